@@ -1,0 +1,238 @@
+#include "core/json/json.h"
+
+#include <QDateTime>
+#include <cmath>
+
+#include "core/utils/app_exception.h"
+
+namespace json {
+
+value parse(const QByteArray &bytes, const QString &what) {
+  boost::system::error_code ec;
+  value v = boost::json::parse(boost::json::string_view(bytes.constData(), size_t(bytes.size())), ec);
+  if (ec) {
+    throw AppException(QStringLiteral("%1 解析失败: %2").arg(what, QString::fromStdString(ec.message())));
+  }
+  return v;
+}
+
+std::optional<value> tryParse(const QByteArray &bytes) {
+  boost::system::error_code ec;
+  value v = boost::json::parse(boost::json::string_view(bytes.constData(), size_t(bytes.size())), ec);
+  if (ec) return std::nullopt;
+  return v;
+}
+
+QByteArray serialize(const value &v) {
+  const std::string s = boost::json::serialize(v);
+  return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+const value *find(const object &o, std::string_view key) {
+  auto it = o.find(boost::json::string_view(key.data(), key.size()));
+  return it == o.end() ? nullptr : &it->value();
+}
+
+const value *find(const value &v, std::string_view key) {
+  const object *o = v.if_object();
+  return o ? find(*o, key) : nullptr;
+}
+
+const object *asObject(const value *v) { return v ? v->if_object() : nullptr; }
+const array *asArray(const value *v) { return v ? v->if_array() : nullptr; }
+
+bool isAbsent(const value *v) {
+  if (!v || v->is_null()) return true;
+  if (const auto *s = v->if_string()) {
+    const QString t = toQString(*s).trimmed();
+    return t.isEmpty() || t == QLatin1String("null") || t == QLatin1String("undefined");
+  }
+  return false;
+}
+
+static QString doubleText(double d) {
+  if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) return QString::number(qint64(d));
+  return QString::number(d, 'g', 17);
+}
+
+QString text(const value *v) {
+  if (isAbsent(v)) return {};
+  switch (v->kind()) {
+    case boost::json::kind::string: return toQString(v->get_string()).trimmed();
+    case boost::json::kind::int64: return QString::number(v->get_int64());
+    case boost::json::kind::uint64: return QString::number(v->get_uint64());
+    case boost::json::kind::double_: return doubleText(v->get_double());
+    case boost::json::kind::bool_: return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    default: return {};
+  }
+}
+
+std::optional<qint64> toInt(const value *v) {
+  if (isAbsent(v)) return std::nullopt;
+  switch (v->kind()) {
+    case boost::json::kind::int64: return v->get_int64();
+    case boost::json::kind::uint64:
+      if (v->get_uint64() > uint64_t(std::numeric_limits<qint64>::max())) return std::nullopt;
+      return qint64(v->get_uint64());
+    case boost::json::kind::double_: {
+      const double d = v->get_double();
+      if (!std::isfinite(d) || std::fabs(d) > 9.2e18) return std::nullopt;
+      return qint64(d);
+    }
+    case boost::json::kind::string: {
+      const QString t = toQString(v->get_string()).trimmed();
+      bool ok = false;
+      const qint64 n = t.toLongLong(&ok);
+      if (ok) return n;
+      const double d = t.toDouble(&ok);
+      if (ok && std::isfinite(d) && std::fabs(d) < 9.2e18) return qint64(d);
+      return std::nullopt;
+    }
+    case boost::json::kind::bool_: return v->get_bool() ? 1 : 0;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<double> toDouble(const value *v) {
+  if (isAbsent(v)) return std::nullopt;
+  switch (v->kind()) {
+    case boost::json::kind::int64: return double(v->get_int64());
+    case boost::json::kind::uint64: return double(v->get_uint64());
+    case boost::json::kind::double_: return v->get_double();
+    case boost::json::kind::string: {
+      bool ok = false;
+      const double d = toQString(v->get_string()).trimmed().toDouble(&ok);
+      if (ok) return d;
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
+std::optional<bool> toBool(const value *v) {
+  if (isAbsent(v)) return std::nullopt;
+  switch (v->kind()) {
+    case boost::json::kind::bool_: return v->get_bool();
+    case boost::json::kind::int64: return v->get_int64() != 0;
+    case boost::json::kind::uint64: return v->get_uint64() != 0;
+    case boost::json::kind::double_: return v->get_double() != 0.0;
+    case boost::json::kind::string: {
+      const QString t = toQString(v->get_string()).trimmed().toLower();
+      if (t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("yes") ||
+          t == QLatin1String("on"))
+        return true;
+      bool ok = false;
+      const double d = t.toDouble(&ok);
+      if (ok) return d != 0.0;
+      return false;
+    }
+    default: return std::nullopt;
+  }
+}
+
+const value *first(const object &o, std::initializer_list<std::string_view> keys) {
+  for (auto key : keys) {
+    const value *v = find(o, key);
+    if (!isAbsent(v)) return v;
+  }
+  return nullptr;
+}
+
+const value *first(const value &v, std::initializer_list<std::string_view> keys) {
+  const object *o = v.if_object();
+  return o ? first(*o, keys) : nullptr;
+}
+
+QString readString(const object &o, std::initializer_list<std::string_view> keys, const QString &fallback) {
+  const value *v = first(o, keys);
+  return v ? text(v) : fallback;
+}
+
+std::optional<qint64> readInt(const object &o, std::initializer_list<std::string_view> keys) {
+  return toInt(first(o, keys));
+}
+
+std::optional<double> readDouble(const object &o, std::initializer_list<std::string_view> keys) {
+  return toDouble(first(o, keys));
+}
+
+std::optional<bool> readBool(const object &o, std::initializer_list<std::string_view> keys) {
+  return toBool(first(o, keys));
+}
+
+qint64 readInt(const object &o, std::initializer_list<std::string_view> keys, qint64 fallback) {
+  return readInt(o, keys).value_or(fallback);
+}
+
+bool readBool(const object &o, std::initializer_list<std::string_view> keys, bool fallback) {
+  return readBool(o, keys).value_or(fallback);
+}
+
+QString readId(const object &o, std::initializer_list<std::string_view> keys) { return text(first(o, keys)); }
+
+QVariant toVariant(const value &v) {
+  switch (v.kind()) {
+    case boost::json::kind::null: return {};
+    case boost::json::kind::bool_: return v.get_bool();
+    case boost::json::kind::int64: return QVariant::fromValue<qlonglong>(v.get_int64());
+    case boost::json::kind::uint64: return QVariant::fromValue<qulonglong>(v.get_uint64());
+    case boost::json::kind::double_: return v.get_double();
+    case boost::json::kind::string: return toQString(v.get_string());
+    case boost::json::kind::array: {
+      QVariantList list;
+      list.reserve(qsizetype(v.get_array().size()));
+      for (const auto &item : v.get_array()) list.append(toVariant(item));
+      return list;
+    }
+    case boost::json::kind::object: {
+      QVariantMap map;
+      for (const auto &kv : v.get_object()) map.insert(toQString(kv.key()), toVariant(kv.value()));
+      return map;
+    }
+  }
+  return {};
+}
+
+value fromVariant(const QVariant &v) {
+  if (!v.isValid() || v.isNull()) return nullptr;
+  switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long: return qint64(v.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::ULong: return quint64(v.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return v.toDouble();
+    case QMetaType::QString: return str(v.toString());
+    case QMetaType::QByteArray: return str(QString::fromUtf8(v.toByteArray()));
+    case QMetaType::QDateTime: return str(v.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+      array arr;
+      const QVariantList list = v.toList();
+      arr.reserve(size_t(list.size()));
+      for (const auto &item : list) arr.push_back(fromVariant(item));
+      return arr;
+    }
+    case QMetaType::QVariantMap: {
+      object obj;
+      const QVariantMap map = v.toMap();
+      for (auto it = map.cbegin(); it != map.cend(); ++it) obj[toStd(it.key())] = fromVariant(it.value());
+      return obj;
+    }
+    case QMetaType::QVariantHash: {
+      object obj;
+      const QVariantHash map = v.toHash();
+      for (auto it = map.cbegin(); it != map.cend(); ++it) obj[toStd(it.key())] = fromVariant(it.value());
+      return obj;
+    }
+    default:
+      return str(v.toString());
+  }
+}
+
+}  // namespace json

@@ -1,0 +1,55 @@
+#include "qml_test_util.h"
+
+#include <QDebug>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "core/window/window_runtime.h"
+
+namespace qmltest {
+
+static std::unique_ptr<QObject> finish(QQmlComponent &component, const QVariantMap &props) {
+  if (component.isError()) {
+    qWarning().noquote() << component.errorString();
+    return nullptr;
+  }
+  QObject *obj = component.createWithInitialProperties(props);
+  if (!obj) {
+    qWarning().noquote() << component.errorString();
+    return nullptr;
+  }
+  return std::unique_ptr<QObject>(obj);
+}
+
+std::unique_ptr<QObject> create(WindowRuntime &runtime, const QString &modulePath, const QVariantMap &props) {
+  QQmlComponent component(runtime.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Ravovod/") + modulePath));
+  return finish(component, props);
+}
+
+std::unique_ptr<QObject> createFromText(WindowRuntime &runtime, const QByteArray &qml, const QVariantMap &props) {
+  QQmlComponent component(runtime.engine());
+  component.setData(qml, QUrl(QStringLiteral("qrc:/qt/qml/Ravovod/tests/Inline.qml")));
+  return finish(component, props);
+}
+
+QObject *find(QObject *root, const QString &objectName) {
+  if (!root) return nullptr;
+  if (root->objectName() == objectName) return root;
+  if (auto *window = qobject_cast<QQuickWindow *>(root)) {
+    if (QObject *hit = find(window->contentItem(), objectName)) return hit;
+  }
+  if (auto *item = qobject_cast<QQuickItem *>(root)) {
+    for (QQuickItem *child : item->childItems())
+      if (QObject *hit = find(child, objectName)) return hit;
+  }
+  for (QObject *child : root->children())
+    if (QObject *hit = find(child, objectName)) return hit;
+  return nullptr;
+}
+
+QString textOf(QObject *root, const QString &objectName) {
+  QObject *obj = find(root, objectName);
+  return obj ? obj->property("text").toString() : QString();
+}
+
+}  // namespace qmltest

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QString>
+#include <memory>
+
+class WindowRuntime;
+
+namespace qmltest {
+
+// Creates a component of the Ravovod QML module (e.g. "main/StartupPlaceholder.qml") in
+// the runtime's engine, with optional initial properties. Fails the test (returns null) and
+// prints the QML errors when the component does not load.
+std::unique_ptr<QObject> create(WindowRuntime &runtime, const QString &modulePath,
+                                const QVariantMap &initialProperties = {});
+// Creates a component from inline QML text (imports of "Ravovod" work).
+std::unique_ptr<QObject> createFromText(WindowRuntime &runtime, const QByteArray &qml,
+                                        const QVariantMap &initialProperties = {});
+
+// Finds an object by objectName anywhere below `root`: QObject children and the visual
+// item tree (also inside popups and loaders).
+QObject *find(QObject *root, const QString &objectName);
+template <class T>
+T *find(QObject *root, const QString &objectName) {
+  return qobject_cast<T *>(find(root, objectName));
+}
+// The text property of the named object ("" when missing).
+QString textOf(QObject *root, const QString &objectName);
+
+}  // namespace qmltest

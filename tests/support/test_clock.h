@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+
+#include "core/utils/clock.h"
+
+// A clock for tests: time stands still until advance() moves it, firing every timer that
+// falls due on the way, in time order (a timer started by a firing timer fires too when it
+// falls within the same advance). Nothing sleeps.
+class TestClock final : public Clock {
+  Q_OBJECT
+ public:
+  explicit TestClock(qint64 startMs = 1'765'000'000'000LL, QObject *parent = nullptr);
+  ~TestClock() override;
+
+  qint64 nowMs() const override { return _now; }
+  std::unique_ptr<Timer> createTimer() override;
+
+  // Moves time forward by `ms`, firing due timers (and processing posted events after
+  // each so that queued connections and resumed coroutines run).
+  void advance(qint64 ms);
+  // Sets the wall time without firing timers (e.g. a jump of the system clock).
+  void setNow(qint64 ms) { _now = ms; }
+  int activeTimerCount() const;
+
+ private:
+  friend class TestTimer;
+  struct Due;
+  void schedule(class TestTimer *timer, qint64 dueAt);
+  void unschedule(class TestTimer *timer);
+  class TestTimer *nextDue(qint64 limit) const;
+
+  qint64 _now;
+  QList<QPointer<class TestTimer>> _timers;
+};
