@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Ravovod
 
 // The window shell. The bootstrap replaces its content with the splash, sign-in and home
 // screens; until then it shows the start-up placeholder.

@@ -1,4 +1,5 @@
 import QtQuick
+import Ravovod
 
 // Shown at once while the window starts: the brand mark on a quiet background.
 Rectangle {
