@@ -1,0 +1,365 @@
+#include "core/utils/login_error_handler.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/utils/app_exception.h"
+#include "core/utils/logging.h"
+
+namespace LoginErrorHandling {
+
+namespace {
+
+constexpr QChar kQuote = u'"';
+constexpr QChar kBackslash = u'\\';
+
+QString pick(bool english, const char16_t *zh, const char16_t *en) {
+  return english ? QString::fromUtf16(en) : QString::fromUtf16(zh);
+}
+
+// Cuts the inside of an object or array at the commas that stand outside quotes and at
+// brace and bracket depth 0.
+QStringList splitTopLevel(const QString &inside) {
+  QStringList parts;
+  QString current;
+  bool inQuotes = false;
+  int braces = 0;
+  int brackets = 0;
+  for (qsizetype i = 0; i < inside.size(); ++i) {
+    const QChar c = inside.at(i);
+    if (c == kBackslash) {
+      current += c;
+      if (i + 1 < inside.size()) current += inside.at(++i);
+      continue;
+    }
+    if (c == kQuote) {
+      inQuotes = !inQuotes;
+    } else if (!inQuotes) {
+      if (c == u'{')
+        ++braces;
+      else if (c == u'}')
+        --braces;
+      else if (c == u'[')
+        ++brackets;
+      else if (c == u']')
+        --brackets;
+      else if (c == u',' && braces == 0 && brackets == 0) {
+        parts << current.trimmed();
+        current.clear();
+        continue;
+      }
+    }
+    current += c;
+  }
+  const QString rest = current.trimmed();
+  if (!rest.isEmpty()) parts << rest;
+  return parts;
+}
+
+qsizetype findColonIndex(const QString &member) {
+  bool inQuotes = false;
+  for (qsizetype i = 0; i < member.size(); ++i) {
+    const QChar c = member.at(i);
+    if (c == kBackslash) {
+      ++i;
+      continue;
+    }
+    if (c == kQuote)
+      inQuotes = !inQuotes;
+    else if (c == u':' && !inQuotes)
+      return i;
+  }
+  return -1;
+}
+
+bool wrapped(const QString &text, QChar open, QChar close) {
+  return text.size() >= 2 && text.startsWith(open) && text.endsWith(close);
+}
+
+std::optional<json::value> parseNumber(const QString &text) {
+  if (text.isEmpty()) return std::nullopt;
+  bool ok = false;
+  const qint64 whole = text.toLongLong(&ok, 10);
+  if (ok) return json::value(whole);
+  // Hexadecimal integers ("0x1F", "-0x1F") read as numbers too.
+  QString hex = text;
+  bool negative = false;
+  if (hex.startsWith(u'-')) {
+    negative = true;
+    hex.remove(0, 1);
+  } else if (hex.startsWith(u'+')) {
+    hex.remove(0, 1);
+  }
+  if (hex.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
+    const qint64 h = hex.mid(2).toLongLong(&ok, 16);
+    if (ok) return json::value(negative ? -h : h);
+  }
+  // Only texts that look numeric: toDouble also takes words like "inf".
+  const QChar first = text.at(0);
+  const bool numericStart =
+      first.isDigit() || first == u'-' || first == u'+' || first == u'.' || text == u"NaN" || text == u"Infinity";
+  if (!numericStart) return std::nullopt;
+  const double d = text.toDouble(&ok);
+  if (!ok) return std::nullopt;
+  if (std::isnan(d) || std::isinf(d)) throw AppException(QStringLiteral("无法转换为整数: ") + text);
+  const double cut = std::trunc(d);
+  if (cut >= 9.2e18) return json::value(std::numeric_limits<qint64>::max());
+  if (cut <= -9.2e18) return json::value(std::numeric_limits<qint64>::min());
+  return json::value(qint64(cut));
+}
+
+}  // namespace
+
+QString unescapeString(const QString &text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c != kBackslash || i + 1 >= text.size()) {
+      out += c;
+      continue;
+    }
+    const QChar next = text.at(i + 1);
+    switch (next.unicode()) {
+      case u'n':
+        out += u'\n';
+        break;
+      case u'r':
+        out += u'\r';
+        break;
+      case u't':
+        out += u'\t';
+        break;
+      case u'b':
+        out += u'\b';
+        break;
+      case u'f':
+        out += u'\f';
+        break;
+      case u'"':
+        out += u'"';
+        break;
+      case u'\\':
+        out += u'\\';
+        break;
+      default:
+        out += c;
+        out += next;
+        break;
+    }
+    ++i;
+  }
+  return out;
+}
+
+json::value parseJsonValue(const QString &raw) {
+  const QString text = raw.trimmed();
+  if (text == u"null") return nullptr;
+  if (text == u"true") return true;
+  if (text == u"false") return false;
+  if (wrapped(text, kQuote, kQuote)) return json::str(unescapeString(text.mid(1, text.size() - 2)));
+  if (wrapped(text, u'{', u'}')) return parseJsonObject(text);
+  if (wrapped(text, u'[', u']')) return parseJsonArray(text);
+  if (auto number = parseNumber(text)) return *number;
+  return json::str(text);
+}
+
+json::object parseJsonObject(const QString &text) {
+  json::object result;
+  if (!text.startsWith(u'{') || !text.endsWith(u'}') || text.size() < 2) return result;
+  const QString inside = text.mid(1, text.size() - 2).trimmed();
+  if (inside.isEmpty()) return result;
+  for (const QString &member : splitTopLevel(inside)) {
+    const qsizetype colon = findColonIndex(member);
+    if (colon < 0) continue;
+    QString key = member.left(colon).trimmed();
+    if (wrapped(key, kQuote, kQuote)) key = unescapeString(key.mid(1, key.size() - 2));
+    const QByteArray utf8 = key.toUtf8();
+    result[boost::json::string_view(utf8.constData(), size_t(utf8.size()))] = parseJsonValue(member.mid(colon + 1));
+  }
+  return result;
+}
+
+json::array parseJsonArray(const QString &text) {
+  json::array result;
+  if (!text.startsWith(u'[') || !text.endsWith(u']') || text.size() < 2) return result;
+  const QString inside = text.mid(1, text.size() - 2).trimmed();
+  if (inside.isEmpty()) return result;
+  for (const QString &element : splitTopLevel(inside)) result.push_back(parseJsonValue(element));
+  return result;
+}
+
+std::optional<CSLoginErrorResponse> parseErrorResponse(const QString &failureText) {
+  try {
+    const qsizetype open = failureText.indexOf(u'{');
+    const qsizetype close = failureText.lastIndexOf(u'}');
+    if (open < 0 || close < 0 || close < open) return std::nullopt;
+    const json::object body = parseJsonObject(failureText.mid(open, close - open + 1));
+    if (body.empty()) return std::nullopt;
+    return CSLoginErrorResponse::fromJson(body);
+  } catch (const std::exception &e) {
+    qCDebug(lcAuth).noquote() << "解析错误响应失败: " + exceptionText(e);
+    return std::nullopt;
+  }
+}
+
+QString resolveDisplayMessage(const CSLoginErrorResponse &response, bool english) {
+  if (response.userMessage) {
+    const QString message = response.userMessage->trimmed();
+    if (!message.isEmpty()) return message;
+  }
+  const QString &type = response.errorType;
+  if (type == u"captcha_required")
+    return pick(english, u"请先完成滑动验证", u"Please complete the slider verification first");
+  if (type == u"captcha_invalid")
+    return pick(english, u"验证码已失效，请重新验证", u"Verification expired. Please try again.");
+  if (type == u"account_locked")
+    return pick(english, u"账号已被临时锁定，请稍后再试", u"Account temporarily locked. Try again later.");
+  if (type == u"ip_blocked") return pick(english, u"当前网络环境访问受限", u"Access from this network is restricted.");
+  if (type == u"account_inactive")
+    return pick(english, u"账号状态异常，请联系管理员", u"Account status issue. Contact your administrator.");
+  if (type == u"invalid_credentials") return pick(english, u"用户名或密码错误", u"Incorrect username or password.");
+  return pick(english, u"登录失败，请稍后重试", u"Login failed. Please try again later.");
+}
+
+QString keywordMessage(const QString &text, bool english) {
+  if (text.contains(u"用户名或密码错误") || text.contains(u"账号或密码不正确"))
+    return pick(english, u"用户名或密码错误，请重试", u"Incorrect username or password. Please try again.");
+  if (text.contains(u"账号已被锁定"))
+    return pick(english, u"账号已被锁定，请稍后再试", u"This account is locked. Please try again later.");
+  if (text.contains(u"IP地址"))
+    return pick(english, u"IP地址被限制，请联系管理员",
+                u"This IP address is restricted. Please contact your administrator.");
+  if (text.contains(u"账号状态异常"))
+    return pick(english, u"账号状态异常，请联系管理员",
+                u"Account status is abnormal. Please contact your administrator.");
+  if (text.contains(u"验证码"))
+    return pick(english, u"验证码验证失败，请重试", u"Captcha verification failed. Please try again.");
+  if (text.contains(u"网络"))
+    return pick(english, u"网络连接失败，请检查网络设置",
+                u"Network connection failed. Please check your network settings.");
+  if (text.contains(u"超时"))
+    return pick(english, u"请求超时，请稍后重试", u"Request timed out. Please try again later.");
+  return pick(english, u"登录失败，请稍后重试", u"Sign-in failed. Please try again later.");
+}
+
+QString lockDurationText(qint64 minutes, qint64 seconds, bool english) {
+  if (minutes > 60) {
+    const qint64 hours = minutes / 60;
+    return english ? QStringLiteral("about %1 hour(s)").arg(hours) : QStringLiteral("约%1小时").arg(hours);
+  }
+  if (minutes >= 1)
+    return english ? QStringLiteral("about %1 minute(s)").arg(minutes) : QStringLiteral("约%1分钟").arg(minutes);
+  return english ? QStringLiteral("%1 second(s)").arg(seconds) : QStringLiteral("%1秒").arg(seconds);
+}
+
+namespace {
+
+void showErrorDialog(CSLoginErrorPresenter &p, const QString &text, const QString &title, bool english,
+                     bool persistent) {
+  if (persistent) {
+    p.showConfirmDialog(title, text, pick(english, u"关闭", u"Close"), pick(english, u"确定", u"OK"), true,
+                        [](bool) {});
+  } else {
+    p.showInfoDialog(title, text, pick(english, u"确定", u"OK"));
+  }
+}
+
+void showWarningDialog(CSLoginErrorPresenter &p, const QString &text, const QString &title, bool english,
+                       bool persistent) {
+  if (persistent) {
+    p.showConfirmDialog(title, text, pick(english, u"关闭", u"Close"), pick(english, u"确定", u"OK"), false,
+                        [](bool) {});
+  } else {
+    p.showInfoDialog(title, text, pick(english, u"确定", u"OK"));
+  }
+}
+
+QString contactOf(const CSLoginErrorResponse &r, bool english) {
+  return r.supportContact ? *r.supportContact
+                          : pick(english, u"请联系系统管理员", u"Please contact the system administrator");
+}
+
+}  // namespace
+
+void handleCSLoginError(CSLoginErrorPresenter &presenter, const CSLoginErrorResponse &response,
+                        const CSLoginErrorCallbacks &callbacks, bool english) {
+  const QString message = resolveDisplayMessage(response, english);
+  const QString &type = response.errorType;
+  constexpr int kToastMs = 3000;
+
+  if (type == u"captcha_required") {
+    presenter.showWarningToast(message, kToastMs);
+  } else if (type == u"captcha_invalid") {
+    presenter.showErrorToast(message, kToastMs);
+    if (callbacks.onCaptchaRefresh) callbacks.onCaptchaRefresh();
+  } else if (type == u"account_locked") {
+    const json::object *details = response.details ? &*response.details : nullptr;
+    const qint64 seconds =
+        details ? CSLoginErrorResponse::asIntValue(json::find(*details, "remaining_seconds")).value_or(0) : 0;
+    const qint64 minutes =
+        details ? CSLoginErrorResponse::asIntValue(json::find(*details, "remaining_minutes")).value_or(0) : 0;
+    const QString duration = lockDurationText(minutes, seconds, english);
+    const QString text =
+        english
+            ? QStringLiteral("Too many failed sign-in attempts. This account is temporarily locked. Try again in ") +
+                  duration + QStringLiteral(".")
+            : QStringLiteral("由于多次登录失败，账号已被临时锁定，请") + duration + QStringLiteral("后再试");
+    showErrorDialog(presenter, text, pick(english, u"账号已被锁定", u"Account locked"), english, true);
+    if (seconds > 0 && callbacks.onAccountLocked) callbacks.onAccountLocked(seconds);
+  } else if (type == u"ip_blocked" || type == u"account_inactive") {
+    const QString contact = contactOf(response, english);
+    const QString text = message + QStringLiteral("\n\n") + contact;
+    if (type == u"ip_blocked") {
+      showErrorDialog(presenter, text, pick(english, u"IP地址被限制", u"IP address restricted"), english, true);
+    } else {
+      showWarningDialog(presenter, text, pick(english, u"账号状态异常", u"Account status issue"), english, true);
+    }
+    if (callbacks.onContactSupport) callbacks.onContactSupport(contact);
+  } else if (type == u"invalid_credentials") {
+    const qint64 attempts = response.remainingAttempts.value_or(-1);
+    if (attempts == 1 || attempts == 2) {
+      QString text = message;
+      const QString warning = response.warning ? response.warning->trimmed() : QString();
+      if (!warning.isEmpty()) text += QStringLiteral("\n\n\u26A0\uFE0F ") + warning;
+      showWarningDialog(presenter, text, pick(english, u"登录失败", u"Login failed"), english, false);
+    } else {
+      presenter.showErrorToast(message, kToastMs);
+    }
+  } else if (type == u"system_error") {
+    showErrorDialog(presenter, message, pick(english, u"系统错误", u"System error"), english, false);
+    if (response.action && *response.action == u"retry_login") {
+      CSLoginErrorPresenter *p = &presenter;
+      std::function<void()> onRetry = callbacks.onRetry;
+      presenter.schedule(2000, [p, onRetry, english] {
+        if (!p->isShown()) return;
+        p->showConfirmDialog(
+            pick(english, u"登录失败", u"Login failed"), pick(english, u"是否重新尝试登录？", u"Retry sign-in now?"),
+            pick(english, u"取消", u"Cancel"), pick(english, u"重试", u"Retry"), false, [onRetry](bool confirmed) {
+              if (confirmed && onRetry) onRetry();
+            });
+      });
+    }
+  } else {
+    presenter.showErrorToast(message, kToastMs);
+  }
+}
+
+QString presentLoginFailure(CSLoginErrorPresenter &presenter, const QString &failureText,
+                            const CSLoginErrorCallbacks &callbacks, bool englishHandler, bool englishScreen) {
+  if (failureText.contains(u'{')) {
+    try {
+      if (auto response = parseErrorResponse(failureText)) {
+        handleCSLoginError(presenter, *response, callbacks, englishHandler);
+        return {};
+      }
+    } catch (const std::exception &e) {
+      qCDebug(lcAuth).noquote() << "处理结构化登录错误失败: " + exceptionText(e);
+    }
+  }
+  const QString message = keywordMessage(failureText, englishScreen);
+  presenter.showErrorToast(message, 4000);
+  return message;
+}
+
+}  // namespace LoginErrorHandling
