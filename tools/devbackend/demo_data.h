@@ -49,14 +49,14 @@ struct DemoOperator {
 
 // A managed TikTok account (one row of the account list).
 struct DemoAccount {
-  qint64 id = 0;           // backend account id
-  int index = 0;           // position in the generated list
-  QString username;        // TikTok handle (unique id)
-  QString nickname;        // display alias
-  QString tiktokUid;       // TikTok uid, 19 digits, always a text on the wire
+  qint64 id = 0;      // backend account id
+  int index = 0;      // position in the generated list
+  QString username;   // TikTok handle (unique id)
+  QString nickname;   // display alias
+  QString tiktokUid;  // TikTok uid, 19 digits, always a text on the wire
   QString secUid;
   QString email;
-  QString bio;             // profile signature
+  QString bio;  // profile signature
   QString bioUrl;
   QString avatar;
   QString status = QStringLiteral("on");  // on, off, expired, arrears, ban
@@ -87,12 +87,12 @@ struct DemoAccount {
 
 // One DM conversation between a managed account and a peer.
 struct DemoConversation {
-  QString id;          // "0:1:<uid>:<uid>", the smaller uid first
-  QString shortId;     // numeric text
+  QString id;       // "0:1:<uid>:<uid>", the smaller uid first
+  QString shortId;  // numeric text
   int type = 1;
   qint64 accountId = 0;
   int accountIndex = 0;
-  int index = 0;       // 0 = most recent activity
+  int index = 0;  // 0 = most recent activity
   QString accountUsername;
   QString accountNickname;
   QString peerUid;
@@ -115,9 +115,9 @@ struct DemoConversation {
 
 // One chat message of a conversation.
 struct DemoMessage {
-  qint64 rowId = 0;             // backend storage row, grows with time
-  QString serverMessageId;      // TikTok message id, 19 digits as text
-  QString clientMessageId;      // set on messages the workstation sent
+  qint64 rowId = 0;         // backend storage row, grows with time
+  QString serverMessageId;  // TikTok message id, 19 digits as text
+  QString clientMessageId;  // set on messages the workstation sent
   QString conversationId;
   QString conversationShortId;
   qint64 accountId = 0;
@@ -126,11 +126,11 @@ struct DemoMessage {
   QString senderUsername;
   QString senderNickname;
   QString senderAvatar;
-  bool isSelf = false;          // sent by the managed account
-  int messageType = 7;          // TikTok type code; 7 = text
+  bool isSelf = false;  // sent by the managed account
+  int messageType = 7;  // TikTok type code; 7 = text
   QString kind = QStringLiteral("text");
   QString content;
-  int status = 2;               // 2 read, 3 failed, other values sent
+  int status = 2;  // 2 read, 3 failed, other values sent
   qint64 createTimeMs = 0;
 
   // The message record in the backend's keys.
@@ -187,9 +187,9 @@ class DemoData {
   QList<DemoOperator> _operators;
   QList<DemoAccount> _accounts;
   QHash<qint64, int> _accountIndexById;
-  QHash<qint64, QList<DemoConversation>> _conversations;    // by account id
-  QHash<QString, QPair<qint64, int>> _conversationIndex;     // id -> (account id, position)
-  QHash<QString, QList<DemoMessage>> _messages;              // by conversation id
+  QHash<qint64, QList<DemoConversation>> _conversations;  // by account id
+  QHash<QString, QPair<qint64, int>> _conversationIndex;  // id -> (account id, position)
+  QHash<QString, QList<DemoMessage>> _messages;           // by conversation id
   QList<DemoConversation> _noConversations;
   QList<DemoMessage> _noMessages;
   qint64 _nextRowId = 0;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 #include <QString>
 #include <boost/json.hpp>
@@ -55,3 +56,5 @@ struct Reply {
 QByteArray reasonPhrase(int status);
 
 }  // namespace devbackend
+
+Q_DECLARE_METATYPE(devbackend::Reply)

@@ -14,7 +14,7 @@ QByteArray headerParameter(const QByteArray &header, QByteArrayView parameter) {
   for (qsizetype i = 1; i < pieces.size(); ++i) {
     const QByteArray piece = pieces.at(i).trimmed();
     const qsizetype eq = piece.indexOf('=');
-    if (eq < 0 || !sameName(QByteArrayView(piece).left(eq).trimmed(), parameter)) continue;
+    if (eq < 0 || !sameName(QByteArrayView(piece).first(eq).trimmed(), parameter)) continue;
     QByteArray value = piece.mid(eq + 1).trimmed();
     if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"')) value = value.mid(1, value.size() - 2);
     return value;
@@ -70,7 +70,7 @@ QStringList Request::queryValues(const QString &key) const {
 
 QString Request::bearerToken() const {
   const QByteArray value = header("Authorization").trimmed();
-  if (value.size() < 7 || !sameName(QByteArrayView(value).left(7), "Bearer ")) return {};
+  if (value.size() < 7 || !sameName(QByteArrayView(value).first(7), "Bearer ")) return {};
   return QString::fromUtf8(value.mid(7).trimmed());
 }
 
@@ -85,9 +85,7 @@ boost::json::object Request::jsonObject() const {
   return {};
 }
 
-bool Request::isMultipart() const {
-  return contentType().trimmed().toLower().startsWith("multipart/");
-}
+bool Request::isMultipart() const { return contentType().trimmed().toLower().startsWith("multipart/"); }
 
 QList<MultipartPart> Request::multipartParts() const {
   QList<MultipartPart> parts;

@@ -23,19 +23,19 @@ struct MultipartPart {
 // One HTTP request as the stand-in received it. WebSocket upgrade requests are recorded
 // the same way (isWebSocketUpgrade = true).
 struct Request {
-  qint64 seq = 0;              // 1, 2, 3 ... in order of arrival, per server
-  int connectionId = 0;        // the TCP connection that carried it
-  quint16 peerPort = 0;        // client side port of that connection
-  qint64 receivedAtMs = 0;     // epoch ms (server clock) when the request was complete
-  QString method;              // upper case, e.g. "GET"
-  QString path;                // percent-decoded path, e.g. "/api/v1/x y"
-  QByteArray rawPath;          // path as sent, e.g. "/api/v1/x%20y"
-  QByteArray rawTarget;        // the whole request target, e.g. "/api/v1/x%20y?a=1"
-  QByteArray rawQuery;         // query as sent, without '?'
-  QList<QPair<QString, QString>> query;            // decoded key/value pairs in order
-  QList<QPair<QByteArray, QByteArray>> headers;    // in order, names as sent
-  QByteArray body;             // de-chunked; multipart bodies are kept as sent
-  QByteArray httpVersion;      // "HTTP/1.1"
+  qint64 seq = 0;                                // 1, 2, 3 ... in order of arrival, per server
+  int connectionId = 0;                          // the TCP connection that carried it
+  quint16 peerPort = 0;                          // client side port of that connection
+  qint64 receivedAtMs = 0;                       // epoch ms (server clock) when the request was complete
+  QString method;                                // upper case, e.g. "GET"
+  QString path;                                  // percent-decoded path, e.g. "/api/v1/x y"
+  QByteArray rawPath;                            // path as sent, e.g. "/api/v1/x%20y"
+  QByteArray rawTarget;                          // the whole request target, e.g. "/api/v1/x%20y?a=1"
+  QByteArray rawQuery;                           // query as sent, without '?'
+  QList<QPair<QString, QString>> query;          // decoded key/value pairs in order
+  QList<QPair<QByteArray, QByteArray>> headers;  // in order, names as sent
+  QByteArray body;                               // de-chunked; multipart bodies are kept as sent
+  QByteArray httpVersion;                        // "HTTP/1.1"
   bool isWebSocketUpgrade = false;
   QHash<QString, QString> params;  // route parameters bound by the matching pattern
 

@@ -40,9 +40,9 @@ struct RouteRegistrar {
 //       return devbackend::Reply::envelope(...);
 //     });
 //   }
-#define DEVBACKEND_ROUTES(family)                                                                        \
-  static void devbackendRoutes_##family([[maybe_unused]] ::devbackend::Server &server,                   \
-                                        [[maybe_unused]] ::devbackend::DemoData &demo);                  \
+#define DEVBACKEND_ROUTES(family)                                                                              \
+  static void devbackendRoutes_##family([[maybe_unused]] ::devbackend::Server &server,                         \
+                                        [[maybe_unused]] ::devbackend::DemoData &demo);                        \
   static const ::devbackend::RouteRegistrar devbackendRegistrar_##family(#family, &devbackendRoutes_##family); \
-  static void devbackendRoutes_##family([[maybe_unused]] ::devbackend::Server &server,                   \
+  static void devbackendRoutes_##family([[maybe_unused]] ::devbackend::Server &server,                         \
                                         [[maybe_unused]] ::devbackend::DemoData &demo)

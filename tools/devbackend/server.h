@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 #include "devbackend/reply.h"
 #include "devbackend/request.h"
@@ -41,8 +43,12 @@ struct Frame {
 // The answer to a WebSocket request frame: sent back as a `cs_chat_response` frame that
 // carries the request's id and this payload, after `delayMs`.
 struct WsAnswer {
-  WsAnswer(boost::json::value answerPayload, int answerDelayMs = 0)  // NOLINT: implicit on purpose
-      : payload(std::move(answerPayload)), delayMs(answerDelayMs) {}
+  // Implicit from anything a JSON value can be made of, so a handler may simply
+  // `return boost::json::object{...};`.
+  template <typename T>
+  requires std::is_constructible_v<boost::json::value, T> WsAnswer(
+      T &&answerPayload, int answerDelayMs = 0)  // NOLINT(google-explicit-constructor)
+      : payload(std::forward<T>(answerPayload)), delayMs(answerDelayMs) {}
   boost::json::value payload;
   int delayMs = 0;
 };
@@ -97,7 +103,7 @@ class Server : public QObject {
   // specific routes the one added last wins, so a test may override a demo route.
   void route(const QString &method, const QString &pattern, Handler handler);
   void removeRoute(const QString &method, const QString &pattern);
-  QStringList routeList() const;  // "GET /api/v1/health", in order of addition
+  QStringList routeList() const;                       // "GET /api/v1/health", in order of addition
   void addFilter(const QString &name, Filter filter);  // same name replaces
   void removeFilter(const QString &name);
   // Runs every registered route family (see route_registry.h) against `demo`, which
@@ -135,8 +141,7 @@ class Server : public QObject {
   // Sends a text frame to one client, or to all (-1). Returns how many received it.
   int pushFrame(const QString &text, int clientId = -1);
   // Sends the envelope {"type","payload","timestamp"[,"id"]} to one or all clients.
-  int pushEvent(const QString &type, const boost::json::value &payload, int clientId = -1,
-                const QString &id = {});
+  int pushEvent(const QString &type, const boost::json::value &payload, int clientId = -1, const QString &id = {});
   // The envelope text that pushEvent sends.
   QString eventText(const QString &type, const boost::json::value &payload, const QString &id = {}) const;
 

@@ -1,0 +1,767 @@
+// The local backend stand-in, exercised over real sockets on 127.0.0.1: HTTP scripting,
+// reply behaviours, routing, the request log, the WebSocket channel and the demo data.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+#include <QWebSocket>
+
+#include "devbackend/demo_data.h"
+#include "devbackend/json_util.h"
+#include "devbackend/route_registry.h"
+#include "devbackend/server.h"
+
+using devbackend::DemoData;
+using devbackend::DemoOptions;
+using devbackend::Reply;
+using devbackend::Request;
+using devbackend::Server;
+
+namespace {
+
+struct Fetched {
+  bool finished = false;
+  int status = 0;
+  QNetworkReply::NetworkError error = QNetworkReply::NoError;
+  QByteArray body;
+  QByteArray contentType;
+};
+
+// Sends one request and waits (event loop running) for its end.
+Fetched fetch(QNetworkAccessManager &nam, const QUrl &url, const QByteArray &method = "GET",
+              const QByteArray &body = {}, const QList<QPair<QByteArray, QByteArray>> &headers = {}) {
+  QNetworkRequest request(url);
+  for (const auto &[name, value] : headers) request.setRawHeader(name, value);
+  if (!body.isEmpty() && !request.hasRawHeader("Content-Type"))
+    request.setRawHeader("Content-Type", "application/json");
+  QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
+  QSignalSpy finished(reply, &QNetworkReply::finished);
+  Fetched result;
+  result.finished = finished.wait(5000);
+  result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  result.error = reply->error();
+  result.body = reply->readAll();
+  result.contentType = reply->rawHeader("Content-Type");
+  reply->deleteLater();
+  return result;
+}
+
+boost::json::value parse(const QByteArray &bytes) {
+  auto parsed = devbackend::json::parse(bytes);
+  return parsed ? *parsed : boost::json::value(nullptr);
+}
+
+QByteArray toBytes(const boost::json::value &value) { return devbackend::json::serialize(value); }
+
+std::unique_ptr<QWebSocket> openSocket(const Server &server, const QByteArray &token = "token-abc",
+                                       const QString &path = QStringLiteral("/ws")) {
+  auto socket = std::make_unique<QWebSocket>();
+  socket->setProxy(QNetworkProxy::NoProxy);
+  QUrl url = server.wsUrl();
+  url.setPath(path);
+  QNetworkRequest request(url);
+  request.setRawHeader("Authorization", "Bearer " + token);
+  socket->open(request);
+  return socket;
+}
+
+}  // namespace
+
+class TstDevbackend : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Server> _server;
+  std::unique_ptr<QNetworkAccessManager> _nam;
+
+  QUrl url(const QString &pathAndQuery) const { return QUrl(_server->origin().toString() + pathAndQuery); }
+
+ private slots:
+  void init() {
+    _server = std::make_unique<Server>();
+    QVERIFY(_server->listen());
+    QVERIFY(_server->port() != 0);
+    _nam = std::make_unique<QNetworkAccessManager>();
+    _nam->setProxy(QNetworkProxy::NoProxy);
+  }
+
+  void cleanup() {
+    _nam.reset();
+    _server.reset();
+  }
+
+  // --- replies -------------------------------------------------------------------------
+
+  void replyShapes_data() {
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+
+    boost::json::object data;
+    data["id"] = 9007199254740993LL;  // beyond double precision: must travel exactly
+    data["name"] = "小林";
+    QTest::newRow("envelope") << Reply::envelope(data) << 200
+                              << QByteArray(
+                                     R"({"code":"success","data":{"id":9007199254740993,"name":"小林"},"message":""})")
+                              << QByteArray("application/json; charset=utf-8");
+    QTest::newRow("envelope other code") << Reply::envelope(nullptr, QStringLiteral("200"), QStringLiteral("ok")) << 200
+                                         << QByteArray(R"({"code":"200","data":null,"message":"ok"})")
+                                         << QByteArray("application/json; charset=utf-8");
+    QTest::newRow("error") << Reply::error(403, QStringLiteral("token 已失效"), QStringLiteral("forbidden")) << 403
+                           << QByteArray(
+                                  R"({"code":"forbidden","data":null,"message":"token 已失效","error":"token 已失效"})")
+                           << QByteArray("application/json; charset=utf-8");
+    QTest::newRow("json list") << Reply::json(200, boost::json::array{1, "x"}) << 200 << QByteArray(R"([1,"x"])")
+                               << QByteArray("application/json; charset=utf-8");
+    QTest::newRow("raw html 502") << Reply::raw(502, "<html>bad gateway</html>", "text/html") << 502
+                                  << QByteArray("<html>bad gateway</html>") << QByteArray("text/html");
+    QTest::newRow("empty 200") << Reply::raw(200, {}, {}) << 200 << QByteArray() << QByteArray();
+  }
+
+  void replyShapes() {
+    QFETCH(Reply, reply);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    _server->script(QStringLiteral("GET"), QStringLiteral("/api/v1/shape"), reply);
+    const Fetched got = fetch(*_nam, url(QStringLiteral("/api/v1/shape")));
+    QVERIFY(got.finished);
+    QCOMPARE(got.status, status);
+    QCOMPARE(got.body, body);
+    QCOMPARE(got.contentType, contentType);
+  }
+
+  void scriptedUnauthorizedIsConsumedThenRouteAnswers() {
+    _server->route(QStringLiteral("GET"), _server->api(QStringLiteral("/cs-workstation/profile")), [](const Request &) {
+      return Reply::envelope(boost::json::object{{"id", 1}});
+    });
+    _server->script(QStringLiteral("GET"), _server->api(QStringLiteral("/cs-workstation/profile")),
+                    Reply::error(401, QStringLiteral("登录已过期"), QStringLiteral("unauthorized")), 1);
+
+    const Fetched first = fetch(*_nam, url(QStringLiteral("/api/v1/cs-workstation/profile")));
+    QCOMPARE(first.status, 401);
+    QCOMPARE(first.error, QNetworkReply::AuthenticationRequiredError);
+    const auto body = parse(first.body);
+    QCOMPARE(devbackend::json::text(body.at("message")), QStringLiteral("登录已过期"));
+    QCOMPARE(devbackend::json::text(body.at("code")), QStringLiteral("unauthorized"));
+    QCOMPARE(_server->scriptCount(), 0);
+
+    const Fetched second = fetch(*_nam, url(QStringLiteral("/api/v1/cs-workstation/profile")));
+    QCOMPARE(second.status, 200);
+    QCOMPARE(second.body, QByteArray(R"({"code":"success","data":{"id":1},"message":""})"));
+  }
+
+  void scriptsMatchInOrderAndCountDown() {
+    _server->script(QStringLiteral("*"), QStringLiteral("/x/:id"), Reply::raw(200, "first"), 2);
+    _server->script(QStringLiteral("GET"), QStringLiteral("/x/:id"), Reply::raw(200, "second"));
+    QStringList bodies;
+    for (int i = 0; i < 4; ++i) bodies << QString::fromUtf8(fetch(*_nam, url(QStringLiteral("/x/7"))).body);
+    QCOMPARE(bodies, (QStringList{"first", "first", "second", "second"}));
+    _server->clearScripts();
+    QCOMPARE(fetch(*_nam, url(QStringLiteral("/x/7"))).status, 404);
+  }
+
+  void delayedReplyDoesNotBlockOtherRequests() {
+    _server->script(QStringLiteral("GET"), QStringLiteral("/slow"), Reply::raw(200, "slow").withDelay(150));
+    _server->route(QStringLiteral("GET"), QStringLiteral("/fast"),
+                   [](const Request &) { return Reply::raw(200, "fast"); });
+
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkReply *slow = _nam->get(QNetworkRequest(url(QStringLiteral("/slow"))));
+    QNetworkAccessManager other;  // a second connection
+    other.setProxy(QNetworkProxy::NoProxy);
+    QNetworkReply *fast = other.get(QNetworkRequest(url(QStringLiteral("/fast"))));
+    QList<QByteArray> order;
+    connect(slow, &QNetworkReply::finished, this, [&] { order << slow->readAll(); });
+    connect(fast, &QNetworkReply::finished, this, [&] { order << fast->readAll(); });
+    QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2, 5000);
+    QCOMPARE(order, (QList<QByteArray>{"fast", "slow"}));
+    QVERIFY2(clock.elapsed() >= 140, qPrintable(QString::number(clock.elapsed())));
+    slow->deleteLater();
+    fast->deleteLater();
+  }
+
+  void neverReplyCanBeAbortedByClient() {
+    _server->script(QStringLiteral("GET"), QStringLiteral("/hang"), Reply::neverAnswer(), 1);
+    QNetworkReply *reply = _nam->get(QNetworkRequest(url(QStringLiteral("/hang"))));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QTRY_COMPARE(_server->requestsTo(QStringLiteral("/hang")).size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(finished.size(), 0);
+    reply->abort();
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+    reply->deleteLater();
+    // The server carries on.
+    _server->route(QStringLiteral("GET"), QStringLiteral("/after"),
+                   [](const Request &) { return Reply::raw(200, "ok"); });
+    QCOMPARE(fetch(*_nam, url(QStringLiteral("/after"))).body, QByteArray("ok"));
+  }
+
+  void brokenConnectionsFailTheRequest_data() {
+    QTest::addColumn<Reply>("reply");
+    QByteArray big(4000, 'x');
+    QTest::newRow("close midway") << Reply::raw(200, big).withCloseMidway();
+    QTest::newRow("close immediately") << Reply::closeConnection();
+  }
+
+  void brokenConnectionsFailTheRequest() {
+    QFETCH(Reply, reply);
+    _server->script(QStringLiteral("GET"), QStringLiteral("/broken"), reply);
+    const Fetched got = fetch(*_nam, url(QStringLiteral("/broken")));
+    QVERIFY(got.finished);
+    QVERIFY2(got.error != QNetworkReply::NoError, "a cut connection must not look like a success");
+    QVERIFY(got.body.size() < 4000);
+  }
+
+  void closeMidwaySendsHeadAndPartOfBody() {
+    // Read the raw bytes to see exactly what went over the wire.
+    _server->script(QStringLiteral("GET"), QStringLiteral("/half"), Reply::raw(200, "0123456789").withCloseMidway());
+    QTcpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
+    socket.connectToHost(QHostAddress::LocalHost, _server->port());
+    QByteArray received;
+    connect(&socket, &QTcpSocket::readyRead, this, [&] { received += socket.readAll(); });
+    QSignalSpy closed(&socket, &QTcpSocket::disconnected);
+    QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    socket.write("GET /half HTTP/1.1\r\nHost: x\r\n\r\n");
+    QTRY_COMPARE(closed.size(), 1);
+    received += socket.readAll();
+    QVERIFY(received.startsWith("HTTP/1.1 200 OK\r\n"));
+    QVERIFY(received.contains("Content-Length: 10\r\n"));
+    QVERIFY(received.endsWith("\r\n\r\n01234"));
+  }
+
+  // --- routing -------------------------------------------------------------------------
+
+  void routeParameters_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");  // the handler's echo, or a status number
+    QTest::newRow("params decoded") << "/api/v1/accounts/12/conversations/0%3A1%3A22%3A33/messages"
+                                    << "by-id 12 0:1:22:33";
+    QTest::newRow("encoded slash stays in param") << "/api/v1/accounts/a%2Fb/conversations/c/messages"
+                                                  << "by-id a/b c";
+    QTest::newRow("literal outranks param") << "/api/v1/accounts/order/conversations/c/messages"
+                                            << "literal c";
+    QTest::newRow("rest of path") << "/media/a/b%20c.png"
+                                  << "rest a/b c.png";
+    QTest::newRow("empty segment is no param") << "/api/v1/accounts//conversations/c/messages"
+                                               << "404";
+    QTest::newRow("wrong method") << "POST /api/v1/accounts/1/conversations/c/messages"
+                                  << "405";
+    QTest::newRow("unknown") << "/api/v1/nothing"
+                             << "404";
+  }
+
+  void routeParameters() {
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    _server->route(
+        QStringLiteral("GET"), QStringLiteral("/api/v1/accounts/:id/conversations/:cid/messages"),
+        [](const Request &r) { return Reply::raw(200, ("by-id " + r.param("id") + ' ' + r.param("cid")).toUtf8()); });
+    _server->route(QStringLiteral("GET"), QStringLiteral("/api/v1/accounts/order/conversations/:cid/messages"),
+                   [](const Request &r) { return Reply::raw(200, ("literal " + r.param("cid")).toUtf8()); });
+    _server->route(QStringLiteral("GET"), QStringLiteral("/media/*file"),
+                   [](const Request &r) { return Reply::raw(200, ("rest " + r.param("file")).toUtf8()); });
+    QByteArray method = "GET";
+    if (path.startsWith(QLatin1String("POST "))) {
+      method = "POST";
+      path = path.mid(5);
+    }
+    const Fetched got = fetch(*_nam, QUrl(_server->origin().toString() + path, QUrl::TolerantMode), method);
+    if (expected.at(0).isDigit()) {
+      QCOMPARE(got.status, expected.toInt());
+    } else {
+      QCOMPARE(got.status, 200);
+      QCOMPARE(QString::fromUtf8(got.body), expected);
+    }
+  }
+
+  void laterRouteOverridesEarlierOne() {
+    _server->route(QStringLiteral("GET"), QStringLiteral("/api/v1/health"),
+                   [](const Request &) { return Reply::raw(200, "a"); });
+    _server->route(QStringLiteral("GET"), QStringLiteral("/api/v1/:what"),
+                   [](const Request &) { return Reply::raw(200, "b"); });
+    _server->route(QStringLiteral("GET"), QStringLiteral("/api/v1/health"),
+                   [](const Request &) { return Reply::raw(200, "c"); });
+    QCOMPARE(fetch(*_nam, url(QStringLiteral("/api/v1/health"))).body, QByteArray("c"));
+    QCOMPARE(_server->routeList().count(QStringLiteral("GET /api/v1/health")), 1);
+  }
+
+  void filterStopsRequestsBeforeRoutes() {
+    _server->route(QStringLiteral("GET"), QStringLiteral("/private"),
+                   [](const Request &) { return Reply::raw(200, "secret"); });
+    _server->addFilter(QStringLiteral("auth"), [](const Request &r) -> std::optional<Reply> {
+      if (r.bearerToken() == QLatin1String("good")) return std::nullopt;
+      return Reply::error(401, QStringLiteral("未登录"), QStringLiteral("unauthorized"));
+    });
+    QCOMPARE(fetch(*_nam, url(QStringLiteral("/private"))).status, 401);
+    QCOMPARE(fetch(*_nam, url(QStringLiteral("/private")), "GET", {}, {{"Authorization", "Bearer good"}}).body,
+             QByteArray("secret"));
+    _server->removeFilter(QStringLiteral("auth"));
+    QCOMPARE(fetch(*_nam, url(QStringLiteral("/private"))).status, 200);
+  }
+
+  // --- request log ---------------------------------------------------------------------
+
+  void requestLogRecordsEverything() {
+    qint64 fakeNow = 1'700'000'000'000;
+    _server->setClock([&fakeNow] { return fakeNow; });
+    _server->route(QStringLiteral("POST"), QStringLiteral("/api/v1/items/:id"),
+                   [](const Request &) { return Reply::envelope(nullptr); });
+    QSignalSpy received(_server.get(), &Server::requestReceived);
+
+    const Fetched got =
+        fetch(*_nam, url(QStringLiteral("/api/v1/items/a%20b?page=1&search=x%20y&tag=1&tag=2&flag")), "POST",
+              R"({"name":"李","n":1})", {{"Authorization", "Bearer tok-1"}, {"X-Proxy", "__direct__"}});
+    QCOMPARE(got.status, 200);
+    QCOMPARE(received.size(), 1);
+
+    const QList<Request> log = _server->requestsTo(QStringLiteral("/api/v1/items/a b"), QStringLiteral("POST"));
+    QCOMPARE(log.size(), 1);
+    const Request &r = log.first();
+    QCOMPARE(r.method, QStringLiteral("POST"));
+    QCOMPARE(r.rawPath, QByteArray("/api/v1/items/a%20b"));
+    QCOMPARE(r.rawQuery, QByteArray("page=1&search=x%20y&tag=1&tag=2&flag"));
+    QCOMPARE(r.queryValue(QStringLiteral("search")), QStringLiteral("x y"));
+    QCOMPARE(r.queryValues(QStringLiteral("tag")), (QStringList{"1", "2"}));
+    QVERIFY(r.hasQuery(QStringLiteral("flag")));
+    QVERIFY(!r.hasQuery(QStringLiteral("missing")));
+    QCOMPARE(r.header("x-proxy"), QByteArray("__direct__"));  // names compare case-insensitively
+    QCOMPARE(r.header("content-type"), QByteArray("application/json"));
+    QCOMPARE(r.bearerToken(), QStringLiteral("tok-1"));
+    QCOMPARE(r.body, QByteArray(R"({"name":"李","n":1})"));
+    QCOMPARE(devbackend::json::text(r.jsonObject().at("name")), QStringLiteral("李"));
+    QCOMPARE(r.receivedAtMs, fakeNow);
+    QVERIFY(r.params.isEmpty());  // the log keeps the request as it arrived
+    QCOMPARE(received.first().first().value<Request>().seq, r.seq);
+
+    fetch(*_nam, url(QStringLiteral("/other")));
+    QCOMPARE(_server->requestCount(), 2);
+    QVERIFY(_server->requests().at(1).seq > r.seq);
+    _server->clearLog();
+    QCOMPARE(_server->requestCount(), 0);
+  }
+
+  void keepAliveReusesTheConnection() {
+    _server->route(QStringLiteral("GET"), QStringLiteral("/k"), [](const Request &) { return Reply::raw(200, "k"); });
+    fetch(*_nam, url(QStringLiteral("/k")));
+    fetch(*_nam, url(QStringLiteral("/k")));
+    const QList<Request> log = _server->requestsTo(QStringLiteral("/k"));
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log.at(0).connectionId, log.at(1).connectionId);
+  }
+
+  void multipartBodyIsKeptRawAndSplitOnDemand() {
+    _server->route(QStringLiteral("POST"), QStringLiteral("/upload"),
+                   [](const Request &) { return Reply::envelope(nullptr); });
+    static const char kBytes[] = "\x89PNG\r\n\x1a\n\0\r\n--not-a-boundary";
+    const QByteArray kPng(kBytes, sizeof kBytes - 1);  // binary, with a NUL and a fake delimiter
+    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart file;
+    file.setHeader(QNetworkRequest::ContentDispositionHeader, R"(form-data; name="avatar"; filename="me.png")");
+    file.setHeader(QNetworkRequest::ContentTypeHeader, "image/png");
+    file.setBody(kPng);
+    multipart->append(file);
+    QHttpPart field;
+    field.setHeader(QNetworkRequest::ContentDispositionHeader, R"(form-data; name="note")");
+    field.setBody("你好");
+    multipart->append(field);
+    QNetworkReply *reply = _nam->post(QNetworkRequest(url(QStringLiteral("/upload"))), multipart);
+    multipart->setParent(reply);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    reply->deleteLater();
+
+    const Request r = _server->requestsTo(QStringLiteral("/upload")).value(0);
+    QVERIFY(r.isMultipart());
+    QVERIFY(r.body.contains("--not-a-boundary"));
+    const auto parts = r.multipartParts();
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts.at(0).name, QStringLiteral("avatar"));
+    QCOMPARE(parts.at(0).fileName, QStringLiteral("me.png"));
+    QCOMPARE(parts.at(0).contentType, QByteArray("image/png"));
+    QCOMPARE(parts.at(0).data, kPng);
+    QCOMPARE(parts.at(1).name, QStringLiteral("note"));
+    QCOMPARE(QString::fromUtf8(parts.at(1).data), QStringLiteral("你好"));
+  }
+
+  void pipelinedAndChunkedRequestsOnOneConnection() {
+    _server->route(QStringLiteral("POST"), QStringLiteral("/echo"),
+                   [](const Request &r) { return Reply::raw(200, r.body); });
+    _server->script(QStringLiteral("GET"), QStringLiteral("/first"), Reply::raw(200, "one").withDelay(30));
+    QTcpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
+    socket.connectToHost(QHostAddress::LocalHost, _server->port());
+    QByteArray received;
+    connect(&socket, &QTcpSocket::readyRead, this, [&] { received += socket.readAll(); });
+    QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    socket.write(
+        "GET /first HTTP/1.1\r\nHost: x\r\n\r\n"
+        "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+        "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"
+        "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nConnection: close\r\n\r\nabc");
+    QTRY_VERIFY(received.endsWith("abc"));
+    // Answers come in request order even though the first one was delayed.
+    const qsizetype one = received.indexOf("\r\n\r\none");
+    const qsizetype hello = received.indexOf("\r\n\r\nhello world");
+    const qsizetype abc = received.indexOf("\r\n\r\nabc");
+    QVERIFY(one > 0 && hello > one && abc > hello);
+    QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+  }
+
+  // --- WebSocket -----------------------------------------------------------------------
+
+  void refusedUpgradeFailsTheClient_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("statusInErrorText");
+    QTest::newRow("401") << 401 << "refuse" << true;
+    QTest::newRow("403") << 403 << "refuse" << true;
+    QTest::newRow("404") << 404 << "refuse" << true;
+    // Qt's client words a 400 as an "unknown error condition", without the status.
+    QTest::newRow("400") << 400 << "refuse" << false;
+    QTest::newRow("503 scripted") << 503 << "script" << true;
+    QTest::newRow("404 other path") << 404 << "path" << true;
+  }
+
+  void refusedUpgradeFailsTheClient() {
+    QFETCH(int, status);
+    QFETCH(QString, how);
+    QFETCH(bool, statusInErrorText);
+    if (how == QLatin1String("refuse")) _server->refuseWebSocket(status);
+    if (how == QLatin1String("script"))
+      _server->script(QStringLiteral("GET"), QStringLiteral("/ws"), Reply::error(status, QStringLiteral("维护中")), 1);
+    const QString path = how == QLatin1String("path") ? QStringLiteral("/socket") : QStringLiteral("/ws");
+
+    auto socket = openSocket(*_server, "tok-ws", path);
+    QSignalSpy connected(socket.get(), &QWebSocket::connected);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    QSignalSpy errors(socket.get(), &QWebSocket::errorOccurred);
+#else
+    QSignalSpy errors(socket.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error));
+#endif
+    QTRY_VERIFY(errors.size() >= 1);
+    QCOMPARE(connected.size(), 0);
+    if (statusInErrorText) {
+      QVERIFY2(socket->errorString().contains(QString::number(status)), qPrintable(socket->errorString()));
+    }
+    QTRY_COMPARE(socket->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(_server->clientCount(), 0);
+
+    const Request upgrade = _server->requestsTo(path).value(0);
+    QVERIFY(upgrade.isWebSocketUpgrade);
+    QCOMPARE(upgrade.bearerToken(), QStringLiteral("tok-ws"));
+
+    // Accepting again lets the next client in.
+    _server->refuseWebSocket(0);
+    auto again = openSocket(*_server);
+    QSignalSpy againConnected(again.get(), &QWebSocket::connected);
+    QVERIFY(againConnected.wait(5000));
+  }
+
+  void acceptedClientIsRecordedAndAnswersPing() {
+    QSignalSpy clientConnected(_server.get(), &Server::clientConnected);
+    auto socket = openSocket(*_server, "tok-ping");
+    QStringList frames;
+    connect(socket.get(), &QWebSocket::textMessageReceived, this, [&](const QString &text) { frames << text; });
+    QTRY_COMPARE(clientConnected.size(), 1);
+    QTRY_COMPARE(socket->state(), QAbstractSocket::ConnectedState);
+
+    const auto clients = _server->clients();
+    QCOMPARE(clients.size(), 1);
+    QCOMPARE(clients.first().id, clientConnected.first().first().toInt());
+    QCOMPARE(clients.first().upgrade.bearerToken(), QStringLiteral("tok-ping"));
+    QCOMPARE(_server->requestsTo(QStringLiteral("/ws")).size(), 1);
+
+    socket->sendTextMessage(R"({"type":"ping","payload":{"timestamp":1712345678901},"timestamp":1712345678901})");
+    QTRY_COMPARE(frames.size(), 1);
+    const auto pong = parse(frames.first().toUtf8());
+    QCOMPARE(devbackend::json::text(pong.at("type")), QStringLiteral("pong"));
+    QCOMPARE(pong.at("payload").at("timestamp").as_int64(), 1712345678901LL);
+    QVERIFY(pong.at("timestamp").is_int64());
+    QVERIFY(!pong.as_object().contains("id"));
+    QCOMPARE(_server->receivedFramesOfType(QStringLiteral("ping")).size(), 1);
+    QCOMPARE(_server->sentFramesOfType(QStringLiteral("pong")).size(), 1);
+
+    // Without the automatic pong the ping reaches the handlers like any frame.
+    _server->setAutoPong(false);
+    _server->setFrameHandler([](const devbackend::Frame &frame) -> std::optional<devbackend::WsAnswer> {
+      return boost::json::object{{"echo", devbackend::json::str(frame.type())}};
+    });
+    socket->sendTextMessage(R"({"type":"ping","payload":{},"timestamp":1,"id":"p2"})");
+    QTRY_COMPARE(frames.size(), 2);
+    QCOMPARE(devbackend::json::text(parse(frames.at(1).toUtf8()).at("type")), QStringLiteral("cs_chat_response"));
+  }
+
+  void requestFramesGetResponsesWithTheirId() {
+    _server->handleFrameType(QStringLiteral("cs_chat_get_conversations"), [](const devbackend::Frame &frame) {
+      boost::json::object payload;
+      payload["success"] = true;
+      payload["asked"] = frame.payload();
+      return std::optional<devbackend::WsAnswer>(devbackend::WsAnswer(payload, 40));
+    });
+    auto socket = openSocket(*_server);
+    QStringList frames;
+    connect(socket.get(), &QWebSocket::textMessageReceived, this, [&](const QString &text) { frames << text; });
+    QTRY_COMPARE(socket->state(), QAbstractSocket::ConnectedState);
+
+    socket->sendTextMessage(R"({"type":"cs_chat_get_conversations","payload":{"page":1},"timestamp":5,"id":"req-1"})");
+    socket->sendTextMessage(R"({"type":"cs_chat_typing","payload":{},"timestamp":6})");  // no handler: no answer
+    QTRY_COMPARE(frames.size(), 1);
+    const auto answer = parse(frames.first().toUtf8());
+    QCOMPARE(toBytes(answer.at("payload")), QByteArray(R"({"success":true,"asked":{"page":1}})"));
+    QCOMPARE(devbackend::json::text(answer.at("id")), QStringLiteral("req-1"));
+    QCOMPARE(devbackend::json::text(answer.at("type")), QStringLiteral("cs_chat_response"));
+    // Key order of the envelope: type, payload, timestamp, id.
+    QVERIFY(frames.first().startsWith(R"({"type":"cs_chat_response","payload":)"));
+    QVERIFY(frames.first().indexOf(QLatin1String("\"timestamp\"")) < frames.first().indexOf(QLatin1String("\"id\"")));
+
+    // The scripted handler outranks the family's handler.
+    _server->setFrameHandler([](const devbackend::Frame &) -> std::optional<devbackend::WsAnswer> {
+      return boost::json::value("scripted");
+    });
+    socket->sendTextMessage(R"({"type":"cs_chat_get_conversations","payload":{},"timestamp":7,"id":"req-2"})");
+    QTRY_COMPARE(frames.size(), 2);
+    QCOMPARE(toBytes(parse(frames.at(1).toUtf8()).at("payload")), QByteArray(R"("scripted")"));
+    QCOMPARE(_server->receivedFrames().size(), 3);
+  }
+
+  void pushedFramesReachAllOrOneClient() {
+    QSignalSpy clientConnected(_server.get(), &Server::clientConnected);
+    auto a = openSocket(*_server, "a");
+    auto b = openSocket(*_server, "b");
+    QStringList toA, toB;
+    connect(a.get(), &QWebSocket::textMessageReceived, this, [&](const QString &t) { toA << t; });
+    connect(b.get(), &QWebSocket::textMessageReceived, this, [&](const QString &t) { toB << t; });
+    QTRY_COMPARE(clientConnected.size(), 2);
+    QTRY_VERIFY(a->state() == QAbstractSocket::ConnectedState && b->state() == QAbstractSocket::ConnectedState);
+
+    QCOMPARE(_server->pushEvent(QStringLiteral("cs_chat_message_created"),
+                                boost::json::object{{"conversation_id", "0:1:2:3"}}, -1, QStringLiteral("evt-1")),
+             2);
+    QTRY_VERIFY(toA.size() == 1 && toB.size() == 1);
+    const auto event = parse(toA.first().toUtf8());
+    QCOMPARE(devbackend::json::text(event.at("type")), QStringLiteral("cs_chat_message_created"));
+    QCOMPARE(devbackend::json::text(event.at("payload").at("conversation_id")), QStringLiteral("0:1:2:3"));
+    QCOMPARE(devbackend::json::text(event.at("id")), QStringLiteral("evt-1"));
+
+    int idOfB = 0;
+    for (const auto &client : _server->clients()) {
+      if (client.upgrade.bearerToken() == QLatin1String("b")) idOfB = client.id;
+    }
+    QCOMPARE(_server->pushFrame(QStringLiteral("not json at all"), idOfB), 1);
+    QTRY_COMPARE(toB.size(), 2);
+    QCOMPARE(toB.last(), QStringLiteral("not json at all"));
+    QTest::qWait(30);
+    QCOMPARE(toA.size(), 1);
+    QCOMPARE(_server->sentFrames().size(), 3);
+  }
+
+  void serverEndsConnections_data() {
+    QTest::addColumn<bool>("abort");
+    QTest::newRow("close with code") << false;
+    QTest::newRow("drop") << true;
+  }
+
+  void serverEndsConnections() {
+    QFETCH(bool, abort);
+    QSignalSpy gone(_server.get(), &Server::clientDisconnected);
+    auto socket = openSocket(*_server);
+    QSignalSpy disconnected(socket.get(), &QWebSocket::disconnected);
+    QTRY_COMPARE(socket->state(), QAbstractSocket::ConnectedState);
+    QTRY_COMPARE(_server->clientCount(), 1);
+    if (abort) {
+      _server->dropClients();
+    } else {
+      _server->closeClients(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("bye"));
+    }
+    QTRY_COMPARE(disconnected.size(), 1);
+    if (!abort) QCOMPARE(socket->closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
+    QTRY_COMPARE(gone.size(), 1);
+    QCOMPARE(_server->clientCount(), 0);
+    QCOMPARE(_server->pushFrame(QStringLiteral("x")), 0);
+  }
+
+  // --- registry and demo data ----------------------------------------------------------
+
+  void demoRoutesServeHealth() {
+    DemoOptions options;
+    options.agentPassword = QStringLiteral("pw");
+    DemoData demo(options);
+    _server->installDemoRoutes(demo);
+    QVERIFY(devbackend::RouteRegistry::families().contains(QStringLiteral("health")));
+    const Fetched got = fetch(*_nam, url(QStringLiteral("/api/v1/health")));
+    QCOMPARE(got.status, 200);
+    const auto body = parse(got.body);
+    QCOMPARE(devbackend::json::text(body.at("code")), QStringLiteral("success"));
+    QCOMPARE(devbackend::json::text(body.at("data").at("status")), QStringLiteral("ok"));
+    QVERIFY(!body.as_object().contains("error"));
+  }
+
+  void demoDataIsDeterministicPerSeed() {
+    auto snapshot = [](quint64 seed) {
+      DemoOptions options;
+      options.seed = seed;
+      options.accounts = 3;
+      options.conversationsPerAccount = 5;
+      options.messagesPerConversation = 8;
+      DemoData demo(options);
+      QByteArray all;
+      for (const auto &op : demo.operators()) all += toBytes(op.toJson());
+      for (const auto &account : demo.accounts()) {
+        all += toBytes(account.toJson());
+        for (const auto &conversation : demo.conversations(account.id)) {
+          all += toBytes(conversation.toJson());
+          for (const auto &message : demo.messages(conversation.id)) all += toBytes(message.toJson());
+        }
+      }
+      return all;
+    };
+    const QByteArray first = snapshot(7);
+    QCOMPARE(snapshot(7), first);
+    QVERIFY(snapshot(8) != first);
+    QVERIFY(!first.contains("\"password\""));
+  }
+
+  void demoDataIsConsistent() {
+    DemoOptions options;
+    options.agentPassword = QStringLiteral("agent-secret");
+    DemoData demo(options);
+    QCOMPARE(demo.accounts().size(), 12);
+    QVERIFY(demo.checkCredentials(QStringLiteral("agent01"), QStringLiteral("agent-secret")));
+    QVERIFY(!demo.checkCredentials(QStringLiteral("agent01"), QStringLiteral("wrong")));
+    QVERIFY(!demo.checkCredentials(QStringLiteral("supervisor01"), QString()));  // no password given: no sign-in
+    QCOMPARE(demo.operatorByUsername(QStringLiteral("supervisor01"))->role, QStringLiteral("supervisor"));
+    QCOMPARE(demo.operators().first().permissions.size(), 16);
+
+    QSet<QString> conversationIds;
+    for (const auto &account : demo.accounts()) {
+      QCOMPARE(account.tiktokUid.size(), 19);
+      const auto &conversations = demo.conversations(account.id);
+      QCOMPARE(conversations.size(), 40);
+      qint64 unread = 0;
+      qint64 previousActivity = std::numeric_limits<qint64>::max();
+      for (const auto &conversation : conversations) {
+        QVERIFY(conversation.id.contains(account.tiktokUid));
+        QVERIFY(conversation.lastMessageMs < previousActivity);  // most recent first
+        previousActivity = conversation.lastMessageMs;
+        conversationIds.insert(conversation.id);
+        unread += conversation.unreadCount;
+        const auto &messages = demo.messages(conversation.id);
+        QCOMPARE(messages.size(), 60);
+        QCOMPARE(messages.last().content, conversation.lastMessage);
+        QCOMPARE(messages.last().createTimeMs, conversation.lastMessageMs);
+        QVERIFY(conversation.lastMessageMs < demo.nowMs());
+        qint64 tailUnread = 0;
+        for (auto it = messages.crbegin(); it != messages.crend() && !it->isSelf && it->status == 1; ++it) ++tailUnread;
+        QCOMPARE(tailUnread, conversation.unreadCount);
+        for (qsizetype i = 1; i < messages.size(); ++i) {
+          QVERIFY(messages.at(i).createTimeMs > messages.at(i - 1).createTimeMs);
+          QVERIFY(messages.at(i).rowId > messages.at(i - 1).rowId);
+        }
+        QCOMPARE(messages.first().isSelf, false);
+      }
+      QCOMPARE(account.unreadCount, unread);
+      QCOMPARE(account.lastActiveMs, conversations.first().lastMessageMs);
+    }
+    QCOMPARE(conversationIds.size(), 12 * 40);
+
+    // Lookup by id works before the owner's list was ever built.
+    DemoData fresh(options);
+    const QString someId = *conversationIds.begin();
+    QVERIFY(fresh.conversation(someId));
+    QCOMPARE(fresh.conversation(someId)->id, someId);
+    QVERIFY(!fresh.conversation(QStringLiteral("0:1:1:2")));
+    QVERIFY(fresh.messages(QStringLiteral("nope")).isEmpty());
+
+    // Big ids travel as exact integers or texts.
+    const auto message = parse(toBytes(demo.messages(someId).first().toJson()));
+    QVERIFY(message.at("server_message_id").is_string());
+    QVERIFY(message.at("row_id").is_int64());
+    QVERIFY(parse(toBytes(demo.accounts().first().toJson())).at("tkId").is_string());
+  }
+
+  void demoDataScalesLazily() {
+    DemoOptions options;
+    options.accounts = 2;
+    options.conversationsPerAccount = 10000;
+    options.messagesPerConversation = 100000;
+    QElapsedTimer clock;
+    clock.start();
+    DemoData demo(options);
+    const auto &conversations = demo.conversations(demo.accounts().first().id);
+    QCOMPARE(conversations.size(), 10000);
+    const auto &messages = demo.messages(conversations.at(5000).id);
+    QCOMPARE(messages.size(), 100000);
+    QCOMPARE(messages.last().content, conversations.at(5000).lastMessage);
+    qInfo() << "10,000 conversations and 100,000 messages in" << clock.elapsed() << "ms";
+    QVERIFY2(clock.elapsed() < 20000, "generation must stay roughly linear");
+  }
+
+  // --- the program ---------------------------------------------------------------------
+
+  void programServesAndStopsOnSigterm() {
+#ifndef Q_OS_UNIX
+    QSKIP("signal handling is checked on Unix");
+#endif
+    const QString program = programPath();
+    if (program.isEmpty()) QSKIP("devbackend program not found next to the tests");
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({"--port", "0", "--seed", "3", "--accounts", "2", "--agent-password", "pw"});
+    process.start();
+    QVERIFY(process.waitForStarted(5000));
+    QByteArray out;
+    connect(&process, &QProcess::readyReadStandardOutput, this, [&] { out += process.readAllStandardOutput(); });
+    QTRY_VERIFY_WITH_TIMEOUT(out.contains('\n'), 10000);
+    const QByteArray marker = "devbackend listening on ";
+    QVERIFY2(out.startsWith(marker + "http://127.0.0.1:"), out.constData());
+    const QUrl origin(QString::fromUtf8(out.mid(marker.size()).trimmed()));
+    QVERIFY(origin.port() > 0);
+    const Fetched got = fetch(*_nam, QUrl(origin.toString() + "/api/v1/health"));
+    QCOMPARE(got.status, 200);
+    process.terminate();
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(!process.readAllStandardError().contains("pw\n"));
+  }
+
+  void programRefusesToStartWithoutPasswords() {
+    const QString program = programPath();
+    if (program.isEmpty()) QSKIP("devbackend program not found next to the tests");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DEVBACKEND_AGENT_PASSWORD"));
+    env.remove(QStringLiteral("DEVBACKEND_SUPERVISOR_PASSWORD"));
+    process.setProcessEnvironment(env);
+    process.start(program, {"--port", "0"});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardError().contains("password"));
+    QVERIFY(process.readAllStandardOutput().isEmpty());
+  }
+
+ private:
+  static QString programPath() {
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString &candidate : {dir + "/../tools/devbackend/devbackend", dir + "/devbackend"}) {
+      if (QFileInfo(candidate).isExecutable()) return QFileInfo(candidate).canonicalFilePath();
+    }
+    return {};
+  }
+};
+
+QTEST_GUILESS_MAIN(TstDevbackend)
+#include "tst_devbackend.moc"
