@@ -537,6 +537,40 @@ class TstDevbackend : public QObject {
     QCOMPARE(_server->receivedFrames().size(), 3);
   }
 
+  void frameScriptsOutrankHandlersAndCanSwallow() {
+    _server->handleFrameType(
+        QStringLiteral("cs_chat_get_messages"),
+        [](const devbackend::Frame &) -> std::optional<devbackend::WsAnswer> { return boost::json::value("family"); });
+    _server->scriptFrame(QStringLiteral("cs_chat_get_messages"), boost::json::value("scripted"), 1);
+    _server->scriptFrame(QStringLiteral("cs_chat_mark_read"), std::nullopt);  // never answered
+    auto socket = openSocket(*_server);
+    QStringList answers;
+    connect(socket.get(), &QWebSocket::textMessageReceived, this, [&](const QString &text) {
+      const auto frame = parse(text.toUtf8());
+      answers << devbackend::json::text(frame.at("id")) + '=' + devbackend::json::text(frame.at("payload"));
+    });
+    QTRY_COMPARE(socket->state(), QAbstractSocket::ConnectedState);
+    socket->sendTextMessage(R"({"type":"cs_chat_get_messages","payload":{},"timestamp":1,"id":"a"})");
+    socket->sendTextMessage(R"({"type":"cs_chat_mark_read","payload":{},"timestamp":2,"id":"b"})");
+    socket->sendTextMessage(R"({"type":"cs_chat_get_messages","payload":{},"timestamp":3,"id":"c"})");
+    QTRY_COMPARE(answers.size(), 2);
+    QCOMPARE(answers, (QStringList{"a=scripted", "c=family"}));
+    QCOMPARE(_server->receivedFramesOfType(QStringLiteral("cs_chat_mark_read")).size(), 1);
+    _server->clearFrameScripts();
+    socket->sendTextMessage(R"({"type":"cs_chat_get_messages","payload":{},"timestamp":4,"id":"d"})");
+    QTRY_COMPARE(answers.size(), 3);
+    QCOMPARE(answers.last(), QStringLiteral("d=family"));
+  }
+
+  void logLimitDropsOldestEntries() {
+    _server->setLogLimit(2);
+    for (const char *path : {"/a", "/b", "/c"}) fetch(*_nam, url(QString::fromLatin1(path)));
+    const auto log = _server->requests();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log.at(0).path, QStringLiteral("/b"));
+    QCOMPARE(log.at(1).path, QStringLiteral("/c"));
+  }
+
   void pushedFramesReachAllOrOneClient() {
     QSignalSpy clientConnected(_server.get(), &Server::clientConnected);
     auto a = openSocket(*_server, "a");

@@ -231,6 +231,12 @@ struct Server::Script {
   int remaining = -1;
 };
 
+struct Server::FrameScript {
+  QString type;
+  FrameHandler handler;
+  int remaining = -1;
+};
+
 struct Server::WsClient {
   int id = 0;
   QPointer<QWebSocket> socket;
@@ -390,14 +396,25 @@ int Server::requestCount() const { return static_cast<int>(_log.size()); }
 
 void Server::clearLog() { _log.clear(); }
 
+namespace {
+
+template <typename T>
+void trimTo(QList<T> &list, int limit) {
+  if (limit >= 0 && list.size() > limit) list.remove(0, list.size() - limit);
+}
+
+}  // namespace
+
 void Server::setLogLimit(int maxEntries) {
   _logLimit = maxEntries;
-  if (_logLimit >= 0 && _log.size() > _logLimit) _log.remove(0, _log.size() - _logLimit);
+  trimTo(_log, _logLimit);
+  trimTo(_sent, _logLimit);
+  trimTo(_received, _logLimit);
 }
 
 void Server::_record(const Request &request) {
   _log.append(request);
-  if (_logLimit >= 0 && _log.size() > _logLimit) _log.remove(0, _log.size() - _logLimit);
+  trimTo(_log, _logLimit);
   emit requestReceived(request);
 }
 
@@ -736,6 +753,7 @@ void Server::_onWsConnection() {
         if (_clients.at(i)->socket == socket) {
           const int id = _clients.at(i)->id;
           _clients.removeAt(i);
+          _lastCloseCode = socket->closeCode();
           emit clientDisconnected(id);
           break;
         }
@@ -782,12 +800,14 @@ int Server::pushEvent(const QString &type, const boost::json::value &payload, in
 void Server::_sendFrame(WsClient *client, const QString &text) {
   client->socket->sendTextMessage(text);
   _sent.append(Frame{client->id, nowMs(), text});
+  trimTo(_sent, _logLimit);
   emit frameSent(client->id, text);
 }
 
 void Server::_onWsText(WsClient *client, const QString &text) {
   const Frame frame{client->id, nowMs(), text};
   _received.append(frame);
+  trimTo(_received, _logLimit);
   emit frameReceived(client->id, text);
   if (!client->socket) return;
 
@@ -806,8 +826,17 @@ void Server::_onWsText(WsClient *client, const QString &text) {
   }
 
   std::optional<WsAnswer> answer;
-  if (_frameHandler) answer = _frameHandler(frame);
-  if (!answer) {
+  bool taken = false;
+  for (qsizetype i = 0; i < _frameScripts.size(); ++i) {
+    const std::shared_ptr<FrameScript> script = _frameScripts.at(i);
+    if (script->type != QLatin1String("*") && script->type != type) continue;
+    if (script->remaining > 0 && --script->remaining == 0) _frameScripts.removeAt(i);
+    answer = script->handler(frame);
+    taken = true;
+    break;
+  }
+  if (!taken && _frameHandler) answer = _frameHandler(frame);
+  if (!answer && !taken) {
     const auto handler = _frameTypeHandlers.constFind(type);
     if (handler != _frameTypeHandlers.constEnd() && *handler) answer = (*handler)(frame);
   }
@@ -830,6 +859,22 @@ void Server::_onWsText(WsClient *client, const QString &text) {
     sendAnswer();
   }
 }
+
+void Server::scriptFrame(const QString &type, std::optional<WsAnswer> answer, int times) {
+  scriptFrame(
+      type, [answer](const Frame &) { return answer; }, times);
+}
+
+void Server::scriptFrame(const QString &type, FrameHandler handler, int times) {
+  if (times == 0 || !handler) return;
+  auto script = std::make_shared<FrameScript>();
+  script->type = type;
+  script->handler = std::move(handler);
+  script->remaining = times;
+  _frameScripts.append(script);
+}
+
+void Server::clearFrameScripts() { _frameScripts.clear(); }
 
 void Server::handleFrameType(const QString &type, FrameHandler handler) {
   if (handler) {

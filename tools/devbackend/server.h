@@ -127,7 +127,8 @@ class Server : public QObject {
   QList<Request> requestsTo(const QString &path, const QString &method = {}) const;
   int requestCount() const;
   void clearLog();
-  // Keeps at most this many entries (oldest dropped first); -1 = unlimited (default).
+  // Keeps at most this many requests, and as many sent and received frames (oldest
+  // dropped first); -1 = unlimited (default).
   void setLogLimit(int maxEntries);
 
   // --- WebSocket -------------------------------------------------------------------
@@ -155,14 +156,26 @@ class Server : public QObject {
   void dropClients();  // aborts every connection (no closing handshake)
   void closeClients(QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal,
                     const QString &reason = {});
+  // The close code the client sent when the last connection ended (0 when it sent none,
+  // -1 before any connection ended).
+  int lastCloseCode() const { return _lastCloseCode; }
 
   // Answers a JSON {"type":"ping",...} frame with {"type":"pong","payload":{"timestamp":T},
   // "timestamp":now}, T being the ping's payload timestamp. On by default.
   void setAutoPong(bool on) { _autoPong = on; }
   bool autoPong() const { return _autoPong; }
 
-  // The scripted handler runs first for every inbound frame (after the automatic pong);
-  // when it gives no answer, the handler registered for the frame's type runs.
+  // Inbound frames go, in this order, to: the automatic pong; frame scripts; the frame
+  // handler; the handler registered for the frame's type (by the route families).
+  //
+  // A frame script answers frames of `type` ("*" = any) `times` times (-1 = until
+  // cleared); the first matching script wins. std::nullopt swallows the frame: no answer
+  // at all, and no later handler sees it (a request that times out on the client).
+  void scriptFrame(const QString &type, std::optional<WsAnswer> answer, int times = -1);
+  void scriptFrame(const QString &type, FrameHandler handler, int times = -1);
+  void clearFrameScripts();
+  // A handler that sees every frame not taken by a script; no answer lets the type's
+  // handler run.
   void setFrameHandler(FrameHandler handler) { _frameHandler = std::move(handler); }
   void handleFrameType(const QString &type, FrameHandler handler);
 
@@ -178,6 +191,7 @@ class Server : public QObject {
   struct Route;
   struct Script;
   struct WsClient;
+  struct FrameScript;
 
   void _onNewConnection();
   void _onReadyRead(Connection *connection);
@@ -217,7 +231,9 @@ class Server : public QObject {
   QList<Frame> _sent;
   QList<Frame> _received;
   bool _autoPong = true;
+  int _lastCloseCode = -1;
   FrameHandler _frameHandler;
+  QList<std::shared_ptr<FrameScript>> _frameScripts;
   QHash<QString, FrameHandler> _frameTypeHandlers;
 };
 
