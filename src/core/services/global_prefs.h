@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class Clock;
+class FallbackPreferenceStore;
+class PreferenceBackend;
+class WindowRuntime;
+
+// The preferences that are the same for every window, under plain keys of the shared
+// platform store: `app_locale` and `device_fingerprint_v1`. Each window holds its own
+// instance (with the window's clock for the 2 s limits); when the platform store fails or
+// does not answer in time the window switches, for good, to the file fallback.
+class GlobalPrefs : public QObject {
+  Q_OBJECT
+ public:
+  explicit GlobalPrefs(WindowRuntime &runtime);
+  GlobalPrefs(Clock &clock, PreferenceBackend &backend, FallbackPreferenceStore &fallback, QObject *parent = nullptr);
+
+  QCoro::Task<void> initialize();
+  // The text under `key`; throws AppException when the platform store holds another kind.
+  std::optional<QString> getString(const QString &key) const;
+  // Writes a text; a secret key is refused (false) and stored nowhere.
+  QCoro::Task<bool> setString(const QString &key, const QString &value);
+
+  bool usesFallback() const { return _fallback; }
+
+ private:
+  QCoro::Task<void> switchToFallback(const QString &reason);
+
+  Clock &_clock;
+  PreferenceBackend &_backend;
+  FallbackPreferenceStore &_store;
+  QPointer<PreferenceBackend> _handle;
+  bool _fallback = false;
+};

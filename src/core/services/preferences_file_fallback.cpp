@@ -1,0 +1,205 @@
+#include "core/services/preferences_file_fallback.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSaveFile>
+#include <map>
+
+#include "core/json/json.h"
+#include "core/utils/app_exception.h"
+
+namespace prefs_file {
+
+std::optional<QVariant> PrefMap::value(const QString &key) const {
+  auto it = _values.constFind(key);
+  if (it == _values.constEnd()) return std::nullopt;
+  return *it;
+}
+
+void PrefMap::set(const QString &key, const QVariant &value) {
+  if (!_values.contains(key)) _order.append(key);
+  _values.insert(key, value);
+}
+
+bool PrefMap::remove(const QString &key) {
+  if (!_values.remove(key)) return false;
+  _order.removeOne(key);
+  return true;
+}
+
+void PrefMap::clear() {
+  _order.clear();
+  _values.clear();
+}
+
+QVariant normaliseValue(const QVariant &value) {
+  switch (value.typeId()) {
+    case QMetaType::QString:
+      return value;
+    case QMetaType::Bool:
+      return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+      return QVariant::fromValue<qint64>(value.toLongLong());
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+      return QVariant::fromValue<qint64>(qint64(value.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return value.toDouble();
+    case QMetaType::QStringList:
+      return value.toStringList();
+    case QMetaType::QVariantList: {
+      QStringList texts;
+      for (const QVariant &item : value.toList()) texts.append(item.toString());
+      return texts;
+    }
+    default:
+      break;
+  }
+  if (!value.isValid()) return QStringLiteral("null");
+  return QString::fromUtf8(json::serialize(json::fromVariant(value)));
+}
+
+namespace {
+
+std::optional<QVariant> restoreValue(const boost::json::value &v) {
+  switch (v.kind()) {
+    case boost::json::kind::string:
+      return QVariant(json::toQString(v.get_string()));
+    case boost::json::kind::bool_:
+      return QVariant(v.get_bool());
+    case boost::json::kind::int64:
+      return QVariant::fromValue<qint64>(v.get_int64());
+    case boost::json::kind::uint64:
+      return QVariant(double(v.get_uint64()));
+    case boost::json::kind::double_:
+      return QVariant(v.get_double());
+    case boost::json::kind::array: {
+      QStringList texts;
+      for (const auto &item : v.get_array()) {
+        if (item.is_string())
+          texts.append(json::toQString(item.get_string()));
+        else
+          texts.append(QString::fromUtf8(json::serialize(item)));
+      }
+      return QVariant(texts);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+boost::json::value storeValue(const QVariant &value) {
+  const QVariant v = normaliseValue(value);
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+      return v.toBool();
+    case QMetaType::LongLong:
+      return v.toLongLong();
+    case QMetaType::Double:
+      return v.toDouble();
+    case QMetaType::QStringList: {
+      boost::json::array array;
+      for (const QString &item : v.toStringList()) array.push_back(json::str(item));
+      return array;
+    }
+    default:
+      return json::str(v.toString());
+  }
+}
+
+// Writes to one file are serialised across the windows of the process.
+QMutex &fileLock(const QString &path) {
+  static QMutex guard;
+  static std::map<QString, std::unique_ptr<QMutex>> locks;
+  QMutexLocker lock(&guard);
+  auto &slot = locks[QFileInfo(path).absoluteFilePath()];
+  if (!slot) slot = std::make_unique<QMutex>();
+  return *slot;
+}
+
+PrefMap loadUnlocked(const QString &path, QString *decodeError) {
+  QFile file(path);
+  if (!file.exists()) return {};
+  if (!file.open(QIODevice::ReadOnly))
+    throw AppException(QStringLiteral("无法读取 %1: %2").arg(path, file.errorString()));
+  return parse(file.readAll(), decodeError);
+}
+
+}  // namespace
+
+PrefMap parse(const QByteArray &text, QString *error) {
+  PrefMap map;
+  if (text.trimmed().isEmpty()) return map;
+  boost::json::value root;
+  try {
+    root = json::parse(text, QStringLiteral("preferences"));
+  } catch (const std::exception &e) {
+    if (error) *error = exceptionText(e);
+    return map;
+  }
+  const boost::json::object *values = json::asObject(json::find(root, "values"));
+  if (!values) return map;
+  for (const auto &member : *values) {
+    const QString key = json::toQString(member.key()).trimmed();
+    if (key.isEmpty()) continue;
+    if (auto v = restoreValue(member.value())) map.set(key, *v);
+  }
+  return map;
+}
+
+QByteArray encode(const PrefMap &map) {
+  boost::json::object values;
+  for (const QString &key : map.keys()) values[key.toStdString()] = storeValue(*map.value(key));
+  boost::json::object root;
+  root["version"] = 1;
+  root["values"] = std::move(values);
+  return json::serialize(root);
+}
+
+PrefMap load(const QString &path, QString *decodeError) {
+  QMutexLocker lock(&fileLock(path));
+  return loadUnlocked(path, decodeError);
+}
+
+PrefMap applyChanges(const QString &path, const QList<Change> &changes) {
+  QMutexLocker lock(&fileLock(path));
+  PrefMap map = loadUnlocked(path, nullptr);
+  for (const Change &change : changes) {
+    if (change.value)
+      map.set(change.key, normaliseValue(*change.value));
+    else
+      map.remove(change.key);
+  }
+  if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    throw AppException(QStringLiteral("无法创建目录 %1").arg(QFileInfo(path).absolutePath()));
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    throw AppException(QStringLiteral("无法写入 %1: %2").arg(path, file.errorString()));
+  const QByteArray bytes = encode(map);
+  if (file.write(bytes) != bytes.size() || !file.commit())
+    throw AppException(QStringLiteral("无法写入 %1: %2").arg(path, file.errorString()));
+  return map;
+}
+
+QString fallbackFolder() {
+  for (const char *name : {"LOCALAPPDATA", "APPDATA", "HOME"}) {
+    const QString value = qEnvironmentVariable(name).trimmed();
+    if (!value.isEmpty()) return QDir(value).filePath(QStringLiteral("RavovodChat"));
+  }
+  return {};
+}
+
+QString fallbackFilePath() {
+  const QString folder = fallbackFolder();
+  return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("preferences_fallback.json"));
+}
+
+}  // namespace prefs_file
