@@ -39,7 +39,7 @@ std::optional<QString> GlobalPrefs::getString(const QString &key) const {
   return value->toString();
 }
 
-QCoro::Task<bool> GlobalPrefs::setString(const QString &key, const QString &value) {
+QCoro::Task<bool> GlobalPrefs::setString(QString key, QString value) {
   if (prefs::isSecretKey(key)) {
     qCWarning(lcPrefs).noquote() << "拒绝以明文保存敏感键:" << key;
     co_return false;

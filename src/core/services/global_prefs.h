@@ -26,7 +26,7 @@ class GlobalPrefs : public QObject {
   // The text under `key`; throws AppException when the platform store holds another kind.
   std::optional<QString> getString(const QString &key) const;
   // Writes a text; a secret key is refused (false) and stored nowhere.
-  QCoro::Task<bool> setString(const QString &key, const QString &value);
+  QCoro::Task<bool> setString(QString key, QString value);
 
   bool usesFallback() const { return _fallback; }
 

@@ -67,7 +67,7 @@ QCoro::Task<void> FallbackPreferenceStore::runInitialize() {
   emit initialized();
 }
 
-QCoro::Task<bool> FallbackPreferenceStore::set(const QString &key, const QVariant &value) {
+QCoro::Task<bool> FallbackPreferenceStore::set(QString key, QVariant value) {
   QPointer<FallbackPreferenceStore> self(this);
   co_await initialize();
   if (!self) co_return false;
@@ -81,7 +81,7 @@ QCoro::Task<bool> FallbackPreferenceStore::set(const QString &key, const QVarian
   co_return true;
 }
 
-QCoro::Task<bool> FallbackPreferenceStore::remove(const QString &key) {
+QCoro::Task<bool> FallbackPreferenceStore::remove(QString key) {
   QPointer<FallbackPreferenceStore> self(this);
   co_await initialize();
   if (!self) co_return false;

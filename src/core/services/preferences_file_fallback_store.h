@@ -40,8 +40,8 @@ class FallbackPreferenceStore : public QObject {
 
   // Waits for initialisation, stores the value, then writes the file. Answers true; a secret
   // key (operator token, translator credentials) is refused with false and stored nowhere.
-  QCoro::Task<bool> set(const QString &key, const QVariant &value);
-  QCoro::Task<bool> remove(const QString &key);
+  QCoro::Task<bool> set(QString key, QVariant value);
+  QCoro::Task<bool> remove(QString key);
 
  signals:
   void initialized();

@@ -189,7 +189,7 @@ bool ScopedPrefs::containsKey(const QString &key) const { return containsStored(
 
 // --- writes --------------------------------------------------------------------------
 
-QCoro::Task<bool> ScopedPrefs::setValue(const QString &key, const QVariant &value) {
+QCoro::Task<bool> ScopedPrefs::setValue(QString key, QVariant value) {
   const QString stored = resolve(key);
   if (prefs::isSecretKey(stored)) {
     qCWarning(lcPrefs).noquote() << "拒绝以明文保存敏感键:" << key.trimmed();
@@ -198,11 +198,9 @@ QCoro::Task<bool> ScopedPrefs::setValue(const QString &key, const QVariant &valu
   co_return co_await writeStored(stored, value);
 }
 
-QCoro::Task<bool> ScopedPrefs::remove(const QString &key) {
-  co_return co_await writeStored(resolve(key), std::nullopt);
-}
+QCoro::Task<bool> ScopedPrefs::remove(QString key) { co_return co_await writeStored(resolve(key), std::nullopt); }
 
-QCoro::Task<void> ScopedPrefs::removeKeysCurrentNamespace(const QStringList &keys) {
+QCoro::Task<void> ScopedPrefs::removeKeysCurrentNamespace(QStringList keys) {
   QPointer<ScopedPrefs> self(this);
   for (const QString &key : keys) {
     if (key.trimmed().isEmpty()) continue;
@@ -248,7 +246,7 @@ std::optional<QString> ScopedPrefs::getLegacyValueCurrentNamespace(const QString
   return v->toString();
 }
 
-QCoro::Task<bool> ScopedPrefs::setLegacyValueCurrentNamespace(const QString &key, const QString &value) {
+QCoro::Task<bool> ScopedPrefs::setLegacyValueCurrentNamespace(QString key, QString value) {
   if (!_scope) co_return false;
   if (prefs::isSecretKey(key)) {
     qCWarning(lcPrefs).noquote() << "拒绝以明文保存敏感键:" << key.trimmed();
@@ -257,20 +255,20 @@ QCoro::Task<bool> ScopedPrefs::setLegacyValueCurrentNamespace(const QString &key
   co_return co_await writeStored(ScopedStorageKeyResolver::keyOf(key, _scope->storageNamespace), value);
 }
 
-QCoro::Task<bool> ScopedPrefs::removeUnscopedLegacyValue(const QString &key) {
+QCoro::Task<bool> ScopedPrefs::removeUnscopedLegacyValue(QString key) {
   const QString stored = key.trimmed();
   if (stored.isEmpty()) co_return false;
   co_return co_await writeStored(stored, std::nullopt);
 }
 
-QCoro::Task<bool> ScopedPrefs::removeLegacyValueCurrentNamespace(const QString &key) {
+QCoro::Task<bool> ScopedPrefs::removeLegacyValueCurrentNamespace(QString key) {
   if (!_scope) co_return false;
   co_return co_await writeStored(ScopedStorageKeyResolver::keyOf(key, _scope->storageNamespace), std::nullopt);
 }
 
 // --- initialisation and migrations ---------------------------------------------------
 
-QCoro::Task<void> ScopedPrefs::initialize(const AppWindowScope &scope) {
+QCoro::Task<void> ScopedPrefs::initialize(AppWindowScope scope) {
   QPointer<ScopedPrefs> self(this);
   _scope = scope;
   co_await warmUp();

@@ -48,7 +48,7 @@ class ScopedPrefs : public QObject {
               QObject *parent = nullptr);
 
   // Binds the window's scope and runs the namespace migration. Never fails.
-  QCoro::Task<void> initialize(const AppWindowScope &scope);
+  QCoro::Task<void> initialize(AppWindowScope scope);
   QCoro::Task<void> warmUp();
 
   bool isInitialized() const { return _scope.has_value(); }
@@ -67,13 +67,13 @@ class ScopedPrefs : public QObject {
 
   // Writes (a text, boolean, list of texts, integer or real). The answer is the platform
   // store's, or the fallback's after a switch. A secret key is refused with false.
-  QCoro::Task<bool> setValue(const QString &key, const QVariant &value);
+  QCoro::Task<bool> setValue(QString key, QVariant value);
   QCoro::Task<bool> setString(const QString &key, const QString &value) { return setValue(key, value); }
   QCoro::Task<bool> setBool(const QString &key, bool value) { return setValue(key, value); }
   QCoro::Task<bool> setInt(const QString &key, qint64 value) { return setValue(key, QVariant::fromValue(value)); }
   QCoro::Task<bool> setStringList(const QString &key, const QStringList &value) { return setValue(key, value); }
-  QCoro::Task<bool> remove(const QString &key);
-  QCoro::Task<void> removeKeysCurrentNamespace(const QStringList &keys);
+  QCoro::Task<bool> remove(QString key);
+  QCoro::Task<void> removeKeysCurrentNamespace(QStringList keys);
   QCoro::Task<void> clearAuthArtifactsCurrentNamespace(bool includeUserInfo = true);
 
   // Older storage places (used by the token store's migration). These form their keys
@@ -81,10 +81,10 @@ class ScopedPrefs : public QObject {
   std::optional<QString> getUnscopedLegacyValue(const QString &key) const;
   std::optional<QString> getLegacyValueCurrentNamespace(const QString &key) const;
   // Refused (false) for a secret key: secrets go to secure storage only.
-  QCoro::Task<bool> setLegacyValueCurrentNamespace(const QString &key, const QString &value);
+  QCoro::Task<bool> setLegacyValueCurrentNamespace(QString key, QString value);
   // Removes the plain copy (after its secure copy was confirmed).
-  QCoro::Task<bool> removeUnscopedLegacyValue(const QString &key);
-  QCoro::Task<bool> removeLegacyValueCurrentNamespace(const QString &key);
+  QCoro::Task<bool> removeUnscopedLegacyValue(QString key);
+  QCoro::Task<bool> removeLegacyValueCurrentNamespace(QString key);
 
  private:
   QString resolve(const QString &rawKey) const;
