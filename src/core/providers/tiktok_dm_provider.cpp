@@ -1,0 +1,465 @@
+// ZazIzoVIProvider: construction, bindings, the snapshot sync with its automatic connect
+// and credential refresh decisions, connecting one account, the status view and the DM
+// operation guard. Realtime events are in tiktok_dm_provider_events.cpp, credential
+// refreshes and the operator's reconnect in tiktok_dm_provider_refresh.cpp.
+#include "core/providers/tiktok_dm_provider.h"
+
+#include <algorithm>
+
+#include "core/providers/account_source.h"
+#include "core/services/api_service.h"
+#include "core/services/websocket_service.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/dm_line_rules.h"
+#include "core/utils/logging.h"
+#include "core/window/window_runtime.h"
+
+namespace {
+
+// FNV-1a, 64 bit: a fixed hash (the process-seeded qHash would do too, only equality
+// matters, but a fixed one keeps runs comparable).
+struct Fnv {
+  quint64 h = 1469598103934665603ULL;
+  void bytes(const QByteArray &b) {
+    for (char c : b) {
+      h ^= quint8(c);
+      h *= 1099511628211ULL;
+    }
+    h ^= 0xff;  // field separator
+    h *= 1099511628211ULL;
+  }
+  void text(const QString &s) { bytes(s.toUtf8()); }
+  void number(quint64 n) { bytes(QByteArray::number(n)); }
+};
+
+}  // namespace
+
+ZazIzoVIProvider::ZazIzoVIProvider(WindowRuntime &runtime)
+    : QObject(nullptr),
+      _runtime(runtime),
+      _clock(runtime.clock()),
+      _api(runtime.service<ApiService>()),
+      _webSocket(runtime.service<WebSocketService>()) {
+  _bindWebSocketListeners();
+}
+
+ZazIzoVIProvider::~ZazIzoVIProvider() { dispose(); }
+
+void ZazIzoVIProvider::dispose() {
+  if (_disposed) return;
+  _disposed = true;
+  _liveness.reset();  // background passes still waiting end quietly
+  if (_syncConnectableDebounceTimer) {
+    _syncConnectableDebounceTimer->stop();
+    _syncConnectableDebounceTimer.release()->deleteLater();
+  }
+  for (const QPointer<Timer> &timer : std::as_const(_refreshGuardTimers)) {
+    if (!timer) continue;
+    timer->stop();
+    timer->deleteLater();
+  }
+  _refreshGuardTimers.clear();
+  QObject::disconnect(_accountProviderListener);
+  QObject::disconnect(_settingsProviderListener);
+  _accountProvider = nullptr;
+  _settingsProvider = nullptr;
+  _unbindWebSocketListeners();
+}
+
+// ---------------------------------------------------------------------------------------
+// Texts, time, notification
+
+bool ZazIzoVIProvider::_english() const { return _api.isEnglish(); }
+
+QString ZazIzoVIProvider::_text(const QString &chinese, const QString &english) const {
+  return _english() ? english : chinese;
+}
+
+qint64 ZazIzoVIProvider::_nowMs() const { return _clock.nowMs(); }
+
+QString ZazIzoVIProvider::_nowIso() const { return dm_line::isoLocal(_nowMs()); }
+
+void ZazIzoVIProvider::_notify() {
+  if (_disposed) return;
+  ++_revision;
+  emit changed();
+}
+
+void ZazIzoVIProvider::_startDetached(QCoro::Task<void> &&task, const char *what) {
+  runDetached(std::move(task), QStringLiteral("ZazIzoVIProvider.") + QString::fromLatin1(what));
+}
+
+json::object ZazIzoVIProvider::_entry(const QString &accountId, const QString &status, const QString &reason,
+                                      const QString &message) const {
+  json::object e;
+  e["account_id"] = json::str(accountId);
+  e["status"] = json::str(status);
+  e["reason"] = json::str(reason);
+  e["message"] = json::str(message);
+  e["timestamp"] = json::str(_nowIso());
+  return e;
+}
+
+void ZazIzoVIProvider::_storeEntry(const QString &accountId, json::object entry) {
+  if (accountId.isEmpty()) return;
+  _connectionStatusByAccountId.insert(accountId, std::move(entry));
+}
+
+std::optional<json::object> ZazIzoVIProvider::statusEntry(const QString &accountId) const {
+  auto it = _connectionStatusByAccountId.constFind(accountId);
+  if (it == _connectionStatusByAccountId.cend()) return std::nullopt;
+  return *it;
+}
+
+std::optional<qint64> ZazIzoVIProvider::connectedStableMarker(const QString &accountId) const {
+  auto it = _connectedStableMarkers.constFind(accountId);
+  if (it == _connectedStableMarkers.cend()) return std::nullopt;
+  return *it;
+}
+
+bool ZazIzoVIProvider::hasRefreshGuard(const QString &accountId) const {
+  const QPointer<Timer> timer = _refreshGuardTimers.value(accountId);
+  return timer && timer->isActive();
+}
+
+QString ZazIzoVIProvider::_entryStatus(const QString &accountId) const {
+  auto it = _connectionStatusByAccountId.constFind(accountId);
+  if (it == _connectionStatusByAccountId.cend()) return {};
+  return dm_line::lowerText(*it, "status");
+}
+
+const json::object *ZazIzoVIProvider::_findConnectableSnapshot(const QString &accountId) const {
+  return dm_line::findConnectableSnapshot(_connectableAccounts, accountId);
+}
+
+// ---------------------------------------------------------------------------------------
+// Bindings
+
+void ZazIzoVIProvider::bindSettingsProvider(QObject *settings) {
+  if (_disposed || settings == _settingsProvider) return;
+  QObject::disconnect(_settingsProviderListener);
+  _settingsProvider = settings;
+  _settingsProviderListener = {};
+  // The settings store's changes need no action here; the binding is kept so that the
+  // root's rebuild stays without effect.
+}
+
+void ZazIzoVIProvider::bindAccountProvider(AccountSource *accounts) {
+  if (_disposed || accounts == _accountProvider) return;
+  QObject::disconnect(_accountProviderListener);
+  _accountProvider = accounts;
+  _accountProviderListener = {};
+  if (accounts) {
+    _accountProviderListener =
+        QObject::connect(accounts, &AccountSource::changed, this, [this] { _onAccountProviderChanged(); });
+  }
+  _accountProviderDMSyncSignature = _buildAccountProviderDMSyncSignature();
+  _scheduleSyncConnectable(true);
+}
+
+quint64 ZazIzoVIProvider::_buildAccountProviderDMSyncSignature() const {
+  if (!_accountProvider) return 0;
+  const QList<Account> accounts = _accountProvider->accounts();
+  QList<quint64> hashes;
+  hashes.reserve(accounts.size());
+  for (const Account &a : accounts) {
+    Fnv f;
+    f.text(a.id);
+    f.text(a.status);
+    f.number(a.isLoggedIn ? 1 : 0);
+    f.text(a.proxyMode);
+    f.text(a.proxy);
+    f.number(a.hasCookie ? a.cookieDigest : 0);
+    f.number(a.hasFingerprintParam ? a.fingerprintParamDigest : 0);
+    f.number(a.hasFingerprint ? 1 : 0);
+    f.number(a.hasCloudFingerprint ? 1 : 0);
+    f.text(a.updateTime);
+    hashes.append(f.h);
+  }
+  std::sort(hashes.begin(), hashes.end());
+  Fnv list;
+  for (quint64 h : hashes) list.number(h);
+  Fnv all;
+  all.number(quint64(_accountProvider->bindingRevision()));
+  all.number(quint64(accounts.size()));
+  all.number(list.h);
+  return all.h;
+}
+
+void ZazIzoVIProvider::_onAccountProviderChanged() {
+  if (_disposed || !_accountProvider) return;
+  const quint64 signature = _buildAccountProviderDMSyncSignature();
+  if (signature == _accountProviderDMSyncSignature) return;
+  _accountProviderDMSyncSignature = signature;
+  _scheduleSyncConnectable(false);
+}
+
+void ZazIzoVIProvider::_scheduleSyncConnectable(bool immediate) {
+  if (_disposed) return;
+  if (_syncConnectableDebounceTimer) {
+    _syncConnectableDebounceTimer->stop();
+    _syncConnectableDebounceTimer.release()->deleteLater();
+  }
+  if (immediate) {
+    _startDetached(_syncConnectableAndEnsureConnections(true), "sync");
+    return;
+  }
+  _syncConnectableDebounceTimer = _clock.createTimer();
+  _syncConnectableDebounceTimer->setSingleShot(true);
+  QObject::connect(_syncConnectableDebounceTimer.get(), &Timer::timeout, this, [this] {
+    if (_syncConnectableDebounceTimer) _syncConnectableDebounceTimer.release()->deleteLater();
+    _startDetached(_syncConnectableAndEnsureConnections(false), "sync");
+  });
+  _syncConnectableDebounceTimer->start(kDebounceMs);
+}
+
+QCoro::Task<void> ZazIzoVIProvider::ensureConnectableAccountsSnapshot() {
+  co_await _syncConnectableAndEnsureConnections(false);
+}
+
+void ZazIzoVIProvider::requestEnsureSnapshot() { _startDetached(ensureConnectableAccountsSnapshot(), "ensure"); }
+
+// ---------------------------------------------------------------------------------------
+// Snapshot sync and connection pass
+
+QCoro::Task<void> ZazIzoVIProvider::_syncConnectableAndEnsureConnections(bool force) {
+  if (_disposed || _isSyncingConnectable) co_return;
+  if (!_accountProvider || _accountProvider->accounts().isEmpty()) co_return;
+  if (!force && _lastConnectableSyncAt && _nowMs() - *_lastConnectableSyncAt < kMinSyncSpacingMs) co_return;
+
+  const Token token = _token();
+  _isSyncingConnectable = true;
+  _notify();
+
+  try {
+    QList<json::object> fetched = co_await _api.getZazIzoVIConnectableAccounts();
+    if (!alive(token)) co_return;
+    _connectableAccounts = std::move(fetched);
+    _lastConnectableSyncAt = _nowMs();
+    _lastError.reset();
+
+    const qint64 now = _nowMs();
+    for (const json::object &snapshot : std::as_const(_connectableAccounts)) {
+      const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
+      if (accountId.isEmpty()) continue;
+      const std::optional<json::object> previous = statusEntry(accountId);
+      const QString previousStatus = previous ? dm_line::lowerText(*previous, "status") : QString();
+      const QString resolved = dm_line::resolveConnectableStatus(snapshot, now);
+      const bool hasActivity = dm_line::hasNonEmptySnapshotValue(json::find(snapshot, "last_connected_at")) ||
+                               dm_line::hasNonEmptySnapshotValue(json::find(snapshot, "last_heartbeat_at")) ||
+                               dm_line::hasNonEmptySnapshotValue(json::find(snapshot, "last_message_at"));
+      const QString merged = dm_line::mergeConnectionStatus(previousStatus, resolved);
+      const QString failure = dm_line::failureReasonOf(snapshot);
+      const bool needRefresh = dm_line::isFlagSet(snapshot, "need_refresh");
+      const std::optional<qint64> previousTime =
+          previous ? dm_line::parseTime(dm_line::trimmedText(*previous, "timestamp")) : std::nullopt;
+      const std::optional<qint64> marker = connectedStableMarker(accountId);
+      const bool hold = dm_line::shouldHoldCredentialUpdatedStatusAgainstPendingSnapshot(
+          marker, previousStatus, previousTime, needRefresh, failure, resolved, now);
+      const bool preserve = dm_line::shouldPreserveConnectedLikeStatusAgainstPendingSnapshot(
+          marker, hasActivity, previousStatus, needRefresh, failure, resolved, now);
+      const QString chosen = (hold || preserve) ? previousStatus : merged;
+      const QString shown =
+          dm_line::canonicalizeStatusForUI(QStringLiteral("connectable_snapshot"), needRefresh, failure, chosen);
+      const QString reason =
+          failure.isEmpty() && previous ? dm_line::rawText(json::find(*previous, "reason")) : failure;
+
+      json::object entry;
+      entry["account_id"] = json::str(accountId);
+      entry["status"] = json::str(shown);
+      entry["reason"] = json::str(reason);
+      entry["message"] = "connectable_snapshot";
+      entry["timestamp"] = json::str(_nowIso());
+      const json::value *rawNeedRefresh = json::find(snapshot, "need_refresh");
+      entry["need_refresh"] = rawNeedRefresh ? *rawNeedRefresh : json::value(nullptr);
+      _storeEntry(accountId, dm_line::sanitizeProxyWarningPayload(
+                                 entry, dm_line::lowerText(snapshot, "connection_mode"), _english()));
+      _releaseServerAuthRefreshGuardIfTerminal(accountId, shown);
+      _touchConnectedStableMarker(accountId, shown);
+    }
+
+    const QList<json::object> snapshots = _connectableAccounts;
+    for (const json::object &snapshot : snapshots) {
+      const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
+      if (_maybeAutoRefreshNeedCredential(snapshot, accountId)) continue;
+      if (_shouldAutoConnect(snapshot, accountId)) {
+        auto connect = [](ZazIzoVIProvider *self, Token alive_, QString id) -> QCoro::Task<void> {
+          if (!alive(alive_)) co_return;
+          co_await self->_connectAccountSafely(id, false);
+        };
+        _startDetached(connect(this, _token(), accountId), "autoConnect");
+      }
+    }
+  } catch (const std::exception &e) {
+    if (!alive(token)) co_return;
+    _lastError = exceptionText(e);
+    qCWarning(lcDmLine).noquote() << "同步 TikTok DM connectable 账号失败: " + *_lastError;
+  }
+  if (!alive(token)) co_return;
+  _isSyncingConnectable = false;
+  _notify();
+}
+
+bool ZazIzoVIProvider::_maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId) {
+  if (accountId.isEmpty()) return false;
+  if (dm_line::isCommercialManagedSnapshot(&snapshot)) return true;
+  if (_refreshingAccountIds.contains(accountId)) return true;
+  if (_manuallyDisconnectedAccountIds.contains(accountId)) return true;
+  const bool needRefresh = dm_line::isFlagSet(snapshot, "need_refresh");
+  const QString status = dm_line::resolveConnectableStatus(snapshot, _nowMs());
+  if (status == QLatin1String("auth_paused") || status == QLatin1String("auth_failed")) return true;
+  if (!needRefresh && status != QLatin1String("need_refresh")) return false;
+  auto last = _lastAutoCredentialRefreshAt.constFind(accountId);
+  if (last != _lastAutoCredentialRefreshAt.cend() && _nowMs() - *last < kAutoRefreshSpacingMs) return true;
+  const QString trigger = dm_line::firstNonEmptyText(
+      {dm_line::rawText(json::find(snapshot, "failure_reason")), dm_line::rawText(json::find(snapshot, "reason")),
+       _text(QStringLiteral("同步快照发现凭证需要刷新"),
+             QStringLiteral("Snapshot sync found that credentials need refresh"))});
+  _lastAutoCredentialRefreshAt.insert(accountId, _nowMs());
+  _startDetached(_refreshAccessKeyInternal(accountId, trigger, false), "autoRefresh");
+  return true;
+}
+
+bool ZazIzoVIProvider::_shouldAutoConnect(const json::object &snapshot, const QString &accountId) const {
+  if (accountId.isEmpty()) return false;
+  if (dm_line::isCommercialManagedSnapshot(&snapshot)) return false;
+  if (_refreshingAccountIds.contains(accountId) || _manuallyDisconnectedAccountIds.contains(accountId)) return false;
+  if (dm_line::isFlagSet(snapshot, "need_refresh")) return false;
+  static const QSet<QString> skip{QString(),
+                                  QStringLiteral("pending"),
+                                  QStringLiteral("need_refresh"),
+                                  QStringLiteral("connecting"),
+                                  QStringLiteral("reconnecting"),
+                                  QStringLiteral("connected"),
+                                  QStringLiteral("proxy_fallback_direct")};
+  if (skip.contains(dm_line::resolveConnectableStatus(snapshot, _nowMs()))) return false;
+  auto last = _lastConnectAttemptAt.constFind(accountId);
+  return last == _lastConnectAttemptAt.cend() || _nowMs() - *last >= kAutoConnectSpacingMs;
+}
+
+QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, bool force) {
+  if (_disposed) co_return false;
+  if (dm_line::isCommercialManagedSnapshot(_findConnectableSnapshot(accountId))) {
+    json::object entry = _entry(accountId, QStringLiteral("managed_by_commercial"), QStringLiteral("commercial"),
+                                QStringLiteral("managed_by_commercial"));
+    entry["need_refresh"] = false;
+    entry["dm_provider"] = "commercial";
+    entry["managed_by_commercial"] = true;
+    _storeEntry(accountId, std::move(entry));
+    _notify();
+    co_return true;
+  }
+  const Token token = _token();
+  _manuallyDisconnectedAccountIds.remove(accountId);
+  _lastConnectAttemptAt.insert(accountId, _nowMs());
+  try {
+    const json::object reply = co_await _api.connectZazIzoVIAccount(accountId, force);
+    if (!alive(token)) co_return false;
+    const bool alreadyActive = dm_line::isFlagSet(reply, "already_active");
+    QString status = dm_line::normalizeServerConnectStatus(dm_line::rawText(json::find(reply, "status")));
+    const QString message = dm_line::trimmedText(reply, "message");
+    static const QSet<QString> idle{QString(),
+                                    QStringLiteral("ready"),
+                                    QStringLiteral("pending"),
+                                    QStringLiteral("disconnected"),
+                                    QStringLiteral("offline"),
+                                    QStringLiteral("connect_failed"),
+                                    QStringLiteral("refresh_failed")};
+    if (alreadyActive && idle.contains(status)) status = QStringLiteral("connecting");
+    if (!status.isEmpty()) {
+      QString reason;
+      QString fallback;
+      if (alreadyActive) {
+        reason = QStringLiteral("existing_connection");
+        fallback = _text(QStringLiteral("托管连接已在运行"), QStringLiteral("Managed connection is already running"));
+      } else if (force) {
+        reason = QStringLiteral("manual_reconnect");
+        fallback = _text(QStringLiteral("重试连接请求已提交"), QStringLiteral("Reconnect request submitted"));
+      } else {
+        reason = QStringLiteral("auto_connect");
+        fallback = _text(QStringLiteral("连接任务已提交"), QStringLiteral("Connection task submitted"));
+      }
+      _storeEntry(accountId, _entry(accountId, status, reason, message.isEmpty() ? fallback : message));
+      _touchConnectedStableMarker(accountId, status);
+      _notify();
+    }
+    co_return true;
+  } catch (const std::exception &e) {
+    if (!alive(token)) co_return false;
+    qCWarning(lcDmLine).noquote()
+        << QStringLiteral("TikTok DM connect 失败(账号 %1): %2").arg(accountId, exceptionText(e));
+    co_return false;
+  }
+}
+
+void ZazIzoVIProvider::_touchConnectedStableMarker(const QString &accountId, const QString &status) {
+  if (status == QLatin1String("connected") || status == QLatin1String("proxy_fallback_direct")) {
+    _connectedStableMarkers.insert(accountId, _nowMs());
+  } else if (status == QLatin1String("need_refresh") || status == QLatin1String("refresh_failed") ||
+             status == QLatin1String("connect_failed") || status == QLatin1String("disconnected") ||
+             status == QLatin1String("offline")) {
+    _connectedStableMarkers.remove(accountId);
+  }
+}
+
+void ZazIzoVIProvider::_releaseServerAuthRefreshGuardIfTerminal(const QString &accountId, const QString &status) {
+  if (dm_line::isConnectingLikeStatus(status)) return;
+  _clearServerAuthRefreshGuard(accountId);
+}
+
+void ZazIzoVIProvider::_cancelGuardTimer(const QString &accountId) {
+  const QPointer<Timer> timer = _refreshGuardTimers.take(accountId);
+  if (!timer) return;
+  timer->stop();
+  timer->deleteLater();
+}
+
+void ZazIzoVIProvider::_clearServerAuthRefreshGuard(const QString &accountId) {
+  _cancelGuardTimer(accountId);
+  _refreshingAccountIds.removeAll(accountId);
+}
+
+// ---------------------------------------------------------------------------------------
+// View
+
+std::optional<json::object> ZazIzoVIProvider::getConnectionStatusByAccountId(const QString &accountId) const {
+  const QString id = accountId.trimmed();
+  dm_line::ViewInput in;
+  in.accountId = id;
+  auto entry = _connectionStatusByAccountId.constFind(id);
+  in.entry = entry == _connectionStatusByAccountId.cend() ? nullptr : &*entry;
+  in.snapshot = _findConnectableSnapshot(id);
+  in.marker = connectedStableMarker(id);
+  in.refreshing = _refreshingAccountIds.contains(id);
+  in.nowMs = _nowMs();
+  return dm_line::buildConnectionStatusView(in);
+}
+
+QVariantMap ZazIzoVIProvider::connectionStatus(const QString &accountId) const {
+  const std::optional<json::object> view = getConnectionStatusByAccountId(accountId);
+  if (!view) return {};
+  return json::toVariant(*view).toMap();
+}
+
+QStringList ZazIzoVIProvider::refreshingAccountIds() const { return _refreshingAccountIds; }
+
+bool ZazIzoVIProvider::allAccountsCommercialManaged() const {
+  if (_connectableAccounts.isEmpty()) return false;
+  return std::all_of(_connectableAccounts.cbegin(), _connectableAccounts.cend(),
+                     [](const json::object &s) { return dm_line::isCommercialManagedSnapshot(&s); });
+}
+
+void ZazIzoVIProvider::_ensureAccountAllowsDMOperation(const QString &accountId, const QString &operation) const {
+  if (!_accountProvider) {
+    throw AppException(_english()
+                           ? QStringLiteral("The account list is not ready, so the app cannot %1 yet").arg(operation)
+                           : QStringLiteral("账号列表尚未初始化，暂时无法") + operation);
+  }
+  const std::optional<Account> account = _accountProvider->getAccountById(accountId);
+  if (!account) {
+    throw AppException(_english() ? QStringLiteral("Account data is missing, so the app cannot ") + operation
+                                  : QStringLiteral("账号信息不存在，无法") + operation);
+  }
+  if (account->isLoggedIn && account->status.trimmed().toLower() == QLatin1String("on")) return;
+  throw AppException(dm_line::buildBlockedDMOperationTip(account->status, account->isLoggedIn, _english()));
+}

@@ -1,0 +1,209 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json/json.h"
+#include "core/models/ws_message.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+
+class AccountSource;
+class ApiService;
+class WebSocketService;
+class WindowRuntime;
+
+// The window's DM connection lines: for every managed TikTok account the runtime status of
+// the line the backend runs for it, the backend's connectable snapshots, automatic connects
+// and credential refreshes, the operator's refresh and reconnect, and the realtime events
+// that report line changes. Screens read getConnectionStatusByAccountId (the view map).
+//
+// It runs no periodic timer: a snapshot sync is triggered by binding the account store, a
+// change of the account list's DM-relevant fields (debounced, at most once per 10 s), the
+// realtime channel reaching connected, the operator's actions and its own reconcile passes
+// and guard timers. Every time rule reads the window clock.
+//
+// Background passes (reconciles, connects, refreshes) hold a liveness token: once the
+// holder is disposed or destroyed they end quietly without touching it.
+class ZazIzoVIProvider : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool isSyncingConnectable READ isSyncingConnectable NOTIFY changed)
+  Q_PROPERTY(QString lastError READ lastErrorText NOTIFY changed)
+  Q_PROPERTY(QStringList refreshingAccountIds READ refreshingAccountIds NOTIFY changed)
+  Q_PROPERTY(bool allAccountsCommercialManaged READ allAccountsCommercialManaged NOTIFY changed)
+  Q_PROPERTY(int revision READ revision NOTIFY changed)
+
+ public:
+  static constexpr int kDebounceMs = 900;
+  static constexpr int kMinSyncSpacingMs = 10000;
+  static constexpr int kAutoConnectSpacingMs = 30000;
+  static constexpr int kAutoRefreshSpacingMs = 120000;
+  static constexpr int kServerAuthGuardMs = 120000;
+  static constexpr int kLine1GuardMs = 300000;
+  static constexpr int kRefreshNeededReportSpacingMs = 120000;
+  static constexpr int kEventReconcileDelayMs = 1800;
+  static constexpr int kAccessKeyStableMs = 45000;
+
+  explicit ZazIzoVIProvider(WindowRuntime &runtime);
+  ~ZazIzoVIProvider() override;
+
+  // ---- bindings -------------------------------------------------------------------
+  // The settings store; its changes need no action here (kept for the root's wiring).
+  void bindSettingsProvider(QObject *settings);
+  // The account store: attaches the change listener and runs a forced sync at once.
+  void bindAccountProvider(AccountSource *accounts);
+
+  // ---- reads ----------------------------------------------------------------------
+  bool isSyncingConnectable() const { return _isSyncingConnectable; }
+  const std::optional<QString> &lastError() const { return _lastError; }
+  QString lastErrorText() const { return _lastError.value_or(QString()); }
+  const QHash<QString, QVariantMap> &notificationSnapshotsByAccountId() const {
+    return _notificationSnapshotsByAccountId;
+  }
+  // The status map of one account, or none.
+  std::optional<json::object> getConnectionStatusByAccountId(const QString &accountId) const;
+  // The same for QML (an empty map for none).
+  Q_INVOKABLE QVariantMap connectionStatus(const QString &accountId) const;
+  QStringList refreshingAccountIds() const;
+  bool allAccountsCommercialManaged() const;
+  // Bumped with every notification (QML bindings re-read the status maps).
+  int revision() const { return _revision; }
+
+  // Diagnostics and tests.
+  const QList<json::object> &connectableAccounts() const { return _connectableAccounts; }
+  std::optional<json::object> statusEntry(const QString &accountId) const;
+  std::optional<qint64> connectedStableMarker(const QString &accountId) const;
+  bool hasRefreshGuard(const QString &accountId) const;
+  bool isManuallyDisconnected(const QString &accountId) const {
+    return _manuallyDisconnectedAccountIds.contains(accountId);
+  }
+  bool webSocketListenersBound() const { return _webSocketListenersBound; }
+  bool isDisposed() const { return _disposed; }
+
+  // ---- operations -----------------------------------------------------------------
+  // A sync that is not forced (at most once per 10 s); never fails.
+  QCoro::Task<void> ensureConnectableAccountsSnapshot();
+  // The operator's refresh: fails with a ready-to-show message for an empty id or an
+  // account that may not use DM operations; otherwise completes normally.
+  QCoro::Task<void> refreshAccessKeyForAccount(QString accountId);
+  // The operator's reconnect; fails like refreshAccessKeyForAccount.
+  QCoro::Task<void> reconnectAccount(QString accountId);
+  // QML: the same without waiting; a failure arrives as actionFailed.
+  Q_INVOKABLE void requestEnsureSnapshot();
+  Q_INVOKABLE void requestRefreshAccessKey(const QString &accountId);
+  Q_INVOKABLE void requestReconnect(const QString &accountId);
+
+  // Stops timers and listeners; background passes still waiting end without effect.
+  void dispose();
+
+ signals:
+  void changed();
+  // An operator action failed before it started (the message is ready to show).
+  void actionFailed(const QString &accountId, const QString &message);
+
+ private:
+  using Token = std::weak_ptr<int>;
+
+  // A liveness token for a background pass; already expired once the holder is disposed.
+  Token _token() const { return _disposed ? Token() : _liveness.token(); }
+
+  // Texts and time.
+  QString _text(const QString &chinese, const QString &english) const;
+  bool _english() const;
+  qint64 _nowMs() const;
+  QString _nowIso() const;
+  void _notify();
+
+  // Bindings and sync (upkeep).
+  void _onAccountProviderChanged();
+  quint64 _buildAccountProviderDMSyncSignature() const;
+  void _scheduleSyncConnectable(bool immediate);
+  QCoro::Task<void> _syncConnectableAndEnsureConnections(bool force);
+  bool _maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId);
+  bool _shouldAutoConnect(const json::object &snapshot, const QString &accountId) const;
+  QCoro::Task<bool> _connectAccountSafely(QString accountId, bool force);
+  void _touchConnectedStableMarker(const QString &accountId, const QString &status);
+  void _releaseServerAuthRefreshGuardIfTerminal(const QString &accountId, const QString &status);
+  void _clearServerAuthRefreshGuard(const QString &accountId);
+  void _cancelGuardTimer(const QString &accountId);
+  const json::object *_findConnectableSnapshot(const QString &accountId) const;
+  QString _entryStatus(const QString &accountId) const;
+
+  // Status view and guard.
+  void _ensureAccountAllowsDMOperation(const QString &accountId, const QString &operation) const;
+
+  // Realtime events.
+  void _bindWebSocketListeners();
+  void _unbindWebSocketListeners();
+  void _handleAccessKeyRequiredEvent(const WSMessage &message);
+  void _handleConnectionStatusEvent(const WSMessage &message);
+  void _handleRefreshProgressEvent(const WSMessage &message);
+  void _handleCSAccountUnbindEvent(const WSMessage &message);
+  void _handleCSAccountBindingsChangedEvent(const WSMessage &message);
+  void _handleWebSocketConnectionStateChanged(const WSMessage &message);
+  void _armLine1Guard(const QString &accountId);
+  QCoro::Task<void> _scheduleEventStatusReconcile(QString accountId);
+  bool _clearAccountRuntimeState(const QSet<QString> &accountIds);
+
+ public:
+  // Pure helpers of the event handlers (exposed for tests).
+  static json::object extractEventPayload(const WSMessage &message);
+  static QSet<QString> extractBindingAccountIds(const json::object &payload);
+  static bool isStrongAccessKeyRefreshRequest(const json::object &payload, const QString &reason);
+
+ private:
+  // Credential refresh and reconnect.
+  QCoro::Task<void> _refreshAccessKeyInternal(QString accountId, QString triggerReason, bool manual);
+  void _armServerAuthRefreshGuard(const QString &accountId);
+  QCoro::Task<void> _scheduleCredentialStatusReconcile(QString accountId, std::optional<json::object> earlier);
+  json::object _buildCredentialReconnectFallbackStatus(const QString &accountId,
+                                                       const std::optional<json::object> &earlier) const;
+  QCoro::Task<void> _scheduleReconnectStatusReconcile(QString accountId, std::optional<json::object> earlier);
+  json::object _buildReconnectFallbackStatus(const QString &accountId,
+                                             const std::optional<json::object> &earlier) const;
+  bool _isManualReconnectConnectingState(const json::object *entry) const;
+
+  void _storeEntry(const QString &accountId, json::object entry);
+  json::object _entry(const QString &accountId, const QString &status, const QString &reason,
+                      const QString &message) const;
+  void _startDetached(QCoro::Task<void> &&task, const char *what);
+
+  WindowRuntime &_runtime;
+  Clock &_clock;
+  ApiService &_api;
+  WebSocketService &_webSocket;
+  Liveness _liveness;
+
+  QPointer<AccountSource> _accountProvider;
+  QMetaObject::Connection _accountProviderListener;
+  QPointer<QObject> _settingsProvider;
+  QMetaObject::Connection _settingsProviderListener;
+  bool _webSocketListenersBound = false;
+  bool _isSyncingConnectable = false;
+  std::optional<QString> _lastError;
+  std::optional<qint64> _lastConnectableSyncAt;
+  QList<json::object> _connectableAccounts;
+  QHash<QString, json::object> _connectionStatusByAccountId;
+  QHash<QString, QVariantMap> _notificationSnapshotsByAccountId;
+  QHash<QString, qint64> _lastRefreshNeededReportAt;
+  QHash<QString, qint64> _lastAutoCredentialRefreshAt;
+  quint64 _accountProviderDMSyncSignature = 0;
+  QStringList _refreshingAccountIds;  // insertion-ordered set
+  QHash<QString, QPointer<Timer>> _refreshGuardTimers;
+  QHash<QString, qint64> _lastConnectAttemptAt;
+  QHash<QString, qint64> _connectedStableMarkers;
+  QSet<QString> _manuallyDisconnectedAccountIds;
+  std::unique_ptr<Timer> _syncConnectableDebounceTimer;
+  int _revision = 0;
+  bool _disposed = false;
+};

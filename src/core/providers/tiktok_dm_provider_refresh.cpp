@@ -1,0 +1,273 @@
+// ZazIzoVIProvider: server-side credential refresh (operator and automatic), its 120 s
+// guard, the refresh-needed report, and the operator's reconnect with their reconcile passes.
+#include "core/providers/tiktok_dm_provider.h"
+#include "core/services/api_service.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/dm_line_rules.h"
+#include "core/utils/logging.h"
+
+// ---- operator actions -----------------------------------------------------------------------
+
+QCoro::Task<void> ZazIzoVIProvider::refreshAccessKeyForAccount(QString accountId) {
+  const QString id = accountId.trimmed();
+  if (id.isEmpty())
+    throw AppException(_text(QStringLiteral("账号 ID 不能为空"), QStringLiteral("Account ID cannot be empty")));
+  _ensureAccountAllowsDMOperation(id,
+                                  _text(QStringLiteral("刷新私信连接"), QStringLiteral("refresh the DM connection")));
+  co_await _refreshAccessKeyInternal(
+      id, _text(QStringLiteral("手动触发刷新"), QStringLiteral("Manual refresh requested")), true);
+}
+
+QCoro::Task<void> ZazIzoVIProvider::reconnectAccount(QString accountId) {
+  const QString id = accountId.trimmed();
+  if (id.isEmpty())
+    throw AppException(_text(QStringLiteral("账号 ID 不能为空"), QStringLiteral("Account ID cannot be empty")));
+  _ensureAccountAllowsDMOperation(id, _text(QStringLiteral("重试连接"), QStringLiteral("retry the connection")));
+  const Token token = _token();
+  _manuallyDisconnectedAccountIds.remove(id);
+  const std::optional<json::object> earlier = statusEntry(id);
+  _storeEntry(id, _entry(id, QStringLiteral("connecting"), QStringLiteral("manual_reconnect"),
+                         _text(QStringLiteral("正在重试连接 TikTok WebSocket"),
+                               QStringLiteral("Retrying TikTok WebSocket connection"))));
+  _notify();
+  const bool accepted = co_await _connectAccountSafely(id, true);
+  if (!alive(token)) co_return;
+  if (accepted) {
+    _startDetached(_scheduleReconnectStatusReconcile(id, earlier), "reconnectReconcile");
+    co_return;
+  }
+  co_await _clock.sleep(250);
+  if (!alive(token)) co_return;
+  const QString status = _entryStatus(id);
+  if (status != QLatin1String("need_refresh") && status != QLatin1String("refreshing") &&
+      status != QLatin1String("credential_updated")) {
+    _storeEntry(id, _entry(id, QStringLiteral("connect_failed"), QStringLiteral("manual_reconnect_submit_failed"),
+                           _text(QStringLiteral("重试连接请求提交失败，请稍后重试"),
+                                 QStringLiteral("Failed to submit the reconnect request. Please try again later."))));
+  }
+  _notify();
+}
+
+void ZazIzoVIProvider::requestRefreshAccessKey(const QString &accountId) {
+  auto run = [](QPointer<ZazIzoVIProvider> self, QString id) -> QCoro::Task<void> {
+    try {
+      if (self) co_await self->refreshAccessKeyForAccount(id);
+    } catch (const AppException &e) {
+      if (self) emit self->actionFailed(id, e.message());
+    }
+  };
+  _startDetached(run(this, accountId), "refresh");
+}
+
+void ZazIzoVIProvider::requestReconnect(const QString &accountId) {
+  auto run = [](QPointer<ZazIzoVIProvider> self, QString id) -> QCoro::Task<void> {
+    try {
+      if (self) co_await self->reconnectAccount(id);
+    } catch (const AppException &e) {
+      if (self) emit self->actionFailed(id, e.message());
+    }
+  };
+  _startDetached(run(this, accountId), "reconnect");
+}
+
+// ---- submitting a capture ------------------------------------------------------------------
+
+QCoro::Task<void> ZazIzoVIProvider::_refreshAccessKeyInternal(QString accountId, QString triggerReason, bool manual) {
+  if (_disposed || accountId.isEmpty()) co_return;
+  const Token token = _token();
+  _manuallyDisconnectedAccountIds.remove(accountId);
+  const std::optional<json::object> earlier = statusEntry(accountId);
+  if (_refreshingAccountIds.contains(accountId)) co_return;
+  _refreshingAccountIds.append(accountId);
+  {
+    json::object entry = _entry(accountId, QStringLiteral("refreshing"), triggerReason,
+                                _text(QStringLiteral("正在提交服务端授权采集任务"),
+                                      QStringLiteral("Submitting the server-side authorization capture task")));
+    entry["trigger_reason"] = json::str(triggerReason);
+    _storeEntry(accountId, std::move(entry));
+  }
+  _notify();
+
+  std::optional<QString> failure;
+  try {
+    const json::object reply = co_await _api.refreshZazIzoVIAuth(accountId, manual, triggerReason);
+    if (!alive(token)) co_return;
+    _lastError.reset();
+    QString status =
+        dm_line::hasValue(reply, "status") ? dm_line::lowerText(reply, "status") : QStringLiteral("refreshing");
+    if (status.isEmpty()) status = QStringLiteral("refreshing");
+    if (status == QLatin1String("ready") || status == QLatin1String("pending")) status = QStringLiteral("queued_auth");
+    json::object entry =
+        _entry(accountId, status,
+               dm_line::hasValue(reply, "reason") ? dm_line::rawText(json::find(reply, "reason")) : triggerReason,
+               dm_line::hasValue(reply, "message")
+                   ? dm_line::rawText(json::find(reply, "message"))
+                   : _text(QStringLiteral("服务端授权采集任务已提交"),
+                           QStringLiteral("Server-side authorization capture task submitted")));
+    entry["trigger_reason"] = json::str(triggerReason);
+    if (status == QLatin1String("auth_paused")) {
+      entry["manual_auth_required"] = true;
+      _storeEntry(accountId, std::move(entry));
+    } else {
+      _storeEntry(accountId, std::move(entry));
+      _startDetached(_scheduleCredentialStatusReconcile(accountId, earlier), "credentialReconcile");
+      _armServerAuthRefreshGuard(accountId);
+    }
+  } catch (const std::exception &e) {
+    if (!alive(token)) co_return;
+    failure = exceptionText(e);
+  }
+
+  if (failure) {
+    const QString text =
+        _english() ? QStringLiteral("Failed to submit the server-side authorization capture task: ") + *failure
+                   : QStringLiteral("提交服务端授权采集失败: ") + *failure;
+    _lastError = text;
+    json::object entry =
+        _entry(accountId, QStringLiteral("refresh_failed"), text,
+               _text(QStringLiteral("请检查服务端 Chromium、账号 Cookie、代理与网络环境"),
+                     QStringLiteral(
+                         "Check the server Chromium environment, account cookies, proxy, and network connectivity.")));
+    entry["trigger_reason"] = json::str(triggerReason);
+    _storeEntry(accountId, std::move(entry));
+
+    auto last = _lastRefreshNeededReportAt.constFind(accountId);
+    if (last == _lastRefreshNeededReportAt.cend() || _nowMs() - *last >= kRefreshNeededReportSpacingMs) {
+      std::optional<QString> reportFailure;
+      try {
+        co_await _api.markZazIzoVIRefreshNeeded(accountId, text);
+      } catch (const std::exception &e) {
+        reportFailure = exceptionText(e);
+      }
+      if (!alive(token)) co_return;
+      if (reportFailure) {
+        qCWarning(lcDmLine).noquote()
+            << QStringLiteral("回传 refresh-needed 失败(账号 %1): %2").arg(accountId, *reportFailure);
+      } else {
+        _lastRefreshNeededReportAt.insert(accountId, _nowMs());
+      }
+    }
+  }
+
+  _releaseServerAuthRefreshGuardIfTerminal(accountId, _entryStatus(accountId));
+  _notify();
+}
+
+void ZazIzoVIProvider::_armServerAuthRefreshGuard(const QString &accountId) {
+  _cancelGuardTimer(accountId);
+  auto *timer = _clock.createTimer().release();
+  timer->setParent(this);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &Timer::timeout, this, [this, accountId, timer] {
+    if (_refreshGuardTimers.value(accountId) == timer) _refreshGuardTimers.remove(accountId);
+    timer->deleteLater();
+    if (!_refreshingAccountIds.contains(accountId)) return;
+    _refreshingAccountIds.removeAll(accountId);
+    const QString status = _entryStatus(accountId);
+    if (status == QLatin1String("refreshing") || status == QLatin1String("queued_auth") ||
+        status == QLatin1String("auth_refreshing")) {
+      json::object entry =
+          _entry(accountId, QStringLiteral("need_refresh"), QStringLiteral("server_auth_refresh_timeout"),
+                 _text(QStringLiteral("服务端授权采集超时，请检查服务端日志"),
+                       QStringLiteral("Server-side authorization capture timed out. Check the server logs.")));
+      entry["need_refresh"] = true;
+      _storeEntry(accountId, std::move(entry));
+    }
+    _notify();
+    _startDetached(_syncConnectableAndEnsureConnections(true), "guardSync");
+  });
+  timer->start(kServerAuthGuardMs);
+  _refreshGuardTimers.insert(accountId, timer);
+}
+
+// ---- reconcile passes ----------------------------------------------------------------------
+
+QCoro::Task<void> ZazIzoVIProvider::_scheduleCredentialStatusReconcile(QString accountId,
+                                                                       std::optional<json::object> earlier) {
+  const Token token = _token();
+  co_await _clock.sleep(900);
+  if (!alive(token)) co_return;
+  co_await _syncConnectableAndEnsureConnections(true);
+  if (!alive(token)) co_return;
+  co_await _clock.sleep(900);
+  if (!alive(token)) co_return;
+  if (!dm_line::isConnectingLikeStatus(_entryStatus(accountId))) co_return;
+  co_await _syncConnectableAndEnsureConnections(true);
+  if (!alive(token)) co_return;
+  if (!dm_line::isConnectingLikeStatus(_entryStatus(accountId)) || _refreshingAccountIds.contains(accountId)) co_return;
+  const json::object *snapshot = _findConnectableSnapshot(accountId);
+  const QString snapshotStatus = snapshot ? dm_line::resolveConnectableStatus(*snapshot, _nowMs()) : QString();
+  if (!snapshotStatus.isEmpty() && !dm_line::isConnectingLikeStatus(snapshotStatus) &&
+      snapshotStatus != QLatin1String("ready") && snapshotStatus != QLatin1String("pending")) {
+    json::object entry = _entry(accountId, snapshotStatus, dm_line::failureReasonOf(*snapshot),
+                                QStringLiteral("connectable_reconcile_after_refresh"));
+    const json::value *raw = json::find(*snapshot, "need_refresh");
+    entry["need_refresh"] = raw ? *raw : json::value(nullptr);
+    _storeEntry(accountId, std::move(entry));
+  } else {
+    _storeEntry(accountId, _buildCredentialReconnectFallbackStatus(accountId, earlier));
+  }
+  _notify();
+}
+
+json::object ZazIzoVIProvider::_buildCredentialReconnectFallbackStatus(
+    const QString &accountId, const std::optional<json::object> &earlier) const {
+  const QString earlierStatus = earlier ? dm_line::lowerText(*earlier, "status") : QString();
+  if (earlierStatus == QLatin1String("connected") || earlierStatus == QLatin1String("proxy_fallback_direct")) {
+    return _entry(
+        accountId, earlierStatus,
+        dm_line::hasValue(*earlier, "reason") ? dm_line::rawText(json::find(*earlier, "reason"))
+                                              : QStringLiteral("status_reconciled_after_refresh"),
+        _text(QStringLiteral("连接状态回流延迟，已回退到最近可用状态"),
+              QStringLiteral("Connection state feedback is delayed. Reverted to the latest available state.")));
+  }
+  return _entry(
+      accountId, QStringLiteral("ready"), QStringLiteral("connect_status_pending_after_refresh"),
+      _text(QStringLiteral("连接任务已提交，若长时间无状态可手动重试连接"),
+            QStringLiteral(
+                "Connection task submitted. If no status arrives for a while, retry the connection manually.")));
+}
+
+bool ZazIzoVIProvider::_isManualReconnectConnectingState(const json::object *entry) const {
+  return entry && dm_line::lowerText(*entry, "status") == QLatin1String("connecting") &&
+         dm_line::lowerText(*entry, "reason") == QLatin1String("manual_reconnect");
+}
+
+QCoro::Task<void> ZazIzoVIProvider::_scheduleReconnectStatusReconcile(QString accountId,
+                                                                      std::optional<json::object> earlier) {
+  const Token token = _token();
+  const auto inProgress = [this, &accountId] {
+    auto it = _connectionStatusByAccountId.constFind(accountId);
+    return _isManualReconnectConnectingState(it == _connectionStatusByAccountId.cend() ? nullptr : &*it);
+  };
+  co_await _clock.sleep(900);
+  if (!alive(token)) co_return;
+  co_await _syncConnectableAndEnsureConnections(true);
+  if (!alive(token)) co_return;
+  co_await _clock.sleep(1300);
+  if (!alive(token)) co_return;
+  if (!inProgress()) co_return;
+  co_await _syncConnectableAndEnsureConnections(true);
+  if (!alive(token)) co_return;
+  if (!inProgress()) co_return;
+  _storeEntry(accountId, _buildReconnectFallbackStatus(accountId, earlier));
+  _notify();
+}
+
+json::object ZazIzoVIProvider::_buildReconnectFallbackStatus(const QString &accountId,
+                                                             const std::optional<json::object> &earlier) const {
+  const QString earlierStatus = earlier ? dm_line::lowerText(*earlier, "status") : QString();
+  if (!earlierStatus.isEmpty() && earlierStatus != QLatin1String("connecting") &&
+      earlierStatus != QLatin1String("connect_failed") && earlierStatus != QLatin1String("refresh_failed") &&
+      earlierStatus != QLatin1String("need_refresh")) {
+    return _entry(
+        accountId, earlierStatus,
+        dm_line::hasValue(*earlier, "reason") ? dm_line::rawText(json::find(*earlier, "reason"))
+                                              : QStringLiteral("manual_reconnect_reconciled"),
+        _text(QStringLiteral("连接状态回流延迟，已回退到最近可用状态"),
+              QStringLiteral("Connection state feedback is delayed. Reverted to the latest available state.")));
+  }
+  return _entry(accountId, QStringLiteral("ready"), QStringLiteral("manual_reconnect_submitted"),
+                _text(QStringLiteral("连接任务已提交，等待服务端状态回传"),
+                      QStringLiteral("Connection task submitted. Waiting for the server to report the status.")));
+}

@@ -1,0 +1,570 @@
+#include "core/utils/dm_line_rules.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimeZone>
+#include <cmath>
+
+namespace dm_line {
+
+namespace {
+
+const QSet<QString> &knownWords() {
+  static const QSet<QString> words{QStringLiteral("connected"),
+                                   QStringLiteral("managed_by_commercial"),
+                                   QStringLiteral("proxy_fallback_direct"),
+                                   QStringLiteral("queued_auth"),
+                                   QStringLiteral("auth_refreshing"),
+                                   QStringLiteral("queued_connect"),
+                                   QStringLiteral("node_offline_reassigning"),
+                                   QStringLiteral("auth_paused"),
+                                   QStringLiteral("auth_failed"),
+                                   QStringLiteral("credential_updated"),
+                                   QStringLiteral("refreshing"),
+                                   QStringLiteral("connection_mode_updated"),
+                                   QStringLiteral("connecting"),
+                                   QStringLiteral("reconnecting"),
+                                   QStringLiteral("switch_proxy_retry"),
+                                   QStringLiteral("need_refresh"),
+                                   QStringLiteral("refresh_failed"),
+                                   QStringLiteral("connect_failed"),
+                                   QStringLiteral("disconnected"),
+                                   QStringLiteral("offline"),
+                                   QStringLiteral("ready"),
+                                   QStringLiteral("pending")};
+  return words;
+}
+
+const QSet<QString> &connectingWords() {
+  static const QSet<QString> words{QStringLiteral("queued_auth"),
+                                   QStringLiteral("auth_refreshing"),
+                                   QStringLiteral("queued_connect"),
+                                   QStringLiteral("node_offline_reassigning"),
+                                   QStringLiteral("credential_updated"),
+                                   QStringLiteral("refreshing"),
+                                   QStringLiteral("connecting"),
+                                   QStringLiteral("reconnecting"),
+                                   QStringLiteral("connection_mode_updated"),
+                                   QStringLiteral("switch_proxy_retry")};
+  return words;
+}
+
+bool isTransientSnapshotWord(const QString &w) {
+  return w != QLatin1String("switch_proxy_retry") && connectingWords().contains(w);
+}
+
+bool isStaleRefreshingWord(const QString &w) {
+  return w == QLatin1String("queued_auth") || w == QLatin1String("auth_refreshing") ||
+         w == QLatin1String("queued_connect");
+}
+
+bool isReadyOrPending(const QString &w) { return w == QLatin1String("ready") || w == QLatin1String("pending"); }
+
+bool hasActivityOf(const json::object &snapshot) {
+  return hasNonEmptySnapshotValue(json::find(snapshot, "last_connected_at")) ||
+         hasNonEmptySnapshotValue(json::find(snapshot, "last_heartbeat_at")) ||
+         hasNonEmptySnapshotValue(json::find(snapshot, "last_message_at"));
+}
+
+bool within(std::optional<qint64> at, qint64 nowMs, qint64 limitMs) { return at && nowMs - *at <= limitMs; }
+
+json::value rawOrNull(const json::object &o, std::string_view key) {
+  const json::value *v = json::find(o, key);
+  return v ? *v : json::value(nullptr);
+}
+
+bool containsAny(const QString &text, std::initializer_list<const char16_t *> needles) {
+  for (const char16_t *n : needles)
+    if (text.contains(QString::fromUtf16(n))) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- small readers ------------------------------------------------------------------
+
+QString rawText(const json::value *v) {
+  if (!v || v->is_null()) return {};
+  if (const auto *s = v->if_string()) return json::toQString(*s);
+  if (v->is_object() || v->is_array()) return QString::fromUtf8(json::serialize(*v));
+  return json::text(v);
+}
+
+QString trimmedText(const json::object &o, std::string_view key) { return rawText(json::find(o, key)).trimmed(); }
+
+QString lowerText(const json::object &o, std::string_view key) { return trimmedText(o, key).toLower(); }
+
+bool hasValue(const json::object &o, std::string_view key) {
+  const json::value *v = json::find(o, key);
+  return v && !v->is_null();
+}
+
+bool isFlagSet(const json::value *v) {
+  if (!v) return false;
+  if (v->is_bool()) return v->get_bool();
+  if (v->is_int64()) return v->get_int64() == 1;
+  if (v->is_uint64()) return v->get_uint64() == 1;
+  if (v->is_double()) return v->get_double() == 1.0;
+  return false;
+}
+
+bool isFlagSet(const json::object &o, std::string_view key) { return isFlagSet(json::find(o, key)); }
+
+QString normalizeAccountId(const json::value *v) {
+  if (!v || v->is_null()) return {};
+  if (v->is_int64()) return QString::number(v->get_int64());
+  if (v->is_uint64()) return QString::number(v->get_uint64());
+  if (v->is_double()) {
+    const double d = std::trunc(v->get_double());
+    if (!std::isfinite(d)) return {};
+    return QString::number(qint64(d));
+  }
+  return rawText(v).trimmed();
+}
+
+bool hasNonEmptySnapshotValue(const json::value *v) {
+  if (!v || v->is_null()) return false;
+  const QString t = rawText(v).trimmed().toLower();
+  return !(t.isEmpty() || t == QLatin1String("null") || t == QLatin1String("undefined") || t == QLatin1String("0"));
+}
+
+QString firstNonEmptyText(const QStringList &texts) {
+  for (const QString &t : texts) {
+    const QString trimmed = t.trimmed();
+    const QString lower = trimmed.toLower();
+    if (!trimmed.isEmpty() && lower != QLatin1String("null") && lower != QLatin1String("undefined")) return trimmed;
+  }
+  return {};
+}
+
+QString failureReasonOf(const json::object &snapshot) {
+  if (hasValue(snapshot, "failure_reason")) return trimmedText(snapshot, "failure_reason");
+  return trimmedText(snapshot, "reason");
+}
+
+// ---- time ---------------------------------------------------------------------------
+
+QString isoLocal(qint64 epochMs) {
+  return QDateTime::fromMSecsSinceEpoch(epochMs).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+std::optional<qint64> parseTime(const QString &input) {
+  QString text = input.trimmed();
+  if (text.size() < 10) return std::nullopt;
+  static const QRegularExpression shape(
+      QStringLiteral(
+          R"(^(\d{4}-\d{2}-\d{2})(?:[T ](\d{2}:\d{2}(?::\d{2})?)(?:[.,](\d+))?)?\s*(Z|[+-]\d{2}(?::?\d{2})?)?$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = shape.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  QString time = m.captured(2);
+  if (time.isEmpty()) time = QStringLiteral("00:00:00");
+  if (time.size() == 5) time += QStringLiteral(":00");
+  QString fraction = m.captured(3).left(3);
+  while (fraction.size() < 3) fraction += QLatin1Char('0');
+  QString zone = m.captured(4).toUpper();
+  if (zone.size() == 3) zone += QStringLiteral(":00");
+  if (zone.size() == 5) zone.insert(3, QLatin1Char(':'));
+  const QString normalized = m.captured(1) + QLatin1Char('T') + time + QLatin1Char('.') + fraction + zone;
+  const QDateTime dt = QDateTime::fromString(normalized, Qt::ISODateWithMs);
+  if (!dt.isValid()) return std::nullopt;
+  return dt.toMSecsSinceEpoch();
+}
+
+// ---- vocabulary ---------------------------------------------------------------------
+
+bool isKnownStatus(const QString &word) { return !word.isEmpty() && knownWords().contains(word); }
+
+bool isConnectedLikeStatus(const QString &word) {
+  return word == QLatin1String("connected") || word == QLatin1String("proxy_fallback_direct");
+}
+
+bool isConnectingLikeStatus(const QString &word) { return connectingWords().contains(word.trimmed().toLower()); }
+
+bool isConnectingLikeSnapshotStatus(const QString &word) { return connectingWords().contains(word); }
+
+QString applyAlias(const QString &word) {
+  if (word == QLatin1String("queued_auth") || word == QLatin1String("auth_refreshing"))
+    return QStringLiteral("refreshing");
+  if (word == QLatin1String("queued_connect") || word == QLatin1String("node_offline_reassigning"))
+    return QStringLiteral("connecting");
+  if (word == QLatin1String("success") || word == QLatin1String("online")) return QStringLiteral("connected");
+  if (word == QLatin1String("credential_saved") || word == QLatin1String("credential_ready") ||
+      word == QLatin1String("access_key_updated"))
+    return QStringLiteral("ready");
+  if (word == QLatin1String("token_invalid") || word == QLatin1String("token_expired"))
+    return QStringLiteral("need_refresh");
+  if (word == QLatin1String("failed") || word == QLatin1String("error")) return QStringLiteral("connect_failed");
+  return word;
+}
+
+// ---- rules --------------------------------------------------------------------------
+
+QString normalizeServerConnectStatus(const QString &status) { return applyAlias(status.trimmed().toLower()); }
+
+QString canonicalizeStatusForUI(const QString &message, bool needRefresh, const QString &reason,
+                                const QString &status) {
+  QString s = status.trimmed().toLower();
+  const QString r = reason.trimmed().toLower();
+  const QString text = r + QLatin1Char(' ') + message.trimmed().toLower();
+
+  if (r == QLatin1String("heartbeat_only_direct") || text.contains(QStringLiteral("直连仅收到心跳")))
+    return QStringLiteral("switch_proxy_retry");
+  s = applyAlias(s);
+  if (r == QLatin1String("existing_connection")) {
+    if (text.contains(QStringLiteral("已连接"))) return QStringLiteral("connected");
+    static const QSet<QString> idle{QStringLiteral("ready"),          QStringLiteral("pending"),
+                                    QStringLiteral("disconnected"),   QStringLiteral("offline"),
+                                    QStringLiteral("connect_failed"), QStringLiteral("refresh_failed")};
+    if (s.isEmpty() || idle.contains(s)) return QStringLiteral("connecting");
+  }
+  if (isKnownStatus(s)) {
+    if (!isConnectingLikeSnapshotStatus(s)) return s;
+    if (text.contains(QStringLiteral("已连接"))) {
+      return (r == QLatin1String("proxy_unavailable") || text.contains(QStringLiteral("直连")))
+                 ? QStringLiteral("proxy_fallback_direct")
+                 : QStringLiteral("connected");
+    }
+    return s;
+  }
+  if (needRefresh) return QStringLiteral("need_refresh");
+  if (r == QLatin1String("proxy_unavailable") ||
+      (text.contains(QStringLiteral("代理")) && text.contains(QStringLiteral("直连"))))
+    return QStringLiteral("proxy_fallback_direct");
+  if (text.contains(QStringLiteral("已连接"))) return QStringLiteral("connected");
+  if (containsAny(text, {u"重连", u"连接中"})) return QStringLiteral("connecting");
+  if (containsAny(text, {u"待初始化", u"凭证就绪", u"credential ready"})) return QStringLiteral("ready");
+  if (containsAny(text, {u"需要刷新", u"刷新"})) return QStringLiteral("need_refresh");
+  if (containsAny(text, {u"断开", u"离线"})) return QStringLiteral("disconnected");
+  if (containsAny(text, {u"失败", u"error"})) return QStringLiteral("connect_failed");
+  return s;
+}
+
+QString normalizeIncomingConnectionStatus(const json::object &payload) {
+  const QString status = lowerText(payload, "status");
+  const QString reason = lowerText(payload, "reason");
+  const QString message = lowerText(payload, "message");
+  const bool needRefresh = isFlagSet(payload, "need_refresh");
+  if (!status.isEmpty()) return canonicalizeStatusForUI(message, needRefresh, reason, status);
+  const QString text = reason + QLatin1Char(' ') + message;
+  if (text.contains(QStringLiteral("已连接"))) {
+    return (reason == QLatin1String("proxy_unavailable") || text.contains(QStringLiteral("直连")))
+               ? QStringLiteral("proxy_fallback_direct")
+               : QStringLiteral("connected");
+  }
+  if (containsAny(text, {u"重连", u"连接中"})) return QStringLiteral("connecting");
+  if (containsAny(text, {u"需要刷新", u"刷新"})) return QStringLiteral("need_refresh");
+  if (text.contains(QStringLiteral("断开"))) return QStringLiteral("disconnected");
+  if (text.contains(QStringLiteral("失败"))) return QStringLiteral("connect_failed");
+  return canonicalizeStatusForUI(message, needRefresh, reason, QString());
+}
+
+bool shouldDowngradeStaleRefreshingSnapshotToNeedRefresh(bool hasActivity, const json::object &snapshot,
+                                                         bool needRefresh, const QString &status, qint64 nowMs) {
+  if (!isStaleRefreshingWord(status) || !needRefresh || hasActivity) return false;
+  const QString when = hasValue(snapshot, "credential_updated_at")
+                           ? rawText(json::find(snapshot, "credential_updated_at"))
+                           : rawText(json::find(snapshot, "updated_at"));
+  const std::optional<qint64> at = parseTime(when);
+  return at && nowMs - *at >= 120000;
+}
+
+QString resolveConnectableStatus(const json::object &snapshot, qint64 nowMs) {
+  const bool needRefresh = isFlagSet(snapshot, "need_refresh");
+  const QString failureReason = failureReasonOf(snapshot);
+  const bool hasActivity = hasActivityOf(snapshot);
+  const bool wasRefreshed = hasNonEmptySnapshotValue(json::find(snapshot, "refreshed_at"));
+  const bool usable = hasActivity && !needRefresh && failureReason.isEmpty();
+  const auto downgrade = [&](const QString &word) {
+    return shouldDowngradeStaleRefreshingSnapshotToNeedRefresh(hasActivity, snapshot, needRefresh, word, nowMs);
+  };
+
+  const QString connectionStatus = lowerText(snapshot, "connection_status");
+  if (isKnownStatus(connectionStatus)) {
+    if (downgrade(connectionStatus)) return QStringLiteral("need_refresh");
+    if (isTransientSnapshotWord(connectionStatus) && usable) return QStringLiteral("connected");
+    return connectionStatus;
+  }
+  for (std::string_view key : {std::string_view("credential_state"), std::string_view("dm_status")}) {
+    const QString word = lowerText(snapshot, key);
+    if (!isKnownStatus(word)) continue;
+    if (downgrade(word)) return QStringLiteral("need_refresh");
+    if ((isReadyOrPending(word) || isTransientSnapshotWord(word)) && usable) return QStringLiteral("connected");
+    return word;
+  }
+  const QString status = lowerText(snapshot, "status");
+  if (isKnownStatus(status)) {
+    if (downgrade(status)) return QStringLiteral("need_refresh");
+    return status;
+  }
+  if (usable) return QStringLiteral("connected");
+  if (!failureReason.isEmpty() && !needRefresh) return QStringLiteral("connect_failed");
+  if (wasRefreshed && !needRefresh) return QStringLiteral("ready");
+  if (!needRefresh) return QString();
+  return QStringLiteral("need_refresh");
+}
+
+QString mergeConnectionStatus(const QString &currentIn, const QString &resolvedIn) {
+  const QString current = currentIn.trimmed().toLower();
+  const QString resolved = resolvedIn.trimmed().toLower();
+  if (resolved.isEmpty()) return current;
+  if (current.isEmpty()) return resolved;
+  if (isConnectedLikeStatus(current) && isConnectingLikeSnapshotStatus(resolved)) return current;
+  return resolved;
+}
+
+bool shouldPreserveConnectedLikeStatusAgainstPendingSnapshot(std::optional<qint64> marker, bool hasActivity,
+                                                             const QString &current, bool needRefresh,
+                                                             const QString &failureReason, const QString &resolved,
+                                                             qint64 nowMs) {
+  return isConnectedLikeStatus(current) && isReadyOrPending(resolved) && !needRefresh && failureReason.isEmpty() &&
+         !hasActivity && within(marker, nowMs, 180000);
+}
+
+bool shouldHoldCredentialUpdatedStatusAgainstPendingSnapshot(std::optional<qint64> marker, const QString &current,
+                                                             std::optional<qint64> entryTime, bool needRefresh,
+                                                             const QString &failureReason, const QString &resolved,
+                                                             qint64 nowMs) {
+  if (!isConnectingLikeStatus(current) || !isReadyOrPending(resolved) || needRefresh) return false;
+  if (!failureReason.trimmed().isEmpty()) return false;
+  if (!within(entryTime, nowMs, 20000)) return false;
+  return !marker || within(marker, nowMs, 180000);
+}
+
+QString resolveStickyConnectedStatus(std::optional<qint64> marker, const QString &message, bool needRefresh,
+                                     const QString &reason, const QString &status, const QString &snapshotStatus,
+                                     qint64 nowMs) {
+  if (!isConnectingLikeStatus(status) || needRefresh) return status;
+  const QString r = reason.toLower();
+  const QString m = message.toLower();
+  if (r.contains(QLatin1String("fail")) || m.contains(QLatin1String("fail")) || r.contains(QStringLiteral("失败")) ||
+      m.contains(QStringLiteral("失败")))
+    return status;
+  static const QSet<QString> settled{QStringLiteral("need_refresh"),   QStringLiteral("refresh_failed"),
+                                     QStringLiteral("connect_failed"), QStringLiteral("disconnected"),
+                                     QStringLiteral("offline"),        QStringLiteral("ready"),
+                                     QStringLiteral("pending")};
+  if (settled.contains(snapshotStatus.trimmed().toLower())) return status;
+  if (!within(marker, nowMs, 90000)) return status;
+  if (reason.trimmed().toLower() == QLatin1String("proxy_unavailable") ||
+      message.contains(QStringLiteral("代理异常")) || message.contains(QStringLiteral("直连")))
+    return QStringLiteral("proxy_fallback_direct");
+  return QStringLiteral("connected");
+}
+
+json::object sanitizeProxyWarningPayload(const json::object &payload, const QString &connectionMode, bool english) {
+  const QString status = lowerText(payload, "status");
+  const QString reason = lowerText(payload, "reason");
+  const QString message = lowerText(payload, "message");
+  const bool warning = status == QLatin1String("proxy_fallback_direct") ||
+                       reason == QLatin1String("proxy_unavailable") ||
+                       (message.contains(QStringLiteral("代理异常")) && message.contains(QStringLiteral("直连")));
+  if (!warning || connectionMode.trimmed().toLower() != QLatin1String("direct")) return payload;
+  json::object copy = payload;
+  copy["status"] = "connected";
+  copy["reason"] = "";
+  copy["message"] = json::str(english ? QStringLiteral("TikTok WebSocket connected (direct)")
+                                      : QStringLiteral("TikTok WebSocket 已连接（直连）"));
+  return copy;
+}
+
+bool isCommercialManagedSnapshot(const json::object *snapshot) {
+  if (!snapshot) return false;
+  if (isFlagSet(*snapshot, "managed_by_commercial")) return true;
+  if (lowerText(*snapshot, "dm_provider") == QLatin1String("commercial")) return true;
+  for (std::string_view key :
+       {std::string_view("connection_status"), std::string_view("credential_state"), std::string_view("dm_status")}) {
+    if (hasValue(*snapshot, key)) return lowerText(*snapshot, key) == QLatin1String("managed_by_commercial");
+  }
+  return false;
+}
+
+const json::object *findConnectableSnapshot(const QList<json::object> &snapshots, const QString &accountId) {
+  for (const json::object &s : snapshots) {
+    if (normalizeAccountId(json::find(s, "account_id")) == accountId) return &s;
+  }
+  return nullptr;
+}
+
+// ---- view ---------------------------------------------------------------------------
+
+json::object buildLine1View(const QString &accountId, const json::object *entry, const json::object &snapshot,
+                            qint64 nowMs) {
+  static const QSet<QString> terminal{QStringLiteral("connected"), QStringLiteral("disconnected"),
+                                      QStringLiteral("failed"), QStringLiteral("degraded")};
+  static const QSet<QString> transient{QStringLiteral("connecting"), QStringLiteral("reconnecting"),
+                                       QStringLiteral("refreshing"), QStringLiteral("unknown"), QString()};
+  const QString snapshotLine1 = lowerText(snapshot, "line1_runtime_state");
+  bool useEntry = false;
+  if (entry && hasValue(*entry, "line1_runtime_state")) {
+    const QString entryLine1 = lowerText(*entry, "line1_runtime_state");
+    useEntry = !(terminal.contains(snapshotLine1) && transient.contains(entryLine1));
+    const auto entryTime = parseTime(trimmedText(*entry, "timestamp"));
+    const auto snapshotTime = parseTime(trimmedText(snapshot, "line1_last_event_at"));
+    if (useEntry && entryTime && snapshotTime && *entryTime < *snapshotTime) useEntry = false;
+  }
+  const auto value = [&](std::string_view key, const QString &fallback) {
+    if (useEntry) {
+      const QString v = trimmedText(*entry, key);
+      if (!v.isEmpty()) return v;
+    }
+    const QString v = trimmedText(snapshot, key);
+    return v.isEmpty() ? fallback : v;
+  };
+  const auto count = [](const json::object *o) -> qint64 {
+    if (!o) return 0;
+    const json::value *v = json::find(*o, "line1_connection_count");
+    if (!v) return 0;
+    if (v->is_int64()) return v->get_int64();
+    if (v->is_uint64()) return qint64(v->get_uint64());
+    if (v->is_double() && std::isfinite(v->get_double())) return qint64(std::trunc(v->get_double()));
+    return 0;
+  };
+
+  const QString credential = value("line1_credential_state", QStringLiteral("unknown")).toLower();
+  QString timestamp = useEntry ? trimmedText(*entry, "timestamp") : trimmedText(snapshot, "line1_last_event_at");
+  if (timestamp.isEmpty()) timestamp = isoLocal(nowMs);
+
+  json::object map;
+  map["account_id"] = json::str(accountId);
+  map["status"] = "managed_by_commercial";
+  map["reason"] = "commercial";
+  map["message"] = "managed_by_commercial";
+  map["timestamp"] = json::str(timestamp);
+  map["need_refresh"] = credential == QLatin1String("need_refresh") || credential == QLatin1String("expired") ||
+                        credential == QLatin1String("error") || credential == QLatin1String("missing");
+  map["dm_provider"] = "commercial";
+  map["managed_by_commercial"] = true;
+  map["line1_runtime_state"] = json::str(value("line1_runtime_state", QString()));
+  map["line1_desired_state"] = json::str(value("line1_desired_state", QStringLiteral("stopped")));
+  map["line1_credential_state"] = json::str(credential);
+  map["line1_last_error"] = json::str(value("line1_last_error", QString()));
+  map["line1_last_reason"] = json::str(value("line1_last_reason", QString()));
+  map["line1_connection_count"] = std::max(count(entry), count(&snapshot));
+  map["line1_last_event_at"] = json::str(value("line1_last_event_at", QString()));
+  map["line1_connected_at"] = json::str(value("line1_connected_at", QString()));
+  return map;
+}
+
+std::optional<json::object> buildConnectionStatusView(const ViewInput &in) {
+  const QString id = in.accountId.trimmed();
+  if (id.isEmpty()) return std::nullopt;
+  const json::object *entry = in.entry;
+  const json::object *snapshot = in.snapshot;
+  const QString now = isoLocal(in.nowMs);
+  const QString snapshotStatus = snapshot ? resolveConnectableStatus(*snapshot, in.nowMs) : QString();
+  const QString snapshotReason = snapshot ? failureReasonOf(*snapshot) : QString();
+  const bool snapshotNeedRefresh = snapshot && isFlagSet(*snapshot, "need_refresh");
+  const json::value snapshotNeedRefreshRaw = snapshot ? rawOrNull(*snapshot, "need_refresh") : json::value(nullptr);
+
+  if (isCommercialManagedSnapshot(snapshot)) return buildLine1View(id, entry, *snapshot, in.nowMs);
+
+  const auto lazyMap = [&](const QString &status, const QString &message) {
+    json::object map;
+    map["account_id"] = json::str(id);
+    map["status"] = json::str(status);
+    map["reason"] = json::str(snapshotReason);
+    map["message"] = json::str(message);
+    map["timestamp"] = json::str(now);
+    map["need_refresh"] = snapshotNeedRefreshRaw;
+    return map;
+  };
+
+  if (!entry) {
+    if (!snapshot) return std::nullopt;
+    if (!snapshotStatus.isEmpty()) {
+      return lazyMap(canonicalizeStatusForUI(QString(), snapshotNeedRefresh, snapshotReason, snapshotStatus),
+                     QStringLiteral("connectable_snapshot_lazy"));
+    }
+    return lazyMap(snapshotNeedRefresh ? QStringLiteral("need_refresh") : QStringLiteral("pending"),
+                   QStringLiteral("connectable_snapshot_empty_fallback"));
+  }
+
+  const QString entryReason = trimmedText(*entry, "reason");
+  const QString entryMessage = trimmedText(*entry, "message");
+  const bool entryNeedRefresh = isFlagSet(*entry, "need_refresh");
+  const QString raw = lowerText(*entry, "status");
+  const QString canonical = canonicalizeStatusForUI(entryMessage, entryNeedRefresh, entryReason, raw);
+
+  if (isConnectingLikeStatus(canonical) && !snapshotStatus.isEmpty() && !isConnectingLikeStatus(snapshotStatus)) {
+    json::object copy = *entry;
+    copy["status"] = json::str(snapshotStatus);
+    copy["reason"] = json::str(snapshotReason.isEmpty() ? rawText(json::find(*entry, "reason")) : snapshotReason);
+    copy["message"] = "connectable_snapshot_reconciled";
+    copy["timestamp"] = json::str(now);
+    copy["need_refresh"] = snapshotNeedRefreshRaw;
+    return copy;
+  }
+
+  const QString sticky = resolveStickyConnectedStatus(in.marker, entryMessage, entryNeedRefresh, entryReason, canonical,
+                                                      snapshotStatus, in.nowMs);
+  if (sticky != canonical) {
+    json::object copy = *entry;
+    copy["status"] = json::str(sticky);
+    copy["message"] = "connected_sticky_fallback";
+    copy["timestamp"] = json::str(now);
+    return copy;
+  }
+
+  if (canonical.isEmpty() && !snapshotStatus.isEmpty())
+    return lazyMap(snapshotStatus, QStringLiteral("connectable_snapshot_lazy"));
+
+  if (isConnectingLikeStatus(canonical)) {
+    const std::optional<qint64> entryTime = parseTime(trimmedText(*entry, "timestamp"));
+    if (in.refreshing && entryTime) return *entry;
+    if (entryTime && in.nowMs - *entryTime > 12000) {
+      json::object copy = *entry;
+      const bool credentialWord =
+          canonical == QLatin1String("credential_updated") || canonical == QLatin1String("connection_mode_updated");
+      copy["status"] = credentialWord ? "ready" : "disconnected";
+      copy["message"] = "transient_status_timeout_reconciled";
+      copy["timestamp"] = json::str(now);
+      return copy;
+    }
+  }
+
+  if (canonical == raw) {
+    if (!canonical.isEmpty()) return *entry;
+    json::object map;
+    map["account_id"] = json::str(id);
+    map["status"] = (entryNeedRefresh || snapshotNeedRefresh) ? "need_refresh" : "pending";
+    map["reason"] = json::str(snapshotReason.isEmpty() ? entryReason : snapshotReason);
+    map["message"] = "connection_status_empty_fallback";
+    map["timestamp"] = json::str(now);
+    if (snapshot && hasValue(*snapshot, "need_refresh"))
+      map["need_refresh"] = snapshotNeedRefreshRaw;
+    else
+      map["need_refresh"] = rawOrNull(*entry, "need_refresh");
+    return map;
+  }
+
+  json::object copy = *entry;
+  copy["status"] = json::str(canonical);
+  copy["timestamp"] = json::str(now);
+  return copy;
+}
+
+// ---- DM operation guard -------------------------------------------------------------
+
+QString buildBlockedDMOperationTip(const QString &accountStatus, bool isLoggedIn, bool english) {
+  const QString s = accountStatus.trimmed().toLower();
+  if (s == QLatin1String("ban") || s == QLatin1String("banned"))
+    return english ? QStringLiteral("This account is banned and cannot connect to DM")
+                   : QStringLiteral("账号已封禁，无法连接 DM");
+  if (s == QLatin1String("off") || s == QLatin1String("offline") || s == QLatin1String("expired") || !isLoggedIn) {
+    if (s == QLatin1String("arrears") || s == QLatin1String("inactive")) {
+      return english ? QStringLiteral("This account is inactive and cannot connect to DM")
+                     : QStringLiteral("账号未激活，无法连接 DM");
+    }
+    return english ? QStringLiteral("This account is offline and cannot connect to DM")
+                   : QStringLiteral("账号已离线，无法连接 DM");
+  }
+  if (s == QLatin1String("arrears") || s == QLatin1String("inactive"))
+    return english ? QStringLiteral("This account is inactive and cannot connect to DM")
+                   : QStringLiteral("账号未激活，无法连接 DM");
+  return english ? QStringLiteral("This account has an abnormal status and cannot connect to DM")
+                 : QStringLiteral("账号状态异常，无法连接 DM");
+}
+
+}  // namespace dm_line
