@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "core/json/json.h"
+
+// The stored badge counts of one account: the counts that a local change produced, kept
+// for a few hours so that a restart of the window does not lose them.
+struct PersistedAccountBadgeState {
+  QString accountId;
+  qint64 unreadCount = 0;
+  qint64 unreadUpdatedAtMs = 0;
+  qint64 unreadVisibleAtMs = 0;
+  qint64 notificationCount = 0;
+  qint64 notificationUpdatedAtMs = 0;
+  qint64 notificationVisibleAtMs = 0;
+
+  static PersistedAccountBadgeState fromJson(const json::object &o);
+  json::object toJson() const;
+  bool operator==(const PersistedAccountBadgeState &) const = default;
+};
+
+namespace account_badges {
+
+// A local change beats the server's figure for this long.
+constexpr qint64 kRecentLocalChangeMs = 8'000;
+// A stored count older than this (since it was last seen) is dropped.
+constexpr qint64 kStoredLifetimeMs = 21'600'000;
+// Bursts of badge changes are folded into one save and one notification per this period.
+constexpr int kSaveAndNotifyDelayMs = 16;
+
+inline const QString kStateKey = QStringLiteral("cs_workstation_account_badge_state_v2");
+inline const QString kLegacyStateKey = QStringLiteral("cs_workstation_account_badge_state_v1");
+
+// Integers of the stored state: missing 0, numbers truncated, text parsed, else 0.
+qint64 parseInt(const json::value *v);
+
+// The entries of a stored state text that still count for `scope` at `nowMs`: nullopt
+// when the text restores nothing (blank, not JSON, not an object, another owner, no
+// `accounts` list). Parts older than the lifetime are dropped; a later entry for the same
+// account replaces an earlier one (in its place).
+std::optional<QList<PersistedAccountBadgeState>> decodeStoredState(const QString &text, const QString &scope,
+                                                                   qint64 nowMs);
+// The stored state text of `entries` (only those with a count of at least 1); empty when
+// none is left (the key is then removed instead).
+QString encodeStoredState(const QString &scope, qint64 nowMs, const QList<PersistedAccountBadgeState> &entries);
+
+}  // namespace account_badges

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
+#include "core/models/account.h"
+
+class AccountProvider;
+
+// The account list for QML: one row per account, keyed by account id, with a role for
+// every field an account card, the detail popover or the profile editor shows.
+//
+// The model follows an AccountProvider (display order) or is fed lists with setAccounts().
+// Each new list is applied as precise row changes: removed rows, moved rows, inserted rows
+// and dataChanged for the rows whose record changed. A badge change thus costs one
+// dataChanged for its row; a reorder costs row moves; only a list with repeated ids (which
+// cannot be keyed) falls back to a reset. The store folds bursts of badge changes into one
+// change notice per 16 ms, so a burst costs one signal per changed row, not per update.
+// Secrets are never exposed: the record holds no cookie, and no role shows credentials.
+class AccountsListModel : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+  Q_PROPERTY(AccountProvider *source READ source WRITE setSource NOTIFY sourceChanged)
+
+ public:
+  enum Role {
+    IdRole = Qt::UserRole + 1,
+    UsernameRole,
+    DisplayNameRole,
+    AliasRole,
+    TiktokIdRole,
+    EmailRole,
+    AutographRole,
+    AvatarRole,
+    AvatarLargerRole,
+    BioUrlRole,
+    BioEmailRole,
+    IsProAccountRole,
+    UsernameUpdatedAtRole,  // epoch ms, 0 when absent
+    NicknameUpdatedAtRole,
+    IsLoggedInRole,
+    IsNormalOnlineRole,
+    UnreadCountRole,
+    StatusRole,
+    AreaNameRole,
+    AreaCodeRole,
+    LabelNameRole,
+    TypeRole,
+    ProxyModeRole,
+    ProxyRole,
+    IsPinnedRole,
+    CanViewStatisticsRole,
+    SortOrderRole,
+    IsDangerousRole,
+    LastLoginTimeRole,  // epoch ms, 0 when absent
+    LastActiveAtRole,   // epoch ms, 0 when absent
+    IsAiAutoReplyRole,
+    NotificationCountRole,
+    HasFingerprintRole,
+    HasCloudFingerprintRole,
+    SentMessageCountRole,
+    FollowerCountRole,
+    FollowingCountRole,
+    VideoCountRole,
+    HeartCountRole,
+    LikeCountRole,
+    CommentCountRole,
+    ViewCountRole,
+    SaveCountRole,
+    UpdateTimeRole,
+    GroupIdRole,
+  };
+  Q_ENUM(Role)
+
+  // Above this many moved rows one layout change replaces the single moves.
+  static constexpr int kMaxSingleMoves = 64;
+
+  explicit AccountsListModel(QObject *parent = nullptr);
+  ~AccountsListModel() override;
+
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  int count() const { return int(_rows.size()); }
+  const Account &at(int row) const { return _rows.at(row); }
+  const QList<Account> &rows() const { return _rows; }
+  Q_INVOKABLE int indexOfId(const QString &id) const;
+  Q_INVOKABLE QVariantMap get(int row) const;
+
+  AccountProvider *source() const { return _source; }
+  void setSource(AccountProvider *provider);
+  // Applies `next` as precise row changes.
+  void setAccounts(const QList<Account> &next);
+
+ signals:
+  void countChanged();
+  void sourceChanged();
+
+ private:
+  void _syncFromSource();
+  void _removeMissing(const QHash<QString, int> &nextIndex);
+  void _reorderTo(const QList<Account> &next, const QHash<QString, int> &nextIndex);
+  void _insertNew(const QList<Account> &next);
+  void _updateChanged(const QList<Account> &next);
+
+  QList<Account> _rows;
+  QPointer<AccountProvider> _source;
+  QMetaObject::Connection _sourceConnection;
+};
