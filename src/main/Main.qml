@@ -2,20 +2,92 @@ import QtQuick
 import QtQuick.Window
 import Ravovod
 
-// The window shell. The bootstrap replaces its content with the splash, sign-in and home
-// screens; until then it shows the start-up placeholder.
+// The frameless window of an ordinary workspace. The bootstrap sets `stage`: the start-up
+// placeholder first, then the window's shell, or the failure screen with its retry.
 Window {
     id: window
     objectName: "mainWindow"
+
+    property string stage: "placeholder"
+    property string failureText: ""
+    property int failureSerial: 0
+    signal retryRequested()
+
+    flags: Qt.Window | Qt.FramelessWindowHint
     width: 1280
     height: 800
-    minimumWidth: 960
-    minimumHeight: 640
+    minimumWidth: 800
+    minimumHeight: 600
     visible: false
-    title: "Ravovod - 客服工作台"
-    color: "#F5F7FB"
+    title: WindowContext.root ? WindowContext.root.appTitle : "Ravovod - 客服工作台"
+    color: stage === "root" ? AppTheme.colors.background : (AppTheme.isDark ? "#121316" : "#F8F8FC")
 
-    StartupPlaceholder {
+    Loader {
+        id: content
+        objectName: "stageLoader"
         anchors.fill: parent
+        sourceComponent: window.stage === "root" ? shellPage
+                       : window.stage === "failure" ? failurePage
+                       : window.stage === "player" ? playerPage
+                       : placeholderPage
+    }
+
+    Component {
+        id: placeholderPage
+        StartupPlaceholder {}
+    }
+    Component {
+        id: failurePage
+        StartupFailure {
+            errorText: window.failureText
+            serial: window.failureSerial
+            onRetry: window.retryRequested()
+        }
+    }
+    Component {
+        id: shellPage
+        AppShell {}
+    }
+    Component {
+        id: playerPage
+        Rectangle {
+            color: "#0B0C11"
+            Text {
+                anchors.centerIn: parent
+                text: "Ravovod · 视频播放"
+                color: "#E6E1E5"
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 16
+            }
+        }
+    }
+
+    // Resizing a frameless window: thin grips along the edges and corners.
+    Repeater {
+        model: window.visibility === Window.Maximized || window.visibility === Window.FullScreen ? [] : [
+            { edges: Qt.LeftEdge, cursor: Qt.SizeHorCursor },
+            { edges: Qt.RightEdge, cursor: Qt.SizeHorCursor },
+            { edges: Qt.TopEdge, cursor: Qt.SizeVerCursor },
+            { edges: Qt.BottomEdge, cursor: Qt.SizeVerCursor },
+            { edges: Qt.LeftEdge | Qt.TopEdge, cursor: Qt.SizeFDiagCursor },
+            { edges: Qt.RightEdge | Qt.BottomEdge, cursor: Qt.SizeFDiagCursor },
+            { edges: Qt.RightEdge | Qt.TopEdge, cursor: Qt.SizeBDiagCursor },
+            { edges: Qt.LeftEdge | Qt.BottomEdge, cursor: Qt.SizeBDiagCursor }
+        ]
+        delegate: MouseArea {
+            required property var modelData
+            readonly property int grip: 5
+            readonly property bool left: modelData.edges & Qt.LeftEdge
+            readonly property bool right: modelData.edges & Qt.RightEdge
+            readonly property bool top: modelData.edges & Qt.TopEdge
+            readonly property bool bottom: modelData.edges & Qt.BottomEdge
+            x: right ? window.width - grip * (top || bottom ? 2 : 1) : 0
+            y: bottom ? window.height - grip * (left || right ? 2 : 1) : 0
+            width: (left || right) ? grip * ((top || bottom) ? 2 : 1) : window.width
+            height: (top || bottom) ? grip * ((left || right) ? 2 : 1) : window.height
+            cursorShape: modelData.cursor
+            acceptedButtons: Qt.LeftButton
+            onPressed: window.startSystemResize(modelData.edges)
+        }
     }
 }

@@ -1,46 +1,39 @@
 import QtQuick
 import Ravovod
 
-// Shown at once while the window starts: the brand mark on a quiet background.
+// Shown at once while the window starts: a quiet page with a spinner and the product name.
 Rectangle {
     id: placeholder
     objectName: "startupPlaceholder"
-    color: "#F5F7FB"
+    color: AppTheme.isDark ? "#121316" : "#F8F8FC"
+
+    WindowTitleBar {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        showBrand: false
+        showBackground: false
+    }
 
     Column {
         anchors.centerIn: parent
-        spacing: 16
+        spacing: 18
 
-        Rectangle {
+        Spinner {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 72
-            height: 72
-            radius: 20
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: "#4F7CFF" }
-                GradientStop { position: 1.0; color: "#7B5CFF" }
-            }
-            Text {
-                anchors.centerIn: parent
-                text: "R"
-                color: "white"
-                font.pixelSize: 36
-                font.bold: true
-            }
+            width: 34
+            height: 34
+            strokeWidth: 3
+            color: AppTheme.isDark ? "#FF4E86" : "#FF0050"
         }
         Text {
             objectName: "placeholderTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Ravovod"
-            color: "#1F2937"
-            font.pixelSize: 22
+            color: AppTheme.isDark ? "#E6E1E5" : "#1C1B1F"
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 24  // 18 pt
             font.weight: Font.DemiBold
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: WindowContext.role === "primary" ? "正在启动…" : "Starting…"
-            color: "#6B7280"
-            font.pixelSize: 14
         }
     }
 }

@@ -1,35 +1,21 @@
 #include "main/app_main.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickWindow>
+#include <QFont>
 
-#include "core/utils/crash_hook.h"
 #include "core/utils/logging.h"
 #include "core/window/window_host.h"
-
-namespace {
-
-QObject *loadWindowRoot(WindowRuntime *runtime) {
-  QQmlEngine *engine = runtime->engine();
-  QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Ravovod/main/Main.qml")));
-  QObject *root = component.create();
-  if (!root) {
-    crash::report(QStringLiteral("bootstrap"), component.errorString());
-    return nullptr;
-  }
-  root->setParent(runtime);
-  return root;
-}
-
-}  // namespace
+#include "main/window_bootstrap.h"
 
 bool startPrimaryWindow(const QStringList &arguments) {
+  WindowBootstrap::installGlobalErrorHandlers();
+  // The theme's font family, served by the CJK build of Noto Sans where the plain family
+  // is not installed under that name.
+  QFont::insertSubstitutions(
+      QStringLiteral("Noto Sans SC"),
+      {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), QStringLiteral("Microsoft YaHei")});
   WindowRuntime *runtime = WindowHost::instance().createWindow(AppWindowScope::primary());
   runtime->setLaunchArguments(arguments);
-  QObject *root = loadWindowRoot(runtime);
-  if (!root) return false;
-  if (auto *window = qobject_cast<QQuickWindow *>(root)) window->show();
+  if (!runtime->service<WindowBootstrap>().start()) return false;
   qCInfo(lcApp) << "primary window started";
   return true;
 }

@@ -1,0 +1,57 @@
+#include "core/services/app_initializer.h"
+
+#include "core/config/app_config.h"
+#include "core/services/desktop_resource_proxy_service.h"
+#include "core/services/startup_task_runner.h"
+#include "core/services/update_service.h"
+#include "core/utils/logging.h"
+#include "core/window/window_runtime.h"
+
+AppInitializer::AppInitializer(WindowRuntime &runtime) : _runtime(runtime), _steps(defaultSteps(runtime)) {}
+
+AppInitializer::Steps AppInitializer::defaultSteps(WindowRuntime &runtime) {
+  WindowRuntime *rt = &runtime;
+  Steps steps;
+  steps.loadConfig = [rt] { rt->service<AppConfig>(); };
+  steps.configureWebSocket = [rt] {
+    // The realtime channel reads its base from the window's AppConfig when it connects.
+    return rt->service<AppConfig>().wsBaseUrl();
+  };
+  steps.configureUpdates = [rt] {
+    const QString url = rt->service<AppConfig>().updateServerUrl();
+    rt->service<UpdateService>().configure(url);
+    return url;
+  };
+  steps.probeProxy = [rt]() { return rt->service<DesktopResourceProxyService>().initialize(); };
+  return steps;
+}
+
+void AppInitializer::configureCoreServices() {
+  if (_coreServicesConfigured) return;
+  qCInfo(lcApp).noquote() << "加载应用配置...";
+  if (_steps.loadConfig) _steps.loadConfig();
+  qCInfo(lcApp).noquote() << "初始化 WebSocket 服务...";
+  const QString wsBase = _steps.configureWebSocket ? _steps.configureWebSocket() : QString();
+  qCInfo(lcApp).noquote() << "WebSocket 服务配置完成: " + wsBase;
+  const QString updateUrl = _steps.configureUpdates ? _steps.configureUpdates() : QString();
+  qCInfo(lcApp).noquote() << "更新服务已配置: " + updateUrl;
+  _coreServicesConfigured = true;
+}
+
+QCoro::Task<void> AppInitializer::initialize() {
+  if (_initialized) {
+    qCInfo(lcApp).noquote() << "应用已初始化，跳过";
+    co_return;
+  }
+  _initialized = true;
+  qCInfo(lcApp).noquote() << "开始初始化应用...";
+  configureCoreServices();
+  auto probe = _steps.probeProxy;
+  co_await StartupTaskRunner::run(
+      _runtime.clock(), QStringLiteral("桌面资源代理探测"),
+      [probe]() -> QCoro::Task<void> {
+        if (probe) co_await probe();
+      },
+      kProxyProbeLimitMs);
+  qCInfo(lcApp).noquote() << "应用初始化完成";
+}

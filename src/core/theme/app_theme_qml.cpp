@@ -1,0 +1,63 @@
+#include "core/theme/app_theme_qml.h"
+
+AppThemeQml::AppThemeQml(QObject *parent)
+    : QObject(parent),
+      _lightTheme(AppTheme::lightTheme()),
+      _darkTheme(AppTheme::darkTheme()),
+      _colors(new QQmlPropertyMap(this)),
+      _text(new QQmlPropertyMap(this)),
+      _components(new QQmlPropertyMap(this)),
+      _workstation(new QQmlPropertyMap(this)),
+      _helpers(new QQmlPropertyMap(this)) {
+  apply();
+}
+
+AppThemeQml *AppThemeQml::create(QQmlEngine *, QJSEngine *) {
+  auto *theme = new AppThemeQml();
+  QJSEngine::setObjectOwnership(theme, QJSEngine::JavaScriptOwnership);
+  return theme;
+}
+
+void AppThemeQml::setMode(const QString &mode) {
+  const QString normalised =
+      (mode == QLatin1String("light") || mode == QLatin1String("dark")) ? mode : QStringLiteral("system");
+  if (normalised == _mode) return;
+  _mode = normalised;
+  emit modeChanged();
+  apply();
+}
+
+void AppThemeQml::setSystemDark(bool dark) {
+  if (dark == _systemDark) return;
+  _systemDark = dark;
+  emit modeChanged();
+  apply();
+}
+
+void AppThemeQml::fill(QQmlPropertyMap *map, const QVariantMap &values) {
+  for (auto it = values.cbegin(); it != values.cend(); ++it) map->insert(it.key(), it.value());
+}
+
+void AppThemeQml::apply() {
+  const bool dark = _mode == QLatin1String("dark") || (_mode == QLatin1String("system") && _systemDark);
+  if (_applied && dark == _dark) return;
+  _applied = true;
+  _dark = dark;
+  const AppThemeData &theme = current();
+  fill(_colors, theme.colorScheme.toVariant());
+  fill(_text, theme.textTheme.toVariant());
+  fill(_components, theme.components);
+  fill(_workstation, AppTheme::workstation(theme).toVariant());
+  fill(_helpers, AppTheme::helpers(theme));
+  emit themeChanged();
+}
+
+QVariantMap AppThemeQml::themeData(bool dark) const {
+  const AppThemeData &theme = dark ? _darkTheme : _lightTheme;
+  return {{QStringLiteral("colors"), theme.colorScheme.toVariant()},
+          {QStringLiteral("text"), theme.textTheme.toVariant()},
+          {QStringLiteral("components"), theme.components},
+          {QStringLiteral("workstation"), AppTheme::workstation(theme).toVariant()},
+          {QStringLiteral("helpers"), AppTheme::helpers(theme)},
+          {QStringLiteral("fontFamily"), theme.fontFamily}};
+}

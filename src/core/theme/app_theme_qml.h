@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QQmlEngine>
+#include <QQmlPropertyMap>
+
+#include "core/theme/app_theme.h"
+
+// The window's theme as QML sees it: `AppTheme` is a per-engine singleton (each window has
+// its own), following the theme mode the shell hands it. Values are grouped in property
+// maps so that bindings such as `AppTheme.colors.primary` or
+// `AppTheme.workstation.panelGradient` update when the mode switches.
+class AppThemeQml : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(AppTheme)
+  QML_SINGLETON
+  Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
+  Q_PROPERTY(bool systemDark READ systemDark WRITE setSystemDark NOTIFY modeChanged)
+  Q_PROPERTY(bool isDark READ isDark NOTIFY themeChanged)
+  Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+  Q_PROPERTY(QQmlPropertyMap *colors READ colors CONSTANT)
+  Q_PROPERTY(QQmlPropertyMap *text READ text CONSTANT)
+  Q_PROPERTY(QQmlPropertyMap *components READ components CONSTANT)
+  Q_PROPERTY(QQmlPropertyMap *workstation READ workstation CONSTANT)
+  Q_PROPERTY(QQmlPropertyMap *helpers READ helpers CONSTANT)
+
+ public:
+  explicit AppThemeQml(QObject *parent = nullptr);
+  static AppThemeQml *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+
+  QString mode() const { return _mode; }
+  // "light", "dark" or "system" (anything else counts as "system").
+  void setMode(const QString &mode);
+  bool systemDark() const { return _systemDark; }
+  void setSystemDark(bool dark);
+  bool isDark() const { return _dark; }
+  QString fontFamily() const { return QString::fromLatin1(AppTheme::kFontFamily); }
+
+  QQmlPropertyMap *colors() const { return _colors; }
+  QQmlPropertyMap *text() const { return _text; }
+  QQmlPropertyMap *components() const { return _components; }
+  QQmlPropertyMap *workstation() const { return _workstation; }
+  QQmlPropertyMap *helpers() const { return _helpers; }
+
+  const AppThemeData &current() const { return _dark ? _darkTheme : _lightTheme; }
+
+  Q_INVOKABLE QColor withAlpha(const QColor &color, double alpha) const { return AppTheme::withAlpha(color, alpha); }
+  Q_INVOKABLE QColor over(const QColor &top, const QColor &bottom) const { return AppTheme::over(top, bottom); }
+  Q_INVOKABLE QColor onBrandAccent(double alpha = 1.0) const { return AppTheme::onBrandAccent(alpha); }
+  // The complete light or dark theme as a map (colors, text, components, workstation,
+  // helpers): for tools and tests that compare both.
+  Q_INVOKABLE QVariantMap themeData(bool dark) const;
+
+ signals:
+  void modeChanged();
+  void themeChanged();
+
+ private:
+  void apply();
+  static void fill(QQmlPropertyMap *map, const QVariantMap &values);
+
+  QString _mode = QStringLiteral("system");
+  bool _systemDark = false;
+  bool _dark = false;
+  bool _applied = false;
+  AppThemeData _lightTheme;
+  AppThemeData _darkTheme;
+  QQmlPropertyMap *_colors;
+  QQmlPropertyMap *_text;
+  QQmlPropertyMap *_components;
+  QQmlPropertyMap *_workstation;
+  QQmlPropertyMap *_helpers;
+};

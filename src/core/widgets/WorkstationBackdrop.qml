@@ -1,0 +1,34 @@
+import QtQuick
+import Ravovod
+
+// The branded page backdrop: the theme's backdrop gradient with a brand-pink glow and a
+// teal glow. Glow centres are alignment coordinates (-1..1 over the page).
+Item {
+    id: backdrop
+
+    property point brandGlowCenter: Qt.point(-0.92, -0.88)
+    property real brandGlowSize: 420
+    property point secondaryGlowCenter: Qt.point(0.94, 0.94)
+    property real secondaryGlowSize: 520
+
+    clip: true
+
+    GradientBox {
+        anchors.fill: parent
+        gradient: AppTheme.workstation.backdropGradient
+    }
+    GradientBox {
+        width: backdrop.brandGlowSize
+        height: width
+        x: (backdrop.brandGlowCenter.x + 1) / 2 * backdrop.width - width / 2
+        y: (backdrop.brandGlowCenter.y + 1) / 2 * backdrop.height - height / 2
+        gradient: AppTheme.workstation.brandGlow
+    }
+    GradientBox {
+        width: backdrop.secondaryGlowSize
+        height: width
+        x: (backdrop.secondaryGlowCenter.x + 1) / 2 * backdrop.width - width / 2
+        y: (backdrop.secondaryGlowCenter.y + 1) / 2 * backdrop.height - height / 2
+        gradient: AppTheme.workstation.secondaryGlow
+    }
+}

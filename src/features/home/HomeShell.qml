@@ -1,0 +1,128 @@
+import QtQuick
+import Ravovod
+
+// The home page after sign-in: the title area and the working area, which the connection
+// guard covers once the backend has been unreachable for 12 s.
+Item {
+    id: home
+    objectName: "homeShell"
+
+    readonly property var root: WindowContext.root
+    readonly property bool english: root ? root.isEnglish : false
+    readonly property var connectivity: root ? root.connectivityProvider : null
+    readonly property var webSocket: root ? root.webSocketProvider : null
+    readonly property string connectivityState: connectivity && connectivity.state !== undefined ? connectivity.state : "online"
+
+    HomeConnectionGuard {
+        id: guardState
+        objectName: "homeConnectionGuard"
+        state: home.connectivityState
+        english: home.english
+    }
+    Component.onCompleted: {
+        if (root && root.previewScreen === "guard") guardState.showNow();
+    }
+
+    WorkstationBackdrop {
+        anchors.fill: parent
+    }
+
+    WindowTitleBar {
+        id: titleBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: home.root ? home.root.appTitle : ""
+    }
+
+    Item {
+        id: workArea
+        objectName: "homeWorkArea"
+        anchors.fill: parent
+        anchors.topMargin: titleBar.height
+
+        GradientBox {
+            id: rail
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.margins: 12
+            width: 64
+            radius: 18
+            gradient: AppTheme.workstation.railGradient
+            borderColor: AppTheme.withAlpha(AppTheme.workstation.borderColor, 0.6)
+            borderWidth: 1
+            BrandMark {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 14
+                size: 36
+            }
+        }
+
+        GradientBox {
+            id: panel
+            anchors.left: rail.right
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.margins: 12
+            radius: 18
+            gradient: AppTheme.workstation.panelGradient
+            borderColor: AppTheme.withAlpha(AppTheme.workstation.borderColor, 0.6)
+            borderWidth: 1
+
+            Column {
+                anchors.centerIn: parent
+                spacing: 10
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 56
+                    height: 56
+                    radius: 18
+                    color: AppTheme.withAlpha(AppTheme.colors.primary, AppTheme.isDark ? 0.16 : 0.08)
+                    AppIcon {
+                        anchors.centerIn: parent
+                        name: "chat"
+                        size: 28
+                        color: AppTheme.colors.primary
+                    }
+                }
+                Text {
+                    objectName: "homeEmptyTitle"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: home.english ? "Workspace ready" : "工作台已就绪"
+                    color: AppTheme.colors.onSurface
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 18
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: home.english ? "Choose an account on the left to start answering messages."
+                                       : "从左侧选择账号，开始处理私信。"
+                    color: AppTheme.colors.onSurfaceVariant
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 14
+                }
+            }
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: guardState.guardVisible
+            sourceComponent: ConnectionGuardOverlay {
+                state: home.connectivityState === "online" && home.root && home.root.previewScreen === "guard"
+                       ? "offline" : home.connectivityState
+                english: home.english
+                isRetrying: guardState.isRetrying
+                detail: {
+                    const app = home.connectivity && home.connectivity.statusDetail !== undefined ? home.connectivity.statusDetail : "";
+                    const ws = home.webSocket && home.webSocket.statusTooltip !== undefined ? home.webSocket.statusTooltip : "";
+                    return home.english ? ("App: " + app + "\nTransport: " + ws) : ("应用：" + app + "\n实时通道：" + ws);
+                }
+                onRetry: guardState.retry()
+                onBackToLogin: guardState.backToLogin()
+            }
+        }
+    }
+}

@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+import Ravovod
+
+// The window's application shell: the theme and title follow the theme and locale
+// holders; the page stack starts with the splash; the toast and dialog layers sit above
+// every page.
+Item {
+    id: shell
+    objectName: "appShell"
+
+    readonly property var root: WindowContext.root
+    readonly property string preview: root ? root.previewScreen : ""
+
+    Binding {
+        target: AppTheme
+        property: "mode"
+        value: shell.root ? shell.root.themeMode : "system"
+    }
+
+    function screenFor(name) {
+        return shell.root ? shell.root.screenUrl(name) : "";
+    }
+    function initialScreen() {
+        if (["login", "toast", "confirm", "danger", "info", "loading", "appconfirm"].indexOf(preview) >= 0) return "login";
+        if (["home", "guard"].indexOf(preview) >= 0) return "home";
+        return "splash";
+    }
+
+    StackView {
+        id: navigator
+        objectName: "appNavigator"
+        anchors.fill: parent
+
+        replaceEnter: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 600; easing.type: Easing.InOutQuad }
+        }
+        replaceExit: Transition {
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 600; easing.type: Easing.InOutQuad }
+        }
+
+        Component.onCompleted: {
+            const name = shell.initialScreen();
+            navigator.push(shell.screenFor(name), name === "splash" ? { hold: shell.preview === "splash" } : {}, StackView.Immediate);
+            AppNavigator.setCurrentScreen(name);
+            previewTimer.start();
+        }
+    }
+
+    Connections {
+        target: AppNavigator
+        function onReplaceAllRequested(screen, properties) {
+            const url = shell.screenFor(screen);
+            if (!url || url.toString() === "") return;
+            navigator.replace(null, url, properties);
+            AppNavigator.setCurrentScreen(screen);
+        }
+    }
+
+    // Screenshot previews of the shared layers over the sign-in page.
+    Timer {
+        id: previewTimer
+        interval: 350
+        onTriggered: {
+            const en = shell.root && shell.root.isEnglish;
+            if (shell.preview === "toast")
+                ToastHelper.success(en ? "Settings saved" : "设置已保存", 600000);
+            else if (shell.preview === "confirm")
+                DialogHelper.showConfirm(en ? "Sign out?" : "退出登录？",
+                                         en ? "You will need to sign in again to keep answering messages in this window."
+                                            : "退出后需要重新登录才能继续在此窗口处理私信。",
+                                         en ? "Sign out" : "退出登录", en ? "Cancel" : "取消", function() {});
+            else if (shell.preview === "danger")
+                DialogHelper.showConfirm(en ? "Delete conversation?" : "删除会话？",
+                                         en ? "The conversation and its messages will be removed from this workstation. This cannot be undone."
+                                            : "该会话及其消息将从工作台中移除，此操作无法撤销。",
+                                         en ? "Delete" : "删除", en ? "Cancel" : "取消", function() {}, true);
+            else if (shell.preview === "appconfirm")
+                AppDialog.showConfirm(en ? "Open a new workspace?" : "打开新的工作区？",
+                                      en ? "A new window opens with its own sign-in." : "将打开一个独立登录的新窗口。",
+                                      en ? "Open" : "打开", en ? "Cancel" : "取消", false, function(result) {});
+            else if (shell.preview === "info")
+                DialogHelper.showInfo(en ? "About" : "关于", en ? "Ravovod customer workstation" : "Ravovod 客服工作台",
+                                      en ? "OK" : "知道了");
+            else if (shell.preview === "loading")
+                DialogHelper.showLoading(en ? "Saving..." : "正在保存...");
+        }
+    }
+
+    ToastOverlay {
+        anchors.fill: parent
+        z: 2
+    }
+    DialogOverlay {
+        anchors.fill: parent
+        z: 1
+    }
+}

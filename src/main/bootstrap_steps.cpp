@@ -1,0 +1,27 @@
+// The bootstrap's real steps: the window's preference stores, the stored locale, the
+// texts and the core services.
+#include "core/services/app_initializer.h"
+#include "core/services/global_prefs.h"
+#include "core/services/scoped_prefs.h"
+#include "core/window/window_runtime.h"
+#include "main/window_bootstrap.h"
+#include "main/zir_ada_davov.h"
+
+WindowBootstrap::Steps WindowBootstrap::defaultSteps() {
+  Steps steps;
+  steps.prepareScope = [](WindowRuntime &runtime) -> QCoro::Task<void> {
+    co_await runtime.service<ScopedPrefs>().initialize(runtime.scope());
+  };
+  steps.initGlobalPrefs = [](WindowRuntime &runtime) -> QCoro::Task<void> {
+    co_await runtime.service<GlobalPrefs>().initialize();
+  };
+  steps.readStoredLocale = [](WindowRuntime &runtime) -> QCoro::Task<QString> {
+    co_return runtime.service<GlobalPrefs>().getString(QStringLiteral("app_locale")).value_or(QString());
+  };
+  steps.bindTexts = [](WindowRuntime &, const QString &) {};
+  steps.configureCoreServices = [](WindowRuntime &runtime) {
+    runtime.service<AppInitializer>().configureCoreServices();
+  };
+  steps.makeRoot = [](WindowRuntime &runtime, const QString &locale) { return new ZirAdaDAVov(runtime, locale); };
+  return steps;
+}

@@ -1,0 +1,332 @@
+#include "main/window_bootstrap.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <exception>
+#include <mutex>
+
+#include "core/services/app_initializer.h"
+#include "core/services/startup_task_runner.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/async.h"
+#include "core/utils/crash_hook.h"
+#include "core/utils/logging.h"
+#include "core/window/window_context.h"
+#include "core/window/window_runtime.h"
+#include "main/zir_ada_davov.h"
+
+namespace {
+
+constexpr int kDesktopStepLimitMs = 3000;
+constexpr int kMinWidth = 800;
+constexpr int kMinHeight = 600;
+
+QtMessageHandler g_previousHandler = nullptr;
+std::terminate_handler g_previousTerminate = nullptr;
+thread_local bool g_inHandler = false;
+
+// The toolkit's error hook: QML and Qt errors are printed as usual (a repeat of the last
+// one in a short form) and written to the crash log.
+void frameworkMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+  static QString lastReported;
+  const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
+  const bool qmlError = (category == "qml" || category == "js" || category == "ravovod.ui") &&
+                        (type == QtWarningMsg || type == QtCriticalMsg);
+  const bool qtError = type == QtFatalMsg || (type == QtCriticalMsg && !category.startsWith("ravovod."));
+  const bool report = (qmlError || qtError) && !g_inHandler;
+  if (report && message == lastReported) {
+    const QString shortForm = QStringLiteral("(repeated) ") + message.section(QLatin1Char('\n'), 0, 0);
+    if (g_previousHandler) g_previousHandler(type, context, shortForm);
+  } else if (g_previousHandler) {
+    g_previousHandler(type, context, message);
+  }
+  if (!report) return;
+  lastReported = message;
+  g_inHandler = true;
+  QString where;
+  if (context.file) where = QStringLiteral("%1:%2").arg(QString::fromUtf8(context.file)).arg(context.line);
+  crash::report(QStringLiteral("FrameworkError"), message, where);
+  g_inHandler = false;
+}
+
+// The last chance: an exception nothing caught.
+[[noreturn]] void lastChanceTerminate() {
+  QString text = QStringLiteral("terminate without an active exception");
+  if (std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception &e) {
+      text = exceptionText(e);
+    } catch (...) {
+      text = QStringLiteral("unknown exception");
+    }
+  }
+  crash::report(QStringLiteral("PlatformError"), text);
+  if (g_previousTerminate) g_previousTerminate();
+  std::abort();
+}
+
+WindowContext *windowContextOf(QQmlEngine *engine) {
+  const int typeId = qmlTypeId("Ravovod", 1, 0, "WindowContext");
+  if (typeId < 0) return nullptr;
+  return engine->singletonInstance<WindowContext *>(typeId);
+}
+
+}  // namespace
+
+void WindowBootstrap::installGlobalErrorHandlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    g_previousHandler = qInstallMessageHandler(frameworkMessageHandler);
+    g_previousTerminate = std::set_terminate(lastChanceTerminate);
+  });
+}
+
+WindowBootstrap::WindowBootstrap(WindowRuntime &runtime) : _runtime(runtime), _steps(defaultSteps()) {
+  // The window and the root go before the engine and the services they use.
+  connect(&runtime, &WindowRuntime::aboutToTearDown, this, &WindowBootstrap::tearDown);
+  const QString preview = qEnvironmentVariable("RAVOVOD_SCREEN").trimmed().toLower();
+  if (preview == QLatin1String("failure")) _forcedFailures = 1;
+}
+
+WindowBootstrap::~WindowBootstrap() { tearDown(); }
+
+void WindowBootstrap::tearDown() {
+  if (_runtime.hasEngine()) {
+    if (WindowContext *context = windowContextOf(_runtime.engine())) context->setRoot(nullptr);
+  }
+  delete _window.data();
+  _window = nullptr;
+  delete _root;
+  _root = nullptr;
+}
+
+QString WindowBootstrap::stageName() const {
+  switch (_stage) {
+    case Stage::placeholder:
+      return QStringLiteral("placeholder");
+    case Stage::root:
+      return QStringLiteral("root");
+    case Stage::player:
+      return QStringLiteral("player");
+    case Stage::failure:
+      return QStringLiteral("failure");
+  }
+  return {};
+}
+
+QString WindowBootstrap::parseLocaleCode(const QString &code) {
+  const QString c = code.trimmed().toLower();
+  if (c.isEmpty()) return {};
+  if (c == QLatin1String("en") || c.startsWith(QLatin1String("en-"))) return QStringLiteral("en");
+  if (c.startsWith(QLatin1String("zh"))) return QStringLiteral("zh-CN");
+  return {};
+}
+
+QString WindowBootstrap::failureDisplayText(const QString &error) {
+  constexpr int kLimit = 300;
+  if (error.size() <= kLimit) return error;
+  return error.left(kLimit) + QStringLiteral("...");
+}
+
+bool WindowBootstrap::start() {
+  installGlobalErrorHandlers();
+  QQmlComponent component(_runtime.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Ravovod/main/Main.qml")));
+  QObject *created = component.create();
+  auto *window = qobject_cast<QQuickWindow *>(created);
+  if (!window) {
+    crash::report(QStringLiteral("bootstrap"), component.errorString());
+    delete created;
+    return false;
+  }
+  _window = window;
+  connect(window, SIGNAL(retryRequested()), this, SLOT(retry()));
+  connect(window, &QQuickWindow::frameSwapped, this, &WindowBootstrap::onFirstFrame, Qt::QueuedConnection);
+  showStage(Stage::placeholder);
+  window->show();
+  if (qEnvironmentVariable("RAVOVOD_SCREEN").trimmed().toLower() == QLatin1String("placeholder")) return true;
+  runDetached(bootstrap(), QStringLiteral("bootstrap"));
+  return true;
+}
+
+void WindowBootstrap::retry() {
+  if (_running) return;
+  runDetached(bootstrap(), QStringLiteral("bootstrap.retry"));
+}
+
+void WindowBootstrap::showStage(Stage stage) {
+  _stage = stage;
+  if (_window) {
+    _window->setProperty("failureText", failureDisplayText(_failureText));
+    if (stage == Stage::failure) _window->setProperty("failureSerial", ++_failureSerial);
+    _window->setProperty("stage", stageName());
+  }
+  emit stageChanged();
+}
+
+QCoro::Task<void> WindowBootstrap::bootstrap() {
+  if (_running) co_return;
+  _running = true;
+  ++_runCount;
+  QPointer<WindowBootstrap> self(this);
+  WindowRuntime &runtime = _runtime;
+  try {
+    if (_forcedFailures > 0) {
+      --_forcedFailures;
+      throw AppException(QStringLiteral("无法读取窗口作用域：本地配置文件已损坏（启动预览）"));
+    }
+    if (_steps.prepareScope) co_await _steps.prepareScope(runtime);
+    if (!self) co_return;
+
+    if (runtime.scope().isPlayer()) {
+      if (_steps.configureCoreServices) _steps.configureCoreServices(runtime);
+      showStage(Stage::player);
+      _running = false;
+      emit bootstrapFinished();
+      co_return;
+    }
+
+    if (_steps.initGlobalPrefs) co_await _steps.initGlobalPrefs(runtime);
+    if (!self) co_return;
+
+    QString locale = QStringLiteral("zh-CN");
+    try {
+      if (_steps.readStoredLocale) {
+        const QString stored = co_await _steps.readStoredLocale(runtime);
+        if (!self) co_return;
+        const QString parsed = parseLocaleCode(stored);
+        if (!parsed.isEmpty()) locale = parsed;
+      }
+    } catch (const std::exception &e) {
+      qCWarning(lcApp).noquote() << "读取本地语言设置失败，使用默认语言: " + exceptionText(e);
+    }
+    const QString forcedLocale = parseLocaleCode(qEnvironmentVariable("RAVOVOD_LOCALE"));
+    if (!forcedLocale.isEmpty()) locale = forcedLocale;
+    _locale = locale;
+
+    try {
+      if (_steps.bindTexts) _steps.bindTexts(runtime, locale);
+    } catch (const std::exception &e) {
+      qCWarning(lcApp).noquote() << "加载本地化资源失败，继续使用默认文案: " + exceptionText(e);
+    }
+
+    if (_steps.configureCoreServices) _steps.configureCoreServices(runtime);
+
+    ZirAdaDAVov *root = _steps.makeRoot ? _steps.makeRoot(runtime, locale) : new ZirAdaDAVov(runtime, locale);
+    root->setPreview(qEnvironmentVariable("RAVOVOD_SCREEN").trimmed().toLower(),
+                     qEnvironmentVariable("RAVOVOD_THEME").trimmed().toLower());
+    ZirAdaDAVov *previous = _root;
+    _root = root;
+    if (WindowContext *context = windowContextOf(runtime.engine())) context->setRoot(root);
+    showStage(Stage::root);
+    delete previous;
+
+    // The window-ready step and the desktop steps wait for the first frame of the root.
+    _awaitingFirstFrame = true;
+    if (_window) _window->requestUpdate();
+  } catch (const std::exception &e) {
+    if (!self) co_return;
+    const QString text = exceptionText(e);
+    qCCritical(lcApp).noquote() << "启动失败: " + text;
+    crash::report(QStringLiteral("bootstrap"), text);
+    _failureText = text;
+    showStage(Stage::failure);
+  }
+  _running = false;
+  emit bootstrapFinished();
+}
+
+void WindowBootstrap::onFirstFrame() {
+  if (!_awaitingFirstFrame) return;
+  _awaitingFirstFrame = false;
+  windowReadyStep();
+  runDetached(initializeDesktopRuntimeAfterFirstFrame(), QStringLiteral("bootstrap.desktop"));
+}
+
+void WindowBootstrap::windowReadyStep() {
+  if (!_window || !_runtime.scope().isPrimary()) return;
+  _window->setMinimumSize(QSize(kMinWidth, kMinHeight));
+  if (_root) _window->setTitle(_root->appTitle());
+  _window->show();
+}
+
+QCoro::Task<void> WindowBootstrap::initializeDesktopRuntimeAfterFirstFrame() {
+  QPointer<WindowBootstrap> self(this);
+  QPointer<QQuickWindow> window(_window);
+  Clock &clock = _runtime.clock();
+  const AppWindowScope scope = _runtime.scope();
+
+  const bool managerReady = co_await StartupTaskRunner::run(
+      clock, QStringLiteral("桌面窗口管理器初始化"),
+      [window]() -> QCoro::Task<void> {
+        if (!window) throw AppException(QStringLiteral("窗口不存在"));
+        co_return;
+      },
+      kDesktopStepLimitMs);
+  if (!self) co_return;
+
+  if (managerReady) {
+    try {
+      co_await StartupTaskRunner::run(
+          clock, QStringLiteral("窗口透明背景初始化"),
+          [window]() -> QCoro::Task<void> {
+            // Transparent only where the surface has an alpha channel; elsewhere the
+            // window's own page paints every pixel.
+            if (window && window->format().alphaBufferSize() > 0) window->setColor(Qt::transparent);
+            co_return;
+          },
+          kDesktopStepLimitMs);
+      if (!self) co_return;
+      if (scope.isChild()) {
+        co_await StartupTaskRunner::run(
+            clock, QStringLiteral("子窗口外观初始化"),
+            [window, self]() -> QCoro::Task<void> {
+              if (!window) throw AppException(QStringLiteral("窗口不存在"));
+              window->setFlag(Qt::FramelessWindowHint, true);
+              window->setMinimumSize(QSize(kMinWidth, kMinHeight));
+              window->resize(1200, 800);
+              if (QScreen *screen = window->screen()) {
+                const QRect area = screen->availableGeometry();
+                window->setPosition(area.center() - QPoint(600, 400));
+              }
+              if (self && self->_root) window->setTitle(self->_root->appTitle());
+              co_return;
+            },
+            kDesktopStepLimitMs);
+        co_await StartupTaskRunner::run(
+            clock, QStringLiteral("子窗口显示"),
+            [window]() -> QCoro::Task<void> {
+              if (!window) throw AppException(QStringLiteral("窗口不存在"));
+              window->show();
+              co_return;
+            },
+            kDesktopStepLimitMs);
+      } else {
+        co_await StartupTaskRunner::run(
+            clock, QStringLiteral("主窗口显示与聚焦"),
+            [window]() -> QCoro::Task<void> {
+              if (!window) throw AppException(QStringLiteral("窗口不存在"));
+              window->show();
+              if (window->windowStates() & Qt::WindowMinimized) window->showNormal();
+              window->raise();
+              window->requestActivate();
+              co_return;
+            },
+            kDesktopStepLimitMs);
+      }
+    } catch (const std::exception &e) {
+      qCWarning(lcApp).noquote() << "首帧后补齐桌面窗口状态失败: " + exceptionText(e);
+    }
+    if (!self) co_return;
+  }
+
+  // Rounded native corners are a Windows frame feature; elsewhere the page draws its own.
+  co_await StartupTaskRunner::run(
+      clock, QStringLiteral("主窗口原生圆角"), []() -> QCoro::Task<void> { co_return; }, kDesktopStepLimitMs);
+  if (!self) co_return;
+  co_await _runtime.service<AppInitializer>().initialize();
+}

@@ -1,0 +1,188 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+class WindowRuntime;
+
+// The root of an ordinary window. It owns the window's thirteen state holders: each is made
+// the first time it is read (together with the holders that feed it, in declaration order)
+// and kept until the root goes; a fed holder's update step runs right after it is made and
+// again, once per event-loop turn, after any holder feeding it has notified. QML reaches
+// the holders as `WindowContext.root.<holder>`.
+class ZirAdaDAVov : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The window root is made by the bootstrap")
+  Q_PROPERTY(QObject *themeProvider READ themeProvider CONSTANT)
+  Q_PROPERTY(QObject *appLocaleProvider READ appLocaleProvider CONSTANT)
+  Q_PROPERTY(QObject *settingsProvider READ settingsProvider CONSTANT)
+  Q_PROPERTY(QObject *authProvider READ authProvider CONSTANT)
+  Q_PROPERTY(QObject *accountProvider READ accountProvider CONSTANT)
+  Q_PROPERTY(QObject *statisticsProvider READ statisticsProvider CONSTANT)
+  Q_PROPERTY(QObject *dmLineProvider READ dmLineProvider CONSTANT)
+  Q_PROPERTY(QObject *sessionProvider READ sessionProvider CONSTANT)
+  Q_PROPERTY(QObject *webSocketProvider READ webSocketProvider CONSTANT)
+  Q_PROPERTY(QObject *connectivityProvider READ connectivityProvider CONSTANT)
+  Q_PROPERTY(QObject *systemMonitorProvider READ systemMonitorProvider CONSTANT)
+  Q_PROPERTY(QObject *updateProvider READ updateProvider CONSTANT)
+  Q_PROPERTY(QObject *messageProvider READ messageProvider CONSTANT)
+  Q_PROPERTY(QString initialLocale READ initialLocale CONSTANT)
+  Q_PROPERTY(bool isEnglish READ isEnglish NOTIFY localeChanged)
+  Q_PROPERTY(QString appTitle READ appTitle NOTIFY localeChanged)
+  Q_PROPERTY(QString themeMode READ themeMode NOTIFY themeModeChanged)
+  Q_PROPERTY(QString previewScreen READ previewScreen CONSTANT)
+  Q_PROPERTY(QString previewTheme READ previewTheme CONSTANT)
+
+ public:
+  enum Holder {
+    Theme,
+    Locale,
+    Settings,
+    Auth,
+    Account,
+    Statistics,
+    DmLine,
+    Session,
+    WebSocket,
+    Connectivity,
+    SystemMonitor,
+    Update,
+    Message,
+    HolderCount
+  };
+
+  // How one holder is made, fed and released. `feeders` are earlier holders.
+  struct Binding {
+    QString name;
+    std::vector<Holder> feeders;
+    std::function<QObject *(WindowRuntime &)> create;
+    std::function<void(ZirAdaDAVov &, QObject *)> update;
+    std::function<void(QObject *)> dispose;
+  };
+  using Bindings = std::array<Binding, HolderCount>;
+
+  // What the splash and the home screen need of the operator session.
+  struct SessionHooks {
+    std::function<QCoro::Task<void>(ZirAdaDAVov &)> restore;  // restores the stored session
+    std::function<bool(ZirAdaDAVov &)> signedIn;              // token and operator present
+    std::function<QCoro::Task<void>(ZirAdaDAVov &)> signOut;
+    std::function<QCoro::Task<bool>(ZirAdaDAVov &)> reconnect;  // manual reconnect; true when back
+  };
+
+  // What the shell reads of the locale and theme holders.
+  struct ShellHooks {
+    std::function<bool(ZirAdaDAVov &)> isEnglish;
+    std::function<QString(ZirAdaDAVov &)> themeMode;  // "system", "light" or "dark"
+  };
+
+  ZirAdaDAVov(WindowRuntime &runtime, QString initialLocale, QObject *parent = nullptr);
+  ZirAdaDAVov(WindowRuntime &runtime, QString initialLocale, Bindings bindings, SessionHooks session, ShellHooks shell,
+              QObject *parent = nullptr);
+  ~ZirAdaDAVov() override;
+
+  // The bindings of the real holders (main/root_holder_bindings.cpp).
+  static Bindings defaultBindings();
+  static SessionHooks defaultSessionHooks();
+  static ShellHooks defaultShellHooks();
+
+  // The root of `runtime`'s window, when one is shown.
+  static ZirAdaDAVov *of(WindowRuntime &runtime);
+
+  QObject *holder(Holder which);
+  QObject *existing(Holder which) const { return _holders[which]; }
+  template <class T>
+  T *holderAs(Holder which) {
+    return qobject_cast<T *>(holder(which));
+  }
+  template <class T>
+  T *existingAs(Holder which) const {
+    return qobject_cast<T *>(existing(which));
+  }
+  static QString holderName(Holder which);
+
+  QObject *themeProvider() { return holder(Theme); }
+  QObject *appLocaleProvider() { return holder(Locale); }
+  QObject *settingsProvider() { return holder(Settings); }
+  QObject *authProvider() { return holder(Auth); }
+  QObject *accountProvider() { return holder(Account); }
+  QObject *statisticsProvider() { return holder(Statistics); }
+  QObject *dmLineProvider() { return holder(DmLine); }
+  QObject *sessionProvider() { return holder(Session); }
+  QObject *webSocketProvider() { return holder(WebSocket); }
+  QObject *connectivityProvider() { return holder(Connectivity); }
+  QObject *systemMonitorProvider() { return holder(SystemMonitor); }
+  QObject *updateProvider() { return holder(Update); }
+  QObject *messageProvider() { return holder(Message); }
+
+  WindowRuntime &runtime() const { return _runtime; }
+  const QString &initialLocale() const { return _initialLocale; }
+  bool isEnglish();
+  // "Ravovod - Customer Workstation" in English, "Ravovod - 客服工作台" otherwise.
+  QString appTitle();
+  static QString productTitle(bool english);
+  QString themeMode();
+
+  // Screenshot and preview switches (see the bootstrap): a screen to open directly and a
+  // forced theme mode; empty in ordinary use.
+  const QString &previewScreen() const { return _previewScreen; }
+  const QString &previewTheme() const { return _previewTheme; }
+  void setPreview(const QString &screen, const QString &theme) {
+    _previewScreen = screen;
+    _previewTheme = theme;
+  }
+
+  // The session as the splash and the home screen see it.
+  QCoro::Task<void> restoreSession();
+  bool isSignedIn();
+  Q_INVOKABLE void signOut();
+  QCoro::Task<bool> reconnect();
+
+  // The page a named screen resolves to: "login" and "home" take the sign-in and home
+  // screens when they are part of the build, else the shell's own minimal ones.
+  Q_INVOKABLE QUrl screenUrl(const QString &name) const;
+
+  // Update steps run so far, in order ("AuthProvider", "AccountProvider", ...): the
+  // record tests read.
+  const QStringList &updateLog() const { return _updateLog; }
+  const QStringList &creationLog() const { return _creationLog; }
+
+ signals:
+  void localeChanged();
+  void themeModeChanged();
+  void holderCreated(int which);
+
+ private slots:
+  void onHolderNotified();
+
+ private:
+  void create(Holder which);
+  void runUpdate(Holder which);
+  void runPendingUpdates();
+  void watch(Holder feeder);
+
+  WindowRuntime &_runtime;
+  QString _initialLocale;
+  Bindings _bindings;
+  SessionHooks _session;
+  ShellHooks _shell;
+  std::array<QObject *, HolderCount> _holders{};
+  std::array<bool, HolderCount> _watched{};
+  std::array<bool, HolderCount> _dirty{};
+  std::vector<Holder> _creationOrder;
+  bool _creating = false;
+  bool _updatesQueued = false;
+  QStringList _updateLog;
+  QStringList _creationLog;
+  QString _previewScreen;
+  QString _previewTheme;
+};

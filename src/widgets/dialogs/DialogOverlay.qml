@@ -1,0 +1,110 @@
+import QtQuick
+import Ravovod
+
+// The window's dialog layer: every dialog DialogHelper (and AppDialog) holds, newest on
+// top, each over a mask of black at 50 %; above them the loading layer.
+Item {
+    id: overlay
+    objectName: "dialogOverlay"
+
+    Repeater {
+        model: DialogHelper.dialogs
+        delegate: Item {
+            id: entry
+            required property var modelData
+            anchors.fill: overlay
+
+            Rectangle {
+                objectName: "dialogMask"
+                anchors.fill: parent
+                color: "black"
+                opacity: 0
+                Component.onCompleted: opacity = 0.5
+                Behavior on opacity { NumberAnimation { duration: 160 } }
+                MouseArea {
+                    anchors.fill: parent
+                    // A click beside the app confirmation closes it without an answer; the
+                    // helper's own dialogs only close through their buttons.
+                    onClicked: if (entry.modelData.type === "appConfirm") DialogHelper.answer(entry.modelData.id, "dismiss")
+                }
+            }
+            Loader {
+                anchors.centerIn: parent
+                sourceComponent: entry.modelData.type === "appConfirm" ? appCard : helperCard
+                scale: 0.96
+                opacity: 0
+                Component.onCompleted: { scale = 1; opacity = 1; }
+                Behavior on scale { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+                Behavior on opacity { NumberAnimation { duration: 160 } }
+            }
+            Component {
+                id: helperCard
+                ConfirmDialogCard {
+                    dialog: entry.modelData
+                    onAnswered: (choice) => DialogHelper.answer(entry.modelData.id, choice)
+                }
+            }
+            Component {
+                id: appCard
+                AppConfirmDialogCard {
+                    dialog: entry.modelData
+                    onAnswered: (choice) => DialogHelper.answer(entry.modelData.id, choice)
+                }
+            }
+        }
+    }
+
+    Item {
+        objectName: "loadingDialog"
+        anchors.fill: parent
+        visible: DialogHelper.loadingVisible
+
+        Rectangle {
+            anchors.fill: parent
+            color: "black"
+            opacity: 0.5
+            MouseArea { anchors.fill: parent }
+        }
+        Item {
+            anchors.centerIn: parent
+            width: Math.max(160, loadingColumn.implicitWidth + 48)
+            height: loadingColumn.implicitHeight + 48
+            SoftShadow {
+                anchors.fill: parent
+                radius: 16
+                strength: 0.2
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 16
+                color: AppTheme.colors.surface
+            }
+            Column {
+                id: loadingColumn
+                anchors.centerIn: parent
+                spacing: 16
+                Spinner {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 40
+                    height: 40
+                    strokeWidth: 4
+                    color: AppTheme.colors.primary
+                    running: DialogHelper.loadingVisible
+                }
+                Text {
+                    objectName: "loadingDialogMessage"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(implicitWidth, 280)
+                    horizontalAlignment: Text.AlignHCenter
+                    text: DialogHelper.loadingMessage
+                    color: AppTheme.colors.onSurface
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+}

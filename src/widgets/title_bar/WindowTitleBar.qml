@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Window
+import Ravovod
+
+// The frameless window's own title area: drag to move (double-click to maximise or
+// restore), the window's title and the minimise, maximise and close buttons.
+Item {
+    id: bar
+
+    property string title: ""
+    property bool showBrand: true
+    property bool showBackground: true
+    // Extra controls placed before the window buttons (e.g. a screen's own actions).
+    default property alias trailing: trailingRow.data
+    readonly property var hostWindow: Window.window
+    readonly property bool maximized: !!hostWindow && hostWindow.visibility === Window.Maximized
+
+    objectName: "windowTitleBar"
+    implicitHeight: 40
+
+    GradientBox {
+        anchors.fill: parent
+        visible: bar.showBackground
+        gradient: AppTheme.workstation.barGradient
+    }
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        visible: bar.showBackground
+        color: AppTheme.withAlpha(AppTheme.workstation.borderColor, 0.6)
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+        onPressed: if (bar.hostWindow) bar.hostWindow.startSystemMove()
+        onDoubleClicked: bar.toggleMaximized()
+    }
+
+    Row {
+        anchors.left: parent.left
+        anchors.leftMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10
+        visible: bar.showBrand
+
+        BrandMark {
+            size: 22
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            objectName: "windowTitleText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: bar.title
+            color: AppTheme.colors.onSurface
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+        }
+    }
+
+    Row {
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+
+        Row {
+            id: trailingRow
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+        }
+        WindowControlButton {
+            objectName: "minimizeButton"
+            iconName: "minimize"
+            height: bar.height
+            onClicked: if (bar.hostWindow) bar.hostWindow.showMinimized()
+        }
+        WindowControlButton {
+            objectName: "maximizeButton"
+            iconName: bar.maximized ? "restore" : "maximize"
+            height: bar.height
+            onClicked: bar.toggleMaximized()
+        }
+        WindowControlButton {
+            objectName: "closeButton"
+            iconName: "close"
+            danger: true
+            height: bar.height
+            onClicked: if (bar.hostWindow) bar.hostWindow.close()
+        }
+    }
+
+    function toggleMaximized() {
+        if (!hostWindow) return;
+        if (maximized) hostWindow.showNormal();
+        else hostWindow.showMaximized();
+    }
+}

@@ -1,0 +1,327 @@
+// Window start: placeholder first, failure screen with a working retry (a double press
+// runs one bootstrap), locale choice, the player path, optional start-up tasks under
+// their time limits and the once-only service configuration.
+#include <QQuickWindow>
+#include <QTest>
+
+#include "core/services/app_initializer.h"
+#include "core/services/startup_task_runner.h"
+#include "core/services/update_service.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/async.h"
+#include "core/utils/crash_hook.h"
+#include "core/window/window_runtime.h"
+#include "main/window_bootstrap.h"
+#include "main/zir_ada_davov.h"
+#include "qml_test_util.h"
+#include "test_clock.h"
+
+namespace {
+
+struct Counters {
+  int prepare = 0;
+  int globalPrefs = 0;
+  int configure = 0;
+  int failuresLeft = 0;
+  int prepareDelayMs = 0;
+  QString storedLocale;
+  bool localeThrows = false;
+};
+
+WindowBootstrap::Steps testSteps(Clock &clock, Counters &c) {
+  WindowBootstrap::Steps s;
+  Clock *clk = &clock;
+  Counters *counters = &c;
+  s.prepareScope = [clk, counters](WindowRuntime &) -> QCoro::Task<void> {
+    ++counters->prepare;
+    if (counters->prepareDelayMs > 0) co_await clk->sleep(counters->prepareDelayMs);
+    if (counters->failuresLeft > 0) {
+      --counters->failuresLeft;
+      throw AppException(QStringLiteral("磁盘不可读"));
+    }
+  };
+  s.initGlobalPrefs = [counters](WindowRuntime &) -> QCoro::Task<void> {
+    ++counters->globalPrefs;
+    co_return;
+  };
+  s.readStoredLocale = [counters](WindowRuntime &) -> QCoro::Task<QString> {
+    if (counters->localeThrows) throw AppException(QStringLiteral("偏好读取失败"));
+    co_return counters->storedLocale;
+  };
+  s.bindTexts = [](WindowRuntime &, const QString &) {};
+  s.configureCoreServices = [counters](WindowRuntime &) { ++counters->configure; };
+  s.makeRoot = [](WindowRuntime &runtime, const QString &locale) { return new ZirAdaDAVov(runtime, locale); };
+  return s;
+}
+
+void click(QObject *root, const QString &name) {
+  QObject *button = qmltest::find(root, name);
+  QVERIFY2(button, qPrintable(name));
+  QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+}
+
+}  // namespace
+
+class BootstrapTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void cleanup() { crash::setSink({}); }
+
+  void placeholderAtOnceThenRoot() {
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    Counters c;
+    c.prepareDelayMs = 50;
+    auto &boot = rt.service<WindowBootstrap>();
+    boot.setSteps(testSteps(clock, c));
+    QVERIFY(boot.start());
+    QVERIFY(boot.window());
+    QCOMPARE(boot.stage(), WindowBootstrap::Stage::placeholder);
+    QVERIFY(qmltest::find(boot.window(), "startupPlaceholder"));
+    QCOMPARE(qmltest::textOf(boot.window(), "placeholderTitle"), QStringLiteral("Ravovod"));
+    QVERIFY(boot.window()->flags() & Qt::FramelessWindowHint);
+    clock.advance(50);
+    QCOMPARE(boot.stage(), WindowBootstrap::Stage::root);
+    QVERIFY(boot.root());
+    QVERIFY(qmltest::find(boot.window(), "appShell"));
+    QVERIFY(qmltest::find(boot.window(), "splashScreen"));
+    QVERIFY(!qmltest::find(boot.window(), "startupPlaceholder"));
+    QCOMPARE(boot.window()->title(), QStringLiteral("Ravovod - 客服工作台"));
+    QCOMPARE(boot.window()->minimumSize(), QSize(800, 600));
+    QCOMPARE(c.globalPrefs, 1);
+    QCOMPARE(c.configure, 1);
+  }
+
+  void failureScreenRetriesOnceForADoublePress() {
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    QStringList reports;
+    crash::setSink([&](const crash::Report &r) { reports << r.source + "|" + r.error; });
+    Counters c;
+    c.failuresLeft = 1;
+    auto &boot = rt.service<WindowBootstrap>();
+    boot.setSteps(testSteps(clock, c));
+    QVERIFY(boot.start());
+    QCOMPARE(boot.stage(), WindowBootstrap::Stage::failure);
+    QVERIFY(reports.contains(QStringLiteral("bootstrap|Exception: 磁盘不可读")));
+    QCOMPARE(qmltest::textOf(boot.window(), "failureTitle"), QStringLiteral("应用启动失败"));
+    QCOMPARE(qmltest::textOf(boot.window(), "failureError"), QStringLiteral("Exception: 磁盘不可读"));
+    QCOMPARE(qmltest::textOf(boot.window(), "failureNote"),
+             QStringLiteral("详细信息已写入本地 crash.log，可点击下方按钮重试启动。"));
+    QVERIFY(!boot.running());
+
+    // The retry runs while the scope step waits; a second press meanwhile does nothing.
+    c.prepareDelayMs = 100;
+    click(boot.window(), "failureRetryButton");
+    click(boot.window(), "failureRetryButton");
+    boot.retry();
+    QCOMPARE(c.prepare, 2);
+    QCOMPARE(boot.runCount(), 2);
+    QCOMPARE(boot.stage(), WindowBootstrap::Stage::failure);  // stays until replaced
+    clock.advance(100);
+    QCOMPARE(boot.stage(), WindowBootstrap::Stage::root);
+    QCOMPARE(c.prepare, 2);
+    QCOMPARE(c.globalPrefs, 1);
+  }
+
+  void aSecondFailureReenablesRetry() {
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    crash::setSink([](const crash::Report &) {});
+    Counters c;
+    c.failuresLeft = 2;
+    auto &boot = rt.service<WindowBootstrap>();
+    boot.setSteps(testSteps(clock, c));
+    boot.start();
+    click(boot.window(), "failureRetryButton");
+    QCOMPARE(boot.stage(), WindowBootstrap::Stage::failure);
+    QVERIFY(qmltest::find(boot.window(), "failureRetryButton")->property("enabled").toBool());
+    click(boot.window(), "failureRetryButton");
+    QCOMPARE(boot.stage(), WindowBootstrap::Stage::root);
+    QCOMPARE(c.prepare, 3);
+  }
+
+  void localeChoice_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("throws");
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("en") << "en" << false << "en";
+    QTest::newRow("EN-us") << "EN-us" << false << "en";
+    QTest::newRow("en_US") << "en_US" << false << "zh-CN";
+    QTest::newRow("zh-TW") << "zh-TW" << false << "zh-CN";
+    QTest::newRow("fr") << "fr" << false << "zh-CN";
+    QTest::newRow("none") << "" << false << "zh-CN";
+    QTest::newRow("read fails") << "en" << true << "zh-CN";
+  }
+  void localeChoice() {
+    QFETCH(QString, stored);
+    QFETCH(bool, throws);
+    QFETCH(QString, locale);
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    Counters c;
+    c.storedLocale = stored;
+    c.localeThrows = throws;
+    auto &boot = rt.service<WindowBootstrap>();
+    boot.setSteps(testSteps(clock, c));
+    runDetached(boot.bootstrap(), "test");
+    QCOMPARE(boot.stage(), WindowBootstrap::Stage::root);
+    QCOMPARE(boot.locale(), locale);
+    QCOMPARE(boot.root()->initialLocale(), locale);
+  }
+
+  void parseLocaleCode_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("EN") << "EN"
+                        << "en";
+    QTest::newRow("en-US") << " en-US "
+                           << "en";
+    QTest::newRow("en_US") << "en_US"
+                           << "";
+    QTest::newRow("zh_HK") << "zh_HK"
+                           << "zh-CN";
+    QTest::newRow("zh-hans") << "zh-hans"
+                             << "zh-CN";
+    QTest::newRow("spaces") << "   "
+                            << "";
+    QTest::newRow("fr") << "fr"
+                        << "";
+  }
+  void parseLocaleCode() {
+    QFETCH(QString, code);
+    QFETCH(QString, expected);
+    QCOMPARE(WindowBootstrap::parseLocaleCode(code), expected);
+  }
+
+  void failureTextIsCutAt300() {
+    const QString exact(300, QLatin1Char('x'));
+    QCOMPARE(WindowBootstrap::failureDisplayText(exact), exact);
+    QCOMPARE(WindowBootstrap::failureDisplayText(exact + "y"), exact + "...");
+  }
+
+  void playerWindowSkipsPreferencesAndLocale() {
+    TestClock clock;
+    AppWindowScope scope = AppWindowScope::primary(QStringLiteral("player_1"));
+    scope.role = WindowRuntimeRole::player;
+    scope.storageNamespace = QStringLiteral("player");
+    WindowRuntime rt(scope, &clock);
+    Counters c;
+    auto &boot = rt.service<WindowBootstrap>();
+    boot.setSteps(testSteps(clock, c));
+    runDetached(boot.bootstrap(), "test");
+    QCOMPARE(boot.stage(), WindowBootstrap::Stage::player);
+    QCOMPARE(c.globalPrefs, 0);
+    QCOMPARE(c.configure, 1);
+    QVERIFY(!boot.root());
+  }
+
+  void startupTaskRunnerOutcomes() {
+    TestClock clock;
+    bool result = true;
+    auto run = [&](StartupTaskRunner::Task task, int limit) -> QCoro::Task<void> {
+      result = co_await StartupTaskRunner::run(clock, QStringLiteral("测试任务"), std::move(task), limit);
+    };
+    // Completes in time.
+    runDetached(run([]() -> QCoro::Task<void> { co_return; }, 3000), "t");
+    QCOMPARE(result, true);
+    // Throws at once.
+    result = true;
+    runDetached(run(
+                    []() -> QCoro::Task<void> {
+                      throw AppException(QStringLiteral("坏了"));
+                      co_return;
+                    },
+                    3000),
+                "t");
+    QCOMPARE(result, false);
+    // Hangs beyond the limit: false at the limit; finishing later changes nothing.
+    result = true;
+    bool finishedLate = false;
+    runDetached(run(
+                    [&]() -> QCoro::Task<void> {
+                      co_await clock.sleep(10'000);
+                      finishedLate = true;
+                    },
+                    3000),
+                "t");
+    clock.advance(2999);
+    QCOMPARE(result, true);
+    clock.advance(1);
+    QCOMPARE(result, false);
+    clock.advance(10'000);
+    QVERIFY(finishedLate);
+    QCOMPARE(result, false);
+  }
+
+  void appInitializerRunsOnce() {
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    AppInitializer init(rt);
+    int loads = 0, probes = 0;
+    AppInitializer::Steps steps;
+    steps.loadConfig = [&] { ++loads; };
+    steps.configureWebSocket = [] { return QStringLiteral("ws://127.0.0.1:1"); };
+    steps.configureUpdates = [] { return QStringLiteral("http://127.0.0.1:1/update"); };
+    steps.probeProxy = [&]() -> QCoro::Task<void> {
+      ++probes;
+      co_await clock.sleep(60'000);  // a probe that never answers in time
+    };
+    init.setSteps(steps);
+    init.configureCoreServices();
+    init.configureCoreServices();
+    QCOMPARE(loads, 1);
+    bool done = false;
+    auto go = [&]() -> QCoro::Task<void> {
+      co_await init.initialize();
+      done = true;
+    };
+    runDetached(go(), "t");
+    QVERIFY(!done);
+    clock.advance(AppInitializer::kProxyProbeLimitMs);
+    QVERIFY(done);
+    runDetached(init.initialize(), "t");
+    QCOMPARE(probes, 1);
+    QCOMPARE(loads, 1);
+  }
+
+  void aFailedConfigurationIsNotMarkedDone() {
+    WindowRuntime rt(AppWindowScope::primary());
+    AppInitializer init(rt);
+    int attempts = 0;
+    AppInitializer::Steps steps;
+    steps.loadConfig = [&] {
+      if (++attempts == 1) throw AppException(QStringLiteral("配置无效"));
+    };
+    init.setSteps(steps);
+    QVERIFY_THROWS_EXCEPTION(AppException, init.configureCoreServices());
+    QVERIFY(!init.coreServicesConfigured());
+    init.configureCoreServices();
+    QVERIFY(init.coreServicesConfigured());
+  }
+
+  void updateServerBase_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("plain") << " https://u.example.com "
+                           << "https://u.example.com";
+    QTest::newRow("slash") << "https://u.example.com/"
+                           << "https://u.example.com";
+    QTest::newRow("version file") << "https://u.example.com/app/Version.JSON"
+                                  << "https://u.example.com/app";
+    QTest::newRow("version file and slash") << "https://u.example.com/version.json/"
+                                            << "https://u.example.com";
+  }
+  void updateServerBase() {
+    QFETCH(QString, input);
+    QFETCH(QString, base);
+    WindowRuntime rt(AppWindowScope::primary());
+    UpdateService service(rt);
+    service.configure(input);
+    QCOMPARE(service.serverBase(), base);
+    QCOMPARE(service.autoCheckIntervalMs(), 600000);
+  }
+};
+
+QTEST_MAIN(BootstrapTest)
+#include "tst_bootstrap.moc"

@@ -1,0 +1,152 @@
+// The connection guard over the home screen's working area: shown only after 12 s of
+// continuous "offline" on the window clock, removed by any other state, with the texts of
+// each variant and the retry state.
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/navigation/app_navigator.h"
+#include "core/window/window_runtime.h"
+#include "features/home/home_connection_guard.h"
+#include "qml_test_util.h"
+#include "test_clock.h"
+
+namespace {
+bool shown(QObject *root, const QString &name) {
+  auto *item = qmltest::find<QQuickItem>(root, name);
+  return item && item->isVisible();
+}
+}  // namespace
+
+class GuardTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void appearsAfterTwelveSecondsOffline() {
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    auto home = qmltest::create(rt, QStringLiteral("features/home/HomeShell.qml"));
+    QVERIFY(home);
+    auto *guard = qmltest::find<HomeConnectionGuard>(home.get(), "homeConnectionGuard");
+    QVERIFY(guard);
+    guard->setState("offline");
+    clock.advance(11'999);
+    QVERIFY(!guard->guardVisible());
+    QVERIFY(!qmltest::find(home.get(), "connectionGuard"));
+    guard->setState("offline");  // a repeated report does not restart the wait
+    clock.advance(1);
+    QVERIFY(guard->guardVisible());
+    QVERIFY(shown(home.get(), "connectionGuard"));
+    QCOMPARE(qmltest::textOf(home.get(), "guardTitle"), QStringLiteral("网络连接已断开"));
+    // Back online: removed at once.
+    guard->setState("online");
+    QVERIFY(!guard->guardVisible());
+    QVERIFY(!qmltest::find(home.get(), "connectionGuard"));
+  }
+
+  void interruptedOutageNeverShows_data() {
+    QTest::addColumn<QString>("other");
+    QTest::newRow("online") << "online";
+    QTest::newRow("degraded") << "degraded";
+    QTest::newRow("authInvalid") << "authInvalid";
+  }
+  void interruptedOutageNeverShows() {
+    QFETCH(QString, other);
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    HomeConnectionGuard guard;
+    QQmlEngine::setContextForObject(&guard, rt.engine()->rootContext());
+    guard.setState("offline");
+    clock.advance(11'000);
+    guard.setState(other);
+    clock.advance(5'000);
+    QVERIFY(!guard.guardVisible());
+    // A new outage starts a new full wait.
+    guard.setState("offline");
+    clock.advance(11'999);
+    QVERIFY(!guard.guardVisible());
+    clock.advance(1);
+    QVERIFY(guard.guardVisible());
+    // degraded and authInvalid never show it, and remove it.
+    guard.setState("degraded");
+    QVERIFY(!guard.guardVisible());
+    clock.advance(20'000);
+    QVERIFY(!guard.guardVisible());
+  }
+
+  void variants_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("offline zh") << "offline" << false << "网络连接已断开"
+                                << "客户端当前无法连接到服务端，请检查网络后重试。"
+                                << "wifi_off";
+    QTest::newRow("offline en") << "offline" << true << "Network disconnected"
+                                << "The client cannot reach the server right now. Check the network and try again."
+                                << "wifi_off";
+    QTest::newRow("other zh") << "degraded" << false << "服务端暂不可用"
+                              << "服务端暂时不可用，已为你阻断操作，避免产生无效提交。"
+                              << "cloud_off";
+    QTest::newRow("other en")
+        << "degraded" << true << "Server unavailable"
+        << "The server is temporarily unavailable. Actions are blocked to avoid invalid submissions."
+        << "cloud_off";
+  }
+  void variants() {
+    QFETCH(QString, state);
+    QFETCH(bool, english);
+    QFETCH(QString, title);
+    QFETCH(QString, body);
+    QFETCH(QString, icon);
+    WindowRuntime rt(AppWindowScope::primary());
+    auto overlay =
+        qmltest::create(rt, QStringLiteral("widgets/dialogs/ConnectionGuardOverlay.qml"),
+                        {{"state", state}, {"english", english}, {"detail", "应用：网络已断开\n实时通道：未连接"}});
+    QVERIFY(overlay);
+    QCOMPARE(qmltest::textOf(overlay.get(), "guardTitle"), title);
+    QCOMPARE(qmltest::textOf(overlay.get(), "guardBody"), body);
+    QCOMPARE(qmltest::find(overlay.get(), "guardIcon")->property("name").toString(), icon);
+    QCOMPARE(qmltest::textOf(overlay.get(), "guardDetail"),
+             QString(english ? "Details: " : "详情：") + "应用：网络已断开\n实时通道：未连接");
+  }
+
+  void blankDetailShowsNoLine() {
+    WindowRuntime rt(AppWindowScope::primary());
+    auto overlay =
+        qmltest::create(rt, QStringLiteral("widgets/dialogs/ConnectionGuardOverlay.qml"), {{"detail", "  \n "}});
+    QVERIFY(overlay);
+    QVERIFY(!qmltest::find<QQuickItem>(overlay.get(), "guardDetail")->isVisible());
+  }
+
+  void retryingDisablesRetryButNotBackToLogin() {
+    WindowRuntime rt(AppWindowScope::primary());
+    auto overlay = qmltest::create(rt, QStringLiteral("widgets/dialogs/ConnectionGuardOverlay.qml"),
+                                   {{"isRetrying", true}, {"english", true}});
+    QVERIFY(overlay);
+    QSignalSpy retries(overlay.get(), SIGNAL(retry()));
+    QSignalSpy logins(overlay.get(), SIGNAL(backToLogin()));
+    QCOMPARE(qmltest::textOf(overlay.get(), "guardRetryLabel"), QStringLiteral("Reconnecting..."));
+    QMetaObject::invokeMethod(qmltest::find(overlay.get(), "guardRetryButton"), "clicked");
+    QCOMPARE(retries.count(), 0);
+    QMetaObject::invokeMethod(qmltest::find(overlay.get(), "guardBackToLoginButton"), "clicked");
+    QCOMPARE(logins.count(), 1);
+    overlay->setProperty("isRetrying", false);
+    QCOMPARE(qmltest::textOf(overlay.get(), "guardRetryLabel"), QStringLiteral("Retry connection"));
+    QMetaObject::invokeMethod(qmltest::find(overlay.get(), "guardRetryButton"), "clicked");
+    QCOMPARE(retries.count(), 1);
+  }
+
+  void backToLoginOpensTheSignInScreen() {
+    WindowRuntime rt(AppWindowScope::primary());
+    HomeConnectionGuard guard;
+    QQmlEngine::setContextForObject(&guard, rt.engine()->rootContext());
+    QSignalSpy navigations(&AppNavigator::of(rt), &AppNavigator::replaceAllRequested);
+    guard.backToLogin();
+    QCOMPARE(navigations.count(), 1);
+    QCOMPARE(navigations.first().first().toString(), QStringLiteral("login"));
+  }
+};
+
+QTEST_MAIN(GuardTest)
+#include "tst_guard.moc"
