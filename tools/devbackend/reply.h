@@ -18,10 +18,13 @@ struct Reply {
   QByteArray contentType = "application/json; charset=utf-8";
   // Extra headers; one whose name matches a default header (case-insensitive) replaces it.
   QList<QPair<QByteArray, QByteArray>> headers;
-  int delayMs = 0;                // answer this much later (a timer; the loop keeps running)
-  bool never = false;             // keep the connection open and never answer
-  bool closeMidway = false;       // send the head and half of the body, then close
-  bool closeImmediately = false;  // close the connection without answering
+  int delayMs = 0;           // answer this much later (a timer; the loop keeps running)
+  bool never = false;        // keep the connection open and never answer
+  bool closeMidway = false;  // send the head and half of the body, then close
+  // Close the connection without answering. Note: QNetworkAccessManager sends a request
+  // again (once) when its connection closes before any reply byte, so script this with
+  // times >= 2 (or -1) when the client is meant to see the failure.
+  bool closeImmediately = false;
 
   // The backend's envelope: {"code": code, "data": data, "message": message}.
   // "success" is the one code that every reader of the client accepts as success.
