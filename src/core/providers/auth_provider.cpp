@@ -5,7 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "core/providers/account_provider.h"
+#include "core/providers/app_locale_provider.h"
 #include "core/providers/message_provider.h"
+#include "core/providers/settings_provider.h"
+#include "core/providers/theme_provider.h"
 #include "core/services/api_service.h"
 #include "core/services/app_connectivity_service.h"
 #include "core/services/device_fingerprint_service.h"
@@ -103,9 +107,51 @@ void AuthProvider::_notify() {
   if (!_disposed) emit changed();
 }
 
+namespace {
+// The linked steps run as free coroutines taking everything by value, so a link that is
+// replaced while its step is suspended leaves nothing dangling.
+QCoro::Task<void> applyCloudTo(QPointer<SettingsProvider> settings, json::object map) {
+  if (settings) co_await settings->applyCloudPreferences(json::toVariant(map).toMap());
+}
+QCoro::Task<void> clearCredentialsOf(QPointer<SettingsProvider> settings) {
+  if (settings) co_await settings->clearSensitiveLocalCredentials();
+}
+QCoro::Task<void> setLocaleOf(QPointer<AppLocaleProvider> locale, QString code) {
+  if (locale) co_await locale->setLocaleByCode(code);
+}
+QCoro::Task<void> setThemeOf(QPointer<ThemeProvider> theme, QString mode) {
+  if (theme) co_await theme->setThemeMode(ThemeProvider::parseExact(mode));
+}
+}  // namespace
+
+AuthPreferenceLinks AuthPreferenceLinks::of(AppLocaleProvider *locale, SettingsProvider *settings,
+                                            ThemeProvider *theme) {
+  AuthPreferenceLinks links;
+  QPointer<AppLocaleProvider> localeRef(locale);
+  QPointer<SettingsProvider> settingsRef(settings);
+  QPointer<ThemeProvider> themeRef(theme);
+  if (settings) {
+    links.applyCloudPreferences = [settingsRef](json::object map) { return applyCloudTo(settingsRef, std::move(map)); };
+    links.clearSensitiveLocalCredentials = [settingsRef]() { return clearCredentialsOf(settingsRef); };
+  }
+  if (locale) links.setLocaleByCode = [localeRef](QString code) { return setLocaleOf(localeRef, std::move(code)); };
+  if (theme) links.setThemeMode = [themeRef](QString mode) { return setThemeOf(themeRef, std::move(mode)); };
+  return links;
+}
+
 void AuthProvider::bindPreferenceProviders(AuthPreferenceLinks links) { _preferences = std::move(links); }
 
-void AuthProvider::setAccountProvider(QObject *accountProvider) { _accountProvider = accountProvider; }
+void AuthProvider::bindPreferenceProviders(AppLocaleProvider *locale, SettingsProvider *settings,
+                                           ThemeProvider *theme) {
+  bindPreferenceProviders(AuthPreferenceLinks::of(locale, settings, theme));
+}
+
+void AuthProvider::setAccountProvider(AccountProvider *accountProvider) {
+  QPointer<AccountProvider> ref(accountProvider);
+  _clearAccounts = [ref] {
+    if (ref) ref->clearAccounts();
+  };
+}
 
 void AuthProvider::setTeardownSteps(std::function<void()> stopSystemMonitor, std::function<void()> stopUpdateChecks) {
   _stopSystemMonitor = std::move(stopSystemMonitor);
@@ -271,7 +317,10 @@ QCoro::Task<void> AuthProvider::init(MessageProvider *messageProvider) {
         if (!self) co_return;
       }
       if (!_token && !_prefs().isPrimaryNamespace()) {
-        if (_preferences.clearSensitiveLocalCredentials) _preferences.clearSensitiveLocalCredentials();
+        if (_preferences.clearSensitiveLocalCredentials) {
+          co_await _preferences.clearSensitiveLocalCredentials();
+          if (!self) co_return;
+        }
         co_await _prefs().remove(kRememberedUsernameKey);
         if (!self) co_return;
       }
@@ -437,7 +486,7 @@ QCoro::Task<void> AuthProvider::logout() {
     }
     // 3. The account store empties itself.
     try {
-      if (_accountProvider) QMetaObject::invokeMethod(_accountProvider, "clearAccounts", Qt::DirectConnection);
+      if (_clearAccounts) _clearAccounts();
     } catch (const std::exception &e) {
       qCWarning(lcAuth).noquote() << "清理账号列表失败: " + exceptionText(e);
     }
@@ -513,7 +562,7 @@ QCoro::Task<void> AuthProvider::_clearLocalData() {
     if (!self) co_return;
     co_await _prefs().removeKeysCurrentNamespace(signOutRemovedKeys());
     if (!self) co_return;
-    if (_preferences.clearSensitiveLocalCredentials) _preferences.clearSensitiveLocalCredentials();
+    if (_preferences.clearSensitiveLocalCredentials) co_await _preferences.clearSensitiveLocalCredentials();
   } catch (const std::exception &e) {
     qCWarning(lcAuth).noquote() << "清除用户信息失败: " + exceptionText(e);
   }
@@ -542,12 +591,16 @@ QCoro::Task<void> AuthProvider::_saveToLocal() {
 QCoro::Task<void> AuthProvider::_applyCloudPreferences(std::optional<json::object> settings) {
   if (!settings || settings->empty()) co_return;
   QPointer<AuthProvider> self(this);
-  if (_preferences.applyCloudPreferences) {
-    co_await _preferences.applyCloudPreferences(*settings);
+  const AuthPreferenceLinks links = _preferences;  // a rebind meanwhile leaves these intact
+  if (links.applyCloudPreferences) {
+    co_await links.applyCloudPreferences(*settings);
     if (!self) co_return;
   }
   if (const auto locale = cloudLocaleCode(json::find(*settings, "language"))) {
-    if (_preferences.setLocaleByCode) _preferences.setLocaleByCode(*locale);
+    if (links.setLocaleByCode) {
+      co_await links.setLocaleByCode(*locale);
+      if (!self) co_return;
+    }
   }
   if (const auto theme = cloudThemeMode(json::find(*settings, "theme"))) {
     std::optional<QString> local;
@@ -557,7 +610,7 @@ QCoro::Task<void> AuthProvider::_applyCloudPreferences(std::optional<json::objec
     }
     // An explicit local choice of light or dark is never overridden by the cloud.
     const bool explicitLocal = local && (*local == u"light" || *local == u"dark");
-    if (!explicitLocal && _preferences.setThemeMode) _preferences.setThemeMode(*theme);
+    if (!explicitLocal && links.setThemeMode) co_await links.setThemeMode(*theme);
   }
 }
 

@@ -15,8 +15,12 @@
 #include "core/models/cs_account_permissions.h"
 #include "core/models/user_info.h"
 
+class AccountProvider;
 class ApiService;
+class AppLocaleProvider;
 class MessageProvider;
+class SettingsProvider;
+class ThemeProvider;
 class ScopedPrefs;
 class TokenStore;
 class WindowRuntime;
@@ -27,12 +31,15 @@ struct WSMessage;
 struct AuthPreferenceLinks {
   // SettingsProvider::applyCloudPreferences(map), awaited.
   std::function<QCoro::Task<void>(json::object)> applyCloudPreferences;
-  // AppLocaleProvider::setLocaleByCode("en" | "zh-CN").
-  std::function<void(const QString &)> setLocaleByCode;
-  // ThemeProvider::setThemeMode("light" | "dark" | "system").
-  std::function<void(const QString &)> setThemeMode;
-  // SettingsProvider::clearSensitiveLocalCredentials().
-  std::function<void()> clearSensitiveLocalCredentials;
+  // AppLocaleProvider::setLocaleByCode("en" | "zh-CN"), awaited.
+  std::function<QCoro::Task<void>(QString)> setLocaleByCode;
+  // ThemeProvider::setThemeMode("light" | "dark" | "system"), awaited.
+  std::function<QCoro::Task<void>(QString)> setThemeMode;
+  // SettingsProvider::clearSensitiveLocalCredentials(), awaited.
+  std::function<QCoro::Task<void>()> clearSensitiveLocalCredentials;
+
+  // Links to the window's real holders (each may be null); they are only referenced.
+  static AuthPreferenceLinks of(AppLocaleProvider *locale, SettingsProvider *settings, ThemeProvider *theme);
 };
 
 // The operator session of one window: restores it at start, signs in with a solved
@@ -96,8 +103,11 @@ class AuthProvider : public QObject {
 
   // --- links to the window's other holders -------------------------------------------------
   void bindPreferenceProviders(AuthPreferenceLinks links);
+  void bindPreferenceProviders(AppLocaleProvider *locale, SettingsProvider *settings, ThemeProvider *theme);
   // The window's account store; its clearAccounts() runs at sign-out.
-  void setAccountProvider(QObject *accountProvider);
+  void setAccountProvider(AccountProvider *accountProvider);
+  // The same step given directly (tests, or a store of another shape).
+  void setAccountStoreClearer(std::function<void()> clearAccounts) { _clearAccounts = std::move(clearAccounts); }
   // The stop steps of sign-out whose services live elsewhere (system monitor, update
   // checks). Empty steps are skipped.
   void setTeardownSteps(std::function<void()> stopSystemMonitor, std::function<void()> stopUpdateChecks);
@@ -199,7 +209,7 @@ class AuthProvider : public QObject {
   bool _disposed = false;
   quint64 _sessionRevision = 0;  // raised by sign-in and sign-out; stale profile replies are dropped
   QPointer<MessageProvider> _messageProvider;
-  QPointer<QObject> _accountProvider;
+  std::function<void()> _clearAccounts;
   AuthPreferenceLinks _preferences;
   std::function<void()> _stopSystemMonitor;
   std::function<void()> _stopUpdateChecks;

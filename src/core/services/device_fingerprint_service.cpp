@@ -53,6 +53,12 @@ QCoro::Task<QString> DeviceFingerprintService::getOrCreate() {
 QCoro::Task<QString> DeviceFingerprintService::_load() {
   QPointer<DeviceFingerprintService> self(this);
   GlobalPrefs &prefs = _runtime.service<GlobalPrefs>();
+  try {
+    co_await prefs.initialize();  // at once when the window already did it
+  } catch (const std::exception &e) {
+    qCWarning(lcAuth).noquote() << "全局偏好初始化失败: " + exceptionText(e);
+  }
+  if (!self) co_return generate();
   std::optional<QString> stored;
   try {
     stored = prefs.getString(kPreferenceKey);
