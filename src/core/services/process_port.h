@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+class Clock;
+class WindowRuntime;
+
+// Child processes for the operating-system queries of the desktop integration (reg.exe,
+// netsh.exe, ...). A program is started directly, never through a shell, and waited for
+// asynchronously under a time limit on the window's clock.
+struct ProcessResult {
+  bool started = false;   // false: the program could not be started (or is not run here)
+  bool timedOut = false;  // the time limit ran out; the process was killed
+  int exitCode = -1;      // valid when started, not timed out and exited normally
+  bool crashed = false;
+  QByteArray standardOutput;
+
+  // Started, finished in time, exit code 0.
+  bool succeeded() const { return started && !timedOut && !crashed && exitCode == 0; }
+};
+
+class ProcessPort {
+ public:
+  virtual ~ProcessPort() = default;
+  virtual QCoro::Task<ProcessResult> run(QString program, QStringList arguments, int timeLimitMs) = 0;
+
+  // The real port on Windows (these tools exist only there); a port that runs nothing
+  // elsewhere.
+  static std::unique_ptr<ProcessPort> createDefault(WindowRuntime &runtime);
+};
+
+// Runs programs with QProcess; the time limit runs on `clock`.
+class QtProcessPort final : public ProcessPort {
+ public:
+  explicit QtProcessPort(Clock &clock) : _clock(clock) {}
+  QCoro::Task<ProcessResult> run(QString program, QStringList arguments, int timeLimitMs) override;
+
+ private:
+  Clock &_clock;
+};
+
+// Runs nothing: every call answers "not started" at once.
+class NullProcessPort final : public ProcessPort {
+ public:
+  QCoro::Task<ProcessResult> run(QString, QStringList, int) override { co_return ProcessResult{}; }
+};

@@ -1,0 +1,80 @@
+#include "core/services/proxy_port_probe.h"
+
+#include <QHostAddress>
+#include <QNetworkProxy>
+#include <QTcpSocket>
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/utils/clock.h"
+
+namespace {
+
+class ConnectRace : public QObject {
+  Q_OBJECT
+ public:
+  enum class Outcome { pending, connected, failed, timedOut };
+  void settle(Outcome outcome) {
+    if (_outcome != Outcome::pending) return;
+    _outcome = outcome;
+    emit settled();
+  }
+  Outcome outcome() const { return _outcome; }
+
+ signals:
+  void settled();
+
+ private:
+  Outcome _outcome = Outcome::pending;
+};
+
+}  // namespace
+
+QCoro::Task<bool> LocalProxyPortProbe::tryConnect(Clock &clock, quint16 port, int attemptLimitMs) {
+  auto race = std::make_unique<ConnectRace>();
+  auto socket = std::make_unique<QTcpSocket>();
+  socket->setProxy(QNetworkProxy::NoProxy);
+  QObject::connect(socket.get(), &QTcpSocket::connected, race.get(),
+                   [r = race.get()] { r->settle(ConnectRace::Outcome::connected); });
+  QObject::connect(socket.get(), &QTcpSocket::errorOccurred, race.get(),
+                   [r = race.get()] { r->settle(ConnectRace::Outcome::failed); });
+  std::unique_ptr<Timer> limit = clock.createTimer();
+  limit->setSingleShot(true);
+  QObject::connect(limit.get(), &Timer::timeout, race.get(),
+                   [r = race.get()] { r->settle(ConnectRace::Outcome::timedOut); });
+  limit->start(attemptLimitMs);
+  socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+  if (race->outcome() == ConnectRace::Outcome::pending) co_await qCoro(race.get(), &ConnectRace::settled);
+  limit->stop();
+  const bool accepted = race->outcome() == ConnectRace::Outcome::connected;
+  if (!accepted) {
+    socket->abort();
+    co_return false;
+  }
+
+  // Close the probe connection and let it finish closing (bounded by the same limit).
+  auto closed = std::make_unique<ConnectRace>();
+  QObject::connect(socket.get(), &QTcpSocket::disconnected, closed.get(),
+                   [c = closed.get()] { c->settle(ConnectRace::Outcome::connected); });
+  QObject::connect(socket.get(), &QTcpSocket::errorOccurred, closed.get(),
+                   [c = closed.get()] { c->settle(ConnectRace::Outcome::failed); });
+  QObject::connect(limit.get(), &Timer::timeout, closed.get(),
+                   [c = closed.get()] { c->settle(ConnectRace::Outcome::timedOut); });
+  limit->start(attemptLimitMs);
+  socket->disconnectFromHost();
+  if (socket->state() != QAbstractSocket::UnconnectedState && closed->outcome() == ConnectRace::Outcome::pending) {
+    co_await qCoro(closed.get(), &ConnectRace::settled);
+  }
+  limit->stop();
+  socket->abort();
+  co_return true;
+}
+
+QCoro::Task<std::optional<quint16>> LocalProxyPortProbe::probe(Clock &clock, QList<quint16> ports, int attemptLimitMs) {
+  for (const quint16 port : ports) {
+    if (co_await tryConnect(clock, port, attemptLimitMs)) co_return port;
+  }
+  co_return std::nullopt;
+}
+
+#include "proxy_port_probe.moc"
