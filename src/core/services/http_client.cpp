@@ -1,0 +1,235 @@
+#include "core/services/http_client.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/utils/clock.h"
+
+QString httpFailureKindName(HttpFailureKind kind) {
+  switch (kind) {
+    case HttpFailureKind::connectionTimeout:
+      return QStringLiteral("connection timeout");
+    case HttpFailureKind::sendTimeout:
+      return QStringLiteral("send timeout");
+    case HttpFailureKind::receiveTimeout:
+      return QStringLiteral("receive timeout");
+    case HttpFailureKind::badResponse:
+      return QStringLiteral("bad response");
+    case HttpFailureKind::badCertificate:
+      return QStringLiteral("bad certificate");
+    case HttpFailureKind::connectionError:
+      return QStringLiteral("connection error");
+    case HttpFailureKind::cancel:
+      return QStringLiteral("request cancelled");
+    case HttpFailureKind::unknown:
+      return QStringLiteral("unknown");
+  }
+  return QStringLiteral("unknown");
+}
+
+HttpFailure::HttpFailure(HttpFailureKind kind, std::optional<QString> transportMessage,
+                         std::optional<HttpResponse> response, QString method, QString path)
+    : _kind(kind),
+      _transportMessage(std::move(transportMessage)),
+      _response(std::move(response)),
+      _method(std::move(method)),
+      _path(std::move(path)),
+      _what(description().toUtf8()) {}
+
+QString HttpFailure::description() const {
+  QString out = QStringLiteral("HttpFailure [") + httpFailureKindName(_kind) + QLatin1Char(']');
+  if (_transportMessage && !_transportMessage->isEmpty()) out += QStringLiteral(": ") + *_transportMessage;
+  return out;
+}
+
+HttpFailure HttpFailure::withTransportMessage(const QString &message) const {
+  HttpFailure copy(_kind, message, std::nullopt, _method, _path);
+  copy._requestSent = _requestSent;
+  return copy;
+}
+
+namespace {
+
+// Watches one reply through its phases and aborts it when a phase outlasts its limit.
+class HttpCall : public QObject {
+  Q_OBJECT
+ public:
+  enum class Phase { connecting, sending, receiving, done };
+
+  HttpCall(QNetworkReply *reply, Clock &clock, const HttpTimeouts &timeouts) : _reply(reply), _timeouts(timeouts) {
+    _timer = clock.createTimer();
+    _timer->setSingleShot(true);
+    connect(_timer.get(), &Timer::timeout, this, &HttpCall::onTimeout);
+    connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
+      if (_phase == Phase::connecting) arm(_timeouts.connectMs);
+    });
+    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+      if (sent <= 0 || _phase == Phase::done || _phase == Phase::receiving) return;
+      _phase = Phase::sending;
+      arm(_timeouts.sendMs);
+    });
+    connect(reply, &QNetworkReply::requestSent, this, [this] {
+      _requestSent = true;
+      enterReceiving();
+    });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enterReceiving(); });
+    connect(reply, &QNetworkReply::readyRead, this, [this] { enterReceiving(); });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+      if (received > 0) enterReceiving();
+    });
+    connect(reply, &QNetworkReply::finished, this, &HttpCall::finish);
+    // The manager (and its replies) may go with the window while a request is under way.
+    connect(reply, &QObject::destroyed, this, &HttpCall::finish);
+    arm(_timeouts.connectMs);
+  }
+
+  void finish() {
+    if (_phase == Phase::done) return;
+    _phase = Phase::done;
+    _timer->stop();
+    emit done();
+  }
+  bool isDone() const { return _phase == Phase::done; }
+  std::optional<HttpFailureKind> timedOut() const { return _timedOut; }
+  bool requestSent() const { return _requestSent; }
+
+ signals:
+  void done();
+
+ private:
+  void arm(int ms) {
+    _timer->stop();
+    _timer->start(std::max(1, ms));
+  }
+  void enterReceiving() {
+    if (_phase == Phase::done) return;
+    if (_phase != Phase::receiving) _requestSent = true;
+    _phase = Phase::receiving;
+    arm(_timeouts.receiveMs);
+  }
+  void onTimeout() {
+    if (_phase == Phase::done) return;
+    switch (_phase) {
+      case Phase::connecting:
+        _timedOut = HttpFailureKind::connectionTimeout;
+        break;
+      case Phase::sending:
+        _timedOut = HttpFailureKind::sendTimeout;
+        break;
+      default:
+        _timedOut = HttpFailureKind::receiveTimeout;
+        break;
+    }
+    if (_reply) _reply->abort();
+  }
+
+  QPointer<QNetworkReply> _reply;
+  HttpTimeouts _timeouts;
+  std::unique_ptr<Timer> _timer;
+  Phase _phase = Phase::connecting;
+  std::optional<HttpFailureKind> _timedOut;
+  bool _requestSent = false;
+};
+
+HttpFailureKind classify(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::OperationCanceledError:
+      return HttpFailureKind::cancel;
+    case QNetworkReply::SslHandshakeFailedError:
+      return HttpFailureKind::badCertificate;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+      return HttpFailureKind::connectionError;
+    default:
+      return HttpFailureKind::unknown;
+  }
+}
+
+QString timeoutText(HttpFailureKind kind) {
+  switch (kind) {
+    case HttpFailureKind::connectionTimeout:
+      return QStringLiteral("Connection timed out");
+    case HttpFailureKind::sendTimeout:
+      return QStringLiteral("Sending the request timed out");
+    default:
+      return QStringLiteral("Receiving the reply timed out");
+  }
+}
+
+}  // namespace
+
+HttpClient::HttpClient(QNetworkAccessManager &manager, Clock &clock) : _manager(&manager), _clock(clock) {}
+
+json::value HttpClient::decodeBody(const QByteArray &bytes, const QByteArray &contentType) {
+  const bool saysJson = contentType.toLower().contains("json");
+  if (saysJson || contentType.isEmpty()) {
+    if (auto parsed = json::tryParse(bytes)) return std::move(*parsed);
+  }
+  return json::value(boost::json::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
+  if (!_manager) {
+    delete request.multipart;
+    throw HttpFailure(HttpFailureKind::cancel, QStringLiteral("The window's network access is gone"), std::nullopt,
+                      QString::fromLatin1(request.method), request.path);
+  }
+  QNetworkRequest netRequest(request.url);
+  for (const auto &[name, value] : std::as_const(request.headers)) netRequest.setRawHeader(name, value);
+
+  QNetworkReply *rawReply = nullptr;
+  if (request.multipart) {
+    rawReply = _manager->sendCustomRequest(netRequest, request.method, request.multipart);
+    request.multipart->setParent(rawReply);
+  } else if (request.method == "GET" && request.body.isEmpty()) {
+    rawReply = _manager->get(netRequest);
+  } else {
+    rawReply = _manager->sendCustomRequest(netRequest, request.method, request.body);
+  }
+  QPointer<QNetworkReply> reply(rawReply);
+  auto call = std::make_unique<HttpCall>(rawReply, _clock, request.timeouts);
+  if (rawReply->isFinished()) call->finish();
+  if (!call->isDone()) co_await qCoro(call.get(), &HttpCall::done);
+
+  const QString method = QString::fromLatin1(request.method);
+  auto fail = [&](HttpFailureKind kind, std::optional<QString> message, std::optional<HttpResponse> response) {
+    HttpFailure failure(kind, std::move(message), std::move(response), method, request.path);
+    failure.setRequestSent(call->requestSent());
+    return failure;
+  };
+  if (!reply) throw fail(HttpFailureKind::cancel, QStringLiteral("The request was dropped with its window"), {});
+  reply->deleteLater();
+  if (const auto timedOut = call->timedOut()) throw fail(*timedOut, timeoutText(*timedOut), {});
+  const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (statusAttr.isValid()) {
+    HttpResponse response;
+    response.status = statusAttr.toInt();
+    response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    response.body = decodeBody(reply->readAll(), response.contentType);
+    if (response.status >= 200 && response.status <= 299) co_return response;
+    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    QString transport = QStringLiteral("HTTP %1").arg(response.status);
+    if (!reason.isEmpty()) transport += QLatin1Char(' ') + reason;
+    throw fail(HttpFailureKind::badResponse, transport, std::move(response));
+  }
+  const QNetworkReply::NetworkError error = reply->error();
+  throw fail(error == QNetworkReply::NoError ? HttpFailureKind::unknown : classify(error), reply->errorString(), {});
+}
+
+#include "http_client.moc"
