@@ -16,6 +16,9 @@
 
 #include "core/json/json.h"
 #include "core/models/app_connectivity.h"
+#include "core/models/cs_chat_send_exception.h"
+#include "core/models/dm_permission.h"
+#include "core/models/user_profile_deactivated_exception.h"
 #include "core/services/http_client.h"
 #include "core/services/http_path.h"
 #include "core/utils/app_exception.h"
@@ -52,6 +55,25 @@ struct ApiRequest {
 class ApiFinalFailure : public AppException {
 public:
   using AppException::AppException;
+};
+
+// The named extras of a chat text send.
+struct CSChatSendOptions {
+  std::optional<QString> clientMessageId;
+  bool manualRetry = false;  // a manual resend of a failed message
+  std::optional<QString> originalClientMessageId;
+};
+
+// A contact-card save refused because another operator saved a newer card;
+// carries that card (its response body). Message "已被其他客服更新".
+class ConversationContactCardConflictException : public AppException {
+ public:
+  explicit ConversationContactCardConflictException(json::object latest)
+      : AppException(QStringLiteral("已被其他客服更新")), _latest(std::move(latest)) {}
+  const json::object &latest() const { return _latest; }
+
+ private:
+  json::object _latest;
 };
 
 // The window's client of the backend REST API: attaches the operator's bearer
@@ -269,11 +291,206 @@ public:
                                int page);
 
   // ===================================================================================
-  // Message-side families (history, conversations, relationships, shared
-  // videos, chat send, notifications, quick replies and side panels) are
-  // declared here by their own sections, each implemented in its
-  // api_service_<family>.cpp.
+  // Shared by the message-side families below
   // ===================================================================================
+
+  // Integer reading: a whole number unchanged, another number cut to its whole part, a
+  // text trimmed and parsed as a decimal integer; 0 when absent or unreadable.
+  static qint64 lenientInt(const json::value *v);
+  // One request with one direct-route retry after a proxy-like failure; the result is the
+  // reply map. Failure texts: prefix + ": 响应格式无效" (wrapped) for another body,
+  // the standard mapping with `prefix`, or that mapping + " | 直连重试失败: " + the retry's.
+  QCoro::Task<json::object> sendMapWithDirectRetry(ApiRequest request, QString prefix);
+
+  // ===================================================================================
+  // Message history (api_service_history.cpp)
+  // ===================================================================================
+
+  QCoro::Task<json::object> getCSChatMessages(std::optional<QString> accountId, QString conversationId,
+                                              bool allowRemoteFallback = false,
+                                              std::optional<qint64> beforeCreateTime = {},
+                                              std::optional<qint64> beforeRowId = {},
+                                              std::optional<qint64> beforeOfficialMs = {});
+  QCoro::Task<json::object> getCSChatAccountRecentMessages(QString accountId, int limit);
+  QCoro::Task<json::object> getTikTokUserMessages(QString accountId, qint64 cursor);
+  QCoro::Task<QList<json::object>> getTikTokInteractionsByAccount(QString accountId, int limit);
+  QCoro::Task<json::object> getTikTokConversationRequestMessages(QString accountId, QString conversationShortId);
+  QCoro::Task<json::object> getAccountConversationMessages(QString accountId, QString conversationId,
+                                                           QString conversationShortId);
+  QCoro::Task<json::object> getTikTokConversationMessages(QString accountId, QString conversationId,
+                                                          QString conversationShortId);
+  // The normalised profile, or none. Raises UserProfileDeactivatedException unchanged.
+  QCoro::Task<std::optional<json::object>> getCollectUserProfileByUid(QString accountId, QString tiktokUid);
+
+  static json::object parseCSChatMessageResponse(const json::value &body);
+  static json::object parseCSChatAccountRecentResponse(const json::value &body);
+  static QList<json::object> findInteractionList(const json::object &reply);
+  static std::optional<json::object> readCollectUserProfile(const json::value &body, const QString &requestedUid);
+  static json::object normalizeCollectSearchUserInfo(const json::object &record);
+  static QString extractUrlFromImageField(const json::value *v);
+
+  // ===================================================================================
+  // Conversations and groups (api_service_conversations.cpp)
+  // ===================================================================================
+
+  struct CSConversationListQuery {
+    std::optional<QString> search;
+    std::optional<QString> groupFilterType;  // "all", "system", "custom"
+    std::optional<QString> systemGroupKey;
+    std::optional<QString> customGroupId;
+  };
+  QCoro::Task<json::object> getCSChatConversations(QString accountId, int page, int pageSize,
+                                                   CSConversationListQuery filter = {});
+  QCoro::Task<void> markCSConversationRead(QString conversationId, QString accountId);
+  QCoro::Task<json::object> getCSConversationGroups(std::optional<QString> accountId);
+  // The created group's record (a ConversationGroup in JSON form).
+  QCoro::Task<json::object> createCSConversationGroup(QString color, QString name);
+  QCoro::Task<void> updateCSConversationGroup(QString groupId, std::optional<QString> name,
+                                              std::optional<QString> color, std::optional<bool> isCollapsed);
+  QCoro::Task<void> deleteCSConversationGroup(QString groupId);
+  QCoro::Task<void> reorderCSConversationGroups(json::array groups);
+  QCoro::Task<void> assignCSConversationGroupMembers(QString groupId, json::array members);
+  QCoro::Task<void> removeCSConversationGroupMember(QString accountId, QString conversationId, QString groupId);
+  struct CSEnsureConversationRequest {
+    QString accountId;
+    QString toUserId;
+    std::optional<QString> avatar;
+    std::optional<QString> entrySource;
+    std::optional<QString> nickname;
+    std::optional<QString> secUid;
+    std::optional<QString> uniqueId;
+  };
+  // Raises DMPermissionBlockedException on a 409 carrying `dm_permission`.
+  QCoro::Task<json::object> ensureCSConversation(CSEnsureConversationRequest request);
+  QCoro::Task<json::object> approveConversationRequest(QString accountId, QString conversationId, QString secUid,
+                                                       QString userId);
+  QCoro::Task<json::object> deleteConversationRequest(QString accountId, QString conversationId,
+                                                      QString conversationShortId);
+
+  // ===================================================================================
+  // Relationships, search, DM permission (api_service_relationships.cpp)
+  // ===================================================================================
+
+  QCoro::Task<json::object> getCSAccountRelationshipMembers(QString accountId, int page, int pageSize,
+                                                            QString search, QString tab);
+  QCoro::Task<json::object> getCSAccountRelationshipSummary(QString accountId);
+  QCoro::Task<json::object> markCSVisitorsRead(QString accountId);
+  struct CSConversationSearchResult {
+    QList<json::object> candidates;  // search candidates with a non-blank uid, in order
+    bool hasMore = false;
+    qint64 nextOffset = 0;
+  };
+  QCoro::Task<CSConversationSearchResult> searchCSConversationCandidates(QString accountId, QString keyword,
+                                                                         int offset);
+  static CSConversationSearchResult readSearchReply(const json::value &body);
+  struct CSConversationCandidateFollowResult {
+    bool alreadyFollowing = false;
+    json::object followerRelation;
+  };
+  // `candidate` is a search candidate as the search gave it.
+  QCoro::Task<CSConversationCandidateFollowResult> followCSConversationCandidate(QString accountId,
+                                                                                 json::object candidate);
+  // The reply's `data` (possibly empty); failures pass through unmapped.
+  QCoro::Task<json::object> checkCSRecipientDMPermission(QString accountId, QString toUserId);
+
+  // ===================================================================================
+  // Shared videos and comments of the player window (api_service_shared_video.cpp)
+  // ===================================================================================
+
+  struct CSCommentPage {
+    QList<json::object> comments;
+    bool hasMore = false;
+    qint64 nextOffset = 0;
+    qint64 total = 0;
+  };
+  static CSCommentPage parseCSCommentPage(const json::object &data);
+  // Time limits of the player window's one-off requests (tests shorten them).
+  void setPlayerTimeouts(int connectMs, int videoReceiveMs, int commentReceiveMs);
+  QCoro::Task<json::object> getCSSharedVideo(QString accountId, QString token, QString videoId);
+  QCoro::Task<CSCommentPage> getCSVideoComments(QString accountId, qint64 offset, QString token, QString videoId);
+  QCoro::Task<CSCommentPage> getCSVideoCommentReplies(QString accountId, QString commentId, QString token,
+                                                      QString videoId);
+  QCoro::Task<std::optional<json::object>> publishCSVideoComment(QString accountId, QString replyId, QString text,
+                                                                 QString token, QString videoId);
+  QCoro::Task<json::object> deleteCSVideoComment(QString accountId, QString commentId, QString token,
+                                                 QString videoId);
+  QCoro::Task<json::object> setCSVideoCommentLiked(QString accountId, QString commentId, bool liked, QString token,
+                                                   QString videoId);
+
+  // ===================================================================================
+  // Chat send and message actions (api_service_chat_send.cpp)
+  // ===================================================================================
+
+  using CSChatSendOptions = ::CSChatSendOptions;
+  QCoro::Task<json::object> sendCSChatMessage(QString accountId, QString message, QString conversationId,
+                                              QString conversationShortId, int conversationType,
+                                              std::optional<QString> replyToMessageId, CSChatSendOptions options = {});
+  QCoro::Task<json::object> getSendAttemptStatus(QString accountId, QString clientMessageId);
+  QCoro::Task<json::object> sendCSChatMedia(QString accountId, QString clientMessageId, QString conversationId,
+                                            QString type, std::optional<QString> dataBase64 = {},
+                                            std::optional<qint64> durationMs = {}, std::optional<QString> url = {});
+  QCoro::Task<json::object> appealCSChatMessage(QString accountId, QString clientMessageId, QString conversationId,
+                                                QString decisionDetail, QString decisionRuleId, QString message,
+                                                int statusCode, std::optional<QString> serverMessageId = {});
+  QCoro::Task<json::object> reactToCSChatMessage(QString accountId, bool add, QString conversationId,
+                                                 QString messageId);
+  QCoro::Task<json::object> recallCSChatMessage(QString accountId, QString conversationId, QString messageId);
+  QCoro::Task<json::object> deleteCSChatMessage(QString accountId, QString conversationId, QString messageId);
+  QCoro::Task<json::object> deleteCSChatConversation(QString accountId, QString conversationId);
+  QCoro::Task<json::object> getCSChatReportContext(QString accountId, QString conversationId);
+  // The CSChatSendException of a failed chat write (never throws it).
+  static CSChatSendException csChatSendExceptionFromHttpFailure(const HttpFailure &failure, const QString &action);
+  // The account id as a whole number of at least 1; AppException("account_id 无效") otherwise.
+  static qint64 parseChatAccountId(const QString &accountId);
+
+  // ===================================================================================
+  // Notifications (api_service_notifications.cpp)
+  // ===================================================================================
+
+  static json::object normalizeTikTokNotificationPage(const json::value &body);
+  QCoro::Task<json::object> getCSTikTokNotificationPage(std::optional<QString> accountId,
+                                                        std::optional<QString> notificationType = {});
+  QCoro::Task<json::object> syncCSTikTokNotifications(QString accountId, bool force);
+  QCoro::Task<json::object> markCSTikTokNotificationRead(QString notificationId, QString accountId);
+  QCoro::Task<json::object> markAllCSTikTokNotificationsRead(std::optional<QString> accountId);
+  QCoro::Task<json::object> deleteCSTikTokNotification(QString notificationId, QString accountId);
+  QCoro::Task<json::object> getCSWorkstationNotifications();
+  QCoro::Task<void> markCSWorkstationNotificationRead(QString notificationId);
+  QCoro::Task<void> markAllCSWorkstationNotificationsRead();
+  QCoro::Task<void> deleteCSWorkstationNotification(QString notificationId);
+  QCoro::Task<json::object> getNotificationFeed(QString category, std::optional<QString> cursor = {});
+
+  // ===================================================================================
+  // Quick replies, AI auto-reply review, contact cards (api_service_quick_replies.cpp)
+  // ===================================================================================
+
+  QCoro::Task<json::object> getCSQuickReplies();
+  QCoro::Task<json::object> createCSQuickReply(QString category, QString content, bool isActive, QString language,
+                                               int sortOrder, QString title);
+  struct CSQuickReplyUpdate {
+    std::optional<QString> category;
+    std::optional<QString> content;
+    std::optional<bool> isActive;
+    std::optional<QString> language;
+    std::optional<int> sortOrder;
+    std::optional<QString> title;
+  };
+  QCoro::Task<json::object> updateCSQuickReply(qint64 id, CSQuickReplyUpdate update);
+  QCoro::Task<void> deleteCSQuickReply(qint64 id);
+  // Never fails; ids below 1 send nothing.
+  QCoro::Task<void> markCSQuickReplyUsed(qint64 id);
+  QCoro::Task<qint64> batchUpdateCSQuickReplyStatus(QList<qint64> ids, bool isActive);
+  QCoro::Task<json::object> getCSAIAutoReplyRuntimeSummary(std::optional<QString> accountId);
+  QCoro::Task<json::object> getCSAIAutoReplyPendingRuns(std::optional<QString> accountId, int pageSize,
+                                                        std::optional<QString> conversationId = {});
+  QCoro::Task<void> approveCSAIAutoReplyRun(QString finalText, QString reviewNote, qint64 runId);
+  QCoro::Task<void> rejectCSAIAutoReplyRun(QString reviewNote, qint64 runId);
+  // The card response body (a ConversationContactCardResponse in JSON form).
+  QCoro::Task<json::object> getConversationContactCard(QString accountId, QString conversationId);
+  // `draft` is the draft's JSON form, merged into the body. Raises
+  // ConversationContactCardConflictException on a 409 carrying `latest`.
+  QCoro::Task<json::object> saveConversationContactCard(QString accountId, QString conversationId,
+                                                        json::object draft, qint64 version);
 
   // ===================================================================================
   // DM lines (api_service_dm_lines.cpp)
@@ -299,11 +516,18 @@ private:
                           std::optional<int> statusCode = {});
   HttpFailure applyFailureHook(const HttpFailure &failure);
   HttpRequest buildRequest(const ApiRequest &request) const;
+  // The player window's one-off request (api_service_shared_video.cpp).
+  QCoro::Task<json::object> csPlayerRequest(QString accountId, QByteArray method, QString path, QString token,
+                                            std::optional<json::object> body = {},
+                                            QList<QPair<QString, QString>> query = {});
 
   WindowRuntime &_runtime;
   std::unique_ptr<HttpClient> _http;
   HttpTimeouts _standardTimeouts = HttpTimeouts::standard();
   HttpTimeouts _mediaTimeouts = HttpTimeouts::media();
+  int _playerConnectMs = 8'000;
+  int _playerVideoReceiveMs = 12'000;
+  int _playerCommentReceiveMs = 15'000;
   std::function<QString()> _localeResolver;
 
   std::optional<QString> _token;

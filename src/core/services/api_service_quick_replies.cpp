@@ -1,0 +1,289 @@
+// Side panels: the operator's quick replies, the review of AI auto-reply drafts, and the
+// contact card of a conversation (saved with optimistic versioning).
+#include <cmath>
+
+#include "core/services/api_service.h"
+
+namespace {
+
+void addQuery(ApiRequest &r, const char *key, const QString &value) {
+  r.query.append({QString::fromLatin1(key), value});
+}
+
+const QString kQuickReplies = QStringLiteral("quick-replies");
+
+QString quickReplyPath(const QStringList &rest = {}) {
+  return http_path::join(QStringList{QStringLiteral("cs-workstation"), kQuickReplies} + rest);
+}
+
+QString aiRunPath(qint64 runId, const QString &operation) {
+  return http_path::join({QStringLiteral("cs-workstation"), QStringLiteral("chat"), QStringLiteral("ai-auto-reply"),
+                          QStringLiteral("runs"), http_path::pathSegment(QString::number(runId)), operation});
+}
+
+QString contactCardPath(const QString &conversation) {
+  return http_path::join({QStringLiteral("cs-workstation"), QStringLiteral("chat"), QStringLiteral("conversations"),
+                          http_path::pathSegment(conversation), QStringLiteral("contact-card")});
+}
+
+// `code`, trimmed and lower-cased, is "success".
+bool isSuccess(const json::object &reply) {
+  const json::value *code = json::find(reply, "code");
+  return code && !code->is_null() && ApiService::textForm(*code).trimmed().toLower() == QLatin1String("success");
+}
+
+// The refusal of a reply without success: `message`, else `error`, else the action text.
+AppException refusal(const json::object &reply, const QString &action) {
+  return AppException(ApiService::backendErrorText(reply).value_or(action));
+}
+
+json::object dataMap(const json::object &reply) {
+  const json::value *data = json::find(reply, "data");
+  return data ? ApiService::asStringDynamicMap(*data) : json::object();
+}
+
+json::object quickReplyBody(const ApiService::CSQuickReplyUpdate &u) {
+  json::object body;
+  if (u.title) body["title"] = json::str(*u.title);
+  if (u.content) body["content"] = json::str(*u.content);
+  if (u.category) body["category"] = json::str(*u.category);
+  if (u.language) body["language"] = json::str(*u.language);
+  if (u.isActive) body["is_active"] = *u.isActive;
+  if (u.sortOrder) body["sort_order"] = *u.sortOrder;
+  return body;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Quick replies
+// ---------------------------------------------------------------------------------------
+
+QCoro::Task<json::object> ApiService::getCSQuickReplies() {
+  const QString action = QStringLiteral("获取快捷回复失败");
+  try {
+    ApiRequest r;
+    r.path = quickReplyPath();
+    addQuery(r, "category", QStringLiteral("all"));
+    addQuery(r, "active_only", QStringLiteral("true"));
+    addQuery(r, "page", QStringLiteral("1"));
+    addQuery(r, "page_size", QStringLiteral("200"));
+    HttpResponse reply = co_await send(std::move(r));
+    const json::object map = ensureResponseMap(reply.body, action);
+    if (isSuccess(map)) {
+      if (const json::object *data = json::asObject(json::find(map, "data"))) co_return *data;
+    }
+    if (json::asArray(json::find(map, "list"))) co_return map;
+    throw refusal(map, action);
+  } catch (...) {
+    throw standardFailure(std::current_exception(), action);
+  }
+}
+
+QCoro::Task<json::object> ApiService::createCSQuickReply(QString category, QString content, bool isActive,
+                                                         QString language, int sortOrder, QString title) {
+  const QString action = QStringLiteral("创建快捷回复失败");
+  try {
+    ApiRequest r;
+    r.method = "POST";
+    r.path = quickReplyPath();
+    r.json = quickReplyBody({category, content, isActive, language, sortOrder, title});
+    HttpResponse reply = co_await send(std::move(r));
+    const json::object map = ensureResponseMap(reply.body, action);
+    if (!isSuccess(map)) throw refusal(map, action);
+    co_return dataMap(map);
+  } catch (...) {
+    throw standardFailure(std::current_exception(), action);
+  }
+}
+
+QCoro::Task<json::object> ApiService::updateCSQuickReply(qint64 id, CSQuickReplyUpdate update) {
+  const QString action = QStringLiteral("更新快捷回复失败");
+  if (id < 1) throw AppException(action + QStringLiteral(": id 无效"));
+  json::object body = quickReplyBody(update);
+  if (body.empty()) throw AppException(action + QStringLiteral(": 没有可更新字段"));
+  try {
+    ApiRequest r;
+    r.method = "PUT";
+    r.path = quickReplyPath({QString::number(id)});
+    r.json = std::move(body);
+    HttpResponse reply = co_await send(std::move(r));
+    const json::object map = ensureResponseMap(reply.body, action);
+    if (!isSuccess(map)) throw refusal(map, action);
+    co_return dataMap(map);
+  } catch (...) {
+    throw standardFailure(std::current_exception(), action);
+  }
+}
+
+QCoro::Task<void> ApiService::deleteCSQuickReply(qint64 id) {
+  const QString action = QStringLiteral("删除快捷回复失败");
+  if (id < 1) throw AppException(action + QStringLiteral(": id 无效"));
+  try {
+    ApiRequest r;
+    r.method = "DELETE";
+    r.path = quickReplyPath({QString::number(id)});
+    co_await send(std::move(r));
+  } catch (...) {
+    throw standardFailure(std::current_exception(), action);
+  }
+}
+
+QCoro::Task<void> ApiService::markCSQuickReplyUsed(qint64 id) {
+  if (id < 1) co_return;
+  try {
+    ApiRequest r;
+    r.method = "POST";
+    r.path = quickReplyPath({QString::number(id), QStringLiteral("used")});
+    co_await send(std::move(r));
+  } catch (...) {
+    // A lost use report changes nothing the operator sees.
+  }
+}
+
+QCoro::Task<qint64> ApiService::batchUpdateCSQuickReplyStatus(QList<qint64> ids, bool isActive) {
+  const QString action = QStringLiteral("批量更新快捷回复状态失败");
+  if (ids.isEmpty()) co_return 0;
+  try {
+    ApiRequest r;
+    r.method = "POST";
+    r.path = quickReplyPath({QStringLiteral("batch-status")});
+    json::array list;
+    for (qint64 id : std::as_const(ids)) list.push_back(id);
+    r.json = json::object{{"ids", std::move(list)}, {"is_active", isActive}};
+    HttpResponse reply = co_await send(std::move(r));
+    const json::object map = ensureResponseMap(reply.body, action);
+    if (!isSuccess(map)) throw refusal(map, action);
+    const json::value *affected = json::find(dataMap(map), "affected");
+    if (!affected) co_return 0;
+    if (affected->is_int64()) co_return affected->get_int64();
+    if (affected->is_uint64()) co_return qint64(affected->get_uint64());
+    if (affected->is_double() && std::isfinite(affected->get_double()))
+      co_return qint64(std::trunc(affected->get_double()));
+    co_return 0;
+  } catch (...) {
+    throw standardFailure(std::current_exception(), action);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// AI auto-reply review
+// ---------------------------------------------------------------------------------------
+
+QCoro::Task<json::object> ApiService::getCSAIAutoReplyRuntimeSummary(std::optional<QString> accountId) {
+  const QString action = QStringLiteral("获取 AI 自动回复总览失败");
+  try {
+    ApiRequest r;
+    r.path = QStringLiteral("/cs-workstation/chat/ai-auto-reply/runtime-summary");
+    if (accountId && !accountId->trimmed().isEmpty()) addQuery(r, "account_id", *accountId);
+    HttpResponse reply = co_await send(std::move(r));
+    co_return dataMap(ensureResponseMap(reply.body, action));
+  } catch (...) {
+    throw standardFailure(std::current_exception(), action);
+  }
+}
+
+QCoro::Task<json::object> ApiService::getCSAIAutoReplyPendingRuns(std::optional<QString> accountId, int pageSize,
+                                                                  std::optional<QString> conversationId) {
+  const QString action = QStringLiteral("获取待审核 AI 建议失败");
+  try {
+    ApiRequest r;
+    r.path = QStringLiteral("/cs-workstation/chat/ai-auto-reply/runs/pending");
+    if (accountId && !accountId->trimmed().isEmpty()) addQuery(r, "account_id", *accountId);
+    if (conversationId && !conversationId->trimmed().isEmpty()) addQuery(r, "conversation_id", *conversationId);
+    addQuery(r, "page", QStringLiteral("1"));
+    addQuery(r, "page_size", QString::number(pageSize));
+    HttpResponse reply = co_await send(std::move(r));
+    const json::object map = ensureResponseMap(reply.body, action);
+    json::object out;
+    const json::array *data = json::asArray(json::find(map, "data"));
+    out["data"] = data ? *data : json::array();
+    const json::value *pagination = json::find(map, "pagination");
+    out["pagination"] = pagination ? asStringDynamicMap(*pagination) : json::object();
+    co_return out;
+  } catch (...) {
+    throw standardFailure(std::current_exception(), action);
+  }
+}
+
+QCoro::Task<void> ApiService::approveCSAIAutoReplyRun(QString finalText, QString reviewNote, qint64 runId) {
+  const QString action = QStringLiteral("采纳 AI 建议失败");
+  try {
+    ApiRequest r;
+    r.method = "POST";
+    r.path = aiRunPath(runId, QStringLiteral("approve-send"));
+    json::object body;
+    body["final_text"] = json::str(finalText.trimmed());
+    if (const QString note = reviewNote.trimmed(); !note.isEmpty()) body["review_note"] = json::str(note);
+    r.json = std::move(body);
+    co_await send(std::move(r));
+  } catch (...) {
+    throw standardFailure(std::current_exception(), action);
+  }
+}
+
+QCoro::Task<void> ApiService::rejectCSAIAutoReplyRun(QString reviewNote, qint64 runId) {
+  const QString action = QStringLiteral("驳回 AI 建议失败");
+  try {
+    ApiRequest r;
+    r.method = "POST";
+    r.path = aiRunPath(runId, QStringLiteral("reject"));
+    json::object body;
+    if (const QString note = reviewNote.trimmed(); !note.isEmpty()) body["review_note"] = json::str(note);
+    r.json = std::move(body);
+    co_await send(std::move(r));
+  } catch (...) {
+    throw standardFailure(std::current_exception(), action);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Contact cards
+// ---------------------------------------------------------------------------------------
+
+QCoro::Task<json::object> ApiService::getConversationContactCard(QString accountId, QString conversationId) {
+  const QString action = QStringLiteral("获取名片失败");
+  const QString account = accountId.trimmed(), conversation = conversationId.trimmed();
+  if (account.isEmpty() || conversation.isEmpty())
+    throw AppException(action + QStringLiteral(": 会话或账号参数不能为空"));
+  try {
+    ApiRequest r;
+    r.path = contactCardPath(conversation);
+    addQuery(r, "account_id", account);
+    HttpResponse reply = co_await send(std::move(r));
+    co_return ensureResponseMap(reply.body, action);
+  } catch (...) {
+    throw standardFailure(std::current_exception(), action);
+  }
+}
+
+QCoro::Task<json::object> ApiService::saveConversationContactCard(QString accountId, QString conversationId,
+                                                                  json::object draft, qint64 version) {
+  const QString action = QStringLiteral("保存名片失败");
+  const QString account = accountId.trimmed(), conversation = conversationId.trimmed();
+  if (account.isEmpty() || conversation.isEmpty())
+    throw AppException(action + QStringLiteral(": 会话或账号参数不能为空"));
+  try {
+    ApiRequest r;
+    r.method = "PUT";
+    r.path = contactCardPath(conversation);
+    json::object body;
+    body["account_id"] = json::str(account);
+    body["version"] = version < 0 ? 0 : version;
+    for (auto &entry : draft) body[entry.key()] = std::move(entry.value());
+    r.json = std::move(body);
+    HttpResponse reply = co_await send(std::move(r));
+    co_return ensureResponseMap(reply.body, action);
+  } catch (const HttpFailure &failure) {
+    if (failure.status() == 409 && failure.response()) {
+      if (const json::object *body = failure.response()->map()) {
+        if (const json::object *latest = json::asObject(json::find(*body, "latest"))) {
+          throw ConversationContactCardConflictException(*latest);
+        }
+      }
+    }
+    throw AppException(resolveHttpFailureMessage(failure, action));
+  } catch (...) {
+    throw standardFailure(std::current_exception(), action);
+  }
+}

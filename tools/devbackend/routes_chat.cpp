@@ -1,0 +1,226 @@
+// Sending messages and acting on them, over the demo conversations.
+//
+//   POST .../tiktok-client/message/send                 {"account_id","message","conversation_id",...}
+//   GET  .../cs-workstation/chat/send-attempts/:cmid    ?account_id
+//   POST .../cs-workstation/chat/conversations/:id/media {"account_id","type","data_b64"?,"duration_ms"?,"url"?,...}
+//   POST .../cs-workstation/chat/appeal                 {"account_id","conversation_id","client_message_id",...}
+//   POST .../cs-workstation/chat/reaction               {"account_id","conversation_id","message_id","reaction","add"}
+//   POST .../cs-workstation/chat/recall                 ?account_id&conversation_id&message_id
+//   POST .../cs-workstation/chat/message/delete         {"account_id","conversation_id","message_id"}
+//   POST .../cs-workstation/chat/conversation/delete    {"account_id","conversation_id"}
+//   POST .../cs-workstation/chat/report-context         {"account_id","conversation_id"}
+//
+// Sent messages are appended to the demo conversation (so the history shows them) and
+// remembered by client message id for the send-attempt query. A message text holding
+// "[risk]" is refused as the backend's content check would refuse it. Tests make any
+// endpoint fail with Server::script() on the same method and path.
+#include <QHash>
+#include <QSet>
+#include <memory>
+
+#include "devbackend/demo_data.h"
+#include "devbackend/json_util.h"
+#include "devbackend/route_registry.h"
+#include "devbackend/server.h"
+
+using devbackend::DemoConversation;
+using devbackend::DemoData;
+using devbackend::DemoMessage;
+using devbackend::Reply;
+using devbackend::Request;
+using devbackend::Server;
+namespace dj = devbackend::json;
+namespace bj = boost::json;
+
+namespace {
+
+struct ChatState {
+  QHash<QString, QPair<qint64, QString>> attempts;  // client message id -> (account id, delivery state)
+  QSet<QString> appealed;
+};
+
+QString textOf(const bj::object &o, const char *key) {
+  const bj::value *v = dj::member(o, key);
+  return v ? dj::text(*v).trimmed() : QString();
+}
+
+// The account (a JSON number) and the conversation of a request body, or the refusal.
+std::optional<Reply> checkTarget(DemoData &demo, qint64 accountId, const QString &conversationId,
+                                 DemoConversation **out = nullptr) {
+  if (!demo.account(accountId))
+    return Reply::error(400, QStringLiteral("account_id 无效"), QStringLiteral("invalid_account"));
+  DemoConversation *c = demo.conversation(conversationId);
+  if (!c || c->accountId != accountId)
+    return Reply::error(404, QStringLiteral("会话不存在"), QStringLiteral("not_found"));
+  if (out) *out = c;
+  return std::nullopt;
+}
+
+qint64 bodyAccount(const bj::object &body) {
+  const bj::value *v = dj::member(body, "account_id");
+  return (v && v->is_int64()) ? v->get_int64() : 0;
+}
+
+DemoMessage appendSelfMessage(DemoData &demo, DemoConversation &c, const QString &kind, const QString &content,
+                              const QString &clientId, qint64 nowMs) {
+  DemoMessage m;
+  m.rowId = demo.nextRowId();
+  m.serverMessageId = demo.nextMessageId();
+  m.clientMessageId = clientId;
+  m.conversationId = c.id;
+  m.conversationShortId = c.shortId;
+  m.accountId = c.accountId;
+  m.senderUsername = c.accountUsername;
+  m.senderNickname = c.accountNickname;
+  m.isSelf = true;
+  m.kind = kind;
+  m.messageType = kind == QLatin1String("text") ? 7 : 0;
+  m.content = content;
+  m.status = 1;
+  m.createTimeMs = nowMs;
+  demo.messages(c.id).append(m);
+  c.lastMessage = content;
+  c.lastMessageIsSelf = true;
+  c.lastMessageMs = nowMs;
+  return m;
+}
+
+}  // namespace
+
+DEVBACKEND_ROUTES(chat) {
+  auto state = std::make_shared<ChatState>();
+  Server *srv = &server;
+
+  server.route(QStringLiteral("POST"), server.api(QStringLiteral("/tiktok-client/message/send")),
+               [&demo, state, srv](const Request &r) {
+                 const bj::object body = r.jsonObject();
+                 DemoConversation *c = nullptr;
+                 if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id"), &c))
+                   return *refused;
+                 const bj::value *text = dj::member(body, "message");
+                 const QString message = text ? dj::text(*text) : QString();
+                 QString clientId = textOf(body, "client_message_id");
+                 if (clientId.isEmpty()) clientId = QStringLiteral("srv-") + QString::number(demo.nextRowId());
+                 if (message.contains(QLatin1String("[risk]"))) {
+                   state->attempts.insert(clientId, {c->accountId, QStringLiteral("failed")});
+                   return Reply::json(422, bj::object{{"ok", false},
+                                                      {"error", "消息内容存在风险，已被拦截"},
+                                                      {"error_code", 7290},
+                                                      {"error_kind", "content_risk"},
+                                                      {"error_name", "CONTENT_RISK_BLOCKED"},
+                                                      {"error_action", "请修改内容后重试"},
+                                                      {"delivery_state", "failed"},
+                                                      {"decision_rule_id", "risk-demo-1"},
+                                                      {"decision_detail", "demo keyword"}});
+                 }
+                 const DemoMessage m =
+                     appendSelfMessage(demo, *c, QStringLiteral("text"), message, clientId, srv->nowMs());
+                 state->attempts.insert(clientId, {c->accountId, QStringLiteral("sent")});
+                 return Reply::json(200, bj::object{{"ok", true},
+                                                    {"delivery_state", "sent"},
+                                                    {"client_message_id", dj::str(clientId)},
+                                                    {"server_message_id", dj::str(m.serverMessageId)},
+                                                    {"message", m.toJson()}});
+               });
+  server.route(QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/send-attempts/:cmid")),
+               [state](const Request &r) {
+                 const QString id = r.param(QStringLiteral("cmid"));
+                 const auto it = state->attempts.constFind(id);
+                 if (it == state->attempts.constEnd() ||
+                     QString::number(it->first) != r.queryValue(QStringLiteral("account_id")).trimmed())
+                   return Reply::error(404, QStringLiteral("发送记录不存在"), QStringLiteral("not_found"));
+                 return Reply::json(200, bj::object{{"client_message_id", dj::str(id)},
+                                                    {"delivery_state", dj::str(it->second)},
+                                                    {"result_unknown", false}});
+               });
+  server.route(
+      QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/conversations/:id/media")),
+      [&demo, state, srv](const Request &r) {
+        const bj::object body = r.jsonObject();
+        DemoConversation *c = nullptr;
+        if (auto refused = checkTarget(demo, bodyAccount(body), r.param(QStringLiteral("id")), &c)) return *refused;
+        const QString type = textOf(body, "type");
+        if (type != QLatin1String("image") && type != QLatin1String("audio") && type != QLatin1String("share_video"))
+          return Reply::error(400, QStringLiteral("不支持的媒体类型"), QStringLiteral("invalid_type"));
+        const QString data = textOf(body, "data_b64");
+        const QString url = textOf(body, "url");
+        if (data.isEmpty() && url.isEmpty())
+          return Reply::error(400, QStringLiteral("缺少媒体内容"), QStringLiteral("invalid_media"));
+        if (!data.isEmpty() &&
+            QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors).decodingStatus !=
+                QByteArray::Base64DecodingStatus::Ok)
+          return Reply::error(400, QStringLiteral("媒体内容不是有效的 base64"), QStringLiteral("invalid_media"));
+        const QString clientId = textOf(body, "client_message_id");
+        const DemoMessage m = appendSelfMessage(demo, *c, type, url.isEmpty() ? QStringLiteral("[%1]").arg(type) : url,
+                                                clientId, srv->nowMs());
+        if (!clientId.isEmpty()) state->attempts.insert(clientId, {c->accountId, QStringLiteral("sent")});
+        return Reply::json(200, bj::object{{"ok", true}, {"delivery_state", "sent"}, {"message", m.toJson()}});
+      });
+  server.route(
+      QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/appeal")),
+      [&demo, state](const Request &r) {
+        const bj::object body = r.jsonObject();
+        if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id"))) return *refused;
+        const QString id = textOf(body, "client_message_id");
+        const bool already = state->appealed.contains(id);
+        state->appealed.insert(id);
+        return Reply::json(200, bj::object{{"ok", true}, {"already_appealed", already}, {"message", "申诉已提交"}});
+      });
+  server.route(QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/reaction")),
+               [&demo](const Request &r) {
+                 const bj::object body = r.jsonObject();
+                 if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id")))
+                   return *refused;
+                 const bj::value *add = dj::member(body, "add");
+                 return Reply::json(200, bj::object{{"ok", true},
+                                                    {"message_id", dj::str(textOf(body, "message_id"))},
+                                                    {"reaction", dj::str(textOf(body, "reaction"))},
+                                                    {"added", add && add->is_bool() && add->get_bool()}});
+               });
+  server.route(QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/recall")),
+               [&demo](const Request &r) {
+                 bool ok = false;
+                 const qint64 account = r.queryValue(QStringLiteral("account_id")).toLongLong(&ok);
+                 const QString conversation = r.queryValue(QStringLiteral("conversation_id"));
+                 if (auto refused = checkTarget(demo, ok ? account : 0, conversation)) return *refused;
+                 const QString id = r.queryValue(QStringLiteral("message_id"));
+                 const auto removed = demo.messages(conversation).removeIf([&](const DemoMessage &m) {
+                   return m.isSelf && (m.serverMessageId == id || QString::number(m.rowId) == id);
+                 });
+                 if (!removed) return Reply::json(200, bj::object{{"ok", false}, {"error", "消息不存在或不可撤回"}});
+                 return Reply::json(200, bj::object{{"ok", true}});
+               });
+  server.route(QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/message/delete")),
+               [&demo](const Request &r) {
+                 const bj::object body = r.jsonObject();
+                 const QString conversation = textOf(body, "conversation_id");
+                 if (auto refused = checkTarget(demo, bodyAccount(body), conversation)) return *refused;
+                 const QString id = textOf(body, "message_id");
+                 const auto removed = demo.messages(conversation).removeIf([&](const DemoMessage &m) {
+                   return m.serverMessageId == id || QString::number(m.rowId) == id;
+                 });
+                 if (!removed) return Reply::json(200, bj::object{{"ok", false}, {"error", "消息不存在"}});
+                 return Reply::json(200, bj::object{{"ok", true}});
+               });
+  server.route(QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/conversation/delete")),
+               [&demo](const Request &r) {
+                 const bj::object body = r.jsonObject();
+                 if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id")))
+                   return *refused;
+                 return Reply::json(200, bj::object{{"ok", true}});
+               });
+  server.route(QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/report-context")),
+               [&demo](const Request &r) {
+                 const bj::object body = r.jsonObject();
+                 DemoConversation *c = nullptr;
+                 if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id"), &c))
+                   return *refused;
+                 return Reply::json(
+                     200,
+                     bj::object{{"ok", true},
+                                {"report_url",
+                                 dj::str(QStringLiteral("https://www.tiktok.com/legal/report/chat?uid=") + c->peerUid)},
+                                {"peer_uid", dj::str(c->peerUid)},
+                                {"peer_nickname", dj::str(c->peerNickname)}});
+               });
+}

@@ -1,0 +1,256 @@
+// Conversation list, read marks, custom groups, ensuring a conversation and the
+// request-box actions, over the demo data set.
+//
+//   GET    .../cs-workstation/chat/conversations              ?page&page_size&account_id&search&group_filter_type...
+//   PUT    .../cs-workstation/chat/conversations/:id/read     ?account_id
+//   GET    .../cs-workstation/chat/groups                     ?account_id
+//   POST   .../cs-workstation/chat/groups                     {"name","color"?}
+//   PUT    .../cs-workstation/chat/groups/reorder             {"groups":[{"id","sort_order"}]}
+//   PUT    .../cs-workstation/chat/groups/:id                 {"name"?,"color"?,"is_collapsed"?}
+//   DELETE .../cs-workstation/chat/groups/:id
+//   PUT    .../cs-workstation/chat/groups/:id/members         {"members":[{"account_id","conversation_id"}]}
+//   DELETE .../cs-workstation/chat/groups/:id/members/:cid    ?account_id
+//   POST   .../cs-workstation/chat/accounts/:id/conversations/ensure   {"to_user_id",...}
+//   POST   .../accounts/messages/conversation-requests/approve
+//   {"account_id","to_user_id","sec_to_user_id","conversation_id"} POST
+//   .../accounts/messages/conversation-requests/delete  {"account_id","conversation_id","conversation_short_id"}
+//
+// Tests make any endpoint fail with Server::script() on the same method and path.
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <memory>
+
+#include "devbackend/demo_data.h"
+#include "devbackend/json_util.h"
+#include "devbackend/route_registry.h"
+#include "devbackend/server.h"
+
+using devbackend::DemoConversation;
+using devbackend::DemoData;
+using devbackend::Reply;
+using devbackend::Request;
+using devbackend::Server;
+namespace dj = devbackend::json;
+namespace bj = boost::json;
+
+namespace {
+
+struct Group {
+  qint64 id = 0;
+  QString name;
+  QString color;
+  bool collapsed = false;
+  int sortOrder = 0;
+  QSet<QString> members;  // "<account id>/<conversation id>"
+
+  bj::object toJson() const {
+    return bj::object{{"id", id},
+                      {"name", dj::str(name)},
+                      {"color", color.isEmpty() ? bj::value(nullptr) : bj::value(dj::str(color))},
+                      {"is_collapsed", collapsed},
+                      {"sort_order", sortOrder},
+                      {"member_count", qint64(members.size())}};
+  }
+};
+
+struct GroupState {
+  QList<Group> groups;
+  qint64 nextId = 1;
+  Group *find(qint64 id) {
+    for (Group &g : groups)
+      if (g.id == id) return &g;
+    return nullptr;
+  }
+};
+
+qint64 queryInt(const Request &r, const char *key, qint64 fallback) {
+  bool ok = false;
+  const qint64 n = r.queryValue(QString::fromLatin1(key)).trimmed().toLongLong(&ok);
+  return ok ? n : fallback;
+}
+
+QString textOf(const bj::object &o, const char *key) {
+  const bj::value *v = dj::member(o, key);
+  return v ? dj::text(*v).trimmed() : QString();
+}
+
+Reply notFound(const QString &what) {
+  return Reply::error(404, what + QStringLiteral("不存在"), QStringLiteral("not_found"));
+}
+
+}  // namespace
+
+DEVBACKEND_ROUTES(conversations) {
+  auto groups = std::make_shared<GroupState>();
+
+  server.route(QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/conversations")),
+               [&demo, groups](const Request &r) {
+                 const qint64 page = std::max<qint64>(1, queryInt(r, "page", 1));
+                 const qint64 size = std::clamp<qint64>(queryInt(r, "page_size", 20), 1, 100);
+                 const QString search = r.queryValue(QStringLiteral("search")).trimmed();
+                 const QString filter = r.queryValue(QStringLiteral("group_filter_type"));
+                 const qint64 customGroup = queryInt(r, "custom_group_id", 0);
+                 QList<const DemoConversation *> rows;
+                 auto consider = [&](const DemoConversation &c) {
+                   if (!search.isEmpty() && !c.peerNickname.contains(search, Qt::CaseInsensitive) &&
+                       !c.peerUsername.contains(search, Qt::CaseInsensitive))
+                     return;
+                   if (filter == QLatin1String("custom")) {
+                     const Group *g = groups->find(customGroup);
+                     if (!g || !g->members.contains(QString::number(c.accountId) + QLatin1Char('/') + c.id)) return;
+                   }
+                   if (filter == QLatin1String("system") &&
+                       r.queryValue(QStringLiteral("system_group_key")) == QLatin1String("unread") &&
+                       c.unreadCount == 0)
+                     return;
+                   rows.append(&c);
+                 };
+                 const qint64 accountId = queryInt(r, "account_id", 0);
+                 if (accountId > 0) {
+                   for (const DemoConversation &c : demo.conversations(accountId)) consider(c);
+                 } else {
+                   for (const auto &a : demo.accounts())
+                     for (const DemoConversation &c : demo.conversations(a.id)) consider(c);
+                 }
+                 bj::array list;
+                 const qsizetype from = qsizetype((page - 1) * size);
+                 for (qsizetype i = from; i < rows.size() && qint64(list.size()) < size; ++i)
+                   list.push_back(rows[i]->toJson());
+                 const qint64 total = rows.size();
+                 return Reply::envelope(bj::object{{"list", std::move(list)},
+                                                   {"total", total},
+                                                   {"page", page},
+                                                   {"page_size", size},
+                                                   {"has_more", from + size < total}});
+               });
+
+  server.route(QStringLiteral("PUT"), server.api(QStringLiteral("/cs-workstation/chat/conversations/:id/read")),
+               [&demo](const Request &r) {
+                 DemoConversation *c = demo.conversation(r.param(QStringLiteral("id")));
+                 if (!c) return notFound(QStringLiteral("会话"));
+                 c->unreadCount = 0;
+                 return Reply::envelope(bj::object{{"conversation_id", dj::str(c->id)}, {"unread_count", 0}});
+               });
+
+  // --- groups ---------------------------------------------------------------------------
+  server.route(QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/groups")),
+               [&demo, groups](const Request &r) {
+                 bj::array custom;
+                 for (const Group &g : groups->groups) custom.push_back(g.toJson());
+                 qint64 all = 0, unread = 0;
+                 const qint64 accountId = queryInt(r, "account_id", 0);
+                 if (accountId > 0) {
+                   for (const DemoConversation &c : demo.conversations(accountId)) {
+                     ++all;
+                     if (c.unreadCount > 0) ++unread;
+                   }
+                 }
+                 return Reply::envelope(
+                     bj::object{{"groups", std::move(custom)},
+                                {"system_groups", bj::array{bj::object{{"key", "all"}, {"count", all}},
+                                                            bj::object{{"key", "unread"}, {"count", unread}}}}});
+               });
+  server.route(QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/groups")),
+               [groups](const Request &r) {
+                 const bj::object body = r.jsonObject();
+                 const QString name = textOf(body, "name");
+                 if (name.isEmpty())
+                   return Reply::error(400, QStringLiteral("分组名称不能为空"), QStringLiteral("invalid_name"));
+                 Group g;
+                 g.id = groups->nextId++;
+                 g.name = name;
+                 g.color = textOf(body, "color");
+                 g.sortOrder = int(groups->groups.size()) + 1;
+                 groups->groups.append(g);
+                 return Reply::envelope(bj::object{{"group", g.toJson()}});
+               });
+  server.route(QStringLiteral("PUT"), server.api(QStringLiteral("/cs-workstation/chat/groups/reorder")),
+               [groups](const Request &r) {
+                 const bj::value *list = dj::member(r.jsonObject(), "groups");
+                 if (!list || !list->is_array())
+                   return Reply::error(400, QStringLiteral("groups 无效"), QStringLiteral("invalid"));
+                 for (const bj::value &item : list->get_array()) {
+                   if (Group *g = groups->find(dj::integer(item.is_object() ? item.at("id") : bj::value())))
+                     g->sortOrder = int(dj::integer(item.at("sort_order")));
+                 }
+                 std::sort(groups->groups.begin(), groups->groups.end(),
+                           [](const Group &a, const Group &b) { return a.sortOrder < b.sortOrder; });
+                 return Reply::envelope(nullptr);
+               });
+  server.route(QStringLiteral("PUT"), server.api(QStringLiteral("/cs-workstation/chat/groups/:id")),
+               [groups](const Request &r) {
+                 Group *g = groups->find(r.param(QStringLiteral("id")).toLongLong());
+                 if (!g) return notFound(QStringLiteral("分组"));
+                 const bj::object body = r.jsonObject();
+                 if (dj::member(body, "name")) g->name = textOf(body, "name");
+                 if (dj::member(body, "color")) g->color = textOf(body, "color");
+                 if (const bj::value *c = dj::member(body, "is_collapsed"); c && c->is_bool())
+                   g->collapsed = c->get_bool();
+                 return Reply::envelope(bj::object{{"group", g->toJson()}});
+               });
+  server.route(QStringLiteral("DELETE"), server.api(QStringLiteral("/cs-workstation/chat/groups/:id")),
+               [groups](const Request &r) {
+                 const qint64 id = r.param(QStringLiteral("id")).toLongLong();
+                 const auto removed = groups->groups.removeIf([id](const Group &g) { return g.id == id; });
+                 if (removed == 0) return notFound(QStringLiteral("分组"));
+                 return Reply::envelope(nullptr);
+               });
+  server.route(QStringLiteral("PUT"), server.api(QStringLiteral("/cs-workstation/chat/groups/:id/members")),
+               [groups](const Request &r) {
+                 Group *g = groups->find(r.param(QStringLiteral("id")).toLongLong());
+                 if (!g) return notFound(QStringLiteral("分组"));
+                 const bj::value *list = dj::member(r.jsonObject(), "members");
+                 if (!list || !list->is_array())
+                   return Reply::error(400, QStringLiteral("members 无效"), QStringLiteral("invalid"));
+                 for (const bj::value &item : list->get_array()) {
+                   if (!item.is_object()) continue;
+                   g->members.insert(QString::number(dj::integer(item.at("account_id"))) + QLatin1Char('/') +
+                                     textOf(item.get_object(), "conversation_id"));
+                 }
+                 return Reply::envelope(bj::object{{"group", g->toJson()}});
+               });
+  server.route(QStringLiteral("DELETE"), server.api(QStringLiteral("/cs-workstation/chat/groups/:id/members/:cid")),
+               [groups](const Request &r) {
+                 Group *g = groups->find(r.param(QStringLiteral("id")).toLongLong());
+                 if (!g) return notFound(QStringLiteral("分组"));
+                 g->members.remove(r.queryValue(QStringLiteral("account_id")) + QLatin1Char('/') +
+                                   r.param(QStringLiteral("cid")));
+                 return Reply::envelope(nullptr);
+               });
+
+  // --- ensure and request box -----------------------------------------------------------
+  server.route(QStringLiteral("POST"),
+               server.api(QStringLiteral("/cs-workstation/chat/accounts/:id/conversations/ensure")),
+               [&demo](const Request &r) {
+                 const qint64 accountId = r.param(QStringLiteral("id")).toLongLong();
+                 if (!demo.account(accountId)) return notFound(QStringLiteral("账号"));
+                 const QString userId = textOf(r.jsonObject(), "to_user_id");
+                 for (const DemoConversation &c : demo.conversations(accountId)) {
+                   if (c.peerUid == userId)
+                     return Reply::envelope(bj::object{{"conversation", c.toJson()}, {"created", false}});
+                 }
+                 // Users the demo accounts never talked to are treated as not accepting DMs.
+                 bj::object permission{{"can_dm", false},
+                                       {"reason", "对方仅接受互相关注用户的私信"},
+                                       {"follow_status", 0},
+                                       {"follower_status", 0},
+                                       {"can_message_follow_status_list", bj::array{2}}};
+                 return Reply::json(409, bj::object{{"code", "dm_permission_denied"},
+                                                    {"message", "对方仅接受互相关注用户的私信"},
+                                                    {"dm_permission", std::move(permission)}});
+               });
+  for (const char *action : {"approve", "delete"}) {
+    server.route(QStringLiteral("POST"),
+                 server.api(QStringLiteral("/accounts/messages/conversation-requests/") + QLatin1String(action)),
+                 [&demo](const Request &r) {
+                   const bj::object body = r.jsonObject();
+                   const bj::value *account = dj::member(body, "account_id");
+                   if (!account || !account->is_int64() || !demo.account(account->get_int64()))
+                     return Reply::error(400, QStringLiteral("account_id 无效"), QStringLiteral("invalid_account"));
+                   return Reply::json(200, bj::object{{"status_code", 0},
+                                                      {"ok", true},
+                                                      {"conversation_id", dj::str(textOf(body, "conversation_id"))}});
+                 });
+  }
+}

@@ -1,0 +1,208 @@
+// Message history and the TikTok-side message sources, served from the demo data set.
+//
+//   GET .../cs-workstation/chat/conversations/:id/messages   ?account_id&page&page_size&allow_remote_fallback
+//                                                            &before_create_time&before_row_id&before_official_ms
+//   GET .../cs-workstation/chat/messages                     ?conversation_id&... (compatibility path)
+//   GET .../cs-workstation/chat/accounts/:id/recent-messages ?limit
+//   GET .../cs-workstation/chat/recent-messages              ?account_id&limit (compatibility path)
+//   GET .../tiktok-client/message/user-messages              ?account_id&cursor
+//   GET .../accounts/messages/user-messages                  ?account_id&cursor
+//   GET .../tiktok-client/message/conversation/messages      ?account_id&conversation_id&conversation_short_id&cursor
+//   GET .../accounts/messages/conversation/messages          (same query)
+//   GET .../accounts/messages/conversation-requests/messages ?account_id&conversation_short_id
+//   GET .../tiktok-interactions                              ?account_id&page&page_size
+//   GET .../tiktok-client/user/profile                       ?account_id&tiktok_uid&profile_mode
+//
+// Pages run newest first below the cursors; `page_size` is honoured up to 200. Tests make
+// any endpoint fail with Server::script() on the same method and path.
+#include <algorithm>
+
+#include "devbackend/demo_data.h"
+#include "devbackend/json_util.h"
+#include "devbackend/route_registry.h"
+#include "devbackend/server.h"
+
+using devbackend::DemoConversation;
+using devbackend::DemoData;
+using devbackend::DemoMessage;
+using devbackend::Reply;
+using devbackend::Request;
+using devbackend::Server;
+namespace dj = devbackend::json;
+namespace bj = boost::json;
+
+namespace {
+
+qint64 queryInt(const Request &r, const char *key, qint64 fallback) {
+  bool ok = false;
+  const qint64 n = r.queryValue(QString::fromLatin1(key)).trimmed().toLongLong(&ok);
+  return ok ? n : fallback;
+}
+
+// One page of a conversation's history, newest first below the cursors.
+bj::object historyPage(DemoData &demo, const QString &conversationId, const Request &r) {
+  const QList<DemoMessage> &all = demo.messages(conversationId);
+  const qint64 pageSize = std::clamp<qint64>(queryInt(r, "page_size", 20), 1, 200);
+  const qint64 beforeRow = queryInt(r, "before_row_id", 0);
+  const qint64 beforeTime = queryInt(r, "before_create_time", 0);
+  qsizetype end = all.size();  // exclusive, messages are oldest first
+  while (end > 0 && ((beforeRow > 0 && all[end - 1].rowId >= beforeRow) ||
+                     (beforeTime > 0 && all[end - 1].createTimeMs >= beforeTime))) {
+    --end;
+  }
+  const qsizetype start = std::max<qsizetype>(0, end - pageSize);
+  bj::array messages;
+  for (qsizetype i = start; i < end; ++i) messages.push_back(all[i].toJson());
+  const bool hasMore = start > 0;
+  bj::object pagination{{"has_more", hasMore},
+                        {"page", 1},
+                        {"page_size", pageSize},
+                        {"total", qint64(all.size())},
+                        {"total_page", (qint64(all.size()) + pageSize - 1) / pageSize}};
+  if (hasMore) {
+    pagination["next_before_create_time"] = all[start].createTimeMs;
+    pagination["next_before_row_id"] = all[start].rowId;
+    pagination["next_before_official_ms"] = all[start].createTimeMs;
+  } else {
+    pagination["next_before_create_time"] = nullptr;
+    pagination["next_before_row_id"] = nullptr;
+    pagination["next_before_official_ms"] = nullptr;
+  }
+  return bj::object{{"messages", std::move(messages)}, {"pagination", std::move(pagination)}};
+}
+
+bj::object recent(DemoData &demo, qint64 accountId, qint64 limit) {
+  limit = std::clamp<qint64>(limit, 1, 200);
+  QList<const DemoMessage *> picked;
+  for (const DemoConversation &c : demo.conversations(accountId)) {
+    const QList<DemoMessage> &messages = demo.messages(c.id);
+    if (!messages.isEmpty()) picked.append(&messages.last());
+  }
+  std::sort(picked.begin(), picked.end(),
+            [](const DemoMessage *a, const DemoMessage *b) { return a->createTimeMs > b->createTimeMs; });
+  bj::array out;
+  for (const DemoMessage *m : picked) {
+    if (qint64(out.size()) >= limit) break;
+    out.push_back(m->toJson());
+  }
+  const qint64 count = qint64(out.size());
+  return bj::object{{"messages", std::move(out)}, {"count", count}};
+}
+
+// A TikTok-side message as TikTok's own client reads it.
+bj::object rawMessage(const DemoMessage &m) {
+  return bj::object{{"message_id", dj::str(m.serverMessageId)},
+                    {"conversation_id", dj::str(m.conversationId)},
+                    {"conversation_short_id", dj::str(m.conversationShortId)},
+                    {"sender", dj::str(m.senderUid)},
+                    {"sec_sender", dj::str(m.senderSecUid)},
+                    {"message_type", m.messageType},
+                    {"content", dj::str(m.content)},
+                    {"create_time", m.createTimeMs}};
+}
+
+Reply tiktokConversationMessages(DemoData &demo, const Request &r) {
+  const DemoConversation *c = demo.conversation(r.queryValue(QStringLiteral("conversation_id")));
+  if (!c) return Reply::error(404, QStringLiteral("会话不存在"), QStringLiteral("not_found"));
+  bj::array messages;
+  const QList<DemoMessage> &all = demo.messages(c->id);
+  for (qsizetype i = all.size() - 1; i >= 0 && messages.size() < 50; --i) messages.push_back(rawMessage(all[i]));
+  return Reply::json(200, bj::object{{"status_code", 0}, {"messages", std::move(messages)}, {"has_more", false}});
+}
+
+Reply userMessages(DemoData &demo, const Request &r) {
+  const qint64 accountId = queryInt(r, "account_id", 0);
+  if (!demo.account(accountId)) return Reply::error(404, QStringLiteral("账号不存在"), QStringLiteral("not_found"));
+  const qint64 cursor = queryInt(r, "cursor", 0);
+  bj::array messages;
+  const QList<DemoConversation> &conversations = demo.conversations(accountId);
+  const qsizetype from = qsizetype(std::max<qint64>(cursor, 0));
+  const qsizetype to = std::min<qsizetype>(conversations.size(), from + 5);
+  for (qsizetype i = from; i < to; ++i) {
+    const QList<DemoMessage> &all = demo.messages(conversations[i].id);
+    if (!all.isEmpty()) messages.push_back(rawMessage(all.last()));
+  }
+  return Reply::json(200, bj::object{{"status_code", 0},
+                                     {"messages", std::move(messages)},
+                                     {"next_cursor", qint64(to)},
+                                     {"has_more", to < conversations.size()}});
+}
+
+}  // namespace
+
+DEVBACKEND_ROUTES(history) {
+  const QString get = QStringLiteral("GET");
+  server.route(get, server.api(QStringLiteral("/cs-workstation/chat/conversations/:id/messages")),
+               [&demo](const Request &r) {
+                 const QString id = r.param(QStringLiteral("id"));
+                 if (!demo.conversation(id))
+                   return Reply::error(404, QStringLiteral("会话不存在"), QStringLiteral("not_found"));
+                 return Reply::envelope(historyPage(demo, id, r));
+               });
+  server.route(get, server.api(QStringLiteral("/cs-workstation/chat/messages")), [&demo](const Request &r) {
+    const QString id = r.queryValue(QStringLiteral("conversation_id"));
+    if (!demo.conversation(id)) return Reply::error(404, QStringLiteral("会话不存在"), QStringLiteral("not_found"));
+    return Reply::envelope(historyPage(demo, id, r));
+  });
+  server.route(get, server.api(QStringLiteral("/cs-workstation/chat/accounts/:id/recent-messages")),
+               [&demo](const Request &r) {
+                 const qint64 id = r.param(QStringLiteral("id")).toLongLong();
+                 if (!demo.account(id))
+                   return Reply::error(404, QStringLiteral("账号不存在"), QStringLiteral("not_found"));
+                 return Reply::envelope(recent(demo, id, queryInt(r, "limit", 80)));
+               });
+  server.route(get, server.api(QStringLiteral("/cs-workstation/chat/recent-messages")), [&demo](const Request &r) {
+    const qint64 id = queryInt(r, "account_id", 0);
+    if (!demo.account(id)) return Reply::error(404, QStringLiteral("账号不存在"), QStringLiteral("not_found"));
+    return Reply::envelope(recent(demo, id, queryInt(r, "limit", 80)));
+  });
+  for (const char *path : {"/tiktok-client/message/user-messages", "/accounts/messages/user-messages"}) {
+    server.route(get, server.api(QString::fromLatin1(path)),
+                 [&demo](const Request &r) { return userMessages(demo, r); });
+  }
+  for (const char *path :
+       {"/tiktok-client/message/conversation/messages", "/accounts/messages/conversation/messages"}) {
+    server.route(get, server.api(QString::fromLatin1(path)),
+                 [&demo](const Request &r) { return tiktokConversationMessages(demo, r); });
+  }
+  server.route(
+      get, server.api(QStringLiteral("/accounts/messages/conversation-requests/messages")), [](const Request &) {
+        return Reply::json(200, bj::object{{"status_code", 0}, {"messages", bj::array()}, {"has_more", false}});
+      });
+  server.route(get, server.api(QStringLiteral("/tiktok-interactions")), [&demo](const Request &r) {
+    const qint64 accountId = queryInt(r, "account_id", 0);
+    const qint64 size = std::clamp<qint64>(queryInt(r, "page_size", 80), 1, 200);
+    bj::array rows;
+    for (const DemoConversation &c : demo.conversations(accountId)) {
+      if (qint64(rows.size()) >= size) break;
+      rows.push_back(bj::object{{"id", dj::str(c.shortId)},
+                                {"type", "dm"},
+                                {"user_id", dj::str(c.peerUid)},
+                                {"nickname", dj::str(c.peerNickname)},
+                                {"content", dj::str(c.lastMessage)},
+                                {"create_time", c.lastMessageMs}});
+    }
+    const qint64 total = qint64(rows.size());
+    return Reply::envelope(bj::object{{"list", std::move(rows)}, {"total", total}});
+  });
+  server.route(get, server.api(QStringLiteral("/tiktok-client/user/profile")), [&demo](const Request &r) {
+    const QString uid = r.queryValue(QStringLiteral("tiktok_uid")).trimmed();
+    for (const devbackend::DemoAccount &a : demo.accounts()) {
+      for (const DemoConversation &c : demo.conversations(a.id)) {
+        if (c.peerUid != uid) continue;
+        bj::object user{{"uid", dj::str(c.peerUid)},
+                        {"sec_uid", dj::str(c.peerSecUid)},
+                        {"unique_id", dj::str(c.peerUsername)},
+                        {"nickname", dj::str(c.peerNickname)},
+                        {"avatar_thumb", bj::object{{"url_list", bj::array{dj::str(c.peerAvatar)}}}},
+                        {"signature", dj::str(c.peerBio)},
+                        {"follower_count", 100 + c.index},
+                        {"following_count", 20 + c.index},
+                        {"aweme_count", c.index},
+                        {"total_favorited", 1000 + c.index}};
+        return Reply::json(200, bj::object{{"status_code", 0}, {"user", std::move(user)}});
+      }
+    }
+    return Reply::json(200, bj::object{{"status_code", 2065}, {"status_msg", "User doesn't exist"}});
+  });
+}

@@ -1,0 +1,227 @@
+// Quick replies, AI auto-reply review runs and conversation contact cards.
+//
+//   GET    .../cs-workstation/quick-replies                 ?category&keyword&active_only&page&page_size
+//   POST   .../cs-workstation/quick-replies {"title","content","category","language","is_active","sort_order"} PUT
+//   .../cs-workstation/quick-replies/:id             (same keys, each optional) DELETE
+//   .../cs-workstation/quick-replies/:id POST   .../cs-workstation/quick-replies/:id/used POST
+//   .../cs-workstation/quick-replies/batch-status    {"ids":[...],"is_active"} GET
+//   .../cs-workstation/chat/ai-auto-reply/runtime-summary   ?account_id GET
+//   .../cs-workstation/chat/ai-auto-reply/runs/pending      ?account_id&conversation_id&page&page_size POST
+//   .../cs-workstation/chat/ai-auto-reply/runs/:id/approve-send  {"final_text","review_note"?} POST
+//   .../cs-workstation/chat/ai-auto-reply/runs/:id/reject        {"review_note"?} GET
+//   .../cs-workstation/chat/conversations/:id/contact-card  ?account_id PUT
+//   .../cs-workstation/chat/conversations/:id/contact-card  {"account_id","version",...draft}
+//
+// A contact-card save whose version is not the stored one is refused with 409 and the
+// stored card under "latest". Tests make any endpoint fail with Server::script().
+#include <QHash>
+#include <memory>
+
+#include "devbackend/demo_data.h"
+#include "devbackend/json_util.h"
+#include "devbackend/route_registry.h"
+#include "devbackend/server.h"
+
+using devbackend::DemoConversation;
+using devbackend::DemoData;
+using devbackend::Reply;
+using devbackend::Request;
+using devbackend::Server;
+namespace dj = devbackend::json;
+namespace bj = boost::json;
+
+namespace {
+
+struct SideState {
+  QList<bj::object> quickReplies;
+  qint64 nextQuickReply = 1;
+  QList<bj::object> runs;            // pending AI runs
+  QHash<QString, bj::object> cards;  // "<account>/<conversation>" -> card response
+};
+
+qint64 idOf(const bj::object &o) { return dj::integer(o.at("id")); }
+
+bj::object *findQuickReply(SideState &s, qint64 id) {
+  for (bj::object &o : s.quickReplies)
+    if (idOf(o) == id) return &o;
+  return nullptr;
+}
+
+Reply missing(const QString &what) {
+  return Reply::error(404, what + QStringLiteral("不存在"), QStringLiteral("not_found"));
+}
+
+bool isTrueText(const QString &t) { return t == QLatin1String("true") || t == QLatin1String("1"); }
+
+}  // namespace
+
+DEVBACKEND_ROUTES(quick_replies) {
+  auto state = std::make_shared<SideState>();
+  static const char *const seeds[][3] = {{"问候", "您好，请问有什么可以帮您？", "通用"},
+                                         {"稍等", "请稍等，我马上为您查询。", "通用"},
+                                         {"感谢", "感谢您的耐心等待！", "通用"},
+                                         {"物流", "您的订单已发货，请留意物流信息。", "售后"}};
+  for (const auto &seedRow : seeds) {
+    const qint64 id = state->nextQuickReply++;
+    state->quickReplies.append(bj::object{{"id", id},
+                                          {"title", seedRow[0]},
+                                          {"content", seedRow[1]},
+                                          {"category", seedRow[2]},
+                                          {"language", "auto"},
+                                          {"is_active", true},
+                                          {"sort_order", id},
+                                          {"use_count", 0}});
+  }
+  for (const auto &a : demo.accounts()) {
+    if (!a.aiAutoReply && a.index > 1) continue;
+    const QList<DemoConversation> &cs = demo.conversations(a.id);
+    if (cs.isEmpty()) continue;
+    state->runs.append(bj::object{{"id", qint64(state->runs.size() + 1)},
+                                  {"account_id", a.id},
+                                  {"conversation_id", dj::str(cs.first().id)},
+                                  {"draft_text", "您好，已为您登记，稍后回复。"},
+                                  {"status", "pending"}});
+  }
+
+  const QString qr = QStringLiteral("/cs-workstation/quick-replies");
+  server.route(QStringLiteral("GET"), server.api(qr), [state](const Request &r) {
+    const bool activeOnly = isTrueText(r.queryValue(QStringLiteral("active_only")));
+    const QString category = r.queryValue(QStringLiteral("category"), QStringLiteral("all"));
+    const QString keyword = r.queryValue(QStringLiteral("keyword")).trimmed();
+    bj::array list;
+    QStringList categories;
+    for (const bj::object &o : std::as_const(state->quickReplies)) {
+      const QString c = dj::text(o.at("category"));
+      if (!categories.contains(c)) categories.append(c);
+      if (activeOnly && !o.at("is_active").as_bool()) continue;
+      if (category != QLatin1String("all") && c != category) continue;
+      if (!keyword.isEmpty() && !dj::text(o.at("content")).contains(keyword) &&
+          !dj::text(o.at("title")).contains(keyword))
+        continue;
+      list.push_back(o);
+    }
+    bj::array cats;
+    for (const QString &c : categories) cats.push_back(dj::str(c));
+    const qint64 total = qint64(list.size());
+    return Reply::envelope(bj::object{{"list", std::move(list)}, {"categories", std::move(cats)}, {"total", total}});
+  });
+  server.route(QStringLiteral("POST"), server.api(qr), [state](const Request &r) {
+    bj::object body = r.jsonObject();
+    if (dj::text(body.contains("content") ? body.at("content") : bj::value()).trimmed().isEmpty())
+      return Reply::error(400, QStringLiteral("内容不能为空"), QStringLiteral("invalid_content"));
+    body["id"] = state->nextQuickReply++;
+    body["use_count"] = 0;
+    state->quickReplies.append(body);
+    return Reply::envelope(body);
+  });
+  server.route(QStringLiteral("POST"), server.api(qr + QStringLiteral("/batch-status")), [state](const Request &r) {
+    const bj::object body = r.jsonObject();
+    const bj::value *ids = dj::member(body, "ids");
+    const bj::value *active = dj::member(body, "is_active");
+    if (!ids || !ids->is_array() || !active || !active->is_bool())
+      return Reply::error(400, QStringLiteral("参数无效"), QStringLiteral("invalid"));
+    qint64 affected = 0;
+    for (const bj::value &id : ids->get_array()) {
+      if (bj::object *o = findQuickReply(*state, dj::integer(id))) {
+        (*o)["is_active"] = active->get_bool();
+        ++affected;
+      }
+    }
+    return Reply::envelope(bj::object{{"affected", affected}});
+  });
+  server.route(QStringLiteral("PUT"), server.api(qr + QStringLiteral("/:id")), [state](const Request &r) {
+    bj::object *o = findQuickReply(*state, r.param(QStringLiteral("id")).toLongLong());
+    if (!o) return missing(QStringLiteral("快捷回复"));
+    for (const auto &entry : r.jsonObject()) (*o)[entry.key()] = entry.value();
+    return Reply::envelope(*o);
+  });
+  server.route(QStringLiteral("DELETE"), server.api(qr + QStringLiteral("/:id")), [state](const Request &r) {
+    const qint64 id = r.param(QStringLiteral("id")).toLongLong();
+    if (!state->quickReplies.removeIf([id](const bj::object &o) { return idOf(o) == id; }))
+      return missing(QStringLiteral("快捷回复"));
+    return Reply::envelope(nullptr);
+  });
+  server.route(QStringLiteral("POST"), server.api(qr + QStringLiteral("/:id/used")), [state](const Request &r) {
+    bj::object *o = findQuickReply(*state, r.param(QStringLiteral("id")).toLongLong());
+    if (!o) return missing(QStringLiteral("快捷回复"));
+    (*o)["use_count"] = dj::integer(o->at("use_count")) + 1;
+    return Reply::envelope(nullptr);
+  });
+
+  const QString ai = QStringLiteral("/cs-workstation/chat/ai-auto-reply");
+  server.route(
+      QStringLiteral("GET"), server.api(ai + QStringLiteral("/runtime-summary")), [&demo, state](const Request &r) {
+        const QString account = r.queryValue(QStringLiteral("account_id")).trimmed();
+        qint64 enabled = 0, pending = 0;
+        for (const auto &a : demo.accounts())
+          if ((account.isEmpty() || QString::number(a.id) == account) && a.aiAutoReply) ++enabled;
+        for (const bj::object &run : std::as_const(state->runs))
+          if (account.isEmpty() || dj::text(run.at("account_id")) == account) ++pending;
+        return Reply::envelope(bj::object{{"enabled_accounts", enabled}, {"pending_runs", pending}, {"sent_today", 0}});
+      });
+  server.route(QStringLiteral("GET"), server.api(ai + QStringLiteral("/runs/pending")), [state](const Request &r) {
+    const QString account = r.queryValue(QStringLiteral("account_id")).trimmed();
+    const QString conversation = r.queryValue(QStringLiteral("conversation_id")).trimmed();
+    bj::array data;
+    for (const bj::object &run : std::as_const(state->runs)) {
+      if (!account.isEmpty() && dj::text(run.at("account_id")) != account) continue;
+      if (!conversation.isEmpty() && dj::text(run.at("conversation_id")) != conversation) continue;
+      data.push_back(run);
+    }
+    const qint64 total = qint64(data.size());
+    return Reply::json(200, bj::object{{"code", "success"},
+                                       {"data", std::move(data)},
+                                       {"pagination", bj::object{{"page", 1}, {"total", total}}}});
+  });
+  for (const char *verb : {"approve-send", "reject"}) {
+    server.route(QStringLiteral("POST"), server.api(ai + QStringLiteral("/runs/:id/") + QLatin1String(verb)),
+                 [state](const Request &r) {
+                   const qint64 id = r.param(QStringLiteral("id")).toLongLong();
+                   if (!state->runs.removeIf([id](const bj::object &o) { return idOf(o) == id; }))
+                     return missing(QStringLiteral("AI 建议"));
+                   return Reply::envelope(nullptr);
+                 });
+  }
+
+  const QString card = QStringLiteral("/cs-workstation/chat/conversations/:id/contact-card");
+  auto cardOf = [&demo, state](const QString &account, const QString &conversation) -> bj::object * {
+    const DemoConversation *c = demo.conversation(conversation);
+    if (!c || QString::number(c->accountId) != account) return nullptr;
+    const QString key = account + QLatin1Char('/') + conversation;
+    auto it = state->cards.find(key);
+    if (it == state->cards.end()) {
+      it = state->cards.insert(
+          key, bj::object{{"conversation_id", dj::str(conversation)},
+                          {"account_id", dj::str(account)},
+                          {"version", 0},
+                          {"card", bj::object{{"name", dj::str(c->peerNickname)}, {"phone", ""}, {"note", ""}}},
+                          {"updated_at", nullptr}});
+    }
+    return &*it;
+  };
+  server.route(QStringLiteral("GET"), server.api(card), [cardOf](const Request &r) {
+    bj::object *stored = cardOf(r.queryValue(QStringLiteral("account_id")).trimmed(), r.param(QStringLiteral("id")));
+    if (!stored) return missing(QStringLiteral("会话"));
+    return Reply::json(200, *stored);
+  });
+  server.route(QStringLiteral("PUT"), server.api(card), [cardOf, &server](const Request &r) {
+    const bj::object body = r.jsonObject();
+    const bj::value *accountValue = dj::member(body, "account_id");
+    bj::object *stored = cardOf(accountValue ? dj::text(*accountValue) : QString(), r.param(QStringLiteral("id")));
+    if (!stored) return missing(QStringLiteral("会话"));
+    const bj::value *version = dj::member(body, "version");
+    const qint64 current = dj::integer(stored->at("version"));
+    if (!version || dj::integer(*version) != current) {
+      return Reply::json(
+          409, bj::object{{"code", "version_conflict"}, {"message", "名片已被其他客服更新"}, {"latest", *stored}});
+    }
+    bj::object &cardFields = (*stored)["card"].as_object();
+    for (const auto &entry : body) {
+      if (entry.key() == "account_id" || entry.key() == "version") continue;
+      cardFields[entry.key()] = entry.value();
+    }
+    (*stored)["version"] = current + 1;
+    (*stored)["updated_at"] = server.nowMs();
+    return Reply::json(200, *stored);
+  });
+}
