@@ -136,14 +136,15 @@ class ApiSidePanelsTest : public QObject {
     QCOMPARE(bodyText(f->server().requests().last()),
              QStringLiteral(R"({"account_id":"%1","version":0,"phone":"123"})").arg(account));
     auto conflict = std::make_shared<std::optional<json::object>>();
-    [](ApiService &api, QString account, QString conversation, auto out) -> QCoro::Task<void> {
+    json::object draft{{"phone", "9"}};
+    [](ApiService &api, QString account, QString conversation, json::object draft,
+       std::shared_ptr<std::optional<json::object>> out) -> QCoro::Task<void> {
       try {
-        co_await api.saveConversationContactCard(account, conversation, boost::json::object{{"phone", "9"}}, 0);
+        co_await api.saveConversationContactCard(account, conversation, std::move(draft), 0);
       } catch (const ConversationContactCardConflictException &e) {
-        QCOMPARE(e.message(), QStringLiteral("已被其他客服更新"));
-        *out = e.latest();
+        if (e.message() == QStringLiteral("已被其他客服更新")) *out = e.latest();
       }
-    }(f->api(), account, c.id, conflict);
+    }(f->api(), account, c.id, std::move(draft), conflict);
     QTRY_VERIFY(conflict->has_value());
     QCOMPARE((*conflict)->at("version").as_int64(), 1);
     f->script("PUT", QStringLiteral("/cs-workstation/chat/conversations/%1/contact-card").arg(c.id),
