@@ -683,10 +683,10 @@ QCoro::Task<void> AccountProvider::_savePersistedBadgeState() {
     const QString text = _ownerScope.isEmpty()
                              ? QString()
                              : account_badges::encodeStoredState(_ownerScope, _clock.nowMs(), _orderedPersisted());
-    if (text.isEmpty())
-      co_await prefs.remove(account_badges::kStateKey);
-    else
-      co_await prefs.setString(account_badges::kStateKey, text);
+    // One awaited task (no co_await inside branches).
+    QCoro::Task<bool> write =
+        text.isEmpty() ? prefs.remove(account_badges::kStateKey) : prefs.setString(account_badges::kStateKey, text);
+    co_await std::move(write);
   } catch (const std::exception &e) {
     qCWarning(lcAccounts).noquote() << "保存账号角标状态失败:" << failureMessage(e);
   }
@@ -711,30 +711,30 @@ QCoro::Task<void> AccountProvider::_ensurePersistedBadgeStateLoaded() {
 QCoro::Task<void> AccountProvider::_runPersistedBadgeStateLoad(std::shared_ptr<SharedDone> done, QString scope) {
   QPointer<AccountProvider> self(this);
   const quint64 generation = _scopeGeneration;
+  if (scope.isEmpty()) {
+    _persisted.clear();
+    _persistedOrder.clear();
+    done->complete();
+    co_return;
+  }
+  ScopedPrefs &prefs = _runtime.service<ScopedPrefs>();
+  QPointer<ScopedPrefs> prefsAlive(&prefs);
   try {
-    if (scope.isEmpty()) {
+    co_await prefs.remove(account_badges::kLegacyStateKey);
+  } catch (const std::exception &e) {
+    qCWarning(lcAccounts).noquote() << "移除旧版账号角标状态失败:" << failureMessage(e);
+  }
+  try {
+    const std::optional<QString> text =
+        (self && prefsAlive) ? prefs.getString(account_badges::kStateKey) : std::optional<QString>();
+    const auto entries = text ? account_badges::decodeStoredState(*text, scope, _clock.nowMs())
+                              : std::optional<QList<PersistedAccountBadgeState>>();
+    // Installed only while the scope it was read for is still the store's.
+    if (entries && self && _ownerScope == scope && _scopeGeneration == generation) {
       _persisted.clear();
       _persistedOrder.clear();
-    } else {
-      ScopedPrefs &prefs = _runtime.service<ScopedPrefs>();
-      QPointer<ScopedPrefs> prefsAlive(&prefs);
-      try {
-        co_await prefs.remove(account_badges::kLegacyStateKey);
-      } catch (const std::exception &e) {
-        qCWarning(lcAccounts).noquote() << "移除旧版账号角标状态失败:" << failureMessage(e);
-      }
-      if (self && prefsAlive) {
-        const std::optional<QString> text = prefs.getString(account_badges::kStateKey);
-        if (text) {
-          const auto entries = account_badges::decodeStoredState(*text, scope, _clock.nowMs());
-          if (entries && _ownerScope == scope && _scopeGeneration == generation) {
-            _persisted.clear();
-            _persistedOrder.clear();
-            for (const auto &e : *entries) _putPersisted(e);
-            qCDebug(lcAccounts).noquote() << "已恢复账号角标状态:" << entries->size();
-          }
-        }
-      }
+      for (const auto &e : *entries) _putPersisted(e);
+      qCDebug(lcAccounts).noquote() << "已恢复账号角标状态:" << entries->size();
     }
   } catch (const std::exception &e) {
     qCWarning(lcAccounts).noquote() << "读取账号角标状态失败:" << failureMessage(e);

@@ -8,7 +8,7 @@
 
 #include "core/models/account.h"
 
-class AccountProvider;
+#include "core/providers/account_provider.h"
 
 // The account list for QML: one row per account, keyed by account id, with a role for
 // every field an account card, the detail popover or the profile editor shows.

@@ -1,0 +1,308 @@
+// Account badges on the TestClock: the 8 s window of a local change, the possible-duplicate
+// mark, one save and one change notice per 16 ms, and the stored badge state (v2, owner
+// scope, 6 h life) across restarts. Also the list model's one signal per changed row.
+#include <QAbstractItemModelTester>
+
+#include "account_fixture.h"
+#include "core/providers/accounts_list_model.h"
+
+using namespace accounttest;
+
+namespace {
+constexpr qint64 kHour = 3'600'000;
+const QByteArray kThree =
+    "[{\"id\":\"a\",\"unread_count\":4,\"notification_count\":1},{\"id\":\"b\",\"unread_count\":0},"
+    "{\"id\":\"c\",\"unread_count\":3}]";
+
+int writesOfState(MemoryPreferenceBackend &b, const QString &key) { return int(b.writtenKeys().count(key)); }
+
+QByteArray storedState(const QString &owner, qint64 unreadVisibleAt, qint64 unread, qint64 notificationVisibleAt = 0,
+                       qint64 notifications = 0, const QString &account = QStringLiteral("a")) {
+  return QStringLiteral(
+             "{\"owner_scope\":\"%1\",\"saved_at_ms\":1,\"accounts\":[{\"account_id\":\" %2 \",\"unread_count\":%3,"
+             "\"unread_updated_at_ms\":%4,\"unread_visible_at_ms\":%4,\"notification_count\":%5,"
+             "\"notification_updated_at_ms\":%6,\"notification_visible_at_ms\":%6}, 7, {\"account_id\":\"\"}]}")
+      .arg(owner, account)
+      .arg(unread)
+      .arg(unreadVisibleAt)
+      .arg(notifications)
+      .arg(notificationVisibleAt)
+      .toUtf8();
+}
+}  // namespace
+
+class AccountBadgesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void burstIsOneNoticeAndOneWrite() {
+    Fixture f;
+    f.signIn();
+    f.scriptList(kThree);
+    QVERIFY(f.load());
+    const QString key = f.scopedKey(account_badges::kStateKey);
+    const int writesBefore = writesOfState(*f.prefsBackend, key);
+    f.changes = 0;
+    for (int i = 1; i <= 5; ++i) f.accounts->updateUnreadCount(QStringLiteral("b"), i);
+    QCOMPARE(f.changes, 0);
+    f.clock.advance(15);
+    QCOMPARE(f.changes, 0);
+    f.clock.advance(1);
+    QCOMPARE(f.changes, 1);
+    QTRY_COMPARE(writesOfState(*f.prefsBackend, key), writesBefore + 1);
+    QCOMPARE(f.account("b").unreadCount, 5);
+    QCOMPARE(f.accounts->totalUnreadCount(), 4 + 5 + 3);
+    f.clock.advance(100);
+    QCOMPARE(f.changes, 1);
+  }
+
+  void possibleDuplicateMark() {
+    Fixture f;
+    f.signIn();
+    f.scriptList(kThree);
+    QVERIFY(f.load());
+    f.accounts->markPossibleDuplicateUnreadSnapshot(QStringLiteral("a"));
+    f.accounts->updateUnreadCount(QStringLiteral("a"), 5);  // 4 -> 5 within 8 s: the same message
+    QCOMPARE(f.account("a").unreadCount, 4);
+    f.accounts->updateUnreadCount(QStringLiteral("a"), 6);  // 4 -> 6: applies
+    QCOMPARE(f.account("a").unreadCount, 6);
+    f.accounts->updateUnreadCount(QStringLiteral("a"), 4);
+    f.clock.advance(8'000);
+    f.accounts->updateUnreadCount(QStringLiteral("a"), 5);  // still within 8000 ms of the mark
+    QCOMPARE(f.account("a").unreadCount, 4);
+    f.clock.advance(1);
+    f.accounts->updateUnreadCount(QStringLiteral("a"), 5);  // 8001 ms: applies, mark removed
+    QCOMPARE(f.account("a").unreadCount, 5);
+    f.accounts->updateUnreadCount(QStringLiteral("a"), 6);
+    QCOMPARE(f.account("a").unreadCount, 6);
+  }
+
+  void adjustAndSetRules() {
+    Fixture f;
+    f.signIn();
+    f.scriptList(kThree);
+    QVERIFY(f.load());
+    f.accounts->adjustUnreadCount(QStringLiteral(" c "), -5);
+    QCOMPARE(f.account("c").unreadCount, 0);
+    QCOMPARE(f.accounts->totalUnreadCount(), 4);
+    f.clock.advance(20);
+    f.changes = 0;
+    f.accounts->setNotificationCount(QStringLiteral("a"), 1);  // unchanged: no stamp, no notice
+    f.accounts->adjustUnreadCount(QStringLiteral("a"), 0);
+    f.accounts->updateUnreadCount(QStringLiteral("zzz"), 3);
+    f.accounts->updateUnreadCount(QString(), 3);
+    f.clock.advance(20);
+    QCOMPARE(f.changes, 0);
+    f.accounts->updateUnreadCount(QStringLiteral("a"), 4);  // unchanged, but stamps and notifies
+    f.clock.advance(20);
+    QCOMPARE(f.changes, 1);
+    f.accounts->setNotificationCount(QStringLiteral("a"), -3);
+    QCOMPARE(f.account("a").notificationCount, 0);
+    f.accounts->increaseNotificationCount(QStringLiteral("a"));
+    f.accounts->increaseNotificationCount(QStringLiteral("a"));
+    QCOMPARE(f.account("a").notificationCount, 2);
+    QCOMPARE(f.accounts->totalNotificationCount(), 2);
+  }
+
+  void lastActiveMovesForwardOnly() {
+    Fixture f;
+    f.signIn();
+    f.scriptList("[{\"id\":\"a\",\"lastActiveAt\":1700000000},{\"id\":\"b\",\"lastActiveAt\":1700000100}]");
+    QVERIFY(f.load());
+    QCOMPARE(f.displayIds(), (QStringList{"b", "a"}));
+    f.accounts->updateLastActiveAt(QStringLiteral("a"), QDateTime::fromMSecsSinceEpoch(1'699'000'000'000LL));
+    QCOMPARE(f.account("a").lastActiveMs(), 1'700'000'000'000LL);
+    f.accounts->updateLastActiveAt(QStringLiteral("a"), QDateTime::fromMSecsSinceEpoch(1'700'000'200'000LL));
+    QCOMPARE(f.displayIds(), (QStringList{"a", "b"}));
+    f.accounts->updateLastActiveAt(QStringLiteral("b"), QDateTime::fromMSecsSinceEpoch(0));
+    QCOMPARE(f.account("b").lastActiveMs(), 1'700'000'100'000LL);
+  }
+
+  void localChangeBeatsServerForEightSeconds() {
+    Fixture f;
+    f.signIn();
+    f.scriptList(kThree);
+    QVERIFY(f.load());
+    f.accounts->updateUnreadCount(QStringLiteral("b"), 2);
+    f.clock.advance(5'000);
+    f.scriptList(
+        "[{\"id\":\"a\",\"unread_count\":4},{\"id\":\"b\",\"unread_count\":7},{\"id\":\"c\",\"unread_count\":3}]");
+    QVERIFY(f.load());
+    QCOMPARE(f.account("b").unreadCount, 2);  // 5 s after the local change
+    f.clock.advance(4'000);
+    QVERIFY(f.load());
+    QCOMPARE(f.account("b").unreadCount, 7);  // 9 s after: the server wins
+    // A row without any unread key keeps the previous count.
+    f.scriptList("[{\"id\":\"a\"},{\"id\":\"b\"},{\"id\":\"c\"}]");
+    QVERIFY(f.load());
+    QCOMPARE(f.account("b").unreadCount, 7);
+    QCOMPARE(f.accounts->totalUnreadCount(), 4 + 7 + 3);
+  }
+
+  void notificationCountRules() {
+    Fixture f;
+    f.signIn();
+    f.scriptList(kThree);
+    QVERIFY(f.load());
+    f.accounts->setNotificationCount(QStringLiteral("a"), 5);
+    f.clock.advance(1'000);
+    // A higher server count always wins.
+    f.scriptList("[{\"id\":\"a\",\"notification_count\":9},{\"id\":\"b\"},{\"id\":\"c\"}]");
+    QVERIFY(f.load());
+    QCOMPARE(f.account("a").notificationCount, 9);
+    f.accounts->setNotificationCount(QStringLiteral("a"), 12);
+    f.clock.advance(1'000);
+    f.scriptList("[{\"id\":\"a\",\"notification_count\":2},{\"id\":\"b\"},{\"id\":\"c\"}]");
+    QVERIFY(f.load());
+    QCOMPARE(f.account("a").notificationCount, 12);  // recent local count kept
+    f.clock.advance(9'000);
+    QVERIFY(f.load());
+    QCOMPARE(f.account("a").notificationCount, 2);
+  }
+
+  void countsFromTheServerAloneAreNotStored() {
+    Fixture f;
+    f.signIn();
+    f.scriptList(kThree);
+    QVERIFY(f.load());
+    QVERIFY(f.accounts->persistedBadgeStates().isEmpty());
+    QTRY_VERIFY(!f.storedBadgeState().has_value());
+    f.accounts->updateUnreadCount(QStringLiteral("c"), 6);
+    f.clock.advance(16);
+    QTRY_VERIFY(f.storedBadgeState().has_value());
+    const auto entries =
+        account_badges::decodeStoredState(*f.storedBadgeState(), f.accounts->ownerScope(), f.clock.nowMs());
+    QVERIFY(entries.has_value());
+    QCOMPARE(entries->size(), 1);
+    QCOMPARE(entries->first().accountId, QStringLiteral("c"));
+    QCOMPARE(entries->first().unreadCount, 6);
+    QCOMPARE(entries->first().unreadUpdatedAtMs, f.clock.nowMs() - 16);
+  }
+
+  void restartRestoresRecentCounts_data() {
+    QTest::addColumn<qint64>("ageMs");
+    QTest::addColumn<qint64>("serverUnread");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("5 h ago beats lower server") << 5 * kHour << qint64(2) << qint64(4);
+    QTest::newRow("7 h ago dropped") << 7 * kHour << qint64(2) << qint64(2);
+    QTest::newRow("higher server wins") << 5 * kHour << qint64(6) << qint64(6);
+  }
+  void restartRestoresRecentCounts() {
+    QFETCH(qint64, ageMs);
+    QFETCH(qint64, serverUnread);
+    QFETCH(qint64, expected);
+    TestClock probe;
+    const qint64 now = probe.nowMs();
+    Fixture f([&](MemoryPreferenceBackend &b, const QString &ns) {
+      b.seed(ScopedStorageKeyResolver::keyOf(account_badges::kStateKey, ns),
+             QString::fromUtf8(storedState(QStringLiteral("cs_workstation_account_10001"), now - ageMs, 4)));
+      b.seed(ScopedStorageKeyResolver::keyOf(account_badges::kLegacyStateKey, ns), QStringLiteral("{}"));
+    });
+    f.signIn(10001);
+    f.scriptList(QStringLiteral("[{\"id\":\"a\",\"unread_count\":%1},{\"id\":\"b\"}]").arg(serverUnread).toUtf8());
+    QVERIFY(f.load());
+    QCOMPARE(f.account("a").unreadCount, expected);
+    QCOMPARE(f.accounts->totalUnreadCount(), expected);
+    QVERIFY(!f.prefs().getString(account_badges::kLegacyStateKey).has_value());
+  }
+
+  void anotherOwnersStateRestoresNothing() {
+    TestClock probe;
+    const qint64 now = probe.nowMs();
+    Fixture f([&](MemoryPreferenceBackend &b, const QString &ns) {
+      b.seed(ScopedStorageKeyResolver::keyOf(account_badges::kStateKey, ns),
+             QString::fromUtf8(storedState(QStringLiteral("cs_workstation_account_10002"), now - kHour, 9)));
+    });
+    f.signIn(10001);
+    f.scriptList("[{\"id\":\"a\",\"unread_count\":1}]");
+    QVERIFY(f.load());
+    QCOMPARE(f.account("a").unreadCount, 1);
+  }
+
+  void storedStateDecoding() {
+    const qint64 now = 1'735'700'400'000LL;
+    const QString scope = QStringLiteral("cs_workstation_account_1");
+    QVERIFY(!account_badges::decodeStoredState("not json", scope, now));
+    QVERIFY(!account_badges::decodeStoredState("[1]", scope, now));
+    QVERIFY(!account_badges::decodeStoredState("{\"owner_scope\":\"cs_workstation_account_1\"}", scope, now));
+    QVERIFY(!account_badges::decodeStoredState("  ", scope, now));
+    // Unread part expired, notification part alive: only the notification survives.
+    const auto e = account_badges::decodeStoredState(
+        QString::fromUtf8(storedState(scope, now - 7 * kHour, 3, now - kHour, 2)), scope, now);
+    QVERIFY(e.has_value());
+    QCOMPARE(e->size(), 1);
+    QCOMPARE(e->first().accountId, QStringLiteral("a"));
+    QCOMPARE(e->first().unreadCount, 0);
+    QCOMPARE(e->first().notificationCount, 2);
+    const QString text = account_badges::encodeStoredState(scope, now, *e);
+    QVERIFY(text.startsWith("{\"owner_scope\":\"cs_workstation_account_1\",\"saved_at_ms\":"));
+    QVERIFY(account_badges::encodeStoredState(scope, now, {PersistedAccountBadgeState{}}).isEmpty());
+  }
+
+  void signOutForgetsStoredBadges() {
+    Fixture f;
+    f.signIn();
+    f.scriptList(kThree);
+    QVERIFY(f.load());
+    f.accounts->updateUnreadCount(QStringLiteral("a"), 8);
+    f.clock.advance(16);
+    QTRY_VERIFY(f.storedBadgeState().has_value());
+    f.accounts->clearAccounts();
+    QTRY_VERIFY(!f.storedBadgeState().has_value());
+  }
+
+  void windowClosePersistsVisibleCounts() {
+    Fixture f;
+    f.signIn();
+    f.scriptList(kThree);
+    QVERIFY(f.load());
+    f.accounts->updateUnreadCount(QStringLiteral("a"), 5);
+    f.clock.advance(3 * kHour);
+    auto out = startVoid(f.accounts->persistVisibleBadgeStateNow());
+    QVERIFY(waitDone(out));
+    const auto entries =
+        account_badges::decodeStoredState(*f.storedBadgeState(), f.accounts->ownerScope(), f.clock.nowMs());
+    QVERIFY(entries && entries->size() == 1);
+    QCOMPARE(entries->first().unreadVisibleAtMs, f.clock.nowMs());
+  }
+
+  // A burst of 1,000 badge updates costs one model signal per changed row, not one per update.
+  void burstCostsOneModelSignalPerRow() {
+    Fixture f;
+    f.signIn();
+    f.scriptList("[{\"id\":\"a\"},{\"id\":\"b\"},{\"id\":\"c\"},{\"id\":\"d\"},{\"id\":\"e\"}]");
+    QVERIFY(f.load());
+    AccountsListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSource(f.accounts);
+    QCOMPARE(model.rowCount(), 5);
+    QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    for (int i = 0; i < 1000; ++i) {
+      f.accounts->updateUnreadCount(i % 2 ? QStringLiteral("b") : QStringLiteral("d"), i);
+      if (i % 100 == 0) f.accounts->increaseNotificationCount(QStringLiteral("d"));
+    }
+    QCOMPARE(data.count(), 0);
+    f.clock.advance(16);
+    QCOMPARE(data.count(), 2);  // rows b and d, once each
+    QSet<int> rows;
+    for (const auto &args : data) {
+      const auto from = args.at(0).value<QModelIndex>().row();
+      QCOMPARE(args.at(1).value<QModelIndex>().row(), from);
+      rows.insert(from);
+    }
+    QCOMPARE(rows, (QSet<int>{1, 3}));
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(model.data(model.index(1), AccountsListModel::UnreadCountRole).toLongLong(), 999);
+    // One change on one row: exactly one dataChanged for that row.
+    data.clear();
+    f.accounts->updateUnreadCount(QStringLiteral("e"), 1);
+    f.clock.advance(16);
+    QCOMPARE(data.count(), 1);
+    QCOMPARE(data.first().at(0).value<QModelIndex>().row(), 4);
+  }
+};
+
+QTEST_GUILESS_MAIN(AccountBadgesTest)
+#include "tst_account_badges.moc"
