@@ -263,12 +263,12 @@ class ChatImageTest : public QObject {
   // A large transparent PNG of noise: flattened onto white and re-encoded through the quality
   // and shrink rounds until it fits. (1440 wide: no first shrink smooths the noise away.)
   void transparentNoisePngComesBackWhiteAndSmall() {
-    QImage picture(1440, 1200, QImage::Format_ARGB32);
+    QImage picture(1440, 1440, QImage::Format_ARGB32);
     QRandomGenerator rng(42);
     for (int y = 0; y < picture.height(); ++y) {
       auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
       for (int x = 0; x < picture.width(); ++x) {
-        line[x] = x < 300 ? qRgba(0, 0, 0, 0) : (rng.generate() | 0xFF000000u);
+        line[x] = x < 150 ? qRgba(0, 0, 0, 0) : (rng.generate() | 0xFF000000u);
       }
     }
     const QByteArray png = encode(picture, "png");
@@ -286,9 +286,9 @@ class ChatImageTest : public QObject {
     QVERIFY(!result.hasAlphaChannel());
     QVERIFY(std::max(result.width(), result.height()) <= 1440);
     QVERIFY(result.width() < 1440);
-    QVERIFY(qAbs(double(result.width()) / result.height() - 1.2) < 0.01);
+    QVERIFY(qAbs(double(result.width()) / result.height() - 1.0) < 0.01);
     QVERIFY(isWhite(result.pixel(10, 10)));
-    QVERIFY(isWhite(result.pixel(result.width() / 6, result.height() / 2)));
+    QVERIFY(isWhite(result.pixel(result.width() / 20, result.height() / 2)));
     QVERIFY(!isWhite(result.pixel(result.width() - 10, result.height() / 2)) ||
             !isWhite(result.pixel(result.width() - 11, result.height() / 2)));
   }
