@@ -181,8 +181,11 @@ QCoro::Task<void> SettingsProvider::writeCredential(QString key, QString value) 
   try {
     const QString stored = secureKey(key);
     SecureStore &secure = _runtime.service<SecureStore>();
-    const SecureResult result = value.isEmpty() ? co_await secure.remove(stored, kSecureLimitMs)
-                                                : co_await secure.write(stored, value, kSecureLimitMs);
+    SecureResult result;
+    if (value.isEmpty())
+      result = co_await secure.remove(stored, kSecureLimitMs);
+    else
+      result = co_await secure.write(stored, value, kSecureLimitMs);
     const bool done = value.isEmpty() ? result.removed() : result.ok();
     if (!done)
       qCWarning(lcPrefs).noquote() << "凭据未能写入安全存储，仅在本次会话内保留:" << key
@@ -485,7 +488,8 @@ QCoro::Task<void> SettingsProvider::setSessionDisplay(const QStringList &value) 
   if (value.isEmpty()) co_return;
   const QStringList copy = value;
   if (copy == _settings.sessionDisplay) co_return;
-  co_await update([this, copy] { _settings.sessionDisplay = copy; }, kSessionDisplay, copy, false);
+  auto step = update([this, copy] { _settings.sessionDisplay = copy; }, kSessionDisplay, copy, false);
+  co_await std::move(step);
 }
 
 QCoro::Task<void> SettingsProvider::resetSessionDisplayToDefault() {

@@ -58,7 +58,8 @@ QCoro::Task<void> ThemeProvider::setThemeMode(ThemeMode mode) {
 }
 
 QCoro::Task<void> ThemeProvider::toggleTheme() {
-  co_await setThemeMode(_mode == ThemeMode::light ? ThemeMode::dark : ThemeMode::light);
+  const ThemeMode next = _mode == ThemeMode::light ? ThemeMode::dark : ThemeMode::light;
+  co_await setThemeMode(next);
 }
 
 void ThemeProvider::chooseThemeMode(const QString &mode) {

@@ -16,15 +16,20 @@ QCoro::Task<void> GlobalPrefs::initialize() {
   if (_handle || _fallback) co_return;
   QPointer<GlobalPrefs> self(this);
   QPointer<PreferenceBackend> backend(&_backend);
-  auto answer = co_await prefs::boundedStep<QString>(_clock, prefs::kStepLimitMs, [backend](auto done) {
+  // Built before awaiting: a capturing lambda must not be a temporary of a co_await expression.
+  auto answerStep = prefs::boundedStep<QString>(_clock, prefs::kStepLimitMs, [backend](auto done) {
     if (backend) backend->open(std::move(done));
   });
+  auto answer = co_await std::move(answerStep);
   if (!self || _fallback) co_return;  // switched meanwhile: the answer is ignored
   if (answer && answer->isEmpty()) {
     _handle = &_backend;
     co_return;
   }
-  co_await switchToFallback(QStringLiteral("初始化失败: ") + (answer ? *answer : QStringLiteral("超时")));
+  // The reason is built before awaiting: GCC 12 mishandles conditional temporaries inside a
+  // co_await expression.
+  const QString reason = QStringLiteral("初始化失败: ") + (answer ? *answer : QStringLiteral("超时"));
+  co_await switchToFallback(reason);
 }
 
 std::optional<QString> GlobalPrefs::getString(const QString &key) const {
@@ -47,12 +52,18 @@ QCoro::Task<bool> GlobalPrefs::setString(QString key, QString value) {
   QPointer<GlobalPrefs> self(this);
   if (!_handle || _fallback) co_return co_await _store.set(key, value);
   QPointer<PreferenceBackend> backend = _handle;
-  auto answer = co_await prefs::boundedStep<QString>(_clock, prefs::kStepLimitMs, [backend, key, value](auto done) {
-    if (backend) backend->write(key, value, std::move(done));
+  // Built before awaiting: a capturing lambda must not be a temporary of a co_await expression.
+  // Lambdas capture local copies, never coroutine parameters (GCC 12 then loses the frame copy).
+  const QString k = key;
+  const QString v = value;
+  auto answerStep = prefs::boundedStep<QString>(_clock, prefs::kStepLimitMs, [backend, k, v](auto done) {
+    if (backend) backend->write(k, v, std::move(done));
   });
+  auto answer = co_await std::move(answerStep);
   if (!self) co_return false;
   if (answer && answer->isEmpty()) co_return true;
-  co_await switchToFallback(QStringLiteral("写入失败: ") + (answer ? *answer : QStringLiteral("超时")));
+  const QString reason = QStringLiteral("写入失败: ") + (answer ? *answer : QStringLiteral("超时"));
+  co_await switchToFallback(reason);
   if (!self) co_return false;
   co_return co_await _store.set(key, value);
 }

@@ -43,27 +43,37 @@ class StepLatch final : public QObject {
   bool _fired = false;
 };
 
-// Starts a callback-style step and waits for its answer at most `limitMs` on `clock`.
-// Gives nothing on time-out; an answer that arrives later is dropped (steps cannot be
-// cancelled).
 template <class T>
-QCoro::Task<std::optional<T>> boundedStep(Clock &clock, int limitMs,
-                                          std::function<void(std::function<void(T)>)> start) {
-  auto result = std::make_shared<std::optional<T>>();
-  QPointer<StepLatch> latch = new StepLatch();
-  start([latch, result](T answer) {
-    if (!latch || latch->hasFired()) return;
-    *result = std::move(answer);
-    latch->fire();
-  });
-  if (latch && !latch->hasFired()) {
-    clock.singleShot(limitMs, latch, [latch] {
-      if (latch) latch->fire();
+struct StepState {
+  std::optional<T> result;
+  QPointer<StepLatch> latch;
+};
+
+template <class T>
+QCoro::Task<std::optional<T>> awaitStep(std::shared_ptr<StepState<T>> state) {
+  if (state->latch && !state->latch->hasFired()) co_await qCoro(state->latch.data(), &StepLatch::fired);
+  if (state->latch) state->latch->deleteLater();
+  co_return state->result;
+}
+
+// Starts a callback-style step at once and gives a task that waits for its answer at most
+// `limitMs` on `clock`. The task gives nothing on time-out; an answer that arrives later is
+// dropped (steps cannot be cancelled).
+template <class T, class Start>
+QCoro::Task<std::optional<T>> boundedStep(Clock &clock, int limitMs, Start &&start) {
+  auto state = std::make_shared<StepState<T>>();
+  state->latch = new StepLatch();
+  start(std::function<void(T)>([state](T answer) {
+    if (!state->latch || state->latch->hasFired()) return;
+    state->result = std::move(answer);
+    state->latch->fire();
+  }));
+  if (state->latch && !state->latch->hasFired()) {
+    clock.singleShot(limitMs, state->latch, [state] {
+      if (state->latch) state->latch->fire();
     });
-    co_await qCoro(latch.data(), &StepLatch::fired);
   }
-  if (latch) latch->deleteLater();
-  co_return *result;
+  return awaitStep<T>(std::move(state));
 }
 
 // The outcome of a step run on a worker thread: a value or the failure's text.

@@ -35,7 +35,8 @@ QCoro::Task<void> FallbackPreferenceStore::runInitialize() {
   } else {
     using Loaded = prefs::WorkerResult<std::pair<prefs_file::PrefMap, QString>>;
     const QString path = _path;
-    auto loaded = co_await prefs::boundedStep<Loaded>(_clock, prefs::kStepLimitMs, [path](auto done) {
+    // Built before awaiting: a capturing lambda must not be a temporary of a co_await expression.
+    auto loadedStep = prefs::boundedStep<Loaded>(_clock, prefs::kStepLimitMs, [path](auto done) {
       prefs::onWorker<std::pair<prefs_file::PrefMap, QString>>(
           [path] {
             if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -46,6 +47,7 @@ QCoro::Task<void> FallbackPreferenceStore::runInitialize() {
           },
           std::move(done));
     });
+    auto loaded = co_await std::move(loadedStep);
     if (!self) co_return;
     if (!loaded) {
       _path.clear();
@@ -77,7 +79,10 @@ QCoro::Task<bool> FallbackPreferenceStore::set(QString key, QVariant value) {
   }
   const QVariant stored = prefs_file::normaliseValue(value);
   _values.set(key, stored);
-  co_await persist({key, stored});
+  // Named first: a braced temporary must not be part of a co_await expression (GCC 12
+  // destroys it twice).
+  prefs_file::Change change{key, stored};
+  co_await persist(std::move(change));
   co_return true;
 }
 
@@ -86,7 +91,8 @@ QCoro::Task<bool> FallbackPreferenceStore::remove(QString key) {
   co_await initialize();
   if (!self) co_return false;
   _values.remove(key);
-  co_await persist({key, std::nullopt});
+  prefs_file::Change change{key, std::nullopt};
+  co_await persist(std::move(change));
   co_return true;
 }
 
@@ -107,7 +113,8 @@ QCoro::Task<void> FallbackPreferenceStore::drain() {
     if (_persistent && !_path.isEmpty()) {
       const QString path = _path;
       using Written = prefs::WorkerResult<bool>;
-      auto written = co_await prefs::boundedStep<Written>(_clock, prefs::kStepLimitMs, [path, batch](auto done) {
+      // Built before awaiting: a capturing lambda must not be a temporary of a co_await expression.
+      auto writtenStep = prefs::boundedStep<Written>(_clock, prefs::kStepLimitMs, [path, batch](auto done) {
         prefs::onWorker<bool>(
             [path, batch] {
               prefs_file::applyChanges(path, batch);
@@ -115,6 +122,7 @@ QCoro::Task<void> FallbackPreferenceStore::drain() {
             },
             std::move(done));
       });
+      auto written = co_await std::move(writtenStep);
       if (!self) co_return;
       if (!written || !written->value) {
         _persistent = false;

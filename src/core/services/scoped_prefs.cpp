@@ -106,15 +106,18 @@ QCoro::Task<void> ScopedPrefs::warmUp() {
   if (_handle || _fallback) co_return;
   QPointer<ScopedPrefs> self(this);
   QPointer<PreferenceBackend> backend(&_backend);
-  auto answer = co_await prefs::boundedStep<QString>(_clock, prefs::kStepLimitMs, [backend](auto done) {
+  // Built before awaiting: a capturing lambda must not be a temporary of a co_await expression.
+  auto answerStep = prefs::boundedStep<QString>(_clock, prefs::kStepLimitMs, [backend](auto done) {
     if (backend) backend->open(std::move(done));
   });
+  auto answer = co_await std::move(answerStep);
   if (!self || _fallback) co_return;  // switched meanwhile: the late answer is ignored
   if (answer && answer->isEmpty()) {
     _handle = &_backend;
     co_return;
   }
-  co_await activateFallback(QStringLiteral("预热失败: ") + orTimeout(answer));
+  const QString reason = QStringLiteral("预热失败: ") + orTimeout(answer);
+  co_await activateFallback(reason);
 }
 
 QCoro::Task<void> ScopedPrefs::activateFallback(const QString &reason) {
@@ -140,23 +143,34 @@ bool ScopedPrefs::containsStored(const QString &storedKey) const {
 
 QCoro::Task<bool> ScopedPrefs::writeStored(QString storedKey, std::optional<QVariant> value) {
   QPointer<ScopedPrefs> self(this);
-  if (!_handle || _fallback)
-    co_return value ? co_await _store.set(storedKey, *value) : co_await _store.remove(storedKey);
+  if (!_handle || _fallback) co_return co_await writeFallback(storedKey, value);
   QPointer<PreferenceBackend> backend = _handle;
   const QVariant stored = value ? prefs_file::normaliseValue(*value) : QVariant();
-  auto answer =
-      co_await prefs::boundedStep<QString>(_clock, prefs::kStepLimitMs, [backend, storedKey, value, stored](auto done) {
+  // Built before awaiting: a capturing lambda must not be a temporary of a co_await expression.
+  // Lambdas capture local copies, never coroutine parameters (GCC 12 then loses the frame copy).
+  const QString key = storedKey;
+  const bool isWrite = value.has_value();
+  auto answerStep =
+      prefs::boundedStep<QString>(_clock, prefs::kStepLimitMs, [backend, key, isWrite, stored](auto done) {
         if (!backend) return;
-        if (value)
-          backend->write(storedKey, stored, std::move(done));
+        if (isWrite)
+          backend->write(key, stored, std::move(done));
         else
-          backend->remove(storedKey, std::move(done));
+          backend->remove(key, std::move(done));
       });
+  auto answer = co_await std::move(answerStep);
   if (!self) co_return false;
   if (answer && answer->isEmpty()) co_return true;
-  co_await activateFallback((value ? QStringLiteral("写入失败: ") : QStringLiteral("删除失败: ")) + orTimeout(answer));
+  // Built before awaiting: GCC 12 mishandles conditional temporaries inside a co_await expression.
+  const QString reason = (isWrite ? QStringLiteral("写入失败: ") : QStringLiteral("删除失败: ")) + orTimeout(answer);
+  co_await activateFallback(reason);
   if (!self) co_return false;
-  co_return value ? co_await _store.set(storedKey, *value) : co_await _store.remove(storedKey);
+  co_return co_await writeFallback(storedKey, value);
+}
+
+QCoro::Task<bool> ScopedPrefs::writeFallback(QString storedKey, std::optional<QVariant> value) {
+  if (value) co_return co_await _store.set(storedKey, *value);
+  co_return co_await _store.remove(storedKey);
 }
 
 // --- reads ---------------------------------------------------------------------------
@@ -276,11 +290,16 @@ QCoro::Task<void> ScopedPrefs::initialize(AppWindowScope scope) {
   const QString ns = scope.storageNamespace;
   const bool primary = scope.role == WindowRuntimeRole::primary;
   // The migration runs detached so that a time-out leaves it to finish in the background.
-  auto answer = co_await prefs::boundedStep<QString>(_clock, prefs::kStepLimitMs, [self, ns, primary](auto done) {
+  // Built before awaiting: a capturing lambda must not be a temporary of a co_await expression.
+  auto answerStep = prefs::boundedStep<QString>(_clock, prefs::kStepLimitMs, [self, ns, primary](auto done) {
     auto run = [](QPointer<ScopedPrefs> prefs, QString ns, bool primary,
                   std::function<void(QString)> done) -> QCoro::Task<void> {
       try {
-        if (prefs) co_await (primary ? prefs->legacyMigration(ns) : prefs->independentLoginMigration(ns));
+        if (prefs && primary) {
+          co_await prefs->legacyMigration(ns);
+        } else if (prefs) {
+          co_await prefs->independentLoginMigration(ns);
+        }
         done(QString());
       } catch (const std::exception &e) {
         done(exceptionText(e));
@@ -288,9 +307,11 @@ QCoro::Task<void> ScopedPrefs::initialize(AppWindowScope scope) {
     };
     runDetached(run(self, ns, primary, std::move(done)), QStringLiteral("ScopedPrefs.migration"));
   });
+  auto answer = co_await std::move(answerStep);
   if (!self) co_return;
   if (answer && answer->isEmpty()) co_return;
-  co_await activateFallback(QStringLiteral("命名空间初始化失败: ") + orTimeout(answer));
+  const QString reason = QStringLiteral("命名空间初始化失败: ") + orTimeout(answer);
+  co_await activateFallback(reason);
 }
 
 QCoro::Task<void> ScopedPrefs::legacyMigration(QString ns) {

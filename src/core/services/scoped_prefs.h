@@ -91,6 +91,7 @@ class ScopedPrefs : public QObject {
   std::optional<QVariant> valueOf(const QString &storedKey) const;
   bool containsStored(const QString &storedKey) const;
   QCoro::Task<bool> writeStored(QString storedKey, std::optional<QVariant> value);
+  QCoro::Task<bool> writeFallback(QString storedKey, std::optional<QVariant> value);
   QCoro::Task<void> activateFallback(const QString &reason);
   QCoro::Task<void> legacyMigration(QString ns);
   QCoro::Task<void> independentLoginMigration(QString ns);

@@ -1,0 +1,138 @@
+// The crash log: entry format, order of appends, rotation above 2 MiB, console only without
+// a folder; and the XDG autostart entry.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/services/auto_start_service.h"
+#include "core/services/crash_reporter.h"
+#include "core/utils/crash_hook.h"
+#include "core_state_fixture.h"
+
+using namespace core_state_test;
+
+namespace {
+QByteArray readAll(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+const QDateTime kTime(QDate(2025, 3, 1), QTime(14, 5, 9, 123));
+const QString kDashes(80, QLatin1Char('-'));
+}  // namespace
+
+class CrashLogTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void entryFormat() {
+    QCOMPARE(CrashReporter::formatTime(kTime), QStringLiteral("2025-03-01T14:05:09.123"));
+    QCOMPARE(CrashReporter::formatTime(kTime, 123456), QStringLiteral("2025-03-01T14:05:09.123456"));
+    QCOMPARE(CrashReporter::formatEntry(kTime, 0, "bootstrap", "boom", {}),
+             "[2025-03-01T14:05:09.123] bootstrap\nboom\n" + kDashes + "\n");
+    QCOMPARE(CrashReporter::formatEntry(kTime, 0, "PlatformError", "boom", "#0 a\n#1 b"),
+             "[2025-03-01T14:05:09.123] PlatformError\nboom\n#0 a\n#1 b\n" + kDashes + "\n");
+  }
+
+  void reportsAppendInOrderThroughTheSink() {
+    QTemporaryDir dir;
+    CrashReporter reporter(dir.filePath("RavovodChat/logs"), [] { return kTime; });
+    reporter.install();
+    crash::report("coroutine:A", "first");
+    crash::report("coroutine:B", "second", "stack");
+    crash::setSink({});
+    QTRY_COMPARE(reporter.pendingAppends(), 0);
+    const QString log = QString::fromUtf8(readAll(reporter.logPath()));
+    QCOMPARE(log, "[2025-03-01T14:05:09.123] coroutine:A\nfirst\n" + kDashes +
+                      "\n[2025-03-01T14:05:09.123] coroutine:B\nsecond\nstack\n" + kDashes + "\n");
+  }
+
+  void rotation_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("rotated");
+    QTest::newRow("exactly 2 MiB") << qint64(2097152) << false;
+    QTest::newRow("one byte more") << qint64(2097153) << true;
+  }
+  void rotation() {
+    QFETCH(qint64, size);
+    QFETCH(bool, rotated);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("logs");
+    QDir().mkpath(folder);
+    CrashReporter reporter(folder, [] { return kTime; });
+    {
+      QFile log(reporter.logPath());
+      QVERIFY(log.open(QIODevice::WriteOnly));
+      log.write(QByteArray(size, 'x'));
+      QFile old(reporter.logPath() + ".1");
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("old generation");
+    }
+    reporter.report("new", {}, "bootstrap");
+    QTRY_COMPARE(reporter.pendingAppends(), 0);
+    const QByteArray entry = CrashReporter::formatEntry(kTime, 0, "bootstrap", "new", {}).toUtf8();
+    if (rotated) {
+      QCOMPARE(readAll(reporter.logPath()), entry);
+      QCOMPARE(QFileInfo(reporter.logPath() + ".1").size(), size);
+    } else {
+      QCOMPARE(QFileInfo(reporter.logPath()).size(), size + entry.size());
+      QCOMPARE(readAll(reporter.logPath() + ".1"), QByteArray("old generation"));
+    }
+  }
+
+  void noFolderWritesNothing() {
+    CrashReporter reporter(QString(), [] { return kTime; });
+    reporter.report("x", {}, "bootstrap");
+    QCOMPARE(reporter.pendingAppends(), 0);
+  }
+
+  void defaultFolderRule() {
+    const QByteArray local = qgetenv("LOCALAPPDATA");
+    qputenv("LOCALAPPDATA", "  ");
+    const QString fallback = CrashReporter::defaultLogFolder();
+    qputenv("LOCALAPPDATA", "/tmp/la");
+    const QString fromLocal = CrashReporter::defaultLogFolder();
+    qputenv("LOCALAPPDATA", local);
+    QCOMPARE(fromLocal, QStringLiteral("/tmp/la/RavovodChat/logs"));
+    QCOMPARE(fallback, QDir(qEnvironmentVariable("HOME")).filePath(".local/share/RavovodChat/logs"));
+  }
+
+  void qmlWarningsReachTheCrashLog() {
+    QStringList reports;
+    crash::setSink([&](const crash::Report &r) { reports << r.source + "|" + r.error; });
+    CrashReporter::installQtMessageHandler();
+    QMessageLogger("Foo.qml", 3, nullptr, "qml").warning("TypeError: x is undefined");
+    QMessageLogger(nullptr, 0, nullptr, "ravovod.ui").warning("ordinary warning");
+    qInstallMessageHandler(nullptr);
+    crash::setSink({});
+    QCOMPARE(reports, QStringList{"FrameworkError|TypeError: x is undefined"});
+  }
+
+  void xdgAutostartEntry() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("autostart/ravovod-chat.desktop");
+    XdgAutoStartService service(path, "/opt/ravovod/runner", true);
+    auto off = start(service.isEnabled());
+    QVERIFY(off->has_value() && !**off);
+    auto on = start(service.setEnabled(true));
+    QVERIFY(on->has_value() && **on);
+    QVERIFY(readAll(path).contains("Exec=\"/opt/ravovod/runner\""));
+    auto removed = start(service.setEnabled(false));
+    QVERIFY(removed->has_value() && !**removed);
+    QVERIFY(!QFile::exists(path));
+
+    XdgAutoStartService child(path, "/opt/ravovod/runner", false);
+    bool threw = false;
+    auto probe = [&]() -> QCoro::Task<void> {
+      try {
+        co_await child.isEnabled();
+      } catch (const AppException &) {
+        threw = true;
+      }
+    };
+    auto done = startVoid(probe());
+    QVERIFY(*done && threw);
+  }
+};
+
+QTEST_GUILESS_MAIN(CrashLogTest)
+#include "tst_crash_log.moc"

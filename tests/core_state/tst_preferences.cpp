@@ -1,0 +1,451 @@
+// Window-scoped and process-wide preferences: namespaced keys, migrations, the one-way switch
+// to the file fallback when the platform store fails or hangs, the shared fallback file.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/services/global_prefs.h"
+#include "core/services/global_prefs_backend.h"
+#include "core/services/preferences_file_fallback.h"
+#include "core/services/preferences_file_fallback_store.h"
+#include "core/services/scoped_prefs.h"
+#include "core/services/secure_store.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/async.h"
+#include "test_clock.h"
+
+using Op = MemoryPreferenceBackend::Op;
+
+namespace {
+// Starts `task` and records when it finishes (the clock or the event loop drives it).
+template <class T>
+std::shared_ptr<std::optional<T>> start(QCoro::Task<T> &&task) {
+  auto out = std::make_shared<std::optional<T>>();
+  runDetached(
+      [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o) -> QCoro::Task<void> { *o = co_await std::move(t); }(
+                                                                    std::move(task), out),
+      QStringLiteral("test"));
+  return out;
+}
+std::shared_ptr<bool> startVoid(QCoro::Task<void> &&task) {
+  auto done = std::make_shared<bool>(false);
+  runDetached(
+      [](QCoro::Task<void> t, std::shared_ptr<bool> d) -> QCoro::Task<void> {
+        co_await std::move(t);
+        *d = true;
+      }(std::move(task), done),
+      QStringLiteral("test"));
+  return done;
+}
+
+QByteArray readFile(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One window's preference stack over a given platform store.
+struct Window {
+  Window(TestClock &clock, MemoryPreferenceBackend &backend, const QString &fallbackPath = {})
+      : fallback(clock, fallbackPath), secure(clock), prefs(clock, backend, fallback, &secure) {
+    secure.setImmediate(true);
+  }
+  FallbackPreferenceStore fallback;
+  MemorySecureStore secure;
+  ScopedPrefs prefs;
+};
+
+}  // namespace
+
+class PreferencesTest : public QObject {
+  Q_OBJECT
+
+  void initWindow(Window &w, const AppWindowScope &scope) {
+    auto done = startVoid(w.prefs.initialize(scope));
+    QTRY_VERIFY(*done);
+  }
+
+ private slots:
+  void keyOf_data() {
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("ns");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("trimmed") << " theme_mode "
+                             << "workspace_2"
+                             << "window_scope.workspace_2.theme_mode";
+    QTest::newRow("unregistered") << "foo_bar"
+                                  << "workspace_1"
+                                  << "window_scope.workspace_1.foo_bar";
+    QTest::newRow("no namespace") << " token "
+                                  << " "
+                                  << "token";
+    QTest::newRow("no key") << "  "
+                            << "workspace_1"
+                            << "";
+  }
+  void keyOf() {
+    QFETCH(QString, raw);
+    QFETCH(QString, ns);
+    QFETCH(QString, stored);
+    QCOMPARE(ScopedStorageKeyResolver::keyOf(raw, ns), stored);
+  }
+
+  void registeredKeys_data() {
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<bool>("registered");
+    QTest::newRow("user_info") << "user_info" << true;
+    QTest::newRow("theme_mode spaced") << " theme_mode " << true;
+    QTest::newRow("settings_") << "settings_translation_enabled" << true;
+    QTest::newRow("chat_") << "chat_cache" << true;
+    QTest::newRow("badge") << "cs_workstation_account_badge_state_1" << true;
+    QTest::newRow("cs_login_") << "cs_login_remember_me" << true;
+    QTest::newRow("quick reply") << "cs_quick_reply_x" << true;
+    QTest::newRow("ai reply") << "cs_ai_auto_reply_x" << true;
+    QTest::newRow("token") << "token" << false;
+    QTest::newRow("user_info2") << "user_info2" << false;
+    QTest::newRow("empty") << "" << false;
+  }
+  void registeredKeys() {
+    QFETCH(QString, raw);
+    QFETCH(bool, registered);
+    QCOMPARE(ScopedStorageKeyResolver::shouldScopeRawKey(raw), registered);
+  }
+
+  void writesUnderNamespaceAndReadsByKind() {
+    TestClock clock;
+    MemoryPreferenceBackend backend;
+    Window w(clock, backend);
+    initWindow(w, AppWindowScope::child(2, "w2"));
+    auto ok = start(w.prefs.setString(" theme_mode ", "dark"));
+    QTRY_VERIFY(ok->has_value());
+    QVERIFY(**ok);
+    QCOMPARE(backend.value("window_scope.workspace_2.theme_mode")->toString(), QStringLiteral("dark"));
+    QCOMPARE(*w.prefs.getString("theme_mode"), QStringLiteral("dark"));
+    QVERIFY(!w.prefs.getBool("theme_mode"));
+    auto b = start(w.prefs.setBool("settings_notification_enabled", true));
+    QTRY_VERIFY(b->has_value());
+    QVERIFY(!w.prefs.getString("settings_notification_enabled"));
+    QCOMPARE(*w.prefs.getBool("settings_notification_enabled"), true);
+    auto l = start(w.prefs.setStringList("settings_session_display", {"a", "b"}));
+    QTRY_VERIFY(l->has_value());
+    QCOMPARE(*w.prefs.getStringList("settings_session_display"), (QStringList{"a", "b"}));
+    auto i = start(w.prefs.setInt("settings_message_page_size", 20));
+    QTRY_VERIFY(i->has_value());
+    QCOMPARE(*w.prefs.getInt("settings_message_page_size"), 20);
+    auto u = start(w.prefs.setString("foo_bar", "x"));
+    QTRY_VERIFY(u->has_value());
+    QVERIFY(backend.contains("window_scope.workspace_2.foo_bar"));
+  }
+
+  void emptyKeyAndUninitialisedFail() {
+    TestClock clock;
+    MemoryPreferenceBackend backend;
+    Window w(clock, backend);
+    try {
+      w.prefs.getString("theme_mode");
+      QFAIL("read before initialize");
+    } catch (const AppException &e) {
+      QCOMPARE(e.message(), QStringLiteral("ScopedPrefs 尚未初始化"));
+    }
+    QVERIFY(!w.prefs.isPrimaryNamespace());
+    QVERIFY(!w.prefs.getLegacyValueCurrentNamespace("token"));
+    initWindow(w, AppWindowScope::primary());
+    try {
+      w.prefs.getString("   ");
+      QFAIL("empty key");
+    } catch (const AppException &e) {
+      QCOMPARE(e.message(), QStringLiteral("存储 key 不能为空"));
+    }
+  }
+
+  void legacyMigrationCopiesRegisteredKeysOnce() {
+    TestClock clock;
+    MemoryPreferenceBackend backend;
+    backend.seed("settings_translation_enabled", true);
+    backend.seed("token", "plain-token");
+    backend.seed("settings_deepl_api_key", "plain-secret");
+    backend.seed("window_scope.workspace_2.theme_mode", "dark");
+    {
+      Window w(clock, backend);
+      initWindow(w, AppWindowScope::primary());
+      QCOMPARE(backend.value("window_scope.workspace_1.settings_translation_enabled"), QVariant(true));
+      QVERIFY(!backend.contains("window_scope.workspace_1.token"));
+      // secrets are not copied in plain form
+      QVERIFY(!backend.contains("window_scope.workspace_1.settings_deepl_api_key"));
+      QVERIFY(!backend.contains("window_scope.workspace_1.window_scope.workspace_2.theme_mode"));
+      QVERIFY(backend.contains("settings_translation_enabled"));
+      QVERIFY(backend.contains("token"));
+    }
+    const int writes = backend.count(Op::Write);
+    Window again(clock, backend);
+    initWindow(again, AppWindowScope::primary());
+    QCOMPARE(backend.count(Op::Write), writes);
+  }
+
+  void childNamespaceStartsSignedOutOnce() {
+    TestClock clock;
+    MemoryPreferenceBackend backend;
+    for (const QString &key : ScopedPrefs::signInKeys()) backend.seed("window_scope.workspace_3." + key, "old");
+    {
+      Window w(clock, backend);
+      w.secure.put("window_scope.workspace_3.settings_deepl_api_key", "secret");
+      initWindow(w, AppWindowScope::child(3, "w3"));
+      for (const QString &key : ScopedPrefs::signInKeys())
+        QVERIFY2(!backend.contains("window_scope.workspace_3." + key), qPrintable(key));
+      QCOMPARE(backend.value("window_scope.workspace_3.cs_login_independent_v1"), QVariant(true));
+      QVERIFY(!w.secure.contains("window_scope.workspace_3.settings_deepl_api_key"));
+      auto saved = start(w.prefs.setString("cs_login_remembered_username", "op3"));
+      QTRY_VERIFY(saved->has_value());
+    }
+    Window reopened(clock, backend);
+    initWindow(reopened, AppWindowScope::child(3, "w3"));
+    QCOMPARE(*reopened.prefs.getString("cs_login_remembered_username"), QStringLiteral("op3"));
+  }
+
+  void hangingWriteSwitchesToFallbackForGood() {
+    TestClock clock;
+    MemoryPreferenceBackend backend;
+    Window w(clock, backend);
+    initWindow(w, AppWindowScope::child(2, "w2"));
+    backend.setHang(Op::Write, true);
+    auto first = start(w.prefs.setString("theme_mode", "dark"));
+    clock.advance(1999);
+    QVERIFY(!first->has_value());
+    clock.advance(1);
+    QTRY_VERIFY(first->has_value());
+    QVERIFY(**first);
+    QVERIFY(w.prefs.usesFallback());
+    QCOMPARE(*w.prefs.getString("theme_mode"), QStringLiteral("dark"));
+    QCOMPARE(w.fallback.get("window_scope.workspace_2.theme_mode")->toString(), QStringLiteral("dark"));
+    backend.setHang(Op::Write, false);
+    const int writes = backend.count(Op::Write);
+    auto later = start(w.prefs.setString("theme_mode", "light"));
+    QTRY_VERIFY(later->has_value());
+    QCOMPARE(backend.count(Op::Write), writes);  // straight to the fallback
+    QCOMPARE(*w.prefs.getString("theme_mode"), QStringLiteral("light"));
+  }
+
+  void failingWarmUpSwitches() {
+    TestClock clock;
+    MemoryPreferenceBackend backend;
+    backend.setFailure(Op::Open, "disk gone");
+    Window w(clock, backend);
+    initWindow(w, AppWindowScope::primary());
+    QVERIFY(w.prefs.usesFallback());
+    auto ok = start(w.prefs.setString("theme_mode", "dark"));
+    QTRY_VERIFY(ok->has_value());
+    QCOMPARE(backend.count(Op::Write), 0);
+  }
+
+  void hangingMigrationTimesOut() {
+    TestClock clock;
+    MemoryPreferenceBackend backend;
+    backend.setImmediate(true);
+    backend.seed("settings_a", "x");
+    Window w(clock, backend);
+    backend.setHang(Op::Write, true);
+    auto done = startVoid(w.prefs.initialize(AppWindowScope::primary()));
+    clock.advance(2000);
+    QTRY_VERIFY(*done);
+    QVERIFY(w.prefs.usesFallback());
+  }
+
+  void clearAuthArtifactsKeepsUserInfoWhenAsked() {
+    TestClock clock;
+    MemoryPreferenceBackend backend;
+    backend.setImmediate(true);
+    backend.seed("token", "t");
+    backend.seed("user_info", "{}");
+    backend.seed("window_scope.workspace_1.token", "t");
+    backend.seed("window_scope.workspace_1.user_info", "{}");
+    Window w(clock, backend);
+    initWindow(w, AppWindowScope::primary());
+    auto done = startVoid(w.prefs.clearAuthArtifactsCurrentNamespace(false));
+    QTRY_VERIFY(*done);
+    QVERIFY(!backend.contains("token"));
+    QVERIFY(!backend.contains("window_scope.workspace_1.token"));
+    QVERIFY(backend.contains("user_info"));
+    QVERIFY(backend.contains("window_scope.workspace_1.user_info"));
+  }
+
+  void secretsAreNeverWrittenPlain() {
+    TestClock clock;
+    MemoryPreferenceBackend backend;
+    backend.setImmediate(true);
+    backend.seed("token", "legacy");
+    Window w(clock, backend);
+    initWindow(w, AppWindowScope::primary());
+    auto a = start(w.prefs.setString("token", "t"));
+    auto b = start(w.prefs.setLegacyValueCurrentNamespace("token", "t"));
+    auto c = start(w.prefs.setString("settings_deepl_api_key", "k"));
+    auto d = start(w.fallback.set("window_scope.workspace_1.token", "t"));
+    QTRY_VERIFY(a->has_value() && b->has_value() && c->has_value() && d->has_value());
+    QVERIFY(!**a && !**b && !**c && !**d);
+    QVERIFY(!backend.writtenKeys().join(',').contains("token"));
+    QVERIFY(!backend.writtenKeys().join(',').contains("deepl"));
+    QVERIFY(!w.fallback.containsKey("window_scope.workspace_1.token"));
+    // the migration reads the old plain value and removes it after its secure copy
+    QCOMPARE(*w.prefs.getUnscopedLegacyValue("token"), QStringLiteral("legacy"));
+    auto removed = start(w.prefs.removeUnscopedLegacyValue("token"));
+    QTRY_VERIFY(removed->has_value());
+    QVERIFY(!backend.contains("token"));
+  }
+
+  // --- the fallback file ---------------------------------------------------------------
+
+  void fallbackFolderRule_data() {
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QString>("roaming");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("local") << "/l"
+                           << "/r"
+                           << "/h"
+                           << "/l/RavovodChat";
+    QTest::newRow("local blank") << "  "
+                                 << "/r"
+                                 << "/h"
+                                 << "/r/RavovodChat";
+    QTest::newRow("home") << ""
+                          << ""
+                          << " /h "
+                          << "/h/RavovodChat";
+    QTest::newRow("none") << ""
+                          << ""
+                          << ""
+                          << "";
+  }
+  void fallbackFolderRule() {
+    QFETCH(QString, local);
+    QFETCH(QString, roaming);
+    QFETCH(QString, home);
+    QFETCH(QString, folder);
+    const QByteArray oldLocal = qgetenv("LOCALAPPDATA"), oldRoaming = qgetenv("APPDATA"), oldHome = qgetenv("HOME");
+    qputenv("LOCALAPPDATA", local.toUtf8());
+    qputenv("APPDATA", roaming.toUtf8());
+    qputenv("HOME", home.toUtf8());
+    const QString got = prefs_file::fallbackFolder();
+    const QString file = prefs_file::fallbackFilePath();
+    qputenv("LOCALAPPDATA", oldLocal);
+    qputenv("APPDATA", oldRoaming);
+    qputenv("HOME", oldHome);
+    QCOMPARE(got, folder);
+    QCOMPARE(file.isEmpty(), folder.isEmpty());
+    if (!folder.isEmpty()) QCOMPARE(file, folder + "/preferences_fallback.json");
+  }
+
+  void fallbackFileIsRestoredByKind() {
+    const QByteArray text = R"({"version":7,"values":{"t":"x","b":true,"i":5,"r":1.5,"l":["a","b"],)"
+                            R"("o":{"n":1},"z":null,"   ":"blank"," k ":"trimmed"}})";
+    QString error;
+    const prefs_file::PrefMap map = prefs_file::parse(text, &error);
+    QVERIFY(error.isEmpty());
+    QCOMPARE(map.keys(), (QStringList{"t", "b", "i", "r", "l", "k"}));
+    QCOMPARE(map.value("b")->typeId(), QMetaType::Bool);
+    QCOMPARE(map.value("i")->typeId(), QMetaType::LongLong);
+    QCOMPARE(map.value("r")->toDouble(), 1.5);
+    QCOMPARE(map.value("l")->toStringList(), (QStringList{"a", "b"}));
+    QCOMPARE(map.value("k")->toString(), QStringLiteral("trimmed"));
+    prefs_file::parse("{not json", &error);
+    QVERIFY(!error.isEmpty());
+    QVERIFY(prefs_file::parse("[1,2]").isEmpty());
+  }
+
+  void fallbackGetDoesNotWaitForLoad() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("RavovodChat/preferences_fallback.json");
+    QDir().mkpath(dir.filePath("RavovodChat"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(R"({"version":1,"values":{"app_locale":"en"}})");
+    f.close();
+    TestClock clock;
+    FallbackPreferenceStore store(clock, path);
+    QVERIFY(!store.get("app_locale"));
+    auto done = startVoid(store.initialize());
+    QTRY_VERIFY(*done);
+    QVERIFY(store.isPersistent());
+    QCOMPARE(store.get("app_locale")->toString(), QStringLiteral("en"));
+  }
+
+  void twoWindowsShareTheFileWithoutErasingEachOther() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("RavovodChat/preferences_fallback.json");
+    TestClock clock;
+    FallbackPreferenceStore a(clock, path);
+    FallbackPreferenceStore b(clock, path);
+    auto a1 = start(a.set("window_scope.workspace_1.theme_mode", "dark"));
+    auto b1 = start(b.set("window_scope.workspace_2.theme_mode", "light"));
+    auto a2 = start(a.set("app_locale", "en"));  // queued behind a1 in A's chain
+    QTRY_VERIFY(a1->has_value() && b1->has_value() && a2->has_value());
+    auto b2 = start(b.remove("window_scope.workspace_2.theme_mode"));
+    auto b3 = start(b.set("device_fingerprint_v1", "fp"));
+    QTRY_VERIFY(b2->has_value() && b3->has_value());
+    const prefs_file::PrefMap onDisk = prefs_file::parse(readFile(path));
+    QCOMPARE(onDisk.value("window_scope.workspace_1.theme_mode")->toString(), QStringLiteral("dark"));
+    QCOMPARE(onDisk.value("app_locale")->toString(), QStringLiteral("en"));
+    QCOMPARE(onDisk.value("device_fingerprint_v1")->toString(), QStringLiteral("fp"));
+    QVERIFY(!onDisk.contains("window_scope.workspace_2.theme_mode"));
+    QVERIFY(readFile(path).contains("\"version\":1"));
+    // nothing but the file itself is left in the folder (the write went through a rename)
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{"preferences_fallback.json"});
+  }
+
+  void memoryOnlyWithoutFolder() {
+    TestClock clock;
+    FallbackPreferenceStore store(clock, QString());
+    auto ok = start(store.set("app_locale", "en"));
+    QTRY_VERIFY(ok->has_value());
+    QVERIFY(**ok);
+    QVERIFY(!store.isPersistent());
+    QCOMPARE(store.get("app_locale")->toString(), QStringLiteral("en"));
+  }
+
+  void globalPrefsHangingWriteFallsBack() {
+    QTemporaryDir dir;
+    TestClock clock;
+    MemoryPreferenceBackend backend;
+    FallbackPreferenceStore fallback(clock, dir.filePath("f.json"));
+    GlobalPrefs prefs(clock, backend, fallback);
+    auto init = startVoid(prefs.initialize());
+    QTRY_VERIFY(*init);
+    QVERIFY(!prefs.usesFallback());
+    backend.setHang(Op::Write, true);
+    auto ok = start(prefs.setString("app_locale", "en"));
+    clock.advance(2000);
+    QTRY_VERIFY(ok->has_value());
+    QVERIFY(**ok);
+    QVERIFY(prefs.usesFallback());
+    QCOMPARE(*prefs.getString("app_locale"), QStringLiteral("en"));
+  }
+
+  void globalPrefsWrongKindIsAnError() {
+    TestClock clock;
+    MemoryPreferenceBackend backend;
+    backend.seed("app_locale", 5);
+    FallbackPreferenceStore fallback(clock, QString());
+    GlobalPrefs prefs(clock, backend, fallback);
+    auto init = startVoid(prefs.initialize());
+    QTRY_VERIFY(*init);
+    QVERIFY_THROWS_EXCEPTION(AppException, prefs.getString("app_locale"));
+  }
+
+  void fileBackendKeepsKindsAcrossOpen() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p/preferences.json");
+    {
+      FilePreferenceBackend backend(path);
+      bool written = false;
+      backend.write("k", true, [&](QString e) { written = e.isEmpty(); });
+      QTRY_VERIFY(written);
+    }
+    FilePreferenceBackend reopened(path);
+    bool opened = false;
+    reopened.open([&](QString e) { opened = e.isEmpty(); });
+    QTRY_VERIFY(opened);
+    QCOMPARE(reopened.value("k")->typeId(), QMetaType::Bool);
+  }
+};
+
+QTEST_GUILESS_MAIN(PreferencesTest)
+#include "tst_preferences.moc"
