@@ -465,14 +465,16 @@ QCoro::Task<void> AuthProvider::logout() {
     // 1. Push registration (an empty step on the desktop), at most 3 s.
     try {
       QPointer<MobilePushService> push(&_runtime.service<MobilePushService>());
-      const std::optional<bool> done = co_await prefs::boundedStep<bool>(
-          _runtime.clock(), kPushUnregisterLimitMs, [push](std::function<void(bool)> answer) {
-            auto run = [](QPointer<MobilePushService> service, std::function<void(bool)> answer) -> QCoro::Task<void> {
-              if (service) co_await service->unregisterCurrentDevice();
-              answer(true);
-            };
-            runDetached(run(push, std::move(answer)), QStringLiteral("AuthProvider.logout.push"));
-          });
+      // Named (not a temporary inside the co_await expression) so it outlives the wait.
+      std::function<void(std::function<void(bool)>)> start = [push](std::function<void(bool)> answer) {
+        auto run = [](QPointer<MobilePushService> service, std::function<void(bool)> answer) -> QCoro::Task<void> {
+          if (service) co_await service->unregisterCurrentDevice();
+          answer(true);
+        };
+        runDetached(run(push, std::move(answer)), QStringLiteral("AuthProvider.logout.push"));
+      };
+      const std::optional<bool> done =
+          co_await prefs::boundedStep<bool>(_runtime.clock(), kPushUnregisterLimitMs, start);
       if (!done) qCWarning(lcAuth).noquote() << "iOS 推送设备注销失败: 超时";
     } catch (const std::exception &e) {
       qCWarning(lcAuth).noquote() << "iOS 推送设备注销失败: " + exceptionText(e);
@@ -531,7 +533,9 @@ QCoro::Task<void> AuthProvider::logout() {
   }
   if (!self) co_return;
   try {
-    if (_messageProvider)
+    // Offered by the live-chat part of the message store (an invokable of that name).
+    if (_messageProvider &&
+        _messageProvider->metaObject()->indexOfMethod("clearPendingWriteQueueForCurrentAccount()") >= 0)
       QMetaObject::invokeMethod(_messageProvider, "clearPendingWriteQueueForCurrentAccount", Qt::DirectConnection);
   } catch (const std::exception &e) {
     qCWarning(lcAuth).noquote() << "清理待发送队列失败: " + exceptionText(e);
