@@ -60,21 +60,34 @@ class HttpCall : public QObject {
  public:
   enum class Phase { connecting, sending, receiving, done };
 
-  HttpCall(QNetworkReply *reply, Clock &clock, const HttpTimeouts &timeouts) : _reply(reply), _timeouts(timeouts) {
+  HttpCall(QNetworkReply *reply, Clock &clock, const HttpTimeouts &timeouts, bool hasBody)
+      : _reply(reply), _timeouts(timeouts), _hasBody(hasBody) {
     _timer = clock.createTimer();
     _timer->setSingleShot(true);
     connect(_timer.get(), &Timer::timeout, this, &HttpCall::onTimeout);
     connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
       if (_phase == Phase::connecting) arm(_timeouts.connectMs);
     });
-    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
-      if (sent <= 0 || _phase == Phase::done || _phase == Phase::receiving) return;
-      _phase = Phase::sending;
-      arm(_timeouts.sendMs);
+    // The body goes out in chunks: each one re-arms the send limit; the last one starts
+    // the wait for the reply.
+    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+      if (_phase == Phase::done || _phase == Phase::receiving) return;
+      if (total > 0 && sent >= total) {
+        enterReceiving();
+      } else if (sent > 0) {
+        _phase = Phase::sending;
+        arm(_timeouts.sendMs);
+      }
     });
+    // Emitted once the request head is written: without a body the request is complete;
+    // with one, the connection is up and the body is on its way.
     connect(reply, &QNetworkReply::requestSent, this, [this] {
-      _requestSent = true;
-      enterReceiving();
+      if (!_hasBody) {
+        enterReceiving();
+      } else if (_phase == Phase::connecting) {
+        _phase = Phase::sending;
+        arm(_timeouts.sendMs);
+      }
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enterReceiving(); });
     connect(reply, &QNetworkReply::readyRead, this, [this] { enterReceiving(); });
@@ -129,6 +142,7 @@ class HttpCall : public QObject {
 
   QPointer<QNetworkReply> _reply;
   HttpTimeouts _timeouts;
+  bool _hasBody;
   std::unique_ptr<Timer> _timer;
   Phase _phase = Phase::connecting;
   std::optional<HttpFailureKind> _timedOut;
@@ -203,7 +217,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     rawReply = _manager->sendCustomRequest(netRequest, request.method, request.body);
   }
   QPointer<QNetworkReply> reply(rawReply);
-  auto call = std::make_unique<HttpCall>(rawReply, _clock, request.timeouts);
+  const bool hasBody = request.multipart != nullptr || !request.body.isEmpty();
+  auto call = std::make_unique<HttpCall>(rawReply, _clock, request.timeouts, hasBody);
   if (rawReply->isFinished()) call->finish();
   if (!call->isDone()) co_await qCoro(call.get(), &HttpCall::done);
 
