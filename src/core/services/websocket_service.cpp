@@ -9,6 +9,7 @@
 
 #include "core/config/app_config.h"
 #include "core/services/app_connectivity_service.h"
+#include "core/services/desktop_resource_proxy_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
@@ -109,7 +110,7 @@ QCoro::Task<void> WebSocketService::connect(QString token) {
   _isConnecting = true;
   _cancelReconnect();
   _setConnectionState(ConnectionState::connecting);
-  if (!self) co_return;
+  if (!self || _isManualDisconnect) co_return;  // a handler ended the session meanwhile
   const quint64 generation = ++_connectGeneration;
 
   // A previous connection that is still attached is detached and closed.
@@ -130,8 +131,12 @@ QCoro::Task<void> WebSocketService::connect(QString token) {
 
     auto *created = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     socket = created;
+    // The proxy is chosen per connection, before open: an injected resolver, else the
+    // window's proxy routing when it runs (loopback and private hosts go direct).
     if (_proxyResolver) {
       if (const std::optional<QNetworkProxy> proxy = _proxyResolver(url)) created->setProxy(*proxy);
+    } else if (const auto *routing = _runtime.find<DesktopResourceProxyService>()) {
+      created->setProxy(routing->proxyFor(url));
     }
     QNetworkRequest request(url);
     request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + token.toUtf8());
