@@ -312,6 +312,22 @@ class ChatImageTest : public QObject {
     }
   }
 
+  // A large camera JPEG is decoded straight at the long-side limit; the result is the same
+  // size and orientation as a full decode would give.
+  void largeCameraJpegIsDecodedAtTheLimit() {
+    QImage stored(3200, 2400, QImage::Format_RGB32);
+    stored.fill(QColor(30, 60, 200));
+    QPainter(&stored).fillRect(0, 0, 600, 600, Qt::red);
+    const QByteArray bytes = withJpegExif(encode(stored, "jpeg", 90), 8);
+    const chat_image::SyncResult r = chat_image::prepareChatImageSync(bytes, QStringLiteral("cam.jpg"), false);
+    QVERIFY2(r.image, qPrintable(r.error));
+    const QImage upright = decode(r.image->bytes);
+    QCOMPARE(upright.size(), QSize(1080, 1440));
+    QVERIFY(isRed(upright.pixel(40, upright.height() - 40)));  // stored top-left -> bottom-left
+    QVERIFY(!isRed(upright.pixel(40, 40)));
+    QVERIFY(!isRed(upright.pixel(upright.width() - 40, upright.height() - 40)));
+  }
+
   void applyExifOrientation_data() {
     QTest::addColumn<int>("orientation");
     for (int o = 1; o <= 8; ++o) QTest::newRow(qPrintable(QStringLiteral("orientation %1").arg(o))) << o;

@@ -222,6 +222,17 @@ SyncResult prepareChatImageSync(const QByteArray &bytes, const QString &fileName
     result.error = unsupportedMessage(isEnglish);
     return result;
   }
+  // A JPEG far larger than the long-side limit is decoded straight at the limit's size: the
+  // decoder then skips most of the work (DCT scaling) and the remainder is scaled smoothly.
+  // The size is the same one the long-side step below would produce (rotation only swaps
+  // the axes), so that step then has nothing to do.
+  reader.setQuality(100);  // smooth scaling, accurate DCT
+  if (declared.isValid() && reader.format() == QByteArrayLiteral("jpeg") &&
+      std::max(declared.width(), declared.height()) >= 2 * kMaxLongSide) {
+    const double factor = double(kMaxLongSide) / std::max(declared.width(), declared.height());
+    reader.setScaledSize(QSize(std::max(1, roundHalfAway(declared.width() * factor)),
+                               std::max(1, roundHalfAway(declared.height() * factor))));
+  }
   QImage image;
   if (!reader.read(&image) || image.isNull() || qint64(image.width()) * image.height() > kMaxPixels) {
     result.error = unsupportedMessage(isEnglish);
