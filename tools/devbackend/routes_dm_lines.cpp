@@ -194,7 +194,8 @@ class DmLineRegistry : public QObject {
     auto t = target(r);
     if (auto *reply = std::get_if<Reply>(&t)) return *reply;
     DemoAccount *a = std::get<DemoAccount *>(t);
-    const auto *reasonValue = r.jsonObject().if_contains("reason");
+    const boost::json::object body = r.jsonObject();
+    const auto *reasonValue = body.if_contains("reason");
     LineState &line = state(a->id);
     line.status = QStringLiteral("need_refresh");
     line.needRefresh = true;
