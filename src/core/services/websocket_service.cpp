@@ -29,6 +29,20 @@ constexpr auto kSocketErrorSignal = qOverload<QAbstractSocket::SocketError>(&QWe
 
 AppException stateError(const QString &text) { return AppException(text); }
 
+// The text of a failed handshake, completed so that the refusal classification can read
+// it: Qt 6.4 names the HTTP status of a refused upgrade except for 400, and reports TLS
+// failures in words of its own.
+QString handshakeFailureText(QString text, QAbstractSocket::SocketError code, const QString &tlsText) {
+  if (text.contains(QLatin1String("Unknown error condition encountered"), Qt::CaseInsensitive) ||
+      text.contains(QLatin1String("Server requests a version that we don't support"), Qt::CaseInsensitive))
+    text += QStringLiteral(" (HTTP status code: 400)");
+  if (code == QAbstractSocket::SslHandshakeFailedError &&
+      text.contains(QLatin1String("wrong version number"), Qt::CaseInsensitive))
+    text += QStringLiteral(" (WRONG_VERSION_NUMBER)");
+  if (!tlsText.isEmpty()) text = tlsText + QStringLiteral(" | ") + text;
+  return text;
+}
+
 }  // namespace
 
 // The handshake of one connection: settled once by whichever comes first (ready, error,
@@ -36,6 +50,7 @@ AppException stateError(const QString &text) { return AppException(text); }
 struct WebSocketService::Handshake {
   Completion<std::optional<QString>> done;  // nullopt = ready, else the failure text
   bool settled = false;
+  bool ready = false;  // the upgrade was accepted
   QString tlsText;
 
   void settle(std::optional<QString> failure) {
@@ -146,32 +161,33 @@ QCoro::Task<void> WebSocketService::connect(QString token) {
                      [this, created](const QString &text) { _onMessage(created, text); });
     QObject::connect(created, &QWebSocket::binaryMessageReceived, this,
                      [this, created](const QByteArray &data) { _onBinary(created, data); });
-    QObject::connect(created, &QWebSocket::connected, this, [handshake] { handshake->settle(std::nullopt); });
-    QObject::connect(created, &QWebSocket::sslErrors, this, [handshake](const QList<QSslError> &errors) {
+    // Handshake phase: these connections live as long as the wait (context `wait`), so a
+    // disconnect that detaches the stream callbacks still ends the wait.
+    Timer *phase = wait.get();
+    QObject::connect(created, &QWebSocket::connected, phase, [handshake] {
+      handshake->ready = true;
+      handshake->settle(std::nullopt);
+    });
+    QObject::connect(created, &QWebSocket::sslErrors, phase, [handshake](const QList<QSslError> &errors) {
       QStringList texts;
       for (const QSslError &e : errors) texts << e.errorString();
       handshake->tlsText = QStringLiteral("CERTIFICATE_VERIFY_FAILED: ") + texts.join(QStringLiteral("; "));
     });
-    QObject::connect(created, kSocketErrorSignal, this, [this, created, handshake](QAbstractSocket::SocketError code) {
-      QString text = created->errorString();
-      if (!handshake->settled) {
-        if (!handshake->tlsText.isEmpty()) text = handshake->tlsText + QStringLiteral(" | ") + text;
-        if (code == QAbstractSocket::SslHandshakeFailedError &&
-            text.contains(QLatin1String("wrong version number"), Qt::CaseInsensitive))
-          text += QStringLiteral(" (WRONG_VERSION_NUMBER)");
-        handshake->settle(text);
-        return;
-      }
-      _onError(created, text);
+    QObject::connect(created, kSocketErrorSignal, phase, [created, handshake](QAbstractSocket::SocketError code) {
+      handshake->settle(handshakeFailureText(created->errorString(), code, handshake->tlsText));
+    });
+    QObject::connect(created, &QWebSocket::disconnected, phase, [handshake] {
+      handshake->settle(handshakeFailureText(QStringLiteral("WebSocket 握手期间连接已关闭"),
+                                             QAbstractSocket::RemoteHostClosedError, handshake->tlsText));
+    });
+    QObject::connect(created, &QObject::destroyed, phase,
+                     [handshake] { handshake->settle(QStringLiteral("WebSocket 握手期间连接已释放")); });
+    // Stream phase: only once the handshake went through.
+    QObject::connect(created, kSocketErrorSignal, this, [this, created, handshake](QAbstractSocket::SocketError) {
+      if (handshake->ready) _onError(created, created->errorString());
     });
     QObject::connect(created, &QWebSocket::disconnected, this, [this, created, handshake] {
-      if (!handshake->settled) {
-        QString text = QStringLiteral("WebSocket 握手期间连接已关闭");
-        if (!handshake->tlsText.isEmpty()) text = handshake->tlsText + QStringLiteral(" | ") + text;
-        handshake->settle(text);
-        return;
-      }
-      _onDone(created);
+      if (handshake->ready) _onDone(created);
     });
 
     wait->setSingleShot(true);
@@ -187,9 +203,9 @@ QCoro::Task<void> WebSocketService::connect(QString token) {
   wait.reset();
   if (!self) co_return;
 
-  // A disconnect or a forced reconnect came in during the wait: this connection is no
-  // longer wanted, even when its handshake went through.
-  if (generation != _connectGeneration || _isManualDisconnect) {
+  // A disconnect or a forced reconnect came in during the wait, or the connection already
+  // went away again: it is no longer wanted, even when its handshake went through.
+  if (generation != _connectGeneration || _isManualDisconnect || (!failure && (!socket || _channel != socket))) {
     if (socket) {
       _cancelSubscription(socket);
       if (_channel == socket) _channel = nullptr;
