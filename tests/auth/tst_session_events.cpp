@@ -204,7 +204,7 @@ class SessionEventsTest : public QObject {
     QTRY_VERIFY(reply->isFinished());
     reply->deleteLater();
     QTRY_VERIFY(!w.auth->canSendMessages());
-    QVERIFY(changed.count() >= 1);
+    QTRY_VERIFY(changed.count() >= 1);  // the notice follows once the profile is saved
     QVERIFY(w.auth->isSignedIn());
   }
 
