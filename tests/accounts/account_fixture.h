@@ -121,7 +121,8 @@ struct Fixture {
     runtime->provide<SecureStore>(std::make_unique<MemorySecureStore>(clock));
     auto backend = std::make_unique<MemoryPreferenceBackend>();
     prefsBackend = backend.get();
-    backend->setImmediate(true);
+    // An older unscoped value gives the namespace migration a real (asynchronous) step.
+    backend->seed(QStringLiteral("settings_accounts_probe"), QStringLiteral("1"));
     if (seed) seed(*backend, runtime->scope().storageNamespace);
     runtime->provide<PreferenceBackend>(std::move(backend));
     runtime->provide<FallbackPreferenceStore>(std::make_unique<FallbackPreferenceStore>(clock, QString()));

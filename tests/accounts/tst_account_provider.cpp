@@ -2,6 +2,7 @@
 // paging, merging, display order, totals, pin and reorder with their request bodies and
 // rollbacks, profile refresh and the sort preference.
 #include "account_fixture.h"
+#include "core/models/account_rules.h"
 
 using namespace accounttest;
 
@@ -211,6 +212,7 @@ class AccountProviderTest : public QObject {
         "[{\"id\":\"p\",\"isPinned\":true,\"sortOrder\":0},{\"id\":\"a\"},{\"id\":\"b\"},{\"id\":\"c\"},"
         "{\"id\":\"d\"},{\"id\":\"e\"}]");
     QVERIFY(f.load());
+    f.server.script("PUT", f.server.api("/cs-workstation/accounts/:id/pin"), devbackend::Reply::envelope(nullptr));
     const QString pinPath = f.server.api("/cs-workstation/accounts/d/pin");
     auto out = startVoid(f.accounts->togglePin(QStringLiteral("d")));
     QCOMPARE(f.storeIds(), (QStringList{"p", "d", "a", "b", "c", "e"}));  // applied at once
@@ -275,15 +277,21 @@ class AccountProviderTest : public QObject {
     QVERIFY(f.load());
     f.server.script("PUT", f.server.api("/cs-workstation/accounts/c/pin"),
                     devbackend::Reply::error(500, QStringLiteral("失败")).withDelay(200));
+    f.server.script("PUT", f.server.api("/cs-workstation/accounts/:id/pin"), devbackend::Reply::envelope(nullptr));
     auto slow = startVoid(f.accounts->togglePin(QStringLiteral("c")));  // refused later
     auto fast = startVoid(f.accounts->togglePin(QStringLiteral("e")));  // accepted
     QVERIFY(waitDone(fast));
     QVERIFY(!fast->error);
     QVERIFY(waitDone(slow));
     QVERIFY(slow->error.has_value());
-    // The later pin stays; the older refusal does not bring back the list before it.
+    // The later pin stays; the older refusal does not bring back the list before it
+    // (that would undo the accepted pin). The store reloads to match the backend.
     QVERIFY(f.account("e").isPinned);
-    QCOMPARE(f.storeIds().first(), QStringLiteral("e"));
+    QCOMPARE(f.storeIds().mid(0, 2), (QStringList{"c", "e"}));
+    const int requests = f.listRequests();
+    f.clock.advance(AccountProvider::kRealtimeRefreshDelayMs);
+    QTRY_COMPARE(f.listRequests(), requests + 1);
+    QTRY_VERIFY(!f.account("c").isPinned);
   }
 
   void badgeChangesSurviveARollback() {
@@ -307,6 +315,7 @@ class AccountProviderTest : public QObject {
     f.scriptList("[{\"id\":\"p\",\"isPinned\":true},{\"id\":\"A\"},{\"id\":\"B\"},{\"id\":\"C\"}]");
     QVERIFY(f.load());
     const QString orderPath = f.server.api("/cs-workstation/accounts/order");
+    f.server.script("PUT", orderPath, devbackend::Reply::envelope(nullptr));
     auto out = start(f.accounts->reorderUnpinnedAccounts(0, 2));
     QVERIFY(waitDone(out));
     QCOMPARE(out->value, std::optional<bool>(true));
@@ -351,6 +360,36 @@ class AccountProviderTest : public QObject {
     QVERIFY(waitDone(out));
     QVERIFY2(!out->error, qPrintable(out->error.value_or(QString())));
     QCOMPARE(bodyOf(f.server.requestsTo(path, "POST").first()), QByteArray("[") + id.toUtf8() + "]");
+  }
+
+  void demoRoutesApplyWrites() {
+    Fixture f;
+    f.signIn();
+    QVERIFY(f.load());
+    QString target;
+    for (const Account &a : f.accounts->storeAccounts())
+      if (!a.isPinned) target = a.id;
+    auto pin = startVoid(f.accounts->togglePin(target));
+    QVERIFY(waitDone(pin));
+    QVERIFY2(!pin->error, qPrintable(pin->error.value_or(QString())));
+    QVERIFY(f.demo.account(target.toLongLong())->pinned);
+    auto order = start(f.accounts->reorderUnpinnedAccounts(0, 1));
+    QVERIFY(waitDone(order));
+    QCOMPARE(order->value, std::optional<bool>(true));
+    // A reload shows the stored order.
+    const QStringList before = f.storeIds();
+    QVERIFY(f.load());
+    QCOMPARE(f.storeIds(), before);
+    // The profile batch names the refused field.
+    json::array updates;
+    updates.push_back(json::object{{"field", "username"}, {"value", "bad name!"}});
+    updates.push_back(json::object{{"field", "signature"}, {"value", "hello"}});
+    auto batch = start(f.runtime->service<ApiService>().batchUpdateTikTokAccountProfile(target, updates));
+    QVERIFY(waitDone(batch));
+    QVERIFY2(batch->value.has_value(), qPrintable(batch->error.value_or(QString())));
+    QCOMPARE(account_rules::profileBatchFailure(*batch->value, false).value_or(QString()),
+             QString::fromUtf8("用户名：用户名格式无效"));
+    QCOMPARE(f.demo.account(target.toLongLong())->bio, QStringLiteral("hello"));
   }
 
   void clearAccountsEmptiesTheStore() {

@@ -392,8 +392,10 @@ QCoro::Task<void> AccountProvider::togglePin(QString accountId) {
   if (self && scope == _ownerScope && generation == _scopeGeneration && serial == _orderSerial) {
     _restoreOrder(snapshot);
     _notify();
-  } else {
-    qCInfo(lcAccounts).noquote() << "顶置失败，但账号列表已变化，不再回滚";
+  } else if (self && scope == _ownerScope && generation == _scopeGeneration) {
+    // A later change superseded this one: keep it, and reload to match the backend.
+    qCInfo(lcAccounts).noquote() << "顶置失败，但账号列表已变化，不再回滚，稍后重新加载";
+    _scheduleRealtimeRefresh();
   }
   std::rethrow_exception(failure);
 }
@@ -431,9 +433,13 @@ QCoro::Task<bool> AccountProvider::reorderUnpinnedAccounts(int oldIndex, int new
     qCWarning(lcAccounts).noquote() << "保存账号排序失败:" << failureMessage(e);
   }
   if (saved) co_return true;
-  if (self && scope == _ownerScope && generation == _scopeGeneration && serial == _orderSerial) {
-    _restoreOrder(snapshot);
-    _notify();
+  if (self && scope == _ownerScope && generation == _scopeGeneration) {
+    if (serial == _orderSerial) {
+      _restoreOrder(snapshot);
+      _notify();
+    } else {
+      _scheduleRealtimeRefresh();  // superseded: keep the later change, reload to match
+    }
   }
   co_return false;
 }
