@@ -1,0 +1,724 @@
+// The DM line state holder against the stand-in: snapshot sync triggers and spacing,
+// automatic connects and credential refreshes, the operator's refresh and reconnect with
+// their guards and reconcile passes, the realtime events, and the liveness of background
+// passes once the holder is released. Timers run on the TestClock; HTTP and WebSocket I/O
+// are real.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/providers/account_source.h"
+#include "core/providers/tiktok_dm_provider.h"
+#include "core/services/api_service.h"
+#include "core/utils/dm_line_rules.h"
+#include "devbackend/reply.h"
+#include "realtime_fixture.h"
+
+using namespace realtime_test;
+using devbackend::Reply;
+using devbackend::Request;
+
+namespace {
+
+class FakeAccounts : public AccountSource {
+ public:
+  QList<Account> list;
+  int revision = 0;
+  QList<Account> accounts() const override { return list; }
+  std::optional<Account> getAccountById(const QString &id) const override {
+    for (const Account &a : list)
+      if (a.id == id) return a;
+    return std::nullopt;
+  }
+  int bindingRevision() const override { return revision; }
+  QSet<QString> lastRemovedAccountIds() const override { return {}; }
+  void set(QList<Account> accounts) {
+    list = std::move(accounts);
+    emit changed();
+  }
+};
+
+Account account(const QString &id, const QString &status = QStringLiteral("on"), bool loggedIn = true) {
+  Account a;
+  a.id = id;
+  a.status = status;
+  a.isLoggedIn = loggedIn;
+  return a;
+}
+
+json::object O(const char *text) { return json::parse(QByteArray(text)).as_object(); }
+
+// The stand-in's DM line endpoints, answered from what the test sets.
+struct DmBackend {
+  devbackend::Server &server;
+  json::array snapshots;
+  int listStatus = 200;
+  json::object connectReply = O(R"({"status":"connecting"})");
+  int connectStatus = 200;
+  json::object refreshReply = O(R"({"status":"queued_auth"})");
+  int refreshStatus = 200;
+  int reportStatus = 200;
+
+  explicit DmBackend(devbackend::Server &s) : server(s) {
+    server.route(QStringLiteral("GET"), server.api(QStringLiteral("/tiktok-dm/accounts/connectable")),
+                 [this](const Request &) {
+                   if (listStatus != 200) return Reply::error(listStatus, QStringLiteral("服务异常"));
+                   return Reply::envelope(snapshots);
+                 });
+    server.route(QStringLiteral("POST"), server.api(QStringLiteral("/tiktok-dm/accounts/:id/connect")),
+                 [this](const Request &) {
+                   if (connectStatus != 200) return Reply::error(connectStatus, QStringLiteral("连接失败"));
+                   return Reply::envelope(connectReply);
+                 });
+    server.route(QStringLiteral("POST"), server.api(QStringLiteral("/tiktok-dm/accounts/:id/refresh-auth")),
+                 [this](const Request &) {
+                   if (refreshStatus != 200) return Reply::error(refreshStatus, QStringLiteral("采集失败"));
+                   return Reply::envelope(refreshReply);
+                 });
+    server.route(QStringLiteral("POST"), server.api(QStringLiteral("/tiktok-dm/accounts/:id/refresh-needed")),
+                 [this](const Request &) {
+                   if (reportStatus != 200) return Reply::error(reportStatus, QStringLiteral("回传失败"));
+                   return Reply::envelope(nullptr);
+                 });
+  }
+  int lists() const { return server.requestsTo(server.api(QStringLiteral("/tiktok-dm/accounts/connectable"))).size(); }
+  int calls(const QString &id, const QString &op) const {
+    return server
+        .requestsTo(server.api(QStringLiteral("/tiktok-dm/accounts/%1/%2").arg(id, op)), QStringLiteral("POST"))
+        .size();
+  }
+  json::object lastBody(const QString &id, const QString &op) const {
+    return server.requestsTo(server.api(QStringLiteral("/tiktok-dm/accounts/%1/%2").arg(id, op))).last().jsonObject();
+  }
+};
+
+struct DmFixture : Fixture {
+  DmBackend backend{server};
+  FakeAccounts accounts;
+  ZazIzoVIProvider *dm = nullptr;
+
+  DmFixture() { dm = &runtime->service<ZazIzoVIProvider>(); }
+  ApiService &api() { return runtime->service<ApiService>(); }
+
+  QString status(const QString &id) const {
+    const auto e = dm->statusEntry(id);
+    return e ? dm_line::trimmedText(*e, "status") : QStringLiteral("<none>");
+  }
+  QString field(const QString &id, std::string_view key) const {
+    const auto e = dm->statusEntry(id);
+    return e ? dm_line::rawText(json::find(*e, key)) : QString();
+  }
+  // Binds the accounts (a forced sync) and waits for the sync to end.
+  void bindWith(QList<Account> list) {
+    accounts.list = std::move(list);
+    const int before = backend.lists();
+    dm->bindAccountProvider(&accounts);
+    QVERIFY(QTest::qWaitFor([&] { return backend.lists() == before + 1 && !dm->isSyncingConnectable(); }, 5000));
+  }
+  void waitIdle() {
+    QTest::qWait(30);
+    QVERIFY(QTest::qWaitFor([&] { return !dm->isSyncingConnectable(); }, 5000));
+  }
+};
+
+}  // namespace
+
+class DmLineProviderTest : public QObject {
+  Q_OBJECT
+ private slots:
+
+  // ---- sync triggers ------------------------------------------------------------------
+
+  void noAccountsNoRequestThenFirstPageSyncsOnceAfterDebounce() {
+    DmFixture f;
+    f.dm->bindAccountProvider(&f.accounts);
+    QTest::qWait(50);
+    QCOMPARE(f.backend.lists(), 0);
+    f.dm->bindAccountProvider(&f.accounts);  // same store: nothing
+    f.accounts.set({account("1")});
+    f.clock.advance(500);
+    f.accounts.set({account("1"), account("2")});  // within 900 ms: one sync
+    f.clock.advance(899);
+    QTest::qWait(30);
+    QCOMPARE(f.backend.lists(), 0);
+    f.clock.advance(1);
+    QTRY_COMPARE(f.backend.lists(), 1);
+    f.waitIdle();
+    // Notifications that leave the DM-relevant fields alone do not sync.
+    f.accounts.set(f.accounts.list);
+    Account a = f.accounts.list.first();
+    a.unreadCount = 9;
+    f.accounts.set({a, f.accounts.list.last()});
+    f.clock.advance(20000);
+    QTest::qWait(30);
+    QCOMPARE(f.backend.lists(), 1);
+    // The binding revision is part of the signature.
+    f.accounts.revision = 1;
+    emit f.accounts.changed();
+    f.clock.advance(900);
+    QTRY_COMPARE(f.backend.lists(), 2);
+  }
+
+  void nonForcedSyncIsSpacedTenSecondsForcedIsNot() {
+    DmFixture f;
+    f.bindWith({account("1")});
+    f.clock.advance(9000);
+    auto out = startVoid(f.dm->ensureConnectableAccountsSnapshot());
+    QTRY_VERIFY(out->done);
+    QCOMPARE(f.backend.lists(), 1);
+    // The channel reaching connected forces one.
+    QVERIFY(f.connectNow());
+    QTRY_COMPARE(f.backend.lists(), 2);
+    f.waitIdle();
+    f.clock.advance(10000);
+    out = startVoid(f.dm->ensureConnectableAccountsSnapshot());
+    QTRY_VERIFY(out->done);
+    QCOMPARE(f.backend.lists(), 3);
+  }
+
+  void failedSyncKeepsSnapshotsAndSetsLastError() {
+    DmFixture f;
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"connected"})")};
+    f.bindWith({account("1")});
+    QCOMPARE(f.dm->connectableAccounts().size(), 1);
+    f.backend.listStatus = 500;
+    QSignalSpy changed(f.dm, &ZazIzoVIProvider::changed);
+    auto out = startVoid(f.dm->ensureConnectableAccountsSnapshot());
+    f.clock.advance(10000);
+    out = startVoid(f.dm->ensureConnectableAccountsSnapshot());
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->error.isEmpty());
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(f.dm->connectableAccounts().size(), 1);
+    QVERIFY(f.dm->lastErrorText().startsWith(QLatin1String("Exception: ")));
+    QVERIFY(!f.dm->isSyncingConnectable());
+  }
+
+  // ---- merge pass and connection pass -------------------------------------------------
+
+  void syncStoresEntriesAndConnectsLinesThatShouldRun() {
+    DmFixture f;
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"ready"})"),
+                           O(R"({"account_id":"  ","connection_status":"ready"})"),
+                           O(R"({"account_id":2,"connection_status":"disconnected","reason":"gone"})"),
+                           O(R"({"account_id":"3","connection_status":"connected"})"),
+                           O(R"({"account_id":"4","connection_status":"ready","dm_provider":"commercial"})")};
+    f.backend.connectReply = O(R"({"already_active":1,"status":"offline"})");
+    f.bindWith({account("1"), account("2"), account("3"), account("4")});
+    QTRY_VERIFY(f.backend.calls("1", "connect") == 1 && f.backend.calls("2", "connect") == 1);
+    QTRY_COMPARE(f.status("1"), QStringLiteral("connecting"));
+    QTRY_COMPARE(f.status("2"), QStringLiteral("connecting"));
+    QCOMPARE(f.field("1", "reason"), QStringLiteral("existing_connection"));
+    QCOMPARE(f.field("1", "message"), QStringLiteral("托管连接已在运行"));
+    QCOMPARE(f.backend.lastBody("1", "connect").size(), std::size_t(0));  // {} without force
+    QCOMPARE(f.backend.calls("3", "connect"), 0);
+    QCOMPARE(f.backend.calls("4", "connect"), 0);
+    QCOMPARE(f.status("3"), QStringLiteral("connected"));
+    QVERIFY(f.dm->connectedStableMarker("3"));
+    QVERIFY(!f.dm->statusEntry(QStringLiteral("  ")));
+    QCOMPARE(f.dm->connectableAccounts().size(), 5);
+
+    // The next allowed automatic connect is 30 s after the attempt.
+    f.backend.connectReply = O(R"({})");
+    f.clock.advance(20000);
+    startVoid(f.dm->ensureConnectableAccountsSnapshot());
+    f.waitIdle();
+    QTest::qWait(30);
+    QCOMPARE(f.backend.calls("1", "connect"), 1);
+    f.clock.advance(10000);
+    startVoid(f.dm->ensureConnectableAccountsSnapshot());
+    QTRY_COMPARE(f.backend.calls("1", "connect"), 2);
+    // A reply without a status changes no entry.
+    f.waitIdle();
+    QTest::qWait(30);
+    QCOMPARE(f.field("1", "message"), QStringLiteral("connectable_snapshot"));
+  }
+
+  void needRefreshSnapshotStartsOneRefreshAndNoConnect() {
+    DmFixture f;
+    f.backend.snapshots = {
+        O(R"({"account_id":"1","connection_status":"ready","need_refresh":1,"failure_reason":"expired"})"),
+        O(R"({"account_id":"2","connection_status":"auth_paused"})")};
+    f.bindWith({account("1"), account("2")});
+    QTRY_COMPARE(f.backend.calls("1", "refresh-auth"), 1);
+    QCOMPARE(json::text(json::find(f.backend.lastBody("1", "refresh-auth"), "reason")), QStringLiteral("expired"));
+    QVERIFY(!json::find(f.backend.lastBody("1", "refresh-auth"), "manual"));
+    QTRY_COMPARE(f.status("1"), QStringLiteral("queued_auth"));
+    QVERIFY(f.dm->hasRefreshGuard("1"));
+    QCOMPARE(f.dm->refreshingAccountIds(), QStringList{"1"});
+    // Drop the in-flight state: a second sync within 120 s still starts no refresh.
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"need_refresh","need_refresh":true})")};
+    f.clock.advance(60000);
+    f.waitIdle();
+    QCOMPARE(f.backend.calls("1", "refresh-auth"), 1);
+    QCOMPARE(f.backend.calls("1", "connect"), 0);
+    QCOMPARE(f.backend.calls("2", "connect"), 0);
+    QCOMPARE(f.backend.calls("2", "refresh-auth"), 0);
+  }
+
+  void mergePassReleasesTheGuardOnlyOnTerminalStatus() {
+    DmFixture f;
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"refreshing"})")};
+    f.bindWith({account("1")});
+    auto out = startVoid(f.dm->refreshAccessKeyForAccount(QStringLiteral("1")));
+    QTRY_VERIFY(out->done);
+    QVERIFY(f.dm->hasRefreshGuard("1"));
+    auto sync = [&] {
+      f.clock.advance(10000);
+      startVoid(f.dm->ensureConnectableAccountsSnapshot());
+      f.waitIdle();
+    };
+    sync();
+    QVERIFY(f.dm->hasRefreshGuard("1"));
+    QCOMPARE(f.dm->refreshingAccountIds(), QStringList{"1"});
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"refresh_failed"})")};
+    sync();
+    QVERIFY(!f.dm->hasRefreshGuard("1"));
+    QVERIFY(f.dm->refreshingAccountIds().isEmpty());
+  }
+
+  // ---- credential refresh ---------------------------------------------------------------
+
+  void operatorActionsAreGuarded_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("bind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("blank id") << "  " << true << "账号 ID 不能为空";
+    QTest::newRow("no list") << "1" << false << "账号列表尚未初始化，暂时无法刷新私信连接";
+    QTest::newRow("unknown") << "9" << true << "账号信息不存在，无法刷新私信连接";
+    QTest::newRow("expired") << "2" << true << "账号已离线，无法连接 DM";
+    QTest::newRow("abnormal") << "3" << true << "账号状态异常，无法连接 DM";
+  }
+  void operatorActionsAreGuarded() {
+    QFETCH(QString, id);
+    QFETCH(bool, bind);
+    QFETCH(QString, message);
+    DmFixture f;
+    if (bind) f.bindWith({account("1"), account("2", "expired"), account("3", "frozen")});
+    auto out = startVoid(f.dm->refreshAccessKeyForAccount(id));
+    QTRY_VERIFY(out->done);
+    QCOMPARE(out->error, message);
+    QVERIFY(!f.dm->statusEntry(id.trimmed()));
+    QTest::qWait(30);
+    QCOMPARE(f.backend.calls(id.trimmed(), "refresh-auth"), 0);
+  }
+
+  void guardPassesOnInAnyCase() {
+    DmFixture f;
+    f.bindWith({account("1", " ON ")});
+    auto out = startVoid(f.dm->reconnectAccount(QStringLiteral("1")));
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->error.isEmpty());
+    QCOMPARE(json::find(f.backend.lastBody("1", "connect"), "force")->as_bool(), true);
+  }
+
+  void refreshReplyStatus_data() {
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("guard");
+    QTest::addColumn<bool>("refreshing");
+    QTest::newRow("no status") << R"({})"
+                               << "refreshing" << true << true;
+    QTest::newRow("READY ") << R"({"status":"READY "})"
+                            << "queued_auth" << true << true;
+    QTest::newRow("auth_paused") << R"({"status":"auth_paused"})"
+                                 << "auth_paused" << false << false;
+    QTest::newRow("connected") << R"({"status":"connected"})"
+                               << "connected" << false << false;
+  }
+  void refreshReplyStatus() {
+    QFETCH(QString, reply);
+    QFETCH(QString, status);
+    QFETCH(bool, guard);
+    QFETCH(bool, refreshing);
+    DmFixture f;
+    f.bindWith({account("1")});
+    f.backend.refreshReply = json::parse(reply.toUtf8()).as_object();
+    auto out = startVoid(f.dm->refreshAccessKeyForAccount(QStringLiteral("1")));
+    QTRY_VERIFY(out->done);
+    QCOMPARE(f.status("1"), status);
+    QCOMPARE(f.dm->hasRefreshGuard("1"), guard);
+    QCOMPARE(f.dm->refreshingAccountIds().contains("1"), refreshing);
+    QCOMPARE(json::find(f.backend.lastBody("1", "refresh-auth"), "manual")->as_bool(), true);
+    QCOMPARE(f.field("1", "trigger_reason"), QStringLiteral("手动触发刷新"));
+    if (status == QLatin1String("auth_paused")) QCOMPARE(f.field("1", "manual_auth_required"), QStringLiteral("true"));
+    // A second manual refresh while one is in flight sends nothing.
+    if (refreshing) {
+      auto again = startVoid(f.dm->refreshAccessKeyForAccount(QStringLiteral("1")));
+      QTRY_VERIFY(again->done);
+      QTest::qWait(30);
+      QCOMPARE(f.backend.calls("1", "refresh-auth"), 1);
+    }
+  }
+
+  void guardExpiryTurnsAStuckCaptureIntoNeedRefresh() {
+    DmFixture f;
+    f.bindWith({account("1"), account("2")});
+    f.backend.refreshReply = O(R"({"status":"queued_auth"})");
+    startVoid(f.dm->refreshAccessKeyForAccount(QStringLiteral("1")));
+    startVoid(f.dm->refreshAccessKeyForAccount(QStringLiteral("2")));
+    QTRY_VERIFY(f.dm->hasRefreshGuard("1") && f.dm->hasRefreshGuard("2"));
+    // Account 2 moves on through an event that does not clear the guard.
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"), O(R"({"account_id":"2","status":"connecting"})"));
+    QTRY_COMPARE(f.status("2"), QStringLiteral("connecting"));
+    const int lists = f.backend.lists();
+    f.clock.advance(120000);
+    QCOMPARE(f.status("1"), QStringLiteral("need_refresh"));
+    QCOMPARE(f.field("1", "reason"), QStringLiteral("server_auth_refresh_timeout"));
+    QCOMPARE(f.status("2"), QStringLiteral("connecting"));
+    QVERIFY(f.dm->refreshingAccountIds().isEmpty());
+    QTRY_VERIFY(f.backend.lists() > lists);
+  }
+
+  void failedSubmitsReportRefreshNeededAtMostEveryTwoMinutes() {
+    DmFixture f;
+    f.bindWith({account("1")});
+    f.backend.refreshStatus = 500;
+    auto submit = [&] {
+      auto out = startVoid(f.dm->refreshAccessKeyForAccount(QStringLiteral("1")));
+      QVERIFY(QTest::qWaitFor([&] { return out->done; }, 5000));
+      QVERIFY(out->error.isEmpty());
+    };
+    submit();
+    QCOMPARE(f.status("1"), QStringLiteral("refresh_failed"));
+    QVERIFY(f.dm->lastErrorText().startsWith(QStringLiteral("提交服务端授权采集失败: ")));
+    QVERIFY(f.dm->refreshingAccountIds().isEmpty());
+    QCOMPARE(f.backend.calls("1", "refresh-needed"), 1);
+    QCOMPARE(json::text(json::find(f.backend.lastBody("1", "refresh-needed"), "reason")), f.dm->lastErrorText());
+    f.clock.advance(60000);
+    submit();
+    QCOMPARE(f.backend.calls("1", "refresh-needed"), 1);
+    f.clock.advance(60000);
+    submit();
+    QCOMPARE(f.backend.calls("1", "refresh-needed"), 2);
+    // A failed report is not recorded: the next failure reports again.
+    f.backend.reportStatus = 500;
+    f.clock.advance(120000);
+    submit();
+    f.backend.reportStatus = 200;
+    submit();
+    QCOMPARE(f.backend.calls("1", "refresh-needed"), 4);
+    // A later successful submit clears the error.
+    f.backend.refreshStatus = 200;
+    submit();
+    QVERIFY(f.dm->lastErrorText().isEmpty());
+  }
+
+  void credentialReconcileFallsBackToTheEarlierConnectedStatus() {
+    DmFixture f;
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"connected","last_heartbeat_at":"x"})")};
+    f.bindWith({account("1")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    QCOMPARE(f.status("1"), QStringLiteral("connected"));
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"queued_auth"})")};
+    f.backend.connectReply = O(R"({})");  // the pass's own auto-connect changes no entry
+    auto out = startVoid(f.dm->refreshAccessKeyForAccount(QStringLiteral("1")));
+    QTRY_VERIFY(out->done);
+    f.clock.advance(900);  // first forced sync of the pass
+    f.waitIdle();
+    QCOMPARE(f.status("1"), QStringLiteral("refreshing"));
+    // Line 1 reports success: the account leaves the refreshing set, still in progress.
+    f.server.pushEvent(QStringLiteral("dm_connection_refresh_progress"),
+                       O(R"({"account_id":"1","status":"succeeded"})"));
+    QTRY_COMPARE(f.status("1"), QStringLiteral("connecting"));
+    f.clock.advance(900);  // second forced sync: the snapshot still shows the capture queued
+    f.waitIdle();
+    QTRY_COMPARE(f.field("1", "message"), QStringLiteral("连接状态回流延迟，已回退到最近可用状态"));
+    QCOMPARE(f.status("1"), QStringLiteral("connected"));
+  }
+
+  // ---- reconnect --------------------------------------------------------------------------
+
+  void reconnectFallbacks_data() {
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("earlier connected")
+        << "connected" << true << "connected"
+        << "r0"
+        << "Connection state feedback is delayed. Reverted to the latest available state.";
+    QTest::newRow("earlier connect_failed") << "connect_failed" << false << "ready"
+                                            << "manual_reconnect_submitted"
+                                            << "连接任务已提交，等待服务端状态回传";
+  }
+  void reconnectFallbacks() {
+    QFETCH(QString, earlier);
+    QFETCH(bool, english);
+    QFETCH(QString, status);
+    QFETCH(QString, reason);
+    QFETCH(QString, message);
+    DmFixture f;
+    if (english) f.api().setLocaleResolver([] { return QStringLiteral("en"); });
+    f.backend.snapshots = {
+        json::parse(
+            QStringLiteral(R"({"account_id":"1","connection_status":"%1","reason":"r0"})").arg(earlier).toUtf8())
+            .as_object()};
+    f.backend.connectReply = O(R"({})");
+    f.bindWith({account("1")});
+    QCOMPARE(f.status("1"), earlier);
+    f.backend.snapshots = {};  // later syncs know nothing of the account
+    f.backend.connectReply = O(R"({"status":"connecting"})");
+    auto out = startVoid(f.dm->reconnectAccount(QStringLiteral("1")));
+    QTRY_VERIFY(out->done);
+    QCOMPARE(f.status("1"), QStringLiteral("connecting"));
+    QCOMPARE(f.field("1", "reason"), QStringLiteral("manual_reconnect"));
+    QCOMPARE(f.field("1", "message"),
+             english ? QStringLiteral("Reconnect request submitted") : QStringLiteral("重试连接请求已提交"));
+    f.clock.advance(900);
+    f.waitIdle();
+    f.clock.advance(1300);
+    f.waitIdle();
+    QTRY_COMPARE(f.field("1", "message"), message);
+    QCOMPARE(f.status("1"), status);
+    QCOMPARE(f.field("1", "reason"), reason);
+  }
+
+  void reconnectWhoseConnectFailsKeepsACredentialStatus() {
+    DmFixture f;
+    f.bindWith({account("1"), account("2")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    f.backend.connectStatus = 500;
+    auto one = startVoid(f.dm->reconnectAccount(QStringLiteral("1")));
+    auto two = startVoid(f.dm->reconnectAccount(QStringLiteral("2")));
+    QTRY_VERIFY(f.backend.calls("1", "connect") == 1 && f.backend.calls("2", "connect") == 1);
+    QTest::qWait(50);
+    f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                       O(R"({"account_id":"1","status":"need_refresh"})"));
+    QTRY_COMPARE(f.status("1"), QStringLiteral("need_refresh"));
+    f.clock.advance(250);
+    QTRY_VERIFY(one->done && two->done);
+    QCOMPARE(f.status("1"), QStringLiteral("need_refresh"));
+    QCOMPARE(f.status("2"), QStringLiteral("connect_failed"));
+    QCOMPARE(f.field("2", "reason"), QStringLiteral("manual_reconnect_submit_failed"));
+  }
+
+  void reconnectOfACommercialLineSendsNothing() {
+    DmFixture f;
+    f.backend.snapshots = {O(R"({"account_id":"1","managed_by_commercial":true})")};
+    f.bindWith({account("1")});
+    auto out = startVoid(f.dm->reconnectAccount(QStringLiteral("1")));
+    QTRY_VERIFY(out->done);
+    QCOMPARE(f.backend.calls("1", "connect"), 0);
+    QCOMPARE(f.status("1"), QStringLiteral("managed_by_commercial"));
+    f.clock.advance(5000);
+    f.waitIdle();
+    QCOMPARE(f.status("1"), QStringLiteral("managed_by_commercial"));
+    QVERIFY(f.dm->allAccountsCommercialManaged());
+  }
+
+  // ---- realtime events --------------------------------------------------------------------
+
+  void manualDisconnectEventStopsAutoConnectUntilAnotherStatus() {
+    DmFixture f;
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"disconnected"})")};
+    f.backend.connectReply = O(R"({})");
+    f.bindWith({account("1")});
+    QTRY_COMPARE(f.backend.calls("1", "connect"), 1);
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                       O(R"({"payload":{"account_id":"1","status":"disconnected","reason":"manual_disconnect"}})"));
+    QTRY_VERIFY(f.dm->isManuallyDisconnected("1"));
+    f.clock.advance(31000);
+    startVoid(f.dm->ensureConnectableAccountsSnapshot());
+    f.waitIdle();
+    QTest::qWait(30);
+    const int connects = f.backend.calls("1", "connect");
+    f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"), O(R"({"account_id":"1","status":"connected"})"));
+    QTRY_VERIFY(!f.dm->isManuallyDisconnected("1"));
+    QVERIFY(f.dm->connectedStableMarker("1"));
+    f.clock.advance(31000);
+    startVoid(f.dm->ensureConnectableAccountsSnapshot());
+    QTRY_COMPARE(f.backend.calls("1", "connect"), connects + 1);
+  }
+
+  void inProgressEventIsReconciledFromTheSnapshot() {
+    DmFixture f;
+    f.bindWith({account("1")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"offline","reason":"node lost"})")};
+    f.backend.connectReply = O(R"({})");
+    f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                       O(R"({"account_id":"1","status":"reconnecting"})"));
+    QTRY_COMPARE(f.status("1"), QStringLiteral("reconnecting"));
+    f.clock.advance(1800);
+    f.waitIdle();
+    // The forced sync itself writes offline; the pass then stops.
+    QTRY_COMPARE(f.status("1"), QStringLiteral("offline"));
+  }
+
+  void line1RefreshProgressAndGuard() {
+    DmFixture f;
+    f.bindWith({account("1"), account("2")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    f.server.pushEvent(QStringLiteral("dm_connection_refresh_progress"), O(R"({"account_id":"1","status":"queued"})"));
+    QTRY_COMPARE(f.status("1"), QStringLiteral("refreshing"));
+    QCOMPARE(f.field("1", "message"), QStringLiteral("线路1正在刷新授权"));
+    f.clock.advance(10000);
+    f.server.pushEvent(QStringLiteral("dm_connection_refresh_progress"), O(R"({"account_id":"1","status":"running"})"));
+    f.server.pushEvent(QStringLiteral("dm_connection_refresh_progress"), O(R"({"account_id":"2","status":"queued"})"));
+    QTRY_VERIFY(f.dm->hasRefreshGuard("2"));
+    f.server.pushEvent(QStringLiteral("dm_connection_refresh_progress"),
+                       O(R"({"account_id":"1","status":"succeeded","finished_at":"2025-01-01T00:00:00"})"));
+    QTRY_COMPARE(f.status("1"), QStringLiteral("connecting"));
+    QVERIFY(!f.dm->hasRefreshGuard("1"));
+    QCOMPARE(f.field("1", "line1_credential_state"), QStringLiteral("ok"));
+    QCOMPARE(f.field("1", "timestamp"), QStringLiteral("2025-01-01T00:00:00"));
+    // Account 2 hears nothing more: 300 s after it was armed (10 s later than account 1's).
+    f.clock.advance(299999);
+    QCOMPARE(f.status("2"), QStringLiteral("refreshing"));
+    f.clock.advance(1);
+    QCOMPARE(f.status("2"), QStringLiteral("need_refresh"));
+    QCOMPARE(f.field("2", "reason"), QStringLiteral("line1_refresh_timeout"));
+    QCOMPARE(f.field("2", "line1_runtime_state"), QStringLiteral("failed"));
+    QVERIFY(!f.dm->refreshingAccountIds().contains("2"));
+  }
+
+  void line1StatusEvent() {
+    DmFixture f;
+    f.bindWith({account("1")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    f.server.pushEvent(
+        QStringLiteral("tiktok_dm_connection_status"),
+        O(R"({"account_id":"1","provider":"Commercial ","runtime_state":" Connected","credential_state":"EXPIRED","connection_count":"4"})"));
+    QTRY_COMPARE(f.status("1"), QStringLiteral("managed_by_commercial"));
+    QCOMPARE(f.field("1", "need_refresh"), QStringLiteral("false"));  // compared with case
+    QCOMPARE(f.field("1", "line1_connection_count"), QStringLiteral("0"));
+    QCOMPARE(f.field("1", "line1_runtime_state"), QStringLiteral("connected"));
+    f.server.pushEvent(
+        QStringLiteral("tiktok_dm_connection_status"),
+        O(R"({"account_id":"1","runtime_state":"failed","desired_state":"running","credential_state":"expired"})"));
+    QTRY_COMPARE(f.field("1", "need_refresh"), QStringLiteral("true"));
+  }
+
+  void accessKeyRequests() {
+    DmFixture f;
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"connected","last_heartbeat_at":"x"})")};
+    f.bindWith({account("1")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    f.clock.advance(5000);
+    f.waitIdle();
+    QCOMPARE(f.status("1"), QStringLiteral("connected"));
+    // Marker ~30 s old: a weak request is shrugged off, a strong one is not.
+    f.clock.advance(30000);
+    f.server.pushEvent(QStringLiteral("tiktok_dm_access_key_required"), O(R"({"account_id":"1","reason":"please"})"));
+    QTest::qWait(100);
+    QCOMPARE(f.status("1"), QStringLiteral("connected"));
+    QCOMPARE(f.backend.calls("1", "refresh-auth"), 0);
+    f.server.pushEvent(QStringLiteral("tiktok_dm_access_key_required"),
+                       O(R"({"account_id":"1","reason":"token expired"})"));
+    QTRY_COMPARE(f.backend.calls("1", "refresh-auth"), 1);
+    QCOMPARE(json::text(json::find(f.backend.lastBody("1", "refresh-auth"), "reason")),
+             QStringLiteral("token expired"));
+    // While refreshing, further requests are ignored.
+    f.server.pushEvent(QStringLiteral("tiktok_dm_access_key_required"), O(R"({"account_id":"1","reason":"expired"})"));
+    QTest::qWait(100);
+    QCOMPARE(f.backend.calls("1", "refresh-auth"), 1);
+  }
+
+  void weakRequestOnAnOlderConnectedLineStartsACapture() {
+    DmFixture f;
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"connected","last_heartbeat_at":"x"})")};
+    f.bindWith({account("1")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    f.backend.snapshots = {};
+    f.clock.advance(50000);
+    f.server.pushEvent(QStringLiteral("tiktok_dm_access_key_required"), O(R"({"account_id":"1"})"));
+    QTRY_COMPARE(f.backend.calls("1", "refresh-auth"), 1);
+    QCOMPARE(json::text(json::find(f.backend.lastBody("1", "refresh-auth"), "reason")),
+             QStringLiteral("服务端要求刷新 access_key"));
+  }
+
+  void unbindClearsRuntimeStateAndPendingGuard() {
+    DmFixture f;
+    f.backend.snapshots = {O(R"({"account_id":"7","connection_status":"connected"})"),
+                           O(R"({"account_id":"8","connection_status":"connected"})"),
+                           O(R"({"account_id":"9","connection_status":"connected"})")};
+    f.bindWith({account("7"), account("8"), account("9")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    startVoid(f.dm->refreshAccessKeyForAccount(QStringLiteral("8")));
+    QTRY_VERIFY(f.dm->hasRefreshGuard("8"));
+    QSignalSpy changed(f.dm, &ZazIzoVIProvider::changed);
+    f.backend.snapshots = {O(R"({"account_id":"9","connection_status":"connected"})")};
+    f.server.pushEvent(
+        QStringLiteral("cs_account_bindings_changed"),
+        O("{\"source_event\":\"cs_account_bind\",\"payload\":{\"tiktok_account_ids\":\"[\\\"7\\\",8]\"}}"));
+    f.server.pushEvent(QStringLiteral("cs_account_unbind"), O(R"({"account_id":"9"})"));
+    QTest::qWait(100);
+    QCOMPARE(changed.count(), 0);
+    f.server.pushEvent(
+        QStringLiteral("cs_account_bindings_changed"),
+        O("{\"source_event\":\" CS_ACCOUNT_UNBIND\",\"payload\":{\"tiktok_account_ids\":\"[\\\"7\\\",8]\"}}"));
+    QTRY_COMPARE(changed.count(), 1);
+    QVERIFY(!f.dm->statusEntry("7"));
+    QVERIFY(!f.dm->statusEntry("8"));
+    QVERIFY(f.dm->statusEntry("9"));
+    QCOMPARE(f.dm->connectableAccounts().size(), 1);
+    QVERIFY(!f.dm->hasRefreshGuard("8"));
+    QVERIFY(f.dm->refreshingAccountIds().isEmpty());
+    f.clock.advance(120000);
+    QVERIFY(!f.dm->statusEntry("8"));  // no timeout entry later
+  }
+
+  // ---- liveness (mended) ----------------------------------------------------------------
+
+  void passesThatOutliveTheHolderEndQuietly() {
+    DmFixture f;
+    f.bindWith({account("1"), account("2")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    // A credential reconcile and an event reconcile are waiting; a connect is in flight.
+    startVoid(f.dm->refreshAccessKeyForAccount(QStringLiteral("1")));
+    QTRY_VERIFY(f.dm->hasRefreshGuard("1"));
+    f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"), O(R"({"account_id":"2","status":"connecting"})"));
+    QTRY_COMPARE(f.status("2"), QStringLiteral("connecting"));
+    f.server.script(QStringLiteral("POST"), f.server.api(QStringLiteral("/tiktok-dm/accounts/:id/connect")),
+                    Reply::envelope(O(R"({"status":"connected"})")).withDelay(200));
+    auto reconnect = startVoid(f.dm->reconnectAccount(QStringLiteral("2")));
+    QTRY_COMPARE(f.server.requestsTo(f.server.api(QStringLiteral("/tiktok-dm/accounts/2/connect"))).size(), 1);
+
+    QSignalSpy changed(f.dm, &ZazIzoVIProvider::changed);
+    const int lists = f.backend.lists();
+    f.dm->dispose();
+    QVERIFY(!f.dm->webSocketListenersBound());
+    QCOMPARE(f.ws->handlerCount(QStringLiteral("tiktok_dm_connection_status")), 0);
+    f.clock.advance(400000);
+    QTRY_VERIFY(reconnect->done);
+    QTest::qWait(300);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(f.backend.lists(), lists);
+    QCOMPARE(f.status("2"), QStringLiteral("connecting"));
+    QCOMPARE(f.field("2", "reason"), QStringLiteral("manual_reconnect"));
+  }
+
+  void destroyedHolderWithInFlightConnect() {
+    DmFixture f;
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"ready"})")};
+    f.server.script(QStringLiteral("POST"), f.server.api(QStringLiteral("/tiktok-dm/accounts/:id/connect")),
+                    Reply::envelope(O(R"({"status":"connected"})")).withDelay(150));
+    f.accounts.list = {account("1")};
+    // A holder of its own (the window's services stay): it goes while its connect waits.
+    auto holder = std::make_unique<ZazIzoVIProvider>(*f.runtime);
+    holder->bindAccountProvider(&f.accounts);
+    QTRY_COMPARE(f.server.requestsTo(f.server.api(QStringLiteral("/tiktok-dm/accounts/1/connect"))).size(), 1);
+    holder.reset();
+    QCOMPARE(f.ws->handlerCount(QStringLiteral("tiktok_dm_connection_status")), 1);  // the window's own holder only
+    QTest::qWait(300);
+    f.clock.advance(60000);
+    QTest::qWait(50);
+  }
+};
+
+QTEST_MAIN(DmLineProviderTest)
+#include "tst_dm_line_provider.moc"
