@@ -119,15 +119,24 @@ void AccountProvider::_recomputeTotals() {
 
 const QList<Account> &AccountProvider::displayAccounts() const {
   if (_displayCache) return *_displayCache;
-  QList<Account> pinned, unpinned;
-  for (const Account &a : _accounts) (a.isPinned ? pinned : unpinned).append(a);
+  // Sort positions, not records: a record is large and copied once at the end.
+  QList<int> pinned, unpinned;
+  QList<qint64> activity(_accounts.size(), 0);
+  for (int i = 0; i < _accounts.size(); ++i) {
+    const Account &a = _accounts.at(i);
+    (a.isPinned ? pinned : unpinned).append(i);
+    activity[i] = a.lastActiveMs();
+  }
   if (_autoSortByActivity) {
     // Stable: equal activity keeps the store order (the position tie-break).
     std::stable_sort(unpinned.begin(), unpinned.end(),
-                     [](const Account &a, const Account &b) { return a.lastActiveMs() > b.lastActiveMs(); });
+                     [&activity](int a, int b) { return activity.at(a) > activity.at(b); });
   }
-  pinned.append(unpinned);
-  _displayCache = std::move(pinned);
+  QList<Account> ordered;
+  ordered.reserve(_accounts.size());
+  for (int i : pinned) ordered.append(_accounts.at(i));
+  for (int i : unpinned) ordered.append(_accounts.at(i));
+  _displayCache = std::move(ordered);
   return *_displayCache;
 }
 
