@@ -10,7 +10,9 @@
 #include "core/providers/tiktok_dm_provider.h"
 #include "core/services/api_service.h"
 #include "core/utils/dm_line_rules.h"
+#include "devbackend/demo_data.h"
 #include "devbackend/reply.h"
+#include "devbackend/route_registry.h"
 #include "realtime_fixture.h"
 
 using namespace realtime_test;
@@ -669,6 +671,28 @@ class DmLineProviderTest : public QObject {
     QVERIFY(f.dm->refreshingAccountIds().isEmpty());
     f.clock.advance(120000);
     QVERIFY(!f.dm->statusEntry("8"));  // no timeout entry later
+  }
+
+  void standInPushesLineEventsAfterAConnect() {
+    DmFixture f;
+    devbackend::DemoOptions options;
+    options.accounts = 2;
+    devbackend::DemoData demo(options);
+    QVERIFY(devbackend::RouteRegistry::install(QStringLiteral("ws_dm_lines"), f.server, demo));
+    QObject *events = f.server.findChild<QObject *>(QStringLiteral("devbackend.dm_lines"));
+    QVERIFY(events);
+    events->setProperty("eventDelayMs", 5);
+    f.bindWith({account("1")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    auto out = startVoid(f.dm->reconnectAccount(QStringLiteral("1")));
+    QTRY_VERIFY(out->done);
+    QTRY_COMPARE(f.status("1"), QStringLiteral("connected"));
+    QCOMPARE(f.field("1", "message"), QStringLiteral("TikTok WebSocket 已连接"));
+    QVERIFY(f.dm->connectedStableMarker("1"));
+    const auto pushed = f.server.sentFramesOfType(QStringLiteral("tiktok_dm_connection_status"));
+    QCOMPARE(pushed.size(), 2);
+    QCOMPARE(json::text(json::find(pushed.first().payload(), "reason")), QStringLiteral("manual_reconnect"));
   }
 
   // ---- liveness (mended) ----------------------------------------------------------------
