@@ -86,8 +86,12 @@ class ApiConversationsTest : public QObject {
 
     auto blocked = std::make_shared<std::optional<DMPermissionResult>>();
     [](ApiService &api, QString account, auto out) -> QCoro::Task<void> {
+      // The request is a named local: a braced temporary inside co_await is destroyed twice by GCC 12.
+      ApiService::CSEnsureConversationRequest request;
+      request.accountId = account;
+      request.toUserId = QStringLiteral("999");
       try {
-        co_await api.ensureCSConversation({account, QStringLiteral("999"), {}, {}, {}, {}, {}});
+        co_await api.ensureCSConversation(std::move(request));
       } catch (const DMPermissionBlockedException &e) {
         *out = e.result();
       }

@@ -285,7 +285,7 @@ class ApiHistoryTest : public QObject {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("uid");  // "" = nothing; "!" = deactivated
     QTest::newRow("status text 2065") << QByteArray(R"({"status_code":"2065","user":{"uid":"1"}})") << "!";
-    QTest::newRow("capital message") << QByteArray(R"({"status_msg":"USER DOESN'T EXIST"})") << "!";
+    QTest::newRow("capital message") << QByteArray("{\"status_msg\":\"USER DOESN\\u0027T EXIST\"}") << "!";
     QTest::newRow("empty user, data holds uid") << QByteArray(R"({"user":{},"data":{"uid":"55"}})") << "55";
     QTest::newRow("user_id only") << QByteArray(R"({"data":{"user":{"user_id":77}}})") << "77";
     QTest::newRow("no id") << QByteArray(R"({"user":{"nickname":"x"}})") << "";
@@ -307,12 +307,12 @@ class ApiHistoryTest : public QObject {
   void pictureFields_data() {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QString>("url");
-    QTest::newRow("url_list") << QByteArray(R"({"url_list":[""," https://a/b.png "]})") << "https://a/b.png";
-    QTest::newRow("tos key text") << QByteArray(R"("tos-maliva/abc")") << "";
+    QTest::newRow("url_list") << QByteArray("{\"url_list\":[\"\",\" https://a/b.png \"]}") << "https://a/b.png";
+    QTest::newRow("tos key text") << QByteArray("\"tos-maliva/abc\"") << "";
     QTest::newRow("trailing punctuation")
-        << QByteArray(R"("see (https://x/y?a=1\\u0026b=2),")") << "https://x/y?a=1&b=2";
+        << QByteArray("\"see (https://x/y?a=1\\\\u0026b=2),\"") << "https://x/y?a=1&b=2";
     QTest::newRow("uri tos") << QByteArray(R"({"uri":"tos-abc"})") << "";
-    QTest::newRow("plain text") << QByteArray(R"(" local/pic.png ")") << "local/pic.png";
+    QTest::newRow("plain text") << QByteArray("\" local/pic.png \"") << "local/pic.png";
     QTest::newRow("url member") << QByteArray(R"({"url":" u "})") << "u";
   }
 

@@ -40,7 +40,7 @@ struct ChatState {
 };
 
 QString textOf(const bj::object &o, const char *key) {
-  const bj::value *v = dj::member(o, key);
+  const bj::value *v = o.if_contains(key);
   return v ? dj::text(*v).trimmed() : QString();
 }
 
@@ -57,7 +57,7 @@ std::optional<Reply> checkTarget(DemoData &demo, qint64 accountId, const QString
 }
 
 qint64 bodyAccount(const bj::object &body) {
-  const bj::value *v = dj::member(body, "account_id");
+  const bj::value *v = body.if_contains("account_id");
   return (v && v->is_int64()) ? v->get_int64() : 0;
 }
 
@@ -97,7 +97,7 @@ DEVBACKEND_ROUTES(chat) {
                  DemoConversation *c = nullptr;
                  if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id"), &c))
                    return *refused;
-                 const bj::value *text = dj::member(body, "message");
+                 const bj::value *text = body.if_contains("message");
                  const QString message = text ? dj::text(*text) : QString();
                  QString clientId = textOf(body, "client_message_id");
                  if (clientId.isEmpty()) clientId = QStringLiteral("srv-") + QString::number(demo.nextRowId());
@@ -171,7 +171,7 @@ DEVBACKEND_ROUTES(chat) {
                  const bj::object body = r.jsonObject();
                  if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id")))
                    return *refused;
-                 const bj::value *add = dj::member(body, "add");
+                 const bj::value *add = body.if_contains("add");
                  return Reply::json(200, bj::object{{"ok", true},
                                                     {"message_id", dj::str(textOf(body, "message_id"))},
                                                     {"reaction", dj::str(textOf(body, "reaction"))},

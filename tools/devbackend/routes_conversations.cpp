@@ -71,7 +71,7 @@ qint64 queryInt(const Request &r, const char *key, qint64 fallback) {
 }
 
 QString textOf(const bj::object &o, const char *key) {
-  const bj::value *v = dj::member(o, key);
+  const bj::value *v = o.if_contains(key);
   return v ? dj::text(*v).trimmed() : QString();
 }
 
@@ -167,7 +167,8 @@ DEVBACKEND_ROUTES(conversations) {
                });
   server.route(QStringLiteral("PUT"), server.api(QStringLiteral("/cs-workstation/chat/groups/reorder")),
                [groups](const Request &r) {
-                 const bj::value *list = dj::member(r.jsonObject(), "groups");
+                 const bj::object body_list = r.jsonObject();
+                 const bj::value *list = body_list.if_contains("groups");
                  if (!list || !list->is_array())
                    return Reply::error(400, QStringLiteral("groups 无效"), QStringLiteral("invalid"));
                  for (const bj::value &item : list->get_array()) {
@@ -183,9 +184,9 @@ DEVBACKEND_ROUTES(conversations) {
                  Group *g = groups->find(r.param(QStringLiteral("id")).toLongLong());
                  if (!g) return notFound(QStringLiteral("分组"));
                  const bj::object body = r.jsonObject();
-                 if (dj::member(body, "name")) g->name = textOf(body, "name");
-                 if (dj::member(body, "color")) g->color = textOf(body, "color");
-                 if (const bj::value *c = dj::member(body, "is_collapsed"); c && c->is_bool())
+                 if (body.if_contains("name")) g->name = textOf(body, "name");
+                 if (body.if_contains("color")) g->color = textOf(body, "color");
+                 if (const bj::value *c = body.if_contains("is_collapsed"); c && c->is_bool())
                    g->collapsed = c->get_bool();
                  return Reply::envelope(bj::object{{"group", g->toJson()}});
                });
@@ -200,7 +201,8 @@ DEVBACKEND_ROUTES(conversations) {
                [groups](const Request &r) {
                  Group *g = groups->find(r.param(QStringLiteral("id")).toLongLong());
                  if (!g) return notFound(QStringLiteral("分组"));
-                 const bj::value *list = dj::member(r.jsonObject(), "members");
+                 const bj::object body_list = r.jsonObject();
+                 const bj::value *list = body_list.if_contains("members");
                  if (!list || !list->is_array())
                    return Reply::error(400, QStringLiteral("members 无效"), QStringLiteral("invalid"));
                  for (const bj::value &item : list->get_array()) {
@@ -245,7 +247,7 @@ DEVBACKEND_ROUTES(conversations) {
                  server.api(QStringLiteral("/accounts/messages/conversation-requests/") + QLatin1String(action)),
                  [&demo](const Request &r) {
                    const bj::object body = r.jsonObject();
-                   const bj::value *account = dj::member(body, "account_id");
+                   const bj::value *account = body.if_contains("account_id");
                    if (!account || !account->is_int64() || !demo.account(account->get_int64()))
                      return Reply::error(400, QStringLiteral("account_id 无效"), QStringLiteral("invalid_account"));
                    return Reply::json(200, bj::object{{"status_code", 0},

@@ -116,8 +116,8 @@ DEVBACKEND_ROUTES(quick_replies) {
   });
   server.route(QStringLiteral("POST"), server.api(qr + QStringLiteral("/batch-status")), [state](const Request &r) {
     const bj::object body = r.jsonObject();
-    const bj::value *ids = dj::member(body, "ids");
-    const bj::value *active = dj::member(body, "is_active");
+    const bj::value *ids = body.if_contains("ids");
+    const bj::value *active = body.if_contains("is_active");
     if (!ids || !ids->is_array() || !active || !active->is_bool())
       return Reply::error(400, QStringLiteral("参数无效"), QStringLiteral("invalid"));
     qint64 affected = 0;
@@ -206,10 +206,10 @@ DEVBACKEND_ROUTES(quick_replies) {
   });
   server.route(QStringLiteral("PUT"), server.api(card), [cardOf, &server](const Request &r) {
     const bj::object body = r.jsonObject();
-    const bj::value *accountValue = dj::member(body, "account_id");
+    const bj::value *accountValue = body.if_contains("account_id");
     bj::object *stored = cardOf(accountValue ? dj::text(*accountValue) : QString(), r.param(QStringLiteral("id")));
     if (!stored) return missing(QStringLiteral("会话"));
-    const bj::value *version = dj::member(body, "version");
+    const bj::value *version = body.if_contains("version");
     const qint64 current = dj::integer(stored->at("version"));
     if (!version || dj::integer(*version) != current) {
       return Reply::json(

@@ -135,7 +135,8 @@ DEVBACKEND_ROUTES(relationships) {
                [state, accountOf, noAccount](const Request &r) {
                  const auto *account = accountOf(r);
                  if (!account) return noAccount();
-                 const bj::value *target = dj::member(r.jsonObject(), "target_user_id");
+                 const bj::object body_target = r.jsonObject();
+                 const bj::value *target = body_target.if_contains("target_user_id");
                  const QString uid = target ? dj::text(*target).trimmed() : QString();
                  if (uid.isEmpty())
                    return Reply::error(400, QStringLiteral("target_user_id 不能为空"), QStringLiteral("invalid"));

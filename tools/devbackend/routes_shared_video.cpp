@@ -124,11 +124,11 @@ DEVBACKEND_ROUTES(shared_video) {
                [&demo, state](const Request &r) {
                  if (auto refused = checkAccess(demo, r)) return *refused;
                  const bj::object body = r.jsonObject();
-                 const bj::value *text = dj::member(body, "text");
+                 const bj::value *text = body.if_contains("text");
                  const QString t = text ? dj::text(*text).trimmed() : QString();
                  if (t.isEmpty())
                    return Reply::error(400, QStringLiteral("评论内容不能为空"), QStringLiteral("invalid_text"));
-                 const bj::value *reply = dj::member(body, "reply_id");
+                 const bj::value *reply = body.if_contains("reply_id");
                  Comment c{QStringLiteral("new-") + QString::number(state->nextId++),
                            t,
                            QStringLiteral("me"),

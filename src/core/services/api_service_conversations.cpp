@@ -180,44 +180,58 @@ QCoro::Task<void> ApiService::removeCSConversationGroupMember(QString accountId,
   }
 }
 
-QCoro::Task<json::object> ApiService::ensureCSConversation(CSEnsureConversationRequest request) {
+namespace {
+
+// The request of ensureCSConversation once its arguments are checked: the account id and
+// the body, built outside the coroutine.
+QCoro::Task<json::object> ensureConversationRequest(ApiService &api, ApiRequest r) {
   const QString action = QStringLiteral("确保会话失败");
-  const QString account = request.accountId.trimmed();
-  const QString userId = request.toUserId.trimmed();
-  if (account.isEmpty() || userId.isEmpty()) throw AppException(QStringLiteral("建会话参数不完整"));
   try {
-    ApiRequest r;
-    r.method = "POST";
-    r.path =
-        http_path::join({QStringLiteral("cs-workstation"), QStringLiteral("chat"), QStringLiteral("accounts"),
-                         http_path::pathSegment(account), QStringLiteral("conversations"), QStringLiteral("ensure")});
-    json::object body;
-    body["to_user_id"] = json::str(userId);
-    auto optional = [&body](const char *key, const std::optional<QString> &value) {
-      if (!value) return;
-      if (const QString t = value->trimmed(); !t.isEmpty()) body[key] = json::str(t);
-    };
-    optional("sec_uid", request.secUid);
-    optional("unique_id", request.uniqueId);
-    optional("nickname", request.nickname);
-    optional("avatar", request.avatar);
-    optional("entry_source", request.entrySource);
-    r.json = std::move(body);
-    HttpResponse reply = co_await send(std::move(r));
-    const json::object map = asStringDynamicMap(reply.body);
+    HttpResponse reply = co_await api.send(std::move(r));
+    const json::object map = ApiService::asStringDynamicMap(reply.body);
     json::object data = member(map, "data");
     if (!data.empty()) co_return data;
-    const std::optional<QString> backend = backendErrorText(map);
-    throw AppException(backend ? *backend : action);
+    throw AppException(ApiService::backendErrorText(map).value_or(action));
   } catch (const HttpFailure &failure) {
-    if (failure.status() == 409 && failure.response()) {
-      const json::object permission = member(asStringDynamicMap(failure.response()->body), "dm_permission");
-      if (!permission.empty()) throw DMPermissionBlockedException(DMPermissionResult::fromJson(permission));
-    }
-    throw AppException(resolveHttpFailureMessage(failure, action));
+    json::object permission;
+    if (failure.status() == 409 && failure.response())
+      permission = member(ApiService::asStringDynamicMap(failure.response()->body), "dm_permission");
+    if (!permission.empty()) throw DMPermissionBlockedException(DMPermissionResult::fromJson(permission));
+    throw AppException(ApiService::resolveHttpFailureMessage(failure, action));
   } catch (...) {
-    throw standardFailure(std::current_exception(), action);
+    throw ApiService::standardFailure(std::current_exception(), action);
   }
+}
+
+}  // namespace
+
+QCoro::Task<json::object> ApiService::ensureCSConversation(CSEnsureConversationRequest request) {
+  const QString account = request.accountId.trimmed();
+  const QString userId = request.toUserId.trimmed();
+  if (account.isEmpty() || userId.isEmpty()) {
+    return [](QString message) -> QCoro::Task<json::object> {
+      throw AppException(message);
+      co_return json::object();
+    }(QStringLiteral("建会话参数不完整"));
+  }
+  ApiRequest r;
+  r.method = "POST";
+  r.path =
+      http_path::join({QStringLiteral("cs-workstation"), QStringLiteral("chat"), QStringLiteral("accounts"),
+                       http_path::pathSegment(account), QStringLiteral("conversations"), QStringLiteral("ensure")});
+  json::object body;
+  body["to_user_id"] = json::str(userId);
+  auto optional = [&body](const char *key, const std::optional<QString> &value) {
+    if (!value) return;
+    if (const QString t = value->trimmed(); !t.isEmpty()) body[key] = json::str(t);
+  };
+  optional("sec_uid", request.secUid);
+  optional("unique_id", request.uniqueId);
+  optional("nickname", request.nickname);
+  optional("avatar", request.avatar);
+  optional("entry_source", request.entrySource);
+  r.json = std::move(body);
+  return ensureConversationRequest(*this, std::move(r));
 }
 
 QCoro::Task<json::object> ApiService::approveConversationRequest(QString accountId, QString conversationId,

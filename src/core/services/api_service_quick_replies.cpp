@@ -154,7 +154,8 @@ QCoro::Task<qint64> ApiService::batchUpdateCSQuickReplyStatus(QList<qint64> ids,
     HttpResponse reply = co_await send(std::move(r));
     const json::object map = ensureResponseMap(reply.body, action);
     if (!isSuccess(map)) throw refusal(map, action);
-    const json::value *affected = json::find(dataMap(map), "affected");
+    const json::object data = dataMap(map);
+    const json::value *affected = json::find(data, "affected");
     if (!affected) co_return 0;
     if (affected->is_int64()) co_return affected->get_int64();
     if (affected->is_uint64()) co_return qint64(affected->get_uint64());
