@@ -77,14 +77,14 @@ Window {
         delegate: MouseArea {
             required property var modelData
             readonly property int grip: 5
-            readonly property bool left: modelData.edges & Qt.LeftEdge
-            readonly property bool right: modelData.edges & Qt.RightEdge
-            readonly property bool top: modelData.edges & Qt.TopEdge
-            readonly property bool bottom: modelData.edges & Qt.BottomEdge
-            x: right ? window.width - grip * (top || bottom ? 2 : 1) : 0
-            y: bottom ? window.height - grip * (left || right ? 2 : 1) : 0
-            width: (left || right) ? grip * ((top || bottom) ? 2 : 1) : window.width
-            height: (top || bottom) ? grip * ((left || right) ? 2 : 1) : window.height
+            readonly property bool onLeft: modelData.edges & Qt.LeftEdge
+            readonly property bool onRight: modelData.edges & Qt.RightEdge
+            readonly property bool onTop: modelData.edges & Qt.TopEdge
+            readonly property bool onBottom: modelData.edges & Qt.BottomEdge
+            x: onRight ? window.width - grip * (onTop || onBottom ? 2 : 1) : 0
+            y: onBottom ? window.height - grip * (onLeft || onRight ? 2 : 1) : 0
+            width: (onLeft || onRight) ? grip * ((onTop || onBottom) ? 2 : 1) : window.width
+            height: (onTop || onBottom) ? grip * ((onLeft || onRight) ? 2 : 1) : window.height
             cursorShape: modelData.cursor
             acceptedButtons: Qt.LeftButton
             onPressed: window.startSystemResize(modelData.edges)

@@ -1,5 +1,8 @@
 // The bootstrap's real steps: the window's preference stores, the stored locale, the
 // texts and the core services.
+#include <QLocale>
+
+#include "core/providers/app_locale_provider.h"
 #include "core/services/app_initializer.h"
 #include "core/services/global_prefs.h"
 #include "core/services/scoped_prefs.h"
@@ -18,7 +21,13 @@ WindowBootstrap::Steps WindowBootstrap::defaultSteps() {
   steps.readStoredLocale = [](WindowRuntime &runtime) -> QCoro::Task<QString> {
     co_return runtime.service<GlobalPrefs>().getString(QStringLiteral("app_locale")).value_or(QString());
   };
-  steps.bindTexts = [](WindowRuntime &, const QString &) {};
+  // The window's locale holder binds the texts of its locale as it is made; the root takes
+  // this same holder as its second state holder.
+  steps.bindTexts = [](WindowRuntime &runtime, const QString &locale) {
+    const QLocale initial =
+        locale == QLatin1String("en") ? QLocale(QLocale::English) : QLocale(QLocale::Chinese, QLocale::China);
+    runtime.provide(std::make_unique<AppLocaleProvider>(runtime, initial));
+  };
   steps.configureCoreServices = [](WindowRuntime &runtime) {
     runtime.service<AppInitializer>().configureCoreServices();
   };

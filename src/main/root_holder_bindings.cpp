@@ -1,19 +1,38 @@
-// How the window root makes and feeds each of its state holders. Each slot names the class
-// that holds that state; a slot whose holder is not part of the build yet makes nothing,
-// and the root stands in with an empty object so screens keep working.
+// How the window root makes and feeds each of its state holders. The holders other code
+// reaches through the window's runtime are the window's single instances (kept by the
+// runtime); the root makes them on first read, feeds them and disposes them with itself.
+#include <QLocale>
+
+#include "core/navigation/app_navigator.h"
+#include "core/providers/account_provider.h"
 #include "core/providers/app_connectivity_provider.h"
+#include "core/providers/app_locale_provider.h"
+#include "core/providers/auth_provider.h"
 #include "core/providers/cs_statistics_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/session_provider.h"
+#include "core/providers/settings_provider.h"
 #include "core/providers/system_monitor_provider.h"
+#include "core/providers/theme_provider.h"
+#include "core/providers/tiktok_dm_provider.h"
 #include "core/providers/update_provider.h"
+#include "core/providers/websocket_provider.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/utils/logging.h"
+#include "core/window/window_runtime.h"
 #include "main/zir_ada_davov.h"
 
 namespace {
 
 template <class T>
-QObject *make(WindowRuntime &runtime) {
-  return new T(runtime);
+QObject *windowInstance(ZirAdaDAVov &root) {
+  return &root.runtime().service<T>();
+}
+
+template <class T>
+void disposeAs(QObject *holder) {
+  if (auto *typed = qobject_cast<T *>(holder)) typed->dispose();
 }
 
 // The operator session as the update steps see it.
@@ -23,70 +42,183 @@ struct AuthView {
   bool canViewStatistics = false;
 };
 
-AuthView authView(ZirAdaDAVov &) { return {}; }
-
-bool notificationsEnabled(ZirAdaDAVov &) { return true; }
+AuthView authView(ZirAdaDAVov &root) {
+  AuthView view;
+  auto *auth = root.existingAs<AuthProvider>(ZirAdaDAVov::Auth);
+  if (!auth) return view;
+  view.signedIn = auth->isSignedIn();
+  if (auth->user()) view.operatorId = auth->user()->id();
+  view.canViewStatistics = auth->canViewStatistics();
+  return view;
+}
 
 }  // namespace
 
 ZirAdaDAVov::Bindings ZirAdaDAVov::defaultBindings() {
   Bindings b;
-  b[Theme] = {holderName(Theme), {}, nullptr, nullptr, nullptr};
-  b[Locale] = {holderName(Locale), {}, nullptr, nullptr, nullptr};
-  b[Settings] = {holderName(Settings), {}, nullptr, nullptr, nullptr};
-  b[Auth] = {holderName(Auth), {Settings, Theme, Locale}, nullptr, [](ZirAdaDAVov &, QObject *) {}, nullptr};
-  b[Account] = {holderName(Account), {Auth}, nullptr, [](ZirAdaDAVov &, QObject *) {}, nullptr};
+  b[Theme] = {holderName(Theme), {}, windowInstance<ThemeProvider>, nullptr, disposeAs<ThemeProvider>, false};
+  b[Locale] = {holderName(Locale),
+               {},
+               [](ZirAdaDAVov &root) -> QObject * {
+                 WindowRuntime &rt = root.runtime();
+                 const QLocale initial = root.initialLocale() == QLatin1String("en")
+                                             ? QLocale(QLocale::English)
+                                             : QLocale(QLocale::Chinese, QLocale::China);
+                 rt.provide(std::make_unique<AppLocaleProvider>(rt, initial));
+                 auto *locale = &rt.service<AppLocaleProvider>();
+                 runDetached(locale->initialize(), QStringLiteral("AppLocaleProvider.initialize"));
+                 return locale;
+               },
+               nullptr,
+               nullptr,
+               false};
+  b[Settings] = {holderName(Settings), {}, windowInstance<SettingsProvider>, nullptr, nullptr, false};
+  b[Auth] = {holderName(Auth),
+             {Settings, Theme, Locale},
+             [](ZirAdaDAVov &root) -> QObject * {
+               auto *auth = &root.runtime().service<AuthProvider>();
+               QPointer<WindowRuntime> rt(&root.runtime());
+               // The return to the login page goes through the window's navigator.
+               auth->setLoginNavigator([rt] {
+                 if (!rt) return false;
+                 AppNavigator::of(*rt).replaceAll(QStringLiteral("login"));
+                 return true;
+               });
+               QPointer<ZirAdaDAVov> self(&root);
+               auth->setTeardownSteps(
+                   [self] {
+                     if (!self) return;
+                     if (auto *monitor = self->existingAs<SystemMonitorProvider>(SystemMonitor))
+                       monitor->syncAuthScope(false);
+                   },
+                   {});
+               return auth;
+             },
+             [](ZirAdaDAVov &root, QObject *self) {
+               auto *auth = qobject_cast<AuthProvider *>(self);
+               if (!auth) return;
+               auth->bindPreferenceProviders(root.existingAs<AppLocaleProvider>(Locale),
+                                             root.existingAs<SettingsProvider>(Settings),
+                                             root.existingAs<ThemeProvider>(Theme));
+             },
+             disposeAs<AuthProvider>,
+             false};
+  b[Account] = {holderName(Account),
+                {Auth},
+                windowInstance<AccountProvider>,
+                [](ZirAdaDAVov &root, QObject *self) {
+                  auto *accounts = qobject_cast<AccountProvider *>(self);
+                  if (!accounts) return;
+                  const AuthView auth = authView(root);
+                  accounts->syncAuthScope(auth.operatorId, auth.signedIn);
+                  if (auto *authProvider = root.existingAs<AuthProvider>(Auth))
+                    authProvider->setAccountProvider(accounts);
+                },
+                disposeAs<AccountProvider>,
+                false};
   b[Statistics] = {holderName(Statistics),
                    {Auth},
-                   make<CSStatisticsProvider>,
+                   windowInstance<CSStatisticsProvider>,
                    [](ZirAdaDAVov &root, QObject *self) {
                      const AuthView auth = authView(root);
                      if (auto *stats = qobject_cast<CSStatisticsProvider *>(self))
                        stats->syncAuthScope(auth.canViewStatistics, auth.operatorId, auth.signedIn);
                    },
-                   [](QObject *self) {
-                     if (auto *stats = qobject_cast<CSStatisticsProvider *>(self)) stats->dispose();
-                   }};
-  b[DmLine] = {holderName(DmLine), {Settings, Account}, nullptr, [](ZirAdaDAVov &, QObject *) {}, nullptr};
-  b[Session] = {holderName(Session), {}, make<SessionProvider>, nullptr, nullptr};
-  b[WebSocket] = {holderName(WebSocket), {}, nullptr, nullptr, nullptr};
-  b[Connectivity] = {holderName(Connectivity), {}, make<AppConnectivityProvider>, nullptr, [](QObject *self) {
-                       if (auto *p = qobject_cast<AppConnectivityProvider *>(self)) p->dispose();
-                     }};
+                   disposeAs<CSStatisticsProvider>,
+                   false};
+  b[DmLine] = {holderName(DmLine),
+               {Settings, Account},
+               windowInstance<ZazIzoVIProvider>,
+               [](ZirAdaDAVov &root, QObject *self) {
+                 auto *lines = qobject_cast<ZazIzoVIProvider *>(self);
+                 if (!lines) return;
+                 lines->bindSettingsProvider(root.existing(Settings));
+                 lines->bindAccountProvider(root.existingAs<AccountProvider>(Account));
+               },
+               disposeAs<ZazIzoVIProvider>,
+               false};
+  b[Session] = {holderName(Session), {}, windowInstance<SessionProvider>, nullptr, nullptr, false};
+  b[WebSocket] = {holderName(WebSocket),        {},   windowInstance<WebSocketProvider>, nullptr,
+                  disposeAs<WebSocketProvider>, false};
+  b[Connectivity] = {holderName(Connectivity),           {},   windowInstance<AppConnectivityProvider>, nullptr,
+                     disposeAs<AppConnectivityProvider>, false};
   b[SystemMonitor] = {holderName(SystemMonitor),
                       {Auth},
-                      make<SystemMonitorProvider>,
+                      windowInstance<SystemMonitorProvider>,
                       [](ZirAdaDAVov &root, QObject *self) {
                         if (auto *monitor = qobject_cast<SystemMonitorProvider *>(self))
                           monitor->syncAuthScope(authView(root).signedIn);
                       },
-                      nullptr};
-  b[Update] = {holderName(Update), {}, make<UpdateProvider>, nullptr, nullptr};
+                      nullptr,
+                      false};
+  b[Update] = {holderName(Update), {}, windowInstance<UpdateProvider>, nullptr, nullptr, false};
   b[Message] = {holderName(Message),
                 {Settings, Account},
-                make<MessageProvider>,
+                windowInstance<MessageProvider>,
                 [](ZirAdaDAVov &root, QObject *self) {
                   auto *messages = qobject_cast<MessageProvider *>(self);
                   if (!messages) return;
-                  messages->syncNotificationSettings(notificationsEnabled(root));
-                  messages->bindAccountProvider(root.existing(Account), false);
+                  const auto *settings = root.existingAs<SettingsProvider>(Settings);
+                  messages->syncNotificationSettings(settings ? settings->notificationEnabled() : true);
+                  auto *accounts = root.existingAs<AccountProvider>(Account);
+                  messages->bindAccountProvider(accounts, accounts && !accounts->accounts().isEmpty());
                 },
-                nullptr};
+                nullptr,
+                false};
   return b;
 }
 
+namespace {
+
+QCoro::Task<bool> manualReconnect(QPointer<ZirAdaDAVov> root) {
+  // Up to three attempts: the first forces the realtime channel to reconnect, the next
+  // two wait 900 ms and 1800 ms and connect it only when it is not connected.
+  static constexpr int kWaitsMs[] = {600, 900, 1800};
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!root) co_return false;
+    auto *ws = root->holderAs<WebSocketProvider>(ZirAdaDAVov::WebSocket);
+    if (!ws) co_return false;
+    if (attempt == 0) {
+      ws->forceReconnectWithStoredToken();
+      co_await root->runtime().clock().sleep(kWaitsMs[0]);
+    } else {
+      co_await root->runtime().clock().sleep(kWaitsMs[attempt]);
+      if (!root) co_return false;
+      if (!ws->isConnected() && ws->connectionStateName() != QLatin1String("connecting")) ws->connectWithStoredToken();
+    }
+    if (!root) co_return false;
+    if (ws->isConnected()) co_return true;
+  }
+  co_return false;
+}
+
+}  // namespace
+
 ZirAdaDAVov::SessionHooks ZirAdaDAVov::defaultSessionHooks() {
   SessionHooks hooks;
-  hooks.restore = [](ZirAdaDAVov &) -> QCoro::Task<void> { co_return; };
+  hooks.restore = [](ZirAdaDAVov &root) -> QCoro::Task<void> {
+    auto *messages = root.holderAs<MessageProvider>(Message);
+    if (auto *auth = root.holderAs<AuthProvider>(Auth)) co_await auth->init(messages);
+  };
   hooks.signedIn = [](ZirAdaDAVov &root) { return authView(root).signedIn; };
-  hooks.signOut = [](ZirAdaDAVov &) -> QCoro::Task<void> { co_return; };
-  hooks.reconnect = [](ZirAdaDAVov &) -> QCoro::Task<bool> { co_return false; };
+  hooks.signOut = [](ZirAdaDAVov &root) -> QCoro::Task<void> {
+    if (auto *auth = root.holderAs<AuthProvider>(Auth)) co_await auth->logout();
+  };
+  hooks.reconnect = [](ZirAdaDAVov &root) -> QCoro::Task<bool> {
+    co_return co_await manualReconnect(QPointer<ZirAdaDAVov>(&root));
+  };
   return hooks;
 }
 
 ZirAdaDAVov::ShellHooks ZirAdaDAVov::defaultShellHooks() {
   ShellHooks hooks;
-  hooks.isEnglish = [](ZirAdaDAVov &root) { return root.initialLocale() == QLatin1String("en"); };
-  hooks.themeMode = [](ZirAdaDAVov &) { return QStringLiteral("system"); };
+  hooks.isEnglish = [](ZirAdaDAVov &root) {
+    auto *locale = root.existingAs<AppLocaleProvider>(Locale);
+    return locale ? locale->isEnglish() : root.initialLocale() == QLatin1String("en");
+  };
+  hooks.themeMode = [](ZirAdaDAVov &root) {
+    auto *theme = root.existingAs<ThemeProvider>(Theme);
+    return theme ? theme->themeModeName() : QStringLiteral("system");
+  };
   return hooks;
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -10,7 +11,9 @@
 #include <mutex>
 
 #include "core/services/app_initializer.h"
+#include "core/services/crash_reporter.h"
 #include "core/services/startup_task_runner.h"
+#include "core/theme/app_theme_qml.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/crash_hook.h"
@@ -81,6 +84,8 @@ WindowContext *windowContextOf(QQmlEngine *engine) {
 void WindowBootstrap::installGlobalErrorHandlers() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Reports go to the process's crash log from now on.
+    CrashReporter::instance().install();
     g_previousHandler = qInstallMessageHandler(frameworkMessageHandler);
     g_previousTerminate = std::set_terminate(lastChanceTerminate);
   });
@@ -144,6 +149,14 @@ bool WindowBootstrap::start() {
     return false;
   }
   _window = window;
+  // The window's theme before any preference is read: the desktop's own light or dark
+  // look, or the mode forced for a preview.
+  const int themeType = qmlTypeId("Ravovod", 1, 0, "AppTheme");
+  if (auto *theme = themeType >= 0 ? _runtime.engine()->singletonInstance<AppThemeQml *>(themeType) : nullptr) {
+    theme->setSystemDark(QGuiApplication::palette().window().color().lightness() < 128);
+    const QString forced = qEnvironmentVariable("RAVOVOD_THEME").trimmed().toLower();
+    if (!forced.isEmpty()) theme->setMode(forced);
+  }
   connect(window, SIGNAL(retryRequested()), this, SLOT(retry()));
   connect(window, &QQuickWindow::frameSwapped, this, &WindowBootstrap::onFirstFrame, Qt::QueuedConnection);
   showStage(Stage::placeholder);

@@ -60,7 +60,7 @@ ZirAdaDAVov::~ZirAdaDAVov() {
     } catch (const std::exception &e) {
       crash::report(QStringLiteral("root.dispose"), exceptionText(e));
     }
-    delete h;
+    if (_owned[which]) delete h;
   }
 }
 
@@ -97,14 +97,16 @@ void ZirAdaDAVov::create(Holder which) {
   const Binding &binding = _bindings[which];
   QObject *made = nullptr;
   try {
-    if (binding.create) made = binding.create(_runtime);
+    if (binding.create) made = binding.create(*this);
   } catch (const std::exception &e) {
     crash::report(QStringLiteral("root.create:") + holderName(which), exceptionText(e));
   }
+  _owned[which] = binding.ownedByRoot;
   if (!made) {
     // A holder that cannot be made still answers reads (with nothing), so that screens
     // keep working with what exists.
     made = new QObject();
+    _owned[which] = true;
   }
   if (made->objectName().isEmpty()) made->setObjectName(holderName(which));
   _holders[which] = made;
@@ -167,7 +169,7 @@ void ZirAdaDAVov::runUpdate(Holder which) {
 }
 
 bool ZirAdaDAVov::isEnglish() {
-  if (_shell.isEnglish && _holders[Locale]) return _shell.isEnglish(*this);
+  if (_shell.isEnglish && holder(Locale)) return _shell.isEnglish(*this);
   return _initialLocale == QLatin1String("en");
 }
 
@@ -179,7 +181,7 @@ QString ZirAdaDAVov::appTitle() { return productTitle(isEnglish()); }
 
 QString ZirAdaDAVov::themeMode() {
   if (!_previewTheme.isEmpty()) return _previewTheme;
-  if (_shell.themeMode && _holders[Theme]) return _shell.themeMode(*this);
+  if (_shell.themeMode && holder(Theme)) return _shell.themeMode(*this);
   return QStringLiteral("system");
 }
 

@@ -61,13 +61,16 @@ class ZirAdaDAVov : public QObject {
     HolderCount
   };
 
-  // How one holder is made, fed and released. `feeders` are earlier holders.
+  // How one holder is made, fed and released. `feeders` are earlier holders. A holder the
+  // root made itself is deleted with the root; one that is the window's single instance
+  // (kept by the runtime, where services also find it) is only disposed.
   struct Binding {
     QString name;
     std::vector<Holder> feeders;
-    std::function<QObject *(WindowRuntime &)> create;
+    std::function<QObject *(ZirAdaDAVov &)> create;
     std::function<void(ZirAdaDAVov &, QObject *)> update;
     std::function<void(QObject *)> dispose;
+    bool ownedByRoot = true;
   };
   using Bindings = std::array<Binding, HolderCount>;
 
@@ -176,6 +179,7 @@ class ZirAdaDAVov : public QObject {
   SessionHooks _session;
   ShellHooks _shell;
   std::array<QObject *, HolderCount> _holders{};
+  std::array<bool, HolderCount> _owned{};
   std::array<bool, HolderCount> _watched{};
   std::array<bool, HolderCount> _dirty{};
   std::vector<Holder> _creationOrder;

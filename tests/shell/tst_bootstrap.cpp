@@ -54,6 +54,14 @@ WindowBootstrap::Steps testSteps(Clock &clock, Counters &c) {
   return s;
 }
 
+// The desktop steps after the first frame end with the service configuration and the
+// proxy probe; these tests keep both local.
+void quietInitializer(WindowRuntime &rt) {
+  AppInitializer::Steps steps;
+  steps.probeProxy = []() -> QCoro::Task<void> { co_return; };
+  rt.service<AppInitializer>().setSteps(steps);
+}
+
 void click(QObject *root, const QString &name) {
   QObject *button = qmltest::find(root, name);
   QVERIFY2(button, qPrintable(name));
@@ -72,6 +80,7 @@ class BootstrapTest : public QObject {
     WindowRuntime rt(AppWindowScope::primary(), &clock);
     Counters c;
     c.prepareDelayMs = 50;
+    quietInitializer(rt);
     auto &boot = rt.service<WindowBootstrap>();
     boot.setSteps(testSteps(clock, c));
     QVERIFY(boot.start());
@@ -99,6 +108,7 @@ class BootstrapTest : public QObject {
     crash::setSink([&](const crash::Report &r) { reports << r.source + "|" + r.error; });
     Counters c;
     c.failuresLeft = 1;
+    quietInitializer(rt);
     auto &boot = rt.service<WindowBootstrap>();
     boot.setSteps(testSteps(clock, c));
     QVERIFY(boot.start());
@@ -130,6 +140,7 @@ class BootstrapTest : public QObject {
     crash::setSink([](const crash::Report &) {});
     Counters c;
     c.failuresLeft = 2;
+    quietInitializer(rt);
     auto &boot = rt.service<WindowBootstrap>();
     boot.setSteps(testSteps(clock, c));
     boot.start();
@@ -162,6 +173,7 @@ class BootstrapTest : public QObject {
     Counters c;
     c.storedLocale = stored;
     c.localeThrows = throws;
+    quietInitializer(rt);
     auto &boot = rt.service<WindowBootstrap>();
     boot.setSteps(testSteps(clock, c));
     runDetached(boot.bootstrap(), "test");
@@ -207,6 +219,7 @@ class BootstrapTest : public QObject {
     scope.storageNamespace = QStringLiteral("player");
     WindowRuntime rt(scope, &clock);
     Counters c;
+    quietInitializer(rt);
     auto &boot = rt.service<WindowBootstrap>();
     boot.setSteps(testSteps(clock, c));
     runDetached(boot.bootstrap(), "test");

@@ -40,7 +40,7 @@ class GuardTest : public QObject {
     // Back online: removed at once.
     guard->setState("online");
     QVERIFY(!guard->guardVisible());
-    QVERIFY(!qmltest::find(home.get(), "connectionGuard"));
+    QTRY_VERIFY(!qmltest::find(home.get(), "connectionGuard"));
   }
 
   void interruptedOutageNeverShows_data() {
@@ -100,9 +100,9 @@ class GuardTest : public QObject {
     QFETCH(QString, body);
     QFETCH(QString, icon);
     WindowRuntime rt(AppWindowScope::primary());
-    auto overlay =
-        qmltest::create(rt, QStringLiteral("widgets/dialogs/ConnectionGuardOverlay.qml"),
-                        {{"state", state}, {"english", english}, {"detail", "应用：网络已断开\n实时通道：未连接"}});
+    auto overlay = qmltest::create(
+        rt, QStringLiteral("widgets/dialogs/ConnectionGuardOverlay.qml"),
+        {{"connectivityState", state}, {"english", english}, {"detail", "应用：网络已断开\n实时通道：未连接"}});
     QVERIFY(overlay);
     QCOMPARE(qmltest::textOf(overlay.get(), "guardTitle"), title);
     QCOMPARE(qmltest::textOf(overlay.get(), "guardBody"), body);

@@ -40,7 +40,7 @@ struct Recording {
       ZirAdaDAVov::Binding b;
       b.name = name;
       b.feeders = defaults[i].feeders;
-      b.create = [this, name](WindowRuntime &) -> QObject * {
+      b.create = [this, name](ZirAdaDAVov &) -> QObject * {
         log << "make " + name;
         return new FakeHolder(name, &log);
       };

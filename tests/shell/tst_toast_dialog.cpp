@@ -198,7 +198,8 @@ class ToastDialogTest : public QObject {
     } else {
       click(overlay.get(), choice);
     }
-    QCOMPARE(result, expected);
+    QVERIFY(DialogHelper::of(rt).dialogs().isEmpty());
+    QTRY_COMPARE(result, expected);  // the awaiting caller resumes on the event loop
   }
 
   void loadingDialogUntilDismissed() {
@@ -236,7 +237,7 @@ class ToastDialogTest : public QObject {
     QMetaObject::invokeMethod(item.get(), "ask");
     const int id2 = DialogHelper::of(rt).dialogs().first().toMap().value("id").toInt();
     DialogHelper::of(rt).answer(id2, QStringLiteral("cancel"));
-    QCOMPARE(item->property("answer").toBool(), false);
+    QCOMPARE(item->property("answer"), QVariant(false));
   }
 };
 

@@ -4,6 +4,7 @@
 #include "core/services/desktop_resource_proxy_service.h"
 #include "core/services/startup_task_runner.h"
 #include "core/services/update_service.h"
+#include "core/services/websocket_service.h"
 #include "core/utils/logging.h"
 #include "core/window/window_runtime.h"
 
@@ -14,8 +15,9 @@ AppInitializer::Steps AppInitializer::defaultSteps(WindowRuntime &runtime) {
   Steps steps;
   steps.loadConfig = [rt] { rt->service<AppConfig>(); };
   steps.configureWebSocket = [rt] {
-    // The realtime channel reads its base from the window's AppConfig when it connects.
-    return rt->service<AppConfig>().wsBaseUrl();
+    const QString base = rt->service<AppConfig>().wsBaseUrl();
+    rt->service<WebSocketService>().configure(base);
+    return base;
   };
   steps.configureUpdates = [rt] {
     const QString url = rt->service<AppConfig>().updateServerUrl();

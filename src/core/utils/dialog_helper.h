@@ -87,7 +87,7 @@ class AppDialog : public QObject {
   QML_ELEMENT
   QML_SINGLETON
  public:
-  explicit AppDialog(WindowRuntime *runtime = nullptr, QObject *parent = nullptr);
+  explicit AppDialog(WindowRuntime *runtime, QObject *parent = nullptr);
   static AppDialog *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
   // `context`: any object of the calling screen (or the window runtime).

@@ -38,7 +38,6 @@ Item {
         scale: icon.size / 24
         transformOrigin: Item.TopLeft
         antialiasing: true
-        preferredRendererType: Shape.CurveRenderer
 
         ShapePath {
             strokeColor: icon.color

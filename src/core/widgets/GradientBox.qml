@@ -34,7 +34,6 @@ Item {
     Shape {
         anchors.fill: parent
         antialiasing: true
-        preferredRendererType: Shape.CurveRenderer
 
         ShapePath {
             id: outline

@@ -17,7 +17,6 @@ Item {
         id: ring
         anchors.fill: parent
         antialiasing: true
-        preferredRendererType: Shape.CurveRenderer
 
         ShapePath {
             strokeColor: spinner.color

@@ -111,8 +111,8 @@ Item {
             anchors.fill: parent
             active: guardState.guardVisible
             sourceComponent: ConnectionGuardOverlay {
-                state: home.connectivityState === "online" && home.root && home.root.previewScreen === "guard"
-                       ? "offline" : home.connectivityState
+                connectivityState: guardState.state === "online" && home.root && home.root.previewScreen === "guard"
+                                   ? "offline" : guardState.state
                 english: home.english
                 isRetrying: guardState.isRetrying
                 detail: {

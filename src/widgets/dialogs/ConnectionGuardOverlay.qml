@@ -8,14 +8,14 @@ Item {
     id: guard
     objectName: "connectionGuard"
 
-    property string state: "offline"
+    property string connectivityState: "offline"
     property string detail: ""
     property bool isRetrying: false
     property bool english: false
     signal retry()
     signal backToLogin()
 
-    readonly property bool offline: state === "offline"
+    readonly property bool offline: connectivityState === "offline"
     readonly property string _detail: detail.trim()
 
     Rectangle {

@@ -25,7 +25,7 @@ Item {
         // Vertical alignment -0.8 on a scale from -1 (top) to +1 (bottom).
         y: (overlay.height - height) * 0.1 + (showing ? 0 : -12)
         opacity: showing ? 1 : 0
-        visible: opacity > 0
+        visible: showing || opacity > 0.01
         Behavior on opacity { NumberAnimation { duration: toast.showing ? 350 : 250; easing.type: Easing.OutCubic } }
         Behavior on y { NumberAnimation { duration: toast.showing ? 350 : 250; easing.type: Easing.OutCubic } }
 
