@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QTcpSocket>
 
 #include <qcoro/qcorosignal.h>
@@ -71,8 +72,13 @@ QCoro::Task<bool> LocalProxyPortProbe::tryConnect(Clock &clock, quint16 port, in
 }
 
 QCoro::Task<std::optional<quint16>> LocalProxyPortProbe::probe(Clock &clock, QList<quint16> ports, int attemptLimitMs) {
+  // A probe may outlive its window (a socket answer resumes it late): stop as soon as the
+  // window's clock is gone instead of touching it.
+  QPointer<Clock> liveClock(&clock);
   for (const quint16 port : ports) {
-    if (co_await tryConnect(clock, port, attemptLimitMs)) co_return port;
+    if (!liveClock) co_return std::nullopt;
+    const bool accepted = co_await tryConnect(*liveClock, port, attemptLimitMs);
+    if (accepted) co_return port;
   }
   co_return std::nullopt;
 }
