@@ -6,30 +6,14 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/utils/clock.h"
+#include "core/utils/settle_once.h"
 #include "core/utils/logging.h"
 #include "core/window/window_runtime.h"
 
 namespace {
-
 // Settles once: when the process finishes, fails to start, or the time limit runs out.
-class ProcessRace : public QObject {
-  Q_OBJECT
- public:
-  enum class Outcome { pending, finished, failedToStart, timedOut };
-  void settle(Outcome outcome) {
-    if (_outcome != Outcome::pending) return;
-    _outcome = outcome;
-    emit settled();
-  }
-  Outcome outcome() const { return _outcome; }
-
- signals:
-  void settled();
-
- private:
-  Outcome _outcome = Outcome::pending;
-};
-
+enum class ProcessOutcome { finished, failedToStart, timedOut };
+using ProcessRace = SettleRace<ProcessOutcome>;
 }  // namespace
 
 std::unique_ptr<ProcessPort> ProcessPort::createDefault(WindowRuntime &runtime) {
@@ -50,29 +34,29 @@ QCoro::Task<ProcessResult> QtProcessPort::run(QString program, QStringList argum
   process->setProcessChannelMode(QProcess::SeparateChannels);
   process->setInputChannelMode(QProcess::ManagedInputChannel);
   QObject::connect(process, &QProcess::finished, race.get(),
-                   [r = race.get()] { r->settle(ProcessRace::Outcome::finished); });
+                   [r = race.get()] { r->settle(ProcessOutcome::finished); });
   QObject::connect(process, &QProcess::errorOccurred, race.get(), [r = race.get()](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) r->settle(ProcessRace::Outcome::failedToStart);
+    if (error == QProcess::FailedToStart) r->settle(ProcessOutcome::failedToStart);
   });
   std::unique_ptr<Timer> limit = _clock.createTimer();
   limit->setSingleShot(true);
   QObject::connect(limit.get(), &Timer::timeout, race.get(),
-                   [r = race.get()] { r->settle(ProcessRace::Outcome::timedOut); });
+                   [r = race.get()] { r->settle(ProcessOutcome::timedOut); });
 
   process->start(program, arguments, QIODevice::ReadOnly);
   limit->start(timeLimitMs);
-  if (race->outcome() == ProcessRace::Outcome::pending) co_await qCoro(race.get(), &ProcessRace::settled);
+  if (race->isPending()) co_await qCoro(race.get(), &SettleOnce::settled);
   limit->stop();
 
   switch (race->outcome()) {
-    case ProcessRace::Outcome::finished:
+    case ProcessOutcome::finished:
       result.started = true;
       result.crashed = process->exitStatus() == QProcess::CrashExit;
       result.exitCode = process->exitCode();
       result.standardOutput = process->readAllStandardOutput();
       delete process;
       break;
-    case ProcessRace::Outcome::timedOut:
+    case ProcessOutcome::timedOut:
       result.started = true;
       result.timedOut = true;
       qCDebug(lcProxy).noquote() << "process time limit reached:" << program;
@@ -94,4 +78,3 @@ QCoro::Task<ProcessResult> QtProcessPort::run(QString program, QStringList argum
   co_return result;
 }
 
-#include "process_port.moc"

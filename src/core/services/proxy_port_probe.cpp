@@ -8,27 +8,11 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/utils/clock.h"
+#include "core/utils/settle_once.h"
 
 namespace {
-
-class ConnectRace : public QObject {
-  Q_OBJECT
- public:
-  enum class Outcome { pending, connected, failed, timedOut };
-  void settle(Outcome outcome) {
-    if (_outcome != Outcome::pending) return;
-    _outcome = outcome;
-    emit settled();
-  }
-  Outcome outcome() const { return _outcome; }
-
- signals:
-  void settled();
-
- private:
-  Outcome _outcome = Outcome::pending;
-};
-
+enum class ConnectOutcome { connected, failed, timedOut };
+using ConnectRace = SettleRace<ConnectOutcome>;
 }  // namespace
 
 QCoro::Task<bool> LocalProxyPortProbe::tryConnect(Clock &clock, quint16 port, int attemptLimitMs) {
@@ -36,18 +20,18 @@ QCoro::Task<bool> LocalProxyPortProbe::tryConnect(Clock &clock, quint16 port, in
   auto socket = std::make_unique<QTcpSocket>();
   socket->setProxy(QNetworkProxy::NoProxy);
   QObject::connect(socket.get(), &QTcpSocket::connected, race.get(),
-                   [r = race.get()] { r->settle(ConnectRace::Outcome::connected); });
+                   [r = race.get()] { r->settle(ConnectOutcome::connected); });
   QObject::connect(socket.get(), &QTcpSocket::errorOccurred, race.get(),
-                   [r = race.get()] { r->settle(ConnectRace::Outcome::failed); });
+                   [r = race.get()] { r->settle(ConnectOutcome::failed); });
   std::unique_ptr<Timer> limit = clock.createTimer();
   limit->setSingleShot(true);
   QObject::connect(limit.get(), &Timer::timeout, race.get(),
-                   [r = race.get()] { r->settle(ConnectRace::Outcome::timedOut); });
+                   [r = race.get()] { r->settle(ConnectOutcome::timedOut); });
   limit->start(attemptLimitMs);
   socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-  if (race->outcome() == ConnectRace::Outcome::pending) co_await qCoro(race.get(), &ConnectRace::settled);
+  if (race->isPending()) co_await qCoro(race.get(), &SettleOnce::settled);
   limit->stop();
-  const bool accepted = race->outcome() == ConnectRace::Outcome::connected;
+  const bool accepted = race->outcome() == ConnectOutcome::connected;
   if (!accepted) {
     socket->abort();
     co_return false;
@@ -56,15 +40,15 @@ QCoro::Task<bool> LocalProxyPortProbe::tryConnect(Clock &clock, quint16 port, in
   // Close the probe connection and let it finish closing (bounded by the same limit).
   auto closed = std::make_unique<ConnectRace>();
   QObject::connect(socket.get(), &QTcpSocket::disconnected, closed.get(),
-                   [c = closed.get()] { c->settle(ConnectRace::Outcome::connected); });
+                   [c = closed.get()] { c->settle(ConnectOutcome::connected); });
   QObject::connect(socket.get(), &QTcpSocket::errorOccurred, closed.get(),
-                   [c = closed.get()] { c->settle(ConnectRace::Outcome::failed); });
+                   [c = closed.get()] { c->settle(ConnectOutcome::failed); });
   QObject::connect(limit.get(), &Timer::timeout, closed.get(),
-                   [c = closed.get()] { c->settle(ConnectRace::Outcome::timedOut); });
+                   [c = closed.get()] { c->settle(ConnectOutcome::timedOut); });
   limit->start(attemptLimitMs);
   socket->disconnectFromHost();
-  if (socket->state() != QAbstractSocket::UnconnectedState && closed->outcome() == ConnectRace::Outcome::pending) {
-    co_await qCoro(closed.get(), &ConnectRace::settled);
+  if (socket->state() != QAbstractSocket::UnconnectedState && closed->isPending()) {
+    co_await qCoro(closed.get(), &SettleOnce::settled);
   }
   limit->stop();
   socket->abort();
@@ -83,4 +67,3 @@ QCoro::Task<std::optional<quint16>> LocalProxyPortProbe::probe(Clock &clock, QLi
   co_return std::nullopt;
 }
 
-#include "proxy_port_probe.moc"
