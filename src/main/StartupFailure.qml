@@ -44,7 +44,7 @@ Rectangle {
             text: "应用启动失败"
             color: AppTheme.isDark ? "#E6E1E5" : "#1C1B1F"
             font.family: AppTheme.fontFamily
-            font.pixelSize: 27  // 20 pt
+            font.pixelSize: 20
             font.weight: Font.DemiBold
         }
         Item { width: 1; height: 12 }
@@ -57,7 +57,7 @@ Rectangle {
             font.family: AppTheme.fontFamily
             font.pixelSize: 14
             lineHeight: 1.4
-            wrapMode: Text.WrapAnywhere
+            wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
         Item { width: 1; height: 12 }
@@ -68,7 +68,7 @@ Rectangle {
             text: "详细信息已写入本地 crash.log，可点击下方按钮重试启动。"
             color: AppTheme.isDark ? "#9A9A9A" : "#6B6B6B"
             font.family: AppTheme.fontFamily
-            font.pixelSize: 16  // 12 pt
+            font.pixelSize: 12
             wrapMode: Text.Wrap
         }
         Item { width: 1; height: 24 }

@@ -32,7 +32,7 @@ Rectangle {
             text: "Ravovod"
             color: AppTheme.isDark ? "#E6E1E5" : "#1C1B1F"
             font.family: AppTheme.fontFamily
-            font.pixelSize: 24  // 18 pt
+            font.pixelSize: 18
             font.weight: Font.DemiBold
         }
     }

@@ -38,6 +38,11 @@ Item {
         scale: icon.size / 24
         transformOrigin: Item.TopLeft
         antialiasing: true
+        // Curved strokes need multisampling to look smooth on every backend.
+        layer.enabled: true
+        layer.samples: 4
+        layer.smooth: true
+        layer.textureSize: Qt.size(Math.ceil(icon.size * 2), Math.ceil(icon.size * 2))
 
         ShapePath {
             strokeColor: icon.color

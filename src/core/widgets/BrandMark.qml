@@ -23,7 +23,10 @@ Item {
         border.width: Math.max(1, mark.size / 60)
         border.color: AppTheme.onBrandAccent(0.22)
     }
+    readonly property bool compact: size < 40
+
     AppIcon {
+        visible: !mark.compact
         anchors.centerIn: parent
         anchors.verticalCenterOffset: mark.size * 0.02
         name: "chat"
@@ -33,11 +36,11 @@ Item {
     }
     Text {
         anchors.centerIn: parent
-        anchors.verticalCenterOffset: -mark.size * 0.035
+        anchors.verticalCenterOffset: mark.compact ? 0 : -mark.size * 0.035
         text: "R"
         color: AppTheme.onBrandAccent()
         font.family: AppTheme.fontFamily
-        font.pixelSize: mark.size * 0.27
+        font.pixelSize: mark.size * (mark.compact ? 0.58 : 0.27)
         font.weight: Font.ExtraBold
     }
 }

@@ -17,6 +17,9 @@ Item {
         id: ring
         anchors.fill: parent
         antialiasing: true
+        // Curved strokes need multisampling to look smooth on every backend.
+        layer.enabled: true
+        layer.samples: 4
 
         ShapePath {
             strokeColor: spinner.color

@@ -49,14 +49,11 @@ Item {
                 borderWidth: 1
             }
             GradientBox {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: parent.top
+                anchors.fill: parent
                 anchors.margins: 1
-                height: 112
                 radius: 23
                 gradient: AppTheme.workstation.heroGradient
-                opacity: 0.6
+                opacity: AppTheme.isDark ? 0.2 : 0.35
             }
 
             Column {

@@ -98,8 +98,8 @@ Item {
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: home.english ? "Choose an account on the left to start answering messages."
-                                       : "从左侧选择账号，开始处理私信。"
+                    text: home.english ? "Your accounts and conversations will appear here."
+                                       : "账号与会话将在这里显示。"
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 14

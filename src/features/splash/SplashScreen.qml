@@ -114,14 +114,11 @@ Item {
                     borderWidth: 1
                 }
                 GradientBox {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.top: parent.top
+                    anchors.fill: parent
                     anchors.margins: 1
-                    height: 150
                     radius: 27
                     gradient: AppTheme.workstation.heroGradient
-                    opacity: 0.55
+                    opacity: AppTheme.isDark ? 0.22 : 0.4
                 }
 
                 Column {
