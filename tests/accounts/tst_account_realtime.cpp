@@ -21,7 +21,8 @@ struct Live : Fixture {
       qFatal("channel did not connect");
     // Connecting schedules the catch-up reload: let it run.
     clock.advance(AccountProvider::kRealtimeRefreshDelayMs);
-    QTest::qWaitFor([&] { return listRequests() == 1 && !accounts->isLoading(); }, 5000);
+    if (!QTest::qWaitFor([&] { return listRequests() == 1 && !accounts->isLoading(); }, 5000))
+      qFatal("catch-up reload did not finish");
     settle();
     server.clearLog();
   }

@@ -13,7 +13,6 @@ using namespace account_display;
 
 namespace {
 Account acc(const char *text) { return Account::fromJson(json::parse(QByteArray(text)).as_object()); }
-json::object obj(const char *text) { return json::parse(QByteArray(text)).as_object(); }
 QStringList ids(const QList<Account> &list) {
   QStringList out;
   for (const auto &a : list) out << a.id;

@@ -127,7 +127,7 @@ class ApiAccountsTest : public QObject {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("error");
-    for (const QString method : {QStringLiteral("pin"), QStringLiteral("order")}) {
+    for (const QString &method : {QStringLiteral("pin"), QStringLiteral("order")}) {
       const QString fallback =
           method == "pin" ? QStringLiteral("更新账号顶置状态失败") : QStringLiteral("更新账号排序失败");
       const QByteArray m = method.toLatin1();

@@ -218,7 +218,7 @@ class ApiOperatorTest : public QObject {
     QTest::addColumn<bool>("english");
     QTest::addColumn<QString>("error");  // "" = success
 
-    for (const QString method : {QStringLiteral("profile"), QStringLiteral("password"), QStringLiteral("settings")}) {
+    for (const QString &method : {QStringLiteral("profile"), QStringLiteral("password"), QStringLiteral("settings")}) {
       const QString fallback = method == "profile"    ? QStringLiteral("更新个人信息失败")
                                : method == "password" ? QStringLiteral("修改密码失败")
                                                       : QStringLiteral("更新偏好设置失败");
