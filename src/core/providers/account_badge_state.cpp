@@ -1,28 +1,13 @@
 #include "core/providers/account_badge_state.h"
 
+#include "core/utils/account_realtime.h"
+
 #include <cmath>
 #include <limits>
 
 namespace account_badges {
 
-qint64 parseInt(const json::value *v) {
-  if (!v || v->is_null()) return 0;
-  if (v->is_int64()) return v->get_int64();
-  if (v->is_uint64()) {
-    const auto u = v->get_uint64();
-    return u > quint64(std::numeric_limits<qint64>::max()) ? 0 : qint64(u);
-  }
-  if (v->is_double()) {
-    const double d = v->get_double();
-    return (std::isfinite(d) && std::fabs(d) < 9.2e18) ? qint64(d) : 0;
-  }
-  if (v->is_string()) {
-    bool ok = false;
-    const qint64 n = json::toQString(v->get_string()).trimmed().toLongLong(&ok);
-    return ok ? n : 0;
-  }
-  return 0;
-}
+qint64 parseInt(const json::value *v) { return account_realtime::readCount(v); }
 
 std::optional<QList<PersistedAccountBadgeState>> decodeStoredState(const QString &text, const QString &scope,
                                                                    qint64 nowMs) {
