@@ -18,8 +18,6 @@ json::object obj(std::initializer_list<std::pair<std::string_view, json::value>>
   return o;
 }
 
-QString typeOf(const devbackend::Frame &f) { return f.type(); }
-
 }  // namespace
 
 class WebSocketServiceTest : public QObject {
