@@ -24,6 +24,10 @@ Item {
     function initialScreen() {
         if (["login", "toast", "confirm", "danger", "info", "loading", "appconfirm"].indexOf(preview) >= 0) return "login";
         if (["home", "guard"].indexOf(preview) >= 0) return "home";
+        // Previews of one state of a page: "login-<state>" and "home-<state>"; the page
+        // itself reads the state from root.previewScreen and opens it.
+        if (preview.startsWith("login-")) return "login";
+        if (preview.startsWith("home-")) return "home";
         return "splash";
     }
 
