@@ -1,0 +1,3 @@
+#include "core/utils/proxy_mask.h"
+
+QString maskProxyCredentials(const QString &proxy) { return proxy.trimmed(); }
