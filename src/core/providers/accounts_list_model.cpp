@@ -92,6 +92,7 @@ QHash<int, QByteArray> AccountsListModel::roleNames() const {
       {SaveCountRole, "saveCount"},
       {UpdateTimeRole, "updateTime"},
       {GroupIdRole, "groupId"},
+      {HasCookieRole, "hasCookie"},
   };
 }
 
@@ -190,6 +191,8 @@ QVariant AccountsListModel::data(const QModelIndex &index, int role) const {
       return optText(a.updateTime);
     case GroupIdRole:
       return optText(a.groupId);
+    case HasCookieRole:
+      return a.hasCookie;
     default:
       return {};
   }

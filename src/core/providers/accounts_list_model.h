@@ -73,6 +73,7 @@ class AccountsListModel : public QAbstractListModel {
     SaveCountRole,
     UpdateTimeRole,
     GroupIdRole,
+    HasCookieRole,  // presence only: a session cookie is stored (never its value)
   };
   Q_ENUM(Role)
 

@@ -1,15 +1,56 @@
 #include "widgets/account_common/account_view_helpers.h"
 
+#include <QDateTime>
+
 #include "core/services/desktop_actions.h"
+#include "core/services/desktop_resource_proxy_service.h"
+#include "core/utils/account_display.h"
+#include "core/utils/avatar_utils.h"
 #include "core/utils/logging.h"
 #include "core/utils/proxy_mask.h"
 #include "core/utils/tiktok_profile_url.h"
+#include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
+#include "widgets/account_context_menu/account_context_menu_rules.h"
+
+using account_display::tr2;
+
+namespace {
+QString textOf(const QVariantMap &m, const char *key) { return m.value(QLatin1String(key)).toString(); }
+qint64 intOf(const QVariantMap &m, const char *key) { return m.value(QLatin1String(key)).toLongLong(); }
+bool boolOf(const QVariantMap &m, const char *key) { return m.value(QLatin1String(key)).toBool(); }
+
+account_menu::Permissions permissionsOf(const QVariantMap &p) {
+  account_menu::Permissions out;
+  out.canViewAccountInfo = boolOf(p, "canViewAccountInfo");
+  out.canEditAccountInfo = boolOf(p, "canEditAccountInfo");
+  out.canUpdateAccountProfile = boolOf(p, "canUpdateAccountProfile");
+  return out;
+}
+account_menu::AccountState menuStateOf(const QVariantMap &a) {
+  account_menu::AccountState s;
+  s.isLoggedIn = boolOf(a, "isLoggedIn");
+  s.isPinned = boolOf(a, "isPinned");
+  s.hasCookie = boolOf(a, "hasCookie");
+  s.tiktokId = textOf(a, "tiktokId");
+  s.email = textOf(a, "email");
+  return s;
+}
+QString statusKey(const QString &status) {
+  if (status == QLatin1String("on")) return QStringLiteral("on");
+  if (status == QLatin1String("expired")) return QStringLiteral("expired");
+  if (status == QLatin1String("arrears")) return QStringLiteral("arrears");
+  if (status == QLatin1String("ban")) return QStringLiteral("ban");
+  return QStringLiteral("off");
+}
+}  // namespace
 
 AccountViewHelpers::AccountViewHelpers(WindowRuntime *runtime, QObject *parent) : QObject(parent), _runtime(runtime) {}
 
 AccountViewHelpers *AccountViewHelpers::create(QQmlEngine *qmlEngine, QJSEngine *) {
-  return new AccountViewHelpers(WindowRuntime::fromEngine(qmlEngine));
+  auto *helpers = new AccountViewHelpers(WindowRuntime::fromEngine(qmlEngine));
+  QJSEngine::setObjectOwnership(helpers, QJSEngine::JavaScriptOwnership);
+  return helpers;
 }
 
 QString AccountViewHelpers::maskProxy(const QString &proxy) const { return maskProxyCredentials(proxy); }
@@ -28,4 +69,97 @@ bool AccountViewHelpers::openProfile(const QString &handle) {
 void AccountViewHelpers::copyText(const QString &text) {
   if (!_runtime) return;
   _runtime->service<DesktopActionsPort>().copyText(text);
+}
+
+QString AccountViewHelpers::avatarUrl(const QString &value) const {
+  if (!_runtime || value.trimmed().isEmpty()) return {};
+  const QString url = _runtime->service<DesktopResourceProxyService>().avatarUrl(value);
+  return !url.isEmpty() && AvatarUtils::isValidUrl(url) ? url : QString();
+}
+
+void AccountViewHelpers::copyLabelled(const QString &label, const QString &value, bool english) {
+  if (!_runtime) return;
+  copyText(value);
+  ToastHelper::of(*_runtime).success((english ? QStringLiteral("Copied ") : QStringLiteral("已复制")) + label +
+                                     QStringLiteral(": ") + value);
+}
+
+QVariantMap AccountViewHelpers::detailTexts(const QVariantMap &a, bool english) const {
+  QVariantMap out;
+  out[QStringLiteral("area")] = account_display::areaText(textOf(a, "areaName"), textOf(a, "areaCode"), english);
+  out[QStringLiteral("proxy")] =
+      account_display::popoverProxyText(textOf(a, "proxyMode"), maskProxyCredentials(textOf(a, "proxy")), english);
+  out[QStringLiteral("fingerprint")] =
+      account_display::fingerprintText(boolOf(a, "hasFingerprint"), boolOf(a, "hasCloudFingerprint"), english);
+  const qint64 lastLogin = intOf(a, "lastLoginTime");
+  const qint64 now = _runtime ? _runtime->clock().nowMs() : QDateTime::currentMSecsSinceEpoch();
+  out[QStringLiteral("lastLogin")] =
+      lastLogin > 0 ? account_display::formatRelativeTime(QDateTime::fromMSecsSinceEpoch(lastLogin), now, english)
+                    : QString();
+  out[QStringLiteral("typeLabel")] = account_display::accountTypeLabel(textOf(a, "accountType"), english);
+  const QString status = textOf(a, "status");
+  out[QStringLiteral("statusLabel")] = account_display::popoverStatusLabel(status, english);
+  out[QStringLiteral("statusKey")] = statusKey(status);
+  const qint64 unread = intOf(a, "unreadCount");
+  const qint64 notices = intOf(a, "notificationCount");
+  out[QStringLiteral("unreadBadge")] = unread > 0 ? account_display::badgeText(unread) : QString();
+  out[QStringLiteral("notificationBadge")] = notices > 0 ? account_display::badgeText(notices) : QString();
+  out[QStringLiteral("unreadCount")] = QString::number(unread);
+  out[QStringLiteral("notificationCount")] = QString::number(notices);
+
+  struct Metric {
+    const char *zh, *en, *key, *icon, *color;
+  };
+  static const Metric metrics[] = {
+      {"粉丝", "Followers", "followerCount", "group", "pink"},
+      {"关注", "Following", "followingCount", "group_add", "teal"},
+      {"作品", "Videos", "videoCount", "video", "indigo"},
+      {"获赞", "Hearts", "heartCount", "heart", "red"},
+      {"点赞", "Likes", "likeCount", "thumb_up", "blue"},
+      {"私信", "DMs", "sentMessageCount", "send", "cyan"},
+      {"评论", "Comments", "commentCount", "comment", "orange"},
+      {"浏览", "Views", "viewCount", "eye", "purple"},
+      {"收藏", "Saves", "saveCount", "bookmark", "green"},
+  };
+  QVariantList stats;
+  for (const Metric &m : metrics) {
+    stats.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(m.key)},
+                             {QStringLiteral("label"), tr2(english, m.zh, m.en)},
+                             {QStringLiteral("value"), account_display::formatCount(intOf(a, m.key), english)},
+                             {QStringLiteral("icon"), QString::fromLatin1(m.icon)},
+                             {QStringLiteral("color"), QString::fromLatin1(m.color)}});
+  }
+  out[QStringLiteral("stats")] = stats;
+  return out;
+}
+
+QVariantList AccountViewHelpers::menuEntries(const QVariantMap &account, const QVariantMap &permissions,
+                                             bool english) const {
+  QVariantList list;
+  for (const account_menu::Entry &e : account_menu::entries(menuStateOf(account), permissionsOf(permissions), english))
+    list.append(QVariantMap{{QStringLiteral("value"), e.value},
+                            {QStringLiteral("label"), e.label},
+                            {QStringLiteral("icon"), e.icon},
+                            {QStringLiteral("color"), e.color},
+                            {QStringLiteral("hint"), e.hint},
+                            {QStringLiteral("enabled"), e.enabled},
+                            {QStringLiteral("dividerBefore"), e.dividerBefore}});
+  return list;
+}
+
+QString AccountViewHelpers::menuSubtitle(const QVariantMap &account, const QVariantMap &permissions,
+                                         bool english) const {
+  return account_menu::headerSubtitle(menuStateOf(account), permissionsOf(permissions), english);
+}
+
+QString AccountViewHelpers::menuDeniedWarning(const QString &value, const QVariantMap &permissions,
+                                              bool english) const {
+  return account_menu::deniedWarning(value, permissionsOf(permissions), english);
+}
+
+void AccountViewHelpers::copyTiktokId(const QString &tiktokId, bool english) {
+  if (!_runtime) return;
+  copyText(tiktokId);
+  ToastHelper::of(*_runtime).success(
+      (english ? QStringLiteral("Copied TikTok ID: @") : QStringLiteral("已复制 TikTok ID: @")) + tiktokId);
 }

@@ -1,14 +1,20 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
 
 class WindowRuntime;
 
 // QML singleton (one per engine) with the small helpers every account view shares: the
 // proxy text with its credentials masked, the TikTok profile address, opening it (https
-// only) and copying text, through the window's DesktopActionsPort.
+// only) and copying text through the window's DesktopActionsPort, the avatar address, and
+// the ready-to-show texts of the detail popover and the context menu.
+//
+// `account` arguments are the maps of AccountsListModel.get(row).
 class AccountViewHelpers : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -26,6 +32,28 @@ class AccountViewHelpers : public QObject {
   Q_INVOKABLE bool openProfile(const QString &handle);
   Q_INVOKABLE void copyText(const QString &text);
 
+  // The address to load an account picture from, "" when there is none worth loading.
+  Q_INVOKABLE QString avatarUrl(const QString &value) const;
+
+  // Copies `value` and confirms with a success toast "已复制<label>: <value>".
+  Q_INVOKABLE void copyLabelled(const QString &label, const QString &value, bool english);
+
+  // The detail popover's derived texts: area, proxy (masked), fingerprint, lastLogin ("" when
+  // absent), typeLabel, statusLabel, statusKey, unreadBadge, notificationBadge ("" for 0),
+  // unreadCount, notificationCount (plain integers as text), stats (list of label, value,
+  // icon, color).
+  Q_INVOKABLE QVariantMap detailTexts(const QVariantMap &account, bool english) const;
+
+  // The context menu: its entries (value, label, icon, color, hint, enabled, dividerBefore)
+  // and header subtitle for the permissions {canViewAccountInfo, canEditAccountInfo,
+  // canUpdateAccountProfile}; the warning for a chosen entry whose permission is missing
+  // ("" when it may run).
+  Q_INVOKABLE QVariantList menuEntries(const QVariantMap &account, const QVariantMap &permissions, bool english) const;
+  Q_INVOKABLE QString menuSubtitle(const QVariantMap &account, const QVariantMap &permissions, bool english) const;
+  Q_INVOKABLE QString menuDeniedWarning(const QString &value, const QVariantMap &permissions, bool english) const;
+  // Copies the TikTok ID and confirms with "已复制 TikTok ID: @<id>".
+  Q_INVOKABLE void copyTiktokId(const QString &tiktokId, bool english);
+
  private:
-  WindowRuntime *_runtime;
+  QPointer<WindowRuntime> _runtime;
 };
