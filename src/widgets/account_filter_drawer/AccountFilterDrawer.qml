@@ -1,0 +1,343 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Ravovod
+
+// The filter drawer of the account sidebar: sign-in state, account status, account type
+// and region, each choice with its count, and the number of accounts that pass. It holds
+// no filter of its own: it shows what the sidebar hands it and reports each choice at once.
+Item {
+    id: drawer
+    objectName: "accountFilterDrawer"
+
+    property string loginStatus: "all"
+    property string accountStatus: ""      // "" = any status
+    property string accountType: "all"
+    property string area: "all"
+    property var availableAreas: []
+    property var statusCounts: ({})
+    property var typeCounts: ({})
+    property var areaCounts: ({})
+    property int totalAccounts: 0
+    property int signedInCount: 0
+    property int signedOutCount: 0
+    property int resultCount: 0
+    property bool english: WindowContext.root ? WindowContext.root.isEnglish : false
+
+    signal loginStatusChosen(string value)
+    // value: a status, or "" to remove the status filter
+    signal statusChosen(string value)
+    signal typeChosen(string value)
+    signal areaChosen(string value)
+    signal clearAllRequested()
+    signal closeRequested()
+
+    readonly property bool hasActiveFilter: loginStatus !== "all" || accountStatus !== "" || accountType !== "all" || area !== "all"
+    readonly property int activeFilterCount: (loginStatus !== "all" ? 1 : 0) + (accountStatus !== "" ? 1 : 0)
+                                             + (accountType !== "all" ? 1 : 0) + (area !== "all" ? 1 : 0)
+
+    function _text(zh, en) { return drawer.english ? en : zh; }
+    function _count(map, key) { return map && map[key] !== undefined ? map[key] : 0; }
+
+    SidebarTone {
+        id: tone
+    }
+
+    // ---- header ------------------------------------------------------------------------------
+    Item {
+        id: header
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 64
+        Row {
+            anchors.left: parent.left
+            anchors.leftMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+            Rectangle {
+                width: 34
+                height: 34
+                radius: 10
+                color: AppTheme.withAlpha(AppTheme.colors.primary, AppTheme.isDark ? 0.18 : 0.10)
+                SidebarGlyph { anchors.centerIn: parent; name: "filter"; size: 18; color: AppTheme.colors.primary }
+            }
+            Text {
+                objectName: "drawerTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: drawer._text("筛选条件", "Filters")
+                color: AppTheme.colors.onSurface
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+            }
+            Rectangle {
+                objectName: "drawerActiveCount"
+                visible: drawer.hasActiveFilter
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(22, countLabel.implicitWidth + 12)
+                height: 22
+                radius: 11
+                color: AppTheme.colors.primary
+                Text {
+                    id: countLabel
+                    anchors.centerIn: parent
+                    text: String(drawer.activeFilterCount)
+                    color: AppTheme.colors.onPrimary
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                    font.weight: Font.Bold
+                }
+            }
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            Rectangle {
+                id: clearAll
+                objectName: "drawerClearAll"
+                visible: drawer.hasActiveFilter
+                anchors.verticalCenter: parent.verticalCenter
+                width: clearAllRow.implicitWidth + 20
+                height: 32
+                radius: 16
+                color: clearAllMouse.containsMouse ? AppTheme.withAlpha(AppTheme.colors.error, 0.10) : "transparent"
+                Row {
+                    id: clearAllRow
+                    anchors.centerIn: parent
+                    spacing: 5
+                    SidebarGlyph { anchors.verticalCenter: parent.verticalCenter; name: "clear_all"; size: 16; color: AppTheme.colors.error }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: drawer._text("清除", "Clear")
+                        color: AppTheme.colors.error
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                    }
+                }
+                MouseArea {
+                    id: clearAllMouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: drawer.clearAllRequested()
+                }
+            }
+            Rectangle {
+                objectName: "drawerClose"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 34
+                height: 34
+                radius: 17
+                color: closeMouse.containsMouse ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.08) : "transparent"
+                SidebarGlyph { anchors.centerIn: parent; name: "close"; size: 18; color: AppTheme.colors.onSurfaceVariant }
+                SidebarTip { text: drawer._text("关闭", "Close") }
+                MouseArea {
+                    id: closeMouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: drawer.closeRequested()
+                }
+            }
+        }
+    }
+    Rectangle {
+        id: headerLine
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 1
+        color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.7)
+    }
+
+    // ---- sections ----------------------------------------------------------------------------
+    Flickable {
+        id: sections
+        anchors.top: headerLine.bottom
+        anchors.bottom: footer.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        clip: true
+        contentWidth: width
+        contentHeight: sectionColumn.implicitHeight + 40
+        boundsBehavior: Flickable.StopAtBounds
+        Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+
+        Column {
+            id: sectionColumn
+            x: 20
+            y: 20
+            width: sections.width - 40
+            spacing: 24
+
+            // Sign-in state
+            DrawerSection {
+                objectName: "drawerLoginSection"
+                title: drawer._text("登录状态", "Sign-in status")
+                icon: "account"
+                Repeater {
+                    model: [
+                        { value: "all", label: drawer._text("全部账号", "All accounts"), count: drawer.totalAccounts, icon: "", tone: "" },
+                        { value: "logged", label: drawer._text("已登录", "Signed in"), count: drawer.signedInCount, icon: "check", tone: "green" },
+                        { value: "unlogged", label: drawer._text("未登录", "Signed out"), count: drawer.signedOutCount, icon: "close", tone: "grey" }
+                    ]
+                    DrawerChip {
+                        required property var modelData
+                        objectName: "loginChip_" + modelData.value
+                        label: modelData.label
+                        count: modelData.count
+                        icon: modelData.icon
+                        iconColor: modelData.tone ? tone.color(modelData.tone) : AppTheme.colors.primary
+                        chosen: drawer.loginStatus === modelData.value
+                        onChoose: drawer.loginStatusChosen(modelData.value)
+                    }
+                }
+            }
+
+            // Account status
+            DrawerSection {
+                objectName: "drawerStatusSection"
+                title: drawer._text("账号状态", "Account status")
+                icon: "check_circle"
+                Repeater {
+                    model: [
+                        { value: "on", label: drawer._text("在线", "Online"), tone: "green", icon: "check" },
+                        { value: "off", label: drawer._text("离线", "Offline"), tone: "grey", icon: "close" },
+                        { value: "expired", label: drawer._text("已过期", "Expired"), tone: "orange", icon: "clock" },
+                        { value: "arrears", label: drawer._text("欠费", "Overdue"), tone: "red", icon: "warning" },
+                        { value: "ban", label: drawer._text("已封禁", "Banned"), tone: "darkRed", icon: "block" }
+                    ]
+                    DrawerStatusCard {
+                        required property var modelData
+                        objectName: "statusCard_" + modelData.value
+                        label: modelData.label
+                        icon: modelData.icon
+                        accent: tone.color(modelData.tone)
+                        count: drawer._count(drawer.statusCounts, modelData.value)
+                        chosen: drawer.accountStatus === modelData.value
+                        onChoose: drawer.statusChosen(chosen ? "" : modelData.value)
+                    }
+                }
+            }
+
+            // Account type
+            DrawerSection {
+                objectName: "drawerTypeSection"
+                title: drawer._text("账号类型", "Account type")
+                icon: "business"
+                Repeater {
+                    model: [
+                        { value: "all", label: drawer._text("全部类型", "All types"), icon: "" },
+                        { value: "ordinary", label: drawer._text("普通账号", "Personal"), icon: "person" },
+                        { value: "business", label: drawer._text("企业账号", "Business"), icon: "business" }
+                    ]
+                    DrawerChip {
+                        required property var modelData
+                        objectName: "typeChip_" + modelData.value
+                        label: modelData.label
+                        icon: modelData.icon
+                        count: modelData.value === "all" ? drawer.totalAccounts : drawer._count(drawer.typeCounts, modelData.value)
+                        chosen: drawer.accountType === modelData.value
+                        onChoose: drawer.typeChosen(modelData.value)
+                    }
+                }
+            }
+
+            // Regions
+            DrawerSection {
+                objectName: "drawerAreaSection"
+                visible: drawer.availableAreas.length > 0
+                title: drawer._text("地区筛选", "Regions")
+                icon: "flag"
+                badge: drawer.availableAreas.length + drawer._text(" 个地区", " regions")
+                DrawerChip {
+                    objectName: "areaChip_all"
+                    label: drawer._text("全部地区", "All regions")
+                    count: drawer.totalAccounts
+                    chosen: drawer.area === "all"
+                    onChoose: drawer.areaChosen("all")
+                }
+                Repeater {
+                    model: drawer.availableAreas
+                    DrawerChip {
+                        required property var modelData
+                        objectName: "areaChip_" + modelData
+                        label: modelData
+                        icon: "flag"
+                        count: drawer._count(drawer.areaCounts, modelData)
+                        chosen: drawer.area === modelData
+                        onChoose: drawer.areaChosen(modelData)
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- result footer -----------------------------------------------------------------------
+    Rectangle {
+        id: footer
+        objectName: "drawerResultFooter"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: Math.max(64, footerRow.implicitHeight + 24)
+        color: AppTheme.withAlpha(AppTheme.colors.surfaceContainerLow, 0.9)
+        Rectangle {
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 1
+            color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.7)
+        }
+        Row {
+            id: footerRow
+            anchors.left: parent.left
+            anchors.leftMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            SidebarGlyph { anchors.verticalCenter: parent.verticalCenter; name: "filter"; size: 20; color: AppTheme.colors.primary }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                Text {
+                    text: drawer._text("筛选结果", "Results")
+                    color: AppTheme.colors.onSurfaceVariant
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                }
+                Text {
+                    objectName: "drawerResultCount"
+                    text: drawer.english ? drawer.resultCount + " accounts" : drawer.resultCount + "个账号"
+                    color: AppTheme.colors.onSurface
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 16
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+        Rectangle {
+            objectName: "drawerResultRate"
+            visible: drawer.totalAccounts > 0
+            anchors.right: parent.right
+            anchors.rightMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            width: rateText.implicitWidth + 20
+            height: 26
+            radius: 13
+            color: AppTheme.withAlpha(AppTheme.colors.primary, AppTheme.isDark ? 0.2 : 0.12)
+            Text {
+                id: rateText
+                objectName: "drawerResultRateText"
+                anchors.centerIn: parent
+                text: drawer.totalAccounts > 0 ? Math.round(drawer.resultCount * 100 / drawer.totalAccounts) + "%" : ""
+                color: AppTheme.colors.primary
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 12.5
+                font.weight: Font.Bold
+            }
+        }
+    }
+}

@@ -1,0 +1,203 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/models/account.h"
+#include "core/models/account_rules.h"
+#include "core/providers/accounts_list_model.h"
+
+class AccountProvider;
+class AuthProvider;
+class SettingsProvider;
+class Timer;
+class WindowRuntime;
+class ZazIzoVIProvider;
+
+// The account sidebar's state: the search text (applied 300 ms after the last change, on
+// the window's clock) and the four filters over the store's display order, the counts the
+// toolbar, drawer and footer show, the DM line values of the listed accounts (followed
+// through a signature so that the frequent line notices only reach the cards when a shown
+// value changed), and the actions of the cards, the list and the context menu against the
+// account store and the DM line holder, with their toasts.
+//
+// The listed accounts live in `listModel`, an AccountsListModel fed with precise row
+// changes, so a badge change repaints one card.
+class AccountSidebarModel : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  QML_ELEMENT
+  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY englishChanged)
+  Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+  Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY filtersChanged)
+  Q_PROPERTY(QString loginStatusFilter READ loginStatusFilter WRITE setLoginStatusFilter NOTIFY filtersChanged)
+  Q_PROPERTY(QString statusFilter READ statusFilter WRITE setStatusFilter NOTIFY filtersChanged)
+  Q_PROPERTY(QString accountTypeFilter READ accountTypeFilter WRITE setAccountTypeFilter NOTIFY filtersChanged)
+  Q_PROPERTY(QString areaFilter READ areaFilter WRITE setAreaFilter NOTIFY filtersChanged)
+  Q_PROPERTY(bool hasActiveFilter READ hasActiveFilter NOTIFY filtersChanged)
+  Q_PROPERTY(int activeFilterCount READ activeFilterCount NOTIFY filtersChanged)
+  Q_PROPERTY(AccountsListModel *listModel READ listModel CONSTANT)
+  Q_PROPERTY(int filteredCount READ filteredCount NOTIFY listChanged)
+  Q_PROPERTY(int pinnedCount READ pinnedCount NOTIFY listChanged)
+  Q_PROPERTY(bool showDivider READ showDivider NOTIFY listChanged)
+  Q_PROPERTY(bool reorderEnabled READ reorderEnabled NOTIFY listChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY storeChanged)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY storeChanged)
+  Q_PROPERTY(bool showSkeleton READ showSkeleton NOTIFY listChanged)
+  Q_PROPERTY(bool showError READ showError NOTIFY listChanged)
+  Q_PROPERTY(bool autoSortByActivity READ autoSortByActivity NOTIFY storeChanged)
+  Q_PROPERTY(int totalCount READ totalCount NOTIFY storeChanged)
+  Q_PROPERTY(int onlineCount READ onlineCount NOTIFY storeChanged)
+  Q_PROPERTY(int offlineCount READ offlineCount NOTIFY storeChanged)
+  Q_PROPERTY(QString onlineRate READ onlineRate NOTIFY storeChanged)
+  Q_PROPERTY(QStringList availableAreas READ availableAreas NOTIFY storeChanged)
+  Q_PROPERTY(QVariantMap statusCounts READ statusCounts NOTIFY storeChanged)
+  Q_PROPERTY(QVariantMap typeCounts READ typeCounts NOTIFY storeChanged)
+  Q_PROPERTY(QVariantMap areaCounts READ areaCounts NOTIFY storeChanged)
+  Q_PROPERTY(QStringList displayOptions READ displayOptions NOTIFY displayOptionsChanged)
+  Q_PROPERTY(int dmRevision READ dmRevision NOTIFY dmChanged)
+  Q_PROPERTY(QString dmSignature READ dmSignature NOTIFY dmChanged)
+  Q_PROPERTY(QString activeConversationAccountId READ activeConversationAccountId WRITE setActiveConversationAccountId
+                 NOTIFY conversationChanged)
+  Q_PROPERTY(bool isActiveConversationPeerDeactivated READ isActiveConversationPeerDeactivated WRITE
+                 setActiveConversationPeerDeactivated NOTIFY conversationChanged)
+
+ public:
+  static constexpr int kSearchDebounceMs = 300;
+
+  explicit AccountSidebarModel(QObject *parent = nullptr);
+  ~AccountSidebarModel() override;
+
+  void classBegin() override {}
+  void componentComplete() override;
+
+  bool english() const { return _english; }
+  void setEnglish(bool english);
+  const QString &searchText() const { return _searchText; }
+  void setSearchText(const QString &text);
+  QString searchQuery() const { return _filter.searchQuery; }
+  QString loginStatusFilter() const { return _filter.loginStatus; }
+  void setLoginStatusFilter(const QString &value);
+  QString statusFilter() const { return _filter.status; }
+  void setStatusFilter(const QString &value);
+  QString accountTypeFilter() const { return _filter.accountType; }
+  void setAccountTypeFilter(const QString &value);
+  QString areaFilter() const { return _filter.area; }
+  void setAreaFilter(const QString &value);
+  bool hasActiveFilter() const { return _filter.hasActiveFilter(); }
+  int activeFilterCount() const { return _filter.activeFilterCount(); }
+
+  AccountsListModel *listModel() const { return _list.get(); }
+  int filteredCount() const { return int(_filtered.size()); }
+  int pinnedCount() const { return _pinnedCount; }
+  bool showDivider() const { return _pinnedCount > 0 && _pinnedCount < _filtered.size(); }
+  bool reorderEnabled() const;
+  bool isLoading() const;
+  QString errorText() const;
+  bool showSkeleton() const;
+  bool showError() const;
+  bool autoSortByActivity() const;
+  int totalCount() const { return int(_all.size()); }
+  int onlineCount() const { return _footer.online; }
+  int offlineCount() const { return _footer.total - _footer.online; }
+  QString onlineRate() const { return _footer.rate; }
+  QStringList availableAreas() const;
+  QVariantMap statusCounts() const;
+  QVariantMap typeCounts() const;
+  QVariantMap areaCounts() const;
+  QStringList displayOptions() const;
+  int dmRevision() const { return _dmRevision; }
+  const QString &dmSignature() const { return _dmSignature; }
+  const QString &activeConversationAccountId() const { return _activeConversationAccountId; }
+  void setActiveConversationAccountId(const QString &id);
+  bool isActiveConversationPeerDeactivated() const { return _peerDeactivated; }
+  void setActiveConversationPeerDeactivated(bool value);
+
+  // The DM line values a card shows, under status, reason, message, line1RuntimeState and
+  // line1LastError (empty texts when the account has no entry), and refreshing.
+  Q_INVOKABLE QVariantMap dmEntry(const QString &accountId) const;
+  // isCurrentUserDeactivated of a card.
+  Q_INVOKABLE bool isPeerDeactivatedFor(const QString &accountId) const;
+  // The account as the views see it (AccountsListModel::get of its row); empty when gone.
+  Q_INVOKABLE QVariantMap accountMap(const QString &accountId) const;
+
+  Q_INVOKABLE void clearAllFilters();
+  Q_INVOKABLE void clearSearch();
+  Q_INVOKABLE void toggleAutoSort();
+  Q_INVOKABLE void retry();
+
+  // ---- actions ----------------------------------------------------------------------
+  Q_INVOKABLE void togglePin(const QString &accountId);
+  // Positions in the listed accounts (pinned first), newIndex the final position.
+  Q_INVOKABLE void reorder(int oldIndex, int newIndex);
+  // Context-menu actions.
+  Q_INVOKABLE void openChat(const QString &accountId);
+  // True when the editor may open (otherwise the warning was shown).
+  Q_INVOKABLE bool checkEditProfile();
+  Q_INVOKABLE void profileEditFinished(bool saved);
+  Q_INVOKABLE void refreshProfile(const QString &accountId);
+  Q_INVOKABLE void refreshDmCredential(const QString &accountId);
+  Q_INVOKABLE void copyInfo(const QString &accountId);
+
+  // Awaitable forms (tests, and the invokables above run them detached).
+  QCoro::Task<void> togglePinTask(QString accountId);
+  QCoro::Task<void> reorderTask(int oldIndex, int newIndex);
+  QCoro::Task<void> refreshProfileTask(QString accountId);
+  QCoro::Task<void> refreshDmCredentialTask(QString accountId);
+
+  const QList<Account> &filteredAccounts() const { return _filtered; }
+  // Resolves the window's state holders (done at component completion; tests may call it
+  // after creating the object in C++).
+  void attach();
+
+ signals:
+  void englishChanged();
+  void searchTextChanged();
+  void filtersChanged();
+  void listChanged();
+  void storeChanged();
+  void displayOptionsChanged();
+  void dmChanged();
+  void conversationChanged();
+  // An account the operator chose to open (context menu "Open chat", normal-online only).
+  void accountSelected(const QString &accountId);
+
+ private:
+  WindowRuntime *runtime() const;
+  void _onStoreChanged();
+  void _refilter();
+  void _recomputeDm(bool force = false);
+  void _showBlockedTip(const Account &account);
+  void _toast(const char *kind, const QString &text, int durationMs = 0);
+
+  mutable QPointer<WindowRuntime> _runtime;
+  QPointer<AccountProvider> _accounts;
+  QPointer<AuthProvider> _auth;
+  QPointer<SettingsProvider> _settings;
+  QPointer<ZazIzoVIProvider> _dm;
+  std::unique_ptr<AccountsListModel> _list;
+  std::unique_ptr<Timer> _searchDebounce;
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+
+  bool _english = false;
+  QString _searchText;
+  account_rules::AccountFilter _filter;
+  QList<Account> _all;
+  QList<Account> _filtered;
+  int _pinnedCount = 0;
+  account_rules::FooterStats _footer;
+  QString _dmSignature;
+  QHash<QString, QVariantMap> _dmEntries;
+  QStringList _refreshingIds;
+  int _dmRevision = 0;
+  QString _activeConversationAccountId;
+  bool _peerDeactivated = false;
+  bool _attached = false;
+};

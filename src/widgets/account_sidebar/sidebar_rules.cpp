@@ -1,0 +1,75 @@
+#include "widgets/account_sidebar/sidebar_rules.h"
+
+#include <cmath>
+
+namespace sidebar_rules {
+
+namespace {
+
+QString field(const json::object &o, std::string_view key) {
+  const json::value *v = json::find(o, key);
+  if (!v || v->is_null()) return {};
+  if (v->is_string()) return json::toQString(v->get_string());
+  return json::text(v);
+}
+
+bool flag(const json::object &o, std::string_view key) {
+  const json::value *v = json::find(o, key);
+  if (!v) return false;
+  if (v->is_bool()) return v->get_bool();
+  if (v->is_int64()) return v->get_int64() == 1;
+  if (v->is_uint64()) return v->get_uint64() == 1;
+  if (v->is_double()) return v->get_double() == 1.0;
+  return false;
+}
+
+}  // namespace
+
+QString dmRenderSignature(const QList<Account> &accounts, const DmLookup &lookup, const QStringList &refreshingIds) {
+  QString out;
+  for (const Account &a : accounts) {
+    const QString id = a.id.trimmed();
+    if (id.isEmpty()) continue;
+    const std::optional<json::object> entry = lookup ? lookup(id) : std::nullopt;
+    const json::object empty;
+    const json::object &m = entry ? *entry : empty;
+    QString count = field(m, "line1_connection_count");
+    if (count.isEmpty()) count = QStringLiteral("0");
+    const QStringList pieces{id,
+                             field(m, "status"),
+                             field(m, "reason"),
+                             field(m, "message"),
+                             flag(m, "need_refresh") ? QStringLiteral("true") : QStringLiteral("false"),
+                             field(m, "line1_runtime_state"),
+                             field(m, "line1_credential_state"),
+                             field(m, "line1_last_error"),
+                             count,
+                             refreshingIds.contains(id) ? QStringLiteral("true") : QStringLiteral("false")};
+    out += pieces.join(QLatin1Char('|'));
+    out += QLatin1Char(';');
+  }
+  return out;
+}
+
+double easeInOutCubic(double t) {
+  if (t <= 0) return 0;
+  if (t >= 1) return 1;
+  return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2;
+}
+
+double sidebarWidth(double progress) { return 280 - 216 * easeInOutCubic(progress); }
+
+SidebarLayout sidebarLayout(bool isExpanded, double width) {
+  SidebarLayout l;
+  l.fullToolbar = isExpanded && width >= 188;
+  l.fullFooter = isExpanded && width >= 224;
+  l.searchBox = isExpanded && width >= 236;
+  return l;
+}
+
+bool nameRowShowsIcons(int iconCount, double rowWidth) {
+  if (iconCount <= 0 || rowWidth < 80) return false;
+  return iconCount * 18 + 4 <= rowWidth * 0.4;
+}
+
+}  // namespace sidebar_rules
