@@ -20,6 +20,7 @@
 #include "core/utils/logging.h"
 #include "core/window/window_context.h"
 #include "core/window/window_runtime.h"
+#include "main/preview_sign_in.h"
 #include "main/zir_ada_davov.h"
 
 namespace {
@@ -237,6 +238,7 @@ QCoro::Task<void> WindowBootstrap::bootstrap() {
     if (WindowContext *context = windowContextOf(runtime.engine())) context->setRoot(root);
     showStage(Stage::root);
     delete previous;
+    if (preview::wantsSignedIn(root->previewScreen())) runDetached(preview::signIn(root), QStringLiteral("preview"));
 
     // The window-ready step and the desktop steps wait for the first frame of the root.
     _awaitingFirstFrame = true;

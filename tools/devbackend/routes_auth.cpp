@@ -18,6 +18,9 @@
 //        revokes the operator's sessions and pushes "force_logout"
 //   POST /__dev/operators/:id/lock   {"reason": "..."}
 //        locks the operator, revokes the sessions and pushes "cs_account_locked"
+//   GET  /__dev/captcha/:sessionId/answer
+//        the piece's correct left edge {"x": ..., "y": ...} (404 for an unknown challenge),
+//        so scripted runs and previews can pass the puzzle
 // The same controls are reachable in-process through the QObject child of the server named
 // "devbackend.auth" (queueLoginRefusal, operatorIdForToken, pushSessionEvent,
 // captchaAnswer).
@@ -339,6 +342,12 @@ class AuthFamily : public QObject {
       extra.erase("times");
       for (int i = 0; i < times; ++i) _refusals.push_back({type, extra});
       return Reply::envelope(boost::json::object{{"queued", int(_refusals.size())}});
+    });
+    _server.route(QStringLiteral("GET"), QStringLiteral("/__dev/captcha/:sessionId/answer"), [this](const Request &r) {
+      auto it = _challenges.find(r.param(QStringLiteral("sessionId")));
+      if (it == _challenges.end())
+        return Reply::error(404, QStringLiteral("验证码会话不存在"), QStringLiteral("not_found"));
+      return Reply::envelope(boost::json::object{{"x", it->gapX}, {"y", it->sliderY}});
     });
     _server.route(post, QStringLiteral("/__dev/session-events"), [this](const Request &r) {
       const boost::json::object body = bodyOf(r);

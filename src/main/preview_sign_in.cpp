@@ -1,0 +1,81 @@
+#include "main/preview_sign_in.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include "core/config/app_config.h"
+#include "core/models/captcha_models.h"
+#include "core/providers/account_provider.h"
+#include "core/providers/app_locale_provider.h"
+#include "core/providers/auth_provider.h"
+#include "core/services/captcha_service.h"
+#include "core/services/device_fingerprint_service.h"
+#include "core/services/http_client.h"
+#include "core/services/http_path.h"
+#include "core/services/network_access.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/logging.h"
+#include "core/window/window_runtime.h"
+#include "main/zir_ada_davov.h"
+
+namespace preview {
+
+bool wantsSignedIn(const QString &previewScreen) {
+  return previewScreen == QLatin1String("home") || previewScreen == QLatin1String("guard") ||
+         previewScreen.startsWith(QLatin1String("home-"));
+}
+
+namespace {
+
+// The stand-in's answer to one puzzle: {"x": piece left edge, "y": slider_y}.
+QCoro::Task<std::pair<qint64, qint64>> puzzleAnswer(WindowRuntime &runtime, QString sessionId) {
+  QUrl url(runtime.service<AppConfig>().apiOrigin());
+  url.setPath(QStringLiteral("/__dev/captcha/") + http_path::pathSegment(sessionId) + QStringLiteral("/answer"),
+              QUrl::TolerantMode);
+  HttpClient client(runtime.service<NetworkAccess>().manager(), runtime.clock());
+  HttpRequest request;
+  request.url = url;
+  request.path = url.path();
+  const HttpResponse response = co_await client.send(std::move(request));
+  const json::object *body = response.map();
+  const json::value *found = body ? json::find(*body, "data") : nullptr;
+  const json::object *data = found ? found->if_object() : nullptr;
+  if (!data) throw AppException(QStringLiteral("预览：验证码答案不可用"));
+  co_return std::pair<qint64, qint64>{json::readInt(*data, {"x"}).value_or(0), json::readInt(*data, {"y"}).value_or(0)};
+}
+
+}  // namespace
+
+QCoro::Task<void> signIn(ZirAdaDAVov *rootPtr) {
+  QPointer<ZirAdaDAVov> root(rootPtr);
+  const QString username = qEnvironmentVariable("RAVOVOD_PREVIEW_USER");
+  const QString password = qEnvironmentVariable("RAVOVOD_PREVIEW_PASSWORD");
+  if (!root || username.isEmpty() || password.isEmpty()) co_return;
+  WindowRuntime &runtime = root->runtime();
+  try {
+    CaptchaService &captcha = runtime.service<CaptchaService>();
+    const QString fingerprint = co_await runtime.service<DeviceFingerprintService>().getOrCreate();
+    const GenerateCaptchaResponse challenge = co_await captcha.generateCaptcha(fingerprint);
+    const auto answer = co_await puzzleAnswer(runtime, challenge.sessionId);
+    QList<CaptchaTrackPoint> track;
+    for (int i = 0; i <= 10; ++i) track.append(CaptchaTrackPoint{double(answer.first) * i / 10, 0});
+    const VerifyCaptchaResponse verified =
+        co_await captcha.verifyCaptcha(challenge.sessionId, answer.first, answer.second, track, 0.6);
+    if (!root) co_return;
+    if (!verified.token) throw AppException(QStringLiteral("预览：验证码未通过"));
+    auto *auth = root->holderAs<AuthProvider>(ZirAdaDAVov::Auth);
+    if (!auth) co_return;
+    co_await auth->login(username, password, *verified.token);
+    if (!root) co_return;
+    // Signing in applies the operator's cloud language; the preview keeps the one asked for.
+    const QString forcedLocale = qEnvironmentVariable("RAVOVOD_LOCALE").trimmed();
+    auto *locale = root->holderAs<AppLocaleProvider>(ZirAdaDAVov::Locale);
+    if (locale && !forcedLocale.isEmpty()) co_await locale->setLocaleByCode(forcedLocale, false);
+    if (!root) co_return;
+    if (auto *accounts = root->holderAs<AccountProvider>(ZirAdaDAVov::Account)) co_await accounts->fetchAccounts();
+  } catch (const std::exception &e) {
+    qCWarning(lcApp).noquote() << "预览登录失败: " + exceptionText(e);
+  }
+}
+
+}  // namespace preview
