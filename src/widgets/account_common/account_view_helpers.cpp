@@ -163,3 +163,18 @@ void AccountViewHelpers::copyTiktokId(const QString &tiktokId, bool english) {
   ToastHelper::of(*_runtime).success(
       (english ? QStringLiteral("Copied TikTok ID: @") : QStringLiteral("已复制 TikTok ID: @")) + tiktokId);
 }
+
+QColor AccountViewHelpers::accentColor(const QString &key, bool dark) const {
+  struct Accent {
+    const char *key, *light, *dark;
+  };
+  static const Accent accents[] = {
+      {"green", "#16a34a", "#4ade80"},  {"orange", "#ea580c", "#fb923c"}, {"amber", "#d97706", "#fbbf24"},
+      {"red", "#dc2626", "#f87171"},    {"pink", "#db2777", "#f472b6"},   {"teal", "#0d9488", "#2dd4bf"},
+      {"indigo", "#4f46e5", "#818cf8"}, {"blue", "#2563eb", "#60a5fa"},   {"cyan", "#0891b2", "#22d3ee"},
+      {"purple", "#9333ea", "#c084fc"}, {"grey", "#6b7280", "#9ca3af"},
+  };
+  for (const Accent &a : accents)
+    if (key == QLatin1String(a.key)) return QColor(QLatin1String(dark ? a.dark : a.light));
+  return QColor(QLatin1String(dark ? "#9ca3af" : "#6b7280"));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -53,6 +54,10 @@ class AccountViewHelpers : public QObject {
   Q_INVOKABLE QString menuDeniedWarning(const QString &value, const QVariantMap &permissions, bool english) const;
   // Copies the TikTok ID and confirms with "已复制 TikTok ID: @<id>".
   Q_INVOKABLE void copyTiktokId(const QString &tiktokId, bool english);
+
+  // The accent colours the account views name by key (green, orange, amber, red, pink,
+  // teal, indigo, blue, cyan, purple, grey), tuned for the light or the dark theme.
+  Q_INVOKABLE QColor accentColor(const QString &key, bool dark) const;
 
  private:
   QPointer<WindowRuntime> _runtime;

@@ -1,20 +1,371 @@
 import QtQuick
+import QtQuick.Controls
 import Ravovod
 
-// The account context menu, placed once over the window.
+// The pop-up menu of one account, placed once over the window by the sidebar:
+//   show(account, position, callbacks)   position: a point in this item's coordinates, or
+//                                        null (then beside callbacks.anchorItem, or centred)
+//   close()
+// The entries' enabled states are fixed when it opens. After a choice the menu closes and,
+// for the entries that need a permission, reads the operator's permission again: missing,
+// it warns instead of running the callback. Only "Copy TikTok ID" is carried out here.
 Item {
     id: root
     objectName: "accountContextMenu"
     anchors.fill: parent
+    z: 900
+
     readonly property bool isOpen: _open
     property bool _open: false
-    property var _account
-    property var _callbacks
+    property var _account: ({})
+    property var _callbacks: ({})
+    property var _entries: []
+    property string _subtitle: ""
+    property int _highlighted: -1
+
+    readonly property bool english: AppStrings.isEnglish
+    readonly property bool dark: AppTheme.isDark
+
+    function t(zh, en) { return english ? en : zh }
+
+    function _permissions() {
+        var auth = WindowContext.root ? WindowContext.root.authProvider : null
+        return {
+            canViewAccountInfo: !!auth && !!auth.canViewAccountInfo,
+            canEditAccountInfo: !!auth && !!auth.canEditAccountInfo,
+            canUpdateAccountProfile: !!auth && !!auth.canUpdateAccountProfile
+        }
+    }
 
     function show(account, position, callbacks) {
-        _account = account
+        _account = account || ({})
         _callbacks = callbacks || ({})
+        var perms = _permissions()
+        _entries = AccountViewHelpers.menuEntries(_account, perms, english)
+        _subtitle = AccountViewHelpers.menuSubtitle(_account, perms, english)
+        _highlighted = -1
         _open = true
+        _place(position)
+        panel.forceActiveFocus()
     }
-    function close() { _open = false }
+
+    function close() {
+        _open = false
+        _highlighted = -1
+    }
+
+    function _place(position) {
+        var w = panel.width, h = panel.implicitHeight
+        var x, y
+        var anchor = _callbacks.anchorItem
+        if (position !== null && position !== undefined) {
+            x = position.x
+            y = position.y
+        } else if (anchor && anchor.mapToItem) {
+            var p = anchor.mapToItem(root, anchor.width, 0)
+            x = p.x + 8
+            y = p.y
+            if (x + w > root.width - 8) x = anchor.mapToItem(root, 0, 0).x - w - 8
+        } else {
+            x = (root.width - w) / 2
+            y = (root.height - h) / 2
+        }
+        // Kept inside the window.
+        panel.x = Math.max(8, Math.min(x, root.width - w - 8))
+        panel.y = Math.max(8, Math.min(y, root.height - h - 8))
+    }
+
+    // Runs the chosen entry after the menu closed.
+    function choose(value) {
+        var entry = null
+        for (var i = 0; i < _entries.length; ++i)
+            if (_entries[i].value === value) entry = _entries[i]
+        if (!entry || !entry.enabled || !_open) return
+        var account = _account
+        var callbacks = _callbacks
+        close()
+        var warning = AccountViewHelpers.menuDeniedWarning(value, _permissions(), english)
+        if (warning !== "") {
+            ToastHelper.warning(warning)
+            return
+        }
+        var names = {
+            open: "onOpenChat", pin: "onTogglePin", editProfile: "onEditProfile",
+            refresh: "onRefreshProfile", refreshDmCredential: "onRefreshDmCredential", copy: "onCopyInfo"
+        }
+        if (value === "copyId") {
+            AccountViewHelpers.copyTiktokId(String(account.tiktokId || ""), english)
+            return
+        }
+        var fn = callbacks[names[value]]
+        if (typeof fn === "function") fn(account)
+    }
+
+    function _move(step) {
+        if (_entries.length === 0) return
+        var i = _highlighted
+        for (var n = 0; n < _entries.length; ++n) {
+            i = (i + step + _entries.length) % _entries.length
+            if (_entries[i].enabled) { _highlighted = i; return }
+        }
+    }
+
+    function _accent(key) {
+        if (key === "primary") return AppTheme.colors.primary
+        if (key === "secondary") return AppTheme.colors.secondary
+        return AccountViewHelpers.accentColor(key, dark)
+    }
+
+    // A click anywhere outside the panel closes the menu without a choice.
+    MouseArea {
+        objectName: "accountMenuOutside"
+        anchors.fill: parent
+        visible: root._open
+        acceptedButtons: Qt.AllButtons
+        onPressed: root.close()
+    }
+
+    SoftShadow {
+        anchors.fill: panel
+        visible: root._open
+        radius: 12
+        strength: root.dark ? 0.5 : 0.2
+        blur: 20
+        offsetY: 6
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "accountMenuPanel"
+        visible: root._open
+        width: 280
+        height: implicitHeight
+        implicitHeight: menuColumn.implicitHeight + 12
+        radius: 12
+        color: AppTheme.colors.surface
+        border.width: 1
+        border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, root.dark ? 0.7 : 0.5)
+        focus: root._open
+
+        Keys.onEscapePressed: root.close()
+        Keys.onUpPressed: root._move(-1)
+        Keys.onDownPressed: root._move(1)
+        Keys.onReturnPressed: if (root._highlighted >= 0) root.choose(root._entries[root._highlighted].value)
+        Keys.onEnterPressed: if (root._highlighted >= 0) root.choose(root._entries[root._highlighted].value)
+
+        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+
+        Column {
+            id: menuColumn
+            x: 6
+            y: 6
+            width: parent.width - 12
+
+            // Header (not selectable)
+            Item {
+                objectName: "accountMenuHeader"
+                width: parent.width
+                height: 60
+                AccountViewAvatar {
+                    id: headerAvatar
+                    x: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 40
+                    url: root._open ? AccountViewHelpers.avatarUrl(root._account.avatar || "") : ""
+                }
+                Column {
+                    anchors.left: headerAvatar.right
+                    anchors.leftMargin: 10
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 3
+                    Text {
+                        objectName: "accountMenuName"
+                        width: parent.width
+                        text: root._account.displayName || root._account.username || ""
+                        color: AppTheme.colors.onSurface
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        textFormat: Text.PlainText
+                    }
+                    Row {
+                        width: parent.width
+                        spacing: 6
+                        Text {
+                            objectName: "accountMenuSubtitle"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, parent.width - statePill.width - 6)
+                            text: root._subtitle
+                            color: AppTheme.colors.onSurfaceVariant
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                        }
+                        Rectangle {
+                            id: statePill
+                            objectName: "accountMenuStatePill"
+                            readonly property bool online: !!root._account.isLoggedIn
+                            readonly property color tint: online ? AccountViewHelpers.accentColor("green", root.dark)
+                                                                 : AccountViewHelpers.accentColor("grey", root.dark)
+                            anchors.verticalCenter: parent.verticalCenter
+                            height: 18
+                            width: pillRow.implicitWidth + 12
+                            radius: 9
+                            color: AppTheme.withAlpha(tint, 0.14)
+                            Row {
+                                id: pillRow
+                                anchors.centerIn: parent
+                                spacing: 4
+                                Rectangle {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 6
+                                    height: 6
+                                    radius: 3
+                                    color: statePill.tint
+                                }
+                                Text {
+                                    objectName: "accountMenuStateText"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: statePill.online ? root.t("在线", "Online") : root.t("离线", "Offline")
+                                    color: statePill.tint
+                                    font.family: AppTheme.fontFamily
+                                    font.pixelSize: 10.5
+                                    font.weight: Font.Medium
+                                    textFormat: Text.PlainText
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Repeater {
+                model: root._entries
+                Column {
+                    width: menuColumn.width
+                    Rectangle {
+                        visible: index === 0 || modelData.dividerBefore
+                        width: parent.width
+                        height: visible ? 9 : 0
+                        color: "transparent"
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: parent.width - 8
+                            height: 1
+                            color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6)
+                        }
+                    }
+                    Rectangle {
+                        id: entryRow
+                        objectName: "menuEntry_" + modelData.value
+                        readonly property bool entryEnabled: modelData.enabled
+                        readonly property bool highlighted: root._highlighted === index
+                        readonly property color ink: entryEnabled ? AppTheme.colors.onSurface
+                                                                  : AppTheme.withAlpha(AppTheme.colors.onSurface, 0.38)
+                        signal clicked()
+                        onClicked: root.choose(modelData.value)
+                        width: parent.width
+                        height: 38
+                        radius: 8
+                        color: entryEnabled && (highlighted || entryArea.containsMouse)
+                               ? AppTheme.withAlpha(AppTheme.colors.primary, root.dark ? 0.16 : 0.08) : "transparent"
+                        AccountViewIcon {
+                            id: entryIcon
+                            x: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: modelData.icon
+                            filled: modelData.icon === "pin_filled"
+                            size: 17
+                            color: entryRow.entryEnabled ? root._accent(modelData.color) : entryRow.ink
+                        }
+                        Text {
+                            objectName: "menuEntryLabel_" + modelData.value
+                            anchors.left: entryIcon.right
+                            anchors.leftMargin: 10
+                            anchors.right: hintBox.visible ? hintBox.left : parent.right
+                            anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData.label
+                            color: entryRow.ink
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 13
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                        }
+                        Rectangle {
+                            id: hintBox
+                            objectName: "menuEntryHint_" + modelData.value
+                            visible: entryRow.entryEnabled && modelData.hint !== ""
+                            anchors.right: parent.right
+                            anchors.rightMargin: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: hintText.implicitWidth + 10
+                            height: 18
+                            radius: 4
+                            color: AppTheme.withAlpha(AppTheme.colors.onSurface, 0.04)
+                            border.width: 1
+                            border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.8)
+                            Text {
+                                id: hintText
+                                anchors.centerIn: parent
+                                text: modelData.hint
+                                color: AppTheme.colors.onSurfaceVariant
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 10
+                                textFormat: Text.PlainText
+                            }
+                        }
+                        MouseArea {
+                            id: entryArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            enabled: entryRow.entryEnabled
+                            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                            onClicked: entryRow.clicked()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // --- previews --------------------------------------------------------------------------
+    // "home-contextmenu" opens the menu on the first demo account; "home-popover" shows the
+    // detail popover of that account beside the sidebar.
+    readonly property string _preview: WindowContext.root && WindowContext.root.previewScreen
+                                       ? WindowContext.root.previewScreen : ""
+    readonly property bool _previewing: _preview === "home-contextmenu" || _preview === "home-popover"
+    AccountsListModel {
+        id: previewAccounts
+        source: root._previewing && WindowContext.root ? WindowContext.root.accountProvider : null
+    }
+    Timer {
+        interval: 900
+        repeat: true
+        running: root._previewing && !previewDone.value
+        onTriggered: {
+            if (previewAccounts.count === 0) return
+            previewDone.value = true
+            if (root._preview === "home-contextmenu")
+                root.show(previewAccounts.get(0), Qt.point(Math.min(300, root.width / 3), 150), {})
+            else
+                popoverPreview.account = previewAccounts.get(0)
+        }
+    }
+    QtObject { id: previewDone; property bool value: false }
+    Loader {
+        id: popoverPreview
+        property var account: null
+        active: account !== null
+        x: Math.min(300, root.width / 3)
+        y: Math.max(16, (root.height - 520) / 2)
+        width: 360
+        height: Math.min(520, root.height - 32)
+        sourceComponent: AccountDetailPopover { account: popoverPreview.account }
+    }
 }
