@@ -33,6 +33,10 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         title: home.root ? home.root.appTitle : ""
+
+        UserInfoWidget {
+            anchors.verticalCenter: parent.verticalCenter
+        }
     }
 
     Item {
