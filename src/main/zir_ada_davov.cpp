@@ -212,6 +212,10 @@ QUrl ZirAdaDAVov::screenUrl(const QString &name) const {
                 QStringLiteral("features/auth/LoginScreenPlaceholder.qml"));
   if (name == QLatin1String("home"))
     return pick(QStringLiteral("features/home/HomeScreen.qml"), QStringLiteral("features/home/HomeShell.qml"));
+  // The short "signed in" cover over the home page after a sign-in (home when absent).
+  if (name == QLatin1String("loginSuccess"))
+    return pick(QStringLiteral("features/auth/LoginSuccessTransitionScreen.qml"),
+                QStringLiteral("features/home/HomeShell.qml"));
   if (name == QLatin1String("splash"))
     return QUrl(QStringLiteral("qrc:/qt/qml/Ravovod/features/splash/SplashScreen.qml"));
   return {};
