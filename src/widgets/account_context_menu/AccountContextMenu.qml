@@ -234,7 +234,7 @@ Item {
                                     text: statePill.online ? root.t("在线", "Online") : root.t("离线", "Offline")
                                     color: statePill.tint
                                     font.family: AppTheme.fontFamily
-                                    font.pixelSize: 10.5
+                                    font.pixelSize: 11
                                     font.weight: Font.Medium
                                     textFormat: Text.PlainText
                                 }

@@ -150,6 +150,9 @@ Item {
         property bool copyable: false
         property bool showCopyButton: false
         readonly property bool canCopy: copyable && value !== "-"
+        // A click on the row (rows without their own copy button copy this way).
+        signal activated()
+        onActivated: if (canCopy && !showCopyButton) root.copyValue(label, value)
         width: parent ? parent.width : 0
         height: Math.max(30, rowContent.implicitHeight + 10)
 
@@ -165,7 +168,7 @@ Item {
             hoverEnabled: true
             enabled: row.canCopy && !row.showCopyButton
             cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-            onClicked: root.copyValue(row.label, row.value)
+            onClicked: row.activated()
         }
         Row {
             id: rowContent
@@ -181,13 +184,13 @@ Item {
             }
             Text {
                 visible: !row.showCopyButton
-                objectName: row.objectName + "Value"
+                objectName: row.showCopyButton ? "" : row.objectName + "Value"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 23 - (row.canCopy ? 22 : 0)
                 text: row.label + ": " + row.value
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -201,7 +204,7 @@ Item {
                 text: row.label + ": "
                 color: AppTheme.colors.onSurfaceVariant
                 font.family: AppTheme.fontFamily
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
             }
@@ -213,7 +216,7 @@ Item {
                 text: row.value
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 font.weight: Font.Medium
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
@@ -348,7 +351,7 @@ Item {
                         text: root.canView ? "@" + (root._account.tiktokId || "") : root.t("账号信息受限", "Restricted")
                         color: root.canView ? AppTheme.colors.onSurfaceVariant : AppTheme.colors.outline
                         font.family: AppTheme.fontFamily
-                        font.pixelSize: 12.5
+                        font.pixelSize: 13
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
                     }
@@ -471,7 +474,7 @@ Item {
                             text: modelData
                             color: root.currentTab === index ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
                             font.family: AppTheme.fontFamily
-                            font.pixelSize: 12.5
+                            font.pixelSize: 13
                             font.weight: root.currentTab === index ? Font.DemiBold : Font.Normal
                             textFormat: Text.PlainText
                         }

@@ -143,7 +143,7 @@ Item {
             text: field.error !== "" ? field.error : field.hint
             color: field.error !== "" ? AppTheme.colors.error : AppTheme.colors.onSurfaceVariant
             font.family: AppTheme.fontFamily
-            font.pixelSize: 11.5
+            font.pixelSize: 12
             wrapMode: Text.Wrap
             maximumLineCount: 3
             elide: Text.ElideRight
@@ -191,7 +191,7 @@ Item {
                 text: button.label
                 color: button.primary ? AppTheme.colors.onPrimary : AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
-                font.pixelSize: 13.5
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
                 textFormat: Text.PlainText
             }
@@ -348,7 +348,7 @@ Item {
                                 text: "@" + (root.account.tiktokId ? root.account.tiktokId : (root.account.username || ""))
                                 color: AppTheme.colors.onSurfaceVariant
                                 font.family: AppTheme.fontFamily
-                                font.pixelSize: 12.5
+                                font.pixelSize: 13
                                 elide: Text.ElideRight
                                 textFormat: Text.PlainText
                             }
@@ -463,7 +463,7 @@ Item {
                                  "Saving will sync directly to TikTok. If it fails, the server will return the exact reason.")
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
