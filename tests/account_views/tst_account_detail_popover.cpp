@@ -141,10 +141,12 @@ class AccountDetailPopoverTest : public QObject {
     QTest::addColumn<QString>("badge");  // "" = no badge
     QTest::newRow("online, 99 unread") << "on" << true << 99 << QString::fromUtf8("在线") << QString::fromUtf8("已登录")
                                        << "99";
-    QTest::newRow("capitals count as offline") << "ON" << true << 0 << QString::fromUtf8("离线")
-                                               << QString::fromUtf8("已登录") << "";
-    QTest::newRow("expired") << "expired" << false << 1 << QString::fromUtf8("掉线") << QString::fromUtf8("未登录") << "1";
-    QTest::newRow("arrears") << "arrears" << false << 0 << QString::fromUtf8("欠费") << QString::fromUtf8("未登录") << "";
+    QTest::newRow("capitals count as offline")
+        << "ON" << true << 0 << QString::fromUtf8("离线") << QString::fromUtf8("已登录") << "";
+    QTest::newRow("expired") << "expired" << false << 1 << QString::fromUtf8("掉线") << QString::fromUtf8("未登录")
+                             << "1";
+    QTest::newRow("arrears") << "arrears" << false << 0 << QString::fromUtf8("欠费") << QString::fromUtf8("未登录")
+                             << "";
     QTest::newRow("ban") << "ban" << false << 0 << QString::fromUtf8("封禁") << QString::fromUtf8("未登录") << "";
   }
   void headerFollowsAccountValues() {
@@ -210,14 +212,16 @@ class AccountDetailPopoverTest : public QObject {
 
   void englishTextsAndFormats() {
     viewstest::Window w;
-    auto en = accounttest::startVoid(w.runtime->service<AppLocaleProvider>().setLocaleByCode(QStringLiteral("en"), false));
+    auto en =
+        accounttest::startVoid(w.runtime->service<AppLocaleProvider>().setLocaleByCode(QStringLiteral("en"), false));
     QVERIFY(accounttest::waitDone(en));
     auto view = qmltest::create(*w.runtime, QStringLiteral("widgets/account_detail_popover/AccountDetailPopover.qml"),
                                 {{"account", sampleAccount(w.clock.nowMs())}});
     QVERIFY(view);
     QObject *v = view.get();
     QCOMPARE(qmltest::textOf(v, "rowRegionValue"), QStringLiteral("Region: United Kingdom"));
-    QCOMPARE(qmltest::textOf(v, "rowProxyValue"), QStringLiteral("Proxy: Session proxy · socks5://alice:****@10.0.0.2:1080"));
+    QCOMPARE(qmltest::textOf(v, "rowProxyValue"),
+             QStringLiteral("Proxy: Session proxy · socks5://alice:****@10.0.0.2:1080"));
     QCOMPARE(qmltest::textOf(v, "rowLastLoginValue"), QStringLiteral("Last sign-in: 6 d ago"));
     QCOMPARE(qmltest::textOf(v, "popoverStatusChipText"), QStringLiteral("Online"));
     QCOMPARE(qmltest::textOf(v, "stat_followerCount"), QStringLiteral("12.3K"));
