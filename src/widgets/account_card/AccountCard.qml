@@ -297,7 +297,7 @@ Item {
                     maximumLineCount: 1
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
-                    font.pixelSize: 13.5
+                    font.pixelSize: 14
                     font.weight: Font.DemiBold
                 }
                 Row {
@@ -341,7 +341,7 @@ Item {
                 maximumLineCount: 1
                 color: AppTheme.colors.onSurfaceVariant
                 font.family: AppTheme.fontFamily
-                font.pixelSize: 11.5
+                font.pixelSize: 12
             }
             Flow {
                 id: tagRow
@@ -461,9 +461,11 @@ Item {
             HoverHandler {
                 onHoveredChanged: hovered ? hoverState.popoverEntered() : hoverState.popoverExited()
             }
-            AccountDetailPopover {
+            // Loaded by address: a popover that fails to load never takes the list down.
+            Loader {
                 anchors.fill: parent
-                account: presenter.account
+                source: Qt.resolvedUrl("../account_detail_popover/AccountDetailPopover.qml")
+                onLoaded: item.account = Qt.binding(function() { return presenter.account; })
             }
         }
     }

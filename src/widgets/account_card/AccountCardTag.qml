@@ -50,7 +50,7 @@ Item {
             maximumLineCount: 1
             color: tag.tone
             font.family: AppTheme.fontFamily
-            font.pixelSize: 10.5
+            font.pixelSize: 11
             font.weight: Font.Medium
         }
     }

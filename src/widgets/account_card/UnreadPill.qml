@@ -26,7 +26,7 @@ Rectangle {
         textFormat: Text.PlainText
         color: pill.ink
         font.family: AppTheme.fontFamily
-        font.pixelSize: pill.compact ? 9.5 : 10.5
+        font.pixelSize: pill.compact ? 10 : 11
         font.weight: Font.Bold
     }
 }

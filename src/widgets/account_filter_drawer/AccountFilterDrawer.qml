@@ -335,7 +335,7 @@ Item {
                 text: drawer.totalAccounts > 0 ? Math.round(drawer.resultCount * 100 / drawer.totalAccounts) + "%" : ""
                 color: AppTheme.colors.primary
                 font.family: AppTheme.fontFamily
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 font.weight: Font.Bold
             }
         }

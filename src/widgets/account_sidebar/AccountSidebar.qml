@@ -151,7 +151,7 @@ Item {
             objectName: "sidebarSearchBox"
             width: column.width
             height: sidebar.showSearch ? 48 : 0
-            visible: height > 0.5
+            visible: sidebar.showSearch
             opacity: 1 - sidebar.collapseProgress
             clip: true
             Behavior on height { NumberAnimation { duration: 200; easing.type: Easing.InOutCubic } }
@@ -225,7 +225,7 @@ Item {
             objectName: "sidebarFilterBar"
             width: column.width
             height: sidebar.showSearch && vm.hasActiveFilter ? 34 : 0
-            visible: height > 0.5
+            visible: sidebar.showSearch && vm.hasActiveFilter
             opacity: 1 - sidebar.collapseProgress
             clip: true
             Behavior on height { NumberAnimation { duration: 200; easing.type: Easing.InOutCubic } }
@@ -511,14 +511,21 @@ Item {
         anchors.fill: parent
         z: 900
 
-        AccountContextMenu {
-            id: contextMenu
+        // Loaded by address: a menu or editor that fails to load leaves the list working.
+        Loader {
+            id: contextMenuLoader
             anchors.fill: parent
+            source: Qt.resolvedUrl("../account_context_menu/AccountContextMenu.qml")
         }
-        AccountProfileEditDialog {
-            id: editDialog
+        Loader {
+            id: editDialogLoader
             anchors.fill: parent
-            onFinished: function(saved) { vm.profileEditFinished(saved) }
+            source: Qt.resolvedUrl("../account_profile_edit_dialog/AccountProfileEditDialog.qml")
+        }
+        Connections {
+            target: editDialogLoader.item
+            ignoreUnknownSignals: true
+            function onFinished(saved) { vm.profileEditFinished(saved) }
         }
 
         Item {
@@ -609,13 +616,15 @@ Item {
     function showAccountContextMenu(account, position, anchorItem) {
         if (!account || account.accountId === undefined) return;
         const id = account.accountId;
-        const local = position ? contextMenu.mapFromItem(null, position.x, position.y) : null;
-        contextMenu.show(account, local, {
+        const menu = contextMenuLoader.item;
+        if (!menu) return;
+        const local = position ? menu.mapFromItem(null, position.x, position.y) : null;
+        menu.show(account, local, {
             anchorItem: anchorItem || null,
             onOpenChat: function(a) { vm.openChat(id) },
             onTogglePin: function(a) { vm.togglePin(id) },
             onEditProfile: function(a) {
-                if (vm.checkEditProfile()) editDialog.open(vm.accountMap(id));
+                if (vm.checkEditProfile() && editDialogLoader.item) editDialogLoader.item.open(vm.accountMap(id));
             },
             onRefreshProfile: function(a) { vm.refreshProfile(id) },
             onRefreshDmCredential: function(a) { vm.refreshDmCredential(id) },

@@ -1,0 +1,469 @@
+// The account sidebar headless against the stand-in: the debounced search on the window
+// clock, the filter badge and the drawer's choices and counts, the loading, error and
+// empty states, the online footer, reordering with its refusals, pinning, and the
+// context-menu actions with their permission checks and copied text.
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "sidebar_fixture.h"
+#include "widgets/account_sidebar/account_sidebar_model.h"
+
+using namespace sidebartest;
+
+namespace {
+
+// Five accounts: two pinned; statuses, types and areas of every kind.
+const QByteArray kRows =
+    "[{\"id\":\"1001\",\"name\":\"pinnedone\",\"isPinned\":true,\"status\":\"on\",\"isLoggedIn\":true,"
+    "\"areaName\":\"美国\",\"type\":\"business\",\"email\":\"p1@x.io\",\"tkId\":\"tk_p1\"},"
+    "{\"id\":\"1002\",\"name\":\"pinnedtwo\",\"isPinned\":true,\"status\":\"expired\",\"isLoggedIn\":true,"
+    "\"areaName\":\"日本\",\"type\":\"personal\"},"
+    "{\"id\":\"1003\",\"name\":\"alice\",\"status\":\"on\",\"isLoggedIn\":true,\"areaName\":\"美国\","
+    "\"email\":\"Alice@Mail.com\"},"
+    "{\"id\":\"1004\",\"name\":\"bob\",\"status\":\"off\",\"alias\":\"Bobby Z\",\"type\":\"weird\"},"
+    "{\"id\":\"1005\",\"name\":\"carol\",\"status\":\"ban\",\"areaName\":\"\",\"tkId\":\"carol.tk\"}]";
+
+struct Sidebar {
+  std::unique_ptr<QObject> root;
+  QQuickItem *item = nullptr;
+  AccountSidebarModel *vm = nullptr;
+
+  Sidebar(WindowRuntime &rt, QVariantMap props = {}) {
+    // A window-sized host, so the overlays (drawer, menu) have room.
+    root = qmltest::createFromText(
+        rt,
+        "import QtQuick\nimport Ravovod\nItem { width: 1000; height: 700\n"
+        "  property alias sidebar: bar\n"
+        "  AccountSidebar { id: bar; objectName: \"sidebarUnderTest\"; x: 12; y: 12; height: 676;"
+        " width: implicitWidth; animationDuration: 0 } }");
+    if (!root) return;
+    item = qmltest::find<QQuickItem>(root.get(), "sidebarUnderTest");
+    for (auto it = props.cbegin(); it != props.cend(); ++it) item->setProperty(it.key().toUtf8(), it.value());
+    vm = qmltest::find<AccountSidebarModel>(root.get(), "accountSidebarModel");
+  }
+  QObject *find(const QString &name) const { return qmltest::find(root.get(), name); }
+  QString text(const QString &name) const { return qmltest::textOf(root.get(), name); }
+  bool shown(const QString &name) const { return isShown(root.get(), name); }
+  void type(const QString &text) {
+    QObject *field = find("sidebarSearchField");
+    field->setProperty("text", text);
+    QMetaObject::invokeMethod(field, "textEdited");
+  }
+  void click(const QString &name) { QMetaObject::invokeMethod(find(name), "clicked"); }
+  void choose(const QString &name) { QMetaObject::invokeMethod(find(name), "choose"); }
+  QString badgeOf(const QString &button) const {
+    QObject *b = find(button);
+    return b ? b->property("badge").toString() : QString();
+  }
+  QObject *list() const { return find("optimizedAccountList"); }
+};
+
+}  // namespace
+
+class AccountSidebarTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void searchIsAppliedThreeHundredMillisecondsAfterTheLastKey() {
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    Sidebar s(*w.runtime);
+    QVERIFY(s.vm);
+    QCOMPARE(s.vm->filteredCount(), 5);
+
+    s.type("AL");
+    clock.advance(299);
+    QCOMPARE(s.vm->filteredCount(), 5);
+    s.type("ALI");  // a new key restarts the wait
+    clock.advance(299);
+    QCOMPARE(s.vm->filteredCount(), 5);
+    QVERIFY(!s.shown("sidebarClearSearch"));
+    clock.advance(1);
+    // Case-insensitive over username, TikTok id, e-mail, area and alias.
+    QCOMPARE(s.vm->searchQuery(), QStringLiteral("ALI"));
+    QCOMPARE(s.vm->filteredCount(), 1);
+    QCOMPARE(s.vm->filteredAccounts().first().id, QStringLiteral("1003"));
+    QVERIFY(s.shown("sidebarClearSearch"));
+    // The search counts as a filter in the sidebar's badge and bar.
+    QCOMPARE(s.badgeOf("sidebarFilterButton"), QStringLiteral("1"));
+    QVERIFY(s.shown("sidebarFilterBar"));
+    QCOMPARE(s.text("sidebarFilterBarText"), QStringLiteral("已应用 1 个筛选"));
+
+    s.type("bobby");
+    clock.advance(300);
+    QCOMPARE(s.vm->filteredCount(), 1);  // alias
+    s.type(" ");                         // not trimmed: only accounts with a space somewhere pass
+    clock.advance(300);
+    QCOMPARE(s.vm->filteredCount(), 1);
+    QCOMPARE(s.vm->filteredAccounts().first().id, QStringLiteral("1004"));
+
+    // The clear button empties the field and the query at once.
+    s.click("sidebarClearSearch");
+    QCOMPARE(s.vm->filteredCount(), 5);
+    QCOMPARE(s.find("sidebarSearchField")->property("text").toString(), QString());
+    QCOMPARE(s.badgeOf("sidebarFilterButton"), QString());
+    QCOMPARE(clock.activeTimerCount(), 0);
+  }
+
+  void drawerShowsCountsAndAppliesChoicesAtOnce() {
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    Sidebar s(*w.runtime);
+    s.click("sidebarFilterButton");
+    QVERIFY(s.item->property("filterDrawerOpen").toBool());
+    QObject *drawer = s.find("accountFilterDrawer");
+    QVERIFY(drawer);
+    auto count = [&](const QString &chip) { return qmltest::textOf(s.find(chip), "chipCount"); };
+    auto cardCount = [&](const QString &card) { return qmltest::textOf(s.find(card), "statusCardCount"); };
+    QCOMPARE(count("loginChip_all"), QStringLiteral("5"));
+    QCOMPARE(count("loginChip_logged"), QStringLiteral("3"));
+    QCOMPARE(count("loginChip_unlogged"), QStringLiteral("2"));
+    QCOMPARE(cardCount("statusCard_on"), QStringLiteral("2"));
+    QCOMPARE(cardCount("statusCard_expired"), QStringLiteral("1"));
+    QCOMPARE(cardCount("statusCard_arrears"), QStringLiteral("0"));
+    // Types: absent, personal and unknown types count as ordinary.
+    QCOMPARE(count("typeChip_ordinary"), QStringLiteral("4"));
+    QCOMPARE(count("typeChip_business"), QStringLiteral("1"));
+    // Areas: the empty area is counted but not offered; sorted by code unit.
+    QCOMPARE(drawer->property("availableAreas").toStringList(), (QStringList{"日本", "美国"}));
+    QCOMPARE(count("areaChip_美国"), QStringLiteral("2"));
+    QCOMPARE(qmltest::textOf(s.find("drawerAreaSection"), "sectionBadge"), QStringLiteral("2 个地区"));
+    QCOMPARE(s.text("drawerResultCount"), QStringLiteral("5个账号"));
+    QCOMPARE(s.text("drawerResultRateText"), QStringLiteral("100%"));
+    QVERIFY(!s.shown("drawerActiveCount"));
+
+    // Each choice applies at once; the "all" chips keep counting all accounts.
+    s.choose("statusCard_on");
+    QCOMPARE(s.vm->statusFilter(), QStringLiteral("on"));
+    QCOMPARE(s.vm->filteredCount(), 2);
+    s.choose("loginChip_logged");
+    s.choose("areaChip_美国");
+    QCOMPARE(s.vm->filteredCount(), 2);
+    s.choose("typeChip_business");
+    QCOMPARE(s.vm->filteredCount(), 1);
+    QCOMPARE(count("loginChip_all"), QStringLiteral("5"));
+    QVERIFY(s.shown("drawerActiveCount"));
+    QCOMPARE(s.badgeOf("sidebarFilterButton"), QStringLiteral("4"));
+    QCOMPARE(s.text("drawerResultCount"), QStringLiteral("1个账号"));
+    QCOMPARE(s.text("drawerResultRateText"), QStringLiteral("20%"));
+    // The chosen status card toggles off; a chosen chip stays chosen.
+    s.choose("statusCard_on");
+    QCOMPARE(s.vm->statusFilter(), QString());
+    s.choose("typeChip_business");
+    QCOMPARE(s.vm->accountTypeFilter(), QStringLiteral("business"));
+    // While filtering, no card may be dragged.
+    QVERIFY(!s.vm->reorderEnabled());
+
+    // Clear also empties the search and closes the sheet.
+    s.type("x");
+    clock.advance(300);
+    QCOMPARE(s.badgeOf("sidebarFilterButton"), QStringLiteral("4"));
+    QVERIFY(s.shown("drawerClearAll"));
+    QMetaObject::invokeMethod(s.find("accountFilterDrawer"), "clearAllRequested");
+    QVERIFY(!s.item->property("filterDrawerOpen").toBool());
+    QVERIFY(!s.vm->hasActiveFilter());
+    QCOMPARE(s.vm->searchText(), QString());
+    QCOMPARE(s.vm->filteredCount(), 5);
+  }
+
+  void drawerWithOnlyASearchAndWithoutAreas() {
+    TestClock clock;
+    Window w(clock);
+    w.scriptList("[{\"id\":\"1\",\"name\":\"one\"},{\"id\":\"2\",\"name\":\"two\"}]");
+    QVERIFY(w.load());
+    Sidebar s(*w.runtime, {{"english", true}});
+    s.type("one");
+    clock.advance(300);
+    s.click("sidebarFilterButton");
+    QVERIFY(!s.shown("drawerAreaSection"));
+    QVERIFY(!s.shown("drawerActiveCount"));
+    QVERIFY(!s.shown("drawerClearAll"));
+    QCOMPARE(s.text("drawerResultCount"), QStringLiteral("1 accounts"));
+    QCOMPARE(s.text("drawerResultRateText"), QStringLiteral("50%"));
+    QCOMPARE(s.badgeOf("sidebarFilterButton"), QStringLiteral("1"));
+    QCOMPARE(s.text("sidebarFilterBarText"), QStringLiteral("1 filters applied"));
+    QMetaObject::invokeMethod(s.find("accountFilterDrawer"), "closeRequested");
+    QVERIFY(!s.item->property("filterDrawerOpen").toBool());
+    QCOMPARE(s.vm->searchQuery(), QStringLiteral("one"));
+  }
+
+  void loadingErrorAndEmptyStates() {
+    TestClock clock;
+    Window w(clock);
+    w.server.clearScripts();
+    devbackend::Reply failure = devbackend::Reply::error(500, QStringLiteral("后端维护中"));
+    failure.delayMs = 300;
+    w.server.script(QStringLiteral("GET"), w.listPath(), failure);
+    Sidebar s(*w.runtime);
+    auto load = authtest::run(w.accounts->fetchAccounts());
+    // Loading with nothing listed yet: the placeholder.
+    QTRY_VERIFY(w.accounts->isLoading());
+    QVERIFY(s.shown("accountListSkeleton"));
+    QVERIFY(!s.shown("optimizedAccountList"));
+    QVERIFY(settled(load));
+    accounttest::settle();
+    QVERIFY(!s.shown("accountListSkeleton"));
+    QVERIFY(s.shown("sidebarErrorState"));
+    QCOMPARE(s.text("sidebarErrorTitle"), QStringLiteral("账号列表加载失败"));
+    QVERIFY(!w.accounts->errorText().trimmed().isEmpty());
+    QCOMPARE(s.text("sidebarErrorText"), w.accounts->errorText().trimmed());
+    // Retry loads again; an empty list without error shows the list's empty state.
+    w.scriptList("[]");
+    const int before = int(w.server.requestsTo(w.listPath()).size());
+    QVERIFY(s.shown("sidebarRetryButton"));
+    s.vm->retry();
+    QTRY_VERIFY(w.server.requestsTo(w.listPath()).size() > before);
+    QTRY_VERIFY(!s.vm->isLoading());
+    QVERIFY(!s.shown("sidebarErrorState"));
+    QVERIFY(s.shown("accountListEmpty"));
+    QCOMPARE(s.text("accountListEmptyTitle"), QStringLiteral("暂无账号"));
+    QCOMPARE(s.text("accountListEmptyHint"), QStringLiteral("请添加账号开始使用"));
+    QCOMPARE(qmltest::find(s.root.get(), "accountListEmptyIcon")->property("name").toString(), QStringLiteral("inbox"));
+    QVERIFY(!s.shown("accountListClearFilters"));
+    QCOMPARE(s.text("sidebarFooterText"), QStringLiteral("在线 0 / 0"));
+    QCOMPARE(s.text("sidebarFooterRate"), QStringLiteral("0%"));
+  }
+
+  void emptyStateWithFiltersOffersClearing() {
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    Sidebar s(*w.runtime);
+    s.vm->setStatusFilter(QStringLiteral("arrears"));
+    QVERIFY(s.shown("accountListEmpty"));
+    QCOMPARE(s.text("accountListEmptyTitle"), QStringLiteral("没有符合条件的账号"));
+    QCOMPARE(s.text("accountListEmptyHint"), QStringLiteral("尝试调整筛选条件"));
+    QCOMPARE(qmltest::find(s.root.get(), "accountListEmptyIcon")->property("name").toString(),
+             QStringLiteral("search_off"));
+    QVERIFY(s.shown("accountListClearFilters"));
+    QMetaObject::invokeMethod(s.list(), "clearFiltersRequested");
+    QVERIFY(!s.vm->hasActiveFilter());
+    QCOMPARE(s.vm->filteredCount(), 5);
+  }
+
+  void footerCountsAllAccountsInBothForms_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("expanded");
+    QTest::newRow("zh open") << false << true;
+    QTest::newRow("en open") << true << true;
+    QTest::newRow("zh rail") << false << false;
+    QTest::newRow("en rail") << true << false;
+  }
+  void footerCountsAllAccountsInBothForms() {
+    QFETCH(bool, english);
+    QFETCH(bool, expanded);
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    Sidebar s(*w.runtime, {{"english", english}, {"isExpanded", expanded}});
+    s.vm->setStatusFilter(QStringLiteral("ban"));  // the footer ignores filters
+    QCOMPARE(s.shown("sidebarFooterFull"), expanded);
+    QCOMPARE(s.shown("sidebarFooterCompact"), !expanded);
+    if (expanded) {
+      QCOMPARE(s.text("sidebarFooterText"), QString(english ? "Online 3 / 5" : "在线 3 / 5"));
+      QCOMPARE(s.text("sidebarFooterRate"), QStringLiteral("60%"));
+    } else {
+      QCOMPARE(s.text("sidebarFooterCompactCount"), QStringLiteral("3"));
+      QCOMPARE(s.find("sidebarFooterTip")->property("text").toString(),
+               QString(english ? "Total accounts: 5\nOnline accounts: 3\nOnline rate: 60%"
+                               : "账号总数：5\n在线账号：3\n在线率：60%"));
+      // The rail has neither the search box nor the filter bar, but the filters apply and
+      // the compact button shows their count.
+      QVERIFY(!s.shown("sidebarSearchBox"));
+      QVERIFY(!s.shown("sidebarFilterBar"));
+      QVERIFY(!s.shown("sidebarToolbarFull"));
+      QCOMPARE(s.badgeOf("sidebarFilterButtonCompact"), QStringLiteral("1"));
+      QCOMPARE(s.vm->filteredCount(), 1);
+      QCOMPARE(s.item->width(), 64.0);
+    }
+  }
+
+  void sortToggleFlipsTheStoresOrderMode() {
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    Sidebar s(*w.runtime);
+    const bool before = w.accounts->autoSortByActivity();
+    QObject *toggle = s.find("sidebarSortToggle");
+    QCOMPARE(toggle->property("icon").toString(), QString(before ? "sort" : "swap"));
+    QMetaObject::invokeMethod(toggle, "clicked");
+    QTRY_COMPARE(w.accounts->autoSortByActivity(), !before);
+    QCOMPARE(toggle->property("icon").toString(), QString(!before ? "sort" : "swap"));
+    QCOMPARE(toggle->property("tooltip").toString(),
+             QString(!before ? "按最近活跃排序（点击切换手动）" : "手动排序（点击恢复最近活跃）"));
+  }
+
+  // Drops as the list view reports them (item indices with the divider, gap before the
+  // removal) with two pinned and three other accounts.
+  void listDropChecks_data() {
+    QTest::addColumn<int>("oldItem");
+    QTest::addColumn<int>("newGap");
+    QTest::addColumn<int>("from");  // -1: no reorder asked
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("first unpinned below the next") << 3 << 5 << 2 << 3 << QString();
+    QTest::newRow("last unpinned above the first") << 5 << 3 << 4 << 2 << QString();
+    QTest::newRow("onto the divider's place") << 3 << 2 << -1 << -1 << QString();
+    QTest::newRow("into the pinned area")
+        << 3 << 1 << -1 << -1 << QStringLiteral("无法移动到顶置区域，请先取消其他账号的顶置");
+    QTest::newRow("a pinned account") << 0 << 4 << -1 << -1 << QStringLiteral("顶置账号无法拖动，请先取消顶置");
+  }
+  void listDropChecks() {
+    QFETCH(int, oldItem);
+    QFETCH(int, newGap);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, warning);
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    Sidebar s(*w.runtime);
+    QVERIFY(s.vm->reorderEnabled());
+    QCOMPARE(s.vm->pinnedCount(), 2);
+    QSignalSpy asked(s.list(), SIGNAL(reorderRequested(int, int)));
+    const int shownBefore = w.toasts().sequence();
+    QMetaObject::invokeMethod(s.list(), "handleDrop", Q_ARG(QVariant, oldItem), Q_ARG(QVariant, newGap));
+    if (from < 0) {
+      QCOMPARE(asked.size(), 0);
+    } else {
+      QCOMPARE(asked.size(), 1);
+      QCOMPARE(asked.first().at(0).toInt(), from);
+      QCOMPARE(asked.first().at(1).toInt(), to);
+    }
+    if (warning.isEmpty()) {
+      if (from < 0) QCOMPARE(w.toasts().sequence(), shownBefore);  // ignored silently
+    } else {
+      QCOMPARE(w.toasts().kind(), QStringLiteral("warning"));
+      QCOMPARE(w.toasts().message(), warning);
+    }
+  }
+
+  void reorderSavesThroughTheStoreWithToasts() {
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    Sidebar s(*w.runtime);
+    // Positions among the listed accounts (pinned first) become store positions.
+    auto done = authtest::run(s.vm->reorderTask(2, 4));
+    QVERIFY(settled(done));
+    QCOMPARE(w.toasts().kind(), QStringLiteral("success"));
+    QCOMPARE(w.toasts().message(), QStringLiteral("账号排序已保存"));
+    QStringList order;
+    for (const Account &a : w.accounts->displayAccounts()) order << a.id;
+    QCOMPARE(order, (QStringList{"1001", "1002", "1004", "1005", "1003"}));
+    QCOMPARE(s.vm->listModel()->at(4).id, QStringLiteral("1003"));
+
+    // A refused save: the error toast, in English too.
+    s.item->setProperty("english", true);
+    w.server.script(QStringLiteral("PUT"), w.server.api(QStringLiteral("/cs-workstation/accounts/order")),
+                    devbackend::Reply::error(500, QStringLiteral("busy")));
+    auto refused = authtest::run(s.vm->reorderTask(2, 3));
+    QVERIFY(settled(refused));
+    QCOMPARE(w.toasts().kind(), QStringLiteral("error"));
+    QCOMPARE(w.toasts().message(), QStringLiteral("Sorting failed. Please try again later."));
+  }
+
+  void pinToggleToasts() {
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    Sidebar s(*w.runtime);
+    auto pin = authtest::run(s.vm->togglePinTask(QStringLiteral("1003")));
+    QVERIFY(settled(pin));
+    QCOMPARE(w.toasts().message(), QStringLiteral("已顶置"));
+    QVERIFY(w.accounts->getAccountById("1003")->isPinned);
+    QCOMPARE(s.vm->pinnedCount(), 3);
+    auto unpin = authtest::run(s.vm->togglePinTask(QStringLiteral("1001")));
+    QVERIFY(settled(unpin));
+    QCOMPARE(w.toasts().message(), QStringLiteral("已取消顶置"));
+    // A refusal shows the failure's text without the exception prefix.
+    w.server.script(QStringLiteral("PUT"), w.server.api(QStringLiteral("/cs-workstation/accounts/1004/pin")),
+                    devbackend::Reply::error(500, QStringLiteral("无权操作")));
+    auto refused = authtest::run(s.vm->togglePinTask(QStringLiteral("1004")));
+    QVERIFY(settled(refused));
+    QCOMPARE(w.toasts().kind(), QStringLiteral("error"));
+    QVERIFY(w.toasts().message().startsWith(QStringLiteral("操作失败: ")));
+    QVERIFY(!w.toasts().message().contains(QStringLiteral("Exception: ")));
+    QVERIFY(!w.accounts->getAccountById("1004")->isPinned);
+    // An unknown account: nothing at all.
+    const int seq = w.toasts().sequence();
+    auto unknown = authtest::run(s.vm->togglePinTask(QStringLiteral("nobody")));
+    QVERIFY(settled(unknown));
+    QCOMPARE(w.toasts().sequence(), seq);
+  }
+
+  void contextMenuActionsCheckPermissionsAgain() {
+    TestClock clock;
+    Window w(clock, false);
+    QVERIFY(w.signInAsAgent());  // may view account info, may not edit or refresh profiles
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    Sidebar s(*w.runtime);
+    QSignalSpy selected(s.item, SIGNAL(accountSelected(QString)));
+
+    // The menu opens for a card without a pointer position.
+    QVariantMap account = s.vm->accountMap(QStringLiteral("1003"));
+    QMetaObject::invokeMethod(s.item, "showAccountContextMenu", Q_ARG(QVariant, account), Q_ARG(QVariant, QVariant()),
+                              Q_ARG(QVariant, QVariant()));
+    QVERIFY(s.find("accountContextMenu")->property("isOpen").toBool());
+
+    s.vm->copyInfo(QStringLiteral("1001"));
+    QCOMPARE(w.desktop->copiedTexts,
+             (QStringList{"账号名称: pinnedone\nTikTok ID: tk_p1\n邮箱: p1@x.io\n地区: 美国\n状态: on\n"}));
+    QCOMPARE(w.toasts().message(), QStringLiteral("已复制账号信息"));
+
+    QVERIFY(!s.vm->checkEditProfile());
+    QCOMPARE(w.toasts().kind(), QStringLiteral("warning"));
+    QCOMPARE(w.toasts().message(), QStringLiteral("暂无编辑账号信息权限"));
+
+    auto refresh = authtest::run(s.vm->refreshProfileTask(QStringLiteral("1003")));
+    QVERIFY(settled(refresh));
+    QCOMPARE(w.toasts().message(), QStringLiteral("暂无更新账号资料权限"));
+    QCOMPARE(w.server.requestsTo(w.server.api(QStringLiteral("/tiktok/api/online/user/update"))).size(), 0);
+
+    // Open chat: a signed-in but expired account gets the tip and is not selected.
+    s.vm->openChat(QStringLiteral("1002"));
+    QCOMPARE(selected.size(), 0);
+    QCOMPARE(w.toasts().message(), QStringLiteral("pinnedtwo 当前不可执行该操作：账号已过期"));
+    QCOMPARE(w.toasts().durationMs(), 3000);
+    s.vm->openChat(QStringLiteral("1003"));
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().first().toString(), QStringLiteral("1003"));
+
+    // DM refresh refuses an account that is not normal-online before sending anything.
+    auto blocked = authtest::run(s.vm->refreshDmCredentialTask(QStringLiteral("1004")));
+    QVERIFY(settled(blocked));
+    QCOMPARE(w.toasts().message(), QStringLiteral("Bobby Z 当前不可执行该操作：账号当前离线"));
+  }
+
+  void supervisorRefreshesProfilesAndCopiesInEnglish() {
+    TestClock clock;
+    Window w(clock, false);
+    QVERIFY(w.signInAsSupervisor());
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    Sidebar s(*w.runtime, {{"english", true}});
+    auto refresh = authtest::run(s.vm->refreshProfileTask(QStringLiteral("1003")));
+    QVERIFY(settled(refresh));
+    QCOMPARE(w.server.requestsTo(w.server.api(QStringLiteral("/tiktok/api/online/user/update"))).size(), 1);
+    QCOMPARE(w.toasts().message(), QStringLiteral("Account profile update submitted."));
+    QVERIFY(s.vm->checkEditProfile());
+    s.vm->copyInfo(QStringLiteral("1004"));
+    QCOMPARE(w.desktop->copiedTexts.last(),
+             QStringLiteral("Account Name: Bobby Z\nTikTok ID: \nEmail: N/A\nRegion: N/A\nStatus: off\n"));
+    QCOMPARE(w.toasts().message(), QStringLiteral("Account information copied."));
+  }
+};
+
+QTEST_MAIN(AccountSidebarTest)
+#include "tst_account_sidebar.moc"
