@@ -123,8 +123,8 @@ WindowRuntime *LoginScreenController::runtime() const {
 bool LoginScreenController::english() const {
   WindowRuntime *rt = runtime();
   if (!rt) return false;
-  if (auto *locale = rt->find<AppLocaleProvider>()) return locale->isEnglish();
   if (ZirAdaDAVov *root = ZirAdaDAVov::of(*rt)) return root->isEnglish();
+  if (auto *locale = rt->find<AppLocaleProvider>()) return locale->isEnglish();
   return AppStrings::isEnglish(rt);
 }
 

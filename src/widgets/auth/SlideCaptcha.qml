@@ -23,6 +23,7 @@ Item {
         id: ctl
         objectName: "slideCaptchaController"
         availableWidth: captcha.width > 0 ? captcha.width : 310
+        english: WindowContext.root ? WindowContext.root.isEnglish : false
         onVerified: (token) => captcha.verified(token)
         onFailed: captcha.failed()
     }

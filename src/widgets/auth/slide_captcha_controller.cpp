@@ -31,7 +31,14 @@ WindowRuntime *SlideCaptchaController::runtime() const {
   return _runtime;
 }
 
+void SlideCaptchaController::setEnglish(bool english) {
+  if (_english == english) return;
+  _english = english;
+  emit stateChanged();
+}
+
 bool SlideCaptchaController::english() const {
+  if (_english) return *_english;
   WindowRuntime *rt = runtime();
   if (!rt) return false;
   if (auto *locale = rt->find<AppLocaleProvider>()) return locale->isEnglish();

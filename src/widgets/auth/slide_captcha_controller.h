@@ -46,7 +46,7 @@ class SlideCaptchaController : public QObject {
   Q_PROPERTY(double sliderY READ sliderY NOTIFY geometryChanged)
   Q_PROPERTY(QString backgroundSource READ backgroundSource NOTIFY picturesChanged)
   Q_PROPERTY(QString pieceSource READ pieceSource NOTIFY picturesChanged)
-  Q_PROPERTY(bool english READ english NOTIFY stateChanged)
+  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY stateChanged)
   Q_PROPERTY(bool autoLoad READ autoLoad WRITE setAutoLoad NOTIFY stateChanged)
 
  public:
@@ -82,7 +82,9 @@ class SlideCaptchaController : public QObject {
   double sliderY() const;
   QString backgroundSource() const { return _backgroundSource; }
   QString pieceSource() const { return _pieceSource; }
+  // The window language; the view binds it to the window root (else the locale holder).
   bool english() const;
+  void setEnglish(bool english);
   bool autoLoad() const { return _autoLoad; }
   void setAutoLoad(bool value);
 
@@ -136,6 +138,7 @@ class SlideCaptchaController : public QObject {
   mutable QPointer<WindowRuntime> _runtime;
   bool _active = true;
   bool _autoLoad = true;
+  std::optional<bool> _english;
   bool _loadRequested = false;
   bool _isLoading = true;
   bool _isVerifying = false;
