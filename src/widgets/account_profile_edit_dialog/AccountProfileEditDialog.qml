@@ -34,6 +34,7 @@ Item {
 
     AccountProfileEditModel {
         id: model
+        objectName: "accountProfileEditModel"
         english: root.english
         onSaved: root._close(true)
     }

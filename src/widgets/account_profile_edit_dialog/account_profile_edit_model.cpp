@@ -126,7 +126,8 @@ QCoro::Task<void> AccountProfileEditModel::pickAvatarTask() {
     path = co_await rt->service<AccountAvatarPickerPort>().pickImage(title);
   } catch (const std::exception &e) {
     if (self && runtimeGuard)
-      ToastHelper::of(*runtimeGuard).error(t("选择头像失败: ", "Failed to choose avatar: ") + exceptionText(e));
+      ToastHelper::of(*runtimeGuard)
+          .error(t("选择头像失败: ", "Failed to choose avatar: ") + displayText(exceptionText(e)));
     co_return;
   }
   if (!self || !runtimeGuard || generation != _generation || !path || path->isEmpty()) co_return;
@@ -186,7 +187,7 @@ QCoro::Task<void> AccountProfileEditModel::save(QString avatarPath, json::array 
       if (const std::optional<QString> failed = account_rules::profileBatchFailure(reply, english)) failure = *failed;
     }
   } catch (const std::exception &e) {
-    failure = exceptionText(e);
+    failure = displayText(exceptionText(e));
     if (failure.isEmpty()) failure = t("未知错误", "Unknown error");
   }
   if (!current()) co_return;
