@@ -49,7 +49,7 @@ Item {
     implicitHeight: isExpanded ? Math.max(expanded.implicitHeight + 20, 60) : 56
 
     SidebarTone {
-        id: tone
+        id: toneMap
     }
 
     AccountCardPresenter {
@@ -165,7 +165,7 @@ Item {
                     width: 20
                     height: 20
                     radius: 10
-                    color: tone.purple
+                    color: toneMap.purple
                     SidebarGlyph { anchors.centerIn: parent; name: "robot"; size: 13; color: "white"; strokeWidth: 2.2 }
                 }
                 StatusDot {
@@ -174,7 +174,7 @@ Item {
                     anchors.bottom: parent.bottom
                     anchors.rightMargin: -1
                     anchors.bottomMargin: -1
-                    dotColor: tone.color(presenter.statusColor)
+                    dotColor: toneMap.color(presenter.statusColor)
                 }
                 UnreadPill {
                     objectName: "cardUnreadBadge"
@@ -189,7 +189,7 @@ Item {
                     objectName: "cardNotificationBadge"
                     visible: presenter.notificationText !== ""
                     text: presenter.notificationText
-                    fill: tone.orange
+                    fill: toneMap.orange
                     ink: "white"
                     anchors.left: parent.left
                     anchors.top: parent.top
@@ -206,7 +206,7 @@ Item {
                     width: 16
                     height: 16
                     radius: 8
-                    color: tone.amber
+                    color: toneMap.amber
                     SidebarGlyph { anchors.centerIn: parent; name: "pin"; size: 10; color: "white"; strokeWidth: 2.4 }
                 }
             }
@@ -217,14 +217,14 @@ Item {
                 width: 40
                 height: 22
                 radius: 7
-                color: presenter.isPinned ? AppTheme.withAlpha(tone.amber, 0.16)
+                color: presenter.isPinned ? AppTheme.withAlpha(toneMap.amber, 0.16)
                        : pinMouse.containsMouse ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.06) : "transparent"
                 SidebarGlyph {
                     anchors.centerIn: parent
                     name: "pin"
                     size: 14
                     filled: presenter.isPinned
-                    color: presenter.isPinned ? tone.amber : AppTheme.colors.onSurfaceVariant
+                    color: presenter.isPinned ? toneMap.amber : AppTheme.colors.onSurfaceVariant
                 }
                 MouseArea {
                     id: pinMouse
@@ -317,7 +317,7 @@ Item {
                                 anchors.centerIn: parent
                                 name: modelData.icon
                                 size: 14
-                                color: tone.color(modelData.color)
+                                color: toneMap.color(modelData.color)
                             }
                             SidebarTip { text: modelData.tooltip; delayMs: 500 }
                             MouseArea {
@@ -355,8 +355,8 @@ Item {
                         required property var modelData
                         objectName: "cardTag_" + modelData.key
                         text: modelData.text
-                        icon: modelData.key === "status" ? tone.statusGlyph(presenter.status) : modelData.icon
-                        tone: tone.color(modelData.color)
+                        icon: modelData.key === "status" ? toneMap.statusGlyph(presenter.status) : modelData.icon
+                        tone: toneMap.color(modelData.color)
                         tooltip: modelData.tooltip
                         maxWidth: modelData.key === "dm" ? 136 : info.width
                     }
@@ -396,7 +396,7 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.rightMargin: -1
                 anchors.bottomMargin: -1
-                dotColor: tone.color(presenter.statusColor)
+                dotColor: toneMap.color(presenter.statusColor)
             }
             UnreadPill {
                 objectName: "cardCompactUnreadBadge"
@@ -418,7 +418,7 @@ Item {
                 width: 16
                 height: 16
                 radius: 8
-                color: tone.amber
+                color: toneMap.amber
                 SidebarGlyph { anchors.centerIn: parent; name: "star"; size: 11; filled: true; color: "white"; strokeWidth: 1.2 }
             }
         }

@@ -1,0 +1,348 @@
+// The account card headless: lines, badges and tags by account and display fields, the
+// chat-blocked look, the TikTok profile button, and the hover popover's timing (window
+// clock) and placement.
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/providers/accounts_list_model.h"
+#include "core/utils/tiktok_profile_url.h"
+#include "sidebar_fixture.h"
+#include "widgets/account_card/account_card_hover.h"
+#include "widgets/account_card/account_card_presenter.h"
+
+using namespace sidebartest;
+
+namespace {
+
+Account accountFrom(const QByteArray &row) { return Account::fromJson(json::parse(row).as_object()); }
+
+struct Card {
+  AccountsListModel model;
+  std::unique_ptr<QObject> root;
+  QQuickItem *card = nullptr;
+  AccountCardPresenter *presenter = nullptr;
+  AccountCardHover *hover = nullptr;
+
+  // A 1000 × 700 window-sized host with the card where a sidebar card sits.
+  Card(WindowRuntime &rt, const QByteArray &row, const QVariantMap &props = {}) {
+    model.setAccounts({accountFrom(row)});
+    root = qmltest::createFromText(rt,
+                                   "import QtQuick\nimport Ravovod\nItem { width: 1000; height: 700\n"
+                                   "  AccountCard { objectName: \"cardUnderTest\"; x: 12; y: 200; width: 256;"
+                                   " height: 80; row: 0 } }");
+    if (!root) return;
+    card = qmltest::find<QQuickItem>(root.get(), "cardUnderTest");
+    card->setProperty("listModel", QVariant::fromValue(&model));
+    for (auto it = props.cbegin(); it != props.cend(); ++it) card->setProperty(it.key().toUtf8(), it.value());
+    presenter = card->property("presenter").value<AccountCardPresenter *>();
+    hover = card->property("hoverState").value<AccountCardHover *>();
+  }
+  QString text(const QString &name) const { return qmltest::textOf(card, name); }
+  bool shown(const QString &name) const { return isShown(card, name); }
+  QStringList tags() const {
+    QStringList out;
+    for (const QVariant &t : presenter->tags()) {
+      const QVariantMap m = t.toMap();
+      out << m.value("key").toString() + ":" + m.value("text").toString();
+    }
+    return out;
+  }
+  QString tooltipOf(const QString &key) const {
+    for (const QVariant &t : presenter->tags())
+      if (t.toMap().value("key") == key) return t.toMap().value("tooltip").toString();
+    return {};
+  }
+  QQuickItem *popover() const { return qmltest::find<QQuickItem>(root.get(), "accountCardPopover"); }
+};
+
+}  // namespace
+
+class AccountCardTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void showsLinesBadgesAndTags_data() {
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QVariantMap>("dm");
+    QTest::addColumn<QString>("primary");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("unread");
+    QTest::addColumn<QString>("notifications");
+    QTest::addColumn<bool>("statusDot");
+    QTest::addColumn<QStringList>("tags");
+    const QStringList defaults;  // empty: the default set
+    const QVariantMap noDm;
+    QTest::newRow("alias over username")
+        << QByteArray(
+               "{\"id\":\"1\",\"name\":\"alice\",\"alias\":\"Ally\",\"status\":\"on\",\"isLoggedIn\":true,"
+               "\"unread_count\":99,\"areaName\":\"美国\",\"areaCode\":\"US\",\"labelName\":\"VIP\"}")
+        << defaults << false << noDm << "Ally"
+        << "alice"
+        << ""
+        << "99"
+        << "" << true << QStringList{"area:美国", "label:VIP", "status:"};
+    QTest::newRow("alias equal to username")
+        << QByteArray("{\"id\":\"1\",\"name\":\"alice\",\"alias\":\"alice\",\"status\":\"on\",\"isLoggedIn\":true}")
+        << defaults << false << noDm << "alice"
+        << ""
+        << ""
+        << ""
+        << "" << true << QStringList{"status:"};
+    QTest::newRow("name hidden, alias equal: the TikTok id")
+        << QByteArray(
+               "{\"id\":\"1\",\"name\":\"bob\",\"alias\":\"bob\",\"tkId\":\"bobtk\",\"status\":\"on\","
+               "\"isLoggedIn\":true}")
+        << QStringList{"alias", "tkId"} << false << noDm << "@bobtk"
+        << ""
+        << "ID: bobtk"
+        << ""
+        << "" << false << QStringList{};
+    QTest::newRow("99+ from 100, notifications too")
+        << QByteArray(
+               "{\"id\":\"1\",\"name\":\"c\",\"status\":\"on\",\"isLoggedIn\":true,\"unread_count\":100,"
+               "\"notification_count\":150}")
+        << defaults << false << noDm << "c"
+        << ""
+        << ""
+        << "99+"
+        << "99+" << true << QStringList{"status:"};
+    QTest::newRow("sent DMs in full")
+        << QByteArray("{\"id\":\"1\",\"name\":\"d\",\"status\":\"on\",\"isLoggedIn\":true,\"sentMessageCount\":1500}")
+        << defaults << false << noDm << "d"
+        << ""
+        << ""
+        << ""
+        << "" << true << QStringList{"dmCount:1500", "status:"};
+    QTest::newRow("on but signed out: blocked, no dot")
+        << QByteArray("{\"id\":\"1\",\"name\":\"e\",\"status\":\"on\",\"isLoggedIn\":false,\"unread_count\":3}")
+        << defaults << false << noDm << "e"
+        << ""
+        << ""
+        << "3"
+        << "" << false << QStringList{"status:", "chatBlocked:不可聊天"};
+    QTest::newRow("message badges hidden")
+        << QByteArray("{\"id\":\"1\",\"name\":\"f\",\"status\":\"off\",\"unread_count\":5,\"notification_count\":2}")
+        << QStringList{"name"} << false << noDm << "f"
+        << ""
+        << ""
+        << ""
+        << "" << false << QStringList{"chatBlocked:不可聊天"};
+    QTest::newRow("DM online") << QByteArray("{\"id\":\"1\",\"name\":\"g\",\"status\":\"on\",\"isLoggedIn\":true}")
+                               << QStringList{"name"} << false << QVariantMap{{"dmStatus", "online"}} << "g"
+                               << ""
+                               << ""
+                               << ""
+                               << "" << false << QStringList{"dm:DM已连接"};
+    QTest::newRow("DM connected through the direct fallback")
+        << QByteArray("{\"id\":\"1\",\"name\":\"g\",\"status\":\"on\",\"isLoggedIn\":true}") << QStringList{"name"}
+        << false
+        << QVariantMap{{"dmStatus", "connecting"}, {"dmReason", "proxy_unavailable"}, {"dmMessage", "直连已连接"}}
+        << "g"
+        << ""
+        << ""
+        << ""
+        << "" << false << QStringList{"dm:代理异常(直连)"};
+    QTest::newRow("DM refreshing overrides")
+        << QByteArray("{\"id\":\"1\",\"name\":\"g\",\"status\":\"on\",\"isLoggedIn\":true}") << QStringList{"name"}
+        << true << QVariantMap{{"isDMRefreshing", true}} << "g"
+        << ""
+        << ""
+        << ""
+        << "" << false << QStringList{"dm:DM refreshing"};
+    QTest::newRow("English, peer deactivated, e-mail detail")
+        << QByteArray(
+               "{\"id\":\"1\",\"name\":\"h\",\"alias\":\"Helen\",\"status\":\"expired\",\"isLoggedIn\":true,"
+               "\"email\":\"h@x.io\"}")
+        << QStringList{"name", "alias", "email", "status"} << true << QVariantMap{{"isCurrentUserDeactivated", true}}
+        << "Helen"
+        << "h"
+        << "Email: h@x.io"
+        << ""
+        << "" << true << QStringList{"deactivated:Current user deactivated", "status:", "chatBlocked:Chat blocked"};
+  }
+  void showsLinesBadgesAndTags() {
+    QFETCH(QByteArray, row);
+    QFETCH(QStringList, options);
+    QFETCH(bool, english);
+    QFETCH(QVariantMap, dm);
+    QFETCH(QString, primary);
+    QFETCH(QString, second);
+    QFETCH(QString, detail);
+    QFETCH(QString, unread);
+    QFETCH(QString, notifications);
+    QFETCH(bool, statusDot);
+    QFETCH(QStringList, tags);
+    TestClock clock;
+    Window w(clock);
+    QVariantMap props = dm;
+    props.insert("displayOptions", options);
+    props.insert("english", english);
+    Card c(*w.runtime, row, props);
+    QVERIFY(c.presenter);
+    QCOMPARE(c.text("cardPrimaryLine"), primary);
+    QCOMPARE(c.shown("cardSecondLine"), !second.isEmpty());
+    QCOMPARE(c.text("cardSecondLine"), second);
+    QCOMPARE(c.shown("cardDetailLine"), !detail.isEmpty());
+    QCOMPARE(c.text("cardDetailLine"), detail);
+    QCOMPARE(c.shown("cardUnreadBadge"), !unread.isEmpty());
+    if (!unread.isEmpty()) QCOMPARE(qmltest::textOf(qmltest::find(c.card, "cardUnreadBadge"), "pillText"), unread);
+    QCOMPARE(c.shown("cardNotificationBadge"), !notifications.isEmpty());
+    if (!notifications.isEmpty())
+      QCOMPARE(qmltest::textOf(qmltest::find(c.card, "cardNotificationBadge"), "pillText"), notifications);
+    QCOMPARE(c.presenter->showStatusDot(), statusDot);
+    QCOMPARE(c.tags(), tags);
+    // Each tag is drawn in the tag row.
+    for (const QString &t : tags) QVERIFY2(qmltest::find(c.card, "cardTag_" + t.section(':', 0, 0)), qPrintable(t));
+  }
+
+  void chatBlockedLookAndReason_data() {
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("signed out zh") << QByteArray("{\"id\":\"1\",\"name\":\"x\",\"status\":\"on\",\"isLoggedIn\":false}")
+                                   << false << "当前账号不可打开聊天面板\n原因: 账号登录态异常";
+    QTest::newRow("signed out en") << QByteArray("{\"id\":\"1\",\"name\":\"x\",\"status\":\"on\",\"isLoggedIn\":false}")
+                                   << true << "This account cannot open chat\nReason: Account sign-in state is invalid";
+    QTest::newRow("odd status") << QByteArray("{\"id\":\"1\",\"name\":\"x\",\"status\":\"Frozen\",\"isLoggedIn\":true}")
+                                << false << "当前账号不可打开聊天面板\n原因: 账号状态异常（Frozen）";
+  }
+  void chatBlockedLookAndReason() {
+    QFETCH(QByteArray, row);
+    QFETCH(bool, english);
+    QFETCH(QString, tooltip);
+    TestClock clock;
+    Window w(clock);
+    Card c(*w.runtime, row, {{"english", english}});
+    QVERIFY(c.presenter->isChatBlocked());
+    QCOMPARE(c.card->property("look").toString(), QStringLiteral("blocked"));
+    QCOMPARE(c.tooltipOf("chatBlocked"), tooltip);
+    // A click still selects: the card is not disabled.
+    QSignalSpy tapped(c.card, SIGNAL(tapped()));
+    QMetaObject::invokeMethod(c.card, "tapped");
+    QCOMPARE(tapped.size(), 1);
+    // Selection wins over the blocked look.
+    c.card->setProperty("isSelected", true);
+    QCOMPARE(c.card->property("look").toString(), QStringLiteral("selected"));
+  }
+
+  void collapsedFormShowsTheAvatarMarksOnly() {
+    TestClock clock;
+    Window w(clock);
+    Card c(*w.runtime,
+           "{\"id\":\"1\",\"name\":\"p\",\"isPinned\":true,\"status\":\"on\",\"isLoggedIn\":true,\"unread_count\":120,"
+           "\"notification_count\":4}",
+           {{"isExpanded", false}});
+    QVERIFY(c.shown("cardCollapsed"));
+    QVERIFY(!c.shown("cardInfo"));
+    QVERIFY(!c.shown("cardPinButton"));
+    QVERIFY(c.shown("cardCompactUnreadBadge"));
+    QCOMPARE(qmltest::textOf(qmltest::find(c.card, "cardCompactUnreadBadge"), "pillText"), QStringLiteral("99+"));
+    QVERIFY(c.shown("cardPinStar"));
+    QCOMPARE(c.card->implicitHeight(), 56.0);
+    // Expanded, the notification badge takes the pin mark's corner.
+    c.card->setProperty("isExpanded", true);
+    QVERIFY(c.shown("cardNotificationBadge"));
+    QVERIFY(!c.shown("cardPinMark"));
+  }
+
+  void profileButtonOpensTheHandleOnce() {
+    TestClock clock;
+    Window w(clock);
+    Card c(*w.runtime, "{\"id\":\"1\",\"name\":\"q\",\"tkId\":\" @qq.tk \"}",
+           {{"displayOptions", QStringList{"name", "tiktokProfile"}}});
+    QCOMPARE(c.presenter->nameIcons().size(), 1);
+    QVERIFY(c.presenter->openTiktokProfile());
+    QCOMPARE(w.desktop->openedUrls, (QList<QUrl>{tiktokProfileUrl(QStringLiteral("qq.tk"))}));
+    QVERIFY(!w.desktop->openedUrls.first().path().startsWith(QStringLiteral("/@@")));
+    // A refusal names the address to visit by hand.
+    w.desktop->openResult = false;
+    QVERIFY(!c.presenter->openTiktokProfile());
+    QCOMPARE(w.toasts().message(),
+             QStringLiteral("打开失败，请手动访问：") + tiktokProfileUrl(QStringLiteral("qq.tk")).toString());
+    // Without an id: the notice, nothing opened.
+    Card none(*w.runtime, "{\"id\":\"2\",\"name\":\"r\"}");
+    QVERIFY(!none.presenter->openTiktokProfile());
+    QCOMPARE(w.toasts().message(), QStringLiteral("当前账号缺少 TikTok ID，无法打开主页"));
+    QCOMPARE(w.desktop->openedUrls.size(), 2);
+  }
+
+  void popoverOpensClosesAndStaysAwayAfterAClick() {
+    TestClock clock;
+    Window w(clock);
+    Card c(*w.runtime, "{\"id\":\"1\",\"name\":\"hover\",\"status\":\"on\",\"isLoggedIn\":true}");
+    QObject *mouse = qmltest::find(c.card, "cardMouseArea");
+    QVERIFY(mouse && c.hover);
+
+    // Resting: opens 360 ms after entering.
+    QMetaObject::invokeMethod(mouse, "entered");
+    clock.advance(359);
+    QVERIFY(!c.hover->popoverVisible());
+    clock.advance(1);
+    QVERIFY(c.hover->popoverVisible());
+    QQuickItem *pop = c.popover();
+    QVERIFY(pop);
+    // 12 px right of the card, centred on it as far as the 16 px margins allow.
+    QCOMPARE(pop->x(), 280.0);
+    QCOMPARE(pop->y(), 16.0);
+    QCOMPARE(pop->width(), 360.0);
+    QCOMPARE(pop->height(), 520.0);
+
+    // Moving onto the popover within 180 ms keeps it open; leaving both closes it 180 ms later.
+    QMetaObject::invokeMethod(mouse, "exited");
+    clock.advance(100);
+    c.hover->popoverEntered();
+    clock.advance(1000);
+    QVERIFY(c.hover->popoverVisible());
+    c.hover->popoverExited();
+    clock.advance(179);
+    QVERIFY(c.hover->popoverVisible());
+    clock.advance(1);
+    QVERIFY(!c.hover->popoverVisible());
+    QTRY_VERIFY(!c.popover());
+
+    // Moving inside the card restarts the wait with 220 ms after the last movement.
+    QMetaObject::invokeMethod(mouse, "entered");
+    clock.advance(300);
+    c.hover->cardMoved();
+    clock.advance(219);
+    QVERIFY(!c.hover->popoverVisible());
+    clock.advance(1);
+    QVERIFY(c.hover->popoverVisible());
+
+    // A click hides it; it does not come back until the pointer left and returned.
+    c.hover->clicked();
+    QVERIFY(!c.hover->popoverVisible());
+    c.hover->cardMoved();
+    QMetaObject::invokeMethod(mouse, "entered");
+    clock.advance(2000);
+    QVERIFY(!c.hover->popoverVisible());
+    QMetaObject::invokeMethod(mouse, "exited");
+    QMetaObject::invokeMethod(mouse, "entered");
+    clock.advance(360);
+    QVERIFY(c.hover->popoverVisible());
+
+    // A card going away leaves no timer behind.
+    QMetaObject::invokeMethod(mouse, "exited");
+    c.root.reset();
+    clock.advance(1000);
+    QCOMPARE(clock.activeTimerCount(), 0);
+  }
+
+  void popoverSizeFollowsTheWindow() {
+    TestClock clock;
+    Window w(clock);
+    Card c(*w.runtime, "{\"id\":\"1\",\"name\":\"s\"}");
+    c.root->setProperty("width", 1500);
+    c.root->setProperty("height", 900);
+    c.hover->cardEntered();
+    clock.advance(360);
+    QCOMPARE(c.hover->popoverWidth(), 400.0);
+    QCOMPARE(c.hover->popoverHeight(), 560.0);
+  }
+};
+
+QTEST_MAIN(AccountCardTest)
+#include "tst_account_card.moc"

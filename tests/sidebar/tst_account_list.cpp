@@ -1,0 +1,257 @@
+// The optimized account list in a real (offscreen) window: recycled cards over 1,000
+// accounts, a badge change that repaints one card only, the pinned group and its divider,
+// drag handles, drops worked out from pointer positions, and the empty states.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/providers/accounts_list_model.h"
+#include "sidebar_fixture.h"
+#include "widgets/account_card/account_card_presenter.h"
+
+using namespace sidebartest;
+
+namespace {
+
+QList<Account> makeAccounts(int count, int pinned) {
+  QList<Account> list;
+  for (int i = 0; i < count; ++i) {
+    json::object row;
+    row["id"] = std::to_string(5000 + i);
+    row["name"] = "account_" + std::to_string(i);
+    row["status"] = i % 3 ? "on" : "off";
+    row["isLoggedIn"] = i % 3 != 0;
+    row["isPinned"] = i < pinned;
+    row["unread_count"] = i % 7;
+    list << Account::fromJson(row);
+  }
+  return list;
+}
+
+struct ListHost {
+  QQuickWindow window;
+  AccountsListModel model;
+  std::unique_ptr<QObject> root;
+  QQuickItem *list = nullptr;
+
+  ListHost(WindowRuntime &rt, const QList<Account> &accounts, const QVariantMap &props = {}) {
+    model.setAccounts(accounts);
+    root =
+        qmltest::createFromText(rt, "import QtQuick\nimport Ravovod\nOptimizedAccountList { width: 280; height: 700 }");
+    if (!root) return;
+    list = qobject_cast<QQuickItem *>(root.get());
+    list->setProperty("listModel", QVariant::fromValue(&model));
+    int pinned = 0;
+    for (const Account &a : accounts)
+      if (a.isPinned) ++pinned;
+    list->setProperty("pinnedCount", pinned);
+    for (auto it = props.cbegin(); it != props.cend(); ++it) list->setProperty(it.key().toUtf8(), it.value());
+    window.resize(280, 700);
+    list->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+  }
+  QQuickItem *view() const { return qmltest::find<QQuickItem>(list, "accountListView"); }
+  QQuickItem *card(int row) const {
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(view(), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+    return item;
+  }
+  int created() const { return list->property("createdDelegates").toInt(); }
+  int reused() const { return list->property("reusedDelegates").toInt(); }
+  int computeCountOf(int row) const {
+    QQuickItem *c = card(row);
+    auto *p = c ? c->property("presenter").value<AccountCardPresenter *>() : nullptr;
+    return p ? p->computeCount() : -1;
+  }
+  bool handleShown(int row) const {
+    QQuickItem *c = card(row);
+    auto *h = c ? qmltest::find<QQuickItem>(c, "cardDragHandle") : nullptr;
+    return h && h->isVisible();
+  }
+  // The scene y of a point in a card: `part` 0.25 upper half, 0.75 lower half.
+  qreal sceneYIn(int row, qreal part) const {
+    QQuickItem *c = card(row);
+    return c->mapToScene(QPointF(0, c->height() * part)).y();
+  }
+};
+
+}  // namespace
+
+class AccountListTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void aBadgeChangeRepaintsOneCardOfAThousand() {
+    TestClock clock;
+    Window w(clock);
+    QList<Account> accounts = makeAccounts(1000, 3);
+    ListHost h(*w.runtime, accounts);
+    QTRY_VERIFY(h.created() > 0);
+    const int created = h.created();
+    QVERIFY2(created < 40, qPrintable(QString::number(created)));  // only what is in sight
+    const int before3 = h.computeCountOf(5), before4 = h.computeCountOf(6);
+    QVERIFY(before3 > 0 && before4 > 0);
+
+    QSignalSpy changed(&h.model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&h.model, &QAbstractItemModel::modelReset);
+    QSignalSpy moved(&h.model, &QAbstractItemModel::rowsMoved);
+    Account::Changes badge;
+    badge.unreadCount = 42;
+    accounts[5] = accounts[5].copyWith(badge);
+    h.model.setAccounts(accounts);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 5);
+    QCOMPARE(changed.first().at(1).value<QModelIndex>().row(), 5);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(moved.size(), 0);
+    QCOMPARE(h.computeCountOf(5), before3 + 1);
+    QCOMPARE(h.computeCountOf(6), before4);
+    QCOMPARE(h.created(), created);
+    QCOMPARE(qmltest::textOf(qmltest::find(h.card(5), "cardUnreadBadge"), "pillText"), QStringLiteral("42"));
+  }
+
+  void scrollingRecyclesCards() {
+    TestClock clock;
+    Window w(clock);
+    ListHost h(*w.runtime, makeAccounts(1000, 0));
+    QTRY_VERIFY(h.created() > 0);
+    QQuickItem *view = h.view();
+    for (int step = 1; step <= 10; ++step) {
+      view->setProperty("contentY", step * 2000);
+      QTest::qWait(1);
+    }
+    QTRY_VERIFY(h.reused() > 0);
+    QVERIFY2(h.created() < 80, qPrintable(QString::number(h.created())));
+    // A recycled card shows its new row.
+    const int first = view->property("contentY").toInt() > 0 ? -1 : 0;
+    Q_UNUSED(first);
+    int row = -1;
+    QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, 100),
+                              Q_ARG(qreal, view->property("contentY").toReal() + 100));
+    QVERIFY(row > 100);
+    QCOMPARE(qmltest::textOf(h.card(row), "cardPrimaryLine"), QStringLiteral("account_%1").arg(row));
+  }
+
+  void pinnedGroupDividerAndHandles_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("pinned");
+    QTest::addColumn<bool>("reorder");
+    QTest::addColumn<bool>("divider");
+    QTest::addColumn<int>("handles");
+    QTest::newRow("two pinned, three others") << 5 << 2 << true << true << 3;
+    QTest::newRow("none pinned") << 3 << 0 << true << false << 3;
+    QTest::newRow("all pinned") << 3 << 3 << true << false << 0;
+    QTest::newRow("filters active: no handles") << 5 << 2 << false << true << 0;
+  }
+  void pinnedGroupDividerAndHandles() {
+    QFETCH(int, count);
+    QFETCH(int, pinned);
+    QFETCH(bool, reorder);
+    QFETCH(bool, divider);
+    QFETCH(int, handles);
+    TestClock clock;
+    Window w(clock);
+    ListHost h(*w.runtime, makeAccounts(count, pinned), {{"reorderEnabled", reorder}});
+    QTRY_VERIFY(h.card(count - 1));
+    QCOMPARE(h.list->property("dividerShown").toBool(), divider);
+    QCOMPARE(isShown(h.list, "accountGroupDivider"), divider);
+    if (divider) {
+      QCOMPARE(qmltest::textOf(h.list, "accountGroupDividerLabel"), QStringLiteral("其他账号"));
+      // Between the groups.
+      auto *d = qmltest::find<QQuickItem>(h.list, "accountGroupDivider");
+      QVERIFY(d->y() >= h.card(pinned - 1)->y() + h.card(pinned - 1)->height());
+      QVERIFY(d->y() + d->height() <= h.card(pinned)->y());
+    }
+    int shown = 0;
+    for (int i = 0; i < count; ++i) shown += h.handleShown(i) ? 1 : 0;
+    QCOMPARE(shown, handles);
+  }
+
+  // Drags by the handle, dropped over a point of another card.
+  void dropsFromPointerPositions_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("pinned");
+    QTest::addColumn<int>("dragRow");
+    QTest::addColumn<int>("overRow");
+    QTest::addColumn<qreal>("part");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("first below the third") << 3 << 0 << 0 << 2 << 0.75 << 0 << 2 << QString();
+    QTest::newRow("first unpinned below the next") << 5 << 2 << 2 << 3 << 0.75 << 2 << 3 << QString();
+    QTest::newRow("last unpinned above the first unpinned") << 5 << 2 << 4 << 2 << 0.25 << 4 << 2 << QString();
+    QTest::newRow("below the last pinned: ignored") << 5 << 2 << 3 << 1 << 0.75 << -1 << -1 << QString();
+    QTest::newRow("above a pinned account: refused")
+        << 5 << 2 << 3 << 1 << 0.25 << -1 << -1 << QStringLiteral("无法移动到顶置区域，请先取消其他账号的顶置");
+  }
+  void dropsFromPointerPositions() {
+    QFETCH(int, count);
+    QFETCH(int, pinned);
+    QFETCH(int, dragRow);
+    QFETCH(int, overRow);
+    QFETCH(qreal, part);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, warning);
+    TestClock clock;
+    Window w(clock);
+    ListHost h(*w.runtime, makeAccounts(count, pinned), {{"reorderEnabled", true}});
+    QTRY_VERIFY(h.card(count - 1));
+    QSignalSpy asked(h.list, SIGNAL(reorderRequested(int, int)));
+    QQuickItem *dragged = h.card(dragRow);
+    QMetaObject::invokeMethod(dragged, "dragStarted", Q_ARG(qreal, h.sceneYIn(dragRow, 0.5)));
+    QVERIFY(h.list->property("dragging").toBool());
+    QVERIFY(qmltest::find(h.list, "accountDragProxy"));
+    const qreal y = h.sceneYIn(overRow, part);
+    QMetaObject::invokeMethod(dragged, "dragMoved", Q_ARG(qreal, y));
+    QMetaObject::invokeMethod(dragged, "dragEnded", Q_ARG(qreal, y));
+    QVERIFY(!h.list->property("dragging").toBool());
+    if (from < 0) {
+      QCOMPARE(asked.size(), 0);
+    } else {
+      QCOMPARE(asked.size(), 1);
+      QCOMPARE(asked.first().at(0).toInt(), from);
+      QCOMPARE(asked.first().at(1).toInt(), to);
+    }
+    if (!warning.isEmpty()) QCOMPARE(w.toasts().message(), warning);
+  }
+
+  void emptyStates_data() {
+    QTest::addColumn<bool>("filters");
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("button");
+    QTest::newRow("no accounts") << false << true << false << "inbox"
+                                 << "暂无账号" << false;
+    QTest::newRow("no accounts en") << false << true << true << "inbox"
+                                    << "No accounts yet" << false;
+    QTest::newRow("no match") << true << true << false << "search_off"
+                              << "没有符合条件的账号" << true;
+    QTest::newRow("no match en") << true << true << true << "search_off"
+                                 << "No matching accounts" << true;
+    QTest::newRow("rail: icon only") << true << false << false << "search_off"
+                                     << "" << false;
+  }
+  void emptyStates() {
+    QFETCH(bool, filters);
+    QFETCH(bool, expanded);
+    QFETCH(bool, english);
+    QFETCH(QString, icon);
+    QFETCH(QString, title);
+    QFETCH(bool, button);
+    TestClock clock;
+    Window w(clock);
+    ListHost h(*w.runtime, {}, {{"hasActiveFilters", filters}, {"isExpanded", expanded}, {"english", english}});
+    QVERIFY(isShown(h.list, "accountListEmpty"));
+    QCOMPARE(qmltest::find(h.list, "accountListEmptyIcon")->property("name").toString(), icon);
+    QCOMPARE(isShown(h.list, "accountListEmptyTitle"), !title.isEmpty());
+    if (!title.isEmpty()) QCOMPARE(qmltest::textOf(h.list, "accountListEmptyTitle"), title);
+    QCOMPARE(isShown(h.list, "accountListClearFilters"), button);
+  }
+};
+
+QTEST_MAIN(AccountListTest)
+#include "tst_account_list.moc"
