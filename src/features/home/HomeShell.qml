@@ -11,6 +11,8 @@ Item {
     readonly property bool english: root ? root.isEnglish : false
     readonly property var connectivity: root ? root.connectivityProvider : null
     readonly property var webSocket: root ? root.webSocketProvider : null
+    // The TikTok account chosen in the sidebar.
+    property string selectedAccountId: ""
     readonly property string connectivityState: connectivity && connectivity.state !== undefined ? connectivity.state : "online"
 
     HomeConnectionGuard {
@@ -45,22 +47,18 @@ Item {
         anchors.fill: parent
         anchors.topMargin: titleBar.height
 
-        GradientBox {
+        // The operator's accounts: 280 px open, 64 px folded (the collapsed preview folds it).
+        AccountSidebar {
             id: rail
+            objectName: "homeAccountSidebar"
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.margins: 12
-            width: 64
-            radius: 18
-            gradient: AppTheme.workstation.railGradient
-            borderColor: AppTheme.withAlpha(AppTheme.workstation.borderColor, 0.6)
-            borderWidth: 1
-            BrandMark {
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: 14
-                size: 36
-            }
+            width: implicitWidth
+            isExpanded: !(home.root && home.root.previewScreen === "home-sidebar-collapsed")
+            selectedAccountId: home.selectedAccountId
+            onAccountSelected: function(accountId) { home.selectedAccountId = accountId }
         }
 
         GradientBox {
