@@ -351,10 +351,17 @@ Item {
         onTriggered: {
             if (previewAccounts.count === 0) return
             previewDone.value = true
-            if (root._preview === "home-contextmenu")
+            if (root._preview === "home-contextmenu") {
                 root.show(previewAccounts.get(0), Qt.point(Math.min(300, root.width / 3), 150), {})
-            else
-                popoverPreview.account = previewAccounts.get(0)
+                return
+            }
+            // The popover shows an account that routes through a proxy when there is one.
+            var chosen = previewAccounts.get(0)
+            for (var i = 0; i < previewAccounts.count; ++i) {
+                var a = previewAccounts.get(i)
+                if (a.proxy && a.proxyMode !== "disabled") { chosen = a; break }
+            }
+            popoverPreview.account = chosen
         }
     }
     QtObject { id: previewDone; property bool value: false }
