@@ -116,7 +116,7 @@ Item {
                     smooth: true
                     mipmap: true
                     onStatusChanged: {
-                        if (status === Image.Error && preview.vm && preview.vm.avatarIsNetwork)
+                        if (status === Image.Error && preview.vm && !String(source).startsWith("file:"))
                             preview.vm.markAvatarUrlAsUnavailable(source, "preview load error");
                     }
                 }

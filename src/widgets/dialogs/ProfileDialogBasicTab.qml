@@ -57,7 +57,7 @@ Flickable {
                         size: 100
                         source: page.vm ? page.vm.avatarSource : ""
                         fillColor: AppTheme.withAlpha(AppTheme.colors.primary, 0.12)
-                        onFailed: (url, error) => { if (page.vm && page.vm.avatarIsNetwork) page.vm.markAvatarUrlAsUnavailable(url, error); }
+                        onFailed: (url, error) => { if (page.vm && !url.startsWith("file:")) page.vm.markAvatarUrlAsUnavailable(url, error); }
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: page.vm && page.vm.canViewAvatar ? Qt.PointingHandCursor : Qt.ArrowCursor

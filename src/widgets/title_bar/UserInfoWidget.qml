@@ -257,9 +257,16 @@ Item {
     Timer {
         id: previewTimer
         interval: 600
+        property int waits: 0
         onTriggered: {
             const root = WindowContext.root;
             const name = root ? root.previewScreen : "";
+            // The preview's demo sign-in may still be on its way.
+            if (!vm.hasUser && waits < 20) {
+                ++waits;
+                previewTimer.start();
+                return;
+            }
             if (name === "home-usermenu") widget.openMenu();
             else if (name === "home-profile") widget.showProfileDialog(0);
             else if (name === "home-password") {
