@@ -77,6 +77,15 @@ struct ListHost {
   }
 };
 
+// Headers of the "Other accounts" divider that are drawn.
+int visibleDividers(const ListHost &h) {
+  int n = 0;
+  const auto children = h.view()->property("contentItem").value<QQuickItem *>()->childItems();
+  for (QQuickItem *child : children)
+    if (child->objectName() == QLatin1String("accountGroupDivider") && child->isVisible() && child->height() > 0) ++n;
+  return n;
+}
+
 }  // namespace
 
 class AccountListTest : public QObject {
@@ -155,7 +164,15 @@ class AccountListTest : public QObject {
     ListHost h(*w.runtime, makeAccounts(count, pinned), {{"reorderEnabled", reorder}});
     QTRY_VERIFY(h.card(count - 1));
     QCOMPARE(h.list->property("dividerShown").toBool(), divider);
-    QCOMPARE(isShown(h.list, "accountGroupDivider"), divider);
+    QCOMPARE(visibleDividers(h), divider ? 1 : 0);
+    // Filled after the list was made (as the sidebar fills it): still one divider.
+    h.model.setAccounts({});
+    h.model.setAccounts(makeAccounts(count, 0));
+    QTRY_VERIFY(h.card(count - 1));
+    h.model.setAccounts(makeAccounts(count, pinned));  // pins arrive as row changes
+    QTRY_VERIFY(h.card(count - 1));
+    QTest::qWait(20);
+    QCOMPARE(visibleDividers(h), divider ? 1 : 0);
     if (divider) {
       QCOMPARE(qmltest::textOf(h.list, "accountGroupDividerLabel"), QStringLiteral("其他账号"));
       // Between the groups.

@@ -156,8 +156,8 @@ Item {
         section.criteria: ViewSection.FullString
         section.delegate: Item {
             id: divider
-            required property string section
-            readonly property bool shown: section === "false" && list.dividerShown
+            // `section` comes from the view's context, so a reused header follows its group.
+            readonly property bool shown: String(section) === "false" && list.dividerShown
             objectName: shown ? "accountGroupDivider" : "accountGroupStart"
             width: ListView.view ? ListView.view.width : 0
             height: shown ? (list.isExpanded ? 32 : 13) : 0
