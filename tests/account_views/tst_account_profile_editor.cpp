@@ -271,6 +271,9 @@ class AccountProfileEditorTest : public QObject {
     w.picker->nextPath = fits;
     e.click("editChangeAvatarButton");
     QTRY_COMPARE(e.model->pickedAvatarPath(), QFileInfo(fits).absoluteFilePath());
+    // Shown at once, from its local address.
+    QCOMPARE(qmltest::find(e.dialog.get(), "editAvatar")->property("url").toString(),
+             QUrl::fromLocalFile(QFileInfo(fits).absoluteFilePath()).toString());
     // Only a new avatar: the upload and no batch.
     e.click("editSaveButton");
     QVERIFY(e.waitIdle());

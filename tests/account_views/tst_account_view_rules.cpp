@@ -3,6 +3,7 @@
 // and copy through the window's desktop port.
 #include <QTest>
 
+#include "core/models/account_rules.h"
 #include "core/services/desktop_actions.h"
 #include "core/utils/proxy_mask.h"
 #include "core/utils/tiktok_profile_url.h"
@@ -60,6 +61,17 @@ class AccountViewRulesTest : public QObject {
     QFETCH(QString, shown);
     QCOMPARE(maskProxyCredentials(proxy), shown);
     QVERIFY(!maskProxyCredentials(proxy).contains(QStringLiteral("s3cret")));
+  }
+
+  void cardProxyTooltipHidesCredentials() {
+    Account a;
+    a.proxyMode = QStringLiteral("session");
+    a.proxy = QStringLiteral("http://alice:s3cret@10.0.0.2:3128");
+    const account_rules::CardDisplay display(QSet<QString>{QStringLiteral("proxy")});
+    QString tooltip;
+    for (const auto &tag : account_rules::cardTags(a, display, {}, false, false))
+      if (tag.key == QLatin1String("proxy")) tooltip = tag.tooltip;
+    QCOMPARE(tooltip, QString::fromUtf8("代理: http://alice:****@10.0.0.2:3128"));
   }
 
   void profileUrlIsOneEncodedHttpsSegment_data() {

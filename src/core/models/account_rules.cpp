@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/utils/account_display.h"
+#include "core/utils/proxy_mask.h"
 
 namespace account_rules {
 
@@ -184,7 +185,8 @@ QList<CardTag> cardTags(const Account &a, const CardDisplay &d, const CardDmInpu
                  tr2(english, "当前账号不可打开聊天面板", "This account cannot open chat") + QLatin1Char('\n') +
                      tr2(english, "原因", "Reason") + QStringLiteral(": ") + chatBlockedDetail(a.status, english)});
   if (d.isVisible(QStringLiteral("proxy"))) {
-    const QString proxyText = cardProxyText(a.proxyMode, a.proxy, english);
+    // Shown in a tooltip: the proxy's credentials never are.
+    const QString proxyText = cardProxyText(a.proxyMode, maskProxyCredentials(a.proxy), english);
     if (proxyText != tr2(english, "已禁用", "Disabled"))
       tags.append({QStringLiteral("proxy"), QString(), QStringLiteral("secondary"), QStringLiteral("vpn_lock"),
                    tr2(english, "代理", "Proxy") + QStringLiteral(": ") + proxyText});

@@ -325,7 +325,7 @@ Item {
                             objectName: "editAvatar"
                             size: 68
                             url: model.pickedAvatarPath !== ""
-                                 ? "file://" + (model.pickedAvatarPath.charAt(0) === "/" ? "" : "/") + model.pickedAvatarPath
+                                 ? model.pickedAvatarUrl.toString()
                                  : AccountViewHelpers.avatarUrl(root.account.avatarLarger || root.account.avatar || "")
                         }
                         Column {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 #include "core/models/account.h"
@@ -34,6 +35,8 @@ class AccountProfileEditModel : public QObject {
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
   Q_PROPERTY(QString progressText READ progressText NOTIFY savingChanged)
   Q_PROPERTY(QString pickedAvatarPath READ pickedAvatarPath NOTIFY avatarChanged)
+  // The picked file as a local-file address for an Image (empty when none).
+  Q_PROPERTY(QUrl pickedAvatarUrl READ pickedAvatarUrl NOTIFY avatarChanged)
 
  public:
   static constexpr qint64 kMaxAvatarBytes = 2'097'152;
@@ -57,6 +60,7 @@ class AccountProfileEditModel : public QObject {
   bool saving() const { return _saving; }
   QString progressText() const { return _progress; }
   QString pickedAvatarPath() const { return _avatarPath; }
+  QUrl pickedAvatarUrl() const { return _avatarPath.isEmpty() ? QUrl() : QUrl::fromLocalFile(_avatarPath); }
 
   // Picks a new avatar (at most 2 MB) with the window's picker.
   Q_INVOKABLE void pickAvatar();
