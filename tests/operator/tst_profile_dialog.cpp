@@ -264,6 +264,8 @@ class ProfileDialogTest : public QObject {
 
   void refusalIsNotRetried() {
     open(true, true);
+    QCOMPARE(qmltest::textOf(window->host.get(), "profileDialogTitle"), QStringLiteral("Profile"));
+    QCOMPARE(qmltest::textOf(window->host.get(), "roleText"), QStringLiteral("Support agent"));
     vm->setCurrentTab(0);
     vm->setNickname(QString());  // the stand-in refuses an empty nickname
     vm->setPhone(QStringLiteral("13800138000"));

@@ -63,6 +63,7 @@ Column {
             font.family: AppTheme.fontFamily
             font.pixelSize: 14
             echoMode: field.password ? TextInput.Password : TextInput.Normal
+            passwordCharacter: "\u2022"
             readOnly: field.readOnly
             enabled: !field.readOnly
             maximumLength: field.maxLength > 0 ? field.maxLength : 32767

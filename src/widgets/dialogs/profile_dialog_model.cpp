@@ -73,6 +73,7 @@ void ProfileDialogModel::attach(WindowRuntime &runtime) {
       emit passwordChanged();
     });
   initFormData();
+  emit englishChanged();
 }
 
 AuthProvider *ProfileDialogModel::auth() const { return _runtime ? &_runtime->service<AuthProvider>() : nullptr; }

@@ -14,6 +14,7 @@
 #include "core/config/app_config.h"
 #include "core/json/json.h"
 #include "core/navigation/app_navigator.h"
+#include "core/providers/app_locale_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/services/captcha_service.h"
 #include "core/utils/async.h"
@@ -64,6 +65,13 @@ QCoro::Task<void> signInDemoOperator(QPointer<WindowRuntime> runtime, QString pa
       if (!runtime->service<AuthProvider>().isSignedIn()) {
         const bool signedIn = co_await signInOnce(runtime, password);
         if (!runtime) co_return;
+        // The operator's stored language came with the sign-in; the preview keeps the
+        // language it was asked for.
+        const QString forced = qEnvironmentVariable("RAVOVOD_LOCALE").trimmed();
+        if (signedIn && !forced.isEmpty()) {
+          if (auto *locale = runtime->find<AppLocaleProvider>()) co_await locale->setLocaleByCode(forced, false);
+          if (!runtime) co_return;
+        }
         if (signedIn && attempt > 0) AppNavigator::of(*runtime).replaceAll(QStringLiteral("home"));
       }
       co_await runtime->clock().sleep(1500);
