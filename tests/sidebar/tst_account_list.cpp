@@ -73,17 +73,19 @@ struct ListHost {
   // The scene y of a point in a card: `part` 0.25 upper half, 0.75 lower half.
   qreal sceneYIn(int row, qreal part) const {
     QQuickItem *c = card(row);
-    return c->mapToScene(QPointF(0, c->height() * part)).y();
+    const qreal inset = c->property("topInset").toReal();
+    return c->mapToScene(QPointF(0, inset + (c->height() - inset) * part)).y();
   }
 };
 
 // Headers of the "Other accounts" divider that are drawn.
-int visibleDividers(const ListHost &h) {
-  int n = 0;
-  const auto children = h.view()->property("contentItem").value<QQuickItem *>()->childItems();
-  for (QQuickItem *child : children)
-    if (child->objectName() == QLatin1String("accountGroupDivider") && child->isVisible() && child->height() > 0) ++n;
+int countDividers(QQuickItem *item) {
+  int n = item->objectName() == QLatin1String("accountGroupDivider") && item->isVisible() && item->height() > 0 ? 1 : 0;
+  for (QQuickItem *child : item->childItems()) n += countDividers(child);
   return n;
+}
+int visibleDividers(const ListHost &h) {
+  return countDividers(h.view()->property("contentItem").value<QQuickItem *>());
 }
 
 }  // namespace
@@ -174,15 +176,37 @@ class AccountListTest : public QObject {
     QTest::qWait(20);
     QCOMPARE(visibleDividers(h), divider ? 1 : 0);
     if (divider) {
-      QCOMPARE(qmltest::textOf(h.list, "accountGroupDividerLabel"), QStringLiteral("其他账号"));
-      // Between the groups.
-      auto *d = qmltest::find<QQuickItem>(h.list, "accountGroupDivider");
-      QVERIFY(d->y() >= h.card(pinned - 1)->y() + h.card(pinned - 1)->height());
-      QVERIFY(d->y() + d->height() <= h.card(pinned)->y());
+      QCOMPARE(qmltest::textOf(h.card(pinned), "accountGroupDividerLabel"), QStringLiteral("其他账号"));
+      // Between the groups: above the first of the other accounts.
+      QCOMPARE(h.card(pinned)->property("groupLabel").toString(), QStringLiteral("其他账号"));
+      QCOMPARE(h.card(pinned - 1)->property("groupLabel").toString(), QString());
+      QCOMPARE(h.card(pinned)->property("topInset").toReal(), 32.0);
     }
     int shown = 0;
     for (int i = 0; i < count; ++i) shown += h.handleShown(i) ? 1 : 0;
     QCOMPARE(shown, handles);
+  }
+
+  void sidebarOverTheDemoAccountsDrawsOneDivider() {
+    TestClock clock;
+    Window w(clock);
+    QQuickWindow window;
+    auto root = qmltest::createFromText(*w.runtime,
+                                        "import QtQuick\nimport Ravovod\nAccountSidebar { width: 280; height: 760;"
+                                        " animationDuration: 0 }");
+    QVERIFY(root);
+    auto *bar = qobject_cast<QQuickItem *>(root.get());
+    window.resize(300, 780);
+    bar->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(w.load());
+    auto *list = qmltest::find<QQuickItem>(bar, "optimizedAccountList");
+    QVERIFY(list->property("pinnedCount").toInt() > 0);
+    QTRY_VERIFY(list->property("createdDelegates").toInt() > 3);
+    QTest::qWait(50);
+    auto *view = qmltest::find<QQuickItem>(list, "accountListView");
+    QCOMPARE(countDividers(view->property("contentItem").value<QQuickItem *>()), 1);
   }
 
   // Drags by the handle, dropped over a point of another card.
@@ -199,6 +223,7 @@ class AccountListTest : public QObject {
     QTest::newRow("first unpinned below the next") << 5 << 2 << 2 << 3 << 0.75 << 2 << 3 << QString();
     QTest::newRow("last unpinned above the first unpinned") << 5 << 2 << 4 << 2 << 0.25 << 4 << 2 << QString();
     QTest::newRow("below the last pinned: ignored") << 5 << 2 << 3 << 1 << 0.75 << -1 << -1 << QString();
+    QTest::newRow("on the divider: ignored") << 5 << 2 << 4 << 2 << -0.1 << -1 << -1 << QString();
     QTest::newRow("above a pinned account: refused")
         << 5 << 2 << 3 << 1 << 0.25 << -1 << -1 << QStringLiteral("无法移动到顶置区域，请先取消其他账号的顶置");
   }

@@ -30,6 +30,10 @@ Item {
     property bool english: WindowContext.root ? WindowContext.root.isEnglish : false
     // A drag is under way in the list (hover popovers stay closed meanwhile).
     property bool listDragging: false
+    // Non-empty: the group divider with this label is drawn above the card (the first of the
+    // other accounts after the pinned group).
+    property string groupLabel: ""
+    readonly property real topInset: groupLabel !== "" ? (isExpanded ? 32 : 13) : 0
 
     signal tapped()
     signal longPressed()
@@ -46,7 +50,7 @@ Item {
     readonly property string accountId: presenter.accountId
 
     implicitWidth: 256
-    implicitHeight: isExpanded ? Math.max(expanded.implicitHeight + 20, 60) : 56
+    implicitHeight: topInset + (isExpanded ? Math.max(expanded.implicitHeight + 20, 60) : 56)
 
     SidebarTone {
         id: toneMap
@@ -69,7 +73,7 @@ Item {
 
     AccountCardHover {
         id: hoverState
-        target: card
+        target: body
     }
     onListDraggingChanged: if (listDragging) hoverState.clicked()
     Component.onDestruction: hoverState.reset()
@@ -79,94 +83,381 @@ Item {
                                   : presenter.isChatBlocked ? "blocked"
                                   : (isExpanded && hoverState.hovering) ? "hovered" : "plain"
 
-    SoftShadow {
-        anchors.fill: parent
-        radius: 12
-        visible: card.look === "selected" || (card.look === "blocked" && card.isExpanded)
-        color: card.look === "selected" ? AppTheme.colors.primary : AppTheme.colors.error
-        strength: card.look === "selected" ? (AppTheme.isDark ? 0.20 : 0.12) : 0.10
-        blur: 12
-        offsetY: 4
-    }
-    GradientBox {
-        anchors.fill: parent
-        visible: card.look === "selected"
-        radius: 12
-        gradient: AppTheme.helpers.selectedListCardGradient
-        borderColor: AppTheme.helpers.selectedListCardOutlineColor
-        borderWidth: 1.05
-    }
-    Rectangle {
-        objectName: "cardBackground"
-        anchors.fill: parent
-        visible: card.look !== "selected"
-        radius: 12
-        color: card.look === "blocked" ? AppTheme.withAlpha(AppTheme.colors.errorContainer, card.isExpanded ? 0.28 : 0.22)
-             : card.look === "hovered" ? AppTheme.withAlpha(AppTheme.workstation.surfaceColor, AppTheme.isDark ? 0.55 : 0.75)
-             : "transparent"
-        border.width: card.look === "blocked" ? (card.isExpanded ? 1.2 : 1.1) : (card.look === "hovered" ? 1 : 0)
-        border.color: card.look === "blocked" ? AppTheme.withAlpha(AppTheme.colors.error, card.isExpanded ? 0.58 : 0.52)
-                    : AppTheme.colors.outlineVariant
-        Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.InOutCubic } }
-    }
-
-    // ---- pointer handling ----------------------------------------------------------------
-    MouseArea {
-        id: cardMouse
-        objectName: "cardMouseArea"
-        anchors.fill: parent
-        hoverEnabled: true
-        acceptedButtons: Qt.LeftButton | Qt.RightButton
-        cursorShape: presenter.isChatBlocked ? Qt.ForbiddenCursor : Qt.PointingHandCursor
-        onEntered: if (!card.listDragging) hoverState.cardEntered()
-        onExited: hoverState.cardExited()
-        onPositionChanged: if (!card.listDragging) hoverState.cardMoved()
-        onPressed: function(mouse) {
-            hoverState.clicked();
-            if (mouse.button === Qt.RightButton)
-                card.secondaryTapped(card.mapToItem(null, mouse.x, mouse.y));
-        }
-        onClicked: function(mouse) {
-            if (mouse.button === Qt.LeftButton) card.tapped();
-        }
-        onPressAndHold: function(mouse) {
-            if (mouse.button !== Qt.LeftButton) return;
-            hoverState.clicked();
-            card.longPressed();
-        }
-    }
-
-    // ---- expanded form ----------------------------------------------------------------------
+    // ---- group divider above the first of the other accounts ---------------------------------
     Item {
-        id: expanded
-        visible: card.isExpanded
-        x: 10
-        y: 10
-        width: card.width - 20
-        implicitHeight: Math.max(leftColumn.implicitHeight, info.implicitHeight)
-        height: implicitHeight
+        id: groupDivider
+        objectName: card.groupLabel !== "" ? "accountGroupDivider" : "accountGroupDividerNone"
+        visible: card.groupLabel !== ""
+        width: card.width
+        height: card.topInset
+        Row {
+            visible: card.isExpanded
+            anchors.centerIn: parent
+            width: parent.width - 16
+            spacing: 8
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: (parent.width - dividerLabel.implicitWidth - 16) / 2
+                height: 1
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: "transparent" }
+                    GradientStop { position: 1; color: AppTheme.colors.outlineVariant }
+                }
+            }
+            Text {
+                id: dividerLabel
+                objectName: "accountGroupDividerLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                text: card.groupLabel
+                color: AppTheme.colors.onSurfaceVariant
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 11
+                font.letterSpacing: 0.4
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: (parent.width - dividerLabel.implicitWidth - 16) / 2
+                height: 1
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: AppTheme.colors.outlineVariant }
+                    GradientStop { position: 1; color: "transparent" }
+                }
+            }
+        }
+        Rectangle {
+            visible: !card.isExpanded
+            anchors.centerIn: parent
+            width: parent.width - 12
+            height: 1
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 0.5; color: AppTheme.colors.outlineVariant }
+                GradientStop { position: 1; color: "transparent" }
+            }
+        }
+    }
 
-        Column {
-            id: leftColumn
-            width: 40
-            spacing: 0
+    // The card itself, below the divider when there is one.
+    Item {
+        id: body
+        objectName: "cardBody"
+        y: card.topInset
+        width: card.width
+        height: card.height - card.topInset
 
+        SoftShadow {
+            anchors.fill: parent
+            radius: 12
+            visible: card.look === "selected" || (card.look === "blocked" && card.isExpanded)
+            color: card.look === "selected" ? AppTheme.colors.primary : AppTheme.colors.error
+            strength: card.look === "selected" ? (AppTheme.isDark ? 0.20 : 0.12) : 0.10
+            blur: 12
+            offsetY: 4
+        }
+        GradientBox {
+            anchors.fill: parent
+            visible: card.look === "selected"
+            radius: 12
+            gradient: AppTheme.helpers.selectedListCardGradient
+            borderColor: AppTheme.helpers.selectedListCardOutlineColor
+            borderWidth: 1.05
+        }
+        Rectangle {
+            objectName: "cardBackground"
+            anchors.fill: parent
+            visible: card.look !== "selected"
+            radius: 12
+            color: card.look === "blocked" ? AppTheme.withAlpha(AppTheme.colors.errorContainer, card.isExpanded ? 0.28 : 0.22)
+                 : card.look === "hovered" ? AppTheme.withAlpha(AppTheme.workstation.surfaceColor, AppTheme.isDark ? 0.55 : 0.75)
+                 : "transparent"
+            border.width: card.look === "blocked" ? (card.isExpanded ? 1.2 : 1.1) : (card.look === "hovered" ? 1 : 0)
+            border.color: card.look === "blocked" ? AppTheme.withAlpha(AppTheme.colors.error, card.isExpanded ? 0.58 : 0.52)
+                        : AppTheme.colors.outlineVariant
+            Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.InOutCubic } }
+        }
+
+        // ---- pointer handling ----------------------------------------------------------------
+        MouseArea {
+            id: cardMouse
+            objectName: "cardMouseArea"
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            cursorShape: presenter.isChatBlocked ? Qt.ForbiddenCursor : Qt.PointingHandCursor
+            onEntered: if (!card.listDragging) hoverState.cardEntered()
+            onExited: hoverState.cardExited()
+            onPositionChanged: if (!card.listDragging) hoverState.cardMoved()
+            onPressed: function(mouse) {
+                hoverState.clicked();
+                if (mouse.button === Qt.RightButton)
+                    card.secondaryTapped(cardMouse.mapToItem(null, mouse.x, mouse.y));
+            }
+            onClicked: function(mouse) {
+                if (mouse.button === Qt.LeftButton) card.tapped();
+            }
+            onPressAndHold: function(mouse) {
+                if (mouse.button !== Qt.LeftButton) return;
+                hoverState.clicked();
+                card.longPressed();
+            }
+        }
+
+        // ---- expanded form ----------------------------------------------------------------------
+        Item {
+            id: expanded
+            visible: card.isExpanded
+            x: 10
+            y: 10
+            width: card.width - 20
+            implicitHeight: Math.max(leftColumn.implicitHeight, info.implicitHeight)
+            height: implicitHeight
+
+            Column {
+                id: leftColumn
+                width: 40
+                spacing: 0
+
+                Item {
+                    width: 40
+                    height: 40
+                    AccountCardAvatar {
+                        objectName: "cardAvatar"
+                        url: presenter.avatarUrl
+                    }
+                    // AI auto-reply mark in the middle of the picture.
+                    Rectangle {
+                        visible: presenter.isAiAutoReply
+                        anchors.centerIn: parent
+                        width: 20
+                        height: 20
+                        radius: 10
+                        color: toneMap.purple
+                        SidebarGlyph { anchors.centerIn: parent; name: "robot"; size: 13; color: "white"; strokeWidth: 2.2 }
+                    }
+                    StatusDot {
+                        visible: presenter.showStatusDot
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.rightMargin: -1
+                        anchors.bottomMargin: -1
+                        dotColor: toneMap.color(presenter.statusColor)
+                    }
+                    UnreadPill {
+                        objectName: "cardUnreadBadge"
+                        visible: presenter.unreadText !== ""
+                        text: presenter.unreadText
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.rightMargin: -7
+                        anchors.topMargin: -5
+                    }
+                    UnreadPill {
+                        objectName: "cardNotificationBadge"
+                        visible: presenter.notificationText !== ""
+                        text: presenter.notificationText
+                        fill: toneMap.orange
+                        ink: "white"
+                        anchors.left: parent.left
+                        anchors.top: parent.top
+                        anchors.leftMargin: -7
+                        anchors.topMargin: -5
+                    }
+                    Rectangle {
+                        objectName: "cardPinMark"
+                        visible: presenter.isPinned && presenter.notificationCount === 0
+                        anchors.left: parent.left
+                        anchors.top: parent.top
+                        anchors.leftMargin: -4
+                        anchors.topMargin: -4
+                        width: 16
+                        height: 16
+                        radius: 8
+                        color: toneMap.amber
+                        SidebarGlyph { anchors.centerIn: parent; name: "pin"; size: 10; color: "white"; strokeWidth: 2.4 }
+                    }
+                }
+                Item { width: 1; height: 8 }
+                Rectangle {
+                    id: pinButton
+                    objectName: "cardPinButton"
+                    width: 40
+                    height: 22
+                    radius: 7
+                    color: presenter.isPinned ? AppTheme.withAlpha(toneMap.amber, 0.16)
+                           : pinMouse.containsMouse ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.06) : "transparent"
+                    SidebarGlyph {
+                        anchors.centerIn: parent
+                        name: "pin"
+                        size: 14
+                        filled: presenter.isPinned
+                        color: presenter.isPinned ? toneMap.amber : AppTheme.colors.onSurfaceVariant
+                    }
+                    MouseArea {
+                        id: pinMouse
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onPressed: hoverState.clicked()
+                        onClicked: card.togglePinRequested()
+                    }
+                }
+                Item { width: 1; height: 4; visible: dragHandle.visible }
+                Rectangle {
+                    id: dragHandle
+                    objectName: "cardDragHandle"
+                    visible: !presenter.isPinned && card.canReorder
+                    width: 40
+                    height: 22
+                    radius: 7
+                    color: handleMouse.containsMouse || handleMouse.pressed ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.06) : "transparent"
+                    SidebarGlyph {
+                        anchors.centerIn: parent
+                        name: "drag"
+                        size: 14
+                        strokeWidth: 2.6
+                        color: AppTheme.colors.onSurfaceVariant
+                    }
+                    MouseArea {
+                        id: handleMouse
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        enabled: card.reorderIndex >= 0
+                        cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+                        preventStealing: true
+                        onPressed: function(mouse) {
+                            hoverState.clicked();
+                            card.dragStarted(mapToItem(null, mouse.x, mouse.y).y);
+                        }
+                        onPositionChanged: function(mouse) {
+                            if (pressed) card.dragMoved(mapToItem(null, mouse.x, mouse.y).y);
+                        }
+                        onReleased: function(mouse) { card.dragEnded(mapToItem(null, mouse.x, mouse.y).y) }
+                        onCanceled: card.dragEnded(-1)
+                    }
+                }
+            }
+
+            Column {
+                id: info
+                objectName: "cardInfo"
+                x: 50
+                width: expanded.width - 50
+                spacing: 3
+                readonly property bool full: width >= 50
+                readonly property bool rich: width >= 120
+
+                Item {
+                    id: nameRow
+                    width: info.width
+                    height: 20
+                    readonly property var icons: presenter.nameIcons
+                    readonly property bool showIcons: info.full && icons.length > 0 && width >= 80
+                                                      && icons.length * 18 + 4 <= width * 0.4
+                    Text {
+                        objectName: "cardPrimaryLine"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: nameRow.width - (nameRow.showIcons ? iconRow.width + 4 : 0)
+                        text: presenter.primaryLine
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: AppTheme.colors.onSurface
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                    }
+                    Row {
+                        id: iconRow
+                        objectName: "cardNameIcons"
+                        visible: nameRow.showIcons
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        Repeater {
+                            model: nameRow.showIcons ? nameRow.icons : []
+                            Item {
+                                required property var modelData
+                                width: 16
+                                height: 16
+                                SidebarGlyph {
+                                    anchors.centerIn: parent
+                                    name: modelData.icon
+                                    size: 14
+                                    color: toneMap.color(modelData.color)
+                                }
+                                SidebarTip { text: modelData.tooltip; delayMs: 500 }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    visible: modelData.key === "tiktokProfile"
+                                    cursorShape: Qt.PointingHandCursor
+                                    onPressed: hoverState.clicked()
+                                    onClicked: presenter.openTiktokProfile()
+                                }
+                            }
+                        }
+                    }
+                }
+                Text {
+                    objectName: "cardSecondLine"
+                    visible: info.full && text !== ""
+                    width: info.width
+                    text: presenter.secondLine
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: AppTheme.colors.onSurfaceVariant
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                }
+                Flow {
+                    id: tagRow
+                    objectName: "cardTags"
+                    visible: info.rich && presenter.tags.length > 0
+                    width: info.width
+                    spacing: 4
+                    Repeater {
+                        model: info.rich ? presenter.tags : []
+                        AccountCardTag {
+                            required property var modelData
+                            objectName: "cardTag_" + modelData.key
+                            text: modelData.text
+                            icon: modelData.key === "status" ? toneMap.statusGlyph(presenter.status) : modelData.icon
+                            tone: toneMap.color(modelData.color)
+                            tooltip: modelData.tooltip
+                            maxWidth: modelData.key === "dm" ? 136 : info.width
+                        }
+                    }
+                }
+                Text {
+                    objectName: "cardDetailLine"
+                    visible: info.rich && text !== ""
+                    width: info.width
+                    text: presenter.detailLine
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: AppTheme.colors.onSurfaceVariant
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 11
+                }
+            }
+        }
+
+        // ---- collapsed form -----------------------------------------------------------------------
+        Item {
+            id: collapsed
+            objectName: "cardCollapsed"
+            visible: !card.isExpanded
+            anchors.fill: parent
             Item {
+                anchors.centerIn: parent
                 width: 40
                 height: 40
                 AccountCardAvatar {
-                    objectName: "cardAvatar"
                     url: presenter.avatarUrl
-                }
-                // AI auto-reply mark in the middle of the picture.
-                Rectangle {
-                    visible: presenter.isAiAutoReply
-                    anchors.centerIn: parent
-                    width: 20
-                    height: 20
-                    radius: 10
-                    color: toneMap.purple
-                    SidebarGlyph { anchors.centerIn: parent; name: "robot"; size: 13; color: "white"; strokeWidth: 2.2 }
                 }
                 StatusDot {
                     visible: presenter.showStatusDot
@@ -177,28 +468,18 @@ Item {
                     dotColor: toneMap.color(presenter.statusColor)
                 }
                 UnreadPill {
-                    objectName: "cardUnreadBadge"
+                    objectName: "cardCompactUnreadBadge"
                     visible: presenter.unreadText !== ""
+                    compact: true
                     text: presenter.unreadText
                     anchors.right: parent.right
                     anchors.top: parent.top
-                    anchors.rightMargin: -7
-                    anchors.topMargin: -5
-                }
-                UnreadPill {
-                    objectName: "cardNotificationBadge"
-                    visible: presenter.notificationText !== ""
-                    text: presenter.notificationText
-                    fill: toneMap.orange
-                    ink: "white"
-                    anchors.left: parent.left
-                    anchors.top: parent.top
-                    anchors.leftMargin: -7
-                    anchors.topMargin: -5
+                    anchors.rightMargin: -6
+                    anchors.topMargin: -4
                 }
                 Rectangle {
-                    objectName: "cardPinMark"
-                    visible: presenter.isPinned && presenter.notificationCount === 0
+                    objectName: "cardPinStar"
+                    visible: presenter.isPinned
                     anchors.left: parent.left
                     anchors.top: parent.top
                     anchors.leftMargin: -4
@@ -207,219 +488,8 @@ Item {
                     height: 16
                     radius: 8
                     color: toneMap.amber
-                    SidebarGlyph { anchors.centerIn: parent; name: "pin"; size: 10; color: "white"; strokeWidth: 2.4 }
+                    SidebarGlyph { anchors.centerIn: parent; name: "star"; size: 11; filled: true; color: "white"; strokeWidth: 1.2 }
                 }
-            }
-            Item { width: 1; height: 8 }
-            Rectangle {
-                id: pinButton
-                objectName: "cardPinButton"
-                width: 40
-                height: 22
-                radius: 7
-                color: presenter.isPinned ? AppTheme.withAlpha(toneMap.amber, 0.16)
-                       : pinMouse.containsMouse ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.06) : "transparent"
-                SidebarGlyph {
-                    anchors.centerIn: parent
-                    name: "pin"
-                    size: 14
-                    filled: presenter.isPinned
-                    color: presenter.isPinned ? toneMap.amber : AppTheme.colors.onSurfaceVariant
-                }
-                MouseArea {
-                    id: pinMouse
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onPressed: hoverState.clicked()
-                    onClicked: card.togglePinRequested()
-                }
-            }
-            Item { width: 1; height: 4; visible: dragHandle.visible }
-            Rectangle {
-                id: dragHandle
-                objectName: "cardDragHandle"
-                visible: !presenter.isPinned && card.canReorder
-                width: 40
-                height: 22
-                radius: 7
-                color: handleMouse.containsMouse || handleMouse.pressed ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.06) : "transparent"
-                SidebarGlyph {
-                    anchors.centerIn: parent
-                    name: "drag"
-                    size: 14
-                    strokeWidth: 2.6
-                    color: AppTheme.colors.onSurfaceVariant
-                }
-                MouseArea {
-                    id: handleMouse
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    enabled: card.reorderIndex >= 0
-                    cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
-                    preventStealing: true
-                    onPressed: function(mouse) {
-                        hoverState.clicked();
-                        card.dragStarted(mapToItem(null, mouse.x, mouse.y).y);
-                    }
-                    onPositionChanged: function(mouse) {
-                        if (pressed) card.dragMoved(mapToItem(null, mouse.x, mouse.y).y);
-                    }
-                    onReleased: function(mouse) { card.dragEnded(mapToItem(null, mouse.x, mouse.y).y) }
-                    onCanceled: card.dragEnded(-1)
-                }
-            }
-        }
-
-        Column {
-            id: info
-            objectName: "cardInfo"
-            x: 50
-            width: expanded.width - 50
-            spacing: 3
-            readonly property bool full: width >= 50
-            readonly property bool rich: width >= 120
-
-            Item {
-                id: nameRow
-                width: info.width
-                height: 20
-                readonly property var icons: presenter.nameIcons
-                readonly property bool showIcons: info.full && icons.length > 0 && width >= 80
-                                                  && icons.length * 18 + 4 <= width * 0.4
-                Text {
-                    objectName: "cardPrimaryLine"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: nameRow.width - (nameRow.showIcons ? iconRow.width + 4 : 0)
-                    text: presenter.primaryLine
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    color: AppTheme.colors.onSurface
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 14
-                    font.weight: Font.DemiBold
-                }
-                Row {
-                    id: iconRow
-                    objectName: "cardNameIcons"
-                    visible: nameRow.showIcons
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 2
-                    Repeater {
-                        model: nameRow.showIcons ? nameRow.icons : []
-                        Item {
-                            required property var modelData
-                            width: 16
-                            height: 16
-                            SidebarGlyph {
-                                anchors.centerIn: parent
-                                name: modelData.icon
-                                size: 14
-                                color: toneMap.color(modelData.color)
-                            }
-                            SidebarTip { text: modelData.tooltip; delayMs: 500 }
-                            MouseArea {
-                                anchors.fill: parent
-                                visible: modelData.key === "tiktokProfile"
-                                cursorShape: Qt.PointingHandCursor
-                                onPressed: hoverState.clicked()
-                                onClicked: presenter.openTiktokProfile()
-                            }
-                        }
-                    }
-                }
-            }
-            Text {
-                objectName: "cardSecondLine"
-                visible: info.full && text !== ""
-                width: info.width
-                text: presenter.secondLine
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                color: AppTheme.colors.onSurfaceVariant
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 12
-            }
-            Flow {
-                id: tagRow
-                objectName: "cardTags"
-                visible: info.rich && presenter.tags.length > 0
-                width: info.width
-                spacing: 4
-                Repeater {
-                    model: info.rich ? presenter.tags : []
-                    AccountCardTag {
-                        required property var modelData
-                        objectName: "cardTag_" + modelData.key
-                        text: modelData.text
-                        icon: modelData.key === "status" ? toneMap.statusGlyph(presenter.status) : modelData.icon
-                        tone: toneMap.color(modelData.color)
-                        tooltip: modelData.tooltip
-                        maxWidth: modelData.key === "dm" ? 136 : info.width
-                    }
-                }
-            }
-            Text {
-                objectName: "cardDetailLine"
-                visible: info.rich && text !== ""
-                width: info.width
-                text: presenter.detailLine
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                color: AppTheme.colors.onSurfaceVariant
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 11
-            }
-        }
-    }
-
-    // ---- collapsed form -----------------------------------------------------------------------
-    Item {
-        id: collapsed
-        objectName: "cardCollapsed"
-        visible: !card.isExpanded
-        anchors.fill: parent
-        Item {
-            anchors.centerIn: parent
-            width: 40
-            height: 40
-            AccountCardAvatar {
-                url: presenter.avatarUrl
-            }
-            StatusDot {
-                visible: presenter.showStatusDot
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.rightMargin: -1
-                anchors.bottomMargin: -1
-                dotColor: toneMap.color(presenter.statusColor)
-            }
-            UnreadPill {
-                objectName: "cardCompactUnreadBadge"
-                visible: presenter.unreadText !== ""
-                compact: true
-                text: presenter.unreadText
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.rightMargin: -6
-                anchors.topMargin: -4
-            }
-            Rectangle {
-                objectName: "cardPinStar"
-                visible: presenter.isPinned
-                anchors.left: parent.left
-                anchors.top: parent.top
-                anchors.leftMargin: -4
-                anchors.topMargin: -4
-                width: 16
-                height: 16
-                radius: 8
-                color: toneMap.amber
-                SidebarGlyph { anchors.centerIn: parent; name: "star"; size: 11; filled: true; color: "white"; strokeWidth: 1.2 }
             }
         }
     }

@@ -152,66 +152,6 @@ Item {
         currentIndex: -1
         highlightFollowsCurrentItem: false
 
-        section.property: "isPinned"
-        section.criteria: ViewSection.FullString
-        section.delegate: Item {
-            id: divider
-            // `section` comes from the view's context, so a reused header follows its group.
-            readonly property bool shown: String(section) === "false" && list.dividerShown
-            objectName: shown ? "accountGroupDivider" : "accountGroupStart"
-            width: ListView.view ? ListView.view.width : 0
-            height: shown ? (list.isExpanded ? 32 : 13) : 0
-            visible: shown
-            Row {
-                visible: list.isExpanded
-                anchors.centerIn: parent
-                width: parent.width - 24
-                spacing: 8
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: (parent.width - dividerLabel.implicitWidth - 16) / 2
-                    height: 1
-                    gradient: Gradient {
-                        orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: "transparent" }
-                        GradientStop { position: 1; color: AppTheme.colors.outlineVariant }
-                    }
-                }
-                Text {
-                    id: dividerLabel
-                    objectName: "accountGroupDividerLabel"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: list._text("其他账号", "Other accounts")
-                    color: AppTheme.colors.onSurfaceVariant
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 11
-                    font.letterSpacing: 0.4
-                }
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: (parent.width - dividerLabel.implicitWidth - 16) / 2
-                    height: 1
-                    gradient: Gradient {
-                        orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: AppTheme.colors.outlineVariant }
-                        GradientStop { position: 1; color: "transparent" }
-                    }
-                }
-            }
-            Rectangle {
-                visible: !list.isExpanded
-                anchors.centerIn: parent
-                width: parent.width - 20
-                height: 1
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 0.5; color: AppTheme.colors.outlineVariant }
-                    GradientStop { position: 1; color: "transparent" }
-                }
-            }
-        }
-
         delegate: AccountCard {
             id: cardDelegate
             required property int index
@@ -241,6 +181,8 @@ Item {
                                       && list.activeConversationAccountId.trim() !== ""
                                       && list.activeConversationAccountId.trim() === accountId.trim()
             listDragging: list.dragging
+            // The "Other accounts" divider sits above the first card after the pinned group.
+            groupLabel: list.dividerShown && index === list.pinnedCount ? list._text("其他账号", "Other accounts") : ""
 
             onTapped: list.accountSelected(accountId)
             onLongPressed: list.contextMenuRequested(list.listModel.get(index), null, cardDelegate)
@@ -326,13 +268,11 @@ Item {
         const row = listView.indexAt(10, p.y);
         if (row >= 0) {
             const item = listView.itemAtIndex(row);
-            const upper = item && p.y < item.y + item.height / 2;
+            const inset = item ? item.topInset : 0;
+            // Over the divider drawn above the first of the other accounts: its own place.
+            if (item && inset > 0 && p.y < item.y + inset) return list.pinnedCount;
+            const upper = item && p.y < item.y + inset + (item.height - inset) / 2;
             return list.itemIndexOfRow(row) + (upper ? 0 : 1);
-        }
-        if (list.dividerShown) {
-            const first = listView.itemAtIndex(list.pinnedCount);
-            const last = listView.itemAtIndex(list.pinnedCount - 1);
-            if (first && last && p.y >= last.y + last.height && p.y < first.y) return list.pinnedCount;
         }
         const top = listView.itemAtIndex(0);
         if (top && p.y < top.y) return 0;
@@ -346,7 +286,7 @@ Item {
         let y = -1;
         if (rowAfter < list.count) {
             const it = listView.itemAtIndex(rowAfter);
-            if (it) y = it.y - 2;
+            if (it) y = it.y + it.topInset - 2;
         } else {
             const it = listView.itemAtIndex(list.count - 1);
             if (it) y = it.y + it.height + 2;
