@@ -201,7 +201,8 @@ Item {
         }
 
         Basic.ScrollBar.vertical: Basic.ScrollBar {
-            policy: Basic.ScrollBar.AsNeeded
+            // The folded rail is too narrow for a bar beside the avatars.
+            policy: list.isExpanded ? Basic.ScrollBar.AsNeeded : Basic.ScrollBar.AlwaysOff
             width: 6
             contentItem: Rectangle {
                 implicitWidth: 4
