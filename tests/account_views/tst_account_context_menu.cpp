@@ -226,6 +226,33 @@ class AccountContextMenuTest : public QObject {
     QVERIFY(h.calls().isEmpty());
   }
 
+  void storedCookieEnablesDmRefresh_data() {
+    QTest::addColumn<QByteArray>("cookieJson");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("cookie stored") << QByteArray("\"sessionid=abc\"") << true;
+    QTest::newRow("blank cookie") << QByteArray("\"   \"") << false;
+    QTest::newRow("no cookie") << QByteArray("null") << false;
+  }
+  void storedCookieEnablesDmRefresh() {
+    QFETCH(QByteArray, cookieJson);
+    QFETCH(bool, enabled);
+    viewstest::Window w;
+    w.signIn();
+    w.scriptList(
+        "[{\"id\":501,\"name\":\"shop.a\",\"tkId\":\"shop_a\",\"status\":\"on\",\"is_login\":true,"
+        "\"cookie\":" +
+        cookieJson + "}]");
+    QVERIFY(w.load());
+    w.list.setSource(w.accounts);
+    QCOMPARE(w.list.count(), 1);
+    const QVariantMap account = w.list.get(0);
+    QCOMPARE(account.value("hasCookie").toBool(), enabled);
+    QVERIFY(!account.values().contains(QStringLiteral("sessionid=abc")));  // presence only, never the value
+    MenuHarness h(w);
+    h.show(account);
+    QCOMPARE(h.enabled(QStringLiteral("refreshDmCredential")), enabled);
+  }
+
   void realListRowOpensTheMenu() {
     viewstest::Window w;
     const QVariantMap account = w.firstAccount();
