@@ -53,7 +53,7 @@ Item {
         acceptedButtons: Qt.AllButtons
     }
 
-    // --- pieces -------------------------------------------------------------------------
+    // --- building blocks----------------------------------------------------------------------
     component Chip: Rectangle {
         id: chip
         property string label: ""

@@ -48,7 +48,7 @@ Item {
 
     Keys.onEscapePressed: if (!model.saving) root._close(false)
 
-    // --- pieces -------------------------------------------------------------------------
+    // --- building blocks----------------------------------------------------------------------
     component FieldBox: Column {
         id: field
         property string icon: ""
