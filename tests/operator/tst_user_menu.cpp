@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/providers/theme_provider.h"
 #include "core/services/desktop_resource_proxy_service.h"
 #include "core/utils/avatar_utils.h"
 #include "operator_fixture.h"
@@ -92,6 +93,11 @@ class UserMenuTest : public QObject {
     click(w.host.get(), "userMenuSettings");
     QVERIFY(w.find("settingsBottomSheet"));
     QCOMPARE(qmltest::textOf(w.host.get(), "settingsSheetTitle"), QStringLiteral("系统设置"));
+    click(w.host.get(), "themeChoice_dark");
+    QTRY_COMPARE(w.runtime->service<ThemeProvider>().themeMode(), ThemeMode::dark);
+    click(w.host.get(), "languageChoice_en");
+    QTRY_COMPARE(qmltest::textOf(w.host.get(), "settingsSheetTitle"), QStringLiteral("System settings"));
+    QVERIFY(w.locale->isEnglish());
     click(w.host.get(), "settingsSheetClose");
     QTRY_VERIFY(!w.find("settingsBottomSheet"));
   }
