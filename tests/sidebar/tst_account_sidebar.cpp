@@ -446,6 +446,37 @@ class AccountSidebarTest : public QObject {
     QCOMPARE(w.toasts().message(), QStringLiteral("Bobby Z 当前不可执行该操作：账号当前离线"));
   }
 
+  // The menu's choices reach the sidebar's handlers (pin and open need no permission).
+  void menuChoicesReachTheSidebarHandlers() {
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    Sidebar s(*w.runtime);
+    QSignalSpy selected(s.item, SIGNAL(accountSelected(QString)));
+    QObject *menu = s.find("accountContextMenu");
+    QVERIFY(menu);
+    auto showFor = [&](const QString &id) {
+      QMetaObject::invokeMethod(s.item, "showAccountContextMenu", Q_ARG(QVariant, s.vm->accountMap(id)),
+                                Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()));
+      QVERIFY(menu->property("isOpen").toBool());
+    };
+    showFor(QStringLiteral("1003"));
+    QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, QStringLiteral("pin")));
+    QVERIFY(!menu->property("isOpen").toBool());
+    QTRY_VERIFY(w.accounts->getAccountById("1003")->isPinned);
+    QTRY_COMPARE(w.toasts().message(), QStringLiteral("已顶置"));
+
+    showFor(QStringLiteral("1002"));  // signed in but expired
+    QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, QStringLiteral("open")));
+    QCOMPARE(selected.size(), 0);
+    QCOMPARE(w.toasts().message(), QStringLiteral("pinnedtwo 当前不可执行该操作：账号已过期"));
+    showFor(QStringLiteral("1001"));
+    QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, QStringLiteral("open")));
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().first().toString(), QStringLiteral("1001"));
+  }
+
   void supervisorRefreshesProfilesAndCopiesInEnglish() {
     TestClock clock;
     Window w(clock, false);
