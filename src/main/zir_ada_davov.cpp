@@ -208,8 +208,7 @@ QUrl ZirAdaDAVov::screenUrl(const QString &name) const {
                 (QFile::exists(QLatin1Char(':') + path) ? path : QStringLiteral("/qt/qml/Ravovod/") + fallback));
   };
   if (name == QLatin1String("login"))
-    return pick(QStringLiteral("features/auth/LoginScreen.qml"),
-                QStringLiteral("features/auth/LoginScreenPlaceholder.qml"));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Ravovod/features/auth/LoginScreen.qml"));
   if (name == QLatin1String("home"))
     return pick(QStringLiteral("features/home/HomeScreen.qml"), QStringLiteral("features/home/HomeShell.qml"));
   // The short "signed in" cover over the home page after a sign-in (home when absent).

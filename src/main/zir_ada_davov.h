@@ -150,8 +150,9 @@ class ZirAdaDAVov : public QObject {
   Q_INVOKABLE void signOut();
   QCoro::Task<bool> reconnect();
 
-  // The page a named screen resolves to: "login" and "home" take the sign-in and home
-  // screens when they are part of the build, else the shell's own minimal ones.
+  // The page a named screen resolves to: "login" the sign-in page; "home" the home screen
+  // when it is part of the build, else the shell's own minimal one; "loginSuccess" the
+  // short cover over the home page after a sign-in.
   Q_INVOKABLE QUrl screenUrl(const QString &name) const;
 
   // Update steps run so far, in order ("AuthProvider", "AccountProvider", ...): the

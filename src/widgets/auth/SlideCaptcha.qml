@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Shapes
 import Ravovod
 
 // The slide puzzle: the picture with its gap and the loose piece, and the slider bar whose
@@ -9,6 +10,8 @@ Item {
     objectName: "slideCaptcha"
 
     property string difficulty: "medium"
+    // The colour of what the puzzle sits on (its picture's corners are drawn in it).
+    property color cornerColor: AppTheme.colors.surface
     readonly property alias controller: ctl
     signal verified(string token)
     signal failed()
@@ -186,6 +189,33 @@ Item {
                 Behavior on x {
                     enabled: !ctl.isDragging
                     NumberAnimation { duration: 300; easing.type: Easing.OutQuad }
+                }
+            }
+
+            // Rounded corners: the card's colour drawn over what lies outside them.
+            Shape {
+                anchors.fill: parent
+                antialiasing: true
+                layer.enabled: true
+                layer.samples: 4
+                ShapePath {
+                    fillColor: captcha.cornerColor
+                    strokeColor: "transparent"
+                    fillRule: ShapePath.OddEvenFill
+                    startX: 0; startY: 0
+                    PathLine { x: pictureBox.width; y: 0 }
+                    PathLine { x: pictureBox.width; y: pictureBox.height }
+                    PathLine { x: 0; y: pictureBox.height }
+                    PathLine { x: 0; y: 0 }
+                    PathMove { x: 12; y: 0 }
+                    PathLine { x: pictureBox.width - 12; y: 0 }
+                    PathArc { x: pictureBox.width; y: 12; radiusX: 12; radiusY: 12 }
+                    PathLine { x: pictureBox.width; y: pictureBox.height - 12 }
+                    PathArc { x: pictureBox.width - 12; y: pictureBox.height; radiusX: 12; radiusY: 12 }
+                    PathLine { x: 12; y: pictureBox.height }
+                    PathArc { x: 0; y: pictureBox.height - 12; radiusX: 12; radiusY: 12 }
+                    PathLine { x: 0; y: 12 }
+                    PathArc { x: 12; y: 0; radiusX: 12; radiusY: 12 }
                 }
             }
 
