@@ -5,6 +5,7 @@
 
 #include "core/config/app_config.h"
 #include "core/models/captcha_models.h"
+#include "core/navigation/app_navigator.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/app_locale_provider.h"
 #include "core/providers/auth_provider.h"
@@ -19,6 +20,11 @@
 #include "main/zir_ada_davov.h"
 
 namespace preview {
+
+namespace {
+constexpr int kAttempts = 3;
+constexpr int kSettleMs = 1500;
+}  // namespace
 
 bool wantsSignedIn(const QString &previewScreen) {
   return previewScreen == QLatin1String("home") || previewScreen == QLatin1String("guard") ||
@@ -46,35 +52,56 @@ QCoro::Task<std::pair<qint64, qint64>> puzzleAnswer(WindowRuntime &runtime, QStr
 
 }  // namespace
 
+namespace {
+
+QCoro::Task<void> signInOnce(QPointer<ZirAdaDAVov> root, QString username, QString password) {
+  WindowRuntime &runtime = root->runtime();
+  CaptchaService &captcha = runtime.service<CaptchaService>();
+  const QString fingerprint = co_await runtime.service<DeviceFingerprintService>().getOrCreate();
+  const GenerateCaptchaResponse challenge = co_await captcha.generateCaptcha(fingerprint);
+  const auto answer = co_await puzzleAnswer(runtime, challenge.sessionId);
+  QList<CaptchaTrackPoint> track;
+  for (int i = 0; i <= 10; ++i) track.append(CaptchaTrackPoint{double(answer.first) * i / 10, 0});
+  const VerifyCaptchaResponse verified =
+      co_await captcha.verifyCaptcha(challenge.sessionId, answer.first, answer.second, track, 0.6);
+  if (!root) co_return;
+  if (!verified.token) throw AppException(QStringLiteral("预览：验证码未通过"));
+  auto *auth = root->holderAs<AuthProvider>(ZirAdaDAVov::Auth);
+  if (!auth) co_return;
+  co_await auth->login(username, password, *verified.token);
+  if (!root) co_return;
+  // Signing in applies the operator's cloud language; the preview keeps the one asked for.
+  const QString forcedLocale = qEnvironmentVariable("RAVOVOD_LOCALE").trimmed();
+  auto *locale = root->holderAs<AppLocaleProvider>(ZirAdaDAVov::Locale);
+  if (locale && !forcedLocale.isEmpty()) co_await locale->setLocaleByCode(forcedLocale, false);
+  if (!root) co_return;
+  if (auto *accounts = root->holderAs<AccountProvider>(ZirAdaDAVov::Account)) co_await accounts->fetchAccounts();
+}
+
+}  // namespace
+
 QCoro::Task<void> signIn(ZirAdaDAVov *rootPtr) {
   QPointer<ZirAdaDAVov> root(rootPtr);
   const QString username = qEnvironmentVariable("RAVOVOD_PREVIEW_USER");
   const QString password = qEnvironmentVariable("RAVOVOD_PREVIEW_PASSWORD");
   if (!root || username.isEmpty() || password.isEmpty()) co_return;
-  WindowRuntime &runtime = root->runtime();
-  try {
-    CaptchaService &captcha = runtime.service<CaptchaService>();
-    const QString fingerprint = co_await runtime.service<DeviceFingerprintService>().getOrCreate();
-    const GenerateCaptchaResponse challenge = co_await captcha.generateCaptcha(fingerprint);
-    const auto answer = co_await puzzleAnswer(runtime, challenge.sessionId);
-    QList<CaptchaTrackPoint> track;
-    for (int i = 0; i <= 10; ++i) track.append(CaptchaTrackPoint{double(answer.first) * i / 10, 0});
-    const VerifyCaptchaResponse verified =
-        co_await captcha.verifyCaptcha(challenge.sessionId, answer.first, answer.second, track, 0.6);
-    if (!root) co_return;
-    if (!verified.token) throw AppException(QStringLiteral("预览：验证码未通过"));
+  // A refusal of a request the page sent before the sign-in can end the fresh session;
+  // the preview then signs in again and returns to the page.
+  for (int attempt = 0; attempt < kAttempts && root; ++attempt) {
     auto *auth = root->holderAs<AuthProvider>(ZirAdaDAVov::Auth);
     if (!auth) co_return;
-    co_await auth->login(username, password, *verified.token);
+    if (!auth->isSignedIn()) {
+      try {
+        co_await signInOnce(root, username, password);
+      } catch (const std::exception &e) {
+        qCWarning(lcApp).noquote() << "预览登录失败: " + exceptionText(e);
+      }
+      if (!root) co_return;
+      if (attempt > 0 && auth->isSignedIn()) AppNavigator::of(root->runtime()).replaceAll(QStringLiteral("home"));
+    }
+    co_await root->runtime().clock().sleep(kSettleMs);
     if (!root) co_return;
-    // Signing in applies the operator's cloud language; the preview keeps the one asked for.
-    const QString forcedLocale = qEnvironmentVariable("RAVOVOD_LOCALE").trimmed();
-    auto *locale = root->holderAs<AppLocaleProvider>(ZirAdaDAVov::Locale);
-    if (locale && !forcedLocale.isEmpty()) co_await locale->setLocaleByCode(forcedLocale, false);
-    if (!root) co_return;
-    if (auto *accounts = root->holderAs<AccountProvider>(ZirAdaDAVov::Account)) co_await accounts->fetchAccounts();
-  } catch (const std::exception &e) {
-    qCWarning(lcApp).noquote() << "预览登录失败: " + exceptionText(e);
+    if (auth->isSignedIn()) co_return;
   }
 }
 

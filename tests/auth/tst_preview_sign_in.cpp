@@ -52,14 +52,20 @@ class PreviewSignInTest : public QObject {
 
     bool done = false;
     QCoro::connect(preview::signIn(&root), this, [&] { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-
     auto *auth = root.holderAs<AuthProvider>(ZirAdaDAVov::Auth);
-    QVERIFY(auth->isSignedIn());
+    auto *accounts = root.holderAs<AccountProvider>(ZirAdaDAVov::Account);
+    QTRY_VERIFY_WITH_TIMEOUT(auth->isSignedIn() && accounts->accountCount() > 0, 10000);
     QCOMPARE(auth->username(), QStringLiteral("agent01"));
     QCOMPARE(standIn.server->requestsTo(standIn.server->api("/captcha/verify-new")).size(), 1);
     QVERIFY(root.holderAs<AppLocaleProvider>(ZirAdaDAVov::Locale)->isEnglish());
-    QVERIFY(root.holderAs<AccountProvider>(ZirAdaDAVov::Account)->accountCount() > 0);
+    // Still signed in once the page has settled: no second sign-in.
+    for (int i = 0; i < 40 && !done; ++i) {
+      clock.advance(100);
+      QTest::qWait(10);
+    }
+    QVERIFY(done);
+    QVERIFY(auth->isSignedIn());
+    QCOMPARE(standIn.loginCount(), 1);
   }
 
   void withoutCredentialsNothingIsSent() {

@@ -272,7 +272,7 @@ Item {
             else if (name === "home-password") {
                 const d = widget.showProfileDialog(1);
                 if (d) {
-                    d.model.currentPassword = "demo-agent-2026";
+                    d.model.currentPassword = "current-password";
                     d.model.newPassword = "Ravovod#2026";
                     d.model.confirmPassword = "Ravovod#2026";
                 }
@@ -285,7 +285,6 @@ Item {
         const root = WindowContext.root;
         const name = root ? root.previewScreen : "";
         if (["home-usermenu", "home-profile", "home-password", "home-preferences", "home-settings"].indexOf(name) >= 0) {
-            vm.prepareForPreview();
             previewTimer.start();
         }
     }

@@ -51,9 +51,6 @@ class UserInfoWidgetModel : public QObject, public QQmlParserStatus {
   // "Log out": asks first; on consent signs this window out and shows the login page.
   Q_INVOKABLE void logout();
   QCoro::Task<void> signOutFlow();
-  // Screenshot previews only: signs the window in as the local stand-in's demo operator
-  // when nobody is signed in (see user_info_widget_preview.cpp).
-  Q_INVOKABLE void prepareForPreview();
 
  signals:
   void changed();
