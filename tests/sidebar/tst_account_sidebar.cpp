@@ -446,6 +446,35 @@ class AccountSidebarTest : public QObject {
     QCOMPARE(w.toasts().message(), QStringLiteral("Bobby Z 当前不可执行该操作：账号当前离线"));
   }
 
+  // The DM line holder notifies often; the cards only hear of it when a shown value changed.
+  void dmLineNoticesReachTheCardsOnlyOnChange() {
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    ZazIzoVIProvider &dm = w.dm();
+    Sidebar s(*w.runtime);
+    QSignalSpy dmChanged(s.vm, &AccountSidebarModel::dmChanged);
+    dm.bindAccountProvider(w.accounts);
+    QTRY_VERIFY(!s.vm->dmEntry(QStringLiteral("1003")).value("status").toString().isEmpty());
+    const QString signature = s.vm->dmSignature();
+    QVERIFY(signature.contains(QStringLiteral("1003|")));
+    QVERIFY(dmChanged.size() >= 1);
+    const int before = int(dmChanged.size());
+    const int revision = s.vm->dmRevision();
+    // A notice without a change of what is shown: nothing reaches the cards.
+    QMetaObject::invokeMethod(&dm, "changed");
+    QMetaObject::invokeMethod(&dm, "changed");
+    QCOMPARE(int(dmChanged.size()), before);
+    QCOMPARE(s.vm->dmRevision(), revision);
+    // The list's cards read the entry of their account.
+    const QVariantMap entry = s.vm->dmEntry(QStringLiteral("1003"));
+    QVERIFY(entry.contains("line1RuntimeState"));
+    QCOMPARE(entry.value("refreshing").toBool(), false);
+    // An account without an entry gets empty texts.
+    QCOMPARE(s.vm->dmEntry(QStringLiteral("nobody")).value("status").toString(), QString());
+  }
+
   // The menu's choices reach the sidebar's handlers (pin and open need no permission).
   void menuChoicesReachTheSidebarHandlers() {
     TestClock clock;
