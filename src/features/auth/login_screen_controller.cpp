@@ -149,7 +149,6 @@ void LoginScreenController::activate() {
   if (AuthProvider *auth = _auth())
     _authConnection = connect(auth, &AuthProvider::changed, this, &LoginScreenController::_onAuthChanged);
   runDetached(_loadRememberedLogin(), QStringLiteral("LoginScreen.loadRememberedLogin"));
-  _onAuthChanged();  // a session that is already there
 }
 
 void LoginScreenController::deactivate() {
