@@ -477,6 +477,44 @@ class LoginScreenTest : public QObject {
     QTRY_COMPARE(w.root->themeMode(), after);
   }
 
+  void captchaPreviewOpensTheDialogItself() {
+    TestClock clock;
+    StandIn standIn;
+    SignInWindow w(clock, standIn, "en");
+    w.root->setPreview(QStringLiteral("login-captcha"), QString());
+    LoginPage page(w);
+    QTRY_VERIFY(page.find("captchaDialog"));
+    QCOMPARE(page.text("captchaTitle"), QStringLiteral("Security verification"));
+    QVERIFY(!page.ctl->captchaOpen());  // no sign-in is waiting for it
+    page.click("captchaCancelButton");
+    QTRY_VERIFY(!page.find("captchaDialog"));
+  }
+
+  void eyeButtonWorksWhileLoading() {
+    TestClock clock;
+    StandIn standIn;
+    SignInWindow w(clock, standIn, "en");
+    LoginPage page(w);
+    QObject *input = page.find("passwordInput");
+    QCOMPARE(input->property("echoMode").toInt(), 2);  // TextInput.Password
+    page.click("obscureToggle");
+    QCOMPARE(input->property("echoMode").toInt(), 0);  // TextInput.Normal
+    standIn.server->script(
+        "POST", standIn.server->api("/auth/cs-workstation/login"),
+        devbackend::Reply::json(401, boost::json::object{{"error_type", "invalid_credentials"}}).withDelay(300), 1);
+    page.submit("agent01", "secret-pw");
+    page.ctl->finishCaptcha(QStringLiteral("ct_any"));
+    QTRY_VERIFY(page.ctl->isLoading());
+    page.click("obscureToggle");
+    QVERIFY(page.ctl->obscurePassword());
+    // Remember-me and the forgot-password link wait for the request.
+    page.click("rememberMe");
+    page.click("forgotPassword");
+    QVERIFY(!page.ctl->rememberMe());
+    QVERIFY(w.dialogs().dialogs().isEmpty());
+    QTRY_VERIFY(!page.ctl->isLoading());
+  }
+
   void forgotPasswordDialog() {
     TestClock clock;
     StandIn standIn;
