@@ -27,25 +27,35 @@ bool flag(const json::object &o, std::string_view key) {
 
 QString dmRenderSignature(const QList<Account> &accounts, const DmLookup &lookup, const QStringList &refreshingIds) {
   QString out;
+  out.reserve(accounts.size() * 48);
+  const json::object empty;
+  const QLatin1Char bar('|');
   for (const Account &a : accounts) {
     const QString id = a.id.trimmed();
     if (id.isEmpty()) continue;
     const std::optional<json::object> entry = lookup ? lookup(id) : std::nullopt;
-    const json::object empty;
     const json::object &m = entry ? *entry : empty;
     QString count = field(m, "line1_connection_count");
     if (count.isEmpty()) count = QStringLiteral("0");
-    const QStringList pieces{id,
-                             field(m, "status"),
-                             field(m, "reason"),
-                             field(m, "message"),
-                             flag(m, "need_refresh") ? QStringLiteral("true") : QStringLiteral("false"),
-                             field(m, "line1_runtime_state"),
-                             field(m, "line1_credential_state"),
-                             field(m, "line1_last_error"),
-                             count,
-                             refreshingIds.contains(id) ? QStringLiteral("true") : QStringLiteral("false")};
-    out += pieces.join(QLatin1Char('|'));
+    out += id;
+    out += bar;
+    out += field(m, "status");
+    out += bar;
+    out += field(m, "reason");
+    out += bar;
+    out += field(m, "message");
+    out += bar;
+    out += flag(m, "need_refresh") ? QLatin1String("true") : QLatin1String("false");
+    out += bar;
+    out += field(m, "line1_runtime_state");
+    out += bar;
+    out += field(m, "line1_credential_state");
+    out += bar;
+    out += field(m, "line1_last_error");
+    out += bar;
+    out += count;
+    out += bar;
+    out += refreshingIds.contains(id) ? QLatin1String("true") : QLatin1String("false");
     out += QLatin1Char(';');
   }
   return out;
