@@ -133,7 +133,7 @@ void benchSize(int n) {
   const double burstMs = timeMs([&] {
     for (int i = 0; i < 1000; ++i) store.updateUnreadCount(ids.at(i % 20), 20 + i);
   });
-  QTest::qWaitFor([&] { return notices > 0; }, 2000);
+  if (!QTest::qWaitFor([&] { return notices > 0; }, 2000)) std::printf("no change notice within 2 s\n");
   std::printf("accounts=%d badge_burst_1000=%.2f notices=%d model_dataChanged=%lld (rows touched=20)\n", n, burstMs,
               notices, (long long)changed.count());
   server.close();

@@ -84,8 +84,8 @@ inline bool postControl(StandIn &standIn, const QString &path, const QByteArray 
   QNetworkReply *reply = manager.post(request, body);
   bool finished = false;
   QObject::connect(reply, &QNetworkReply::finished, [&finished] { finished = true; });
-  QTest::qWaitFor([&] { return finished; }, 5000);
-  const bool ok = finished && reply->error() == QNetworkReply::NoError;
+  const bool arrived = QTest::qWaitFor([&] { return finished; }, 5000);
+  const bool ok = arrived && reply->error() == QNetworkReply::NoError;
   reply->deleteLater();
   return ok;
 }

@@ -12,7 +12,7 @@ using namespace signin;
 namespace {
 
 // Counts a refused attempt: the captcha dialog answers a token the stand-in does not know.
-void refusedAttempt(SignInWindow &w, LoginPage &page, const QString &user = QStringLiteral("agent01"),
+void refusedAttempt(LoginPage &page, const QString &user = QStringLiteral("agent01"),
                     const QString &password = QStringLiteral("wrong-password")) {
   const int before = page.ctl->loginAttempts();
   page.submit(user, password);
@@ -136,7 +136,7 @@ class LoginScreenTest : public QObject {
     SignInWindow w(clock, standIn, locale);
     LoginPage page(w);
     for (int i = 0; i < 3; ++i) {
-      refusedAttempt(w, page);
+      refusedAttempt(page);
       clock.advance(i < 2 ? 2000 : 0);  // the 2 s wait between the first three
     }
     QCOMPARE(page.ctl->loginAttempts(), 3);
@@ -193,7 +193,7 @@ class LoginScreenTest : public QObject {
     StandIn standIn;
     SignInWindow w(clock, standIn);
     LoginPage page(w);
-    refusedAttempt(w, page, "agent01", "secret-pw");
+    refusedAttempt(page, "agent01", "secret-pw");
     QCOMPARE(page.find("passwordInput")->property("text").toString(), QString());
     QCOMPARE(page.find("usernameInput")->property("text").toString(), QStringLiteral("agent01"));
     QVERIFY(!page.ctl->hasPendingPassword());
@@ -268,7 +268,7 @@ class LoginScreenTest : public QObject {
     SignInWindow w(clock, standIn, locale);
     LoginPage page(w);
     QVERIFY(postControl(standIn, "/__dev/auth/login-refusals", refusal));
-    refusedAttempt(w, page);
+    refusedAttempt(page);
     if (title.isEmpty()) {
       QCOMPARE(w.toast().kind(), kind);
       QCOMPARE(w.toast().message(), text);
@@ -290,7 +290,7 @@ class LoginScreenTest : public QObject {
     SignInWindow w(clock, standIn);
     LoginPage page(w);
     QVERIFY(postControl(standIn, "/__dev/auth/login-refusals", R"({"error_type":"system_error"})"));
-    refusedAttempt(w, page);
+    refusedAttempt(page);
     QCOMPARE(w.dialogs().dialogs().size(), 1);
     clock.advance(1999);
     QCOMPARE(w.dialogs().dialogs().size(), 1);
@@ -311,7 +311,7 @@ class LoginScreenTest : public QObject {
     SignInWindow w(clock, standIn);
     auto page = std::make_unique<LoginPage>(w);
     QVERIFY(postControl(standIn, "/__dev/auth/login-refusals", R"({"error_type":"system_error"})"));
-    refusedAttempt(w, *page);
+    refusedAttempt(*page);
     page.reset();
     clock.advance(5000);
     QCOMPARE(w.dialogs().dialogs().size(), 1);
@@ -324,7 +324,7 @@ class LoginScreenTest : public QObject {
     LoginPage page(w);
     standIn.server->script("POST", standIn.server->api("/auth/cs-workstation/login"),
                            devbackend::Reply::raw(502, QByteArray("bad gateway"), "text/plain"), 1);
-    refusedAttempt(w, page);
+    refusedAttempt(page);
     QCOMPARE(w.toast().kind(), QStringLiteral("error"));
     QCOMPARE(w.toast().durationMs(), 4000);
     QCOMPARE(w.toast().message(), QStringLiteral("Sign-in failed. Please try again later."));
