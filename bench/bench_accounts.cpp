@@ -9,6 +9,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "bench_account_rows.h"
 #include "core/config/app_config.h"
 #include "core/json/json.h"
 #include "core/models/account.h"
@@ -30,22 +31,12 @@ QByteArray rowsJson(int n, int variant) {
   json::array rows;
   rows.reserve(size_t(n));
   for (int i = 0; i < n; ++i) {
-    json::object o;
-    o["id"] = qint64(100000 + i);
-    o["name"] = json::str(QStringLiteral("shop_user_%1").arg(i));
-    o["alias"] = json::str(QStringLiteral("店铺 %1").arg(i));
-    o["tkId"] = json::str(QStringLiteral("72%1").arg(i, 17, 10, QLatin1Char('0')));
-    o["email"] = json::str(QStringLiteral("user%1@example.com").arg(i));
+    json::object o = bench::accountRow(i);
     o["avatar"] = json::str(QStringLiteral("https:/cdn.example.com\\avatars\\%1.png").arg(i));
-    o["status"] = (i % 7 == 0) ? "off" : "on";
-    o["isLoggedIn"] = i % 7 != 0;
     o["unread_count"] = (i * 7 + variant) % 13;
     o["notification_count"] = i % 5;
-    o["areaName"] = (i % 3 == 0) ? "美国" : "英国";
-    o["areaCode"] = (i % 3 == 0) ? "US" : "GB";
     o["type"] = (i % 4 == 0) ? 3 : 1;
     o["proxy"] = json::str(QStringLiteral("10.0.%1.%2:8080").arg(i / 250).arg(i % 250));
-    o["isPinned"] = i < 5;
     o["sortOrder"] = i;
     o["lastActiveAt"] = qint64(1'735'000'000 + ((i * 7919 + variant * 31) % 100000));
     o["follower_count"] = i * 13;

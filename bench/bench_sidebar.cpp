@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
+#include "bench_account_rows.h"
 #include "core/json/json.h"
 #include "core/models/account.h"
 #include "core/models/account_rules.h"
@@ -16,19 +17,7 @@ namespace {
 QList<Account> makeAccounts(int n) {
   QList<Account> list;
   list.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    json::object o;
-    o["id"] = qint64(100000 + i);
-    o["name"] = json::str(QStringLiteral("shop_user_%1").arg(i));
-    o["alias"] = json::str(QStringLiteral("店铺 %1").arg(i));
-    o["tkId"] = json::str(QStringLiteral("72%1").arg(i, 17, 10, QLatin1Char('0')));
-    o["email"] = json::str(QStringLiteral("user%1@example.com").arg(i));
-    o["status"] = (i % 7 == 0) ? "off" : "on";
-    o["isLoggedIn"] = i % 5 != 0;
-    o["areaName"] = json::str(i % 3 ? QStringLiteral("美国") : QStringLiteral("日本"));
-    o["isPinned"] = i < 5;
-    list << Account::fromJson(o);
-  }
+  for (int i = 0; i < n; ++i) list << Account::fromJson(bench::accountRow(i));
   return list;
 }
 
