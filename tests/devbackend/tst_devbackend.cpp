@@ -643,6 +643,23 @@ class TstDevbackend : public QObject {
     QVERIFY(!body.as_object().contains("error"));
   }
 
+  void demoAvatarsAreServedAsStablePictures() {
+    DemoOptions options;
+    options.agentPassword = QStringLiteral("pw");
+    options.assetOrigin = _server->origin().toString();
+    DemoData demo(options);
+    _server->installDemoRoutes(demo);
+    const QUrl avatar(demo.accounts().first().avatar);
+    const Fetched first = fetch(*_nam, avatar);
+    QCOMPARE(first.status, 200);
+    QCOMPARE(first.contentType, QByteArray("image/png"));
+    QVERIFY(first.body.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)));
+    QCOMPARE(fetch(*_nam, avatar).body, first.body);
+    QVERIFY(fetch(*_nam, url(QStringLiteral("/demo-assets/avatars/other.png"))).body != first.body);
+    QCOMPARE(fetch(*_nam, url(QStringLiteral("/demo-assets/avatars/x.svg"))).status, 404);
+    QCOMPARE(fetch(*_nam, url(QStringLiteral("/demo-assets/avatars/%2E%2E.png"))).status, 404);
+  }
+
   void demoDataIsDeterministicPerSeed() {
     auto snapshot = [](quint64 seed) {
       DemoOptions options;

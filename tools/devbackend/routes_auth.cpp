@@ -24,6 +24,8 @@
 // The same controls are reachable in-process through the QObject child of the server named
 // "devbackend.auth" (queueLoginRefusal, operatorIdForToken, pushSessionEvent,
 // captchaAnswer).
+#include "devbackend/png_canvas.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -53,81 +55,8 @@ namespace dj = devbackend::json;
 
 namespace {
 
-// ---------------------------------------------------------------------------------------
-// A small PNG writer (RGBA, no filtering) so the stand-in needs no GUI module.
-
-quint32 crc32(const QByteArray &data) {
-  static quint32 table[256] = {};
-  static bool ready = false;
-  if (!ready) {
-    for (quint32 n = 0; n < 256; ++n) {
-      quint32 c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[n] = c;
-    }
-    ready = true;
-  }
-  quint32 c = 0xFFFFFFFFu;
-  for (char byte : data) c = table[(c ^ quint8(byte)) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
-void appendBigEndian(QByteArray &out, quint32 v) {
-  out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
-}
-
-void appendChunk(QByteArray &png, const char *type, const QByteArray &data) {
-  appendBigEndian(png, quint32(data.size()));
-  QByteArray typed(type, 4);
-  typed += data;
-  png += typed;
-  appendBigEndian(png, crc32(typed));
-}
-
-struct Rgba {
-  double r = 0, g = 0, b = 0, a = 255;
-};
-
-struct Canvas {
-  int width = 0;
-  int height = 0;
-  std::vector<Rgba> px;
-
-  Canvas(int w, int h) : width(w), height(h), px(size_t(w) * size_t(h)) {}
-  Rgba &at(int x, int y) { return px[size_t(y) * size_t(width) + size_t(x)]; }
-  const Rgba &at(int x, int y) const { return px[size_t(y) * size_t(width) + size_t(x)]; }
-  void blend(int x, int y, const Rgba &c, double alpha) {
-    if (x < 0 || y < 0 || x >= width || y >= height) return;
-    Rgba &p = at(x, y);
-    p.r = p.r * (1 - alpha) + c.r * alpha;
-    p.g = p.g * (1 - alpha) + c.g * alpha;
-    p.b = p.b * (1 - alpha) + c.b * alpha;
-  }
-
-  QByteArray png() const {
-    QByteArray raw;
-    raw.reserve(height * (1 + width * 4));
-    for (int y = 0; y < height; ++y) {
-      raw.append(char(0));
-      for (int x = 0; x < width; ++x) {
-        const Rgba &p = at(x, y);
-        raw.append(char(std::clamp(int(std::lround(p.r)), 0, 255)));
-        raw.append(char(std::clamp(int(std::lround(p.g)), 0, 255)));
-        raw.append(char(std::clamp(int(std::lround(p.b)), 0, 255)));
-        raw.append(char(std::clamp(int(std::lround(p.a)), 0, 255)));
-      }
-    }
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header;
-    appendBigEndian(header, quint32(width));
-    appendBigEndian(header, quint32(height));
-    header.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", qCompress(raw, 6).mid(4));  // qCompress = 4-byte length + zlib stream
-    appendChunk(png, "IEND", {});
-    return png;
-  }
-};
+using devbackend::Canvas;
+using devbackend::Rgba;
 
 Rgba hsv(double h, double s, double v) {
   const double c = v * s;

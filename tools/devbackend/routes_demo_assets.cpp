@@ -1,0 +1,67 @@
+// Pictures the demo data points at: GET /demo-assets/avatars/<name>.png answers a 96 px
+// round-faced avatar drawn for that name (the same name always gives the same picture:
+// a two-tone background in one of eight hues and a light head-and-shoulders figure).
+// Any other name under /demo-assets answers 404.
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "devbackend/png_canvas.h"
+#include "devbackend/route_registry.h"
+#include "devbackend/server.h"
+
+using devbackend::Canvas;
+using devbackend::Reply;
+using devbackend::Request;
+using devbackend::Rgba;
+
+namespace {
+
+constexpr int kSize = 96;
+
+const Rgba kHues[] = {
+    {236, 72, 153}, {99, 102, 241}, {14, 165, 233}, {16, 185, 129},
+    {245, 158, 11}, {239, 68, 68},  {139, 92, 246}, {20, 184, 166},
+};
+
+// Coverage of a disc at (cx, cy) with radius r for the pixel (x, y), smoothed over one pixel.
+double disc(double x, double y, double cx, double cy, double r) {
+  const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+  return std::clamp(r - d + 0.5, 0.0, 1.0);
+}
+
+QByteArray avatarPng(const QString &name) {
+  const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1);
+  const Rgba base = kHues[quint8(digest.at(0)) % std::size(kHues)];
+  const double tilt = (quint8(digest.at(1)) % 40) / 100.0;
+  Canvas canvas(kSize, kSize);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      // Diagonal two-tone background, lighter towards the top left.
+      const double t = std::clamp((x + y) / double(2 * kSize) + tilt - 0.2, 0.0, 1.0);
+      Rgba &p = canvas.at(x, y);
+      p.r = base.r * (0.75 + 0.25 * (1 - t)) + 40 * (1 - t);
+      p.g = base.g * (0.75 + 0.25 * (1 - t)) + 40 * (1 - t);
+      p.b = base.b * (0.75 + 0.25 * (1 - t)) + 40 * (1 - t);
+      p.a = 255;
+      const Rgba figure{255, 255, 255, 255};
+      canvas.blend(x, y, figure, 0.88 * disc(x, y, kSize / 2.0, kSize * 0.38, kSize * 0.17));
+      const double shoulders = disc(x, y, kSize / 2.0, kSize * 1.02, kSize * 0.36);
+      canvas.blend(x, y, figure, 0.88 * shoulders);
+    }
+  }
+  return canvas.png();
+}
+
+}  // namespace
+
+DEVBACKEND_ROUTES(demo_assets) {
+  server.route(QStringLiteral("GET"), QStringLiteral("/demo-assets/avatars/:name"), [](const Request &r) {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,64}\\.png$"));
+    const QString name = r.param(QStringLiteral("name"));
+    if (!pattern.match(name).hasMatch())
+      return Reply::error(404, QStringLiteral("资源不存在"), QStringLiteral("not_found"));
+    return Reply::raw(200, avatarPng(name), QByteArrayLiteral("image/png"));
+  });
+}
