@@ -160,13 +160,15 @@ class UserMenuTest : public QObject {
   // nor by the profile dialog.
   void failedAvatarIsNotRequestedAgain() {
     OperatorWindow w(*clock, AppWindowScope::primary(), *standIn);
+    standIn->server->script(QStringLiteral("GET"), QStringLiteral("/demo-assets/avatars/:name"),
+                            devbackend::Reply::error(404, QStringLiteral("not found")));
     QVERIFY(w.signIn(*standIn));
     QVERIFY(w.load(kWidget));
     auto *model = qobject_cast<UserInfoWidgetModel *>(w.find("userInfoWidgetModel"));
     QVERIFY(model);
     const QString url = model->avatarUrl();
     QVERIFY(!url.isEmpty());
-    // The stand-in serves no demo pictures: the load fails and is reported.
+    // The picture is missing: the load fails and is reported.
     QTRY_VERIFY(model->avatarUrl().isEmpty());
     QCOMPARE(qmltest::textOf(w.host.get(), "avatarInitials"), QStringLiteral("客"));
     QVERIFY(!AvatarUtils::canLoadNetworkAvatar(url, w.runtime->service<NetworkAvatarFailures>()));
