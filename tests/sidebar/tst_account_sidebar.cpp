@@ -131,6 +131,10 @@ class AccountSidebarTest : public QObject {
     // Areas: the empty area is counted but not offered; sorted by code unit.
     QCOMPARE(drawer->property("availableAreas").toStringList(), (QStringList{"日本", "美国"}));
     QCOMPARE(count("areaChip_美国"), QStringLiteral("2"));
+    QCOMPARE(qmltest::textOf(s.find("areaChip_美国"), "chipLabel"), QStringLiteral("美国"));
+    drawer->setProperty("english", true);
+    QCOMPARE(qmltest::textOf(s.find("areaChip_美国"), "chipLabel"), QStringLiteral("United States"));
+    drawer->setProperty("english", false);
     QCOMPARE(qmltest::textOf(s.find("drawerAreaSection"), "sectionBadge"), QStringLiteral("2 个地区"));
     QCOMPARE(s.text("drawerResultCount"), QStringLiteral("5个账号"));
     QCOMPARE(s.text("drawerResultRateText"), QStringLiteral("100%"));

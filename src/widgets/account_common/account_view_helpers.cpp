@@ -55,6 +55,10 @@ AccountViewHelpers *AccountViewHelpers::create(QQmlEngine *qmlEngine, QJSEngine 
 
 QString AccountViewHelpers::maskProxy(const QString &proxy) const { return maskProxyCredentials(proxy); }
 
+QString AccountViewHelpers::areaLabel(const QString &areaName, bool english) const {
+  return account_display::localizedAreaName(areaName, QString(), english);
+}
+
 QString AccountViewHelpers::profileUrl(const QString &handle) const {
   const QUrl url = tiktokProfileUrl(handle);
   return url.isValid() ? url.toString(QUrl::FullyEncoded) : QString();

@@ -265,7 +265,7 @@ Item {
                     DrawerChip {
                         required property var modelData
                         objectName: "areaChip_" + modelData
-                        label: modelData
+                        label: AccountViewHelpers.areaLabel(modelData, drawer.english)
                         icon: "flag"
                         count: drawer._count(drawer.areaCounts, modelData)
                         chosen: drawer.area === modelData
