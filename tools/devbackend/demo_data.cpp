@@ -274,7 +274,7 @@ void DemoData::_buildOperators() {
   agent.nickname = QStringLiteral("客服小林");
   agent.avatar = asset(QStringLiteral("avatars/operator-1.png"));
   agent.email = QStringLiteral("agent01@ravovod.example");
-  agent.phone = QStringLiteral("+86 138 0000 0001");
+  agent.phone = QStringLiteral("+8613800000001");
   agent.role = QStringLiteral("agent");
   agent.settings = settings();
   agent.accountIds = allAccounts;
@@ -290,7 +290,7 @@ void DemoData::_buildOperators() {
   supervisor.nickname = QStringLiteral("主管 Grace");
   supervisor.avatar = asset(QStringLiteral("avatars/operator-2.png"));
   supervisor.email = QStringLiteral("supervisor01@ravovod.example");
-  supervisor.phone = QStringLiteral("+86 138 0000 0002");
+  supervisor.phone = QStringLiteral("+8613800000002");
   supervisor.role = QStringLiteral("supervisor");
   supervisor.settings = settings();
   supervisor.accountIds = allAccounts;
