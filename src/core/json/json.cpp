@@ -58,19 +58,26 @@ static QString doubleText(double d) {
 QString text(const value *v) {
   if (isAbsent(v)) return {};
   switch (v->kind()) {
-    case boost::json::kind::string: return toQString(v->get_string()).trimmed();
-    case boost::json::kind::int64: return QString::number(v->get_int64());
-    case boost::json::kind::uint64: return QString::number(v->get_uint64());
-    case boost::json::kind::double_: return doubleText(v->get_double());
-    case boost::json::kind::bool_: return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
-    default: return {};
+    case boost::json::kind::string:
+      return toQString(v->get_string()).trimmed();
+    case boost::json::kind::int64:
+      return QString::number(v->get_int64());
+    case boost::json::kind::uint64:
+      return QString::number(v->get_uint64());
+    case boost::json::kind::double_:
+      return doubleText(v->get_double());
+    case boost::json::kind::bool_:
+      return v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+      return {};
   }
 }
 
 std::optional<qint64> toInt(const value *v) {
   if (isAbsent(v)) return std::nullopt;
   switch (v->kind()) {
-    case boost::json::kind::int64: return v->get_int64();
+    case boost::json::kind::int64:
+      return v->get_int64();
     case boost::json::kind::uint64:
       if (v->get_uint64() > uint64_t(std::numeric_limits<qint64>::max())) return std::nullopt;
       return qint64(v->get_uint64());
@@ -88,34 +95,53 @@ std::optional<qint64> toInt(const value *v) {
       if (ok && std::isfinite(d) && std::fabs(d) < 9.2e18) return qint64(d);
       return std::nullopt;
     }
-    case boost::json::kind::bool_: return v->get_bool() ? 1 : 0;
-    default: return std::nullopt;
+    case boost::json::kind::bool_:
+      return v->get_bool() ? 1 : 0;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<double> toDouble(const value *v) {
   if (isAbsent(v)) return std::nullopt;
   switch (v->kind()) {
-    case boost::json::kind::int64: return double(v->get_int64());
-    case boost::json::kind::uint64: return double(v->get_uint64());
-    case boost::json::kind::double_: return v->get_double();
+    case boost::json::kind::int64:
+      return double(v->get_int64());
+    case boost::json::kind::uint64:
+      return double(v->get_uint64());
+    case boost::json::kind::double_:
+      return v->get_double();
     case boost::json::kind::string: {
       bool ok = false;
       const double d = toQString(v->get_string()).trimmed().toDouble(&ok);
       if (ok) return d;
       return std::nullopt;
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
+}
+
+bool isTrueOrOne(const value *v) {
+  if (!v) return false;
+  if (v->is_bool()) return v->get_bool();
+  if (v->is_int64()) return v->get_int64() == 1;
+  if (v->is_uint64()) return v->get_uint64() == 1;
+  if (v->is_double()) return v->get_double() == 1.0;
+  return false;
 }
 
 std::optional<bool> toBool(const value *v) {
   if (isAbsent(v)) return std::nullopt;
   switch (v->kind()) {
-    case boost::json::kind::bool_: return v->get_bool();
-    case boost::json::kind::int64: return v->get_int64() != 0;
-    case boost::json::kind::uint64: return v->get_uint64() != 0;
-    case boost::json::kind::double_: return v->get_double() != 0.0;
+    case boost::json::kind::bool_:
+      return v->get_bool();
+    case boost::json::kind::int64:
+      return v->get_int64() != 0;
+    case boost::json::kind::uint64:
+      return v->get_uint64() != 0;
+    case boost::json::kind::double_:
+      return v->get_double() != 0.0;
     case boost::json::kind::string: {
       const QString t = toQString(v->get_string()).trimmed().toLower();
       if (t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("yes") ||
@@ -126,7 +152,8 @@ std::optional<bool> toBool(const value *v) {
       if (ok) return d != 0.0;
       return false;
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -172,12 +199,18 @@ QString readId(const object &o, std::initializer_list<std::string_view> keys) { 
 
 QVariant toVariant(const value &v) {
   switch (v.kind()) {
-    case boost::json::kind::null: return {};
-    case boost::json::kind::bool_: return v.get_bool();
-    case boost::json::kind::int64: return QVariant::fromValue<qlonglong>(v.get_int64());
-    case boost::json::kind::uint64: return QVariant::fromValue<qulonglong>(v.get_uint64());
-    case boost::json::kind::double_: return v.get_double();
-    case boost::json::kind::string: return toQString(v.get_string());
+    case boost::json::kind::null:
+      return {};
+    case boost::json::kind::bool_:
+      return v.get_bool();
+    case boost::json::kind::int64:
+      return QVariant::fromValue<qlonglong>(v.get_int64());
+    case boost::json::kind::uint64:
+      return QVariant::fromValue<qulonglong>(v.get_uint64());
+    case boost::json::kind::double_:
+      return v.get_double();
+    case boost::json::kind::string:
+      return toQString(v.get_string());
     case boost::json::kind::array: {
       QVariantList list;
       list.reserve(qsizetype(v.get_array().size()));
@@ -196,20 +229,27 @@ QVariant toVariant(const value &v) {
 value fromVariant(const QVariant &v) {
   if (!v.isValid() || v.isNull()) return nullptr;
   switch (v.typeId()) {
-    case QMetaType::Bool: return v.toBool();
+    case QMetaType::Bool:
+      return v.toBool();
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Short:
-    case QMetaType::Long: return qint64(v.toLongLong());
+    case QMetaType::Long:
+      return qint64(v.toLongLong());
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::UShort:
-    case QMetaType::ULong: return quint64(v.toULongLong());
+    case QMetaType::ULong:
+      return quint64(v.toULongLong());
     case QMetaType::Double:
-    case QMetaType::Float: return v.toDouble();
-    case QMetaType::QString: return str(v.toString());
-    case QMetaType::QByteArray: return str(QString::fromUtf8(v.toByteArray()));
-    case QMetaType::QDateTime: return str(v.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::Float:
+      return v.toDouble();
+    case QMetaType::QString:
+      return str(v.toString());
+    case QMetaType::QByteArray:
+      return str(QString::fromUtf8(v.toByteArray()));
+    case QMetaType::QDateTime:
+      return str(v.toDateTime().toString(Qt::ISODateWithMs));
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
       array arr;

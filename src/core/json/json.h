@@ -54,6 +54,8 @@ QString text(const value *v);
 std::optional<qint64> toInt(const value *v);
 std::optional<double> toDouble(const value *v);
 std::optional<bool> toBool(const value *v);
+// The strict flag rule: set only for the boolean true or the number 1.
+bool isTrueOrOne(const value *v);
 
 // The first key of `keys` (in the given order) whose value is present, or nullptr.
 const value *first(const object &o, std::initializer_list<std::string_view> keys);

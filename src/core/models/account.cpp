@@ -87,16 +87,6 @@ qint64 intRule(const value *v) {
 
 qint64 readInt(const object &o, std::initializer_list<std::string_view> keys) { return intRule(firstPresent(o, keys)); }
 
-// True-or-1: the boolean true or the number 1.
-bool trueOrOne(const value *v) {
-  if (!v) return false;
-  if (v->is_bool()) return v->get_bool();
-  if (v->is_int64()) return v->get_int64() == 1;
-  if (v->is_uint64()) return v->get_uint64() == 1;
-  if (v->is_double()) return v->get_double() == 1.0;
-  return false;
-}
-
 bool numberIsNonZero(const value &v) {
   if (v.is_int64()) return v.get_int64() != 0;
   if (v.is_uint64()) return v.get_uint64() != 0;
@@ -194,7 +184,7 @@ bool statisticsRule(const object &o) {
 }
 
 bool fingerprintRule(const object &o) {
-  if (trueOrOne(json::find(o, "hasFingerprint"))) return true;
+  if (json::isTrueOrOne(json::find(o, "hasFingerprint"))) return true;
   const value *v = firstPresent(o, {"fingerprint", "fingerprintInfo", "fingerprintId"});
   if (!v) return false;
   if (v->is_bool()) return v->get_bool();
@@ -323,14 +313,14 @@ Account Account::fromJson(const json::object &o) {
     a.hasFingerprintParam = true;
     a.fingerprintParamDigest = account_json::fnv1a64(param.toUtf8());
   }
-  a.isPinned = trueOrOne(json::find(o, "isPinned"));
+  a.isPinned = json::isTrueOrOne(json::find(o, "isPinned"));
   a.canViewStatistics = statisticsRule(o);
   a.sortOrder = readInt(o, {"sortOrder", "sort_order"});
-  a.isDangerous = trueOrOne(json::find(o, "isDangerous"));
+  a.isDangerous = json::isTrueOrOne(json::find(o, "isDangerous"));
   a.lastLoginTime = readDateText(o, {"loginTime", "login_time"});
   a.lastActiveAt = account_json::readEpoch(
       firstPresent(o, {"lastActiveAt", "last_message_at_ms", "lastMessageAt", "last_active_at"}));
-  a.isAiAutoReply = trueOrOne(json::find(o, "isAiAutoReply"));
+  a.isAiAutoReply = json::isTrueOrOne(json::find(o, "isAiAutoReply"));
   a.notificationCount = readInt(o, {"notification_count", "notificationCount"});
   a.hasFingerprint = fingerprintRule(o);
   a.hasCloudFingerprint = cloudFingerprintRule(o, a.hasFingerprint);

@@ -100,14 +100,7 @@ bool hasValue(const json::object &o, std::string_view key) {
   return v && !v->is_null();
 }
 
-bool isFlagSet(const json::value *v) {
-  if (!v) return false;
-  if (v->is_bool()) return v->get_bool();
-  if (v->is_int64()) return v->get_int64() == 1;
-  if (v->is_uint64()) return v->get_uint64() == 1;
-  if (v->is_double()) return v->get_double() == 1.0;
-  return false;
-}
+bool isFlagSet(const json::value *v) { return json::isTrueOrOne(v); }
 
 bool isFlagSet(const json::object &o, std::string_view key) { return isFlagSet(json::find(o, key)); }
 

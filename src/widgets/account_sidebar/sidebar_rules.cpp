@@ -2,26 +2,13 @@
 
 #include <cmath>
 
+#include "core/utils/dm_line_rules.h"
+
 namespace sidebar_rules {
 
 namespace {
 
-QString field(const json::object &o, std::string_view key) {
-  const json::value *v = json::find(o, key);
-  if (!v || v->is_null()) return {};
-  if (v->is_string()) return json::toQString(v->get_string());
-  return json::text(v);
-}
-
-bool flag(const json::object &o, std::string_view key) {
-  const json::value *v = json::find(o, key);
-  if (!v) return false;
-  if (v->is_bool()) return v->get_bool();
-  if (v->is_int64()) return v->get_int64() == 1;
-  if (v->is_uint64()) return v->get_uint64() == 1;
-  if (v->is_double()) return v->get_double() == 1.0;
-  return false;
-}
+QString field(const json::object &o, std::string_view key) { return dm_line::rawText(json::find(o, key)); }
 
 }  // namespace
 
@@ -45,7 +32,7 @@ QString dmRenderSignature(const QList<Account> &accounts, const DmLookup &lookup
     out += bar;
     out += field(m, "message");
     out += bar;
-    out += flag(m, "need_refresh") ? QLatin1String("true") : QLatin1String("false");
+    out += dm_line::isFlagSet(m, "need_refresh") ? QLatin1String("true") : QLatin1String("false");
     out += bar;
     out += field(m, "line1_runtime_state");
     out += bar;
