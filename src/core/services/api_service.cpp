@@ -334,6 +334,17 @@ std::optional<QString> ApiService::backendErrorText(const json::object &reply) {
   return std::nullopt;
 }
 
+void ApiService::checkWriteReply(const HttpResponse &reply, const QString &fallback) {
+  const json::object *map = reply.map();
+  if (!map) return;
+  if (const std::optional<QString> refusal = bodyRefusal(*map)) {
+    throw AppException(refusal->trimmed().isEmpty() ? fallback : *refusal);
+  }
+  if (isBroadSuccessCode(*map) || reply.status == 200) return;
+  const std::optional<QString> text = backendErrorText(*map);
+  throw AppException(text && !text->trimmed().isEmpty() ? *text : fallback);
+}
+
 std::optional<QString> ApiService::bodyRefusal(const json::object &reply) {
   bool refused = false;
   QString errorText;

@@ -35,25 +35,24 @@ struct ApiMultipartField {
   QByteArray data;
   QString filePath;
   QString fileName;
-  QByteArray contentType; // empty: guessed from the file name
+  QByteArray contentType;  // empty: guessed from the file name
 };
 
 // One request below the REST base, as the endpoint methods describe it.
 struct ApiRequest {
   QByteArray method = "GET";
-  QString path; // begins with "/"; id segments encoded (http_path)
-  QList<QPair<QString, QString>>
-      query; // in this order; values percent-encoded on the wire
-  std::optional<json::value> json;    // JSON body
-  QList<ApiMultipartField> multipart; // multipart/form-data body when not empty
-  QList<QPair<QByteArray, QByteArray>> headers; // extra headers
-  bool media = false; // media time limits (120 s transfer phases)
+  QString path;                                  // begins with "/"; id segments encoded (http_path)
+  QList<QPair<QString, QString>> query;          // in this order; values percent-encoded on the wire
+  std::optional<json::value> json;               // JSON body
+  QList<ApiMultipartField> multipart;            // multipart/form-data body when not empty
+  QList<QPair<QByteArray, QByteArray>> headers;  // extra headers
+  bool media = false;                            // media time limits (120 s transfer phases)
 };
 
 // A failure whose message is already the endpoint method's final text: the
 // guards of the endpoint methods pass it on unchanged.
 class ApiFinalFailure : public AppException {
-public:
+ public:
   using AppException::AppException;
 };
 
@@ -102,7 +101,7 @@ class ConversationContactCardConflictException : public AppException {
 //   }
 class ApiService : public QObject {
   Q_OBJECT
-public:
+ public:
   explicit ApiService(WindowRuntime &runtime);
   ~ApiService() override;
 
@@ -117,9 +116,7 @@ public:
   const HttpTimeouts &standardTimeouts() const { return _standardTimeouts; }
   // The window's current locale code ("zh-CN", "en", "en_US" ...); the locale
   // holder installs it. Without one the service's own texts are Chinese.
-  void setLocaleResolver(std::function<QString()> resolver) {
-    _localeResolver = std::move(resolver);
-  }
+  void setLocaleResolver(std::function<QString()> resolver) { _localeResolver = std::move(resolver); }
 
   // Token: read once from the window's token store before the first request
   // (concurrent callers share one read); saveToken/clearToken settle it without
@@ -145,8 +142,7 @@ public:
     HttpResponse response;
     bool retried = false;
   };
-  QCoro::Task<DirectRetryResult> sendWithDirectRetry(ApiRequest request,
-                                                     QString action);
+  QCoro::Task<DirectRetryResult> sendWithDirectRetry(ApiRequest request, QString action);
 
   // ===================================================================================
   // Core: reply rules and failure texts (shared by every family)
@@ -168,14 +164,16 @@ public:
   // backend error text, else `error`, else empty) or none when the reply does
   // not refuse.
   static std::optional<QString> bodyRefusal(const json::object &reply);
+  // The rule of the profile and account writes: a reply that is no map, a broad success
+  // code or status 200 is done, unless the map still refuses (bodyRefusal); otherwise
+  // throws the backend error text or `fallback`.
+  static void checkWriteReply(const HttpResponse &reply, const QString &fallback);
 
   // The standard failure mapping of an HTTP failure.
-  static QString resolveHttpFailureMessage(const HttpFailure &failure,
-                                           const QString &action);
+  static QString resolveHttpFailureMessage(const HttpFailure &failure, const QString &action);
   // The reply body as a map; fails with the text of a non-null `error`, or with
   // action + ": 响应格式无效" for any other body.
-  static json::object ensureResponseMap(const json::value &body,
-                                        const QString &action);
+  static json::object ensureResponseMap(const json::value &body, const QString &action);
   // The text form of a caught failure: "Exception: <message>" for an
   // AppException, the client's description for an HTTP failure.
   static QString failureText(const std::exception &e);
@@ -183,16 +181,13 @@ public:
   // The guard of the endpoint methods: an ApiFinalFailure unchanged; an HTTP
   // failure by the standard mapping; anything else as action + ": " + its
   // failure text.
-  static AppException standardFailure(std::exception_ptr failure,
-                                      const QString &action);
+  static AppException standardFailure(std::exception_ptr failure, const QString &action);
   // The inline guard of the operator-profile and account writes: an HTTP
   // failure with a map reply gives its backend error text (or `fallback`),
   // without one `networkText` +
   // ": " + the transport message; anything else fallback + ": " + its failure
   // text.
-  static AppException inlineFailure(std::exception_ptr failure,
-                                    const QString &fallback,
-                                    const QString &networkText);
+  static AppException inlineFailure(std::exception_ptr failure, const QString &fallback, const QString &networkText);
 
   bool isEnglish() const;
   QString failureMessage(const QString &chinese, const QString &english) const;
@@ -214,8 +209,7 @@ public:
   // A map unchanged; anything else an empty map.
   static json::object asStringDynamicMap(const json::value &v);
   // The first element that is not blank, trimmed; "" when none.
-  static QString
-  firstNonEmptyString(const QList<std::optional<QString>> &values);
+  static QString firstNonEmptyString(const QList<std::optional<QString>> &values);
 
   // Connectivity rules (exposed for tests).
   static bool shouldReportAuthInvalid(const HttpFailure &failure);
@@ -231,17 +225,14 @@ public:
   // (api_service_operator.cpp)
   // ===================================================================================
 
-  QCoro::Task<json::object>
-  csWorkstationLogin(QString username, QString password, QString captchaToken);
+  QCoro::Task<json::object> csWorkstationLogin(QString username, QString password, QString captchaToken);
   // Never fails; the token is cleared in every case. True when the backend
   // confirmed.
   QCoro::Task<bool> logout();
   QCoro::Task<json::object> getCurrentCSProfile();
-  QCoro::Task<void> updateProfile(std::optional<QString> nickname,
-                                  std::optional<QString> email,
+  QCoro::Task<void> updateProfile(std::optional<QString> nickname, std::optional<QString> email,
                                   std::optional<QString> phone);
-  QCoro::Task<void> updatePassword(QString currentPassword,
-                                   QString newPassword);
+  QCoro::Task<void> updatePassword(QString currentPassword, QString newPassword);
   QCoro::Task<json::object> uploadAvatar(QString filePath);
   struct CSSettingsUpdate {
     std::optional<QString> language;
@@ -267,18 +258,12 @@ public:
   QCoro::Task<void> updateAccountPin(QString accountId, bool pinned);
   QCoro::Task<void> updateAccountOrder(QStringList accountIds);
   QCoro::Task<void> updateAccountProfiles(QList<qint64> accountIds);
-  QCoro::Task<json::object>
-  batchUpdateTikTokAccountProfile(QString accountId, json::array updates);
-  QCoro::Task<json::object> uploadTikTokAccountAvatar(QString accountId,
-                                                      QString filePath);
+  QCoro::Task<json::object> batchUpdateTikTokAccountProfile(QString accountId, json::array updates);
+  QCoro::Task<json::object> uploadTikTokAccountAvatar(QString accountId, QString filePath);
   QCoro::Task<json::object> getCSStatisticsOverview(int rangeDays);
   QCoro::Task<json::object> getCSWorkstationRuntimeConfig();
-  QCoro::Task<QString> generateAITranslation(QString sourceLanguageLabel,
-                                             QString text,
-                                             QString targetLanguageLabel);
-  static QString aiTranslationPrompt(const QString &sourceLabel,
-                                     const QString &text,
-                                     const QString &targetLabel);
+  QCoro::Task<QString> generateAITranslation(QString sourceLanguageLabel, QString text, QString targetLanguageLabel);
+  static QString aiTranslationPrompt(const QString &sourceLabel, const QString &text, const QString &targetLabel);
   static QString sanitizeAITranslation(const QString &content);
 
   // Applies one page of the account list to `collected` (moving the items,
@@ -287,8 +272,7 @@ public:
     json::array collected;
     QSet<QString> seenIds;
   };
-  static bool applyAccountPage(AccountPageState &state, json::object &reply,
-                               int page);
+  static bool applyAccountPage(AccountPageState &state, json::object &reply, int page);
 
   // ===================================================================================
   // Shared by the message-side families below
@@ -371,8 +355,8 @@ public:
   // Relationships, search, DM permission (api_service_relationships.cpp)
   // ===================================================================================
 
-  QCoro::Task<json::object> getCSAccountRelationshipMembers(QString accountId, int page, int pageSize,
-                                                            QString search, QString tab);
+  QCoro::Task<json::object> getCSAccountRelationshipMembers(QString accountId, int page, int pageSize, QString search,
+                                                            QString tab);
   QCoro::Task<json::object> getCSAccountRelationshipSummary(QString accountId);
   QCoro::Task<json::object> markCSVisitorsRead(QString accountId);
   struct CSConversationSearchResult {
@@ -412,8 +396,7 @@ public:
                                                       QString videoId);
   QCoro::Task<std::optional<json::object>> publishCSVideoComment(QString accountId, QString replyId, QString text,
                                                                  QString token, QString videoId);
-  QCoro::Task<json::object> deleteCSVideoComment(QString accountId, QString commentId, QString token,
-                                                 QString videoId);
+  QCoro::Task<json::object> deleteCSVideoComment(QString accountId, QString commentId, QString token, QString videoId);
   QCoro::Task<json::object> setCSVideoCommentLiked(QString accountId, QString commentId, bool liked, QString token,
                                                    QString videoId);
 
@@ -489,31 +472,27 @@ public:
   QCoro::Task<json::object> getConversationContactCard(QString accountId, QString conversationId);
   // `draft` is the draft's JSON form, merged into the body. Raises
   // ConversationContactCardConflictException on a 409 carrying `latest`.
-  QCoro::Task<json::object> saveConversationContactCard(QString accountId, QString conversationId,
-                                                        json::object draft, qint64 version);
+  QCoro::Task<json::object> saveConversationContactCard(QString accountId, QString conversationId, json::object draft,
+                                                        qint64 version);
 
   // ===================================================================================
   // DM lines (api_service_dm_lines.cpp)
   // ===================================================================================
 
   QCoro::Task<QList<json::object>> getZazIzoVIConnectableAccounts();
-  QCoro::Task<json::object> connectZazIzoVIAccount(QString accountId,
-                                                   bool force);
-  QCoro::Task<json::object> refreshZazIzoVIAuth(QString accountId, bool manual,
-                                                QString reason);
-  QCoro::Task<void> markZazIzoVIRefreshNeeded(QString accountId,
-                                              QString reason);
+  QCoro::Task<json::object> connectZazIzoVIAccount(QString accountId, bool force);
+  QCoro::Task<json::object> refreshZazIzoVIAuth(QString accountId, bool manual, QString reason);
+  QCoro::Task<void> markZazIzoVIRefreshNeeded(QString accountId, QString reason);
 
-signals:
+ signals:
   // Emitted when a token read settles (successfully or not).
   void tokenLoadSettled();
 
-private:
+ private:
   QCoro::Task<void> loadToken();
   AuthTokenSource &tokenSource();
   DeviceFingerprintSource &fingerprintSource();
-  void reportConnectivity(const QString &message, AppConnectivityState state,
-                          std::optional<int> statusCode = {});
+  void reportConnectivity(const QString &message, AppConnectivityState state, std::optional<int> statusCode = {});
   HttpFailure applyFailureHook(const HttpFailure &failure);
   HttpRequest buildRequest(const ApiRequest &request) const;
   // The player window's one-off request (api_service_shared_video.cpp).
@@ -534,8 +513,8 @@ private:
   bool _tokenLoaded = false;
   bool _tokenLoadFailed = false;
   bool _tokenLoading = false;
-  quint64 _tokenRevision = 0; // bumped by saveToken/clearToken; a read that
-                              // started before is dropped
+  quint64 _tokenRevision = 0;  // bumped by saveToken/clearToken; a read that
+                               // started before is dropped
   std::unique_ptr<InMemoryAuthTokenSource> _memoryTokens;
   std::unique_ptr<DeviceFingerprintSource> _memoryFingerprint;
 

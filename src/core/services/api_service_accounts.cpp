@@ -31,18 +31,6 @@ qint64 looseInt(const json::value *v) {
   return 0;
 }
 
-// The write rule shared with the operator's profile writes (see api_service_operator.cpp).
-void checkAccountWriteReply(const HttpResponse &reply, const QString &fallback) {
-  const json::object *map = reply.map();
-  if (!map) return;
-  if (const std::optional<QString> refusal = ApiService::bodyRefusal(*map)) {
-    throw AppException(refusal->trimmed().isEmpty() ? fallback : *refusal);
-  }
-  if (ApiService::isBroadSuccessCode(*map) || reply.status == 200) return;
-  const std::optional<QString> text = ApiService::backendErrorText(*map);
-  throw AppException(text && !text->trimmed().isEmpty() ? *text : fallback);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -141,7 +129,7 @@ QCoro::Task<void> ApiService::updateAccountPin(QString accountId, bool pinned) {
                               http_path::pathSegment(accountId), QStringLiteral("pin")});
     r.json = json::object{{"is_pinned", pinned}};
     const HttpResponse reply = co_await send(std::move(r));
-    checkAccountWriteReply(reply, fallback);
+    ApiService::checkWriteReply(reply, fallback);
   } catch (...) {
     throw inlineFailure(std::current_exception(), fallback, QStringLiteral("网络连接失败"));
   }
@@ -158,7 +146,7 @@ QCoro::Task<void> ApiService::updateAccountOrder(QStringList accountIds) {
     r.path = QStringLiteral("/cs-workstation/accounts/order");
     r.json = json::object{{"account_ids", std::move(ids)}};
     const HttpResponse reply = co_await send(std::move(r));
-    checkAccountWriteReply(reply, fallback);
+    ApiService::checkWriteReply(reply, fallback);
   } catch (...) {
     throw inlineFailure(std::current_exception(), fallback, QStringLiteral("网络连接失败"));
   }

@@ -18,20 +18,6 @@ QString fileNameOfPath(const QString &path) {
   return cut >= 0 ? path.mid(cut + 1) : path;
 }
 
-// The shared rule of the profile and account writes: a reply that is no map, a broad
-// success code or status 200 is done, unless the map still refuses (a non-empty `error`
-// or a `code` of 400 or more); otherwise the backend error text or `fallback`.
-void checkWriteReply(const HttpResponse &reply, const QString &fallback) {
-  const json::object *map = reply.map();
-  if (!map) return;
-  if (const std::optional<QString> refusal = ApiService::bodyRefusal(*map)) {
-    throw AppException(refusal->trimmed().isEmpty() ? fallback : *refusal);
-  }
-  if (ApiService::isBroadSuccessCode(*map) || reply.status == 200) return;
-  const std::optional<QString> text = ApiService::backendErrorText(*map);
-  throw AppException(text && !text->trimmed().isEmpty() ? *text : fallback);
-}
-
 }  // namespace
 
 QCoro::Task<json::object> ApiService::csWorkstationLogin(QString username, QString password, QString captchaToken) {
@@ -165,7 +151,7 @@ QCoro::Task<void> ApiService::updateProfile(std::optional<QString> nickname, std
     r.path = QStringLiteral("/cs-workstation/profile");
     r.json = std::move(body);
     const HttpResponse reply = co_await send(std::move(r));
-    checkWriteReply(reply, fallback);
+    ApiService::checkWriteReply(reply, fallback);
   } catch (...) {
     throw inlineFailure(std::current_exception(), fallback, network);
   }
@@ -179,7 +165,7 @@ QCoro::Task<void> ApiService::updatePassword(QString currentPassword, QString ne
     r.path = QStringLiteral("/cs-workstation/password");
     r.json = json::object{{"current_password", json::str(currentPassword)}, {"new_password", json::str(newPassword)}};
     const HttpResponse reply = co_await send(std::move(r));
-    checkWriteReply(reply, fallback);
+    ApiService::checkWriteReply(reply, fallback);
   } catch (...) {
     throw inlineFailure(std::current_exception(), fallback, QStringLiteral("网络连接失败"));
   }
@@ -202,7 +188,7 @@ QCoro::Task<void> ApiService::updateSettings(CSSettingsUpdate settings) {
     r.path = QStringLiteral("/cs-workstation/settings");
     r.json = std::move(body);
     const HttpResponse reply = co_await send(std::move(r));
-    checkWriteReply(reply, fallback);
+    ApiService::checkWriteReply(reply, fallback);
   } catch (...) {
     throw inlineFailure(std::current_exception(), fallback, network);
   }
