@@ -25,6 +25,7 @@
 #include "devbackend/demo_data.h"
 #include "devbackend/reply.h"
 #include "devbackend/server.h"
+#include "task_outcome.h"
 #include "test_clock.h"
 
 namespace accounttest {
@@ -37,40 +38,12 @@ struct Outcome {
 };
 
 template <class T>
-QCoro::Task<void> drive(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out) {
-  try {
-    out->value.emplace(co_await std::move(task));
-  } catch (const AppException &e) {
-    out->error = e.message();
-  } catch (const std::exception &e) {
-    out->error = QString::fromUtf8(e.what());
-  }
-  out->done = true;
-}
-
-inline QCoro::Task<void> driveVoid(QCoro::Task<void> task, std::shared_ptr<Outcome<bool>> out) {
-  try {
-    co_await std::move(task);
-    out->value = true;
-  } catch (const AppException &e) {
-    out->error = e.message();
-  } catch (const std::exception &e) {
-    out->error = QString::fromUtf8(e.what());
-  }
-  out->done = true;
-}
-
-template <class T>
 std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task) {
-  auto out = std::make_shared<Outcome<T>>();
-  runDetached(drive<T>(std::move(task), out), QStringLiteral("test"));
-  return out;
+  return testsupport::startCapturing<Outcome<T>>(std::move(task));
 }
 
 inline std::shared_ptr<Outcome<bool>> startVoid(QCoro::Task<void> task) {
-  auto out = std::make_shared<Outcome<bool>>();
-  runDetached(driveVoid(std::move(task), out), QStringLiteral("test"));
-  return out;
+  return testsupport::startCapturing<Outcome<bool>>(std::move(task));
 }
 
 template <class T>
