@@ -160,10 +160,9 @@ ZirAdaDAVov::Bindings ZirAdaDAVov::defaultBindings() {
                   if (!messages) return;
                   const auto *settings = root.existingAs<SettingsProvider>(Settings);
                   messages->syncNotificationSettings(settings ? settings->notificationEnabled() : true);
-                  auto *accounts = root.existingAs<AccountProvider>(Account);
-                  messages->bindAccountProvider(accounts, accounts && !accounts->accounts().isEmpty());
+                  messages->bindAccountProvider(root.existingAs<AccountProvider>(Account));
                 },
-                nullptr,
+                disposeAs<MessageProvider>,
                 false};
   return b;
 }

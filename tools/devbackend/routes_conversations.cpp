@@ -2,6 +2,7 @@
 // request-box actions, over the demo data set.
 //
 //   GET    .../cs-workstation/chat/conversations              ?page&page_size&account_id&search&group_filter_type...
+//   WS     cs_chat_get_conversations                          the same fields in the payload; answer {"success","data"}
 //   PUT    .../cs-workstation/chat/conversations/:id/read     ?account_id
 //   GET    .../cs-workstation/chat/groups                     ?account_id
 //   POST   .../cs-workstation/chat/groups                     {"name","color"?}
@@ -79,6 +80,124 @@ Reply notFound(const QString &what) {
   return Reply::error(404, what + QStringLiteral("不存在"), QStringLiteral("not_found"));
 }
 
+// The list query, read from the HTTP query or from the WebSocket request's payload.
+struct ListQuery {
+  qint64 page = 1;
+  qint64 pageSize = 20;
+  qint64 accountId = 0;
+  QString search;
+  QString filter;     // "", "all", "system", "custom"
+  QString systemKey;  // "unread", "pending_reply", "mutual_follow"
+  qint64 customGroupId = 0;
+};
+
+ListQuery queryFromRequest(const Request &r) {
+  ListQuery q;
+  q.page = std::max<qint64>(1, queryInt(r, "page", 1));
+  q.pageSize = std::clamp<qint64>(queryInt(r, "page_size", 20), 1, 100);
+  q.accountId = queryInt(r, "account_id", 0);
+  q.search = r.queryValue(QStringLiteral("search")).trimmed();
+  q.filter = r.queryValue(QStringLiteral("group_filter_type")).trimmed();
+  q.systemKey = r.queryValue(QStringLiteral("system_group_key")).trimmed();
+  q.customGroupId = queryInt(r, "custom_group_id", 0);
+  return q;
+}
+
+qint64 payloadInt(const bj::object &o, const char *key, qint64 fallback) {
+  const bj::value *v = o.if_contains(key);
+  if (!v) return fallback;
+  if (v->is_int64()) return v->get_int64();
+  bool ok = false;
+  const qint64 n = dj::text(*v).trimmed().toLongLong(&ok);
+  return ok ? n : fallback;
+}
+
+ListQuery queryFromPayload(const bj::object &p) {
+  ListQuery q;
+  q.page = std::max<qint64>(1, payloadInt(p, "page", 1));
+  q.pageSize = std::clamp<qint64>(payloadInt(p, "page_size", 20), 1, 100);
+  q.accountId = payloadInt(p, "account_id", 0);
+  q.search = textOf(p, "search");
+  q.filter = textOf(p, "group_filter_type");
+  q.systemKey = textOf(p, "system_group_key");
+  q.customGroupId = payloadInt(p, "custom_group_id", 0);
+  return q;
+}
+
+// The system groups a demo conversation is in: unread when it has unread messages, pending
+// reply when the peer wrote last, mutual follow for every fourth peer.
+QStringList systemGroupsOf(const DemoConversation &c) {
+  QStringList keys;
+  if (c.unreadCount > 0) keys << QStringLiteral("unread");
+  if (!c.lastMessageIsSelf) keys << QStringLiteral("pending_reply");
+  if (c.index % 4 == 0) keys << QStringLiteral("mutual_follow");
+  return keys;
+}
+
+QString memberKey(const DemoConversation &c) { return QString::number(c.accountId) + QLatin1Char('/') + c.id; }
+
+const Group *groupOf(const GroupState &groups, const DemoConversation &c) {
+  for (const Group &g : groups.groups)
+    if (g.members.contains(memberKey(c))) return &g;
+  return nullptr;
+}
+
+// The list row with the grouping keys the workstation reads.
+bj::object rowJson(const GroupState &groups, const DemoConversation &c) {
+  bj::object row = c.toJson();
+  bj::array system;
+  for (const QString &key : systemGroupsOf(c)) system.push_back(dj::str(key));
+  row["system_groups"] = std::move(system);
+  const Group *g = groupOf(groups, c);
+  if (g) {
+    row["custom_group"] = bj::object{{"id", g->id},
+                                     {"name", dj::str(g->name)},
+                                     {"color", g->color.isEmpty() ? bj::value(nullptr) : bj::value(dj::str(g->color))},
+                                     {"sort_order", g->sortOrder},
+                                     {"is_collapsed", g->collapsed}};
+  } else {
+    row["custom_group"] = nullptr;
+  }
+  row["group_meta"] = bj::object{{"has_custom_group", g != nullptr}, {"is_manual_grouped", g != nullptr}};
+  return row;
+}
+
+// One page of an account's list (or of every account's) under the query's filter and search.
+bj::object listPage(DemoData &demo, const GroupState &groups, const ListQuery &q) {
+  QList<const DemoConversation *> rows;
+  auto consider = [&](const DemoConversation &c) {
+    if (!q.search.isEmpty() && !c.peerNickname.contains(q.search, Qt::CaseInsensitive) &&
+        !c.peerUsername.contains(q.search, Qt::CaseInsensitive))
+      return;
+    if (q.filter == QLatin1String("custom")) {
+      const Group *g = groupOf(groups, c);
+      if (!g || g->id != q.customGroupId) return;
+    }
+    if (q.filter == QLatin1String("system") && !q.systemKey.isEmpty() && !systemGroupsOf(c).contains(q.systemKey))
+      return;
+    rows.append(&c);
+  };
+  if (q.accountId > 0) {
+    for (const DemoConversation &c : demo.conversations(q.accountId)) consider(c);
+  } else {
+    for (const auto &a : demo.accounts())
+      for (const DemoConversation &c : demo.conversations(a.id)) consider(c);
+  }
+  bj::array list;
+  const qsizetype from = qsizetype((q.page - 1) * q.pageSize);
+  for (qsizetype i = from; i < rows.size() && qint64(list.size()) < q.pageSize; ++i)
+    list.push_back(rowJson(groups, *rows[i]));
+  const qint64 total = rows.size();
+  const qint64 totalPages = (total + q.pageSize - 1) / q.pageSize;
+  return bj::object{{"list", std::move(list)},
+                    {"total", total},
+                    {"page", q.page},
+                    {"page_size", q.pageSize},
+                    {"has_more", from + q.pageSize < total},
+                    {"pagination", bj::object{{"page", q.page}, {"page_size", q.pageSize}, {"total", total},
+                                              {"total_page", totalPages}}}};
+}
+
 }  // namespace
 
 DEVBACKEND_ROUTES(conversations) {
@@ -86,44 +205,16 @@ DEVBACKEND_ROUTES(conversations) {
 
   server.route(QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/conversations")),
                [&demo, groups](const Request &r) {
-                 const qint64 page = std::max<qint64>(1, queryInt(r, "page", 1));
-                 const qint64 size = std::clamp<qint64>(queryInt(r, "page_size", 20), 1, 100);
-                 const QString search = r.queryValue(QStringLiteral("search")).trimmed();
-                 const QString filter = r.queryValue(QStringLiteral("group_filter_type"));
-                 const qint64 customGroup = queryInt(r, "custom_group_id", 0);
-                 QList<const DemoConversation *> rows;
-                 auto consider = [&](const DemoConversation &c) {
-                   if (!search.isEmpty() && !c.peerNickname.contains(search, Qt::CaseInsensitive) &&
-                       !c.peerUsername.contains(search, Qt::CaseInsensitive))
-                     return;
-                   if (filter == QLatin1String("custom")) {
-                     const Group *g = groups->find(customGroup);
-                     if (!g || !g->members.contains(QString::number(c.accountId) + QLatin1Char('/') + c.id)) return;
-                   }
-                   if (filter == QLatin1String("system") &&
-                       r.queryValue(QStringLiteral("system_group_key")) == QLatin1String("unread") &&
-                       c.unreadCount == 0)
-                     return;
-                   rows.append(&c);
-                 };
-                 const qint64 accountId = queryInt(r, "account_id", 0);
-                 if (accountId > 0) {
-                   for (const DemoConversation &c : demo.conversations(accountId)) consider(c);
-                 } else {
-                   for (const auto &a : demo.accounts())
-                     for (const DemoConversation &c : demo.conversations(a.id)) consider(c);
-                 }
-                 bj::array list;
-                 const qsizetype from = qsizetype((page - 1) * size);
-                 for (qsizetype i = from; i < rows.size() && qint64(list.size()) < size; ++i)
-                   list.push_back(rows[i]->toJson());
-                 const qint64 total = rows.size();
-                 return Reply::envelope(bj::object{{"list", std::move(list)},
-                                                   {"total", total},
-                                                   {"page", page},
-                                                   {"page_size", size},
-                                                   {"has_more", from + size < total}});
+                 return Reply::envelope(listPage(demo, *groups, queryFromRequest(r)));
                });
+  // The same list over the realtime channel.
+  server.handleFrameType(QStringLiteral("cs_chat_get_conversations"),
+                         [&demo, groups](const devbackend::Frame &frame) -> std::optional<devbackend::WsAnswer> {
+                           const bj::value payload = frame.payload();
+                           const bj::object query = payload.is_object() ? payload.get_object() : bj::object();
+                           return bj::object{{"success", true},
+                                             {"data", listPage(demo, *groups, queryFromPayload(query))}};
+                         });
 
   server.route(QStringLiteral("PUT"), server.api(QStringLiteral("/cs-workstation/chat/conversations/:id/read")),
                [&demo](const Request &r) {
@@ -136,20 +227,33 @@ DEVBACKEND_ROUTES(conversations) {
   // --- groups ---------------------------------------------------------------------------
   server.route(QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/groups")),
                [&demo, groups](const Request &r) {
-                 bj::array custom;
-                 for (const Group &g : groups->groups) custom.push_back(g.toJson());
-                 qint64 all = 0, unread = 0;
+                 // Counts over the account's conversations (every account's without one).
+                 QHash<qint64, qint64> perGroup;
+                 qint64 unread = 0, pending = 0, mutual = 0;
+                 auto tally = [&](const DemoConversation &c) {
+                   if (const Group *g = groupOf(*groups, c)) ++perGroup[g->id];
+                   const QStringList keys = systemGroupsOf(c);
+                   unread += keys.contains(QStringLiteral("unread"));
+                   pending += keys.contains(QStringLiteral("pending_reply"));
+                   mutual += keys.contains(QStringLiteral("mutual_follow"));
+                 };
                  const qint64 accountId = queryInt(r, "account_id", 0);
                  if (accountId > 0) {
-                   for (const DemoConversation &c : demo.conversations(accountId)) {
-                     ++all;
-                     if (c.unreadCount > 0) ++unread;
-                   }
+                   for (const DemoConversation &c : demo.conversations(accountId)) tally(c);
+                 } else {
+                   for (const auto &a : demo.accounts())
+                     for (const DemoConversation &c : demo.conversations(a.id)) tally(c);
                  }
-                 return Reply::envelope(
-                     bj::object{{"groups", std::move(custom)},
-                                {"system_groups", bj::array{bj::object{{"key", "all"}, {"count", all}},
-                                                            bj::object{{"key", "unread"}, {"count", unread}}}}});
+                 bj::array custom;
+                 for (const Group &g : groups->groups) {
+                   bj::object o = g.toJson();
+                   o["count"] = perGroup.value(g.id);
+                   custom.push_back(std::move(o));
+                 }
+                 return Reply::envelope(bj::object{
+                     {"groups", std::move(custom)},
+                     {"system_counts",
+                      bj::object{{"unread", unread}, {"pending_reply", pending}, {"mutual_follow", mutual}}}});
                });
   server.route(QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/groups")),
                [groups](const Request &r) {
@@ -207,8 +311,10 @@ DEVBACKEND_ROUTES(conversations) {
                    return Reply::error(400, QStringLiteral("members 无效"), QStringLiteral("invalid"));
                  for (const bj::value &item : list->get_array()) {
                    if (!item.is_object()) continue;
-                   g->members.insert(QString::number(dj::integer(item.at("account_id"))) + QLatin1Char('/') +
-                                     textOf(item.get_object(), "conversation_id"));
+                   const QString key = QString::number(dj::integer(item.at("account_id"))) + QLatin1Char('/') +
+                                       textOf(item.get_object(), "conversation_id");
+                   for (Group &other : groups->groups) other.members.remove(key);  // one group at most
+                   g->members.insert(key);
                  }
                  return Reply::envelope(bj::object{{"group", g->toJson()}});
                });

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -9,6 +8,7 @@
 #include "core/models/account.h"
 
 #include "core/providers/account_provider.h"
+#include "core/providers/keyed_list_model.h"
 
 // The account list for QML: one row per account, keyed by account id, with a role for
 // every field an account card, the detail popover or the profile editor shows.
@@ -20,7 +20,7 @@
 // cannot be keyed) falls back to a reset. The store folds bursts of badge changes into one
 // change notice per 16 ms, so a burst costs one signal per changed row, not per update.
 // Secrets are never exposed: the record holds no cookie, and no role shows credentials.
-class AccountsListModel : public QAbstractListModel {
+class AccountsListModel : public KeyedListModel<Account> {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -77,21 +77,15 @@ class AccountsListModel : public QAbstractListModel {
   };
   Q_ENUM(Role)
 
-  // Above this many moved rows one layout change replaces the single moves.
-  static constexpr int kMaxSingleMoves = 64;
-
   explicit AccountsListModel(QObject *parent = nullptr);
   ~AccountsListModel() override;
 
-  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
   QHash<int, QByteArray> roleNames() const override;
 
   int count() const { return int(_rows.size()); }
-  const Account &at(int row) const { return _rows.at(row); }
-  const QList<Account> &rows() const { return _rows; }
-  Q_INVOKABLE int indexOfId(const QString &id) const;
-  Q_INVOKABLE QVariantMap get(int row) const;
+  Q_INVOKABLE int indexOfId(const QString &id) const { return indexOfKey(id); }
+  Q_INVOKABLE QVariantMap get(int row) const { return rowMap(row); }
 
   AccountProvider *source() const { return _source; }
   void setSource(AccountProvider *provider);
@@ -103,13 +97,12 @@ class AccountsListModel : public QAbstractListModel {
   void sourceChanged();
 
  private:
+  QString keyOf(const Account &row) const override { return row.id; }
+  bool sameRow(const Account &held, const Account &incoming) const override {
+    return held.revision == incoming.revision || held.sameContent(incoming);
+  }
   void _syncFromSource();
-  void _removeMissing(const QHash<QString, int> &nextIndex);
-  void _reorderTo(const QList<Account> &next, const QHash<QString, int> &nextIndex);
-  void _insertNew(const QList<Account> &next);
-  void _updateChanged(const QList<Account> &next);
 
-  QList<Account> _rows;
   QPointer<AccountProvider> _source;
   QMetaObject::Connection _sourceConnection;
 };

@@ -619,7 +619,8 @@ QCoro::Task<void> AuthProvider::_applyCloudPreferences(std::optional<json::objec
 }
 
 void AuthProvider::_syncMessageStore(std::optional<qint64> operatorId) {
-  if (_messageProvider) _messageProvider->syncAuthContext(operatorId);
+  if (_messageProvider)
+    runDetached(_messageProvider->syncAuthContext(operatorId), QStringLiteral("auth.syncAuthContext"));
 }
 
 void AuthProvider::_connectRealtime(const QString &token, bool restored) {

@@ -1,37 +1,301 @@
 #include "core/providers/message_provider.h"
 
+#include <exception>
+
+#include "core/models/app_connectivity.h"
+#include "core/models/ws_message.h"
+#include "core/providers/account_provider.h"
+#include "core/providers/messages/live_chat.h"
+#include "core/providers/messages/notice_store.h"
+#include "core/providers/messages/write_queue.h"
+#include "core/services/api_service.h"
+#include "core/services/app_connectivity_service.h"
+#include "core/services/websocket_service.h"
+#include "core/utils/account_realtime.h"
+#include "core/utils/async.h"
 #include "core/utils/logging.h"
+#include "core/window/window_runtime.h"
 
-MessageProvider::MessageProvider(WindowRuntime &) {}
+namespace {
 
-MessageProvider::~MessageProvider() = default;
+const QString kUnbindHandler = QStringLiteral("_handleCSAccountUnbind");
 
-void MessageProvider::syncNotificationSettings(bool notificationEnabled) {
-  const bool wasOn = _notificationsEnabled.value_or(false);
-  _notificationsEnabled = notificationEnabled;
-  if (notificationEnabled && !wasOn) {
-    scheduleOfflineUnreadRecovery(QStringLiteral("notification_enabled"));
-  } else if (!notificationEnabled) {
-    _recoveryRetryPending = false;
-  }
+}  // namespace
+
+const QList<MessageProvider::RealtimeBinding> &MessageProvider::realtimeBindings() {
+  static const QList<RealtimeBinding> bindings = [] {
+    QList<RealtimeBinding> b;
+    auto add = [&b](std::initializer_list<const char *> types, const char *handler) {
+      for (const char *type : types) b.append({QString::fromLatin1(type), QString::fromLatin1(handler)});
+    };
+    add({"new_message"}, "_handleRealtimeNewMessage");
+    add({"notification", "system_notification"}, "_handleRealtimeSystemNotification");
+    add({"cs_workstation_notification"}, "_handleCSWorkstationNotification");
+    add({"cs_workstation_notification_state_changed"}, "_handleCSWorkstationNotificationStateChanged");
+    add({"cs_chat_message_created"}, "_handleCSChatMessageCreated");
+    add({"cs_chat_conversation_updated"}, "_handleCSConversationUpdated");
+    add({"cs_chat_typing"}, "_handleCSChatTyping");
+    add({"cs_chat_message_read"}, "_handleCSChatMessageRead");
+    add({"cs_chat_conversation_read"}, "_handleCSChatConversationRead");
+    add({"cs_account_unread_updated"}, "_handleCSAccountUnreadUpdated");
+    add({"cs_chat_message_recalled"}, "_handleCSChatMessageRecalled");
+    add({"cs_chat_message_deleted"}, "_handleCSChatMessageDeleted");
+    add({"cs_chat_conversation_deleted"}, "_handleCSChatConversationDeleted");
+    add({"cs_chat_message_reaction"}, "_handleCSChatMessageReaction");
+    add({"cs_chat_groups_updated"}, "_handleCSConversationGroupsUpdated");
+    add({"tiktok_dm_notification_received"}, "_handleTikTokNotificationReceived");
+    add({"tiktok_dm_notification_state_changed"}, "_handleTikTokNotificationStateChanged");
+    add({"cs_account_sync_start", "cs_account_sync_complete", "cs_account_sync_error"},
+        "_handleCSAccountSyncNotification");
+    add({"cs_login_blocked", "cs_account_locked", "cs_security_alert", "cs_security_policy_updated",
+         "cs_global_security_policy_updated", "cs_global_policy_applied", "cs_ip_whitelist_updated",
+         "cs_ip_blacklist_updated"},
+        "_handleCSSecurityNotification");
+    add({"cs_account_unbind"}, "_handleCSAccountUnbind");
+    add({"cs_account_bind"}, "_handleCSAccountBind");
+    add({"cs_account_bindings_changed"}, "_handleCSAccountBindingsChanged");
+    add({"connection_state_changed"}, "_handleConnectionStateChanged");
+    return b;
+  }();
+  return bindings;
 }
 
-void MessageProvider::bindAccountProvider(QObject *accountProvider, bool hasAccounts) {
-  _accountProvider = accountProvider;
-  if (hasAccounts) scheduleOfflineUnreadRecovery(QStringLiteral("bind_account_provider"));
+MessageProvider::MessageProvider(WindowRuntime &runtime)
+    : QObject(nullptr),
+      _runtime(runtime),
+      _api(runtime.service<ApiService>()),
+      _ws(runtime.service<WebSocketService>()),
+      _liveChat(std::make_unique<LiveChat>(_state)),
+      _writeQueue(std::make_unique<WriteQueue>(_state)),
+      _notices(std::make_unique<NoticeStore>(_state)) {
+  _liveChat->setJournal(&_journal);
+  _writeQueue->setJournal(&_journal);
+  _notices->setJournal(&_journal);
+  _notices->setRecoveryObserver([this](const QString &reason) { emit offlineUnreadRecoveryScheduled(reason); });
+
+  _notices->initializeNotificationService();
+  bindRealtimeListeners();
+  bindConnectivityListeners();
+  runDetached(_writeQueue->loadPendingWriteQueueFromLocal(), QStringLiteral("messages.writeQueue"));
+  runDetached(_notices->loadPersistedTikTokNotifications(), QStringLiteral("messages.notices"));
+  _journal.append(QStringLiteral("refreshRuntimeConfig"));
+  runDetached(refreshRuntimeConfig(), QStringLiteral("messages.runtimeConfig"));
 }
 
-void MessageProvider::syncAuthContext(std::optional<qint64> operatorId) {
-  if (operatorId == _authUserId) return;
-  _authUserId = operatorId;
-  ++_authRevision;
-  _recoveryRetryPending = false;
+MessageProvider::~MessageProvider() { dispose(); }
+
+void MessageProvider::notify() {
+  if (_state.disposed) return;
   emit changed();
 }
 
-void MessageProvider::scheduleOfflineUnreadRecovery(const QString &reason) {
-  qCDebug(lcMessages).noquote() << "schedule offline-unread recovery:" << reason;
-  _scheduledRecoveries.append(reason);
-  _recoveryRetryPending = true;
-  emit offlineUnreadRecoveryScheduled(reason);
+AccountProvider *MessageProvider::boundAccountProvider() const { return _accountProvider; }
+
+bool MessageProvider::notificationsEnabled() const { return _notices->notificationsEnabled(); }
+const QStringList &MessageProvider::scheduledRecoveries() const { return _notices->scheduledRecoveries(); }
+bool MessageProvider::recoveryRetryPending() const { return _notices->recoveryRetryPending(); }
+
+std::optional<qint64> MessageProvider::authUserId() const {
+  bool ok = false;
+  const qint64 id = _state.authUserId.toLongLong(&ok);
+  return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+// ---- window root -----------------------------------------------------------------------
+
+void MessageProvider::syncNotificationSettings(bool notificationEnabled) {
+  if (_state.disposed) return;
+  _notices->syncNotificationSettings(notificationEnabled);
+}
+
+void MessageProvider::bindAccountProvider(AccountProvider *accounts) {
+  if (_state.disposed) return;
+  if (accounts != _accountProvider) {
+    QObject::disconnect(_accountListener);
+    _accountListener = {};
+    if (accounts)
+      _accountListener = connect(accounts, &AccountSource::changed, this,
+                                 &MessageProvider::handleBoundAccountProviderChanged);
+  }
+  _accountProvider = accounts;
+  if (accounts && !accounts->accounts().isEmpty()) {
+    _notices->pruneTikTokNotificationsForInactiveAccounts();
+    _notices->scheduleOfflineUnreadRecovery(QStringLiteral("bind_account_provider"));
+  }
+  _notices->syncAllAccountNotificationCounts();
+  _notices->scheduleMissingTikTokNotificationHydration(QStringLiteral("bind_account_provider"), true);
+}
+
+void MessageProvider::handleBoundAccountProviderChanged() {
+  if (_state.disposed) return;
+  _notices->pruneTikTokNotificationsForInactiveAccounts();
+  _notices->scheduleMissingTikTokNotificationHydration(QStringLiteral("account_provider_changed"), false);
+  _notices->scheduleOfflineUnreadRecovery(QStringLiteral("account_provider_changed"));
+}
+
+// ---- realtime and connectivity -------------------------------------------------------------
+
+void MessageProvider::bindRealtimeListeners() {
+  if (_realtimeListenersBound) return;
+  _realtimeListenersBound = true;
+  for (const RealtimeBinding &b : realtimeBindings()) {
+    const QString handler = b.handler;
+    _ws.on(b.type, this, handler, [this, handler](const WSMessage &m) { handleRealtime(handler, m); });
+  }
+}
+
+void MessageProvider::unbindRealtimeListeners() {
+  if (!_realtimeListenersBound) return;
+  for (const RealtimeBinding &b : realtimeBindings()) _ws.off(b.type, this, b.handler);
+  _realtimeListenersBound = false;
+}
+
+void MessageProvider::bindConnectivityListeners() {
+  QObject::disconnect(_connectivitySubscription);
+  _connectivitySubscription =
+      connect(&_runtime.service<AppConnectivityService>(), &AppConnectivityService::event, this,
+              [this](const AppConnectivityEvent &event) { _liveChat->handleConnectivity(event); });
+}
+
+void MessageProvider::handleRealtime(const QString &handler, const WSMessage &message) {
+  if (_state.disposed) return;
+  try {
+    if (handler == kUnbindHandler) handleCSAccountUnbind(message);
+    _liveChat->handleRealtimeEvent(handler, message);
+  } catch (const std::exception &e) {
+    qCWarning(lcMessages).noquote() << "realtime handler" << handler << "failed:" << exceptionText(e);
+  }
+}
+
+void MessageProvider::handleCSAccountUnbind(const WSMessage &message) {
+  const json::object &payload = message.payloadObject();
+  QString target = json::text(json::find(payload, "cs_account_id"));
+  if (target.isEmpty()) target = json::text(json::find(payload, "target_cs_account_id"));
+  const QString me = _state.authUserId.trimmed();
+  if (!target.isEmpty() && !me.isEmpty() && target != me) return;
+  const auto delta = account_realtime::readBindingDelta(message.type, payload);
+  if (delta.kind != account_realtime::BindingDelta::Unbind || delta.accountIds.isEmpty()) return;
+  for (const QString &id : delta.accountIds) _state.unboundAccountIds.insert(id);
+  if (!_unboundChannelOpen) return;
+  QStringList ids(_state.unboundAccountIds.begin(), _state.unboundAccountIds.end());
+  ids.sort();
+  emit unboundAccountsChanged(ids);
+}
+
+// ---- operator switch ------------------------------------------------------------------------
+
+QCoro::Task<void> MessageProvider::syncAuthContext(std::optional<qint64> operatorId) {
+  return syncAuthContext(operatorId ? QString::number(*operatorId) : QString());
+}
+
+QCoro::Task<void> MessageProvider::syncAuthContext(QString operatorId) {
+  if (_state.disposed || operatorId == _state.authUserId) co_return;
+  _state.authUserId = operatorId;
+  ++_state.authRevision;
+  _journal.append(QStringLiteral("syncAuthContext ") + (operatorId.isEmpty() ? QStringLiteral("-") : operatorId));
+  clearPerOperatorState();
+  notify();
+  co_await reloadForOperator();
+}
+
+void MessageProvider::clearPerOperatorState() {
+  // Runtime configuration: the next refresh asks again; a load in flight is no longer shared.
+  _runtimeConfigFuture.reset();
+  _state.runtimeConfigLoaded = false;
+  _state.runtimeConfigLoadedAtMs.reset();
+  _writeQueue->clearForOperatorSwitch();
+  _notices->clearForOperatorSwitch();
+  _liveChat->stopAllLocalTyping();
+  _liveChat->clearRemoteTypingStates();
+  ++_state.listLoadRevision;
+  _state.selectionRevision = 0;
+  // What the previous operator saw or was told: never readable by the next one.
+  _state.isLoading = false;
+  _state.lastError.reset();
+  _state.unboundAccountIds.clear();
+  _state.relationshipSummaries.clear();
+  _state.relationshipSummaryLoading.clear();
+  _state.relationshipSummaryErrors.clear();
+  _state.relationshipPages.clear();
+  _state.relationshipPagesLoading.clear();
+  _state.relationshipPageErrors.clear();
+}
+
+QCoro::Task<void> MessageProvider::reloadForOperator() {
+  QPointer<MessageProvider> self(this);
+  const QString operatorId = _state.authUserId;
+  // The four reloads start in order and are awaited together; the first failure reaches
+  // the caller once all have ended.
+  std::exception_ptr failure;
+  auto guarded = [](QCoro::Task<void> task, std::exception_ptr *out) -> QCoro::Task<void> {
+    try {
+      co_await std::move(task);
+    } catch (...) {
+      if (!*out) *out = std::current_exception();
+    }
+  };
+  auto writes = guarded(_writeQueue->loadPendingWriteQueueFromLocal(), &failure);
+  auto notices = guarded(_notices->loadPersistedTikTokNotifications(), &failure);
+  co_await std::move(writes);
+  co_await std::move(notices);
+  if (!self || _state.disposed) co_return;
+  if (failure) std::rethrow_exception(failure);
+  _notices->syncAllAccountNotificationCounts();
+  if (!operatorId.isEmpty())
+    _notices->scheduleMissingTikTokNotificationHydration(QStringLiteral("auth_context_switched"), true);
+}
+
+// ---- runtime configuration ----------------------------------------------------------------
+
+QCoro::Task<void> MessageProvider::refreshRuntimeConfig() {
+  if (_state.disposed) co_return;
+  const qint64 now = _runtime.clock().nowMs();
+  if (_state.runtimeConfigLoaded && _state.runtimeConfigLoadedAtMs &&
+      now - *_state.runtimeConfigLoadedAtMs < kRuntimeConfigReuseMs)
+    co_return;
+  std::shared_ptr<SharedDone> pending = _runtimeConfigFuture;
+  if (!pending) {
+    pending = std::make_shared<SharedDone>();
+    _runtimeConfigFuture = pending;
+    runDetached(loadRuntimeConfig(pending), QStringLiteral("messages.runtimeConfig"));
+  }
+  co_await SharedDone::wait(pending);
+}
+
+QCoro::Task<void> MessageProvider::loadRuntimeConfig(std::shared_ptr<SharedDone> result) {
+  QPointer<MessageProvider> self(this);
+  const quint64 authRevision = _state.authRevision;
+  bool fallback = false;
+  try {
+    const json::object config = co_await _api.getCSWorkstationRuntimeConfig();
+    const json::object *history = json::asObject(json::find(config, "chat_history"));
+    fallback = history && account_realtime::isTruthy(json::find(*history, "external_api_fallback_enabled"));
+  } catch (const std::exception &) {
+    fallback = false;  // a failed load counts as a load: the fallback stays off for 5 minutes
+  }
+  // A load that an operator switch overtook, or that outlived its owner, changes nothing.
+  if (self && !_state.disposed && authRevision == _state.authRevision) {
+    _state.externalHistoryFallbackEnabled = fallback;
+    _state.runtimeConfigLoaded = true;
+    _state.runtimeConfigLoadedAtMs = _runtime.clock().nowMs();
+    if (_runtimeConfigFuture == result) _runtimeConfigFuture.reset();
+  }
+  result->complete(true);
+}
+
+// ---- dispose -----------------------------------------------------------------------------------
+
+void MessageProvider::dispose() {
+  if (_state.disposed) return;
+  _state.disposed = true;
+  _liveChat->stopAllLocalTyping();
+  _liveChat->clearRemoteTypingStates();
+  QObject::disconnect(_accountListener);
+  _accountListener = {};
+  _notices->stopTimers();
+  unbindRealtimeListeners();
+  QObject::disconnect(_connectivitySubscription);
+  _connectivitySubscription = {};
+  _unboundChannelOpen = false;
+  _journal.append(QStringLiteral("dispose"));
 }

@@ -4,51 +4,138 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
-class WindowRuntime;
+#include <qcoro/qcorotask.h>
 
-// The window's conversation, message and notice state. This holds what the window root
-// and the sign-in holder feed it: the operator context, the notification setting and the
-// bound account holder, and schedules the offline-unread recovery when they call for it.
+#include "core/providers/messages/message_state.h"
+#include "core/utils/shared_result.h"
+
+class AccountProvider;
+class ApiService;
+class LiveChat;
+class NoticeStore;
+class WebSocketService;
+class WindowRuntime;
+class WriteQueue;
+struct AppConnectivityEvent;
+struct WSMessage;
+
+// The window's chat core, as QML and the window root see it: every managed account's
+// conversation list, the selected conversation, cached histories, live chat and notices.
+// It is a facade: the state lives in one MessageState, the work in the parts under
+// core/providers/messages/ (ConversationStore, HistoryLoader, LiveChat, WriteQueue,
+// NoticeStore), which reach each other only through this facade or the shared state.
+//
+// Life: built by the window root, which feeds it the notification setting and the account
+// store on every change of either; the sign-in feeds it the operator (syncAuthContext).
+// Construction registers the 33 realtime handlers and the connectivity listener and starts
+// the stored-state loads and the runtime configuration without waiting. dispose() removes
+// every handler and listener; replies that arrive later find the state disposed and change
+// nothing, and nothing notifies after it.
 class MessageProvider : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("MessageProvider belongs to the window root")
   Q_PROPERTY(bool notificationsEnabled READ notificationsEnabled NOTIFY changed)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+  Q_PROPERTY(QString lastError READ lastErrorText NOTIFY changed)
+  Q_PROPERTY(bool runtimeConfigLoaded READ runtimeConfigLoaded NOTIFY changed)
+  Q_PROPERTY(bool externalHistoryFallbackEnabled READ externalHistoryFallbackEnabled NOTIFY changed)
 
  public:
+  static constexpr qint64 kRuntimeConfigReuseMs = 5 * 60 * 1000;
+
+  // A realtime event type and the name of the handler that takes it, in registration order.
+  struct RealtimeBinding {
+    QString type;
+    QString handler;
+  };
+  static const QList<RealtimeBinding> &realtimeBindings();
+
   explicit MessageProvider(WindowRuntime &runtime);
   ~MessageProvider() override;
 
+  // ---- window root -----------------------------------------------------------------
   // Keeps the desktop-notification setting; switching it on schedules the offline-unread
-  // recovery (reason "notification_enabled"), switching it off cancels a pending retry.
+  // recovery ("notification_enabled"), switching it off cancels a pending retry.
   void syncNotificationSettings(bool notificationEnabled);
-  // Binds the window's account holder; with accounts loaded, schedules the offline-unread
-  // recovery (reason "bind_account_provider").
-  void bindAccountProvider(QObject *accountProvider, bool hasAccounts = false);
-  // The signed-in operator's id, or none after sign-out.
-  void syncAuthContext(std::optional<qint64> operatorId);
+  // Binds the window's account store (one change listener, however often it is bound);
+  // with accounts loaded, prunes the notices of vanished accounts and schedules the
+  // offline-unread recovery ("bind_account_provider").
+  void bindAccountProvider(AccountProvider *accounts);
+  // Ends the instance (see the class comment). Safe to call twice.
+  void dispose();
 
-  bool notificationsEnabled() const { return _notificationsEnabled.value_or(false); }
-  QObject *boundAccountProvider() const { return _accountProvider; }
-  std::optional<qint64> authUserId() const { return _authUserId; }
-  quint64 authRevision() const { return _authRevision; }
+  // ---- operator ----------------------------------------------------------------------
+  // The operator switch. The same id as now changes nothing; another id (a number and its
+  // digits are the same operator; blanks are not trimmed) clears every per-operator field,
+  // then reloads the operator's stored state and completes when that is done.
+  QCoro::Task<void> syncAuthContext(std::optional<qint64> operatorId);
+  QCoro::Task<void> syncAuthContext(QString operatorId);
+
+  // ---- runtime configuration -------------------------------------------------------------
+  // Current within 5 minutes of the last load (a failed load counts); concurrent callers
+  // share one request.
+  QCoro::Task<void> refreshRuntimeConfig();
+
+  // ---- reads -------------------------------------------------------------------------------
+  const MessageState &state() const { return _state; }
+  bool isDisposed() const { return _state.disposed; }
+  bool notificationsEnabled() const;
+  bool isLoading() const { return _state.isLoading; }
+  QString lastErrorText() const { return _state.lastError.value_or(QString()); }
+  bool runtimeConfigLoaded() const { return _state.runtimeConfigLoaded; }
+  bool externalHistoryFallbackEnabled() const { return _state.externalHistoryFallbackEnabled; }
+  AccountProvider *boundAccountProvider() const;
+  // The operator id as last given ("" when signed out), and its number when it has one.
+  const QString &authUserIdText() const { return _state.authUserId; }
+  std::optional<qint64> authUserId() const;
+  quint64 authRevision() const { return _state.authRevision; }
   // Reasons of the offline-unread recoveries scheduled so far, oldest first.
-  const QStringList &scheduledRecoveries() const { return _scheduledRecoveries; }
-  bool recoveryRetryPending() const { return _recoveryRetryPending; }
+  const QStringList &scheduledRecoveries() const;
+  bool recoveryRetryPending() const;
+  // Every call into the parts and every start-up step, in order (see RecordedCalls).
+  const QStringList &journal() const { return _journal; }
+  void clearJournal() { _journal.clear(); }
+
+  LiveChat &liveChat() { return *_liveChat; }
+  WriteQueue &writeQueue() { return *_writeQueue; }
+  NoticeStore &notices() { return *_notices; }
+  MessageState &mutableState() { return _state; }
 
  signals:
   void changed();
   void offlineUnreadRecoveryScheduled(const QString &reason);
+  // The unbound-account stream: a copy of the account ids the backend unbound from this
+  // operator, after each such event. Nothing is emitted once the instance is disposed.
+  void unboundAccountsChanged(const QStringList &accountIds);
 
  private:
-  void scheduleOfflineUnreadRecovery(const QString &reason);
+  void notify();
+  void bindRealtimeListeners();
+  void unbindRealtimeListeners();
+  void bindConnectivityListeners();
+  void handleRealtime(const QString &handler, const WSMessage &message);
+  void handleCSAccountUnbind(const WSMessage &message);
+  void handleBoundAccountProviderChanged();
+  void clearPerOperatorState();
+  QCoro::Task<void> reloadForOperator();
+  QCoro::Task<void> loadRuntimeConfig(std::shared_ptr<SharedDone> result);
 
-  std::optional<bool> _notificationsEnabled;
-  QPointer<QObject> _accountProvider;
-  std::optional<qint64> _authUserId;
-  quint64 _authRevision = 0;
-  QStringList _scheduledRecoveries;
-  bool _recoveryRetryPending = false;
+  WindowRuntime &_runtime;
+  ApiService &_api;
+  WebSocketService &_ws;
+  MessageState _state;
+  QStringList _journal;
+  std::unique_ptr<LiveChat> _liveChat;
+  std::unique_ptr<WriteQueue> _writeQueue;
+  std::unique_ptr<NoticeStore> _notices;
+  QPointer<AccountProvider> _accountProvider;
+  QMetaObject::Connection _accountListener;
+  QMetaObject::Connection _connectivitySubscription;
+  bool _realtimeListenersBound = false;
+  bool _unboundChannelOpen = true;
+  std::shared_ptr<SharedDone> _runtimeConfigFuture;
 };

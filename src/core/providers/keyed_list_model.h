@@ -1,0 +1,202 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+#include <algorithm>
+
+namespace keyed_list {
+// Positions (in `seq`) of one longest strictly increasing subsequence of `seq`.
+QList<int> longestIncreasing(const QList<int> &seq);
+}  // namespace keyed_list
+
+// A list model whose rows are records with a unique text key (an id). A new list is applied
+// as precise row changes: removed runs, moved rows, inserted runs and dataChanged for the
+// rows whose shown content changed, so one changed record costs one dataChanged and a
+// reorder costs row moves. Above kMaxSingleMoves moved rows one layout change replaces the
+// single moves; only a list with repeated keys (which cannot be matched) is a reset.
+//
+// Subclasses give the key and the content test, and keep their own roles and data().
+template <class Row>
+class KeyedListModel : public QAbstractListModel {
+ public:
+  static constexpr int kMaxSingleMoves = 64;
+
+  using QAbstractListModel::QAbstractListModel;
+
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : int(_rows.size());
+  }
+  const QList<Row> &rows() const { return _rows; }
+  const Row &at(int row) const { return _rows.at(row); }
+
+  int indexOfKey(const QString &key) const {
+    for (int i = 0; i < _rows.size(); ++i)
+      if (keyOf(_rows.at(i)) == key) return i;
+    return -1;
+  }
+
+  // Every role of one row by its role name (for QML's get(row)).
+  QVariantMap rowMap(int row) const {
+    QVariantMap map;
+    if (row < 0 || row >= _rows.size()) return map;
+    const QModelIndex idx = index(row);
+    const auto names = roleNames();
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+      map.insert(QString::fromLatin1(it.value()), data(idx, it.key()));
+    return map;
+  }
+
+ protected:
+  virtual QString keyOf(const Row &row) const = 0;
+  // True when the held row shows the same as the incoming one (no dataChanged needed).
+  virtual bool sameRow(const Row &held, const Row &incoming) const = 0;
+
+  // Applies `next`; true when the row count changed.
+  bool applyRows(const QList<Row> &next) {
+    const auto before = _rows.size();
+    QHash<QString, int> nextIndex, currentIndex;
+    if (hasRepeatedKeys(next, &nextIndex) || hasRepeatedKeys(_rows, &currentIndex)) {
+      beginResetModel();
+      _rows = next;
+      endResetModel();
+    } else {
+      removeMissing(nextIndex);
+      reorderTo(nextIndex);
+      insertNew(next);
+      updateChanged(next);
+    }
+    return _rows.size() != before;
+  }
+
+  QList<Row> _rows;
+
+ private:
+  bool hasRepeatedKeys(const QList<Row> &list, QHash<QString, int> *index) const {
+    index->reserve(list.size());
+    for (int i = 0; i < list.size(); ++i) {
+      const QString key = keyOf(list.at(i));
+      if (index->contains(key)) return true;
+      index->insert(key, i);
+    }
+    return false;
+  }
+
+  void removeMissing(const QHash<QString, int> &nextIndex) {
+    int row = int(_rows.size()) - 1;
+    while (row >= 0) {
+      if (nextIndex.contains(keyOf(_rows.at(row)))) {
+        --row;
+        continue;
+      }
+      int first = row;
+      while (first > 0 && !nextIndex.contains(keyOf(_rows.at(first - 1)))) --first;
+      beginRemoveRows({}, first, row);
+      _rows.remove(first, row - first + 1);
+      endRemoveRows();
+      row = first - 1;
+    }
+  }
+
+  void reorderTo(const QHash<QString, int> &nextIndex) {
+    if (_rows.size() < 2) return;
+    // Target rank of each present row among the rows that stay.
+    QList<int> targets;
+    targets.reserve(_rows.size());
+    for (const Row &r : _rows) targets.append(nextIndex.value(keyOf(r)));
+    if (std::is_sorted(targets.begin(), targets.end())) return;
+    const QList<int> keepPositions = keyed_list::longestIncreasing(targets);
+    QSet<QString> stable;
+    for (int p : keepPositions) stable.insert(keyOf(_rows.at(p)));
+    const int movers = int(_rows.size()) - int(keepPositions.size());
+
+    if (movers > kMaxSingleMoves) {
+      // A wholesale reorder (e.g. the sort mode changed): one layout change.
+      emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+      QList<int> order(_rows.size());
+      for (int i = 0; i < order.size(); ++i) order[i] = i;
+      std::sort(order.begin(), order.end(), [&targets](int a, int b) { return targets.at(a) < targets.at(b); });
+      QList<Row> ordered;
+      ordered.reserve(_rows.size());
+      QList<int> newRowOf(_rows.size());
+      for (int newRow = 0; newRow < order.size(); ++newRow) {
+        newRowOf[order.at(newRow)] = newRow;
+        ordered.append(_rows.at(order.at(newRow)));
+      }
+      const QModelIndexList persistent = this->persistentIndexList();
+      QModelIndexList updated;
+      updated.reserve(persistent.size());
+      for (const QModelIndex &idx : persistent) updated.append(index(newRowOf.at(idx.row()), idx.column()));
+      _rows = std::move(ordered);
+      this->changePersistentIndexList(persistent, updated);
+      emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+      return;
+    }
+
+    // Move each row that is not part of the longest ordered run to its place: right after
+    // the row that precedes it in the target order (already in place at that point).
+    QList<int> moverTargets;
+    for (int i = 0; i < _rows.size(); ++i)
+      if (!stable.contains(keyOf(_rows.at(i)))) moverTargets.append(targets.at(i));
+    std::sort(moverTargets.begin(), moverTargets.end());
+    QHash<int, QString> keyAtTarget;
+    for (int i = 0; i < _rows.size(); ++i) keyAtTarget.insert(targets.at(i), keyOf(_rows.at(i)));
+    QList<int> sortedTargets = targets;
+    std::sort(sortedTargets.begin(), sortedTargets.end());
+    for (int target : moverTargets) {
+      const int from = indexOfKey(keyAtTarget.value(target));
+      const auto pos = std::lower_bound(sortedTargets.begin(), sortedTargets.end(), target);
+      int dest = 0;
+      if (pos != sortedTargets.begin()) dest = indexOfKey(keyAtTarget.value(*(pos - 1))) + 1;
+      if (dest == from || dest == from + 1) continue;
+      beginMoveRows({}, from, from, {}, dest);
+      _rows.move(from, dest > from ? dest - 1 : dest);
+      endMoveRows();
+    }
+  }
+
+  void insertNew(const QList<Row> &next) {
+    if (next.size() == _rows.size()) return;  // nothing new: the keys are the same set
+    QSet<QString> present;
+    present.reserve(_rows.size());
+    for (const Row &r : _rows) present.insert(keyOf(r));
+    int i = 0;
+    while (i < next.size()) {
+      if (present.contains(keyOf(next.at(i)))) {
+        ++i;
+        continue;
+      }
+      // A run of rows that are new here; the rows before it are already in place.
+      int end = i;
+      while (end < next.size() && !present.contains(keyOf(next.at(end)))) ++end;
+      beginInsertRows({}, i, end - 1);
+      for (int k = i; k < end; ++k) _rows.insert(k, next.at(k));
+      endInsertRows();
+      i = end;
+    }
+  }
+
+  void updateChanged(const QList<Row> &next) {
+    const int n = int(std::min(_rows.size(), next.size()));
+    int runStart = -1;
+    auto flush = [&](int endRow) {
+      if (runStart >= 0) emit dataChanged(index(runStart), index(endRow));
+      runStart = -1;
+    };
+    for (int i = 0; i < n; ++i) {
+      Row &row = _rows[i];
+      const Row &incoming = next.at(i);
+      const bool same = sameRow(row, incoming);
+      row = incoming;
+      if (same) {
+        flush(i - 1);
+        continue;
+      }
+      if (runStart < 0) runStart = i;
+    }
+    flush(n - 1);
+  }
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json/json.h"
+#include "core/providers/messages/recorded_calls.h"
+
+struct MessageState;
+
+// The notice family of the chat core: TikTok activity notices per account, the workstation
+// notice feed, desktop toasts and the offline-unread recovery. It keeps the notification
+// setting and schedules the offline-unread recovery; the rest of its entry points record
+// their calls until the notice family is built on them. Everything it holds belongs to
+// the signed-in operator and is dropped by clearForOperatorSwitch().
+class NoticeStore : public RecordedCalls {
+ public:
+  explicit NoticeStore(MessageState &state) : _state(state) {}
+
+  // Called with the reason whenever a recovery is scheduled.
+  void setRecoveryObserver(std::function<void(const QString &)> observer) { _observer = std::move(observer); }
+
+  // Keeps the desktop-notification setting; switching it on schedules the offline-unread
+  // recovery ("notification_enabled"), switching it off cancels a pending retry.
+  void syncNotificationSettings(bool notificationEnabled);
+  bool notificationsEnabled() const { return _notificationsEnabled.value_or(false); }
+
+  void initializeNotificationService();
+  QCoro::Task<void> loadPersistedTikTokNotifications();
+  void pruneTikTokNotificationsForInactiveAccounts();
+  void syncAllAccountNotificationCounts();
+  void scheduleMissingTikTokNotificationHydration(const QString &reason, bool immediate);
+  void scheduleOfflineUnreadRecovery(const QString &reason);
+  // Stops the recovery and hydration timers for good (dispose).
+  void stopTimers();
+
+  // Reasons of the offline-unread recoveries scheduled so far, oldest first.
+  const QStringList &scheduledRecoveries() const { return _scheduledRecoveries; }
+  bool recoveryRetryPending() const { return _recoveryRetryPending; }
+
+  // The workstation notice feed of the signed-in operator.
+  const QList<json::object> &systemNotices() const { return _systemNotices; }
+  const QList<json::object> &supervisorNotices() const { return _supervisorNotices; }
+  void setWorkstationNotices(QList<json::object> system, QList<json::object> supervisor);
+  bool noticesFetchedOnce() const { return _noticesFetchedOnce; }
+  const std::optional<QString> &selectedTiktokNoticeKey() const { return _selectedTiktokNoticeKey; }
+  void selectTiktokNotice(std::optional<QString> key) { _selectedTiktokNoticeKey = std::move(key); }
+
+  // Forgets everything of the operator that signed out, the workstation notice lists
+  // included (they name another operator's notices).
+  void clearForOperatorSwitch();
+
+ private:
+  MessageState &_state;
+  std::function<void(const QString &)> _observer;
+  std::optional<bool> _notificationsEnabled;
+  QStringList _scheduledRecoveries;
+  bool _recoveryRetryPending = false;
+  QList<json::object> _systemNotices;
+  QList<json::object> _supervisorNotices;
+  bool _noticesFetchedOnce = false;
+  std::optional<QString> _selectedTiktokNoticeKey;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The calls made into a part of the chat core whose own behaviour lives in another family
+// (live chat, history, the offline write queue, notices). Each entry is the operation's
+// name, followed by its arguments after a blank when it has any ("loadMessages c1 a1 4").
+// The part records the call and does nothing else; it never invents a result.
+//
+// The facade hands every part one shared journal as well, so that the order of calls
+// across parts (construction, the operator switch) can be read in one place.
+class RecordedCalls {
+ public:
+  const QStringList &calls() const { return _calls; }
+  void clearCalls() { _calls.clear(); }
+  void setJournal(QStringList *journal) { _journal = journal; }
+
+ protected:
+  void record(const QString &name, const QStringList &args = {}) {
+    const QString entry = args.isEmpty() ? name : name + QLatin1Char(' ') + args.join(QLatin1Char(' '));
+    _calls.append(entry);
+    if (_journal) _journal->append(entry);
+  }
+
+ private:
+  QStringList _calls;
+  QStringList *_journal = nullptr;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+// One pending result that any number of coroutines await together: the first caller of an
+// operation starts the work and settles it; later callers with the same key await the same
+// result. Waiters are resumed from the event loop, never inside the settler's stack.
+// Settling twice keeps the first outcome. Held by shared_ptr so that a waiter keeps it alive
+// after the map that shared it dropped it.
+template <class T>
+class SharedResult {
+ public:
+  bool isDone() const { return _done; }
+  const std::optional<T> &value() const { return _value; }
+
+  void complete(T value) {
+    if (_done) return;
+    _done = true;
+    _value.emplace(std::move(value));
+    resumeAll();
+  }
+  void fail(std::exception_ptr error) {
+    if (_done) return;
+    _done = true;
+    _error = std::move(error);
+    resumeAll();
+  }
+
+  // Waits for the outcome; rethrows the failure.
+  static QCoro::Task<T> wait(std::shared_ptr<SharedResult> self) {
+    if (!self->_done) co_await Awaiter{self.get()};
+    if (self->_error) std::rethrow_exception(self->_error);
+    co_return *self->_value;
+  }
+
+ private:
+  struct Awaiter {
+    SharedResult *owner;
+    bool await_ready() const noexcept { return owner->_done; }
+    void await_suspend(std::coroutine_handle<> handle) { owner->_waiters.push_back(handle); }
+    void await_resume() const noexcept {}
+  };
+
+  void resumeAll() {
+    auto waiters = std::exchange(_waiters, {});
+    for (auto handle : waiters)
+      QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+  }
+
+  bool _done = false;
+  std::optional<T> _value;
+  std::exception_ptr _error;
+  std::vector<std::coroutine_handle<>> _waiters;
+};
+
+// A pending result without a value.
+using SharedDone = SharedResult<bool>;
