@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "core/providers/cs_statistics_provider.h"
+#include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/system_monitor_provider.h"
 #include "core/window/window_context.h"
