@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/utils/app_exception.h"
+#include "core/utils/stable_hash.h"
 
 namespace {
 
@@ -211,33 +212,7 @@ value optDate(const std::optional<QDateTime> &dt) {
 
 namespace account_json {
 
-quint64 fnv1a64(const QByteArray &bytes) {
-  quint64 h = 1469598103934665603ULL;
-  for (char c : bytes) {
-    h ^= quint8(c);
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
-
-std::optional<QDateTime> parseIsoDateTime(const QString &text) {
-  QString t = text.trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  // "2024-01-02 03:04:05" is accepted like "2024-01-02T03:04:05".
-  if (t.size() > 10 && t.at(10) == QLatin1Char(' ')) t[10] = QLatin1Char('T');
-  QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
-  if (!dt.isValid()) dt = QDateTime::fromString(t, Qt::ISODate);
-  if (!dt.isValid()) {
-    const QDate d = QDate::fromString(t, Qt::ISODate);
-    if (d.isValid()) dt = d.startOfDay();
-  }
-  if (!dt.isValid()) return std::nullopt;
-  return dt.toLocalTime();
-}
-
-QString formatLocalIso(const QDateTime &dt) {
-  return dt.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
+quint64 fnv1a64(const QByteArray &bytes) { return stable_hash::fnv1a64(bytes); }
 
 std::optional<QDateTime> readEpoch(const value *v) {
   constexpr qint64 kMaxMs = 8'640'000'000'000'000LL;

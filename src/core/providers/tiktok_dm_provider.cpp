@@ -12,27 +12,8 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/dm_line_rules.h"
 #include "core/utils/logging.h"
+#include "core/utils/stable_hash.h"
 #include "core/window/window_runtime.h"
-
-namespace {
-
-// FNV-1a, 64 bit: a fixed hash (the process-seeded qHash would do too, only equality
-// matters, but a fixed one keeps runs comparable).
-struct Fnv {
-  quint64 h = 1469598103934665603ULL;
-  void bytes(const QByteArray &b) {
-    for (char c : b) {
-      h ^= quint8(c);
-      h *= 1099511628211ULL;
-    }
-    h ^= 0xff;  // field separator
-    h *= 1099511628211ULL;
-  }
-  void text(const QString &s) { bytes(s.toUtf8()); }
-  void number(quint64 n) { bytes(QByteArray::number(n)); }
-};
-
-}  // namespace
 
 ZazIzoVIProvider::ZazIzoVIProvider(WindowRuntime &runtime)
     : QObject(nullptr),
@@ -163,7 +144,7 @@ quint64 ZazIzoVIProvider::_buildAccountProviderDMSyncSignature() const {
   QList<quint64> hashes;
   hashes.reserve(accounts.size());
   for (const Account &a : accounts) {
-    Fnv f;
+    stable_hash::Fnv1a64 f;
     f.text(a.id);
     f.text(a.status);
     f.number(a.isLoggedIn ? 1 : 0);
@@ -174,16 +155,16 @@ quint64 ZazIzoVIProvider::_buildAccountProviderDMSyncSignature() const {
     f.number(a.hasFingerprint ? 1 : 0);
     f.number(a.hasCloudFingerprint ? 1 : 0);
     f.text(a.updateTime);
-    hashes.append(f.h);
+    hashes.append(f.value());
   }
   std::sort(hashes.begin(), hashes.end());
-  Fnv list;
+  stable_hash::Fnv1a64 list;
   for (quint64 h : hashes) list.number(h);
-  Fnv all;
+  stable_hash::Fnv1a64 all;
   all.number(quint64(_accountProvider->bindingRevision()));
   all.number(quint64(accounts.size()));
-  all.number(list.h);
-  return all.h;
+  all.number(list.value());
+  return all.value();
 }
 
 void ZazIzoVIProvider::_onAccountProviderChanged() {
