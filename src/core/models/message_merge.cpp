@@ -1,0 +1,416 @@
+#include "core/models/message_merge.h"
+
+#include <QHash>
+#include <algorithm>
+#include <optional>
+
+#include "core/json/chat_readers.h"
+#include "core/models/message_content.h"
+
+namespace message_merge {
+
+namespace {
+
+bool isBlank(const QString &s) { return s.trimmed().isEmpty(); }
+bool isBlank(const std::optional<QString> &s) { return !s || s->trimmed().isEmpty(); }
+
+const QString &orOther(const QString &preferred, const QString &other) { return isBlank(preferred) ? other : preferred; }
+
+std::optional<qint64> numericId(QStringView id) {
+  const QStringView t = id.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  qsizetype i = (t[0] == u'-' || t[0] == u'+') ? 1 : 0;
+  if (i >= t.size()) return std::nullopt;
+  for (qsizetype j = i; j < t.size(); ++j) {
+    if (t[j] < u'0' || t[j] > u'9') return std::nullopt;
+  }
+  bool ok = false;
+  const qint64 n = t.toLongLong(&ok);
+  return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+bool isRenderable(const Message &m) { return message_content::looksLikeRenderableImageContent(m->content); }
+
+MessageType displayTypeForMerge(const Message &m) { return isRenderable(m) ? MessageType::image : m->type; }
+
+MessageType preferType(const Message &primary, const Message &secondary) {
+  const MessageType a = displayTypeForMerge(primary);
+  const MessageType b = displayTypeForMerge(secondary);
+  return typeWeight(b) > typeWeight(a) ? b : a;
+}
+
+qint64 preferTimestamp(const Message &primary, const Message &secondary, qint64 nowMs) {
+  if (!chat_json::isPlausibleEpochMs(primary->timestampMs, nowMs) &&
+      chat_json::isPlausibleEpochMs(secondary->timestampMs, nowMs))
+    return secondary->timestampMs;
+  return primary->timestampMs;
+}
+
+bool shouldPreferSecondaryContent(MessageType type, const Message &primary, const Message &secondary) {
+  if (isBlank(primary->content)) return true;
+  if (type != MessageType::image) return false;
+  if (!isRenderable(primary) && isRenderable(secondary)) return true;
+  return isImagePlaceholderText(primary->content) && !isImagePlaceholderText(secondary->content);
+}
+
+bool hasLink(const MessageMedia &m) { return !m.proxyUrl.trimmed().isEmpty() || !m.url.trimmed().isEmpty(); }
+
+SharedPart<MessageMedia> preferMedia(const Message &primary, const Message &secondary) {
+  if (!primary->media) return secondary->media;
+  if (!secondary->media) return primary->media;
+  const MessageMedia &p = *primary->media;
+  const MessageMedia &s = *secondary->media;
+  bool preferPrimary;
+  if (hasLink(p) != hasLink(s))
+    preferPrimary = hasLink(p);
+  else
+    preferPrimary = !(p.proxyUrl.trimmed().isEmpty() && !s.proxyUrl.trimmed().isEmpty());
+  const MessageMedia &a = preferPrimary ? p : s;
+  const MessageMedia &b = preferPrimary ? s : p;
+  auto text = [](const QString &x, const QString &y) -> const QString & { return x.isEmpty() ? y : x; };
+  auto count = [](qint64 x, qint64 y) { return x < 1 ? y : x; };
+  MessageMedia m;
+  m.type = text(a.type, b.type);
+  m.url = text(a.url, b.url);
+  m.urls = a.urls.isEmpty() ? b.urls : a.urls;
+  m.coverUrl = text(a.coverUrl, b.coverUrl);
+  m.webUrl = text(a.webUrl, b.webUrl);
+  m.proxyUrl = text(a.proxyUrl, b.proxyUrl);
+  m.proxyCoverUrl = text(a.proxyCoverUrl, b.proxyCoverUrl);
+  m.width = count(a.width, b.width);
+  m.height = count(a.height, b.height);
+  m.durationMs = count(a.durationMs, b.durationMs);
+  m.itemId = text(a.itemId, b.itemId);
+  m.targetId = text(a.targetId, b.targetId);
+  m.title = text(a.title, b.title);
+  m.subtitle = text(a.subtitle, b.subtitle);
+  m.actorName = text(a.actorName, b.actorName);
+  m.actorUniqueId = text(a.actorUniqueId, b.actorUniqueId);
+  m.actorAvatar = text(a.actorAvatar, b.actorAvatar);
+  m.mimeType = text(a.mimeType, b.mimeType);
+  m.fileName = text(a.fileName, b.fileName);
+  m.sizeBytes = count(a.sizeBytes, b.sizeBytes);
+  m.extra = a.extra.empty() ? b.extra : a.extra;
+  if (m == a) return preferPrimary ? primary->media : secondary->media;
+  return m;
+}
+
+qint64 latestReaction(const QList<MessageReaction> &list) {
+  qint64 latest = 0;
+  for (const MessageReaction &r : list) latest = std::max(latest, r.createTime);
+  return latest;
+}
+
+const QList<MessageReaction> &preferReactions(const Message &primary, const Message &secondary) {
+  if (secondary->reactions.isEmpty()) return primary->reactions;
+  if (primary->reactions.isEmpty()) return secondary->reactions;
+  return latestReaction(secondary->reactions) > latestReaction(primary->reactions) ? secondary->reactions
+                                                                                  : primary->reactions;
+}
+
+template <class T>
+const SharedPart<T> &presentOr(const SharedPart<T> &a, const SharedPart<T> &b) {
+  return a ? a : b;
+}
+
+Message mergeRecalled(const Message &base, const Message &other) {
+  MessageFields f = *base;
+  f.rowId = orOther(base->rowId, other->rowId);
+  f.clientMessageId = orOther(base->clientMessageId, other->clientMessageId);
+  f.senderId = orOther(base->senderId, other->senderId);
+  f.isRead = base->isRead || other->isRead;
+  f.status = preferStatus(base->status, other->status);
+  f.reactions.clear();
+  return Message(std::move(f));
+}
+
+// The four lookup keys of one row, computed once per row.
+struct RowKeys {
+  QString id;
+  QString client;
+  QString semantic;
+  QString relaxed;
+};
+
+RowKeys keysOf(const Message &m) {
+  return {m->id.trimmed(), clientId(m), semanticKey(m), relaxedSemanticKey(m)};
+}
+
+}  // namespace
+
+int statusRank(MessageStatus status) {
+  switch (status) {
+    case MessageStatus::failed:
+    case MessageStatus::unknown:
+      return 0;
+    case MessageStatus::sending:
+    case MessageStatus::pending:
+      return 1;
+    case MessageStatus::sent:
+      return 2;
+    case MessageStatus::delivered:
+      return 3;
+    case MessageStatus::read:
+      return 4;
+  }
+  return 0;
+}
+
+MessageStatus preferStatus(MessageStatus first, MessageStatus second) {
+  return statusRank(second) > statusRank(first) ? second : first;
+}
+
+int typeWeight(MessageType type) {
+  switch (type) {
+    case MessageType::image:
+      return 60;
+    case MessageType::sticker:
+      return 55;
+    case MessageType::video:
+    case MessageType::shareVideo:
+      return 50;
+    case MessageType::audio:
+      return 40;
+    case MessageType::shareUser:
+    case MessageType::link:
+    case MessageType::music:
+    case MessageType::live:
+    case MessageType::product:
+      return 35;
+    case MessageType::file:
+      return 30;
+    case MessageType::comment:
+      return 25;
+    case MessageType::text:
+      return 20;
+    case MessageType::system:
+    case MessageType::warning:
+    case MessageType::error:
+    case MessageType::success:
+    case MessageType::ping:
+    case MessageType::pong:
+      return 10;
+    case MessageType::recalled:
+    case MessageType::hidden:
+      return 5;
+    case MessageType::unknown:
+      return 0;
+  }
+  return 0;
+}
+
+bool isUuidMessageId(QStringView id) {
+  const QStringView t = id.trimmed();
+  if (t.size() != 36) return false;
+  for (qsizetype i = 0; i < 36; ++i) {
+    const QChar c = t[i];
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (c != u'-') return false;
+    } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isOptimisticLocal(const Message &message) {
+  return message->id.startsWith(u"local-") || isUuidMessageId(message->id);
+}
+
+bool looksGeneratedId(QStringView id) {
+  const QString t = id.trimmed().toString().toLower();
+  if (t.isEmpty()) return true;
+  static constexpr const char16_t *kPrefixes[] = {u"fallback", u"unknown_", u"interaction-", u"local_",
+                                                  u"local-",   u"temp-",    u"temp_",        u"msg-"};
+  for (const char16_t *prefix : kPrefixes) {
+    if (t.startsWith(QStringView(prefix))) return true;
+  }
+  return isUuidMessageId(t);
+}
+
+bool isRecalled(const Message &message) {
+  return message->type == MessageType::recalled || message->kind.trimmed().toLower() == u"recalled";
+}
+
+bool isWeakDisplayName(QStringView name, QStringView senderId) {
+  const QStringView n = name.trimmed();
+  if (n.isEmpty() || n == u"未知用户") return true;
+  const QStringView s = senderId.trimmed();
+  return !s.isEmpty() && n == s;
+}
+
+bool isImagePlaceholderText(QStringView text) {
+  const QStringView t = text.trimmed();
+  return t == u"[图片]" || t == u"[表情]";
+}
+
+QString clientId(const Message &message) {
+  const QString client = message->clientMessageId.trimmed();
+  if (!client.isEmpty()) return client;
+  if (message->isMe && isUuidMessageId(message->id)) return message->id.trimmed();
+  return {};
+}
+
+namespace {
+
+QString buildSemanticKey(const Message &m, bool withSender) {
+  const QString content = m->content.trimmed();
+  if (content.isEmpty()) return {};
+  // Floor division: times before 1970 still land in the right second.
+  const qint64 ms = m->timestampMs;
+  const qint64 seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+  QString key;
+  key.reserve(content.size() + m->senderId.size() + 40);
+  if (withSender) key.append(m->senderId.trimmed()).append(u'|');
+  key.append(m->isMe ? u"me" : u"other")
+      .append(u'|')
+      .append(messageTypeName(m->type))
+      .append(u'|')
+      .append(QString::number(seconds))
+      .append(u'|')
+      .append(content);
+  return key;
+}
+
+}  // namespace
+
+QString semanticKey(const Message &message) { return buildSemanticKey(message, true); }
+
+QString relaxedSemanticKey(const Message &message) { return buildSemanticKey(message, false); }
+
+int scoreForMerge(const Message &message) {
+  int score = 0;
+  const QString id = message->id.trimmed();
+  if (!id.isEmpty()) score += looksGeneratedId(id) ? 2 : 8;
+  if (!isBlank(message->senderId)) score += 2;
+  if (!isWeakDisplayName(message->senderName, message->senderId)) score += 2;
+  if (!isBlank(message->avatar)) score += 1;
+  if (!isBlank(message->content)) score += 1;
+  if (isRenderable(message)) score += 6;
+  return score;
+}
+
+bool shouldMergeSemanticDuplicate(const Message &existing, const Message &incoming) {
+  const QString existingSemantic = semanticKey(existing);
+  const QString existingRelaxed = relaxedSemanticKey(existing);
+  const bool sameKey = (!existingSemantic.isEmpty() && existingSemantic == semanticKey(incoming)) ||
+                       (!existingRelaxed.isEmpty() && existingRelaxed == relaxedSemanticKey(incoming));
+  if (!sameKey) return false;
+  const bool existingLocal = isOptimisticLocal(existing);
+  const bool incomingLocal = isOptimisticLocal(incoming);
+  if (existingLocal && incomingLocal) return false;
+  const QString senderA = existing->senderId.trimmed();
+  const QString senderB = incoming->senderId.trimmed();
+  if (!senderA.isEmpty() && !senderB.isEmpty() && senderA != senderB) {
+    if (!(existing->isMe && incoming->isMe && existingLocal != incomingLocal)) return false;
+  }
+  const QString idA = existing->id.trimmed();
+  const QString idB = incoming->id.trimmed();
+  return idA == idB || looksGeneratedId(idA) || looksGeneratedId(idB);
+}
+
+Message mergeDuplicate(const Message &existing, const Message &incoming, qint64 nowMs) {
+  if (isRecalled(existing)) return mergeRecalled(existing, incoming);
+  if (isRecalled(incoming)) return mergeRecalled(incoming, existing);
+
+  const bool incomingLeads = scoreForMerge(incoming) > scoreForMerge(existing);
+  const Message &primary = incomingLeads ? incoming : existing;
+  const Message &secondary = incomingLeads ? existing : incoming;
+  const MessageFields &p = *primary;
+  const MessageFields &s = *secondary;
+
+  MessageFields f = p;  // id, isMe and failureReason stay the primary's
+  f.type = preferType(primary, secondary);
+  f.timestampMs = preferTimestamp(primary, secondary, nowMs);
+  f.rowId = orOther(p.rowId, s.rowId);
+  f.clientMessageId = orOther(p.clientMessageId, s.clientMessageId);
+  f.senderId = orOther(p.senderId, s.senderId);
+  f.title = orOther(p.title, s.title);
+  f.kind = orOther(p.kind, s.kind);
+  f.sendErrorKind = orOther(p.sendErrorKind, s.sendErrorKind);
+  f.sendErrorName = orOther(p.sendErrorName, s.sendErrorName);
+  f.decisionRuleId = orOther(p.decisionRuleId, s.decisionRuleId);
+  f.decisionDetail = orOther(p.decisionDetail, s.decisionDetail);
+  f.appealStatus = orOther(p.appealStatus, s.appealStatus);
+  f.avatar = !isBlank(p.avatar) ? p.avatar : s.avatar;
+  if (isWeakDisplayName(p.senderName, p.senderId)) f.senderName = s.senderName;
+  if (shouldPreferSecondaryContent(f.type, primary, secondary)) f.content = s.content;
+  f.media = preferMedia(primary, secondary);
+  f.replyTo = presentOr(p.replyTo, s.replyTo);
+  f.auditId = p.auditId ? p.auditId : s.auditId;
+  f.operatorMarker = presentOr(p.operatorMarker, s.operatorMarker);
+  f.sendAudit = presentOr(p.sendAudit, s.sendAudit);
+  f.isRead = p.isRead || s.isRead;
+  f.status = preferStatus(p.status, s.status);
+  f.reactions = preferReactions(primary, secondary);
+  f.sendErrorCode = p.sendErrorCode >= 1 ? p.sendErrorCode : s.sendErrorCode;
+  return Message(std::move(f));
+}
+
+bool displaysBefore(const Message &a, const Message &b) { return compareByDisplayOrder(a, b) < 0; }
+
+int compareByDisplayOrder(const Message &a, const Message &b) {
+  if (a->timestampMs != b->timestampMs) return a->timestampMs < b->timestampMs ? -1 : 1;
+  const std::optional<qint64> na = numericId(a->id);
+  const std::optional<qint64> nb = numericId(b->id);
+  if (na && nb && *na != *nb) return *na < *nb ? -1 : 1;
+  if (na.has_value() != nb.has_value()) return na ? -1 : 1;
+  return a->id.compare(b->id);
+}
+
+QList<Message> dedupeAndSort(const QList<Message> &messages, qint64 nowMs) {
+  QList<Message> rows;
+  rows.reserve(messages.size());
+  QHash<QString, qsizetype> byId, byClient, bySemantic, byRelaxed;
+  byId.reserve(messages.size());
+  auto lookup = [](const QHash<QString, qsizetype> &index, const QString &key) -> qsizetype {
+    if (key.isEmpty()) return -1;
+    const auto it = index.constFind(key);
+    return it == index.cend() ? -1 : it.value();
+  };
+
+  for (const Message &original : messages) {
+    const Message message = message_content::normalizeForDisplay(original);
+    const RowKeys keys = keysOf(message);
+
+    if (const qsizetype p = lookup(byId, keys.id); p >= 0) {
+      rows[p] = mergeDuplicate(rows[p], message, nowMs);
+      continue;
+    }
+    qsizetype target = lookup(byClient, keys.client);
+    if (target < 0) {
+      const qsizetype p = lookup(bySemantic, keys.semantic);
+      if (p >= 0 && shouldMergeSemanticDuplicate(rows[p], message)) target = p;
+    }
+    if (target < 0) {
+      const qsizetype p = lookup(byRelaxed, keys.relaxed);
+      if (p >= 0 && shouldMergeSemanticDuplicate(rows[p], message)) target = p;
+    }
+
+    if (target < 0) {
+      const qsizetype n = rows.size();
+      rows.append(message);
+      // A key already present keeps its earlier row (the id index cannot hold it yet).
+      auto keepFirst = [n](QHash<QString, qsizetype> &index, const QString &key) {
+        if (!key.isEmpty() && !index.contains(key)) index.insert(key, n);
+      };
+      keepFirst(byId, keys.id);
+      keepFirst(byClient, keys.client);
+      keepFirst(bySemantic, keys.semantic);
+      keepFirst(byRelaxed, keys.relaxed);
+      continue;
+    }
+
+    rows[target] = mergeDuplicate(rows[target], message, nowMs);
+    const RowKeys merged = keysOf(rows[target]);
+    if (!merged.id.isEmpty()) byId.insert(merged.id, target);
+    if (!merged.client.isEmpty()) byClient.insert(merged.client, target);
+    if (!merged.semantic.isEmpty()) bySemantic.insert(merged.semantic, target);
+    if (!merged.relaxed.isEmpty()) byRelaxed.insert(merged.relaxed, target);
+  }
+
+  std::stable_sort(rows.begin(), rows.end(), displaysBefore);
+  return rows;
+}
+
+}  // namespace message_merge

@@ -1,0 +1,348 @@
+// Folding the copies of one message into one row, and the display order.
+#include <QTest>
+#include <algorithm>
+
+#include "core/models/message_merge.h"
+
+using namespace message_merge;
+
+Q_DECLARE_METATYPE(MessageStatus)
+Q_DECLARE_METATYPE(MessageType)
+
+namespace {
+
+constexpr qint64 kNow = 1'765'000'000'000;
+constexpr qint64 kSent = 1'764'990'000'000;  // a few hours before now
+const QString kUuid = QStringLiteral("3f1c2a9e-8b7d-4c6e-9a5f-0123456789ab");
+const QString kServerId = QStringLiteral("7312345678901234567");
+const QString kAccountUid = QStringLiteral("6900000000000000001");
+
+MessageFields ownText(const QString &id, const QString &content, qint64 ts, MessageStatus status) {
+  MessageFields f;
+  f.id = id;
+  f.senderId = kAccountUid;
+  f.senderName = QStringLiteral("我");
+  f.title = f.senderName;
+  f.content = content;
+  f.type = MessageType::text;
+  f.timestampMs = ts;
+  f.isRead = true;
+  f.isMe = true;
+  f.status = status;
+  return f;
+}
+
+// The four shapes of one own send: the optimistic row, the backend echo, the realtime copy
+// and TikTok's raw copy (generated id, its own time resolution).
+QList<Message> fourCopies() {
+  MessageFields optimistic = ownText(kUuid, QStringLiteral("hello"), kSent + 120, MessageStatus::sending);
+  optimistic.senderId.clear();
+
+  MessageFields echo = ownText(kServerId, QStringLiteral("hello"), kSent + 480, MessageStatus::sent);
+  echo.clientMessageId = kUuid;
+  echo.rowId = QStringLiteral("88");
+
+  MessageFields realtime = ownText(kServerId, QStringLiteral("hello"), kSent + 480, MessageStatus::read);
+  realtime.kind = QStringLiteral("text");
+
+  MessageFields tiktok = ownText(QStringLiteral("fallback_6900000000000000001_1764990000_123"),
+                                 QStringLiteral("hello"), kSent, MessageStatus::sent);
+  tiktok.avatar = QStringLiteral("https://p16.tiktokcdn.com/avatar.jpg");
+  return {Message(optimistic), Message(echo), Message(realtime), Message(tiktok)};
+}
+
+Message peerText(const QString &id, const QString &content, qint64 ts) {
+  MessageFields f;
+  f.id = id;
+  f.senderId = QStringLiteral("7000000000000000002");
+  f.senderName = QStringLiteral("Lily");
+  f.title = f.senderName;
+  f.content = content;
+  f.timestampMs = ts;
+  f.isRead = true;
+  f.status = MessageStatus::sent;
+  return Message(f);
+}
+
+QStringList idsOf(const QList<Message> &rows) {
+  QStringList ids;
+  for (const Message &m : rows) ids << m->id;
+  return ids;
+}
+
+}  // namespace
+
+class MessageMergeTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void emptyInput() { QVERIFY(dedupeAndSort({}, kNow).isEmpty()); }
+
+  void fourShapesFoldIntoOneRow_data() {
+    QTest::addColumn<QList<int>>("order");
+    QList<int> order = {0, 1, 2, 3};
+    do {
+      QTest::addRow("%d%d%d%d", order[0], order[1], order[2], order[3]) << order;
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+  void fourShapesFoldIntoOneRow() {
+    QFETCH(QList<int>, order);
+    const QList<Message> copies = fourCopies();
+    QList<Message> input;
+    for (int i : order) input << copies[i];
+    const QList<Message> rows = dedupeAndSort(input, kNow);
+    QCOMPARE(rows.size(), 1);
+    const Message &m = rows.first();
+    QCOMPARE(m->id, kServerId);
+    QCOMPARE(m->status, MessageStatus::read);
+    QCOMPARE(m->type, MessageType::text);
+    QCOMPARE(m->content, QStringLiteral("hello"));
+    QCOMPARE(m->clientMessageId, kUuid);
+    QCOMPARE(m->rowId, QStringLiteral("88"));
+    QCOMPARE(m->senderId, kAccountUid);
+    QCOMPARE(m->avatar, std::optional<QString>(QStringLiteral("https://p16.tiktokcdn.com/avatar.jpg")));
+    QVERIFY(m->isMe);
+  }
+
+  void statusNeverGetsWorse_data() {
+    QTest::addColumn<MessageStatus>("first");
+    QTest::addColumn<MessageStatus>("second");
+    QTest::addColumn<MessageStatus>("expected");
+    using S = MessageStatus;
+    QTest::newRow("sending then sent") << S::sending << S::sent << S::sent;
+    QTest::newRow("read then failed") << S::read << S::failed << S::read;
+    QTest::newRow("failed then delivered") << S::failed << S::delivered << S::delivered;
+    QTest::newRow("sending then unknown") << S::sending << S::unknown << S::sending;
+    QTest::newRow("unknown then sending") << S::unknown << S::sending << S::sending;
+    QTest::newRow("failed then unknown keeps the first") << S::failed << S::unknown << S::failed;
+    QTest::newRow("pending then sending keeps the first") << S::pending << S::sending << S::pending;
+    QTest::newRow("delivered then read") << S::delivered << S::read << S::read;
+  }
+  void statusNeverGetsWorse() {
+    QFETCH(MessageStatus, first);
+    QFETCH(MessageStatus, second);
+    QTEST(preferStatus(first, second), "expected");
+    // Through a whole merge, in both orders, the better status survives.
+    const Message a(ownText(kServerId, QStringLiteral("x"), kSent, first));
+    const Message b(ownText(kServerId, QStringLiteral("x"), kSent, second));
+    const MessageStatus better = statusRank(second) > statusRank(first) ? second : first;
+    QCOMPARE(statusRank(dedupeAndSort({a, b}, kNow).first()->status), statusRank(better));
+    QCOMPARE(statusRank(dedupeAndSort({b, a}, kNow).first()->status), statusRank(better));
+  }
+
+  void keyMatching_data() {
+    QTest::addColumn<QList<Message>>("input");
+    QTest::addColumn<QStringList>("ids");
+    QList<Message> rows;
+
+    MessageFields echoWithoutClient = ownText(kServerId, QStringLiteral("hi"), kSent + 900, MessageStatus::sent);
+    QTest::newRow("echo without client id merges by text and second")
+        << QList<Message>{Message(ownText(kUuid, QStringLiteral("hi"), kSent + 100, MessageStatus::sending)),
+                          Message(echoWithoutClient)}
+        << QStringList{kServerId};
+    QTest::newRow("two optimistic rows stay apart")
+        << QList<Message>{Message(ownText(kUuid, QStringLiteral("hi"), kSent, MessageStatus::sending)),
+                          Message(ownText(QStringLiteral("local-2"), QStringLiteral("hi"), kSent, MessageStatus::sending))}
+        << QStringList{kUuid, QStringLiteral("local-2")};
+    MessageFields own = ownText(QStringLiteral("temp_1"), QStringLiteral("same"), kSent, MessageStatus::sent);
+    QTest::newRow("own and peer rows never merge by text")
+        << QList<Message>{Message(own), peerText(QStringLiteral("interaction-9"), QStringLiteral("same"), kSent)}
+        << QStringList{QStringLiteral("interaction-9"), QStringLiteral("temp_1")};
+    QTest::newRow("two server rows with one text stay apart")
+        << QList<Message>{peerText(QStringLiteral("101"), QStringLiteral("ok"), kSent),
+                          peerText(QStringLiteral("102"), QStringLiteral("ok"), kSent)}
+        << QStringList{QStringLiteral("101"), QStringLiteral("102")};
+    QTest::newRow("generated id joins the server row, server id wins")
+        << QList<Message>{peerText(QStringLiteral("interaction-77"), QStringLiteral("ok"), kSent + 10),
+                          peerText(QStringLiteral("555"), QStringLiteral("ok"), kSent + 999)}
+        << QStringList{QStringLiteral("555")};
+    QTest::newRow("generated msg- id joins too")
+        << QList<Message>{peerText(QStringLiteral("msg-1a2b3c"), QStringLiteral("ok"), kSent),
+                          peerText(QStringLiteral("556"), QStringLiteral("ok"), kSent)}
+        << QStringList{QStringLiteral("556")};
+    MessageFields noSender = ownText(QStringLiteral("fallback_x"), QStringLiteral("yo"), kSent, MessageStatus::sent);
+    noSender.senderId.clear();
+    QTest::newRow("a blank sender does not block the relaxed key")
+        << QList<Message>{Message(noSender), Message(ownText(QStringLiteral("900"), QStringLiteral("yo"), kSent,
+                                                             MessageStatus::sent))}
+        << QStringList{QStringLiteral("900")};
+    MessageFields otherSender = ownText(QStringLiteral("901"), QStringLiteral("yo"), kSent, MessageStatus::sent);
+    otherSender.senderId = QStringLiteral("6900000000000000099");
+    QTest::newRow("different senders, neither optimistic")
+        << QList<Message>{Message(ownText(QStringLiteral("fallback_y"), QStringLiteral("yo"), kSent, MessageStatus::sent)),
+                          Message(otherSender)}
+        << QStringList{QStringLiteral("901"), QStringLiteral("fallback_y")};
+    MessageFields optimisticOther = ownText(kUuid, QStringLiteral("yo"), kSent, MessageStatus::sending);
+    optimisticOther.senderId = QStringLiteral("6900000000000000099");
+    QTest::newRow("different senders, one optimistic own row")
+        << QList<Message>{Message(optimisticOther),
+                          Message(ownText(QStringLiteral("902"), QStringLiteral("yo"), kSent, MessageStatus::sent))}
+        << QStringList{QStringLiteral("902")};
+    QTest::newRow("same id merges whatever else differs")
+        << QList<Message>{peerText(QStringLiteral(" 42 "), QStringLiteral("a"), kSent),
+                          peerText(QStringLiteral("42"), QStringLiteral("b"), kSent + 86'400'000)}
+        << QStringList{QStringLiteral(" 42 ")};
+  }
+  void keyMatching() {
+    QFETCH(QList<Message>, input);
+    QTEST(idsOf(dedupeAndSort(input, kNow)), "ids");
+  }
+
+  void pictureBeatsPlaceholder_data() {
+    QTest::addColumn<bool>("linkFirst");
+    QTest::newRow("link first") << true;
+    QTest::newRow("placeholder first") << false;
+  }
+  void pictureBeatsPlaceholder() {
+    QFETCH(bool, linkFirst);
+    Message link = peerText(QStringLiteral("77"), QStringLiteral("https://p16.tiktokcdn.com/obj/a.jpeg"), kSent);
+    MessageFields placeholderFields = *peerText(QStringLiteral("77"), QStringLiteral("[图片]"), kSent);
+    placeholderFields.type = MessageType::image;
+    const Message placeholder(placeholderFields);
+    const QList<Message> rows = dedupeAndSort(linkFirst ? QList<Message>{link, placeholder}
+                                                        : QList<Message>{placeholder, link},
+                                              kNow);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first()->type, MessageType::image);
+    QCOMPARE(rows.first()->content, link->content);
+  }
+
+  void recalledCopyWins_data() {
+    QTest::addColumn<bool>("recalledFirst");
+    QTest::newRow("recalled first") << true;
+    QTest::newRow("recalled last") << false;
+  }
+  void recalledCopyWins() {
+    QFETCH(bool, recalledFirst);
+    MessageFields normal = ownText(kServerId, QStringLiteral("oops"), kSent, MessageStatus::read);
+    normal.reactions = {MessageReaction{QStringLiteral("like"), QStringLiteral("1"), {}, {}, {}, 5}};
+    normal.rowId = QStringLiteral("12");
+    MessageFields recalled = ownText(kServerId, QStringLiteral("此消息已撤回"), kSent, MessageStatus::sent);
+    recalled.type = MessageType::recalled;
+    recalled.senderId.clear();
+    const QList<Message> input = recalledFirst ? QList<Message>{Message(recalled), Message(normal)}
+                                               : QList<Message>{Message(normal), Message(recalled)};
+    const Message m = dedupeAndSort(input, kNow).first();
+    QCOMPARE(m->type, MessageType::recalled);
+    QCOMPARE(m->content, QStringLiteral("此消息已撤回"));
+    QVERIFY(m->reactions.isEmpty());
+    QCOMPARE(m->status, MessageStatus::read);
+    QCOMPARE(m->rowId, QStringLiteral("12"));
+    QCOMPARE(m->senderId, kAccountUid);
+  }
+
+  void plausibleTimeWins_data() {
+    QTest::addColumn<qint64>("primaryTime");
+    QTest::addColumn<qint64>("secondaryTime");
+    QTest::addColumn<qint64>("expected");
+    const qint64 y1999 = 915'148'800'000;
+    const qint64 farAhead = kNow + 2 * 86'400'000;
+    QTest::newRow("primary before 2000") << y1999 << kSent << kSent;
+    QTest::newRow("primary far ahead") << farAhead << kSent << kSent;
+    QTest::newRow("both plausible") << kSent << kSent - 5000 << kSent;
+    QTest::newRow("neither plausible") << y1999 << farAhead << y1999;
+  }
+  void plausibleTimeWins() {
+    QFETCH(qint64, primaryTime);
+    QFETCH(qint64, secondaryTime);
+    // The server copy scores higher, so it is the primary whatever the order.
+    const Message primary = peerText(QStringLiteral("300"), QStringLiteral("t"), primaryTime);
+    const Message secondary = peerText(QStringLiteral("fallback_z"), QStringLiteral("t"), secondaryTime);
+    QTEST(mergeDuplicate(secondary, primary, kNow)->timestampMs, "expected");
+  }
+
+  void mediaFilledFromBothCopies() {
+    MessageFields a = *peerText(QStringLiteral("5"), QStringLiteral("[图片]"), kSent);
+    MessageMedia onlyUrl;
+    onlyUrl.type = QStringLiteral("image");
+    onlyUrl.url = QStringLiteral("https://cdn/x.jpg");
+    onlyUrl.width = 640;
+    a.media = onlyUrl;
+    MessageFields b = a;
+    MessageMedia onlyProxy;
+    onlyProxy.proxyUrl = QStringLiteral("/api/v1/cs-workstation/chat/media?id=5");
+    onlyProxy.height = 480;
+    b.media = onlyProxy;
+    for (const auto &[first, second] : {std::pair{a, b}, std::pair{b, a}}) {
+      const Message m = mergeDuplicate(Message(first), Message(second), kNow);
+      QVERIFY(m->media);
+      QCOMPARE(m->media->proxyUrl, onlyProxy.proxyUrl);
+      QCOMPARE(m->media->url, onlyUrl.url);
+      QCOMPARE(m->media->type, QStringLiteral("image"));
+      QCOMPARE(m->media->width, qint64(640));
+      QCOMPARE(m->media->height, qint64(480));
+    }
+  }
+
+  void reactionsTakenWhole() {
+    MessageFields a = *peerText(QStringLiteral("5"), QStringLiteral("x"), kSent);
+    MessageFields b = a;
+    a.reactions = {MessageReaction{QStringLiteral("like"), {}, {}, {}, {}, 10}};
+    b.reactions = {MessageReaction{QStringLiteral("heart"), {}, {}, {}, {}, 20},
+                   MessageReaction{QStringLiteral("smile"), {}, {}, {}, {}, 1}};
+    QCOMPARE(mergeDuplicate(Message(a), Message(b), kNow)->reactions, b.reactions);
+    b.reactions.clear();
+    QCOMPARE(mergeDuplicate(Message(a), Message(b), kNow)->reactions, a.reactions);
+  }
+
+  void displayOrder_data() {
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("numbers by value") << QStringList{"10", "9"} << QStringList{"9", "10"};
+    QTest::newRow("texts by code unit") << QStringList{"a9", "a10"} << QStringList{"a10", "a9"};
+    QTest::newRow("19-digit ids exactly")
+        << QStringList{"7312345678901234568", "7312345678901234567"}
+        << QStringList{"7312345678901234567", "7312345678901234568"};
+    QTest::newRow("beyond 64 bits by text") << QStringList{"99999999999999999999", "100000000000000000000"}
+                                            << QStringList{"100000000000000000000", "99999999999999999999"};
+    // A mix that compares in a circle under "numbers if both numeric, else text": numbers
+    // go first so every order of the input sorts the same.
+    QTest::newRow("mixed ids sort consistently") << QStringList{"1a", "10", "2"} << QStringList{"2", "10", "1a"};
+  }
+  void displayOrder() {
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, expected);
+    std::sort(ids.begin(), ids.end());
+    do {
+      QList<Message> input;
+      for (const QString &id : ids) input << peerText(id, QStringLiteral("text of ") + id, kSent);
+      QCOMPARE(idsOf(dedupeAndSort(input, kNow)), expected);
+    } while (std::next_permutation(ids.begin(), ids.end()));
+  }
+
+  void idTests_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("uuid");
+    QTest::addColumn<bool>("generated");
+    QTest::newRow("uuid any case") << QStringLiteral(" 3F1C2A9E-8B7D-4C6E-9A5F-0123456789AB ") << true << true;
+    QTest::newRow("uuid without dashes") << QStringLiteral("3f1c2a9e8b7d4c6e9a5f0123456789ab") << false << false;
+    QTest::newRow("server id") << QStringLiteral("7312345678901234567") << false << false;
+    QTest::newRow("empty") << QString() << false << true;
+    QTest::newRow("Fallback any case") << QStringLiteral("Fallback_1") << false << true;
+    QTest::newRow("temp-") << QStringLiteral("temp-3") << false << true;
+    QTest::newRow("msg-") << QStringLiteral("msg-9f") << false << true;
+    QTest::newRow("local prefix needs a separator") << QStringLiteral("locality") << false << false;
+  }
+  void idTests() {
+    QFETCH(QString, id);
+    QTEST(isUuidMessageId(id), "uuid");
+    QTEST(looksGeneratedId(id), "generated");
+  }
+
+  void scores() {
+    MessageFields f;
+    QCOMPARE(scoreForMerge(Message(f)), 0);
+    f.id = kServerId;
+    f.senderId = QStringLiteral("1");
+    f.senderName = QStringLiteral("Lily");
+    f.avatar = QStringLiteral("https://a/b.jpg");
+    f.content = QStringLiteral("https://a/c.png");
+    QCOMPARE(scoreForMerge(Message(f)), 20);
+    f.senderName = QStringLiteral(" 1 ");  // the uid as a name is weak
+    f.id = QStringLiteral("temp_1");
+    f.avatar = QStringLiteral("  ");
+    QCOMPARE(scoreForMerge(Message(f)), 2 + 2 + 1 + 6);
+  }
+};
+
+QTEST_GUILESS_MAIN(MessageMergeTest)
+#include "tst_message_merge.moc"
