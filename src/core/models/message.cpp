@@ -1,6 +1,7 @@
 #include "core/models/message.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QUrl>
 #include <array>
 
@@ -134,16 +135,20 @@ bool isWebUrl(const QString &candidate) {
 
 MessageMedia MessageMedia::fromJson(const object &o) {
   MessageMedia m;
-  if (const array *list = find(o, "urls") ? find(o, "urls")->if_array() : nullptr) {
-    for (const value &item : *list) {
+  // A set keeps the de-duplication linear however long the list is.
+  QSet<QString> seen;
+  if (const value *urls = find(o, "urls"); urls && urls->is_array()) {
+    for (const value &item : urls->get_array()) {
       if (item.is_null()) continue;
       QString t = textOf(&item).trimmed();
-      if (!t.isEmpty() && !m.urls.contains(t)) m.urls.append(std::move(t));
+      if (t.isEmpty() || seen.contains(t)) continue;
+      seen.insert(t);
+      m.urls.append(std::move(t));
     }
   }
   m.url = trimmedTextOf(find(o, "url"));
   if (!m.url.isEmpty()) {
-    if (!m.urls.contains(m.url)) m.urls.prepend(m.url);
+    if (!seen.contains(m.url)) m.urls.prepend(m.url);
   } else if (!m.urls.isEmpty()) {
     m.url = m.urls.first();
   }
