@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/json/iso_time.h"
 #include "core/json/json.h"
 
 namespace chat_json {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <boost/json.hpp>
@@ -72,13 +71,6 @@ bool readBool(const object &o, std::initializer_list<std::string_view> keys, boo
 
 // An id that may arrive as a number or a text, as its exact text ("" when absent).
 QString readId(const object &o, std::initializer_list<std::string_view> keys);
-
-// An ISO 8601 date ("2024-03-01") or date-time ("T" or a blank between date and time,
-// optional fractions, optional "Z" or offset; without a zone it is local time), as local
-// time; nullopt when the text is none of these.
-std::optional<QDateTime> parseIsoDateTime(const QString &text);
-// Local time as "yyyy-MM-ddTHH:mm:ss.zzz".
-QString formatLocalIso(const QDateTime &dt);
 
 // Conversion to and from QVariant (for QML and inter-window maps). Objects keep their
 // order only as far as QVariantMap allows (it sorts); use for display data, never for

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/utils/app_exception.h"
+#include "core/json/iso_time.h"
 #include "core/utils/stable_hash.h"
 
 namespace {
@@ -213,6 +214,10 @@ value optDate(const std::optional<QDateTime> &dt) {
 namespace account_json {
 
 quint64 fnv1a64(const QByteArray &bytes) { return stable_hash::fnv1a64(bytes); }
+
+std::optional<QDateTime> parseIsoDateTime(const QString &text) { return json::parseIsoDateTime(text); }
+
+QString formatLocalIso(const QDateTime &dt) { return json::formatLocalIso(dt); }
 
 std::optional<QDateTime> readEpoch(const value *v) {
   constexpr qint64 kMaxMs = 8'640'000'000'000'000LL;

@@ -114,9 +114,10 @@ namespace account_json {
 // Epoch rule of the record: a number or integer text is seconds below 1e12, milliseconds
 // from it on, absent below 1; other text is ISO 8601. Throws beyond 8.64e15 ms.
 std::optional<QDateTime> readEpoch(const json::value *v);
-// ISO 8601 date-time text and the local ISO form live in the JSON readers.
-using json::formatLocalIso;
-using json::parseIsoDateTime;
+// ISO 8601 date-time text (a space between date and time is accepted); nullopt otherwise.
+std::optional<QDateTime> parseIsoDateTime(const QString &text);
+// Local time as "yyyy-MM-ddTHH:mm:ss.zzz".
+QString formatLocalIso(const QDateTime &dt);
 // FNV-1a 64-bit over UTF-8: the same on every run and machine.
 quint64 fnv1a64(const QByteArray &bytes);
 }  // namespace account_json

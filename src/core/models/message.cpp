@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/json/chat_readers.h"
+#include "core/json/iso_time.h"
 #include "core/json/json.h"
 
 using boost::json::array;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// ISO 8601 texts of wire data, shared by every record reader.
+namespace json {
+
+// An ISO 8601 date ("2024-03-01") or date-time ("T" or a blank between date and time,
+// optional fractions, optional "Z" or offset; without a zone it is local time), as local
+// time; nullopt when the text is none of these.
+std::optional<QDateTime> parseIsoDateTime(const QString &text);
+// Local time as "yyyy-MM-ddTHH:mm:ss.zzz".
+QString formatLocalIso(const QDateTime &dt);
+
+}  // namespace json
