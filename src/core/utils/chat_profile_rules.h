@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <initializer_list>
+#include <optional>
+
+#include "core/models/chat_user_profile.h"
+
+struct MediaUrlContext;
+
+// Pure rules about conversation peers: which avatar URL and display name a peer row shows,
+// when a shown name is only a placeholder, how the backend's profile reply becomes a cache
+// entry, and the two flag readers of profiles, which differ on purpose from the store's
+// parseBool (their counts are read with chat_json::parseProfileCount / parseProfileInt):
+// - profileFlag: may be none; true/1/yes and false/0/no in any case, any other word none;
+//   a number is true unless it truncates to 0 (0.5 is false).
+// - followerRelationFlag: like profileFlag, but none and unknown words are false.
+// None of them fails or reads any state.
+namespace chat_profile {
+
+std::optional<bool> profileFlag(const boost::json::value *value);
+bool followerRelationFlag(const boost::json::value *value);
+
+// A bare TikTok image URI ("tos-…" or ".../tos-…" without a scheme): no host, not loadable.
+bool looksLikeTikTokImageUri(const QString &text);
+// The first http(s) URL inside a text, without trailing ,;]})"' and with JSON-escaped
+// "\u0026" turned into "&"; empty when there is none.
+QString extractFirstHttpUrl(const QString &text);
+
+// One avatar candidate: a JSON value (text, list or map of URLs) or a text already read.
+class AvatarCandidate {
+ public:
+  AvatarCandidate(const boost::json::value *value) : _value(value) {}  // NOLINT: implicit on purpose
+  AvatarCandidate(const QString &text) : _text(&text) {}              // NOLINT: implicit on purpose
+  // The URL the candidate names, before any validation; empty when none.
+  QString extract() const;
+
+ private:
+  const boost::json::value *_value = nullptr;
+  const QString *_text = nullptr;
+};
+
+// The avatar URL a JSON value names: a text (a bare TikTok URI gives ""; else its first
+// http(s) URL, else the text itself), the first usable element of a list, or a map's
+// `url`/`uri`/`avatar_url`/`origin_url`/`thumb_url` text, else its `url_list`/`urls`/`list`.
+QString extractAvatarUrl(const boost::json::value *value);
+// The first candidate whose URL, resolved for display, is a valid avatar URL; "" otherwise.
+QString resolveAvatarUrlFromCandidates(std::initializer_list<AvatarCandidate> candidates, const MediaUrlContext &media);
+
+// A shown name that only stands in for a real one: blank, the uid itself, "未知用户",
+// "对方" or "@unknown".
+bool isPlaceholderName(const QString &name, const QString &uid);
+// The name to show for a peer: the profile's nickname, else the current name unless it is a
+// placeholder, else the profile's handle, else the fallback name, else the profile's display
+// name, else the uid, else "未知用户".
+QString resolveUserDisplayName(const QString &currentName, const std::optional<ChatUserProfile> &profile,
+                               const QString &uid, const QString &fallbackName);
+
+// The cache entry for the backend's normalised profile reply; none for a missing or empty
+// reply or one without a uid.
+std::optional<ChatUserProfile> mapProfileFromCollectResponse(const boost::json::object *reply,
+                                                             const MediaUrlContext &media, qint64 nowMs);
+
+}  // namespace chat_profile

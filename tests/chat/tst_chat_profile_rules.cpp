@@ -1,0 +1,200 @@
+// Which avatar and name a conversation peer shows, the profile readers, and how the
+// backend's profile reply becomes a cache entry.
+#include <QTest>
+
+#include "core/json/json.h"
+#include "core/utils/avatar_utils.h"
+#include "core/utils/chat_profile_rules.h"
+
+using namespace chat_profile;
+
+namespace {
+
+MediaUrlContext media() {
+  MediaUrlContext ctx;
+  ctx.apiOrigin = QStringLiteral("http://127.0.0.1:8787");
+  ctx.apiVersion = QStringLiteral("v1");
+  return ctx;
+}
+
+QString flagText(const std::optional<bool> &b) {
+  if (!b) return QStringLiteral("none");
+  return *b ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+}  // namespace
+
+class ChatProfileRulesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  // The two profile flag readers side by side, and the store's parseBool for contrast.
+  void flagReaders_data() {
+    QTest::addColumn<QByteArray>("value");  // a JSON value; empty = missing
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("relation");
+    QTest::newRow("missing") << QByteArray() << "none" << false;
+    QTest::newRow("null") << QByteArray("null") << "none" << false;
+    QTest::newRow("true") << QByteArray("true") << "true" << true;
+    QTest::newRow("false") << QByteArray("false") << "false" << false;
+    QTest::newRow("0.5 truncates to 0") << QByteArray("0.5") << "false" << false;
+    QTest::newRow("-1") << QByteArray("-1") << "true" << true;
+    QTest::newRow("12.7") << QByteArray("12.7") << "true" << true;
+    QTest::newRow("YES") << QByteArray("\" YES \"") << "true" << true;
+    QTest::newRow("no") << QByteArray("\"no\"") << "false" << false;
+    QTest::newRow("FALSE") << QByteArray("\"FALSE\"") << "false" << false;
+    QTest::newRow("y") << QByteArray("\"y\"") << "none" << false;
+    QTest::newRow("on") << QByteArray("\"on\"") << "none" << false;
+    QTest::newRow("digit 1 as text") << QByteArray("\" 1 \"") << "true" << true;
+    QTest::newRow("digit 2 as text") << QByteArray("\"2\"") << "none" << false;
+    QTest::newRow("beyond 64 bits") << QByteArray("18446744073709551615") << "true" << true;
+    QTest::newRow("huge double") << QByteArray("1e300") << "true" << true;
+    QTest::newRow("list") << QByteArray("[true]") << "none" << false;
+    QTest::newRow("map") << QByteArray("{\"a\":1}") << "none" << false;
+  }
+  void flagReaders() {
+    QFETCH(QByteArray, value);
+    const std::optional<boost::json::value> parsed =
+        value.isEmpty() ? std::nullopt : std::optional<boost::json::value>(json::parse(value));
+    const boost::json::value *v = parsed ? &*parsed : nullptr;
+    QTEST(flagText(profileFlag(v)), "profile");
+    QTEST(followerRelationFlag(v), "relation");
+  }
+
+  void extractAvatarUrl_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain URL") << QByteArray("\" https://p.example/a.jpg \"") << "https://p.example/a.jpg";
+    QTest::newRow("bare TikTok URI") << QByteArray("\"tos-maliva-avt-0068/abc\"") << "";
+    QTest::newRow("TikTok URI after a slash") << QByteArray("\"avatar/tos-alisg/abc\"") << "";
+    QTest::newRow("TikTok URI inside a URL is fine")
+        << QByteArray("\"https://p16.tiktokcdn.com/tos-alisg/abc.jpg\"") << "https://p16.tiktokcdn.com/tos-alisg/abc.jpg";
+    QTest::newRow("URL inside text, trailing bracket and comma dropped")
+        << QByteArray("\"[\\\"https://p.example/a.jpg\\\"],\"") << "https://p.example/a.jpg";
+    QTest::newRow("JSON-escaped ampersand")
+        << QByteArray("\"https://p.example/a.jpg?x=1\\\\u0026y=2\"") << "https://p.example/a.jpg?x=1&y=2";
+    QTest::newRow("relative path kept") << QByteArray("\"/uploads/avatars/a.png\"") << "/uploads/avatars/a.png";
+    QTest::newRow("map url") << QByteArray("{\"uri\":\"u1\",\"url\":\" https://p.example/m.jpg \"}")
+                             << "https://p.example/m.jpg";
+    QTest::newRow("map keeps a bare URI under url as text") << QByteArray("{\"url\":\"tos-x/y\"}") << "tos-x/y";
+    QTest::newRow("map with only url_list")
+        << QByteArray("{\"url_list\":[\"\", \"tos-x/y\", \"https://p.example/l.jpg\"]}") << "https://p.example/l.jpg";
+    QTest::newRow("map with urls after an empty url_list")
+        << QByteArray("{\"url_list\":[],\"urls\":[\"https://p.example/u.jpg\"]}") << "https://p.example/u.jpg";
+    QTest::newRow("list of maps") << QByteArray("[{\"x\":1},{\"list\":[\"https://p.example/n.jpg\"]}]")
+                                  << "https://p.example/n.jpg";
+    QTest::newRow("number") << QByteArray("12") << "";
+    QTest::newRow("null") << QByteArray("null") << "";
+  }
+  void extractAvatarUrl() {
+    QFETCH(QByteArray, value);
+    const boost::json::value v = json::parse(value);
+    QTEST(chat_profile::extractAvatarUrl(&v), "expected");
+  }
+
+  void deepNestingNamesNoAvatar() {
+    boost::json::value v = boost::json::value(boost::json::string("https://p.example/deep.jpg"));
+    for (int i = 0; i < 200; ++i) {
+      boost::json::object o;
+      o["url_list"] = boost::json::array{std::move(v)};
+      v = std::move(o);
+    }
+    QCOMPARE(chat_profile::extractAvatarUrl(&v), QString());
+  }
+
+  void resolveAvatarUrlFromCandidates() {
+    const MediaUrlContext ctx = media();
+    const boost::json::value relative = json::parse("\"/uploads/avatars/a.png\"");
+    const boost::json::value dataUri = json::parse("\"data:image/png;base64,AAAA\"");
+    const boost::json::value local = json::parse("\"file:///C:/a.png\"");
+    const boost::json::value bare = json::parse("\"tos-x/y\"");
+    const boost::json::value map = json::parse("{\"url_list\":[\"https://p.example/m.jpg\"]}");
+    const QString text = QStringLiteral("https://p.example/t.jpg");
+    QCOMPARE(chat_profile::resolveAvatarUrlFromCandidates({&relative}, ctx),
+             QStringLiteral("http://127.0.0.1:8787/uploads/avatars/a.png"));
+    QCOMPARE(chat_profile::resolveAvatarUrlFromCandidates({nullptr, &dataUri, &local, &bare, &map, text}, ctx),
+             QStringLiteral("https://p.example/m.jpg"));
+    QCOMPARE(chat_profile::resolveAvatarUrlFromCandidates({&bare, QString(), text}, ctx), text);
+    const QString none = chat_profile::resolveAvatarUrlFromCandidates({&dataUri, &local, &bare}, ctx);
+    QCOMPARE(none, QString(""));
+    QVERIFY(!none.isNull());
+  }
+
+  void displayName_data() {
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("hasProfile");
+    QTest::addColumn<QString>("nickname");
+    QTest::addColumn<QString>("uniqueId");
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("currentIsPlaceholder");
+    QTest::newRow("profile nickname wins") << "Shown" << true << " Ann " << "abc" << "7" << "f" << "Ann" << false;
+    QTest::newRow("current name kept") << " Shown " << true << "" << "abc" << "7" << "f" << "Shown" << false;
+    QTest::newRow("对方 takes the handle") << "对方" << true << "" << "@abc" << "7" << "f" << "abc" << true;
+    QTest::newRow("未知用户 takes the handle") << "未知用户" << true << "" << "abc" << "7" << "" << "abc" << true;
+    QTest::newRow("own uid takes the handle") << " 7 " << true << "" << "abc" << "7" << "" << "abc" << true;
+    QTest::newRow("@unknown takes the fallback") << "@unknown" << false << "" << "" << "7" << " f " << "f" << true;
+    QTest::newRow("blank, profile with uid only") << "" << true << "" << "" << "" << "" << "9" << true;
+    QTest::newRow("no profile: the uid") << "" << false << "" << "" << " 7 " << "" << "7" << true;
+    QTest::newRow("nothing at all") << "" << false << "" << "" << "" << "" << "未知用户" << true;
+    QTest::newRow("a handle-like name is a real name") << "@abc" << false << "" << "" << "7" << "" << "@abc" << false;
+  }
+  void displayName() {
+    QFETCH(QString, current);
+    QFETCH(bool, hasProfile);
+    QFETCH(QString, nickname);
+    QFETCH(QString, uniqueId);
+    QFETCH(QString, uid);
+    QFETCH(QString, fallback);
+    std::optional<ChatUserProfile> profile;
+    if (hasProfile) profile = ChatUserProfile({.uid = "9", .uniqueId = uniqueId, .nickname = nickname});
+    QTEST(resolveUserDisplayName(current, profile, uid, fallback), "expected");
+    QTEST(isPlaceholderName(current, uid), "currentIsPlaceholder");
+  }
+
+  void mapCollectResponse() {
+    const boost::json::object reply = json::parse(QByteArray(
+        "{"
+        "\"uid\": 6900000000000000001, \"sec_uid\": \" MS4w \", \"unique_id\": \"abc\", \"nickname\": \" Ann \", "
+        "\"signature\": \"hello\", \"avatar\": \"tos-x/raw\", \"avatar_168x168\": {\"url_list\": [\"https://p.example/168.jpg\"]}, "
+        "\"avatar_300x300\": \"https://p.example/300.jpg\", \"follower_count\": \"1,024\", \"following_count\": 3.9, "
+        "\"aweme_count\": null, \"total_favorited\": \"n/a\", \"account_type\": \"2\", \"message_chat_entry\": \"yes\", "
+        "\"is_following\": 0}"))
+                                            .as_object();
+    const std::optional<ChatUserProfile> profile = mapProfileFromCollectResponse(&reply, media(), 1234);
+    QVERIFY(profile);
+    const ChatUserProfileFields &f = profile->fields();
+    QCOMPARE(f.uid, QStringLiteral("6900000000000000001"));
+    QCOMPARE(f.secUid, QStringLiteral("MS4w"));
+    QCOMPARE(f.uniqueId, QStringLiteral("abc"));
+    QCOMPARE(f.nickname, QStringLiteral("Ann"));
+    QCOMPARE(f.signature, QStringLiteral("hello"));
+    QCOMPARE(f.avatarUrl, QStringLiteral("https://p.example/168.jpg"));
+    QCOMPARE(f.followerCount, std::optional<qint64>(1024));
+    QCOMPARE(f.followingCount, std::optional<qint64>(3));
+    QCOMPARE(f.awemeCount, std::nullopt);
+    QCOMPARE(f.totalFavorited, std::nullopt);
+    QCOMPARE(f.accountType, std::optional<qint64>(2));
+    QCOMPARE(f.canMessage, std::optional<bool>(true));
+    QCOMPARE(f.isFollowing, std::optional<bool>(false));
+    QVERIFY(!f.isDeactivated);
+    QCOMPARE(f.updatedAtMs, 1234);
+  }
+
+  void mapCollectResponseWithoutUid_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("empty") << QByteArray("{}");
+    QTest::newRow("no uid") << QByteArray("{\"nickname\":\"Ann\"}");
+    QTest::newRow("blank uid") << QByteArray("{\"uid\":\"  \",\"nickname\":\"Ann\"}");
+  }
+  void mapCollectResponseWithoutUid() {
+    QFETCH(QByteArray, reply);
+    const boost::json::object o = json::parse(reply).as_object();
+    QCOMPARE(mapProfileFromCollectResponse(&o, media(), 1).has_value(), false);
+    QCOMPARE(mapProfileFromCollectResponse(nullptr, media(), 1).has_value(), false);
+  }
+
+};
+
+QTEST_GUILESS_MAIN(ChatProfileRulesTest)
+#include "tst_chat_profile_rules.moc"
