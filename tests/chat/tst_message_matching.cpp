@@ -106,6 +106,14 @@ class MessageMatchingTest : public QObject {
     QTest::newRow("a 19-digit peer one apart")
         << QByteArray("{\"sender_user_id\":7312345678901234568}") << false << conv << "" << "7312345678901234567"
         << false;
+    QTest::newRow("wrapped TikTok record: the inner message names the conversation")
+        << QByteArray("{\"message\":{\"conversation_id\":\"0:1:111:222\",\"server_message_id\":\"7\","
+                      "\"content\":\"hi\"}}")
+        << false << conv << "" << "" << true;
+    QTest::newRow("wrapped TikTok record of another conversation")
+        << QByteArray("{\"message\":{\"conversation_id\":\"0:1:111:2223\",\"server_message_id\":\"7\","
+                      "\"content\":\"hi\"}}")
+        << false << conv << "" << "222" << false;
     QTest::newRow("wrong kinds everywhere")
         << QByteArray("{\"conversation\":[1],\"sender\":7,\"receiver\":\"[x\",\"participants\":{\"a\":[null,1,\"x\"]},"
                       "\"users\":[[[{\"uid\":\"222\"}]]]}")

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/json/chat_readers.h"
+#include "core/json/iso_time.h"
 #include "core/json/json.h"
 #include "core/utils/chat_profile_rules.h"
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "core/json/iso_time.h"
 #include "core/json/json.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "core/json/chat_readers.h"
 #include "core/models/conversation_mapping.h"
+#include "core/models/tiktok_raw_message.h"
 
 using boost::json::object;
 using boost::json::value;
@@ -154,7 +155,10 @@ QStringList participantCandidatesFromConversationId(const QString &conversationI
   return out.take();
 }
 
-bool messageMatchesParticipant(const object &record, const QString &uid) {
+namespace {
+
+// `record` is already unwrapped.
+bool hasParticipant(const object &record, const QString &uid) {
   const QString wanted = uid.trimmed();
   if (wanted.isEmpty()) return false;
   const QStringList ids = recordParticipantIdentifiers(record);
@@ -164,8 +168,16 @@ bool messageMatchesParticipant(const object &record, const QString &uid) {
   return false;
 }
 
-bool messageBelongsToConversation(const object &record, bool allowUnknownConversation, const QString &conversationId,
-                                  const QString &shortId, const QString &peerUid) {
+}  // namespace
+
+bool messageMatchesParticipant(const object &record, const QString &uid) {
+  return hasParticipant(*tiktok_raw::unwrapMessageMap(record), uid);
+}
+
+bool messageBelongsToConversation(const object &rawRecord, bool allowUnknownConversation,
+                                  const QString &conversationId, const QString &shortId, const QString &peerUid) {
+  const chat_json::MapRef unwrapped = tiktok_raw::unwrapMessageMap(rawRecord);
+  const object &record = *unwrapped;
   const QString id = conversationId.trimmed();
   const QString shortTrimmed = shortId.trimmed();
   const QStringList ids = recordConversationIdentifiers(record);
@@ -173,12 +185,12 @@ bool messageBelongsToConversation(const object &record, bool allowUnknownConvers
     for (const QString &candidate : ids) {
       if (identifierMatches(candidate, id, true) || identifierMatches(candidate, shortTrimmed, true)) return true;
     }
-    return messageMatchesParticipant(record, peerUid);
+    return hasParticipant(record, peerUid);
   }
   if (allowUnknownConversation) return true;
-  if (messageMatchesParticipant(record, peerUid)) return true;
+  if (hasParticipant(record, peerUid)) return true;
   for (const QString &candidate : participantCandidatesFromConversationId(id)) {
-    if (messageMatchesParticipant(record, candidate)) return true;
+    if (hasParticipant(record, candidate)) return true;
   }
   return false;
 }

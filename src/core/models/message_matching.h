@@ -15,8 +15,8 @@
 // when it is a full TikTok conversation id itself; a lone uid, short id or digit never
 // matches by containment, and no two distinct ids are ever "close enough".
 //
-// The record is taken as given: callers unwrap a TikTok record first (the message wrapped
-// inside it lifted to the top). Everything here is a pure function of its arguments.
+// A TikTok record is unwrapped first (the message wrapped inside it lifted to the top).
+// Everything here is a pure function of its arguments.
 namespace message_matching {
 
 // Conversation identifiers: conversationMatch allows the run-of-parts rule above.
@@ -34,7 +34,7 @@ QStringList nestedParticipantCandidates(const boost::json::object &map, int dept
 // Candidate peer uids of a conversation id: the last part, the one before it, then every
 // part in order; blank parts, "0", "1" and repeats skipped ("0:1:111:222" gives 222, 111).
 QStringList participantCandidatesFromConversationId(const QString &conversationId);
-// A participant of the record is the uid (exact).
+// A participant of the (unwrapped) record is the uid (exact).
 bool messageMatchesParticipant(const boost::json::object &record, const QString &uid);
 
 // The record belongs to the conversation: one of its conversation identifiers matches the
