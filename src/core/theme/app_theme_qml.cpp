@@ -1,5 +1,7 @@
 #include "core/theme/app_theme_qml.h"
 
+#include <QFontMetricsF>
+
 AppThemeQml::AppThemeQml(QObject *parent)
     : QObject(parent),
       _lightTheme(AppTheme::lightTheme()),
@@ -60,4 +62,10 @@ QVariantMap AppThemeQml::themeData(bool dark) const {
           {QStringLiteral("workstation"), AppTheme::workstation(theme).toVariant()},
           {QStringLiteral("helpers"), AppTheme::helpers(theme)},
           {QStringLiteral("fontFamily"), theme.fontFamily}};
+}
+
+double AppThemeQml::lineHeightFor(const QFont &font, double multiple) const {
+  const QFontMetricsF metrics(font);
+  const double size = font.pixelSize() > 0 ? font.pixelSize() : metrics.height();
+  return metrics.height() > 0 ? multiple * size / metrics.height() : multiple;
 }

@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Ravovod
 
-// A hover tooltip for the item it fills: shown after the pointer rests `delayMs` on it.
-// The popup is only made while the pointer is over the item, so a long list of cards
-// carries no tooltip objects.
+// A hover tooltip for the item it fills, in the theme's look: shown after the pointer rests
+// `delayMs` on it. A menu or dialog opening over the window dismisses it until the pointer
+// leaves the item. The popup is only made while the pointer is over the item, so a long
+// list of cards carries no tooltip objects.
 Item {
     id: tipHost
     anchors.fill: parent
@@ -12,32 +12,26 @@ Item {
     property string text: ""
     property int delayMs: 500
     readonly property bool hovered: hover.hovered
+    readonly property bool tipShown: loader.item ? loader.item.visible : false
+    property bool _dismissed: false
 
     HoverHandler {
         id: hover
+        onHoveredChanged: if (!hovered) tipHost._dismissed = false
+    }
+    Connections {
+        target: OverlayTracker
+        function onOpened() { if (tipHost.hovered) tipHost._dismissed = true; }
     }
 
     Loader {
-        active: hover.hovered && tipHost.text !== ""
-        sourceComponent: Basic.ToolTip {
-            id: tip
+        id: loader
+        active: hover.hovered && tipHost.text !== "" && !tipHost._dismissed
+        sourceComponent: ThemedToolTip {
+            objectName: "hoverTip"
             visible: true
             delay: tipHost.delayMs
             text: tipHost.text
-            padding: 8
-            contentItem: Text {
-                text: tip.text
-                textFormat: Text.PlainText
-                color: AppTheme.colors.onInverseSurface
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 12
-                lineHeight: 1.25
-                wrapMode: Text.Wrap
-            }
-            background: Rectangle {
-                radius: 8
-                color: AppTheme.withAlpha(AppTheme.colors.inverseSurface, 0.94)
-            }
         }
     }
 }
