@@ -220,7 +220,7 @@ quint64 fnv1a64(const QByteArray &bytes) {
   return h;
 }
 
-std::optional<QDateTime> parseIsoDateTime(const QString &text) {
+std::optional<QDateTime> parseIsoDateTimeAsReceived(const QString &text) {
   QString t = text.trimmed();
   if (t.isEmpty()) return std::nullopt;
   // "2024-01-02 03:04:05" is accepted like "2024-01-02T03:04:05".
@@ -232,7 +232,13 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text) {
     if (d.isValid()) dt = d.startOfDay();
   }
   if (!dt.isValid()) return std::nullopt;
-  return dt.toLocalTime();
+  return dt;
+}
+
+std::optional<QDateTime> parseIsoDateTime(const QString &text) {
+  std::optional<QDateTime> dt = parseIsoDateTimeAsReceived(text);
+  if (!dt) return std::nullopt;
+  return dt->toLocalTime();
 }
 
 QString formatLocalIso(const QDateTime &dt) {
@@ -317,7 +323,9 @@ Account Account::fromJson(const json::object &o) {
   a.canViewStatistics = statisticsRule(o);
   a.sortOrder = readInt(o, {"sortOrder", "sort_order"});
   a.isDangerous = json::isTrueOrOne(json::find(o, "isDangerous"));
-  a.lastLoginTime = readDateText(o, {"loginTime", "login_time"});
+  // Shown as received (its own offset), never converted to the local zone.
+  if (const QString t = readText(o, {"loginTime", "login_time"}); !t.isEmpty())
+    a.lastLoginTime = account_json::parseIsoDateTimeAsReceived(t);
   a.lastActiveAt = account_json::readEpoch(
       firstPresent(o, {"lastActiveAt", "last_message_at_ms", "lastMessageAt", "last_active_at"}));
   a.isAiAutoReply = json::isTrueOrOne(json::find(o, "isAiAutoReply"));
@@ -371,7 +379,7 @@ json::object Account::toJson() const {
   o["canViewStatistics"] = canViewStatistics;
   o["sortOrder"] = sortOrder;
   o["isDangerous"] = isDangerous;
-  o["lastLoginTime"] = optDate(lastLoginTime);
+  o["lastLoginTime"] = lastLoginTime ? json::str(lastLoginTime->toString(Qt::ISODateWithMs)) : value(nullptr);
   o["lastActiveAt"] = optDate(lastActiveAt);
   o["isAiAutoReply"] = isAiAutoReply;
   o["notificationCount"] = notificationCount;
