@@ -25,6 +25,7 @@ struct Window : accounttest::Fixture {
   RecordingDesktopActions *desktop = nullptr;
   FakeAccountAvatarPicker *picker = nullptr;
   std::unique_ptr<ZirAdaDAVov> root;
+  std::unique_ptr<QObject> moduleProbe;
   AccountsListModel list;
 
   explicit Window(bool view = true, bool edit = true, bool update = true) {
@@ -45,6 +46,9 @@ struct Window : accounttest::Fixture {
                                    false};
     root = std::make_unique<ZirAdaDAVov>(*runtime, QStringLiteral("zh-CN"), std::move(bindings),
                                          ZirAdaDAVov::SessionHooks{}, ZirAdaDAVov::ShellHooks{});
+    // The engine knows the module's types (the window context among them) once it loaded
+    // something of it.
+    moduleProbe = qmltest::createFromText(*runtime, "import QtQuick\nimport Ravovod\nQtObject {}");
     setPermissions(view, edit, update);
     context()->setRoot(root.get());
   }

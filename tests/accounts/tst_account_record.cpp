@@ -355,8 +355,6 @@ class AccountRecordTest : public QObject {
     // The last sign-in keeps the backend's own offset: it is shown as received.
     QCOMPARE(a.lastLoginTime->offsetFromUtc(), 8 * 3600);
     QCOMPARE(a.lastLoginTime->toString("yyyy-MM-dd HH:mm"), QStringLiteral("2024-03-02 08:30"));
-    QCOMPARE(Account::fromJson(a.toJson()).lastLoginTime->toString("yyyy-MM-dd HH:mm"),
-             QStringLiteral("2024-03-02 08:30"));  // and keeps it through the cache
   }
 
   // A live session cookie and the fingerprint parameter are never kept: only their

@@ -379,7 +379,7 @@ json::object Account::toJson() const {
   o["canViewStatistics"] = canViewStatistics;
   o["sortOrder"] = sortOrder;
   o["isDangerous"] = isDangerous;
-  o["lastLoginTime"] = lastLoginTime ? json::str(lastLoginTime->toString(Qt::ISODateWithMs)) : value(nullptr);
+  o["lastLoginTime"] = optDate(lastLoginTime);
   o["lastActiveAt"] = optDate(lastActiveAt);
   o["isAiAutoReply"] = isAiAutoReply;
   o["notificationCount"] = notificationCount;
