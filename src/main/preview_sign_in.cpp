@@ -1,5 +1,7 @@
 #include "main/preview_sign_in.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QUrl>
 
@@ -114,12 +116,16 @@ QCoro::Task<void> signIn(ZirAdaDAVov *rootPtr) {
     if (!root) co_return;
     if (auth->isSignedIn()) break;
   }
-  // The guard's preview shows a real outage: the window's connectivity goes offline, so the
-  // guard's detail line says what its title says.
-  if (root && root->previewScreen() == QLatin1String("guard"))
+  // The guard's preview shows a real outage: from here on the window's requests go to a
+  // closed port, so its connectivity stays offline and the guard's detail line says what
+  // its title says.
+  if (root && root->previewScreen() == QLatin1String("guard")) {
+    root->runtime().service<NetworkAccess>().manager().setProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
     root->runtime().service<AppConnectivityService>().reportState(QStringLiteral("网络连接失败"),
                                                                   AppConnectivitySource::api,
                                                                   AppConnectivityState::offline);
+  }
 }
 
 }  // namespace preview

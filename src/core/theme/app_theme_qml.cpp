@@ -65,7 +65,9 @@ QVariantMap AppThemeQml::themeData(bool dark) const {
 }
 
 double AppThemeQml::lineHeightFor(const QFont &font, double multiple) const {
+  // Qt scales the line's own spacing (ascent, descent and leading).
   const QFontMetricsF metrics(font);
-  const double size = font.pixelSize() > 0 ? font.pixelSize() : metrics.height();
-  return metrics.height() > 0 ? multiple * size / metrics.height() : multiple;
+  const double spacing = metrics.lineSpacing();
+  const double size = font.pixelSize() > 0 ? font.pixelSize() : spacing;
+  return spacing > 0 ? multiple * size / spacing : multiple;
 }
