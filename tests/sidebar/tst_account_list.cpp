@@ -161,6 +161,7 @@ class AccountListTest : public QObject {
     QTRY_VERIFY(h.created() > 0);
     auto *bar = qmltest::find<QQuickItem>(h.list, "accountListScrollBar");
     QVERIFY(bar);
+    bar->setProperty("pointerOver", false);  // the test pointer may rest over the list
     QVERIFY(!bar->property("shown").toBool());  // at rest, nothing drawn
     bar->setProperty("pointerOver", true);
     QCOMPARE(bar->property("shown").toBool(), overflow);
