@@ -9,7 +9,7 @@ Item {
     id: shell
     objectName: "appShell"
 
-    readonly property var root: WindowContext.root
+    readonly property ZirAdaDAVov root: WindowContext.root
     readonly property string preview: root ? root.previewScreen : ""
 
     Binding {

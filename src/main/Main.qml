@@ -20,7 +20,8 @@ Window {
     minimumHeight: 600
     visible: false
     title: WindowContext.root ? WindowContext.root.appTitle : "Ravovod - 客服工作台"
-    color: stage === "root" ? AppTheme.colors.background : (AppTheme.isDark ? "#121316" : "#F8F8FC")
+    // The start-up pages (placeholder, failure) are a fixed light page in every theme.
+    color: stage === "root" ? AppTheme.colors.background : "#F8F8FC"
 
     Loader {
         id: content

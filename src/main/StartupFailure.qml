@@ -15,7 +15,7 @@ Rectangle {
     // A new failure (after a retry) makes the button usable again.
     onSerialChanged: retrying = false
 
-    color: AppTheme.isDark ? "#121316" : "#F8F8FC"
+    color: "#F8F8FC"
 
     WindowTitleBar {
         anchors.left: parent.left
@@ -23,6 +23,7 @@ Rectangle {
         anchors.top: parent.top
         showBrand: false
         showBackground: false
+        controlColor: "#49454F"
     }
 
     Column {
@@ -35,14 +36,14 @@ Rectangle {
             name: "error"
             size: 48
             strokeWidth: 1.8
-            color: AppTheme.isDark ? "#F2B8B5" : "#B3261E"
+            color: "#B3261E"
         }
         Item { width: 1; height: 16 }
         Text {
             objectName: "failureTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "应用启动失败"
-            color: AppTheme.isDark ? "#E6E1E5" : "#1C1B1F"
+            color: "#1C1B1F"
             font.family: AppTheme.fontFamily
             font.pixelSize: 20
             font.weight: Font.DemiBold
@@ -53,10 +54,10 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: failure.errorText
-            color: AppTheme.isDark ? "#CAC4D0" : "#49454F"
+            color: "#49454F"
             font.family: AppTheme.fontFamily
             font.pixelSize: 14
-            lineHeight: 1.4
+            lineHeight: AppTheme.lineHeightFor(font, 1.4)
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
@@ -66,7 +67,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "详细信息已写入本地 crash.log，可点击下方按钮重试启动。"
-            color: AppTheme.isDark ? "#9A9A9A" : "#6B6B6B"
+            color: "#6B6B6B"
             font.family: AppTheme.fontFamily
             font.pixelSize: 12
             wrapMode: Text.Wrap
@@ -90,7 +91,7 @@ Rectangle {
             Rectangle {
                 anchors.fill: parent
                 radius: 22
-                color: AppTheme.isDark ? "#FF4E86" : "#FF0050"
+                color: "#FF0050"
             }
             Rectangle {
                 anchors.fill: parent

@@ -5,7 +5,7 @@ import Ravovod
 Rectangle {
     id: placeholder
     objectName: "startupPlaceholder"
-    color: AppTheme.isDark ? "#121316" : "#F8F8FC"
+    color: "#F8F8FC"
 
     WindowTitleBar {
         anchors.left: parent.left
@@ -13,6 +13,7 @@ Rectangle {
         anchors.top: parent.top
         showBrand: false
         showBackground: false
+        controlColor: "#49454F"
     }
 
     Column {
@@ -24,13 +25,13 @@ Rectangle {
             width: 34
             height: 34
             strokeWidth: 3
-            color: AppTheme.isDark ? "#FF4E86" : "#FF0050"
+            color: "#FF0050"
         }
         Text {
             objectName: "placeholderTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Ravovod"
-            color: AppTheme.isDark ? "#E6E1E5" : "#1C1B1F"
+            color: "#1C1B1F"
             font.family: AppTheme.fontFamily
             font.pixelSize: 18
             font.weight: Font.DemiBold

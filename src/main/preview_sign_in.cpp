@@ -1,5 +1,7 @@
 #include "main/preview_sign_in.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QUrl>
 
@@ -9,6 +11,7 @@
 #include "core/providers/account_provider.h"
 #include "core/providers/app_locale_provider.h"
 #include "core/providers/auth_provider.h"
+#include "core/services/app_connectivity_service.h"
 #include "core/services/captcha_service.h"
 #include "core/services/device_fingerprint_service.h"
 #include "core/services/http_client.h"
@@ -17,6 +20,7 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/logging.h"
 #include "core/window/window_runtime.h"
+#include "main/preview_ready.h"
 #include "main/zir_ada_davov.h"
 
 namespace preview {
@@ -85,6 +89,15 @@ QCoro::Task<void> signIn(ZirAdaDAVov *rootPtr) {
   const QString username = qEnvironmentVariable("RAVOVOD_PREVIEW_USER");
   const QString password = qEnvironmentVariable("RAVOVOD_PREVIEW_PASSWORD");
   if (!root || username.isEmpty() || password.isEmpty()) co_return;
+  // The page is not settled before the sign-in (and what the preview does after it) ended.
+  QPointer<WindowRuntime> runtime(&root->runtime());
+  ++runtime->service<Progress>().pending;
+  struct Done {
+    QPointer<WindowRuntime> runtime;
+    ~Done() {
+      if (runtime) --runtime->service<Progress>().pending;
+    }
+  } done{runtime};
   // A refusal of a request the page sent before the sign-in can end the fresh session;
   // the preview then signs in again and returns to the page.
   for (int attempt = 0; attempt < kAttempts && root; ++attempt) {
@@ -101,7 +114,17 @@ QCoro::Task<void> signIn(ZirAdaDAVov *rootPtr) {
     }
     co_await root->runtime().clock().sleep(kSettleMs);
     if (!root) co_return;
-    if (auth->isSignedIn()) co_return;
+    if (auth->isSignedIn()) break;
+  }
+  // The guard's preview shows a real outage: from here on the window's requests go to a
+  // closed port, so its connectivity stays offline and the guard's detail line says what
+  // its title says.
+  if (root && root->previewScreen() == QLatin1String("guard")) {
+    root->runtime().service<NetworkAccess>().manager().setProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+    root->runtime().service<AppConnectivityService>().reportState(QStringLiteral("网络连接失败"),
+                                                                  AppConnectivitySource::api,
+                                                                  AppConnectivityState::offline);
   }
 }
 

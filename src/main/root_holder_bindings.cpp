@@ -17,6 +17,7 @@
 #include "core/providers/tiktok_dm_provider.h"
 #include "core/providers/update_provider.h"
 #include "core/providers/websocket_provider.h"
+#include "core/services/api_service.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
@@ -54,6 +55,21 @@ AuthView authView(ZirAdaDAVov &root) {
 
 }  // namespace
 
+// The typed views QML binds to; a holder that could not be made reads as null.
+ThemeProvider *ZirAdaDAVov::themeProvider() { return holderAs<ThemeProvider>(Theme); }
+AppLocaleProvider *ZirAdaDAVov::appLocaleProvider() { return holderAs<AppLocaleProvider>(Locale); }
+SettingsProvider *ZirAdaDAVov::settingsProvider() { return holderAs<SettingsProvider>(Settings); }
+AuthProvider *ZirAdaDAVov::authProvider() { return holderAs<AuthProvider>(Auth); }
+AccountProvider *ZirAdaDAVov::accountProvider() { return holderAs<AccountProvider>(Account); }
+CSStatisticsProvider *ZirAdaDAVov::statisticsProvider() { return holderAs<CSStatisticsProvider>(Statistics); }
+ZazIzoVIProvider *ZirAdaDAVov::dmLineProvider() { return holderAs<ZazIzoVIProvider>(DmLine); }
+SessionProvider *ZirAdaDAVov::sessionProvider() { return holderAs<SessionProvider>(Session); }
+WebSocketProvider *ZirAdaDAVov::webSocketProvider() { return holderAs<WebSocketProvider>(WebSocket); }
+AppConnectivityProvider *ZirAdaDAVov::connectivityProvider() { return holderAs<AppConnectivityProvider>(Connectivity); }
+SystemMonitorProvider *ZirAdaDAVov::systemMonitorProvider() { return holderAs<SystemMonitorProvider>(SystemMonitor); }
+UpdateProvider *ZirAdaDAVov::updateProvider() { return holderAs<UpdateProvider>(Update); }
+MessageProvider *ZirAdaDAVov::messageProvider() { return holderAs<MessageProvider>(Message); }
+
 ZirAdaDAVov::Bindings ZirAdaDAVov::defaultBindings() {
   Bindings b;
   b[Theme] = {holderName(Theme), {}, windowInstance<ThemeProvider>, nullptr, disposeAs<ThemeProvider>, false};
@@ -66,6 +82,9 @@ ZirAdaDAVov::Bindings ZirAdaDAVov::defaultBindings() {
                                              : QLocale(QLocale::Chinese, QLocale::China);
                  rt.provide(std::make_unique<AppLocaleProvider>(rt, initial));
                  auto *locale = &rt.service<AppLocaleProvider>();
+                 // The REST client's own failure texts follow the window's language.
+                 QPointer<AppLocaleProvider> held(locale);
+                 rt.service<ApiService>().setLocaleResolver([held] { return held ? held->localeCode() : QString(); });
                  runDetached(locale->initialize(), QStringLiteral("AppLocaleProvider.initialize"));
                  return locale;
                },

@@ -22,6 +22,8 @@
 #include "core/window/window_runtime.h"
 #include "main/preview_sign_in.h"
 #include "main/zir_ada_davov.h"
+#include "main/preview_ready.h"
+#include "core/utils/window_placement.h"
 
 namespace {
 
@@ -161,7 +163,12 @@ bool WindowBootstrap::start() {
   connect(window, SIGNAL(retryRequested()), this, SLOT(retry()));
   connect(window, &QQuickWindow::frameSwapped, this, &WindowBootstrap::onFirstFrame, Qt::QueuedConnection);
   showStage(Stage::placeholder);
+  // The primary window opens where it stays: in the middle of its screen.
+  if (_runtime.scope().isPrimary()) centre(window);
   window->show();
+  // Screenshots: the script waits for the page to settle.
+  if (const QString ready = qEnvironmentVariable("RAVOVOD_PREVIEW_READY_FILE"); !ready.isEmpty())
+    runDetached(preview::announceWhenSettled(_runtime, window, ready), QStringLiteral("preview.ready"));
   if (qEnvironmentVariable("RAVOVOD_SCREEN").trimmed().toLower() == QLatin1String("placeholder")) return true;
   runDetached(bootstrap(), QStringLiteral("bootstrap"));
   return true;
@@ -265,8 +272,15 @@ void WindowBootstrap::onFirstFrame() {
 void WindowBootstrap::windowReadyStep() {
   if (!_window || !_runtime.scope().isPrimary()) return;
   _window->setMinimumSize(QSize(kMinWidth, kMinHeight));
+  centre(_window);
   if (_root) _window->setTitle(_root->appTitle());
   _window->show();
+}
+
+void WindowBootstrap::centre(QWindow *window) {
+  QScreen *screen = window ? window->screen() : nullptr;
+  if (!screen) return;
+  window->setPosition(window_placement::centredTopLeft(window->size(), screen->availableGeometry()));
 }
 
 QCoro::Task<void> WindowBootstrap::initializeDesktopRuntimeAfterFirstFrame() {
@@ -304,10 +318,7 @@ QCoro::Task<void> WindowBootstrap::initializeDesktopRuntimeAfterFirstFrame() {
               window->setFlag(Qt::FramelessWindowHint, true);
               window->setMinimumSize(QSize(kMinWidth, kMinHeight));
               window->resize(1200, 800);
-              if (QScreen *screen = window->screen()) {
-                const QRect area = screen->availableGeometry();
-                window->setPosition(area.center() - QPoint(600, 400));
-              }
+              centre(window);
               if (self && self->_root) window->setTitle(self->_root->appTitle());
               co_return;
             },

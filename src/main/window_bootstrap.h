@@ -79,6 +79,8 @@ class WindowBootstrap : public QObject {
   void onFirstFrame();
   QCoro::Task<void> initializeDesktopRuntimeAfterFirstFrame();
   void windowReadyStep();
+  // Moves `window` to the middle of its screen's free area.
+  static void centre(QWindow *window);
 
   WindowRuntime &_runtime;
   Steps _steps;

@@ -12,6 +12,19 @@
 
 #include <qcoro/qcorotask.h>
 
+class ThemeProvider;
+class AppLocaleProvider;
+class SettingsProvider;
+class AuthProvider;
+class AccountProvider;
+class CSStatisticsProvider;
+class ZazIzoVIProvider;
+class SessionProvider;
+class WebSocketProvider;
+class AppConnectivityProvider;
+class SystemMonitorProvider;
+class UpdateProvider;
+class MessageProvider;
 class WindowRuntime;
 
 // The root of an ordinary window. It owns the window's thirteen state holders: each is made
@@ -23,19 +36,32 @@ class ZirAdaDAVov : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The window root is made by the bootstrap")
-  Q_PROPERTY(QObject *themeProvider READ themeProvider CONSTANT)
-  Q_PROPERTY(QObject *appLocaleProvider READ appLocaleProvider CONSTANT)
-  Q_PROPERTY(QObject *settingsProvider READ settingsProvider CONSTANT)
-  Q_PROPERTY(QObject *authProvider READ authProvider CONSTANT)
-  Q_PROPERTY(QObject *accountProvider READ accountProvider CONSTANT)
-  Q_PROPERTY(QObject *statisticsProvider READ statisticsProvider CONSTANT)
-  Q_PROPERTY(QObject *dmLineProvider READ dmLineProvider CONSTANT)
-  Q_PROPERTY(QObject *sessionProvider READ sessionProvider CONSTANT)
-  Q_PROPERTY(QObject *webSocketProvider READ webSocketProvider CONSTANT)
-  Q_PROPERTY(QObject *connectivityProvider READ connectivityProvider CONSTANT)
-  Q_PROPERTY(QObject *systemMonitorProvider READ systemMonitorProvider CONSTANT)
-  Q_PROPERTY(QObject *updateProvider READ updateProvider CONSTANT)
-  Q_PROPERTY(QObject *messageProvider READ messageProvider CONSTANT)
+  Q_MOC_INCLUDE("core/providers/theme_provider.h")
+  Q_MOC_INCLUDE("core/providers/app_locale_provider.h")
+  Q_MOC_INCLUDE("core/providers/settings_provider.h")
+  Q_MOC_INCLUDE("core/providers/auth_provider.h")
+  Q_MOC_INCLUDE("core/providers/account_provider.h")
+  Q_MOC_INCLUDE("core/providers/cs_statistics_provider.h")
+  Q_MOC_INCLUDE("core/providers/tiktok_dm_provider.h")
+  Q_MOC_INCLUDE("core/providers/session_provider.h")
+  Q_MOC_INCLUDE("core/providers/websocket_provider.h")
+  Q_MOC_INCLUDE("core/providers/app_connectivity_provider.h")
+  Q_MOC_INCLUDE("core/providers/system_monitor_provider.h")
+  Q_MOC_INCLUDE("core/providers/update_provider.h")
+  Q_MOC_INCLUDE("core/providers/message_provider.h")
+  Q_PROPERTY(ThemeProvider *themeProvider READ themeProvider CONSTANT)
+  Q_PROPERTY(AppLocaleProvider *appLocaleProvider READ appLocaleProvider CONSTANT)
+  Q_PROPERTY(SettingsProvider *settingsProvider READ settingsProvider CONSTANT)
+  Q_PROPERTY(AuthProvider *authProvider READ authProvider CONSTANT)
+  Q_PROPERTY(AccountProvider *accountProvider READ accountProvider CONSTANT)
+  Q_PROPERTY(CSStatisticsProvider *statisticsProvider READ statisticsProvider CONSTANT)
+  Q_PROPERTY(ZazIzoVIProvider *dmLineProvider READ dmLineProvider CONSTANT)
+  Q_PROPERTY(SessionProvider *sessionProvider READ sessionProvider CONSTANT)
+  Q_PROPERTY(WebSocketProvider *webSocketProvider READ webSocketProvider CONSTANT)
+  Q_PROPERTY(AppConnectivityProvider *connectivityProvider READ connectivityProvider CONSTANT)
+  Q_PROPERTY(SystemMonitorProvider *systemMonitorProvider READ systemMonitorProvider CONSTANT)
+  Q_PROPERTY(UpdateProvider *updateProvider READ updateProvider CONSTANT)
+  Q_PROPERTY(MessageProvider *messageProvider READ messageProvider CONSTANT)
   Q_PROPERTY(QString initialLocale READ initialLocale CONSTANT)
   Q_PROPERTY(bool isEnglish READ isEnglish NOTIFY localeChanged)
   Q_PROPERTY(QString appTitle READ appTitle NOTIFY localeChanged)
@@ -113,19 +139,19 @@ class ZirAdaDAVov : public QObject {
   }
   static QString holderName(Holder which);
 
-  QObject *themeProvider() { return holder(Theme); }
-  QObject *appLocaleProvider() { return holder(Locale); }
-  QObject *settingsProvider() { return holder(Settings); }
-  QObject *authProvider() { return holder(Auth); }
-  QObject *accountProvider() { return holder(Account); }
-  QObject *statisticsProvider() { return holder(Statistics); }
-  QObject *dmLineProvider() { return holder(DmLine); }
-  QObject *sessionProvider() { return holder(Session); }
-  QObject *webSocketProvider() { return holder(WebSocket); }
-  QObject *connectivityProvider() { return holder(Connectivity); }
-  QObject *systemMonitorProvider() { return holder(SystemMonitor); }
-  QObject *updateProvider() { return holder(Update); }
-  QObject *messageProvider() { return holder(Message); }
+  ThemeProvider *themeProvider();
+  AppLocaleProvider *appLocaleProvider();
+  SettingsProvider *settingsProvider();
+  AuthProvider *authProvider();
+  AccountProvider *accountProvider();
+  CSStatisticsProvider *statisticsProvider();
+  ZazIzoVIProvider *dmLineProvider();
+  SessionProvider *sessionProvider();
+  WebSocketProvider *webSocketProvider();
+  AppConnectivityProvider *connectivityProvider();
+  SystemMonitorProvider *systemMonitorProvider();
+  UpdateProvider *updateProvider();
+  MessageProvider *messageProvider();
 
   WindowRuntime &runtime() const { return _runtime; }
   const QString &initialLocale() const { return _initialLocale; }

@@ -172,7 +172,7 @@ class AccountContextMenuTest : public QObject {
     MenuHarness h(w);
     h.show(menuAccount());
     QVERIFY(h.enabled(value));
-    w.auth()->setProperty(permission.toLatin1().constData(), false);
+    w.setPermission(permission, false);
     QVERIFY(h.enabled(value));  // entries stay as they were when the menu opened
     h.choose(value);
     QVERIFY(!h.isOpen());

@@ -127,7 +127,7 @@ class AccountDetailPopoverTest : public QObject {
     QVERIFY(shown(v, "popoverStatusChip"));
     QVERIFY(shown(v, "popoverLoginChip"));
     // The permission granted while shown: the tabs appear in place.
-    w.auth()->setProperty("canViewAccountInfo", true);
+    w.setPermission(QStringLiteral("canViewAccountInfo"), true);
     QVERIFY(shown(v, "popoverTab0"));
     QCOMPARE(qmltest::textOf(v, "popoverTiktokId"), QStringLiteral("@demo_shop_01"));
   }
@@ -208,6 +208,28 @@ class AccountDetailPopoverTest : public QObject {
     QVERIFY(!shown(view.get(), "rowLastLogin"));
     // The disabled mode hides the stored proxy text entirely.
     QCOMPARE(qmltest::textOf(view.get(), "rowProxyValue"), QString::fromUtf8("代理: 已禁用"));
+  }
+
+  // An older sign-in shows the backend's own wall-clock time, whatever the local zone.
+  void olderSignInShowsTheTimeAsReceived_data() {
+    QTest::addColumn<int>("offsetSeconds");
+    QTest::newRow("+05:45") << (5 * 3600 + 45 * 60);
+    QTest::newRow("UTC") << 0;
+    QTest::newRow("-09:30") << -(9 * 3600 + 30 * 60);
+  }
+  void olderSignInShowsTheTimeAsReceived() {
+    QFETCH(int, offsetSeconds);
+    viewstest::Window w;
+    QVariantMap account = sampleAccount(w.clock.nowMs());
+    const qint64 ms = w.clock.nowMs() - 10 * kDay;
+    const QDateTime received = QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, offsetSeconds);
+    account["lastLoginTime"] = ms;
+    account["lastLoginAt"] = received.toString(Qt::ISODateWithMs);
+    auto view = qmltest::create(*w.runtime, QStringLiteral("widgets/account_detail_popover/AccountDetailPopover.qml"),
+                                {{"account", account}});
+    QVERIFY(view);
+    QCOMPARE(qmltest::textOf(view.get(), "rowLastLoginValue"),
+             QString::fromUtf8("最后登录: ") + received.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
   }
 
   void englishTextsAndFormats() {

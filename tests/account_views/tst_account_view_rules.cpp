@@ -5,6 +5,7 @@
 
 #include "core/models/account_rules.h"
 #include "core/services/desktop_actions.h"
+#include "core/utils/account_display.h"
 #include "core/utils/proxy_mask.h"
 #include "core/utils/tiktok_profile_url.h"
 #include "core/utils/toast_helper.h"
@@ -16,6 +17,27 @@
 class AccountViewRulesTest : public QObject {
   Q_OBJECT
  private slots:
+  // The drawer's region chips follow the labels shown: in English the translated names and
+  // the ones without a translation in one alphabetical row, in Chinese the names' own order.
+  void regionsInTheOrderOfTheirLabels_data() {
+    QTest::addColumn<QStringList>("areas");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList demo{"加拿大", "墨西哥", "新加坡", "日本", "美国", "英国", "越南"};
+    QTest::newRow("English") << demo << true
+                             << QStringList{"加拿大", "日本", "新加坡", "英国", "美国", "越南", "墨西哥"};
+    QTest::newRow("Chinese keeps code-unit order") << demo << false << demo;
+    QTest::newRow("case does not split the alphabet")
+        << QStringList{"zeta", "Alpha", "beta"} << true << QStringList{"Alpha", "beta", "zeta"};
+    QTest::newRow("empty") << QStringList{} << true << QStringList{};
+  }
+  void regionsInTheOrderOfTheirLabels() {
+    QFETCH(QStringList, areas);
+    QFETCH(bool, english);
+    QFETCH(QStringList, expected);
+    QCOMPARE(account_display::areasInShownOrder(areas, english), expected);
+  }
+
   void proxyCredentialsAreMasked_data() {
     QTest::addColumn<QString>("proxy");
     QTest::addColumn<QString>("shown");

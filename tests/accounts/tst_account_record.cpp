@@ -352,6 +352,9 @@ class AccountRecordTest : public QObject {
     QVERIFY(!a.nicknameUpdatedAt);
     QVERIFY(a.lastLoginTime.has_value());
     QCOMPARE(a.lastLoginTime->toUTC().time(), QTime(0, 30));
+    // The last sign-in keeps the backend's own offset: it is shown as received.
+    QCOMPARE(a.lastLoginTime->offsetFromUtc(), 8 * 3600);
+    QCOMPARE(a.lastLoginTime->toString("yyyy-MM-dd HH:mm"), QStringLiteral("2024-03-02 08:30"));
   }
 
   // A live session cookie and the fingerprint parameter are never kept: only their

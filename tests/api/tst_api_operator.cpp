@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "api_test_util.h"
+#include "core/providers/app_locale_provider.h"
+#include "main/zir_ada_davov.h"
 
 using namespace apitest;
 using devbackend::Reply;
@@ -295,6 +297,35 @@ class ApiOperatorTest : public QObject {
     } else {
       QCOMPARE(out->error.value_or(QString()), error);
     }
+  }
+
+  // Nobody wires the language up by hand: the window root's locale holder gives the REST
+  // client its language, so a failed call in an English window reads in English.
+  void failuresFollowTheWindowLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("English, refused") << "en" << 201 << QByteArray(R"({"message":"denied"})")
+                                      << "Failed to update profile: Exception: denied";
+    QTest::newRow("English, network") << "en" << 503 << QByteArray("busy")
+                                      << "Network connection failed: HTTP 503 Service Unavailable";
+    QTest::newRow("Chinese, network") << "zh-CN" << 503 << QByteArray("busy")
+                                      << "网络连接失败: HTTP 503 Service Unavailable";
+  }
+  void failuresFollowTheWindowLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, error);
+    Window w(b->server);
+    ZirAdaDAVov root(w.runtime, locale);
+    QVERIFY(root.appLocaleProvider());
+    const QString path = api(*b, "/cs-workstation/profile");
+    b->server.script(QStringLiteral("PUT"), path, jsonReply(status, body), 1);
+    auto out = start(w.api().updateProfile(QStringLiteral("新昵称"), std::nullopt, std::nullopt));
+    QVERIFY(waitDone(out));
+    QCOMPARE(out->error.value_or(QString()), error);
   }
 
   void profileWritesChangeTheDemoOperator() {

@@ -1,11 +1,12 @@
 // The building blocks every subsystem relies on: the test clock, JSON readers, failure
-// texts, detached coroutines and per-window runtimes.
+// texts, detached coroutines, per-window runtimes and the log of bursts of one failure.
 #include <QSignalSpy>
 #include <QTest>
 
 #include "core/json/json.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
+#include "core/utils/repeated_log.h"
 #include "core/window/window_host.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
@@ -222,6 +223,27 @@ class FoundationTest : public QObject {
     auto item = qmltest::create(rt, QStringLiteral("main/StartupPlaceholder.qml"));
     QVERIFY(item);
     QCOMPARE(qmltest::textOf(item.get(), QStringLiteral("placeholderTitle")), QStringLiteral("Ravovod"));
+  }
+
+  // A burst of one failure is one line and, when the burst is over, one count; another
+  // failure in between is logged on its own; after the window the same failure is news again.
+  void repeatedFailureIsLoggedOnceWithACount() {
+    TestClock clock;
+    QStringList lines;
+    RepeatedLog log(clock, [&](const QString &line) { lines << line; }, 60'000);
+    for (int i = 0; i < 43; ++i) log.report("locked", QStringLiteral("secure store: token failed locked"));
+    log.report("denied", QStringLiteral("connect failed (account 7): denied"));
+    log.report("denied", QStringLiteral("connect failed (account 8): denied"));
+    QCOMPARE(lines, (QStringList{"secure store: token failed locked", "connect failed (account 7): denied"}));
+    clock.advance(59'999);
+    QCOMPARE(lines.size(), 2);
+    clock.advance(1);
+    QCOMPARE(lines.mid(2), (QStringList{"secure store: token failed locked (repeated 42 more times in 60 s)",
+                                        "connect failed (account 8): denied (repeated 1 more time in 60 s)"}));
+    lines.clear();
+    log.report("locked", QStringLiteral("secure store: token failed locked"));
+    clock.advance(60'000);
+    QCOMPARE(lines, QStringList{"secure store: token failed locked"});  // alone: no count line
   }
 };
 

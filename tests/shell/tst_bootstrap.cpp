@@ -2,6 +2,8 @@
 // runs one bootstrap), locale choice, the player path, optional start-up tasks under
 // their time limits and the once-only service configuration.
 #include <QQuickWindow>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/services/app_initializer.h"
@@ -10,7 +12,9 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/crash_hook.h"
+#include "core/utils/window_placement.h"
 #include "core/window/window_runtime.h"
+#include "main/preview_ready.h"
 #include "main/window_bootstrap.h"
 #include "main/zir_ada_davov.h"
 #include "qml_test_util.h"
@@ -89,6 +93,8 @@ class BootstrapTest : public QObject {
     QVERIFY(qmltest::find(boot.window(), "startupPlaceholder"));
     QCOMPARE(qmltest::textOf(boot.window(), "placeholderTitle"), QStringLiteral("Ravovod"));
     QVERIFY(boot.window()->flags() & Qt::FramelessWindowHint);
+    QCOMPARE(boot.window()->position(), window_placement::centredTopLeft(boot.window()->size(),
+                                                                         boot.window()->screen()->availableGeometry()));
     clock.advance(50);
     QCOMPARE(boot.stage(), WindowBootstrap::Stage::root);
     QVERIFY(boot.root());
@@ -99,6 +105,64 @@ class BootstrapTest : public QObject {
     QCOMPARE(boot.window()->minimumSize(), QSize(800, 600));
     QCOMPARE(c.globalPrefs, 1);
     QCOMPARE(c.configure, 1);
+  }
+
+  void windowIsCentredOnItsScreen_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("full HD") << QSize(1280, 800) << QRect(0, 0, 1920, 1080) << QPoint(320, 140);
+    QTest::newRow("task bar on the left") << QSize(1200, 800) << QRect(64, 0, 1856, 1040) << QPoint(392, 120);
+    QTest::newRow("second screen") << QSize(800, 600) << QRect(1920, 0, 1280, 1024) << QPoint(2160, 212);
+    QTest::newRow("exactly the area") << QSize(1280, 800) << QRect(0, 0, 1280, 800) << QPoint(0, 0);
+    QTest::newRow("larger than the area") << QSize(1280, 800) << QRect(10, 20, 1024, 700) << QPoint(10, 20);
+    QTest::newRow("odd remainder") << QSize(801, 601) << QRect(0, 0, 1366, 768) << QPoint(282, 83);
+  }
+  void windowIsCentredOnItsScreen() {
+    QFETCH(QSize, size);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(window_placement::centredTopLeft(size, area), topLeft);
+  }
+
+  // Screenshots wait for the page to settle: not while the preview's sign-in runs or the
+  // page keeps changing, and a page that never settles is reported as such.
+  void previewAnnouncesASettledPage() {
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("ready");
+    auto page = qmltest::createFromText(rt, "import QtQuick\nItem { width: 200; height: 100; Rectangle { width: 10;"
+                                            " height: 10 } }");
+    QVERIFY(page);
+    QQuickWindow window;
+    qobject_cast<QQuickItem *>(page.get())->setParentItem(window.contentItem());
+    QCOMPARE(preview::pageState(window.contentItem()).visibleItems, 3);
+    auto readFile = [&] {
+      QFile f(file);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    ++rt.service<preview::Progress>().pending;  // a sign-in under way
+    runDetached(preview::announceWhenSettled(rt, &window, file, 10'000), QStringLiteral("test"));
+    clock.advance(3'000);
+    QVERIFY(readFile().isEmpty());
+    --rt.service<preview::Progress>().pending;
+    clock.advance(300 * 4);
+    QVERIFY(readFile().isEmpty());  // quiet for 1.2 s only
+    // A change restarts the count.
+    page->findChildren<QQuickItem *>().first()->setVisible(false);
+    clock.advance(300 * 2);
+    QVERIFY(readFile().isEmpty());
+    clock.advance(300 * 5);
+    QCOMPARE(readFile(), QByteArray("ready\n"));
+
+    // Never settling ends with "timeout" at the limit.
+    QFile::remove(file);
+    ++rt.service<preview::Progress>().pending;
+    runDetached(preview::announceWhenSettled(rt, &window, file, 2'000), QStringLiteral("test"));
+    clock.advance(2'100);
+    QCOMPARE(readFile(), QByteArray("timeout\n"));
   }
 
   void failureScreenRetriesOnceForADoublePress() {

@@ -6,8 +6,10 @@
 #include <QTest>
 
 #include "core/navigation/app_navigator.h"
+#include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/home/home_connection_guard.h"
+#include "main/zir_ada_davov.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
 
@@ -145,6 +147,52 @@ class GuardTest : public QObject {
     guard.backToLogin();
     QCOMPARE(navigations.count(), 1);
     QCOMPARE(navigations.first().first().toString(), QStringLiteral("login"));
+  }
+
+  // The backend is back but the session is not (it ended while the window was offline, or
+  // the reconnect found it refused): Retry says so and goes to the sign-in page, instead
+  // of asking to wait for a recovery.
+  void retryWithoutTheSessionSaysItEnded_data() {
+    QTest::addColumn<bool>("signedInAtStart");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ended during the reconnect") << true << false << QString::fromUtf8("登录已失效，请重新登录");
+    QTest::newRow("already ended") << false << false << QString::fromUtf8("登录已失效，请重新登录");
+    QTest::newRow("English") << true << true << "Your session has ended. Please sign in again.";
+  }
+  void retryWithoutTheSessionSaysItEnded() {
+    QFETCH(bool, signedInAtStart);
+    QFETCH(bool, english);
+    QFETCH(QString, message);
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    bool signedIn = signedInAtStart;
+    int reconnects = 0, signOuts = 0;
+    ZirAdaDAVov::SessionHooks session;
+    session.signedIn = [&](ZirAdaDAVov &) { return signedIn; };
+    session.reconnect = [&](ZirAdaDAVov &) -> QCoro::Task<bool> {
+      ++reconnects;
+      signedIn = false;  // the channel's handshake was refused: the session is gone
+      co_return false;
+    };
+    session.signOut = [&](ZirAdaDAVov &) -> QCoro::Task<void> {
+      ++signOuts;
+      co_return;
+    };
+    ZirAdaDAVov root(rt, english ? "en" : "zh-CN", {}, session, {});
+    auto guard = qmltest::createFromText(rt, "import Ravovod\nHomeConnectionGuard {}");
+    auto *g = qobject_cast<HomeConnectionGuard *>(guard.get());
+    QVERIFY(g);
+    g->setEnglish(english);
+    QSignalSpy navigations(&AppNavigator::of(rt), &AppNavigator::replaceAllRequested);
+    g->retry();
+    QTRY_VERIFY(!g->isRetrying());
+    QCOMPARE(reconnects, signedInAtStart ? 1 : 0);
+    QCOMPARE(ToastHelper::of(rt).message(), message);
+    QCOMPARE(ToastHelper::of(rt).kind(), QStringLiteral("warning"));
+    QCOMPARE(navigations.size(), 1);
+    QCOMPARE(navigations.first().first().toString(), QStringLiteral("login"));
+    QCOMPARE(signOuts, 1);
   }
 };
 

@@ -1,6 +1,7 @@
 // The window root: thirteen state holders made lazily in declaration order with the
 // holders that feed them, update steps right after making and again after a feeder
 // notifies, release in reverse order; and the default holders' scopes before sign-in.
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -8,6 +9,7 @@
 #include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/system_monitor_provider.h"
+#include "core/providers/update_provider.h"
 #include "core/window/window_context.h"
 #include "core/window/window_runtime.h"
 #include "main/zir_ada_davov.h"
@@ -89,18 +91,18 @@ class RootTest : public QObject {
       ZirAdaDAVov root(rt, "zh-CN", rec.bindings, noSession(), {});
       QVERIFY(rec.log.isEmpty());  // nothing is made with the root
       // The splash reads the sign-in and message holders.
-      QObject *messages = root.messageProvider();
+      QObject *messages = root.holder(ZirAdaDAVov::Message);
       QVERIFY(messages);
       QCOMPARE(rec.log, (QStringList{"make ThemeProvider", "make AppLocaleProvider", "make SettingsProvider",
                                      "make AuthProvider", "update AuthProvider", "make AccountProvider",
                                      "update AccountProvider", "make MessageProvider", "update MessageProvider"}));
       rec.log.clear();
-      QCOMPARE(root.messageProvider(), messages);  // kept, never made twice
-      root.authProvider();
+      QCOMPARE(root.holder(ZirAdaDAVov::Message), messages);  // kept, never made twice
+      root.holder(ZirAdaDAVov::Auth);
       QVERIFY(rec.log.isEmpty());
       // A holder nobody reads is never made.
       QVERIFY(!root.existing(ZirAdaDAVov::Update));
-      root.statisticsProvider();
+      root.holder(ZirAdaDAVov::Statistics);
       QCOMPARE(rec.log, (QStringList{"make CSStatisticsProvider", "update CSStatisticsProvider"}));
       rec.log.clear();
     }
@@ -128,9 +130,9 @@ class RootTest : public QObject {
     WindowRuntime rt(AppWindowScope::primary());
     Recording rec;
     ZirAdaDAVov root(rt, "zh-CN", rec.bindings, noSession(), {});
-    root.messageProvider();
-    root.statisticsProvider();
-    root.systemMonitorProvider();
+    root.holder(ZirAdaDAVov::Message);
+    root.holder(ZirAdaDAVov::Statistics);
+    root.holder(ZirAdaDAVov::SystemMonitor);
     rec.log.clear();
     auto *auth = qobject_cast<FakeHolder *>(root.existing(ZirAdaDAVov::Auth));
     auth->notify();
@@ -153,16 +155,16 @@ class RootTest : public QObject {
   void defaultHoldersBeforeSignIn() {
     WindowRuntime rt(AppWindowScope::primary());
     ZirAdaDAVov root(rt, "zh-CN");
-    auto *stats = qobject_cast<CSStatisticsProvider *>(root.statisticsProvider());
+    CSStatisticsProvider *stats = root.statisticsProvider();
     QVERIFY(stats);
     QVERIFY(stats->scope().isEmpty());
     QVERIFY(!stats->canViewStatistics());
     QCoreApplication::processEvents();
     QCOMPARE(stats->overviewFetches(), 0);
-    auto *monitor = qobject_cast<SystemMonitorProvider *>(root.systemMonitorProvider());
+    SystemMonitorProvider *monitor = root.systemMonitorProvider();
     QVERIFY(monitor);
     QVERIFY(!monitor->running());
-    auto *messages = qobject_cast<MessageProvider *>(root.messageProvider());
+    MessageProvider *messages = root.messageProvider();
     QVERIFY(messages);
     QCOMPARE(messages->boundAccountProvider(), root.existing(ZirAdaDAVov::Account));
     QVERIFY(!root.isSignedIn());
@@ -222,8 +224,9 @@ class RootTest : public QObject {
   void qmlReachesHoldersThroughWindowContext() {
     WindowRuntime rt(AppWindowScope::primary());
     auto probe = qmltest::createFromText(rt,
-                                         "import QtQuick\nimport Ravovod\nItem { property var r: WindowContext.root;"
-                                         " property string state: r ? r.connectivityProvider.state : 'none';"
+                                         "import QtQuick\nimport Ravovod\nItem { property ZirAdaDAVov r: WindowContext.root;"
+                                         " property AppConnectivityProvider c: r ? r.connectivityProvider : null;"
+                                         " property string state: c ? c.state : 'none';"
                                          " property string title: r ? r.appTitle : '' }");
     QVERIFY(probe);
     QCOMPARE(probe->property("state").toString(), QStringLiteral("none"));
@@ -234,6 +237,27 @@ class RootTest : public QObject {
     QCOMPARE(probe->property("state").toString(), QStringLiteral("online"));
     QCOMPARE(probe->property("title").toString(), QStringLiteral("Ravovod - Customer Workstation"));
     context->setRoot(nullptr);
+  }
+
+  // QML tooling checks and compiles bindings only on typed objects: no object property the
+  // window hands to QML may be a bare QObject.
+  void objectPropertiesCarryTheirOwnTypes() {
+    for (const QMetaObject *mo : {&ZirAdaDAVov::staticMetaObject, &WindowContext::staticMetaObject}) {
+      for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        if (!(p.metaType().flags() & QMetaType::PointerToQObject)) continue;
+        QVERIFY2(p.metaType() != QMetaType::fromType<QObject *>(),
+                 qPrintable(QStringLiteral("%1.%2").arg(mo->className(), p.name())));
+        QVERIFY2(p.metaType().metaObject() != &QObject::staticMetaObject, p.name());
+      }
+    }
+    // A holder that could not be made (no real class behind it) reads as null, not as a
+    // stand-in object of the wrong type.
+    WindowRuntime rt(AppWindowScope::primary());
+    Recording rec;
+    ZirAdaDAVov root(rt, "zh-CN", rec.bindings, noSession(), {});
+    QVERIFY(root.holder(ZirAdaDAVov::Update));
+    QCOMPARE(root.updateProvider(), nullptr);
   }
 };
 

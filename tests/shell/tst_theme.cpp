@@ -229,6 +229,29 @@ class ThemeTest : public QObject {
     QMetaObject::invokeMethod(a.get(), "setMode", Q_ARG(QVariant, QVariant(QStringLiteral("system"))));
     QCOMPARE(a->property("dark").toBool(), false);
   }
+
+  // The start-up pages come before any theme is settled: a fixed light page in every mode.
+  void startupPagesAreLightInEveryMode_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("mode");
+    for (const char *page : {"main/StartupPlaceholder.qml", "main/StartupFailure.qml"})
+      for (const char *mode : {"light", "dark"}) QTest::addRow("%s %s", page, mode) << QString(page) << QString(mode);
+  }
+  void startupPagesAreLightInEveryMode() {
+    QFETCH(QString, page);
+    QFETCH(QString, mode);
+    WindowRuntime rt(AppWindowScope::primary());
+    auto *theme = rt.engine()->singletonInstance<AppThemeQml *>(qmlTypeId("Ravovod", 1, 0, "AppTheme"));
+    QVERIFY(theme);
+    theme->setMode(mode);
+    QCOMPARE(theme->isDark(), mode == "dark");
+    auto item = qmltest::create(rt, page);
+    QVERIFY(item);
+    QCOMPARE(item->property("color").value<QColor>().rgba(), QRgb(0xFFF8F8FC));
+    if (page.contains("Failure")) {
+      QCOMPARE(qmltest::find(item.get(), "failureNote")->property("color").value<QColor>().rgba(), QRgb(0xFF6B6B6B));
+    }
+  }
 };
 
 QTEST_MAIN(ThemeTest)

@@ -2,10 +2,12 @@
 // (confirmation answers, app confirmation results, loading layers), driven through the
 // window's overlays.
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "core/utils/dialog_helper.h"
+#include "core/utils/overlay_tracker.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "qml_test_util.h"
@@ -157,6 +159,84 @@ class ToastDialogTest : public QObject {
     QCOMPARE(card->width(), 320.0);
     QCOMPARE(qmltest::find(overlay.get(), "confirmTitle")->property("lineCount").toInt(), 2);
     QVERIFY(qmltest::find(overlay.get(), "confirmContentScroller")->property("interactive").toBool());
+  }
+
+  // Body lines sit 1.5 × the text size apart (14 px text: 21 px), not 1.5 × the font's
+  // own, taller line height.
+  void dialogBodyLinesAreEvenlySpaced_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<qreal>("spacing");
+    QTest::newRow("confirm") << "confirm" << "confirmContent" << 21.0;
+    QTest::newRow("app confirm") << "appConfirm" << "appConfirmContent" << 14.0 * 1.43;
+  }
+  void dialogBodyLinesAreEvenlySpaced() {
+    QFETCH(QString, type);
+    QFETCH(QString, content);
+    QFETCH(qreal, spacing);
+    WindowRuntime rt(AppWindowScope::primary());
+    auto overlay = qmltest::create(rt, QStringLiteral("widgets/dialogs/DialogOverlay.qml"));
+    QVERIFY(overlay);
+    const QString body = QStringLiteral("第一行\n第二行\n第三行\n第四行");
+    if (type == "confirm")
+      DialogHelper::of(rt).showConfirm("标题", body, "确定", "取消", [] {});
+    else
+      DialogHelper::of(rt).showAppConfirm("标题", body, "确定", "取消", false, [](std::optional<bool>) {});
+    QObject *text = qmltest::find(overlay.get(), content);
+    QVERIFY(text);
+    QCOMPARE(text->property("lineCount").toInt(), 4);
+    const qreal perLine = text->property("contentHeight").toReal() / 4;
+    // Known gap: Chinese lines are laid out with the fallback font's taller metrics, so the
+    // proportional factor from the primary font leaves them about 23 px apart.
+    QEXPECT_FAIL("", "CJK lines follow the fallback font's metrics (about 23 px apart)", Continue);
+    QVERIFY2(qAbs(perLine - spacing) <= 1.0, qPrintable(QString::number(perLine)));
+  }
+
+  // A tooltip that shows when a dialog or a menu opens steps aside, and stays away until the
+  // pointer has left its item.
+  void tooltipStepsAsideWhenAMenuOrDialogOpens_data() {
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("dialog") << false;
+    QTest::newRow("menu") << true;
+  }
+  void tooltipStepsAsideWhenAMenuOrDialogOpens() {
+    QFETCH(bool, menu);
+    WindowRuntime rt(AppWindowScope::primary());
+    auto host = qmltest::createFromText(rt,
+                                        "import QtQuick\nimport Ravovod\nItem { width: 300; height: 200\n"
+                                        "  Item { width: 100; height: 40\n"
+                                        "    HoverTip { objectName: \"tip\"; text: \"Close\"; delayMs: 0 } } }");
+    QVERIFY(host);
+    QQuickWindow window;
+    window.resize(300, 200);
+    qobject_cast<QQuickItem *>(host.get())->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QObject *tip = qmltest::find(host.get(), "tip");
+    QVERIFY(tip);
+    QTest::mouseMove(&window, QPoint(50, 20));
+    QTRY_VERIFY(tip->property("tipShown").toBool());
+    QCOMPARE(qmltest::textOf(window.contentItem(), "toolTipText"), QStringLiteral("Close"));
+
+    QObject menuOwner;
+    if (menu)
+      OverlayTracker::of(rt).setOpen(&menuOwner, true);
+    else
+      DialogHelper::of(rt).showInfo("标题", "内容", "知道了");
+    QVERIFY(OverlayTracker::of(rt).openCount() == 1);
+    QTRY_VERIFY(!tip->property("tipShown").toBool());
+    QTest::mouseMove(&window, QPoint(55, 22));
+    QTest::qWait(20);
+    QVERIFY(!tip->property("tipShown").toBool());
+
+    if (menu)
+      OverlayTracker::of(rt).setOpen(&menuOwner, false);
+    else
+      DialogHelper::of(rt).answer(DialogHelper::of(rt).dialogs().first().toMap().value("id").toInt(), "confirm");
+    QCOMPARE(OverlayTracker::of(rt).openCount(), 0);
+    QTest::mouseMove(&window, QPoint(250, 150));
+    QTest::mouseMove(&window, QPoint(50, 20));
+    QTRY_VERIFY(tip->property("tipShown").toBool());
   }
 
   void infoDialogHasOneButton() {

@@ -144,6 +144,38 @@ class AccountListTest : public QObject {
     QCOMPARE(qmltest::textOf(h.card(row), "cardPrimaryLine"), QStringLiteral("account_%1").arg(row));
   }
 
+  // The scroll bar is drawn only when the cards overflow, and then only while the list is
+  // scrolled or pointed at.
+  void scrollBarOnlyWhileScrollingOrHovered_data() {
+    QTest::addColumn<int>("accounts");
+    QTest::addColumn<bool>("overflow");
+    QTest::newRow("two cards fit") << 2 << false;
+    QTest::newRow("forty overflow") << 40 << true;
+  }
+  void scrollBarOnlyWhileScrollingOrHovered() {
+    QFETCH(int, accounts);
+    QFETCH(bool, overflow);
+    TestClock clock;
+    Window w(clock);
+    ListHost h(*w.runtime, makeAccounts(accounts, 0));
+    QTRY_VERIFY(h.created() > 0);
+    auto *bar = qmltest::find<QQuickItem>(h.list, "accountListScrollBar");
+    QVERIFY(bar);
+    bar->setProperty("pointerOver", false);  // the test pointer may rest over the list
+    QVERIFY(!bar->property("shown").toBool());  // at rest, nothing drawn
+    bar->setProperty("pointerOver", true);
+    QCOMPARE(bar->property("shown").toBool(), overflow);
+    bar->setProperty("pointerOver", false);
+    bar->setProperty("active", true);  // what scrolling does
+    QCOMPARE(bar->property("shown").toBool(), overflow);
+    bar->setProperty("active", false);
+    QVERIFY(!bar->property("shown").toBool());
+    // Folded to the avatar rail: never.
+    h.list->setProperty("isExpanded", false);
+    bar->setProperty("active", true);
+    QVERIFY(!bar->property("shown").toBool());
+  }
+
   void pinnedGroupDividerAndHandles_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("pinned");

@@ -415,11 +415,16 @@ class AccountSidebarTest : public QObject {
     Sidebar s(*w.runtime);
     QSignalSpy selected(s.item, SIGNAL(accountSelected(QString)));
 
-    // The menu opens for a card without a pointer position.
+    // A long press opens the menu for a card without a pointer position: in the middle of
+    // the window, not beside the card.
     QVariantMap account = s.vm->accountMap(QStringLiteral("1003"));
     QMetaObject::invokeMethod(s.item, "showAccountContextMenu", Q_ARG(QVariant, account), Q_ARG(QVariant, QVariant()),
-                              Q_ARG(QVariant, QVariant()));
-    QVERIFY(s.find("accountContextMenu")->property("isOpen").toBool());
+                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(s.item)));
+    auto *menu = qobject_cast<QQuickItem *>(s.find("accountContextMenu"));
+    QVERIFY(menu && menu->property("isOpen").toBool());
+    auto *panel = qmltest::find<QQuickItem>(menu, "accountMenuPanel");
+    QVERIFY(panel && menu->width() > panel->width());
+    QVERIFY2(qAbs(panel->x() + panel->width() / 2 - menu->width() / 2) < 1, qPrintable(QString::number(panel->x())));
 
     s.vm->copyInfo(QStringLiteral("1001"));
     QCOMPARE(w.desktop->copiedTexts,

@@ -85,13 +85,18 @@ class LoginScreenTest : public QObject {
     SignInWindow w(clock, standIn, locale);
     LoginPage page(w);
     QVERIFY(page.ctl);
+    page.page->setProperty("width", 1280);
+    page.page->setProperty("height", 800);
     // Nothing shows before a submit.
     page.type("usernameInput", user);
     page.type("passwordInput", password);
     QCOMPARE(page.find("usernameError")->property("visible").toBool(), false);
+    const qreal cardHeight = page.find("loginCard")->property("height").toReal();
     page.click("loginButton");
     QCOMPARE(page.text("usernameError"), userError);
     QCOMPARE(page.text("passwordError"), passwordError);
+    // The messages' lines were kept free: the card does not move.
+    QCOMPARE(page.find("loginCard")->property("height").toReal(), cardHeight);
     QVERIFY(!page.ctl->captchaOpen());
     QCoreApplication::processEvents();
     QCOMPARE(standIn.loginCount(), 0);
@@ -468,7 +473,7 @@ class LoginScreenTest : public QObject {
     TestClock clock;
     StandIn standIn;
     SignInWindow w(clock, standIn);
-    QObject *theme = w.root->themeProvider();
+    QObject *theme = w.root->holder(ZirAdaDAVov::Theme);
     QMetaObject::invokeMethod(theme, "chooseThemeMode", Q_ARG(QString, mode));
     QTRY_COMPARE(w.root->themeMode(), mode);
     LoginPage page(w);

@@ -126,6 +126,9 @@ class SlideCaptchaTest : public QObject {
     Dialog d(w);
     QVERIFY(d.puzzle);
     QTRY_VERIFY(d.ready());
+    d.item->setProperty("width", 1280);
+    d.item->setProperty("height", 800);
+    const qreal cardHeight = qmltest::find(d.item.get(), "captchaCard")->property("height").toReal();
     QCOMPARE(d.puzzle->renderWidth(), 310.0);
     QVERIFY(!d.puzzle->backgroundSource().isEmpty());
     QVERIFY(!d.puzzle->pieceSource().isEmpty());
@@ -152,6 +155,9 @@ class SlideCaptchaTest : public QObject {
     // The refusal: message under the slider, knob home 600 ms later, owner told then.
     QCOMPARE(d.puzzle->message(), QStringLiteral("拼图位置不正确，请重试"));
     QCOMPARE(qmltest::textOf(d.item.get(), "captchaSliderLabel"), QStringLiteral("✗ 验证失败"));
+    // Its line was kept free: the dialog does not move.
+    QVERIFY(qmltest::find(d.item.get(), "captchaMessage")->property("visible").toBool());
+    QCOMPARE(qmltest::find(d.item.get(), "captchaCard")->property("height").toReal(), cardHeight);
     clock.advance(599);
     QCOMPARE(d.puzzle->sliderOffset(), 256.0);
     QCOMPARE(failed.count(), 0);

@@ -215,6 +215,21 @@ namespace account_json {
 
 quint64 fnv1a64(const QByteArray &bytes) { return stable_hash::fnv1a64(bytes); }
 
+std::optional<QDateTime> parseIsoDateTimeAsReceived(const QString &text) {
+  QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  // "2024-01-02 03:04:05" is accepted like "2024-01-02T03:04:05".
+  if (t.size() > 10 && t.at(10) == QLatin1Char(' ')) t[10] = QLatin1Char('T');
+  QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+  if (!dt.isValid()) dt = QDateTime::fromString(t, Qt::ISODate);
+  if (!dt.isValid()) {
+    const QDate d = QDate::fromString(t, Qt::ISODate);
+    if (d.isValid()) dt = d.startOfDay();
+  }
+  if (!dt.isValid()) return std::nullopt;
+  return dt;
+}
+
 std::optional<QDateTime> parseIsoDateTime(const QString &text) { return json::parseIsoDateTime(text); }
 
 QString formatLocalIso(const QDateTime &dt) { return json::formatLocalIso(dt); }
@@ -297,7 +312,9 @@ Account Account::fromJson(const json::object &o) {
   a.canViewStatistics = statisticsRule(o);
   a.sortOrder = readInt(o, {"sortOrder", "sort_order"});
   a.isDangerous = json::isTrueOrOne(json::find(o, "isDangerous"));
-  a.lastLoginTime = readDateText(o, {"loginTime", "login_time"});
+  // Shown as received (its own offset), never converted to the local zone.
+  if (const QString t = readText(o, {"loginTime", "login_time"}); !t.isEmpty())
+    a.lastLoginTime = account_json::parseIsoDateTimeAsReceived(t);
   a.lastActiveAt = account_json::readEpoch(
       firstPresent(o, {"lastActiveAt", "last_message_at_ms", "lastMessageAt", "last_active_at"}));
   a.isAiAutoReply = json::isTrueOrOne(json::find(o, "isAiAutoReply"));

@@ -116,6 +116,8 @@ namespace account_json {
 std::optional<QDateTime> readEpoch(const json::value *v);
 // ISO 8601 date-time text (a space between date and time is accepted); nullopt otherwise.
 std::optional<QDateTime> parseIsoDateTime(const QString &text);
+// The same, keeping the zone or offset the text names (no conversion to local time).
+std::optional<QDateTime> parseIsoDateTimeAsReceived(const QString &text);
 // Local time as "yyyy-MM-ddTHH:mm:ss.zzz".
 QString formatLocalIso(const QDateTime &dt);
 // FNV-1a 64-bit over UTF-8: the same on every run and machine.

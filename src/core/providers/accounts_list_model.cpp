@@ -63,6 +63,7 @@ QHash<int, QByteArray> AccountsListModel::roleNames() const {
       {UpdateTimeRole, "updateTime"},
       {GroupIdRole, "groupId"},
       {HasCookieRole, "hasCookie"},
+      {LastLoginAtRole, "lastLoginAt"},
   };
 }
 
@@ -129,6 +130,8 @@ QVariant AccountsListModel::data(const QModelIndex &index, int role) const {
       return a.isDangerous;
     case LastLoginTimeRole:
       return msOf(a.lastLoginTime);
+    case LastLoginAtRole:
+      return a.lastLoginTime ? a.lastLoginTime->toString(Qt::ISODateWithMs) : QString();
     case LastActiveAtRole:
       return msOf(a.lastActiveAt);
     case IsAiAutoReplyRole:

@@ -74,6 +74,9 @@ class AccountsListModel : public KeyedListModel<Account> {
     UpdateTimeRole,
     GroupIdRole,
     HasCookieRole,  // presence only: a session cookie is stored (never its value)
+    // The last sign-in as the backend sent it (ISO 8601 with its own offset), "" when absent:
+    // the detail popover shows that wall-clock time, not the local one.
+    LastLoginAtRole,
   };
   Q_ENUM(Role)
 

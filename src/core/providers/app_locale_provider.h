@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QLocale>
 #include <QObject>
 #include <QString>
@@ -17,6 +18,8 @@ class WindowRuntime;
 // when the operator changes it.
 class AppLocaleProvider : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("AppLocaleProvider belongs to the window root")
   Q_PROPERTY(QString localeCode READ localeCode NOTIFY localeChanged)
   Q_PROPERTY(bool isEnglish READ isEnglish NOTIFY localeChanged)
 

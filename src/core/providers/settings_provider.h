@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -45,6 +46,8 @@ class SessionTranslationMap {
 // namespaced keys as the preferences.
 class SettingsProvider : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("SettingsProvider belongs to the window root")
   Q_PROPERTY(bool loaded READ isLoaded NOTIFY loadedChanged)
   Q_PROPERTY(bool autoStart READ autoStart NOTIFY changed)
   Q_PROPERTY(QString closeAction READ closeActionName NOTIFY changed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 
@@ -14,6 +15,8 @@ class WindowRuntime;
 // from another window is applied without announcing it again.
 class ThemeProvider : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("ThemeProvider belongs to the window root")
   Q_PROPERTY(QString themeMode READ themeModeName NOTIFY themeModeChanged)
 
  public:

@@ -19,6 +19,7 @@ ZazIzoVIProvider::ZazIzoVIProvider(WindowRuntime &runtime)
     : QObject(nullptr),
       _runtime(runtime),
       _clock(runtime.clock()),
+      _connectFailures(runtime.clock(), [](const QString &line) { qCWarning(lcDmLine).noquote() << line; }),
       _api(runtime.service<ApiService>()),
       _webSocket(runtime.service<WebSocketService>()) {
   _bindWebSocketListeners();
@@ -367,8 +368,8 @@ QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, boo
     co_return true;
   } catch (const std::exception &e) {
     if (!alive(token)) co_return false;
-    qCWarning(lcDmLine).noquote()
-        << QStringLiteral("TikTok DM connect 失败(账号 %1): %2").arg(accountId, exceptionText(e));
+    const QString reason = exceptionText(e);
+    _connectFailures.report(reason, QStringLiteral("TikTok DM connect 失败(账号 %1): %2").arg(accountId, reason));
     co_return false;
   }
 }

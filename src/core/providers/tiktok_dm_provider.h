@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -17,6 +18,7 @@
 #include "core/models/ws_message.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/repeated_log.h"
 
 class AccountSource;
 class ApiService;
@@ -37,6 +39,8 @@ class WindowRuntime;
 // holder is disposed or destroyed they end quietly without touching it.
 class ZazIzoVIProvider : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("ZazIzoVIProvider belongs to the window root")
   Q_PROPERTY(bool isSyncingConnectable READ isSyncingConnectable NOTIFY changed)
   Q_PROPERTY(QString lastError READ lastErrorText NOTIFY changed)
   Q_PROPERTY(QStringList refreshingAccountIds READ refreshingAccountIds NOTIFY changed)
@@ -180,6 +184,7 @@ class ZazIzoVIProvider : public QObject {
 
   WindowRuntime &_runtime;
   Clock &_clock;
+  RepeatedLog _connectFailures;  // one refusal for many accounts is logged once per burst
   ApiService &_api;
   WebSocketService &_webSocket;
   Liveness _liveness;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -18,6 +19,8 @@ class WindowRuntime;
 // the home screen connects and force-reconnects the channel through it.
 class WebSocketProvider : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("WebSocketProvider belongs to the window root")
   Q_PROPERTY(QString connectionState READ connectionStateName NOTIFY changed)
   Q_PROPERTY(bool connected READ isConnected NOTIFY changed)
   Q_PROPERTY(int reconnectCountdown READ reconnectCountdown NOTIFY changed)

@@ -71,7 +71,8 @@ QString secureStatusName(SecureStatus status) {
   return QStringLiteral("failed");
 }
 
-SecureStore::SecureStore(Clock &clock, QObject *parent) : QObject(parent), _clock(clock) {}
+SecureStore::SecureStore(Clock &clock, QObject *parent)
+    : QObject(parent), _clock(clock), _failures(clock, [](const QString &line) { qCWarning(lcPrefs).noquote() << line; }) {}
 SecureStore::~SecureStore() = default;
 
 QCoro::Task<SecureResult> SecureStore::read(const QString &key, int timeoutMs) {
@@ -115,8 +116,11 @@ QCoro::Task<SecureResult> SecureStore::run(Op op, QString key, QString value, in
   if (!step) co_return SecureResult::failure(SecureStatus::Failed, QStringLiteral("secure store closed"));
   SecureResult result = step->result();
   step->deleteLater();
-  if (!result.reached())
-    qCWarning(lcPrefs) << "secure store:" << key << secureStatusName(result.status) << result.error;
+  if (!result.reached()) {
+    const QString line =
+        QStringLiteral("secure store: %1 %2 %3").arg(key, secureStatusName(result.status), result.error);
+    _failures.report(line, line);
+  }
   co_return result;
 }
 

@@ -9,6 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/utils/repeated_log.h"
+
 class Clock;
 class WindowRuntime;
 
@@ -72,6 +74,7 @@ class SecureStore : public QObject {
   QCoro::Task<SecureResult> run(Op op, QString key, QString value, int timeoutMs);
 
   Clock &_clock;
+  RepeatedLog _failures;  // a store that refuses every step says so once per burst
 };
 
 // The platform keychain through QtKeychain (service "RavovodChat"), never with its plain

@@ -9,7 +9,9 @@
 #include "core/utils/logging.h"
 #include "core/window/window_runtime.h"
 
-TokenStore::TokenStore(WindowRuntime &runtime) : _runtime(runtime) {}
+TokenStore::TokenStore(WindowRuntime &runtime)
+    : _runtime(runtime),
+      _failures(runtime.clock(), [](const QString &line) { qCWarning(lcAuth).noquote() << line; }) {}
 
 TokenStore::~TokenStore() = default;
 
@@ -189,14 +191,16 @@ QCoro::Task<std::optional<QString>> TokenStore::_secureRead(QString key) {
   const SecureResult r = co_await _secure().read(key, kSecureStepTimeoutMs);
   if (r.ok()) co_return r.value;
   if (r.notFound()) co_return QString();
-  qCWarning(lcAuth).noquote() << "安全存储读取失败: " + secureStatusName(r.status) + QLatin1Char(' ') + r.error;
+  const QString line = QStringLiteral("安全存储读取失败: ") + secureStatusName(r.status) + QLatin1Char(' ') + r.error;
+  _failures.report(line, line);
   co_return std::nullopt;
 }
 
 QCoro::Task<bool> TokenStore::_secureWrite(QString key, QString value) {
   const SecureResult r = co_await _secure().write(key, value, kSecureStepTimeoutMs);
   if (r.ok()) co_return true;
-  qCWarning(lcAuth).noquote() << "安全存储写入失败: " + secureStatusName(r.status) + QLatin1Char(' ') + r.error;
+  const QString line = QStringLiteral("安全存储写入失败: ") + secureStatusName(r.status) + QLatin1Char(' ') + r.error;
+  _failures.report(line, line);
   co_return false;
 }
 
@@ -206,7 +210,8 @@ QCoro::Task<void> TokenStore::_secureDelete(QString key) {
   if (r.removed() || !self) co_return;
   r = co_await _secure().remove(key, kSecureStepTimeoutMs);
   if (r.removed()) co_return;
-  qCWarning(lcAuth).noquote() << "安全存储删除失败(已重试): " + secureStatusName(r.status) + QLatin1Char(' ') + r.error;
+  const QString line = QStringLiteral("安全存储删除失败(已重试): ") + secureStatusName(r.status) + QLatin1Char(' ') + r.error;
+  _failures.report(line, line);
 }
 
 QCoro::Task<void> TokenStore::_removeLegacyPreferenceToken() {

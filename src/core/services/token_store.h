@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/services/auth_token_source.h"
+#include "core/utils/repeated_log.h"
 
 class ScopedPrefs;
 class SecureStore;
@@ -79,6 +80,7 @@ class TokenStore : public QObject, public AuthTokenSource {
   std::shared_ptr<SharedTextResult> _pendingRead;
   bool _lastSecureReadFailed = false;
   quint64 _revision = 0;  // raised by write and clear
+  RepeatedLog _failures;  // secure-store failures, once per burst
 };
 
 // The AuthTokenSource the runtime holds: forwards to the window's TokenStore.

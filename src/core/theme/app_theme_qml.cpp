@@ -1,5 +1,7 @@
 #include "core/theme/app_theme_qml.h"
 
+#include <QFontMetricsF>
+
 AppThemeQml::AppThemeQml(QObject *parent)
     : QObject(parent),
       _lightTheme(AppTheme::lightTheme()),
@@ -60,4 +62,12 @@ QVariantMap AppThemeQml::themeData(bool dark) const {
           {QStringLiteral("workstation"), AppTheme::workstation(theme).toVariant()},
           {QStringLiteral("helpers"), AppTheme::helpers(theme)},
           {QStringLiteral("fontFamily"), theme.fontFamily}};
+}
+
+double AppThemeQml::lineHeightFor(const QFont &font, double multiple) const {
+  // Qt scales the line's own spacing (ascent, descent and leading).
+  const QFontMetricsF metrics(font);
+  const double spacing = metrics.lineSpacing();
+  const double size = font.pixelSize() > 0 ? font.pixelSize() : spacing;
+  return spacing > 0 ? multiple * size / spacing : multiple;
 }

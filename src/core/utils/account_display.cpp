@@ -1,5 +1,8 @@
 #include "core/utils/account_display.h"
 
+#include <QList>
+#include <QPair>
+#include <algorithm>
 #include <cmath>
 
 namespace account_display {
@@ -40,6 +43,18 @@ QString localizedAreaName(const QString &areaName, const QString &areaCode, bool
   for (const Region &r : kRegions)
     if (name == QString::fromUtf8(r.zh)) return QString::fromUtf8(r.en);
   return name;
+}
+
+QStringList areasInShownOrder(QStringList areaNames, bool english) {
+  QList<QPair<QString, QString>> labelled;
+  labelled.reserve(areaNames.size());
+  for (const QString &name : areaNames) labelled.append({localizedAreaName(name, QString(), english), name});
+  std::stable_sort(labelled.begin(), labelled.end(), [](const auto &a, const auto &b) {
+    const int folded = QString::compare(a.first, b.first, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a.first < b.first;
+  });
+  for (qsizetype i = 0; i < labelled.size(); ++i) areaNames[i] = labelled[i].second;
+  return areaNames;
 }
 
 QString areaText(const QString &areaName, const QString &areaCode, bool english) {

@@ -18,6 +18,9 @@ inline QString tr2(bool english, const char *zh, const char *en) {
 // Card form: the trimmed area name; in English the upper-cased area code is looked up
 // first, then the Chinese name; a miss keeps the name as stored.
 QString localizedAreaName(const QString &areaName, const QString &areaCode, bool english);
+// Area names in the order of the labels the operator sees (localizedAreaName): letters
+// without regard to case, then code units; in Chinese that is the names' own order.
+QStringList areasInShownOrder(QStringList areaNames, bool english);
 // Popover form: as above, but "-" when the trimmed name is empty.
 QString areaText(const QString &areaName, const QString &areaCode, bool english);
 

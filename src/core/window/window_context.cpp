@@ -1,5 +1,7 @@
 #include "core/window/window_context.h"
 
+#include "main/zir_ada_davov.h"
+
 WindowContext::WindowContext(WindowRuntime *runtime, QObject *parent) : QObject(parent), _runtime(runtime) {}
 
 WindowContext *WindowContext::create(QQmlEngine *qmlEngine, QJSEngine *) {
@@ -16,8 +18,10 @@ QString WindowContext::storageNamespace() const {
   return _runtime ? _runtime->scope().storageNamespace : QString();
 }
 
-void WindowContext::setRoot(QObject *root) {
+void WindowContext::setRoot(ZirAdaDAVov *root) {
   if (_root == root) return;
   _root = root;
   emit rootChanged();
 }
+
+ZirAdaDAVov *WindowContext::root() const { return _root; }

@@ -6,6 +6,8 @@
 
 #include "core/window/window_runtime.h"
 
+class ZirAdaDAVov;
+
 // QML's view of the window it runs in: `WindowContext` is a per-engine singleton, so each
 // window's QML reaches its own runtime (never another window's). State holders are exposed
 // through `root` once the window's root object exists.
@@ -13,10 +15,11 @@ class WindowContext : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
+  Q_MOC_INCLUDE("main/zir_ada_davov.h")
   Q_PROPERTY(QString windowId READ windowId CONSTANT)
   Q_PROPERTY(QString role READ role CONSTANT)
   Q_PROPERTY(QString storageNamespace READ storageNamespace CONSTANT)
-  Q_PROPERTY(QObject *root READ root NOTIFY rootChanged)
+  Q_PROPERTY(ZirAdaDAVov *root READ root NOTIFY rootChanged)
 
  public:
   explicit WindowContext(WindowRuntime *runtime, QObject *parent = nullptr);
@@ -26,8 +29,8 @@ class WindowContext : public QObject {
   QString windowId() const;
   QString role() const;
   QString storageNamespace() const;
-  QObject *root() const { return _root; }
-  void setRoot(QObject *root);
+  ZirAdaDAVov *root() const;
+  void setRoot(ZirAdaDAVov *root);
 
   WindowRuntime *runtime() const { return _runtime; }
 
@@ -36,5 +39,5 @@ class WindowContext : public QObject {
 
  private:
   QPointer<WindowRuntime> _runtime;
-  QPointer<QObject> _root;
+  QPointer<ZirAdaDAVov> _root;
 };

@@ -8,8 +8,8 @@ Item {
     id: switcher
     objectName: "languageSwitcher"
 
-    readonly property var root: WindowContext.root
-    readonly property var locale: root ? root.appLocaleProvider : null
+    readonly property ZirAdaDAVov root: WindowContext.root
+    readonly property AppLocaleProvider locale: root ? root.appLocaleProvider : null
     readonly property bool en: root ? root.isEnglish : false
 
     width: 40
@@ -30,6 +30,7 @@ Item {
     Popup {
         id: menu
         objectName: "languageMenu"
+        onOpenedChanged: OverlayTracker.setOpen(menu, opened)
         y: switcher.height + 4
         x: switcher.width - width
         width: 150

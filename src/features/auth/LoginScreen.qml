@@ -9,7 +9,7 @@ Item {
     id: page
     objectName: "loginScreen"
 
-    readonly property var root: WindowContext.root
+    readonly property ZirAdaDAVov root: WindowContext.root
     readonly property bool en: root ? root.isEnglish : false
     readonly property string themeMode: root ? root.themeMode : "system"
     readonly property alias controller: ctl
@@ -47,16 +47,7 @@ Item {
         const w = page.Window.window;
         if (!w) return;
         const settings = root ? root.settingsProvider : null;
-        const action = settings && settings.closeAction ? settings.closeAction : "minimize";
-        if (action === "exit") {
-            DialogHelper.showConfirm(page.t("退出工作台", "Exit workstation"),
-                                     page.t("确定要关闭客服工作台吗？", "Close the customer workstation?"),
-                                     page.t("退出", "Exit"), page.t("取消", "Cancel"),
-                                     function() { w.close(); }, true);
-        } else {
-            // No tray in this build: minimising keeps the window reachable.
-            w.showMinimized();
-        }
+        WindowService.requestClose(w, settings && settings.closeAction ? settings.closeAction : "minimize", page.en);
     }
 
     AuthVisualBackdrop {
@@ -324,9 +315,9 @@ Item {
                             cursorShape: Qt.PointingHandCursor
                             onClicked: eyeButton.clicked()
                         }
-                        ToolTip.visible: eyeArea.containsMouse
-                        ToolTip.delay: 500
-                        ToolTip.text: ctl.obscurePassword ? page.t("显示密码", "Show password") : page.t("隐藏密码", "Hide password")
+                        HoverTip {
+                            text: ctl.obscurePassword ? page.t("显示密码", "Show password") : page.t("隐藏密码", "Hide password")
+                        }
                     }
                 }
                 Item { width: 1; height: page.metrics.passwordGap }
@@ -421,14 +412,36 @@ Item {
                         color: "white"
                         opacity: ctl.isLoading ? 0 : (loginArea.pressed ? 0.16 : (loginArea.containsMouse ? 0.08 : 0))
                     }
+                    // The label and the spinner take turns (one fades out before the other
+                    // fades in), so they are never drawn over each other.
+                    states: State {
+                        name: "busy"
+                        when: ctl.isLoading
+                        PropertyChanges { target: loginLabel; opacity: 0; scale: 0.8 }
+                        PropertyChanges { target: loginSpinner; opacity: 1; scale: 1 }
+                    }
+                    transitions: [
+                        Transition {
+                            to: "busy"
+                            SequentialAnimation {
+                                NumberAnimation { target: loginLabel; properties: "opacity,scale"; duration: 150 }
+                                NumberAnimation { target: loginSpinner; properties: "opacity,scale"; duration: 150 }
+                            }
+                        },
+                        Transition {
+                            to: ""
+                            SequentialAnimation {
+                                NumberAnimation { target: loginSpinner; properties: "opacity,scale"; duration: 150 }
+                                NumberAnimation { target: loginLabel; properties: "opacity,scale"; duration: 150 }
+                            }
+                        }
+                    ]
                     Row {
+                        id: loginLabel
+                        objectName: "loginButtonLabel"
                         anchors.centerIn: parent
                         spacing: 8
                         visible: opacity > 0
-                        opacity: ctl.isLoading ? 0 : 1
-                        scale: ctl.isLoading ? 0.8 : 1
-                        Behavior on opacity { NumberAnimation { duration: 300 } }
-                        Behavior on scale { NumberAnimation { duration: 300 } }
                         AuthIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "login"
@@ -446,16 +459,15 @@ Item {
                         }
                     }
                     Spinner {
+                        id: loginSpinner
                         objectName: "loginProgress"
                         anchors.centerIn: parent
                         width: 24
                         height: 24
                         color: "white"
                         visible: opacity > 0
-                        opacity: ctl.isLoading ? 1 : 0
-                        scale: ctl.isLoading ? 1 : 0.8
-                        Behavior on opacity { NumberAnimation { duration: 300 } }
-                        Behavior on scale { NumberAnimation { duration: 300 } }
+                        opacity: 0
+                        scale: 0.8
                     }
                     MouseArea {
                         id: loginArea

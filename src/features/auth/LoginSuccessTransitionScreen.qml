@@ -8,7 +8,7 @@ Item {
     id: screen
     objectName: "loginSuccessTransition"
 
-    readonly property var root: WindowContext.root
+    readonly property ZirAdaDAVov root: WindowContext.root
     readonly property bool en: root ? root.isEnglish : false
     readonly property alias controller: ctl
     function t(zh, enText) { return screen.en ? enText : zh; }

@@ -86,16 +86,28 @@ Column {
             height: parent.height
         }
     }
-    Text {
-        objectName: field.fieldName + "Error"
+    // The check message's line is kept even while empty, so the card does not move when a
+    // message appears or goes (a message longer than a line still grows it).
+    Item {
+        objectName: field.fieldName + "ErrorSlot"
         width: field.width
-        visible: field.errorText !== ""
-        leftPadding: 4
-        text: field.errorText
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: AppTheme.colors.error
-        font.family: AppTheme.fontFamily
-        font.pixelSize: 12
+        height: Math.max(Math.ceil(errorMetrics.height), errorLine.visible ? errorLine.implicitHeight : 0)
+        FontMetrics {
+            id: errorMetrics
+            font: errorLine.font
+        }
+        Text {
+            id: errorLine
+            objectName: field.fieldName + "Error"
+            width: parent.width
+            visible: field.errorText !== ""
+            leftPadding: 4
+            text: field.errorText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: AppTheme.colors.error
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 12
+        }
     }
 }

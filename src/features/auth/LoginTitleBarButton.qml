@@ -40,7 +40,8 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: button.clicked()
     }
-    ToolTip.visible: hovered && tooltip !== ""
-    ToolTip.delay: 500
-    ToolTip.text: tooltip
+    HoverTip {
+        objectName: "titleButtonTip"
+        text: button.tooltip
+    }
 }

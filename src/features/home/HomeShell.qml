@@ -7,10 +7,10 @@ Item {
     id: home
     objectName: "homeShell"
 
-    readonly property var root: WindowContext.root
+    readonly property ZirAdaDAVov root: WindowContext.root
     readonly property bool english: root ? root.isEnglish : false
-    readonly property var connectivity: root ? root.connectivityProvider : null
-    readonly property var webSocket: root ? root.webSocketProvider : null
+    readonly property AppConnectivityProvider connectivity: root ? root.connectivityProvider : null
+    readonly property WebSocketProvider webSocket: root ? root.webSocketProvider : null
     // The TikTok account chosen in the sidebar.
     property string selectedAccountId: ""
     readonly property string connectivityState: connectivity && connectivity.state !== undefined ? connectivity.state : "online"
@@ -21,8 +21,9 @@ Item {
         state: home.connectivityState
         english: home.english
     }
-    Component.onCompleted: {
-        if (root && root.previewScreen === "guard") guardState.showNow();
+    // The guard's preview: the outage the preview reports is shown at once, not after 12 s.
+    onConnectivityStateChanged: {
+        if (root && root.previewScreen === "guard" && connectivityState === "offline") guardState.showNow();
     }
 
     WorkstationBackdrop {
@@ -47,7 +48,7 @@ Item {
         anchors.fill: parent
         anchors.topMargin: titleBar.height
 
-        // The operator's accounts: 280 px open, 64 px folded (the collapsed preview folds it).
+        // The operator's accounts: 280 px open, 64 px folded.
         AccountSidebar {
             id: rail
             objectName: "homeAccountSidebar"
@@ -56,7 +57,6 @@ Item {
             anchors.bottom: parent.bottom
             anchors.margins: 12
             width: implicitWidth
-            isExpanded: !(home.root && home.root.previewScreen === "home-sidebar-collapsed")
             selectedAccountId: home.selectedAccountId
             onAccountSelected: function(accountId) { home.selectedAccountId = accountId }
         }
@@ -113,8 +113,7 @@ Item {
             anchors.fill: parent
             active: guardState.guardVisible
             sourceComponent: ConnectionGuardOverlay {
-                connectivityState: guardState.state === "online" && home.root && home.root.previewScreen === "guard"
-                                   ? "offline" : guardState.state
+                connectivityState: guardState.state
                 english: home.english
                 isRetrying: guardState.isRetrying
                 detail: {

@@ -11,6 +11,17 @@
 
 namespace {
 
+// The backend came back, but without this operator's session: say so on the way to the
+// sign-in page instead of asking to wait for a recovery that already happened.
+void showSessionEnded(WindowRuntime &runtime, bool english) {
+  if (ZirAdaDAVov *root = ZirAdaDAVov::of(runtime)) root->signOut();  // whatever is left of it
+  ToastHelper::of(runtime).warning(english ? QStringLiteral("Your session has ended. Please sign in again.")
+                                           : QStringLiteral("登录已失效，请重新登录"),
+                                   4000);
+  AppNavigator &navigator = AppNavigator::of(runtime);
+  if (navigator.currentScreen() != QLatin1String("login")) navigator.replaceAll(QStringLiteral("login"));
+}
+
 QCoro::Task<void> runRetry(QPointer<HomeConnectionGuard> guard, QPointer<ZirAdaDAVov> root,
                            QPointer<ToastHelper> toasts, bool english, std::function<void()> done) {
   bool restored = false;
@@ -22,6 +33,11 @@ QCoro::Task<void> runRetry(QPointer<HomeConnectionGuard> guard, QPointer<ZirAdaD
       toasts->error(english ? QStringLiteral("Retry connection failed. Please try again later.")
                             : QStringLiteral("重试连接失败，请稍后重试"),
                     4000);
+    if (guard) done();
+    co_return;
+  }
+  if (!restored && root && !root->isSignedIn()) {
+    showSessionEnded(root->runtime(), english);
     if (guard) done();
     co_return;
   }
@@ -102,7 +118,7 @@ void HomeConnectionGuard::retry() {
   if (!rt) return;
   ZirAdaDAVov *root = ZirAdaDAVov::of(*rt);
   if (root && !root->isSignedIn()) {
-    backToLogin();
+    showSessionEnded(*rt, _english);
     return;
   }
   _retrying = true;

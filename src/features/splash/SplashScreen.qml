@@ -8,7 +8,7 @@ Item {
     id: splash
     objectName: "splashScreen"
 
-    readonly property var root: WindowContext.root
+    readonly property ZirAdaDAVov root: WindowContext.root
     readonly property bool english: root ? root.isEnglish : false
     // Keeps the splash on screen (a preview of the splash itself).
     property bool hold: false

@@ -388,7 +388,7 @@ Item {
                                     size: 14
                                     color: toneMap.color(modelData.color)
                                 }
-                                SidebarTip { text: modelData.tooltip; delayMs: 500 }
+                                HoverTip { text: modelData.tooltip; delayMs: 500 }
                                 MouseArea {
                                     anchors.fill: parent
                                     visible: modelData.key === "tiktokProfile"

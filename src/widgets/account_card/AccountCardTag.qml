@@ -54,7 +54,7 @@ Item {
             font.weight: Font.Medium
         }
     }
-    SidebarTip {
+    HoverTip {
         text: tag.tooltip
         delayMs: 500
     }

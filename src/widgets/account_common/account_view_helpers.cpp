@@ -59,6 +59,10 @@ QString AccountViewHelpers::areaLabel(const QString &areaName, bool english) con
   return account_display::localizedAreaName(areaName, QString(), english);
 }
 
+QStringList AccountViewHelpers::areasInShownOrder(const QStringList &areaNames, bool english) const {
+  return account_display::areasInShownOrder(areaNames, english);
+}
+
 QString AccountViewHelpers::profileUrl(const QString &handle) const {
   const QUrl url = tiktokProfileUrl(handle);
   return url.isValid() ? url.toString(QUrl::FullyEncoded) : QString();
@@ -95,11 +99,13 @@ QVariantMap AccountViewHelpers::detailTexts(const QVariantMap &a, bool english) 
       account_display::popoverProxyText(textOf(a, "proxyMode"), maskProxyCredentials(textOf(a, "proxy")), english);
   out[QStringLiteral("fingerprint")] =
       account_display::fingerprintText(boolOf(a, "hasFingerprint"), boolOf(a, "hasCloudFingerprint"), english);
+  // The time as the backend sent it (its own offset), so an older date reads as received.
   const qint64 lastLogin = intOf(a, "lastLoginTime");
+  QDateTime lastLoginAt = QDateTime::fromString(textOf(a, "lastLoginAt"), Qt::ISODateWithMs);
+  if (!lastLoginAt.isValid() && lastLogin > 0) lastLoginAt = QDateTime::fromMSecsSinceEpoch(lastLogin);
   const qint64 now = _runtime ? _runtime->clock().nowMs() : QDateTime::currentMSecsSinceEpoch();
   out[QStringLiteral("lastLogin")] =
-      lastLogin > 0 ? account_display::formatRelativeTime(QDateTime::fromMSecsSinceEpoch(lastLogin), now, english)
-                    : QString();
+      lastLoginAt.isValid() ? account_display::formatRelativeTime(lastLoginAt, now, english) : QString();
   out[QStringLiteral("typeLabel")] = account_display::accountTypeLabel(textOf(a, "accountType"), english);
   const QString status = textOf(a, "status");
   out[QStringLiteral("statusLabel")] = account_display::popoverStatusLabel(status, english);

@@ -28,6 +28,8 @@ class AccountViewHelpers : public QObject {
   Q_INVOKABLE QString maskProxy(const QString &proxy) const;
   // A region as the backend names it ("美国"), in the window's language.
   Q_INVOKABLE QString areaLabel(const QString &areaName, bool english) const;
+  // The regions of the filter drawer in the order of their shown labels.
+  Q_INVOKABLE QStringList areasInShownOrder(const QStringList &areaNames, bool english) const;
   // "" when the handle gives no usable address.
   Q_INVOKABLE QString profileUrl(const QString &handle) const;
   // Opens the profile page in the system browser; false when there is no usable https

@@ -4,7 +4,7 @@ import Ravovod
 
 // The pop-up menu of one account, placed once over the window by the sidebar:
 //   show(account, position, callbacks)   position: a point in this item's coordinates, or
-//                                        null (then beside callbacks.anchorItem, or centred)
+//                                        null (a long press, a key): centred in the window
 //   close()
 // The entries' enabled states are fixed when it opens. After a choice the menu closes and,
 // for the entries that need a permission, reads the operator's permission again: missing,
@@ -17,6 +17,7 @@ Item {
 
     readonly property bool isOpen: _open
     property bool _open: false
+    on_OpenChanged: OverlayTracker.setOpen(root, _open)
     property var _account: ({})
     property var _callbacks: ({})
     property var _entries: []
@@ -57,15 +58,9 @@ Item {
     function _place(position) {
         var w = panel.width, h = panel.implicitHeight
         var x, y
-        var anchor = _callbacks.anchorItem
         if (position !== null && position !== undefined) {
             x = position.x
             y = position.y
-        } else if (anchor && anchor.mapToItem) {
-            var p = anchor.mapToItem(root, anchor.width, 0)
-            x = p.x + 8
-            y = p.y
-            if (x + w > root.width - 8) x = anchor.mapToItem(root, 0, 0).x - w - 8
         } else {
             x = (root.width - w) / 2
             y = (root.height - h) / 2

@@ -16,7 +16,7 @@ Item {
 
     readonly property var _account: account || ({})
     readonly property bool english: AppStrings.isEnglish
-    readonly property var _auth: WindowContext.root ? WindowContext.root.authProvider : null
+    readonly property AuthProvider _auth: WindowContext.root ? WindowContext.root.authProvider : null
     readonly property bool canView: !!_auth && !!_auth.canViewAccountInfo
     readonly property var texts: AccountViewHelpers.detailTexts(_account, english)
     readonly property bool dark: AppTheme.isDark
@@ -135,9 +135,7 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: copyButton.clicked()
         }
-        ToolTip.visible: copyButton.tip !== "" && copyArea.containsMouse
-        ToolTip.delay: 500
-        ToolTip.text: copyButton.tip
+        HoverTip { text: copyButton.tip }
     }
 
     // One information row: icon, then "label: value" (two lines at most), or with
@@ -441,7 +439,7 @@ Item {
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12
-                    lineHeight: 1.35
+                    lineHeight: AppTheme.lineHeightFor(font, 1.35)
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }

@@ -133,7 +133,7 @@ Item {
                 radius: 17
                 color: closeMouse.containsMouse ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.08) : "transparent"
                 SidebarGlyph { anchors.centerIn: parent; name: "close"; size: 18; color: AppTheme.colors.onSurfaceVariant }
-                SidebarTip { text: drawer._text("关闭", "Close") }
+                HoverTip { text: drawer._text("关闭", "Close") }
                 MouseArea {
                     id: closeMouse
                     anchors.fill: parent
@@ -164,7 +164,8 @@ Item {
         contentWidth: width
         contentHeight: sectionColumn.implicitHeight + 40
         boundsBehavior: Flickable.StopAtBounds
-        Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+        HoverHandler { id: sectionsHover }
+        Basic.ScrollBar.vertical: ThemedScrollBar { pointerOver: sectionsHover.hovered }
 
         Column {
             id: sectionColumn
@@ -261,7 +262,7 @@ Item {
                     onChoose: drawer.areaChosen("all")
                 }
                 Repeater {
-                    model: drawer.availableAreas
+                    model: AccountViewHelpers.areasInShownOrder(drawer.availableAreas, drawer.english)
                     DrawerChip {
                         required property var modelData
                         objectName: "areaChip_" + modelData

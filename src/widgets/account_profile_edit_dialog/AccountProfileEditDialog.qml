@@ -18,6 +18,7 @@ Item {
     readonly property bool english: AppStrings.isEnglish
     readonly property bool dark: AppTheme.isDark
     readonly property bool isOpen: visible
+    onVisibleChanged: OverlayTracker.setOpen(root, visible)
 
     function t(zh, en) { return english ? en : zh }
 
@@ -289,9 +290,7 @@ Item {
                         enabled: !model.saving
                         onClicked: closeButton.clicked()
                     }
-                    ToolTip.visible: closeArea.containsMouse
-                    ToolTip.delay: 500
-                    ToolTip.text: root.t("关闭", "Close")
+                    HoverTip { text: root.t("关闭", "Close") }
                 }
             }
             Rectangle {
@@ -502,7 +501,8 @@ Item {
             "Requires a business account or 1000+ followers. Current followers: " + (account.followerCount || 0))
 
     // --- preview ---------------------------------------------------------------------------
-    // "home-editor" opens the editor on the first demo account.
+    // "home-editor" opens the editor on the first demo account, for an operator who may edit
+    // it (as the account menu would).
     readonly property bool _previewing: !!WindowContext.root && WindowContext.root.previewScreen === "home-editor"
     AccountsListModel {
         id: previewAccounts
@@ -515,7 +515,8 @@ Item {
         repeat: true
         running: root._previewing && !done
         onTriggered: {
-            if (previewAccounts.count === 0) return
+            const auth = WindowContext.root ? WindowContext.root.authProvider : null
+            if (previewAccounts.count === 0 || !auth || !auth.canEditAccountInfo) return
             done = true
             root.open(previewAccounts.get(0))
         }

@@ -485,7 +485,7 @@ Item {
                     font.pixelSize: 13
                     font.weight: Font.Bold
                 }
-                SidebarTip {
+                HoverTip {
                     objectName: "sidebarFooterTip"
                     delayMs: 320
                     text: sidebar._text("账号总数：", "Total accounts: ") + vm.totalCount + "\n"
@@ -612,7 +612,8 @@ Item {
     function closeFilterDrawer() { sheet.open = false; }
 
     // ---- context menu ----------------------------------------------------------------------
-    // position: a scene point, or null when asked without a pointer.
+    // position: a scene point, or null when asked without a pointer (a long press on
+    // `anchorItem`, the card): then the menu opens in the middle of the window.
     function showAccountContextMenu(account, position, anchorItem) {
         if (!account || account.accountId === undefined) return;
         const id = account.accountId;
@@ -620,7 +621,6 @@ Item {
         if (!menu) return;
         const local = position ? menu.mapFromItem(null, position.x, position.y) : null;
         menu.show(account, local, {
-            anchorItem: anchorItem || null,
             onOpenChat: function(a) { vm.openChat(id) },
             onTogglePin: function(a) { vm.togglePin(id) },
             onEditProfile: function(a) {

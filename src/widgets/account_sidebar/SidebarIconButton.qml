@@ -55,7 +55,7 @@ Item {
             font.weight: Font.Bold
         }
     }
-    SidebarTip {
+    HoverTip {
         text: button.tooltip
     }
     MouseArea {

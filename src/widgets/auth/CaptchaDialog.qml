@@ -23,7 +23,11 @@ Item {
     // Entrance on the window's clock: fade in (ease-out) and grow from 0.8 (ease-out back).
     AuthTimeline { id: fadeIn; duration: 300; easing: "outQuad" }
     AuthTimeline { id: growIn; duration: 300; easing: "outBack" }
-    Component.onCompleted: { fadeIn.start(); growIn.start(); }
+    Component.onCompleted: {
+        fadeIn.start();
+        growIn.start();
+        OverlayTracker.setOpen(dialog, true);
+    }
 
     Rectangle {
         objectName: "captchaBarrier"

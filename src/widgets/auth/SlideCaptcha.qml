@@ -341,20 +341,32 @@ Item {
             }
         }
 
-        Item { width: 1; height: 8; visible: ctl.message !== "" }
-        Text {
-            objectName: "captchaMessage"
+        Item { width: 1; height: 8 }
+        // The refusal's line is kept even while empty, so the dialog does not move when a
+        // message shows (only a message of more than one line grows it).
+        Item {
+            objectName: "captchaMessageSlot"
             width: ctl.renderWidth
-            visible: ctl.message !== ""
-            text: ctl.message
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
-            color: AppTheme.colors.error
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 12
+            height: Math.max(Math.ceil(messageMetrics.height), message.visible ? message.implicitHeight : 0)
+            FontMetrics {
+                id: messageMetrics
+                font: message.font
+            }
+            Text {
+                id: message
+                objectName: "captchaMessage"
+                width: parent.width
+                visible: ctl.message !== ""
+                text: ctl.message
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                color: AppTheme.colors.error
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 12
+            }
         }
     }
 }

@@ -81,7 +81,7 @@ Item {
                 color: AppTheme.colors.onSurfaceVariant
                 font.family: AppTheme.fontFamily
                 font.pixelSize: AppTheme.text.bodyMedium.size
-                lineHeight: AppTheme.text.bodyMedium.lineHeight
+                lineHeight: AppTheme.lineHeightFor(font, AppTheme.text.bodyMedium.lineHeight)
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }

@@ -70,7 +70,7 @@ Item {
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 20
                     font.weight: Font.DemiBold
-                    lineHeight: AppTheme.text.titleLarge.lineHeight
+                    lineHeight: AppTheme.lineHeightFor(font, AppTheme.text.titleLarge.lineHeight)
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
@@ -98,7 +98,7 @@ Item {
                 color: AppTheme.colors.onSurfaceVariant
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
-                lineHeight: 1.5
+                lineHeight: AppTheme.lineHeightFor(font, 1.5)
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }

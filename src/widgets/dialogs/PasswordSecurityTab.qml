@@ -8,7 +8,7 @@ Flickable {
     id: page
     objectName: "securityPage"
 
-    property var vm
+    property ProfileDialogModel vm
     property bool english: false
     function t(zh, en) { return english ? en : zh; }
 

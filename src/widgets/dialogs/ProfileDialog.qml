@@ -14,6 +14,7 @@ Item {
     signal closed(bool result)
 
     function t(zh, en) { return english ? en : zh; }
+    Component.onCompleted: OverlayTracker.setOpen(dialog, true)
 
     ProfileDialogModel {
         id: vm

@@ -8,7 +8,7 @@ Item {
     id: preview
     objectName: "avatarPreview"
 
-    property var vm
+    property ProfileDialogModel vm
     property bool english: false
     property bool opened: false
     readonly property string source: vm ? vm.avatarSource : ""

@@ -8,7 +8,7 @@ Flickable {
     id: page
     objectName: "basicInfoPage"
 
-    property var vm
+    property ProfileDialogModel vm
     property bool english: false
     signal previewRequested()
     function t(zh, en) { return english ? en : zh; }
@@ -138,7 +138,7 @@ Flickable {
             Layout.fillWidth: true
             label: page.t("昵称", "Nickname")
             hint: page.t("请输入昵称", "Enter a nickname")
-            iconName: "badge"
+            iconName: "edit"
             maxLength: 50
             text: page.vm ? page.vm.nickname : ""
             errorText: page.vm ? page.vm.nicknameError : ""
@@ -149,7 +149,7 @@ Flickable {
             Layout.fillWidth: true
             label: page.t("邮箱", "Email")
             hint: page.t("请输入邮箱地址", "Enter an email address")
-            iconName: "chat"
+            iconName: "mail"
             inputHints: Qt.ImhEmailCharactersOnly
             text: page.vm ? page.vm.email : ""
             errorText: page.vm ? page.vm.emailError : ""
@@ -160,7 +160,7 @@ Flickable {
             Layout.fillWidth: true
             label: page.t("手机号", "Phone")
             hint: page.t("请输入手机号（支持国际格式）", "Enter a phone number (international format supported)")
-            iconName: "monitor"
+            iconName: "phone"
             maxLength: 20
             inputHints: Qt.ImhDialableCharactersOnly
             text: page.vm ? page.vm.phone : ""

@@ -9,7 +9,7 @@ Flickable {
     id: page
     objectName: "preferencesPage"
 
-    property var vm
+    property ProfileDialogModel vm
     property bool english: false
     function t(zh, en) { return english ? en : zh; }
 

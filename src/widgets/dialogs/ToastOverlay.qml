@@ -55,7 +55,7 @@ Item {
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
                 font.weight: Font.Medium
-                lineHeight: lineCount > 1 ? 1.4 : 1.0
+                lineHeight: lineCount > 1 ? AppTheme.lineHeightFor(font, 1.4) : 1.0
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
@@ -102,7 +102,7 @@ Item {
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
                         font.weight: Font.Medium
-                        lineHeight: lineCount > 1 ? 1.4 : 1.0
+                        lineHeight: lineCount > 1 ? AppTheme.lineHeightFor(font, 1.4) : 1.0
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight

@@ -200,15 +200,12 @@ Item {
             ListView.onPooled: hoverState.reset()
         }
 
-        Basic.ScrollBar.vertical: Basic.ScrollBar {
+        HoverHandler { id: listHover }
+        Basic.ScrollBar.vertical: ThemedScrollBar {
+            objectName: "accountListScrollBar"
             // The folded rail is too narrow for a bar beside the avatars.
             policy: list.isExpanded ? Basic.ScrollBar.AsNeeded : Basic.ScrollBar.AlwaysOff
-            width: 6
-            contentItem: Rectangle {
-                implicitWidth: 4
-                radius: 2
-                color: AppTheme.withAlpha(AppTheme.colors.onSurfaceVariant, 0.35)
-            }
+            pointerOver: listHover.hovered
         }
     }
 

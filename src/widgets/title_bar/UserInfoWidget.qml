@@ -153,6 +153,7 @@ Item {
     Loader {
         id: menuLoader
         property Item hostItem: null
+        onActiveChanged: OverlayTracker.setOpen(menuLoader, active)
         property real anchorX: 0
         property real anchorY: 0
         active: false

@@ -10,6 +10,8 @@ Item {
     property string title: ""
     property bool showBrand: true
     property bool showBackground: true
+    // The window buttons' icon colour (the start-up pages are light in every theme).
+    property color controlColor: AppTheme.colors.onSurfaceVariant
     // Extra controls placed before the window buttons (e.g. a screen's own actions).
     default property alias trailing: trailingRow.data
     readonly property var hostWindow: Window.window
@@ -46,8 +48,11 @@ Item {
         spacing: 10
         visible: bar.showBrand
 
-        BrandMark {
-            size: 22
+        BrandLogo {
+            objectName: "titleBarLogo"
+            size: 32
+            borderRadius: 8
+            clip: true
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
@@ -75,23 +80,40 @@ Item {
         }
         WindowControlButton {
             objectName: "minimizeButton"
+            iconColor: bar.controlColor
             iconName: "minimize"
             height: bar.height
             onClicked: if (bar.hostWindow) bar.hostWindow.showMinimized()
         }
         WindowControlButton {
             objectName: "maximizeButton"
+            iconColor: bar.controlColor
             iconName: bar.maximized ? "restore" : "maximize"
             height: bar.height
             onClicked: bar.toggleMaximized()
         }
         WindowControlButton {
             objectName: "closeButton"
+            iconColor: bar.controlColor
             iconName: "close"
             danger: true
             height: bar.height
-            onClicked: if (bar.hostWindow) bar.hostWindow.close()
+            onClicked: bar.requestClose()
         }
+    }
+
+    // Closes by the operator's close action (with its confirmation). Before the window has
+    // its root (start-up placeholder, start-up failure) there is nothing to confirm with:
+    // the window simply closes.
+    function requestClose() {
+        if (!hostWindow) return;
+        const root = WindowContext.root;
+        if (!root) {
+            hostWindow.close();
+            return;
+        }
+        const settings = root.settingsProvider;
+        WindowService.requestClose(hostWindow, settings ? settings.closeAction : "minimize", root.isEnglish);
     }
 
     function toggleMaximized() {

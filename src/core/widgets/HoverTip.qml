@@ -1,0 +1,37 @@
+import QtQuick
+import Ravovod
+
+// A hover tooltip for the item it fills, in the theme's look: shown after the pointer rests
+// `delayMs` on it. A menu or dialog opening over the window dismisses it until the pointer
+// leaves the item. The popup is only made while the pointer is over the item, so a long
+// list of cards carries no tooltip objects.
+Item {
+    id: tipHost
+    anchors.fill: parent
+
+    property string text: ""
+    property int delayMs: 500
+    readonly property bool hovered: hover.hovered
+    readonly property bool tipShown: loader.item ? loader.item.visible : false
+    property bool _dismissed: false
+
+    HoverHandler {
+        id: hover
+        onHoveredChanged: if (!hovered) tipHost._dismissed = false
+    }
+    Connections {
+        target: OverlayTracker
+        function onOpened() { if (tipHost.hovered) tipHost._dismissed = true; }
+    }
+
+    Loader {
+        id: loader
+        active: hover.hovered && tipHost.text !== "" && !tipHost._dismissed
+        sourceComponent: ThemedToolTip {
+            objectName: "hoverTip"
+            visible: true
+            delay: tipHost.delayMs
+            text: tipHost.text
+        }
+    }
+}

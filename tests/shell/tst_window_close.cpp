@@ -1,0 +1,94 @@
+// Closing a window by the operator's close action: with a tray "minimize" hides the
+// window; without one every close takes the exit path, which asks first (texts by role
+// and language) and closes only on consent.
+#include <QTest>
+#include <QWindow>
+
+#include "core/services/window_service.h"
+#include "core/utils/dialog_helper.h"
+#include "core/window/window_runtime.h"
+#include "test_clock.h"
+
+class WindowCloseTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void effectiveCloseAction_data() {
+    QTest::addColumn<QString>("closeAction");
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("minimize, no tray") << "minimize" << false << "exit";
+    QTest::newRow("minimize, tray") << "minimize" << true << "minimize";
+    QTest::newRow("exit, tray") << "exit" << true << "exit";
+    QTest::newRow("exit, no tray") << "exit" << false << "exit";
+    QTest::newRow("unknown, tray") << "" << true << "exit";
+  }
+  void effectiveCloseAction() {
+    QFETCH(QString, closeAction);
+    QFETCH(bool, tray);
+    QFETCH(QString, expected);
+    QCOMPARE(WindowService::effectiveCloseAction(closeAction, tray), expected);
+  }
+
+  void withoutTrayCloseAsksFirst_data() {
+    QTest::addColumn<bool>("child");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("confirm");
+    QTest::newRow("primary") << false << false << QString::fromUtf8("关闭应用") << QString::fromUtf8("退出应用");
+    QTest::newRow("primary, English") << false << true << "Exit application"
+                                      << "Exit app";
+    QTest::newRow("child") << true << false << QString::fromUtf8("关闭当前工作台") << QString::fromUtf8("关闭工作台");
+    QTest::newRow("child, English") << true << true << "Close current workspace"
+                                    << "Close workspace";
+  }
+  void withoutTrayCloseAsksFirst() {
+    QFETCH(bool, child);
+    QFETCH(bool, english);
+    QFETCH(QString, title);
+    QFETCH(QString, confirm);
+    TestClock clock;
+    WindowRuntime rt(child ? AppWindowScope::child(1, QStringLiteral("w1")) : AppWindowScope::primary(), &clock);
+    WindowService &service = rt.service<WindowService>();
+    DialogHelper &dialogs = DialogHelper::of(rt);
+    QWindow window;
+    window.show();
+    QVERIFY(!service.trayAvailable());
+
+    // The default action "minimize" would strand the window: it asks to exit instead.
+    service.requestClose(&window, QStringLiteral("minimize"), english);
+    QCOMPARE(dialogs.dialogs().size(), 1);
+    QVariantMap shown = dialogs.dialogs().constFirst().toMap();
+    QCOMPARE(shown.value("title").toString(), title);
+    QCOMPARE(shown.value("confirmLabel").toString(), confirm);
+    QCOMPARE(shown.value("cancelLabel").toString(), english ? QStringLiteral("Cancel") : QString::fromUtf8("取消"));
+    QVERIFY(shown.value("danger").toBool());
+    dialogs.answer(shown.value("id").toInt(), QStringLiteral("cancel"));
+    QVERIFY(window.isVisible());
+    QVERIFY(!(window.windowStates() & Qt::WindowMinimized));
+
+    // Clicking beside the dialog is no consent either.
+    service.requestClose(&window, QStringLiteral("exit"), english);
+    dialogs.answer(dialogs.dialogs().constFirst().toMap().value("id").toInt(), QStringLiteral("dismiss"));
+    QVERIFY(window.isVisible());
+
+    service.requestClose(&window, QStringLiteral("exit"), english);
+    dialogs.answer(dialogs.dialogs().constFirst().toMap().value("id").toInt(), QStringLiteral("confirm"));
+    QVERIFY(!window.isVisible());
+    QVERIFY(dialogs.dialogs().isEmpty());
+  }
+
+  void withTrayMinimizeHidesWithoutAsking() {
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    WindowService &service = rt.service<WindowService>();
+    service.setTrayAvailable(true);
+    QWindow window;
+    window.show();
+    service.requestClose(&window, QStringLiteral("minimize"), false);
+    QVERIFY(DialogHelper::of(rt).dialogs().isEmpty());
+    QVERIFY(window.windowStates() & Qt::WindowMinimized);
+  }
+};
+
+QTEST_MAIN(WindowCloseTest)
+#include "tst_window_close.moc"
