@@ -103,10 +103,11 @@ class CrashLogTest : public QObject {
     QTRY_COMPARE(reporter.pendingAppends(), 0);
     qInstallMessageHandler(previous);
 
+    const QByteArray entries = CrashReporter::formatEntry(kTime, 0, "bootstrap", "first", {}).toUtf8() +
+                               CrashReporter::formatEntry(kTime, 0, "bootstrap", "second", {}).toUtf8();
     const QByteArray log = readAll(reporter.logPath());
-    QCOMPARE(log.size(), CrashReporter::kMaxLogBytes + 1 + 2 * CrashReporter::formatEntry(kTime, 0, "bootstrap", "first", {}).toUtf8().size());
-    QVERIFY(log.endsWith(CrashReporter::formatEntry(kTime, 0, "bootstrap", "first", {}).toUtf8() +
-                         CrashReporter::formatEntry(kTime, 0, "bootstrap", "second", {}).toUtf8()));
+    QCOMPARE(log.size(), CrashReporter::kMaxLogBytes + 1 + entries.size());
+    QVERIFY(log.endsWith(entries));
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.first().contains("crash.log.1"), qPrintable(warnings.first()));
   }
