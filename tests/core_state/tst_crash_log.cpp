@@ -79,6 +79,39 @@ class CrashLogTest : public QObject {
     }
   }
 
+  // An old generation that cannot be removed (here a folder with a file in it) must not
+  // swallow later reports: they go to crash.log, and the console says so once.
+  void blockedRotationStillWrites() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("logs");
+    CrashReporter reporter(folder, [] { return kTime; });
+    QVERIFY(QDir().mkpath(reporter.logPath() + ".1"));
+    {
+      QFile pinned(reporter.logPath() + ".1/keep");
+      QVERIFY(pinned.open(QIODevice::WriteOnly));
+      QFile log(reporter.logPath());
+      QVERIFY(log.open(QIODevice::WriteOnly));
+      log.write(QByteArray(CrashReporter::kMaxLogBytes + 1, 'x'));
+    }
+    static QStringList warnings;
+    warnings.clear();
+    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &m) {
+      if (type == QtWarningMsg) warnings << m;
+    });
+    reporter.report("first", {}, "bootstrap");
+    reporter.report("second", {}, "bootstrap");
+    QTRY_COMPARE(reporter.pendingAppends(), 0);
+    qInstallMessageHandler(previous);
+
+    const QByteArray entries = CrashReporter::formatEntry(kTime, 0, "bootstrap", "first", {}).toUtf8() +
+                               CrashReporter::formatEntry(kTime, 0, "bootstrap", "second", {}).toUtf8();
+    const QByteArray log = readAll(reporter.logPath());
+    QCOMPARE(log.size(), CrashReporter::kMaxLogBytes + 1 + entries.size());
+    QVERIFY(log.endsWith(entries));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains("crash.log.1"), qPrintable(warnings.first()));
+  }
+
   void noFolderWritesNothing() {
     CrashReporter reporter(QString(), [] { return kTime; });
     reporter.report("x", {}, "bootstrap");

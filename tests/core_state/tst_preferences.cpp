@@ -2,6 +2,7 @@
 // to the file fallback when the platform store fails or hangs, the shared fallback file.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -391,6 +392,35 @@ class PreferencesTest : public QObject {
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{"preferences_fallback.json"});
   }
 
+  // A file write that outlives its time limit: the writes queued behind it finish in the
+  // same pass. Every writer is answered once, and the store carries on in memory.
+  void writesBehindASlowFileWriteSettleOnce() {
+    QTemporaryDir dir;
+    TestClock clock;
+    FallbackPreferenceStore store(clock, dir.filePath("RavovodChat/preferences_fallback.json"));
+    auto init = startVoid(store.initialize());
+    QTRY_VERIFY(*init);
+    QVERIFY(store.isPersistent());
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("超时"));
+    // The worker's answer cannot arrive before the clock passes the limit: the time limit wins.
+    auto slow = start(store.set("app_locale", "en"));
+    auto second = start(store.set("theme_mode", "dark"));
+    auto third = start(store.remove("app_locale"));
+    clock.advance(prefs::kStepLimitMs);
+    QTRY_VERIFY(slow->has_value() && second->has_value() && third->has_value());
+    QVERIFY(**slow && **second && **third);
+    QVERIFY(!store.isPersistent());
+    QCOMPARE(store.keys(), QStringList{"theme_mode"});
+
+    // Let any stray queued resume run, then write again.
+    QTest::qWait(20);
+    auto later = start(store.set("device_fingerprint_v1", "fp"));
+    QTRY_VERIFY(later->has_value());
+    QVERIFY(**later);
+    QCOMPARE(store.get("device_fingerprint_v1")->toString(), QStringLiteral("fp"));
+  }
+
   void memoryOnlyWithoutFolder() {
     TestClock clock;
     FallbackPreferenceStore store(clock, QString());
@@ -444,6 +474,54 @@ class PreferencesTest : public QObject {
     reopened.open([&](QString e) { opened = e.isEmpty(); });
     QTRY_VERIFY(opened);
     QCOMPARE(reopened.value("k")->typeId(), QMetaType::Bool);
+  }
+
+  // A file that does not decode is moved aside (never overwritten by the next write), logged,
+  // and the store starts from defaults.
+  void unreadableFileIsKeptAside_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("cut short") << QByteArray(R"({"version":1,"values":{"app_locale":"en")");
+    QTest::newRow("not an object") << QByteArray("[1,2]");
+    QTest::newRow("no values") << QByteArray(R"({"version":1,"settings":{"app_locale":"en"}})");
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe{\x01", 5);
+  }
+  void unreadableFileIsKeptAside() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("preferences.json");
+    auto plant = [&] {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(content);
+    };
+    auto keptAside = [&] { return QDir(dir.path()).entryList({"preferences.json.corrupt-*"}, QDir::Files); };
+    const QRegularExpression logged("preferences\\.json .*preferences\\.json\\.corrupt-");
+
+    plant();
+    FilePreferenceBackend backend(path);
+    QTest::ignoreMessage(QtWarningMsg, logged);
+    QString openError = "pending";
+    backend.open([&](QString e) { openError = e; });
+    QTRY_COMPARE(openError, QString());
+    QVERIFY(backend.keys().isEmpty());
+    QCOMPARE(keptAside().size(), 1);
+    QCOMPARE(readFile(dir.filePath(keptAside().first())), content);
+    QVERIFY(!QFile::exists(path));
+
+    QString writeError = "pending";
+    backend.write("app_locale", "zh-CN", [&](QString e) { writeError = e; });
+    QTRY_COMPARE(writeError, QString());
+    QCOMPARE(prefs_file::load(path).keys(), QStringList{"app_locale"});
+
+    // Broken again behind the open store's back: the write keeps this copy aside as well.
+    plant();
+    QTest::ignoreMessage(QtWarningMsg, logged);
+    writeError = "pending";
+    backend.write("theme_mode", "dark", [&](QString e) { writeError = e; });
+    QTRY_COMPARE(writeError, QString());
+    QCOMPARE(prefs_file::load(path).keys(), QStringList{"theme_mode"});
+    QCOMPARE(keptAside().size(), 2);
+    for (const QString &name : keptAside()) QCOMPARE(readFile(dir.filePath(name)), content);
   }
 };
 

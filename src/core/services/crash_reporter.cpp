@@ -92,7 +92,7 @@ void CrashReporter::report(const QString &error, const QString &stackTrace, cons
     const QByteArray bytes = entry.toUtf8();
     _pending.fetch_add(1);
     _writer.start([this, folder, bytes] {
-      append(folder, bytes);
+      append(folder, bytes, _rotationFailureLogged);
       _pending.fetch_sub(1);
     });
   } catch (...) {
@@ -100,15 +100,18 @@ void CrashReporter::report(const QString &error, const QString &stackTrace, cons
   }
 }
 
-void CrashReporter::append(const QString &folder, const QByteArray &entry) {
+void CrashReporter::append(const QString &folder, const QByteArray &entry, std::atomic<bool> &rotationFailureLogged) {
   try {
     if (!QDir().mkpath(folder)) return;
     const QString path = QDir(folder).filePath(QStringLiteral("crash.log"));
     const QString rotated = path + QStringLiteral(".1");
     QFileInfo info(path);
     if (info.exists() && info.size() > kMaxLogBytes) {
-      if (QFile::exists(rotated) && !QFile::remove(rotated)) return;
-      if (!QFile::rename(path, rotated)) return;
+      // A generation that cannot be rotated away must not cost the report: the current log
+      // grows past its limit instead, and the console says why, once per reporter.
+      const bool rotatedAway = (!QFileInfo::exists(rotated) || QFile::remove(rotated)) && QFile::rename(path, rotated);
+      if (!rotatedAway && !rotationFailureLogged.exchange(true))
+        qCWarning(lcApp).noquote() << QStringLiteral("崩溃日志无法轮转（%1 无法替换），继续追加到 %2").arg(rotated, path);
     }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;

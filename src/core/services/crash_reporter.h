@@ -9,6 +9,7 @@
 
 // The process-wide crash log: errors nothing else handled are written to `crash.log`
 // (one rotated generation `crash.log.1` above 2 MiB) in "<local app data>/RavovodChat/logs".
+// When the old generation cannot be replaced, entries still go to `crash.log`.
 // Reporting never blocks and never fails: the entry goes to the console at once and is
 // appended in the background, in the order of the reports.
 class CrashReporter : public QObject {
@@ -43,10 +44,11 @@ class CrashReporter : public QObject {
   static QString formatTime(const QDateTime &localTime, int microseconds = 0);
 
  private:
-  static void append(const QString &folder, const QByteArray &entry);
+  static void append(const QString &folder, const QByteArray &entry, std::atomic<bool> &rotationFailureLogged);
 
   QString _folder;
   std::function<QDateTime()> _now;
   QThreadPool _writer;  // one thread: appends run in the order of the reports
   std::atomic<int> _pending{0};
+  std::atomic<bool> _rotationFailureLogged{false};
 };

@@ -1,5 +1,6 @@
 #include "core/services/preferences_file_fallback.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include "core/json/json.h"
 #include "core/utils/app_exception.h"
+#include "core/utils/logging.h"
 
 namespace prefs_file {
 
@@ -125,12 +127,33 @@ QMutex &fileLock(const QString &path) {
   return *slot;
 }
 
+// Moves an unreadable file to "<path>.corrupt-<UTC time>" so that the next write does not
+// replace what may still be recovered by hand. Throws when it cannot be moved.
+QString setAside(const QString &path) {
+  const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+  QString target = path + QStringLiteral(".corrupt-") + stamp;
+  for (int n = 2; QFileInfo::exists(target); ++n)
+    target = path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
+  if (!QFile::rename(path, target))
+    throw AppException(QStringLiteral("无法读取 %1，且无法将其移到一旁").arg(path));
+  return target;
+}
+
+// Caller holds fileLock(path).
 PrefMap loadUnlocked(const QString &path, QString *decodeError) {
   QFile file(path);
   if (!file.exists()) return {};
   if (!file.open(QIODevice::ReadOnly))
     throw AppException(QStringLiteral("无法读取 %1: %2").arg(path, file.errorString()));
-  return parse(file.readAll(), decodeError);
+  QString error;
+  PrefMap map = parse(file.readAll(), &error);
+  file.close();
+  if (error.isEmpty()) return map;
+  const QString kept = setAside(path);
+  qCWarning(lcPrefs).noquote() << QStringLiteral("偏好文件 %1 无法解析（%2），已另存为 %3，改用默认值")
+                                      .arg(path, error, kept);
+  if (decodeError) *decodeError = error;
+  return {};
 }
 
 }  // namespace
@@ -146,7 +169,10 @@ PrefMap parse(const QByteArray &text, QString *error) {
     return map;
   }
   const boost::json::object *values = json::asObject(json::find(root, "values"));
-  if (!values) return map;
+  if (!values) {
+    if (error) *error = QStringLiteral("preferences: no \"values\" object");
+    return map;
+  }
   for (const auto &member : *values) {
     const QString key = json::toQString(member.key()).trimmed();
     if (key.isEmpty()) continue;

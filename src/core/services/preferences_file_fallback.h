@@ -39,7 +39,8 @@ QVariant normaliseValue(const QVariant &value);
 
 // Restores a map from a file's text: only an object whose `values` member is an object
 // counts; keys are trimmed, blank keys and values of other kinds (objects, null) are
-// skipped. `error` receives a decoding error (the map then holds what could be read).
+// skipped. `error` receives a decoding error (text that is not JSON, or JSON without a
+// `values` object); the map is then empty. Blank text is an empty map without error.
 PrefMap parse(const QByteArray &text, QString *error = nullptr);
 QByteArray encode(const PrefMap &map);
 
@@ -53,7 +54,13 @@ struct Change {
 // from any thread; calls for the same file are serialised process-wide. Returns the map now
 // on disk, or throws AppException with the failure text.
 PrefMap applyChanges(const QString &path, const QList<Change> &changes);
-// Reads `path` (an absent file gives an empty map); throws AppException when unreadable.
+// Reads `path` (an absent file gives an empty map); throws AppException when it cannot be
+// read.
+//
+// Both calls keep a file that does not decode: it is renamed to "<path>.corrupt-<UTC time>"
+// and logged, and the read goes on as from an absent file (`decodeError` receives why), so
+// the next write starts from defaults without destroying the old content. When the rename
+// fails they throw, and the file stays untouched.
 PrefMap load(const QString &path, QString *decodeError = nullptr);
 
 // The folder for the fallback file: the first of LOCALAPPDATA, APPDATA and HOME whose value

@@ -96,12 +96,24 @@ QCoro::Task<bool> FallbackPreferenceStore::remove(QString key) {
   co_return true;
 }
 
+FallbackPreferenceStore::~FallbackPreferenceStore() {
+  // Writers still waiting are let go; they find the store gone.
+  for (const Waiter &w : std::exchange(_waiters, {})) w.written->settle(false);
+}
+
 QCoro::Task<void> FallbackPreferenceStore::persist(prefs_file::Change change) {
-  QPointer<FallbackPreferenceStore> self(this);
-  const quint64 ticket = ++_issued;
+  // Each write waits on its own latch, settled exactly once by the drain that completes it:
+  // a shared "writes completed" signal could resume a waiter twice when two batches finish
+  // in one pass (the resume is queued), the second time after its frame is gone.
+  auto written = std::make_shared<SettleRace<bool>>();
+  _waiters.append(Waiter{++_issued, written});
   _queue.append(std::move(change));
   if (!_draining) runDetached(drain(), QStringLiteral("FallbackPreferenceStore.write"));
-  while (self && _completed < ticket) co_await qCoro(this, &FallbackPreferenceStore::writesCompleted);
+  if (written->isPending()) co_await qCoro(written.get(), &SettleOnce::settled);
+}
+
+void FallbackPreferenceStore::settleWaitersUpTo(quint64 completed) {
+  while (!_waiters.isEmpty() && _waiters.first().ticket <= completed) _waiters.takeFirst().written->settle(true);
 }
 
 QCoro::Task<void> FallbackPreferenceStore::drain() {
@@ -131,8 +143,7 @@ QCoro::Task<void> FallbackPreferenceStore::drain() {
       }
     }
     _completed += quint64(batch.size());
-    emit writesCompleted();
-    if (!self) co_return;
+    settleWaitersUpTo(_completed);
   }
   _draining = false;
 }

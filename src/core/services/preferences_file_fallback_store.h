@@ -4,11 +4,13 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/services/preferences_file_fallback.h"
+#include "core/utils/settle_once.h"
 
 class Clock;
 class WindowRuntime;
@@ -26,6 +28,7 @@ class FallbackPreferenceStore : public QObject {
   explicit FallbackPreferenceStore(WindowRuntime &runtime);
   // `path` empty: no file, memory only.
   FallbackPreferenceStore(Clock &clock, QString path, QObject *parent = nullptr);
+  ~FallbackPreferenceStore() override;
 
   // Loads the file once; concurrent and later calls share that load.
   QCoro::Task<void> initialize();
@@ -45,12 +48,12 @@ class FallbackPreferenceStore : public QObject {
 
  signals:
   void initialized();
-  void writesCompleted();
 
  private:
   QCoro::Task<void> runInitialize();
   QCoro::Task<void> persist(prefs_file::Change change);
   QCoro::Task<void> drain();
+  void settleWaitersUpTo(quint64 completed);
 
   Clock &_clock;
   QString _path;
@@ -58,8 +61,14 @@ class FallbackPreferenceStore : public QObject {
   bool _persistent = false;
   bool _ready = false;
   bool _initializing = false;
-  // The write chain: changes wait here; one drain at a time writes them in order.
+  // The write chain: changes wait here; one drain at a time writes them in order. Each
+  // change's writer waits on its own latch (by ticket, in order).
+  struct Waiter {
+    quint64 ticket;
+    std::shared_ptr<SettleRace<bool>> written;
+  };
   QList<prefs_file::Change> _queue;
+  QList<Waiter> _waiters;
   quint64 _issued = 0;
   quint64 _completed = 0;
   bool _draining = false;
