@@ -2,7 +2,7 @@
 
 namespace json {
 
-std::optional<QDateTime> parseIsoDateTime(const QString &text) {
+std::optional<QDateTime> parseIsoDateTimeAsReceived(const QString &text) {
   QString t = text.trimmed();
   if (t.isEmpty()) return std::nullopt;
   // "2024-01-02 03:04:05" is accepted like "2024-01-02T03:04:05".
@@ -14,7 +14,13 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text) {
     if (d.isValid()) dt = d.startOfDay();
   }
   if (!dt.isValid()) return std::nullopt;
-  return dt.toLocalTime();
+  return dt;
+}
+
+std::optional<QDateTime> parseIsoDateTime(const QString &text) {
+  const std::optional<QDateTime> dt = parseIsoDateTimeAsReceived(text);
+  if (!dt) return std::nullopt;
+  return dt->toLocalTime();
 }
 
 QString formatLocalIso(const QDateTime &dt) {
