@@ -1,0 +1,11 @@
+# The application sources the chat mapping fuzz target needs (relative to ${SRC}); shared
+# by the libFuzzer build (fuzz/CMakeLists.txt). The replay test links the application
+# library instead.
+set(CHAT_MAPPING_SOURCES
+  ${SRC}/core/json/json.cpp
+  ${SRC}/core/json/iso_time.cpp
+  ${SRC}/core/json/chat_readers.cpp
+  ${SRC}/core/models/message.cpp
+  ${SRC}/core/models/message_content.cpp
+  ${SRC}/core/models/tiktok_raw_message.cpp
+  ${SRC}/core/models/message_merge.cpp)
