@@ -19,24 +19,26 @@ class FixedChatContext final : public ChatMappingContext {
   }
 
   std::map<QString, boost::json::object> metas;  // conversation id → meta
-  QList<ChatUserProfile> profiles;                // in cache order
+  QList<ChatUserProfile> profiles;                // in cache order; add through addProfile
   QHash<QString, QString> accountTikTokUids;      // account id → TikTok uid
   QHash<QString, bool> pins;                      // "account|conversation" → pinned
   qint64 now = 1'765'000'000'000LL;
   bool english = false;
   MediaUrlContext media;
 
-  void addProfile(ChatUserProfileFields fields) { profiles.append(ChatUserProfile(std::move(fields))); }
+  void addProfile(ChatUserProfileFields fields) {
+    profiles.append(ChatUserProfile(std::move(fields)));
+    if (!_byUid.contains(profiles.last()->uid)) _byUid.insert(profiles.last()->uid, profiles.size() - 1);
+  }
 
   const boost::json::object *conversationMeta(const QString &conversationId) const override {
     const auto it = metas.find(conversationId);
     return it == metas.end() ? nullptr : &it->second;
   }
   std::optional<ChatUserProfile> profileByUid(const QString &uid) const override {
-    for (const ChatUserProfile &p : profiles) {
-      if (p->uid == uid.trimmed()) return p;
-    }
-    return std::nullopt;
+    const auto it = _byUid.constFind(uid.trimmed());
+    if (it == _byUid.cend()) return std::nullopt;
+    return profiles.at(*it);
   }
   std::optional<ChatUserProfile> profileBySecUid(const QString &secUid) const override {
     for (const ChatUserProfile &p : profiles) {
@@ -55,4 +57,7 @@ class FixedChatContext final : public ChatMappingContext {
   qint64 nowMs() const override { return now; }
   bool isEnglish() const override { return english; }
   const MediaUrlContext &mediaUrlContext() const override { return media; }
+
+ private:
+  QHash<QString, qsizetype> _byUid;  // first entry per uid
 };
