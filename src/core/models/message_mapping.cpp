@@ -1,0 +1,301 @@
+#include "core/models/message_mapping.h"
+
+#include "core/json/chat_readers.h"
+#include "core/json/json.h"
+#include "core/models/chat_mapping_context.h"
+#include "core/models/conversation_mapping.h"
+#include "core/models/message_content.h"
+#include "core/models/tiktok_raw_message.h"
+#include "core/utils/chat_profile_rules.h"
+#include "core/utils/stable_hash.h"
+
+using boost::json::object;
+using boost::json::value;
+using chat_json::find;
+using chat_json::firstNonEmptyText;
+using chat_json::MapRef;
+using chat_json::textOf;
+
+namespace message_mapping {
+
+namespace {
+
+// The first non-empty trimmed text of `keys` in `o`, then of `moreKeys` in `more`.
+QString firstText(const object &o, std::initializer_list<std::string_view> keys, const object &more,
+                  std::initializer_list<std::string_view> moreKeys) {
+  QString t = firstNonEmptyText(o, keys);
+  return t.isEmpty() ? firstNonEmptyText(more, moreKeys) : t;
+}
+
+MessageStatus statusOfCode(qint64 code) {
+  switch (code) {
+    case 2:
+      return MessageStatus::read;
+    case 3:
+      return MessageStatus::failed;
+    default:
+      return MessageStatus::sent;
+  }
+}
+
+std::optional<MessageReply> readReply(const object &map) {
+  MapRef reply;
+  if (const value *v = find(map, "reply_to"); v && v->is_object()) {
+    reply = MapRef(&v->get_object());
+  } else if (const value *t = find(map, "reply_to_json"); t && t->is_string()) {
+    const QString text = textOf(t).trimmed();
+    if (!text.isEmpty()) reply = tiktok_raw::tryDecodeJsonMap(text);
+  }
+  if (reply.empty()) return std::nullopt;
+  return MessageReply::fromJson(*reply);
+}
+
+// Computed on first use: most backend rows carry their text and kind and never need the
+// unwrapped record or its media address.
+class LazyRecord {
+ public:
+  explicit LazyRecord(const object &map) : _map(map) {}
+  const object &unwrapped() {
+    if (!_unwrapped) _unwrapped = tiktok_raw::unwrapMessageMap(_map);
+    return **_unwrapped;
+  }
+  const QString &mediaUrl() {
+    if (!_mediaUrl) _mediaUrl = tiktok_raw::extractMediaUrl(unwrapped());
+    return *_mediaUrl;
+  }
+
+ private:
+  const object &_map;
+  std::optional<MapRef> _unwrapped;
+  std::optional<QString> _mediaUrl;
+};
+
+}  // namespace
+
+std::optional<MessageType> mapChatKind(QStringView word) {
+  const QString w = word.trimmed().toString().toLower();
+  if (w.isEmpty()) return std::nullopt;
+  struct Entry {
+    const char16_t *word;
+    MessageType type;
+  };
+  static constexpr Entry kKinds[] = {
+      {u"text", MessageType::text},           {u"say_hello", MessageType::text},
+      {u"image", MessageType::image},         {u"sticker", MessageType::sticker},
+      {u"emoji", MessageType::sticker},       {u"audio", MessageType::audio},
+      {u"voice", MessageType::audio},         {u"video", MessageType::video},
+      {u"share_video", MessageType::shareVideo}, {u"share_user", MessageType::shareUser},
+      {u"link", MessageType::link},           {u"share_music", MessageType::music},
+      {u"music", MessageType::music},         {u"share_live", MessageType::live},
+      {u"live", MessageType::live},           {u"share_product", MessageType::product},
+      {u"product", MessageType::product},     {u"comment", MessageType::comment},
+      {u"file", MessageType::file},           {u"system", MessageType::system},
+      {u"recalled", MessageType::recalled},   {u"hidden", MessageType::hidden},
+  };
+  for (const Entry &e : kKinds) {
+    if (w == QStringView(e.word)) return e.type;
+  }
+  return std::nullopt;
+}
+
+MessageType mapChatType(qint64 code) {
+  switch (code) {
+    case 7:
+      return MessageType::text;
+    case 2:
+    case 8:
+    case 27:
+    case 32:
+    case 1802:
+    case 1805:
+      return MessageType::image;
+    case 3:
+    case 1813:
+    case 10006:
+    case 10011:
+      return MessageType::audio;
+    case 4:
+    case 1803:
+    case 1809:
+    case 10004:
+      return MessageType::video;
+    case 5:
+    case 10002:
+      return MessageType::sticker;
+    case 6:
+    case 10005:
+    case 10007:
+      return MessageType::file;
+    case 16:
+    case 40:
+      return MessageType::comment;
+    case 21:
+    case 1021:
+      return MessageType::live;
+    case 22:
+    case 81:
+      return MessageType::music;
+    case 25:
+      return MessageType::shareUser;
+    case 26:
+    case 10009:
+      return MessageType::link;
+    case 43:
+      return MessageType::product;
+    case 52:
+      return MessageType::system;
+    case 50021:
+      return MessageType::recalled;
+    case 50022:
+      return MessageType::hidden;
+    default:
+      // Every other code is an unknown word to the type parser: `system`.
+      return parseMessageTypeWord(QString::number(code));
+  }
+}
+
+QString resolveCanonicalMessageId(const object &map) {
+  QString id = firstNonEmptyText(
+      map, {"server_message_id", "message_id", "msg_id", "messageId", "client_message_id", "clientMessageId", "id"});
+  if (!id.isEmpty()) return id;
+  // The same record gets the same id on every load, so a refresh merges instead of adding
+  // the record again; "msg-" marks the id as generated for the duplicate merging.
+  const quint64 h = stable_hash::fnv1a64(json::serialize(value(map)));
+  return QStringLiteral("msg-%1").arg(h, 16, 16, QLatin1Char('0'));
+}
+
+bool isPositiveNumericRowId(QStringView text) {
+  if (text.isEmpty() || text.size() > 20 || text[0] == u'0') return false;
+  for (QChar c : text) {
+    if (c < u'0' || c > u'9') return false;
+  }
+  return true;
+}
+
+QString resolveRowId(const object &map) {
+  const QString r = firstNonEmptyText(map, {"row_id", "rowId"});
+  if (isPositiveNumericRowId(r)) return r;
+  const QString i = textOf(find(map, "id")).trimmed();
+  if (!isPositiveNumericRowId(i)) return {};
+  const QString s = firstNonEmptyText(map, {"server_message_id", "message_id", "msg_id", "messageId"});
+  if (!s.isEmpty() && s == i) return {};
+  return i;
+}
+
+QList<MessageReaction> parseMessageReactions(const value *v) {
+  QList<MessageReaction> out;
+  chat_json::ListRef list;
+  if (v && v->is_string()) {
+    const QString t = textOf(v).trimmed();
+    if (t.isEmpty()) return out;
+    std::optional<value> decoded = json::tryParse(t.toUtf8());
+    if (!decoded || !decoded->is_array()) return out;
+    list = chat_json::ListRef(std::move(decoded->get_array()));
+  } else if (v && v->is_array()) {
+    list = chat_json::ListRef(&v->get_array());
+  } else {
+    return out;
+  }
+  for (const value &item : *list) {
+    if (!item.is_object()) continue;
+    MessageReaction r = MessageReaction::fromJson(item.get_object());
+    if (!r.key.isEmpty()) out.append(std::move(r));
+  }
+  return out;
+}
+
+Message mapToChatMessage(const object &map, const ChatMappingContext &ctx) {
+  static const object kEmpty;
+  LazyRecord record(map);
+  const MapRef sender = chat_json::asMap(find(map, "sender"));
+
+  MessageFields f;
+  f.id = resolveCanonicalMessageId(map);
+  f.rowId = resolveRowId(map);
+  f.clientMessageId = firstNonEmptyText(map, {"client_message_id", "clientMessageId"});
+  f.senderId = firstText(map, {"sender_user_id", "from_user_id", "sender_id", "from_uid"}, *sender,
+                         {"uid", "user_id", "id"});
+  const QString senderSecUid = firstText(map, {"sender_sec_uid", "sec_uid"}, *sender, {"sec_uid"});
+  f.isMe = chat_json::parseBool(find(map, "is_self"));
+
+  // The conversation's peer data decorates only the peer's own records.
+  const QString conversationId = firstNonEmptyText(map, {"conversation_id", "conversationId"});
+  const object *metaPtr = conversationId.isEmpty() ? nullptr : ctx.conversationMeta(conversationId);
+  const object &meta = metaPtr ? *metaPtr : kEmpty;
+  const QString peerUid = conversation_mapping::resolveConversationPeerUid(
+      ctx, textOf(find(meta, "account_id")).trimmed(), conversationId,
+      textOf(find(meta, "participant_user_id")).trimmed());
+  const bool isPeer = !f.isMe && (f.senderId.isEmpty() || peerUid.isEmpty() || f.senderId == peerUid);
+  const object &peerMeta = isPeer ? meta : kEmpty;
+  const MapRef relation = isPeer ? chat_json::asMap(find(meta, "follower_relation")) : MapRef();
+
+  const QString userName = firstText(map, {"sender_unique_id", "sender_username"}, *sender, {"unique_id", "username"});
+  const QString nickname =
+      firstText(map, {"sender_nickname", "nickname"}, *sender, {"nickname", "display_name"});
+
+  std::optional<ChatUserProfile> profile;
+  if (!f.senderId.isEmpty()) {
+    profile = ctx.profileByUid(f.senderId);
+  } else if (!senderSecUid.isEmpty()) {
+    profile = ctx.profileBySecUid(senderSecUid);
+  }
+  const MediaUrlContext &media = ctx.mediaUrlContext();
+  QString avatar = chat_profile::resolveAvatarUrlFromCandidates(
+      {find(map, "sender_avatar"), find(map, "sender_avatar_thumb"), sender.find("avatar_thumb"),
+       sender.find("avatar_medium"), sender.find("avatar_larger"), sender.find("avatar"), find(map, "avatar"),
+       find(peerMeta, "participant_avatar"), relation.find("avatar"), relation.find("avatar_larger"),
+       relation.find("avatar_medium"), relation.find("avatar_thumb")},
+      media);
+  if (avatar.isEmpty() && profile) avatar = chat_profile::resolveAvatarUrlFromCandidates({(*profile)->avatarUrl}, media);
+  if (!avatar.isEmpty()) f.avatar = avatar;
+
+  if (f.isMe) {
+    f.senderName = QStringLiteral("我");
+  } else {
+    const QString peerUserName = userName.isEmpty() ? textOf(find(peerMeta, "participant_username")).trimmed() : userName;
+    const QString peerNickname = nickname.isEmpty() ? textOf(find(peerMeta, "participant_nickname")).trimmed() : nickname;
+    f.senderName = chat_profile::resolveUserDisplayName(peerNickname, profile, f.senderId, peerUserName);
+  }
+  f.title = f.senderName;
+
+  const qint64 typeCode = chat_json::parseInt(find(map, "message_type"), 7);
+
+  MapRef mediaMap = chat_json::asMap(find(map, "media"));
+  if (mediaMap.empty()) mediaMap = chat_json::asMap(find(map, "media_json"));
+  if (!mediaMap.empty()) f.media = MessageMedia::fromJson(*mediaMap);
+  const QString kindWord = firstNonEmptyText({textOf(find(map, "kind")), f.media ? QStringView(f.media->type) : QStringView()});
+  f.kind = kindWord.toLower();
+
+  f.content = textOf(find(map, "content")).trimmed();
+  if (f.content.isEmpty()) f.content = tiktok_raw::extractMessageContent(record.unwrapped());
+  if (f.content.isEmpty()) f.content = tiktok_raw::buildFallbackContent(typeCode, record.unwrapped());
+
+  const bool contentIsPicture = message_content::looksLikeRenderableImageContent(f.content);
+  if (const std::optional<MessageType> kindType = mapChatKind(f.kind)) {
+    f.type = *kindType;
+  } else {
+    f.type = mapChatType(typeCode);
+    if (contentIsPicture || message_content::looksLikeRenderableImageContent(record.mediaUrl()))
+      f.type = MessageType::image;
+  }
+  if (f.type == MessageType::image && !contentIsPicture &&
+      message_content::looksLikeRenderableImageContent(record.mediaUrl()))
+    f.content = record.mediaUrl();
+
+  const value *timestamp = find(map, "timestamp");
+  const QString timeText = textOf(timestamp).trimmed();
+  f.timestampMs = chat_json::normalizeTime(timeText.isEmpty() ? textOf(find(map, "create_time")) : timeText, ctx.nowMs());
+  f.isRead = true;
+  f.status = statusOfCode(chat_json::parseInt(find(map, "status"), 0));
+
+  f.replyTo = readReply(map);
+  if (const value *audit = find(map, "audit_id"); chat_json::isPresent(audit)) f.auditId = textOf(audit);
+  if (const value *m = find(map, "operator_marker"); m && m->is_object())
+    f.operatorMarker = MessageOperatorMarker::fromJson(m->get_object());
+  if (const value *a = find(map, "send_audit"); a && a->is_object())
+    f.sendAudit = MessageSendAudit::fromJson(a->get_object());
+  f.reactions = parseMessageReactions(chat_json::presentOr(map, "reactions", "reactions_json"));
+  return Message(std::move(f));
+}
+
+}  // namespace message_mapping
