@@ -2,8 +2,10 @@
 // or "numerically close" matches), then the conversation's peer among the participants.
 #include <QTest>
 
+#include "chat_test_util.h"
 #include "core/json/json.h"
 #include "core/models/message_matching.h"
+#include "fixed_chat_context.h"
 
 using namespace message_matching;
 
@@ -167,6 +169,37 @@ class MessageMatchingTest : public QObject {
     const boost::json::object record{{"participants", std::move(wide)}};
     QVERIFY(messageMatchesParticipant(record, QStringLiteral("9999")));
     QVERIFY(!messageMatchesParticipant(record, QStringLiteral("10000")));
+  }
+
+  // The remote conversation fallback: the rows of one conversation from a TikTok-side reply.
+  void fallbackRowsOfOneConversation_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("only the rows of the conversation, and rows that name none")
+        << J("{'data':{'messages':[{'msg_id':'1','conversation_id':'0:1:111:222','content':'a'},"
+             "{'msg_id':'2','conversation_id':'0:1:111:333','sender_user_id':'333','content':'b'},"
+             "{'msg_id':'3','content':'c'},"
+             "{'message':{'msg_id':'4','content':'d'},'conversation':{'conversation_short_id':7001}}]}}")
+        << QStringList{"1", "3", "4"};
+    QTest::newRow("another conversation sent by the peer belongs")
+        << J("{'messages':[{'msg_id':'5','conversation_id':'0:1:111:999','sender_user_id':'222','content':'x'}]}")
+        << QStringList{"5"};
+    QTest::newRow("a reply naming no row of the conversation is taken whole")
+        << J("{'messages':[{'msg_id':'6','conversation_id':'0:1:111:333','sender_user_id':'333','content':'x'},"
+             "{'msg_id':'7','conversation_id':'0:1:111:444','sender_user_id':'444','content':'y'}]}")
+        << QStringList{"6", "7"};
+    QTest::newRow("records that are empty maps give nothing") << J("{'messages':[{},{},'{}']}") << QStringList{};
+    QTest::newRow("no records") << J("{'data':{'has_more':false}}") << QStringList{};
+  }
+  void fallbackRowsOfOneConversation() {
+    QFETCH(QByteArray, reply);
+    const FixedChatContext ctx;
+    const boost::json::object replyObject = parseObject(reply);
+    QStringList ids;
+    for (const Message &m : collectConversationScopedFallbackMessages(
+             QStringLiteral("0:1:111:222"), QStringLiteral("7001"), QStringLiteral("222"), replyObject, u"test", ctx))
+      ids << m->id;
+    QTEST(ids, "ids");
   }
 };
 

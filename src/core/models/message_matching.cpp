@@ -6,7 +6,9 @@
 
 #include "core/json/chat_readers.h"
 #include "core/models/conversation_mapping.h"
+#include "core/models/message_mapping.h"
 #include "core/models/tiktok_raw_message.h"
+#include "core/utils/logging.h"
 
 using boost::json::object;
 using boost::json::value;
@@ -193,6 +195,28 @@ bool messageBelongsToConversation(const object &rawRecord, bool allowUnknownConv
     if (hasParticipant(record, candidate)) return true;
   }
   return false;
+}
+
+QList<Message> collectConversationScopedFallbackMessages(const QString &conversationId, const QString &shortId,
+                                                         const QString &peerUid, const object &reply, QStringView source,
+                                                         const ChatMappingContext &ctx) {
+  const chat_json::ListRef raw = tiktok_raw::collectRawMessages(reply);
+  QList<Message> all;
+  QList<Message> matched;
+  qsizetype normalised = 0;
+  for (const boost::json::value &item : *raw) {
+    const chat_json::MapRef record = chat_json::asMap(&item);
+    const chat_json::MapRef unwrapped = tiktok_raw::unwrapMessageMap(*record);
+    if (unwrapped.empty()) continue;
+    ++normalised;
+    const Message message = message_mapping::mapToChatMessage(tiktok_raw::normalizeRawMessage(*unwrapped), ctx);
+    all.append(message);
+    if (messageBelongsToConversation(*unwrapped, true, conversationId, shortId, peerUid)) matched.append(message);
+  }
+  if (all.isEmpty()) return {};
+  qCDebug(lcMessages).noquote() << source << "conversation" << conversationId << "raw" << raw->size() << "normalised"
+                                << normalised << "matched" << matched.size();
+  return matched.isEmpty() ? all : matched;
 }
 
 }  // namespace message_matching

@@ -2,7 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <boost/json/object.hpp>
+
+#include "core/models/message.h"
+
+class ChatMappingContext;
 
 // Whether a raw message record (a history reply row, a fallback source's record) belongs to
 // a conversation. A record names its conversation by the full id ("0:1:<uid>:<uid>") or by
@@ -43,5 +48,14 @@ bool messageMatchesParticipant(const boost::json::object &record, const QString 
 // failing that, a uid of the conversation id) is a participant.
 bool messageBelongsToConversation(const boost::json::object &record, bool allowUnknownConversation,
                                   const QString &conversationId, const QString &shortId, const QString &peerUid);
+
+// The rows of one conversation in a TikTok-side reply (the remote conversation fallback):
+// every raw record found in the reply is normalised and mapped; the rows that belong to the
+// conversation (records without conversation identifiers included) are the result, in the
+// reply's order. When none belongs, the reply is taken whole: every mapped row. `source`
+// names the reply in the debug log line only.
+QList<Message> collectConversationScopedFallbackMessages(const QString &conversationId, const QString &shortId,
+                                                         const QString &peerUid, const boost::json::object &reply,
+                                                         QStringView source, const ChatMappingContext &ctx);
 
 }  // namespace message_matching
