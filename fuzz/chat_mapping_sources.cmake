@@ -8,4 +8,13 @@ set(CHAT_MAPPING_SOURCES
   ${SRC}/core/models/message.cpp
   ${SRC}/core/models/message_content.cpp
   ${SRC}/core/models/tiktok_raw_message.cpp
-  ${SRC}/core/models/message_merge.cpp)
+  ${SRC}/core/models/message_merge.cpp
+  ${SRC}/core/models/message_mapping.cpp
+  ${SRC}/core/models/message_matching.cpp
+  ${SRC}/core/models/conversation.cpp
+  ${SRC}/core/models/conversation_mapping.cpp
+  ${SRC}/core/models/chat_user_profile.cpp
+  ${SRC}/core/utils/chat_profile_rules.cpp
+  ${SRC}/core/utils/avatar_utils.cpp
+  ${SRC}/core/utils/media_url.cpp
+  ${SRC}/core/utils/logging.cpp)
