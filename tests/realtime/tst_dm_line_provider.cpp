@@ -641,6 +641,53 @@ class DmLineProviderTest : public QObject {
              QStringLiteral("服务端要求刷新 access_key"));
   }
 
+  // Each notice names the accounts whose status view may differ: the snapshot sync all of
+  // them, a realtime event only the accounts it concerns. After an unbinding the id index
+  // of the remaining snapshots still answers.
+  void noticesNameTheAccountsThatChanged_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("line status") << "tiktok_dm_connection_status"
+                                 << QByteArray(R"({"account_id":2,"status":"disconnected"})") << QStringList{"2"};
+    QTest::newRow("access key required")
+        << "tiktok_dm_access_key_required" << QByteArray(R"({"account_id":"3","reason":"need_refresh"})")
+        << QStringList{"3"};
+    QTest::newRow("unbinding") << "cs_account_bindings_changed"
+                               << QByteArray("{\"source_event\":\"cs_account_unbind\","
+                                             "\"payload\":{\"tiktok_account_ids\":\"[\\\"1\\\",3]\"}}")
+                               << QStringList{"1", "3"};
+  }
+  void noticesNameTheAccountsThatChanged() {
+    QFETCH(QString, type);
+    QFETCH(QByteArray, payload);
+    QFETCH(QStringList, named);
+    DmFixture f;
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"connected"})"),
+                           O(R"({"account_id":2,"connection_status":"connected"})"),
+                           O(R"({"account_id":"3","connection_status":"connected"})")};
+    QSignalSpy notices(f.dm, &ZazIzoVIProvider::accountsChanged);
+    f.bindWith({account("1"), account("2"), account("3")});
+    QVERIFY(!notices.isEmpty());
+    QVERIFY(notices.last().at(1).toBool());
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    notices.clear();
+
+    f.server.pushEvent(type, json::parse(payload));
+    QTRY_VERIFY(!notices.isEmpty());
+    f.waitIdle();
+    QSet<QString> seen;
+    for (const QList<QVariant> &notice : std::as_const(notices)) {
+      QVERIFY(!notice.at(1).toBool());
+      for (const QString &id : notice.at(0).toStringList()) seen.insert(id);
+    }
+    QCOMPARE(seen, QSet<QString>(named.cbegin(), named.cend()));
+    // Every account still bound is found through the rebuilt index.
+    for (const QString &id : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+      QCOMPARE(bool(f.dm->getConnectionStatusByAccountId(id)), !(type.startsWith("cs_") && named.contains(id)));
+  }
+
   void unbindClearsRuntimeStateAndPendingGuard() {
     DmFixture f;
     f.backend.snapshots = {O(R"({"account_id":"7","connection_status":"connected"})"),

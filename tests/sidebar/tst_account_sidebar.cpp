@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/providers/account_badge_state.h"
 #include "sidebar_fixture.h"
 #include "widgets/account_sidebar/account_sidebar_model.h"
 
@@ -482,6 +483,63 @@ class AccountSidebarTest : public QObject {
     QCOMPARE(entry.value("refreshing").toBool(), false);
     // An account without an entry gets empty texts.
     QCOMPARE(s.vm->dmEntry(QStringLiteral("nobody")).value("status").toString(), QString());
+  }
+
+  // A line change of one account recomputes and repaints that account's card only: every
+  // dataChanged names one row of an account the DM line holder reported, for the DM role
+  // only, and the sidebar computes no more values than the notices name. A change of the
+  // account store computes nothing for accounts that stay listed.
+  void aLineChangeOfOneAccountRepaintsItsCardOnly() {
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    ZazIzoVIProvider &dm = w.dm();
+    Sidebar s(*w.runtime);
+    dm.bindAccountProvider(w.accounts);
+    QTRY_VERIFY(!s.vm->dmEntry(QStringLiteral("1003")).value("status").toString().isEmpty());
+    QTRY_VERIFY(!dm.isSyncingConnectable());
+    AccountsListModel *model = s.vm->listModel();
+    const int row1003 = model->indexOfId(QStringLiteral("1003"));
+    QVERIFY(row1003 >= 0);
+
+    QSignalSpy rows(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy notices(&dm, &ZazIzoVIProvider::accountsChanged);
+    const qint64 computedBefore = s.vm->dmRowComputations();
+    auto done = authtest::run(dm.reconnectAccount(QStringLiteral("1003")));
+    QVERIFY(settled(done));
+    QTRY_COMPARE(model->data(model->index(row1003), AccountsListModel::DmLineRole).toMap().value("status").toString(),
+                 s.vm->dmEntry(QStringLiteral("1003")).value("status").toString());
+
+    QSet<QString> named;
+    qint64 expectedComputations = 0;
+    for (const QList<QVariant> &notice : std::as_const(notices)) {
+      QVERIFY2(!notice.at(1).toBool(), "a reconnect of one account reports that account, not all");
+      for (const QString &id : notice.at(0).toStringList()) {
+        named.insert(id);
+        if (model->indexOfId(id) >= 0) ++expectedComputations;
+      }
+    }
+    QVERIFY(named.contains(QStringLiteral("1003")));
+    QCOMPARE(s.vm->dmRowComputations() - computedBefore, expectedComputations);
+    QVERIFY(!rows.isEmpty());
+    for (const QList<QVariant> &change : std::as_const(rows)) {
+      const QModelIndex top = change.at(0).value<QModelIndex>();
+      const QModelIndex bottom = change.at(1).value<QModelIndex>();
+      QCOMPARE(bottom.row(), top.row());
+      QVERIFY(named.contains(model->at(top.row()).id));
+      QCOMPARE(change.at(2).value<QList<int>>(), QList<int>{AccountsListModel::DmLineRole});
+    }
+
+    // A badge change of the store: the listed accounts keep their computed values.
+    const qint64 beforeBadge = s.vm->dmRowComputations();
+    w.accounts->updateUnreadCount(QStringLiteral("1004"), 7);
+    clock.advance(account_badges::kSaveAndNotifyDelayMs);
+    accounttest::settle();
+    QCOMPARE(model->at(model->indexOfId(QStringLiteral("1004"))).unreadCount, qint64(7));
+    QCOMPARE(s.vm->dmRowComputations(), beforeBadge);
+    QCOMPARE(s.vm->dmEntry(QStringLiteral("1003")).value("status").toString(),
+             model->data(model->index(row1003), AccountsListModel::DmLineRole).toMap().value("status").toString());
   }
 
   // The menu's choices reach the sidebar's handlers (pin and open need no permission).

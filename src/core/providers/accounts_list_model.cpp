@@ -64,6 +64,7 @@ QHash<int, QByteArray> AccountsListModel::roleNames() const {
       {GroupIdRole, "groupId"},
       {HasCookieRole, "hasCookie"},
       {LastLoginAtRole, "lastLoginAt"},
+      {DmLineRole, "dmLine"},
   };
 }
 
@@ -166,9 +167,27 @@ QVariant AccountsListModel::data(const QModelIndex &index, int role) const {
       return optText(a.groupId);
     case HasCookieRole:
       return a.hasCookie;
+    case DmLineRole:
+      return _dmLines.value(a.id);
     default:
       return {};
   }
+}
+
+void AccountsListModel::setDmLine(int row, const QVariantMap &values) {
+  if (row < 0 || row >= _rows.size()) return;
+  setDmLineSilently(row, values);
+  notifyDmLines(row, row);
+}
+
+void AccountsListModel::setDmLineSilently(int row, const QVariantMap &values) {
+  if (row < 0 || row >= _rows.size()) return;
+  _dmLines.insert(_rows.at(row).id, values);
+}
+
+void AccountsListModel::notifyDmLines(int first, int last) {
+  if (first < 0 || last < first || last >= _rows.size()) return;
+  emit dataChanged(index(first), index(last), {DmLineRole});
 }
 
 void AccountsListModel::setSource(AccountProvider *provider) {

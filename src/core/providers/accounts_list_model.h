@@ -77,6 +77,7 @@ class AccountsListModel : public KeyedListModel<Account> {
     // The last sign-in as the backend sent it (ISO 8601 with its own offset), "" when absent:
     // the detail popover shows that wall-clock time, not the local one.
     LastLoginAtRole,
+    DmLineRole,  // the DM line values a card shows (setDmLine); an empty map when none
   };
   Q_ENUM(Role)
 
@@ -94,6 +95,13 @@ class AccountsListModel : public KeyedListModel<Account> {
   void setSource(AccountProvider *provider);
   // Applies `next` as precise row changes.
   void setAccounts(const QList<Account> &next);
+  // The DM line values of the account in `row`, kept by account id until its row leaves
+  // the list: dataChanged for that row's DmLineRole only.
+  void setDmLine(int row, const QVariantMap &values);
+  // The same without the signal; notifyDmLines then signals a run of such rows at once.
+  void setDmLineSilently(int row, const QVariantMap &values);
+  void notifyDmLines(int first, int last);
+  bool hasDmLine(int row) const { return row >= 0 && row < _rows.size() && _dmLines.contains(_rows.at(row).id); }
 
  signals:
   void countChanged();
@@ -104,8 +112,10 @@ class AccountsListModel : public KeyedListModel<Account> {
   bool sameRow(const Account &held, const Account &incoming) const override {
     return held.revision == incoming.revision || held.sameContent(incoming);
   }
+  void rowLeaving(const Account &row) override { _dmLines.remove(row.id); }
   void _syncFromSource();
 
+  QHash<QString, QVariantMap> _dmLines;
   QPointer<AccountProvider> _source;
   QMetaObject::Connection _sourceConnection;
 };

@@ -54,6 +54,9 @@ class KeyedListModel : public QAbstractListModel {
   virtual QString keyOf(const Row &row) const = 0;
   // True when the held row shows the same as the incoming one (no dataChanged needed).
   virtual bool sameRow(const Row &held, const Row &incoming) const = 0;
+  // Called for each held row whose key leaves the list, while it is still held: a subclass
+  // drops what it keeps beside the rows by key.
+  virtual void rowLeaving(const Row &) {}
 
   // Applies `next`; true when the row count changed.
   bool applyRows(const QList<Row> &next) {
@@ -61,6 +64,11 @@ class KeyedListModel : public QAbstractListModel {
     QHash<QString, int> nextIndex, currentIndex;
     if (hasRepeatedKeys(next, &nextIndex) || hasRepeatedKeys(_rows, &currentIndex)) {
       beginResetModel();
+      QSet<QString> kept;
+      kept.reserve(next.size());
+      for (const Row &r : next) kept.insert(keyOf(r));
+      for (const Row &r : std::as_const(_rows))
+        if (!kept.contains(keyOf(r))) rowLeaving(r);
       _rows = next;
       endResetModel();
     } else {
@@ -95,6 +103,7 @@ class KeyedListModel : public QAbstractListModel {
       int first = row;
       while (first > 0 && !nextIndex.contains(keyOf(_rows.at(first - 1)))) --first;
       beginRemoveRows({}, first, row);
+      for (int k = first; k <= row; ++k) rowLeaving(_rows.at(k));
       _rows.remove(first, row - first + 1);
       endRemoveRows();
       row = first - 1;

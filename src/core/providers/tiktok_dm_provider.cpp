@@ -5,6 +5,7 @@
 #include "core/providers/tiktok_dm_provider.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/providers/account_source.h"
 #include "core/services/api_service.h"
@@ -64,7 +65,29 @@ QString ZazIzoVIProvider::_nowIso() const { return dm_line::isoLocal(_nowMs()); 
 void ZazIzoVIProvider::_notify() {
   if (_disposed) return;
   ++_revision;
+  const bool all = std::exchange(_allAccountsChanged, false);
+  const QSet<QString> ids = std::exchange(_changedAccountIds, {});
+  emit accountsChanged(all ? QStringList() : QStringList(ids.cbegin(), ids.cend()), all);
   emit changed();
+}
+
+bool ZazIzoVIProvider::_addRefreshing(const QString &accountId) {
+  if (_refreshingSet.contains(accountId)) return false;
+  _refreshingSet.insert(accountId);
+  _refreshingAccountIds.append(accountId);
+  _markChanged(accountId);
+  return true;
+}
+
+bool ZazIzoVIProvider::_removeRefreshing(const QString &accountId) {
+  if (!_refreshingSet.remove(accountId)) return false;
+  _refreshingAccountIds.removeAll(accountId);
+  _markChanged(accountId);
+  return true;
+}
+
+void ZazIzoVIProvider::_indexSnapshots() {
+  _snapshotIndexById = dm_line::indexConnectableSnapshots(_connectableAccounts);
 }
 
 void ZazIzoVIProvider::_startDetached(QCoro::Task<void> &&task, const char *what) {
@@ -85,6 +108,7 @@ json::object ZazIzoVIProvider::_entry(const QString &accountId, const QString &s
 void ZazIzoVIProvider::_storeEntry(const QString &accountId, json::object entry) {
   if (accountId.isEmpty()) return;
   _connectionStatusByAccountId.insert(accountId, std::move(entry));
+  _markChanged(accountId);
 }
 
 std::optional<json::object> ZazIzoVIProvider::statusEntry(const QString &accountId) const {
@@ -111,7 +135,8 @@ QString ZazIzoVIProvider::_entryStatus(const QString &accountId) const {
 }
 
 const json::object *ZazIzoVIProvider::_findConnectableSnapshot(const QString &accountId) const {
-  return dm_line::findConnectableSnapshot(_connectableAccounts, accountId);
+  const auto it = _snapshotIndexById.constFind(accountId);
+  return it == _snapshotIndexById.cend() ? nullptr : &_connectableAccounts.at(*it);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -144,7 +169,18 @@ quint64 ZazIzoVIProvider::_buildAccountProviderDMSyncSignature() const {
   const QList<Account> accounts = _accountProvider->accounts();
   QList<quint64> hashes;
   hashes.reserve(accounts.size());
+  // A record's hash is kept with its revision: the store notifies on every badge change,
+  // and only the records that changed are hashed again (records made by hand carry
+  // revision 0 and are always hashed).
+  QHash<QString, QPair<quint64, quint64>> known;
+  known.reserve(accounts.size());
   for (const Account &a : accounts) {
+    const auto memo = _accountSyncHashes.constFind(a.id);
+    if (a.revision != 0 && memo != _accountSyncHashes.cend() && memo->first == a.revision) {
+      hashes.append(memo->second);
+      known.insert(a.id, *memo);
+      continue;
+    }
     stable_hash::Fnv1a64 f;
     f.text(a.id);
     f.text(a.status);
@@ -157,7 +193,9 @@ quint64 ZazIzoVIProvider::_buildAccountProviderDMSyncSignature() const {
     f.number(a.hasCloudFingerprint ? 1 : 0);
     f.text(a.updateTime);
     hashes.append(f.value());
+    known.insert(a.id, {a.revision, f.value()});
   }
+  _accountSyncHashes = std::move(known);
   std::sort(hashes.begin(), hashes.end());
   stable_hash::Fnv1a64 list;
   for (quint64 h : hashes) list.number(h);
@@ -217,10 +255,13 @@ QCoro::Task<void> ZazIzoVIProvider::_syncConnectableAndEnsureConnections(bool fo
     QList<json::object> fetched = co_await _api.getZazIzoVIConnectableAccounts();
     if (!alive(token)) co_return;
     _connectableAccounts = std::move(fetched);
+    _indexSnapshots();
+    _markAllChanged();
     _lastConnectableSyncAt = _nowMs();
     _lastError.reset();
 
     const qint64 now = _nowMs();
+    const QString nowIso = dm_line::isoLocal(now);
     for (const json::object &snapshot : std::as_const(_connectableAccounts)) {
       const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
       if (accountId.isEmpty()) continue;
@@ -233,8 +274,10 @@ QCoro::Task<void> ZazIzoVIProvider::_syncConnectableAndEnsureConnections(bool fo
       const QString merged = dm_line::mergeConnectionStatus(previousStatus, resolved);
       const QString failure = dm_line::failureReasonOf(snapshot);
       const bool needRefresh = dm_line::isFlagSet(snapshot, "need_refresh");
-      const std::optional<qint64> previousTime =
-          previous ? dm_line::parseTime(dm_line::trimmedText(*previous, "timestamp")) : std::nullopt;
+      // Only a connecting-like status is ever held on its time: the text is parsed then only.
+      const std::optional<qint64> previousTime = previous && dm_line::isConnectingLikeStatus(previousStatus)
+                                                     ? dm_line::parseTime(dm_line::trimmedText(*previous, "timestamp"))
+                                                     : std::nullopt;
       const std::optional<qint64> marker = connectedStableMarker(accountId);
       const bool hold = dm_line::shouldHoldCredentialUpdatedStatusAgainstPendingSnapshot(
           marker, previousStatus, previousTime, needRefresh, failure, resolved, now);
@@ -251,7 +294,7 @@ QCoro::Task<void> ZazIzoVIProvider::_syncConnectableAndEnsureConnections(bool fo
       entry["status"] = json::str(shown);
       entry["reason"] = json::str(reason);
       entry["message"] = "connectable_snapshot";
-      entry["timestamp"] = json::str(_nowIso());
+      entry["timestamp"] = json::str(nowIso);
       const json::value *rawNeedRefresh = json::find(snapshot, "need_refresh");
       entry["need_refresh"] = rawNeedRefresh ? *rawNeedRefresh : json::value(nullptr);
       _storeEntry(accountId, dm_line::sanitizeProxyWarningPayload(
@@ -285,7 +328,7 @@ QCoro::Task<void> ZazIzoVIProvider::_syncConnectableAndEnsureConnections(bool fo
 bool ZazIzoVIProvider::_maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId) {
   if (accountId.isEmpty()) return false;
   if (dm_line::isCommercialManagedSnapshot(&snapshot)) return true;
-  if (_refreshingAccountIds.contains(accountId)) return true;
+  if (_refreshingSet.contains(accountId)) return true;
   if (_manuallyDisconnectedAccountIds.contains(accountId)) return true;
   const bool needRefresh = dm_line::isFlagSet(snapshot, "need_refresh");
   const QString status = dm_line::resolveConnectableStatus(snapshot, _nowMs());
@@ -305,7 +348,7 @@ bool ZazIzoVIProvider::_maybeAutoRefreshNeedCredential(const json::object &snaps
 bool ZazIzoVIProvider::_shouldAutoConnect(const json::object &snapshot, const QString &accountId) const {
   if (accountId.isEmpty()) return false;
   if (dm_line::isCommercialManagedSnapshot(&snapshot)) return false;
-  if (_refreshingAccountIds.contains(accountId) || _manuallyDisconnectedAccountIds.contains(accountId)) return false;
+  if (_refreshingSet.contains(accountId) || _manuallyDisconnectedAccountIds.contains(accountId)) return false;
   if (dm_line::isFlagSet(snapshot, "need_refresh")) return false;
   static const QSet<QString> skip{QString(),
                                   QStringLiteral("pending"),
@@ -377,10 +420,11 @@ QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, boo
 void ZazIzoVIProvider::_touchConnectedStableMarker(const QString &accountId, const QString &status) {
   if (status == QLatin1String("connected") || status == QLatin1String("proxy_fallback_direct")) {
     _connectedStableMarkers.insert(accountId, _nowMs());
+    _markChanged(accountId);
   } else if (status == QLatin1String("need_refresh") || status == QLatin1String("refresh_failed") ||
              status == QLatin1String("connect_failed") || status == QLatin1String("disconnected") ||
              status == QLatin1String("offline")) {
-    _connectedStableMarkers.remove(accountId);
+    if (_connectedStableMarkers.remove(accountId)) _markChanged(accountId);
   }
 }
 
@@ -398,7 +442,7 @@ void ZazIzoVIProvider::_cancelGuardTimer(const QString &accountId) {
 
 void ZazIzoVIProvider::_clearServerAuthRefreshGuard(const QString &accountId) {
   _cancelGuardTimer(accountId);
-  _refreshingAccountIds.removeAll(accountId);
+  _removeRefreshing(accountId);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -412,7 +456,7 @@ std::optional<json::object> ZazIzoVIProvider::getConnectionStatusByAccountId(con
   in.entry = entry == _connectionStatusByAccountId.cend() ? nullptr : &*entry;
   in.snapshot = _findConnectableSnapshot(id);
   in.marker = connectedStableMarker(id);
-  in.refreshing = _refreshingAccountIds.contains(id);
+  in.refreshing = _refreshingSet.contains(id);
   in.nowMs = _nowMs();
   return dm_line::buildConnectionStatusView(in);
 }

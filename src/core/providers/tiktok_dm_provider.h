@@ -79,6 +79,8 @@ class ZazIzoVIProvider : public QObject {
   // The same for QML (an empty map for none).
   Q_INVOKABLE QVariantMap connectionStatus(const QString &accountId) const;
   QStringList refreshingAccountIds() const;
+  // Whether a credential refresh of the account is in progress (the refreshing set).
+  bool isRefreshing(const QString &accountId) const { return _refreshingSet.contains(accountId); }
   bool allAccountsCommercialManaged() const;
   // Bumped with every notification (QML bindings re-read the status maps).
   int revision() const { return _revision; }
@@ -111,6 +113,10 @@ class ZazIzoVIProvider : public QObject {
   void dispose();
 
  signals:
+  // Emitted right before `changed`: the accounts whose status view may differ from the one
+  // of the previous notice (trimmed ids), or `all` when any account's may (a new snapshot
+  // list). A notice without a state change names no account.
+  void accountsChanged(const QStringList &accountIds, bool all);
   void changed();
   // An operator action failed before it started (the message is ready to show).
   void actionFailed(const QString &accountId, const QString &message);
@@ -127,6 +133,14 @@ class ZazIzoVIProvider : public QObject {
   qint64 _nowMs() const;
   QString _nowIso() const;
   void _notify();
+  // What the next notice reports as changed.
+  void _markChanged(const QString &accountId) { _changedAccountIds.insert(accountId); }
+  void _markAllChanged() { _allAccountsChanged = true; }
+  // The refreshing set, in insertion order; both mark the account changed.
+  bool _addRefreshing(const QString &accountId);
+  bool _removeRefreshing(const QString &accountId);
+  // Rebuilds the id index of the connectable snapshots after the list changed.
+  void _indexSnapshots();
 
   // Bindings and sync (upkeep).
   void _onAccountProviderChanged();
@@ -198,12 +212,18 @@ class ZazIzoVIProvider : public QObject {
   std::optional<QString> _lastError;
   std::optional<qint64> _lastConnectableSyncAt;
   QList<json::object> _connectableAccounts;
+  // Normalised account id -> position in _connectableAccounts (the first snapshot of an id).
+  QHash<QString, qsizetype> _snapshotIndexById;
   QHash<QString, json::object> _connectionStatusByAccountId;
   QHash<QString, QVariantMap> _notificationSnapshotsByAccountId;
   QHash<QString, qint64> _lastRefreshNeededReportAt;
   QHash<QString, qint64> _lastAutoCredentialRefreshAt;
   quint64 _accountProviderDMSyncSignature = 0;
+  mutable QHash<QString, QPair<quint64, quint64>> _accountSyncHashes;  // id -> (record revision, hash)
   QStringList _refreshingAccountIds;  // insertion-ordered set
+  QSet<QString> _refreshingSet;       // the same ids, for lookups
+  QSet<QString> _changedAccountIds;
+  bool _allAccountsChanged = false;
   QHash<QString, QPointer<Timer>> _refreshGuardTimers;
   QHash<QString, qint64> _lastConnectAttemptAt;
   QHash<QString, qint64> _connectedStableMarkers;

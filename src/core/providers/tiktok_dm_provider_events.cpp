@@ -164,8 +164,7 @@ void ZazIzoVIProvider::_armLine1Guard(const QString &accountId) {
   QObject::connect(timer, &Timer::timeout, this, [this, accountId, timer] {
     if (_refreshGuardTimers.value(accountId) == timer) _refreshGuardTimers.remove(accountId);
     timer->deleteLater();
-    if (!_refreshingAccountIds.contains(accountId)) return;
-    _refreshingAccountIds.removeAll(accountId);
+    if (!_removeRefreshing(accountId)) return;
     json::object entry = statusEntry(accountId).value_or(json::object{});
     entry["account_id"] = json::str(accountId);
     entry["status"] = "need_refresh";
@@ -209,7 +208,7 @@ void ZazIzoVIProvider::_handleRefreshProgressEvent(const WSMessage &message) {
   };
 
   if (progress == QLatin1String("queued") || progress == QLatin1String("running")) {
-    if (!_refreshingAccountIds.contains(accountId)) _refreshingAccountIds.append(accountId);
+    _addRefreshing(accountId);
     common("refreshing", "line1_refresh",
            eventText.isEmpty()
                ? _text(QStringLiteral("线路1正在刷新授权"), QStringLiteral("Line 1 authorization refreshing"))
@@ -221,7 +220,7 @@ void ZazIzoVIProvider::_handleRefreshProgressEvent(const WSMessage &message) {
     _notify();
   } else if (progress == QLatin1String("succeeded")) {
     _cancelGuardTimer(accountId);
-    _refreshingAccountIds.removeAll(accountId);
+    _removeRefreshing(accountId);
     common("connecting", "line1_refresh_succeeded",
            eventText.isEmpty() ? _text(QStringLiteral("授权已刷新，正在重连线路1"),
                                        QStringLiteral("Authorization refreshed, reconnecting Line 1"))
@@ -236,7 +235,7 @@ void ZazIzoVIProvider::_handleRefreshProgressEvent(const WSMessage &message) {
     _startDetached(_scheduleEventStatusReconcile(accountId), "eventReconcile");
   } else if (progress == QLatin1String("failed")) {
     _cancelGuardTimer(accountId);
-    _refreshingAccountIds.removeAll(accountId);
+    _removeRefreshing(accountId);
     common("need_refresh", "line1_refresh_failed",
            eventText.isEmpty()
                ? _text(QStringLiteral("线路1刷新授权失败"), QStringLiteral("Line 1 authorization refresh failed"))
@@ -325,7 +324,7 @@ void ZazIzoVIProvider::_handleAccessKeyRequiredEvent(const WSMessage &message) {
   const bool strong = isStrongAccessKeyRefreshRequest(payload, reason);
   const std::optional<qint64> marker = connectedStableMarker(accountId);
   const bool recentlyStable = marker && _nowMs() - *marker < kAccessKeyStableMs;
-  if (_refreshingAccountIds.contains(accountId)) return;
+  if (isRefreshing(accountId)) return;
   if (dm_line::isConnectedLikeStatus(current) && recentlyStable && !strong) return;
   json::object entry =
       _entry(accountId, QStringLiteral("need_refresh"), reason,
@@ -403,15 +402,19 @@ bool ZazIzoVIProvider::_clearAccountRuntimeState(const QSet<QString> &accountIds
   const qsizetype before = _connectableAccounts.size();
   _connectableAccounts.removeIf(
       [&](const json::object &s) { return ids.contains(dm_line::normalizeAccountId(json::find(s, "account_id"))); });
-  changed |= _connectableAccounts.size() != before;
+  if (_connectableAccounts.size() != before) {
+    changed = true;
+    _indexSnapshots();
+  }
   for (const QString &id : std::as_const(ids)) {
+    _markChanged(id);
     changed |= _connectionStatusByAccountId.remove(id) > 0;
     _notificationSnapshotsByAccountId.remove(id);
     changed |= _lastConnectAttemptAt.remove(id) > 0;
     changed |= _connectedStableMarkers.remove(id) > 0;
     changed |= _lastRefreshNeededReportAt.remove(id) > 0;
     changed |= _lastAutoCredentialRefreshAt.remove(id) > 0;
-    changed |= _refreshingAccountIds.removeAll(id) > 0;
+    changed |= _removeRefreshing(id);
     changed |= _manuallyDisconnectedAccountIds.remove(id);
     if (_refreshGuardTimers.contains(id)) {
       _cancelGuardTimer(id);

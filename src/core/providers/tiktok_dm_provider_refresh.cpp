@@ -77,8 +77,7 @@ QCoro::Task<void> ZazIzoVIProvider::_refreshAccessKeyInternal(QString accountId,
   const Token token = _token();
   _manuallyDisconnectedAccountIds.remove(accountId);
   const std::optional<json::object> earlier = statusEntry(accountId);
-  if (_refreshingAccountIds.contains(accountId)) co_return;
-  _refreshingAccountIds.append(accountId);
+  if (!_addRefreshing(accountId)) co_return;
   {
     json::object entry = _entry(accountId, QStringLiteral("refreshing"), triggerReason,
                                 _text(QStringLiteral("正在提交服务端授权采集任务"),
@@ -161,8 +160,7 @@ void ZazIzoVIProvider::_armServerAuthRefreshGuard(const QString &accountId) {
   QObject::connect(timer, &Timer::timeout, this, [this, accountId, timer] {
     if (_refreshGuardTimers.value(accountId) == timer) _refreshGuardTimers.remove(accountId);
     timer->deleteLater();
-    if (!_refreshingAccountIds.contains(accountId)) return;
-    _refreshingAccountIds.removeAll(accountId);
+    if (!_removeRefreshing(accountId)) return;
     const QString status = _entryStatus(accountId);
     if (status == QLatin1String("refreshing") || status == QLatin1String("queued_auth") ||
         status == QLatin1String("auth_refreshing")) {
@@ -194,7 +192,7 @@ QCoro::Task<void> ZazIzoVIProvider::_scheduleCredentialStatusReconcile(QString a
   if (!dm_line::isConnectingLikeStatus(_entryStatus(accountId))) co_return;
   co_await _syncConnectableAndEnsureConnections(true);
   if (!alive(token)) co_return;
-  if (!dm_line::isConnectingLikeStatus(_entryStatus(accountId)) || _refreshingAccountIds.contains(accountId)) co_return;
+  if (!dm_line::isConnectingLikeStatus(_entryStatus(accountId)) || isRefreshing(accountId)) co_return;
   const json::object *snapshot = _findConnectableSnapshot(accountId);
   const QString snapshotStatus = snapshot ? dm_line::resolveConnectableStatus(*snapshot, _nowMs()) : QString();
   if (!snapshotStatus.isEmpty() && !dm_line::isConnectingLikeStatus(snapshotStatus) &&

@@ -380,6 +380,16 @@ const json::object *findConnectableSnapshot(const QList<json::object> &snapshots
   return nullptr;
 }
 
+QHash<QString, qsizetype> indexConnectableSnapshots(const QList<json::object> &snapshots) {
+  QHash<QString, qsizetype> index;
+  index.reserve(snapshots.size());
+  for (qsizetype i = 0; i < snapshots.size(); ++i) {
+    const QString id = normalizeAccountId(json::find(snapshots.at(i), "account_id"));
+    if (!id.isEmpty() && !index.contains(id)) index.insert(id, i);
+  }
+  return index;
+}
+
 // ---- view ---------------------------------------------------------------------------
 
 json::object buildLine1View(const QString &accountId, const json::object *entry, const json::object &snapshot,
@@ -445,7 +455,12 @@ std::optional<json::object> buildConnectionStatusView(const ViewInput &in) {
   if (id.isEmpty()) return std::nullopt;
   const json::object *entry = in.entry;
   const json::object *snapshot = in.snapshot;
-  const QString now = isoLocal(in.nowMs);
+  // The local time text costs a time-zone lookup: made only when a view needs it.
+  std::optional<QString> nowText;
+  const auto now = [&]() -> const QString & {
+    if (!nowText) nowText = isoLocal(in.nowMs);
+    return *nowText;
+  };
   const QString snapshotStatus = snapshot ? resolveConnectableStatus(*snapshot, in.nowMs) : QString();
   const QString snapshotReason = snapshot ? failureReasonOf(*snapshot) : QString();
   const bool snapshotNeedRefresh = snapshot && isFlagSet(*snapshot, "need_refresh");
@@ -459,7 +474,7 @@ std::optional<json::object> buildConnectionStatusView(const ViewInput &in) {
     map["status"] = json::str(status);
     map["reason"] = json::str(snapshotReason);
     map["message"] = json::str(message);
-    map["timestamp"] = json::str(now);
+    map["timestamp"] = json::str(now());
     map["need_refresh"] = snapshotNeedRefreshRaw;
     return map;
   };
@@ -485,7 +500,7 @@ std::optional<json::object> buildConnectionStatusView(const ViewInput &in) {
     copy["status"] = json::str(snapshotStatus);
     copy["reason"] = json::str(snapshotReason.isEmpty() ? rawText(json::find(*entry, "reason")) : snapshotReason);
     copy["message"] = "connectable_snapshot_reconciled";
-    copy["timestamp"] = json::str(now);
+    copy["timestamp"] = json::str(now());
     copy["need_refresh"] = snapshotNeedRefreshRaw;
     return copy;
   }
@@ -496,7 +511,7 @@ std::optional<json::object> buildConnectionStatusView(const ViewInput &in) {
     json::object copy = *entry;
     copy["status"] = json::str(sticky);
     copy["message"] = "connected_sticky_fallback";
-    copy["timestamp"] = json::str(now);
+    copy["timestamp"] = json::str(now());
     return copy;
   }
 
@@ -512,7 +527,7 @@ std::optional<json::object> buildConnectionStatusView(const ViewInput &in) {
           canonical == QLatin1String("credential_updated") || canonical == QLatin1String("connection_mode_updated");
       copy["status"] = credentialWord ? "ready" : "disconnected";
       copy["message"] = "transient_status_timeout_reconciled";
-      copy["timestamp"] = json::str(now);
+      copy["timestamp"] = json::str(now());
       return copy;
     }
   }
@@ -524,7 +539,7 @@ std::optional<json::object> buildConnectionStatusView(const ViewInput &in) {
     map["status"] = (entryNeedRefresh || snapshotNeedRefresh) ? "need_refresh" : "pending";
     map["reason"] = json::str(snapshotReason.isEmpty() ? entryReason : snapshotReason);
     map["message"] = "connection_status_empty_fallback";
-    map["timestamp"] = json::str(now);
+    map["timestamp"] = json::str(now());
     if (snapshot && hasValue(*snapshot, "need_refresh"))
       map["need_refresh"] = snapshotNeedRefreshRaw;
     else
@@ -534,7 +549,7 @@ std::optional<json::object> buildConnectionStatusView(const ViewInput &in) {
 
   json::object copy = *entry;
   copy["status"] = json::str(canonical);
-  copy["timestamp"] = json::str(now);
+  copy["timestamp"] = json::str(now());
   return copy;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -88,6 +89,9 @@ json::object sanitizeProxyWarningPayload(const json::object &payload, const QStr
 bool isCommercialManagedSnapshot(const json::object *snapshot);
 // The first snapshot whose normalised account_id equals `accountId`.
 const json::object *findConnectableSnapshot(const QList<json::object> &snapshots, const QString &accountId);
+// Normalised account id -> position of its first snapshot: the index that answers
+// findConnectableSnapshot for every id after one pass over the list.
+QHash<QString, qsizetype> indexConnectableSnapshots(const QList<json::object> &snapshots);
 
 // ---- view ---------------------------------------------------------------------------
 

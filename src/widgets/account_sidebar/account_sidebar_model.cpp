@@ -68,7 +68,7 @@ void AccountSidebarModel::attach() {
   }
   if (_accounts) connect(_accounts, &AccountSource::changed, this, &AccountSidebarModel::_onStoreChanged);
   if (_settings) connect(_settings, &SettingsProvider::changed, this, &AccountSidebarModel::displayOptionsChanged);
-  if (_dm) connect(_dm, &ZazIzoVIProvider::changed, this, [this] { _recomputeDm(); });
+  if (_dm) connect(_dm, &ZazIzoVIProvider::accountsChanged, this, &AccountSidebarModel::_onDmAccountsChanged);
   _onStoreChanged();
   emit displayOptionsChanged();
 }
@@ -210,47 +210,161 @@ void AccountSidebarModel::_refilter() {
     if (a.isPinned) ++pinned;
   _pinnedCount = pinned;
   _list->setAccounts(_filtered);
-  _recomputeDm(true);
+  _syncDmRows();
   emit listChanged();
 }
 
-void AccountSidebarModel::_recomputeDm(bool force) {
-  const QStringList refreshing = _dm ? _dm->refreshingAccountIds() : QStringList();
-  QPointer<ZazIzoVIProvider> dm = _dm;
-  const auto lookup = [dm](const QString &id) -> std::optional<json::object> {
-    return dm ? dm->getConnectionStatusByAccountId(id) : std::nullopt;
-  };
-  const QString signature = sidebar_rules::dmRenderSignature(_filtered, lookup, refreshing);
-  if (signature == _dmSignature && !force) return;
-  const bool changed = signature != _dmSignature || refreshing != _refreshingIds;
-  _dmSignature = signature;
-  _refreshingIds = refreshing;
-  _dmEntries.clear();
-  for (const Account &a : _filtered) {
-    const QString id = a.id.trimmed();
+// ---- DM line values --------------------------------------------------------------------
+
+namespace {
+
+// Rows whose DM values were set silently, signalled as one dataChanged per run of
+// consecutive rows.
+struct DmRowRuns {
+  AccountsListModel &list;
+  int first = -1;
+  int last = -1;
+  void add(int row) {
+    if (first >= 0 && row == last + 1) {
+      last = row;
+      return;
+    }
+    flush();
+    first = last = row;
+  }
+  void flush() {
+    if (first >= 0) list.notifyDmLines(first, last);
+    first = -1;
+  }
+};
+
+const QVariantMap &emptyDmEntry() {
+  static const QVariantMap empty{{QStringLiteral("status"), QString()},
+                                 {QStringLiteral("reason"), QString()},
+                                 {QStringLiteral("message"), QString()},
+                                 {QStringLiteral("line1RuntimeState"), QString()},
+                                 {QStringLiteral("line1LastError"), QString()},
+                                 {QStringLiteral("refreshing"), false}};
+  return empty;
+}
+}  // namespace
+
+AccountSidebarModel::DmRow AccountSidebarModel::_dmRowFor(const QString &id) {
+  ++_dmRowComputations;
+  const std::optional<json::object> view = _dm ? _dm->getConnectionStatusByAccountId(id) : std::nullopt;
+  const bool refreshing = _dm && _dm->isRefreshing(id);
+  DmRow row;
+  row.piece = sidebar_rules::dmRenderPiece(id, view ? &*view : nullptr, refreshing);
+  if (view) {
+    row.entry = {{QStringLiteral("status"), entryText(*view, "status")},
+                 {QStringLiteral("reason"), entryText(*view, "reason")},
+                 {QStringLiteral("message"), entryText(*view, "message")},
+                 {QStringLiteral("line1RuntimeState"), entryText(*view, "line1_runtime_state")},
+                 {QStringLiteral("line1LastError"), entryText(*view, "line1_last_error")},
+                 {QStringLiteral("refreshing"), refreshing}};
+  } else {
+    row.entry = emptyDmEntry();
+    if (refreshing) row.entry.insert(QStringLiteral("refreshing"), true);
+  }
+  return row;
+}
+
+void AccountSidebarModel::_syncDmRows() {
+  _filteredRows.clear();
+  _filteredRows.reserve(_filtered.size());
+  QStringList order;
+  order.reserve(_filtered.size());
+  QHash<QString, DmRow> rows;
+  rows.reserve(_filtered.size());
+  DmRowRuns runs{*_list};
+  for (int i = 0; i < _filtered.size(); ++i) {
+    const QString id = _filtered.at(i).id.trimmed();
     if (id.isEmpty()) continue;
-    const std::optional<json::object> entry = lookup(id);
-    if (!entry) continue;
-    _dmEntries.insert(id, {{QStringLiteral("status"), entryText(*entry, "status")},
-                           {QStringLiteral("reason"), entryText(*entry, "reason")},
-                           {QStringLiteral("message"), entryText(*entry, "message")},
-                           {QStringLiteral("line1RuntimeState"), entryText(*entry, "line1_runtime_state")},
-                           {QStringLiteral("line1LastError"), entryText(*entry, "line1_last_error")}});
+    _filteredRows.insert(id, i);
+    order.append(id);
+    auto known = rows.constFind(id);
+    if (known == rows.cend()) {
+      // An account that stays listed keeps its values, and so does its row.
+      auto before = _dmRows.constFind(id);
+      if (before != _dmRows.cend() && _list->hasDmLine(i)) {
+        rows.insert(id, *before);
+        continue;
+      }
+      known = rows.insert(id, _dmRowFor(id));
+    }
+    _list->setDmLineSilently(i, known->entry);
+    runs.add(i);
   }
-  if (changed) {
-    ++_dmRevision;
-    emit dmChanged();
+  runs.flush();
+  _dmRows = std::move(rows);
+  if (order != _dmOrder) {
+    _dmOrder = std::move(order);
+    _dmValuesChanged();
   }
+}
+
+void AccountSidebarModel::_recomputeDm() {
+  bool changed = false;
+  DmRowRuns runs{*_list};
+  QHash<QString, DmRow> seen;
+  seen.reserve(_dmRows.size());
+  for (int i = 0; i < _filtered.size(); ++i) {
+    const QString id = _filtered.at(i).id.trimmed();
+    if (id.isEmpty()) continue;
+    auto row = seen.constFind(id);
+    if (row == seen.cend()) row = seen.insert(id, _dmRowFor(id));
+    auto before = _dmRows.find(id);
+    if (before != _dmRows.end() && before->piece == row->piece) continue;
+    changed = true;
+    _dmRows.insert(id, *row);
+    _list->setDmLineSilently(i, row->entry);
+    runs.add(i);
+  }
+  runs.flush();
+  if (changed) _dmValuesChanged();
+}
+
+void AccountSidebarModel::_onDmAccountsChanged(const QStringList &accountIds, bool all) {
+  if (all) {
+    _recomputeDm();
+    return;
+  }
+  bool changed = false;
+  for (const QString &raw : accountIds) {
+    const QString id = raw.trimmed();
+    auto before = _dmRows.find(id);
+    if (before == _dmRows.end()) continue;  // not listed
+    DmRow row = _dmRowFor(id);
+    if (row.piece == before->piece) continue;
+    *before = std::move(row);
+    changed = true;
+    for (auto it = _filteredRows.constFind(id); it != _filteredRows.cend() && it.key() == id; ++it)
+      _list->setDmLine(it.value(), before->entry);
+  }
+  if (changed) _dmValuesChanged();
+}
+
+void AccountSidebarModel::_dmValuesChanged() {
+  _dmSignatureStale = true;
+  ++_dmRevision;
+  emit dmChanged();
+}
+
+const QString &AccountSidebarModel::dmSignature() const {
+  if (_dmSignatureStale) {
+    _dmSignatureStale = false;
+    _dmSignature.clear();
+    for (const QString &id : _dmOrder) _dmSignature += _dmRows.value(id).piece;
+  }
+  return _dmSignature;
 }
 
 QVariantMap AccountSidebarModel::dmEntry(const QString &accountId) const {
   const QString id = accountId.trimmed();
-  QVariantMap out = _dmEntries.value(id, {{QStringLiteral("status"), QString()},
-                                          {QStringLiteral("reason"), QString()},
-                                          {QStringLiteral("message"), QString()},
-                                          {QStringLiteral("line1RuntimeState"), QString()},
-                                          {QStringLiteral("line1LastError"), QString()}});
-  out.insert(QStringLiteral("refreshing"), !id.isEmpty() && _refreshingIds.contains(id));
+  auto row = _dmRows.constFind(id);
+  if (row != _dmRows.cend()) return row->entry;
+  QVariantMap out = emptyDmEntry();
+  if (!id.isEmpty() && _dm && _dm->isRefreshing(id)) out.insert(QStringLiteral("refreshing"), true);
   return out;
 }
 

@@ -25,11 +25,13 @@ class ZazIzoVIProvider;
 // the window's clock) and the four filters over the store's display order, the counts the
 // toolbar, drawer and footer show, the DM line values of the listed accounts (followed
 // through a signature so that the frequent line notices only reach the cards when a shown
-// value changed), and the actions of the cards, the list and the context menu against the
+// value changed; a notice recomputes only the accounts the DM line holder names), and the
+// actions of the cards, the list and the context menu against the
 // account store and the DM line holder, with their toasts.
 //
 // The listed accounts live in `listModel`, an AccountsListModel fed with precise row
-// changes, so a badge change repaints one card.
+// changes, so a badge change repaints one card; a card's DM line values are its row's
+// dmLine role, so a line change of one account repaints that card only.
 class AccountSidebarModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
@@ -114,7 +116,10 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   QVariantMap areaCounts() const;
   QStringList displayOptions() const;
   int dmRevision() const { return _dmRevision; }
-  const QString &dmSignature() const { return _dmSignature; }
+  // Built when read (the frequent line notices only keep the per-account parts current).
+  const QString &dmSignature() const;
+  // How many accounts' DM values were computed so far (diagnostics and tests).
+  qint64 dmRowComputations() const { return _dmRowComputations; }
   const QString &activeConversationAccountId() const { return _activeConversationAccountId; }
   void setActiveConversationAccountId(const QString &id);
   bool isActiveConversationPeerDeactivated() const { return _peerDeactivated; }
@@ -173,7 +178,18 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   WindowRuntime *runtime() const;
   void _onStoreChanged();
   void _refilter();
-  void _recomputeDm(bool force = false);
+  // One listed account's DM values.
+  struct DmRow {
+    QString piece;  // its part of the render signature
+    QVariantMap entry;
+  };
+  DmRow _dmRowFor(const QString &trimmedId);
+  // Every listed account's values, after a notice that may concern them all.
+  void _recomputeDm();
+  // After the listed accounts changed: values for the accounts new to the list only.
+  void _syncDmRows();
+  void _onDmAccountsChanged(const QStringList &accountIds, bool all);
+  void _dmValuesChanged();
   void _showBlockedTip(const Account &account);
   void _toast(const char *kind, const QString &text, int durationMs = 0);
 
@@ -193,9 +209,13 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   QList<Account> _filtered;
   int _pinnedCount = 0;
   account_rules::FooterStats _footer;
-  QString _dmSignature;
-  QHash<QString, QVariantMap> _dmEntries;
-  QStringList _refreshingIds;
+  // Trimmed id -> rows of _filtered (and of the list model) with that id.
+  QMultiHash<QString, int> _filteredRows;
+  QStringList _dmOrder;  // trimmed non-blank ids of _filtered, in order
+  QHash<QString, DmRow> _dmRows;
+  mutable QString _dmSignature;
+  mutable bool _dmSignatureStale = false;
+  qint64 _dmRowComputations = 0;
   int _dmRevision = 0;
   QString _activeConversationAccountId;
   bool _peerDeactivated = false;

@@ -1,5 +1,6 @@
 #include "widgets/account_sidebar/sidebar_rules.h"
 
+#include <QSet>
 #include <cmath>
 
 #include "core/utils/dm_line_rules.h"
@@ -12,38 +13,46 @@ QString field(const json::object &o, std::string_view key) { return dm_line::raw
 
 }  // namespace
 
+QString dmRenderPiece(const QString &id, const json::object *entry, bool refreshing) {
+  const json::object empty;
+  const json::object &m = entry ? *entry : empty;
+  const QLatin1Char bar('|');
+  QString count = field(m, "line1_connection_count");
+  if (count.isEmpty()) count = QStringLiteral("0");
+  QString out;
+  out.reserve(id.size() + 48);
+  out += id;
+  out += bar;
+  out += field(m, "status");
+  out += bar;
+  out += field(m, "reason");
+  out += bar;
+  out += field(m, "message");
+  out += bar;
+  out += dm_line::isFlagSet(m, "need_refresh") ? QLatin1String("true") : QLatin1String("false");
+  out += bar;
+  out += field(m, "line1_runtime_state");
+  out += bar;
+  out += field(m, "line1_credential_state");
+  out += bar;
+  out += field(m, "line1_last_error");
+  out += bar;
+  out += count;
+  out += bar;
+  out += refreshing ? QLatin1String("true") : QLatin1String("false");
+  out += QLatin1Char(';');
+  return out;
+}
+
 QString dmRenderSignature(const QList<Account> &accounts, const DmLookup &lookup, const QStringList &refreshingIds) {
+  const QSet<QString> refreshing(refreshingIds.cbegin(), refreshingIds.cend());
   QString out;
   out.reserve(accounts.size() * 48);
-  const json::object empty;
-  const QLatin1Char bar('|');
   for (const Account &a : accounts) {
     const QString id = a.id.trimmed();
     if (id.isEmpty()) continue;
     const std::optional<json::object> entry = lookup ? lookup(id) : std::nullopt;
-    const json::object &m = entry ? *entry : empty;
-    QString count = field(m, "line1_connection_count");
-    if (count.isEmpty()) count = QStringLiteral("0");
-    out += id;
-    out += bar;
-    out += field(m, "status");
-    out += bar;
-    out += field(m, "reason");
-    out += bar;
-    out += field(m, "message");
-    out += bar;
-    out += dm_line::isFlagSet(m, "need_refresh") ? QLatin1String("true") : QLatin1String("false");
-    out += bar;
-    out += field(m, "line1_runtime_state");
-    out += bar;
-    out += field(m, "line1_credential_state");
-    out += bar;
-    out += field(m, "line1_last_error");
-    out += bar;
-    out += count;
-    out += bar;
-    out += refreshingIds.contains(id) ? QLatin1String("true") : QLatin1String("false");
-    out += QLatin1Char(';');
+    out += dmRenderPiece(id, entry ? &*entry : nullptr, refreshing.contains(id));
   }
   return out;
 }

@@ -22,6 +22,8 @@ using DmLookup = std::function<std::optional<json::object>(const QString &accoun
 // line1_credential_state, line1_last_error, line1_connection_count ("0" when absent) and
 // whether the id is refreshing, joined by "|" and ended by ";".
 QString dmRenderSignature(const QList<Account> &accounts, const DmLookup &lookup, const QStringList &refreshingIds);
+// One account's part of that text, from its status map (none: every field empty).
+QString dmRenderPiece(const QString &trimmedId, const json::object *entry, bool refreshing);
 
 // The column's width along the collapse progress (0 open, 1 folded) on an ease-in-out
 // cubic curve: 280 px open, 64 px folded.

@@ -158,7 +158,11 @@ Item {
             required property string accountId
             required property bool isPinned
 
-            readonly property var dm: { list.dmRevision; return list.dmStatusFor(accountId) || ({}); }
+            // The row's DM line values (a change repaints this card only); lists fed by a
+            // model without them read dmStatusFor.
+            required property var dmLine
+            readonly property var dm: dmLine && dmLine.status !== undefined ? dmLine
+                                    : (list.dmRevision, list.dmStatusFor(accountId) || ({}))
 
             x: list.isExpanded ? 8 : 4
             width: listView.width - (list.isExpanded ? 16 : 8)
