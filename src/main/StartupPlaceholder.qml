@@ -2,10 +2,19 @@ import QtQuick
 import Ravovod
 
 // Shown at once while the window starts: a quiet page with a spinner and the product name.
+// The first frame is still (it should cost what a bare window's does); the spinner only
+// turns once the start takes long enough for anyone to notice.
 Rectangle {
     id: placeholder
     objectName: "startupPlaceholder"
     color: "#F8F8FC"
+
+    property bool spinning: false
+    Timer {
+        interval: 400
+        running: true
+        onTriggered: placeholder.spinning = true
+    }
 
     WindowTitleBar {
         anchors.left: parent.left
@@ -25,6 +34,7 @@ Rectangle {
             width: 34
             height: 34
             strokeWidth: 3
+            running: placeholder.spinning
             color: "#FF0050"
         }
         Text {

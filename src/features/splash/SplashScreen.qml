@@ -20,18 +20,20 @@ Item {
         onNavigate: (target) => AppNavigator.replaceAll(target)
     }
 
-    Component.onCompleted: {
-        controller.start();
-        intro.start();
-    }
+    Component.onCompleted: controller.start()
     Component.onDestruction: controller.stop()
 
-    // After the splash's first frame, the session restore starts.
+    // After the splash's first frame (drawn still, in its start pose), the session restore
+    // and the entrance start.
+    property bool introStarted: false
     Connections {
         target: splash.Window.window
+        enabled: !splash.introStarted
         ignoreUnknownSignals: true
         function onFrameSwapped() {
+            splash.introStarted = true;
             controller.startRestore();
+            intro.start();
         }
     }
 
