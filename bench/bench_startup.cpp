@@ -1,22 +1,24 @@
-// Start-up cost of the workstation beside a bare Qt Quick window, measured in the same
-// run: process start to the first frame, process start to the sign-in screen, and the
-// resident memory of the idle signed-out window. Each figure is the median of several
-// fresh processes (a fresh profile each, so no stored session).
+// Start-up cost of the workstation beside a bare Qt Quick window (bare_quick_window: one
+// Rectangle and one Text, a program that links Qt only), measured in the same run: process
+// start to the first frame, process start to the sign-in screen fully shown (its
+// cross-fade over), the CPU time of the first 10 s, the longest event-loop stall and the
+// resident memory of the idle signed-out window at 10 s. Each figure is the median of
+// several fresh processes (a fresh profile each, so no stored session). Under the
+// offscreen platform the software renderer is used, as on machines without a GPU.
 //
-//   bench_startup [rounds]       runs the comparison (default 5 rounds)
-//   bench_startup --child bare|app <launch-ns>   one measured process (used internally)
+//   bench_startup [rounds]             runs the comparison (default 3 rounds)
+//   bench_startup --child <launch-ns>  one measured workstation process (used internally)
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
+#include <QDir>
+#include <QFont>
 #include <QProcess>
-#include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 
+#include "bench_probe.h"
 #include "core/navigation/app_navigator.h"
 #include "core/window/window_host.h"
 #include "main/app_main.h"
@@ -24,56 +26,13 @@
 
 namespace {
 
-constexpr int kIdleMs = 1500;
+using namespace benchprobe;
 
-qint64 steadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-qint64 residentKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
-  return -1;
-}
-
-void emitFigure(const char *key, qint64 value) {
-  std::printf("%s=%lld\n", key, static_cast<long long>(value));
-  std::fflush(stdout);
-}
-
-void finishAfterIdle() {
-  QTimer::singleShot(kIdleMs, [] {
-    emitFigure("rss_kb", residentKb());
-    QCoreApplication::quit();
-  });
-}
-
-int runBare(int argc, char **argv, qint64 launchNs) {
-  QGuiApplication app(argc, argv);
-  QQmlApplicationEngine engine;
-  engine.loadData(
-      "import QtQuick\nimport QtQuick.Window\nWindow { width: 1280; height: 800; visible: true;"
-      " Rectangle { anchors.fill: parent; color: '#F8F8FC' } }");
-  auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-  if (!window) return 2;
-  QObject::connect(
-      window, &QQuickWindow::frameSwapped, &app,
-      [launchNs] {
-        static bool seen = false;
-        if (seen) return;
-        seen = true;
-        emitFigure("first_frame_ns", steadyNs() - launchNs);
-        finishAfterIdle();
-      },
-      Qt::QueuedConnection);
-  return app.exec();
-}
+constexpr int kObserveMs = 10'000;
 
 int runApp(int argc, char **argv, qint64 launchNs) {
   QApplication app(argc, argv);
+  StallProbe probe;
   QApplication::setOrganizationName(QStringLiteral("Ravovod"));
   QApplication::setApplicationName(QStringLiteral("RavovodChat"));
   if (!startPrimaryWindow({})) return 2;
@@ -81,11 +40,18 @@ int runApp(int argc, char **argv, qint64 launchNs) {
   QQuickWindow *window = runtime ? runtime->service<WindowBootstrap>().window() : nullptr;
   if (!window) return 2;
   bool firstSeen = false;
-  bool signInShown = false;
+  bool signInSettled = false;
   bool signInSeen = false;
-  QObject::connect(&AppNavigator::of(*runtime), &AppNavigator::currentScreenChanged, &app, [&] {
-    if (AppNavigator::of(*runtime).currentScreen() == QLatin1String("login")) signInShown = true;
-  });
+  // The sign-in screen is fully shown once it is the current screen and the navigator's
+  // cross-fade has ended; the next frame shows it.
+  const auto checkSignIn = [&] {
+    if (signInSettled || AppNavigator::of(*runtime).currentScreen() != QLatin1String("login")) return;
+    auto *navigator = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("appNavigator"));
+    if (!navigator || navigator->property("busy").toBool()) return;
+    signInSettled = true;
+    window->requestUpdate();
+  };
+  QObject::connect(&AppNavigator::of(*runtime), &AppNavigator::currentScreenChanged, &app, checkSignIn);
   QObject::connect(
       window, &QQuickWindow::frameSwapped, &app,
       [&, launchNs] {
@@ -93,27 +59,31 @@ int runApp(int argc, char **argv, qint64 launchNs) {
           firstSeen = true;
           emitFigure("first_frame_ns", steadyNs() - launchNs);
         }
-        if (signInShown && !signInSeen) {
+        checkSignIn();
+        if (signInSettled && !signInSeen) {
           signInSeen = true;
           emitFigure("signin_ns", steadyNs() - launchNs);
-          finishAfterIdle();
         }
       },
       Qt::QueuedConnection);
-  // A frame is only drawn when something changes; keep asking so the sign-in frame is seen.
-  QTimer pulse;
-  QObject::connect(&pulse, &QTimer::timeout, window, &QQuickWindow::requestUpdate);
-  pulse.start(16);
+  const qint64 leftMs = std::max<qint64>(0, kObserveMs - (steadyNs() - launchNs) / 1'000'000);
+  QTimer::singleShot(int(leftMs), &app, [&] {
+    emitFigure("cpu_ns", cpuNs());
+    emitFigure("rss_kb", residentKb());
+    emitFigure("longest_stall_ns", probe.longestNs());
+    QCoreApplication::quit();
+  });
   const int code = app.exec();
   shutdownWindows();
   return code;
 }
 
 struct Figures {
-  QList<double> firstFrameMs, signInMs, rssMb;
+  QList<double> firstFrameMs, signInMs, cpuS, stallMs, rssMb;
 };
 
-bool runChild(const QString &program, const QString &mode, Figures &out) {
+// `arguments`: the child's arguments, "%launch" standing for the launch time.
+bool runChild(const QString &program, QStringList arguments, Figures &out) {
   QTemporaryDir home;
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -125,8 +95,9 @@ bool runChild(const QString &program, const QString &mode, Figures &out) {
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::SeparateChannels);
   const qint64 launch = steadyNs();
-  child.start(program, {QStringLiteral("--child"), mode, QString::number(launch)});
-  if (!child.waitForFinished(60'000)) {
+  arguments.replaceInStrings(QStringLiteral("%launch"), QString::number(launch));
+  child.start(program, arguments);
+  if (!child.waitForFinished(kObserveMs + 30'000)) {
     child.kill();
     return false;
   }
@@ -138,6 +109,10 @@ bool runChild(const QString &program, const QString &mode, Figures &out) {
       out.firstFrameMs << v / 1e6;
     else if (parts[0] == "signin_ns")
       out.signInMs << v / 1e6;
+    else if (parts[0] == "cpu_ns")
+      out.cpuS << v / 1e9;
+    else if (parts[0] == "longest_stall_ns")
+      out.stallMs << v / 1e6;
     else if (parts[0] == "rss_kb")
       out.rssMb << v / 1024.0;
   }
@@ -153,25 +128,30 @@ double median(QList<double> v) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc >= 4 && QByteArray(argv[1]) == "--child") {
-    const qint64 launch = QByteArray(argv[3]).toLongLong();
-    return QByteArray(argv[2]) == "bare" ? runBare(argc, argv, launch) : runApp(argc, argv, launch);
-  }
+  if (argc >= 3 && QByteArray(argv[1]) == "--child") return runApp(argc, argv, QByteArray(argv[2]).toLongLong());
   QCoreApplication app(argc, argv);
-  const int rounds = argc >= 2 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+  const int rounds = argc >= 2 ? std::max(1, QByteArray(argv[1]).toInt()) : 3;
   const QString self = QCoreApplication::applicationFilePath();
+  const QString bareProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bare_quick_window"));
   Figures bare, ws;
   for (int i = 0; i < rounds; ++i) {
-    if (!runChild(self, QStringLiteral("bare"), bare)) std::printf("bare window run %d failed\n", i);
-    if (!runChild(self, QStringLiteral("app"), ws)) std::printf("workstation run %d failed\n", i);
+    if (!runChild(bareProgram, {QStringLiteral("%launch"), QString::number(kObserveMs)}, bare))
+      std::printf("bare window run %d failed\n", i);
+    if (!runChild(self, {QStringLiteral("--child"), QStringLiteral("%launch")}, ws))
+      std::printf("workstation run %d failed\n", i);
   }
-  std::printf("start-up, median of %d fresh processes (ms; resident memory in MiB after %d ms idle)\n", rounds,
-              kIdleMs);
-  std::printf("%-34s %12s %12s\n", "", "bare window", "workstation");
-  std::printf("%-34s %12.1f %12.1f\n", "process start -> first frame", median(bare.firstFrameMs),
-              median(ws.firstFrameMs));
-  std::printf("%-34s %12s %12.1f\n", "process start -> sign-in screen", "-", median(ws.signInMs));
-  std::printf("%-34s %12.1f %12.1f\n", "resident memory, idle", median(bare.rssMb), median(ws.rssMb));
-  std::printf("(the sign-in screen follows the splash, which stays at least 900 ms by design)\n");
+  const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+  std::printf("start-up, median of %d fresh processes (platform %s)\n", rounds, qPrintable(platform));
+  std::printf("%-44s %12s %12s %8s\n", "", "bare window", "workstation", "ratio");
+  const auto row = [](const char *what, double b, double w) {
+    std::printf("%-44s %12.2f %12.2f %7.2fx\n", what, b, w, b > 0 ? w / b : 0.0);
+  };
+  row("process start -> first frame (ms)", median(bare.firstFrameMs), median(ws.firstFrameMs));
+  std::printf("%-44s %12s %12.1f\n", "process start -> sign-in fully shown (ms)", "-", median(ws.signInMs));
+  row("CPU of the first 10 s (s)", median(bare.cpuS), median(ws.cpuS));
+  row("longest event-loop stall, first 10 s (ms)", median(bare.stallMs), median(ws.stallMs));
+  std::printf("%-44s %12.1f %12.1f %+8.1f\n", "resident memory at 10 s, idle (MiB)", median(bare.rssMb),
+              median(ws.rssMb), median(ws.rssMb) - median(bare.rssMb));
+  std::printf("(the sign-in screen follows the splash, which stays at least 900 ms by design, and a 600 ms cross-fade)\n");
   return (bare.firstFrameMs.isEmpty() || ws.signInMs.isEmpty()) ? 1 : 0;
 }

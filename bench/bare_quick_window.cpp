@@ -1,0 +1,49 @@
+// The baseline of the start-up and responsiveness benchmarks: the smallest Qt Quick
+// program with a window of the workstation's size, one Rectangle and one Text, linking Qt
+// only (not the application library). Started by the benchmarks, never by hand:
+//
+//   bare_quick_window <launch-ns> <observe-ms>
+//
+// prints first_frame_ns (from <launch-ns>, a steady-clock time taken by the starting
+// program), then after <observe-ms> from launch cpu_ns (process CPU so far), rss_kb and
+// longest_stall_ns, and quits.
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "bench_probe.h"
+
+int main(int argc, char **argv) {
+  using namespace benchprobe;
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: bare_quick_window <launch-ns> <observe-ms>\n");
+    return 2;
+  }
+  const qint64 launchNs = QByteArray(argv[1]).toLongLong();
+  const qint64 observeMs = QByteArray(argv[2]).toLongLong();
+  QGuiApplication app(argc, argv);
+  StallProbe probe;
+  QQmlApplicationEngine engine;
+  engine.loadData(
+      "import QtQuick\nimport QtQuick.Window\n"
+      "Window { width: 1280; height: 800; visible: true\n"
+      "  Rectangle { anchors.fill: parent; color: '#F8F8FC'\n"
+      "    Text { anchors.centerIn: parent; text: 'Ravovod'; font.pixelSize: 18 } } }");
+  auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+  if (!window) return 2;
+  bool seen = false;
+  QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+    if (seen) return;
+    seen = true;
+    emitFigure("first_frame_ns", steadyNs() - launchNs);
+  });
+  const qint64 leftMs = std::max<qint64>(0, observeMs - (steadyNs() - launchNs) / 1'000'000);
+  QTimer::singleShot(int(leftMs), &app, [&] {
+    emitFigure("cpu_ns", cpuNs());
+    emitFigure("rss_kb", residentKb());
+    emitFigure("longest_stall_ns", probe.longestNs());
+    QCoreApplication::quit();
+  });
+  return app.exec();
+}

@@ -1,0 +1,246 @@
+// Responsiveness of the signed-in window with many accounts, beside a bare Qt Quick window
+// (bare_quick_window) measured in the same run. The workstation runs as it does for an
+// operator: the real window (offscreen, software renderer), signed in through the preview
+// sign-in against the stand-in (the devbackend program, in a process of its own) seeded
+// with N accounts, with the sidebar, the DM line holder and the realtime channel at work.
+//
+// Per run: the time from process start until the accounts are listed, until the window has
+// settled (the first second after the accounts are listed in which the process used less
+// than 2 % of a core) and the CPU seconds used until then, the longest event-loop stall
+// (how long an input event would have waited at worst, start to settle), the CPU used per
+// second once settled, and the resident memory once settled. The bare window is observed
+// for 10 s.
+//
+//   bench_responsiveness [N ...]        default: 1000 10000
+//   bench_responsiveness --child <launch-ns> <origin> <accounts> <limit-ms>   (internal)
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <deque>
+
+#include "bench_probe.h"
+#include "core/config/app_config.h"
+#include "core/providers/account_provider.h"
+#include "core/window/window_host.h"
+#include "core/window/window_runtime.h"
+#include "main/app_main.h"
+#include "main/window_bootstrap.h"
+#include "main/zir_ada_davov.h"
+
+namespace {
+
+using namespace benchprobe;
+
+constexpr int kSampleMs = 250;
+constexpr qint64 kQuietCpuNsPerSecond = 20'000'000;  // 2 % of a core
+constexpr int kIdleObserveMs = 5000;
+constexpr int kBareObserveMs = 10'000;
+const QString kAgentPassword = QStringLiteral("bench-agent-pw");
+
+int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accounts, int limitMs) {
+  QApplication app(argc, argv);
+  StallProbe probe;
+  QApplication::setOrganizationName(QStringLiteral("Ravovod"));
+  QApplication::setApplicationName(QStringLiteral("RavovodChat"));
+  WindowBootstrap::installGlobalErrorHandlers();
+  QFont::insertSubstitutions(
+      QStringLiteral("Noto Sans SC"),
+      {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), QStringLiteral("Microsoft YaHei")});
+  WindowRuntime *runtime = WindowHost::instance().createWindow(AppWindowScope::primary());
+  runtime->provide<AppConfig>(AppConfig::forOrigin(origin));
+  if (!runtime->service<WindowBootstrap>().start()) return 2;
+
+  struct Sample {
+    qint64 atNs, cpuNs;
+  };
+  std::deque<Sample> window;  // the last second of samples
+  qint64 listedNs = -1;
+  qint64 settledNs = -1;
+  qint64 settledCpuNs = 0;
+  qint64 stallAtSettleNs = 0;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, &app, [&] {
+    const qint64 now = steadyNs();
+    const qint64 cpu = cpuNs();
+    if (settledNs >= 0) {
+      if (now - window.front().atNs >= qint64(kIdleObserveMs) * 1'000'000) {
+        // Idle CPU over the observation after the quiet second.
+        const double seconds = double(now - window.front().atNs) / 1e9;
+        emitFigure("idle_cpu_ns_per_s", qint64(double(cpu - window.front().cpuNs) / std::max(seconds, 1e-3)));
+        emitFigure("rss_kb", residentKb());
+        QCoreApplication::quit();
+      }
+      return;
+    }
+    if (now - launchNs > qint64(limitMs) * 1'000'000) {
+      emitFigure("listed_ns", listedNs < 0 ? -1 : listedNs - launchNs);
+      emitFigure("settled_ns", -1);
+      emitFigure("cpu_until_settled_ns", cpu);
+      emitFigure("longest_stall_ns", probe.longestNs());
+      emitFigure("rss_kb", residentKb());
+      QCoreApplication::quit();
+      return;
+    }
+    if (listedNs < 0) {
+      ZirAdaDAVov *root = ZirAdaDAVov::of(*runtime);
+      auto *store = root ? qobject_cast<AccountProvider *>(root->existing(ZirAdaDAVov::Account)) : nullptr;
+      if (!store || store->accounts().size() < accounts) return;
+      listedNs = now;
+      emitFigure("listed_ns", listedNs - launchNs);
+    }
+    window.push_back({now, cpu});
+    while (window.size() > 1 && now - window.front().atNs > 1'000'000'000) window.pop_front();
+    const Sample &first = window.front();
+    if (now - first.atNs >= 1'000'000'000 - kSampleMs * 500'000 && cpu - first.cpuNs < kQuietCpuNsPerSecond) {
+      settledNs = first.atNs;
+      settledCpuNs = first.cpuNs;
+      stallAtSettleNs = probe.longestNs();
+      emitFigure("settled_ns", settledNs - launchNs);
+      emitFigure("cpu_until_settled_ns", settledCpuNs);
+      emitFigure("longest_stall_ns", stallAtSettleNs);
+      window.clear();
+      window.push_back({now, cpu});
+    }
+  });
+  sampler.start(kSampleMs);
+  const int code = app.exec();
+  shutdownWindows();
+  return code;
+}
+
+struct Figures {
+  bool ok = false;
+  double listedS = -1, settledS = -1, cpuS = -1, stallMs = -1, idleCpuMsPerS = -1, rssMb = -1;
+};
+
+QProcessEnvironment childEnvironment(const QString &home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home);
+  env.insert(QStringLiteral("LOCALAPPDATA"), home + QStringLiteral("/local"));
+  if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), "offscreen");
+  if (env.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen") &&
+      !env.contains(QStringLiteral("QT_QUICK_BACKEND")))
+    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+  return env;
+}
+
+Figures readFigures(QProcess &child) {
+  Figures f;
+  for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+    const auto parts = line.trimmed().split('=');
+    if (parts.size() != 2) continue;
+    const qint64 v = parts[1].toLongLong();
+    f.ok = true;
+    if (parts[0] == "listed_ns")
+      f.listedS = v < 0 ? -1 : v / 1e9;
+    else if (parts[0] == "settled_ns")
+      f.settledS = v < 0 ? -1 : v / 1e9;
+    else if (parts[0] == "cpu_until_settled_ns" || parts[0] == "cpu_ns")
+      f.cpuS = v / 1e9;
+    else if (parts[0] == "longest_stall_ns")
+      f.stallMs = v / 1e6;
+    else if (parts[0] == "idle_cpu_ns_per_s")
+      f.idleCpuMsPerS = v / 1e6;
+    else if (parts[0] == "rss_kb")
+      f.rssMb = v / 1024.0;
+  }
+  return f;
+}
+
+Figures runBare(const QString &program) {
+  QTemporaryDir home;
+  QProcess child;
+  child.setProcessEnvironment(childEnvironment(home.path()));
+  child.start(program, {QString::number(steadyNs()), QString::number(kBareObserveMs)});
+  if (!child.waitForFinished(kBareObserveMs + 30'000)) {
+    child.kill();
+    return {};
+  }
+  return readFigures(child);
+}
+
+Figures runWorkstation(const QString &self, const QString &standIn, int accounts, int limitMs) {
+  QProcess backend;
+  backend.setProcessChannelMode(QProcess::SeparateChannels);
+  backend.start(standIn, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--accounts"),
+                          QString::number(accounts), QStringLiteral("--conversations"), QStringLiteral("2"),
+                          QStringLiteral("--messages"), QStringLiteral("2"), QStringLiteral("--agent-password"),
+                          kAgentPassword, QStringLiteral("--supervisor-password"), kAgentPassword});
+  QUrl origin;
+  while (origin.isEmpty() && backend.waitForReadyRead(60'000)) {
+    while (backend.canReadLine()) {
+      const QByteArray line = backend.readLine().trimmed();
+      const qsizetype at = line.indexOf("http://");
+      if (line.startsWith("devbackend listening on") && at >= 0) origin = QUrl(QString::fromUtf8(line.mid(at)));
+    }
+  }
+  if (origin.isEmpty()) {
+    std::printf("the stand-in did not start: %s\n", backend.readAllStandardError().constData());
+    return {};
+  }
+  QTemporaryDir home;
+  QProcess child;
+  QProcessEnvironment env = childEnvironment(home.path());
+  env.insert(QStringLiteral("RAVOVOD_SCREEN"), QStringLiteral("home"));
+  env.insert(QStringLiteral("RAVOVOD_PREVIEW_USER"), QStringLiteral("agent01"));
+  env.insert(QStringLiteral("RAVOVOD_PREVIEW_PASSWORD"), kAgentPassword);
+  child.setProcessEnvironment(env);
+  child.start(self, {QStringLiteral("--child"), QString::number(steadyNs()), origin.toString(),
+                     QString::number(accounts), QString::number(limitMs)});
+  Figures f;
+  if (child.waitForFinished(limitMs + kIdleObserveMs + 60'000))
+    f = readFigures(child);
+  else
+    child.kill();
+  backend.terminate();
+  if (!backend.waitForFinished(10'000)) backend.kill();
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc >= 6 && QByteArray(argv[1]) == "--child")
+    return runApp(argc, argv, QByteArray(argv[2]).toLongLong(), QUrl(QString::fromUtf8(argv[3])),
+                  QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toInt());
+  QCoreApplication app(argc, argv);
+  QList<int> counts;
+  for (int i = 1; i < argc; ++i)
+    if (const int n = QByteArray(argv[i]).toInt(); n > 0) counts << n;
+  if (counts.isEmpty()) counts = {1000, 10000};
+  const QDir here(QCoreApplication::applicationDirPath());
+  const QString bare = here.filePath(QStringLiteral("bare_quick_window"));
+  const QString standIn = here.filePath(QStringLiteral("../tools/devbackend/devbackend"));
+  const QString self = QCoreApplication::applicationFilePath();
+
+  const Figures b = runBare(bare);
+  std::printf("signed-in window beside a bare Qt Quick window (platform %s, fresh processes)\n",
+              qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))));
+  std::printf("%-16s %10s %10s %12s %12s %14s %10s %10s\n", "", "listed s", "settled s", "CPU s", "stall ms",
+              "idle CPU ms/s", "RSS MiB", "+RSS MiB");
+  std::printf("%-16s %10s %10s %12.2f %12.1f %14s %10.1f %10s\n", "bare window", "-", "-", b.cpuS, b.stallMs,
+              "-", b.rssMb, "-");
+  std::printf("%-16s %10s %10s %12s\n", "", "", "", "(first 10 s)");
+  bool ok = b.ok;
+  for (int n : counts) {
+    const int limitMs = n >= 5000 ? 90'000 : 45'000;
+    const Figures f = runWorkstation(self, standIn, n, limitMs);
+    ok = ok && f.ok;
+    const QString label = QStringLiteral("%1 accounts").arg(n);
+    if (!f.ok) {
+      std::printf("%-16s run failed\n", qPrintable(label));
+      continue;
+    }
+    const QString settled = f.settledS < 0 ? QStringLiteral(">%1").arg(limitMs / 1000) : QString::number(f.settledS, 'f', 2);
+    std::printf("%-16s %10.2f %10s %12.2f %12.1f %14.2f %10.1f %+10.1f\n", qPrintable(label), f.listedS,
+                qPrintable(settled), f.cpuS, f.stallMs, f.idleCpuMsPerS, f.rssMb, f.rssMb - b.rssMb);
+  }
+  std::printf("(settled: the first second after the accounts are listed below 2 %% of a core; CPU s: from process "
+              "start until then; stall: the longest wait of an input event until then)\n");
+  return ok ? 0 : 1;
+}
