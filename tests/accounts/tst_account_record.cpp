@@ -328,7 +328,8 @@ class AccountRecordTest : public QObject {
     } else {
       QVERIFY(a.lastActiveAt.has_value());
       QCOMPARE(a.lastActiveAt->toMSecsSinceEpoch(), expectedMs);
-      QCOMPARE(a.lastActiveAt->timeSpec(), Qt::LocalTime);
+      // Kept in UTC, so that sorting and comparing never consult the time zone.
+      QCOMPARE(a.lastActiveAt->timeSpec(), Qt::UTC);
     }
   }
 
@@ -348,7 +349,8 @@ class AccountRecordTest : public QObject {
         "{\"username_updated_at\":\"2024-03-01 10:00:00\",\"nickname_updated_at\":\"nope\", "
         "\"loginTime\":\"2024-03-02T08:30:00+08:00\"}");
     QVERIFY(a.usernameUpdatedAt.has_value());
-    QCOMPARE(a.usernameUpdatedAt->date(), QDate(2024, 3, 1));
+    // Without a zone the text is local time.
+    QCOMPARE(a.usernameUpdatedAt->toLocalTime(), QDateTime(QDate(2024, 3, 1), QTime(10, 0)));
     QVERIFY(!a.nicknameUpdatedAt);
     QVERIFY(a.lastLoginTime.has_value());
     QCOMPARE(a.lastLoginTime->toUTC().time(), QTime(0, 30));

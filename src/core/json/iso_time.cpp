@@ -23,6 +23,12 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text) {
   return dt->toLocalTime();
 }
 
+std::optional<QDateTime> parseIsoDateTimeUtc(const QString &text) {
+  const std::optional<QDateTime> dt = parseIsoDateTimeAsReceived(text);
+  if (!dt) return std::nullopt;
+  return dt->toUTC();
+}
+
 QString formatLocalIso(const QDateTime &dt) {
   return dt.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }

@@ -219,7 +219,7 @@ std::optional<QDateTime> parseIsoDateTimeAsReceived(const QString &text) {
   return json::parseIsoDateTimeAsReceived(text);
 }
 
-std::optional<QDateTime> parseIsoDateTime(const QString &text) { return json::parseIsoDateTime(text); }
+std::optional<QDateTime> parseIsoDateTime(const QString &text) { return json::parseIsoDateTimeUtc(text); }
 
 QString formatLocalIso(const QDateTime &dt) { return json::formatLocalIso(dt); }
 
@@ -231,7 +231,7 @@ std::optional<QDateTime> readEpoch(const value *v) {
     long double ms = n >= 1'000'000'000'000.0L ? n : n * 1000.0L;
     if (ms > static_cast<long double>(kMaxMs))
       throw AppException(QStringLiteral("时间戳超出范围: %1").arg(double(n), 0, 'f', 0));
-    return QDateTime::fromMSecsSinceEpoch(qint64(ms));
+    return QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC);
   };
   if (v->is_int64()) return fromNumber(static_cast<long double>(v->get_int64()));
   if (v->is_uint64()) return fromNumber(static_cast<long double>(v->get_uint64()));

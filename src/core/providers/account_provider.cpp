@@ -604,7 +604,7 @@ void AccountProvider::updateLastActiveAt(const QString &accountIdIn, const QDate
   if (index < 0) return;
   const Account &a = _accounts.at(index);
   if (a.lastActiveAt && !(*a.lastActiveAt < time)) return;
-  _replaceAt(index, a.copyWith({.lastActiveAt = time}));
+  _replaceAt(index, a.copyWith({.lastActiveAt = time.toUTC()}));
   _scheduleBadgeStateNotification();
 }
 
