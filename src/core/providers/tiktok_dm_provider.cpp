@@ -5,7 +5,10 @@
 #include "core/providers/tiktok_dm_provider.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
+
+#include <qcoro/qcorotimer.h>
 
 #include "core/providers/account_source.h"
 #include "core/services/api_service.h"
@@ -15,6 +18,16 @@
 #include "core/utils/logging.h"
 #include "core/utils/stable_hash.h"
 #include "core/window/window_runtime.h"
+
+namespace {
+
+// A sync pass over thousands of accounts gives the event loop a turn after every slice
+// of this many snapshots, so that input and painting are never held up for long.
+constexpr int kSyncSlice = 256;
+
+QCoro::Task<void> yieldToEventLoop() { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); }
+
+}  // namespace
 
 ZazIzoVIProvider::ZazIzoVIProvider(WindowRuntime &runtime)
     : QObject(nullptr),
@@ -262,7 +275,14 @@ QCoro::Task<void> ZazIzoVIProvider::_syncConnectableAndEnsureConnections(bool fo
 
     const qint64 now = _nowMs();
     const QString nowIso = dm_line::isoLocal(now);
-    for (const json::object &snapshot : std::as_const(_connectableAccounts)) {
+    // A copy: an unbinding during a yield may change the list.
+    const QList<json::object> snapshots = _connectableAccounts;
+    for (qsizetype i = 0; i < snapshots.size(); ++i) {
+      if (i > 0 && i % kSyncSlice == 0) {
+        co_await yieldToEventLoop();
+        if (!alive(token)) co_return;
+      }
+      const json::object &snapshot = snapshots.at(i);
       const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
       if (accountId.isEmpty()) continue;
       const std::optional<json::object> previous = statusEntry(accountId);
@@ -303,8 +323,12 @@ QCoro::Task<void> ZazIzoVIProvider::_syncConnectableAndEnsureConnections(bool fo
       _touchConnectedStableMarker(accountId, shown);
     }
 
-    const QList<json::object> snapshots = _connectableAccounts;
-    for (const json::object &snapshot : snapshots) {
+    for (qsizetype i = 0; i < snapshots.size(); ++i) {
+      if (i > 0 && i % kSyncSlice == 0) {
+        co_await yieldToEventLoop();
+        if (!alive(token)) co_return;
+      }
+      const json::object &snapshot = snapshots.at(i);
       const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
       if (_maybeAutoRefreshNeedCredential(snapshot, accountId)) continue;
       if (_shouldAutoConnect(snapshot, accountId)) {
