@@ -651,7 +651,7 @@ class DmLineProviderTest : public QObject {
     QTest::newRow("line status") << "tiktok_dm_connection_status"
                                  << QByteArray(R"({"account_id":2,"status":"disconnected"})") << QStringList{"2"};
     QTest::newRow("access key required")
-        << "tiktok_dm_access_key_required" << QByteArray(R"({"account_id":"3","reason":"need_refresh"})")
+        << "tiktok_dm_access_key_required" << QByteArray(R"({"account_id":"3","need_refresh":true})")
         << QStringList{"3"};
     QTest::newRow("unbinding") << "cs_account_bindings_changed"
                                << QByteArray("{\"source_event\":\"cs_account_unbind\","
