@@ -507,7 +507,14 @@ class AccountSidebarTest : public QObject {
     QSignalSpy notices(&dm, &ZazIzoVIProvider::accountsChanged);
     const qint64 computedBefore = s.vm->dmRowComputations();
     auto done = authtest::run(dm.reconnectAccount(QStringLiteral("1003")));
-    QVERIFY(settled(done));
+    // The stand-in refuses the connect (the account is signed out of TikTok); the refusal is
+    // shown after a short wait on the window clock.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          if (!done->settled) clock.advance(25);
+          return done->settled;
+        },
+        10'000));
     QTRY_COMPARE(model->data(model->index(row1003), AccountsListModel::DmLineRole).toMap().value("status").toString(),
                  s.vm->dmEntry(QStringLiteral("1003")).value("status").toString());
 
