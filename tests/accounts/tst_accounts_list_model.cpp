@@ -139,6 +139,52 @@ class AccountsListModelTest : public QObject {
     QCOMPARE(m.rowCount(), 0);
   }
 
+  // A card's DM line values follow its account through moves and are forgotten once the
+  // account leaves the list, by a precise removal or by a reset: an account that comes back
+  // starts without them.
+  void dmLinesFollowTheirAccountAndLeaveWithIt_data() {
+    QTest::addColumn<bool>("throughReset");
+    QTest::newRow("row removal") << false;
+    QTest::newRow("reset (repeated ids)") << true;
+  }
+  void dmLinesFollowTheirAccountAndLeaveWithIt() {
+    QFETCH(bool, throughReset);
+    AccountsListModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QList<Account> base = list({"a", "b", "c"});
+    m.setAccounts(base);
+    Spies s(m);
+    m.setDmLine(1, {{"status", "connected"}});
+    QCOMPARE(s.changed.count(), 1);
+    QCOMPARE(s.changed.first().at(0).value<QModelIndex>().row(), 1);
+    QCOMPARE(s.changed.first().at(1).value<QModelIndex>().row(), 1);
+    QCOMPARE(s.changed.first().at(2).value<QList<int>>(), QList<int>{AccountsListModel::DmLineRole});
+    m.setDmLineSilently(2, {{"status", "connecting"}});
+    QCOMPARE(s.changed.count(), 1);
+    QVERIFY(m.hasDmLine(2));
+    QVERIFY(!m.hasDmLine(0));
+    QVERIFY(!m.hasDmLine(3));
+
+    m.setAccounts(reordered(base, {"c", "b", "a"}));
+    QCOMPARE(m.data(m.index(m.indexOfId("b")), AccountsListModel::DmLineRole).toMap().value("status").toString(),
+             QStringLiteral("connected"));
+    QCOMPARE(m.data(m.index(m.indexOfId("c")), AccountsListModel::DmLineRole).toMap().value("status").toString(),
+             QStringLiteral("connecting"));
+
+    if (throughReset) {
+      m.setAccounts({acc("c"), acc(""), acc("")});
+      QCOMPARE(s.reset.count(), 1);
+      QVERIFY(m.hasDmLine(m.indexOfId("c")));
+    } else {
+      m.setAccounts(reordered(base, {"c", "a"}));
+      QCOMPARE(s.reset.count(), 0);
+    }
+    m.setAccounts(reordered(base, {"c", "b", "a"}));
+    QVERIFY(!m.hasDmLine(m.indexOfId("b")));
+    QVERIFY(m.data(m.index(m.indexOfId("b")), AccountsListModel::DmLineRole).toMap().isEmpty());
+    QVERIFY(m.hasDmLine(m.indexOfId("c")));
+  }
+
   void rolesForTheCard() {
     AccountsListModel m;
     json::object o =
