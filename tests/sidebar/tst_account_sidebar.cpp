@@ -489,6 +489,11 @@ class AccountSidebarTest : public QObject {
   // dataChanged names one row of an account the DM line holder reported, for the DM role
   // only, and the sidebar computes no more values than the notices name. A change of the
   // account store computes nothing for accounts that stay listed.
+  //
+  // The window clock stands still while the reconnect is under way: the start-up pass left
+  // reconcile passes waiting on that clock, and moving it while the stand-in answers would
+  // run them (a forced snapshot sync, whose notice is for every account) whenever the
+  // answer is slow. An accepted reconnect needs no time to pass.
   void aLineChangeOfOneAccountRepaintsItsCardOnly() {
     TestClock clock;
     Window w(clock);
@@ -497,26 +502,23 @@ class AccountSidebarTest : public QObject {
     ZazIzoVIProvider &dm = w.dm();
     Sidebar s(*w.runtime);
     dm.bindAccountProvider(w.accounts);
-    QTRY_VERIFY(!s.vm->dmEntry(QStringLiteral("1003")).value("status").toString().isEmpty());
+    QTRY_VERIFY(!s.vm->dmEntry(QStringLiteral("1001")).value("status").toString().isEmpty());
     QTRY_VERIFY(!dm.isSyncingConnectable());
     AccountsListModel *model = s.vm->listModel();
-    const int row1003 = model->indexOfId(QStringLiteral("1003"));
-    QVERIFY(row1003 >= 0);
+    const int row1001 = model->indexOfId(QStringLiteral("1001"));
+    QVERIFY(row1001 >= 0);
 
     QSignalSpy rows(model, &QAbstractItemModel::dataChanged);
     QSignalSpy notices(&dm, &ZazIzoVIProvider::accountsChanged);
     const qint64 computedBefore = s.vm->dmRowComputations();
-    auto done = authtest::run(dm.reconnectAccount(QStringLiteral("1003")));
-    // The stand-in refuses the connect (the account is signed out of TikTok); the refusal is
-    // shown after a short wait on the window clock.
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-          if (!done->settled) clock.advance(25);
-          return done->settled;
-        },
-        10'000));
-    QTRY_COMPARE(model->data(model->index(row1003), AccountsListModel::DmLineRole).toMap().value("status").toString(),
-                 s.vm->dmEntry(QStringLiteral("1003")).value("status").toString());
+    const qint64 clockBefore = clock.nowMs();
+    // The stand-in accepts the forced reconnect of a signed-in account.
+    auto done = authtest::run(dm.reconnectAccount(QStringLiteral("1001")));
+    QTRY_VERIFY(done->settled);
+    QCOMPARE(clock.nowMs(), clockBefore);
+    QCOMPARE(s.vm->dmEntry(QStringLiteral("1001")).value("reason").toString(), QStringLiteral("manual_reconnect"));
+    QCOMPARE(model->data(model->index(row1001), AccountsListModel::DmLineRole).toMap().value("status").toString(),
+             s.vm->dmEntry(QStringLiteral("1001")).value("status").toString());
 
     QSet<QString> named;
     qint64 expectedComputations = 0;
@@ -527,7 +529,7 @@ class AccountSidebarTest : public QObject {
         if (model->indexOfId(id) >= 0) ++expectedComputations;
       }
     }
-    QVERIFY(named.contains(QStringLiteral("1003")));
+    QVERIFY(named.contains(QStringLiteral("1001")));
     QCOMPARE(s.vm->dmRowComputations() - computedBefore, expectedComputations);
     QVERIFY(!rows.isEmpty());
     for (const QList<QVariant> &change : std::as_const(rows)) {
@@ -545,8 +547,8 @@ class AccountSidebarTest : public QObject {
     accounttest::settle();
     QCOMPARE(model->at(model->indexOfId(QStringLiteral("1004"))).unreadCount, qint64(7));
     QCOMPARE(s.vm->dmRowComputations(), beforeBadge);
-    QCOMPARE(s.vm->dmEntry(QStringLiteral("1003")).value("status").toString(),
-             model->data(model->index(row1003), AccountsListModel::DmLineRole).toMap().value("status").toString());
+    QCOMPARE(s.vm->dmEntry(QStringLiteral("1001")).value("status").toString(),
+             model->data(model->index(row1001), AccountsListModel::DmLineRole).toMap().value("status").toString());
   }
 
   // The menu's choices reach the sidebar's handlers (pin and open need no permission).
