@@ -5,6 +5,7 @@
 // and every record through the part readers too; the messages made then pass the duplicate
 // merging, the JSON form and the display rules. Nothing may crash, hang or read out of
 // bounds.
+#include <QLoggingCategory>
 #include <QString>
 #include <boost/json.hpp>
 #include <cstddef>
@@ -97,6 +98,12 @@ void mapRecord(const boost::json::object &record, QList<Message> &out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  // The debug lines of the mapping would cost more than the mapping itself.
+  static const bool quiet = [] {
+    QLoggingCategory::setFilterRules(QStringLiteral("ravovod.*.debug=false"));
+    return true;
+  }();
+  (void)quiet;
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
 
   // Text readers over the raw input.
