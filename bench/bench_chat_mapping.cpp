@@ -3,10 +3,10 @@
 // into histories of 1,000 to 100,000 messages, and the memory a mapped message keeps.
 // Target: at least 50,000 messages per second on one core.
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHash>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <vector>
 
 #include "core/json/json.h"
@@ -92,12 +92,9 @@ Times runPipeline(const QByteArray &body, const FixedChatContext &ctx) {
   return t;
 }
 
-long residentKb() {
-  QFile f(QStringLiteral("/proc/self/statm"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> parts = f.readAll().split(' ');
-  return parts.size() > 1 ? parts[1].toLong() * 4 : 0;
-}
+// Bytes the heap has handed out and not taken back (freed memory that the allocator keeps
+// for reuse does not count, unlike the resident size).
+qint64 heapInUse() { return qint64(mallinfo2().uordblks); }
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -155,7 +152,7 @@ int main() {
   }
 
   std::printf("\nmemory of 100,000 mapped messages, raw JSON dropped\n");
-  const long before = residentKb();
+  const qint64 before = heapInUse();
   QList<Message> kept;
   {
     const boost::json::value doc = json::parse(page(100'000, 100));
@@ -163,8 +160,9 @@ int main() {
     for (const auto &r : doc.at("data").at("messages").as_array())
       kept.append(message_mapping::mapToChatMessage(r.as_object(), ctx));
   }
-  const long after = residentKb();
-  std::printf("resident growth %ld KB, %.0f bytes per message (sizeof MessageFields %zu)\n", after - before,
-              (after - before) * 1024.0 / kept.size(), sizeof(MessageFields));
+  const qint64 after = heapInUse();
+  std::printf("heap in use grew %lld KB, %.0f bytes per message (sizeof MessageFields %zu)\n",
+              static_cast<long long>((after - before) / 1024), double(after - before) / double(kept.size()),
+              sizeof(MessageFields));
   return 0;
 }
