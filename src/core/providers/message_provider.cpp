@@ -5,11 +5,18 @@
 #include "core/models/app_connectivity.h"
 #include "core/models/ws_message.h"
 #include "core/providers/account_provider.h"
+#include "core/providers/messages/conversation_list_model.h"
+#include "core/providers/messages/conversation_store.h"
+#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
+#include "core/providers/messages/store_mapping_context.h"
 #include "core/providers/messages/notice_store.h"
 #include "core/providers/messages/write_queue.h"
 #include "core/services/api_service.h"
 #include "core/services/app_connectivity_service.h"
+#include "core/services/desktop_resource_proxy_service.h"
+#include "core/services/scoped_prefs.h"
+#include "core/utils/avatar_utils.h"
 #include "core/services/websocket_service.h"
 #include "core/utils/account_realtime.h"
 #include "core/utils/async.h"
@@ -67,7 +74,12 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
       _ws(runtime.service<WebSocketService>()),
       _liveChat(std::make_unique<LiveChat>(_state)),
       _writeQueue(std::make_unique<WriteQueue>(_state)),
-      _notices(std::make_unique<NoticeStore>(_state)) {
+      _notices(std::make_unique<NoticeStore>(_state)),
+      _history(std::make_unique<HistoryLoader>(_state)),
+      _store(std::make_unique<ConversationStore>(*this, _state)),
+      _model(new ConversationListModel(runtime.clock(), this)) {
+  _mapping = std::make_unique<StoreMappingContext>(*this, *_store, _state);
+  _history->setJournal(&_journal);
   _liveChat->setJournal(&_journal);
   _writeQueue->setJournal(&_journal);
   _notices->setJournal(&_journal);
@@ -77,7 +89,13 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
   bindRealtimeListeners();
   bindConnectivityListeners();
   runDetached(_writeQueue->loadPendingWriteQueueFromLocal(), QStringLiteral("messages.writeQueue"));
+  _journal.append(QStringLiteral("loadPersistedUserProfileCache"));
+  _store->loadPersistedUserProfileCache();
+  _journal.append(QStringLiteral("loadPersistedConversationPinOverrides -"));
+  _store->loadPersistedConversationPinOverrides();
   runDetached(_notices->loadPersistedTikTokNotifications(), QStringLiteral("messages.notices"));
+  _journal.append(QStringLiteral("loadPersistedConversationGroupingState -"));
+  _store->loadPersistedConversationGroupingState();
   _journal.append(QStringLiteral("refreshRuntimeConfig"));
   runDetached(refreshRuntimeConfig(), QStringLiteral("messages.runtimeConfig"));
 }
@@ -86,7 +104,26 @@ MessageProvider::~MessageProvider() { dispose(); }
 
 void MessageProvider::notify() {
   if (_state.disposed) return;
+  _model->schedule(_state.conversations);
   emit changed();
+}
+
+ScopedPrefs &MessageProvider::prefs() { return _runtime.service<ScopedPrefs>(); }
+Clock &MessageProvider::clock() const { return _runtime.clock(); }
+ChatMappingContext &MessageProvider::mappingContext() { return *_mapping; }
+
+const MediaUrlContext &MessageProvider::mediaUrlContext() {
+  if (!_media)
+    _media = std::make_unique<MediaUrlContext>(_runtime.service<DesktopResourceProxyService>().mediaUrlContext());
+  return *_media;
+}
+
+bool MessageProvider::isEnglish() const {
+  return _api.isEnglish();
+}
+
+QString MessageProvider::selectedConversationId() const {
+  return _state.selectedConversation ? (*_state.selectedConversation)->id : QString();
 }
 
 AccountProvider *MessageProvider::boundAccountProvider() const { return _accountProvider; }
@@ -205,10 +242,8 @@ void MessageProvider::clearPerOperatorState() {
   _state.runtimeConfigLoadedAtMs.reset();
   _writeQueue->clearForOperatorSwitch();
   _notices->clearForOperatorSwitch();
-  _liveChat->stopAllLocalTyping();
-  _liveChat->clearRemoteTypingStates();
-  ++_state.listLoadRevision;
-  _state.selectionRevision = 0;
+  _store->resetPreferencesForOperatorSwitch();
+  _store->clearConversationStateForAuthSwitch();
   // What the previous operator saw or was told: never readable by the next one.
   _state.isLoading = false;
   _state.lastError.reset();
@@ -235,7 +270,11 @@ QCoro::Task<void> MessageProvider::reloadForOperator() {
     }
   };
   auto writes = guarded(_writeQueue->loadPendingWriteQueueFromLocal(), &failure);
+  _journal.append(QStringLiteral("loadPersistedConversationPinOverrides ") + (operatorId.isEmpty() ? QStringLiteral("-") : operatorId));
+  _store->loadPersistedConversationPinOverrides();
   auto notices = guarded(_notices->loadPersistedTikTokNotifications(), &failure);
+  _journal.append(QStringLiteral("loadPersistedConversationGroupingState ") + (operatorId.isEmpty() ? QStringLiteral("-") : operatorId));
+  _store->loadPersistedConversationGroupingState();
   co_await std::move(writes);
   co_await std::move(notices);
   if (!self || _state.disposed) co_return;
@@ -293,9 +332,72 @@ void MessageProvider::dispose() {
   QObject::disconnect(_accountListener);
   _accountListener = {};
   _notices->stopTimers();
+  _history->cancelAutoRetryTimers();
+  _store->clearInFlightForDispose();
   unbindRealtimeListeners();
   QObject::disconnect(_connectivitySubscription);
   _connectivitySubscription = {};
   _unboundChannelOpen = false;
   _journal.append(QStringLiteral("dispose"));
+}
+
+// ---- conversation store -------------------------------------------------------------------------
+
+QCoro::Task<void> MessageProvider::loadConversations(QString accountId, bool markExplicit, bool preserveHidden) {
+  return _store->loadConversations(std::move(accountId), markExplicit, preserveHidden);
+}
+
+QCoro::Task<bool> MessageProvider::toggleConversationPin(Conversation conversation) {
+  return _store->toggleConversationPin(std::move(conversation));
+}
+
+QCoro::Task<void> MessageProvider::setConversationFilterSelection(ConversationFilterSelection selection) {
+  return _store->setConversationFilterSelection(selection);
+}
+
+QCoro::Task<void> MessageProvider::setConversationSearchQuery(QString query) {
+  return _store->setConversationSearchQuery(std::move(query));
+}
+
+QCoro::Task<void> MessageProvider::setConversationGroupTreeExpanded(bool expanded) {
+  return _store->setConversationGroupTreeExpanded(expanded);
+}
+
+QCoro::Task<void> MessageProvider::refreshConversationGroups(std::optional<QString> accountId) {
+  return _store->refreshConversationGroups(std::move(accountId));
+}
+
+QList<Conversation> MessageProvider::getAllConversationsByAccount(const QString &accountId) const {
+  return _store->getAllConversationsByAccount(accountId);
+}
+
+QList<Conversation> MessageProvider::getFilteredConversationsByAccount(const QString &accountId) const {
+  return _store->getFilteredConversationsByAccount(accountId);
+}
+
+QHash<ConversationSystemGroupKey, qint64> MessageProvider::getConversationSystemGroupCounts() {
+  return _store->getConversationSystemGroupCounts();
+}
+
+void MessageProvider::openAccount(const QString &accountId) {
+  runDetached(_store->loadConversations(accountId, true), QStringLiteral("messages.openAccount"));
+}
+
+void MessageProvider::setSearchText(const QString &text) {
+  runDetached(_store->setConversationSearchQuery(text), QStringLiteral("messages.search"));
+}
+
+void MessageProvider::setFilter(const QString &storageValue) {
+  runDetached(_store->setConversationFilterSelection(ConversationFilterSelection::fromStorageValue(storageValue)),
+              QStringLiteral("messages.filter"));
+}
+
+void MessageProvider::togglePin(const QString &conversationId) {
+  for (const Conversation &c : _state.conversations) {
+    if (c->id != conversationId) continue;
+    runDetached([](QPointer<MessageProvider> self, Conversation row) -> QCoro::Task<void> {
+      if (self) co_await self->_store->toggleConversationPin(std::move(row));
+    }(QPointer<MessageProvider>(this), c), QStringLiteral("messages.pin"));
+    return;
+  }
 }

@@ -14,7 +14,14 @@
 
 class AccountProvider;
 class ApiService;
+class ChatMappingContext;
+class Clock;
+class ConversationListModel;
+class ConversationStore;
+class HistoryLoader;
 class LiveChat;
+class ScopedPrefs;
+struct MediaUrlContext;
 class NoticeStore;
 class WebSocketService;
 class WindowRuntime;
@@ -43,6 +50,12 @@ class MessageProvider : public QObject {
   Q_PROPERTY(QString lastError READ lastErrorText NOTIFY changed)
   Q_PROPERTY(bool runtimeConfigLoaded READ runtimeConfigLoaded NOTIFY changed)
   Q_PROPERTY(bool externalHistoryFallbackEnabled READ externalHistoryFallbackEnabled NOTIFY changed)
+  Q_PROPERTY(ConversationListModel *conversations READ conversationModel CONSTANT)
+  Q_PROPERTY(QString activeAccountId READ activeAccountId NOTIFY changed)
+  Q_PROPERTY(QString selectedConversationId READ selectedConversationId NOTIFY changed)
+  Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
+  Q_PROPERTY(QString filterSelection READ filterStorageValue NOTIFY changed)
+  Q_PROPERTY(bool groupTreeExpanded READ groupTreeExpanded NOTIFY changed)
 
  public:
   static constexpr qint64 kRuntimeConfigReuseMs = 5 * 60 * 1000;
@@ -79,6 +92,45 @@ class MessageProvider : public QObject {
   // Current within 5 minutes of the last load (a failed load counts); concurrent callers
   // share one request.
   QCoro::Task<void> refreshRuntimeConfig();
+
+  // ---- conversation store (see ConversationStore) ------------------------------------------
+  QCoro::Task<void> loadConversations(QString accountId, bool markSelectedConversationAsExplicitOpen = false,
+                                      bool preserveHiddenSelectedConversation = true);
+  QCoro::Task<bool> toggleConversationPin(Conversation conversation);
+  QCoro::Task<void> setConversationFilterSelection(ConversationFilterSelection selection);
+  QCoro::Task<void> setConversationSearchQuery(QString query);
+  QCoro::Task<void> setConversationGroupTreeExpanded(bool expanded);
+  QCoro::Task<void> refreshConversationGroups(std::optional<QString> accountId = {});
+  QList<Conversation> getAllConversationsByAccount(const QString &accountId) const;
+  QList<Conversation> getFilteredConversationsByAccount(const QString &accountId) const;
+  const QList<ConversationGroup> &conversationGroups() const { return _state.conversationGroups; }
+  QHash<ConversationSystemGroupKey, qint64> getConversationSystemGroupCounts();
+
+  // QML entry points: each starts the operation and shows its failure as the last error.
+  Q_INVOKABLE void openAccount(const QString &accountId);
+  Q_INVOKABLE void setSearchText(const QString &text);
+  Q_INVOKABLE void setFilter(const QString &storageValue);
+  Q_INVOKABLE void togglePin(const QString &conversationId);
+
+  ConversationStore &store() { return *_store; }
+  HistoryLoader &historyLoader() { return *_history; }
+  ConversationListModel *conversationModel() const { return _model; }
+  ChatMappingContext &mappingContext();
+  // How this window resolves avatar and media URLs (backend origin, image proxy).
+  const MediaUrlContext &mediaUrlContext();
+  ApiService &api() { return _api; }
+  WebSocketService &webSocket() { return _ws; }
+  ScopedPrefs &prefs();
+  Clock &clock() const;
+  bool isEnglish() const;
+  // Tells listeners (and the list model) that the state changed; nothing after dispose.
+  void notifyListeners() { notify(); }
+
+  QString activeAccountId() const { return _state.activeAccountId.value_or(QString()); }
+  QString selectedConversationId() const;
+  QString searchQuery() const { return _state.searchQuery; }
+  QString filterStorageValue() const { return _state.filterSelection.storageValue(); }
+  bool groupTreeExpanded() const { return _state.groupTreeExpanded; }
 
   // ---- reads -------------------------------------------------------------------------------
   const MessageState &state() const { return _state; }
@@ -132,6 +184,11 @@ class MessageProvider : public QObject {
   std::unique_ptr<LiveChat> _liveChat;
   std::unique_ptr<WriteQueue> _writeQueue;
   std::unique_ptr<NoticeStore> _notices;
+  std::unique_ptr<HistoryLoader> _history;
+  std::unique_ptr<ConversationStore> _store;
+  std::unique_ptr<ChatMappingContext> _mapping;
+  ConversationListModel *_model = nullptr;
+  std::unique_ptr<MediaUrlContext> _media;
   QPointer<AccountProvider> _accountProvider;
   QMetaObject::Connection _accountListener;
   QMetaObject::Connection _connectivitySubscription;

@@ -8,6 +8,39 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "core/models/chat_user_profile.h"
+#include "core/models/conversation.h"
+#include "core/models/conversation_groups.h"
+#include "core/models/message.h"
+#include "core/utils/shared_result.h"
+
+// The conversation-scoped caches: the maps that belong to the conversations of the active
+// account. Switching accounts saves them as one snapshot (a shallow copy: the maps are new,
+// the lists and records in them shared) and restores the target's.
+struct ConversationScopedCaches {
+  QHash<QString, QList<Message>> messagesByConversation;  // oldest first
+  QHash<QString, json::object> conversationMeta;          // the backend row's keys the store reads
+  QHash<QString, json::object> historyDiagnostics;
+  QHash<QString, bool> historyExact;
+  QHash<QString, int> historyPage;
+  QHash<QString, bool> historyHasMore;
+  QHash<QString, qint64> historyBeforeCreateTime;
+  QHash<QString, qint64> historyBeforeRowId;
+  QHash<QString, qint64> historyBeforeOfficialMs;
+  QHash<QString, quint64> olderLoadRevision;
+  QHash<QString, QString> olderError;
+  QHash<QString, qint64> olderRetryAfterMs;
+  QHash<QString, qint64> historyLoadedAtMs;
+  QHash<QString, qint64> historyRefreshStartedAtMs;
+
+  bool isEmpty() const { return messagesByConversation.isEmpty() && conversationMeta.isEmpty(); }
+};
+
+// One list load in flight: the revision it took and the result its joiners await.
+struct ConversationListLoadInFlight {
+  quint64 revision = 0;
+  std::shared_ptr<SharedDone> result;
+};
 
 // The shared state of the chat core: one per window, owned by MessageProvider and handed to
 // its parts by reference. Parts read and write it directly; none keeps a copy.
@@ -41,6 +74,41 @@ struct MessageState {
   std::optional<QString> lastError;
   // Managed accounts the backend unbound from this operator.
   QSet<QString> unboundAccountIds;
+  // Conversation lists and selection.
+  std::optional<QString> activeAccountId;
+  std::optional<Conversation> selectedConversation;
+  QList<Conversation> conversations;  // the visible list, display order
+  QString visibleListAccountId;
+  QString visibleListScopeKey;
+  bool visibleListServerScoped = false;
+  QHash<QString, ConversationListLoadInFlight> listLoadsInFlight;
+  QString explicitOpenAccountId;
+  QString navigationHintAccountId;
+  QString navigationHintConversationId;
+  QString explicitlyOpenedConversationId;
+  QHash<QString, QList<Conversation>> accountConversations;  // full lists, display order
+  QHash<QString, qint64> accountConversationsLoadedAtMs;
+  QHash<QString, QString> lastSelectedConversationByAccount;
+  ConversationScopedCaches scoped;
+  QHash<QString, ConversationScopedCaches> accountCacheSnapshots;
+  QStringList accountCacheSnapshotOrder;  // least recently used first
+  QHash<QString, QList<Message>> accountRecentMessages;
+  std::optional<qint64> noticeUnreadTotal;
+  std::optional<qint64> noticeUnreadSystem;
+  std::optional<qint64> noticeUnreadSupervisor;
+  // Set by live chat while it applies a batch of realtime events.
+  bool chatEventBatchActive = false;
+  QSet<QString> batchDirtyAccounts;
+
+  // Filter, search, pins and groups.
+  QHash<QString, bool> pinOverrides;  // pin key -> pinned
+  ConversationFilterSelection filterSelection;
+  QString searchQuery;  // trimmed
+  bool groupTreeExpanded = true;
+  QHash<QString, bool> groupCollapseOverrides;
+  QList<ConversationGroup> conversationGroups;
+  QHash<QString, std::shared_ptr<SharedDone>> groupRefreshesInFlight;
+
   // Relationship panel caches by account id (summaries) and page key (member pages).
   QHash<QString, json::object> relationshipSummaries;
   QSet<QString> relationshipSummaryLoading;
@@ -49,4 +117,13 @@ struct MessageState {
   QSet<QString> relationshipPagesLoading;
   QHash<QString, QString> relationshipPageErrors;
 
+  // ---- kept across operator switches --------------------------------------------------
+  // System counts of the active account (replaced by every refresh and recount).
+  QHash<ConversationSystemGroupKey, qint64> systemGroupCounts;
+  // The peer-profile cache belongs to the window, not to an operator.
+  QHash<QString, ChatUserProfile> profiles;  // by uid
+  QStringList profileOrder;                  // uids in insertion order
+  QHash<QString, std::shared_ptr<SharedResult<std::optional<ChatUserProfile>>>> profileFetchesInFlight;
+  QHash<QString, qint64> profileFetchFailedAtMs;
+  QSet<QString> profilesRefreshing;
 };

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json/json.h"
+#include "core/models/conversation.h"
+#include "core/models/conversation_groups.h"
+#include "core/providers/messages/message_state.h"
+
+class MessageProvider;
+
+// The conversation store: every managed account's conversation list, the active account's
+// visible list under the operator's filter and search (pinned rows first), the selection,
+// local pins, custom groups and system counts, and the peer-profile cache.
+//
+// Loading: one list request per load over the realtime channel (cs_chat_get_conversations),
+// falling back to HTTP when the channel is down or refuses; a second, server-filtered request
+// only while a filter or search is active. Identical loads in flight are shared; any other
+// load makes the older one stale (listLoadRevision). Switching accounts saves the outgoing
+// account's conversation-scoped caches and restores the target's (at most 6 snapshots, least
+// recently used evicted), and shows a list loaded at most 60 s ago without a request.
+//
+// Preferences (window-scoped): the filter, search, tree flag and collapse overrides under
+// "<key>_<operator id>"; the pins per operator under "chat_conversation_pin_override_v1_<id>"
+// with its owner key; the profile cache under "chat_user_profile_cache_v1".
+//
+// Every coroutine here captures the revisions it depends on before its first co_await and
+// drops its result after any co_await that finds them moved or the facade disposed.
+class ConversationStore {
+ public:
+  static constexpr int kMinPageSize = 20;
+  static constexpr int kMaxPageSize = 100;
+  static constexpr qint64 kListReuseMs = 60'000;
+  static constexpr int kMaxSnapshots = 6;
+  static constexpr int kProfileBatch = 6;
+  static constexpr qint64 kProfileCooldownMs = 30'000;
+  static constexpr int kProfileCacheLimit = 300;
+  static constexpr qint64 kProfileCacheMaxAgeMs = 72LL * 3600 * 1000;
+
+  static inline const QString kFilterKey = QStringLiteral("chat_conversation_filter_selection");
+  static inline const QString kSearchKey = QStringLiteral("chat_conversation_search_query");
+  static inline const QString kTreeKey = QStringLiteral("chat_conversation_group_tree_expanded");
+  static inline const QString kCollapseKey = QStringLiteral("chat_conversation_group_collapse_overrides");
+  static inline const QString kPinKey = QStringLiteral("chat_conversation_pin_override_v1");
+  static inline const QString kPinOwnerKey = QStringLiteral("chat_conversation_pin_override_owner_v1");
+  static inline const QString kProfileCacheKey = QStringLiteral("chat_user_profile_cache_v1");
+
+  ConversationStore(MessageProvider &facade, MessageState &state);
+  ~ConversationStore();
+
+  // ---- operator switch and dispose ------------------------------------------------------
+  void resetPreferencesForOperatorSwitch();
+  void clearConversationStateForAuthSwitch();
+  void clearInFlightForDispose();
+
+  // ---- list loading ------------------------------------------------------------------------
+  QCoro::Task<void> loadConversations(QString accountId, bool markSelectedConversationAsExplicitOpen = false,
+                                      bool preserveHiddenSelectedConversation = true);
+  QCoro::Task<QList<Conversation>> loadChatConversationsForAccount(QString accountId, int pageSize,
+                                                                   std::optional<quint64> loadRevision,
+                                                                   ConversationFilterSelection selection,
+                                                                   QString searchQuery);
+  bool isConversationLoadCurrent(std::optional<quint64> revision, const QString &accountId) const;
+  QString consumeNavigationHintConversationIdForAccount(const QString &accountId);
+  bool needsServerScopedConversationSnapshot() const;
+  std::optional<Conversation> pickBestConversationWithCachedMessages(const QList<Conversation> &list) const;
+  void syncAccountUnreadCountForAccount(const QString &accountId);
+  void saveAccountChatCacheSnapshot(const QString &accountId);
+  void restoreAccountChatCacheSnapshot(const QString &accountId);
+  QList<Conversation> mergeConversationLists(const QList<QList<Conversation>> &lists) const;
+  QList<Conversation> getAllConversationsByAccount(const QString &accountId) const;
+  void upsertConversationIntoAccountBaseline(const QString &accountId, const Conversation &conversation);
+  void replaceConversationInList(QList<Conversation> &list, const Conversation &conversation) const;
+  QCoro::Task<std::optional<json::object>> refreshConversationMetaFromServer(QString accountId,
+                                                                             QString conversationId);
+  // The request key of a list load: account, view scope, preserve flag.
+  QString listLoadKey(const QString &accountId, bool preserveHidden) const;
+
+  // ---- visible list, filter, search, pins ------------------------------------------------
+  static int compareConversationDisplayOrder(const Conversation &a, const Conversation &b);
+  static void sortConversationsInPlace(QList<Conversation> &list);
+  QList<Conversation> filterConversationsFromSource(const QList<Conversation> &source,
+                                                    std::optional<ConversationFilterSelection> selection = {},
+                                                    std::optional<QString> searchQuery = {}) const;
+  bool conversationMatchesSearchQuery(const Conversation &c, const QString &loweredQuery) const;
+  QString buildConversationViewScopeKey() const;
+  void applyVisibleConversationSnapshot(const QString &accountId, const QList<Conversation> &rows,
+                                        const QString &scopeKey, bool serverScoped);
+  void refreshVisibleConversationSnapshotForActiveAccount();
+  void refreshVisibleConversationSnapshotForAccount(const QString &accountId, bool forceDuringRealtimeBatch = false,
+                                                    const QString &preferredConversationId = {},
+                                                    bool preserveHiddenSelectedConversation = true);
+  void syncSelectedConversationAfterVisibleSnapshot(bool preserveHidden, const QString &preferredConversationId = {});
+  std::optional<Conversation> getPreservableSelectedConversationForActiveAccount(const QString &conversationId) const;
+  QList<Conversation> getFilteredConversationsByAccount(const QString &accountId) const;
+  QCoro::Task<void> setConversationFilterSelection(ConversationFilterSelection selection);
+  QCoro::Task<void> setConversationSearchQuery(QString query);
+  QCoro::Task<void> setConversationGroupTreeExpanded(bool expanded);
+  QCoro::Task<void> persistConversationGroupingState();
+  void loadPersistedConversationGroupingState();
+  static QString groupingStorageKey(const QString &baseKey, const QString &operatorId);
+  Conversation applyLocalConversationPinState(const Conversation &c) const;
+  void applyConversationPinOverridesToVisibleState();
+  QCoro::Task<bool> toggleConversationPin(Conversation conversation);
+  QCoro::Task<void> savePersistedConversationPinOverrides();
+  void loadPersistedConversationPinOverrides();
+  static QString pinKey(const QString &accountId, const QString &conversationId);
+
+  // ---- groups ------------------------------------------------------------------------------------
+  std::optional<ConversationCustomGroupSummary> getConversationCustomGroupSummary(const QString &conversationId) const;
+  QList<ConversationSystemGroupKey> getConversationSystemGroups(const QString &conversationId) const;
+  QHash<ConversationSystemGroupKey, qint64> getConversationSystemGroupCounts();
+  QCoro::Task<void> refreshConversationGroups(std::optional<QString> accountId = {});
+  void syncConversationMetaWithConversationGroups(const QList<ConversationGroup> &groups, bool clearMissingGroups);
+  void recomputeConversationCustomGroupCountsFromCache();
+  void recomputeConversationSystemGroupCountsFromCache();
+  QCoro::Task<void> createConversationGroup(QString name, QString color);
+  QCoro::Task<void> updateConversationGroup(QString groupId, QString name, QString color);
+  QCoro::Task<void> deleteConversationGroup(QString groupId);
+  QCoro::Task<void> assignConversationToGroup(Conversation conversation, QString groupId);
+  QCoro::Task<void> removeConversationFromGroup(Conversation conversation, QString groupId);
+  QCoro::Task<void> reorderConversationGroups(QString movedGroupId, QString targetGroupId);
+  QCoro::Task<void> setConversationGroupCollapsed(QString groupId, bool collapsed);
+
+  // ---- peer profiles -----------------------------------------------------------------------------
+  void loadPersistedUserProfileCache();
+  QCoro::Task<void> persistUserProfileCache();
+  QCoro::Task<std::optional<ChatUserProfile>> fetchUserProfileByUID(QString accountId, QString uid,
+                                                                    bool persistCache = true);
+  bool applyProfilesToConversationAndMessages(const QList<QPair<QString, ChatUserProfile>> &profiles);
+  QCoro::Task<void> hydrateConversationProfiles(QString accountId, QList<Conversation> rows,
+                                                std::optional<quint64> listLoadRevision);
+  QCoro::Task<void> hydrateSingleUserProfile(QString accountId, QString uid);
+  static QString profileCacheKey(const QString &accountId, const QString &uid);
+  bool isConversationUserProfileLoading(const QString &accountId, const QString &conversationId) const;
+  std::optional<ChatUserProfile> findUserProfileBySecUID(const QString &secUid) const;
+  QString resolveConversationPeerUid(const QString &accountId, const QString &conversationId,
+                                     const QString &fallbackUid) const;
+
+ private:
+  QCoro::Task<void> runListLoad(QString accountId, QString key, quint64 revision, bool preserveHidden,
+                                std::shared_ptr<SharedDone> done);
+  QCoro::Task<json::object> requestConversationPage(QString accountId, int pageSize,
+                                                    ConversationFilterSelection selection, QString search);
+  void finishListLoad(const QString &key, quint64 revision, const QString &accountId,
+                      const std::shared_ptr<SharedDone> &done, bool notifyEnd);
+  QList<Conversation> mapRows(const json::object &data, const QString &accountId);
+  void warmUpConversationProfiles(const QString &accountId, const QList<Conversation> &list);
+  QCoro::Task<void> prefetchConversationProfile(QString accountId, QString uid);
+  QCoro::Task<void> runGroupRefresh(QString key, std::shared_ptr<SharedDone> done);
+  bool isConversationGroupsRefreshCurrent(const QString &accountId) const;
+  QCoro::Task<void> runProfileFetch(QString accountId, QString uid, QString key, bool persist,
+                                    std::shared_ptr<SharedResult<std::optional<ChatUserProfile>>> result);
+  void storeProfile(const QString &uid, const ChatUserProfile &profile);
+  std::optional<ChatUserProfile> cachedProfile(const QString &uid) const;
+  void notify();
+  bool alive(const QPointer<MessageProvider> &owner) const;
+
+  MessageProvider &_facade;
+  MessageState &_state;
+};

@@ -1,0 +1,356 @@
+// The conversation store's custom groups and system counts: membership read from the
+// conversation meta, the refresh, the meta kept in step with the group list, the local
+// recounts and the operator's group actions (reorder and collapse with rollback).
+#include <QSet>
+
+#include "core/json/chat_readers.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/messages/conversation_access.h"
+#include "core/providers/messages/conversation_store.h"
+#include "core/services/api_service.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/utils/logging.h"
+
+namespace {
+
+// A map, or a JSON text holding one, as a map of its own (empty otherwise).
+json::object decodedMap(const json::value *v) { return *chat_json::asMap(v); }
+
+bool positiveInteger(const QString &text, qint64 *out) {
+  bool ok = false;
+  const qint64 n = text.trimmed().toLongLong(&ok);
+  if (!ok || n < 1) return false;
+  *out = n;
+  return true;
+}
+
+}  // namespace
+
+std::optional<ConversationCustomGroupSummary> ConversationStore::getConversationCustomGroupSummary(
+    const QString &conversationId) const {
+  const auto meta = _state.scoped.conversationMeta.constFind(conversationId.trimmed());
+  if (meta == _state.scoped.conversationMeta.constEnd()) return std::nullopt;
+  const json::object *group = json::asObject(json::find(*meta, "custom_group"));
+  if (!group) return std::nullopt;
+  return ConversationCustomGroupSummary::fromJson(*group);
+}
+
+QList<ConversationSystemGroupKey> ConversationStore::getConversationSystemGroups(const QString &conversationId) const {
+  QList<ConversationSystemGroupKey> keys;
+  const auto meta = _state.scoped.conversationMeta.constFind(conversationId.trimmed());
+  if (meta == _state.scoped.conversationMeta.constEnd()) return keys;
+  const json::array *list = json::asArray(json::find(*meta, "system_groups"));
+  if (!list) return keys;
+  for (const json::value &v : *list)
+    if (auto key = systemGroupKeyFromValue(json::text(&v))) keys.append(*key);
+  return keys;
+}
+
+QHash<ConversationSystemGroupKey, qint64> ConversationStore::getConversationSystemGroupCounts() {
+  if (_state.systemGroupCounts.isEmpty()) recomputeConversationSystemGroupCountsFromCache();
+  return _state.systemGroupCounts;
+}
+
+bool ConversationStore::isConversationGroupsRefreshCurrent(const QString &accountId) const {
+  return !_state.disposed && accountId == _state.activeAccountId.value_or(QString()).trimmed();
+}
+
+QCoro::Task<void> ConversationStore::refreshConversationGroups(std::optional<QString> accountId) {
+  const QString key = accountId.value_or(_state.activeAccountId.value_or(QString())).trimmed();
+  std::shared_ptr<SharedDone> pending = _state.groupRefreshesInFlight.value(key);
+  if (!pending) {
+    pending = std::make_shared<SharedDone>();
+    _state.groupRefreshesInFlight.insert(key, pending);
+    runDetached(runGroupRefresh(key, pending), QStringLiteral("messages.groups"));
+  }
+  co_await SharedDone::wait(pending);
+}
+
+QCoro::Task<void> ConversationStore::runGroupRefresh(QString key, std::shared_ptr<SharedDone> done) {
+  QPointer<MessageProvider> owner(&_facade);
+  MessageState &s = _state;
+  const quint64 authRevision = s.authRevision;
+  auto finish = [&]() {
+    if (owner) {
+      auto it = s.groupRefreshesInFlight.constFind(key);
+      if (it != s.groupRefreshesInFlight.constEnd() && *it == done) s.groupRefreshesInFlight.remove(key);
+    }
+    done->complete(true);
+  };
+  if (s.authUserId.trimmed().isEmpty()) {
+    if (isConversationGroupsRefreshCurrent(key)) {
+      s.conversationGroups = {};
+      s.systemGroupCounts.clear();
+      notify();
+    }
+    finish();
+    co_return;
+  }
+  notify();
+  try {
+    const json::object data =
+        co_await _facade.api().getCSConversationGroups(key.isEmpty() ? std::nullopt : std::optional<QString>(key));
+    // A reply for another account, another operator or a disposed store changes nothing.
+    if (!alive(owner) || authRevision != s.authRevision || !isConversationGroupsRefreshCurrent(key)) {
+      if (owner) finish();
+      else done->complete(true);
+      co_return;
+    }
+    QList<ConversationGroup> groups;
+    if (const json::array *list = json::asArray(json::find(data, "groups"))) {
+      for (const json::value &v : *list) {
+        const json::object *o = v.if_object();
+        if (!o) throw AppException(QStringLiteral("分组数据格式无效"));
+        ConversationGroup g = ConversationGroup::fromJson(*o);
+        if (auto it = s.groupCollapseOverrides.constFind(g.id); it != s.groupCollapseOverrides.constEnd())
+          g.isCollapsed = *it;
+        groups.append(g);
+      }
+    }
+    sortConversationGroups(groups);
+    s.conversationGroups = groups;
+    s.systemGroupCounts.clear();
+    if (const json::object *counts = json::asObject(json::find(data, "system_counts"))) {
+      for (const auto &entry : *counts) {
+        const auto k = systemGroupKeyFromValue(json::toQString(entry.key()));
+        if (k) s.systemGroupCounts.insert(*k, group_json::readInt(&entry.value()));
+      }
+    }
+    syncConversationMetaWithConversationGroups(s.conversationGroups, true);
+    const QString active = s.activeAccountId.value_or(QString()).trimmed();
+    if (!s.accountConversations.value(active).isEmpty()) recomputeConversationCustomGroupCountsFromCache();
+    if (s.filterSelection.type == ConversationFilterSelectionType::custom) {
+      bool exists = false;
+      for (const ConversationGroup &g : s.conversationGroups)
+        exists = exists || g.id == s.filterSelection.customGroupId.value_or(QString());
+      if (!exists) {
+        s.filterSelection = ConversationFilterSelection::all();
+        co_await persistConversationGroupingState();
+        if (!alive(owner)) {
+          if (owner) finish();
+          else done->complete(true);
+          co_return;
+        }
+        if (!active.isEmpty()) refreshVisibleConversationSnapshotForAccount(active);
+      }
+    }
+  } catch (const std::exception &e) {
+    qCDebug(lcMessages).noquote() << "刷新会话分组失败: " + exceptionText(e);
+  }
+  if (!owner) {
+    done->complete(true);
+    co_return;
+  }
+  if (isConversationGroupsRefreshCurrent(key) && authRevision == s.authRevision) notify();
+  finish();
+}
+
+void ConversationStore::syncConversationMetaWithConversationGroups(const QList<ConversationGroup> &groups,
+                                                                   bool clearMissingGroups) {
+  auto &metas = _state.scoped.conversationMeta;
+  if (metas.isEmpty()) return;
+  QHash<QString, const ConversationGroup *> byId;
+  for (const ConversationGroup &g : groups) byId.insert(g.id, &g);
+  bool replaced = false;
+  for (auto it = metas.begin(); it != metas.end(); ++it) {
+    json::object &meta = *it;
+    const json::object group = decodedMap(json::find(meta, "custom_group"));
+    const QString id = group_json::readText(json::find(group, "id"));
+    if (group.empty() || id.isEmpty()) continue;
+    const ConversationGroup *g = byId.value(id);
+    if (g) {
+      const bool matches = group_json::readText(json::find(group, "name")) == g->name &&
+                           group_json::readText(json::find(group, "color")) == g->color &&
+                           chat_json::parseInt(json::find(group, "sort_order"), 0) == g->sortOrder &&
+                           chat_json::parseBool(json::find(group, "is_collapsed")) == g->isCollapsed;
+      if (matches) continue;
+      json::object groupMeta = decodedMap(json::find(meta, "group_meta"));
+      groupMeta["has_custom_group"] = true;
+      groupMeta["is_manual_grouped"] = true;
+      meta["custom_group"] = g->toMetaJson();
+      meta["group_meta"] = std::move(groupMeta);
+      replaced = true;
+    } else if (clearMissingGroups) {
+      json::object groupMeta = decodedMap(json::find(meta, "group_meta"));
+      groupMeta["has_custom_group"] = false;
+      groupMeta["is_manual_grouped"] = false;
+      meta["custom_group"] = nullptr;
+      meta["group_meta"] = std::move(groupMeta);
+      replaced = true;
+    }
+  }
+  if (replaced) recomputeConversationCustomGroupCountsFromCache();
+}
+
+void ConversationStore::recomputeConversationCustomGroupCountsFromCache() {
+  if (_state.conversationGroups.isEmpty()) return;
+  QHash<QString, qint64> tally;
+  const QString active = _state.activeAccountId.value_or(QString()).trimmed();
+  if (!active.isEmpty()) {
+    for (const Conversation &c : getAllConversationsByAccount(active))
+      if (auto summary = getConversationCustomGroupSummary(conv::id(c)); summary && !summary->id.isEmpty())
+        ++tally[summary->id];
+  }
+  for (ConversationGroup &g : _state.conversationGroups) g = g.copyWith(std::nullopt, std::nullopt, tally.value(g.id));
+}
+
+void ConversationStore::recomputeConversationSystemGroupCountsFromCache() {
+  const QString active = _state.activeAccountId.value_or(QString()).trimmed();
+  if (active.isEmpty()) {
+    _state.systemGroupCounts.clear();
+    return;
+  }
+  QHash<ConversationSystemGroupKey, qint64> counts;
+  for (ConversationSystemGroupKey key : allSystemGroupKeys()) counts.insert(key, 0);
+  for (const Conversation &c : getAllConversationsByAccount(active)) {
+    const auto meta = _state.scoped.conversationMeta.constFind(conv::id(c));
+    if (meta == _state.scoped.conversationMeta.constEnd()) continue;
+    const json::array *list = json::asArray(json::find(*meta, "system_groups"));
+    if (!list) continue;
+    for (const json::value &v : *list) {
+      const QString t = json::text(&v);
+      for (ConversationSystemGroupKey key : allSystemGroupKeys())
+        if (systemGroupWireValue(key) == t) ++counts[key];
+    }
+  }
+  _state.systemGroupCounts = counts;
+}
+
+// ---- group actions --------------------------------------------------------------------------------
+
+QCoro::Task<void> ConversationStore::createConversationGroup(QString name, QString color) {
+  QPointer<MessageProvider> owner(&_facade);
+  co_await _facade.api().createCSConversationGroup(color, name);
+  if (!alive(owner)) co_return;
+  co_await refreshConversationGroups();
+}
+
+QCoro::Task<void> ConversationStore::updateConversationGroup(QString groupId, QString name, QString color) {
+  QPointer<MessageProvider> owner(&_facade);
+  co_await _facade.api().updateCSConversationGroup(groupId, name, color, std::nullopt);
+  if (!alive(owner)) co_return;
+  co_await refreshConversationGroups();
+}
+
+QCoro::Task<void> ConversationStore::deleteConversationGroup(QString groupId) {
+  QPointer<MessageProvider> owner(&_facade);
+  co_await _facade.api().deleteCSConversationGroup(groupId);
+  if (!alive(owner)) co_return;
+  if (_state.filterSelection.type == ConversationFilterSelectionType::custom &&
+      _state.filterSelection.customGroupId.value_or(QString()) == groupId.trimmed()) {
+    _state.filterSelection = ConversationFilterSelection::all();
+    co_await persistConversationGroupingState();
+    if (!alive(owner)) co_return;
+  }
+  co_await refreshConversationGroups();
+  if (!alive(owner)) co_return;
+  const QString active = _state.activeAccountId.value_or(QString()).trimmed();
+  if (!active.isEmpty()) co_await loadConversations(active);
+}
+
+QCoro::Task<void> ConversationStore::assignConversationToGroup(Conversation conversation, QString groupId) {
+  QPointer<MessageProvider> owner(&_facade);
+  qint64 account = 0;
+  if (!positiveInteger(conv::accountId(conversation), &account))
+    throw AppException(QStringLiteral("会话账号参数无效，无法移动到分组"));
+  json::array members{json::object{{"account_id", account}, {"conversation_id", json::str(conv::id(conversation).trimmed())}}};
+  co_await _facade.api().assignCSConversationGroupMembers(groupId, std::move(members));
+  if (!alive(owner)) co_return;
+  co_await refreshConversationGroups();
+  if (!alive(owner)) co_return;
+  const QString active = _state.activeAccountId.value_or(QString()).trimmed();
+  if (!active.isEmpty()) co_await loadConversations(active);
+}
+
+QCoro::Task<void> ConversationStore::removeConversationFromGroup(Conversation conversation, QString groupId) {
+  QPointer<MessageProvider> owner(&_facade);
+  qint64 account = 0;
+  if (!positiveInteger(conv::accountId(conversation), &account))
+    throw AppException(QStringLiteral("会话账号参数无效，无法移出分组"));
+  co_await _facade.api().removeCSConversationGroupMember(QString::number(account), conv::id(conversation), groupId);
+  if (!alive(owner)) co_return;
+  co_await refreshConversationGroups();
+  if (!alive(owner)) co_return;
+  const QString active = _state.activeAccountId.value_or(QString()).trimmed();
+  if (!active.isEmpty()) co_await loadConversations(active);
+}
+
+QCoro::Task<void> ConversationStore::reorderConversationGroups(QString movedGroupId, QString targetGroupId) {
+  QPointer<MessageProvider> owner(&_facade);
+  movedGroupId = movedGroupId.trimmed();
+  targetGroupId = targetGroupId.trimmed();
+  if (movedGroupId.isEmpty() || targetGroupId.isEmpty() || movedGroupId == targetGroupId) co_return;
+  QList<ConversationGroup> next = _state.conversationGroups;
+  int from = -1, to = -1;
+  for (int i = 0; i < next.size(); ++i) {
+    if (next.at(i).id == movedGroupId) from = i;
+    if (next.at(i).id == targetGroupId) to = i;
+  }
+  if (from < 0 || to < 0) co_return;
+  const ConversationGroup moved = next.takeAt(from);
+  next.insert(to, moved);
+  for (int i = 0; i < next.size(); ++i) next[i] = next.at(i).copyWith(i + 1);
+  const QList<ConversationGroup> previous = _state.conversationGroups;
+  _state.conversationGroups = next;
+  syncConversationMetaWithConversationGroups(next, false);
+  notify();
+  try {
+    json::array body;
+    for (int i = 0; i < next.size(); ++i) {
+      qint64 id = 0;
+      if (!positiveInteger(next.at(i).id, &id)) throw AppException(QStringLiteral("分组 ID 无效，无法更新排序"));
+      body.push_back(json::object{{"id", id}, {"sort_order", i + 1}});
+    }
+    co_await _facade.api().reorderCSConversationGroups(std::move(body));
+  } catch (...) {
+    if (alive(owner)) {
+      _state.conversationGroups = previous;
+      syncConversationMetaWithConversationGroups(previous, false);
+      notify();
+    }
+    throw;
+  }
+}
+
+QCoro::Task<void> ConversationStore::setConversationGroupCollapsed(QString groupId, bool collapsed) {
+  QPointer<MessageProvider> owner(&_facade);
+  groupId = groupId.trimmed();
+  if (groupId.isEmpty()) co_return;
+  const auto previousOverride = _state.groupCollapseOverrides.constFind(groupId);
+  const std::optional<bool> hadOverride =
+      previousOverride == _state.groupCollapseOverrides.constEnd() ? std::nullopt : std::optional<bool>(*previousOverride);
+  const QList<ConversationGroup> previous = _state.conversationGroups;
+  _state.groupCollapseOverrides.insert(groupId, collapsed);
+  for (ConversationGroup &g : _state.conversationGroups)
+    if (g.id == groupId) g = g.copyWith(std::nullopt, collapsed);
+  syncConversationMetaWithConversationGroups(_state.conversationGroups, false);
+  co_await persistConversationGroupingState();
+  if (!alive(owner)) co_return;
+  notify();
+  std::exception_ptr failure;
+  try {
+    co_await _facade.api().updateCSConversationGroup(groupId, std::nullopt, std::nullopt, collapsed);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure || !alive(owner)) {
+    if (failure) std::rethrow_exception(failure);
+    co_return;
+  }
+  if (hadOverride)
+    _state.groupCollapseOverrides.insert(groupId, *hadOverride);
+  else
+    _state.groupCollapseOverrides.remove(groupId);
+  _state.conversationGroups = previous;
+  syncConversationMetaWithConversationGroups(previous, false);
+  co_await persistConversationGroupingState();
+  if (alive(owner)) notify();
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception &e) {
+    qCDebug(lcMessages).noquote() << "同步分组折叠态失败，已回滚本地状态: " + exceptionText(e);
+  }
+  std::rethrow_exception(failure);
+}

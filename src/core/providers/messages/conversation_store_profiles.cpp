@@ -1,0 +1,350 @@
+// The conversation store's peer-profile cache: stored and reloaded per window, fetched with
+// one shared request per account and uid and a 30 s cooldown after a failure, written into
+// rows, messages and meta, and hydrated in batches of six after a list load.
+#include <QPair>
+#include <vector>
+#include <algorithm>
+
+#include "core/models/user_profile_deactivated_exception.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/messages/conversation_access.h"
+#include "core/providers/messages/conversation_store.h"
+#include "core/services/api_service.h"
+#include "core/services/scoped_prefs.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/async.h"
+#include "core/utils/chat_profile_rules.h"
+#include "core/utils/avatar_utils.h"
+#include "core/models/conversation_mapping.h"
+#include "core/providers/account_provider.h"
+#include "core/utils/clock.h"
+#include "core/utils/logging.h"
+
+using ProfileResult = SharedResult<std::optional<ChatUserProfile>>;
+
+namespace {
+
+// Worth no request: a name or handle, an avatar and at least one count.
+bool isProfileRichEnough(const ChatUserProfile &p) {
+  return (!p->nickname.trimmed().isEmpty() || !p->uniqueId.trimmed().isEmpty()) && !p->avatarUrl.trimmed().isEmpty() &&
+         (p->followerCount || p->followingCount || p->awemeCount || p->totalFavorited);
+}
+
+}  // namespace
+
+std::optional<ChatUserProfile> ConversationStore::cachedProfile(const QString &uid) const {
+  const auto it = _state.profiles.constFind(uid);
+  if (it == _state.profiles.constEnd()) return std::nullopt;
+  return *it;
+}
+
+QString ConversationStore::profileCacheKey(const QString &accountId, const QString &uid) {
+  return accountId.trimmed() + QLatin1Char('|') + uid.trimmed();
+}
+
+void ConversationStore::storeProfile(const QString &uid, const ChatUserProfile &profile) {
+  if (!_state.profiles.contains(uid)) _state.profileOrder.append(uid);
+  _state.profiles.insert(uid, profile);
+}
+
+std::optional<ChatUserProfile> ConversationStore::findUserProfileBySecUID(const QString &secUid) const {
+  const QString wanted = secUid.trimmed();
+  if (wanted.isEmpty()) return std::nullopt;
+  for (const QString &uid : _state.profileOrder) {
+    const auto it = _state.profiles.constFind(uid);
+    if (it != _state.profiles.constEnd() && (*it)->secUid.trimmed() == wanted) return *it;
+  }
+  return std::nullopt;
+}
+
+// ---- stored cache -----------------------------------------------------------------------------
+
+QCoro::Task<void> ConversationStore::persistUserProfileCache() {
+  ScopedPrefs &prefs = _facade.prefs();
+  try {
+    if (_state.profiles.isEmpty()) {
+      co_await prefs.remove(kProfileCacheKey);
+      co_return;
+    }
+    QList<ChatUserProfile> entries = _state.profiles.values();
+    std::sort(entries.begin(), entries.end(),
+              [](const ChatUserProfile &a, const ChatUserProfile &b) { return a->updatedAtMs > b->updatedAtMs; });
+    if (entries.size() > kProfileCacheLimit) entries.resize(kProfileCacheLimit);
+    json::array list;
+    list.reserve(size_t(entries.size()));
+    for (const ChatUserProfile &p : entries) list.push_back(p.toJson());
+    co_await prefs.setString(kProfileCacheKey, QString::fromUtf8(json::serialize(list)));
+  } catch (const std::exception &e) {
+    qCWarning(lcMessages).noquote() << "saving the peer-profile cache failed:" << exceptionText(e);
+  }
+}
+
+void ConversationStore::loadPersistedUserProfileCache() {
+  std::optional<QString> text;
+  try {
+    text = _facade.prefs().getString(kProfileCacheKey);
+  } catch (const std::exception &e) {
+    qCWarning(lcMessages).noquote() << "reading the peer-profile cache failed:" << exceptionText(e);
+    return;
+  }
+  if (!text || text->trimmed().isEmpty()) return;
+  const auto parsed = json::tryParse(text->toUtf8());
+  if (!parsed) {
+    qCWarning(lcMessages).noquote() << "the stored peer-profile cache is not JSON";
+    return;
+  }
+  const json::array *list = parsed->if_array();
+  if (!list) return;
+  const qint64 now = _facade.clock().nowMs();
+  QHash<QString, ChatUserProfile> kept;
+  QStringList order;
+  for (const json::value &v : *list) {
+    const json::object *map = v.if_object();
+    if (!map || map->empty()) continue;
+    const ChatUserProfile p = ChatUserProfile::fromJson(*map, now);
+    const QString uid = p->uid;
+    if (uid.isEmpty() || now - p->updatedAtMs > kProfileCacheMaxAgeMs) continue;
+    if (!kept.contains(uid)) order.append(uid);
+    kept.insert(uid, p);
+  }
+  if (kept.isEmpty()) return;
+  _state.profiles = kept;
+  _state.profileOrder = order;
+  notify();
+}
+
+// ---- fetching ------------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<ChatUserProfile>> ConversationStore::fetchUserProfileByUID(QString accountId, QString uid,
+                                                                                      bool persistCache) {
+  accountId = accountId.trimmed();
+  uid = uid.trimmed();
+  if (accountId.isEmpty() || uid.isEmpty() || _state.disposed) co_return std::nullopt;
+  if (auto it = _state.profiles.constFind(uid);
+      it != _state.profiles.constEnd() && ((*it)->isDeactivated || isProfileRichEnough(*it)))
+    co_return *it;
+  const QString key = profileCacheKey(accountId, uid);
+  const qint64 now = _facade.clock().nowMs();
+  if (auto failed = _state.profileFetchFailedAtMs.constFind(key);
+      failed != _state.profileFetchFailedAtMs.constEnd() && now - *failed < kProfileCooldownMs)
+    co_return std::nullopt;
+  _state.profileFetchFailedAtMs.remove(key);
+  std::shared_ptr<ProfileResult> pending = _state.profileFetchesInFlight.value(key);
+  if (!pending) {
+    pending = std::make_shared<ProfileResult>();
+    _state.profileFetchesInFlight.insert(key, pending);
+    runDetached(runProfileFetch(accountId, uid, key, persistCache, pending), QStringLiteral("messages.profile"));
+  }
+  co_return co_await ProfileResult::wait(pending);
+}
+
+QCoro::Task<void> ConversationStore::runProfileFetch(QString accountId, QString uid, QString key, bool persist,
+                                                     std::shared_ptr<ProfileResult> result) {
+  QPointer<MessageProvider> owner(&_facade);
+  std::optional<ChatUserProfile> outcome;
+  try {
+    const std::optional<json::object> reply = co_await _facade.api().getCollectUserProfileByUid(accountId, uid);
+    if (owner) {
+      const qint64 now = _facade.clock().nowMs();
+      if (auto mapped = chat_profile::mapProfileFromCollectResponse(reply ? &*reply : nullptr,
+                                                                     _facade.mediaUrlContext(), now)) {
+        const QString replyUid = (*mapped)->uid;
+        const ChatUserProfile merged = mapped->mergePreferNew(cachedProfile(replyUid));
+        storeProfile(replyUid, merged);
+        if (persist) runDetached(persistUserProfileCache(), QStringLiteral("messages.profileCache"));
+        outcome = merged;
+      }
+    }
+  } catch (const UserProfileDeactivatedException &) {
+    if (owner) {
+      ChatUserProfileFields fields;
+      fields.uid = uid;
+      fields.canMessage = false;
+      fields.isDeactivated = true;
+      fields.deactivatedReason = ChatUserProfile::deactivatedReasonText();
+      fields.updatedAtMs = _facade.clock().nowMs();
+      const ChatUserProfile merged = ChatUserProfile(fields).mergePreferNew(cachedProfile(uid));
+      storeProfile(uid, merged);
+      if (persist) runDetached(persistUserProfileCache(), QStringLiteral("messages.profileCache"));
+      outcome = merged;
+    }
+  } catch (const std::exception &e) {
+    qCWarning(lcMessages).noquote() << "profile of" << uid << "not fetched:" << exceptionText(e);
+    if (owner && !_state.disposed) {
+      const qint64 now = _facade.clock().nowMs();
+      _state.profileFetchFailedAtMs.insert(key, now);
+      if (_state.profileFetchFailedAtMs.size() > 512) _state.profileFetchFailedAtMs.removeIf([now](auto it) {
+        return it.value() < now - kProfileCooldownMs;
+      });
+    }
+  }
+  if (owner) {
+    auto it = _state.profileFetchesInFlight.constFind(key);
+    if (it != _state.profileFetchesInFlight.constEnd() && *it == result) _state.profileFetchesInFlight.remove(key);
+  }
+  result->complete(outcome);
+}
+
+// ---- applying -------------------------------------------------------------------------------------
+
+bool ConversationStore::applyProfilesToConversationAndMessages(const QList<QPair<QString, ChatUserProfile>> &pairs) {
+  QHash<QString, ChatUserProfile> byUid;
+  for (const auto &pair : pairs) {
+    QString key = pair.first.trimmed();
+    if (key.isEmpty()) key = pair.second->uid.trimmed();
+    if (key.isEmpty()) continue;
+    byUid.insert(key, pair.second);
+  }
+  if (byUid.isEmpty()) return false;
+  for (auto it = byUid.cbegin(); it != byUid.cend(); ++it) storeProfile(it.key(), it.value());
+  runDetached(persistUserProfileCache(), QStringLiteral("messages.profileCache"));
+
+  bool changed = false;
+  const MediaUrlContext &media = _facade.mediaUrlContext();
+  auto applyRow = [&byUid, &media](const Conversation &row) -> std::optional<Conversation> {
+    const auto it = byUid.constFind(conv::userId(row).trimmed());
+    if (it == byUid.constEnd()) return std::nullopt;
+    const QString name =
+        chat_profile::resolveUserDisplayName(conv::userName(row), *it, conv::userId(row).trimmed(), QString());
+    const QString rowAvatar = conv::userAvatar(row);
+    const QString avatar = chat_profile::resolveAvatarUrlFromCandidates({(*it)->avatarUrl, rowAvatar}, media);
+    if (name == conv::userName(row) && avatar == conv::userAvatar(row)) return std::nullopt;
+    return conv::withPeer(row, name, avatar);
+  };
+  for (Conversation &row : _state.conversations)
+    if (auto next = applyRow(row)) {
+      row = *next;
+      changed = true;
+    }
+  for (auto list = _state.accountConversations.begin(); list != _state.accountConversations.end(); ++list)
+    for (Conversation &row : *list)
+      if (auto next = applyRow(row)) {
+        row = *next;
+        changed = true;
+      }
+  for (auto list = _state.scoped.messagesByConversation.begin(); list != _state.scoped.messagesByConversation.end();
+       ++list) {
+    QList<Message> updated = *list;
+    bool listChanged = false;
+    for (Message &m : updated) {
+      if (m->isMe) continue;
+      const auto it = byUid.constFind(m->senderId.trimmed());
+      if (it == byUid.constEnd()) continue;
+      const QString name = chat_profile::resolveUserDisplayName(m->senderName, *it, m->senderId.trimmed(), QString());
+      const QString oldAvatar = m->avatar.value_or(QString());
+      const QString avatar = chat_profile::resolveAvatarUrlFromCandidates({(*it)->avatarUrl, oldAvatar}, media);
+      if (name == m->senderName && avatar == oldAvatar) continue;
+      MessageChanges changes;
+      changes.senderName = name;
+      changes.title = name;
+      if (!avatar.isEmpty()) changes.avatar = avatar;
+      m = m.copyWith(changes);
+      listChanged = true;
+    }
+    if (listChanged) {
+      *list = updated;
+      changed = true;
+    }
+  }
+  for (auto meta = _state.scoped.conversationMeta.begin(); meta != _state.scoped.conversationMeta.end(); ++meta) {
+    const QString peer = resolveConversationPeerUid(json::text(json::find(*meta, "account_id")), meta.key(),
+                                                    json::text(json::find(*meta, "participant_user_id")));
+    const auto it = byUid.constFind(peer);
+    if (it == byUid.constEnd()) continue;
+    const QString oldName = json::text(json::find(*meta, "participant_nickname"));
+    const QString oldAvatar = json::text(json::find(*meta, "participant_avatar"));
+    const QString oldHandle = json::text(json::find(*meta, "participant_username"));
+    const QString name = chat_profile::resolveUserDisplayName(oldName, *it, peer, oldHandle);
+    const QString avatar = !oldAvatar.isEmpty() ? oldAvatar : (*it)->avatarUrl.trimmed();
+    const QString handle = !(*it)->uniqueId.isEmpty() ? (*it)->uniqueId : oldHandle;
+    if (name == oldName && avatar == oldAvatar && handle == oldHandle) continue;
+    (*meta)["participant_nickname"] = json::str(name);
+    (*meta)["participant_avatar"] = json::str(avatar);
+    (*meta)["participant_username"] = json::str(handle);
+    changed = true;
+  }
+  if (_state.selectedConversation)
+    if (auto next = applyRow(*_state.selectedConversation)) {
+      _state.selectedConversation = next;
+      changed = true;
+    }
+  return changed;
+}
+
+// ---- hydration -----------------------------------------------------------------------------------
+
+QCoro::Task<void> ConversationStore::hydrateConversationProfiles(QString accountId, QList<Conversation> rows,
+                                                                 std::optional<quint64> listLoadRevision) {
+  QPointer<MessageProvider> owner(&_facade);
+  accountId = accountId.trimmed();
+  if (accountId.isEmpty() || rows.isEmpty() || !isConversationLoadCurrent(listLoadRevision, accountId)) co_return;
+  QStringList uids;
+  for (const Conversation &row : rows) {
+    const QString uid = conv::userId(row).trimmed();
+    if (uid.isEmpty() || uid == QLatin1String("system") || uids.contains(uid)) continue;
+    if (conv::userAvatar(row).trimmed().isEmpty() || chat_profile::isPlaceholderName(conv::userName(row), uid))
+      uids.append(uid);
+  }
+  if (uids.isEmpty()) co_return;
+  QList<QPair<QString, ChatUserProfile>> kept;
+  for (qsizetype start = 0; start < uids.size(); start += kProfileBatch) {
+    if (!alive(owner) || !isConversationLoadCurrent(listLoadRevision, accountId)) co_return;
+    const QStringList batch = uids.mid(start, kProfileBatch);
+    std::vector<QCoro::Task<std::optional<ChatUserProfile>>> fetches;
+    for (const QString &uid : batch) fetches.push_back(fetchUserProfileByUID(accountId, uid, false));
+    for (size_t i = 0; i < fetches.size(); ++i) {
+      std::optional<ChatUserProfile> p = co_await std::move(fetches[i]);
+      if (!owner) co_return;
+      if (p) kept.append({batch.at(qsizetype(i)), *p});
+    }
+    if (!alive(owner) || !isConversationLoadCurrent(listLoadRevision, accountId)) co_return;
+  }
+  if (kept.isEmpty()) co_return;
+  if (applyProfilesToConversationAndMessages(kept) && isConversationLoadCurrent(listLoadRevision, accountId)) notify();
+}
+
+QCoro::Task<void> ConversationStore::hydrateSingleUserProfile(QString accountId, QString uid) {
+  QPointer<MessageProvider> owner(&_facade);
+  if (_state.disposed) co_return;
+  const std::optional<ChatUserProfile> p = co_await fetchUserProfileByUID(accountId, uid, false);
+  if (!p || !alive(owner)) co_return;
+  if (applyProfilesToConversationAndMessages({{uid, *p}})) notify();
+}
+
+void ConversationStore::warmUpConversationProfiles(const QString &accountId, const QList<Conversation> &list) {
+  int started = 0;
+  for (const Conversation &c : list) {
+    if (started >= 5) break;
+    if (!AvatarUtils::isExpiredOrMissingUrl(conv::userAvatar(c), _facade.clock().nowMs())) continue;
+    const QString uid = resolveConversationPeerUid(
+        accountId, conv::id(c),
+        json::text(json::find(_state.scoped.conversationMeta.value(conv::id(c)), "participant_user_id")));
+    if (uid.isEmpty()) continue;
+    ++started;
+    runDetached(prefetchConversationProfile(accountId, uid), QStringLiteral("messages.profile"));
+  }
+}
+
+QCoro::Task<void> ConversationStore::prefetchConversationProfile(QString accountId, QString uid) {
+  QPointer<MessageProvider> owner(&_facade);
+  const std::optional<ChatUserProfile> p = co_await fetchUserProfileByUID(accountId, uid);
+  if (!p || !alive(owner)) co_return;
+  if (applyProfilesToConversationAndMessages({{uid, *p}})) notify();
+}
+
+bool ConversationStore::isConversationUserProfileLoading(const QString &accountId,
+                                                         const QString &conversationId) const {
+  const QString account = accountId.trimmed(), id = conversationId.trimmed();
+  if (account.isEmpty() || id.isEmpty()) return false;
+  const QString peer = resolveConversationPeerUid(
+      account, id, json::text(json::find(_state.scoped.conversationMeta.value(id), "participant_user_id")));
+  if (peer.isEmpty()) return false;
+  const QString key = profileCacheKey(account, peer);
+  return _state.profilesRefreshing.contains(key) || _state.profileFetchesInFlight.contains(key);
+}
+
+QString ConversationStore::resolveConversationPeerUid(const QString &accountId, const QString &conversationId,
+                                                      const QString &fallbackUid) const {
+  return conversation_mapping::resolveConversationPeerUid(_facade.mappingContext(), accountId, conversationId,
+                                                         fallbackUid);
+}

@@ -1,0 +1,162 @@
+// Custom groups against the stand-in: refresh with its counts, the group actions, reorder
+// and collapse with rollback when the backend refuses, and the filter falling back to all
+// when its group vanishes.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "chat_store_fixture.h"
+#include "core/providers/messages/conversation_store.h"
+#include "devbackend/reply.h"
+
+using chatstore::Window;
+using devbackend::Reply;
+
+namespace {
+
+const QString kGroups = QStringLiteral("/cs-workstation/chat/groups");
+
+QStringList groupIds(const MessageProvider &m) {
+  QStringList ids;
+  for (const ConversationGroup &g : m.conversationGroups()) ids << g.id;
+  return ids;
+}
+
+struct Signed {
+  TestClock clock;
+  Window w{clock};
+  QString account;
+  Signed() {
+    if (!chatstore::settled(chatstore::run(w.messages->syncAuthContext(QStringLiteral("10001"))))) qFatal("switch");
+    account = QString::number(w.demo.accounts().first().id);
+    auto out = chatstore::run(w.messages->loadConversations(account));
+    if (!chatstore::settled(out)) qFatal("load");
+  }
+  bool create(const QString &name) {
+    return chatstore::settled(chatstore::run(w.messages->store().createConversationGroup(name, QStringLiteral("#123456"))));
+  }
+};
+
+}  // namespace
+
+class ConversationGroupActionsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void createRenameRecolourDelete() {
+    Signed s;
+    QVERIFY(s.create(QStringLiteral("VIP")));
+    QVERIFY(s.create(QStringLiteral("Later")));
+    QCOMPARE(s.w.messages->conversationGroups().size(), 2);
+    const QString first = s.w.messages->conversationGroups().first().id;
+    QVERIFY(chatstore::settled(chatstore::run(
+        s.w.messages->store().updateConversationGroup(first, QStringLiteral("金牌"), QStringLiteral("#ff0000")))));
+    QCOMPARE(s.w.messages->conversationGroups().first().name, QStringLiteral("金牌"));
+    QCOMPARE(s.w.messages->conversationGroups().first().color, QStringLiteral("#ff0000"));
+    // Deleting the group the filter points at switches the filter to all before the reload.
+    QVERIFY(chatstore::settled(chatstore::run(
+        s.w.messages->setConversationFilterSelection(ConversationFilterSelection::custom(first)))));
+    QVERIFY(chatstore::settled(chatstore::run(s.w.messages->store().deleteConversationGroup(first))));
+    QCOMPARE(s.w.messages->filterStorageValue(), QStringLiteral("all"));
+    QCOMPARE(s.w.messages->conversationGroups().size(), 1);
+    QCOMPARE(s.w.messages->state().conversations.size(), 30);
+  }
+
+  void assignUpdatesMetaAndCounts() {
+    Signed s;
+    QVERIFY(s.create(QStringLiteral("VIP")));
+    const QString group = s.w.messages->conversationGroups().first().id;
+    const Conversation row = s.w.messages->state().conversations.at(4);
+    auto assigned = chatstore::run(s.w.messages->store().assignConversationToGroup(row, group));
+    QVERIFY(chatstore::settled(assigned) && assigned->value);
+    QCOMPARE(s.w.messages->store().getConversationCustomGroupSummary(row->id)->id, group);
+    QCOMPARE(s.w.messages->conversationGroups().first().count, 1);
+    const auto counts = s.w.messages->getConversationSystemGroupCounts();
+    QVERIFY(counts.contains(ConversationSystemGroupKey::pendingReply));
+    QVERIFY(chatstore::settled(chatstore::run(
+        s.w.messages->setConversationFilterSelection(ConversationFilterSelection::custom(group)))));
+    QCOMPARE(s.w.messages->state().conversations.size(), 1);
+  }
+
+  void assignRefusesABadAccountBeforeAnyRequest_data() {
+    QTest::addColumn<QString>("accountId");
+    QTest::newRow("empty") << "";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("word") << "abc";
+  }
+  void assignRefusesABadAccountBeforeAnyRequest() {
+    QFETCH(QString, accountId);
+    Signed s;
+    const Conversation row = s.w.messages->state().conversations.first().copyWith({.accountId = accountId});
+    const int before = s.w.server.requestCount();
+    auto out = chatstore::run(s.w.messages->store().assignConversationToGroup(row, QStringLiteral("1")));
+    QVERIFY(chatstore::settled(out));
+    QCOMPARE(out->error, QStringLiteral("会话账号参数无效，无法移动到分组"));
+    QCOMPARE(s.w.server.requestCount(), before);
+  }
+
+  void reorderMovesAndRollsBack() {
+    Signed s;
+    for (const char *name : {"a", "b", "c"}) QVERIFY(s.create(QString::fromLatin1(name)));
+    const QStringList ids = groupIds(*s.w.messages);
+    QVERIFY(chatstore::settled(chatstore::run(s.w.messages->store().reorderConversationGroups(ids.at(0), ids.at(2)))));
+    QCOMPARE(groupIds(*s.w.messages), (QStringList{ids.at(1), ids.at(2), ids.at(0)}));
+    QList<qint64> orders;
+    for (const auto &g : s.w.messages->conversationGroups()) orders << g.sortOrder;
+    QCOMPARE(orders, (QList<qint64>{1, 2, 3}));
+    // The backend refuses: the order before comes back and the failure reaches the caller.
+    s.w.server.script(QStringLiteral("PUT"), s.w.api(kGroups + QStringLiteral("/reorder")),
+                      Reply::error(500, QStringLiteral("排序失败")), 1);
+    QSignalSpy changed(s.w.messages.get(), &MessageProvider::changed);
+    auto refused = chatstore::run(s.w.messages->store().reorderConversationGroups(ids.at(0), ids.at(1)));
+    QVERIFY(chatstore::settled(refused));
+    QVERIFY(!refused->error.isEmpty());
+    QCOMPARE(groupIds(*s.w.messages), (QStringList{ids.at(1), ids.at(2), ids.at(0)}));
+    QCOMPARE(changed.count(), 2);  // the new order, then the restored one
+  }
+
+  void collapseRollsBackWhenRefused() {
+    Signed s;
+    QVERIFY(s.create(QStringLiteral("VIP")));
+    const QString group = s.w.messages->conversationGroups().first().id;
+    s.w.server.script(QStringLiteral("PUT"), s.w.api(kGroups + QLatin1Char('/') + group),
+                      Reply::error(500, QStringLiteral("折叠失败")), 1);
+    auto refused = chatstore::run(s.w.messages->store().setConversationGroupCollapsed(group, true));
+    QVERIFY(chatstore::settled(refused));
+    QVERIFY(!refused->error.isEmpty());
+    QVERIFY(!s.w.messages->state().groupCollapseOverrides.contains(group));  // the entry that did not exist is gone
+    QVERIFY(!s.w.messages->conversationGroups().first().isCollapsed);
+    // Accepted: the override stays and wins over later group lists.
+    QVERIFY(chatstore::settled(chatstore::run(s.w.messages->store().setConversationGroupCollapsed(group, true))));
+    QVERIFY(chatstore::settled(chatstore::run(s.w.messages->refreshConversationGroups())));
+    QVERIFY(s.w.messages->conversationGroups().first().isCollapsed);
+    QCOMPARE(s.w.prefs().getString(QStringLiteral("chat_conversation_group_collapse_overrides_10001")),
+             std::optional<QString>(QStringLiteral(R"({")") + group + QStringLiteral(R"(":true})")));
+  }
+
+  void concurrentRefreshesShareOneRequest() {
+    Signed s;
+    const int before = s.w.requests(kGroups);
+    auto a = chatstore::run(s.w.messages->refreshConversationGroups());
+    auto b = chatstore::run(s.w.messages->refreshConversationGroups());
+    QVERIFY(chatstore::settled(a) && chatstore::settled(b));
+    QCOMPARE(s.w.requests(kGroups), before + 1);
+  }
+
+  void aReplyWithoutGroupsClearsMembershipAndTheCustomFilter() {
+    Signed s;
+    QVERIFY(s.create(QStringLiteral("VIP")));
+    const QString group = s.w.messages->conversationGroups().first().id;
+    const Conversation row = s.w.messages->state().conversations.first();
+    QVERIFY(chatstore::settled(chatstore::run(s.w.messages->store().assignConversationToGroup(row, group))));
+    QVERIFY(chatstore::settled(chatstore::run(
+        s.w.messages->setConversationFilterSelection(ConversationFilterSelection::custom(group)))));
+    s.w.server.script(QStringLiteral("GET"), s.w.api(kGroups), Reply::envelope(json::object{}), 1);
+    QVERIFY(chatstore::settled(chatstore::run(s.w.messages->refreshConversationGroups())));
+    QVERIFY(s.w.messages->conversationGroups().isEmpty());
+    QVERIFY(!s.w.messages->store().getConversationCustomGroupSummary(row->id));
+    QCOMPARE(s.w.messages->filterStorageValue(), QStringLiteral("all"));
+  }
+};
+
+QTEST_MAIN(ConversationGroupActionsTest)
+#include "tst_conversation_group_actions.moc"
