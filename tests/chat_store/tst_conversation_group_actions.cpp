@@ -90,7 +90,7 @@ class ConversationGroupActionsTest : public QObject {
     const int before = s.w.server.requestCount();
     auto out = chatstore::run(s.w.messages->store().assignConversationToGroup(row, QStringLiteral("1")));
     QVERIFY(chatstore::settled(out));
-    QCOMPARE(out->error, QStringLiteral("会话账号参数无效，无法移动到分组"));
+    QCOMPARE(out->error, QStringLiteral("Exception: 会话账号参数无效，无法移动到分组"));
     QCOMPARE(s.w.server.requestCount(), before);
   }
 

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "chat_store_fixture.h"
+#include "core/providers/messages/conversation_list_model.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/notice_store.h"
@@ -39,8 +40,14 @@ class MessageProviderTest : public QObject {
     QCOMPARE(journal.value(0), QStringLiteral("initializeNotificationService"));
     QVERIFY(journal.indexOf(QStringLiteral("loadPendingWriteQueueFromLocal -")) >
             journal.indexOf(QStringLiteral("initializeNotificationService")));
-    QVERIFY(journal.indexOf(QStringLiteral("loadPersistedTikTokNotifications -")) >
-            journal.indexOf(QStringLiteral("loadPendingWriteQueueFromLocal -")));
+    // Write queue, profile cache, pins, notices, grouping state, runtime configuration.
+    const QStringList loads{QStringLiteral("loadPendingWriteQueueFromLocal -"),
+                            QStringLiteral("loadPersistedUserProfileCache"),
+                            QStringLiteral("loadPersistedConversationPinOverrides -"),
+                            QStringLiteral("loadPersistedTikTokNotifications -"),
+                            QStringLiteral("loadPersistedConversationGroupingState -")};
+    for (int i = 1; i < loads.size(); ++i)
+      QVERIFY2(journal.indexOf(loads.at(i)) > journal.indexOf(loads.at(i - 1)), qPrintable(loads.at(i)));
     QCOMPARE(journal.last(), QStringLiteral("refreshRuntimeConfig"));
     // Every realtime type has exactly this instance's handler, registered before any load.
     for (const auto &b : MessageProvider::realtimeBindings()) QCOMPARE(w.ws().handlerCount(b.type), 1);
@@ -149,9 +156,22 @@ class MessageProviderTest : public QObject {
     s.relationshipPageErrors.insert(QStringLiteral("7|followers|1"), QStringLiteral("y"));
     w.messages->notices().setWorkstationNotices({json::object{{"id", 1}}}, {json::object{{"id", 2}}});
     w.messages->notices().selectTiktokNotice(QStringLiteral("7|n1"));
+    // A's conversation list, a pin and a filter.
+    const QString account = QString::number(w.demo.accounts().first().id);
+    QVERIFY(chatstore::settled(chatstore::run(w.messages->loadConversations(account))));
+    QVERIFY(chatstore::settled(chatstore::run(w.messages->toggleConversationPin(s.conversations.last()))));
+    QVERIFY(chatstore::settled(chatstore::run(
+        w.messages->setConversationFilterSelection(ConversationFilterSelection::system(ConversationSystemGroupKey::unread)))));
+    QVERIFY(!s.conversations.isEmpty() && !s.pinOverrides.isEmpty());
 
     QVERIFY(chatstore::settled(chatstore::run(w.messages->syncAuthContext(QStringLiteral("10002")))));
     const MessageState &b = w.messages->state();
+    QVERIFY(!b.activeAccountId && !b.selectedConversation);
+    QVERIFY(b.conversations.isEmpty() && b.accountConversations.isEmpty() && b.scoped.conversationMeta.isEmpty());
+    QVERIFY(b.pinOverrides.isEmpty() && b.conversationGroups.isEmpty() && b.systemGroupCounts.isEmpty());
+    QCOMPARE(w.messages->filterStorageValue(), QStringLiteral("all"));
+    clock.advance(ConversationListModel::kBatchMs);
+    QCOMPARE(w.messages->conversationModel()->count(), 0);
     QVERIFY(!b.lastError);
     QVERIFY(w.messages->lastErrorText().isEmpty());
     QVERIFY(b.unboundAccountIds.isEmpty());

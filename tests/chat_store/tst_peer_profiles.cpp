@@ -6,6 +6,7 @@
 
 #include "chat_store_fixture.h"
 #include "core/providers/messages/conversation_store.h"
+#include "core/utils/chat_profile_rules.h"
 #include "devbackend/reply.h"
 
 using chatstore::Window;
@@ -84,11 +85,17 @@ class PeerProfilesTest : public QObject {
     TestClock clock;
     Window w(clock, 2, 14);
     const qint64 accountId = w.demo.accounts().at(0).id;
+    // Rows that show an avatar but no name: hydrated (placeholder name), not warmed up
+    // (the avatar is fine), so every profile notice here comes from the hydration.
     json::array rows;
-    for (const auto &c : w.demo.conversations(accountId)) rows.push_back(thinRow(c));
+    for (const auto &c : w.demo.conversations(accountId)) {
+      json::object row = thinRow(c);
+      row["participant_avatar"] = json::str(c.peerAvatar);
+      rows.push_back(row);
+    }
     w.server.script(QStringLiteral("GET"), w.api(QStringLiteral("/cs-workstation/chat/conversations")),
                     Reply::envelope(json::object{{"list", rows}}));
-    // Profile replies come late, so that the batches can be seen at the stand-in.
+    constexpr int kReplyDelayMs = 80;
     w.server.script(QStringLiteral("GET"), w.api(kProfilePath), [&w](const devbackend::Request &r) {
       const QString uid = r.queryValue(QStringLiteral("tiktok_uid"));
       for (const auto &c : w.demo.conversations(w.demo.accounts().at(0).id))
@@ -97,23 +104,80 @@ class PeerProfilesTest : public QObject {
                                                {"user", json::object{{"uid", json::str(uid)},
                                                                      {"nickname", json::str(c.peerNickname)},
                                                                      {"avatar", json::str(c.peerAvatar)}}}})
-              .withDelay(120);
+              .withDelay(kReplyDelayMs);
       return Reply::json(200, json::object{{"status_code", 0}});
     });
+    QSignalSpy changed(w.messages.get(), &MessageProvider::changed);
     auto loaded = chatstore::run(w.messages->loadConversations(QString::number(accountId)));
     QVERIFY(chatstore::settled(loaded));
-    QSignalSpy changed(w.messages.get(), &MessageProvider::changed);
-    QVERIFY(w.until([&] { return w.requests(kProfilePath) >= 6; }));
-    QTest::qWait(60);  // the first batch's replies are still on their way
-    QCOMPARE(w.requests(kProfilePath), 6);
+    // The group refresh the load started notifies on its own; let it end first.
+    QVERIFY(w.until([&] { return w.messages->state().groupRefreshesInFlight.isEmpty(); }));
+    QVERIFY(w.requests(kProfilePath) < 14);
+    const int afterLoad = int(changed.count());
     QVERIFY(w.until([&] { return w.requests(kProfilePath) == 14; }));
-    QVERIFY(w.until([&] { return changed.count() >= 1; }));
-    QTest::qWait(50);
-    QCOMPARE(changed.count(), 1);  // everything applied at once
+    QVERIFY(w.until([&] { return changed.count() > afterLoad; }));
+    QCOMPARE(changed.count(), afterLoad + 1);  // everything applied at once, after the last batch
+    // Batches of 6, 6 and 2: each batch is asked only after the previous one's replies came.
+    const auto asked = w.server.requestsTo(w.api(kProfilePath));
+    QCOMPARE(asked.size(), 14);
+    for (int i = 6; i < 14; ++i) {
+      const int batchStart = i < 12 ? 6 : 12;
+      for (int j = batchStart - 6; j < batchStart; ++j)
+        QVERIFY2(asked.at(i).receivedAtMs >= asked.at(j).receivedAtMs + kReplyDelayMs - 5,
+                 qPrintable(QStringLiteral("request %1 before the reply to %2").arg(i).arg(j)));
+    }
     for (const Conversation &c : w.messages->state().conversations) {
-      QVERIFY(!c->userName.isEmpty());
+      QVERIFY(!chat_profile::isPlaceholderName(c->userName, c->userId));
       QVERIFY(!c->userAvatar.value_or(QString()).isEmpty());
     }
+  }
+
+  void manualRefreshAsksTheBackendAgain() {
+    TestClock clock;
+    Window w(clock);
+    const qint64 accountId = w.demo.accounts().at(0).id;
+    const QString account = QString::number(accountId);
+    const auto &demo = w.demo.conversations(accountId).at(4);
+    QVERIFY(chatstore::settled(chatstore::run(w.messages->loadConversations(account))));
+    const int before = w.requests(kProfilePath);
+    auto refreshed = chatstore::run(w.messages->refreshConversationUserProfile(account, demo.id));
+    // Flagged while it runs, for the row's spinner.
+    QVERIFY(w.messages->isRefreshingProfile(account, demo.peerUid));
+    QVERIFY(w.messages->isConversationUserProfileLoading(account, demo.id));
+    QVERIFY(chatstore::settled(refreshed) && refreshed->value && *refreshed->value);
+    QCOMPARE((**refreshed->value).nickname, demo.peerNickname);
+    QVERIFY(!w.messages->isRefreshingProfile(account, demo.peerUid));
+    QVERIFY(w.requests(QStringLiteral("/cs-workstation/chat/conversations")) >= 2);  // the row searched again
+    QCOMPARE(w.requests(kProfilePath), before + 1);
+    // A rich cached entry does not stop a manual refresh: it always asks.
+    auto again = chatstore::run(w.messages->refreshConversationUserProfile(account, demo.id));
+    QVERIFY(chatstore::settled(again));
+    QCOMPARE(w.requests(kProfilePath), before + 2);
+  }
+
+  void manualRefreshOfADeletedPeerGivesTheBlockedReason() {
+    TestClock clock;
+    Window w(clock, 1, 3);
+    const qint64 accountId = w.demo.accounts().at(0).id;
+    const QString account = QString::number(accountId);
+    json::object row = w.demo.conversations(accountId).at(0).toJson();
+    row["conversation_id"] = "c-gone";
+    row["participant_user_id"] = "99999";
+    row["participant_nickname"] = "Gone Peer";
+    w.server.script(QStringLiteral("GET"), w.api(QStringLiteral("/cs-workstation/chat/conversations")),
+                    Reply::envelope(json::object{{"list", json::array{row}}}));
+    QVERIFY(chatstore::settled(chatstore::run(w.messages->loadConversations(account))));
+    auto refreshed = chatstore::run(w.messages->refreshConversationUserProfile(account, QStringLiteral("c-gone")));
+    QVERIFY(chatstore::settled(refreshed) && refreshed->value && *refreshed->value);
+    const ChatUserProfileSnapshot snapshot = **refreshed->value;
+    QVERIFY(snapshot.isDeactivated);
+    QCOMPARE(snapshot.sendBlockedReason(true), QStringLiteral("该会话用户已被注销"));
+    const ChatUserProfile cached = w.messages->state().profiles.value(QStringLiteral("99999"));
+    QVERIFY(cached->isDeactivated);
+    QCOMPARE(cached->nickname, QStringLiteral("Gone Peer"));  // kept from the meta
+    // Blank ids, or a conversation whose peer is unknown, give nothing.
+    auto blank = chatstore::run(w.messages->refreshConversationUserProfile(QStringLiteral(" "), QStringLiteral("c-gone")));
+    QVERIFY(chatstore::settled(blank) && blank->value && !*blank->value);
   }
 
   void cacheIsStoredBoundedAndReloaded() {

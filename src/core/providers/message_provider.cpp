@@ -379,6 +379,47 @@ QHash<ConversationSystemGroupKey, qint64> MessageProvider::getConversationSystem
   return _store->getConversationSystemGroupCounts();
 }
 
+QCoro::Task<void> MessageProvider::createConversationGroup(QString name, QString color) {
+  return _store->createConversationGroup(std::move(name), std::move(color));
+}
+
+QCoro::Task<void> MessageProvider::updateConversationGroup(QString groupId, QString name, QString color) {
+  return _store->updateConversationGroup(std::move(groupId), std::move(name), std::move(color));
+}
+
+QCoro::Task<void> MessageProvider::deleteConversationGroup(QString groupId) {
+  return _store->deleteConversationGroup(std::move(groupId));
+}
+
+QCoro::Task<void> MessageProvider::assignConversationToGroup(Conversation conversation, QString groupId) {
+  return _store->assignConversationToGroup(std::move(conversation), std::move(groupId));
+}
+
+QCoro::Task<void> MessageProvider::removeConversationFromGroup(Conversation conversation, QString groupId) {
+  return _store->removeConversationFromGroup(std::move(conversation), std::move(groupId));
+}
+
+QCoro::Task<void> MessageProvider::reorderConversationGroups(QString movedGroupId, QString targetGroupId) {
+  return _store->reorderConversationGroups(std::move(movedGroupId), std::move(targetGroupId));
+}
+
+QCoro::Task<void> MessageProvider::setConversationGroupCollapsed(QString groupId, bool collapsed) {
+  return _store->setConversationGroupCollapsed(std::move(groupId), collapsed);
+}
+
+QCoro::Task<std::optional<ChatUserProfileSnapshot>> MessageProvider::refreshConversationUserProfile(
+    QString accountId, QString conversationId) {
+  return _store->refreshConversationUserProfile(std::move(accountId), std::move(conversationId));
+}
+
+bool MessageProvider::isRefreshingProfile(const QString &accountId, const QString &uid) const {
+  return _store->isRefreshingProfile(accountId, uid);
+}
+
+bool MessageProvider::isConversationUserProfileLoading(const QString &accountId, const QString &conversationId) const {
+  return _store->isConversationUserProfileLoading(accountId, conversationId);
+}
+
 void MessageProvider::openAccount(const QString &accountId) {
   runDetached(_store->loadConversations(accountId, true), QStringLiteral("messages.openAccount"));
 }

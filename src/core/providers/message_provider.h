@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/providers/messages/conversation_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/shared_result.h"
 
@@ -16,7 +17,6 @@ class AccountProvider;
 class ApiService;
 class ChatMappingContext;
 class Clock;
-class ConversationListModel;
 class ConversationStore;
 class HistoryLoader;
 class LiveChat;
@@ -105,6 +105,17 @@ class MessageProvider : public QObject {
   QList<Conversation> getFilteredConversationsByAccount(const QString &accountId) const;
   const QList<ConversationGroup> &conversationGroups() const { return _state.conversationGroups; }
   QHash<ConversationSystemGroupKey, qint64> getConversationSystemGroupCounts();
+  QCoro::Task<void> createConversationGroup(QString name, QString color);
+  QCoro::Task<void> updateConversationGroup(QString groupId, QString name, QString color);
+  QCoro::Task<void> deleteConversationGroup(QString groupId);
+  QCoro::Task<void> assignConversationToGroup(Conversation conversation, QString groupId);
+  QCoro::Task<void> removeConversationFromGroup(Conversation conversation, QString groupId);
+  QCoro::Task<void> reorderConversationGroups(QString movedGroupId, QString targetGroupId);
+  QCoro::Task<void> setConversationGroupCollapsed(QString groupId, bool collapsed);
+  QCoro::Task<std::optional<ChatUserProfileSnapshot>> refreshConversationUserProfile(QString accountId,
+                                                                                     QString conversationId);
+  bool isRefreshingProfile(const QString &accountId, const QString &uid) const;
+  bool isConversationUserProfileLoading(const QString &accountId, const QString &conversationId) const;
 
   // QML entry points: each starts the operation and shows its failure as the last error.
   Q_INVOKABLE void openAccount(const QString &accountId);

@@ -15,6 +15,7 @@ ConversationListModel::~ConversationListModel() = default;
 QString ConversationListModel::keyOf(const Conversation &row) const { return conv::id(row); }
 
 bool ConversationListModel::sameRow(const Conversation &a, const Conversation &b) const {
+  if (a.isSameInstance(b)) return true;
   return conv::accountId(a) == conv::accountId(b) && conv::userId(a) == conv::userId(b) &&
          conv::userName(a) == conv::userName(b) && conv::userAvatar(a) == conv::userAvatar(b) &&
          conv::lastMessageContent(a) == conv::lastMessageContent(b) && conv::unreadCount(a) == conv::unreadCount(b) &&

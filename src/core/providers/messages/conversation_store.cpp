@@ -20,11 +20,9 @@
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
 
-namespace {
-
 // The keys of a backend conversation row that the chat core reads later; the rest of the
 // row is dropped once it is mapped.
-json::object keptMetaKeys(json::object meta) {
+json::object ConversationStore::keptMetaKeys(json::object meta) {
   static const char *const kKept[] = {
       "conversation_id", "account_id", "participant_user_id", "participant_sec_uid", "participant_username",
       "participant_nickname", "participant_avatar", "conversation_short_id", "conversation_type", "follower_relation",
@@ -37,8 +35,6 @@ json::object keptMetaKeys(json::object meta) {
     if (const json::value *v = meta.if_contains(key)) kept.emplace(key, *v);
   return kept;
 }
-
-}  // namespace
 
 ConversationStore::ConversationStore(MessageProvider &facade, MessageState &state) : _facade(facade), _state(state) {}
 ConversationStore::~ConversationStore() = default;
@@ -260,6 +256,9 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
 
     s.accountConversations.insert(accountId, full);
     s.accountConversationsLoadedAtMs.insert(accountId, _facade.clock().nowMs());
+    // The group refresh this load started may have counted the previous rows; the new
+    // rows name their groups now.
+    recomputeConversationCustomGroupCountsFromCache();
     syncAccountUnreadCountForAccount(accountId);
     applyVisibleConversationSnapshot(accountId, visible, scopeKey, needsServer);
 

@@ -81,6 +81,8 @@ class ConversationStore {
   void replaceConversationInList(QList<Conversation> &list, const Conversation &conversation) const;
   QCoro::Task<std::optional<json::object>> refreshConversationMetaFromServer(QString accountId,
                                                                              QString conversationId);
+  // The keys of a mapped backend row kept as the conversation's meta.
+  static json::object keptMetaKeys(json::object meta);
   // The request key of a list load: account, view scope, preserve flag.
   QString listLoadKey(const QString &accountId, bool preserveHidden) const;
 
@@ -139,6 +141,12 @@ class ConversationStore {
   QCoro::Task<void> hydrateConversationProfiles(QString accountId, QList<Conversation> rows,
                                                 std::optional<quint64> listLoadRevision);
   QCoro::Task<void> hydrateSingleUserProfile(QString accountId, QString uid);
+  // The operator's refresh of a conversation's peer: the conversation's backend row and the
+  // peer's profile, each asked directly (no cooldown, no shared request); the snapshot after.
+  QCoro::Task<std::optional<ChatUserProfileSnapshot>> refreshConversationUserProfile(QString accountId,
+                                                                                     QString conversationId);
+  bool isRefreshingProfile(const QString &accountId, const QString &uid) const;
+  std::optional<ChatUserProfileSnapshot> getConversationUserProfile(const QString &conversationId) const;
   static QString profileCacheKey(const QString &accountId, const QString &uid);
   bool isConversationUserProfileLoading(const QString &accountId, const QString &conversationId) const;
   std::optional<ChatUserProfile> findUserProfileBySecUID(const QString &secUid) const;
@@ -160,6 +168,10 @@ class ConversationStore {
   QCoro::Task<void> runProfileFetch(QString accountId, QString uid, QString key, bool persist,
                                     std::shared_ptr<SharedResult<std::optional<ChatUserProfile>>> result);
   void storeProfile(const QString &uid, const ChatUserProfile &profile);
+  // Merges `incoming` over the cached entry of `uid`, stores, applies it to rows, messages
+  // and meta, starts the save and notifies when something shown changed.
+  void mergeStoreAndApplyProfile(const QString &uid, const ChatUserProfile &incoming);
+  std::optional<Conversation> findConversationById(const QString &conversationId) const;
   std::optional<ChatUserProfile> cachedProfile(const QString &uid) const;
   void notify();
   bool alive(const QPointer<MessageProvider> &owner) const;

@@ -57,15 +57,21 @@ bool ConversationStore::isConversationGroupsRefreshCurrent(const QString &accoun
   return !_state.disposed && accountId == _state.activeAccountId.value_or(QString()).trimmed();
 }
 
+namespace {
+QCoro::Task<void> awaitDone(std::shared_ptr<SharedDone> pending) { co_await SharedDone::wait(std::move(pending)); }
+}  // namespace
+
+// Not a coroutine: the key is taken and the refresh registered before the caller's first wait.
 QCoro::Task<void> ConversationStore::refreshConversationGroups(std::optional<QString> accountId) {
-  const QString key = accountId.value_or(_state.activeAccountId.value_or(QString())).trimmed();
+  QString key = accountId ? *accountId : _state.activeAccountId.value_or(QString());
+  key = key.trimmed();
   std::shared_ptr<SharedDone> pending = _state.groupRefreshesInFlight.value(key);
   if (!pending) {
     pending = std::make_shared<SharedDone>();
     _state.groupRefreshesInFlight.insert(key, pending);
     runDetached(runGroupRefresh(key, pending), QStringLiteral("messages.groups"));
   }
-  co_await SharedDone::wait(pending);
+  return awaitDone(std::move(pending));
 }
 
 QCoro::Task<void> ConversationStore::runGroupRefresh(QString key, std::shared_ptr<SharedDone> done) {
@@ -90,8 +96,11 @@ QCoro::Task<void> ConversationStore::runGroupRefresh(QString key, std::shared_pt
   }
   notify();
   try {
-    const json::object data =
-        co_await _facade.api().getCSConversationGroups(key.isEmpty() ? std::nullopt : std::optional<QString>(key));
+    // Built before the co_await: GCC 12 destroys a conditional's temporary inside a co_await
+    // expression twice.
+    std::optional<QString> account;
+    if (!key.isEmpty()) account = key;
+    const json::object data = co_await _facade.api().getCSConversationGroups(std::move(account));
     // A reply for another account, another operator or a disposed store changes nothing.
     if (!alive(owner) || authRevision != s.authRevision || !isConversationGroupsRefreshCurrent(key)) {
       if (owner) finish();

@@ -348,3 +348,113 @@ QString ConversationStore::resolveConversationPeerUid(const QString &accountId, 
   return conversation_mapping::resolveConversationPeerUid(_facade.mappingContext(), accountId, conversationId,
                                                          fallbackUid);
 }
+
+// ---- manual refresh ---------------------------------------------------------------------------------
+
+bool ConversationStore::isRefreshingProfile(const QString &accountId, const QString &uid) const {
+  return _state.profilesRefreshing.contains(profileCacheKey(accountId, uid));
+}
+
+std::optional<ChatUserProfileSnapshot> ConversationStore::getConversationUserProfile(
+    const QString &conversationId) const {
+  return conversation_mapping::conversationUserProfile(conversationId, _facade.mappingContext());
+}
+
+std::optional<Conversation> ConversationStore::findConversationById(const QString &conversationId) const {
+  const QString id = conversationId.trimmed();
+  if (id.isEmpty()) return std::nullopt;
+  if (_state.selectedConversation && conv::id(*_state.selectedConversation).trimmed() == id)
+    return _state.selectedConversation;
+  if (auto row = conversation_mapping::findConversationInList(_state.conversations, id)) return row;
+  for (const QList<Conversation> &list : _state.accountConversations)
+    if (auto row = conversation_mapping::findConversationInList(list, id)) return row;
+  return std::nullopt;
+}
+
+void ConversationStore::mergeStoreAndApplyProfile(const QString &uid, const ChatUserProfile &incoming) {
+  const ChatUserProfile merged = incoming.mergePreferNew(cachedProfile(uid));
+  storeProfile(uid, merged);
+  if (applyProfilesToConversationAndMessages({{uid, merged}})) notify();
+}
+
+QCoro::Task<std::optional<ChatUserProfileSnapshot>> ConversationStore::refreshConversationUserProfile(
+    QString accountId, QString conversationId) {
+  QPointer<MessageProvider> owner(&_facade);
+  accountId = accountId.trimmed();
+  conversationId = conversationId.trimmed();
+  if (accountId.isEmpty() || conversationId.isEmpty() || _state.disposed) co_return std::nullopt;
+  // The meta as it stands now: the deactivated entry keeps what it names of the peer.
+  const json::object metaAtStart = _state.scoped.conversationMeta.value(conversationId);
+  const QString peer =
+      resolveConversationPeerUid(accountId, conversationId, json::text(json::find(metaAtStart, "participant_user_id")));
+  if (peer.isEmpty()) co_return std::nullopt;
+  const QString key = profileCacheKey(accountId, peer);
+  _state.profilesRefreshing.insert(key);
+  notify();
+
+  bool deactivated = false;
+  try {
+    const std::optional<json::object> record = co_await refreshConversationMetaFromServer(accountId, conversationId);
+    if (!alive(owner)) co_return std::nullopt;
+    if (record && !record->empty()) {
+      Conversation row;
+      if (auto found = findConversationById(conversationId)) {
+        row = *found;
+      } else {
+        MessageFields empty;
+        empty.isRead = true;
+        ConversationFields blank;
+        blank.id = conversationId;
+        blank.accountId = accountId;
+        blank.userId = peer;
+        blank.lastMessage = Message(empty);
+        row = Conversation(blank);
+      }
+      json::object merged = _state.scoped.conversationMeta.value(conversationId);
+      for (const auto &entry : *record) merged[entry.key()] = entry.value();
+      QString name = json::text(json::find(*record, "participant_nickname")).trimmed();
+      if (name.isEmpty()) name = json::text(json::find(*record, "participant_username")).trimmed();
+      if (name.isEmpty()) name = conv::userName(row);
+      const QString rowAvatar = conv::userAvatar(row);
+      const QString avatar = chat_profile::resolveAvatarUrlFromCandidates(
+          {json::find(*record, "participant_avatar"), rowAvatar}, _facade.mediaUrlContext());
+      ConversationChanges changes;
+      changes.accountId = accountId;
+      changes.userId = peer;
+      changes.userName = name;
+      if (!avatar.isEmpty()) changes.userAvatar = avatar;
+      _state.scoped.conversationMeta.insert(
+          conversationId, keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(
+                              row.copyWith(changes), merged, _facade.mappingContext())));
+    }
+    const std::optional<json::object> reply = co_await _facade.api().getCollectUserProfileByUid(accountId, peer);
+    if (!alive(owner)) co_return std::nullopt;
+    if (auto mapped = chat_profile::mapProfileFromCollectResponse(reply ? &*reply : nullptr,
+                                                                   _facade.mediaUrlContext(),
+                                                                   _facade.clock().nowMs()))
+      mergeStoreAndApplyProfile(peer, *mapped);
+  } catch (const UserProfileDeactivatedException &) {
+    deactivated = true;
+  } catch (const std::exception &e) {
+    qCWarning(lcMessages).noquote() << "profile of" << peer << "not refreshed:" << exceptionText(e);
+  }
+  if (!alive(owner)) co_return std::nullopt;
+  if (deactivated) {
+    auto metaText = [&metaAtStart](const char *key) { return json::text(json::find(metaAtStart, key)).trimmed(); };
+    ChatUserProfileFields fields;
+    fields.uid = peer;
+    fields.secUid = metaText("participant_sec_uid");
+    fields.uniqueId = metaText("participant_username");
+    fields.nickname = metaText("participant_nickname");
+    fields.avatarUrl = metaText("participant_avatar");
+    fields.canMessage = false;
+    fields.isDeactivated = true;
+    fields.deactivatedReason = ChatUserProfile::deactivatedReasonText();
+    fields.updatedAtMs = _facade.clock().nowMs();
+    mergeStoreAndApplyProfile(peer, ChatUserProfile(fields));
+  }
+  std::optional<ChatUserProfileSnapshot> result = getConversationUserProfile(conversationId);
+  _state.profilesRefreshing.remove(key);
+  notify();
+  co_return result;
+}

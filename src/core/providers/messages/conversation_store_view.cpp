@@ -255,14 +255,18 @@ QCoro::Task<void> ConversationStore::persistConversationGroupingState() {
   const QString search = _state.searchQuery;
   const bool tree = _state.groupTreeExpanded;
   const QString overrides = jsonText(_state.groupCollapseOverrides);
-  ScopedPrefs &prefs = _facade.prefs();
+  // The window's store outlives no window: each write checks that it is still there.
+  QPointer<ScopedPrefs> prefs(&_facade.prefs());
   try {
     // Each write is awaited; values and keys were taken before the first one, so a switch
     // meanwhile still writes the previous operator's state under that operator's keys.
-    co_await prefs.setString(groupingStorageKey(kFilterKey, op), filter);
-    co_await prefs.setString(groupingStorageKey(kSearchKey, op), search);
-    co_await prefs.setBool(groupingStorageKey(kTreeKey, op), tree);
-    co_await prefs.setString(groupingStorageKey(kCollapseKey, op), overrides);
+    co_await prefs->setString(groupingStorageKey(kFilterKey, op), filter);
+    if (!prefs) co_return;
+    co_await prefs->setString(groupingStorageKey(kSearchKey, op), search);
+    if (!prefs) co_return;
+    co_await prefs->setBool(groupingStorageKey(kTreeKey, op), tree);
+    if (!prefs) co_return;
+    co_await prefs->setString(groupingStorageKey(kCollapseKey, op), overrides);
   } catch (const std::exception &e) {
     qCDebug(lcMessages).noquote() << "保存会话分组本地状态失败: " + exceptionText(e);
   }
@@ -333,18 +337,18 @@ QCoro::Task<bool> ConversationStore::toggleConversationPin(Conversation conversa
 QCoro::Task<void> ConversationStore::savePersistedConversationPinOverrides() {
   const QString op = _state.authUserId.trimmed();
   if (op.isEmpty()) co_return;
-  ScopedPrefs &prefs = _facade.prefs();
+  QPointer<ScopedPrefs> prefs(&_facade.prefs());
   const QString key = groupingStorageKey(kPinKey, op);
   const QString ownerKey = groupingStorageKey(kPinOwnerKey, op);
   try {
     if (_state.pinOverrides.isEmpty()) {
-      co_await prefs.remove(key);
-      co_await prefs.remove(ownerKey);
+      co_await prefs->remove(key);
+      if (prefs) co_await prefs->remove(ownerKey);
       co_return;
     }
     const QString text = jsonText(_state.pinOverrides);
-    co_await prefs.setString(ownerKey, op);
-    co_await prefs.setString(key, text);
+    co_await prefs->setString(ownerKey, op);
+    if (prefs) co_await prefs->setString(key, text);
   } catch (const std::exception &e) {
     qCDebug(lcMessages).noquote() << "保存会话置顶状态失败: " + exceptionText(e);
   }
