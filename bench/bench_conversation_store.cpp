@@ -24,24 +24,12 @@
 #include "core/window/window_runtime.h"
 #include "devbackend/demo_data.h"
 #include "devbackend/server.h"
+#include "bench_measure.h"
 
 namespace {
 
-qint64 residentKb() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray &line : f.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
-  return 0;
-}
-
-template <class F>
-double perPassMs(int passes, F &&f) {
-  QElapsedTimer t;
-  t.start();
-  for (int i = 0; i < passes; ++i) f();
-  return double(t.nsecsElapsed()) / 1e6 / passes;
-}
+using bench::perPassMs;
+using bench::residentKb;
 
 template <class T>
 void wait(QCoro::Task<T> task) {

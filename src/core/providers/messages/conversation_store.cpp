@@ -7,6 +7,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "core/json/chat_readers.h"
 #include "core/models/conversation_mapping.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
@@ -65,13 +66,7 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   s.explicitOpenAccountId.clear();
   s.navigationHintAccountId.clear();
   s.navigationHintConversationId.clear();
-  s.conversations = {};
-  s.visibleListAccountId.clear();
-  s.visibleListScopeKey.clear();
-  s.visibleListServerScoped = false;
-  s.noticeUnreadTotal.reset();
-  s.noticeUnreadSystem.reset();
-  s.noticeUnreadSupervisor.reset();
+  clearVisibleListAndNoticeCounts();
   s.accountConversations.clear();
   s.accountConversationsLoadedAtMs.clear();
   s.lastSelectedConversationByAccount.clear();
@@ -87,6 +82,16 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   s.groupRefreshesInFlight.clear();
   // The system counts describe the previous operator's active account.
   s.systemGroupCounts.clear();
+}
+
+void ConversationStore::clearVisibleListAndNoticeCounts() {
+  _state.conversations = {};
+  _state.visibleListAccountId.clear();
+  _state.visibleListScopeKey.clear();
+  _state.visibleListServerScoped = false;
+  _state.noticeUnreadTotal.reset();
+  _state.noticeUnreadSystem.reset();
+  _state.noticeUnreadSupervisor.reset();
 }
 
 void ConversationStore::clearInFlightForDispose() {
@@ -172,13 +177,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     restoreAccountChatCacheSnapshot(accountId);
     ++s.selectionRevision;
     s.selectedConversation.reset();
-    s.conversations = {};
-    s.visibleListAccountId.clear();
-    s.visibleListScopeKey.clear();
-    s.visibleListServerScoped = false;
-    s.noticeUnreadTotal.reset();
-    s.noticeUnreadSystem.reset();
-    s.noticeUnreadSupervisor.reset();
+    clearVisibleListAndNoticeCounts();
     s.explicitlyOpenedConversationId.clear();
   } else if (s.selectedConversation) {
     const QString selectedAccount = conv::accountId(*s.selectedConversation).trimmed();
@@ -586,11 +585,12 @@ QCoro::Task<std::optional<json::object>> ConversationStore::refreshConversationM
       if (!list || list->empty()) co_return std::nullopt;
       for (const json::value &entry : *list) {
         const json::object *row = entry.if_object();
-        if (row && !row->empty() && json::text(json::find(*row, "conversation_id")) == conversationId)
+        if (row && !row->empty() && json::text(json::find(*row, "conversation_id")).trimmed() == conversationId)
           co_return *row;
       }
       const json::object *pagination = json::asObject(json::find(data, "pagination"));
-      const qint64 totalPages = pagination ? json::toInt(json::find(*pagination, "total_page")).value_or(0) : 0;
+      const qint64 totalPages =
+          pagination ? chat_json::parseProfileInt(json::find(*pagination, "total_page")).value_or(0) : 0;
       if (totalPages > 0 && page >= totalPages) co_return std::nullopt;
       if (list->size() < size_t(kMaxPageSize)) co_return std::nullopt;
     }

@@ -158,6 +158,11 @@ class ConversationStore {
                                 std::shared_ptr<SharedDone> done);
   QCoro::Task<json::object> requestConversationPage(QString accountId, int pageSize,
                                                     ConversationFilterSelection selection, QString search);
+  // The visible list, its descriptors and the notice unread counts, emptied.
+  void clearVisibleListAndNoticeCounts();
+  // After a filter or search change: the visible list rebuilt, listeners told, the list
+  // loaded again for the new view.
+  QCoro::Task<void> reloadForViewChange(QPointer<MessageProvider> owner);
   void finishListLoad(const QString &key, quint64 revision, const QString &accountId,
                       const std::shared_ptr<SharedDone> &done, bool notifyEnd);
   QList<Conversation> mapRows(const json::object &data, const QString &accountId);

@@ -213,12 +213,7 @@ QList<Conversation> ConversationStore::getFilteredConversationsByAccount(const Q
 QCoro::Task<void> ConversationStore::setConversationFilterSelection(ConversationFilterSelection selection) {
   QPointer<MessageProvider> owner(&_facade);
   _state.filterSelection = selection;
-  co_await persistConversationGroupingState();
-  if (!alive(owner)) co_return;
-  const QString active = _state.activeAccountId.value_or(QString()).trimmed();
-  if (!active.isEmpty()) refreshVisibleConversationSnapshotForAccount(active, false, {}, false);
-  notify();
-  if (!active.isEmpty()) co_await loadConversations(active, false, false);
+  co_await reloadForViewChange(owner);
 }
 
 QCoro::Task<void> ConversationStore::setConversationSearchQuery(QString query) {
@@ -226,12 +221,20 @@ QCoro::Task<void> ConversationStore::setConversationSearchQuery(QString query) {
   query = query.trimmed();
   if (query == _state.searchQuery) co_return;
   _state.searchQuery = query;
+  co_await reloadForViewChange(owner);
+}
+
+QCoro::Task<void> ConversationStore::reloadForViewChange(QPointer<MessageProvider> owner) {
   co_await persistConversationGroupingState();
   if (!alive(owner)) co_return;
   const QString active = _state.activeAccountId.value_or(QString()).trimmed();
-  if (!active.isEmpty()) refreshVisibleConversationSnapshotForAccount(active, false, {}, false);
+  if (active.isEmpty()) {
+    notify();
+    co_return;
+  }
+  refreshVisibleConversationSnapshotForAccount(active, false, {}, false);
   notify();
-  if (!active.isEmpty()) co_await loadConversations(active, false, false);
+  co_await loadConversations(active, false, false);
 }
 
 QCoro::Task<void> ConversationStore::setConversationGroupTreeExpanded(bool expanded) {
