@@ -145,7 +145,10 @@ class MessageProviderTest : public QObject {
     w.messages->liveChat().clearCalls();
     w.server.pushEvent(QStringLiteral("cs_account_unbind"), unbindPayload(QStringLiteral("10001"), {"7", "8"}));
     w.server.pushEvent(QStringLiteral("cs_account_unbind"), unbindPayload(QStringLiteral("20002"), {"9"}));  // not ours
-    QVERIFY(w.until([&] { return w.messages->liveChat().calls().size() >= 2; }));
+    // Both events reached the handler (connectivity calls may be recorded in between).
+    QVERIFY(w.until([&] {
+      return w.messages->liveChat().calls().filter(QStringLiteral("_handleCSAccountUnbind")).size() >= 2;
+    }));
     QCOMPARE(unbound.count(), 1);
     QCOMPARE(unbound.at(0).at(0).toStringList(), (QStringList{"7", "8"}));
     MessageState &s = w.messages->mutableState();
