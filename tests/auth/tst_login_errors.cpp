@@ -2,6 +2,7 @@
 // the dispatch to toasts and dialogs, the input checks and the logo choice.
 #include <QTest>
 
+#include "core/utils/app_exception.h"
 #include "core/utils/brand_constants.h"
 #include "core/utils/input_validator.h"
 #include "core/utils/login_error_handler.h"
@@ -88,6 +89,54 @@ class LoginErrorsTest : public QObject {
     const auto r = parseErrorResponse(text);
     QCOMPARE(r.has_value(), hasResponse);
     if (r) QCOMPARE(r->errorType, errorType);
+  }
+
+  // Whoever answers the sign-in chooses this text: deep, long or broken input is refused
+  // (the keyword path takes over) without exhausting the stack.
+  void hostileBodies_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hasResponse");
+    QTest::addColumn<QString>("errorType");
+    const auto nest = [](int levels, const QString &inner) {
+      return QString(levels, u'[') + inner + QString(levels, u']');
+    };
+    const auto objects = [](int levels) {
+      QString text;
+      for (int i = 0; i < levels; ++i) text += QStringLiteral("{\"a\":");
+      return text + QStringLiteral("1") + QString(levels, u'}');
+    };
+    const QString head = QStringLiteral("{\"error_type\":\"x\",\"details\":");
+    QTest::newRow("arrays 10,000 deep") << head + nest(10'000, "1") + "}" << false << "";
+    QTest::newRow("objects 20,000 deep, bare") << objects(20'000) << false << "";
+    QTest::newRow("32 levels are read") << head + nest(31, "1") + "}" << true << "x";
+    QTest::newRow("33 levels are refused") << head + nest(32, "1") + "}" << false << "";
+    QTest::newRow("64 Ki characters are read")
+        << QStringLiteral("{\"error_type\":\"x\",\"m\":\"%1\"}").arg(QString(64 * 1024 - 25, u'a')) << true << "x";
+    QTest::newRow("longer is refused")
+        << QStringLiteral("{\"error_type\":\"x\",\"m\":\"%1\"}").arg(QString(64 * 1024 - 24, u'a')) << false << "";
+    QTest::newRow("unbalanced openers") << QString(10'000, u'{') + "}" << false << "";
+    QTest::newRow("unbalanced closers") << "{\"error_type\":\"x\"" + QString(10'000, u'}') << true << "\"x\"" + QString(9'999, u'}');
+    QTest::newRow("stray quotes and escapes")
+        << QStringLiteral("{\"error_type\":\"x\",\"a\":\"\\\",[{\"\\\\\":}]") + QString(5'000, u'"') + "}" << true << "x";
+  }
+  void hostileBodies() {
+    QFETCH(QString, text);
+    QFETCH(bool, hasResponse);
+    QFETCH(QString, errorType);
+    const auto r = parseErrorResponse(text);
+    QCOMPARE(r.has_value(), hasResponse);
+    if (r) QCOMPARE(r->errorType, errorType);
+    // The sign-in screen still says something.
+    RecordingPresenter presenter;
+    Calls recorded;
+    presentLoginFailure(presenter, text, recorded.callbacks(), true, true);
+    QCOMPARE(presenter.shown.size(), 1);
+  }
+
+  void readersStopAtTheDepthLimit() {
+    QVERIFY_THROWS_EXCEPTION(AppException, parseJsonArray(QString(33, u'[') + QString(33, u']')));
+    QVERIFY_THROWS_EXCEPTION(AppException, parseJsonValue(QString(5'000, u'[') + QString(5'000, u']')));
+    QCOMPARE(json::serialize(parseJsonArray(QString(32, u'[') + QString(32, u']'))).size(), 64);
   }
 
   void numbersAndEscapes() {

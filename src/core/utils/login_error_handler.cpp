@@ -152,21 +152,42 @@ QString unescapeString(const QString &text) {
   return out;
 }
 
-json::value parseJsonValue(const QString &raw) {
+namespace {
+
+// Containers nest at most this deep: the reader recurses once per level, and a refused
+// sign-in never needs more (Boost.JSON stops at the same depth).
+constexpr int kMaxDepth = 32;
+// A refusal body is a few hundred bytes; anything far longer is not read at all (each
+// level walks its whole inside again).
+constexpr qsizetype kMaxLength = 64 * 1024;
+
+void checkLength(const QString &text) {
+  if (text.size() > kMaxLength) throw AppException(QStringLiteral("登录错误内容过长: %1 字符").arg(text.size()));
+}
+
+json::object readObject(const QString &text, int depth);
+json::array readArray(const QString &text, int depth);
+
+json::value readValue(const QString &raw, int depth) {
   const QString text = raw.trimmed();
   if (text == u"null") return nullptr;
   if (text == u"true") return true;
   if (text == u"false") return false;
   if (wrapped(text, kQuote, kQuote)) return json::str(unescapeString(text.mid(1, text.size() - 2)));
-  if (wrapped(text, u'{', u'}')) return parseJsonObject(text);
-  if (wrapped(text, u'[', u']')) return parseJsonArray(text);
+  if (wrapped(text, u'{', u'}')) return readObject(text, depth + 1);
+  if (wrapped(text, u'[', u']')) return readArray(text, depth + 1);
   if (auto number = parseNumber(text)) return *number;
   return json::str(text);
 }
 
-json::object parseJsonObject(const QString &text) {
+void checkDepth(int depth) {
+  if (depth > kMaxDepth) throw AppException(QStringLiteral("登录错误内容嵌套过深 (超过 %1 层)").arg(kMaxDepth));
+}
+
+json::object readObject(const QString &text, int depth) {
   json::object result;
   if (!text.startsWith(u'{') || !text.endsWith(u'}') || text.size() < 2) return result;
+  checkDepth(depth);
   const QString inside = text.mid(1, text.size() - 2).trimmed();
   if (inside.isEmpty()) return result;
   for (const QString &member : splitTopLevel(inside)) {
@@ -175,18 +196,36 @@ json::object parseJsonObject(const QString &text) {
     QString key = member.left(colon).trimmed();
     if (wrapped(key, kQuote, kQuote)) key = unescapeString(key.mid(1, key.size() - 2));
     const QByteArray utf8 = key.toUtf8();
-    result[boost::json::string_view(utf8.constData(), size_t(utf8.size()))] = parseJsonValue(member.mid(colon + 1));
+    result[boost::json::string_view(utf8.constData(), size_t(utf8.size()))] = readValue(member.mid(colon + 1), depth);
   }
   return result;
 }
 
-json::array parseJsonArray(const QString &text) {
+json::array readArray(const QString &text, int depth) {
   json::array result;
   if (!text.startsWith(u'[') || !text.endsWith(u']') || text.size() < 2) return result;
+  checkDepth(depth);
   const QString inside = text.mid(1, text.size() - 2).trimmed();
   if (inside.isEmpty()) return result;
-  for (const QString &element : splitTopLevel(inside)) result.push_back(parseJsonValue(element));
+  for (const QString &element : splitTopLevel(inside)) result.push_back(readValue(element, depth));
   return result;
+}
+
+}  // namespace
+
+json::value parseJsonValue(const QString &text) {
+  checkLength(text);
+  return readValue(text, 0);
+}
+
+json::object parseJsonObject(const QString &text) {
+  checkLength(text);
+  return readObject(text, 1);
+}
+
+json::array parseJsonArray(const QString &text) {
+  checkLength(text);
+  return readArray(text, 1);
 }
 
 std::optional<CSLoginErrorResponse> parseErrorResponse(const QString &failureText) {

@@ -44,7 +44,9 @@ namespace LoginErrorHandling {
 // --- tolerant reader of the body written back as text ---------------------------------
 // Each follows the sign-in screen's lenient reading (no strict JSON): members split at
 // top-level commas, keys before the first unquoted colon, later duplicates win. Throws
-// AppException only for a number without a whole value (e.g. NaN).
+// AppException for a number without a whole value (e.g. NaN), for containers nested
+// deeper than 32 levels and for texts longer than 64 Ki characters (the reader recurses
+// once per level, so outside input must not choose its depth).
 json::object parseJsonObject(const QString &text);
 json::array parseJsonArray(const QString &text);
 json::value parseJsonValue(const QString &text);
