@@ -66,6 +66,18 @@ class ProxyRulesTest : public QObject {
     QTest::newRow("unparsable") << "http://"
                                 << "" << none << none
                                 << QStringList{kLabel + QString::fromUtf8(" 格式无法识别，已跳过。")};
+    // A stray "=" makes a list whose setting is the value itself: read as an address, once.
+    const QString unrecognised = kLabel + QString::fromUtf8(" 格式无法识别，已跳过。");
+    QTest::newRow("stray =") << "="
+                             << "" << none << none << QStringList{unrecognised};
+    QTest::newRow("== after the key") << "http==127.0.0.1:3128"
+                                      << "" << none << none << QStringList{unrecognised, unrecognised};
+    QTest::newRow("only separators") << " ;=; "
+                                     << "" << none << none << QStringList{unrecognised, unrecognised};
+    QTest::newRow("list inside a list") << "https=http=127.0.0.1:3128"
+                                        << "127.0.0.1:3128" << none << none << QStringList{};
+    QTest::newRow("lists nested 5,000 deep") << QString("http=").repeated(5'000) + "127.0.0.1:1"
+                                             << "" << none << none << QStringList(8, unrecognised);
   }
   void readProxyValue() {
     QFETCH(QString, value);

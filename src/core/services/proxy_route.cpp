@@ -102,38 +102,74 @@ std::optional<DesktopResourceProxyRoute> readSingleAddress(const QString &value,
 
 }  // namespace
 
-std::optional<DesktopResourceProxyRoute> readProxyValue(const QString &value, const QString &label,
-                                                        DesktopResourceProxySource source, QStringList &notes) {
-  const QString trimmed = value.trimmed();
-  if (trimmed.isEmpty()) return std::nullopt;
+namespace {
 
-  if (trimmed.contains(QLatin1Char(';')) || trimmed.contains(QLatin1Char('='))) {
-    QHash<QString, QString> settings;
-    for (const QString &raw : trimmed.split(QLatin1Char(';'))) {
-      const QString entry = raw.trimmed();
-      if (entry.isEmpty()) continue;
-      const qsizetype eq = entry.indexOf(QLatin1Char('='));
-      if (eq > 0) {
-        const QString key = entry.left(eq).trimmed().toLower();
-        const QString setting = entry.mid(eq + 1).trimmed();
-        if (!key.isEmpty() && !setting.isEmpty()) settings.insert(key, setting);
-      } else {
-        settings.insert(QStringLiteral("default"), entry);
-      }
-    }
-    QString chosen;
-    for (const char *key : {"https", "http", "proxy", "default"}) {
-      chosen = settings.value(QLatin1String(key));
-      if (!chosen.isEmpty()) break;
-    }
-    if (!chosen.isEmpty()) {
-      if (auto route = readProxyValue(chosen, label, source, notes)) return route;
-    } else if (settings.contains(QStringLiteral("socks"))) {
-      notes << label + QStringLiteral(" 只暴露了 SOCKS 端口；桌面资源兼容不会直接使用 SOCKS，请改用 HTTP/Mixed 端口。");
-      return std::nullopt;
+// One step of reading a per-protocol list ("http=…;https=…;socks=…"): the setting it
+// chooses, or none (`socksOnly` tells whether the list named only a SOCKS entry).
+std::optional<QString> chooseListSetting(const QString &list, bool &socksOnly) {
+  QHash<QString, QString> settings;
+  for (const QString &raw : list.split(QLatin1Char(';'))) {
+    const QString entry = raw.trimmed();
+    if (entry.isEmpty()) continue;
+    const qsizetype eq = entry.indexOf(QLatin1Char('='));
+    if (eq > 0) {
+      const QString key = entry.left(eq).trimmed().toLower();
+      const QString setting = entry.mid(eq + 1).trimmed();
+      if (!key.isEmpty() && !setting.isEmpty()) settings.insert(key, setting);
+    } else {
+      settings.insert(QStringLiteral("default"), entry);
     }
   }
-  return readSingleAddress(trimmed, label, source, notes);
+  for (const char *key : {"https", "http", "proxy", "default"}) {
+    const QString chosen = settings.value(QLatin1String(key));
+    if (!chosen.isEmpty()) return chosen;
+  }
+  socksOnly = settings.contains(QStringLiteral("socks"));
+  return std::nullopt;
+}
+
+bool looksLikeList(const QString &value) {
+  return value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('='));
+}
+
+}  // namespace
+
+std::optional<DesktopResourceProxyRoute> readProxyValue(const QString &value, const QString &label,
+                                                        DesktopResourceProxySource source, QStringList &notes) {
+  // A list's chosen setting is read again by the same rules, and so on: the chain of
+  // values is walked in a loop. Each chosen setting is a strict part of the value it came
+  // from, or the walk stops (a setting that chooses itself, such as "=" or "=host:port",
+  // is read as an address), so the walk ends for every input; real settings nest once,
+  // and the walk goes no deeper than a few levels.
+  constexpr int kMaxLevels = 8;
+  QStringList chain;
+  QString current = value.trimmed();
+  if (current.isEmpty()) return std::nullopt;
+  bool endsWithSocksOnly = false;
+  while (true) {
+    chain << current;
+    if (!looksLikeList(current) || chain.size() >= kMaxLevels) break;
+    bool socksOnly = false;
+    const std::optional<QString> chosen = chooseListSetting(current, socksOnly);
+    if (!chosen) {
+      endsWithSocksOnly = socksOnly;
+      break;
+    }
+    const QString next = chosen->trimmed();
+    if (next.isEmpty() || next.size() >= current.size()) break;
+    current = next;
+  }
+  // The innermost value first; each outer one is read as a single address when the
+  // reading inside it yielded nothing.
+  for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+    if (i == chain.size() - 1 && endsWithSocksOnly) {
+      notes << label + QStringLiteral(" 只暴露了 SOCKS 端口；桌面资源兼容不会直接使用 SOCKS，请改用 HTTP/Mixed 端口。");
+      if (i == 0) return std::nullopt;
+      continue;
+    }
+    if (auto route = readSingleAddress(chain.at(i), label, source, notes)) return route;
+  }
+  return std::nullopt;
 }
 
 std::optional<QString> extractWinHttpProxyServer(const QString &output) {
