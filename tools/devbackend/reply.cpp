@@ -57,6 +57,21 @@ Reply &Reply::withCloseMidway() {
   return *this;
 }
 
+Reply &Reply::withResetMidway() {
+  resetMidway = true;
+  return *this;
+}
+
+Reply &Reply::withDrip(int msPerByte) {
+  dripMs = msPerByte;
+  return *this;
+}
+
+Reply &Reply::withChunked() {
+  chunked = true;
+  return *this;
+}
+
 Reply &Reply::withCloseImmediately() {
   closeImmediately = true;
   return *this;

@@ -21,6 +21,11 @@ struct Reply {
   int delayMs = 0;           // answer this much later (a timer; the loop keeps running)
   bool never = false;        // keep the connection open and never answer
   bool closeMidway = false;  // send the head and half of the body, then close
+  bool resetMidway = false;  // send the head and half of the body, then reset the connection (RST)
+  // Send the body one byte every this many ms after the head (a backend that trickles).
+  int dripMs = 0;
+  // Send the body with chunked transfer coding (16 KiB chunks), without a Content-Length.
+  bool chunked = false;
   // Close the connection without answering. Note: QNetworkAccessManager sends a request
   // again (once) when its connection closes before any reply byte, so script this with
   // times >= 2 (or -1) when the client is meant to see the failure.
@@ -46,6 +51,9 @@ struct Reply {
   Reply &withHeader(const QByteArray &name, const QByteArray &value);
   Reply &withDelay(int ms);
   Reply &withCloseMidway();
+  Reply &withResetMidway();
+  Reply &withDrip(int msPerByte);
+  Reply &withChunked();
   Reply &withCloseImmediately();
   Reply &withNever();
 

@@ -8,6 +8,10 @@
 #include <QWebSocketServer>
 #include <variant>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
 #include "devbackend/demo_data.h"
 #include "devbackend/json_util.h"
 #include "devbackend/route_registry.h"
@@ -625,14 +629,27 @@ void Server::_send(Connection *connection, const Request &request, const Reply &
   const QByteArray connectionHeader = request.header("Connection");
   bool keepAlive = http10 ? headerHasToken(connectionHeader, "keep-alive") : !headerHasToken(connectionHeader, "close");
   if (headerHasToken(reply.header("Connection"), "close")) keepAlive = false;
-  if (reply.closeMidway) keepAlive = false;
+  if (reply.closeMidway || reply.resetMidway) keepAlive = false;
   if (request.isWebSocketUpgrade) keepAlive = false;  // a refused upgrade leaves nothing to reuse
 
   const bool bodyAllowed = reply.status >= 200 && reply.status != 204 && reply.status != 304;
-  const QByteArray body = bodyAllowed ? reply.body : QByteArray();
+  QByteArray body = bodyAllowed ? reply.body : QByteArray();
+  const bool chunked = bodyAllowed && reply.chunked;
+  if (chunked) {
+    QByteArray coded;
+    constexpr qsizetype kChunk = 16 * 1024;
+    for (qsizetype at = 0; at < body.size(); at += kChunk) {
+      const QByteArray piece = body.mid(at, kChunk);
+      coded += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    }
+    body = coded + "0\r\n\r\n";
+  }
   QList<QPair<QByteArray, QByteArray>> headers;
   if (bodyAllowed && !reply.contentType.isEmpty()) headers.emplaceBack("Content-Type", reply.contentType);
-  if (bodyAllowed) headers.emplaceBack("Content-Length", QByteArray::number(body.size()));
+  if (chunked)
+    headers.emplaceBack("Transfer-Encoding", "chunked");
+  else if (bodyAllowed)
+    headers.emplaceBack("Content-Length", QByteArray::number(body.size()));
   headers.emplaceBack("Connection", keepAlive ? "keep-alive" : "close");
   headers.emplaceBack("Server", "devbackend");
   for (const auto &[name, value] : reply.headers) {
@@ -648,6 +665,40 @@ void Server::_send(Connection *connection, const Request &request, const Reply &
   if (reply.closeMidway) {
     if (!headOnly) socket->write(body.left(body.size() / 2));
     _finish(connection, true);
+    return;
+  }
+  std::weak_ptr<Connection> weak = _connections.value(socket);
+  if (reply.resetMidway) {
+    if (!headOnly) socket->write(body.left(body.size() / 2));
+    connection->closing = true;
+    // Once the bytes are on their way, close with SO_LINGER 0: the peer sees a reset.
+    QTimer::singleShot(50, this, [weak] {
+      auto alive = weak.lock();
+      if (!alive || !alive->socket) return;
+      alive->socket->flush();
+#ifdef Q_OS_UNIX
+      const linger hard{1, 0};
+      ::setsockopt(int(alive->socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+#endif
+      alive->socket->abort();
+    });
+    return;
+  }
+  if (reply.dripMs > 0 && !headOnly && !body.isEmpty()) {
+    auto *timer = new QTimer(this);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, this, [this, weak, timer, sent, body, keepAlive] {
+      auto alive = weak.lock();
+      if (!alive || !alive->socket || alive->closing) {
+        timer->deleteLater();
+        return;
+      }
+      alive->socket->write(body.mid(*sent, 1));
+      if (++*sent < body.size()) return;
+      timer->deleteLater();
+      _finish(alive.get(), !keepAlive);
+    });
+    timer->start(reply.dripMs);
     return;
   }
   if (!headOnly) socket->write(body);
@@ -732,6 +783,13 @@ void Server::_handOverToWebSocket(Connection *connection, Request request) {
   _ws->handleConnection(socket);
 }
 
+void Server::setOutgoingFrameSize(quint64 bytes) {
+  _outgoingFrameSize = bytes;
+  for (const auto &client : std::as_const(_clients)) {
+    if (client->socket) client->socket->setOutgoingFrameSize(bytes);
+  }
+}
+
 void Server::_onWsConnection() {
   while (QWebSocket *socket = _ws->nextPendingConnection()) {
     auto client = std::make_shared<WsClient>();
@@ -745,6 +803,7 @@ void Server::_onWsConnection() {
       }
     }
     socket->setParent(this);
+    if (_outgoingFrameSize > 0) socket->setOutgoingFrameSize(_outgoingFrameSize);
     _clients.append(client);
     WsClient *raw = client.get();
     connect(socket, &QWebSocket::textMessageReceived, this, [this, raw](const QString &text) { _onWsText(raw, text); });

@@ -153,6 +153,10 @@ class Server : public QObject {
   QList<Frame> receivedFramesOfType(const QString &type) const;
   void clearFrames();
 
+  // The largest frame a message is cut into when sent (QWebSocket's default: 512 KiB);
+  // applies to open and later connections. A test raises it to send one huge frame.
+  void setOutgoingFrameSize(quint64 bytes);
+
   void dropClients();  // aborts every connection (no closing handshake)
   void closeClients(QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal,
                     const QString &reason = {});
@@ -231,6 +235,7 @@ class Server : public QObject {
   QList<Frame> _sent;
   QList<Frame> _received;
   bool _autoPong = true;
+  quint64 _outgoingFrameSize = 0;  // 0 = QWebSocket's default
   int _lastCloseCode = -1;
   FrameHandler _frameHandler;
   QList<std::shared_ptr<FrameScript>> _frameScripts;
