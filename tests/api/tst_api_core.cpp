@@ -261,6 +261,99 @@ class ApiCoreTest : public QObject {
     QCOMPARE(w2.takeEvents().value(0).message, QStringLiteral("网络连接不可用"));
   }
 
+  // Once the status line is in, a broken connection is still a network failure: never a
+  // success (however the part that arrived parses), never a format error, never online.
+  void transportFailureAfterTheStatus_data() {
+    QTest::addColumn<Reply>("reply");
+    const QByteArray list = R"({"code":"success","data":{"items":[]}})";
+    const QByteArray padded = list + QByteArray(list.size() + 64, ' ');  // the first half is the whole JSON
+    QByteArray big = R"({"code":"success","data":")" + QByteArray(8000, 'x') + R"("})";
+    QTest::newRow("reset mid-body") << Reply::raw(200, big, "application/json").withResetMidway();
+    QTest::newRow("reset mid-body of a 500") << Reply::raw(500, big, "application/json").withResetMidway();
+    QTest::newRow("cut short, the part is valid JSON") << Reply::raw(200, padded, "application/json").withCloseMidway();
+  }
+  void transportFailureAfterTheStatus() {
+    QFETCH(Reply, reply);
+    Window w(server);
+    server.script(QStringLiteral("GET"), server.api(QStringLiteral("/echo/cut")), reply);
+    auto out = start(w.api().send(get(QStringLiteral("/echo/cut"))));
+    QVERIFY(waitDone(out));
+    QVERIFY(out->failed());
+    QVERIFY(out->httpFailure);
+    QCOMPARE(out->httpFailure->kind(), HttpFailureKind::connectionError);
+    QVERIFY(!out->httpFailure->response());
+    const auto events = w.takeEvents();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events[0].state, AppConnectivityState::offline);
+    QCOMPARE(events[0].message, QStringLiteral("网络连接不可用"));
+  }
+
+  // Reply bodies are capped by kind; a larger one is aborted with a ready-to-show text.
+  void oversizedRepliesFailClearly_data() {
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("callerText");  // "" = success
+    const qint64 kb = 1024;
+    const auto json = [](qint64 bytes) {
+      return R"({"v":")" + QByteArray(bytes - 8, 'x') + R"("})";
+    };
+    const QString zh = QStringLiteral("测试失败: 服务器响应内容过大，已停止接收");
+    QTest::newRow("JSON at its limit") << Reply::raw(200, json(64 * kb), "application/json") << false << "";
+    QTest::newRow("JSON above, announced") << Reply::raw(200, json(64 * kb + 1), "application/json") << false << zh;
+    QTest::newRow("JSON above, chunked") << Reply::raw(200, json(200 * kb), "application/json").withChunked()
+                                         << false << zh;
+    QTest::newRow("error body above") << Reply::raw(500, json(100 * kb), "application/json") << false << zh;
+    QTest::newRow("English") << Reply::raw(200, json(100 * kb), "text/plain") << true
+                             << "测试失败: The server's reply is too large; receiving stopped";
+    QTest::newRow("media within its own limit") << Reply::raw(200, QByteArray(200 * kb, 'm'), "image/png") << false
+                                                << "";
+    QTest::newRow("media above") << Reply::raw(200, QByteArray(300 * kb, 'm'), "video/mp4").withChunked() << false
+                                 << zh;
+  }
+  void oversizedRepliesFailClearly() {
+    QFETCH(Reply, reply);
+    QFETCH(bool, english);
+    QFETCH(QString, callerText);
+    Window w(server);
+    w.api().setReplyLimits({64 * 1024, 256 * 1024});
+    if (english) w.api().setLocaleResolver([] { return QStringLiteral("en"); });
+    server.script(QStringLiteral("GET"), server.api(QStringLiteral("/echo/big")), reply);
+    auto out = start(w.api().send(get(QStringLiteral("/echo/big"))));
+    QVERIFY(waitDone(out));
+    if (callerText.isEmpty()) {
+      QVERIFY2(!out->failed(), qPrintable(out->error.value_or(QString())));
+      return;
+    }
+    QVERIFY(out->httpFailure);
+    QCOMPARE(out->httpFailure->kind(), HttpFailureKind::replyTooLarge);
+    QCOMPARE(ApiService::resolveHttpFailureMessage(*out->httpFailure, QStringLiteral("测试失败")), callerText);
+    QVERIFY(w.takeEvents().isEmpty());  // neither online nor a network failure
+  }
+
+  // Each byte re-arms the receive limit; the whole request still ends at its deadline.
+  void drippingReplyEndsAtTheOverallDeadline() {
+    Window w(server);
+    server.script(QStringLiteral("GET"), server.api(QStringLiteral("/echo/drip")),
+                  Reply::raw(200, QByteArray(100'000, 'x'), "text/plain").withDrip(5), 1);
+    auto out = start(w.api().send(get(QStringLiteral("/echo/drip"))));
+    QTRY_COMPARE(server.requestsTo(QStringLiteral("/api/v1/echo/drip")).size(), 1);
+    const HttpTimeouts limits = w.api().standardTimeouts();
+    QVERIFY(limits.totalMs > limits.receiveMs);
+    constexpr int kStepMs = 10'000;  // well inside the receive limit: bytes arrive between steps
+    for (int elapsed = kStepMs; elapsed < limits.totalMs; elapsed += kStepMs) {
+      QTest::qWait(30);
+      w.clock.advance(kStepMs);
+      QVERIFY2(!out->done, qPrintable(QString::number(elapsed)));
+    }
+    QTest::qWait(30);
+    w.clock.advance(kStepMs);
+    QVERIFY(waitDone(out));
+    QVERIFY(out->httpFailure);
+    QCOMPARE(out->httpFailure->kind(), HttpFailureKind::receiveTimeout);
+    QCOMPARE(out->httpFailure->transportMessage(),
+             std::optional<QString>(QStringLiteral("服务器响应超时，请稍后重试")));
+  }
+
   void onlyChangesArePublishedAndTheChannelReArms() {
     Window w(server);
     for (int i = 0; i < 10; ++i) {

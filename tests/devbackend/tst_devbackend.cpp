@@ -211,6 +211,7 @@ class TstDevbackend : public QObject {
     QTest::addColumn<Reply>("reply");
     QByteArray big(4000, 'x');
     QTest::newRow("close midway") << Reply::raw(200, big).withCloseMidway();
+    QTest::newRow("reset midway") << Reply::raw(200, big).withResetMidway();
     QTest::newRow("close immediately") << Reply::closeConnection();
   }
 
@@ -221,6 +222,25 @@ class TstDevbackend : public QObject {
     QVERIFY(got.finished);
     QVERIFY2(got.error != QNetworkReply::NoError, "a cut connection must not look like a success");
     QVERIFY(got.body.size() < 4000);
+  }
+
+  // Slow and streamed bodies still arrive whole.
+  void drippedAndChunkedBodiesArriveWhole_data() {
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray big(40'000, 'c');
+    QTest::newRow("dripped") << Reply::raw(200, "0123456789").withDrip(2) << QByteArray("0123456789");
+    QTest::newRow("chunked") << Reply::raw(200, big).withChunked() << big;
+    QTest::newRow("chunked, empty") << Reply::raw(200, "").withChunked() << QByteArray();
+  }
+  void drippedAndChunkedBodiesArriveWhole() {
+    QFETCH(Reply, reply);
+    QFETCH(QByteArray, body);
+    _server->script(QStringLiteral("GET"), QStringLiteral("/slow"), reply, 1);
+    const Fetched got = fetch(*_nam, url(QStringLiteral("/slow")));
+    QVERIFY(got.finished);
+    QCOMPARE(got.error, QNetworkReply::NoError);
+    QCOMPARE(got.body, body);
   }
 
   void closeMidwaySendsHeadAndPartOfBody() {

@@ -149,6 +149,7 @@ HttpRequest ApiService::buildRequest(const ApiRequest &request) const {
   if (!request.query.isEmpty()) url.setQuery(QString::fromLatin1(encodeQuery(request.query)), QUrl::StrictMode);
   out.url = url;
   out.timeouts = request.media ? _mediaTimeouts : _standardTimeouts;
+  out.replyLimits = _replyLimits;
   out.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
   if (request.multipart.isEmpty())
     out.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
@@ -213,6 +214,11 @@ HttpFailure ApiService::applyFailureHook(const HttpFailure &failure) {
     case HttpFailureKind::sendTimeout:
       reportConnectivity(QStringLiteral("请求发送超时"), AppConnectivityState::offline);
       return failure.withTransportMessage(QStringLiteral("请求发送超时，请检查网络设置"));
+    case HttpFailureKind::replyTooLarge:
+      qCWarning(lcApi).noquote() << QStringLiteral("⚠️ 响应内容超过上限，已中止: %1 %2 (%3)")
+                                        .arg(failure.method(), failure.path(), failure.transportMessage().value_or(""));
+      return failure.withTransportMessage(failureMessage(QStringLiteral("服务器响应内容过大，已停止接收"),
+                                                         QStringLiteral("The server's reply is too large; receiving stopped")));
     default:
       break;
   }

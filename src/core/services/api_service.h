@@ -114,6 +114,8 @@ class ApiService : public QObject {
   // Time limits (tests shorten them; the window clock times them either way).
   void setTimeouts(const HttpTimeouts &standard, const HttpTimeouts &media);
   const HttpTimeouts &standardTimeouts() const { return _standardTimeouts; }
+  // Reply size limits (tests lower them).
+  void setReplyLimits(const HttpReplyLimits &limits) { _replyLimits = limits; }
   // The window's current locale code ("zh-CN", "en", "en_US" ...); the locale
   // holder installs it. Without one the service's own texts are Chinese.
   void setLocaleResolver(std::function<QString()> resolver) { _localeResolver = std::move(resolver); }
@@ -504,6 +506,7 @@ class ApiService : public QObject {
   std::unique_ptr<HttpClient> _http;
   HttpTimeouts _standardTimeouts = HttpTimeouts::standard();
   HttpTimeouts _mediaTimeouts = HttpTimeouts::media();
+  HttpReplyLimits _replyLimits;
   int _playerConnectMs = 8'000;
   int _playerVideoReceiveMs = 12'000;
   int _playerCommentReceiveMs = 15'000;

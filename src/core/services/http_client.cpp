@@ -25,6 +25,8 @@ QString httpFailureKindName(HttpFailureKind kind) {
       return QStringLiteral("connection error");
     case HttpFailureKind::cancel:
       return QStringLiteral("request cancelled");
+    case HttpFailureKind::replyTooLarge:
+      return QStringLiteral("reply too large");
     case HttpFailureKind::unknown:
       return QStringLiteral("unknown");
   }
@@ -52,19 +54,30 @@ HttpFailure HttpFailure::withTransportMessage(const QString &message) const {
   return copy;
 }
 
+bool HttpReplyLimits::isMediaType(const QByteArray &contentType) {
+  const QByteArray type = contentType.trimmed().toLower();
+  return type.startsWith("image/") || type.startsWith("video/") || type.startsWith("audio/") ||
+         type.startsWith("application/octet-stream");
+}
+
 namespace {
 
-// Watches one reply through its phases and aborts it when a phase outlasts its limit.
+// Watches one reply through its phases and aborts it when a phase outlasts its limit, the
+// whole request outlasts its deadline, or the body grows past its size limit.
 class HttpCall : public QObject {
   Q_OBJECT
  public:
   enum class Phase { connecting, sending, receiving, done };
 
-  HttpCall(QNetworkReply *reply, Clock &clock, const HttpTimeouts &timeouts, bool hasBody)
-      : _reply(reply), _timeouts(timeouts), _hasBody(hasBody) {
+  HttpCall(QNetworkReply *reply, Clock &clock, const HttpTimeouts &timeouts, const HttpReplyLimits &limits,
+           bool hasBody)
+      : _reply(reply), _timeouts(timeouts), _limits(limits), _hasBody(hasBody) {
     _timer = clock.createTimer();
     _timer->setSingleShot(true);
     connect(_timer.get(), &Timer::timeout, this, &HttpCall::onTimeout);
+    _deadline = clock.createTimer();
+    _deadline->setSingleShot(true);
+    connect(_deadline.get(), &Timer::timeout, this, &HttpCall::onTimeout);
     connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
       if (_phase == Phase::connecting) arm(_timeouts.connectMs);
     });
@@ -89,25 +102,33 @@ class HttpCall : public QObject {
         arm(_timeouts.sendMs);
       }
     });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enterReceiving(); });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+      enterReceiving();
+      checkSize(0);
+    });
     connect(reply, &QNetworkReply::readyRead, this, [this] { enterReceiving(); });
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
       if (received > 0) enterReceiving();
+      checkSize(received);
     });
     connect(reply, &QNetworkReply::finished, this, &HttpCall::finish);
     // The manager (and its replies) may go with the window while a request is under way.
     connect(reply, &QObject::destroyed, this, &HttpCall::finish);
     arm(_timeouts.connectMs);
+    _deadline->start(std::max(1, _timeouts.totalMs));
   }
 
   void finish() {
     if (_phase == Phase::done) return;
     _phase = Phase::done;
     _timer->stop();
+    _deadline->stop();
     emit done();
   }
   bool isDone() const { return _phase == Phase::done; }
   std::optional<HttpFailureKind> timedOut() const { return _timedOut; }
+  // The limit the body passed, when it did.
+  std::optional<qint64> tooLarge() const { return _tooLarge; }
   bool requestSent() const { return _requestSent; }
 
  signals:
@@ -124,8 +145,18 @@ class HttpCall : public QObject {
     _phase = Phase::receiving;
     arm(_timeouts.receiveMs);
   }
+  // Aborts once the announced or received body passes the limit of its kind.
+  void checkSize(qint64 received) {
+    if (_phase == Phase::done || !_reply || _tooLarge || _timedOut) return;
+    const qint64 limit = _limits.forContentType(_reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    const QVariant announced = _reply->header(QNetworkRequest::ContentLengthHeader);
+    if (received > limit || (announced.isValid() && announced.toLongLong() > limit)) {
+      _tooLarge = limit;
+      _reply->abort();
+    }
+  }
   void onTimeout() {
-    if (_phase == Phase::done) return;
+    if (_phase == Phase::done || _tooLarge) return;
     switch (_phase) {
       case Phase::connecting:
         _timedOut = HttpFailureKind::connectionTimeout;
@@ -142,8 +173,11 @@ class HttpCall : public QObject {
 
   QPointer<QNetworkReply> _reply;
   HttpTimeouts _timeouts;
+  HttpReplyLimits _limits;
   bool _hasBody;
   std::unique_ptr<Timer> _timer;
+  std::unique_ptr<Timer> _deadline;
+  std::optional<qint64> _tooLarge;
   Phase _phase = Phase::connecting;
   std::optional<HttpFailureKind> _timedOut;
   bool _requestSent = false;
@@ -169,10 +203,20 @@ HttpFailureKind classify(QNetworkReply::NetworkError error) {
     case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::ProxyAuthenticationRequiredError:
     case QNetworkReply::UnknownProxyError:
+    case QNetworkReply::ProtocolFailure:
       return HttpFailureKind::connectionError;
     default:
       return HttpFailureKind::unknown;
   }
+}
+
+// Failures of the connection itself (as opposed to an HTTP status outside 2xx, which Qt
+// reports as an error too): the network and proxy layers, and a broken HTTP stream. The
+// redirect refusals are about the reply's address, not the connection.
+bool isTransportError(QNetworkReply::NetworkError error) {
+  if (error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError) return false;
+  return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+         error == QNetworkReply::ProtocolFailure;
 }
 
 QString timeoutText(HttpFailureKind kind) {
@@ -218,7 +262,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
   }
   QPointer<QNetworkReply> reply(rawReply);
   const bool hasBody = request.multipart != nullptr || !request.body.isEmpty();
-  auto call = std::make_unique<HttpCall>(rawReply, _clock, request.timeouts, hasBody);
+  auto call = std::make_unique<HttpCall>(rawReply, _clock, request.timeouts, request.replyLimits, hasBody);
   if (rawReply->isFinished()) call->finish();
   if (!call->isDone()) co_await qCoro(call.get(), &HttpCall::done);
 
@@ -231,6 +275,12 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
   if (!reply) throw fail(HttpFailureKind::cancel, QStringLiteral("The request was dropped with its window"), {});
   reply->deleteLater();
   if (const auto timedOut = call->timedOut()) throw fail(*timedOut, timeoutText(*timedOut), {});
+  if (const auto limit = call->tooLarge()) {
+    throw fail(HttpFailureKind::replyTooLarge, QStringLiteral("The reply is larger than %1 bytes").arg(*limit), {});
+  }
+  const QNetworkReply::NetworkError error = reply->error();
+  // A reset or a close in the middle of the body: whatever arrived is not the reply.
+  if (isTransportError(error)) throw fail(classify(error), reply->errorString(), {});
   const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (statusAttr.isValid()) {
     HttpResponse response;
@@ -243,7 +293,6 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     if (!reason.isEmpty()) transport += QLatin1Char(' ') + reason;
     throw fail(HttpFailureKind::badResponse, transport, std::move(response));
   }
-  const QNetworkReply::NetworkError error = reply->error();
   throw fail(error == QNetworkReply::NoError ? HttpFailureKind::unknown : classify(error), reply->errorString(), {});
 }
 

@@ -21,14 +21,32 @@ class QNetworkAccessManager;
 // Time limits of one request, told apart by phase: connecting (until the first byte of
 // the request is written), sending (between two written chunks of the body) and
 // receiving (from the end of the request to the reply head, and between two chunks).
+// Every chunk re-arms its phase's limit, so a peer that trickles bytes would keep a
+// request alive for ever: `totalMs` bounds the whole request, from start to last byte.
 struct HttpTimeouts {
   int connectMs = 10'000;
   int sendMs = 10'000;
   int receiveMs = 30'000;
+  int totalMs = 120'000;
 
   static HttpTimeouts standard() { return {}; }
-  // Media uploads and downloads: the transfer phases may take two minutes.
-  static HttpTimeouts media() { return {10'000, 120'000, 120'000}; }
+  // Media uploads and downloads: the transfer phases may take two minutes, the whole
+  // transfer half an hour.
+  static HttpTimeouts media() { return {10'000, 120'000, 120'000, 30 * 60'000}; }
+};
+
+// The largest reply body a request takes in, by the kind of the reply: media (a
+// Content-Type of image/, video/, audio/ or application/octet-stream) or anything else
+// (JSON and text, read whole into memory and parsed). A reply whose Content-Length or
+// received bytes pass the limit is aborted and fails with `replyTooLarge`.
+struct HttpReplyLimits {
+  qint64 jsonBytes = 32LL * 1024 * 1024;
+  qint64 mediaBytes = 256LL * 1024 * 1024;
+
+  static bool isMediaType(const QByteArray &contentType);
+  qint64 forContentType(const QByteArray &contentType) const {
+    return isMediaType(contentType) ? mediaBytes : jsonBytes;
+  }
 };
 
 enum class HttpFailureKind {
@@ -39,6 +57,7 @@ enum class HttpFailureKind {
   badCertificate,  // TLS refused (never ignored)
   connectionError,
   cancel,
+  replyTooLarge,  // the body passed its HttpReplyLimits
   unknown,
 };
 
@@ -102,10 +121,14 @@ struct HttpRequest {
   // the request carries the multipart Content-Type with its boundary, never another.
   QHttpMultiPart *multipart = nullptr;
   HttpTimeouts timeouts;
+  HttpReplyLimits replyLimits;
 };
 
-// Sends requests over the window's manager and applies the phase time-outs on the window
-// clock. Failures are thrown as HttpFailure.
+// Sends requests over the window's manager and applies the phase time-outs, the overall
+// deadline and the reply size limits on the window clock. Failures are thrown as
+// HttpFailure. A transport failure (reset, closed or broken connection) is a
+// connectionError even when the status line had arrived: a body cut short is never
+// taken as a reply, however it parses.
 class HttpClient {
  public:
   HttpClient(QNetworkAccessManager &manager, Clock &clock);
