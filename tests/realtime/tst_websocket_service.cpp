@@ -631,6 +631,38 @@ class WebSocketServiceTest : public QObject {
     QCOMPARE(f.ws->connectionState(), CS::connected);
   }
 
+  // A frame or a message above the inbound limits is not taken in: the connection closes
+  // with 1009, the drop is logged, and the channel reconnects as after any drop.
+  void oversizedInputIsDroppedAndTheChannelComesBack_data() {
+    QTest::addColumn<quint64>("serverFrameSize");  // 0 = QWebSocket's default (512 KiB)
+    QTest::addColumn<int>("padBytes");
+    QTest::newRow("one frame above the frame limit")
+        << quint64(WebSocketService::kMaxIncomingFrameBytes * 2) << int(WebSocketService::kMaxIncomingFrameBytes + 1024);
+    QTest::newRow("small frames adding up above the message limit")
+        << quint64(0) << int(WebSocketService::kMaxIncomingMessageBytes + 1024);
+  }
+  void oversizedInputIsDroppedAndTheChannelComesBack() {
+    QFETCH(quint64, serverFrameSize);
+    QFETCH(int, padBytes);
+    Fixture f;
+    QVERIFY(f.connectNow());
+    QObject owner;
+    QStringList got;
+    f.ws->on(QStringLiteral("evt"), &owner, QStringLiteral("k"),
+             [&](const WSMessage &m) { got << json::text(json::find(m.payload, "tag")); });
+    if (serverFrameSize) f.server.setOutgoingFrameSize(serverFrameSize);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("WebSocket 收到超过上限的帧或消息")));
+    f.server.pushEvent(QStringLiteral("evt"), obj({{"tag", "big"}, {"pad", json::str(QString(padBytes, u'x'))}}));
+    QTRY_VERIFY(f.ws->isReconnectScheduled());
+    QCOMPARE(f.server.lastCloseCode(), int(QWebSocketProtocol::CloseCodeTooMuchData));
+    QVERIFY(got.isEmpty());
+    f.clock.advance(f.ws->reconnectRemainingMs());
+    QVERIFY(f.waitState(CS::connected));
+    QTRY_COMPARE(f.server.clientCount(), 1);
+    f.server.pushEvent(QStringLiteral("evt"), obj({{"tag", "small"}}));
+    QTRY_COMPARE(got, QStringList{QStringLiteral("small")});
+  }
+
   void localEventsCarryTheirPayloads() {
     Fixture f;
     QObject owner;

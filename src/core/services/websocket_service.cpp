@@ -146,6 +146,8 @@ QCoro::Task<void> WebSocketService::connect(QString token) {
 
     auto *created = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     socket = created;
+    created->setMaxAllowedIncomingFrameSize(kMaxIncomingFrameBytes);
+    created->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
     // The proxy is chosen per connection, before open: an injected resolver, else the
     // window's proxy routing when it runs (loopback and private hosts go direct).
     if (_proxyResolver) {
@@ -369,11 +371,20 @@ void WebSocketService::_onMessage(QWebSocket *connection, const QString &data) {
   _emit(message.type, message);
 }
 
+void WebSocketService::_logOversizedClose(QWebSocket *connection) {
+  if (connection->closeCode() != QWebSocketProtocol::CloseCodeTooMuchData) return;
+  qCWarning(lcWs).noquote() << QStringLiteral("❌ WebSocket 收到超过上限的帧或消息（帧 %1 字节、消息 %2 字节），已丢弃并断开: %3")
+                                   .arg(kMaxIncomingFrameBytes)
+                                   .arg(kMaxIncomingMessageBytes)
+                                   .arg(connection->closeReason());
+}
+
 void WebSocketService::_onDone(QWebSocket *connection) {
   if (connection != _channel) {
     qCDebug(lcWs) << "忽略陈旧 WebSocket 连接的关闭回调";
     return;
   }
+  _logOversizedClose(connection);
   if (_isManualDisconnect) {
     _setConnectionState(ConnectionState::disconnected);
     return;
@@ -398,6 +409,7 @@ void WebSocketService::_onError(QWebSocket *connection, const QString &error) {
   }
   if (_isManualDisconnect) return;
   QPointer<WebSocketService> self(this);
+  _logOversizedClose(connection);
   qCWarning(lcWs).noquote() << "WebSocket 连接错误:" << error;
   _stopHeartbeatTimers();
   _clearPendingHeartbeatWait();

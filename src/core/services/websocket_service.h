@@ -57,6 +57,12 @@ class WebSocketService : public QObject {
   static constexpr int kMaxSeenIds = 10000;
   static constexpr int kLatencySamples = 10;
   static constexpr int kCloseWaitMs = 600;
+  // Inbound size limits: a frame or a message (all its continuation frames) above them is
+  // not taken in; QWebSocket closes the connection with 1009, which is logged, and the
+  // channel reconnects as after any drop. Realtime events and request answers are a few
+  // KB; these leave ample room.
+  static constexpr quint64 kMaxIncomingFrameBytes = 4 * 1024 * 1024;
+  static constexpr quint64 kMaxIncomingMessageBytes = 4 * 1024 * 1024;
 
   explicit WebSocketService(WindowRuntime &runtime);
   ~WebSocketService() override;
@@ -150,6 +156,7 @@ class WebSocketService : public QObject {
   void _onBinary(QWebSocket *connection, const QByteArray &data);
   void _onError(QWebSocket *connection, const QString &error);
   void _onDone(QWebSocket *connection);
+  void _logOversizedClose(QWebSocket *connection);
   void _emit(const QString &type, const WSMessage &message);
   void _emitLocal(const QString &type, json::value payload);
   void _setConnectionState(ConnectionState state);
