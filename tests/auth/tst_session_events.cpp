@@ -193,10 +193,34 @@ class SessionEventsTest : public QObject {
     QCOMPARE(standIn->profileCount(), before + 1);
     standIn->push("cs_account_updated", R"({"target_cs_account_id":10001})");
     QTRY_COMPARE(standIn->profileCount(), before + 2);
+    int expected = before + 2;
     for (const char *type :
-         {"cs_security_policy_updated", "cs_global_security_policy_updated", "cs_global_policy_applied"})
+         {"cs_security_policy_updated", "cs_global_security_policy_updated", "cs_global_policy_applied"}) {
       standIn->push(type, R"({"cs_account_id":424242})");
-    QTRY_COMPARE(standIn->profileCount(), before + 5);
+      QTRY_COMPARE(standIn->profileCount(), ++expected);
+    }
+    QVERIFY(w.auth->isSignedIn());
+  }
+
+  // A flood of policy events refreshes the profile once, and once more behind it.
+  void policyStormIsCoalesced() {
+    auto &w = signedIn();
+    const int before = standIn->profileCount();
+    const qint64 received = w.ws().stats().messagesReceived;
+    const QString profile = standIn->server->api("/cs-workstation/profile");
+    standIn->server->script("GET", profile, Reply::neverAnswer(), 1);
+    constexpr int kEvents = 2000;
+    for (int i = 0; i < kEvents; ++i) standIn->push("cs_global_policy_applied", "{}");
+    QTRY_COMPARE(w.ws().stats().messagesReceived, received + kEvents);
+    QTest::qWait(50);
+    QCOMPARE(standIn->profileCount(), before + 1);  // the first one hangs
+    clock->advance(w.runtime->service<ApiService>().standardTimeouts().receiveMs);
+    QTRY_COMPARE(standIn->profileCount(), before + 2);  // the queued one follows
+    QTest::qWait(100);
+    QCOMPARE(standIn->profileCount(), before + 2);
+    // Nothing stays stuck: the next event refreshes again.
+    standIn->push("cs_global_policy_applied", "{}");
+    QTRY_COMPARE(standIn->profileCount(), before + 3);
     QVERIFY(w.auth->isSignedIn());
   }
 

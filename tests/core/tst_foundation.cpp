@@ -6,6 +6,7 @@
 #include "core/json/json.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
+#include "core/utils/coalesced_run.h"
 #include "core/utils/repeated_log.h"
 #include "core/window/window_host.h"
 #include "qml_test_util.h"
@@ -99,6 +100,56 @@ class FoundationTest : public QObject {
       QVERIFY(e.message().startsWith(QStringLiteral("账号列表 解析失败: ")));
     }
     QVERIFY(!json::tryParse("nope").has_value());
+  }
+
+  // Wire JSON nests at most 32 deep: the recursive walks over parsed values rely on it.
+  void wireJsonDepthIsBounded() {
+    const auto nest = [](int levels) { return QByteArray(levels, '[') + QByteArray(levels, ']'); };
+    QVERIFY(json::tryParse(nest(32)).has_value());
+    QVERIFY(!json::tryParse(nest(33)).has_value());
+    QVERIFY(!json::tryParse(nest(100'000)).has_value());
+    QVERIFY_THROWS_EXCEPTION(AppException, json::parse(nest(33)));
+  }
+
+  // Many requests while a run is in flight: one run more, after it; a failed run does not
+  // lose the queued one; nothing starts once the owner is gone.
+  void coalescedRunKeepsOneInFlightAndOneQueued() {
+    TestClock clock;
+    int started = 0;
+    bool failNext = false;
+    auto run = std::make_unique<CoalescedRun>(QStringLiteral("test"), [&]() -> QCoro::Task<void> {
+      ++started;
+      const bool fail = std::exchange(failNext, false);
+      co_await clock.sleep(1000);
+      if (fail) throw AppException(QStringLiteral("boom"));
+    });
+    for (int i = 0; i < 10'000; ++i) run->request();
+    QCOMPARE(started, 1);
+    QVERIFY(run->isQueued());
+    clock.advance(1000);
+    QCOMPARE(started, 2);
+    QVERIFY(!run->isQueued());
+    clock.advance(1000);
+    QCOMPARE(started, 2);
+    QVERIFY(!run->isRunning());
+
+    QStringList reports;
+    crash::setSink([&](const crash::Report &r) { reports << r.source + "|" + r.error; });
+    failNext = true;
+    run->request();
+    run->request();
+    clock.advance(1000);  // the first fails (logged); the queued one still runs
+    crash::setSink({});
+    QCOMPARE(reports, QStringList{"test|Exception: boom"});
+    QCOMPARE(started, 4);
+    clock.advance(1000);
+    QVERIFY(!run->isRunning());
+
+    run->request();
+    run->request();
+    run.reset();
+    clock.advance(2000);
+    QCOMPARE(started, 5);
   }
 
   void jsonTolerantReads_data() {

@@ -555,6 +555,29 @@ class DmLineProviderTest : public QObject {
     QTRY_COMPARE(f.status("1"), QStringLiteral("offline"));
   }
 
+  // A stream of in-progress events for one line keeps one reconcile pending at a time,
+  // not one per event.
+  void inProgressEventStreamSharesOneReconcile() {
+    DmFixture f;
+    f.bindWith({account("1")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"connecting"})")};
+    const int before = f.backend.lists();
+    qint64 received = f.ws->stats().messagesReceived;
+    for (int i = 0; i < 40; ++i) {  // one event every 100 ms for 4 s
+      f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                         O(R"({"account_id":"1","status":"connecting"})"));
+      QTRY_COMPARE(f.ws->stats().messagesReceived, ++received);
+      f.clock.advance(100);
+      f.waitIdle();
+    }
+    f.clock.advance(ZazIzoVIProvider::kEventReconcileDelayMs);
+    f.waitIdle();
+    // Pending from 0 s (runs at 1.8 s), from 1.9 s (3.7 s) and from 3.8 s (5.6 s).
+    QCOMPARE(f.backend.lists(), before + 3);
+  }
+
   void line1RefreshProgressAndGuard() {
     DmFixture f;
     f.bindWith({account("1"), account("2")});

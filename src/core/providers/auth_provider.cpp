@@ -20,6 +20,7 @@
 #include "core/services/websocket_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
+#include "core/utils/coalesced_run.h"
 #include "core/utils/logging.h"
 #include "core/window/window_runtime.h"
 
@@ -87,6 +88,8 @@ AuthProvider::AuthProvider(WindowRuntime &runtime, QObject *parent) : QObject(pa
   QObject::disconnect(_connectivitySubscription);
   _connectivitySubscription = connect(&runtime.service<AppConnectivityService>(), &AppConnectivityService::event, this,
                                       &AuthProvider::_onConnectivityEvent);
+  _quietRefreshRun = std::make_unique<CoalescedRun>(QStringLiteral("AuthProvider.quietRefresh"),
+                                                    [this] { return _quietRefresh(_quietRefreshLabel); });
   _bindRealtimeHandlers();
 }
 
@@ -668,7 +671,8 @@ void AuthProvider::_onSessionEvent(const WSMessage &message) {
     runDetached(_forceSignOut(std::move(reason)), QStringLiteral("AuthProvider.forceSignOut"));
   };
   auto quiet = [this](QString label) {
-    runDetached(_quietRefresh(std::move(label)), QStringLiteral("AuthProvider.quietRefresh"));
+    _quietRefreshLabel = std::move(label);
+    _quietRefreshRun->request();
   };
 
   if (type == u"force_logout") {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -17,6 +18,7 @@
 
 class AccountProvider;
 class ApiService;
+class CoalescedRun;
 class AppLocaleProvider;
 class MessageProvider;
 class SettingsProvider;
@@ -207,6 +209,10 @@ class AuthProvider : public QObject {
   bool _isLoggingOut = false;
   bool _webSocketListenersBound = false;
   bool _disposed = false;
+  // The profile refresh the policy and permission events ask for: one in flight, one
+  // queued, however many events arrive.
+  std::unique_ptr<CoalescedRun> _quietRefreshRun;
+  QString _quietRefreshLabel;
   quint64 _sessionRevision = 0;  // raised by sign-in and sign-out; stale profile replies are dropped
   QPointer<MessageProvider> _messageProvider;
   std::function<void()> _clearAccounts;

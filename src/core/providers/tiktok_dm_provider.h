@@ -170,6 +170,8 @@ class ZazIzoVIProvider : public QObject {
   void _handleCSAccountBindingsChangedEvent(const WSMessage &message);
   void _handleWebSocketConnectionStateChanged(const WSMessage &message);
   void _armLine1Guard(const QString &accountId);
+  // One reconcile pass per account at a time: the events of a burst share the pending one.
+  void _requestEventStatusReconcile(const QString &accountId);
   QCoro::Task<void> _scheduleEventStatusReconcile(QString accountId);
   bool _clearAccountRuntimeState(const QSet<QString> &accountIds);
 
@@ -228,6 +230,7 @@ class ZazIzoVIProvider : public QObject {
   QHash<QString, qint64> _lastConnectAttemptAt;
   QHash<QString, qint64> _connectedStableMarkers;
   QSet<QString> _manuallyDisconnectedAccountIds;
+  QSet<QString> _eventReconcilePending;  // accounts whose event reconcile waits for its delay
   std::unique_ptr<Timer> _syncConnectableDebounceTimer;
   int _revision = 0;
   bool _disposed = false;

@@ -124,7 +124,7 @@ void ZazIzoVIProvider::_handleConnectionStatusEvent(const WSMessage &message) {
     _storeEntry(accountId, std::move(entry));
     _notify();
     if (runtimeState == QLatin1String("connecting") || runtimeState == QLatin1String("reconnecting"))
-      _startDetached(_scheduleEventStatusReconcile(accountId), "eventReconcile");
+      _requestEventStatusReconcile(accountId);
     return;
   }
 
@@ -151,7 +151,7 @@ void ZazIzoVIProvider::_handleConnectionStatusEvent(const WSMessage &message) {
   _touchConnectedStableMarker(accountId, status);
   _notify();
   if (dm_line::isConnectingLikeStatus(status))
-    _startDetached(_scheduleEventStatusReconcile(accountId), "eventReconcile");
+    _requestEventStatusReconcile(accountId);
 }
 
 // ---- Line 1 refresh progress -------------------------------------------------------------
@@ -232,7 +232,7 @@ void ZazIzoVIProvider::_handleRefreshProgressEvent(const WSMessage &message) {
     entry["line1_last_reason"] = "";
     _storeEntry(accountId, std::move(entry));
     _notify();
-    _startDetached(_scheduleEventStatusReconcile(accountId), "eventReconcile");
+    _requestEventStatusReconcile(accountId);
   } else if (progress == QLatin1String("failed")) {
     _cancelGuardTimer(accountId);
     _removeRefreshing(accountId);
@@ -251,10 +251,17 @@ void ZazIzoVIProvider::_handleRefreshProgressEvent(const WSMessage &message) {
 
 // ---- event reconcile ------------------------------------------------------------------------
 
+void ZazIzoVIProvider::_requestEventStatusReconcile(const QString &accountId) {
+  if (_eventReconcilePending.contains(accountId)) return;
+  _eventReconcilePending.insert(accountId);
+  _startDetached(_scheduleEventStatusReconcile(accountId), "eventReconcile");
+}
+
 QCoro::Task<void> ZazIzoVIProvider::_scheduleEventStatusReconcile(QString accountId) {
   const Token token = _token();
   co_await _clock.sleep(kEventReconcileDelayMs);
   if (!alive(token)) co_return;
+  _eventReconcilePending.remove(accountId);
   if (!dm_line::isConnectingLikeStatus(_entryStatus(accountId))) co_return;
   co_await _syncConnectableAndEnsureConnections(true);
   if (!alive(token)) co_return;
