@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/services/api_service.h"
 #include "core/services/app_connectivity_service.h"
 #include "session_fixture.h"
 
@@ -206,7 +207,7 @@ class SessionEventsTest : public QObject {
   void policyStormIsCoalesced() {
     auto &w = signedIn();
     const int before = standIn->profileCount();
-    const qint64 received = w.ws().stats().messagesReceived;
+    const int received = w.ws().stats().messagesReceived;
     const QString profile = standIn->server->api("/cs-workstation/profile");
     standIn->server->script("GET", profile, Reply::neverAnswer(), 1);
     constexpr int kEvents = 2000;

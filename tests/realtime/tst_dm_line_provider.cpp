@@ -564,7 +564,7 @@ class DmLineProviderTest : public QObject {
     f.waitIdle();
     f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"connecting"})")};
     const int before = f.backend.lists();
-    qint64 received = f.ws->stats().messagesReceived;
+    int received = f.ws->stats().messagesReceived;
     for (int i = 0; i < 40; ++i) {  // one event every 100 ms for 4 s
       f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
                          O(R"({"account_id":"1","status":"connecting"})"));

@@ -2,6 +2,7 @@
 // heartbeat, reconnect back-off and watchdog, queue, de-duplication, request/reply,
 // drop paths, handler dispatch, and every state transition the channel names. Timers run
 // on the TestClock; only socket I/O is real.
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
