@@ -265,9 +265,9 @@ class ApiCoreTest : public QObject {
   // success (however the part that arrived parses), never a format error, never online.
   void transportFailureAfterTheStatus_data() {
     QTest::addColumn<Reply>("reply");
-    const QByteArray list = R"({"code":"success","data":{"items":[]}})";
+    const QByteArray list = "{\"code\":\"success\",\"data\":{\"items\":[]}}";
     const QByteArray padded = list + QByteArray(list.size() + 64, ' ');  // the first half is the whole JSON
-    QByteArray big = R"({"code":"success","data":")" + QByteArray(8000, 'x') + R"("})";
+    QByteArray big = "{\"code\":\"success\",\"data\":\"" + QByteArray(8000, 'x') + "\"}";
     QTest::newRow("reset mid-body") << Reply::raw(200, big, "application/json").withResetMidway();
     QTest::newRow("reset mid-body of a 500") << Reply::raw(500, big, "application/json").withResetMidway();
     QTest::newRow("cut short, the part is valid JSON") << Reply::raw(200, padded, "application/json").withCloseMidway();
@@ -295,7 +295,7 @@ class ApiCoreTest : public QObject {
     QTest::addColumn<QString>("callerText");  // "" = success
     const qint64 kb = 1024;
     const auto json = [](qint64 bytes) {
-      return R"({"v":")" + QByteArray(bytes - 8, 'x') + R"("})";
+      return "{\"v\":\"" + QByteArray(bytes - 8, 'x') + "\"}";
     };
     const QString zh = QStringLiteral("测试失败: 服务器响应内容过大，已停止接收");
     QTest::newRow("JSON at its limit") << Reply::raw(200, json(64 * kb), "application/json") << false << "";
