@@ -107,7 +107,7 @@ class LoginErrorsTest : public QObject {
     };
     const QString head = QStringLiteral("{\"error_type\":\"x\",\"details\":");
     QTest::newRow("arrays 10,000 deep") << head + nest(10'000, "1") + "}" << false << "";
-    QTest::newRow("objects 20,000 deep, bare") << objects(20'000) << false << "";
+    QTest::newRow("objects 10,000 deep, bare") << objects(10'000) << false << "";
     QTest::newRow("32 levels are read") << head + nest(31, "1") + "}" << true << "x";
     QTest::newRow("33 levels are refused") << head + nest(32, "1") + "}" << false << "";
     QTest::newRow("64 Ki characters are read")

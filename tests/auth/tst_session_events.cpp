@@ -198,7 +198,8 @@ class SessionEventsTest : public QObject {
     for (const char *type :
          {"cs_security_policy_updated", "cs_global_security_policy_updated", "cs_global_policy_applied"}) {
       standIn->push(type, R"({"cs_account_id":424242})");
-      QTRY_COMPARE(standIn->profileCount(), ++expected);
+      ++expected;
+      QTRY_COMPARE(standIn->profileCount(), expected);
     }
     QVERIFY(w.auth->isSignedIn());
   }

@@ -568,7 +568,8 @@ class DmLineProviderTest : public QObject {
     for (int i = 0; i < 40; ++i) {  // one event every 100 ms for 4 s
       f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
                          O(R"({"account_id":"1","status":"connecting"})"));
-      QTRY_COMPARE(f.ws->stats().messagesReceived, ++received);
+      ++received;
+      QTRY_COMPARE(f.ws->stats().messagesReceived, received);
       f.clock.advance(100);
       f.waitIdle();
     }

@@ -655,7 +655,7 @@ class WebSocketServiceTest : public QObject {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("WebSocket 收到超过上限的帧或消息")));
     f.server.pushEvent(QStringLiteral("evt"), obj({{"tag", "big"}, {"pad", json::str(QString(padBytes, u'x'))}}));
     QTRY_VERIFY(f.ws->isReconnectScheduled());
-    QCOMPARE(f.server.lastCloseCode(), int(QWebSocketProtocol::CloseCodeTooMuchData));
+    QTRY_COMPARE(f.server.lastCloseCode(), int(QWebSocketProtocol::CloseCodeTooMuchData));
     QVERIFY(got.isEmpty());
     f.clock.advance(f.ws->reconnectRemainingMs());
     QVERIFY(f.waitState(CS::connected));
