@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <utility>
 
 #include "core/services/global_prefs.h"
 #include "core/services/global_prefs_backend.h"
@@ -19,6 +22,29 @@
 using Op = MemoryPreferenceBackend::Op;
 
 namespace {
+// Keeps the global worker pool busy (one thread, taken by a task that waits) until
+// released, so work handed to it waits too.
+class PoolHold {
+ public:
+  PoolHold() : _threads(QThreadPool::globalInstance()->maxThreadCount()) {
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->start([gate = _gate] { gate->acquire(); });
+  }
+  ~PoolHold() {
+    release();
+    QThreadPool::globalInstance()->setMaxThreadCount(_threads);
+  }
+  void release() {
+    if (std::exchange(_released, true)) return;
+    _gate->release();
+  }
+
+ private:
+  int _threads;
+  std::shared_ptr<QSemaphore> _gate = std::make_shared<QSemaphore>();
+  bool _released = false;
+};
+
 // Starts `task` and records when it finishes (the clock or the event loop drives it).
 template <class T>
 std::shared_ptr<std::optional<T>> start(QCoro::Task<T> &&task) {
@@ -403,11 +429,14 @@ class PreferencesTest : public QObject {
     QVERIFY(store.isPersistent());
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("超时"));
-    // The worker's answer cannot arrive before the clock passes the limit: the time limit wins.
+    // The worker pool is held until the clock has passed the limit, so the write cannot
+    // answer first: the time limit wins.
+    PoolHold hold;
     auto slow = start(store.set("app_locale", "en"));
     auto second = start(store.set("theme_mode", "dark"));
     auto third = start(store.remove("app_locale"));
     clock.advance(prefs::kStepLimitMs);
+    hold.release();
     QTRY_VERIFY(slow->has_value() && second->has_value() && third->has_value());
     QVERIFY(**slow && **second && **third);
     QVERIFY(!store.isPersistent());
