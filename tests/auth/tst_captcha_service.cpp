@@ -97,7 +97,7 @@ class CaptchaServiceTest : public QObject {
     QCOMPARE(sent[0].body,
              QByteArray(R"({"type":"slide","difficulty":"medium","device_fingerprint":"qt_windows_fingerprint-123"})"));
     QVERIFY(sent[0].bearerToken().isEmpty());
-    QCOMPARE(lastReport(), QStringLiteral("online|验证码服务可用|200"));
+    QTRY_COMPARE(lastReport(), QStringLiteral("online|验证码服务可用|200"));
 
     int gapX = -1;
     QMetaObject::invokeMethod(family(), "captchaAnswer", Q_RETURN_ARG(int, gapX), Q_ARG(QString, challenge.sessionId));
@@ -202,7 +202,7 @@ class CaptchaServiceTest : public QObject {
     QTRY_VERIFY(r->settled);
     QCOMPARE(r->error,
              QStringLiteral("Exception: 刷新验证码被服务器拒绝（HTTP 404），请稍后重试（诊断码：CAPTCHA_HTTP_404）"));
-    QCOMPARE(lastReport(), QStringLiteral("online|验证码请求已到达服务端|404"));
+    QTRY_COMPARE(lastReport(), QStringLiteral("online|验证码请求已到达服务端|404"));
 
     server->script("POST", server->api("/captcha/refresh"), Reply::json(200, boost::json::array{1}), 1);
     auto r2 = run(captcha().refreshCaptcha("S"));
@@ -227,7 +227,7 @@ class CaptchaServiceTest : public QObject {
     auto bad = run(captcha().verifyCaptcha("S", 1, 1, {}, 0, QString("fp")));
     QTRY_VERIFY(bad->settled);
     QVERIFY(bad->error.contains("CAPTCHA_GATEWAY_502"));
-    QCOMPARE(lastReport(), QStringLiteral("degraded|验证码服务异常|502"));
+    QTRY_COMPARE(lastReport(), QStringLiteral("degraded|验证码服务异常|502"));
   }
 
   void receiveTimeoutOnTheWindowClock() {
@@ -241,7 +241,7 @@ class CaptchaServiceTest : public QObject {
     clock->advance(1'000);
     QTRY_VERIFY(g->settled);
     QCOMPARE(g->error, QStringLiteral("Exception: 验证码服务响应超时，请稍后重试（诊断码：CAPTCHA_RECEIVE_TIMEOUT）"));
-    QCOMPARE(lastReport(), QStringLiteral("degraded|验证码服务响应超时|-"));
+    QTRY_COMPARE(lastReport(), QStringLiteral("degraded|验证码服务响应超时|-"));
   }
 
   void unreachableServiceIsOffline() {
@@ -250,7 +250,7 @@ class CaptchaServiceTest : public QObject {
     auto g = run(captcha().generateCaptcha("fp"));
     QTRY_VERIFY(g->settled);
     QVERIFY2(g->error.endsWith("（诊断码：CAPTCHA_CONNECTION_FAILURE）"), qPrintable(g->error));
-    QCOMPARE(lastReport(), QStringLiteral("offline|验证码服务连接不可用|-"));
+    QTRY_COMPARE(lastReport(), QStringLiteral("offline|验证码服务连接不可用|-"));
     Q_UNUSED(port);
   }
 
