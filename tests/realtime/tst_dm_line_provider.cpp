@@ -5,6 +5,8 @@
 // are real.
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "core/providers/account_source.h"
 #include "core/providers/tiktok_dm_provider.h"
@@ -56,6 +58,8 @@ struct DmBackend {
   int listStatus = 200;
   json::object connectReply = O(R"({"status":"connecting"})");
   int connectStatus = 200;
+  int connectDelayMs = 0;            // real time the stand-in takes to answer a connect
+  std::function<void()> onConnect;  // called as each connect arrives
   json::object refreshReply = O(R"({"status":"queued_auth"})");
   int refreshStatus = 200;
   int reportStatus = 200;
@@ -68,8 +72,9 @@ struct DmBackend {
                  });
     server.route(QStringLiteral("POST"), server.api(QStringLiteral("/tiktok-dm/accounts/:id/connect")),
                  [this](const Request &) {
+                   if (onConnect) onConnect();
                    if (connectStatus != 200) return Reply::error(connectStatus, QStringLiteral("连接失败"));
-                   return Reply::envelope(connectReply);
+                   return Reply::envelope(connectReply).withDelay(connectDelayMs);
                  });
     server.route(QStringLiteral("POST"), server.api(QStringLiteral("/tiktok-dm/accounts/:id/refresh-auth")),
                  [this](const Request &) {
@@ -514,6 +519,51 @@ class DmLineProviderTest : public QObject {
   }
 
   // ---- realtime events --------------------------------------------------------------------
+
+  // A sync that finds many lines to connect runs their connects a few at a time, so none
+  // of them waits in the network manager's queue with its connect time limit running: no
+  // more requests (each with its time limit on the window clock) exist at once than the
+  // limit, the limit is used, and every line is connected once.
+  void autoConnectsOfOneSyncRunAFewAtATime() {
+    DmFixture f;
+    constexpr int kLines = 20;
+    QList<Account> list;
+    for (int i = 1; i <= kLines; ++i) {
+      json::object snapshot;
+      snapshot["account_id"] = json::str(QString::number(i));
+      snapshot["connection_status"] = "disconnected";
+      f.backend.snapshots.push_back(snapshot);
+      list << account(QString::number(i));
+    }
+    f.backend.connectReply = O(R"({})");
+    f.backend.connectDelayMs = 30;
+    int unanswered = 0;
+    int most = 0;
+    const int timersBefore = f.clock.activeTimerCount();
+    int mostTimers = 0;
+    QObject answers;
+    f.backend.onConnect = [&] {
+      most = std::max(most, ++unanswered);
+      mostTimers = std::max(mostTimers, f.clock.activeTimerCount());
+      // Made before the stand-in's own reply timer of the same length, so it fires first.
+      QTimer::singleShot(f.backend.connectDelayMs, &answers, [&] { --unanswered; });
+    };
+    f.bindWith(list);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          for (int i = 1; i <= kLines; ++i)
+            if (f.backend.calls(QString::number(i), "connect") < 1) return false;
+          return true;
+        },
+        10'000));
+    f.backend.onConnect = nullptr;
+    QCOMPARE(most, ZazIzoVIProvider::kMaxParallelAutoConnects);
+    // Each request runs its time limits on the window clock from the moment it is made:
+    // started all at once, every line's would run together.
+    QVERIFY2(mostTimers - timersBefore < kLines,
+             qPrintable(QStringLiteral("%1 time limits running").arg(mostTimers - timersBefore)));
+    for (int i = 1; i <= kLines; ++i) QCOMPARE(f.backend.calls(QString::number(i), "connect"), 1);
+  }
 
   void manualDisconnectEventStopsAutoConnectUntilAnotherStatus() {
     DmFixture f;

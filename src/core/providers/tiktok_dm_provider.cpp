@@ -331,13 +331,7 @@ QCoro::Task<void> ZazIzoVIProvider::_syncConnectableAndEnsureConnections(bool fo
       const json::object &snapshot = snapshots.at(i);
       const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
       if (_maybeAutoRefreshNeedCredential(snapshot, accountId)) continue;
-      if (_shouldAutoConnect(snapshot, accountId)) {
-        auto connect = [](ZazIzoVIProvider *self, Token alive_, QString id) -> QCoro::Task<void> {
-          if (!alive(alive_)) co_return;
-          co_await self->_connectAccountSafely(id, false);
-        };
-        _startDetached(connect(this, _token(), accountId), "autoConnect");
-      }
+      if (_shouldAutoConnect(snapshot, accountId)) _queueAutoConnect(accountId);
     }
   } catch (const std::exception &e) {
     if (!alive(token)) co_return;
@@ -384,6 +378,40 @@ bool ZazIzoVIProvider::_shouldAutoConnect(const json::object &snapshot, const QS
   if (skip.contains(dm_line::resolveConnectableStatus(snapshot, _nowMs()))) return false;
   auto last = _lastConnectAttemptAt.constFind(accountId);
   return last == _lastConnectAttemptAt.cend() || _nowMs() - *last >= kAutoConnectSpacingMs;
+}
+
+void ZazIzoVIProvider::_queueAutoConnect(const QString &accountId) {
+  if (_autoConnectQueued.contains(accountId)) return;
+  _autoConnectQueued.insert(accountId);
+  _autoConnectQueue.append(accountId);
+  _runAutoConnects();
+}
+
+void ZazIzoVIProvider::_runAutoConnects() {
+  while (!_disposed && _autoConnectsRunning < kMaxParallelAutoConnects && !_autoConnectQueue.isEmpty()) {
+    const QString id = _autoConnectQueue.takeFirst();
+    _autoConnectQueued.remove(id);
+    // The account may have been unbound, disconnected by hand or connected otherwise while
+    // it waited: its current snapshot decides again.
+    const json::object *snapshot = _findConnectableSnapshot(id);
+    if (!snapshot || !_shouldAutoConnect(*snapshot, id)) continue;
+    ++_autoConnectsRunning;
+    auto connect = [](ZazIzoVIProvider *self, Token alive_, QString accountId) -> QCoro::Task<void> {
+      if (!alive(alive_)) co_return;
+      std::exception_ptr failure;
+      try {
+        co_await self->_connectAccountSafely(accountId, false);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      if (alive(alive_)) {
+        --self->_autoConnectsRunning;
+        self->_runAutoConnects();
+      }
+      if (failure) std::rethrow_exception(failure);
+    };
+    _startDetached(connect(this, _token(), id), "autoConnect");
+  }
 }
 
 QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, bool force) {

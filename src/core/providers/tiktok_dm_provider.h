@@ -57,6 +57,10 @@ class ZazIzoVIProvider : public QObject {
   static constexpr int kRefreshNeededReportSpacingMs = 120000;
   static constexpr int kEventReconcileDelayMs = 1800;
   static constexpr int kAccessKeyStableMs = 45000;
+  // Automatic connects of a sync pass run this many at a time (the network manager opens
+  // six connections to one host): thousands started at once would each wait in the
+  // manager's queue, their connect time limits running, and time out there.
+  static constexpr int kMaxParallelAutoConnects = 6;
 
   explicit ZazIzoVIProvider(WindowRuntime &runtime);
   ~ZazIzoVIProvider() override;
@@ -150,6 +154,10 @@ class ZazIzoVIProvider : public QObject {
   bool _maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId);
   bool _shouldAutoConnect(const json::object &snapshot, const QString &accountId) const;
   QCoro::Task<bool> _connectAccountSafely(QString accountId, bool force);
+  // Queues an automatic connect; _runAutoConnects starts queued ones while fewer than
+  // kMaxParallelAutoConnects run, each checked again against its current snapshot.
+  void _queueAutoConnect(const QString &accountId);
+  void _runAutoConnects();
   void _touchConnectedStableMarker(const QString &accountId, const QString &status);
   void _releaseServerAuthRefreshGuardIfTerminal(const QString &accountId, const QString &status);
   void _clearServerAuthRefreshGuard(const QString &accountId);
@@ -231,6 +239,9 @@ class ZazIzoVIProvider : public QObject {
   QHash<QString, qint64> _connectedStableMarkers;
   QSet<QString> _manuallyDisconnectedAccountIds;
   QSet<QString> _eventReconcilePending;  // accounts whose event reconcile waits for its delay
+  QList<QString> _autoConnectQueue;
+  QSet<QString> _autoConnectQueued;
+  int _autoConnectsRunning = 0;
   std::unique_ptr<Timer> _syncConnectableDebounceTimer;
   int _revision = 0;
   bool _disposed = false;
