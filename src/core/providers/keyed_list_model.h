@@ -61,6 +61,11 @@ class KeyedListModel : public QAbstractListModel {
   // Applies `next`; true when the row count changed.
   bool applyRows(const QList<Row> &next) {
     const auto before = _rows.size();
+    if (sameKeysInOrder(next)) {
+      // The common realtime case (a row's content changed, nothing moved): no index needed.
+      updateChanged(next);
+      return false;
+    }
     QHash<QString, int> nextIndex, currentIndex;
     if (hasRepeatedKeys(next, &nextIndex) || hasRepeatedKeys(_rows, &currentIndex)) {
       beginResetModel();
@@ -83,6 +88,13 @@ class KeyedListModel : public QAbstractListModel {
   QList<Row> _rows;
 
  private:
+  bool sameKeysInOrder(const QList<Row> &next) const {
+    if (next.size() != _rows.size()) return false;
+    for (qsizetype i = 0; i < next.size(); ++i)
+      if (keyOf(_rows.at(i)) != keyOf(next.at(i))) return false;
+    return true;
+  }
+
   bool hasRepeatedKeys(const QList<Row> &list, QHash<QString, int> *index) const {
     index->reserve(list.size());
     for (int i = 0; i < list.size(); ++i) {
