@@ -30,6 +30,16 @@ using namespace benchprobe;
 
 constexpr int kObserveMs = 10'000;
 
+// The item named `name` in the visual tree under `item` (QML pages are not QObject
+// children of the window's content item, so findChild does not reach them).
+QQuickItem *findItem(QQuickItem *item, const QString &name) {
+  if (!item) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem *child : item->childItems())
+    if (QQuickItem *found = findItem(child, name)) return found;
+  return nullptr;
+}
+
 int runApp(int argc, char **argv, qint64 launchNs) {
   QApplication app(argc, argv);
   StallProbe probe;
@@ -46,12 +56,19 @@ int runApp(int argc, char **argv, qint64 launchNs) {
   // cross-fade has ended; the next frame shows it.
   const auto checkSignIn = [&] {
     if (signInSettled || AppNavigator::of(*runtime).currentScreen() != QLatin1String("login")) return;
-    auto *navigator = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("appNavigator"));
+    QQuickItem *navigator = findItem(window->contentItem(), QStringLiteral("appNavigator"));
     if (!navigator || navigator->property("busy").toBool()) return;
     signInSettled = true;
     window->requestUpdate();
   };
   QObject::connect(&AppNavigator::of(*runtime), &AppNavigator::currentScreenChanged, &app, checkSignIn);
+  // The cross-fade may end after its last frame: look again now and then until it has.
+  QTimer signInPoll;
+  QObject::connect(&signInPoll, &QTimer::timeout, &app, [&] {
+    checkSignIn();
+    if (signInSettled) signInPoll.stop();
+  });
+  signInPoll.start(50);
   QObject::connect(
       window, &QQuickWindow::frameSwapped, &app,
       [&, launchNs] {
