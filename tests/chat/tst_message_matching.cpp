@@ -184,10 +184,14 @@ class MessageMatchingTest : public QObject {
     QTest::newRow("another conversation sent by the peer belongs")
         << J("{'messages':[{'msg_id':'5','conversation_id':'0:1:111:999','sender_user_id':'222','content':'x'}]}")
         << QStringList{"5"};
-    QTest::newRow("a reply naming no row of the conversation is taken whole")
+    QTest::newRow("a reply naming no row of the conversation gives none")
         << J("{'messages':[{'msg_id':'6','conversation_id':'0:1:111:333','sender_user_id':'333','content':'x'},"
              "{'msg_id':'7','conversation_id':'0:1:111:444','sender_user_id':'444','content':'y'}]}")
-        << QStringList{"6", "7"};
+        << QStringList{};
+    QTest::newRow("other conversations' rows stay out beside a matching one")
+        << J("{'messages':[{'msg_id':'8','conversation_id':'0:1:111:333','sender_user_id':'333','content':'x'},"
+             "{'msg_id':'9','conversation_short_id':'7001','content':'y'}]}")
+        << QStringList{"9"};
     QTest::newRow("records that are empty maps give nothing") << J("{'messages':[{},{},'{}']}") << QStringList{};
     QTest::newRow("no records") << J("{'data':{'has_more':false}}") << QStringList{};
   }

@@ -201,7 +201,6 @@ QList<Message> collectConversationScopedFallbackMessages(const QString &conversa
                                                          const QString &peerUid, const object &reply, QStringView source,
                                                          const ChatMappingContext &ctx) {
   const chat_json::ListRef raw = tiktok_raw::collectRawMessages(reply);
-  QList<Message> all;
   QList<Message> matched;
   qsizetype normalised = 0;
   for (const boost::json::value &item : *raw) {
@@ -209,14 +208,13 @@ QList<Message> collectConversationScopedFallbackMessages(const QString &conversa
     const chat_json::MapRef unwrapped = tiktok_raw::unwrapMessageMap(*record);
     if (unwrapped.empty()) continue;
     ++normalised;
-    const Message message = message_mapping::mapToChatMessage(tiktok_raw::normalizeRawMessage(*unwrapped), ctx);
-    all.append(message);
-    if (messageBelongsToConversation(*unwrapped, true, conversationId, shortId, peerUid)) matched.append(message);
+    if (!messageBelongsToConversation(*unwrapped, true, conversationId, shortId, peerUid)) continue;
+    matched.append(message_mapping::mapToChatMessage(tiktok_raw::normalizeRawMessage(*unwrapped), ctx));
   }
-  if (all.isEmpty()) return {};
+  if (normalised == 0) return {};
   qCDebug(lcMessages).noquote() << source << "conversation" << conversationId << "raw" << raw->size() << "normalised"
                                 << normalised << "matched" << matched.size();
-  return matched.isEmpty() ? all : matched;
+  return matched;
 }
 
 }  // namespace message_matching

@@ -52,8 +52,8 @@ bool messageBelongsToConversation(const boost::json::object &record, bool allowU
 // The rows of one conversation in a TikTok-side reply (the remote conversation fallback):
 // every raw record found in the reply is normalised and mapped; the rows that belong to the
 // conversation (records without conversation identifiers included) are the result, in the
-// reply's order. When none belongs, the reply is taken whole: every mapped row. `source`
-// names the reply in the debug log line only.
+// reply's order. Records of other conversations are never returned: a reply in which none
+// belongs gives no row. `source` names the reply in the debug log line only.
 QList<Message> collectConversationScopedFallbackMessages(const QString &conversationId, const QString &shortId,
                                                          const QString &peerUid, const boost::json::object &reply,
                                                          QStringView source, const ChatMappingContext &ctx);
