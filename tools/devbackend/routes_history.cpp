@@ -3,6 +3,8 @@
 //   GET .../cs-workstation/chat/conversations/:id/messages   ?account_id&page&page_size&allow_remote_fallback
 //                                                            &before_create_time&before_row_id&before_official_ms
 //   GET .../cs-workstation/chat/messages                     ?conversation_id&... (compatibility path)
+//   WS  cs_chat_get_messages                                 {conversation_id, account_id, page, page_size}:
+//                                                            {"success","data"} with the first page
 //   GET .../cs-workstation/chat/accounts/:id/recent-messages ?limit
 //   GET .../cs-workstation/chat/recent-messages              ?account_id&limit (compatibility path)
 //   GET .../tiktok-client/message/user-messages              ?account_id&cursor
@@ -39,12 +41,44 @@ qint64 queryInt(const Request &r, const char *key, qint64 fallback) {
   return ok ? n : fallback;
 }
 
+// What one history page asks for.
+struct PageQuery {
+  qint64 pageSize = 20;
+  qint64 beforeRow = 0;
+  qint64 beforeTime = 0;
+};
+
+PageQuery pageQuery(const Request &r) {
+  return {queryInt(r, "page_size", 20), queryInt(r, "before_row_id", 0), queryInt(r, "before_create_time", 0)};
+}
+
+qint64 payloadInt(const bj::object &payload, const char *key, qint64 fallback) {
+  const bj::value *v = payload.if_contains(key);
+  if (!v) return fallback;
+  if (v->is_int64()) return v->get_int64();
+  if (v->is_uint64()) return qint64(v->get_uint64());
+  if (v->is_string()) {
+    bool ok = false;
+    const qint64 n = QString::fromUtf8(v->get_string().data(), qsizetype(v->get_string().size())).toLongLong(&ok);
+    return ok ? n : fallback;
+  }
+  return fallback;
+}
+
+QString payloadText(const bj::object &payload, const char *key) {
+  const bj::value *v = payload.if_contains(key);
+  if (!v) return {};
+  if (v->is_string()) return QString::fromUtf8(v->get_string().data(), qsizetype(v->get_string().size()));
+  if (v->is_int64()) return QString::number(v->get_int64());
+  return {};
+}
+
 // One page of a conversation's history, newest first below the cursors.
-bj::object historyPage(DemoData &demo, const QString &conversationId, const Request &r) {
+bj::object historyPage(DemoData &demo, const QString &conversationId, const PageQuery &q) {
   const QList<DemoMessage> &all = demo.messages(conversationId);
-  const qint64 pageSize = std::clamp<qint64>(queryInt(r, "page_size", 20), 1, 200);
-  const qint64 beforeRow = queryInt(r, "before_row_id", 0);
-  const qint64 beforeTime = queryInt(r, "before_create_time", 0);
+  const qint64 pageSize = std::clamp<qint64>(q.pageSize, 1, 200);
+  const qint64 beforeRow = q.beforeRow;
+  const qint64 beforeTime = q.beforeTime;
   qsizetype end = all.size();  // exclusive, messages are oldest first
   while (end > 0 && ((beforeRow > 0 && all[end - 1].rowId >= beforeRow) ||
                      (beforeTime > 0 && all[end - 1].createTimeMs >= beforeTime))) {
@@ -137,13 +171,25 @@ DEVBACKEND_ROUTES(history) {
                  const QString id = r.param(QStringLiteral("id"));
                  if (!demo.conversation(id))
                    return Reply::error(404, QStringLiteral("会话不存在"), QStringLiteral("not_found"));
-                 return Reply::envelope(historyPage(demo, id, r));
+                 return Reply::envelope(historyPage(demo, id, pageQuery(r)));
                });
   server.route(get, server.api(QStringLiteral("/cs-workstation/chat/messages")), [&demo](const Request &r) {
     const QString id = r.queryValue(QStringLiteral("conversation_id"));
     if (!demo.conversation(id)) return Reply::error(404, QStringLiteral("会话不存在"), QStringLiteral("not_found"));
-    return Reply::envelope(historyPage(demo, id, r));
+    return Reply::envelope(historyPage(demo, id, pageQuery(r)));
   });
+  // The first page over the realtime channel; an unknown conversation is refused.
+  server.handleFrameType(QStringLiteral("cs_chat_get_messages"),
+                         [&demo](const devbackend::Frame &frame) -> std::optional<devbackend::WsAnswer> {
+                           const bj::value payload = frame.payload();
+                           const bj::object query = payload.is_object() ? payload.get_object() : bj::object();
+                           const QString id = payloadText(query, "conversation_id").trimmed();
+                           if (!demo.conversation(id))
+                             return bj::object{{"success", false}, {"error", "会话不存在"}};
+                           PageQuery q;
+                           q.pageSize = payloadInt(query, "page_size", 100);
+                           return bj::object{{"success", true}, {"data", historyPage(demo, id, q)}};
+                         });
   server.route(get, server.api(QStringLiteral("/cs-workstation/chat/accounts/:id/recent-messages")),
                [&demo](const Request &r) {
                  const qint64 id = r.param(QStringLiteral("id")).toLongLong();
