@@ -24,17 +24,19 @@ struct Window : authtest::TestWindow {
   devbackend::Server server;
   std::unique_ptr<MessageProvider> messages;
 
-  static devbackend::DemoOptions options(int accounts, int conversations) {
+  static devbackend::DemoOptions options(int accounts, int conversations, int messages) {
     devbackend::DemoOptions o;
     o.accounts = accounts;
     o.conversationsPerAccount = conversations;
-    o.messagesPerConversation = 2;
+    o.messagesPerConversation = messages;
     o.agentPassword = QStringLiteral("chat-store-agent");
     return o;
   }
 
-  explicit Window(TestClock &clock, int accounts = 8, int conversations = 30, bool makeProvider = true)
-      : authtest::TestWindow(clock, AppWindowScope::primary()), demo(options(accounts, conversations)) {
+  explicit Window(TestClock &clock, int accounts = 8, int conversations = 30, bool makeProvider = true,
+                  int messagesPerConversation = 2)
+      : authtest::TestWindow(clock, AppWindowScope::primary()),
+        demo(options(accounts, conversations, messagesPerConversation)) {
     if (!server.listen()) qFatal("stand-in did not start");
     server.installDemoRoutes(demo);
     runtime->provide<AppConfig>(AppConfig::forOrigin(server.origin()));

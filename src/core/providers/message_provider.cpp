@@ -75,9 +75,10 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
       _liveChat(std::make_unique<LiveChat>(_state)),
       _writeQueue(std::make_unique<WriteQueue>(_state)),
       _notices(std::make_unique<NoticeStore>(_state)),
-      _history(std::make_unique<HistoryLoader>(_state)),
+      _history(std::make_unique<HistoryLoader>(*this, _state)),
       _store(std::make_unique<ConversationStore>(*this, _state)),
-      _model(new ConversationListModel(runtime.clock(), this)) {
+      _model(new ConversationListModel(runtime.clock(), this)),
+      _messageModel(new MessageListModel(runtime.clock(), this)) {
   _mapping = std::make_unique<StoreMappingContext>(*this, *_store, _state);
   _history->setJournal(&_journal);
   _liveChat->setJournal(&_journal);
@@ -105,6 +106,8 @@ MessageProvider::~MessageProvider() { dispose(); }
 void MessageProvider::notify() {
   if (_state.disposed) return;
   _model->schedule(_state.conversations);
+  const QString selected = selectedConversationId().trimmed();
+  _messageModel->schedule(selected, _history->getMessages(selected));
   emit changed();
 }
 
@@ -442,3 +445,35 @@ void MessageProvider::togglePin(const QString &conversationId) {
     return;
   }
 }
+
+// ---- history --------------------------------------------------------------------------------
+
+QCoro::Task<bool> MessageProvider::loadOlderMessages(QString conversationId) {
+  co_return co_await _history->loadOlderMessages(std::move(conversationId));
+}
+bool MessageProvider::hasMoreOlderMessages(const QString &id) const { return _history->hasMoreOlderMessages(id); }
+bool MessageProvider::isLoadingOlderMessages(const QString &id) const { return _history->isLoadingOlderMessages(id); }
+bool MessageProvider::canRetryOlderMessages(const QString &id) const { return _history->canRetryOlderMessages(id); }
+QString MessageProvider::getOlderMessagesError(const QString &id) const { return _history->getOlderMessagesError(id); }
+bool MessageProvider::isConversationHistoryLoading(const QString &conversationId, const QString &accountId) const {
+  return _history->isConversationHistoryLoading(conversationId, accountId);
+}
+QList<Message> MessageProvider::getMessages(const QString &conversationId) const {
+  return _history->getMessages(conversationId);
+}
+
+void MessageProvider::loadOlder() {
+  if (!canLoadOlder()) return;
+  runDetached(
+      [](QPointer<MessageProvider> self, QString id) -> QCoro::Task<void> {
+        if (self) co_await self->loadOlderMessages(id);
+      }(this, selectedConversationId()),
+      QStringLiteral("messages.olderPage"));
+}
+
+bool MessageProvider::canLoadOlder() const {
+  const QString id = selectedConversationId();
+  return hasMoreOlderMessages(id) && !isLoadingOlderMessages(id) && canRetryOlderMessages(id);
+}
+
+QString MessageProvider::olderMessagesError() const { return getOlderMessagesError(selectedConversationId()); }

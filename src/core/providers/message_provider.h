@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/providers/messages/conversation_list_model.h"
+#include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/shared_result.h"
 
@@ -51,6 +52,7 @@ class MessageProvider : public QObject {
   Q_PROPERTY(bool runtimeConfigLoaded READ runtimeConfigLoaded NOTIFY changed)
   Q_PROPERTY(bool externalHistoryFallbackEnabled READ externalHistoryFallbackEnabled NOTIFY changed)
   Q_PROPERTY(ConversationListModel *conversations READ conversationModel CONSTANT)
+  Q_PROPERTY(MessageListModel *messages READ messageModel CONSTANT)
   Q_PROPERTY(QString activeAccountId READ activeAccountId NOTIFY changed)
   Q_PROPERTY(QString selectedConversationId READ selectedConversationId NOTIFY changed)
   Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
@@ -123,9 +125,23 @@ class MessageProvider : public QObject {
   Q_INVOKABLE void setFilter(const QString &storageValue);
   Q_INVOKABLE void togglePin(const QString &conversationId);
 
+  // ---- history (see HistoryLoader) -------------------------------------------------------------
+  QCoro::Task<bool> loadOlderMessages(QString conversationId);
+  bool hasMoreOlderMessages(const QString &conversationId) const;
+  bool isLoadingOlderMessages(const QString &conversationId) const;
+  bool canRetryOlderMessages(const QString &conversationId) const;
+  QString getOlderMessagesError(const QString &conversationId) const;
+  bool isConversationHistoryLoading(const QString &conversationId, const QString &accountId = {}) const;
+  QList<Message> getMessages(const QString &conversationId) const;
+  // QML: the selected conversation's paging state and the request for its older page.
+  Q_INVOKABLE void loadOlder();
+  Q_INVOKABLE bool canLoadOlder() const;
+  Q_INVOKABLE QString olderMessagesError() const;
+
   ConversationStore &store() { return *_store; }
   HistoryLoader &historyLoader() { return *_history; }
   ConversationListModel *conversationModel() const { return _model; }
+  MessageListModel *messageModel() const { return _messageModel; }
   ChatMappingContext &mappingContext();
   // How this window resolves avatar and media URLs (backend origin, image proxy).
   const MediaUrlContext &mediaUrlContext();
@@ -199,6 +215,7 @@ class MessageProvider : public QObject {
   std::unique_ptr<ConversationStore> _store;
   std::unique_ptr<ChatMappingContext> _mapping;
   ConversationListModel *_model = nullptr;
+  MessageListModel *_messageModel = nullptr;
   std::unique_ptr<MediaUrlContext> _media;
   QPointer<AccountProvider> _accountProvider;
   QMetaObject::Connection _accountListener;

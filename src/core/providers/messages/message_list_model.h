@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QList>
+#include <memory>
+#include <optional>
+
+#include "core/models/message.h"
+#include "core/providers/keyed_list_model.h"
+
+class Clock;
+class Timer;
+
+// The selected conversation's messages for QML, oldest first, one row per message keyed by
+// its id. The facade hands it the conversation's cached list after every change it
+// announces; changes are folded into one update per 16 ms and applied as precise row
+// changes (KeyedListModel). Handing it the very list it shows already (the same shared
+// list) costs nothing, so a notice about another part of the state never walks a long
+// history; an older page costs one inserted run at the top.
+class MessageListModel : public KeyedListModel<Message> {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("MessageListModel belongs to MessageProvider")
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+  Q_PROPERTY(QString conversationId READ conversationId NOTIFY conversationChanged)
+
+ public:
+  static constexpr int kBatchMs = 16;
+
+  enum Role {
+    MessageIdRole = Qt::UserRole + 1,
+    SenderIdRole,
+    SenderNameRole,
+    AvatarRole,
+    TitleRole,
+    ContentRole,
+    TypeRole,       // the display type's name ("text", "image", "shareVideo", ...)
+    TimestampRole,  // epoch ms
+    IsMeRole,
+    IsReadRole,
+    StatusRole,     // "sending", "sent", "delivered", "read", "failed", ...
+    FailureReasonRole,
+  };
+  Q_ENUM(Role)
+
+  explicit MessageListModel(Clock &clock, QObject *parent = nullptr);
+  ~MessageListModel() override;
+
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  QHash<int, QByteArray> roleNames() const override;
+  int count() const { return int(_rows.size()); }
+  const QString &conversationId() const { return _conversationId; }
+  Q_INVOKABLE int indexOfId(const QString &messageId) const { return indexOfKey(messageId); }
+  Q_INVOKABLE QVariantMap get(int row) const { return rowMap(row); }
+
+  // The conversation to show and its list; applied at the end of the current 16 ms batch.
+  void schedule(const QString &conversationId, const QList<Message> &messages);
+  // Applies a scheduled list now (tests, teardown).
+  void flush();
+  bool hasPending() const { return _pending.has_value(); }
+
+ signals:
+  void countChanged();
+  void conversationChanged();
+
+ protected:
+  QString keyOf(const Message &row) const override;
+  bool sameRow(const Message &held, const Message &incoming) const override;
+
+ private:
+  struct Pending {
+    QString conversationId;
+    QList<Message> messages;
+  };
+  std::unique_ptr<Timer> _timer;
+  std::optional<Pending> _pending;
+  QString _conversationId;
+  QList<Message> _applied;  // the list last applied, shared with the cache
+};
