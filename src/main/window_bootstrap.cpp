@@ -289,60 +289,56 @@ QCoro::Task<void> WindowBootstrap::initializeDesktopRuntimeAfterFirstFrame() {
   Clock &clock = _runtime.clock();
   const AppWindowScope scope = _runtime.scope();
 
-  const bool managerReady = co_await StartupTaskRunner::run(
-      clock, QStringLiteral("桌面窗口管理器初始化"),
-      [window]() -> QCoro::Task<void> {
-        if (!window) throw AppException(QStringLiteral("窗口不存在"));
-        co_return;
-      },
-      kDesktopStepLimitMs);
+  // Each step is a named local, never a lambda written inside the co_await: GCC 12
+  // destroys such a lambda twice, and a second destruction of a captured QPointer takes
+  // a reference from the window that was never given (the engine then frees the
+  // window's guard while others still hold it).
+  const StartupTaskRunner::Task managerStep = [window]() -> QCoro::Task<void> {
+    if (!window) throw AppException(QStringLiteral("窗口不存在"));
+    co_return;
+  };
+  const bool managerReady =
+      co_await StartupTaskRunner::run(clock, QStringLiteral("桌面窗口管理器初始化"), managerStep, kDesktopStepLimitMs);
   if (!self) co_return;
 
   if (managerReady) {
     try {
-      co_await StartupTaskRunner::run(
-          clock, QStringLiteral("窗口透明背景初始化"),
-          [window]() -> QCoro::Task<void> {
-            // Transparent only where the surface has an alpha channel; elsewhere the
-            // window's own page paints every pixel.
-            if (window && window->format().alphaBufferSize() > 0) window->setColor(Qt::transparent);
-            co_return;
-          },
-          kDesktopStepLimitMs);
+      // Transparent only where the surface has an alpha channel; elsewhere the window's
+      // own page paints every pixel.
+      const StartupTaskRunner::Task backgroundStep = [window]() -> QCoro::Task<void> {
+        if (window && window->format().alphaBufferSize() > 0) window->setColor(Qt::transparent);
+        co_return;
+      };
+      co_await StartupTaskRunner::run(clock, QStringLiteral("窗口透明背景初始化"), backgroundStep,
+                                      kDesktopStepLimitMs);
       if (!self) co_return;
       if (scope.isChild()) {
-        co_await StartupTaskRunner::run(
-            clock, QStringLiteral("子窗口外观初始化"),
-            [window, self]() -> QCoro::Task<void> {
-              if (!window) throw AppException(QStringLiteral("窗口不存在"));
-              window->setFlag(Qt::FramelessWindowHint, true);
-              window->setMinimumSize(QSize(kMinWidth, kMinHeight));
-              window->resize(1200, 800);
-              centre(window);
-              if (self && self->_root) window->setTitle(self->_root->appTitle());
-              co_return;
-            },
-            kDesktopStepLimitMs);
-        co_await StartupTaskRunner::run(
-            clock, QStringLiteral("子窗口显示"),
-            [window]() -> QCoro::Task<void> {
-              if (!window) throw AppException(QStringLiteral("窗口不存在"));
-              window->show();
-              co_return;
-            },
-            kDesktopStepLimitMs);
+        const StartupTaskRunner::Task lookStep = [window, self]() -> QCoro::Task<void> {
+          if (!window) throw AppException(QStringLiteral("窗口不存在"));
+          window->setFlag(Qt::FramelessWindowHint, true);
+          window->setMinimumSize(QSize(kMinWidth, kMinHeight));
+          window->resize(1200, 800);
+          centre(window);
+          if (self && self->_root) window->setTitle(self->_root->appTitle());
+          co_return;
+        };
+        co_await StartupTaskRunner::run(clock, QStringLiteral("子窗口外观初始化"), lookStep, kDesktopStepLimitMs);
+        const StartupTaskRunner::Task showStep = [window]() -> QCoro::Task<void> {
+          if (!window) throw AppException(QStringLiteral("窗口不存在"));
+          window->show();
+          co_return;
+        };
+        co_await StartupTaskRunner::run(clock, QStringLiteral("子窗口显示"), showStep, kDesktopStepLimitMs);
       } else {
-        co_await StartupTaskRunner::run(
-            clock, QStringLiteral("主窗口显示与聚焦"),
-            [window]() -> QCoro::Task<void> {
-              if (!window) throw AppException(QStringLiteral("窗口不存在"));
-              window->show();
-              if (window->windowStates() & Qt::WindowMinimized) window->showNormal();
-              window->raise();
-              window->requestActivate();
-              co_return;
-            },
-            kDesktopStepLimitMs);
+        const StartupTaskRunner::Task showStep = [window]() -> QCoro::Task<void> {
+          if (!window) throw AppException(QStringLiteral("窗口不存在"));
+          window->show();
+          if (window->windowStates() & Qt::WindowMinimized) window->showNormal();
+          window->raise();
+          window->requestActivate();
+          co_return;
+        };
+        co_await StartupTaskRunner::run(clock, QStringLiteral("主窗口显示与聚焦"), showStep, kDesktopStepLimitMs);
       }
     } catch (const std::exception &e) {
       qCWarning(lcApp).noquote() << "首帧后补齐桌面窗口状态失败: " + exceptionText(e);
@@ -351,8 +347,8 @@ QCoro::Task<void> WindowBootstrap::initializeDesktopRuntimeAfterFirstFrame() {
   }
 
   // Rounded native corners are a Windows frame feature; elsewhere the page draws its own.
-  co_await StartupTaskRunner::run(
-      clock, QStringLiteral("主窗口原生圆角"), []() -> QCoro::Task<void> { co_return; }, kDesktopStepLimitMs);
+  const StartupTaskRunner::Task cornersStep = []() -> QCoro::Task<void> { co_return; };
+  co_await StartupTaskRunner::run(clock, QStringLiteral("主窗口原生圆角"), cornersStep, kDesktopStepLimitMs);
   if (!self) co_return;
   co_await _runtime.service<AppInitializer>().initialize();
 }

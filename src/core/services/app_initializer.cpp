@@ -48,12 +48,10 @@ QCoro::Task<void> AppInitializer::initialize() {
   _initialized = true;
   qCInfo(lcApp).noquote() << "开始初始化应用...";
   configureCoreServices();
-  auto probe = _steps.probeProxy;
-  co_await StartupTaskRunner::run(
-      _runtime.clock(), QStringLiteral("桌面资源代理探测"),
-      [probe]() -> QCoro::Task<void> {
-        if (probe) co_await probe();
-      },
-      kProxyProbeLimitMs);
+  // A named step: a lambda written inside the co_await would be destroyed twice (GCC 12).
+  const StartupTaskRunner::Task probeStep = [probe = _steps.probeProxy]() -> QCoro::Task<void> {
+    if (probe) co_await probe();
+  };
+  co_await StartupTaskRunner::run(_runtime.clock(), QStringLiteral("桌面资源代理探测"), probeStep, kProxyProbeLimitMs);
   qCInfo(lcApp).noquote() << "应用初始化完成";
 }
