@@ -57,7 +57,8 @@ Rectangle {
             color: "#49454F"
             font.family: AppTheme.fontFamily
             font.pixelSize: 14
-            lineHeight: AppTheme.lineHeightFor(font, 1.4)
+            lineHeightMode: Text.FixedHeight
+            lineHeight: AppTheme.lineHeightPx(font, 1.4)
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }

@@ -162,22 +162,28 @@ class ToastDialogTest : public QObject {
   }
 
   // Body lines sit 1.5 × the text size apart (14 px text: 21 px), not 1.5 × the font's
-  // own, taller line height.
+  // own, taller line height, and Chinese lines (drawn with a fallback font of other
+  // metrics) exactly as far apart as English ones.
   void dialogBodyLinesAreEvenlySpaced_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("content");
     QTest::addColumn<qreal>("spacing");
-    QTest::newRow("confirm") << "confirm" << "confirmContent" << 21.0;
-    QTest::newRow("app confirm") << "appConfirm" << "appConfirmContent" << 14.0 * 1.43;
+    QTest::addColumn<QString>("body");
+    const QString chinese = QStringLiteral("第一行\n第二行\n第三行\n第四行");
+    const QString english = QStringLiteral("First line\nSecond line\nThird line\nFourth line");
+    QTest::newRow("confirm, Chinese") << "confirm" << "confirmContent" << 21.0 << chinese;
+    QTest::newRow("confirm, English") << "confirm" << "confirmContent" << 21.0 << english;
+    QTest::newRow("app confirm, Chinese") << "appConfirm" << "appConfirmContent" << 14.0 * 1.43 << chinese;
+    QTest::newRow("app confirm, English") << "appConfirm" << "appConfirmContent" << 14.0 * 1.43 << english;
   }
   void dialogBodyLinesAreEvenlySpaced() {
     QFETCH(QString, type);
     QFETCH(QString, content);
     QFETCH(qreal, spacing);
+    QFETCH(QString, body);
     WindowRuntime rt(AppWindowScope::primary());
     auto overlay = qmltest::create(rt, QStringLiteral("widgets/dialogs/DialogOverlay.qml"));
     QVERIFY(overlay);
-    const QString body = QStringLiteral("第一行\n第二行\n第三行\n第四行");
     if (type == "confirm")
       DialogHelper::of(rt).showConfirm("标题", body, "确定", "取消", [] {});
     else
@@ -186,9 +192,6 @@ class ToastDialogTest : public QObject {
     QVERIFY(text);
     QCOMPARE(text->property("lineCount").toInt(), 4);
     const qreal perLine = text->property("contentHeight").toReal() / 4;
-    // Known gap: Chinese lines are laid out with the fallback font's taller metrics, so the
-    // proportional factor from the primary font leaves them about 23 px apart.
-    QEXPECT_FAIL("", "CJK lines follow the fallback font's metrics (about 23 px apart)", Continue);
     QVERIFY2(qAbs(perLine - spacing) <= 1.0, qPrintable(QString::number(perLine)));
   }
 

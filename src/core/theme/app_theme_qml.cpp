@@ -1,6 +1,7 @@
 #include "core/theme/app_theme_qml.h"
 
-#include <QFontMetricsF>
+#include <QFontInfo>
+#include <algorithm>
 
 AppThemeQml::AppThemeQml(QObject *parent)
     : QObject(parent),
@@ -64,10 +65,7 @@ QVariantMap AppThemeQml::themeData(bool dark) const {
           {QStringLiteral("fontFamily"), theme.fontFamily}};
 }
 
-double AppThemeQml::lineHeightFor(const QFont &font, double multiple) const {
-  // Qt scales the line's own spacing (ascent, descent and leading).
-  const QFontMetricsF metrics(font);
-  const double spacing = metrics.lineSpacing();
-  const double size = font.pixelSize() > 0 ? font.pixelSize() : spacing;
-  return spacing > 0 ? multiple * size / spacing : multiple;
+int AppThemeQml::lineHeightPx(const QFont &font, double multiple) const {
+  const int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  return std::max(1, qRound(multiple * size));
 }

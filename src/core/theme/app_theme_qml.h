@@ -49,10 +49,11 @@ class AppThemeQml : public QObject {
   Q_INVOKABLE QColor withAlpha(const QColor &color, double alpha) const { return AppTheme::withAlpha(color, alpha); }
   Q_INVOKABLE QColor over(const QColor &top, const QColor &bottom) const { return AppTheme::over(top, bottom); }
   Q_INVOKABLE QColor onBrandAccent(double alpha = 1.0) const { return AppTheme::onBrandAccent(alpha); }
-  // The proportional `lineHeight` that sets lines of `font` `multiple` × its pixel size apart
-  // (14 px text at 1.5: 21 px): Qt multiplies the font's own line height, which already
-  // holds more than the pixel size.
-  Q_INVOKABLE double lineHeightFor(const QFont &font, double multiple) const;
+  // The fixed line height, in whole pixels, that sets lines of `font` `multiple` × its pixel
+  // size apart (14 px text at 1.5: 21 px), for `lineHeightMode: Text.FixedHeight`. A fixed
+  // height holds whichever font draws the line: Chinese text falls back to a font with
+  // taller metrics than the primary one, so a proportional factor would spread it further.
+  Q_INVOKABLE int lineHeightPx(const QFont &font, double multiple) const;
   // The complete light or dark theme as a map (colors, text, components, workstation,
   // helpers): for tools and tests that compare both.
   Q_INVOKABLE QVariantMap themeData(bool dark) const;

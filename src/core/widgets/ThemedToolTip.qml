@@ -13,7 +13,8 @@ Basic.ToolTip {
         color: AppTheme.colors.onInverseSurface
         font.family: AppTheme.fontFamily
         font.pixelSize: 12
-        lineHeight: AppTheme.lineHeightFor(font, 1.25)
+        lineHeightMode: Text.FixedHeight
+        lineHeight: AppTheme.lineHeightPx(font, 1.25)
         wrapMode: Text.Wrap
     }
     background: Rectangle {

@@ -439,7 +439,8 @@ Item {
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12
-                    lineHeight: AppTheme.lineHeightFor(font, 1.35)
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: AppTheme.lineHeightPx(font, 1.35)
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }

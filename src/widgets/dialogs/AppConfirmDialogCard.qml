@@ -81,7 +81,8 @@ Item {
                 color: AppTheme.colors.onSurfaceVariant
                 font.family: AppTheme.fontFamily
                 font.pixelSize: AppTheme.text.bodyMedium.size
-                lineHeight: AppTheme.lineHeightFor(font, AppTheme.text.bodyMedium.lineHeight)
+                lineHeightMode: Text.FixedHeight
+                lineHeight: AppTheme.lineHeightPx(font, AppTheme.text.bodyMedium.lineHeight)
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }

@@ -70,7 +70,8 @@ Item {
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 20
                     font.weight: Font.DemiBold
-                    lineHeight: AppTheme.lineHeightFor(font, AppTheme.text.titleLarge.lineHeight)
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: AppTheme.lineHeightPx(font, AppTheme.text.titleLarge.lineHeight)
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
@@ -98,7 +99,8 @@ Item {
                 color: AppTheme.colors.onSurfaceVariant
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
-                lineHeight: AppTheme.lineHeightFor(font, 1.5)
+                lineHeightMode: Text.FixedHeight
+                lineHeight: AppTheme.lineHeightPx(font, 1.5)
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }

@@ -100,7 +100,8 @@ Item {
                 color: AppTheme.colors.onSurfaceVariant
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
-                lineHeight: AppTheme.lineHeightFor(font, 1.45)
+                lineHeightMode: Text.FixedHeight
+                lineHeight: AppTheme.lineHeightPx(font, 1.45)
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }
@@ -112,7 +113,8 @@ Item {
                 color: AppTheme.withAlpha(AppTheme.colors.onSurfaceVariant, 0.85)
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 12
-                lineHeight: AppTheme.lineHeightFor(font, 1.4)
+                lineHeightMode: Text.FixedHeight
+                lineHeight: AppTheme.lineHeightPx(font, 1.4)
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }

@@ -55,7 +55,8 @@ Item {
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
                 font.weight: Font.Medium
-                lineHeight: lineCount > 1 ? AppTheme.lineHeightFor(font, 1.4) : 1.0
+                lineHeightMode: lineCount > 1 ? Text.FixedHeight : Text.ProportionalHeight
+                lineHeight: lineCount > 1 ? AppTheme.lineHeightPx(font, 1.4) : 1.0
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
@@ -102,7 +103,8 @@ Item {
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
                         font.weight: Font.Medium
-                        lineHeight: lineCount > 1 ? AppTheme.lineHeightFor(font, 1.4) : 1.0
+                        lineHeightMode: lineCount > 1 ? Text.FixedHeight : Text.ProportionalHeight
+                        lineHeight: lineCount > 1 ? AppTheme.lineHeightPx(font, 1.4) : 1.0
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
