@@ -25,22 +25,13 @@
 #include "devbackend/demo_data.h"
 #include "devbackend/server.h"
 #include "bench_measure.h"
+#include "bench_wait.h"
 
 namespace {
 
 using bench::perPassMs;
 using bench::residentKb;
-
-template <class T>
-void wait(QCoro::Task<T> task) {
-  bool done = false;
-  auto body = [](QCoro::Task<T> t, bool *flag) -> QCoro::Task<void> {
-    co_await std::move(t);
-    *flag = true;
-  };
-  runDetached(body(std::move(task), &done), QStringLiteral("bench"));
-  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
+using bench::wait;
 
 }  // namespace
 

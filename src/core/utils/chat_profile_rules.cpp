@@ -171,4 +171,17 @@ std::optional<ChatUserProfile> mapProfileFromCollectResponse(const boost::json::
   return profile;
 }
 
+std::optional<Message> messageWithPeerProfile(const Message &m, const ChatUserProfile &profile,
+                                              const MediaUrlContext &media) {
+  const QString name = resolveUserDisplayName(m->senderName, profile, m->senderId.trimmed(), QString());
+  const QString oldAvatar = m->avatar.value_or(QString());
+  const QString avatar = resolveAvatarUrlFromCandidates({profile->avatarUrl, oldAvatar}, media);
+  if (name == m->senderName && avatar == oldAvatar) return std::nullopt;
+  MessageChanges changes;
+  changes.senderName = name;
+  changes.title = name;
+  if (!avatar.isEmpty()) changes.avatar = avatar;
+  return m.copyWith(changes);
+}
+
 }  // namespace chat_profile

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/models/chat_user_profile.h"
+#include "core/models/message.h"
 
 struct MediaUrlContext;
 
@@ -55,6 +56,12 @@ bool isPlaceholderName(const QString &name, const QString &uid);
 // The name to show for a peer: the profile's nickname, else the current name unless it is a
 // placeholder, else the profile's handle, else the fallback name, else the profile's display
 // name, else the uid, else "未知用户".
+// A peer's message row under its cached profile: the resolved display name as sender name
+// and title, the resolved avatar (the row's own when none resolves); nullopt when neither
+// the name nor the avatar changes.
+std::optional<Message> messageWithPeerProfile(const Message &message, const ChatUserProfile &profile,
+                                              const MediaUrlContext &media);
+
 QString resolveUserDisplayName(const QString &currentName, const std::optional<ChatUserProfile> &profile,
                                const QString &uid, const QString &fallbackName);
 

@@ -230,16 +230,10 @@ bool ConversationStore::applyProfilesToConversationAndMessages(const QList<QPair
       if (m->isMe) continue;
       const auto it = byUid.constFind(m->senderId.trimmed());
       if (it == byUid.constEnd()) continue;
-      const QString name = chat_profile::resolveUserDisplayName(m->senderName, *it, m->senderId.trimmed(), QString());
-      const QString oldAvatar = m->avatar.value_or(QString());
-      const QString avatar = chat_profile::resolveAvatarUrlFromCandidates({(*it)->avatarUrl, oldAvatar}, media);
-      if (name == m->senderName && avatar == oldAvatar) continue;
-      MessageChanges changes;
-      changes.senderName = name;
-      changes.title = name;
-      if (!avatar.isEmpty()) changes.avatar = avatar;
-      m = m.copyWith(changes);
-      listChanged = true;
+      if (auto next = chat_profile::messageWithPeerProfile(m, *it, media)) {
+        m = *next;
+        listChanged = true;
+      }
     }
     if (listChanged) {
       *list = updated;

@@ -351,6 +351,25 @@ QCoro::Task<json::object> HistoryLoader::requestOverChannel(QString conversation
   co_return mapAt(p, "data");
 }
 
+// The HTTP history (it tries its compatibility path itself); its outcome is recorded.
+QCoro::Task<std::optional<json::object>> HistoryLoader::requestOverHttp(LoadRun &run) {
+  run.record["http_attempted"] = true;
+  run.httpMade = true;
+  const std::optional<QString> account =
+      run.accountId.isEmpty() ? std::nullopt : std::optional<QString>(run.accountId);
+  std::optional<json::object> answer;
+  try {
+    answer = co_await _facade.api().getCSChatMessages(account, run.conversationId, run.remote);
+  } catch (const std::exception &e) {
+    run.httpError = exceptionText(e);
+  }
+  if (!run.owner) co_return std::nullopt;
+  run.httpFailed = !answer;
+  run.record["http_success"] = bool(answer);
+  if (!answer) run.record["http_error"] = json::str(run.httpError);
+  co_return answer;
+}
+
 int HistoryLoader::collectRows(const json::object &reply, LoadRun &run, const char *label) {
   const json::array *list = json::asArray(json::find(reply, "messages"));
   if (!list) return 0;
@@ -453,28 +472,15 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
       qCDebug(lcMessages).noquote() << "cs_chat_get_messages debug(" + id + ")" << json::serialize(debug);
     }
   }
-  ApiService &api = _facade.api();
-  const std::optional<QString> apiAccount = account.isEmpty() ? std::nullopt : std::optional<QString>(account);
   if (run.wsFailed) {
     r["ws_error"] = json::str(run.wsError);
     if (stale()) co_return;
-    r["http_attempted"] = true;
-    run.httpMade = true;
-    std::optional<json::object> answer;
-    try {
-      answer = co_await api.getCSChatMessages(apiAccount, id, run.remote);
-    } catch (const std::exception &e) {
-      run.httpError = exceptionText(e);
-    }
+    std::optional<json::object> answer = co_await requestOverHttp(run);
     if (!run.owner) co_return;
     if (answer) {
       run.reply = std::move(*answer);
-      r["http_success"] = true;
       run.steps << QStringLiteral("http_after_ws_error");
     } else {
-      run.httpFailed = true;
-      r["http_success"] = false;
-      r["http_error"] = json::str(run.httpError);
       run.reply = json::object();
     }
   }
@@ -491,24 +497,13 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
 
   if (run.held.isEmpty() && !run.wsFailed && !run.httpMade) {
     if (stale()) co_return;
-    r["http_attempted"] = true;
-    run.httpMade = true;
-    std::optional<json::object> answer;
-    try {
-      answer = co_await api.getCSChatMessages(apiAccount, id, run.remote);
-    } catch (const std::exception &e) {
-      run.httpError = exceptionText(e);
-    }
+    std::optional<json::object> answer = co_await requestOverHttp(run);
     if (!run.owner) co_return;
     if (answer) {
       collectRows(*answer, run, "http_fallback");
-      r["http_success"] = true;
       run.steps << QStringLiteral("http_after_ws_empty=") + QString::number(run.held.size());
       run.reply = std::move(*answer);
     } else {
-      run.httpFailed = true;
-      r["http_success"] = false;
-      r["http_error"] = json::str(run.httpError);
       qCDebug(lcMessages).noquote() << "history of" << id << "http fallback failed:" << run.httpError;
     }
   }
@@ -692,16 +687,10 @@ void HistoryLoader::applyCachedProfilesToConversationMessages(const QString &con
     if (m->isMe) continue;
     const auto profile = _state.profiles.constFind(m->senderId.trimmed());
     if (profile == _state.profiles.constEnd()) continue;
-    const QString name = chat_profile::resolveUserDisplayName(m->senderName, *profile, m->senderId.trimmed(), QString());
-    const QString oldAvatar = m->avatar.value_or(QString());
-    const QString avatar = chat_profile::resolveAvatarUrlFromCandidates({(*profile)->avatarUrl, oldAvatar}, media);
-    if (name == m->senderName && avatar == oldAvatar) continue;
-    MessageChanges changes;
-    changes.senderName = name;
-    changes.title = name;
-    if (!avatar.isEmpty()) changes.avatar = avatar;
-    m = m.copyWith(changes);
-    changed = true;
+    if (auto next = chat_profile::messageWithPeerProfile(m, *profile, media)) {
+      m = *next;
+      changed = true;
+    }
   }
   if (changed) *list = updated;
 }
@@ -809,12 +798,13 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
   notify();
 
   const std::optional<QString> apiAccount = account.isEmpty() ? std::nullopt : std::optional<QString>(account);
+  const std::optional<qint64> beforeCreate = c;
   const std::optional<qint64> beforeRow = r >= 1 ? std::optional<qint64>(r) : std::nullopt;
   const std::optional<qint64> beforeOfficial = o >= 1 ? std::optional<qint64>(o) : std::nullopt;
   std::optional<json::object> reply;
   QString failure;
   try {
-    reply = co_await _facade.api().getCSChatMessages(apiAccount, id, false, c, beforeRow, beforeOfficial);
+    reply = co_await _facade.api().getCSChatMessages(apiAccount, id, false, beforeCreate, beforeRow, beforeOfficial);
   } catch (const std::exception &e) {
     failure = exceptionText(e);
   }

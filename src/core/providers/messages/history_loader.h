@@ -137,6 +137,7 @@ class HistoryLoader : public RecordedCalls {
   QCoro::Task<void> runLoadSteps(LoadRun &run);
   void finishLoad(const QString &key, const std::shared_ptr<SharedDone> &done);
   QCoro::Task<json::object> requestOverChannel(QString conversationId, QString accountId, LoadRun &run);
+  QCoro::Task<std::optional<json::object>> requestOverHttp(LoadRun &run);
   int collectRows(const json::object &reply, LoadRun &run, const char *label);
   void scheduleAutoRetry(LoadRun &run);
   void cancelAutoRetryTimer(const QString &conversationId);
