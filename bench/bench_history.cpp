@@ -1,0 +1,136 @@
+// Message history figures: one conversation with a 10,000-message history served by the
+// stand-in. Opening the account loads its first page over the realtime channel (100 rows);
+// then older pages (20 rows each, over HTTP) are loaded until the history is complete, each
+// merged into the cached list and shown through MessageListModel. Printed: the first page,
+// the whole paging run, the cost of one older page near 10,000 rows (request, merge, model),
+// the merge alone, a notice that leaves the long list unchanged, and resident memory.
+//
+// Run: bench_history      (prints one line per figure)
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "core/config/app_config.h"
+#include "core/models/message_merge.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/messages/history_loader.h"
+#include "core/providers/messages/message_list_model.h"
+#include "core/services/auth_token_source.h"
+#include "core/services/global_prefs_backend.h"
+#include "core/services/preferences_file_fallback_store.h"
+#include "core/services/scoped_prefs.h"
+#include "core/services/secure_store.h"
+#include "core/services/websocket_service.h"
+#include "core/utils/async.h"
+#include "core/window/window_runtime.h"
+#include "devbackend/demo_data.h"
+#include "devbackend/server.h"
+#include "bench_measure.h"
+#include "bench_wait.h"
+
+namespace {
+
+using bench::perPassMs;
+using bench::residentKb;
+using bench::wait;
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QGuiApplication app(argc, argv);
+  constexpr int kMessages = 10'000;
+  devbackend::DemoOptions options;
+  options.accounts = 1;
+  options.conversationsPerAccount = 1;
+  options.messagesPerConversation = kMessages;
+  options.agentPassword = QStringLiteral("bench");
+  devbackend::DemoData demo(options);
+  devbackend::Server server;
+  if (!server.listen()) return 1;
+  server.installDemoRoutes(demo);
+  const QString account = QString::number(demo.accounts().first().id);
+  const QString conversation = demo.conversations(demo.accounts().first().id).first().id;
+  demo.messages(conversation);  // generated before measuring memory
+
+  WindowRuntime runtime(AppWindowScope::primary());
+  runtime.provide<AppConfig>(AppConfig::forOrigin(server.origin()));
+  runtime.provide<AuthTokenSource>(std::make_unique<InMemoryAuthTokenSource>(QStringLiteral("tok-bench")));
+  runtime.provide<SecureStore>(std::make_unique<MemorySecureStore>(runtime.clock()));
+  runtime.provide<PreferenceBackend>(std::make_unique<MemoryPreferenceBackend>());
+  runtime.provide<FallbackPreferenceStore>(std::make_unique<FallbackPreferenceStore>(runtime.clock(), QString()));
+  wait(runtime.service<ScopedPrefs>().initialize(runtime.scope()));
+  WebSocketService &ws = runtime.service<WebSocketService>();
+  ws.configure(runtime.service<AppConfig>().wsBaseUrl());
+  wait(ws.connect(QStringLiteral("tok-bench")));
+  if (ws.connectionState() != ConnectionState::connected) {
+    std::printf("channel did not connect\n");
+    return 1;
+  }
+
+  const qint64 rssBefore = residentKb();
+  auto messages = std::make_unique<MessageProvider>(runtime);
+  wait(messages->syncAuthContext(QStringLiteral("10001")));
+  HistoryLoader &history = messages->historyLoader();
+  MessageListModel *model = messages->messageModel();
+
+  QElapsedTimer timer;
+  timer.start();
+  wait(messages->loadConversations(account));
+  model->flush();
+  const double firstPageMs = double(timer.nsecsElapsed()) / 1e6;
+  std::printf("first page (list load + history over the channel): %d rows in %.1f ms\n",
+              int(history.getMessages(conversation).size()), firstPageMs);
+
+  // Every older page until the history is complete; the last 50 pages timed apart.
+  int pages = 0;
+  double lastPagesMs = 0;
+  int lastPagesCount = 0;
+  timer.restart();
+  while (history.hasMoreOlderMessages(conversation)) {
+    QElapsedTimer one;
+    one.start();
+    if (!wait(messages->loadOlderMessages(conversation))) break;
+    model->flush();
+    ++pages;
+    if (history.getMessages(conversation).size() > kMessages - 50 * 20) {
+      lastPagesMs += double(one.nsecsElapsed()) / 1e6;
+      ++lastPagesCount;
+    }
+  }
+  const double pagingMs = double(timer.nsecsElapsed()) / 1e6;
+  const qsizetype held = history.getMessages(conversation).size();
+  std::printf("older pages: %d pages to %lld rows in %.0f ms (%.2f ms per page, request + merge + model)\n", pages,
+              qlonglong(held), pagingMs, pages ? pagingMs / pages : 0.0);
+  std::printf("older page near 10,000 rows: %.2f ms per page (last %d pages)\n",
+              lastPagesCount ? lastPagesMs / lastPagesCount : 0.0, lastPagesCount);
+  std::printf("model rows: %d\n", model->count());
+
+  // The merge alone: a 20-row older page and a 100-row page into the full history.
+  const QList<Message> all = history.getMessages(conversation);
+  const qint64 now = runtime.clock().nowMs();
+  for (int pageRows : {20, 100}) {
+    const QList<Message> page = all.mid(0, pageRows);
+    const QList<Message> rest = all.mid(pageRows);
+    const double mergeMs = perPassMs(20, [&] {
+      QList<Message> combined = page;
+      combined.append(rest);
+      const QList<Message> merged = message_merge::dedupeAndSort(combined, now);
+      Q_UNUSED(merged);
+    });
+    std::printf("merge of a %d-row page into %lld rows: %.2f ms\n", pageRows, qlonglong(rest.size()), mergeMs);
+  }
+
+  // A notice that leaves the selected history unchanged costs the model nothing.
+  const double idleNoticeMs = perPassMs(1000, [&] {
+    messages->notifyListeners();
+    model->flush();
+  });
+  std::printf("notice with the 10,000-row history unchanged: %.4f ms\n", idleNoticeMs);
+
+  std::printf("resident memory above start: %lld KiB (%.0f bytes per cached message)\n",
+              qlonglong(residentKb() - rssBefore), double(residentKb() - rssBefore) * 1024.0 / double(held ? held : 1));
+  messages.reset();
+  server.close();
+  return 0;
+}
