@@ -286,7 +286,21 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     HttpResponse response;
     response.status = statusAttr.toInt();
     response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    response.body = decodeBody(reply->readAll(), response.contentType);
+    const QByteArray raw = reply->readAll();
+    // Qt may finish a reply without an error when the peer resets it after part of a body
+    // whose length was announced: fewer bytes than announced is a cut connection too.
+    // (A compressed body is counted after decoding, so only an unencoded one is compared.)
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    const bool bodyExpected =
+        request.method.toUpper() != "HEAD" && response.status != 204 && response.status != 304;
+    if (bodyExpected && announced.isValid() && (encoding.isEmpty() || encoding == "identity") &&
+        raw.size() < announced.toLongLong()) {
+      throw fail(HttpFailureKind::connectionError,
+                 QStringLiteral("The connection closed after %1 of %2 bytes").arg(raw.size()).arg(announced.toLongLong()),
+                 {});
+    }
+    response.body = decodeBody(raw, response.contentType);
     if (response.status >= 200 && response.status <= 299) co_return response;
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     QString transport = QStringLiteral("HTTP %1").arg(response.status);
