@@ -18,19 +18,14 @@
 #include <cstdio>
 
 #include "../tests/sidebar/sidebar_fixture.h"
+#include "bench_measure.h"
 #include "core/models/account_rules.h"
 #include "core/utils/dm_line_rules.h"
 #include "widgets/account_sidebar/account_sidebar_model.h"
 
 namespace {
 
-template <class F>
-double perPassMs(int passes, F &&f) {
-  QElapsedTimer t;
-  t.start();
-  for (int i = 0; i < passes; ++i) f();
-  return double(t.nsecsElapsed()) / 1e6 / passes;
-}
+using bench::perPassMs;
 
 // Time spent in the sidebar's handler of the DM line holder's notices: one connection runs
 // before the sidebar's (made first), one after it (made last).
