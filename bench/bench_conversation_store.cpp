@@ -26,6 +26,7 @@
 #include "devbackend/server.h"
 #include "bench_measure.h"
 #include "bench_wait.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -49,12 +50,7 @@ int main(int argc, char **argv) {
   server.installDemoRoutes(demo);
 
   WindowRuntime runtime(AppWindowScope::primary());
-  runtime.provide<AppConfig>(AppConfig::forOrigin(server.origin()));
-  runtime.provide<AuthTokenSource>(std::make_unique<InMemoryAuthTokenSource>(QStringLiteral("tok-bench")));
-  runtime.provide<SecureStore>(std::make_unique<MemorySecureStore>(runtime.clock()));
-  runtime.provide<PreferenceBackend>(std::make_unique<MemoryPreferenceBackend>());
-  runtime.provide<FallbackPreferenceStore>(std::make_unique<FallbackPreferenceStore>(runtime.clock(), QString()));
-  wait(runtime.service<ScopedPrefs>().initialize(runtime.scope()));
+  bench::provideInMemoryWindow(runtime, server, QStringLiteral("tok-bench"));
   // Generate the demo rows before measuring memory, so the figure is the store's.
   for (const auto &a : demo.accounts()) demo.conversations(a.id);
 

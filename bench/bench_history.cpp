@@ -28,6 +28,7 @@
 #include "devbackend/server.h"
 #include "bench_measure.h"
 #include "bench_wait.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -54,12 +55,7 @@ int main(int argc, char **argv) {
   demo.messages(conversation);  // generated before measuring memory
 
   WindowRuntime runtime(AppWindowScope::primary());
-  runtime.provide<AppConfig>(AppConfig::forOrigin(server.origin()));
-  runtime.provide<AuthTokenSource>(std::make_unique<InMemoryAuthTokenSource>(QStringLiteral("tok-bench")));
-  runtime.provide<SecureStore>(std::make_unique<MemorySecureStore>(runtime.clock()));
-  runtime.provide<PreferenceBackend>(std::make_unique<MemoryPreferenceBackend>());
-  runtime.provide<FallbackPreferenceStore>(std::make_unique<FallbackPreferenceStore>(runtime.clock(), QString()));
-  wait(runtime.service<ScopedPrefs>().initialize(runtime.scope()));
+  bench::provideInMemoryWindow(runtime, server, QStringLiteral("tok-bench"));
   WebSocketService &ws = runtime.service<WebSocketService>();
   ws.configure(runtime.service<AppConfig>().wsBaseUrl());
   wait(ws.connect(QStringLiteral("tok-bench")));

@@ -1,0 +1,28 @@
+#pragma once
+
+// A window runtime for benchmarks that talk to the in-process stand-in: its origin, a token
+// and every store held in memory, the window's preferences opened.
+#include <memory>
+
+#include "bench_wait.h"
+#include "core/config/app_config.h"
+#include "core/services/auth_token_source.h"
+#include "core/services/global_prefs_backend.h"
+#include "core/services/preferences_file_fallback_store.h"
+#include "core/services/scoped_prefs.h"
+#include "core/services/secure_store.h"
+#include "core/window/window_runtime.h"
+#include "devbackend/server.h"
+
+namespace bench {
+
+inline void provideInMemoryWindow(WindowRuntime &runtime, const devbackend::Server &server, const QString &token) {
+  runtime.provide<AppConfig>(AppConfig::forOrigin(server.origin()));
+  runtime.provide<AuthTokenSource>(std::make_unique<InMemoryAuthTokenSource>(token));
+  runtime.provide<SecureStore>(std::make_unique<MemorySecureStore>(runtime.clock()));
+  runtime.provide<PreferenceBackend>(std::make_unique<MemoryPreferenceBackend>());
+  runtime.provide<FallbackPreferenceStore>(std::make_unique<FallbackPreferenceStore>(runtime.clock(), QString()));
+  wait(runtime.service<ScopedPrefs>().initialize(runtime.scope()));
+}
+
+}  // namespace bench
