@@ -56,19 +56,24 @@ struct DmBackend {
   devbackend::Server &server;
   json::array snapshots;
   int listStatus = 200;
+  int listDelayMs = 0;           // real time the stand-in takes to answer the snapshot list
+  std::function<void()> onList;  // called as each list request arrives
   json::object connectReply = O(R"({"status":"connecting"})");
   int connectStatus = 200;
-  int connectDelayMs = 0;            // real time the stand-in takes to answer a connect
+  int connectDelayMs = 0;           // real time the stand-in takes to answer a connect
   std::function<void()> onConnect;  // called as each connect arrives
   json::object refreshReply = O(R"({"status":"queued_auth"})");
   int refreshStatus = 200;
+  int refreshDelayMs = 0;
+  std::function<void()> onRefresh;
   int reportStatus = 200;
 
   explicit DmBackend(devbackend::Server &s) : server(s) {
     server.route(QStringLiteral("GET"), server.api(QStringLiteral("/tiktok-dm/accounts/connectable")),
                  [this](const Request &) {
+                   if (onList) onList();
                    if (listStatus != 200) return Reply::error(listStatus, QStringLiteral("服务异常"));
-                   return Reply::envelope(snapshots);
+                   return Reply::envelope(snapshots).withDelay(listDelayMs);
                  });
     server.route(QStringLiteral("POST"), server.api(QStringLiteral("/tiktok-dm/accounts/:id/connect")),
                  [this](const Request &) {
@@ -78,8 +83,9 @@ struct DmBackend {
                  });
     server.route(QStringLiteral("POST"), server.api(QStringLiteral("/tiktok-dm/accounts/:id/refresh-auth")),
                  [this](const Request &) {
+                   if (onRefresh) onRefresh();
                    if (refreshStatus != 200) return Reply::error(refreshStatus, QStringLiteral("采集失败"));
-                   return Reply::envelope(refreshReply);
+                   return Reply::envelope(refreshReply).withDelay(refreshDelayMs);
                  });
     server.route(QStringLiteral("POST"), server.api(QStringLiteral("/tiktok-dm/accounts/:id/refresh-needed")),
                  [this](const Request &) {
@@ -524,45 +530,180 @@ class DmLineProviderTest : public QObject {
   // of them waits in the network manager's queue with its connect time limit running: no
   // more requests (each with its time limit on the window clock) exist at once than the
   // limit, the limit is used, and every line is connected once.
-  void autoConnectsOfOneSyncRunAFewAtATime() {
+  void automaticJobsOfOneSyncRunAFewAtATime_data() {
+    QTest::addColumn<QString>("snapshotStatus");
+    QTest::addColumn<bool>("needRefresh");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("connects") << "disconnected" << false << "connect" << ZazIzoVIProvider::kMaxParallelAutoConnects;
+    QTest::newRow("credential refreshes")
+        << "need_refresh" << true << "refresh-auth" << ZazIzoVIProvider::kMaxParallelAutoRefreshes;
+  }
+
+  void automaticJobsOfOneSyncRunAFewAtATime() {
+    QFETCH(QString, snapshotStatus);
+    QFETCH(bool, needRefresh);
+    QFETCH(QString, op);
+    QFETCH(int, limit);
     DmFixture f;
     constexpr int kLines = 20;
     QList<Account> list;
     for (int i = 1; i <= kLines; ++i) {
       json::object snapshot;
       snapshot["account_id"] = json::str(QString::number(i));
-      snapshot["connection_status"] = "disconnected";
+      snapshot["connection_status"] = json::str(snapshotStatus);
+      snapshot["need_refresh"] = needRefresh;
       f.backend.snapshots.push_back(snapshot);
       list << account(QString::number(i));
     }
     f.backend.connectReply = O(R"({})");
-    f.backend.connectDelayMs = 30;
+    constexpr int kAnswerMs = 30;
+    f.backend.connectDelayMs = kAnswerMs;
+    f.backend.refreshDelayMs = kAnswerMs;
     int unanswered = 0;
     int most = 0;
     const int timersBefore = f.clock.activeTimerCount();
     int mostTimers = 0;
     QObject answers;
-    f.backend.onConnect = [&] {
+    const auto arrived = [&] {
       most = std::max(most, ++unanswered);
       mostTimers = std::max(mostTimers, f.clock.activeTimerCount());
       // Made before the stand-in's own reply timer of the same length, so it fires first.
-      QTimer::singleShot(f.backend.connectDelayMs, &answers, [&] { --unanswered; });
+      QTimer::singleShot(kAnswerMs, &answers, [&] { --unanswered; });
     };
+    f.backend.onConnect = arrived;
+    f.backend.onRefresh = arrived;
     f.bindWith(list);
     QVERIFY(QTest::qWaitFor(
         [&] {
           for (int i = 1; i <= kLines; ++i)
-            if (f.backend.calls(QString::number(i), "connect") < 1) return false;
+            if (f.backend.calls(QString::number(i), op) < 1) return false;
           return true;
         },
         10'000));
     f.backend.onConnect = nullptr;
-    QCOMPARE(most, ZazIzoVIProvider::kMaxParallelAutoConnects);
+    f.backend.onRefresh = nullptr;
+    QCOMPARE(most, limit);
     // Each request runs its time limits on the window clock from the moment it is made:
-    // started all at once, every line's would run together.
-    QVERIFY2(mostTimers - timersBefore < kLines,
-             qPrintable(QStringLiteral("%1 time limits running").arg(mostTimers - timersBefore)));
-    for (int i = 1; i <= kLines; ++i) QCOMPARE(f.backend.calls(QString::number(i), "connect"), 1);
+    // started all at once, every line's would run together. (A submitted capture also arms
+    // its two-minute guard, so only connects are counted.)
+    if (op == QLatin1String("connect")) {
+      QVERIFY2(mostTimers - timersBefore < kLines,
+               qPrintable(QStringLiteral("%1 time limits running").arg(mostTimers - timersBefore)));
+    }
+    for (int i = 1; i <= kLines; ++i) QCOMPARE(f.backend.calls(QString::number(i), op), 1);
+    QCOMPARE(f.backend.calls(QStringLiteral("1"), op == QLatin1String("connect") ? "refresh-auth" : "connect"), 0);
+  }
+
+  void queuedRefreshOfAnUnboundAccountIsNotSent() {
+    DmFixture f;
+    constexpr int kLines = ZazIzoVIProvider::kMaxParallelAutoRefreshes + 2;
+    QList<Account> list;
+    for (int i = 1; i <= kLines; ++i) {
+      json::object snapshot;
+      snapshot["account_id"] = json::str(QString::number(i));
+      snapshot["connection_status"] = "need_refresh";
+      snapshot["need_refresh"] = true;
+      f.backend.snapshots.push_back(snapshot);
+      list << account(QString::number(i));
+    }
+    f.backend.refreshDelayMs = 200;
+    const QString last = QString::number(kLines);
+    bool unbound = false;
+    f.backend.onRefresh = [&] {
+      if (std::exchange(unbound, true)) return;
+      // The last account still waits behind the running submits when it is unbound.
+      f.server.pushEvent(QStringLiteral("cs_account_bindings_changed"),
+                         O(QStringLiteral("{\"source_event\":\"cs_account_unbind\",\"payload\":{\"tiktok_"
+                                          "account_ids\":[\"%1\"]}}")
+                               .arg(last)
+                               .toUtf8()
+                               .constData()));
+    };
+    QVERIFY(f.connectNow());
+    f.bindWith(list);
+    QTRY_COMPARE(f.backend.calls(QString::number(kLines - 1), "refresh-auth"), 1);
+    QTest::qWait(300);
+    QCOMPARE(f.backend.calls(last, "refresh-auth"), 0);
+    QVERIFY(!f.dm->statusEntry(last));
+  }
+
+  // A pass over many snapshots yields to the event loop; line events that arrive meanwhile
+  // are notices of their own accounts. Only the pass's last notice claims every account (a
+  // screen recomputes all of them for it).
+  void aSyncPassClaimsEveryAccountInItsLastNoticeOnly() {
+    DmFixture f;
+    constexpr int kLines = 3000;
+    QList<Account> list;
+    for (int i = 1; i <= kLines; ++i) {
+      json::object snapshot;
+      snapshot["account_id"] = json::str(QString::number(i));
+      snapshot["connection_status"] = "connected";
+      f.backend.snapshots.push_back(snapshot);
+      list << account(QString::number(i));
+    }
+    QVERIFY(f.connectNow());
+    // From the moment the list is asked for, a line event every few milliseconds.
+    QTimer events;
+    int next = 0;
+    QObject::connect(&events, &QTimer::timeout, &events, [&] {
+      f.server.pushEvent(
+          QStringLiteral("tiktok_dm_connection_status"),
+          O(QStringLiteral(R"({"account_id":"%1","status":"disconnected"})").arg(++next).toUtf8().constData()));
+    });
+    f.backend.onList = [&] { events.start(3); };
+    struct Notice {
+      bool all, syncing, replaced;
+    };
+    QList<Notice> notices;
+    QObject::connect(f.dm, &ZazIzoVIProvider::accountsChanged, f.dm, [&](const QStringList &, bool all) {
+      notices.append({all, f.dm->isSyncingConnectable(), f.dm->connectableAccounts().size() == kLines});
+    });
+    f.bindWith(list);
+    events.stop();
+    const auto during =
+        std::count_if(notices.cbegin(), notices.cend(), [](const Notice &n) { return n.syncing && n.replaced; });
+    QVERIFY2(during > 0, "no event arrived while the pass ran");
+    const auto claims = std::count_if(notices.cbegin(), notices.cend(), [](const Notice &n) { return n.all; });
+    QCOMPARE(claims, 1);
+    const auto last = std::find_if(notices.cbegin(), notices.cend(), [](const Notice &n) { return n.all; });
+    QVERIFY(!last->syncing);
+  }
+
+  // ---- shared syncs -------------------------------------------------------------------------
+
+  void forcedSyncsAskedForDuringASyncShareTheNextOne() {
+    DmFixture f;
+    QList<Account> list;
+    for (int i = 1; i <= 3; ++i) {
+      f.backend.snapshots.push_back(
+          O(QStringLiteral(R"({"account_id":"%1","connection_status":"connected","last_heartbeat_at":"x"})")
+                .arg(i)
+                .toUtf8()
+                .constData()));
+      list << account(QString::number(i));
+    }
+    f.bindWith(list);
+    QCOMPARE(f.backend.lists(), 1);
+    // Three captures: each one's reconcile pass asks for a forced sync 900 ms later.
+    for (int i = 1; i <= 3; ++i) {
+      auto out = startVoid(f.dm->refreshAccessKeyForAccount(QString::number(i)));
+      QTRY_VERIFY(out->done);
+    }
+    f.backend.listDelayMs = 150;
+    f.clock.advance(900);
+    QTRY_COMPARE(f.backend.lists(), 2);
+    QVERIFY(f.dm->isSyncingConnectable());
+    // A sync that is not forced is still dropped while one runs.
+    auto plain = startVoid(f.dm->ensureConnectableAccountsSnapshot());
+    QVERIFY(plain->done);
+    // The two passes that asked while the first ran share one more sync, fetched after they asked.
+    QTRY_COMPARE(f.backend.lists(), 3);
+    f.waitIdle();
+    QTest::qWait(300);
+    QCOMPARE(f.backend.lists(), 3);
+    for (int i = 1; i <= 3; ++i) QCOMPARE(f.status(QString::number(i)), QStringLiteral("connected"));
+    QVERIFY(f.dm->refreshingAccountIds().isEmpty());
   }
 
   void manualDisconnectEventStopsAutoConnectUntilAnotherStatus() {
@@ -724,12 +865,12 @@ class DmLineProviderTest : public QObject {
     QTest::addColumn<QStringList>("named");
     QTest::newRow("line status") << "tiktok_dm_connection_status"
                                  << QByteArray(R"({"account_id":2,"status":"disconnected"})") << QStringList{"2"};
-    QTest::newRow("access key required")
-        << "tiktok_dm_access_key_required" << QByteArray(R"({"account_id":"3","need_refresh":true})")
-        << QStringList{"3"};
+    QTest::newRow("access key required") << "tiktok_dm_access_key_required"
+                                         << QByteArray(R"({"account_id":"3","need_refresh":true})") << QStringList{"3"};
     QTest::newRow("unbinding") << "cs_account_bindings_changed"
-                               << QByteArray("{\"source_event\":\"cs_account_unbind\","
-                                             "\"payload\":{\"tiktok_account_ids\":\"[\\\"1\\\",3]\"}}")
+                               << QByteArray(
+                                      "{\"source_event\":\"cs_account_unbind\","
+                                      "\"payload\":{\"tiktok_account_ids\":\"[\\\"1\\\",3]\"}}")
                                << QStringList{"1", "3"};
   }
   void noticesNameTheAccountsThatChanged() {

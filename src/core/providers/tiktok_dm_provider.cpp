@@ -4,6 +4,7 @@
 // refreshes and the operator's reconnect in tiktok_dm_provider_refresh.cpp.
 #include "core/providers/tiktok_dm_provider.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -55,6 +56,12 @@ void ZazIzoVIProvider::dispose() {
     timer->deleteLater();
   }
   _refreshGuardTimers.clear();
+  // Requests waiting for a follow-up sync end (their passes see the holder released).
+  if (std::shared_ptr<SharedDone> next = std::exchange(_nextForcedSync, nullptr)) next->complete(true);
+  _autoConnects.ids.clear();
+  _autoConnects.detail.clear();
+  _autoRefreshes.ids.clear();
+  _autoRefreshes.detail.clear();
   QObject::disconnect(_accountProviderListener);
   QObject::disconnect(_settingsProviderListener);
   _accountProvider = nullptr;
@@ -256,20 +263,40 @@ void ZazIzoVIProvider::requestEnsureSnapshot() { _startDetached(ensureConnectabl
 // Snapshot sync and connection pass
 
 QCoro::Task<void> ZazIzoVIProvider::_syncConnectableAndEnsureConnections(bool force) {
-  if (_disposed || _isSyncingConnectable) co_return;
+  if (_disposed) co_return;
+  if (!_isSyncingConnectable) {
+    co_await _runSyncPass(force);
+    co_return;
+  }
+  if (!force) co_return;
+  if (!_nextForcedSync) _nextForcedSync = std::make_shared<SharedDone>();
+  const std::shared_ptr<SharedDone> next = _nextForcedSync;
+  co_await SharedDone::wait(next);
+}
+
+QCoro::Task<void> ZazIzoVIProvider::_runFollowUpSync(std::shared_ptr<SharedDone> done) {
+  co_await _syncConnectableAndEnsureConnections(true);
+  done->complete(true);
+}
+
+QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
   if (!_accountProvider || _accountProvider->accounts().isEmpty()) co_return;
   if (!force && _lastConnectableSyncAt && _nowMs() - *_lastConnectableSyncAt < kMinSyncSpacingMs) co_return;
 
   const Token token = _token();
   _isSyncingConnectable = true;
   _notify();
+  bool replaced = false;
 
   try {
     QList<json::object> fetched = co_await _api.getZazIzoVIConnectableAccounts();
     if (!alive(token)) co_return;
     _connectableAccounts = std::move(fetched);
     _indexSnapshots();
-    _markAllChanged();
+    // Every account's view may differ now; the pass's last notice says so. Notices made
+    // while it runs (realtime events during its yields) name only the accounts they and
+    // the pass so far have changed, so that a screen never recomputes every account for each.
+    replaced = true;
     _lastConnectableSyncAt = _nowMs();
     _lastError.reset();
 
@@ -331,7 +358,7 @@ QCoro::Task<void> ZazIzoVIProvider::_syncConnectableAndEnsureConnections(bool fo
       const json::object &snapshot = snapshots.at(i);
       const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
       if (_maybeAutoRefreshNeedCredential(snapshot, accountId)) continue;
-      if (_shouldAutoConnect(snapshot, accountId)) _queueAutoConnect(accountId);
+      if (_shouldAutoConnect(snapshot, accountId)) _enqueue(_autoConnects, accountId);
     }
   } catch (const std::exception &e) {
     if (!alive(token)) co_return;
@@ -340,7 +367,10 @@ QCoro::Task<void> ZazIzoVIProvider::_syncConnectableAndEnsureConnections(bool fo
   }
   if (!alive(token)) co_return;
   _isSyncingConnectable = false;
+  if (replaced) _markAllChanged();
   _notify();
+  if (std::shared_ptr<SharedDone> next = std::exchange(_nextForcedSync, nullptr))
+    _startDetached(_runFollowUpSync(std::move(next)), "followUpSync");
 }
 
 bool ZazIzoVIProvider::_maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId) {
@@ -359,7 +389,7 @@ bool ZazIzoVIProvider::_maybeAutoRefreshNeedCredential(const json::object &snaps
        _text(QStringLiteral("同步快照发现凭证需要刷新"),
              QStringLiteral("Snapshot sync found that credentials need refresh"))});
   _lastAutoCredentialRefreshAt.insert(accountId, _nowMs());
-  _startDetached(_refreshAccessKeyInternal(accountId, trigger, false), "autoRefresh");
+  _enqueue(_autoRefreshes, accountId, trigger);
   return true;
 }
 
@@ -380,38 +410,60 @@ bool ZazIzoVIProvider::_shouldAutoConnect(const json::object &snapshot, const QS
   return last == _lastConnectAttemptAt.cend() || _nowMs() - *last >= kAutoConnectSpacingMs;
 }
 
-void ZazIzoVIProvider::_queueAutoConnect(const QString &accountId) {
-  if (_autoConnectQueued.contains(accountId)) return;
-  _autoConnectQueued.insert(accountId);
-  _autoConnectQueue.append(accountId);
-  _runAutoConnects();
+void ZazIzoVIProvider::_enqueue(AutoQueue &queue, const QString &accountId, const QString &detail) {
+  if (queue.detail.contains(accountId)) return;
+  queue.detail.insert(accountId, detail);
+  queue.ids.append(accountId);
+  _runQueue(queue);
 }
 
-void ZazIzoVIProvider::_runAutoConnects() {
-  while (!_disposed && _autoConnectsRunning < kMaxParallelAutoConnects && !_autoConnectQueue.isEmpty()) {
-    const QString id = _autoConnectQueue.takeFirst();
-    _autoConnectQueued.remove(id);
-    // The account may have been unbound, disconnected by hand or connected otherwise while
-    // it waited: its current snapshot decides again.
-    const json::object *snapshot = _findConnectableSnapshot(id);
-    if (!snapshot || !_shouldAutoConnect(*snapshot, id)) continue;
-    ++_autoConnectsRunning;
-    auto connect = [](ZazIzoVIProvider *self, Token alive_, QString accountId) -> QCoro::Task<void> {
-      if (!alive(alive_)) co_return;
+void ZazIzoVIProvider::_dropFromQueue(AutoQueue &queue, const QString &accountId) {
+  if (queue.detail.remove(accountId)) queue.ids.removeOne(accountId);
+}
+
+void ZazIzoVIProvider::_runQueue(AutoQueue &queue) {
+  // A job that ends at once calls back in here: the loop below goes on with the next one.
+  if (queue.draining) return;
+  queue.draining = true;
+  const auto drained = qScopeGuard([&queue] { queue.draining = false; });
+  while (!_disposed && queue.running < queue.limit && !queue.ids.isEmpty()) {
+    const QString id = queue.ids.takeFirst();
+    const QString detail = queue.detail.take(id);
+    if (!(this->*queue.stillWanted)(id)) continue;
+    ++queue.running;
+    auto run = [](ZazIzoVIProvider *self, Token alive_, AutoQueue *q, QString accountId,
+                  QString jobDetail) -> QCoro::Task<void> {
       std::exception_ptr failure;
       try {
-        co_await self->_connectAccountSafely(accountId, false);
+        co_await (self->*(q->job))(std::move(accountId), std::move(jobDetail));
       } catch (...) {
         failure = std::current_exception();
       }
       if (alive(alive_)) {
-        --self->_autoConnectsRunning;
-        self->_runAutoConnects();
+        --q->running;
+        self->_runQueue(*q);
       }
       if (failure) std::rethrow_exception(failure);
     };
-    _startDetached(connect(this, _token(), id), "autoConnect");
+    _startDetached(run(this, _token(), &queue, id, detail), queue.what);
   }
+}
+
+bool ZazIzoVIProvider::_autoConnectStillWanted(const QString &accountId) const {
+  const json::object *snapshot = _findConnectableSnapshot(accountId);
+  return snapshot && _shouldAutoConnect(*snapshot, accountId);
+}
+
+bool ZazIzoVIProvider::_autoRefreshStillWanted(const QString &accountId) const {
+  return !_refreshingSet.contains(accountId) && !_manuallyDisconnectedAccountIds.contains(accountId);
+}
+
+QCoro::Task<void> ZazIzoVIProvider::_autoConnectJob(QString accountId, QString) {
+  co_await _connectAccountSafely(std::move(accountId), false);
+}
+
+QCoro::Task<void> ZazIzoVIProvider::_autoRefreshJob(QString accountId, QString triggerReason) {
+  co_await _refreshAccessKeyInternal(std::move(accountId), std::move(triggerReason), false);
 }
 
 QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, bool force) {

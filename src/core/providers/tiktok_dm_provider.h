@@ -19,6 +19,7 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/repeated_log.h"
+#include "core/utils/shared_result.h"
 
 class AccountSource;
 class ApiService;
@@ -61,6 +62,10 @@ class ZazIzoVIProvider : public QObject {
   // six connections to one host): thousands started at once would each wait in the
   // manager's queue, their connect time limits running, and time out there.
   static constexpr int kMaxParallelAutoConnects = 6;
+  // Automatic credential refreshes (of a sync pass or an access-key request) run this many
+  // at a time, for the same reason: a sync pass with thousands of expired lines would
+  // otherwise queue thousands of submits, most of which would time out and be reported.
+  static constexpr int kMaxParallelAutoRefreshes = 6;
 
   explicit ZazIzoVIProvider(WindowRuntime &runtime);
   ~ZazIzoVIProvider() override;
@@ -150,14 +155,36 @@ class ZazIzoVIProvider : public QObject {
   void _onAccountProviderChanged();
   quint64 _buildAccountProviderDMSyncSignature() const;
   void _scheduleSyncConnectable(bool immediate);
+  // A forced sync requested while one runs waits for the next one, which starts when the
+  // running one ends and is shared by every request made meanwhile: the requester sees
+  // snapshots fetched after its request, and a burst of requests costs one more sync.
+  // A sync that is not forced is dropped while one runs.
   QCoro::Task<void> _syncConnectableAndEnsureConnections(bool force);
+  QCoro::Task<void> _runSyncPass(bool force);
+  QCoro::Task<void> _runFollowUpSync(std::shared_ptr<SharedDone> done);
   bool _maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId);
   bool _shouldAutoConnect(const json::object &snapshot, const QString &accountId) const;
   QCoro::Task<bool> _connectAccountSafely(QString accountId, bool force);
-  // Queues an automatic connect; _runAutoConnects starts queued ones while fewer than
-  // kMaxParallelAutoConnects run, each checked again against its current snapshot.
-  void _queueAutoConnect(const QString &accountId);
-  void _runAutoConnects();
+  // Automatic per-account jobs (connects, credential refreshes) wait in a queue and run a
+  // few at a time; each is checked again when it starts (the account may have been unbound,
+  // disconnected by hand or dealt with otherwise while it waited).
+  struct AutoQueue {
+    int limit = 1;
+    bool (ZazIzoVIProvider::*stillWanted)(const QString &accountId) const = nullptr;
+    QCoro::Task<void> (ZazIzoVIProvider::*job)(QString accountId, QString detail) = nullptr;
+    const char *what = "";
+    QList<QString> ids;              // in queue order
+    QHash<QString, QString> detail;  // id -> what its job needs (a trigger reason)
+    int running = 0;
+    bool draining = false;
+  };
+  void _enqueue(AutoQueue &queue, const QString &accountId, const QString &detail = QString());
+  void _runQueue(AutoQueue &queue);
+  void _dropFromQueue(AutoQueue &queue, const QString &accountId);
+  bool _autoConnectStillWanted(const QString &accountId) const;
+  bool _autoRefreshStillWanted(const QString &accountId) const;
+  QCoro::Task<void> _autoConnectJob(QString accountId, QString unused);
+  QCoro::Task<void> _autoRefreshJob(QString accountId, QString triggerReason);
   void _touchConnectedStableMarker(const QString &accountId, const QString &status);
   void _releaseServerAuthRefreshGuardIfTerminal(const QString &accountId, const QString &status);
   void _clearServerAuthRefreshGuard(const QString &accountId);
@@ -230,8 +257,8 @@ class ZazIzoVIProvider : public QObject {
   QHash<QString, qint64> _lastAutoCredentialRefreshAt;
   quint64 _accountProviderDMSyncSignature = 0;
   mutable QHash<QString, QPair<quint64, quint64>> _accountSyncHashes;  // id -> (record revision, hash)
-  QStringList _refreshingAccountIds;  // insertion-ordered set
-  QSet<QString> _refreshingSet;       // the same ids, for lookups
+  QStringList _refreshingAccountIds;                                   // insertion-ordered set
+  QSet<QString> _refreshingSet;                                        // the same ids, for lookups
   QSet<QString> _changedAccountIds;
   bool _allAccountsChanged = false;
   QHash<QString, QPointer<Timer>> _refreshGuardTimers;
@@ -239,9 +266,11 @@ class ZazIzoVIProvider : public QObject {
   QHash<QString, qint64> _connectedStableMarkers;
   QSet<QString> _manuallyDisconnectedAccountIds;
   QSet<QString> _eventReconcilePending;  // accounts whose event reconcile waits for its delay
-  QList<QString> _autoConnectQueue;
-  QSet<QString> _autoConnectQueued;
-  int _autoConnectsRunning = 0;
+  AutoQueue _autoConnects{kMaxParallelAutoConnects, &ZazIzoVIProvider::_autoConnectStillWanted,
+                          &ZazIzoVIProvider::_autoConnectJob, "autoConnect"};
+  AutoQueue _autoRefreshes{kMaxParallelAutoRefreshes, &ZazIzoVIProvider::_autoRefreshStillWanted,
+                           &ZazIzoVIProvider::_autoRefreshJob, "autoRefresh"};
+  std::shared_ptr<SharedDone> _nextForcedSync;  // the follow-up sync that waiting requests share
   std::unique_ptr<Timer> _syncConnectableDebounceTimer;
   int _revision = 0;
   bool _disposed = false;

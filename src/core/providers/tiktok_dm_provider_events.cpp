@@ -150,8 +150,7 @@ void ZazIzoVIProvider::_handleConnectionStatusEvent(const WSMessage &message) {
   _releaseServerAuthRefreshGuardIfTerminal(accountId, status);
   _touchConnectedStableMarker(accountId, status);
   _notify();
-  if (dm_line::isConnectingLikeStatus(status))
-    _requestEventStatusReconcile(accountId);
+  if (dm_line::isConnectingLikeStatus(status)) _requestEventStatusReconcile(accountId);
 }
 
 // ---- Line 1 refresh progress -------------------------------------------------------------
@@ -340,7 +339,7 @@ void ZazIzoVIProvider::_handleAccessKeyRequiredEvent(const WSMessage &message) {
   entry["strong_refresh_signal"] = strong;
   _storeEntry(accountId, std::move(entry));
   _notify();
-  _startDetached(_refreshAccessKeyInternal(accountId, reason, false), "accessKeyRefresh");
+  _enqueue(_autoRefreshes, accountId, reason);
 }
 
 // ---- bindings ------------------------------------------------------------------------------
@@ -423,6 +422,8 @@ bool ZazIzoVIProvider::_clearAccountRuntimeState(const QSet<QString> &accountIds
     changed |= _lastAutoCredentialRefreshAt.remove(id) > 0;
     changed |= _removeRefreshing(id);
     changed |= _manuallyDisconnectedAccountIds.remove(id);
+    _dropFromQueue(_autoConnects, id);
+    _dropFromQueue(_autoRefreshes, id);
     if (_refreshGuardTimers.contains(id)) {
       _cancelGuardTimer(id);
       changed = true;
