@@ -217,8 +217,9 @@ HttpFailure ApiService::applyFailureHook(const HttpFailure &failure) {
     case HttpFailureKind::replyTooLarge:
       qCWarning(lcApi).noquote() << QStringLiteral("⚠️ 响应内容超过上限，已中止: %1 %2 (%3)")
                                         .arg(failure.method(), failure.path(), failure.transportMessage().value_or(""));
-      return failure.withTransportMessage(failureMessage(QStringLiteral("服务器响应内容过大，已停止接收"),
-                                                         QStringLiteral("The server's reply is too large; receiving stopped")));
+      return failure.withTransportMessage(
+          failureMessage(QStringLiteral("服务器响应内容过大，已停止接收"),
+                         QStringLiteral("The server's reply is too large; receiving stopped")));
     default:
       break;
   }
@@ -435,10 +436,12 @@ AppException ApiService::inlineFailure(std::exception_ptr failure, const QString
 
 bool ApiService::isEnglish() const {
   if (!_localeResolver) return false;
-  QString code = _localeResolver().trimmed().toLower();
-  const qsizetype cut = code.indexOf(QRegularExpression(QStringLiteral("[-_]")));
-  if (cut >= 0) code.truncate(cut);
-  return code == QLatin1String("en");
+  // Asked for every text of every account in a pass over thousands: no pattern is compiled here.
+  const QString code = _localeResolver();
+  const QStringView trimmed = QStringView(code).trimmed();
+  qsizetype end = 0;
+  while (end < trimmed.size() && trimmed.at(end) != u'-' && trimmed.at(end) != u'_') ++end;
+  return trimmed.first(end).compare(QLatin1String("en"), Qt::CaseInsensitive) == 0;
 }
 
 QString ApiService::failureMessage(const QString &chinese, const QString &english) const {

@@ -239,22 +239,21 @@ struct DmRowRuns {
 };
 
 const QVariantMap &emptyDmEntry() {
-  static const QVariantMap empty{{QStringLiteral("status"), QString()},
-                                 {QStringLiteral("reason"), QString()},
-                                 {QStringLiteral("message"), QString()},
-                                 {QStringLiteral("line1RuntimeState"), QString()},
-                                 {QStringLiteral("line1LastError"), QString()},
-                                 {QStringLiteral("refreshing"), false}};
+  static const QVariantMap empty{
+      {QStringLiteral("status"), QString()},         {QStringLiteral("reason"), QString()},
+      {QStringLiteral("message"), QString()},        {QStringLiteral("line1RuntimeState"), QString()},
+      {QStringLiteral("line1LastError"), QString()}, {QStringLiteral("refreshing"), false}};
   return empty;
 }
 }  // namespace
 
-AccountSidebarModel::DmRow AccountSidebarModel::_dmRowFor(const QString &id) {
+AccountSidebarModel::DmRow AccountSidebarModel::_dmRowFor(const QString &id, const QString *unchangedPiece) {
   ++_dmRowComputations;
   const std::optional<json::object> view = _dm ? _dm->getConnectionStatusByAccountId(id) : std::nullopt;
   const bool refreshing = _dm && _dm->isRefreshing(id);
   DmRow row;
   row.piece = sidebar_rules::dmRenderPiece(id, view ? &*view : nullptr, refreshing);
+  if (unchangedPiece && row.piece == *unchangedPiece) return row;  // the caller keeps its values
   if (view) {
     row.entry = {{QStringLiteral("status"), entryText(*view, "status")},
                  {QStringLiteral("reason"), entryText(*view, "reason")},
@@ -306,18 +305,24 @@ void AccountSidebarModel::_syncDmRows() {
 void AccountSidebarModel::_recomputeDm() {
   bool changed = false;
   DmRowRuns runs{*_list};
-  QHash<QString, DmRow> seen;
+  QSet<QString> changedIds;  // an account listed twice is computed once; each of its rows follows
+  QSet<QString> seen;
   seen.reserve(_dmRows.size());
   for (int i = 0; i < _filtered.size(); ++i) {
     const QString id = _filtered.at(i).id.trimmed();
     if (id.isEmpty()) continue;
-    auto row = seen.constFind(id);
-    if (row == seen.cend()) row = seen.insert(id, _dmRowFor(id));
     auto before = _dmRows.find(id);
-    if (before != _dmRows.end() && before->piece == row->piece) continue;
+    if (seen.contains(id)) {
+      if (before == _dmRows.end() || !changedIds.contains(id)) continue;
+    } else {
+      seen.insert(id);
+      DmRow row = _dmRowFor(id, before != _dmRows.end() ? &before->piece : nullptr);
+      if (before != _dmRows.end() && before->piece == row.piece) continue;
+      changedIds.insert(id);
+      before = _dmRows.insert(id, std::move(row));
+    }
     changed = true;
-    _dmRows.insert(id, *row);
-    _list->setDmLineSilently(i, row->entry);
+    _list->setDmLineSilently(i, before->entry);
     runs.add(i);
   }
   runs.flush();
@@ -334,7 +339,7 @@ void AccountSidebarModel::_onDmAccountsChanged(const QStringList &accountIds, bo
     const QString id = raw.trimmed();
     auto before = _dmRows.find(id);
     if (before == _dmRows.end()) continue;  // not listed
-    DmRow row = _dmRowFor(id);
+    DmRow row = _dmRowFor(id, &before->piece);
     if (row.piece == before->piece) continue;
     *before = std::move(row);
     changed = true;

@@ -183,7 +183,8 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
     QString piece;  // its part of the render signature
     QVariantMap entry;
   };
-  DmRow _dmRowFor(const QString &trimmedId);
+  // The account's values; only the piece when it equals `unchangedPiece` (nothing to update).
+  DmRow _dmRowFor(const QString &trimmedId, const QString *unchangedPiece = nullptr);
   // Every listed account's values, after a notice that may concern them all.
   void _recomputeDm();
   // After the listed accounts changed: values for the accounts new to the list only.
