@@ -7,11 +7,17 @@
 #include <QFile>
 #include <QObject>
 #include <QString>
+#include <QtGlobal>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <thread>
+
+#include <execinfo.h>
+#include <pthread.h>
+#include <unistd.h>
 
 namespace benchprobe {
 
@@ -44,18 +50,31 @@ inline void emitFigure(const char *key, qint64 value) {
 // The longest time an event posted to the GUI thread waited before it was served: a
 // thread posts one probe every `periodMs` (when the previous one was served) and the GUI
 // thread notes how late it got to it. This is how long a key press or a mouse click would
-// have waited, so it measures freezes, not how busy the loop is.
+// have waited, so it measures freezes, not how busy the loop is. The probes wake the GUI
+// thread 100 times a second: stop() ends them before idle CPU is measured.
+//
+// With RAVOVOD_BENCH_STALL_TRACE_MS=<ms> set, the GUI thread's stack is written to stderr
+// (glibc backtrace, "=== stall trace" before each) every 25 ms while a probe has waited
+// longer than that: what held the event loop, to the function.
 class StallProbe {
  public:
-  explicit StallProbe(int periodMs = 10) : _periodMs(periodMs) {
+  explicit StallProbe(int periodMs = 10) : _periodMs(periodMs), _gui(pthread_self()) {
+    _traceMs = qEnvironmentVariableIntValue("RAVOVOD_BENCH_STALL_TRACE_MS");
+    if (_traceMs > 0) {
+      void *warm[4];
+      backtrace(warm, 4);  // loads the unwinder outside the signal handler
+      std::signal(SIGUSR2, &StallProbe::writeTrace);
+    }
     _thread = std::thread([this] { run(); });
   }
-  ~StallProbe() {
-    _stop = true;
-    _thread.join();
-  }
+  ~StallProbe() { stop(); }
   StallProbe(const StallProbe &) = delete;
   StallProbe &operator=(const StallProbe &) = delete;
+
+  void stop() {
+    if (_stop.exchange(true)) return;
+    _thread.join();
+  }
 
   qint64 longestNs() const {
     // A probe still waiting counts with its wait so far.
@@ -65,10 +84,27 @@ class StallProbe {
   }
 
  private:
+  static void writeTrace(int) {
+    void *frames[64];
+    const int n = backtrace(frames, 64);
+    static const char mark[] = "=== stall trace\n";
+    if (::write(2, mark, sizeof mark - 1) < 0) return;
+    backtrace_symbols_fd(frames, n, 2);
+  }
+
   void run() {
+    qint64 lastTrace = 0;
     while (!_stop) {
       std::this_thread::sleep_for(std::chrono::milliseconds(_periodMs));
-      if (_pending.exchange(true)) continue;
+      if (_pending.load()) {
+        const qint64 now = steadyNs();
+        if (_traceMs > 0 && now - _postedAt.load() > qint64(_traceMs) * 1'000'000 && now - lastTrace > 25'000'000) {
+          lastTrace = now;
+          pthread_kill(_gui, SIGUSR2);
+        }
+        continue;
+      }
+      _pending = true;
       _postedAt = steadyNs();
       QMetaObject::invokeMethod(
           &_context,
@@ -84,6 +120,8 @@ class StallProbe {
   }
 
   const int _periodMs;
+  const pthread_t _gui;
+  int _traceMs = 0;
   QObject _context;  // lives in the GUI thread; probes still queued die with it
   std::atomic<bool> _stop{false};
   std::atomic<bool> _pending{false};

@@ -100,6 +100,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
       settledNs = first.atNs;
       settledCpuNs = first.cpuNs;
       stallAtSettleNs = probe.longestNs();
+      probe.stop();  // its wake-ups are not the window's idle CPU
       emitFigure("settled_ns", settledNs - launchNs);
       emitFigure("cpu_until_settled_ns", settledCpuNs);
       emitFigure("longest_stall_ns", stallAtSettleNs);
@@ -223,8 +224,8 @@ int main(int argc, char **argv) {
               qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))));
   std::printf("%-16s %10s %10s %12s %12s %14s %10s %10s\n", "", "listed s", "settled s", "CPU s", "stall ms",
               "idle CPU ms/s", "RSS MiB", "+RSS MiB");
-  std::printf("%-16s %10s %10s %12.2f %12.1f %14s %10.1f %10s\n", "bare window", "-", "-", b.cpuS, b.stallMs,
-              "-", b.rssMb, "-");
+  std::printf("%-16s %10s %10s %12.2f %12.1f %14s %10.1f %10s\n", "bare window", "-", "-", b.cpuS, b.stallMs, "-",
+              b.rssMb, "-");
   std::printf("%-16s %10s %10s %12s\n", "", "", "", "(first 10 s)");
   bool ok = b.ok;
   for (int n : counts) {
@@ -236,11 +237,13 @@ int main(int argc, char **argv) {
       std::printf("%-16s run failed\n", qPrintable(label));
       continue;
     }
-    const QString settled = f.settledS < 0 ? QStringLiteral(">%1").arg(limitMs / 1000) : QString::number(f.settledS, 'f', 2);
+    const QString settled =
+        f.settledS < 0 ? QStringLiteral(">%1").arg(limitMs / 1000) : QString::number(f.settledS, 'f', 2);
     std::printf("%-16s %10.2f %10s %12.2f %12.1f %14.2f %10.1f %+10.1f\n", qPrintable(label), f.listedS,
                 qPrintable(settled), f.cpuS, f.stallMs, f.idleCpuMsPerS, f.rssMb, f.rssMb - b.rssMb);
   }
-  std::printf("(settled: the first second after the accounts are listed below 2 %% of a core; CPU s: from process "
-              "start until then; stall: the longest wait of an input event until then)\n");
+  std::printf(
+      "(settled: the first second after the accounts are listed below 2 %% of a core; CPU s: from process "
+      "start until then; stall: the longest wait of an input event until then)\n");
   return ok ? 0 : 1;
 }
