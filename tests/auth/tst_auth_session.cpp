@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/providers/messages/write_queue.h"
 #include "core/services/api_service.h"
 #include "core/services/token_store.h"
 #include "core/utils/login_error_handler.h"
@@ -376,6 +377,41 @@ class AuthSessionTest : public QObject {
     // Every getter answers false again.
     QVERIFY(!w.auth->canViewMessages() && !w.auth->canUseAutoReply() && !w.auth->canUseTranslation());
     QCOMPARE(w.auth->permissions(), CSAccountPermissions::none());
+  }
+
+  void logoutEmptiesTheOfflineWriteQueueAfterTheLocalData() {
+    auto &w = open();
+    w.start();
+    w.restore();
+    QVERIFY(w.signInAsAgent(*standIn));
+    WriteQueue &queue = w.messages->writeQueue();
+    queue.enqueue(PendingWriteTask::markMessageRead(QStringLiteral("wn-1"), w.clock.nowMs()));
+    auto saved = run(queue.savePendingWriteQueueToLocal());
+    QTRY_VERIFY(saved->settled);
+    QCOMPARE(w.prefs().getString(WriteQueue::kOwnerKey), QStringLiteral("10001"));
+    // The local data is cleared first: the queue is still there then (the message store,
+    // told that nobody is signed in, has loaded it again).
+    AuthPreferenceLinks links;
+    links.clearSensitiveLocalCredentials = [&w, &queue]() -> QCoro::Task<void> {
+      w.log << QStringLiteral("credentials, %1 queued, stored %2")
+                   .arg(queue.pendingCount())
+                   .arg(w.prefs().containsKey(WriteQueue::kQueueKey));
+      co_return;
+    };
+    w.auth->bindPreferenceProviders(links);
+    w.log.clear();
+    w.messages->clearJournal();
+
+    auto done = run(w.auth->logout());
+    QTRY_VERIFY(done->settled);
+    QCOMPARE(w.log.filter(QStringLiteral("credentials")), QStringList{"credentials, 1 queued, stored 1"});
+    QCOMPARE(queue.pendingCount(), 0);
+    QVERIFY(!w.prefs().containsKey(WriteQueue::kQueueKey));
+    QVERIFY(!w.prefs().containsKey(WriteQueue::kOwnerKey));
+    const QStringList journal = w.messages->journal();
+    QVERIFY(journal.indexOf(QStringLiteral("syncAuthContext -")) >= 0);
+    QVERIFY(journal.indexOf(QStringLiteral("clearPendingWriteQueueForCurrentAccount")) >
+            journal.indexOf(QStringLiteral("syncAuthContext -")));
   }
 
   void secondLogoutReturnsAtOnce() {

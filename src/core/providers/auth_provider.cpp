@@ -536,13 +536,12 @@ QCoro::Task<void> AuthProvider::logout() {
   }
   if (!self) co_return;
   try {
-    // Offered by the live-chat part of the message store (an invokable of that name).
-    if (_messageProvider &&
-        _messageProvider->metaObject()->indexOfMethod("clearPendingWriteQueueForCurrentAccount()") >= 0)
-      QMetaObject::invokeMethod(_messageProvider, "clearPendingWriteQueueForCurrentAccount", Qt::DirectConnection);
+    // The offline write queue holds this operator's failed reads and notice writes.
+    if (QPointer<MessageProvider> messages = _messageProvider) co_await messages->clearPendingWriteQueueForCurrentAccount();
   } catch (const std::exception &e) {
     qCWarning(lcAuth).noquote() << "清理待发送队列失败: " + exceptionText(e);
   }
+  if (!self) co_return;
   try {
     _syncMessageStore(std::nullopt);
   } catch (const std::exception &e) {

@@ -73,7 +73,7 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
       _api(runtime.service<ApiService>()),
       _ws(runtime.service<WebSocketService>()),
       _liveChat(std::make_unique<LiveChat>(_state)),
-      _writeQueue(std::make_unique<WriteQueue>(_state)),
+      _writeQueue(std::make_unique<WriteQueue>(*this, _state)),
       _notices(std::make_unique<NoticeStore>(_state)),
       _history(std::make_unique<HistoryLoader>(*this, _state)),
       _store(std::make_unique<ConversationStore>(*this, _state)),
@@ -85,6 +85,9 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
   _writeQueue->setJournal(&_journal);
   _notices->setJournal(&_journal);
   _notices->setRecoveryObserver([this](const QString &reason) { emit offlineUnreadRecoveryScheduled(reason); });
+  // The reconnect sync itself belongs to the realtime binding; until then it is journaled.
+  _writeQueue->setReconnectSyncHook(
+      [this](const QString &reason) { _journal.append(QStringLiteral("scheduleReconnectSync ") + reason); });
 
   _notices->initializeNotificationService();
   bindRealtimeListeners();
@@ -194,7 +197,10 @@ void MessageProvider::bindConnectivityListeners() {
   QObject::disconnect(_connectivitySubscription);
   _connectivitySubscription =
       connect(&_runtime.service<AppConnectivityService>(), &AppConnectivityService::event, this,
-              [this](const AppConnectivityEvent &event) { _liveChat->handleConnectivity(event); });
+              [this](const AppConnectivityEvent &event) {
+                _writeQueue->handleConnectivity(event);
+                _liveChat->handleConnectivity(event);
+              });
 }
 
 void MessageProvider::handleRealtime(const QString &handler, const WSMessage &message) {
@@ -216,6 +222,7 @@ void MessageProvider::handleCSAccountUnbind(const WSMessage &message) {
   const auto delta = account_realtime::readBindingDelta(message.type, payload);
   if (delta.kind != account_realtime::BindingDelta::Unbind || delta.accountIds.isEmpty()) return;
   for (const QString &id : delta.accountIds) _state.unboundAccountIds.insert(id);
+  _writeQueue->removeTasksOfAccounts(QSet<QString>(delta.accountIds.begin(), delta.accountIds.end()));
   if (!_unboundChannelOpen) return;
   QStringList ids(_state.unboundAccountIds.begin(), _state.unboundAccountIds.end());
   ids.sort();
@@ -285,6 +292,10 @@ QCoro::Task<void> MessageProvider::reloadForOperator() {
   _notices->syncAllAccountNotificationCounts();
   if (!operatorId.isEmpty())
     _notices->scheduleMissingTikTokNotificationHydration(QStringLiteral("auth_context_switched"), true);
+}
+
+QCoro::Task<void> MessageProvider::clearPendingWriteQueueForCurrentAccount() {
+  return _writeQueue->clearPendingWriteQueueForCurrentAccount();
 }
 
 // ---- runtime configuration ----------------------------------------------------------------

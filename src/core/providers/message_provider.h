@@ -89,6 +89,9 @@ class MessageProvider : public QObject {
   // then reloads the operator's stored state and completes when that is done.
   QCoro::Task<void> syncAuthContext(std::optional<qint64> operatorId);
   QCoro::Task<void> syncAuthContext(QString operatorId);
+  // Sign-out: empties the whole offline write queue and removes it from storage; completes
+  // once the removal is stored.
+  QCoro::Task<void> clearPendingWriteQueueForCurrentAccount();
 
   // ---- runtime configuration -------------------------------------------------------------
   // Current within 5 minutes of the last load (a failed load counts); concurrent callers

@@ -1,5 +1,6 @@
 #include "core/providers/messages/notice_store.h"
 
+#include "core/json/chat_readers.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/logging.h"
 
@@ -47,6 +48,41 @@ void NoticeStore::setWorkstationNotices(QList<json::object> system, QList<json::
   _systemNotices = std::move(system);
   _supervisorNotices = std::move(supervisor);
   _noticesFetchedOnce = true;
+}
+
+void NoticeStore::markTikTokNotificationReadLocal(const QString &noticeId, const QString &accountId) {
+  record(QStringLiteral("markTikTokNotificationReadLocal"), {noticeId, accountId});
+}
+
+void NoticeStore::removeTikTokNotificationLocal(const QString &noticeId, const QString &accountId) {
+  record(QStringLiteral("removeTikTokNotificationLocal"), {noticeId, accountId});
+}
+
+void NoticeStore::applyTikTokNotificationUnreadCountFromResponse(const QString &accountId, const json::object &) {
+  record(QStringLiteral("applyTikTokNotificationUnreadCountFromResponse"), {accountId});
+}
+
+QSet<QString> NoticeStore::applyTikTokNotificationUnreadCountsFromResponse(const json::object &reply,
+                                                                           const QString &accountId) {
+  QSet<QString> affected;
+  const chat_json::ListRef ids =
+      chat_json::asList(chat_json::firstPresent(reply, {"affected_account_ids", "affectedAccountIds"}));
+  for (const json::value &id : *ids) {
+    const QString text = chat_json::trimmedTextOf(&id);
+    if (!text.isEmpty()) affected.insert(text);
+  }
+  if (affected.isEmpty() && !accountId.trimmed().isEmpty()) affected.insert(accountId.trimmed());
+  QStringList sorted(affected.begin(), affected.end());
+  sorted.sort();
+  record(QStringLiteral("applyTikTokNotificationUnreadCountsFromResponse"), sorted);
+  return affected;
+}
+
+void NoticeStore::syncTikTokNotificationsForAccount(const QString &accountId, bool force, bool pullRemote) {
+  if (_state.disposed) return;
+  record(QStringLiteral("syncTikTokNotificationsForAccount"),
+         {accountId, force ? QStringLiteral("force") : QStringLiteral("-"),
+          pullRemote ? QStringLiteral("pull") : QStringLiteral("-")});
 }
 
 void NoticeStore::clearForOperatorSwitch() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -50,6 +51,18 @@ class NoticeStore : public RecordedCalls {
   bool noticesFetchedOnce() const { return _noticesFetchedOnce; }
   const std::optional<QString> &selectedTiktokNoticeKey() const { return _selectedTiktokNoticeKey; }
   void selectTiktokNotice(std::optional<QString> key) { _selectedTiktokNoticeKey = std::move(key); }
+
+  // The local follow-ups of a TikTok notice write that reached the backend (the offline
+  // write queue runs them after a replayed write). Until the notice family keeps its
+  // notices here, they record their call.
+  void markTikTokNotificationReadLocal(const QString &noticeId, const QString &accountId);
+  void removeTikTokNotificationLocal(const QString &noticeId, const QString &accountId);
+  void applyTikTokNotificationUnreadCountFromResponse(const QString &accountId, const json::object &reply);
+  // Applies the per-account counts of a mark-all reply and answers the accounts it names:
+  // the trimmed, non-empty `affected_account_ids` (or `affectedAccountIds`); when it names
+  // none, the given account when that is not blank.
+  QSet<QString> applyTikTokNotificationUnreadCountsFromResponse(const json::object &reply, const QString &accountId);
+  void syncTikTokNotificationsForAccount(const QString &accountId, bool force, bool pullRemote);
 
   // Forgets everything of the operator that signed out, the workstation notice lists
   // included (they name another operator's notices).
