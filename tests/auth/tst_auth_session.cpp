@@ -384,6 +384,9 @@ class AuthSessionTest : public QObject {
     w.start();
     w.restore();
     QVERIFY(w.signInAsAgent(*standIn));
+    // Its replay (on the channel's `online`) keeps failing, so the write stays queued.
+    standIn->server->script("PUT", standIn->server->api("/cs-workstation/notifications/wn-1/read"),
+                            Reply::error(500, QStringLiteral("服务端异常")));
     WriteQueue &queue = w.messages->writeQueue();
     queue.enqueue(PendingWriteTask::markMessageRead(QStringLiteral("wn-1"), w.clock.nowMs()));
     auto saved = run(queue.savePendingWriteQueueToLocal());

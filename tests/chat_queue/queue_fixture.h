@@ -115,7 +115,7 @@ struct QueueWindow {
     auto &service = runtime->service<AppConnectivityService>();
     QSignalSpy delivered(&service, &AppConnectivityService::event);
     service.reportState(QStringLiteral("test"), source, state);
-    return QTest::qWaitFor([&] { return delivered.count() == 1; }, 5000);
+    return QTest::qWaitFor([&] { return delivered.count() >= 1; }, 5000);
   }
   // Reports `online` and waits until the replay it started has ended.
   bool replay(AppConnectivitySource source = AppConnectivitySource::api) {

@@ -321,6 +321,7 @@ class WriteQueueTest : public QObject {
     QueueWindow w(clock, backend);
     QVERIFY(w.signIn(kOperator));
     QVERIFY(w.connectChannel());
+    QVERIFY(w.settle());  // the channel's `online` has had its (empty) replay
     const QString gone = backend.account(1);
     w.queue().enqueue(PendingWriteTask::markConversationRead(backend.conversation(1, 0), gone, w.now()));
     w.queue().enqueue(PendingWriteTask::markTikTokNotificationRead(QStringLiteral("tn-1"), gone, w.now()));
