@@ -106,6 +106,11 @@ struct QueueWindow {
     auto out = run(queue().savePendingWriteQueueToLocal());
     return QTest::qWaitFor([&] { return out->settled; }, 5000);
   }
+  // Stores a preference directly (as an earlier run of the workstation left it).
+  bool store(const QString &key, const QString &value) {
+    auto out = run(prefs().setString(key, value));
+    return QTest::qWaitFor([&] { return out->settled; }, 5000) && out->value.value_or(false);
+  }
   std::optional<QString> storedQueue() { return prefs().getString(WriteQueue::kQueueKey); }
   std::optional<QString> storedOwner() { return prefs().getString(WriteQueue::kOwnerKey); }
 

@@ -223,8 +223,7 @@ class WriteQueueTest : public QObject {
     QueueWindow w(clock, backend);
     // Stored without an owner (written before anyone signed in), found at start.
     const QString text = QString::fromUtf8(pending_writes::encode({PendingWriteTask::markAllRead(w.now())}));
-    auto set = run(w.prefs().setString(WriteQueue::kQueueKey, text));
-    QVERIFY(QTest::qWaitFor([&] { return set->settled; }, 5000));
+    QVERIFY(w.store(WriteQueue::kQueueKey, text));
     auto load = run(w.queue().loadPendingWriteQueueFromLocal());
     QVERIFY(QTest::qWaitFor([&] { return load->settled; }, 5000));
     QCOMPARE(w.keys(), QStringList{"markAllRead"});
@@ -251,10 +250,7 @@ class WriteQueueTest : public QObject {
         R"("not an object",{},{"type":"markAllRead","created_at_ms":"%1"},)"
         R"({"type":"markMessageRead","message_id":"n-no-time"}])")
                                .arg(w.now());
-    for (const auto &[key, value] : {std::pair{WriteQueue::kQueueKey, stored}, std::pair{WriteQueue::kOwnerKey, kOperator}}) {
-      auto set = run(w.prefs().setString(key, value));
-      QVERIFY(QTest::qWaitFor([&] { return set->settled; }, 5000));
-    }
+    QVERIFY(w.store(WriteQueue::kQueueKey, stored) && w.store(WriteQueue::kOwnerKey, kOperator));
     QVERIFY(w.signIn(kOperator));
     // The task without a time is older than any limit: the compaction after loading drops it.
     QCOMPARE(w.keys(), QStringList{"markAllRead"});
@@ -268,11 +264,8 @@ class WriteQueueTest : public QObject {
     TestClock clock;
     Backend backend;
     QueueWindow w(clock, backend);
-    for (const auto &[key, value] :
-         {std::pair{WriteQueue::kQueueKey, QStringLiteral("{\"not\":\"a list\"}")}, std::pair{WriteQueue::kOwnerKey, kOperator}}) {
-      auto set = run(w.prefs().setString(key, value));
-      QVERIFY(QTest::qWaitFor([&] { return set->settled; }, 5000));
-    }
+    QVERIFY(w.store(WriteQueue::kQueueKey, QStringLiteral("{\"not\":\"a list\"}")) &&
+            w.store(WriteQueue::kOwnerKey, kOperator));
     QVERIFY(w.signIn(kOperator));
     QCOMPARE(w.queue().pendingCount(), 0);
     QCOMPARE(w.storedQueue(), QStringLiteral("{\"not\":\"a list\"}"));
