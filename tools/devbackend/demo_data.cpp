@@ -173,7 +173,8 @@ boost::json::object DemoConversation::toJson() const {
   object["unread_count"] = unreadCount;
   object["is_pinned"] = pinned;
   object["is_muted"] = muted;
-  object["is_request"] = false;
+  object["is_request"] = isRequest;
+  object["is_approved"] = isApproved;
   object["updated_at"] = str(isoUtc(lastMessageMs));
   return object;
 }
@@ -552,6 +553,46 @@ QList<DemoMessage> &DemoData::messages(const QString &conversationId) {
   list.reserve(owner->messageCount);
   for (int i = 0; i < owner->messageCount; ++i) list.append(generatedMessage(*owner, i));
   return *_messages.insert(conversationId, list);
+}
+
+DemoConversation &DemoData::addConversation(qint64 accountId, const QString &peerUid) {
+  QList<DemoConversation> &list = conversations(accountId);
+  const DemoAccount *owner = account(accountId);
+  DemoConversation c;
+  c.accountId = accountId;
+  c.peerUid = peerUid;
+  if (owner) {
+    c.accountIndex = owner->index;
+    c.accountUsername = owner->username;
+    c.accountNickname = owner->nickname;
+    const bool accountFirst = owner->tiktokUid.size() != peerUid.size() ? owner->tiktokUid.size() < peerUid.size()
+                                                                         : owner->tiktokUid < peerUid;
+    c.id = QStringLiteral("0:1:%1:%2").arg(accountFirst ? owner->tiktokUid : peerUid,
+                                           accountFirst ? peerUid : owner->tiktokUid);
+  }
+  c.shortId = QString::number(7'000'000'000'000'000'000LL + nextRowId());
+  c.index = int(list.size());
+  c.lastMessageMs = _options.nowMs;
+  list.prepend(c);
+  _conversationIndex.insert(c.id, {accountId, 0});
+  return list.first();
+}
+
+bool DemoData::removeConversation(const QString &conversationId) {
+  DemoConversation *c = conversation(conversationId);
+  if (!c) return false;
+  const qint64 accountId = c->accountId;
+  conversations(accountId).removeIf([&](const DemoConversation &x) { return x.id == conversationId; });
+  _conversationIndex.remove(conversationId);
+  _messages.remove(conversationId);
+  return true;
+}
+
+const DemoConversation *DemoData::peerByUid(const QString &uid) {
+  for (const DemoAccount &a : _accounts)
+    for (const DemoConversation &c : conversations(a.id))
+      if (c.peerUid == uid) return &c;
+  return nullptr;
 }
 
 qint64 DemoData::nextRowId() { return _nextRowId++; }

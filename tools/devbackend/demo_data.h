@@ -107,6 +107,9 @@ struct DemoConversation {
   qint64 unreadCount = 0;
   bool pinned = false;
   bool muted = false;
+  // A DM request: the peer opened it and the account has not accepted it yet.
+  bool isRequest = false;
+  bool isApproved = false;
   int messageCount = 0;  // messages generated for it
 
   // The row of the conversation list, in the backend's keys.
@@ -169,6 +172,14 @@ class DemoData {
   QList<DemoMessage> &messages(const QString &conversationId);
   // Message `index` (0 = oldest) as generated, without building the whole list.
   DemoMessage generatedMessage(const DemoConversation &conversation, int index) const;
+
+  // A conversation created at run time (the backend's ensure call): listed first, with no
+  // messages. The id is made from the account's and the peer's uids; the caller fills the peer.
+  DemoConversation &addConversation(qint64 accountId, const QString &peerUid);
+  // Removes a conversation and its messages; false when it does not exist.
+  bool removeConversation(const QString &conversationId);
+  // A peer of any account's demo conversations with this uid, or nullptr.
+  const DemoConversation *peerByUid(const QString &uid);
 
   // Fresh ids for records that endpoint families create at run time.
   qint64 nextRowId();

@@ -207,6 +207,7 @@ DEVBACKEND_ROUTES(chat) {
                  const bj::object body = r.jsonObject();
                  if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id")))
                    return *refused;
+                 demo.removeConversation(textOf(body, "conversation_id"));
                  return Reply::json(200, bj::object{{"ok", true}});
                });
   server.route(QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/report-context")),

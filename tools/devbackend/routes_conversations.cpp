@@ -12,9 +12,12 @@
 //   PUT    .../cs-workstation/chat/groups/:id/members         {"members":[{"account_id","conversation_id"}]}
 //   DELETE .../cs-workstation/chat/groups/:id/members/:cid    ?account_id
 //   POST   .../cs-workstation/chat/accounts/:id/conversations/ensure   {"to_user_id",...}
+//          an existing peer: created false; a user of the demo set: a new empty conversation,
+//          created true; anybody else: 409 with "dm_permission"
 //   POST   .../accounts/messages/conversation-requests/approve
-//   {"account_id","to_user_id","sec_to_user_id","conversation_id"} POST
-//   .../accounts/messages/conversation-requests/delete  {"account_id","conversation_id","conversation_short_id"}
+//          {"account_id","to_user_id","sec_to_user_id","conversation_id"}: the request is accepted
+//   POST   .../accounts/messages/conversation-requests/delete
+//          {"account_id","conversation_id","conversation_short_id"}: the request is removed
 //
 // Tests make any endpoint fail with Server::script() on the same method and path.
 #include <QHash>
@@ -333,12 +336,24 @@ DEVBACKEND_ROUTES(conversations) {
                [&demo](const Request &r) {
                  const qint64 accountId = r.param(QStringLiteral("id")).toLongLong();
                  if (!demo.account(accountId)) return notFound(QStringLiteral("账号"));
-                 const QString userId = textOf(r.jsonObject(), "to_user_id");
+                 const bj::object body = r.jsonObject();
+                 const QString userId = textOf(body, "to_user_id");
                  for (const DemoConversation &c : demo.conversations(accountId)) {
                    if (c.peerUid == userId)
                      return Reply::envelope(bj::object{{"conversation", c.toJson()}, {"created", false}});
                  }
-                 // Users the demo accounts never talked to are treated as not accepting DMs.
+                 // A user of the demo set (a peer of another account, as the user search finds
+                 // them) gets a new, empty conversation; anybody else does not accept DMs.
+                 if (const DemoConversation *known = demo.peerByUid(userId)) {
+                   const DemoConversation peer = *known;
+                   DemoConversation &c = demo.addConversation(accountId, userId);
+                   c.peerSecUid = peer.peerSecUid;
+                   c.peerUsername = peer.peerUsername;
+                   c.peerNickname = peer.peerNickname;
+                   c.peerAvatar = peer.peerAvatar;
+                   c.peerBio = peer.peerBio;
+                   return Reply::envelope(bj::object{{"conversation", c.toJson()}, {"created", true}});
+                 }
                  bj::object permission{{"can_dm", false},
                                        {"reason", "对方仅接受互相关注用户的私信"},
                                        {"follow_status", 0},
@@ -348,17 +363,34 @@ DEVBACKEND_ROUTES(conversations) {
                                                     {"message", "对方仅接受互相关注用户的私信"},
                                                     {"dm_permission", std::move(permission)}});
                });
+  // Approving turns a request into an ordinary conversation; deleting removes it.
   for (const char *action : {"approve", "delete"}) {
+    const bool approve = QLatin1String(action) == QLatin1String("approve");
     server.route(QStringLiteral("POST"),
                  server.api(QStringLiteral("/accounts/messages/conversation-requests/") + QLatin1String(action)),
-                 [&demo](const Request &r) {
+                 [&demo, approve](const Request &r) {
                    const bj::object body = r.jsonObject();
                    const bj::value *account = body.if_contains("account_id");
                    if (!account || !account->is_int64() || !demo.account(account->get_int64()))
                      return Reply::error(400, QStringLiteral("account_id 无效"), QStringLiteral("invalid_account"));
-                   return Reply::json(200, bj::object{{"status_code", 0},
-                                                      {"ok", true},
-                                                      {"conversation_id", dj::str(textOf(body, "conversation_id"))}});
+                   const QString id = textOf(body, "conversation_id");
+                   const bool complete =
+                       !id.isEmpty() && (approve ? !textOf(body, "to_user_id").isEmpty() &&
+                                                       !textOf(body, "sec_to_user_id").isEmpty()
+                                                 : !textOf(body, "conversation_short_id").isEmpty());
+                   if (!complete) return Reply::error(400, QStringLiteral("参数不完整"), QStringLiteral("invalid"));
+                   // A conversation the demo set does not hold is answered like the backend's
+                   // relay does: accepted, nothing to change here.
+                   DemoConversation *c = demo.conversation(id);
+                   if (c && c->accountId == account->get_int64() && c->isRequest) {
+                     if (approve) {
+                       c->isRequest = false;
+                       c->isApproved = true;
+                     } else {
+                       demo.removeConversation(id);
+                     }
+                   }
+                   return Reply::json(200, bj::object{{"status_code", 0}, {"ok", true}, {"conversation_id", dj::str(id)}});
                  });
   }
 }

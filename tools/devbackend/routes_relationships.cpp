@@ -2,6 +2,7 @@
 // the peers of the demo conversations.
 //
 //   GET  .../cs-workstation/chat/accounts/:id/relationship-members  ?tab&page&page_size&search
+//        (members name their TikTok uid and the account's existing conversation with them)
 //   GET  .../cs-workstation/chat/accounts/:id/relationship-summary
 //   POST .../cs-workstation/chat/accounts/:id/visitors/read
 //   GET  .../cs-workstation/chat/accounts/:id/search-users          ?keyword&count&offset
@@ -48,11 +49,26 @@ bool inTab(const DemoConversation &c, const QString &tab) {
   return c.index % 2 == 1 || c.index % 4 == 0;  // followers
 }
 
+// A member as the search lists it.
 bj::object memberJson(const DemoConversation &c) {
   return bj::object{
       {"uid", dj::str(c.peerUid)},           {"sec_uid", dj::str(c.peerSecUid)}, {"unique_id", dj::str(c.peerUsername)},
       {"nickname", dj::str(c.peerNickname)}, {"avatar", dj::str(c.peerAvatar)},  {"signature", dj::str(c.peerBio)},
       {"conversation_id", dj::str(c.id)}};
+}
+
+// A member of a relationship tab: the member record with the account's conversation with it.
+bj::object relationshipMemberJson(const DemoConversation &c, const QString &tab) {
+  bj::object m = memberJson(c);
+  m["id"] = dj::str(QStringLiteral("rel-") + c.peerUid);
+  m["tiktok_uid"] = dj::str(c.peerUid);
+  m["relation_type"] = dj::str(tab == QLatin1String("mutuals") ? QStringLiteral("mutual") : tab);
+  m["is_visitor"] = tab == QLatin1String("visitors");
+  m["can_dm"] = true;
+  m["existing_conversation"] = bj::object{{"conversation_id", dj::str(c.id)},
+                                          {"last_message", dj::str(c.lastMessage)},
+                                          {"unread_count", c.unreadCount}};
+  return m;
 }
 
 }  // namespace
@@ -80,7 +96,7 @@ DEVBACKEND_ROUTES(relationships) {
                  bj::array list;
                  const qsizetype from = qsizetype((page - 1) * size);
                  for (qsizetype i = from; i < rows.size() && qint64(list.size()) < size; ++i)
-                   list.push_back(memberJson(*rows[i]));
+                   list.push_back(relationshipMemberJson(*rows[i], tab));
                  const qint64 total = rows.size();
                  return Reply::envelope(bj::object{{"list", std::move(list)},
                                                    {"has_more", from + size < total},

@@ -434,6 +434,99 @@ bool MessageProvider::isConversationUserProfileLoading(const QString &accountId,
   return _store->isConversationUserProfileLoading(accountId, conversationId);
 }
 
+// ---- opening and navigation ------------------------------------------------------------------
+
+void MessageProvider::openConversation(const Conversation &conversation, bool debounceLoad, bool loadMessages) {
+  if (!_state.disposed) _store->openConversation(conversation, debounceLoad, loadMessages);
+}
+bool MessageProvider::openConversationById(const QString &conversationId, bool loadMessages) {
+  return !_state.disposed && _store->openConversationById(conversationId, loadMessages);
+}
+void MessageProvider::selectConversation(const Conversation &conversation, bool debounceLoad, bool loadMessages) {
+  if (!_state.disposed) _store->selectConversation(conversation, debounceLoad, loadMessages);
+}
+bool MessageProvider::selectConversationById(const QString &conversationId, bool loadMessages) {
+  return !_state.disposed && _store->selectConversationById(conversationId, loadMessages);
+}
+void MessageProvider::prepareConversationNavigationHint(const QString &accountId, const QString &conversationId) {
+  _store->prepareConversationNavigationHint(accountId, conversationId);
+}
+QCoro::Task<DMPermissionResult> MessageProvider::checkRecipientDMPermission(QString accountId, QString targetUid) {
+  return _store->checkRecipientDMPermission(std::move(accountId), std::move(targetUid));
+}
+QCoro::Task<RelationshipConversationOpenResult> MessageProvider::ensureConversationByTargetAndOpen(
+    ConversationTarget target) {
+  return _store->ensureConversationByTargetAndOpen(std::move(target));
+}
+QCoro::Task<void> MessageProvider::deleteConversation(Conversation conversation, std::optional<QString> accountId) {
+  return _store->deleteConversation(std::move(conversation), std::move(accountId));
+}
+QCoro::Task<json::object> MessageProvider::fetchConversationReportContext(QString accountId, QString conversationId) {
+  return _store->fetchConversationReportContext(std::move(accountId), std::move(conversationId));
+}
+
+void MessageProvider::openListConversation(const QString &conversationId) {
+  for (const Conversation &c : _state.conversations)
+    if (c->id == conversationId) return openConversation(c, true, true);
+}
+
+// ---- DM requests ----------------------------------------------------------------------------------
+
+std::optional<ConversationRequestActionState> MessageProvider::getConversationRequestActionState(
+    const QString &conversationId) const {
+  return _store->getConversationRequestActionState(conversationId);
+}
+QCoro::Task<void> MessageProvider::approveConversationRequest(QString conversationId) {
+  return _store->approveConversationRequest(std::move(conversationId));
+}
+QCoro::Task<void> MessageProvider::deleteConversationRequest(QString conversationId) {
+  return _store->deleteConversationRequest(std::move(conversationId));
+}
+
+// ---- relationship panel ---------------------------------------------------------------------------
+
+QCoro::Task<std::optional<RelationshipPanelSummarySnapshot>> MessageProvider::loadRelationshipSummary(QString accountId,
+                                                                                                     bool force) {
+  return _store->loadRelationshipSummary(std::move(accountId), force);
+}
+std::optional<RelationshipPanelSummarySnapshot> MessageProvider::getRelationshipSummary(const QString &accountId) const {
+  return _store->getRelationshipSummary(accountId);
+}
+bool MessageProvider::isRelationshipSummaryLoading(const QString &accountId) const {
+  return _store->isRelationshipSummaryLoading(accountId);
+}
+QCoro::Task<std::optional<RelationshipMembersPageSnapshot>> MessageProvider::loadRelationshipMembersPage(
+    QString accountId, bool force, int page, int pageSize, RelationshipPanelTab tab, QString search) {
+  return _store->loadRelationshipMembersPage(std::move(accountId), force, page, pageSize, tab, std::move(search));
+}
+std::optional<RelationshipMembersPageSnapshot> MessageProvider::getRelationshipMembersPage(
+    const QString &accountId, int page, int pageSize, const QString &search, RelationshipPanelTab tab) const {
+  return _store->getRelationshipMembersPage(accountId, page, pageSize, search, tab);
+}
+bool MessageProvider::isRelationshipMembersLoading(const QString &accountId, int page, int pageSize,
+                                                   const QString &search, RelationshipPanelTab tab) const {
+  return _store->isRelationshipMembersLoading(accountId, page, pageSize, search, tab);
+}
+std::optional<QString> MessageProvider::getRelationshipMembersError(const QString &accountId, int pageSize,
+                                                                    const QString &search,
+                                                                    RelationshipPanelTab tab) const {
+  return _store->getRelationshipMembersError(accountId, pageSize, search, tab);
+}
+QList<RelationshipMemberSnapshot> MessageProvider::getRelationshipMembersMergedItems(const QString &accountId,
+                                                                                     int pageSize,
+                                                                                     const QString &search,
+                                                                                     RelationshipPanelTab tab,
+                                                                                     int pageCount) const {
+  return _store->getRelationshipMembersMergedItems(accountId, pageSize, search, tab, pageCount);
+}
+QCoro::Task<void> MessageProvider::markRelationshipVisitorsRead(QString accountId) {
+  return _store->markRelationshipVisitorsRead(std::move(accountId));
+}
+QCoro::Task<RelationshipConversationOpenResult> MessageProvider::ensureRelationshipConversationAndOpen(
+    QString accountId, RelationshipMemberSnapshot member) {
+  return _store->ensureRelationshipConversationAndOpen(std::move(accountId), std::move(member));
+}
+
 void MessageProvider::openAccount(const QString &accountId) {
   runDetached(_store->loadConversations(accountId, true), QStringLiteral("messages.openAccount"));
 }

@@ -11,6 +11,9 @@
 
 #include "core/providers/messages/conversation_list_model.h"
 #include "core/providers/messages/message_list_model.h"
+#include "core/models/conversation_request_state.h"
+#include "core/models/dm_permission.h"
+#include "core/models/relationship_records.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/shared_result.h"
 
@@ -122,7 +125,45 @@ class MessageProvider : public QObject {
   bool isRefreshingProfile(const QString &accountId, const QString &uid) const;
   bool isConversationUserProfileLoading(const QString &accountId, const QString &conversationId) const;
 
+  // ---- opening and navigation (see ConversationStore) ------------------------------------------
+  void openConversation(const Conversation &conversation, bool debounceLoad = false, bool loadMessages = true);
+  bool openConversationById(const QString &conversationId, bool loadMessages = true);
+  void selectConversation(const Conversation &conversation, bool debounceLoad, bool loadMessages);
+  bool selectConversationById(const QString &conversationId, bool loadMessages);
+  void prepareConversationNavigationHint(const QString &accountId, const QString &conversationId);
+  QCoro::Task<DMPermissionResult> checkRecipientDMPermission(QString accountId, QString targetUid);
+  QCoro::Task<RelationshipConversationOpenResult> ensureConversationByTargetAndOpen(ConversationTarget target);
+  QCoro::Task<void> deleteConversation(Conversation conversation, std::optional<QString> accountId = {});
+  QCoro::Task<json::object> fetchConversationReportContext(QString accountId, QString conversationId);
+  // ---- DM requests ------------------------------------------------------------------------------
+  std::optional<ConversationRequestActionState> getConversationRequestActionState(const QString &conversationId) const;
+  QCoro::Task<void> approveConversationRequest(QString conversationId);
+  QCoro::Task<void> deleteConversationRequest(QString conversationId);
+  // ---- relationship panel -----------------------------------------------------------------------
+  QCoro::Task<std::optional<RelationshipPanelSummarySnapshot>> loadRelationshipSummary(QString accountId,
+                                                                                      bool force = false);
+  std::optional<RelationshipPanelSummarySnapshot> getRelationshipSummary(const QString &accountId) const;
+  bool isRelationshipSummaryLoading(const QString &accountId) const;
+  QCoro::Task<std::optional<RelationshipMembersPageSnapshot>> loadRelationshipMembersPage(
+      QString accountId, bool force, int page, int pageSize, RelationshipPanelTab tab, QString search = {});
+  std::optional<RelationshipMembersPageSnapshot> getRelationshipMembersPage(const QString &accountId, int page,
+                                                                            int pageSize, const QString &search,
+                                                                            RelationshipPanelTab tab) const;
+  bool isRelationshipMembersLoading(const QString &accountId, int page, int pageSize, const QString &search,
+                                    RelationshipPanelTab tab) const;
+  std::optional<QString> getRelationshipMembersError(const QString &accountId, int pageSize, const QString &search,
+                                                     RelationshipPanelTab tab) const;
+  QList<RelationshipMemberSnapshot> getRelationshipMembersMergedItems(const QString &accountId, int pageSize,
+                                                                      const QString &search, RelationshipPanelTab tab,
+                                                                      int pageCount) const;
+  QCoro::Task<void> markRelationshipVisitorsRead(QString accountId);
+  QCoro::Task<RelationshipConversationOpenResult> ensureRelationshipConversationAndOpen(
+      QString accountId, RelationshipMemberSnapshot member);
+
   // QML entry points: each starts the operation and shows its failure as the last error.
+  // A click on a row of the conversation list: opened at once, its history 140 ms after the
+  // last of a burst of clicks.
+  Q_INVOKABLE void openListConversation(const QString &conversationId);
   Q_INVOKABLE void openAccount(const QString &accountId);
   Q_INVOKABLE void setSearchText(const QString &text);
   Q_INVOKABLE void setFilter(const QString &storageValue);

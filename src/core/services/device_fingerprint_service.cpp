@@ -28,7 +28,9 @@ bool DeviceFingerprintService::isValid(const QString &value) {
 QString DeviceFingerprintService::generate() { return kPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QCoro::Task<QString> DeviceFingerprintService::getOrCreate() {
-  if (_fingerprint && isValid(*_fingerprint)) co_return *_fingerprint;
+  // co_return of a non-const lvalue moves from it (QCoro's promise): return a copy, so the
+  // cached fingerprint stays.
+  if (_fingerprint && isValid(*_fingerprint)) co_return QString(*_fingerprint);
   if (_pendingLoad) {
     std::shared_ptr<SharedTextResult> pending = _pendingLoad;
     co_return (co_await pending->wait()).value_or(QString());
@@ -67,7 +69,7 @@ QCoro::Task<QString> DeviceFingerprintService::_load() {
   }
   if (stored && isValid(*stored)) {
     _fingerprint = stored->trimmed();
-    co_return *_fingerprint;
+    co_return QString(*_fingerprint);
   }
   const QString created = generate();
   _fingerprint = created;

@@ -39,7 +39,10 @@ class SharedResult {
   static QCoro::Task<T> wait(std::shared_ptr<SharedResult> self) {
     if (!self->_done) co_await Awaiter{self.get()};
     if (self->_error) std::rethrow_exception(self->_error);
-    co_return *self->_value;
+    // Returned through a const reference: QCoro's promise moves from a non-const lvalue
+    // given to co_return, which would leave the later waiters a moved-from value.
+    const T &value = *self->_value;
+    co_return value;
   }
 
  private:

@@ -80,6 +80,8 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   s.batchDirtyAccounts.clear();
   s.listLoadsInFlight.clear();
   s.groupRefreshesInFlight.clear();
+  cancelConversationOpenLoad();
+  _ensuresInFlight.clear();
   // The system counts describe the previous operator's active account.
   s.systemGroupCounts.clear();
 }
@@ -95,6 +97,7 @@ void ConversationStore::clearVisibleListAndNoticeCounts() {
 }
 
 void ConversationStore::clearInFlightForDispose() {
+  cancelConversationOpenLoad();
   _state.listLoadsInFlight.clear();
   _state.profileFetchFailedAtMs.clear();
 }
@@ -167,6 +170,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
   }
 
   _facade.historyLoader().cancelAutoRetryTimers();
+  cancelConversationOpenLoad();
 
   if (switching) {
     if (s.accountCacheSnapshots.contains(accountId)) {

@@ -13,9 +13,14 @@
 #include "core/json/json.h"
 #include "core/models/conversation.h"
 #include "core/models/conversation_groups.h"
+#include "core/models/conversation_request_state.h"
+#include "core/models/dm_permission.h"
+#include "core/models/relationship_records.h"
 #include "core/providers/messages/message_state.h"
+#include "core/utils/clock.h"
 
 class MessageProvider;
+
 
 // The conversation store: every managed account's conversation list, the active account's
 // visible list under the operator's filter and search (pinned rows first), the selection,
@@ -31,6 +36,14 @@ class MessageProvider;
 // Preferences (window-scoped): the filter, search, tree flag and collapse overrides under
 // "<key>_<operator id>"; the pins per operator under "chat_conversation_pin_override_v1_<id>"
 // with its owner key; the profile cache under "chat_user_profile_cache_v1".
+//
+// Opening (conversation_store_opening.cpp): selecting a conversation bumps the selection
+// revision only when the selection key (account|id) changes; a debounced open loads the
+// history 140 ms after the last click, of the last conversation only. Opening by target asks
+// the backend to ensure the conversation (one request per account and peer in flight) and
+// runs the DM-permission pre-check only before an existing conversation that never carried a
+// message; the pre-check fails open. DM requests (conversation_store_requests.cpp) and the
+// relationship panel (conversation_store_relationships.cpp) build on it.
 //
 // Every coroutine here captures the revisions it depends on before its first co_await and
 // drops its result after any co_await that finds them moved or the facade disposed.
@@ -69,6 +82,8 @@ class ConversationStore {
                                                                    ConversationFilterSelection selection,
                                                                    QString searchQuery);
   bool isConversationLoadCurrent(std::optional<quint64> revision, const QString &accountId) const;
+  std::optional<Conversation> findConversationInAccountBaseline(const QString &accountId,
+                                                                const QString &conversationId) const;
   QString consumeNavigationHintConversationIdForAccount(const QString &accountId);
   bool needsServerScopedConversationSnapshot() const;
   std::optional<Conversation> pickBestConversationWithCachedMessages(const QList<Conversation> &list) const;
@@ -115,6 +130,70 @@ class ConversationStore {
   QCoro::Task<void> savePersistedConversationPinOverrides();
   void loadPersistedConversationPinOverrides();
   static QString pinKey(const QString &accountId, const QString &conversationId);
+
+  // ---- opening and navigation --------------------------------------------------------------
+  static constexpr int kOpenDebounceMs = 140;
+  // "account|id" of a conversation, both trimmed; "" for none or a blank id.
+  static QString buildConversationSelectionKey(const std::optional<Conversation> &conversation);
+  void selectConversation(const Conversation &conversation, bool debounceLoad, bool loadMessages);
+  void openConversation(const Conversation &conversation, bool debounceLoad = false, bool loadMessages = true);
+  bool selectConversationById(const QString &conversationId, bool loadMessages);
+  bool openConversationById(const QString &conversationId, bool loadMessages = true);
+  void prepareConversationNavigationHint(const QString &accountId, const QString &conversationId);
+  bool conversationHasKnownMessages(const QString &conversationId, const QString &lastMessageHint) const;
+  // Never fails: a failed or empty check gives a permissive result.
+  QCoro::Task<DMPermissionResult> checkRecipientDMPermission(QString accountId, QString targetUid);
+  // Fails with DMPermissionBlockedException when the check refuses.
+  QCoro::Task<void> ensureRecipientDMAllowed(QString accountId, QString targetUid);
+  QCoro::Task<json::object> ensureConversationPayloadByTarget(ConversationTarget target);
+  void upsertConversationFromPayload(const json::object &payload);
+  QCoro::Task<std::optional<Conversation>> ensureConversationAvailableForAccount(QString accountId,
+                                                                                 QString conversationId);
+  QCoro::Task<RelationshipConversationOpenResult> ensureConversationByTargetAndOpen(ConversationTarget target);
+  QCoro::Task<void> deleteConversation(Conversation conversation, std::optional<QString> accountId = {});
+  void applyConversationDeletedLocally(const QString &accountId, const QString &conversationId);
+  QCoro::Task<json::object> fetchConversationReportContext(QString accountId, QString conversationId);
+  void scheduleConversationOpenLoad(const Conversation &conversation, quint64 selectionRevision);
+  void cancelConversationOpenLoad();
+  bool hasPendingOpenLoad() const;
+  bool isEnsureInFlight(const QString &accountId, const QString &targetUid) const;
+
+  // ---- DM requests ---------------------------------------------------------------------------
+  std::optional<ConversationRequestActionState> getConversationRequestActionState(const QString &conversationId) const;
+  QCoro::Task<std::optional<ConversationRequestActionState>> ensureConversationRequestActionState(
+      QString conversationId);
+  QCoro::Task<void> approveConversationRequest(QString conversationId);
+  QCoro::Task<void> deleteConversationRequest(QString conversationId);
+  void applyConversationRequestStateLocally(const QString &accountId, const QString &conversationId);
+  void removeConversationFromLocalCaches(const QString &accountId, const QString &conversationId);
+
+  // ---- relationship panel ---------------------------------------------------------------------
+  QCoro::Task<std::optional<RelationshipPanelSummarySnapshot>> loadRelationshipSummary(QString accountId,
+                                                                                      bool force = false);
+  std::optional<RelationshipPanelSummarySnapshot> getRelationshipSummary(const QString &accountId) const;
+  bool isRelationshipSummaryLoading(const QString &accountId) const;
+  QString getRelationshipSummaryError(const QString &accountId) const;
+  QCoro::Task<std::optional<RelationshipMembersPageSnapshot>> loadRelationshipMembersPage(
+      QString accountId, bool force, int page, int pageSize, RelationshipPanelTab tab, QString search = {});
+  std::optional<RelationshipMembersPageSnapshot> getRelationshipMembersPage(const QString &accountId, int page,
+                                                                            int pageSize, const QString &search,
+                                                                            RelationshipPanelTab tab) const;
+  bool isRelationshipMembersLoading(const QString &accountId, int page, int pageSize, const QString &search,
+                                    RelationshipPanelTab tab) const;
+  std::optional<QString> getRelationshipMembersError(const QString &accountId, int pageSize, const QString &search,
+                                                     RelationshipPanelTab tab) const;
+  QList<RelationshipMemberSnapshot> getRelationshipMembersMergedItems(const QString &accountId, int pageSize,
+                                                                      const QString &search, RelationshipPanelTab tab,
+                                                                      int pageCount) const;
+  QCoro::Task<void> markRelationshipVisitorsRead(QString accountId);
+  QCoro::Task<RelationshipConversationOpenResult> ensureRelationshipConversationAndOpen(
+      QString accountId, RelationshipMemberSnapshot member);
+  QCoro::Task<json::object> ensureRelationshipConversationPayload(QString accountId, RelationshipMemberSnapshot member);
+  QString requireRelationshipConversationTargetUID(const RelationshipMemberSnapshot &member) const;
+  std::optional<RelationshipExistingConversationSnapshot> resolveLatestExistingConversationByTargetUid(
+      const QString &accountId, const QString &uid) const;
+  RelationshipExistingConversationSnapshot buildRelationshipExistingConversationSnapshotFromConversation(
+      const Conversation &conversation) const;
 
   // ---- groups ------------------------------------------------------------------------------------
   std::optional<ConversationCustomGroupSummary> getConversationCustomGroupSummary(const QString &conversationId) const;
@@ -177,10 +256,23 @@ class ConversationStore {
   // and meta, starts the save and notifies when something shown changed.
   void mergeStoreAndApplyProfile(const QString &uid, const ChatUserProfile &incoming);
   std::optional<Conversation> findConversationById(const QString &conversationId) const;
+  QCoro::Task<void> runEnsure(ConversationTarget target, QString key, std::shared_ptr<SharedResult<json::object>> result);
+  // Opens a conversation the account already has with the target: the pre-check when it never
+  // carried a message, then the open by id (through a list load when it is not held).
+  QCoro::Task<RelationshipConversationOpenResult> openExistingConversationByTarget(QString accountId,
+                                                                                   QString conversationId,
+                                                                                   QString targetUid,
+                                                                                   QString lastMessageHint);
+  // Opens the conversation an ensure call gave (its id from conversation_id or id).
+  RelationshipConversationOpenResult openEnsuredConversation(const QString &accountId, const json::object &payload);
+  QString text(const char *zh, const char *en) const;
   std::optional<ChatUserProfile> cachedProfile(const QString &uid) const;
   void notify();
   bool alive(const QPointer<MessageProvider> &owner) const;
 
   MessageProvider &_facade;
   MessageState &_state;
+  QPointer<Timer> _openLoadTimer;
+  // Backend ensure calls in flight, by "account|target uid".
+  QHash<QString, std::shared_ptr<SharedResult<json::object>>> _ensuresInFlight;
 };

@@ -128,6 +128,7 @@ class HistoryLoader : public RecordedCalls {
   // Timers of automatic retries; every list load, selection change and operator switch
   // cancels them.
   void cancelAutoRetryTimers();
+  void cancelAutoRetryTimer(const QString &conversationId);
   bool hasAutoRetryTimer(const QString &conversationId) const { return _autoRetryTimers.contains(conversationId); }
 
  private:
@@ -140,7 +141,6 @@ class HistoryLoader : public RecordedCalls {
   QCoro::Task<std::optional<json::object>> requestOverHttp(LoadRun &run);
   int collectRows(const json::object &reply, LoadRun &run, const char *label);
   void scheduleAutoRetry(LoadRun &run);
-  void cancelAutoRetryTimer(const QString &conversationId);
   QString stepAccountId(const QString &conversationId, bool consultMeta) const;
   QString failureDetail(const LoadRun &run) const;
   QString text(const char *zh, const char *en) const;

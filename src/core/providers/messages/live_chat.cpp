@@ -20,3 +20,10 @@ void LiveChat::clearRemoteTypingStates() { record(QStringLiteral("clearRemoteTyp
 void LiveChat::markSelectedConversationOpenedFromAccountEntry(const QString &accountId) {
   record(QStringLiteral("markSelectedConversationOpenedFromAccountEntry"), {accountId});
 }
+
+void LiveChat::tryMarkConversationReadAfterExplicitOpen(const QString &accountId, const QString &conversationId) {
+  if (conversationId.trimmed().isEmpty()) return;
+  record(QStringLiteral("tryMarkConversationReadAfterExplicitOpen"), {accountId, conversationId});
+}
+
+Conversation LiveChat::mergeConversationUnreadFromRecentRead(const Conversation &row) { return row; }

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/models/app_connectivity.h"
+#include "core/models/conversation.h"
 #include "core/models/ws_message.h"
 #include "core/providers/messages/recorded_calls.h"
 
@@ -25,6 +26,10 @@ class LiveChat : public RecordedCalls {
   void stopAllLocalTyping();
   void clearRemoteTypingStates();
   void markSelectedConversationOpenedFromAccountEntry(const QString &accountId);
+  // The operator opened a conversation: mark it read now when the viewport shows it.
+  void tryMarkConversationReadAfterExplicitOpen(const QString &accountId, const QString &conversationId);
+  // A row from the backend with the operator's local read of the last seconds kept.
+  Conversation mergeConversationUnreadFromRecentRead(const Conversation &row);
 
  private:
   MessageState &_state;

@@ -12,6 +12,7 @@
 #include "core/models/conversation.h"
 #include "core/models/conversation_groups.h"
 #include "core/models/message.h"
+#include "core/models/relationship_records.h"
 #include "core/utils/shared_result.h"
 
 // The conversation-scoped caches: the maps that belong to the conversations of the active
@@ -110,10 +111,10 @@ struct MessageState {
   QHash<QString, std::shared_ptr<SharedDone>> groupRefreshesInFlight;
 
   // Relationship panel caches by account id (summaries) and page key (member pages).
-  QHash<QString, json::object> relationshipSummaries;
+  QHash<QString, RelationshipPanelSummarySnapshot> relationshipSummaries;
   QSet<QString> relationshipSummaryLoading;
   QHash<QString, QString> relationshipSummaryErrors;
-  QHash<QString, json::object> relationshipPages;
+  QHash<QString, RelationshipMembersPageSnapshot> relationshipPages;
   QSet<QString> relationshipPagesLoading;
   QHash<QString, QString> relationshipPageErrors;
 

@@ -1,0 +1,426 @@
+// The conversation store: selecting and opening conversations, the debounced history load,
+// the navigation hint, opening by target (backend ensure, DM-permission pre-check), deleting
+// a conversation and the report context.
+#include <QPointer>
+
+#include "core/json/chat_readers.h"
+#include "core/models/conversation_mapping.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/messages/conversation_access.h"
+#include "core/providers/messages/conversation_store.h"
+#include "core/providers/messages/history_loader.h"
+#include "core/providers/messages/live_chat.h"
+#include "core/services/api_service.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/async.h"
+#include "core/utils/chat_profile_rules.h"
+#include "core/utils/logging.h"
+
+namespace {
+
+// What a coroutine throws when its window went away while it waited; nobody sees it.
+[[noreturn]] void throwDisposed() { throw AppException(QStringLiteral("disposed")); }
+
+QString conversationIdOf(const json::object &payload) {
+  return chat_json::firstNonEmptyText(payload, {"conversation_id", "id"});
+}
+
+}  // namespace
+
+QString ConversationStore::text(const char *zh, const char *en) const {
+  return chat_json::pickText(_facade.isEnglish(), QString::fromUtf8(zh), QString::fromUtf8(en));
+}
+
+std::optional<Conversation> ConversationStore::findConversationInAccountBaseline(const QString &accountId,
+                                                                                const QString &conversationId) const {
+  const QString account = accountId.trimmed();
+  if (account.isEmpty()) return std::nullopt;
+  return conversation_mapping::findConversationInList(_state.accountConversations.value(account), conversationId);
+}
+
+// ---- selection ------------------------------------------------------------------------------------
+
+QString ConversationStore::buildConversationSelectionKey(const std::optional<Conversation> &conversation) {
+  if (!conversation) return {};
+  const QString id = conv::id(*conversation).trimmed();
+  if (id.isEmpty()) return {};
+  return conv::accountId(*conversation).trimmed() + QLatin1Char('|') + id;
+}
+
+void ConversationStore::selectConversation(const Conversation &conversation, bool debounceLoad, bool loadMessages) {
+  MessageState &s = _state;
+  const QString oldKey = buildConversationSelectionKey(s.selectedConversation);
+  s.selectedConversation = conversation;
+  const QString account = conv::accountId(conversation).trimmed();
+  const QString id = conv::id(conversation).trimmed();
+  if (!account.isEmpty() && !id.isEmpty()) s.lastSelectedConversationByAccount.insert(account, id);
+  if (buildConversationSelectionKey(conversation) != oldKey) {
+    ++s.selectionRevision;
+    _facade.historyLoader().cancelAutoRetryTimers();
+    _facade.liveChat().stopAllLocalTyping();
+  }
+  const quint64 revision = s.selectionRevision;
+  s.lastError.reset();
+  notify();
+  if (!loadMessages) {
+    cancelConversationOpenLoad();
+    return;
+  }
+  if (debounceLoad) {
+    scheduleConversationOpenLoad(conversation, revision);
+    return;
+  }
+  const QString loadAccount = chat_json::firstNonEmptyText({account, s.activeAccountId.value_or(QString())});
+  runDetached(_facade.historyLoader().loadMessagesForConversation(conversation, loadAccount, std::nullopt, revision),
+              QStringLiteral("messages.history"));
+}
+
+void ConversationStore::openConversation(const Conversation &conversation, bool debounceLoad, bool loadMessages) {
+  _state.explicitlyOpenedConversationId = conv::id(conversation).trimmed();
+  selectConversation(conversation, debounceLoad, loadMessages);
+  _facade.liveChat().tryMarkConversationReadAfterExplicitOpen(conv::accountId(conversation).trimmed(),
+                                                              conv::id(conversation).trimmed());
+}
+
+bool ConversationStore::selectConversationById(const QString &conversationId, bool loadMessages) {
+  const QString id = conversationId.trimmed();
+  if (id.isEmpty()) return false;
+  const std::optional<Conversation> found = findConversationById(id);
+  if (!found) return false;
+  selectConversation(*found, false, loadMessages);
+  return true;
+}
+
+bool ConversationStore::openConversationById(const QString &conversationId, bool loadMessages) {
+  const QString id = conversationId.trimmed();
+  if (id.isEmpty()) return false;
+  const QString previous = _state.explicitlyOpenedConversationId;
+  _state.explicitlyOpenedConversationId = id;
+  if (!selectConversationById(id, loadMessages)) {
+    _state.explicitlyOpenedConversationId = previous;
+    return false;
+  }
+  const std::optional<Conversation> found = findConversationById(id);
+  _facade.liveChat().tryMarkConversationReadAfterExplicitOpen(found ? conv::accountId(*found).trimmed() : QString(),
+                                                              id);
+  return true;
+}
+
+void ConversationStore::scheduleConversationOpenLoad(const Conversation &conversation, quint64 selectionRevision) {
+  cancelConversationOpenLoad();
+  const QString key = buildConversationSelectionKey(conversation);
+  if (key.isEmpty()) return;
+  _openLoadTimer = _facade.clock().singleShot(kOpenDebounceMs, &_facade, [this, conversation, key, selectionRevision] {
+    _openLoadTimer = nullptr;
+    if (_state.disposed || buildConversationSelectionKey(_state.selectedConversation) != key) return;
+    const QString account = chat_json::firstNonEmptyText(
+        {conv::accountId(conversation), _state.activeAccountId.value_or(QString())});
+    HistoryLoader &history = _facade.historyLoader();
+    if (!history.isConversationMessageLoadCurrent(account, conv::id(conversation).trimmed(), std::nullopt,
+                                                  selectionRevision))
+      return;
+    runDetached(history.loadMessagesForConversation(conversation, account, std::nullopt, selectionRevision),
+                QStringLiteral("messages.history"));
+  });
+}
+
+void ConversationStore::cancelConversationOpenLoad() {
+  const QPointer<Timer> timer = std::exchange(_openLoadTimer, nullptr);
+  if (timer) {
+    timer->stop();
+    timer->deleteLater();
+  }
+}
+
+bool ConversationStore::hasPendingOpenLoad() const { return !_openLoadTimer.isNull(); }
+
+void ConversationStore::prepareConversationNavigationHint(const QString &accountId, const QString &conversationId) {
+  const QString account = accountId.trimmed(), id = conversationId.trimmed();
+  if (account.isEmpty() || id.isEmpty()) return;
+  _state.navigationHintAccountId = account;
+  _state.navigationHintConversationId = id;
+}
+
+bool ConversationStore::conversationHasKnownMessages(const QString &conversationId,
+                                                     const QString &lastMessageHint) const {
+  const QString id = conversationId.trimmed();
+  if (id.isEmpty()) return false;
+  if (!_state.scoped.messagesByConversation.value(id).isEmpty()) return true;
+  if (const auto found = findConversationById(id); found && !conv::lastMessageContent(*found).trimmed().isEmpty())
+    return true;
+  return !lastMessageHint.trimmed().isEmpty();
+}
+
+// ---- DM-permission pre-check ---------------------------------------------------------------------
+
+QCoro::Task<DMPermissionResult> ConversationStore::checkRecipientDMPermission(QString accountId, QString targetUid) {
+  accountId = accountId.trimmed();
+  targetUid = targetUid.trimmed();
+  if (accountId.isEmpty() || targetUid.isEmpty())
+    co_return DMPermissionResult::unknownResult(QStringLiteral("私信权限预检参数不完整，已跳过预检"));
+  try {
+    const json::object data = co_await _facade.api().checkCSRecipientDMPermission(accountId, targetUid);
+    if (data.empty()) co_return DMPermissionResult::unknownResult(QStringLiteral("私信权限预检无返回，已跳过预检"));
+    co_return DMPermissionResult::fromJson(data);
+  } catch (const std::exception &e) {
+    qCDebug(lcMessages).noquote() << QStringLiteral("私信权限预检失败(") + accountId + QLatin1Char('/') + targetUid +
+                                         QStringLiteral("): ") + exceptionText(e);
+  }
+  co_return DMPermissionResult::unknownResult();
+}
+
+QCoro::Task<void> ConversationStore::ensureRecipientDMAllowed(QString accountId, QString targetUid) {
+  const DMPermissionResult result = co_await checkRecipientDMPermission(std::move(accountId), std::move(targetUid));
+  if (result.canDm || result.unknown) co_return;
+  throw DMPermissionBlockedException(result);
+}
+
+// ---- ensure on the backend ----------------------------------------------------------------------
+
+bool ConversationStore::isEnsureInFlight(const QString &accountId, const QString &targetUid) const {
+  return _ensuresInFlight.contains(chat_json::pairKey(accountId, targetUid));
+}
+
+QCoro::Task<json::object> ConversationStore::ensureConversationPayloadByTarget(ConversationTarget target) {
+  target.accountId = target.accountId.trimmed();
+  target.targetUid = target.targetUid.trimmed();
+  if (target.accountId.isEmpty()) throw AppException(text("accountId 不能为空", "accountId cannot be empty."));
+  if (target.targetUid.isEmpty())
+    throw AppException(text("目标用户 UID 不能为空", "The target TikTok UID cannot be empty."));
+  const QString key = chat_json::pairKey(target.accountId, target.targetUid);
+  std::shared_ptr<SharedResult<json::object>> pending = _ensuresInFlight.value(key);
+  if (!pending) {
+    pending = std::make_shared<SharedResult<json::object>>();
+    _ensuresInFlight.insert(key, pending);
+    runDetached(runEnsure(std::move(target), key, pending), QStringLiteral("messages.ensure"));
+  }
+  co_return co_await SharedResult<json::object>::wait(pending);
+}
+
+QCoro::Task<void> ConversationStore::runEnsure(ConversationTarget target, QString key,
+                                               std::shared_ptr<SharedResult<json::object>> result) {
+  QPointer<MessageProvider> owner(&_facade);
+  const quint64 authRevision = _state.authRevision;
+  const auto given = [](const QString &v) {
+    const QString t = v.trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+  };
+  ApiService::CSEnsureConversationRequest request{target.accountId, target.targetUid,  given(target.avatar),
+                                                  given(target.entrySource), given(target.nickname),
+                                                  given(target.secUid), given(target.uniqueId)};
+  try {
+    const json::object data = co_await _facade.api().ensureCSConversation(std::move(request));
+    // A reply for the previous operator is not taken into the next one's lists.
+    if (!alive(owner) || authRevision != _state.authRevision) throwDisposed();
+    const chat_json::MapRef conversation = chat_json::asMap(chat_json::find(data, "conversation"));
+    if (conversation.empty())
+      throw AppException(text("创建会话成功，但未返回会话数据",
+                              "The conversation was created, but no conversation payload was returned."));
+    const QString id = conversationIdOf(*conversation);
+    if (id.isEmpty())
+      throw AppException(
+          text("创建会话结果缺少 conversation_id", "The conversation was created, but conversation_id is missing."));
+    json::object copy = *conversation;
+    copy["account_id"] = json::str(target.accountId);
+    copy["created"] = chat_json::parseBool(chat_json::find(data, "created"));
+    upsertConversationFromPayload(copy);
+    if (!findConversationInAccountBaseline(target.accountId, id)) {
+      const std::optional<Conversation> found = co_await ensureConversationAvailableForAccount(target.accountId, id);
+      if (!alive(owner)) throwDisposed();
+      if (!found)
+        throw AppException(text("创建会话成功，但本地未能接管新会话快照",
+                                "The conversation was created, but the local cache could not materialize the new "
+                                "conversation."));
+    }
+    if (_ensuresInFlight.value(key) == result) _ensuresInFlight.remove(key);
+    result->complete(std::move(copy));
+  } catch (...) {
+    if (owner && _ensuresInFlight.value(key) == result) _ensuresInFlight.remove(key);
+    result->fail(std::current_exception());
+  }
+}
+
+void ConversationStore::upsertConversationFromPayload(const json::object &payload) {
+  MessageState &s = _state;
+  ChatMappingContext &context = _facade.mappingContext();
+  Conversation row = conversation_mapping::mapToConversation(payload, s.activeAccountId.value_or(QString()), context);
+  const QString id = conv::id(row);
+  if (id.isEmpty()) return;
+  row = applyLocalConversationPinState(_facade.liveChat().mergeConversationUnreadFromRecentRead(row));
+
+  json::object merged = s.scoped.conversationMeta.value(id);
+  const json::value *previousRelation = chat_json::find(merged, "follower_relation");
+  const json::value keptRelation = previousRelation ? *previousRelation : json::value();
+  for (const auto &entry : payload) merged[entry.key()] = entry.value();
+  if (!chat_json::isPresent(chat_json::find(payload, "follower_relation")) && !keptRelation.is_null())
+    merged["follower_relation"] = keptRelation;
+  s.scoped.conversationMeta.insert(
+      id, keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(row, merged, context)));
+
+  const QString account = conv::accountId(row).trimmed();
+  if (!account.isEmpty()) {
+    upsertConversationIntoAccountBaseline(account, row);
+    syncAccountUnreadCountForAccount(account);
+    refreshVisibleConversationSnapshotForAccount(account);
+  }
+  recomputeConversationSystemGroupCountsFromCache();
+  recomputeConversationCustomGroupCountsFromCache();
+
+  const QString peer = conv::userId(row).trimmed();
+  if (!peer.isEmpty() && !account.isEmpty() &&
+      (chat_profile::isPlaceholderName(conv::userName(row), peer) || conv::userAvatar(row).trimmed().isEmpty()))
+    runDetached(hydrateSingleUserProfile(account, peer), QStringLiteral("messages.profile"));
+}
+
+QCoro::Task<std::optional<Conversation>> ConversationStore::ensureConversationAvailableForAccount(
+    QString accountId, QString conversationId) {
+  accountId = accountId.trimmed();
+  conversationId = conversationId.trimmed();
+  if (accountId.isEmpty() || conversationId.isEmpty()) co_return std::nullopt;
+  if (auto found = findConversationInAccountBaseline(accountId, conversationId)) co_return found;
+  QPointer<MessageProvider> owner(&_facade);
+  const std::optional<json::object> meta = co_await refreshConversationMetaFromServer(accountId, conversationId);
+  if (!alive(owner) || !meta || meta->empty()) co_return std::nullopt;
+  upsertConversationFromPayload(*meta);
+  const std::optional<Conversation> found = findConversationInAccountBaseline(accountId, conversationId);
+  if (found) refreshVisibleConversationSnapshotForAccount(accountId, false, conversationId);
+  co_return found;
+}
+
+// ---- opening by target -------------------------------------------------------------------------
+
+QCoro::Task<RelationshipConversationOpenResult> ConversationStore::ensureConversationByTargetAndOpen(
+    ConversationTarget target) {
+  target.accountId = target.accountId.trimmed();
+  target.targetUid = target.targetUid.trimmed();
+  if (target.accountId.isEmpty()) throw AppException(text("accountId 不能为空", "accountId cannot be empty."));
+  if (target.targetUid.isEmpty())
+    throw AppException(text("目标用户 UID 不能为空", "The target TikTok UID cannot be empty."));
+  if (const auto existing = resolveLatestExistingConversationByTargetUid(target.accountId, target.targetUid);
+      existing && !existing->conversationId.isEmpty())
+    co_return co_await openExistingConversationByTarget(target.accountId, existing->conversationId, target.targetUid,
+                                                        existing->lastMessage);
+  QPointer<MessageProvider> owner(&_facade);
+  const QString account = target.accountId;
+  const json::object payload = co_await ensureConversationPayloadByTarget(std::move(target));
+  if (!alive(owner)) throwDisposed();
+  co_return openEnsuredConversation(account, payload);
+}
+
+QCoro::Task<RelationshipConversationOpenResult> ConversationStore::openExistingConversationByTarget(
+    QString accountId, QString conversationId, QString targetUid, QString lastMessageHint) {
+  QPointer<MessageProvider> owner(&_facade);
+  if (!conversationHasKnownMessages(conversationId, lastMessageHint)) {
+    co_await ensureRecipientDMAllowed(accountId, targetUid);
+    if (!alive(owner)) throwDisposed();
+  }
+  if (!openConversationById(conversationId, false)) {
+    prepareConversationNavigationHint(accountId, conversationId);
+    co_await loadConversations(accountId);
+    if (!alive(owner)) throwDisposed();
+    co_await ensureConversationAvailableForAccount(accountId, conversationId);
+    if (!alive(owner)) throwDisposed();
+    if (!openConversationById(conversationId, false))
+      throw AppException(text("未能定位已有会话", "The existing conversation could not be located."));
+  }
+  _facade.historyLoader().scheduleRelationshipConversationHistoryWarmup(accountId, conversationId);
+  co_return RelationshipConversationOpenResult{conversationId, false};
+}
+
+RelationshipConversationOpenResult ConversationStore::openEnsuredConversation(const QString &accountId,
+                                                                              const json::object &payload) {
+  const QString id = conversationIdOf(payload);
+  if (id.isEmpty())
+    throw AppException(
+        text("创建会话结果缺少 conversation_id", "The conversation was created, but conversation_id is missing."));
+  prepareConversationNavigationHint(accountId, id);
+  if (!openConversationById(id, false))
+    throw AppException(
+        text("创建会话成功，但未能定位到新会话", "The conversation was created, but the new conversation could not be located."));
+  _facade.historyLoader().scheduleRelationshipConversationHistoryWarmup(accountId, id);
+  return {id, chat_json::parseBool(chat_json::find(payload, "created"))};
+}
+
+// ---- deleting ---------------------------------------------------------------------------------------
+
+QCoro::Task<void> ConversationStore::deleteConversation(Conversation conversation, std::optional<QString> accountId) {
+  const QString id = conv::id(conversation).trimmed();
+  const QString account = chat_json::firstNonEmptyText(
+      {conv::accountId(conversation), accountId.value_or(QString()), _state.activeAccountId.value_or(QString())});
+  if (id.isEmpty() || account.isEmpty()) co_return;
+  QPointer<MessageProvider> owner(&_facade);
+  const json::object reply = co_await _facade.api().deleteCSChatConversation(account, id);
+  if (!alive(owner)) co_return;
+  const json::value *ok = chat_json::find(reply, "ok");
+  if (!ok || !ok->is_bool() || !ok->get_bool()) {
+    const QString error = chat_json::trimmedTextOf(chat_json::find(reply, "error"));
+    throw AppException(!error.isEmpty() ? error : text("删除会话失败", "Failed to delete the conversation."));
+  }
+  applyConversationDeletedLocally(account, id);
+  notify();
+}
+
+void ConversationStore::applyConversationDeletedLocally(const QString &accountId, const QString &conversationId) {
+  MessageState &s = _state;
+  const QString account = accountId.trimmed();
+  const QString id = conversationId.trimmed();
+  if (id.isEmpty()) return;
+  const QString active = s.activeAccountId.value_or(QString()).trimmed();
+  const bool isActive = active.isEmpty() || active == account;
+  const auto matches = [&](const Conversation &c) {
+    const QString owner = conv::accountId(c).trimmed();
+    return conv::id(c) == id && (owner.isEmpty() || owner == account);
+  };
+
+  if (auto it = s.accountConversations.find(account); it != s.accountConversations.end()) it->removeIf(matches);
+  s.accountRecentMessages.remove(account);
+
+  if (isActive) {
+    s.conversations.removeIf(matches);
+    s.scoped.messagesByConversation.remove(id);
+    s.scoped.historyLoadedAtMs.remove(id);
+    s.scoped.historyRefreshStartedAtMs.remove(id);
+    s.scoped.historyExact.remove(id);
+    s.scoped.historyDiagnostics.remove(id);
+    _facade.historyLoader().cancelAutoRetryTimer(id);
+  }
+
+  // The account's saved snapshot forgets the conversation's history (its meta and the
+  // diagnostics of its last load stay).
+  if (auto snap = s.accountCacheSnapshots.find(account); snap != s.accountCacheSnapshots.end()) {
+    ConversationScopedCaches &c = *snap;
+    c.messagesByConversation.remove(id);
+    c.historyExact.remove(id);
+    c.historyPage.remove(id);
+    c.historyHasMore.remove(id);
+    c.historyBeforeCreateTime.remove(id);
+    c.historyBeforeRowId.remove(id);
+    c.historyBeforeOfficialMs.remove(id);
+    c.olderLoadRevision.remove(id);
+    c.olderError.remove(id);
+    c.olderRetryAfterMs.remove(id);
+    c.historyLoadedAtMs.remove(id);
+    c.historyRefreshStartedAtMs.remove(id);
+  }
+  if (!isActive) return;
+
+  if (s.selectedConversation && conv::id(*s.selectedConversation).trimmed() == id)
+    s.selectedConversation = conversation_mapping::pickFirstSelectableConversation(s.conversations);
+  if (s.lastSelectedConversationByAccount.value(account) == id) s.lastSelectedConversationByAccount.remove(account);
+  if (s.explicitlyOpenedConversationId == id) s.explicitlyOpenedConversationId.clear();
+  if (s.navigationHintConversationId == id) {
+    s.navigationHintAccountId.clear();
+    s.navigationHintConversationId.clear();
+  }
+  recomputeConversationSystemGroupCountsFromCache();
+  recomputeConversationCustomGroupCountsFromCache();
+}
+
+QCoro::Task<json::object> ConversationStore::fetchConversationReportContext(QString accountId,
+                                                                           QString conversationId) {
+  accountId = accountId.trimmed();
+  conversationId = conversationId.trimmed();
+  if (accountId.isEmpty() || conversationId.isEmpty())
+    throw AppException(text("举报参数不完整", "Report parameters are incomplete"));
+  co_return co_await _facade.api().getCSChatReportContext(accountId, conversationId);
+}
