@@ -153,9 +153,9 @@ class MessageProviderTest : public QObject {
     QCOMPARE(unbound.at(0).at(0).toStringList(), (QStringList{"7", "8"}));
     MessageState &s = w.messages->mutableState();
     s.lastError = QStringLiteral("获取会话列表失败: A");
-    s.relationshipSummaries.insert(QStringLiteral("7"), json::object{{"followers", 3}});
+    s.relationshipSummaries.insert(QStringLiteral("7"), RelationshipPanelSummarySnapshot{.followers = 3});
     s.relationshipSummaryErrors.insert(QStringLiteral("7"), QStringLiteral("x"));
-    s.relationshipPages.insert(QStringLiteral("7|followers|1"), json::object{});
+    s.relationshipPages.insert(QStringLiteral("7|followers|1"), RelationshipMembersPageSnapshot{});
     s.relationshipPageErrors.insert(QStringLiteral("7|followers|1"), QStringLiteral("y"));
     w.messages->notices().setWorkstationNotices({json::object{{"id", 1}}}, {json::object{{"id", 2}}});
     w.messages->notices().selectTiktokNotice(QStringLiteral("7|n1"));
