@@ -324,6 +324,27 @@ class ConversationOpeningTest : public QObject {
     QCOMPARE(o.selectedId(), selected->id);
   }
 
+  // Replies that arrive after another operator signed in are not taken into that operator's state.
+  void repliesAfterAnOperatorSwitchAreDropped() {
+    Opened o;
+    const devbackend::DemoConversation peer = o.strangerPeer();
+    auto ensured = chatstore::catching(o.mp().ensureConversationByTargetAndOpen(targetOf(o.account, peer.peerUid)));
+    auto summary = chatstore::run(o.mp().loadRelationshipSummary(o.account));
+    auto switched = chatstore::run(o.mp().syncAuthContext(QStringLiteral("10002")));
+    QVERIFY(chatstore::settled(switched));
+    QTRY_VERIFY(ensured->settled);
+    QVERIFY(chatstore::settled(summary));
+    QCOMPARE(o.w.requests(o.ensurePath()), 1);  // the backend did create it
+    QVERIFY(ensured->error);
+    QVERIFY(o.state().accountConversations.isEmpty());
+    QVERIFY(o.state().scoped.conversationMeta.isEmpty());
+    QVERIFY(o.selectedId().isEmpty());
+    QVERIFY(o.state().navigationHintConversationId.isEmpty());
+    QVERIFY(!o.mp().getRelationshipSummary(o.account));
+    QVERIFY(!o.mp().isRelationshipSummaryLoading(o.account));
+    QVERIFY(!o.store().isEnsureInFlight(o.account, peer.peerUid));
+  }
+
   void reportContextNeedsBothIds_data() {
     QTest::addColumn<bool>("english");
     QTest::addColumn<QString>("error");
