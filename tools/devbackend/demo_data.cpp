@@ -199,6 +199,7 @@ boost::json::object DemoMessage::toJson() const {
   object["content"] = str(content);
   object["status"] = status;
   object["create_time"] = createTimeMs;
+  if (!reactions.empty()) object["reactions"] = reactions;
   return object;
 }
 

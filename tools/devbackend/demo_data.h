@@ -6,6 +6,8 @@
 #include <QString>
 #include <boost/json.hpp>
 
+#include "devbackend/chat_write_control.h"
+
 namespace devbackend {
 
 // 2025-01-01 11:00 in Shanghai (03:00 UTC): the default "now" of the demo data set, so that
@@ -135,6 +137,7 @@ struct DemoMessage {
   QString content;
   int status = 2;  // 2 read, 3 failed, other values sent
   qint64 createTimeMs = 0;
+  boost::json::array reactions;  // {"key","uid","create_time"} objects, as the reaction route left them
 
   // The message record in the backend's keys.
   boost::json::object toJson() const;
@@ -187,6 +190,9 @@ class DemoData {
 
   // A picture address below the asset origin, e.g. asset("avatars/peer-12.png").
   QString asset(const QString &relativePath) const;
+
+  // How chat writes are answered, and the send attempts and appeals they left.
+  ChatWriteControl chatWrites;
 
  private:
   void _buildOperators();

@@ -11,9 +11,14 @@
 //   POST .../cs-workstation/chat/report-context         {"account_id","conversation_id"}
 //
 // Sent messages are appended to the demo conversation (so the history shows them) and
-// remembered by client message id for the send-attempt query. A message text holding
-// "[risk]" is refused as the backend's content check would refuse it. Tests make any
-// endpoint fail with Server::script() on the same method and path.
+// remembered by client message id for the send-attempt query; a send repeated under the same
+// client message id is answered with the stored message and stored only once. A message text
+// holding "[risk]" is refused as the backend's content check would refuse it.
+//
+// Tests script the writes through DemoData::chatWrites (chat_write_control.h): any delivery
+// state, result_unknown, an error body with any status, a delay, a dropped connection before
+// or after the send was stored, and what the send-attempt record says afterwards; or make
+// any endpoint fail with Server::script() on the same method and path.
 #include <QHash>
 #include <QSet>
 #include <memory>
@@ -23,6 +28,8 @@
 #include "devbackend/route_registry.h"
 #include "devbackend/server.h"
 
+using devbackend::ChatWriteAnswer;
+using devbackend::ChatWriteControl;
 using devbackend::DemoConversation;
 using devbackend::DemoData;
 using devbackend::DemoMessage;
@@ -33,11 +40,6 @@ namespace dj = devbackend::json;
 namespace bj = boost::json;
 
 namespace {
-
-struct ChatState {
-  QHash<QString, QPair<qint64, QString>> attempts;  // client message id -> (account id, delivery state)
-  QSet<QString> appealed;
-};
 
 QString textOf(const bj::object &o, const char *key) {
   const bj::value *v = o.if_contains(key);
@@ -85,14 +87,82 @@ DemoMessage appendSelfMessage(DemoData &demo, DemoConversation &c, const QString
   return m;
 }
 
+DemoMessage *findMessage(DemoData &demo, const QString &conversationId, const QString &id) {
+  for (DemoMessage &m : demo.messages(conversationId))
+    if (m.serverMessageId == id || QString::number(m.rowId) == id) return &m;
+  return nullptr;
+}
+
+ChatWriteAnswer planned(DemoData &demo, const char *endpoint, const Request &r) {
+  const ChatWriteControl &control = demo.chatWrites;
+  if (!control.answer) return {};
+  return control.answer(QString::fromLatin1(endpoint), r).value_or(ChatWriteAnswer{});
+}
+
+bool isSuccess(int status) { return status >= 200 && status <= 299; }
+
+Reply timed(Reply reply, const ChatWriteAnswer &plan) {
+  if (plan.delayMs > 0) reply.withDelay(plan.delayMs);
+  return reply;
+}
+
+// A scripted answer that comes before the route's own checks: an error body, or a
+// connection dropped before anything was stored.
+std::optional<Reply> refusedByPlan(const ChatWriteAnswer &plan) {
+  if (!isSuccess(plan.status)) return timed(Reply::json(plan.status, plan.body), plan);
+  if (plan.drop && !plan.store) return timed(Reply::closeConnection(), plan);
+  return std::nullopt;
+}
+
+// Stores a send once per client message id and records its attempt; answers the reply of
+// a 2xx send (or the dropped connection) as the plan says.
+Reply storeAndAnswer(DemoData &demo, DemoConversation &c, const ChatWriteAnswer &plan, const QString &kind,
+                     const QString &content, const QString &clientId, qint64 nowMs) {
+  ChatWriteControl &control = demo.chatWrites;
+  std::optional<DemoMessage> stored;
+  if (plan.store) {
+    const auto known = control.attempts.constFind(clientId);
+    DemoMessage *earlier = (known != control.attempts.constEnd() && !known->serverMessageId.isEmpty())
+                               ? findMessage(demo, c.id, known->serverMessageId)
+                               : nullptr;
+    stored = earlier ? *earlier : appendSelfMessage(demo, c, kind, content, clientId, nowMs);
+  }
+  ChatWriteControl::Attempt attempt;
+  attempt.accountId = c.accountId;
+  attempt.state = !plan.attemptState.isEmpty() ? plan.attemptState
+                                               : (stored ? QStringLiteral("sent") : QStringLiteral("rejected"));
+  attempt.serverMessageId = stored ? stored->serverMessageId : QString();
+  attempt.errorMessage = plan.attemptError;
+  control.attempts.insert(clientId, attempt);
+  if (plan.drop) return timed(Reply::closeConnection(), plan);
+
+  bj::object reply{{"ok", true}};
+  const QString state = plan.deliveryState.value_or(QStringLiteral("sent"));
+  if (!state.isEmpty()) reply["delivery_state"] = dj::str(state);
+  if (plan.resultUnknown) reply["result_unknown"] = true;
+  if (!plan.error.isEmpty()) reply["error"] = dj::str(plan.error);
+  reply["client_message_id"] = dj::str(clientId);
+  if (stored) {
+    reply["server_message_id"] = dj::str(stored->serverMessageId);
+    reply["message"] = stored->toJson();
+  }
+  return timed(Reply::json(200, reply), plan);
+}
+
+Reply okFalse(const ChatWriteAnswer &plan) {
+  return timed(Reply::json(200, bj::object{{"ok", false}, {"error", dj::str(plan.error)}}), plan);
+}
+
 }  // namespace
 
 DEVBACKEND_ROUTES(chat) {
-  auto state = std::make_shared<ChatState>();
   Server *srv = &server;
 
   server.route(QStringLiteral("POST"), server.api(QStringLiteral("/tiktok-client/message/send")),
-               [&demo, state, srv](const Request &r) {
+               [&demo, srv](const Request &r) {
+                 ++demo.chatWrites.sendRequests;
+                 const ChatWriteAnswer plan = planned(demo, "send", r);
+                 if (auto refused = refusedByPlan(plan)) return *refused;
                  const bj::object body = r.jsonObject();
                  DemoConversation *c = nullptr;
                  if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id"), &c))
@@ -102,7 +172,7 @@ DEVBACKEND_ROUTES(chat) {
                  QString clientId = textOf(body, "client_message_id");
                  if (clientId.isEmpty()) clientId = QStringLiteral("srv-") + QString::number(demo.nextRowId());
                  if (message.contains(QLatin1String("[risk]"))) {
-                   state->attempts.insert(clientId, {c->accountId, QStringLiteral("failed")});
+                   demo.chatWrites.attempts.insert(clientId, {c->accountId, QStringLiteral("failed"), {}, {}});
                    return Reply::json(422, bj::object{{"ok", false},
                                                       {"error", "消息内容存在风险，已被拦截"},
                                                       {"error_code", 7290},
@@ -113,29 +183,29 @@ DEVBACKEND_ROUTES(chat) {
                                                       {"decision_rule_id", "risk-demo-1"},
                                                       {"decision_detail", "demo keyword"}});
                  }
-                 const DemoMessage m =
-                     appendSelfMessage(demo, *c, QStringLiteral("text"), message, clientId, srv->nowMs());
-                 state->attempts.insert(clientId, {c->accountId, QStringLiteral("sent")});
-                 return Reply::json(200, bj::object{{"ok", true},
-                                                    {"delivery_state", "sent"},
-                                                    {"client_message_id", dj::str(clientId)},
-                                                    {"server_message_id", dj::str(m.serverMessageId)},
-                                                    {"message", m.toJson()}});
+                 return storeAndAnswer(demo, *c, plan, QStringLiteral("text"), message, clientId, srv->nowMs());
                });
   server.route(QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/send-attempts/:cmid")),
-               [state](const Request &r) {
+               [&demo](const Request &r) {
                  const QString id = r.param(QStringLiteral("cmid"));
-                 const auto it = state->attempts.constFind(id);
-                 if (it == state->attempts.constEnd() ||
-                     QString::number(it->first) != r.queryValue(QStringLiteral("account_id")).trimmed())
+                 const auto it = demo.chatWrites.attempts.constFind(id);
+                 if (it == demo.chatWrites.attempts.constEnd() ||
+                     QString::number(it->accountId) != r.queryValue(QStringLiteral("account_id")).trimmed())
                    return Reply::error(404, QStringLiteral("发送记录不存在"), QStringLiteral("not_found"));
-                 return Reply::json(200, bj::object{{"client_message_id", dj::str(id)},
-                                                    {"delivery_state", dj::str(it->second)},
-                                                    {"result_unknown", false}});
+                 bj::object reply{{"client_message_id", dj::str(id)},
+                                  {"delivery_state", dj::str(it->state)},
+                                  {"status", dj::str(it->state)},
+                                  {"result_unknown", false}};
+                 if (!it->serverMessageId.isEmpty()) reply["server_message_id"] = dj::str(it->serverMessageId);
+                 if (!it->errorMessage.isEmpty()) reply["error_message"] = dj::str(it->errorMessage);
+                 return Reply::json(200, reply);
                });
   server.route(
       QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/conversations/:id/media")),
-      [&demo, state, srv](const Request &r) {
+      [&demo, srv](const Request &r) {
+        ++demo.chatWrites.sendRequests;
+        const ChatWriteAnswer plan = planned(demo, "media", r);
+        if (auto refused = refusedByPlan(plan)) return *refused;
         const bj::object body = r.jsonObject();
         DemoConversation *c = nullptr;
         if (auto refused = checkTarget(demo, bodyAccount(body), r.param(QStringLiteral("id")), &c)) return *refused;
@@ -150,35 +220,60 @@ DEVBACKEND_ROUTES(chat) {
             QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors).decodingStatus !=
                 QByteArray::Base64DecodingStatus::Ok)
           return Reply::error(400, QStringLiteral("媒体内容不是有效的 base64"), QStringLiteral("invalid_media"));
-        const QString clientId = textOf(body, "client_message_id");
-        const DemoMessage m = appendSelfMessage(demo, *c, type, url.isEmpty() ? QStringLiteral("[%1]").arg(type) : url,
-                                                clientId, srv->nowMs());
-        if (!clientId.isEmpty()) state->attempts.insert(clientId, {c->accountId, QStringLiteral("sent")});
-        return Reply::json(200, bj::object{{"ok", true}, {"delivery_state", "sent"}, {"message", m.toJson()}});
+        QString clientId = textOf(body, "client_message_id");
+        if (clientId.isEmpty()) clientId = QStringLiteral("srv-") + QString::number(demo.nextRowId());
+        return storeAndAnswer(demo, *c, plan, type, url.isEmpty() ? QStringLiteral("[%1]").arg(type) : url, clientId,
+                              srv->nowMs());
       });
   server.route(
       QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/appeal")),
-      [&demo, state](const Request &r) {
+      [&demo](const Request &r) {
+        const ChatWriteAnswer plan = planned(demo, "appeal", r);
+        if (auto refused = refusedByPlan(plan)) return *refused;
+        if (plan.okFalse) return okFalse(plan);
         const bj::object body = r.jsonObject();
         if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id"))) return *refused;
         const QString id = textOf(body, "client_message_id");
-        const bool already = state->appealed.contains(id);
-        state->appealed.insert(id);
-        return Reply::json(200, bj::object{{"ok", true}, {"already_appealed", already}, {"message", "申诉已提交"}});
+        const bool already = demo.chatWrites.appealed.contains(id);
+        demo.chatWrites.appealed.insert(id);
+        return timed(Reply::json(200, bj::object{{"ok", !already}, {"already_appealed", already}, {"message", "申诉已提交"}}),
+                     plan);
       });
   server.route(QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/reaction")),
                [&demo](const Request &r) {
+                 const ChatWriteAnswer plan = planned(demo, "reaction", r);
+                 if (auto refused = refusedByPlan(plan)) return *refused;
+                 if (plan.okFalse) return okFalse(plan);
                  const bj::object body = r.jsonObject();
-                 if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id")))
+                 DemoConversation *c = nullptr;
+                 if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id"), &c))
                    return *refused;
-                 const bj::value *add = body.if_contains("add");
-                 return Reply::json(200, bj::object{{"ok", true},
-                                                    {"message_id", dj::str(textOf(body, "message_id"))},
-                                                    {"reaction", dj::str(textOf(body, "reaction"))},
-                                                    {"added", add && add->is_bool() && add->get_bool()}});
+                 const bj::value *addValue = body.if_contains("add");
+                 const bool add = addValue && addValue->is_bool() && addValue->get_bool();
+                 const QString uid = demo.account(c->accountId)->tiktokUid;
+                 bj::object reply{{"ok", true},
+                                  {"message_id", dj::str(textOf(body, "message_id"))},
+                                  {"reaction", dj::str(textOf(body, "reaction"))},
+                                  {"added", add}};
+                 if (DemoMessage *m = findMessage(demo, c->id, textOf(body, "message_id"))) {
+                   bj::array kept;
+                   for (const bj::value &v : m->reactions)
+                     if (!v.is_object() || textOf(v.get_object(), "uid") != uid) kept.push_back(v);
+                   if (add)
+                     kept.push_back(bj::object{{"key", dj::str(textOf(body, "reaction"))},
+                                               {"uid", dj::str(uid)},
+                                               {"create_time", r.receivedAtMs / 1000}});
+                   m->reactions = kept;
+                   reply["reactions"] = kept;
+                 }
+                 if (plan.resultUnknown) reply["result_unknown"] = true;
+                 return timed(Reply::json(200, reply), plan);
                });
   server.route(QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/recall")),
                [&demo](const Request &r) {
+                 const ChatWriteAnswer plan = planned(demo, "recall", r);
+                 if (auto refused = refusedByPlan(plan)) return *refused;
+                 if (plan.okFalse) return okFalse(plan);
                  bool ok = false;
                  const qint64 account = r.queryValue(QStringLiteral("account_id")).toLongLong(&ok);
                  const QString conversation = r.queryValue(QStringLiteral("conversation_id"));
@@ -192,6 +287,9 @@ DEVBACKEND_ROUTES(chat) {
                });
   server.route(QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/message/delete")),
                [&demo](const Request &r) {
+                 const ChatWriteAnswer plan = planned(demo, "delete", r);
+                 if (auto refused = refusedByPlan(plan)) return *refused;
+                 if (plan.okFalse) return okFalse(plan);
                  const bj::object body = r.jsonObject();
                  const QString conversation = textOf(body, "conversation_id");
                  if (auto refused = checkTarget(demo, bodyAccount(body), conversation)) return *refused;

@@ -72,7 +72,7 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
       _runtime(runtime),
       _api(runtime.service<ApiService>()),
       _ws(runtime.service<WebSocketService>()),
-      _liveChat(std::make_unique<LiveChat>(_state)),
+      _liveChat(std::make_unique<LiveChat>(*this, _state)),
       _writeQueue(std::make_unique<WriteQueue>(*this, _state)),
       _notices(std::make_unique<NoticeStore>(_state)),
       _history(std::make_unique<HistoryLoader>(*this, _state)),
@@ -251,6 +251,7 @@ void MessageProvider::clearPerOperatorState() {
   _state.runtimeConfigLoaded = false;
   _state.runtimeConfigLoadedAtMs.reset();
   _writeQueue->clearForOperatorSwitch();
+  _liveChat->clearForOperatorSwitch();
   _notices->clearForOperatorSwitch();
   _store->resetPreferencesForOperatorSwitch();
   _store->clearConversationStateForAuthSwitch();

@@ -182,6 +182,27 @@ class MessageProvider : public QObject {
   Q_INVOKABLE bool canLoadOlder() const;
   Q_INVOKABLE QString olderMessagesError() const;
 
+  // ---- live chat: sends, delivery checks, message actions, media (see LiveChat) -----------
+  // A text send: `failed` only for empty input; otherwise pending, unknown or sent, or the
+  // humanised failure thrown.
+  QCoro::Task<MessageStatus> sendMessage(QString accountId, QString text, QString conversationId,
+                                         MessageType type = MessageType::text, std::optional<Message> replyTo = {});
+  std::optional<QString> takeLastDeliveryNotice();
+  QCoro::Task<MessageStatus> resendFailedMessage(QString accountId, QString conversationId, QString messageId);
+  QCoro::Task<void> reconcilePendingMessage(QString accountId, QString conversationId, QString messageId);
+  static bool canReconcileMessage(const Message &message);
+  QCoro::Task<void> recallMessage(QString accountId, QString conversationId, QString messageId);
+  QCoro::Task<void> deleteMessage(QString accountId, QString conversationId, QString messageId);
+  QCoro::Task<void> toggleMessageReaction(QString accountId, QString conversationId, Message message);
+  QCoro::Task<void> refreshConversationReactions(QString accountId, QString conversationId);
+  bool isMessageReactedByMe(const Message &message, const QString &accountId) const;
+  QCoro::Task<json::object> submitMessageAppeal(QString accountId, QString conversationId, QString messageId);
+  QCoro::Task<void> sendImageMessage(QString accountId, QByteArray bytes, QString conversationId, QString fileName);
+  QCoro::Task<void> sendAudioMessage(QString accountId, QByteArray bytes, QString conversationId, QString fileName,
+                                     std::optional<qint64> durationMs = {});
+  QCoro::Task<void> sendShareVideoMessage(QString accountId, QString conversationId, QString videoLink);
+  void notifyConversationMediaUnavailable(const QString &conversationId);
+
   ConversationStore &store() { return *_store; }
   HistoryLoader &historyLoader() { return *_history; }
   ConversationListModel *conversationModel() const { return _model; }

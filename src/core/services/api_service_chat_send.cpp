@@ -48,8 +48,11 @@ CSChatSendException ApiService::csChatSendExceptionFromHttpFailure(const HttpFai
   json::object info;
   if (const json::value *v = present(body, "error_info"); v && v->is_object()) info = v->get_object();
 
+  // No answer: a time-out, or a connection lost after the whole request was written (the
+  // backend may have stored the message; it must not be sent again before a check).
   const bool timedOut = body.empty() && (failure.kind() == HttpFailureKind::sendTimeout ||
-                                         failure.kind() == HttpFailureKind::receiveTimeout);
+                                         failure.kind() == HttpFailureKind::receiveTimeout ||
+                                         (failure.kind() == HttpFailureKind::connectionError && failure.requestSent()));
 
   const json::value *error = present(body, "error");
   if (error && error->is_object()) {

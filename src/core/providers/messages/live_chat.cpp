@@ -1,6 +1,22 @@
 #include "core/providers/messages/live_chat.h"
 
+#include <QRegularExpression>
+#include <QUuid>
+
+#include "core/models/message_merge.h"
+#include "core/providers/account_provider.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/messages/conversation_access.h"
+#include "core/providers/messages/conversation_store.h"
+#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/message_state.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+
+LiveChat::LiveChat(MessageProvider &facade, MessageState &state) : _facade(facade), _state(state) {}
+LiveChat::~LiveChat() = default;
+
+// ---- recorded entry points ----------------------------------------------------------------
 
 void LiveChat::handleRealtimeEvent(const QString &handler, const WSMessage &message) {
   if (_state.disposed) return;
@@ -27,3 +43,233 @@ void LiveChat::tryMarkConversationReadAfterExplicitOpen(const QString &accountId
 }
 
 Conversation LiveChat::mergeConversationUnreadFromRecentRead(const Conversation &row) { return row; }
+
+void LiveChat::clearForOperatorSwitch() {
+  _pendingReconcile.clear();
+  _pendingReconcileOrder.clear();
+  _lastDeliveryNotice.reset();
+}
+
+// ---- shared helpers --------------------------------------------------------------------------
+
+QString LiveChat::text(const char *zh, const char *en) const {
+  return QString::fromUtf8(_facade.isEnglish() ? en : zh);
+}
+
+qint64 LiveChat::nowMs() const { return _facade.clock().nowMs(); }
+
+void LiveChat::notify() { _facade.notifyListeners(); }
+
+bool LiveChat::gone() const { return _state.disposed; }
+
+QList<Message> *LiveChat::cachedList(const QString &conversationId) {
+  auto it = _state.scoped.messagesByConversation.find(conversationId);
+  return it == _state.scoped.messagesByConversation.end() ? nullptr : &*it;
+}
+
+std::optional<QString> LiveChat::sendBlockedReason(const QString &conversationId) const {
+  const auto profile = _facade.store().getConversationUserProfile(conversationId);
+  if (!profile || !profile->isDeactivated) return std::nullopt;
+  return profile->sendBlockedReason(_facade.isEnglish());
+}
+
+QString LiveChat::ownTikTokUid(const QString &accountId) const {
+  const AccountProvider *accounts = _facade.boundAccountProvider();
+  if (!accounts) return {};
+  const auto account = accounts->getAccountById(accountId.trimmed());
+  return account ? account->tiktokId.trimmed() : QString();
+}
+
+Message LiveChat::optimisticRow(const QString &accountId, const QString &content, MessageType type) const {
+  MessageFields f;
+  f.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  f.senderId = accountId;
+  f.senderName = text("我", "Me");
+  f.title = text("发送中", "Sending");
+  f.content = content;
+  f.type = type;
+  f.timestampMs = nowMs();
+  f.isRead = true;
+  f.isMe = true;
+  f.status = MessageStatus::sending;
+  return Message(std::move(f));
+}
+
+void LiveChat::touchConversationByMessage(const QString &conversationId, const Message &message) {
+  if (const QList<Message> *list = cachedList(conversationId); list && !list->isEmpty())
+    _state.scoped.historyLoadedAtMs.insert(conversationId, nowMs());
+  std::optional<Conversation> found;
+  for (const Conversation &c : _state.conversations)
+    if (conv::id(c) == conversationId) {
+      found = c;
+      break;
+    }
+  if (!found && _state.selectedConversation && conv::id(*_state.selectedConversation) == conversationId)
+    found = _state.selectedConversation;
+  QString account = found ? conv::accountId(*found).trimmed() : QString();
+  if (account.isEmpty()) account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId);
+  if (!found && !account.isEmpty())
+    for (const Conversation &c : _state.accountConversations.value(account))
+      if (conv::id(c) == conversationId) {
+        found = c;
+        break;
+      }
+  if (!found || account.isEmpty()) return;
+  ConversationChanges changes;
+  changes.lastMessage = message;
+  changes.lastActiveTimeMs = message->timestampMs;
+  _facade.store().upsertConversationIntoAccountBaseline(account, found->copyWith(changes));
+  _facade.store().refreshVisibleConversationSnapshotForAccount(account);
+}
+
+QCoro::Task<void> LiveChat::reloadHistory(QString conversationId, QString accountId) {
+  HistoryLoader::LoadOptions options;
+  options.force = true;
+  options.loadAccountId = accountId;
+  try {
+    co_await _facade.historyLoader().loadMessages(conversationId, options);
+  } catch (const std::exception &) {
+    // A failed reload never undoes what the send confirmed.
+  }
+}
+
+void LiveChat::startHistoryReload(const QString &conversationId, const QString &accountId) {
+  runDetached(reloadHistory(conversationId, accountId), QStringLiteral("messages.sendReload"));
+}
+
+// ---- row operations ------------------------------------------------------------------------------
+
+Message LiveChat::appendConversationMessage(const QString &conversationId, const Message &message) {
+  QList<Message> list = _state.scoped.messagesByConversation.value(conversationId);
+  list.append(message);
+  list = message_merge::dedupeAndSort(list, nowMs());
+  _state.scoped.messagesByConversation.insert(conversationId, list);
+  touchConversationByMessage(conversationId, message);
+  maybeScheduleConversationMediaHydration(conversationId, message);
+  notify();
+  for (const Message &row : list) {
+    if (row.isSameInstance(message) || row->id == message->id) return row;
+    if (row->isMe && message_merge::isOptimisticLocal(row) && row->content == message->content &&
+        row->timestampMs == message->timestampMs)
+      return row;
+  }
+  return message;
+}
+
+void LiveChat::replaceLocalMessageStatus(const QString &conversationId, const QString &messageId,
+                                         MessageStatus status, const StatusChange &change) {
+  QList<Message> *stored = cachedList(conversationId);
+  if (!stored || stored->isEmpty()) return;
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < stored->size(); ++i)
+    if ((*stored)[i]->id == messageId) {
+      at = i;
+      break;
+    }
+  if (at < 0) return;
+  MessageFields f = *(*stored)[at];
+  f.status = status;
+  if (change.failureReason) f.failureReason = change.failureReason;
+  if (change.clearFailureReason) f.failureReason.reset();
+  if (change.clearSendFailure) {
+    f.sendErrorCode = 0;
+    f.sendErrorKind.clear();
+    f.sendErrorName.clear();
+    f.decisionRuleId.clear();
+    f.decisionDetail.clear();
+    f.appealStatus.clear();
+  } else {
+    if (change.sendErrorCode) f.sendErrorCode = *change.sendErrorCode;
+    if (change.sendErrorKind) f.sendErrorKind = *change.sendErrorKind;
+    if (change.sendErrorName) f.sendErrorName = *change.sendErrorName;
+    if (change.decisionRuleId) f.decisionRuleId = *change.decisionRuleId;
+    if (change.decisionDetail) f.decisionDetail = *change.decisionDetail;
+  }
+  QList<Message> list = *stored;  // a new list instance, so views notice the change
+  list[at] = Message(std::move(f));
+  _state.scoped.messagesByConversation.insert(conversationId, list);
+  if (change.scheduleReconcile && (status == MessageStatus::pending || status == MessageStatus::unknown)) {
+    const QString account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId);
+    if (!account.isEmpty()) schedulePendingMessageReconcile(account, conversationId, messageId);
+  }
+}
+
+void LiveChat::reconcileOptimisticLocalMessageAfterSend(const QString &conversationId, const QString &localMessageId,
+                                                        const json::object &reply) {
+  QList<Message> *stored = cachedList(conversationId);
+  if (!stored || stored->isEmpty()) return;
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < stored->size(); ++i)
+    if ((*stored)[i]->id == localMessageId) {
+      at = i;
+      break;
+    }
+  if (at < 0 || !message_merge::isOptimisticLocal((*stored)[at])) return;
+
+  auto nested = [&reply](const char *key) -> QString {
+    const json::value *v = json::find(reply, key);
+    json::object map;
+    if (v && v->is_object()) {
+      map = v->get_object();
+    } else if (v && v->is_string()) {
+      const QString t = json::text(v).trimmed();
+      if (t.startsWith(QLatin1Char('{'))) {
+        if (const auto parsed = json::tryParse(t.toUtf8()); parsed && parsed->is_object()) map = parsed->get_object();
+      }
+    }
+    return json::text(json::find(map, "server_message_id")).trimmed();
+  };
+  QString serverId = nested("body");
+  if (serverId.isEmpty()) serverId = nested("message");
+  if (serverId.isEmpty()) serverId = json::text(json::find(reply, "server_message_id")).trimmed();
+  if (serverId.isEmpty()) return;
+
+  const Message local = (*stored)[at];
+  MessageChanges changes;
+  changes.id = serverId;
+  changes.clientMessageId = local->id;
+  changes.status = message_merge::preferStatus(local->status, MessageStatus::sent);
+  changes.clearFailureReason = true;
+  const Message confirmed = local.copyWith(changes);
+
+  QList<Message> list = *stored;
+  qsizetype twin = -1;
+  for (qsizetype i = 0; i < list.size(); ++i)
+    if (i != at && list[i]->id.trimmed() == serverId) {
+      twin = i;
+      break;
+    }
+  if (twin >= 0) {
+    list[twin] = message_merge::mergeDuplicate(list[twin], confirmed, nowMs());
+    list.removeAt(at);
+  } else {
+    list[at] = confirmed;
+  }
+  _state.scoped.messagesByConversation.insert(conversationId, message_merge::dedupeAndSort(list, nowMs()));
+  // A buffered peer read receipt is applied here once read receipts are built.
+}
+
+void LiveChat::schedulePendingMessageReconcile(const QString &accountId, const QString &conversationId,
+                                               const QString &messageId) {
+  const QString key = accountId + QLatin1Char('|') + conversationId + QLatin1Char('|') + messageId;
+  if (_pendingReconcile.contains(key)) return;
+  _pendingReconcile.insert(key);
+  _pendingReconcileOrder.append(key);
+  if (_pendingReconcileOrder.size() > kMaxPendingReconciles) _pendingReconcile.remove(_pendingReconcileOrder.takeFirst());
+  QPointer<MessageProvider> owner(&_facade);
+  _facade.clock().singleShot(kReconcileDelayMs, &_facade, [this, owner, key, accountId, conversationId, messageId] {
+    if (!owner) return;
+    if (_pendingReconcile.remove(key)) _pendingReconcileOrder.removeOne(key);
+    if (_state.disposed) return;
+    runDetached(reconcilePendingMessage(accountId, conversationId, messageId), QStringLiteral("messages.reconcile"));
+  });
+}
+
+QPair<QString, int> LiveChat::cachedConversationSendMeta(const QString &conversationId) const {
+  const json::object meta = _state.scoped.conversationMeta.value(conversationId);
+  QString shortId = json::text(json::find(meta, "conversation_short_id")).trimmed();
+  static const QRegularExpression fullId(QStringLiteral("^0:1:[A-Za-z0-9_-]+:[A-Za-z0-9_-]+$"));
+  if (fullId.match(shortId).hasMatch()) shortId.clear();
+  const std::optional<qint64> type = json::toInt(json::find(meta, "conversation_type"));
+  return {shortId, type ? int(*type) : 1};
+}

@@ -1,0 +1,322 @@
+// Text sends and their delivery reconciliation.
+#include <QPointer>
+
+#include "core/models/cs_chat_send_exception.h"
+#include "core/models/message_merge.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/messages/history_loader.h"
+#include "core/providers/messages/live_chat.h"
+#include "core/providers/messages/message_state.h"
+#include "core/services/api_service.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/chat_send_failure.h"
+
+namespace {
+
+// The 2xx reply of a send that says the message was not delivered ("rejected", "failed"),
+// as the failure of the send.
+CSChatSendException rejectedBy(const json::object &reply, const QString &state, const QString &error,
+                               const QString &fallback) {
+  CSChatSendException::Fields f;
+  f.message = error.isEmpty() ? fallback : error;
+  f.code = json::toInt(json::find(reply, "error_code"));
+  if (const QString name = json::text(json::find(reply, "error_name")).trimmed(); !name.isEmpty()) f.name = name;
+  f.kind = json::text(json::find(reply, "error_kind")).trimmed();
+  f.deliveryState = state;
+  f.decisionRuleId = json::text(json::find(reply, "decision_rule_id")).trimmed();
+  f.decisionDetail = json::text(json::find(reply, "decision_detail")).trimmed();
+  return CSChatSendException(std::move(f));
+}
+
+bool isRejectedState(const QString &state) {
+  return state == QLatin1String("rejected") || state == QLatin1String("failed");
+}
+
+}  // namespace
+
+LiveChat::SendReply LiveChat::readSendReply(const json::object &reply) {
+  SendReply r;
+  r.state = json::text(json::find(reply, "delivery_state")).trimmed().toLower();
+  if (r.state.isEmpty()) r.state = json::text(json::find(reply, "status")).trimmed().toLower();
+  const json::value *unknown = json::find(reply, "result_unknown");
+  r.resultUnknown = unknown && unknown->is_bool() && unknown->get_bool();
+  r.error = json::text(json::find(reply, "error")).trimmed();
+  r.deliveryNotice = json::text(json::find(reply, "delivery_notice")).trimmed();
+  return r;
+}
+
+bool LiveChat::confirmsDelivery(const QString &state) {
+  return state.isEmpty() || state == QLatin1String("sent") || state == QLatin1String("delivered") ||
+         state == QLatin1String("accepted");
+}
+
+LiveChat::SendFailure LiveChat::markSendFailure(const QString &conversationId, const QString &rowId,
+                                                const std::exception &failure, bool withErrorFields) {
+  SendFailure out;
+  out.text = chat_send::humanize(failure, _facade.isEnglish());
+  out.ambiguous = chat_send::isAmbiguous(failure);
+  StatusChange change;
+  change.failureReason = out.text;
+  if (const auto *send = dynamic_cast<const CSChatSendException *>(&failure); send && withErrorFields) {
+    if (send->code()) change.sendErrorCode = *send->code();
+    change.sendErrorKind = send->kind();
+    change.sendErrorName = send->name().value_or(QString());
+    change.decisionRuleId = send->decisionRuleId();
+    change.decisionDetail = send->decisionDetail();
+  }
+  replaceLocalMessageStatus(conversationId, rowId, out.ambiguous ? MessageStatus::unknown : MessageStatus::failed,
+                            change);
+  return out;
+}
+
+QCoro::Task<MessageStatus> LiveChat::sendMessage(QString accountId, QString textIn, QString conversationId,
+                                                 MessageType type, std::optional<Message> replyTo) {
+  const QString conversation = conversationId.trimmed();
+  const QString account = accountId.trimmed();
+  const QString content = textIn.trimmed();
+  if (conversation.isEmpty() || account.isEmpty() || content.isEmpty() || gone()) co_return MessageStatus::failed;
+  _lastDeliveryNotice.reset();
+  if (const std::optional<QString> blocked = sendBlockedReason(conversation)) {
+    _state.lastError = *blocked;
+    notify();
+    throw AppException(*blocked);
+  }
+
+  Message row = optimisticRow(account, content, type);
+  std::optional<QString> replyId;
+  if (replyTo) {
+    MessageReply quote;
+    quote.messageId = (*replyTo)->id.trimmed();
+    quote.senderUid = (*replyTo)->senderId.trimmed();
+    quote.messageType = (*replyTo)->type == MessageType::text ? 7 : 0;
+    quote.quoteText = (*replyTo)->content.trimmed();
+    quote.fallbackText = quote.quoteText;
+    MessageChanges changes;
+    changes.replyTo = quote;
+    row = row.copyWith(changes);
+    replyId = quote.messageId;
+  }
+  const QString rowId = appendConversationMessage(conversation, row)->id;
+  const auto [shortId, conversationType] = cachedConversationSendMeta(conversation);
+  QPointer<MessageProvider> owner(&_facade);
+
+  std::optional<MessageStatus> outcome;
+  bool reload = false;
+  try {
+    ApiService::CSChatSendOptions options;
+    options.clientMessageId = row->id;
+    const json::object reply = co_await _facade.api().sendCSChatMessage(account, content, conversation, shortId,
+                                                                         conversationType, replyId, options);
+    if (!owner || gone()) co_return MessageStatus::unknown;
+    const SendReply r = readSendReply(reply);
+    if (isRejectedState(r.state))
+      throw rejectedBy(reply, r.state, r.error, text("消息发送失败", "Failed to send the message"));
+    if (r.state == QLatin1String("unknown") || r.resultUnknown || !confirmsDelivery(r.state)) {
+      if (r.state != QLatin1String("pending") || r.resultUnknown) {
+        StatusChange change;
+        change.failureReason = r.error.isEmpty() ? text("结果待确认，请刷新核对，不要重复发送",
+                                                        "Delivery is unconfirmed. Refresh to verify; do not resend.")
+                                                 : r.error;
+        replaceLocalMessageStatus(conversation, rowId, MessageStatus::unknown, change);
+        _state.lastError = text("消息已提交但结果待确认，请刷新会话核对",
+                                "The message was submitted but delivery is unconfirmed. Refresh the conversation "
+                                "to verify.");
+        notify();
+        co_return MessageStatus::unknown;
+      }
+      StatusChange change;
+      change.failureReason =
+          r.error.isEmpty() ? text("等待 TikTok 服务器确认", "Waiting for TikTok confirmation") : r.error;
+      replaceLocalMessageStatus(conversation, rowId, MessageStatus::pending, change);
+      notify();
+      co_return MessageStatus::pending;
+    }
+    _lastDeliveryNotice = r.deliveryNotice.isEmpty() ? std::nullopt : std::optional<QString>(r.deliveryNotice);
+    StatusChange change;
+    change.clearFailureReason = true;
+    change.clearSendFailure = true;
+    replaceLocalMessageStatus(conversation, rowId, MessageStatus::sent, change);
+    reconcileOptimisticLocalMessageAfterSend(conversation, rowId, reply);
+    outcome = MessageStatus::sent;
+    reload = true;
+  } catch (const std::exception &e) {
+    if (!owner || gone()) throw;
+    const SendFailure failure = markSendFailure(conversation, rowId, e, true);
+    _state.lastError = failure.ambiguous ? text("发送结果待确认，请刷新会话核对，不要重复发送",
+                                                "Delivery is unconfirmed. Refresh to verify; do not resend.")
+                                         : text("消息发送失败：", "Failed to send the message: ") + failure.text;
+    notify();
+    throw AppException(failure.text);
+  }
+  if (reload) co_await reloadHistory(conversation, account);
+  co_return *outcome;
+}
+
+std::optional<QString> LiveChat::takeLastDeliveryNotice() {
+  std::optional<QString> notice = std::move(_lastDeliveryNotice);
+  _lastDeliveryNotice.reset();
+  if (notice && notice->trimmed().isEmpty()) return std::nullopt;
+  if (notice) return notice->trimmed();
+  return std::nullopt;
+}
+
+QCoro::Task<MessageStatus> LiveChat::resendFailedMessage(QString accountId, QString conversationId, QString messageId) {
+  const QString account = accountId.trimmed();
+  const QString conversation = conversationId.trimmed();
+  const QString id = messageId.trimmed();
+  if (account.isEmpty() || conversation.isEmpty() || id.isEmpty())
+    throw AppException(text("重发参数不完整，请刷新会话后重试", "Missing retry parameters. Refresh and retry."));
+  _lastDeliveryNotice.reset();
+  if (const std::optional<QString> blocked = sendBlockedReason(conversation)) {
+    _state.lastError = *blocked;
+    notify();
+    throw AppException(*blocked);
+  }
+  const QList<Message> *stored = cachedList(conversation);
+  if (!stored || stored->isEmpty())
+    throw AppException(text("消息已不在当前会话缓存中，请刷新会话后重试",
+                            "The message is no longer cached. Refresh and retry."));
+  std::optional<Message> found;
+  for (const Message &m : *stored)
+    if (m->id == id) {
+      found = m;
+      break;
+    }
+  if (!found) throw AppException(text("消息状态已变化，请刷新会话后重试", "The message state changed. Refresh and retry."));
+  const Message row = *found;
+  const QString content = row->content.trimmed();
+  if (row->status != MessageStatus::failed || content.isEmpty()) co_return row->status;
+  if (row->type != MessageType::text)
+    throw AppException(text("该消息类型不支持直接重发，请重新选择文件发送",
+                            "This message type cannot be retried directly. Send the file again."));
+  if (row->appealStatus == QLatin1String("submitted"))
+    throw AppException(text("该消息正在申诉审核中，请等待平台处理，不要重复发送相同内容",
+                            "This message is under appeal review. Wait for the result and do not resend the same "
+                            "content."));
+
+  const auto [shortId, conversationType] = cachedConversationSendMeta(conversation);
+  _state.lastError.reset();
+  StatusChange sending;
+  sending.clearFailureReason = true;
+  replaceLocalMessageStatus(conversation, id, MessageStatus::sending, sending);
+  notify();
+
+  std::optional<QString> replyId;
+  if (row->replyTo && !row->replyTo->messageId.trimmed().isEmpty()) replyId = row->replyTo->messageId.trimmed();
+  QPointer<MessageProvider> owner(&_facade);
+  try {
+    ApiService::CSChatSendOptions options;
+    options.manualRetry = true;
+    options.originalClientMessageId = id;
+    const json::object reply = co_await _facade.api().sendCSChatMessage(account, content, conversation, shortId,
+                                                                         conversationType, replyId, options);
+    if (!owner || gone()) co_return MessageStatus::unknown;
+    const SendReply r = readSendReply(reply);
+    if (isRejectedState(r.state))
+      throw rejectedBy(reply, r.state, r.error, text("消息重发失败", "Failed to resend the message"));
+    if (r.state == QLatin1String("unknown") || r.resultUnknown || !confirmsDelivery(r.state)) {
+      const bool pending = r.state == QLatin1String("pending") && !r.resultUnknown;
+      StatusChange change;
+      if (pending) {
+        change.failureReason =
+            r.error.isEmpty() ? text("等待 TikTok 服务器确认", "Waiting for TikTok confirmation") : r.error;
+        _state.lastError = r.error.isEmpty() ? text("消息已提交，等待 TikTok 服务器确认",
+                                                    "The message was submitted and is awaiting TikTok confirmation.")
+                                             : r.error;
+      } else {
+        change.failureReason = r.error.isEmpty() ? text("结果待确认，请刷新核对", "Delivery unconfirmed") : r.error;
+        _state.lastError = r.error.isEmpty() ? text("消息已提交但结果待确认，请刷新会话核对",
+                                                    "The message was submitted but delivery is unconfirmed. Refresh "
+                                                    "to verify.")
+                                             : r.error;
+      }
+      const MessageStatus status = pending ? MessageStatus::pending : MessageStatus::unknown;
+      replaceLocalMessageStatus(conversation, id, status, change);
+      notify();
+      co_return status;
+    }
+    _lastDeliveryNotice = r.deliveryNotice.isEmpty() ? std::nullopt : std::optional<QString>(r.deliveryNotice);
+    StatusChange change;
+    change.clearFailureReason = true;
+    change.clearSendFailure = true;
+    replaceLocalMessageStatus(conversation, id, MessageStatus::sent, change);
+    reconcileOptimisticLocalMessageAfterSend(conversation, id, reply);
+  } catch (const std::exception &e) {
+    if (!owner || gone()) co_return MessageStatus::unknown;
+    const SendFailure failure = markSendFailure(conversation, id, e, true);
+    _state.lastError = failure.ambiguous ? text("重发结果待确认，请刷新会话核对，不要重复发送",
+                                                "Resend result is unconfirmed. Refresh to verify; do not resend.")
+                                         : text("消息重发失败：", "Failed to resend the message: ") + failure.text;
+    notify();
+    co_return failure.ambiguous ? MessageStatus::unknown : MessageStatus::failed;
+  }
+  co_await reloadHistory(conversation, account);
+  if (owner && !gone()) notify();
+  co_return MessageStatus::sent;
+}
+
+QCoro::Task<void> LiveChat::reconcilePendingMessage(QString accountId, QString conversationId, QString messageId) {
+  const QString account = accountId.trimmed();
+  const QString conversation = conversationId.trimmed();
+  const QString id = messageId.trimmed();
+  if (account.isEmpty() || conversation.isEmpty() || id.isEmpty() || gone()) co_return;
+  const QList<Message> *stored = cachedList(conversation);
+  if (!stored || stored->isEmpty()) co_return;
+  std::optional<Message> found;
+  for (const Message &m : *stored)
+    if (m->id.trimmed() == id || m->clientMessageId.trimmed() == id) {
+      found = m;
+      break;
+    }
+  if (!found) co_return;
+  const QString rowId = (*found)->id.trimmed().isEmpty() ? id : (*found)->id.trimmed();
+  QString clientId = message_merge::clientId(*found);
+  if (clientId.isEmpty()) clientId = id;
+  const MessageStatus status = (*found)->status;
+  const bool open = status == MessageStatus::pending || status == MessageStatus::unknown;
+  if (!open && !(status == MessageStatus::failed && message_merge::isUuidMessageId(clientId))) co_return;
+
+  QPointer<MessageProvider> owner(&_facade);
+  json::object reply;
+  try {
+    reply = co_await _facade.api().getSendAttemptStatus(account, clientId);
+  } catch (const std::exception &e) {
+    if (!owner || gone()) co_return;
+    _state.lastError = chat_send::humanize(e, _facade.isEnglish());
+    notify();
+    co_return;
+  }
+  if (!owner || gone()) co_return;
+  QString state = json::text(json::find(reply, "delivery_state")).trimmed().toLower();
+  const QString plain = json::text(json::find(reply, "status")).trimmed().toLower();
+  if (state.isEmpty()) state = plain;
+  const QString serverId = json::text(json::find(reply, "server_message_id")).trimmed();
+  const QString reason = json::text(json::find(reply, "error_message"));
+  if (state == QLatin1String("delivered") || plain == QLatin1String("sent") || plain == QLatin1String("delivered")) {
+    StatusChange change;
+    change.clearFailureReason = true;
+    replaceLocalMessageStatus(conversation, rowId, MessageStatus::sent, change);
+    json::object ids;
+    ids["server_message_id"] = json::str(serverId);
+    ids["body"] = json::object{{"server_message_id", json::str(serverId)}};
+    reconcileOptimisticLocalMessageAfterSend(conversation, rowId, ids);
+    notify();
+    co_return;
+  }
+  if (state == QLatin1String("rejected")) {
+    StatusChange change;
+    change.failureReason = reason;
+    replaceLocalMessageStatus(conversation, rowId, MessageStatus::failed, change);
+    notify();
+    co_return;
+  }
+  if (status == MessageStatus::failed) co_return;
+  StatusChange change;
+  change.failureReason = reason;
+  change.scheduleReconcile = false;
+  replaceLocalMessageStatus(conversation, rowId,
+                            state == QLatin1String("pending") ? MessageStatus::pending : MessageStatus::unknown, change);
+  notify();
+}
+
+bool LiveChat::canReconcileMessage(const Message &message) { return chat_send::canReconcile(message); }

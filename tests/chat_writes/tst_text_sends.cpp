@@ -1,0 +1,398 @@
+// Text sends against the stand-in: the optimistic row and its client UUID, every delivery
+// state of the reply (a 2xx "rejected" or "failed" is a failed send), the humanised HTTP
+// failures, the unconfirmed outcome of a connection lost after the request went out, the
+// one send-attempt check 15 s later, and the manual resend.
+#include <QRegularExpression>
+#include <QTest>
+
+#include "core/services/api_service.h"
+#include "live_chat_fixture.h"
+
+using livechat::Chat;
+using livechat::ChatWriteAnswer;
+using livechat::kSendPath;
+using livechat::run;
+using livechat::settled;
+namespace bj = boost::json;
+
+namespace {
+
+bool isUuidV4(const QString &id) {
+  static const QRegularExpression v4(
+      QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+  return v4.match(id).hasMatch();
+}
+
+ChatWriteAnswer answer(std::optional<QString> state, bool resultUnknown = false, const QString &error = {},
+                       bool store = true) {
+  ChatWriteAnswer a;
+  a.deliveryState = std::move(state);
+  a.resultUnknown = resultUnknown;
+  a.error = error;
+  a.store = store;
+  return a;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(ChatWriteAnswer)
+
+class TextSendsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sendShowsTheRowAtOnceAndTakesTheServerId() {
+    Chat c;
+    const int before = c.rows().size();
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral("  你好  "), c.conversation));
+    // The optimistic row is there before any reply.
+    QCOMPARE(c.rows().size(), before + 1);
+    const Message optimistic = c.rows().last();
+    QVERIFY(isUuidV4(optimistic->id));
+    QCOMPARE(optimistic->status, MessageStatus::sending);
+    QCOMPARE(optimistic->content, QStringLiteral("你好"));
+    QVERIFY(optimistic->isMe && optimistic->clientMessageId.isEmpty());
+    QCOMPARE(optimistic->senderName, QStringLiteral("我"));
+    QVERIFY(settled(out));
+    QCOMPARE(out->value, std::optional<MessageStatus>(MessageStatus::sent));
+
+    const QList<devbackend::Request> posts = c.requests(kSendPath);
+    QCOMPARE(posts.size(), 1);
+    const bj::object body = posts.first().jsonObject();
+    QCOMPARE(json::text(json::find(body, "client_message_id")), optimistic->id);
+    QCOMPARE(json::text(json::find(body, "message")), QStringLiteral("你好"));
+    QVERIFY(json::find(body, "account_id")->is_int64());
+    QVERIFY(!json::find(body, "manual_retry"));
+
+    // One row for the message: the server id, the UUID as its client id, sent; the history
+    // reload after the send merged the backend's copy into it.
+    QCOMPARE(c.serverCopies(optimistic->id), 1);
+    QCOMPARE(c.rowsWithClientId(optimistic->id), 1);
+    const Message confirmed = *c.row(optimistic->id);
+    QCOMPARE(confirmed->clientMessageId, optimistic->id);
+    QCOMPARE(confirmed->id, c.control().attempts.value(optimistic->id).serverMessageId);
+    QCOMPARE(confirmed->status, MessageStatus::sent);
+    QVERIFY(!c.mp().state().lastError);
+    // The conversation's preview shows the message.
+    for (const Conversation &conv : c.mp().state().conversations)
+      if (conv->id == c.conversation) QCOMPARE((*conv->lastMessage)->content, QStringLiteral("你好"));
+  }
+
+  void replyStates_data() {
+    QTest::addColumn<ChatWriteAnswer>("reply");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("lastError");  // "-" = untouched
+    QTest::addColumn<bool>("throws");
+    QTest::newRow("no state means sent") << answer(QString()) << false << int(MessageStatus::sent) << QString()
+                                         << QStringLiteral("-") << false;
+    QTest::newRow("delivered") << answer(QStringLiteral("delivered")) << false << int(MessageStatus::sent) << QString()
+                               << QStringLiteral("-") << false;
+    QTest::newRow("accepted") << answer(QStringLiteral("accepted")) << false << int(MessageStatus::sent) << QString()
+                              << QStringLiteral("-") << false;
+    QTest::newRow("PENDING in capitals") << answer(QStringLiteral("PENDING")) << false << int(MessageStatus::pending)
+                                         << QStringLiteral("等待 TikTok 服务器确认") << QStringLiteral("-") << false;
+    QTest::newRow("pending with the server's reason")
+        << answer(QStringLiteral("pending"), false, QStringLiteral("排队中")) << false << int(MessageStatus::pending)
+        << QStringLiteral("排队中") << QStringLiteral("-") << false;
+    QTest::newRow("pending english") << answer(QStringLiteral("pending")) << true << int(MessageStatus::pending)
+                                     << QStringLiteral("Waiting for TikTok confirmation") << QStringLiteral("-") << false;
+    QTest::newRow("result unknown beats sent")
+        << answer(QStringLiteral("sent"), true) << false << int(MessageStatus::unknown)
+        << QStringLiteral("结果待确认，请刷新核对，不要重复发送") << QStringLiteral("消息已提交但结果待确认，请刷新会话核对")
+        << false;
+    QTest::newRow("unknown english") << answer(QStringLiteral("unknown")) << true << int(MessageStatus::unknown)
+                                     << QStringLiteral("Delivery is unconfirmed. Refresh to verify; do not resend.")
+                                     << QStringLiteral("The message was submitted but delivery is unconfirmed. Refresh "
+                                                       "the conversation to verify.")
+                                     << false;
+    QTest::newRow("a state nobody knows stays open")
+        << answer(QStringLiteral("queued"), false, QStringLiteral("排队")) << false << int(MessageStatus::unknown)
+        << QStringLiteral("排队") << QStringLiteral("消息已提交但结果待确认，请刷新会话核对") << false;
+    // A 2xx reply that says the message was not delivered is a failed send.
+    QTest::newRow("rejected") << answer(QStringLiteral("rejected"), false, QStringLiteral("对方拒收"), false) << false
+                              << int(MessageStatus::failed) << QStringLiteral("对方拒收")
+                              << QStringLiteral("消息发送失败：对方拒收") << true;
+    QTest::newRow("failed without error") << answer(QStringLiteral("failed"), false, QString(), false) << true
+                                          << int(MessageStatus::failed) << QStringLiteral("Failed to send the message")
+                                          << QStringLiteral("Failed to send the message: Failed to send the message")
+                                          << true;
+  }
+  void replyStates() {
+    QFETCH(ChatWriteAnswer, reply);
+    QFETCH(bool, english);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    QFETCH(QString, lastError);
+    QFETCH(bool, throws);
+    Chat c;
+    c.w.runtime->service<ApiService>().setLocaleResolver(
+        [english] { return english ? QStringLiteral("en") : QStringLiteral("zh-CN"); });
+    c.plan(reply);
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral("hello"), c.conversation));
+    QVERIFY(settled(out));
+    QCOMPARE(out->error.isEmpty(), !throws);
+    if (throws) {
+      QCOMPARE(out->error, QStringLiteral("Exception: ") + reason);
+    } else {
+      QCOMPARE(int(*out->value), status);
+    }
+    const QString clientId = json::text(json::find(c.requests(kSendPath).last().jsonObject(), "client_message_id"));
+    const Message row = *c.row(clientId);
+    QCOMPARE(int(row->status), status);
+    QCOMPARE(row->failureReason.value_or(QString()), reason);
+    if (lastError == QLatin1String("-")) {
+      QVERIFY(!c.mp().state().lastError);
+    } else {
+      QCOMPARE(c.mp().lastErrorText(), lastError);
+    }
+    // Open rows wait for their check; a failed row is not checked.
+    const bool open = status == int(MessageStatus::pending) || status == int(MessageStatus::unknown);
+    QCOMPARE(c.live().pendingReconcileKeys().size(), open ? 1 : 0);
+    QCOMPARE(c.rowsWithClientId(clientId), 1);
+  }
+
+  void httpFailuresAreHumanised_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("code");
+    QTest::newRow("content risk placeholder")
+        << 400 << QByteArray(R"({"error":"消息违反{{1}}社区准则","error_code":7179,"error_kind":"content_risk"})")
+        << QStringLiteral("[7179] 消息违反申诉社区准则") << qint64(7179);
+    QTest::newRow("rate limit") << 429 << QByteArray(R"({"message":"slow down","error_code":429})")
+                                << QStringLiteral("[429] 发送过于频繁，请等待 1–2 秒后再发送") << qint64(429);
+    QTest::newRow("recipient blocked") << 400
+                                       << QByteArray(R"({"error":"对方已限制你","error_code":11,"error_kind":"recipient_blocked"})")
+                                       << QStringLiteral("对方已限制你") << qint64(11);
+    QTest::newRow("number-only message") << 500 << QByteArray(R"({"error":"123","error_code":999})")
+                                         << QStringLiteral("[999] 发送失败，请刷新会话后重试") << qint64(999);
+    QTest::newRow("error info object")
+        << 502 << QByteArray(R"({"error_info":{"meaning":"网关错误","code":6,"action":"稍后再试"}})")
+        << QStringLiteral("[6] TikTok 服务暂时繁忙，请稍后重试") << qint64(6);
+  }
+  void httpFailuresAreHumanised() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    QFETCH(qint64, code);
+    Chat c;
+    ChatWriteAnswer a;
+    a.status = status;
+    a.body = json::parse(body).get_object();
+    c.plan(a);
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral("hello"), c.conversation));
+    QVERIFY(settled(out));
+    QCOMPARE(out->error, QStringLiteral("Exception: ") + text);
+    const Message row = c.lastSent();
+    QCOMPARE(row->status, MessageStatus::failed);
+    QCOMPARE(row->failureReason.value_or(QString()), text);
+    QCOMPARE(row->sendErrorCode, code);
+    QCOMPARE(c.mp().lastErrorText(), QStringLiteral("消息发送失败：") + text);
+    QVERIFY(c.live().pendingReconcileKeys().isEmpty());
+  }
+
+  void failureFieldsStayOnTheRowForTheAppeal() {
+    Chat c;
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral("buy now [risk]"), c.conversation));
+    QVERIFY(settled(out));
+    const Message row = c.lastSent();
+    QCOMPARE(row->status, MessageStatus::failed);
+    QCOMPARE(row->sendErrorCode, 7290);
+    QCOMPARE(row->sendErrorKind, QStringLiteral("content_risk"));
+    QCOMPARE(row->sendErrorName, QStringLiteral("CONTENT_RISK_BLOCKED"));
+    QCOMPARE(row->decisionRuleId, QStringLiteral("risk-demo-1"));
+    QCOMPARE(row->decisionDetail, QStringLiteral("demo keyword"));
+    QCOMPARE(row->failureReason.value_or(QString()), QStringLiteral("[7290] 消息内容存在风险，已被拦截"));
+    QVERIFY(row.canAppeal());
+  }
+
+  void aConnectionLostAfterTheStoreIsUnconfirmedThenCheckedOnce() {
+    Chat c;
+    ChatWriteAnswer a;
+    a.drop = true;  // stored, then the connection closes without an answer (every attempt)
+    c.plan(a);
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral("lost reply"), c.conversation));
+    QVERIFY(settled(out));
+    QVERIFY(!out->error.isEmpty());
+    const Message row = c.lastSent();
+    const QString clientId = row->id;
+    QCOMPARE(row->status, MessageStatus::unknown);
+    QCOMPARE(c.mp().lastErrorText(), QStringLiteral("发送结果待确认，请刷新会话核对，不要重复发送"));
+    // Qt sent the request again after the first close; the backend kept one copy.
+    QCOMPARE(c.serverCopies(clientId), 1);
+
+    c.clock.advance(LiveChat::kReconcileDelayMs - 1);
+    QCOMPARE(c.attemptRequests(clientId), 0);
+    c.clock.advance(1);
+    QVERIFY(c.w.until([&] { return c.row(clientId) && (*c.row(clientId))->status == MessageStatus::sent; }));
+    QCOMPARE(c.attemptRequests(clientId), 1);
+    const Message confirmed = *c.row(clientId);
+    QCOMPARE(confirmed->id, c.control().attempts.value(clientId).serverMessageId);
+    QCOMPARE(confirmed->clientMessageId, clientId);
+    QVERIFY(!confirmed->failureReason);
+    c.clock.advance(60'000);
+    QCOMPARE(c.attemptRequests(clientId), 1);
+  }
+
+  void pendingRowsAreCheckedOnceAfter15Seconds_data() {
+    QTest::addColumn<QString>("attemptState");
+    QTest::addColumn<QString>("attemptError");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("sent") << QStringLiteral("sent") << QString() << int(MessageStatus::sent) << QString();
+    QTest::newRow("rejected with its reason") << QStringLiteral("rejected") << QStringLiteral("内容违规")
+                                              << int(MessageStatus::failed) << QStringLiteral("内容违规");
+    QTest::newRow("rejected without a reason")
+        << QStringLiteral("rejected") << QString() << int(MessageStatus::failed) << QString();
+    QTest::newRow("still pending") << QStringLiteral("pending") << QStringLiteral("仍在排队")
+                                   << int(MessageStatus::pending) << QStringLiteral("仍在排队");
+    QTest::newRow("something else") << QStringLiteral("processing") << QString() << int(MessageStatus::unknown)
+                                    << QString();
+  }
+  void pendingRowsAreCheckedOnceAfter15Seconds() {
+    QFETCH(QString, attemptState);
+    QFETCH(QString, attemptError);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    Chat c;
+    ChatWriteAnswer a = answer(QStringLiteral("pending"), false, QString(), attemptState == QLatin1String("sent"));
+    a.attemptState = attemptState;
+    a.attemptError = attemptError;
+    c.plan(a);
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral("wait for it"), c.conversation));
+    QVERIFY(settled(out));
+    const QString clientId = c.lastSent()->id;
+    QCOMPARE(c.lastSent()->status, MessageStatus::pending);
+    c.clock.advance(LiveChat::kReconcileDelayMs);
+    QVERIFY(c.w.until([&] { return c.attemptRequests(clientId) == 1; }));
+    QVERIFY(c.w.until([&] {
+      const Message row = *c.row(clientId);
+      return int(row->status) == status && row->failureReason.value_or(QString()) == reason;
+    }));
+    // No second automatic check, whatever the first one found.
+    c.clock.advance(5 * LiveChat::kReconcileDelayMs);
+    QTest::qWait(50);
+    QCOMPARE(c.attemptRequests(clientId), 1);
+    QVERIFY(c.live().pendingReconcileKeys().isEmpty());
+  }
+
+  void aFailedCheckKeepsTheRowAndSaysWhy() {
+    Chat c;
+    c.plan(answer(QStringLiteral("unknown")));
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral("x"), c.conversation));
+    QVERIFY(settled(out));
+    const QString clientId = c.lastSent()->id;
+    c.control().attempts.remove(clientId);  // the backend has no record: 404
+    auto check = run(c.mp().reconcilePendingMessage(c.account, c.conversation, clientId));
+    QVERIFY(settled(check) && check->value);
+    QCOMPARE((*c.row(clientId))->status, MessageStatus::unknown);
+    QCOMPARE(c.mp().lastErrorText(), QStringLiteral("发送记录不存在"));
+  }
+
+  void resendIsAManualRetryOfTheFirstClientId() {
+    Chat c;
+    c.plan(answer(QStringLiteral("rejected"), false, QStringLiteral("稍后重试"), false));
+    auto first = run(c.mp().sendMessage(c.account, QStringLiteral("again"), c.conversation));
+    QVERIFY(settled(first));
+    const QString clientId = c.lastSent()->id;
+    QCOMPARE(c.lastSent()->status, MessageStatus::failed);
+
+    c.control().answer = nullptr;
+    auto resend = run(c.mp().resendFailedMessage(c.account, c.conversation, clientId));
+    // The row is sending again at once, its reason cleared.
+    QCOMPARE((*c.row(clientId))->status, MessageStatus::sending);
+    QVERIFY(!(*c.row(clientId))->failureReason);
+    QVERIFY(settled(resend));
+    QCOMPARE(resend->value, std::optional<MessageStatus>(MessageStatus::sent));
+    const bj::object body = c.requests(kSendPath).last().jsonObject();
+    QVERIFY(!json::find(body, "client_message_id"));
+    QCOMPARE(json::find(body, "manual_retry")->as_bool(), true);
+    QCOMPARE(json::text(json::find(body, "original_client_message_id")), clientId);
+    QCOMPARE((*c.row(clientId))->status, MessageStatus::sent);
+    QCOMPARE(c.rowsWithClientId(clientId), 1);
+  }
+
+  void resendRefusals() {
+    Chat c;
+    c.plan(answer(QStringLiteral("failed"), false, QStringLiteral("no"), false));
+    auto first = run(c.mp().sendMessage(c.account, QStringLiteral("again"), c.conversation));
+    QVERIFY(settled(first));
+    const QString clientId = c.lastSent()->id;
+    const int posts = c.requests(kSendPath).size();
+
+    auto missing = run(c.mp().resendFailedMessage(c.account, c.conversation, QStringLiteral("nope")));
+    QVERIFY(settled(missing));
+    QCOMPARE(missing->error, QStringLiteral("Exception: 消息状态已变化，请刷新会话后重试"));
+    auto blank = run(c.mp().resendFailedMessage(c.account, QStringLiteral(" "), clientId));
+    QVERIFY(settled(blank));
+    QCOMPARE(blank->error, QStringLiteral("Exception: 重发参数不完整，请刷新会话后重试"));
+
+    // Under appeal: refused, nothing changes.
+    QList<Message> list = c.rows();
+    MessageChanges appealed;
+    appealed.appealStatus = QStringLiteral("submitted");
+    list.last() = list.last().copyWith(appealed);
+    c.state().scoped.messagesByConversation.insert(c.conversation, list);
+    auto underAppeal = run(c.mp().resendFailedMessage(c.account, c.conversation, clientId));
+    QVERIFY(settled(underAppeal));
+    QCOMPARE(underAppeal->error,
+             QStringLiteral("Exception: 该消息正在申诉审核中，请等待平台处理，不要重复发送相同内容"));
+    QCOMPARE((*c.row(clientId))->status, MessageStatus::failed);
+    QCOMPARE(c.requests(kSendPath).size(), posts);
+
+    // A row that is not failed is answered with its status, without a request.
+    c.control().answer = nullptr;
+    auto sent = run(c.mp().sendMessage(c.account, QStringLiteral("fine"), c.conversation));
+    QVERIFY(settled(sent));
+    const QString sentClientId =
+        json::text(json::find(c.requests(kSendPath).last().jsonObject(), "client_message_id"));
+    const QString sentId = (*c.row(sentClientId))->id;
+    auto noRetry = run(c.mp().resendFailedMessage(c.account, c.conversation, sentId));
+    QVERIFY(settled(noRetry));
+    QCOMPARE(noRetry->value, std::optional<MessageStatus>(MessageStatus::sent));
+    QCOMPARE(c.requests(kSendPath).size(), posts + 1);
+  }
+
+  void blankInputChangesNothing() {
+    Chat c;
+    const int before = c.rows().size();
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral(" \n\t "), c.conversation));
+    QVERIFY(settled(out));
+    QCOMPARE(out->value, std::optional<MessageStatus>(MessageStatus::failed));
+    QCOMPARE(c.rows().size(), before);
+    QCOMPARE(c.requests(kSendPath).size(), 0);
+    QVERIFY(!c.mp().state().lastError);
+  }
+
+  void deliveryNoticeIsTakenOnce() {
+    Chat c;
+    c.w.server.script(QStringLiteral("POST"), c.w.api(kSendPath),
+                      devbackend::Reply::json(200, bj::object{{"delivery_state", "sent"},
+                                                              {"delivery_notice", "  对方 24 小时内未回复  "}}),
+                      1);
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral("hi"), c.conversation));
+    QVERIFY(settled(out));
+    QCOMPARE(c.mp().takeLastDeliveryNotice(), std::optional<QString>(QStringLiteral("对方 24 小时内未回复")));
+    QCOMPARE(c.mp().takeLastDeliveryNotice(), std::nullopt);
+  }
+
+  void theOldestOf201ChecksIsDropped() {
+    Chat c;
+    for (int i = 0; i <= LiveChat::kMaxPendingReconciles; ++i)
+      c.live().schedulePendingMessageReconcile(c.account, c.conversation, QStringLiteral("m%1").arg(i));
+    const QStringList keys = c.live().pendingReconcileKeys();
+    QCOMPARE(keys.size(), LiveChat::kMaxPendingReconciles);
+    QVERIFY(!keys.contains(c.account + QLatin1Char('|') + c.conversation + QStringLiteral("|m0")));
+    c.live().schedulePendingMessageReconcile(c.account, c.conversation, QStringLiteral("m0"));
+    QVERIFY(c.live().pendingReconcileKeys().contains(c.account + QLatin1Char('|') + c.conversation +
+                                                    QStringLiteral("|m0")));
+    // The operator switch forgets them.
+    QVERIFY(settled(run(c.mp().syncAuthContext(QStringLiteral("10002")))));
+    QVERIFY(c.live().pendingReconcileKeys().isEmpty());
+  }
+};
+
+QTEST_GUILESS_MAIN(TextSendsTest)
+#include "tst_text_sends.moc"
