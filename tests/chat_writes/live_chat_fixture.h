@@ -7,6 +7,7 @@
 
 #include "../chat_store/chat_store_fixture.h"
 #include "core/providers/messages/live_chat.h"
+#include "core/services/api_service.h"
 #include "core/providers/messages/message_state.h"
 #include "devbackend/chat_write_control.h"
 
@@ -83,3 +84,5 @@ struct Chat {
 };
 
 }  // namespace livechat
+
+Q_DECLARE_METATYPE(devbackend::ChatWriteAnswer)

@@ -35,8 +35,6 @@ ChatWriteAnswer answer(std::optional<QString> state, bool resultUnknown = false,
 
 }  // namespace
 
-Q_DECLARE_METATYPE(ChatWriteAnswer)
-
 class TextSendsTest : public QObject {
   Q_OBJECT
 

@@ -12,7 +12,9 @@
 namespace devbackend {
 
 // How the stand-in answers one chat write. The default answer is the normal one: a send is
-// stored in its conversation and answered "sent".
+// stored in its conversation and answered "sent". A send repeated under a client message id
+// that is already stored is answered from the record, whatever the answer says (only its
+// delay and drop apply): the backend is idempotent by client message id.
 struct ChatWriteAnswer {
   // Send and media: the 2xx reply's delivery_state; nullopt = "sent", "" = the key left out.
   std::optional<QString> deliveryState;
@@ -41,6 +43,7 @@ struct ChatWriteControl {
 
   struct Attempt {
     qint64 accountId = 0;
+    QString conversationId;
     QString state;  // what GET send-attempts/:id answers as delivery_state
     QString serverMessageId;
     QString errorMessage;

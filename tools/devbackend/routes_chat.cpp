@@ -129,6 +129,7 @@ Reply storeAndAnswer(DemoData &demo, DemoConversation &c, const ChatWriteAnswer 
   }
   ChatWriteControl::Attempt attempt;
   attempt.accountId = c.accountId;
+  attempt.conversationId = c.id;
   attempt.state = !plan.attemptState.isEmpty() ? plan.attemptState
                                                : (stored ? QStringLiteral("sent") : QStringLiteral("rejected"));
   attempt.serverMessageId = stored ? stored->serverMessageId : QString();
@@ -149,6 +150,23 @@ Reply storeAndAnswer(DemoData &demo, DemoConversation &c, const ChatWriteAnswer 
   return timed(Reply::json(200, reply), plan);
 }
 
+// A send repeated under a client message id the backend already stored: the stored outcome
+// again (the plan's delay and drop still apply).
+std::optional<Reply> replayed(DemoData &demo, const QString &clientId, const ChatWriteAnswer &plan) {
+  if (clientId.isEmpty()) return std::nullopt;
+  const auto known = demo.chatWrites.attempts.constFind(clientId);
+  if (known == demo.chatWrites.attempts.constEnd() || known->serverMessageId.isEmpty()) return std::nullopt;
+  const DemoMessage *stored = findMessage(demo, known->conversationId, known->serverMessageId);
+  if (!stored) return std::nullopt;
+  if (plan.drop) return timed(Reply::closeConnection(), plan);
+  return timed(Reply::json(200, bj::object{{"ok", true},
+                                           {"delivery_state", dj::str(known->state)},
+                                           {"client_message_id", dj::str(clientId)},
+                                           {"server_message_id", dj::str(stored->serverMessageId)},
+                                           {"message", stored->toJson()}}),
+               plan);
+}
+
 Reply okFalse(const ChatWriteAnswer &plan) {
   return timed(Reply::json(200, bj::object{{"ok", false}, {"error", dj::str(plan.error)}}), plan);
 }
@@ -162,8 +180,9 @@ DEVBACKEND_ROUTES(chat) {
                [&demo, srv](const Request &r) {
                  ++demo.chatWrites.sendRequests;
                  const ChatWriteAnswer plan = planned(demo, "send", r);
-                 if (auto refused = refusedByPlan(plan)) return *refused;
                  const bj::object body = r.jsonObject();
+                 if (auto replay = replayed(demo, textOf(body, "client_message_id"), plan)) return *replay;
+                 if (auto refused = refusedByPlan(plan)) return *refused;
                  DemoConversation *c = nullptr;
                  if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id"), &c))
                    return *refused;
@@ -172,7 +191,7 @@ DEVBACKEND_ROUTES(chat) {
                  QString clientId = textOf(body, "client_message_id");
                  if (clientId.isEmpty()) clientId = QStringLiteral("srv-") + QString::number(demo.nextRowId());
                  if (message.contains(QLatin1String("[risk]"))) {
-                   demo.chatWrites.attempts.insert(clientId, {c->accountId, QStringLiteral("failed"), {}, {}});
+                   demo.chatWrites.attempts.insert(clientId, {c->accountId, c->id, QStringLiteral("failed"), {}, {}});
                    return Reply::json(422, bj::object{{"ok", false},
                                                       {"error", "消息内容存在风险，已被拦截"},
                                                       {"error_code", 7290},
@@ -205,8 +224,9 @@ DEVBACKEND_ROUTES(chat) {
       [&demo, srv](const Request &r) {
         ++demo.chatWrites.sendRequests;
         const ChatWriteAnswer plan = planned(demo, "media", r);
-        if (auto refused = refusedByPlan(plan)) return *refused;
         const bj::object body = r.jsonObject();
+        if (auto replay = replayed(demo, textOf(body, "client_message_id"), plan)) return *replay;
+        if (auto refused = refusedByPlan(plan)) return *refused;
         DemoConversation *c = nullptr;
         if (auto refused = checkTarget(demo, bodyAccount(body), r.param(QStringLiteral("id")), &c)) return *refused;
         const QString type = textOf(body, "type");

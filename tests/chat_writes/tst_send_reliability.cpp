@@ -1,0 +1,173 @@
+// Nothing the operator sends is lost: the stand-in answers the sends at random (normal,
+// delayed, pending, unconfirmed, a 2xx refusal, a 5xx error body, a connection dropped
+// before or after it stored the message) and drops the realtime channel now and then, while
+// the window sends a batch of messages. Once the 15 s checks have run, every message is either
+// on the backend exactly once and shown as sent under the backend's id, or absent from the
+// backend and shown as failed (resendable) or unconfirmed (checkable); never both, never a
+// second row, never gone.
+//
+// Bounded: RAVOVOD_SOAK_SENDS messages (default 200) in batches of 10, every wait limited.
+// The seed is fixed (RAVOVOD_SOAK_SEED, default 20261215); scripts/soak runs many seeds.
+#include <QTest>
+#include <random>
+
+#include "live_chat_fixture.h"
+
+using livechat::Chat;
+using livechat::ChatWriteAnswer;
+using livechat::run;
+using livechat::settled;
+namespace bj = boost::json;
+
+namespace {
+
+quint32 envNumber(const char *name, quint32 fallback) {
+  bool ok = false;
+  const quint32 value = qEnvironmentVariable(name).toUInt(&ok);
+  return ok ? value : fallback;
+}
+
+// The stand-in's random answers, drawn from one seeded generator (every request, Qt's
+// automatic repeat of a dropped request included, draws once).
+struct Faults {
+  std::mt19937 rng;
+  QHash<QString, int> drawn;
+
+  explicit Faults(quint32 seed) : rng(seed) {}
+
+  ChatWriteAnswer next() {
+    ChatWriteAnswer a;
+    const int roll = int(rng() % 100);
+    a.delayMs = int(rng() % 20);
+    QString kind;
+    if (roll < 40) {
+      kind = QStringLiteral("normal");
+    } else if (roll < 48) {
+      kind = QStringLiteral("slow");
+      a.delayMs = 50 + int(rng() % 150);
+    } else if (roll < 56) {
+      kind = QStringLiteral("pending, then delivered");
+      a.deliveryState = QStringLiteral("pending");
+      a.attemptState = QStringLiteral("sent");
+    } else if (roll < 61) {
+      kind = QStringLiteral("pending, then rejected");
+      a.deliveryState = QStringLiteral("pending");
+      a.store = false;
+      a.attemptState = QStringLiteral("rejected");
+      a.attemptError = QStringLiteral("对方未接受");
+    } else if (roll < 66) {
+      kind = QStringLiteral("unconfirmed, then delivered");
+      a.resultUnknown = true;
+      a.attemptState = QStringLiteral("sent");
+    } else if (roll < 71) {
+      kind = QStringLiteral("2xx rejected");
+      a.deliveryState = QStringLiteral("rejected");
+      a.error = QStringLiteral("发送被拒绝");
+      a.store = false;
+    } else if (roll < 81) {
+      kind = QStringLiteral("5xx");
+      a.status = 500 + int(rng() % 4);
+      a.body = bj::object{{"error", "服务暂时不可用"}, {"error_code", 6}};
+      a.store = false;
+    } else if (roll < 90) {
+      kind = QStringLiteral("drop before store");
+      a.drop = true;
+      a.store = false;
+    } else {
+      kind = QStringLiteral("drop after store");
+      a.drop = true;
+    }
+    ++drawn[kind];
+    return a;
+  }
+};
+
+bool isConfirmed(MessageStatus s) {
+  return s == MessageStatus::sent || s == MessageStatus::delivered || s == MessageStatus::read;
+}
+
+}  // namespace
+
+class SendReliabilityTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void everySendEndsOnTheServerOnceOrVisiblyOpen() {
+    const quint32 seed = envNumber("RAVOVOD_SOAK_SEED", 20261215);
+    const int sends = int(envNumber("RAVOVOD_SOAK_SENDS", 200));
+    constexpr int kBatch = 10;
+    Chat c;
+    Faults faults(seed);
+    c.control().answer = [&faults](const QString &endpoint, const devbackend::Request &) {
+      return endpoint == QLatin1String("send") ? std::optional<ChatWriteAnswer>(faults.next()) : std::nullopt;
+    };
+
+    struct Sent {
+      QString text;
+      QString clientId;
+      std::shared_ptr<authtest::Outcome<MessageStatus>> outcome;
+    };
+    QList<Sent> all;
+    for (int start = 0; start < sends; start += kBatch) {
+      if (start > 0 && (start / kBatch) % 3 == 0) c.w.server.dropClients();  // the channel restarts
+      QList<Sent> batch;
+      for (int i = start; i < std::min(sends, start + kBatch); ++i) {
+        Sent s;
+        s.text = QStringLiteral("soak %1 #%2").arg(seed).arg(i);
+        s.outcome = run(c.mp().sendMessage(c.account, s.text, c.conversation));
+        for (const Message &m : c.rows())
+          if (m->content == s.text) s.clientId = m->id;
+        QVERIFY2(!s.clientId.isEmpty(), qPrintable(s.text));
+        batch.append(s);
+      }
+      for (const Sent &s : batch) QVERIFY2(settled(s.outcome, 30'000), qPrintable(s.text));
+      all.append(batch);
+    }
+
+    // The 15 s checks of the open rows, then a settled cache.
+    c.clock.advance(LiveChat::kReconcileDelayMs);
+    auto anyOpen = [&] {
+      for (const Message &m : c.rows())
+        if (m->isMe && m->status == MessageStatus::sending) return true;
+      return !c.live().pendingReconcileKeys().isEmpty();
+    };
+    QVERIFY(c.w.until([&] { return !anyOpen(); }, 30'000));
+    QTest::qWait(300);
+
+    QHash<QString, int> outcomes;
+    for (const Sent &s : all) {
+      QList<Message> rows;
+      for (const Message &m : c.rows())
+        if (m->content == s.text) rows.append(m);
+      QCOMPARE(rows.size(), 1);  // never a second row, never gone
+      const Message row = rows.first();
+      QCOMPARE(c.rowsWithClientId(s.clientId), 1);
+      QList<devbackend::DemoMessage> onServer;
+      for (const devbackend::DemoMessage &m : c.w.demo.messages(c.conversation))
+        if (m.content == s.text) onServer.append(m);
+      QVERIFY2(onServer.size() <= 1, qPrintable(s.text));
+      const QString where = s.text + QStringLiteral(" status ") + messageStatusName(row->status);
+      if (onServer.size() == 1) {
+        QVERIFY2(isConfirmed(row->status), qPrintable(where));
+        QCOMPARE(row->id, onServer.first().serverMessageId);
+        QCOMPARE(onServer.first().clientMessageId, s.clientId);
+        ++outcomes[QStringLiteral("sent")];
+      } else if (row->status == MessageStatus::failed) {
+        QVERIFY2(row->type == MessageType::text && row->appealStatus.isEmpty(), qPrintable(where));
+        QVERIFY2(!row->failureReason.value_or(QString()).isEmpty(), qPrintable(where));
+        ++outcomes[QStringLiteral("failed")];
+      } else {
+        QVERIFY2(row->status == MessageStatus::unknown || row->status == MessageStatus::pending, qPrintable(where));
+        QVERIFY2(MessageProvider::canReconcileMessage(row), qPrintable(where));
+        ++outcomes[QStringLiteral("open")];
+      }
+      // What the send answered agrees with the row: a sent answer only for a stored message.
+      if (s.outcome->value == MessageStatus::sent) QCOMPARE(onServer.size(), 1);
+    }
+    qInfo().noquote() << "seed" << seed << "sends" << sends << "requests" << c.control().sendRequests
+                      << "outcomes" << outcomes << "faults" << faults.drawn;
+  }
+};
+
+QTEST_GUILESS_MAIN(SendReliabilityTest)
+#include "tst_send_reliability.moc"
