@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "core/providers/messages/conversation_store.h"
 #include "core/services/api_service.h"
 #include "live_chat_fixture.h"
 
@@ -362,6 +363,25 @@ class TextSendsTest : public QObject {
     QCOMPARE(c.rows().size(), before);
     QCOMPARE(c.requests(kSendPath).size(), 0);
     QVERIFY(!c.mp().state().lastError);
+  }
+
+  void aDeactivatedPeerIsNotWrittenTo() {
+    Chat c;
+    QString peerUid;
+    for (const devbackend::DemoConversation &conv : c.w.demo.conversations(c.account.toLongLong()))
+      if (conv.id == c.conversation) peerUid = conv.peerUid;
+    ChatUserProfileFields f;
+    f.uid = peerUid;
+    f.isDeactivated = true;
+    c.state().profiles.insert(peerUid, ChatUserProfile(f));
+    QVERIFY(c.mp().store().getConversationUserProfile(c.conversation));
+    const int before = c.rows().size();
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral("hello?"), c.conversation));
+    QVERIFY(settled(out));
+    QCOMPARE(out->error, QStringLiteral("Exception: 该会话用户已被注销，暂不可发送消息"));
+    QCOMPARE(c.mp().lastErrorText(), QStringLiteral("该会话用户已被注销，暂不可发送消息"));
+    QCOMPARE(c.rows().size(), before);
+    QCOMPARE(c.requests(kSendPath).size(), 0);
   }
 
   void deliveryNoticeIsTakenOnce() {
