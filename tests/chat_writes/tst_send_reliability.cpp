@@ -6,11 +6,21 @@
 // backend and shown as failed (resendable) or unconfirmed (checkable); never both, never a
 // second row, never gone.
 //
-// Bounded: RAVOVOD_SOAK_SENDS messages (default 200) in batches of 10, every wait limited.
+// The writes that failed before (conversation reads, notice reads and deletes) wait in the
+// offline write queue while the stand-in refuses (5xx) or drops their replays at random and
+// the channel restarts; every one reaches the backend exactly once and the queue ends empty.
+//
+// Bounded: RAVOVOD_SOAK_SENDS messages (default 200) in batches of 10, at most 40 replay
+// rounds, every wait limited.
 // The seed is fixed (RAVOVOD_SOAK_SEED, default 20261215); scripts/soak runs many seeds.
 #include <QTest>
 #include <random>
 
+#include "core/providers/messages/pending_write_task.h"
+#include "core/providers/messages/write_queue.h"
+#include "core/services/app_connectivity_service.h"
+#include "core/services/websocket_service.h"
+#include "devbackend/reply.h"
 #include "live_chat_fixture.h"
 
 using livechat::Chat;
@@ -166,6 +176,85 @@ class SendReliabilityTest : public QObject {
     }
     qInfo().noquote() << "seed" << seed << "sends" << sends << "requests" << c.control().sendRequests
                       << "outcomes" << outcomes << "faults" << faults.drawn;
+  }
+
+  void queuedWritesReachTheBackendExactlyOnce() {
+    const quint32 seed = envNumber("RAVOVOD_SOAK_SEED", 20261215);
+    Chat c;
+    std::mt19937 rng(seed ^ 0x5eedu);
+    const QString api = c.w.server.apiPrefix();
+    auto isQueuedWrite = [&api](const devbackend::Request &r) {
+      return (r.method != QLatin1String("GET") && r.path.startsWith(api + QStringLiteral("/cs-workstation/notifications"))) ||
+             (r.method == QLatin1String("PUT") && r.path.startsWith(api + QStringLiteral("/cs-workstation/chat/")) &&
+              r.path.endsWith(QLatin1String("/read")));
+    };
+    QHash<QString, int> reached;  // "METHOD path" -> requests the backend handled
+    int refused = 0, dropped = 0;
+    c.w.server.addFilter(QStringLiteral("soak-writes"),
+                         [&](const devbackend::Request &r) -> std::optional<devbackend::Reply> {
+                           if (!isQueuedWrite(r)) return std::nullopt;
+                           const int roll = int(rng() % 100);
+                           if (roll < 30) {
+                             ++refused;
+                             return devbackend::Reply::error(503, QStringLiteral("维护中"), QStringLiteral("unavailable"));
+                           }
+                           if (roll < 40) {
+                             ++dropped;
+                             return devbackend::Reply::closeConnection();
+                           }
+                           ++reached[r.method + QLatin1Char(' ') + r.path];
+                           return std::nullopt;
+                         });
+
+    // The failed writes, as the read state and the notice panels queue them.
+    WriteQueue &queue = c.mp().writeQueue();
+    QSet<QString> expected;
+    const qint64 now = c.clock.nowMs();
+    for (const devbackend::DemoConversation &conv : c.w.demo.conversations(c.account.toLongLong())) {
+      queue.enqueue(PendingWriteTask::markConversationRead(conv.id, c.account, now));
+      expected << QStringLiteral("PUT ") + api + QStringLiteral("/cs-workstation/chat/conversations/") + conv.id +
+                      QStringLiteral("/read");
+    }
+    for (int i = 0; i < 30; ++i) {
+      const QString id = QStringLiteral("ws-read-%1").arg(i);
+      queue.enqueue(PendingWriteTask::markMessageRead(id, now));
+      queue.enqueue(PendingWriteTask::markMessageRead(id, now));  // the same write failing twice: one task
+      expected << QStringLiteral("PUT ") + api + QStringLiteral("/cs-workstation/notifications/") + id +
+                      QStringLiteral("/read");
+    }
+    for (int i = 0; i < 10; ++i) {
+      const QString id = QStringLiteral("ws-del-%1").arg(i);
+      queue.enqueue(PendingWriteTask::deleteWorkstationNotification(id, now));
+      expected << QStringLiteral("DELETE ") + api + QStringLiteral("/cs-workstation/notifications/") + id;
+    }
+    queue.enqueue(PendingWriteTask::markAllRead(now));
+    expected << QStringLiteral("POST ") + api + QStringLiteral("/cs-workstation/notifications/read-all");
+    QCOMPARE(queue.pendingCount(), expected.size());
+
+    // Replays on `online` events: the channel restarting, or the REST client recovering.
+    auto &connectivity = c.w.runtime->service<AppConnectivityService>();
+    int rounds = 0;
+    for (; rounds < 40 && queue.pendingCount() > 0; ++rounds) {
+      if (rounds % 2 == 0) {
+        c.w.server.dropClients();
+        QVERIFY(c.w.until([&] { return c.w.ws().connectionState() != ConnectionState::connected; }));
+        for (int step = 0; step < 40 && c.w.ws().connectionState() != ConnectionState::connected; ++step) {
+          c.clock.advance(1'000);
+          QTest::qWait(10);
+        }
+      } else {
+        connectivity.reportState(QStringLiteral("soak"), AppConnectivitySource::api, AppConnectivityState::online);
+      }
+      for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QVERIFY(c.w.until([&] { return !queue.isFlushing(); }, 20'000));
+      }
+    }
+    QCOMPARE(queue.pendingCount(), 0);
+    for (const QString &target : std::as_const(expected)) QVERIFY2(reached.value(target) == 1, qPrintable(target));
+    QCOMPARE(reached.size(), expected.size());
+    qInfo().noquote() << "seed" << seed << "queued" << expected.size() << "replay rounds" << rounds << "refused"
+                      << refused << "dropped" << dropped;
   }
 };
 
