@@ -56,13 +56,7 @@ int main(int argc, char **argv) {
 
   WindowRuntime runtime(AppWindowScope::primary());
   bench::provideInMemoryWindow(runtime, server, QStringLiteral("tok-bench"));
-  WebSocketService &ws = runtime.service<WebSocketService>();
-  ws.configure(runtime.service<AppConfig>().wsBaseUrl());
-  wait(ws.connect(QStringLiteral("tok-bench")));
-  if (ws.connectionState() != ConnectionState::connected) {
-    std::printf("channel did not connect\n");
-    return 1;
-  }
+  if (!bench::connectChannel(runtime, QStringLiteral("tok-bench"))) return 1;
 
   const qint64 rssBefore = residentKb();
   auto messages = std::make_unique<MessageProvider>(runtime);

@@ -2,6 +2,7 @@
 
 // A window runtime for benchmarks that talk to the in-process stand-in: its origin, a token
 // and every store held in memory, the window's preferences opened.
+#include <cstdio>
 #include <memory>
 
 #include "bench_wait.h"
@@ -11,6 +12,7 @@
 #include "core/services/preferences_file_fallback_store.h"
 #include "core/services/scoped_prefs.h"
 #include "core/services/secure_store.h"
+#include "core/services/websocket_service.h"
 #include "core/window/window_runtime.h"
 #include "devbackend/server.h"
 
@@ -23,6 +25,17 @@ inline void provideInMemoryWindow(WindowRuntime &runtime, const devbackend::Serv
   runtime.provide<PreferenceBackend>(std::make_unique<MemoryPreferenceBackend>());
   runtime.provide<FallbackPreferenceStore>(std::make_unique<FallbackPreferenceStore>(runtime.clock(), QString()));
   wait(runtime.service<ScopedPrefs>().initialize(runtime.scope()));
+}
+
+// Connects the window's realtime channel to the stand-in; false (with a line printed) when it
+// did not connect.
+inline bool connectChannel(WindowRuntime &runtime, const QString &token) {
+  WebSocketService &ws = runtime.service<WebSocketService>();
+  ws.configure(runtime.service<AppConfig>().wsBaseUrl());
+  wait(ws.connect(token));
+  if (ws.connectionState() == ConnectionState::connected) return true;
+  std::printf("channel did not connect\n");
+  return false;
 }
 
 }  // namespace bench

@@ -1,0 +1,127 @@
+// The send hot path in a 10,000-message conversation: the stand-in serves one conversation
+// with 10,000 messages, all of them mapped into the window's cache (as after paging back to
+// the start) and shown through MessageListModel. Printed:
+//   - the optimistic row alone (append, merge with the cached list, conversation preview,
+//     model update);
+//   - the reply applied to it (status change, server id, model update);
+//   - whole text sends against the stand-in (REST round trip, reply, the forced reload of the
+//     first history page merged into the 10,000 rows, model update), per send;
+//   - resident memory above start.
+//
+// Run: bench_send      (prints one line per figure)
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QUuid>
+#include <cstdio>
+
+#include "core/config/app_config.h"
+#include "core/models/message_mapping.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/messages/history_loader.h"
+#include "core/providers/messages/live_chat.h"
+#include "core/providers/messages/message_list_model.h"
+#include "core/services/websocket_service.h"
+#include "core/window/window_runtime.h"
+#include "devbackend/demo_data.h"
+#include "devbackend/server.h"
+#include "bench_measure.h"
+#include "bench_wait.h"
+#include "bench_window.h"
+
+namespace {
+
+using bench::perPassMs;
+using bench::residentKb;
+using bench::wait;
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QGuiApplication app(argc, argv);
+  constexpr int kMessages = 10'000;
+  constexpr int kRows = 300;
+  constexpr int kSends = 50;
+  devbackend::DemoOptions options;
+  options.accounts = 1;
+  options.conversationsPerAccount = 1;
+  options.messagesPerConversation = kMessages;
+  options.agentPassword = QStringLiteral("bench");
+  devbackend::DemoData demo(options);
+  devbackend::Server server;
+  if (!server.listen()) return 1;
+  server.installDemoRoutes(demo);
+  const QString account = QString::number(demo.accounts().first().id);
+  const QString conversation = demo.conversations(demo.accounts().first().id).first().id;
+
+  WindowRuntime runtime(AppWindowScope::primary());
+  bench::provideInMemoryWindow(runtime, server, QStringLiteral("tok-bench"));
+  if (!bench::connectChannel(runtime, QStringLiteral("tok-bench"))) return 1;
+
+  const qint64 rssBefore = residentKb();
+  auto messages = std::make_unique<MessageProvider>(runtime);
+  wait(messages->syncAuthContext(QStringLiteral("10001")));
+  wait(messages->loadConversations(account));
+  // The whole history in the cache, as after paging back to its start.
+  QList<Message> history;
+  history.reserve(kMessages);
+  for (const devbackend::DemoMessage &m : demo.messages(conversation))
+    history.append(message_mapping::mapToChatMessage(m.toJson(), messages->mappingContext()));
+  messages->mutableState().scoped.messagesByConversation.insert(conversation, history);
+  messages->notifyListeners();
+  MessageListModel *model = messages->messageModel();
+  model->flush();
+  std::printf("cached history: %lld rows, model rows %d\n",
+              qlonglong(messages->getMessages(conversation).size()), model->count());
+
+  LiveChat &live = messages->liveChat();
+  QStringList ids;
+  ids.reserve(kRows);
+  int n = 0;
+  const double appendMs = perPassMs(kRows, [&] {
+    MessageFields f;
+    f.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    f.senderId = account;
+    f.content = QStringLiteral("bench %1").arg(n++);
+    f.timestampMs = runtime.clock().nowMs();
+    f.isMe = true;
+    f.isRead = true;
+    f.status = MessageStatus::sending;
+    ids.append(live.appendConversationMessage(conversation, Message(std::move(f)))->id);
+    model->flush();
+  });
+  std::printf("optimistic row into %d rows (append, merge, preview, model): %.3f ms per row\n", kMessages,
+              appendMs);
+
+  int k = 0;
+  const double replyMs = perPassMs(kRows, [&] {
+    const QString id = ids.at(k);
+    LocalStatusChange change;
+    change.clearFailureReason = true;
+    change.clearSendFailure = true;
+    live.replaceLocalMessageStatus(conversation, id, MessageStatus::sent, change);
+    json::object reply;
+    reply["server_message_id"] = json::str(QStringLiteral("90000000000%1").arg(k++));
+    live.reconcileOptimisticLocalMessageAfterSend(conversation, id, reply);
+    messages->notifyListeners();
+    model->flush();
+  });
+  std::printf("reply applied (status, server id, model): %.3f ms per row\n", replyMs);
+
+  QElapsedTimer timer;
+  timer.start();
+  int sent = 0;
+  for (int i = 0; i < kSends; ++i) {
+    const std::optional<MessageStatus> status =
+        wait(messages->sendMessage(account, QStringLiteral("round trip %1").arg(i), conversation));
+    model->flush();
+    if (status == MessageStatus::sent) ++sent;
+  }
+  const double sendMs = double(timer.nsecsElapsed()) / 1e6;
+  std::printf("whole text send (REST, reply, forced first-page reload merged into %lld rows, model): %.2f ms "
+              "per send (%d of %d sent)\n",
+              qlonglong(messages->getMessages(conversation).size()), sendMs / kSends, sent, kSends);
+  std::printf("resident memory above start: %lld KiB\n", qlonglong(residentKb() - rssBefore));
+  messages.reset();
+  server.close();
+  return 0;
+}
