@@ -31,15 +31,24 @@ Item {
         return "splash";
     }
 
+    // Under the software renderer (a machine without a GPU) every frame of a full-window
+    // cross-fade paints both pages over the whole window: there pages change at once.
+    readonly property bool crossFades: GraphicsInfo.api !== GraphicsInfo.Software
+
     StackView {
         id: navigator
         objectName: "appNavigator"
         anchors.fill: parent
 
-        replaceEnter: Transition {
+        replaceEnter: shell.crossFades ? fadeIn : null
+        replaceExit: shell.crossFades ? fadeOut : null
+
+        Transition {
+            id: fadeIn
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 600; easing.type: Easing.InOutQuad }
         }
-        replaceExit: Transition {
+        Transition {
+            id: fadeOut
             NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 600; easing.type: Easing.InOutQuad }
         }
 

@@ -25,14 +25,19 @@ Item {
         onUsernameRestored: usernameField.input.cursorPosition = usernameField.text.length
     }
 
-    // Card entrance on the window's clock: fade (800 ms, ease-in), slide up (600 ms).
+    // Card entrance on the window's clock: fade (800 ms, ease-in), slide up (600 ms). Under
+    // the software renderer (a machine without a GPU) each of its frames repaints the card
+    // with its gradients and shadows: there the card shows in its final pose at once.
     AuthTimeline { id: fade; objectName: "cardFade"; duration: 800; easing: "inQuad" }
     AuthTimeline { id: slide; objectName: "cardSlide"; duration: 600; easing: "outCubic" }
+    readonly property bool stillEntrance: GraphicsInfo.api === GraphicsInfo.Software
 
     Component.onCompleted: {
         ctl.activate();
-        fade.start();
-        slide.start();
+        if (!page.stillEntrance) {
+            fade.start();
+            slide.start();
+        }
         if (root && root.previewScreen === "login-captcha") previewTimer.start();
     }
     Component.onDestruction: ctl.deactivate()
@@ -157,8 +162,8 @@ Item {
             height: form.implicitHeight + 2 * page.metrics.cardInset
             x: (scroller.width - width) / 2
             y: Math.max(page.metrics.outerInsetY, (scroller.contentHeight - height) / 2)
-               + height * 0.3 * (1 - slide.value)
-            opacity: fade.value
+               + height * 0.3 * (1 - (page.stillEntrance ? 1 : slide.value))
+            opacity: page.stillEntrance ? 1 : fade.value
 
             SoftShadow {
                 anchors.fill: parent

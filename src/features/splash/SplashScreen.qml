@@ -33,15 +33,19 @@ Item {
         function onFrameSwapped() {
             splash.introStarted = true;
             controller.startRestore();
-            intro.start();
+            if (!splash.stillEntrance) intro.start();
         }
     }
 
     // The entrance: fade 0.92 → 1 over the first half of 2 s, the logo scaling in with a
     // slight overshoot over the first 60 % and turning back from −0.02 turns in 30–80 %.
-    property real fadeValue: 0.92
-    property real scaleValue: 0.5
-    property real rotateTurns: -0.02
+    // Under the software renderer (a machine without a GPU) each of its frames repaints the
+    // whole card with its gradients and shadows: there the card shows in its final pose at
+    // once, and only the small spinner and bar move.
+    readonly property bool stillEntrance: GraphicsInfo.api === GraphicsInfo.Software
+    property real fadeValue: stillEntrance ? 1.0 : 0.92
+    property real scaleValue: stillEntrance ? 1.0 : 0.5
+    property real rotateTurns: stillEntrance ? 0 : -0.02
     ParallelAnimation {
         id: intro
         NumberAnimation { target: splash; property: "fadeValue"; from: 0.92; to: 1.0; duration: 1000; easing.type: Easing.InQuad }
