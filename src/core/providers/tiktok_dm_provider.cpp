@@ -4,6 +4,7 @@
 // refreshes and the operator's reconnect in tiktok_dm_provider_refresh.cpp.
 #include "core/providers/tiktok_dm_provider.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <algorithm>
 #include <chrono>
@@ -287,6 +288,8 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
   _isSyncingConnectable = true;
   _notify();
   bool replaced = false;
+  QElapsedTimer took;
+  took.start();
 
   try {
     QList<json::object> fetched = co_await _api.getZazIzoVIConnectableAccounts();
@@ -302,6 +305,7 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
 
     const qint64 now = _nowMs();
     const QString nowIso = dm_line::isoLocal(now);
+    const bool english = _english();
     // A copy: an unbinding during a yield may change the list.
     const QList<json::object> snapshots = _connectableAccounts;
     for (qsizetype i = 0; i < snapshots.size(); ++i) {
@@ -344,8 +348,11 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       entry["timestamp"] = json::str(nowIso);
       const json::value *rawNeedRefresh = json::find(snapshot, "need_refresh");
       entry["need_refresh"] = rawNeedRefresh ? *rawNeedRefresh : json::value(nullptr);
-      _storeEntry(accountId, dm_line::sanitizeProxyWarningPayload(
-                                 entry, dm_line::lowerText(snapshot, "connection_mode"), _english()));
+      // Stored without naming the account: the pass's last notice claims every account, and
+      // notices made meanwhile stay small.
+      _connectionStatusByAccountId.insert(
+          accountId,
+          dm_line::sanitizeProxyWarningPayload(entry, dm_line::lowerText(snapshot, "connection_mode"), english));
       _releaseServerAuthRefreshGuardIfTerminal(accountId, shown);
       _touchConnectedStableMarker(accountId, shown);
     }
@@ -366,6 +373,8 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
     qCWarning(lcDmLine).noquote() << "同步 TikTok DM connectable 账号失败: " + *_lastError;
   }
   if (!alive(token)) co_return;
+  qCDebug(lcDmLine).noquote()
+      << QStringLiteral("connectable 同步: %1 条快照, %2 ms").arg(_connectableAccounts.size()).arg(took.elapsed());
   _isSyncingConnectable = false;
   if (replaced) _markAllChanged();
   _notify();

@@ -388,12 +388,23 @@ QString ApiService::resolveHttpFailureMessage(const HttpFailure &failure, const 
   return action;
 }
 
-json::object ApiService::ensureResponseMap(const json::value &body, const QString &action) {
+namespace {
+const json::object &checkedResponseMap(const json::value &body, const QString &action) {
   const json::object *map = body.if_object();
   if (!map) throw AppException(action + QStringLiteral(": 响应格式无效"));
   const json::value *error = json::find(*map, "error");
-  if (error && !error->is_null()) throw AppException(textForm(*error));
+  if (error && !error->is_null()) throw AppException(ApiService::textForm(*error));
   return *map;
+}
+}  // namespace
+
+json::object ApiService::ensureResponseMap(const json::value &body, const QString &action) {
+  return checkedResponseMap(body, action);
+}
+
+json::object ApiService::ensureResponseMap(json::value &&body, const QString &action) {
+  checkedResponseMap(body, action);
+  return std::move(body.get_object());
 }
 
 QString ApiService::failureText(const std::exception &e) { return exceptionText(e); }

@@ -176,6 +176,8 @@ class ApiService : public QObject {
   // The reply body as a map; fails with the text of a non-null `error`, or with
   // action + ": 响应格式无效" for any other body.
   static json::object ensureResponseMap(const json::value &body, const QString &action);
+  // The same, taking the body over (a large list is moved, not copied).
+  static json::object ensureResponseMap(json::value &&body, const QString &action);
   // The text form of a caught failure: "Exception: <message>" for an
   // AppException, the client's description for an HTTP failure.
   static QString failureText(const std::exception &e);

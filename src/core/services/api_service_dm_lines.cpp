@@ -27,7 +27,7 @@ QCoro::Task<QList<json::object>> ApiService::getZazIzoVIConnectableAccounts() {
     ApiRequest r;
     r.path = QStringLiteral("/tiktok-dm/accounts/connectable");
     HttpResponse reply = co_await send(std::move(r));
-    json::object body = ensureResponseMap(reply.body, action);
+    json::object body = ensureResponseMap(std::move(reply.body), action);
     json::array *data = body.contains("data") ? body["data"].if_array() : nullptr;
     if (!data) throw AppException(action + QStringLiteral(": data 字段格式无效"));
     QList<json::object> out;
