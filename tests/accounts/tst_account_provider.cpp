@@ -165,6 +165,51 @@ class AccountProviderTest : public QObject {
     QCOMPARE(f.account("a").lastActiveMs(), 1'700'000'900'000LL);
   }
 
+  // A long list is read off the GUI thread; either way the rows merge with what is held
+  // when they arrive: a badge changed while the list loads is kept, unreadable rows are
+  // skipped, and a list of only unreadable rows fails the load.
+  void listsShortAndLongMergeAlike_data() {
+    QTest::addColumn<int>("rows");
+    QTest::newRow("short") << 5;
+    QTest::newRow("long") << 600;
+  }
+  void listsShortAndLongMergeAlike() {
+    QFETCH(int, rows);
+    const auto list = [rows](bool readable) {
+      QByteArray out = "[";
+      for (int i = 1; i <= rows; ++i) {
+        if (i > 1) out += ',';
+        out +=
+            readable && i != 2
+                ? QByteArray("{\"id\":\"%1\"}").replace("%1", QByteArray::number(i))
+                : QByteArray("{\"id\":\"x%1\",\"lastActiveAt\":9000000000000000}").replace("%1", QByteArray::number(i));
+      }
+      return out + ']';
+    };
+    Fixture f;
+    f.signIn();
+    f.scriptList(list(true));
+    QVERIFY(f.load());
+    QCOMPARE(f.storeIds().size(), rows - 1);
+    QCOMPARE(f.storeIds().first(), QStringLiteral("1"));
+    QCOMPARE(f.storeIds().last(), QString::number(rows));
+    // The same list again, answered late; meanwhile a message arrives for account 3.
+    f.server.clearScripts();
+    f.server.script("GET", f.listPath(), listReply(list(true)).withDelay(100));
+    auto out = startVoid(f.accounts->fetchAccounts());
+    QTRY_VERIFY(f.accounts->isLoading());
+    f.accounts->updateUnreadCount(QStringLiteral("3"), 7);
+    QVERIFY(waitDone(out));
+    settle();
+    QCOMPARE(f.account("3").unreadCount, 7);
+    QCOMPARE(f.storeIds().size(), rows - 1);
+    f.scriptList(list(false));
+    QVERIFY(f.load());
+    QCOMPARE(f.storeIds().size(), rows - 1);
+    QCOMPARE(f.accounts->error().value_or(QString()),
+             QStringLiteral("账号列表解析失败：%1 条数据均无法识别").arg(rows));
+  }
+
   void displayOrder() {
     Fixture f;
     f.signIn();

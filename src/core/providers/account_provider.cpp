@@ -1,8 +1,12 @@
 #include "core/providers/account_provider.h"
 
 #include <QCoreApplication>
+#include <QFuture>
 #include <QMetaObject>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+
+#include <qcoro/qcorofuture.h>
 
 #include "core/models/ws_message.h"
 #include "core/services/api_service.h"
@@ -32,6 +36,40 @@ bool hasAnyKey(const json::object &row, std::initializer_list<std::string_view> 
   }
   return false;
 }
+
+// A fetched row read into a record, with what the merge needs to know of the row itself.
+struct FetchedAccount {
+  Account account;
+  bool rowHasUnread = false;
+  bool rowHasNotification = false;
+};
+
+struct FetchedAccounts {
+  QList<FetchedAccount> accounts;
+  int skipped = 0;
+};
+
+// Reads every row of the list; pure, so it may run on a worker thread.
+FetchedAccounts readAccountRows(const json::array &rows) {
+  FetchedAccounts out;
+  out.accounts.reserve(qsizetype(rows.size()));
+  static const json::object kEmpty;
+  for (const json::value &item : rows) {
+    const json::object &row = item.is_object() ? item.get_object() : kEmpty;
+    try {
+      out.accounts.append({Account::fromJson(row), hasAnyKey(row, {"unread_count", "unreadCount", "unread"}),
+                           hasAnyKey(row, {"notification_count", "notificationCount"})});
+    } catch (const std::exception &e) {
+      ++out.skipped;
+      qCWarning(lcAccounts).noquote() << "跳过无法解析的账号数据:" << failureMessage(e);
+    }
+  }
+  return out;
+}
+
+// From this many rows on, reading them would hold up input and painting for a noticeable
+// time: they are read on a worker thread.
+constexpr size_t kRowsReadOffThread = 500;
 
 }  // namespace
 
@@ -260,6 +298,17 @@ QCoro::Task<void> AccountProvider::_load() {
   std::optional<QString> failure;
   try {
     json::array rows = co_await _api.getAccounts();
+    const size_t rowCount = rows.size();
+    FetchedAccounts fetched;
+    if (current() && rowCount >= kRowsReadOffThread) {
+      auto read = [taken = std::move(rows)] { return readAccountRows(taken); };
+      QFuture<FetchedAccounts> reading = QtConcurrent::run(std::move(read));
+      fetched = co_await reading;
+    } else if (current()) {
+      fetched = readAccountRows(rows);
+    }
+    // Merged with what is held now, in one turn: a badge change made while the rows were
+    // read is kept.
     if (current()) {
       const qint64 now = _clock.nowMs();
       QHash<QString, int> previousIndex;
@@ -267,22 +316,15 @@ QCoro::Task<void> AccountProvider::_load() {
       for (int i = 0; i < _accounts.size(); ++i) previousIndex.insert(_accounts.at(i).id, i);  // later wins
 
       QList<Account> next;
-      next.reserve(qsizetype(rows.size()));
-      int skipped = 0;
-      static const json::object kEmpty;
-      for (const json::value &item : rows) {
-        const json::object &row = item.is_object() ? item.get_object() : kEmpty;
-        try {
-          Account fetched = Account::fromJson(row);
-          const int p = previousIndex.value(fetched.id, -1);
-          next.append(_merge(std::move(fetched), row, p >= 0 ? &_accounts.at(p) : nullptr, now));
-        } catch (const std::exception &e) {
-          ++skipped;
-          qCWarning(lcAccounts).noquote() << "跳过无法解析的账号数据:" << failureMessage(e);
-        }
+      next.reserve(fetched.accounts.size());
+      const int skipped = fetched.skipped;
+      for (FetchedAccount &f : fetched.accounts) {
+        const int p = previousIndex.value(f.account.id, -1);
+        next.append(_merge(std::move(f.account), f.rowHasUnread, f.rowHasNotification,
+                           p >= 0 ? &_accounts.at(p) : nullptr, now));
       }
-      if (next.isEmpty() && !rows.empty())
-        throw AppException(QString::fromUtf8("账号列表解析失败：%1 条数据均无法识别").arg(rows.size()));
+      if (next.isEmpty() && rowCount > 0)
+        throw AppException(QString::fromUtf8("账号列表解析失败：%1 条数据均无法识别").arg(rowCount));
       if (skipped > 0) qCWarning(lcAccounts).noquote() << "账号列表中" << skipped << "条数据无法识别，已跳过";
 
       _accounts = std::move(next);
@@ -321,9 +363,7 @@ QCoro::Task<void> AccountProvider::_load() {
   }
 }
 
-Account AccountProvider::_merge(Account f, const json::object &row, const Account *p, qint64 now) {
-  const bool rowHasUnread = hasAnyKey(row, {"unread_count", "unreadCount", "unread"});
-  const bool rowHasNotification = hasAnyKey(row, {"notification_count", "notificationCount"});
+Account AccountProvider::_merge(Account f, bool rowHasUnread, bool rowHasNotification, const Account *p, qint64 now) {
   if (!p) {
     auto it = _persisted.constFind(f.id);
     if (it == _persisted.constEnd()) return f;

@@ -154,7 +154,8 @@ class AccountProvider : public AccountSource {
 
   QCoro::Task<void> _runSharedLoad(std::shared_ptr<SharedDone> done);
   QCoro::Task<void> _load();
-  Account _merge(Account fetched, const json::object &row, const Account *previous, qint64 now);
+  // `rowHasUnread` / `rowHasNotification`: whether the fetched row carried those counts.
+  Account _merge(Account fetched, bool rowHasUnread, bool rowHasNotification, const Account *previous, qint64 now);
 
   // badges
   QCoro::Task<void> _ensurePersistedBadgeStateLoaded();
