@@ -169,6 +169,8 @@ int main(int argc, char **argv) {
   row("longest event-loop stall, first 10 s (ms)", median(bare.stallMs), median(ws.stallMs));
   std::printf("%-44s %12.1f %12.1f %+8.1f\n", "resident memory at 10 s, idle (MiB)", median(bare.rssMb),
               median(ws.rssMb), median(ws.rssMb) - median(bare.rssMb));
-  std::printf("(the sign-in screen follows the splash, which stays at least 900 ms by design, and a 600 ms cross-fade)\n");
+  std::printf(
+      "(the sign-in screen follows the splash, which stays at least 900 ms by design; a 600 ms cross-fade follows "
+      "where a GPU draws, none under the software renderer)\n");
   return (bare.firstFrameMs.isEmpty() || ws.signInMs.isEmpty()) ? 1 : 0;
 }
