@@ -220,6 +220,10 @@ class ConversationStore {
   QCoro::Task<void> hydrateConversationProfiles(QString accountId, QList<Conversation> rows,
                                                 std::optional<quint64> listLoadRevision);
   QCoro::Task<void> hydrateSingleUserProfile(QString accountId, QString uid);
+  // Fetches the profiles of `uids` in batches of six (all of a batch at once) and applies
+  // what came back in one pass, notifying once; stops, applying nothing, as soon as
+  // `current` turns false before or after a batch.
+  QCoro::Task<void> hydrateProfiles(QString accountId, QStringList uids, std::function<bool()> current);
   // The operator's refresh of a conversation's peer: the conversation's backend row and the
   // peer's profile, each asked directly (no cooldown, no shared request); the snapshot after.
   QCoro::Task<std::optional<ChatUserProfileSnapshot>> refreshConversationUserProfile(QString accountId,

@@ -269,7 +269,6 @@ bool ConversationStore::applyProfilesToConversationAndMessages(const QList<QPair
 
 QCoro::Task<void> ConversationStore::hydrateConversationProfiles(QString accountId, QList<Conversation> rows,
                                                                  std::optional<quint64> listLoadRevision) {
-  QPointer<MessageProvider> owner(&_facade);
   accountId = accountId.trimmed();
   if (accountId.isEmpty() || rows.isEmpty() || !isConversationLoadCurrent(listLoadRevision, accountId)) co_return;
   QStringList uids;
@@ -279,10 +278,19 @@ QCoro::Task<void> ConversationStore::hydrateConversationProfiles(QString account
     if (conv::userAvatar(row).trimmed().isEmpty() || chat_profile::isPlaceholderName(conv::userName(row), uid))
       uids.append(uid);
   }
+  const std::function<bool()> current = [this, listLoadRevision, accountId] {
+    return isConversationLoadCurrent(listLoadRevision, accountId);
+  };
+  co_await hydrateProfiles(accountId, uids, current);
+}
+
+QCoro::Task<void> ConversationStore::hydrateProfiles(QString accountId, QStringList uids,
+                                                     std::function<bool()> current) {
+  QPointer<MessageProvider> owner(&_facade);
   if (uids.isEmpty()) co_return;
   QList<QPair<QString, ChatUserProfile>> kept;
   for (qsizetype start = 0; start < uids.size(); start += kProfileBatch) {
-    if (!alive(owner) || !isConversationLoadCurrent(listLoadRevision, accountId)) co_return;
+    if (!alive(owner) || !current()) co_return;
     const QStringList batch = uids.mid(start, kProfileBatch);
     std::vector<QCoro::Task<std::optional<ChatUserProfile>>> fetches;
     for (const QString &uid : batch) fetches.push_back(fetchUserProfileByUID(accountId, uid, false));
@@ -291,10 +299,10 @@ QCoro::Task<void> ConversationStore::hydrateConversationProfiles(QString account
       if (!owner) co_return;
       if (p) kept.append({batch.at(qsizetype(i)), *p});
     }
-    if (!alive(owner) || !isConversationLoadCurrent(listLoadRevision, accountId)) co_return;
+    if (!alive(owner) || !current()) co_return;
   }
   if (kept.isEmpty()) co_return;
-  if (applyProfilesToConversationAndMessages(kept) && isConversationLoadCurrent(listLoadRevision, accountId)) notify();
+  if (applyProfilesToConversationAndMessages(kept) && current()) notify();
 }
 
 QCoro::Task<void> ConversationStore::hydrateSingleUserProfile(QString accountId, QString uid) {

@@ -1,6 +1,8 @@
 #include "core/providers/messages/history_loader.h"
 
+#include <QSet>
 #include <QStringList>
+#include <functional>
 #include <cmath>
 
 #include "core/json/chat_readers.h"
@@ -13,6 +15,8 @@
 #include "core/models/ws_message.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
+#include "core/providers/messages/conversation_store.h"
+#include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/api_service.h"
 #include "core/services/websocket_service.h"
@@ -93,6 +97,7 @@ struct HistoryLoader::LoadRun {
   QString shortId;
   QString peerUid;
   bool localRecentFound = false;
+  bool remoteRowsAdded = false;
   bool retained = false;
   bool accountRecentHit = false;
   QString debugSource;
@@ -439,8 +444,13 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
   r["final_status"] = "loading";
   r["updated_at"] = json::str(nowIso());
 
-  // Cache shortcut.
-  if (!o.force && !run.previous.isEmpty()) {
+  // Cache shortcut; an empty history that a load completed moments ago counts as cached too
+  // (asking again within 2 s finds nothing new and would repeat every fallback request).
+  const auto loadedAt = _state.scoped.historyLoadedAtMs.constFind(id);
+  const bool recentlyEmpty = run.previous.isEmpty() && _state.scoped.messagesByConversation.contains(id) &&
+                             loadedAt != _state.scoped.historyLoadedAtMs.constEnd() &&
+                             nowMs() - *loadedAt <= kEmptyHistoryReuseMs;
+  if (!o.force && (!run.previous.isEmpty() || recentlyEmpty)) {
     r["from_cache_shortcut"] = true;
     r["final_message_count"] = run.previous.size();
     r["final_status"] = "cache_hit";
@@ -513,10 +523,9 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
     r["filtered_mismatched_conversation_count"] = run.mismatched;
   }
 
-  // Warm-up and retention, while no row is held. The remote conversation source and the
-  // sibling probe are not built yet; their steps add nothing.
+  // Warm-up and retention, while no row is held.
   const QString stepAccount = stepAccountId(id, true);
-  if (run.held.isEmpty() && !stepAccount.isEmpty()) {
+  if (run.held.isEmpty() && !stepAccount.isEmpty() && o.accountWarmups) {
     const QList<Message> recent = co_await tryLoadRecentAccountMessages(stepAccount, 20, run.remote);
     if (stale()) co_return;
     if (!recent.isEmpty()) {
@@ -525,13 +534,28 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
       run.localRecentFound = true;
     }
   }
-  if (run.held.isEmpty()) {
+  if (run.held.isEmpty() && run.remote) {
+    const QList<Message> rows = co_await tryLoadMessagesFromTikTokAPI(id, run.steps);
+    if (stale()) co_return;
+    run.held.append(rows);
+    run.remoteRowsAdded = !rows.isEmpty();
+  }
+  if (run.held.isEmpty() && o.accountWarmups) {
     const QString directAccount = stepAccountId(id, false);
     if (!directAccount.isEmpty()) {
       const QList<Message> recent = co_await tryLoadRecentAccountMessages(directAccount, 60, run.remote);
       if (stale()) co_return;
       if (!recent.isEmpty())
         run.steps << QStringLiteral("direct_account_recent_cache_ready=") + QString::number(recent.size());
+    }
+  }
+  if (run.held.isEmpty() && o.allowSiblingProbe && !stepAccount.isEmpty()) {
+    const QList<Message> probed =
+        co_await probeSiblingConversationsForAccountMessages(stepAccount, id, o.loadAccountId, o.loadRevision);
+    if (stale()) co_return;
+    if (!probed.isEmpty()) {
+      run.steps << QStringLiteral("sibling_probe_cache_ready=") + QString::number(probed.size());
+      qCDebug(lcMessages).noquote() << "history of" << id << "sibling probe found" << probed.size() << "messages";
     }
   }
   if (run.held.isEmpty() && !run.previous.isEmpty()) {
@@ -572,6 +596,7 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
   ConversationScopedCaches &c = _state.scoped;
   c.messagesByConversation.insert(id, stored);
   c.historyLoadedAtMs.insert(id, nowMs());
+  _facade.liveChat().applyPendingChatReadReceipt(id);
   if (!run.retained) {
     const Pagination p = parsePagination(run.reply, 1);
     c.historyPage.insert(id, p.page);
@@ -592,7 +617,7 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
   for (const QString &s : std::as_const(run.steps)) steps.push_back(json::str(s));
   r["fallback_steps"] = std::move(steps);
   r["used_local_recent_fallback"] = run.localRecentFound;
-  r["used_tiktok_api_fallback"] = false;
+  r["used_tiktok_api_fallback"] = run.remoteRowsAdded;
   r["used_direct_account_recent_fallback"] = false;
   r["used_sibling_probe_fallback"] = false;
   r["final_message_count"] = stored.size();
@@ -603,7 +628,13 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
 
   applyCachedProfilesToConversationMessages(id);
   const QList<Message> now = c.messagesByConversation.value(id);
-  if (!now.isEmpty()) refreshConversationSummaryFromHistoryLoad(id, now.last());
+  if (!now.isEmpty()) {
+    refreshConversationSummaryFromHistoryLoad(id, now.last());
+    const QString metaAccount = json::text(json::find(c.conversationMeta.value(id), "account_id")).trimmed();
+    if (!metaAccount.isEmpty())
+      runDetached(hydrateProfilesForMessages(metaAccount, id, o.loadRevision, now, o.selectionRevision),
+                  QStringLiteral("messages.historyProfiles"));
+  }
   notify();
 }
 
@@ -708,12 +739,7 @@ QCoro::Task<void> HistoryLoader::ensureExactConversationHistoryLoaded(QString ac
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) co_return;
   if (purgeInexactConversationCacheForExplicitOpen(id)) notify();
-  std::optional<Conversation> found;
-  if (_state.selectedConversation && conv::id(*_state.selectedConversation).trimmed() == id)
-    found = _state.selectedConversation;
-  if (!found) found = conversation_mapping::findConversationInList(_state.conversations, id);
-  for (auto it = _state.accountConversations.cbegin(); !found && it != _state.accountConversations.cend(); ++it)
-    found = conversation_mapping::findConversationInList(*it, id);
+  const std::optional<Conversation> found = findConversation(id);
   if (!found) co_return;
   const QString account =
       firstNonEmpty({accountId, conv::accountId(*found), _state.activeAccountId.value_or(QString())});
@@ -858,6 +884,9 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
       else
         s.olderError.remove(id);
       applyCachedProfilesToConversationMessages(id);
+      if (!account.isEmpty())
+        runDetached(hydrateProfilesForMessages(account, id, listRevision, s.messagesByConversation.value(id), selection),
+                    QStringLiteral("messages.olderProfiles"));
       notify();
     }
   }
@@ -911,18 +940,31 @@ QList<QPair<QString, qint64>> HistoryLoader::getMessageCacheDiagnostics(const QS
           {QStringLiteral("account_fallback_count"), fallback}};
 }
 
-// ---- not built here yet --------------------------------------------------------------------
+// ---- peer profiles of a loaded history -----------------------------------------------------
 
-QCoro::Task<QList<Message>> HistoryLoader::tryLoadRecentAccountMessages(QString accountId, int limit,
-                                                                        bool allowRemoteFallback) {
-  record(QStringLiteral("tryLoadRecentAccountMessages"),
-         {accountId, QString::number(limit), allowRemoteFallback ? QStringLiteral("remote") : QStringLiteral("local")});
-  co_return QList<Message>();
-}
-
-void HistoryLoader::scheduleConversationMessagesPrefill(const QString &accountId, int conversationCount,
-                                                        quint64 listLoadRevision) {
-  if (_state.disposed) return;
-  record(QStringLiteral("scheduleConversationMessagesPrefill"),
-         {accountId, QString::number(conversationCount), QString::number(listLoadRevision)});
+QCoro::Task<void> HistoryLoader::hydrateProfilesForMessages(QString accountId, QString conversationId,
+                                                            std::optional<quint64> listLoadRevision,
+                                                            QList<Message> messages,
+                                                            std::optional<quint64> selectionRevision) {
+  const QString account = accountId.trimmed();
+  const QString id = conversationId.trimmed();
+  if (account.isEmpty() || id.isEmpty() || messages.isEmpty() ||
+      !isConversationMessageLoadCurrent(account, id, listLoadRevision, selectionRevision))
+    co_return;
+  // Peers whose rows lack an avatar or show a placeholder name, in message order.
+  QStringList uids;
+  QSet<QString> seen;
+  for (const Message &m : std::as_const(messages)) {
+    const QString uid = m->senderId.trimmed();
+    if (m->isMe || uid.isEmpty() || seen.contains(uid)) continue;
+    if (m->avatar.value_or(QString()).trimmed().isEmpty() || chat_profile::isPlaceholderName(m->senderName, uid)) {
+      seen.insert(uid);
+      uids.append(uid);
+    }
+  }
+  if (uids.isEmpty()) co_return;
+  const std::function<bool()> current = [this, account, id, listLoadRevision, selectionRevision] {
+    return isConversationMessageLoadCurrent(account, id, listLoadRevision, selectionRevision);
+  };
+  co_await _facade.store().hydrateProfiles(account, uids, current);
 }

@@ -12,11 +12,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json/json.h"
+#include "core/models/conversation.h"
+#include "core/models/message.h"
 #include "core/providers/messages/recorded_calls.h"
 #include "core/utils/shared_result.h"
 
-class Conversation;
-class Message;
 class MessageProvider;
 class Timer;
 struct MessageState;
@@ -41,8 +41,28 @@ struct MessageState;
 // the server stops offering more or answers with the same cursors and nothing new; a failed
 // request or an empty page while more is announced blocks the next request for 2.5 s.
 //
-// The account's recent messages and the prefill are not built here yet: those entry points
-// record their call and fetch nothing.
+// Account recent messages (history_recent.cpp): an account's newest messages from the
+// backend's recent-message endpoint, then the histories of its first conversations, then
+// its interaction records (and, with the remote option, TikTok's user message bus); a
+// result is reused for 2 s and identical loads in flight share one run. They only warm the
+// account-level cache; no conversation's history takes a row from them. The sibling probe
+// loads up to five other conversations of the account when a history stayed empty.
+//
+// Prefill (history_prefill.cpp): 280 ms after a list load, at most once per 3 s per account,
+// the account's 20 newest messages are attributed to its conversations by exact id, short
+// id, an unambiguous uid segment of the id or the peer, and merged into their histories.
+//
+// Remote conversation fallback (history_remote.cpp): with the remote option and the runtime
+// flag on, an empty history asks the TikTok-side relays, the request inbox and the user
+// message bus for rows of this conversation; only rows that belong to it are taken.
+//
+// Request budget: opening an empty conversation of an account whose sources are all empty
+// would fan out into hundreds of requests (recent messages at two limits over several
+// sources, five sibling loads that each warm the account again, the list load's probes).
+// Three bounds keep it small: an account whose recent-message sources all came back empty
+// is not asked again for 2 s (any limit); a load that is not forced reuses an empty history
+// completed within the last 2 s; the sibling probe runs once per account and list load, its
+// sibling loads read only the sibling's own history and skip siblings already loading.
 class HistoryLoader : public RecordedCalls {
  public:
   static constexpr int kPageSize = 100;
@@ -50,6 +70,18 @@ class HistoryLoader : public RecordedCalls {
   static constexpr qint64 kRefreshGateMs = 30'000;
   static constexpr qint64 kOlderRetryBlockMs = 2'500;
   static constexpr int kMaxAutoRetries = 2;
+  static constexpr qint64 kRecentReuseMs = 2'000;
+  static constexpr qint64 kEmptyHistoryReuseMs = 2'000;
+  static constexpr int kRecentMaxLimit = 200;
+  static constexpr int kAggregationConversations = 6;
+  static constexpr int kSiblingProbeConversations = 5;
+  static constexpr int kSiblingProbeRows = 20;
+  static constexpr int kPrefillDelayMs = 280;
+  static constexpr qint64 kPrefillGateMs = 3'000;
+  static constexpr int kPrefillLimit = 20;
+  static constexpr int kUserMessagePagesForRecent = 2;
+  static constexpr int kUserMessagePagesForConversation = 6;
+  static constexpr int kRemoteRecentLimit = 60;
 
   // The options of one load; an option not set keeps its default.
   struct LoadOptions {
@@ -60,6 +92,9 @@ class HistoryLoader : public RecordedCalls {
     bool allowSiblingProbe = true;
     bool allowRemoteTikTokFallback = false;
     int autoRetryAttempt = 0;
+    // False for the sibling probe's loads: they read the sibling's own history and leave
+    // the account-level warm-ups to the load that probes.
+    bool accountWarmups = true;
   };
 
   // The paging state read from one history reply.
@@ -121,9 +156,67 @@ class HistoryLoader : public RecordedCalls {
   QList<QPair<QString, qint64>> getMessageCacheDiagnostics(const QString &accountId,
                                                            const QString &conversationId) const;
 
-  // ---- not built here yet (recorded calls) -------------------------------------------------
+  // ---- account recent messages (history_recent.cpp) ------------------------------------------
+  // Never fails; an empty account id gives nothing without a request. Limit within 1..200.
   QCoro::Task<QList<Message>> tryLoadRecentAccountMessages(QString accountId, int limit, bool allowRemoteFallback);
+  static QString recentLoadKey(const QString &accountId, bool remote, int limit);
+  // id "_" time in ms "_" sender: one message delivered twice by a source counts once.
+  static QString recentMessageKey(const Message &message);
+  // Merges, keeps the newest `limit`, stores them as the account's recent messages with the
+  // reuse stamp and returns them.
+  QList<Message> rememberRecentAccountMessagesCache(const QString &accountId, int limit, const QList<Message> &messages);
+  // The histories of the account's first conversations (fails when the listing fails).
+  QCoro::Task<QList<Message>> tryLoadRecentAccountMessagesFromConversations(QString accountId, bool remote,
+                                                                            int conversationCount, int limit);
+  // Messages made from the account's DM interaction records (fails when the request fails).
+  QCoro::Task<QList<Message>> tryLoadRecentAccountMessagesFromInteractions(QString accountId, int limit);
+  static bool looksLikeDMInteractionAction(const QString &action);
+  static bool isNotificationInteractionRecord(const json::object &record);
+  // The message map of a kept interaction record (time in ms for a record without one).
+  static json::object interactionMessageMap(const json::object &record, const QString &accountId, qint64 nowMs);
+  // Up to five other conversations of the account loaded in turn; their newest 20 rows
+  // become the account's recent messages. Adds nothing to the conversation being loaded.
+  QCoro::Task<QList<Message>> probeSiblingConversationsForAccountMessages(QString accountId, QString conversationId,
+                                                                         QString loadAccountId,
+                                                                         std::optional<quint64> loadRevision);
+
+  // ---- prefill (history_prefill.cpp) -------------------------------------------------------
+  // After a list load: the account's full list as the load stored it is prefilled 280 ms
+  // later in the background.
   void scheduleConversationMessagesPrefill(const QString &accountId, int conversationCount, quint64 listLoadRevision);
+  // The number of messages attributed (0 when nothing was done).
+  QCoro::Task<int> prefillConversationMessagesForAccount(QString accountId, QList<Conversation> conversations,
+                                                         quint64 listLoadRevision);
+  // The indexes one prefill attributes with.
+  struct AttributionIndex {
+    QSet<QString> knownIds;
+    QHash<QString, QString> shortIds;     // short id -> conversation id (a later one wins)
+    QHash<QString, QString> peers;        // peer uid -> conversation id (the first one keeps it)
+    QHash<QString, QString> uidSegments;  // uid part of an id -> conversation id; "" when several share it
+  };
+  AttributionIndex buildAttributionIndex(const QList<Conversation> &conversations) const;
+  // The conversation of a raw record, or "": an exact id, an exact short id, a uid part of
+  // one conversation id only, then the peer. A conversation is never chosen because its id
+  // merely contains the record's id (or the reverse).
+  static QString resolveConversationIdForRawMessage(const json::object &raw, const AttributionIndex &index);
+  // The conversation's last message and activity time follow `message`; the visible list is
+  // rebuilt. Does not notify.
+  void touchConversationByMessage(const QString &conversationId, const Message &message);
+
+  // ---- remote conversation fallback (history_remote.cpp) ------------------------------------
+  // Rows of this conversation from the TikTok-side sources; appends its steps. Never fails.
+  QCoro::Task<QList<Message>> tryLoadMessagesFromTikTokAPI(QString conversationId, QStringList &steps);
+  QCoro::Task<QList<Message>> tryLoadMessagesFromRequestInbox(QString accountId, QString conversationId,
+                                                              QString shortId, QString peerUid);
+  QCoro::Task<QList<Message>> tryLoadMessagesFromUserMessageBus(QString accountId, QString conversationId,
+                                                                QString shortId, QString peerUid);
+
+  // ---- after a load ----------------------------------------------------------------------
+  // Fetches the missing profiles of the rows' peers in batches of six and applies them at
+  // once; stops when the load is no longer current.
+  QCoro::Task<void> hydrateProfilesForMessages(QString accountId, QString conversationId,
+                                               std::optional<quint64> listLoadRevision, QList<Message> messages,
+                                               std::optional<quint64> selectionRevision);
 
   // Timers of automatic retries; every list load, selection change and operator switch
   // cancels them.
@@ -148,8 +241,33 @@ class HistoryLoader : public RecordedCalls {
   qint64 nowMs() const;
   void notify();
 
+  // Recent messages and the sibling probe.
+  using MessagesResult = SharedResult<QList<Message>>;
+  QCoro::Task<QList<Message>> loadRecentAccountMessagesInternal(QString accountId, bool remote, int limit);
+  QCoro::Task<QList<Message>> runSiblingProbe(QString accountId, QString conversationId, QString guardAccount,
+                                              std::optional<quint64> loadRevision);
+  QList<Message> mapRawRecords(const json::object &reply) const;
+  // The per-operator maps of this loader, emptied when another operator has signed in.
+  void syncOperatorScope();
+  // Prefill.
+  QCoro::Task<void> runPrefill(QString accountId, QList<Conversation> conversations, quint64 listLoadRevision);
+  std::optional<Conversation> findConversation(const QString &conversationId) const;
+
+  // A completed sibling probe: its rows and when (or under which list load) it ran.
+  struct ProbeMemo {
+    QList<Message> rows;
+    qint64 atMs = 0;
+  };
+
   MessageProvider &_facade;
   MessageState &_state;
+  quint64 _operatorRevision = 0;
+  QHash<QString, std::shared_ptr<MessagesResult>> _recentLoadsInFlight;  // by recentLoadKey
+  QHash<QString, qint64> _recentLoadedAtMs;                              // by account
+  QHash<QString, qint64> _recentEmptyAtMs;                               // by account "|" option
+  QHash<QString, std::shared_ptr<MessagesResult>> _probesInFlight;       // by account "|" list load
+  QHash<QString, ProbeMemo> _probeMemos;
+  QHash<QString, qint64> _prefillAtMs;  // by account
   QHash<QString, std::shared_ptr<SharedDone>> _loadsInFlight;
   QHash<QString, QPointer<Timer>> _autoRetryTimers;
   QSet<QString> _olderLoading;

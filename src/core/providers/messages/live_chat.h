@@ -83,6 +83,10 @@ class LiveChat : public RecordedCalls {
   void tryMarkConversationReadAfterExplicitOpen(const QString &accountId, const QString &conversationId);
   // A row from the backend with the operator's local read of the last seconds kept.
   Conversation mergeConversationUnreadFromRecentRead(const Conversation &row);
+  // A buffered peer read receipt of the conversation applied to its rows once they exist;
+  // true when one was applied. The history load calls it right after storing rows. No
+  // receipt is buffered until live chat's read state is built here, so it applies none.
+  bool applyPendingChatReadReceipt(const QString &conversationId);
 
   // The operator changed: pending checks are forgotten (timers already running find nothing).
   void clearForOperatorSwitch();
