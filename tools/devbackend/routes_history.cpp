@@ -15,8 +15,11 @@
 //   GET .../tiktok-interactions                              ?account_id&page&page_size
 //   GET .../tiktok-client/user/profile                       ?account_id&tiktok_uid&profile_mode
 //
-// Pages run newest first below the cursors; `page_size` is honoured up to 200. Tests make
-// any endpoint fail with Server::script() on the same method and path.
+// Pages run newest first below the cursors; `page_size` is honoured up to 200. Every source
+// answers from the demo data (an account whose conversations hold no message gets empty
+// answers everywhere); the request inbox is always empty, as no demo conversation waits in
+// it. Tests make any endpoint answer otherwise or fail with Server::script() on the same
+// method and path, and read what was asked with Server::requestCountsByPath().
 #include <algorithm>
 
 #include "devbackend/demo_data.h"
@@ -219,14 +222,18 @@ DEVBACKEND_ROUTES(history) {
     const qint64 accountId = queryInt(r, "account_id", 0);
     const qint64 size = std::clamp<qint64>(queryInt(r, "page_size", 80), 1, 200);
     bj::array rows;
+    // One DM record per conversation that has messages.
     for (const DemoConversation &c : demo.conversations(accountId)) {
       if (qint64(rows.size()) >= size) break;
+      if (demo.messages(c.id).isEmpty()) continue;
       rows.push_back(bj::object{{"id", dj::str(c.shortId)},
                                 {"type", "dm"},
+                                {"target_type", "message"},
+                                {"target_id", dj::str(c.id)},
                                 {"user_id", dj::str(c.peerUid)},
                                 {"nickname", dj::str(c.peerNickname)},
                                 {"content", dj::str(c.lastMessage)},
-                                {"create_time", c.lastMessageMs}});
+                                {"created_at", c.lastMessageMs}});
     }
     const qint64 total = qint64(rows.size());
     return Reply::envelope(bj::object{{"list", std::move(rows)}, {"total", total}});

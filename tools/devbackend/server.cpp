@@ -398,6 +398,32 @@ QList<Request> Server::requestsTo(const QString &path, const QString &method) co
 
 int Server::requestCount() const { return static_cast<int>(_log.size()); }
 
+namespace {
+
+// Counts per key in the order the keys first appear.
+template <typename List, typename KeyOf>
+QList<QPair<QString, int>> countInOrder(const List &entries, KeyOf keyOf) {
+  QList<QPair<QString, int>> counts;
+  QHash<QString, qsizetype> at;
+  for (const auto &entry : entries) {
+    const QString key = keyOf(entry);
+    const auto it = at.constFind(key);
+    if (it == at.constEnd()) {
+      at.insert(key, counts.size());
+      counts.append({key, 1});
+    } else {
+      ++counts[*it].second;
+    }
+  }
+  return counts;
+}
+
+}  // namespace
+
+QList<QPair<QString, int>> Server::requestCountsByPath() const {
+  return countInOrder(_log, [](const Request &r) { return r.path; });
+}
+
 void Server::clearLog() { _log.clear(); }
 
 namespace {
@@ -961,6 +987,10 @@ QList<Frame> Server::receivedFramesOfType(const QString &type) const {
     if (frame.type() == type) frames.append(frame);
   }
   return frames;
+}
+
+QList<QPair<QString, int>> Server::receivedFrameCountsByType() const {
+  return countInOrder(_received, [](const Frame &f) { return f.type(); });
 }
 
 void Server::clearFrames() {

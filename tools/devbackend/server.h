@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -126,6 +127,9 @@ class Server : public QObject {
   // Requests whose decoded path equals `path` (and method, when given).
   QList<Request> requestsTo(const QString &path, const QString &method = {}) const;
   int requestCount() const;
+  // How many requests each decoded path received (WebSocket upgrades included), in the
+  // order the paths were first asked; a request budget reads it.
+  QList<QPair<QString, int>> requestCountsByPath() const;
   void clearLog();
   // Keeps at most this many requests, and as many sent and received frames (oldest
   // dropped first); -1 = unlimited (default).
@@ -151,6 +155,8 @@ class Server : public QObject {
   // Frames of one type (JSON envelopes only).
   QList<Frame> sentFramesOfType(const QString &type) const;
   QList<Frame> receivedFramesOfType(const QString &type) const;
+  // How many frames of each type the server received, in the order the types first came.
+  QList<QPair<QString, int>> receivedFrameCountsByType() const;
   void clearFrames();
 
   // The largest frame a message is cut into when sent (QWebSocket's default: 512 KiB);

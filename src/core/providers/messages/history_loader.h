@@ -172,6 +172,8 @@ class HistoryLoader : public RecordedCalls {
   QCoro::Task<QList<Message>> tryLoadRecentAccountMessagesFromInteractions(QString accountId, int limit);
   static bool looksLikeDMInteractionAction(const QString &action);
   static bool isNotificationInteractionRecord(const json::object &record);
+  // Not a notice relayed as an interaction, and a DM action or a message/DM/chat target.
+  static bool isDMInteractionRecord(const json::object &record);
   // The message map of a kept interaction record (time in ms for a record without one).
   static json::object interactionMessageMap(const json::object &record, const QString &accountId, qint64 nowMs);
   // Up to five other conversations of the account loaded in turn; their newest 20 rows

@@ -39,17 +39,18 @@ void HistoryLoader::scheduleConversationMessagesPrefill(const QString &accountId
          {accountId, QString::number(conversationCount), QString::number(listLoadRevision)});
   const QString account = accountId.trimmed();
   if (account.isEmpty()) return;
-  // The list load stored the account's full list just before it scheduled this.
+  // The list load stored the account's full list just before it scheduled this. The delay is
+  // a timer owned by the window, so a window closed meanwhile leaves no waiting task behind.
   const QList<Conversation> conversations = _state.accountConversations.value(account);
-  runDetached(runPrefill(account, conversations, listLoadRevision),
-              QStringLiteral("账号会话历史预热失败(") + account + QStringLiteral(")"));
+  _facade.clock().singleShot(kPrefillDelayMs, &_facade, [this, account, conversations, listLoadRevision] {
+    runDetached(runPrefill(account, conversations, listLoadRevision),
+                QStringLiteral("账号会话历史预热失败(") + account + QStringLiteral(")"));
+  });
 }
 
 QCoro::Task<void> HistoryLoader::runPrefill(QString accountId, QList<Conversation> conversations,
                                             quint64 listLoadRevision) {
   QPointer<MessageProvider> owner(&_facade);
-  co_await _facade.clock().sleep(kPrefillDelayMs);
-  if (!owner) co_return;
   syncOperatorScope();
   auto current = [&] { return owner && isConversationMessageLoadCurrent(accountId, QString(), listLoadRevision, std::nullopt); };
   if (!current()) co_return;

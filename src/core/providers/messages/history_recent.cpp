@@ -34,8 +34,9 @@ class RecentCollector {
   bool full() const { return _list.size() >= _limit; }
   void add(const Message &m) {
     if (full()) return;
-    if (_keys.contains(HistoryLoader::recentMessageKey(m))) return;
-    _keys.insert(HistoryLoader::recentMessageKey(m));
+    const QString key = HistoryLoader::recentMessageKey(m);
+    if (_keys.contains(key)) return;
+    _keys.insert(key);
     _list.append(m);
   }
   const QList<Message> &list() const { return _list; }
@@ -329,6 +330,14 @@ bool HistoryLoader::isNotificationInteractionRecord(const json::object &record) 
       .contains(QLatin1String("tiktok_dm_notification"));
 }
 
+bool HistoryLoader::isDMInteractionRecord(const json::object &record) {
+  if (isNotificationInteractionRecord(record)) return false;
+  const QString targetType = chat_json::firstNonEmptyText(record, {"target_type", "targetType"}).toLower();
+  return looksLikeDMInteractionAction(chat_json::firstNonEmptyText(record, {"action_type", "actionType", "type"})) ||
+         targetType.contains(QLatin1String("message")) || targetType.contains(QLatin1String("dm")) ||
+         targetType.contains(QLatin1String("chat"));
+}
+
 json::object HistoryLoader::interactionMessageMap(const json::object &record, const QString &accountId,
                                                   qint64 nowMs) {
   const QString action = chat_json::firstNonEmptyText(record, {"action_type", "actionType", "type"}).toLower();
@@ -377,12 +386,7 @@ QCoro::Task<QList<Message>> HistoryLoader::tryLoadRecentAccountMessagesFromInter
   const qint64 now = nowMs();
   for (const json::object &r : records) {
     if (collected.full()) break;
-    if (isNotificationInteractionRecord(r)) continue;
-    const QString action = chat_json::firstNonEmptyText(r, {"action_type", "actionType", "type"});
-    const QString targetType = chat_json::firstNonEmptyText(r, {"target_type", "targetType"}).toLower();
-    const bool dmTarget = targetType.contains(QLatin1String("message")) || targetType.contains(QLatin1String("dm")) ||
-                          targetType.contains(QLatin1String("chat"));
-    if (!looksLikeDMInteractionAction(action) && !dmTarget) continue;
+    if (!isDMInteractionRecord(r)) continue;
     collected.add(message_mapping::mapToChatMessage(interactionMessageMap(r, account, now), context));
   }
   co_return collected.result(now);
