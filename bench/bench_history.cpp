@@ -3,7 +3,8 @@
 // then older pages (20 rows each, over HTTP) are loaded until the history is complete, each
 // merged into the cached list and shown through MessageListModel. Printed: the first page,
 // the whole paging run, the cost of one older page near 10,000 rows (request, merge, model),
-// the merge alone, a notice that leaves the long list unchanged, and resident memory.
+// the merge alone (the whole history, and the older-page merge that costs the page only), a
+// notice that leaves the long list unchanged, and resident memory.
 //
 // Run: bench_history      (prints one line per figure)
 #include <QCoreApplication>
@@ -109,6 +110,34 @@ int main(int argc, char **argv) {
       Q_UNUSED(merged);
     });
     std::printf("merge of a %d-row page into %lld rows: %.2f ms\n", pageRows, qlonglong(rest.size()), mergeMs);
+  }
+
+  // The older-page merge as the loader runs it: each 20-row page checked against the held
+  // rows' keys and put in front of them, from 5,000 held rows back to the start. The keys are
+  // taken once per cached list (again only when something else replaced the list).
+  {
+    constexpr int kPageRows = 20;
+    qsizetype start = all.size() - 5'000;
+    QList<Message> heldRows = all.mid(start);
+    QElapsedTimer keysTimer;
+    keysTimer.start();
+    message_merge::HeldKeys keys = message_merge::HeldKeys::of(heldRows);
+    const double keysMs = double(keysTimer.nsecsElapsed()) / 1e6;
+    int merged = 0;
+    QElapsedTimer mergeTimer;
+    mergeTimer.start();
+    while (start >= kPageRows) {
+      const QList<Message> page = all.mid(start - kPageRows, kPageRows);
+      heldRows = message_merge::mergeOlderPage(page, heldRows, keys, now);
+      start -= kPageRows;
+      ++merged;
+    }
+    const double pageMs = double(mergeTimer.nsecsElapsed()) / 1e6 / (merged ? merged : 1);
+    std::printf("older-page merge from 5,000 to %lld rows: %.3f ms per 20-row page (%d pages); held keys of 5,000 rows: "
+                "%.2f ms once\n",
+                qlonglong(heldRows.size()), pageMs, merged, keysMs);
+    std::printf("older-page merge equals the full merge: %s\n",
+                heldRows == message_merge::dedupeAndSort(all, now) ? "yes" : "NO");
   }
 
   // A notice that leaves the selected history unchanged costs the model nothing.

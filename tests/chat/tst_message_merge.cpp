@@ -8,6 +8,7 @@ using namespace message_merge;
 
 Q_DECLARE_METATYPE(MessageStatus)
 Q_DECLARE_METATYPE(MessageType)
+Q_DECLARE_METATYPE(QList<Message>)
 
 namespace {
 
@@ -326,6 +327,39 @@ class MessageMergeTest : public QObject {
     QFETCH(QString, id);
     QTEST(isUuidMessageId(id), "uuid");
     QTEST(looksGeneratedId(id), "generated");
+  }
+
+  // An older page put in front of the held rows gives exactly the full merge, whichever path
+  // it takes: apart (no shared key, all before) or merged whole.
+  void olderPageMerge_data() {
+    QTest::addColumn<QList<Message>>("page");
+    const qint64 t = kSent - 100'000;
+    const QString a = QStringLiteral("a");
+    QTest::newRow("older rows of their own")
+        << QList<Message>{peerText(QStringLiteral("11"), a, t), peerText(QStringLiteral("10"), QStringLiteral("b"), t - 5000)};
+    QTest::newRow("a copy of a held row by id")
+        << QList<Message>{peerText(QStringLiteral("11"), a, t), peerText(QStringLiteral("20"), QStringLiteral("x"), kSent)};
+    QTest::newRow("a copy of a held row by its text and second")
+        << QList<Message>{peerText(QStringLiteral("fallback_7_1"), QStringLiteral("held one"), kSent)};
+    QTest::newRow("a row newer than the oldest held one")
+        << QList<Message>{peerText(QStringLiteral("12"), QStringLiteral("late"), kSent + 30'000)};
+    QTest::newRow("two copies inside the page")
+        << QList<Message>{peerText(QStringLiteral("13"), a, t), peerText(QStringLiteral("13"), a, t)};
+    QTest::newRow("empty page") << QList<Message>{};
+  }
+  void olderPageMerge() {
+    QFETCH(QList<Message>, page);
+    const QList<Message> held = dedupeAndSort({peerText(QStringLiteral("20"), QStringLiteral("held one"), kSent),
+                                               peerText(QStringLiteral("21"), QStringLiteral("held two"), kSent + 60'000)},
+                                              kNow);
+    QList<Message> combined = page;
+    combined += held;
+    const QList<Message> full = dedupeAndSort(combined, kNow);
+    HeldKeys keys = HeldKeys::of(held);
+    const QList<Message> merged = mergeOlderPage(page, held, keys, kNow);
+    QCOMPARE(idsOf(merged), idsOf(full));
+    QVERIFY(merged == full);
+    QCOMPARE(keys.size(), HeldKeys::of(full).size());
   }
 
   void scores() {

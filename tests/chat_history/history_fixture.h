@@ -36,6 +36,12 @@ struct History {
     account = QString::number(w.demo.accounts().at(0).id);
     conversation = w.demo.conversations(w.demo.accounts().at(0).id).at(0).id;
   }
+  // Background work still waiting for the stand-in (peer profiles fetched after a load) ends
+  // before the window goes, so that nothing is left waiting on a torn-down network manager.
+  ~History() {
+    if (w.messages) w.until([this] { return state().profileFetchesInFlight.isEmpty(); }, 3000);
+    QTest::qWait(20);
+  }
   HistoryLoader &loader() { return w.messages->historyLoader(); }
   MessageState &state() { return w.messages->mutableState(); }
 

@@ -9,7 +9,9 @@
 #include "history_fixture.h"
 #include "core/providers/messages/history_loader.h"
 #include "core/services/api_service.h"
+#include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_list_model.h"
+#include "core/models/chat_user_profile.h"
 #include "devbackend/reply.h"
 
 using namespace historytest;
@@ -199,6 +201,13 @@ class HistoryLoaderTest : public QObject {
           h.loader().loadMessagesForConversation(selected, h.account, std::nullopt, std::nullopt)));
     };
     QCOMPARE(h.w.frames(kFrame), 1);
+    // The prefill after the list load merges the account's newest messages and, touching the
+    // conversation, renews its load time: freshness counts from then.
+    h.clock.advance(HistoryLoader::kPrefillDelayMs);
+    QVERIFY(h.w.until([&] {
+      return h.w.requests(QStringLiteral("/cs-workstation/chat/accounts/") + h.account + QStringLiteral("/recent-messages")) == 1 &&
+             h.state().scoped.historyLoadedAtMs.value(selected->id) == h.clock.nowMs();
+    }));
     QVERIFY(select());  // fresh and exact: nothing
     h.clock.advance(HistoryLoader::kFreshMs);
     QVERIFY(select());  // exactly 180 s old is still fresh
@@ -262,6 +271,127 @@ class HistoryLoaderTest : public QObject {
     QVERIFY(chatstore::settled(out) && out->value);
     QCOMPARE(h.recordText(h.conversation, "ws_error"), QStringLiteral("TimeoutException: WebSocket 请求超时"));
     QCOMPARE(h.cached(h.conversation), 20);
+  }
+
+  // ---- explicit opens, peer names ---------------------------------------------------------------
+
+  void explicitOpenPurgesAnInexactHistory_data() {
+    QTest::addColumn<int>("peerRows");
+    QTest::addColumn<int>("unsentRows");
+    QTest::newRow("peer rows and one unsent row") << 3 << 1;
+    QTest::newRow("peer rows only") << 3 << 0;
+    QTest::newRow("unsent rows only") << 0 << 2;
+  }
+  void explicitOpenPurgesAnInexactHistory() {
+    QFETCH(int, peerRows);
+    QFETCH(int, unsentRows);
+    History h;
+    QVERIFY(h.open());
+    const QString id = h.w.demo.conversations(h.w.demo.accounts().at(0).id).at(1).id;
+    QList<Message> inexact;
+    for (int i = 0; i < peerRows; ++i) {
+      MessageFields f;
+      f.id = QStringLiteral("peer-%1").arg(i);
+      f.senderId = QStringLiteral("55");
+      f.content = QStringLiteral("from the account's recent messages");
+      f.timestampMs = 1'735'000'000'000 + i;
+      inexact << Message(f);
+    }
+    for (int i = 0; i < unsentRows; ++i) {
+      MessageFields f;
+      f.id = QStringLiteral("local-%1").arg(i);
+      f.isMe = true;
+      f.status = MessageStatus::sending;
+      f.content = QStringLiteral("unsent");
+      f.timestampMs = 1'735'000'001'000 + i;
+      inexact << Message(f);
+    }
+    ConversationScopedCaches &c = h.state().scoped;
+    c.messagesByConversation.insert(id, inexact);
+    c.historyExact.insert(id, false);
+    c.historyLoadedAtMs.insert(id, h.clock.nowMs());
+    c.historyHasMore.insert(id, true);
+    c.historyBeforeCreateTime.insert(id, 77);
+    c.olderError.insert(id, QStringLiteral("x"));
+    const bool purges = peerRows > 0;
+    QCOMPARE(h.loader().purgeInexactConversationCacheForExplicitOpen(id), purges);
+    if (!purges) {
+      QCOMPARE(h.cached(id), unsentRows);  // the operator's own rows only: left as they were
+      QCOMPARE(c.historyBeforeCreateTime.value(id), 77);
+      return;
+    }
+    QCOMPARE(h.cached(id), unsentRows);
+    QCOMPARE(c.messagesByConversation.contains(id), unsentRows > 0);
+    QVERIFY(!c.historyHasMore.value(id, true));
+    QCOMPARE(c.historyBeforeCreateTime.value(id, -1), 0);
+    QVERIFY(!c.olderError.contains(id));
+    // The warm-up then loads the conversation's own history: awaited when nothing was kept,
+    // in the background when the unsent rows keep the cache fresh (but inexact).
+    const int before = h.w.frames(kFrame);
+    h.loader().scheduleRelationshipConversationHistoryWarmup(h.account, id);
+    QVERIFY(h.w.until([&] { return h.w.frames(kFrame) == before + 1 && !h.loader().isConversationHistoryLoading(id); }));
+    QCOMPARE(h.cached(id), 100 + unsentRows);
+    QVERIFY(c.historyExact.value(id));
+  }
+
+  void peerRowsTakeTheCachedProfileName() {
+    History h;
+    QVERIFY(h.open());
+    const QString id = (*h.state().selectedConversation)->id;
+    QString peer;
+    for (const Message &m : h.loader().getMessages(id))
+      if (!m->isMe) peer = m->senderId;
+    QVERIFY(!peer.isEmpty());
+    ChatUserProfileFields f;
+    f.uid = peer;
+    f.nickname = QStringLiteral("Renamed Peer");
+    f.avatarUrl = QStringLiteral("https://p16.example.com/a.jpeg");
+    f.updatedAtMs = h.clock.nowMs();
+    h.state().profiles.insert(peer, ChatUserProfile(f));
+    h.loader().applyCachedProfilesToConversationMessages(id);
+    int peers = 0;
+    for (const Message &m : h.loader().getMessages(id)) {
+      if (m->isMe) {
+        QVERIFY(m->senderName != QStringLiteral("Renamed Peer"));
+        continue;
+      }
+      ++peers;
+      QCOMPARE(m->senderName, QStringLiteral("Renamed Peer"));
+      QCOMPARE(m->title, QStringLiteral("Renamed Peer"));
+      QCOMPARE(m->avatar.value_or(QString()), f.avatarUrl);
+    }
+    QVERIFY(peers > 0);
+  }
+
+  void peersWithoutAvatarAreHydratedAfterALoad() {
+    History h;
+    QVERIFY(h.open());
+    const QList<devbackend::DemoConversation> all = h.w.demo.conversations(h.w.demo.accounts().at(0).id);
+    const QString id = all.at(1).id;
+    // Rows of a sender the conversation's own record does not describe (no name, no avatar):
+    // the sender's profile is fetched once after the load and applied to them.
+    const devbackend::DemoConversation &sender = all.at(2);
+    QList<bj::object> rows;
+    for (int i = 0; i < 3; ++i) {
+      bj::object r = row(id, QStringLiteral("h%1").arg(i), 1'735'000'000'000 + i * 1000);
+      r["sender_user_id"] = json::toStd(sender.peerUid);
+      rows << r;
+    }
+    h.w.server.scriptFrame(kFrame, devbackend::WsAnswer(bj::object{{"success", true}, {"data", historyReply(rows)}}), 1);
+    h.state().profiles.clear();  // nothing the load itself could apply
+    h.state().profileOrder.clear();
+    const QString profilePath = QStringLiteral("/tiktok-client/user/profile");
+    const int asked = h.w.requests(profilePath);
+    QVERIFY(h.forced(id));
+    QVERIFY(h.w.until([&] {
+      const QList<Message> held = h.loader().getMessages(id);
+      return !held.isEmpty() && held.first()->senderName == sender.peerNickname;
+    }));
+    QCOMPARE(h.w.requests(profilePath), asked + 1);
+    QCOMPARE(h.w.server.requestsTo(h.w.api(profilePath)).last().queryValue(QStringLiteral("tiktok_uid")), sender.peerUid);
+    for (const Message &m : h.loader().getMessages(id)) QVERIFY(!m->avatar.value_or(QString()).isEmpty());
+    // Live chat is offered the buffered read receipt of every stored load.
+    QVERIFY(h.w.messages->liveChat().calls().contains(QStringLiteral("applyPendingChatReadReceipt ") + id));
   }
 
   // ---- paging reader ---------------------------------------------------------------------------

@@ -1,11 +1,14 @@
 #include "core/models/message_merge.h"
 
+#include "core/utils/stable_hash.h"
+
 #include <QHash>
 #include <algorithm>
 #include <optional>
 
 #include "core/json/chat_readers.h"
 #include "core/models/message_content.h"
+#include "core/utils/stable_hash.h"
 
 namespace message_merge {
 
@@ -411,6 +414,56 @@ QList<Message> dedupeAndSort(const QList<Message> &messages, qint64 nowMs) {
 
   std::stable_sort(rows.begin(), rows.end(), displaysBefore);
   return rows;
+}
+
+namespace {
+
+void addKeyHashes(QSet<quint64> &out, const Message &m) {
+  const RowKeys keys = keysOf(m);
+  const std::pair<char, const QString *> kinds[] = {{'i', &keys.id}, {'c', &keys.client}, {'s', &keys.semantic},
+                                                     {'r', &keys.relaxed}};
+  for (const auto &[kind, key] : kinds)
+    if (!key->isEmpty()) out.insert(stable_hash::fnv1a64(QStringView(*key), stable_hash::fnv1a64(&kind, 1)));
+}
+
+}  // namespace
+
+HeldKeys HeldKeys::of(const QList<Message> &merged) {
+  HeldKeys keys;
+  keys._hashes.reserve(merged.size() * 4);
+  for (const Message &m : merged) addKeyHashes(keys._hashes, m);
+  return keys;
+}
+
+bool HeldKeys::mayMatch(const Message &message) const {
+  QSet<quint64> own;
+  addKeyHashes(own, message);
+  for (quint64 h : std::as_const(own))
+    if (_hashes.contains(h)) return true;
+  return false;
+}
+
+void HeldKeys::add(const Message &message) { addKeyHashes(_hashes, message); }
+
+QList<Message> mergeOlderPage(const QList<Message> &page, const QList<Message> &held, HeldKeys &heldKeys,
+                              qint64 nowMs) {
+  const QList<Message> ordered = dedupeAndSort(page, nowMs);
+  bool apart = ordered.size() == page.size();  // no copies inside the page
+  for (qsizetype i = 0; apart && i < ordered.size(); ++i) apart = !heldKeys.mayMatch(ordered.at(i));
+  if (apart && !ordered.isEmpty() && !held.isEmpty()) apart = displaysBefore(ordered.last(), held.first());
+  if (!apart) {
+    QList<Message> combined = page;
+    combined.append(held);
+    QList<Message> merged = dedupeAndSort(combined, nowMs);
+    heldKeys = HeldKeys::of(merged);
+    return merged;
+  }
+  QList<Message> merged;
+  merged.reserve(ordered.size() + held.size());
+  merged.append(ordered);
+  merged.append(held);
+  for (const Message &m : ordered) heldKeys.add(m);
+  return merged;
 }
 
 }  // namespace message_merge

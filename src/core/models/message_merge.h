@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -26,6 +27,29 @@ namespace message_merge {
 // One merged row per message, in display order. Ties go to the copy met first. Linear in
 // the input apart from the final (stable) sort.
 QList<Message> dedupeAndSort(const QList<Message> &messages, qint64 nowMs);
+
+// The keys (id, client id, semantic and relaxed keys) of the rows of a merged list, held as
+// fixed 64-bit hashes of each kind: a key of another message that is not in the set is
+// certainly not one of the list's; a hash that is in it may be (and a merge then takes the
+// exact path).
+class HeldKeys {
+ public:
+  static HeldKeys of(const QList<Message> &merged);
+  bool mayMatch(const Message &message) const;
+  void add(const Message &message);
+  qsizetype size() const { return _hashes.size(); }
+
+ private:
+  QSet<quint64> _hashes;
+};
+
+// dedupeAndSort(page + held) for a page of older messages, where `held` is a merged list (a
+// result of dedupeAndSort) and `heldKeys` its keys. When the page holds no two copies of
+// one message, shares no key with `held` and ends before it in display order, the ordered
+// page is put in front of `held`: the cost is that of the page, whatever the history's
+// length. Otherwise the whole list is merged. `heldKeys` is brought up to the result.
+QList<Message> mergeOlderPage(const QList<Message> &page, const QList<Message> &held, HeldKeys &heldKeys,
+                              qint64 nowMs);
 
 // One message from two copies; `existing` is the copy met first.
 Message mergeDuplicate(const Message &existing, const Message &incoming, qint64 nowMs);

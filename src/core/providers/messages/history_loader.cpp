@@ -867,9 +867,13 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
       notify();
     } else {
       const QList<Message> cached = s.messagesByConversation.value(id);
-      QList<Message> combined = page;
-      combined.append(cached);
-      const QList<Message> merged = message_merge::dedupeAndSort(combined, nowMs());
+      // The held keys stay valid while the cached list is the one they were taken from.
+      HeldKeysEntry &keys = _olderHeldKeys[id];
+      if (keys.data != cached.constData() || keys.size != cached.size())
+        keys.keys = message_merge::HeldKeys::of(cached);
+      const QList<Message> merged = message_merge::mergeOlderPage(page, cached, keys.keys, nowMs());
+      keys.data = merged.constData();
+      keys.size = merged.size();
       s.messagesByConversation.insert(id, merged);
       const bool moved = p.cursorKey() != askedKey;
       grew = merged.size() > cached.size();

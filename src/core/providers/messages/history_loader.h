@@ -14,6 +14,7 @@
 #include "core/json/json.h"
 #include "core/models/conversation.h"
 #include "core/models/message.h"
+#include "core/models/message_merge.h"
 #include "core/providers/messages/recorded_calls.h"
 #include "core/utils/shared_result.h"
 
@@ -270,6 +271,14 @@ class HistoryLoader : public RecordedCalls {
   QHash<QString, std::shared_ptr<MessagesResult>> _probesInFlight;       // by account "|" list load
   QHash<QString, ProbeMemo> _probeMemos;
   QHash<QString, qint64> _prefillAtMs;  // by account
+  // The keys of a conversation's cached list as the last older page left it: the next page
+  // is checked against them instead of merging the whole history again.
+  struct HeldKeysEntry {
+    const Message *data = nullptr;
+    qsizetype size = 0;
+    message_merge::HeldKeys keys;
+  };
+  QHash<QString, HeldKeysEntry> _olderHeldKeys;
   QHash<QString, std::shared_ptr<SharedDone>> _loadsInFlight;
   QHash<QString, QPointer<Timer>> _autoRetryTimers;
   QSet<QString> _olderLoading;

@@ -74,6 +74,7 @@ void HistoryLoader::syncOperatorScope() {
   _probesInFlight.clear();
   _probeMemos.clear();
   _prefillAtMs.clear();
+  _olderHeldKeys.clear();
 }
 
 QList<Message> HistoryLoader::mapRawRecords(const json::object &reply) const {
