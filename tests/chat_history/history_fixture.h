@@ -84,6 +84,18 @@ inline bj::object historyReply(const QList<bj::object> &rows, bj::object paginat
   return bj::object{{"messages", std::move(list)}, {"pagination", std::move(pagination)}};
 }
 
+inline QString recentPath(const QString &account) {
+  return QStringLiteral("/cs-workstation/chat/accounts/") + account + QStringLiteral("/recent-messages");
+}
+
+// An answer of the account's recent messages.
+inline Reply recentReply(const QList<bj::object> &rows) {
+  bj::array list;
+  for (const bj::object &r : rows) list.push_back(r);
+  const qint64 count = qint64(list.size());
+  return Reply::envelope(bj::object{{"messages", std::move(list)}, {"count", count}});
+}
+
 inline bj::object row(const QString &conversationId, const QString &id, qint64 timeMs) {
   return bj::object{{"message_id", json::toStd(id)},
                     {"conversation_id", json::toStd(conversationId)},

@@ -205,7 +205,7 @@ class HistoryLoaderTest : public QObject {
     // conversation, renews its load time: freshness counts from then.
     h.clock.advance(HistoryLoader::kPrefillDelayMs);
     QVERIFY(h.w.until([&] {
-      return h.w.requests(QStringLiteral("/cs-workstation/chat/accounts/") + h.account + QStringLiteral("/recent-messages")) == 1 &&
+      return h.w.requests(recentPath(h.account)) == 1 &&
              h.state().scoped.historyLoadedAtMs.value(selected->id) == h.clock.nowMs();
     }));
     QVERIFY(select());  // fresh and exact: nothing

@@ -12,9 +12,6 @@ using namespace historytest;
 
 namespace {
 
-QString recentPath(const QString &account) {
-  return QStringLiteral("/cs-workstation/chat/accounts/") + account + QStringLiteral("/recent-messages");
-}
 
 Conversation conversation(const QString &id, const QString &account) {
   ConversationFields f;
@@ -23,12 +20,6 @@ Conversation conversation(const QString &id, const QString &account) {
   return Conversation(f);
 }
 
-Reply recentReply(const QList<bj::object> &rows) {
-  bj::array list;
-  for (const bj::object &r : rows) list.push_back(r);
-  const qint64 count = qint64(list.size());
-  return Reply::envelope(bj::object{{"messages", std::move(list)}, {"count", count}});
-}
 
 }  // namespace
 

@@ -13,19 +13,10 @@ using namespace historytest;
 
 namespace {
 
-QString recentPath(const QString &account) {
-  return QStringLiteral("/cs-workstation/chat/accounts/") + account + QStringLiteral("/recent-messages");
-}
 const QString kRecentCompatPath = QStringLiteral("/cs-workstation/chat/recent-messages");
 const QString kListPath = QStringLiteral("/cs-workstation/chat/conversations");
 const QString kInteractionsPath = QStringLiteral("/tiktok-interactions");
 
-Reply recentReply(const QList<bj::object> &rows) {
-  bj::array list;
-  for (const bj::object &r : rows) list.push_back(r);
-  const qint64 count = qint64(list.size());
-  return Reply::envelope(bj::object{{"messages", std::move(list)}, {"count", count}});
-}
 
 QList<bj::object> numberedRows(const QString &conversationId, int count) {
   QList<bj::object> rows;

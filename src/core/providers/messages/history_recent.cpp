@@ -53,6 +53,30 @@ class RecentCollector {
 
 QString optionText(bool remote) { return remote ? QStringLiteral("true") : QStringLiteral("false"); }
 
+// Awaits `work` as the load shared under `key`: it is registered before anything waits, and
+// removed at the end (result or failure) only while the map still holds this same load.
+QCoro::Task<QList<Message>> shareUnderKey(QHash<QString, std::shared_ptr<SharedResult<QList<Message>>>> &loads,
+                                          QString key, QCoro::Task<QList<Message>> work,
+                                          QPointer<MessageProvider> owner) {
+  auto result = std::make_shared<SharedResult<QList<Message>>>();
+  loads.insert(key, result);
+  QList<Message> out;
+  std::exception_ptr failure;
+  try {
+    out = co_await std::move(work);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (owner)
+    if (const auto it = loads.constFind(key); it != loads.constEnd() && *it == result) loads.remove(key);
+  if (failure) {
+    result->fail(failure);
+    std::rethrow_exception(failure);
+  }
+  result->complete(out);
+  co_return out;
+}
+
 }  // namespace
 
 QString HistoryLoader::recentMessageKey(const Message &message) {
@@ -116,25 +140,9 @@ QCoro::Task<QList<Message>> HistoryLoader::tryLoadRecentAccountMessages(QString 
   const QString key = recentLoadKey(account, allowRemoteFallback, limit);
   if (const std::shared_ptr<MessagesResult> running = _recentLoadsInFlight.value(key))
     co_return co_await MessagesResult::wait(running);
-  auto result = std::make_shared<MessagesResult>();
-  _recentLoadsInFlight.insert(key, result);
+  QCoro::Task<QList<Message>> load = loadRecentAccountMessagesInternal(account, allowRemoteFallback, limit);
   QPointer<MessageProvider> owner(&_facade);
-  QList<Message> out;
-  std::exception_ptr failure;
-  try {
-    out = co_await loadRecentAccountMessagesInternal(account, allowRemoteFallback, limit);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (owner)
-    if (const auto it = _recentLoadsInFlight.constFind(key); it != _recentLoadsInFlight.constEnd() && *it == result)
-      _recentLoadsInFlight.remove(key);
-  if (failure) {
-    result->fail(failure);
-    std::rethrow_exception(failure);
-  }
-  result->complete(out);
-  co_return out;
+  co_return co_await shareUnderKey(_recentLoadsInFlight, key, std::move(load), owner);
 }
 
 // Tries the sources in order; the first non-empty one is stored and returned.
@@ -281,30 +289,15 @@ QCoro::Task<QList<Message>> HistoryLoader::tryLoadRecentAccountMessagesFromConve
       if (!owner) co_return QList<Message>();
       failed(seed.id, exceptionText(e));
     }
+    // With the remote option, the TikTok-side relays of a seed with a short id, in turn.
     const bool relays = remote && !seed.shortId.isEmpty();
-    if (relays && !collected.full()) {
+    for (int relay = 0; relays && relay < 3 && !collected.full(); ++relay) {
       try {
-        const json::object reply = co_await api.getTikTokConversationMessages(account, seed.id, seed.shortId);
-        if (!owner) co_return QList<Message>();
-        for (const Message &m : mapRawRecords(reply)) collected.add(m);
-      } catch (const std::exception &e) {
-        if (!owner) co_return QList<Message>();
-        failed(seed.id, exceptionText(e));
-      }
-    }
-    if (relays && !collected.full()) {
-      try {
-        const json::object reply = co_await api.getAccountConversationMessages(account, seed.id, seed.shortId);
-        if (!owner) co_return QList<Message>();
-        for (const Message &m : mapRawRecords(reply)) collected.add(m);
-      } catch (const std::exception &e) {
-        if (!owner) co_return QList<Message>();
-        failed(seed.id, exceptionText(e));
-      }
-    }
-    if (relays && !collected.full()) {
-      try {
-        const json::object reply = co_await api.getTikTokConversationRequestMessages(account, seed.shortId);
+        QCoro::Task<json::object> request =
+            relay == 0   ? api.getTikTokConversationMessages(account, seed.id, seed.shortId)
+            : relay == 1 ? api.getAccountConversationMessages(account, seed.id, seed.shortId)
+                         : api.getTikTokConversationRequestMessages(account, seed.shortId);
+        const json::object reply = co_await std::move(request);
         if (!owner) co_return QList<Message>();
         for (const Message &m : mapRawRecords(reply)) collected.add(m);
       } catch (const std::exception &e) {
@@ -412,31 +405,15 @@ QCoro::Task<QList<Message>> HistoryLoader::probeSiblingConversationsForAccountMe
   }
   if (const std::shared_ptr<MessagesResult> running = _probesInFlight.value(key))
     co_return co_await MessagesResult::wait(running);
-  auto result = std::make_shared<MessagesResult>();
-  _probesInFlight.insert(key, result);
   QPointer<MessageProvider> owner(&_facade);
-  QList<Message> out;
-  std::exception_ptr failure;
-  try {
-    out = co_await runSiblingProbe(account, id, guardAccount, loadRevision);
-  } catch (...) {
-    failure = std::current_exception();
+  QCoro::Task<QList<Message>> probe = runSiblingProbe(account, id, guardAccount, loadRevision);
+  const QList<Message> out = co_await shareUnderKey(_probesInFlight, key, std::move(probe), owner);
+  if (owner && isConversationMessageLoadCurrent(guardAccount, QString(), loadRevision, std::nullopt)) {
+    // Probes of earlier list loads are of no further use.
+    for (auto it = _probeMemos.begin(); it != _probeMemos.end();)
+      it = it.key().startsWith(account + QLatin1Char('|')) ? _probeMemos.erase(it) : std::next(it);
+    _probeMemos.insert(key, ProbeMemo{out, nowMs()});
   }
-  if (owner) {
-    if (const auto it = _probesInFlight.constFind(key); it != _probesInFlight.constEnd() && *it == result)
-      _probesInFlight.remove(key);
-    if (!failure && isConversationMessageLoadCurrent(guardAccount, QString(), loadRevision, std::nullopt)) {
-      // Probes of earlier list loads are of no further use.
-      for (auto it = _probeMemos.begin(); it != _probeMemos.end();)
-        it = it.key().startsWith(account + QLatin1Char('|')) ? _probeMemos.erase(it) : std::next(it);
-      _probeMemos.insert(key, ProbeMemo{out, nowMs()});
-    }
-  }
-  if (failure) {
-    result->fail(failure);
-    std::rethrow_exception(failure);
-  }
-  result->complete(out);
   co_return out;
 }
 
