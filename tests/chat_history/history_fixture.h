@@ -60,6 +60,13 @@ struct History {
     auto out = chatstore::run(w.messages->loadConversations(account));
     return chatstore::settled(out) && out->value;
   }
+  // Lets the prefill that follows a list load (280 ms later) run to its end: it touches the
+  // selected conversation, whose newest message is among the account's recent ones.
+  bool prefilled() {
+    clock.advance(HistoryLoader::kPrefillDelayMs);
+    const QString selected = state().selectedConversation ? (*state().selectedConversation)->id : QString();
+    return w.until([&] { return state().scoped.historyLoadedAtMs.value(selected) == clock.nowMs(); });
+  }
   json::object record(const QString &id) { return state().scoped.historyDiagnostics.value(id); }
   QStringList steps(const QString &id) {
     QStringList out;

@@ -203,11 +203,7 @@ class HistoryLoaderTest : public QObject {
     QCOMPARE(h.w.frames(kFrame), 1);
     // The prefill after the list load merges the account's newest messages and, touching the
     // conversation, renews its load time: freshness counts from then.
-    h.clock.advance(HistoryLoader::kPrefillDelayMs);
-    QVERIFY(h.w.until([&] {
-      return h.w.requests(recentPath(h.account)) == 1 &&
-             h.state().scoped.historyLoadedAtMs.value(selected->id) == h.clock.nowMs();
-    }));
+    QVERIFY(h.prefilled());
     QVERIFY(select());  // fresh and exact: nothing
     h.clock.advance(HistoryLoader::kFreshMs);
     QVERIFY(select());  // exactly 180 s old is still fresh
@@ -238,6 +234,7 @@ class HistoryLoaderTest : public QObject {
   void anotherSelectionMakesTheLoadStale() {
     History h;
     QVERIFY(h.open());
+    QVERIFY(h.prefilled());
     const QString id = (*h.state().selectedConversation)->id;
     h.state().scoped.messagesByConversation.remove(id);
     h.state().scoped.historyDiagnostics.remove(id);
@@ -514,6 +511,7 @@ class HistoryLoaderTest : public QObject {
     QFETCH(bool, emptyPage);
     History h;
     QVERIFY(h.open());
+    QVERIFY(h.prefilled());  // before the clock runs past it below
     const QString id = (*h.state().selectedConversation)->id;
     const Reply reply = emptyPage ? Reply::envelope(historyReply({}, bj::object{{"has_more", true},
                                                                                 {"next_before_create_time", 123}}))
