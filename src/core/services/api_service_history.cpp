@@ -1,6 +1,7 @@
 // Message history: a conversation's pages (with the compatibility path), an account's
 // recent messages, TikTok-side message sources with the direct-route retry, interaction
 // records and the public profile of a TikTok user.
+#include <QPointer>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -134,6 +135,8 @@ QCoro::Task<json::object> ApiService::getCSChatMessages(std::optional<QString> a
   cursor("before_row_id", beforeRowId);
   cursor("before_official_ms", beforeOfficialMs);
 
+  // The window may close while the first path is asked: then the second is not tried.
+  QPointer<ApiService> self(this);
   QString firstError;
   try {
     ApiRequest r;
@@ -150,6 +153,7 @@ QCoro::Task<json::object> ApiService::getCSChatMessages(std::optional<QString> a
   } catch (const std::exception &e) {
     firstError = QStringLiteral("RESTful路径失败: ") + failureText(e);
   }
+  if (!self) throw AppException(kHistoryAction);
 
   QString secondError;
   try {
@@ -171,6 +175,7 @@ QCoro::Task<json::object> ApiService::getCSChatAccountRecentMessages(QString acc
   if (account.isEmpty()) throw AppException(QStringLiteral("accountId 不能为空"));
   const QString limitText = QString::number(clampLimit(limit));
 
+  QPointer<ApiService> self(this);
   QString firstError;
   try {
     ApiRequest r;
@@ -182,6 +187,7 @@ QCoro::Task<json::object> ApiService::getCSChatAccountRecentMessages(QString acc
   } catch (const std::exception &e) {
     firstError = QStringLiteral("新版路径失败: ") + failureText(e);
   }
+  if (!self) throw AppException(kRecentAction);  // the window closed meanwhile
   QString secondError;
   try {
     ApiRequest r;
