@@ -272,6 +272,7 @@ QPair<QString, int> LiveChat::cachedConversationSendMeta(const QString &conversa
   if (fullId.match(shortId).hasMatch()) shortId.clear();
   const std::optional<qint64> type = json::toInt(json::find(meta, "conversation_type"));
   return {shortId, type ? int(*type) : 1};
+}
 
 bool LiveChat::applyPendingChatReadReceipt(const QString &conversationId) {
   record(QStringLiteral("applyPendingChatReadReceipt"), {conversationId});
