@@ -10,6 +10,7 @@
 #include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/store_mapping_context.h"
+#include "core/providers/messages/typing_state.h"
 #include "core/providers/messages/notice_store.h"
 #include "core/providers/messages/write_queue.h"
 #include "core/services/api_service.h"
@@ -73,6 +74,7 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
       _api(runtime.service<ApiService>()),
       _ws(runtime.service<WebSocketService>()),
       _liveChat(std::make_unique<LiveChat>(*this, _state)),
+      _typing(std::make_unique<TypingState>(*this, _state)),
       _writeQueue(std::make_unique<WriteQueue>(*this, _state)),
       _notices(std::make_unique<NoticeStore>(_state)),
       _history(std::make_unique<HistoryLoader>(*this, _state)),
@@ -82,6 +84,7 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
   _mapping = std::make_unique<StoreMappingContext>(*this, *_store, _state);
   _history->setJournal(&_journal);
   _liveChat->setJournal(&_journal);
+  _liveChat->setTyping(_typing.get());
   _writeQueue->setJournal(&_journal);
   _notices->setJournal(&_journal);
   _notices->setRecoveryObserver([this](const QString &reason) { emit offlineUnreadRecoveryScheduled(reason); });
@@ -549,6 +552,17 @@ void MessageProvider::togglePin(const QString &conversationId) {
     }(QPointer<MessageProvider>(this), c), QStringLiteral("messages.pin"));
     return;
   }
+}
+
+// ---- typing ---------------------------------------------------------------------------------
+
+void MessageProvider::reportLocalTyping(const QString &accountId, const QString &conversationId, bool isTyping) {
+  _typing->reportLocalTyping(accountId, conversationId, isTyping);
+}
+
+bool MessageProvider::isRemoteTyping(const QString &accountId, const QString &conversationId,
+                                     const QString &participantUserId) const {
+  return _typing->isRemoteTyping(accountId, conversationId, participantUserId);
 }
 
 // ---- history --------------------------------------------------------------------------------

@@ -25,6 +25,7 @@ class ConversationStore;
 class HistoryLoader;
 class LiveChat;
 class ScopedPrefs;
+class TypingState;
 struct MediaUrlContext;
 class NoticeStore;
 class WebSocketService;
@@ -169,6 +170,14 @@ class MessageProvider : public QObject {
   Q_INVOKABLE void setFilter(const QString &storageValue);
   Q_INVOKABLE void togglePin(const QString &conversationId);
 
+  // ---- typing (see TypingState) -------------------------------------------------------------------
+  // The composer reports whether the operator is typing in the open conversation; the chat
+  // pane and the conversation tiles ask whether a peer is typing.
+  Q_INVOKABLE void reportLocalTyping(const QString &accountId, const QString &conversationId, bool isTyping);
+  Q_INVOKABLE bool isRemoteTyping(const QString &accountId, const QString &conversationId,
+                                  const QString &participantUserId = {}) const;
+  TypingState &typing() { return *_typing; }
+
   // ---- history (see HistoryLoader) -------------------------------------------------------------
   QCoro::Task<bool> loadOlderMessages(QString conversationId);
   bool hasMoreOlderMessages(const QString &conversationId) const;
@@ -274,6 +283,7 @@ class MessageProvider : public QObject {
   MessageState _state;
   QStringList _journal;
   std::unique_ptr<LiveChat> _liveChat;
+  std::unique_ptr<TypingState> _typing;
   std::unique_ptr<WriteQueue> _writeQueue;
   std::unique_ptr<NoticeStore> _notices;
   std::unique_ptr<HistoryLoader> _history;

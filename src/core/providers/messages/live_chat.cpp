@@ -17,10 +17,12 @@ LiveChat::LiveChat(MessageProvider &facade, MessageState &state) : _facade(facad
 LiveChat::~LiveChat() = default;
 
 // ---- recorded entry points ----------------------------------------------------------------
+#include "core/providers/messages/typing_state.h"
 
 void LiveChat::handleRealtimeEvent(const QString &handler, const WSMessage &message) {
   if (_state.disposed) return;
   record(handler, {message.type});
+  if (_typing && handler == QLatin1String("_handleCSChatTyping")) _typing->handleCSChatTyping(message);
 }
 
 void LiveChat::handleConnectivity(const AppConnectivityEvent &event) {
@@ -29,9 +31,15 @@ void LiveChat::handleConnectivity(const AppConnectivityEvent &event) {
          {appConnectivityStateName(event.state), appConnectivitySourceName(event.source)});
 }
 
-void LiveChat::stopAllLocalTyping() { record(QStringLiteral("stopAllLocalTyping")); }
+void LiveChat::stopAllLocalTyping() {
+  record(QStringLiteral("stopAllLocalTyping"));
+  if (_typing) _typing->stopAllLocalTyping();
+}
 
-void LiveChat::clearRemoteTypingStates() { record(QStringLiteral("clearRemoteTypingStates")); }
+void LiveChat::clearRemoteTypingStates() {
+  record(QStringLiteral("clearRemoteTypingStates"));
+  if (_typing) _typing->clearRemoteTypingStates();
+}
 
 void LiveChat::markSelectedConversationOpenedFromAccountEntry(const QString &accountId) {
   record(QStringLiteral("markSelectedConversationOpenedFromAccountEntry"), {accountId});

@@ -19,6 +19,7 @@
 
 class MessageProvider;
 struct MessageState;
+class TypingState;
 
 // What a status change of an own row sets besides the status (see
 // LiveChat::replaceLocalMessageStatus); a field left empty keeps the row's value.
@@ -87,6 +88,10 @@ class LiveChat : public RecordedCalls {
   // true when one was applied. The history load calls it right after storing rows. No
   // receipt is buffered until live chat's read state is built here, so it applies none.
   bool applyPendingChatReadReceipt(const QString &conversationId);
+
+  // The typing part (typing_state.h), owned by the facade; typing events and the typing
+  // stops above go to it.
+  void setTyping(TypingState *typing) { _typing = typing; }
 
   // The operator changed: pending checks are forgotten (timers already running find nothing).
   void clearForOperatorSwitch();
@@ -176,4 +181,5 @@ class LiveChat : public RecordedCalls {
   QSet<QString> _reactionSyncsInFlight;
   quint64 _reactionRevision = 0;
   QHash<QString, qint64> _mediaHydrationStartedAt;
+  TypingState *_typing = nullptr;
 };
