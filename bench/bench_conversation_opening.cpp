@@ -23,8 +23,7 @@
 
 namespace {
 
-using bench::perPassMs;
-using bench::wait;
+using namespace bench;
 
 }  // namespace
 
@@ -32,15 +31,10 @@ int main(int argc, char **argv) {
   QGuiApplication app(argc, argv);
   constexpr int kMessages = 10'000;
   constexpr int kConversations = 10'000;
-  devbackend::DemoOptions options;
-  options.accounts = 2;
-  options.conversationsPerAccount = kConversations;
-  options.messagesPerConversation = 1;
-  options.agentPassword = QStringLiteral("bench");
-  devbackend::DemoData demo(options);
-  devbackend::Server server;
-  if (!server.listen()) return 1;
-  server.installDemoRoutes(demo);
+  bench::DemoStandIn standIn(2, kConversations, 1);
+  if (!standIn.listening) return 1;
+  devbackend::DemoData &demo = standIn.demo;
+  devbackend::Server &server = standIn.server;
 
   WindowRuntime runtime(AppWindowScope::primary());
   bench::provideInMemoryWindow(runtime, server, QStringLiteral("tok-bench"));

@@ -30,24 +30,17 @@
 
 namespace {
 
-using bench::perPassMs;
-using bench::residentKb;
-using bench::wait;
+using namespace bench;
 
 }  // namespace
 
 int main(int argc, char **argv) {
   QGuiApplication app(argc, argv);
   constexpr int kAccounts = 1000, kConversations = 100;
-  devbackend::DemoOptions options;
-  options.accounts = kAccounts;
-  options.conversationsPerAccount = kConversations;
-  options.messagesPerConversation = 1;
-  options.agentPassword = QStringLiteral("bench");
-  devbackend::DemoData demo(options);
-  devbackend::Server server;
-  if (!server.listen()) return 1;
-  server.installDemoRoutes(demo);
+  bench::DemoStandIn standIn(kAccounts, kConversations, 1);
+  if (!standIn.listening) return 1;
+  devbackend::DemoData &demo = standIn.demo;
+  devbackend::Server &server = standIn.server;
 
   WindowRuntime runtime(AppWindowScope::primary());
   bench::provideInMemoryWindow(runtime, server, QStringLiteral("tok-bench"));

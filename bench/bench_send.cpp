@@ -30,9 +30,7 @@
 
 namespace {
 
-using bench::perPassMs;
-using bench::residentKb;
-using bench::wait;
+using namespace bench;
 
 }  // namespace
 
@@ -41,15 +39,10 @@ int main(int argc, char **argv) {
   constexpr int kMessages = 10'000;
   constexpr int kRows = 300;
   constexpr int kSends = 50;
-  devbackend::DemoOptions options;
-  options.accounts = 1;
-  options.conversationsPerAccount = 1;
-  options.messagesPerConversation = kMessages;
-  options.agentPassword = QStringLiteral("bench");
-  devbackend::DemoData demo(options);
-  devbackend::Server server;
-  if (!server.listen()) return 1;
-  server.installDemoRoutes(demo);
+  bench::DemoStandIn standIn(1, 1, kMessages);
+  if (!standIn.listening) return 1;
+  devbackend::DemoData &demo = standIn.demo;
+  devbackend::Server &server = standIn.server;
   const QString account = QString::number(demo.accounts().first().id);
   const QString conversation = demo.conversations(demo.accounts().first().id).first().id;
 

@@ -14,9 +14,31 @@
 #include "core/services/secure_store.h"
 #include "core/services/websocket_service.h"
 #include "core/window/window_runtime.h"
+#include "devbackend/demo_data.h"
 #include "devbackend/server.h"
 
 namespace bench {
+
+// The stand-in listening on a free port with the demo routes over generated data: the given
+// number of accounts, conversations per account and messages per conversation, signed in
+// with the password "bench".
+struct DemoStandIn {
+  static devbackend::DemoOptions options(int accounts, int conversations, int messages) {
+    devbackend::DemoOptions o;
+    o.accounts = accounts;
+    o.conversationsPerAccount = conversations;
+    o.messagesPerConversation = messages;
+    o.agentPassword = QStringLiteral("bench");
+    return o;
+  }
+  DemoStandIn(int accounts, int conversations, int messages) : demo(options(accounts, conversations, messages)) {
+    listening = server.listen();
+    if (listening) server.installDemoRoutes(demo);
+  }
+  devbackend::DemoData demo;
+  devbackend::Server server;
+  bool listening = false;
+};
 
 inline void provideInMemoryWindow(WindowRuntime &runtime, const devbackend::Server &server, const QString &token) {
   runtime.provide<AppConfig>(AppConfig::forOrigin(server.origin()));

@@ -18,6 +18,7 @@
 
 #include "bench_measure.h"
 #include "bench_wait.h"
+#include "bench_window.h"
 #include "core/config/app_config.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/write_queue.h"
@@ -33,8 +34,7 @@
 
 namespace {
 
-using bench::perPassMs;
-using bench::wait;
+using namespace bench;
 
 // Counts the writes that reach the preference file.
 class CountingFileBackend final : public PreferenceBackend {
@@ -67,15 +67,9 @@ PendingWriteTask notice(int i, qint64 now) {
 
 int main(int argc, char **argv) {
   QGuiApplication app(argc, argv);
-  devbackend::DemoOptions options;
-  options.accounts = 1;
-  options.conversationsPerAccount = 1;
-  options.messagesPerConversation = 1;
-  options.agentPassword = QStringLiteral("bench");
-  devbackend::DemoData demo(options);
-  devbackend::Server server;
-  if (!server.listen()) return 1;
-  server.installDemoRoutes(demo);
+  bench::DemoStandIn standIn(1, 1, 1);
+  if (!standIn.listening) return 1;
+  devbackend::Server &server = standIn.server;
 
   QTemporaryDir dir;
   WindowRuntime runtime(AppWindowScope::primary());
