@@ -7,7 +7,11 @@ in use (seen as a crash when the QML engine is torn down). Name the lambda first
     const Step step = [window]() -> QCoro::Task<void> { ... };
     co_await run(step);
 Lambdas capturing nothing, only by reference or `this` are not affected in practice
-(nothing to destroy). Exit code 1 when something is found."""
+(nothing to destroy).
+
+It also lists `co_return _member;`: QCoro's promise takes a non-const lvalue through a
+forwarding overload and moves from it, so the member is left empty for the next caller.
+Return a copy or a const reference instead. Exit code 1 when something is found."""
 import re, sys, pathlib
 
 LAMBDA = re.compile(r'(?:^|(?<=[(,={]))\s*\[([^\[\]]*)\]\s*(?:\(|\{|mutable\b)')
@@ -48,20 +52,25 @@ def statement_end(text, start):
         elif ch == ';' and depth == 0: return k
     return len(text)
 
+MEMBER_RETURN = re.compile(r'\bco_return\s+(?:this->)?_[A-Za-z]\w*\s*;')
+
 def scan(path):
     text = strip(path.read_text(encoding='utf-8', errors='replace'))
     hits = []
+    for m in MEMBER_RETURN.finditer(text):
+        hits.append((text.count('\n', 0, m.start()) + 1, 'co_return of a member moves from it'))
     for m in re.finditer(r'\bco_await\b', text):
         end = statement_end(text, m.end())
         for lam in LAMBDA.finditer(text, m.end(), end):
             if copies(lam.group(1)):
-                hits.append(text.count('\n', 0, lam.start()) + 1)
+                hits.append((text.count('\n', 0, lam.start()) + 1,
+                             'lambda capturing by copy inside a co_await expression'))
     return hits
 
 found = 0
 for root in sys.argv[1:]:
     for p in sorted(pathlib.Path(root).rglob('*')):
         if p.suffix in ('.cpp', '.h') and p.is_file():
-            for line in scan(p):
-                print(f'{p}:{line}: lambda capturing by copy inside a co_await expression'); found += 1
+            for line, what in scan(p):
+                print(f'{p}:{line}: {what}'); found += 1
 sys.exit(1 if found else 0)

@@ -108,11 +108,14 @@ class TokenStoreTest : public QObject {
     window->secure->put(kPrimaryKey, "tok");
     auto a = run(store().read());
     auto b = run(store().read());
-    QTRY_VERIFY(a->settled && b->settled);
+    auto c = run(store().read());
+    QTRY_VERIFY(a->settled && b->settled && c->settled);
     QCOMPARE(a->value, std::optional<std::optional<QString>>(QString("tok")));
     QCOMPARE(b->value, a->value);
+    QCOMPARE(c->value, a->value);
     QCOMPARE(window->secure->count(Op::Read, kPrimaryKey), 1);
-    // And later reads come from the cache.
+    // And later reads come from the cache, each of them whole.
+    QCOMPARE(readNow(), std::optional<QString>("tok"));
     QCOMPARE(readNow(), std::optional<QString>("tok"));
     QCOMPARE(window->secure->count(Op::Read, kPrimaryKey), 1);
   }

@@ -50,7 +50,7 @@ WindowBootstrap::Steps testSteps(Clock &clock, Counters &c) {
   };
   s.readStoredLocale = [counters](WindowRuntime &) -> QCoro::Task<QString> {
     if (counters->localeThrows) throw AppException(QStringLiteral("偏好读取失败"));
-    co_return counters->storedLocale;
+    co_return QString(counters->storedLocale);
   };
   s.bindTexts = [](WindowRuntime &, const QString &) {};
   s.configureCoreServices = [counters](WindowRuntime &) { ++counters->configure; };

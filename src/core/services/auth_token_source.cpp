@@ -9,13 +9,13 @@ QCoro::Task<std::optional<QString>> InMemoryAuthTokenSource::readToken() {
     co_return std::nullopt;
   }
   _lastReadFailed = false;
-  co_return _token;
+  co_return std::optional<QString>(_token);  // a copy: returning the member would move it out
 }
 
 QCoro::Task<bool> InMemoryAuthTokenSource::writeToken(QString token) {
   ++_writes;
   _token = token;
-  co_return _writeResult;
+  co_return bool(_writeResult);
 }
 
 QCoro::Task<void> InMemoryAuthTokenSource::clearToken() {
@@ -29,5 +29,5 @@ InMemoryDeviceFingerprintSource::InMemoryDeviceFingerprintSource(QString fingerp
 
 QCoro::Task<QString> InMemoryDeviceFingerprintSource::getOrCreate() {
   if (_fingerprint.isEmpty()) _fingerprint = QUuid::createUuid().toString(QUuid::WithoutBraces);
-  co_return _fingerprint;
+  co_return QString(_fingerprint);  // a copy: returning the member would move it out
 }

@@ -47,7 +47,7 @@ void TokenStore::_cache(const QString &ns, std::optional<QString> token) {
 
 QCoro::Task<std::optional<QString>> TokenStore::read() {
   const QString ns = currentNamespace();
-  if (_hasCachedToken && _cachedNamespace == ns) co_return _cachedToken;
+  if (_hasCachedToken && _cachedNamespace == ns) co_return std::optional<QString>(_cachedToken);
   if (_pendingRead && _pendingReadNamespace == ns) {
     std::shared_ptr<SharedTextResult> pending = _pendingRead;
     co_return co_await pending->wait();

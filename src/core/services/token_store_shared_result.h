@@ -28,7 +28,10 @@ class SharedTextResult : public QObject {
   // The result, once settled.
   QCoro::Task<std::optional<QString>> wait() {
     if (!_done) co_await qCoro(this, &SharedTextResult::settled);
-    co_return _result;
+    // Every waiter gets the same value: returned through a const reference, since the
+    // promise moves from a non-const lvalue.
+    const std::optional<QString> &result = _result;
+    co_return result;
   }
 
  signals:
