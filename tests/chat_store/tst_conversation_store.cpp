@@ -27,12 +27,6 @@ bool load(Window &w, const QString &account, bool preserve = true) {
   return chatstore::settled(out) && out->value;
 }
 
-QStringList ids(const QList<Conversation> &list) {
-  QStringList out;
-  for (const Conversation &c : list) out << c->id;
-  return out;
-}
-
 json::object lastFramePayload(Window &w) {
   const auto frames = w.server.receivedFramesOfType(kListFrame);
   const json::value p = frames.isEmpty() ? json::value() : frames.last().payload();
