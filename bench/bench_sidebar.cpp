@@ -108,6 +108,15 @@ void run(int n) {
   }
   const qint64 computed = vm->dmRowComputations() - computedBefore;
 
+  // A notice for every account by itself: the first turn, and the whole walk, which goes on
+  // a slice of rows a turn.
+  QElapsedTimer allNotice;
+  allNotice.start();
+  emit dm.accountsChanged({}, true);
+  const double allFirstTurnMs = double(allNotice.nsecsElapsed()) / 1e6;
+  QTest::qWaitFor([&] { return !vm->dmRecomputePending(); }, 60'000);
+  const double allWalkMs = double(allNotice.nsecsElapsed()) / 1e6;
+
   // The former cost of every notice: each account's view with a linear snapshot search.
   QElapsedTimer walk;
   walk.start();
@@ -122,10 +131,12 @@ void run(int n) {
       "accounts %6d: filter+search %.3f ms (%d kept), drawer counts+footer %.3f ms\n"
       "                sync notice (all accounts) %.2f ms; burst of %lld reconnects: %lld notices, "
       "%.3f ms mean / %.3f ms worst per notice, %lld values computed, answered in %.0f ms\n"
+      "                notice for every account: %.2f ms in its first turn, %.1f ms until walked (%d rows a turn)\n"
       "                one walk with a linear snapshot search per account (the former per-notice cost) %.1f ms\n",
       n, filterMs, kept, countsMs, syncNoticeMs, static_cast<long long>(burst.size()),
       static_cast<long long>(burstMs.size()), burstMs.isEmpty() ? 0.0 : sum / burstMs.size(), worst,
-      static_cast<long long>(computed), burstWallMs, linearWalkMs);
+      static_cast<long long>(computed), burstWallMs, allFirstTurnMs, allWalkMs, AccountSidebarModel::kDmRecomputeSlice,
+      linearWalkMs);
   Q_UNUSED(found);
 }
 

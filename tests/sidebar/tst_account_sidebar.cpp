@@ -551,6 +551,51 @@ class AccountSidebarTest : public QObject {
              model->data(model->index(row1001), AccountsListModel::DmLineRole).toMap().value("status").toString());
   }
 
+  // A notice for every account walks a long list a slice a turn, so the window keeps drawing
+  // between slices; a newer notice starts the walk again from the top, and the walk ends
+  // with one change notice at most (none when nothing changed).
+  void aNoticeForEveryAccountIsWalkedInSlices() {
+    constexpr int kAccounts = AccountSidebarModel::kDmRecomputeSlice * 2 + 500;
+    TestClock clock;
+    Window w(clock);
+    // Plain signed-out accounts: nothing for the DM line holder to connect or refresh.
+    QByteArray rows = "[";
+    for (int i = 0; i < kAccounts; ++i)
+      rows += (i ? "," : "") + QStringLiteral("{\"id\":\"%1\",\"name\":\"user%1\",\"status\":\"off\"}")
+                                   .arg(50'000 + i)
+                                   .toUtf8();
+    rows += "]";
+    w.scriptList(rows);
+    QVERIFY(w.load());
+    ZazIzoVIProvider &dm = w.dm();
+    std::unique_ptr<QObject> model = qmltest::createFromText(*w.runtime, "import Ravovod\nAccountSidebarModel { }");
+    auto *vm = qobject_cast<AccountSidebarModel *>(model.get());
+    QVERIFY(vm);
+    dm.bindAccountProvider(w.accounts);
+    QTRY_VERIFY_WITH_TIMEOUT(!dm.connectableAccounts().isEmpty() && !dm.isSyncingConnectable(), 60'000);
+    QTRY_VERIFY(!vm->dmRecomputePending());
+
+    QSignalSpy changed(vm, &AccountSidebarModel::dmChanged);
+    const qint64 before = vm->dmRowComputations();
+    // Notices naming accounts may still arrive; a listed one costs one more value each.
+    QSignalSpy notices(&dm, &ZazIzoVIProvider::accountsChanged);
+    emit dm.accountsChanged({}, true);
+    QCOMPARE(vm->dmRowComputations() - before, qint64(AccountSidebarModel::kDmRecomputeSlice));
+    QVERIFY(vm->dmRecomputePending());
+    emit dm.accountsChanged({}, true);
+    QCOMPARE(vm->dmRowComputations() - before, qint64(AccountSidebarModel::kDmRecomputeSlice) * 2);
+    QTRY_VERIFY(!vm->dmRecomputePending());
+    // The first walk stopped where the second began; the second computed every account once.
+    qint64 named = 0;
+    for (const QList<QVariant> &notice : std::as_const(notices).mid(2)) {
+      QVERIFY2(!notice.at(1).toBool(), "no other notice for every account while the clock stands still");
+      for (const QString &id : notice.at(0).toStringList())
+        if (vm->listModel()->indexOfId(id) >= 0) ++named;
+    }
+    QCOMPARE(vm->dmRowComputations() - before, qint64(AccountSidebarModel::kDmRecomputeSlice) + kAccounts + named);
+    if (named == 0) QCOMPARE(changed.count(), 0);
+  }
+
   // The menu's choices reach the sidebar's handlers (pin and open need no permission).
   void menuChoicesReachTheSidebarHandlers() {
     TestClock clock;

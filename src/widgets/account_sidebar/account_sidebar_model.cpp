@@ -300,32 +300,52 @@ void AccountSidebarModel::_syncDmRows() {
     _dmOrder = std::move(order);
     _dmValuesChanged();
   }
+  // The rows moved under an unfinished walk over every account: walk the new list instead,
+  // since the accounts that stayed kept values the walk may not have reached yet.
+  if (_dmRecompute.running) _recomputeDm();
 }
 
 void AccountSidebarModel::_recomputeDm() {
-  bool changed = false;
+  // What an unfinished walk changed is still to be announced: the new walk takes it over.
+  const bool changedSoFar = _dmRecompute.running && _dmRecompute.changed;
+  _dmRecompute = DmRecompute{};
+  _dmRecompute.running = true;
+  _dmRecompute.changed = changedSoFar;
+  _dmRecompute.seen.reserve(_dmRows.size());
+  _continueDmRecompute(++_dmRecomputeGeneration);
+}
+
+void AccountSidebarModel::_continueDmRecompute(quint64 generation) {
+  if (generation != _dmRecomputeGeneration || !_dmRecompute.running) return;
+  DmRecompute &walk = _dmRecompute;
   DmRowRuns runs{*_list};
-  QSet<QString> changedIds;  // an account listed twice is computed once; each of its rows follows
-  QSet<QString> seen;
-  seen.reserve(_dmRows.size());
-  for (int i = 0; i < _filtered.size(); ++i) {
+  const int end = int(std::min<qsizetype>(_filtered.size(), qsizetype(walk.next) + kDmRecomputeSlice));
+  for (int i = walk.next; i < end; ++i) {
     const QString id = _filtered.at(i).id.trimmed();
     if (id.isEmpty()) continue;
     auto before = _dmRows.find(id);
-    if (seen.contains(id)) {
-      if (before == _dmRows.end() || !changedIds.contains(id)) continue;
+    if (walk.seen.contains(id)) {
+      if (before == _dmRows.end() || !walk.changedIds.contains(id)) continue;
     } else {
-      seen.insert(id);
+      walk.seen.insert(id);
       DmRow row = _dmRowFor(id, before != _dmRows.end() ? &before->piece : nullptr);
       if (before != _dmRows.end() && before->piece == row.piece) continue;
-      changedIds.insert(id);
+      walk.changedIds.insert(id);
       before = _dmRows.insert(id, std::move(row));
     }
-    changed = true;
+    walk.changed = true;
     _list->setDmLineSilently(i, before->entry);
     runs.add(i);
   }
   runs.flush();
+  walk.next = end;
+  if (end < _filtered.size()) {
+    QMetaObject::invokeMethod(
+        this, [this, generation] { _continueDmRecompute(generation); }, Qt::QueuedConnection);
+    return;
+  }
+  const bool changed = walk.changed;
+  _dmRecompute = DmRecompute{};
   if (changed) _dmValuesChanged();
 }
 

@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariantMap>
@@ -120,6 +121,9 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   const QString &dmSignature() const;
   // How many accounts' DM values were computed so far (diagnostics and tests).
   qint64 dmRowComputations() const { return _dmRowComputations; }
+  // True while a walk over every listed account's DM values is spread over several turns.
+  bool dmRecomputePending() const { return _dmRecompute.running; }
+  static constexpr int kDmRecomputeSlice = 2000;
   const QString &activeConversationAccountId() const { return _activeConversationAccountId; }
   void setActiveConversationAccountId(const QString &id);
   bool isActiveConversationPeerDeactivated() const { return _peerDeactivated; }
@@ -185,8 +189,11 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   };
   // The account's values; only the piece when it equals `unchangedPiece` (nothing to update).
   DmRow _dmRowFor(const QString &trimmedId, const QString *unchangedPiece = nullptr);
-  // Every listed account's values, after a notice that may concern them all.
+  // Every listed account's values, after a notice that may concern them all. A long list is
+  // walked kDmRecomputeSlice rows a turn, so that the window keeps drawing; a newer notice or
+  // a new list starts the walk again from the top.
   void _recomputeDm();
+  void _continueDmRecompute(quint64 generation);
   // After the listed accounts changed: values for the accounts new to the list only.
   void _syncDmRows();
   void _onDmAccountsChanged(const QStringList &accountIds, bool all);
@@ -217,6 +224,15 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   mutable QString _dmSignature;
   mutable bool _dmSignatureStale = false;
   qint64 _dmRowComputations = 0;
+  // The walk of _recomputeDm: the next row, what it has seen and changed so far.
+  struct DmRecompute {
+    bool running = false;
+    int next = 0;
+    bool changed = false;
+    QSet<QString> seen;
+    QSet<QString> changedIds;  // an account listed twice is computed once; each of its rows follows
+  } _dmRecompute;
+  quint64 _dmRecomputeGeneration = 0;
   int _dmRevision = 0;
   QString _activeConversationAccountId;
   bool _peerDeactivated = false;
