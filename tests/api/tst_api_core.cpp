@@ -330,6 +330,51 @@ class ApiCoreTest : public QObject {
     QVERIFY(w.takeEvents().isEmpty());  // neither online nor a network failure
   }
 
+  // A body from the worker-decode size on is decoded off the window's thread: the caller
+  // gets the same value as for a short body, and an error reply keeps its status text.
+  void longBodiesDecodeLikeShortOnes_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<int>("rows");
+    const int longRows = int(HttpClient::kWorkerDecodeBytes / 20);  // each row is about 30 bytes
+    for (const int rows : {3, longRows}) {
+      const QByteArray size = rows > 3 ? "long " : "short ";
+      QTest::newRow(size + "JSON list") << 200 << QByteArray("application/json") << rows;
+      QTest::newRow(size + "JSON error") << 500 << QByteArray("application/json") << rows;
+      QTest::newRow(size + "text") << 200 << QByteArray("text/plain; charset=utf-8") << rows;
+    }
+  }
+  void longBodiesDecodeLikeShortOnes() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(int, rows);
+    QByteArray body = "{\"code\":200,\"data\":{\"list\":[";
+    for (int i = 0; i < rows; ++i) body += (i ? "," : "") + QByteArray("{\"id\":\"") + QByteArray::number(i) + "\",\"name\":\"row\"}";
+    body += "]}}";
+    QCOMPARE(body.size() >= HttpClient::kWorkerDecodeBytes, rows > 3);
+    Window w(server);
+    server.script(QStringLiteral("GET"), server.api(QStringLiteral("/echo/long")), Reply::raw(status, body, contentType));
+    auto out = start(w.api().send(get(QStringLiteral("/echo/long"))));
+    QVERIFY(waitDone(out));
+    std::optional<HttpResponse> response = out->value;
+    if (status != 200) {
+      QVERIFY(out->httpFailure);
+      QCOMPARE(out->httpFailure->transportMessage(), std::optional<QString>(QStringLiteral("HTTP 500 Internal Server Error")));
+      response = out->httpFailure->response();
+    }
+    QVERIFY(response);
+    if (contentType.contains("json")) {
+      const boost::json::value *data = json::find(response->body, "data");
+      const boost::json::value *list = data ? json::find(*data, "list") : nullptr;
+      QVERIFY(list && list->is_array());
+      QCOMPARE(int(list->as_array().size()), rows);
+      QCOMPARE(json::text(json::find(list->as_array().back(), "id")), QString::number(rows - 1));
+    } else {
+      QVERIFY(response->body.is_string());
+      QCOMPARE(qsizetype(response->body.as_string().size()), body.size());
+    }
+  }
+
   // Each byte re-arms the receive limit; the whole request still ends at its deadline.
   void drippingReplyEndsAtTheOverallDeadline() {
     Window w(server);

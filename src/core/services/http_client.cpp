@@ -4,7 +4,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 #include "core/utils/clock.h"
@@ -300,9 +302,20 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
                  QStringLiteral("The connection closed after %1 of %2 bytes").arg(raw.size()).arg(announced.toLongLong()),
                  {});
     }
-    response.body = decodeBody(raw, response.contentType);
-    if (response.status >= 200 && response.status <= 299) co_return response;
+    // Read before a decode on a worker lets the event loop run (and the reply be deleted).
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    if (raw.size() >= kWorkerDecodeBytes) {
+      const QByteArray contentType = response.contentType;
+      QFuture<json::value> decoding =
+          QtConcurrent::run([raw, contentType] { return decodeBody(raw, contentType); });
+      const QPointer<QNetworkAccessManager> manager = _manager;
+      response.body = co_await decoding;
+      // A window closed meanwhile takes its callers with it: they are not resumed with a reply.
+      if (!manager) throw fail(HttpFailureKind::cancel, QStringLiteral("The request was dropped with its window"), {});
+    } else {
+      response.body = decodeBody(raw, response.contentType);
+    }
+    if (response.status >= 200 && response.status <= 299) co_return response;
     QString transport = QStringLiteral("HTTP %1").arg(response.status);
     if (!reason.isEmpty()) transport += QLatin1Char(' ') + reason;
     throw fail(HttpFailureKind::badResponse, transport, std::move(response));

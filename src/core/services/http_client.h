@@ -138,6 +138,9 @@ class HttpClient {
   // Decodes a reply body by its content type (JSON when it says json, or when there is
   // no content type and the bytes are JSON; otherwise the text).
   static json::value decodeBody(const QByteArray &bytes, const QByteArray &contentType);
+  // Bodies from this size on are decoded on a worker thread, so that a long list (10,000
+  // accounts' snapshots, say) does not hold the window while it is parsed.
+  static constexpr qsizetype kWorkerDecodeBytes = 256 * 1024;
 
  private:
   QPointer<QNetworkAccessManager> _manager;
