@@ -51,6 +51,9 @@ struct ChatWriteControl {
   QHash<QString, Attempt> attempts;  // by client message id
   QSet<QString> appealed;            // client message ids
   int sendRequests = 0;              // send and media requests that reached the route
+  // A send stored and answered as sent is echoed as cs_chat_message_created (is_self, the
+  // client message id) to every connection, as the backend does.
+  bool echoSends = true;
 };
 
 }  // namespace devbackend

@@ -23,6 +23,7 @@
 #include <QSet>
 #include <memory>
 
+#include "devbackend/chat_incoming.h"
 #include "devbackend/demo_data.h"
 #include "devbackend/json_util.h"
 #include "devbackend/route_registry.h"
@@ -116,8 +117,8 @@ std::optional<Reply> refusedByPlan(const ChatWriteAnswer &plan) {
 
 // Stores a send once per client message id and records its attempt; answers the reply of
 // a 2xx send (or the dropped connection) as the plan says.
-Reply storeAndAnswer(DemoData &demo, DemoConversation &c, const ChatWriteAnswer &plan, const QString &kind,
-                     const QString &content, const QString &clientId, qint64 nowMs) {
+Reply storeAndAnswer(Server &server, DemoData &demo, DemoConversation &c, const ChatWriteAnswer &plan,
+                     const QString &kind, const QString &content, const QString &clientId, qint64 nowMs) {
   ChatWriteControl &control = demo.chatWrites;
   std::optional<DemoMessage> stored;
   if (plan.store) {
@@ -126,6 +127,10 @@ Reply storeAndAnswer(DemoData &demo, DemoConversation &c, const ChatWriteAnswer 
                                ? findMessage(demo, c.id, known->serverMessageId)
                                : nullptr;
     stored = earlier ? *earlier : appendSelfMessage(demo, c, kind, content, clientId, nowMs);
+    const QString state = plan.deliveryState.value_or(QStringLiteral("sent"));
+    if (!earlier && control.echoSends && !plan.drop && !plan.resultUnknown &&
+        (state == QLatin1String("sent") || state == QLatin1String("delivered")))
+      devbackend::echoStoredSend(server, *stored);
   }
   ChatWriteControl::Attempt attempt;
   attempt.accountId = c.accountId;
@@ -202,7 +207,7 @@ DEVBACKEND_ROUTES(chat) {
                                                       {"decision_rule_id", "risk-demo-1"},
                                                       {"decision_detail", "demo keyword"}});
                  }
-                 return storeAndAnswer(demo, *c, plan, QStringLiteral("text"), message, clientId, srv->nowMs());
+                 return storeAndAnswer(*srv, demo, *c, plan, QStringLiteral("text"), message, clientId, srv->nowMs());
                });
   server.route(QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/send-attempts/:cmid")),
                [&demo](const Request &r) {
@@ -242,7 +247,7 @@ DEVBACKEND_ROUTES(chat) {
           return Reply::error(400, QStringLiteral("媒体内容不是有效的 base64"), QStringLiteral("invalid_media"));
         QString clientId = textOf(body, "client_message_id");
         if (clientId.isEmpty()) clientId = QStringLiteral("srv-") + QString::number(demo.nextRowId());
-        return storeAndAnswer(demo, *c, plan, type, url.isEmpty() ? QStringLiteral("[%1]").arg(type) : url, clientId,
+        return storeAndAnswer(*srv, demo, *c, plan, type, url.isEmpty() ? QStringLiteral("[%1]").arg(type) : url, clientId,
                               srv->nowMs());
       });
   server.route(

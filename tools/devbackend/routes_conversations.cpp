@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "devbackend/chat_incoming.h"
 #include "devbackend/demo_data.h"
 #include "devbackend/json_util.h"
 #include "devbackend/route_registry.h"
@@ -221,10 +222,11 @@ DEVBACKEND_ROUTES(conversations) {
 
   server.route(QStringLiteral("PUT"), server.api(QStringLiteral("/cs-workstation/chat/conversations/:id/read")),
                [&demo](const Request &r) {
-                 DemoConversation *c = demo.conversation(r.param(QStringLiteral("id")));
-                 if (!c) return notFound(QStringLiteral("会话"));
-                 c->unreadCount = 0;
-                 return Reply::envelope(bj::object{{"conversation_id", dj::str(c->id)}, {"unread_count", 0}});
+                 const QString id = r.param(QStringLiteral("id"));
+                 const qint64 total = devbackend::markDemoConversationRead(demo, id);
+                 if (total < 0) return notFound(QStringLiteral("会话"));
+                 return Reply::envelope(bj::object{
+                     {"conversation_id", dj::str(id)}, {"unread_count", 0}, {"account_unread_count", total}});
                });
 
   // --- groups ---------------------------------------------------------------------------

@@ -347,6 +347,7 @@ void MessageProvider::dispose() {
   _state.disposed = true;
   _liveChat->stopAllLocalTyping();
   _liveChat->clearRemoteTypingStates();
+  _liveChat->stopRealtimeTimers();
   QObject::disconnect(_accountListener);
   _accountListener = {};
   _notices->stopTimers();

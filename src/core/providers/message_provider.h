@@ -22,6 +22,7 @@ class ApiService;
 class ChatMappingContext;
 class Clock;
 class ConversationStore;
+class DesktopNotificationPort;
 class HistoryLoader;
 class LiveChat;
 class ScopedPrefs;
@@ -211,6 +212,19 @@ class MessageProvider : public QObject {
                                      std::optional<qint64> durationMs = {});
   QCoro::Task<void> sendShareVideoMessage(QString accountId, QString conversationId, QString videoLink);
   void notifyConversationMediaUnavailable(const QString &conversationId);
+
+  // ---- live chat: read state and the chat viewport (see LiveChat) --------------------------
+  // A view that shows a conversation reports it under its own source key (the chat workspace
+  // uses "chat_workspace") after every change of what it shows or of the application's
+  // lifecycle, and withdraws the report when it closes.
+  Q_INVOKABLE void updateChatViewportState(const QString &accountId, const QString &conversationId, bool foreground,
+                                           bool visible, const QString &sourceKey);
+  Q_INVOKABLE void clearChatViewportState(const QString &sourceKey);
+  // Clears the unread count now and tells the backend; never fails (a failure is queued).
+  QCoro::Task<void> markConversationRead(QString conversationId);
+  Q_INVOKABLE void markRead(const QString &conversationId);
+  // The window's desktop notification area.
+  DesktopNotificationPort &desktopNotifications();
 
   ConversationStore &store() { return *_store; }
   HistoryLoader &historyLoader() { return *_history; }

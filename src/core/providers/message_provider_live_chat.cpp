@@ -1,6 +1,9 @@
 // MessageProvider's live-chat names, forwarded to LiveChat.
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/live_chat.h"
+#include "core/services/desktop_notifications.h"
+#include "core/utils/async.h"
+#include "core/window/window_runtime.h"
 
 QCoro::Task<MessageStatus> MessageProvider::sendMessage(QString accountId, QString text, QString conversationId,
                                                         MessageType type, std::optional<Message> replyTo) {
@@ -66,4 +69,23 @@ QCoro::Task<void> MessageProvider::sendShareVideoMessage(QString accountId, QStr
 
 void MessageProvider::notifyConversationMediaUnavailable(const QString &conversationId) {
   _liveChat->notifyConversationMediaUnavailable(conversationId);
+}
+
+void MessageProvider::updateChatViewportState(const QString &accountId, const QString &conversationId,
+                                              bool foreground, bool visible, const QString &sourceKey) {
+  _liveChat->updateChatViewportState(accountId, conversationId, foreground, visible, sourceKey);
+}
+
+void MessageProvider::clearChatViewportState(const QString &sourceKey) { _liveChat->clearChatViewportState(sourceKey); }
+
+QCoro::Task<void> MessageProvider::markConversationRead(QString conversationId) {
+  return _liveChat->markConversationRead(std::move(conversationId));
+}
+
+void MessageProvider::markRead(const QString &conversationId) {
+  runDetached(_liveChat->markConversationRead(conversationId), QStringLiteral("messages.markRead"));
+}
+
+DesktopNotificationPort &MessageProvider::desktopNotifications() {
+  return _runtime.service<DesktopNotificationPort>();
 }

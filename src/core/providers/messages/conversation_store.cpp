@@ -183,6 +183,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     s.selectedConversation.reset();
     clearVisibleListAndNoticeCounts();
     s.explicitlyOpenedConversationId.clear();
+    _facade.liveChat().clearReadStateForAccountSwitch();
   } else if (s.selectedConversation) {
     const QString selectedAccount = conv::accountId(*s.selectedConversation).trimmed();
     if (conversation_mapping::isSyntheticNotificationConversation(conv::accountId(*s.selectedConversation),

@@ -84,6 +84,8 @@ class ConversationStore {
   bool isConversationLoadCurrent(std::optional<quint64> revision, const QString &accountId) const;
   std::optional<Conversation> findConversationInAccountBaseline(const QString &accountId,
                                                                 const QString &conversationId) const;
+  // The selection, then the visible list, then any account's full list.
+  std::optional<Conversation> findConversationById(const QString &conversationId) const;
   QString consumeNavigationHintConversationIdForAccount(const QString &accountId);
   bool needsServerScopedConversationSnapshot() const;
   std::optional<Conversation> pickBestConversationWithCachedMessages(const QList<Conversation> &list) const;
@@ -259,7 +261,6 @@ class ConversationStore {
   // Merges `incoming` over the cached entry of `uid`, stores, applies it to rows, messages
   // and meta, starts the save and notifies when something shown changed.
   void mergeStoreAndApplyProfile(const QString &uid, const ChatUserProfile &incoming);
-  std::optional<Conversation> findConversationById(const QString &conversationId) const;
   QCoro::Task<void> runEnsure(ConversationTarget target, QString key, std::shared_ptr<SharedResult<json::object>> result);
   // Opens a conversation the account already has with the target: the pre-check when it never
   // carried a message, then the open by id (through a list load when it is not held).

@@ -4,6 +4,8 @@
 #include <QUuid>
 
 #include "core/models/message_merge.h"
+#include "core/providers/messages/chat_message_toasts.h"
+#include "core/providers/messages/typing_state.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
@@ -13,16 +15,22 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 
-LiveChat::LiveChat(MessageProvider &facade, MessageState &state) : _facade(facade), _state(state) {}
+LiveChat::LiveChat(MessageProvider &facade, MessageState &state)
+    : _facade(facade), _state(state), _toasts(std::make_unique<ChatMessageToasts>(facade, state, *this)) {}
 LiveChat::~LiveChat() = default;
 
-// ---- recorded entry points ----------------------------------------------------------------
-#include "core/providers/messages/typing_state.h"
+// ---- realtime dispatch ------------------------------------------------------------------------
 
 void LiveChat::handleRealtimeEvent(const QString &handler, const WSMessage &message) {
   if (_state.disposed) return;
   record(handler, {message.type});
   if (_typing && handler == QLatin1String("_handleCSChatTyping")) _typing->handleCSChatTyping(message);
+  if (handler == QLatin1String("_handleCSChatMessageCreated"))
+    handleCSChatMessageCreated(message);
+  else if (handler == QLatin1String("_handleCSChatMessageRead"))
+    handleCSChatMessageRead(message);
+  else if (handler == QLatin1String("_handleCSChatConversationRead"))
+    handleCSChatConversationRead(message);
 }
 
 void LiveChat::handleConnectivity(const AppConnectivityEvent &event) {
@@ -41,21 +49,20 @@ void LiveChat::clearRemoteTypingStates() {
   if (_typing) _typing->clearRemoteTypingStates();
 }
 
-void LiveChat::markSelectedConversationOpenedFromAccountEntry(const QString &accountId) {
-  record(QStringLiteral("markSelectedConversationOpenedFromAccountEntry"), {accountId});
-}
-
-void LiveChat::tryMarkConversationReadAfterExplicitOpen(const QString &accountId, const QString &conversationId) {
-  if (conversationId.trimmed().isEmpty()) return;
-  record(QStringLiteral("tryMarkConversationReadAfterExplicitOpen"), {accountId, conversationId});
-}
-
-Conversation LiveChat::mergeConversationUnreadFromRecentRead(const Conversation &row) { return row; }
-
 void LiveChat::clearForOperatorSwitch() {
   _pendingReconcile.clear();
   _pendingReconcileOrder.clear();
   _lastDeliveryNotice.reset();
+  // Read state: what the previous operator read, acknowledged or was told is dropped; the
+  // views' reports stay and the next report recomputes the effective viewport from them.
+  clearReadStateForAccountSwitch();
+  LiveChatState &live = _state.live;
+  live.recentLocalReadsMs.clear();
+  live.viewportVisible = false;
+  live.viewportForeground = false;
+  live.viewportConversationId.clear();
+  live.viewportAccountId.clear();
+  clearIncomingForOperatorSwitch();
 }
 
 // ---- shared helpers --------------------------------------------------------------------------
@@ -106,22 +113,21 @@ Message LiveChat::optimisticRow(const QString &accountId, const QString &content
 void LiveChat::touchConversationByMessage(const QString &conversationId, const Message &message) {
   if (const QList<Message> *list = cachedList(conversationId); list && !list->isEmpty())
     _state.scoped.historyLoadedAtMs.insert(conversationId, nowMs());
+  // The account's full list holds the current row (the visible list is rebuilt from it only
+  // at the end of a realtime batch); the visible list and the selection are the fallback.
+  QString account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId).trimmed();
   std::optional<Conversation> found;
-  for (const Conversation &c : _state.conversations)
-    if (conv::id(c) == conversationId) {
-      found = c;
-      break;
-    }
-  if (!found && _state.selectedConversation && conv::id(*_state.selectedConversation) == conversationId)
-    found = _state.selectedConversation;
-  QString account = found ? conv::accountId(*found).trimmed() : QString();
-  if (account.isEmpty()) account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId);
-  if (!found && !account.isEmpty())
-    for (const Conversation &c : _state.accountConversations.value(account))
+  if (!account.isEmpty()) found = _facade.store().findConversationInAccountBaseline(account, conversationId);
+  if (!found) {
+    for (const Conversation &c : _state.conversations)
       if (conv::id(c) == conversationId) {
         found = c;
         break;
       }
+    if (!found && _state.selectedConversation && conv::id(*_state.selectedConversation) == conversationId)
+      found = _state.selectedConversation;
+    if (found && !conv::accountId(*found).trimmed().isEmpty()) account = conv::accountId(*found).trimmed();
+  }
   if (!found || account.isEmpty()) return;
   ConversationChanges changes;
   changes.lastMessage = message;
@@ -254,7 +260,8 @@ void LiveChat::reconcileOptimisticLocalMessageAfterSend(const QString &conversat
     list[at] = confirmed;
   }
   _state.scoped.messagesByConversation.insert(conversationId, message_merge::dedupeAndSort(list, nowMs()));
-  // A buffered peer read receipt is applied here once read receipts are built.
+  // A peer read receipt that came before the send was confirmed applies now.
+  if (applyPendingChatReadReceipt(conversationId)) notify();
 }
 
 void LiveChat::schedulePendingMessageReconcile(const QString &accountId, const QString &conversationId,
@@ -280,9 +287,4 @@ QPair<QString, int> LiveChat::cachedConversationSendMeta(const QString &conversa
   if (fullId.match(shortId).hasMatch()) shortId.clear();
   const std::optional<qint64> type = json::toInt(json::find(meta, "conversation_type"));
   return {shortId, type ? int(*type) : 1};
-}
-
-bool LiveChat::applyPendingChatReadReceipt(const QString &conversationId) {
-  record(QStringLiteral("applyPendingChatReadReceipt"), {conversationId});
-  return false;
 }

@@ -3,9 +3,12 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -20,6 +23,9 @@
 class MessageProvider;
 struct MessageState;
 class TypingState;
+class Timer;
+class ChatMessageToasts;
+struct PendingChatReadReceipt;
 
 // What a status change of an own row sets besides the status (see
 // LiveChat::replaceLocalMessageStatus); a field left empty keeps the row's value.
@@ -57,8 +63,8 @@ struct LocalStatusChange {
 // Every step looks rows up again by id after each await; a coroutine stops quietly when the
 // facade is gone or disposed. Timers and waits run on the window clock.
 //
-// The realtime pipeline, typing and read state are not built here yet: those entry points
-// record their call and change nothing, so that the store's tests can read what it asks.
+// Read state and the incoming pipeline are described with their sections below. Entry
+// points that the other parts call record their call (RecordedCalls) as well.
 class LiveChat : public RecordedCalls {
  public:
   static constexpr int kReconcileDelayMs = 15'000;
@@ -74,20 +80,12 @@ class LiveChat : public RecordedCalls {
   LiveChat(MessageProvider &facade, MessageState &state);
   ~LiveChat();
 
-  // ---- recorded entry points of the realtime pipeline, typing and read state ----------
+  // ---- realtime dispatch (live_chat.cpp) -------------------------------------------------
+  // Routes one realtime event to its handler by the handler name it is registered under.
   void handleRealtimeEvent(const QString &handler, const WSMessage &message);
   void handleConnectivity(const AppConnectivityEvent &event);
   void stopAllLocalTyping();
   void clearRemoteTypingStates();
-  void markSelectedConversationOpenedFromAccountEntry(const QString &accountId);
-  // The operator opened a conversation: mark it read now when the viewport shows it.
-  void tryMarkConversationReadAfterExplicitOpen(const QString &accountId, const QString &conversationId);
-  // A row from the backend with the operator's local read of the last seconds kept.
-  Conversation mergeConversationUnreadFromRecentRead(const Conversation &row);
-  // A buffered peer read receipt of the conversation applied to its rows once they exist;
-  // true when one was applied. The history load calls it right after storing rows. No
-  // receipt is buffered until live chat's read state is built here, so it applies none.
-  bool applyPendingChatReadReceipt(const QString &conversationId);
 
   // The typing part (typing_state.h), owned by the facade; typing events and the typing
   // stops above go to it.
@@ -137,6 +135,96 @@ class LiveChat : public RecordedCalls {
   void maybeScheduleConversationMediaHydration(const QString &conversationId, const Message &message);
   int hydrationEntryCount() const { return int(_mediaHydrationStartedAt.size()); }
 
+  // ---- read state, peer read receipts and the chat viewport (live_chat_read.cpp) --------
+  // Every view that shows a conversation reports it under a source key of its own; the
+  // effective viewport is the foreground report before a background one, the later report
+  // among equals. A conversation is marked read automatically only while it is the one the
+  // operator opened explicitly and the effective viewport shows it in the foreground.
+  //
+  // Marking read clears the local unread count at once, then tells the backend over the
+  // channel (cs_chat_mark_read, 8 s limit), over HTTP when the channel is down or refuses;
+  // a failure (the channel's time-out included, which is not retried over HTTP) leaves one
+  // queued markConversationRead task. One request per conversation runs at a time; asks
+  // made meanwhile fold into one repeat. A fresh local read is protected for 8 s against
+  // rows that still carry the old count.
+  //
+  // Peer read receipts turn the operator's sent and delivered rows read; a receipt whose
+  // rows are not here yet waits up to 15 s. Every change replaces the changed rows in a new
+  // list, so the message list shows it as a row change.
+  static constexpr int kMarkReadRequestTimeoutMs = 8'000;
+  static constexpr qint64 kMarkReadAckSkipMs = 5'000;
+  static constexpr qint64 kLocalReadProtectMs = 8'000;
+  static constexpr qint64 kReadReceiptLifetimeMs = 15'000;
+  static constexpr int kReadReceiptFlushMs = 16;
+  static constexpr int kReadReceiptRetryMs = 400;
+  static constexpr qint64 kMillisecondCutoffAbove = 100'000'000'000;
+
+  void updateChatViewportState(const QString &accountId, const QString &conversationId, bool foreground,
+                               bool visible, const QString &sourceKey);
+  void clearChatViewportState(const QString &sourceKey);
+  // Never fails: a failure is queued for the next time the backend is reachable.
+  QCoro::Task<void> markConversationRead(QString conversationId);
+  bool canAutoMarkConversationRead(const QString &accountId, const QString &conversationId) const;
+  // The operator opened a conversation: mark it read now when the viewport shows it.
+  void tryMarkConversationReadAfterExplicitOpen(const QString &accountId, const QString &conversationId);
+  // A list load started from the account entry finished: its selection counts as opened.
+  void markSelectedConversationOpenedFromAccountEntry(const QString &accountId);
+  // Sets the conversation's unread count in its account's full list (or on the selection
+  // when the list lacks it) and moves the account's unread total by the difference. Does not
+  // notify.
+  void setConversationUnread(const QString &conversationId, qint64 count);
+  // A row from the backend with the operator's local read of the last 8 s kept.
+  Conversation mergeConversationUnreadFromRecentRead(const Conversation &row);
+  // A buffered peer read receipt applied to the conversation's rows once they exist; true
+  // when it changed a row. Callers notify.
+  bool applyPendingChatReadReceipt(const QString &conversationId);
+  // An event named another account than the active one: its list and the conversation's
+  // history (every history when `conversationId` is empty) count as stale.
+  void invalidateInactiveAccountChatCache(const QString &accountId, const QString &conversationId = {});
+  void handleCSChatConversationRead(const WSMessage &message);
+  void handleCSChatMessageRead(const WSMessage &message);
+  // Notifies now, or once at the end of the realtime batch being applied.
+  void notifyOrDeferToBatch();
+  // The active account changed: receipts, read indexes and mark-read bookkeeping dropped.
+  void clearReadStateForAccountSwitch();
+  static QString recentConversationReadKey(const QString &accountId, const QString &conversationId);
+
+  // ---- incoming message pipeline (live_chat_incoming.cpp) -------------------------------
+  // cs_chat_message_created events are queued and applied 16 ms after the first one in one
+  // batch: lists rebuilt once per touched account, listeners notified once. A failing event
+  // is logged and skipped. A message of another account only marks that account stale (and
+  // may raise a desktop toast); a replayed one, a notice-made one, a placeholder and the
+  // operator's own echo never count as new.
+  static constexpr int kChatEventBatchMs = 16;
+  static constexpr int kMaxCachedMessages = 500;
+  static constexpr int kServerPlaceholderHoldMs = 1'800;
+  static constexpr qint64 kNoticeFingerprintLifetimeMs = 12'000;
+  static constexpr int kListRefreshDelayMs = 180;
+  static constexpr qint64 kListRefreshGateMs = 1'200;
+  static inline const QString kUnsupportedDmText = QString::fromUtf8(
+      "[TikTok私信提醒] 收到一条暂不支持解析的私信，请前往 TikTok 原始会话中查看具体内容。");
+
+  void handleCSChatMessageCreated(const WSMessage &message);
+  // Merges a message into the conversation's cached rows; true when it added a row.
+  bool upsertConversationMessage(const QString &conversationId, const Message &message);
+  bool isConversationCurrentlyVisible(const QString &accountId, const QString &conversationId) const;
+  bool hasCachedConversationForAccount(const QString &accountId, const QString &conversationId) const;
+  static bool isServerPlaceholderChatMessage(const Message &message);
+  static bool isUnsupportedServerPlaceholderChatMessage(const Message &message);
+  static QString buildPendingServerPlaceholderKey(const QString &conversationId, const Message &message);
+  static QString buildCSChatFallbackFingerprint(const QString &conversationId, const Message &message);
+  bool rememberCSChatNotificationFallbackFingerprint(const QString &fingerprint);
+  bool consumeCSChatNotificationFallbackFingerprint(const QString &fingerprint);
+  int queuedChatEventCount() const;
+  bool hasPendingChatEventBatch() const { return !_chatEventFlushTimer.isNull(); }
+  // Stops every timer of the read state and the pipeline (dispose).
+  void stopRealtimeTimers();
+  // The desktop toast of a new message (also offered for messages made from notices).
+  ChatMessageToasts &toasts() { return *_toasts; }
+  // Sees every event of a batch before it is applied; a probe that throws makes that one
+  // event fail (tests use it to show that the rest of the batch is still applied).
+  void setIncomingEventProbe(std::function<void(const WSMessage &)> probe) { _incomingEventProbe = std::move(probe); }
+
  private:
   // Reply of a send: the lower-cased delivery state and the trimmed error.
   struct SendReply {
@@ -167,6 +255,29 @@ class LiveChat : public RecordedCalls {
   void scheduleConversationMediaHydration(const QString &conversationId);
   QCoro::Task<void> runMediaHydration(QString conversationId, quint64 authRevision);
   QString ownTikTokUid(const QString &accountId) const;
+  // ---- read state and pipeline internals ------------------------------------------------
+  QCoro::Task<void> markConversationReadInternal(QString conversationId);
+  void refreshEffectiveChatViewportState();
+  void applyAccountUnreadFromReadResponse(const json::object &reply, const QString &accountId);
+  bool isCSScopedConversationId(const QString &conversationId) const;
+  std::optional<Conversation> findConversation(const QString &conversationId) const;
+  void scheduleChatReadReceiptFlush(int delayMs = kReadReceiptFlushMs);
+  void flushChatReadReceipts();
+  bool applyConversationReadReceipts(const QString &conversationId, const PendingChatReadReceipt &receipt);
+  void flushRealtimeChatEvents();
+  void processCSChatMessageCreated(const WSMessage &message);
+  void flushPendingRealtimeConversationSnapshotRefreshes();
+  void clearConversationReadAck(const QString &conversationId);
+  void scheduleServerPlaceholderMessage(const QString &accountId, const QString &conversationId,
+                                        const Message &message);
+  void showHeldServerPlaceholder(const QString &key);
+  bool consumePendingServerPlaceholderMessage(const QString &conversationId, const Message &message);
+  bool removeResolvedServerPlaceholderMessage(const QString &conversationId, const Message &message);
+  void cleanupExpiredCSChatNotificationFallbackFingerprints(qint64 nowMs);
+  void refreshConversationsAfterMessageCreated(const QString &accountId, const QString &conversationId);
+  QCoro::Task<void> runListRefreshAfterMessage(QString accountId);
+  // Queued events, held placeholders, notice fingerprints and announced toasts dropped.
+  void clearIncomingForOperatorSwitch();
   QList<Message> *cachedList(const QString &conversationId);
   QString text(const char *zh, const char *en) const;
   qint64 nowMs() const;
@@ -182,4 +293,10 @@ class LiveChat : public RecordedCalls {
   quint64 _reactionRevision = 0;
   QHash<QString, qint64> _mediaHydrationStartedAt;
   TypingState *_typing = nullptr;
+  QPointer<Timer> _readReceiptFlushTimer;
+  QPointer<Timer> _chatEventFlushTimer;
+  QHash<QString, QPointer<Timer>> _serverPlaceholderTimers;
+  QHash<QString, QPointer<Timer>> _listRefreshAfterMessageTimers;
+  std::unique_ptr<ChatMessageToasts> _toasts;
+  std::function<void(const WSMessage &)> _incomingEventProbe;
 };

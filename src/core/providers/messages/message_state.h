@@ -13,6 +13,7 @@
 #include "core/models/conversation_groups.h"
 #include "core/models/message.h"
 #include "core/models/relationship_records.h"
+#include "core/models/ws_message.h"
 #include "core/utils/shared_result.h"
 
 // The conversation-scoped caches: the maps that belong to the conversations of the active
@@ -35,6 +36,77 @@ struct ConversationScopedCaches {
   QHash<QString, qint64> historyRefreshStartedAtMs;
 
   bool isEmpty() const { return messagesByConversation.isEmpty() && conversationMeta.isEmpty(); }
+};
+
+// ---- live chat: read state, viewport and incoming messages ------------------------------
+// One view's report of the conversation it shows, stored whole and never changed.
+struct ChatViewportSnapshot {
+  bool visible = false;
+  bool foreground = false;  // false whenever not visible
+  QString conversationId;   // trimmed; "" when not visible
+  QString accountId;        // trimmed; "" when not visible
+  quint64 sequence = 0;     // the report counter when it was stored
+
+  bool sameReport(const ChatViewportSnapshot &o) const {
+    return visible == o.visible && foreground == o.foreground && conversationId == o.conversationId &&
+           accountId == o.accountId;
+  }
+};
+
+// A peer read receipt waiting for the messages it covers.
+struct PendingChatReadReceipt {
+  qint64 readCutoffSeconds = 0;  // own messages sent before this second are read; 0 = none
+  QSet<QString> readMessageIds;  // trimmed, non-empty
+  qint64 expiresAtMs = 0;
+};
+
+// A held placeholder of a direct message the backend cannot show yet.
+struct PendingServerPlaceholder {
+  QString conversationId;
+  QString accountId;  // may be empty
+  Message message;
+};
+
+// The read state, the chat viewport and the incoming-message pipeline of live chat. Keys of
+// the form "account|conversation" are built by chat_json::pairKey.
+struct LiveChatState {
+  // Views' reports by source key, the report counter and the effective viewport.
+  QHash<QString, ChatViewportSnapshot> viewportSnapshots;
+  quint64 viewportRevision = 0;
+  bool viewportVisible = false;
+  bool viewportForeground = false;
+  QString viewportConversationId;
+  QString viewportAccountId;
+  // Mark-read requests by read-request key.
+  QSet<QString> markReadInFlight;
+  QSet<QString> markReadRequeued;
+  QHash<QString, qint64> markReadAckedAtMs;
+  // When a conversation's unread count was last set to 0 here (local-read key).
+  QHash<QString, qint64> recentLocalReadsMs;
+  // Newest conversation-read time applied (epoch ms) and highest peer read indexes.
+  QHash<QString, qint64> conversationReadCutoffMs;
+  QHash<QString, qint64> peerReadIndexV2;
+  QHash<QString, qint64> peerReadIndex;
+  QHash<QString, PendingChatReadReceipt> pendingReadReceipts;  // by conversation id
+  // Incoming messages waiting for the batch, and whether the batch must notify at its end.
+  QList<WSMessage> queuedChatEvents;
+  bool chatEventBatchNeedsNotify = false;
+  QHash<QString, PendingServerPlaceholder> pendingServerPlaceholders;  // by placeholder key
+  QHash<QString, qint64> noticeOnlyMessageFingerprints;               // fingerprint -> when
+  // List refreshes after a new message: last start per account (kept for the window's life).
+  QHash<QString, qint64> listRefreshAfterMessageAtMs;
+  QSet<QString> listRefreshAfterMessageInFlight;
+
+  // What another active account makes meaningless; the viewport and the local reads stay.
+  void clearForAccountSwitch() {
+    pendingReadReceipts.clear();
+    peerReadIndexV2.clear();
+    peerReadIndex.clear();
+    markReadInFlight.clear();
+    markReadRequeued.clear();
+    markReadAckedAtMs.clear();
+    conversationReadCutoffMs.clear();
+  }
 };
 
 // One list load in flight: the revision it took and the result its joiners await.
@@ -100,6 +172,8 @@ struct MessageState {
   // Set by live chat while it applies a batch of realtime events.
   bool chatEventBatchActive = false;
   QSet<QString> batchDirtyAccounts;
+  // Read state, viewport and incoming messages (see LiveChatState).
+  LiveChatState live;
 
   // Filter, search, pins and groups.
   QHash<QString, bool> pinOverrides;  // pin key -> pinned

@@ -1,0 +1,475 @@
+// Live chat's incoming messages: the 16 ms batch of cs_chat_message_created events, merging
+// a message into its conversation, unread counts, held placeholders, notice fingerprints,
+// the list refresh after a new message, desktop toasts and the automatic read (see the
+// section comment in live_chat.h).
+#include <cstdlib>
+#include <exception>
+
+#include "core/json/chat_readers.h"
+#include "core/models/message_mapping.h"
+#include "core/models/message_merge.h"
+#include "core/providers/account_provider.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/messages/chat_message_toasts.h"
+#include "core/providers/messages/conversation_access.h"
+#include "core/providers/messages/conversation_store.h"
+#include "core/providers/messages/history_loader.h"
+#include "core/providers/messages/live_chat.h"
+#include "core/providers/messages/message_state.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/utils/logging.h"
+
+namespace {
+
+QString activeAccount(const MessageState &s) { return s.activeAccountId.value_or(QString()).trimmed(); }
+
+QString selectedId(const MessageState &s) {
+  return s.selectedConversation ? conv::id(*s.selectedConversation).trimmed() : QString();
+}
+
+void retire(QPointer<Timer> &timer) {
+  if (timer) {
+    timer->stop();
+    timer->deleteLater();
+  }
+  timer = nullptr;
+}
+
+// Either sender unknown, or both the same.
+bool sameSender(const Message &a, const Message &b) {
+  const QString x = a->senderId.trimmed();
+  const QString y = b->senderId.trimmed();
+  return x.isEmpty() || y.isEmpty() || x == y;
+}
+
+qint64 wholeSeconds(qint64 ms) { return ms / 1000; }
+
+// The row a message merges into: the same id; else, with a client id, the operator's
+// optimistic row under it; else a row that is the same message by its text, sender and
+// second. -1 when none.
+qsizetype findMergeRow(const QList<Message> &rows, const Message &message, const QString &clientId) {
+  const QString id = message->id;
+  qsizetype byClient = -1;
+  qsizetype bySemantic = -1;
+  const qint64 second = wholeSeconds(message->timestampMs);
+  for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+    const Message &row = rows.at(i);
+    if (row->id == id) return i;
+    if (!clientId.isEmpty() && byClient < 0 && message_merge::isOptimisticLocal(row) &&
+        message_merge::clientId(row) == clientId)
+      byClient = i;
+    // Both semantic keys hold the second and the own/peer side: compare only such rows.
+    if (byClient < 0 && row->isMe == message->isMe && wholeSeconds(row->timestampMs) == second &&
+        message_merge::shouldMergeSemanticDuplicate(row, message))
+      bySemantic = i;
+  }
+  return byClient >= 0 ? byClient : bySemantic;
+}
+
+}  // namespace
+
+// ---- queue and batch -----------------------------------------------------------------------------
+
+void LiveChat::handleCSChatMessageCreated(const WSMessage &message) {
+  if (_state.disposed) return;
+  _state.live.queuedChatEvents.append(message);
+  if (!_chatEventFlushTimer)
+    _chatEventFlushTimer =
+        _facade.clock().singleShot(kChatEventBatchMs, &_facade, [this] { flushRealtimeChatEvents(); });
+}
+
+int LiveChat::queuedChatEventCount() const { return int(_state.live.queuedChatEvents.size()); }
+
+void LiveChat::flushRealtimeChatEvents() {
+  _chatEventFlushTimer = nullptr;
+  LiveChatState &live = _state.live;
+  if (_state.disposed) {
+    live.queuedChatEvents.clear();
+    return;
+  }
+  if (live.queuedChatEvents.isEmpty()) return;
+  const QList<WSMessage> batch = std::exchange(live.queuedChatEvents, {});
+  _state.chatEventBatchActive = true;
+  live.chatEventBatchNeedsNotify = false;
+  for (const WSMessage &event : batch) {
+    try {
+      processCSChatMessageCreated(event);
+    } catch (const std::exception &e) {
+      qCDebug(lcMessages).noquote() << QStringLiteral("处理实时私信事件失败(type=") + event.type +
+                                           QStringLiteral("): ") + exceptionText(e);
+    } catch (...) {
+      qCDebug(lcMessages).noquote() << QStringLiteral("处理实时私信事件失败(type=") + event.type +
+                                           QStringLiteral("): unknown failure");
+    }
+  }
+  _state.chatEventBatchActive = false;
+  try {
+    flushPendingRealtimeConversationSnapshotRefreshes();
+  } catch (const std::exception &e) {
+    qCWarning(lcMessages).noquote() << "rebuilding the lists after a realtime batch failed:" << exceptionText(e);
+  }
+  if (live.chatEventBatchNeedsNotify && !_state.disposed) {
+    live.chatEventBatchNeedsNotify = false;
+    notify();
+  }
+}
+
+void LiveChat::flushPendingRealtimeConversationSnapshotRefreshes() {
+  if (_state.batchDirtyAccounts.isEmpty()) return;
+  const QSet<QString> dirty = std::exchange(_state.batchDirtyAccounts, {});
+  for (const QString &account : dirty) {
+    if (auto list = _state.accountConversations.find(account);
+        list != _state.accountConversations.end() && list->size() > 1)
+      ConversationStore::sortConversationsInPlace(*list);
+    _facade.store().refreshVisibleConversationSnapshotForAccount(account, true);
+  }
+}
+
+// ---- one event -----------------------------------------------------------------------------------
+
+void LiveChat::processCSChatMessageCreated(const WSMessage &event) {
+  if (_incomingEventProbe) _incomingEventProbe(event);
+  const chat_json::MapRef payload = chat_json::asMap(&event.payload);
+  const json::value *nested = payload.find("message");
+  const chat_json::MapRef record = chat_json::isPresent(nested) ? chat_json::asMapIn(payload, nested) : payload;
+  if (record.empty()) return;
+
+  const json::value *replayedFlag = payload.find("replayed");
+  const bool replayed = chat_json::parseBool(chat_json::isPresent(replayedFlag) ? replayedFlag : record.find("replayed"));
+  const bool noticeOnly = chat_json::parseBool(record.find("_notification_only_fallback"));
+  auto firstId = [&](const char *snake, const char *camel) {
+    return chat_json::firstNonEmptyText({chat_json::textOf(record.find(snake)), chat_json::textOf(payload.find(snake)),
+                                         chat_json::textOf(record.find(camel)), chat_json::textOf(payload.find(camel))});
+  };
+  const QString conversation = firstId("conversation_id", "conversationId");
+  if (conversation.isEmpty()) {
+    qCDebug(lcMessages).noquote() << QStringLiteral("丢弃私信实时事件：conversation_id 为空，event=") + event.type;
+    return;
+  }
+  QString eventAccount = firstId("account_id", "accountId");
+  QString account = eventAccount;
+  if (account.isEmpty())
+    if (const auto meta = _state.scoped.conversationMeta.constFind(conversation);
+        meta != _state.scoped.conversationMeta.cend())
+      account = chat_json::trimmedTextOf(chat_json::find(*meta, "account_id"));
+  if (account.isEmpty()) account = _facade.historyLoader().resolveAccountIdByConversationId(conversation).trimmed();
+  const QString active = activeAccount(_state);
+
+  const Message message = message_mapping::mapToChatMessage(*record, _facade.mappingContext());
+  const bool placeholder = isServerPlaceholderChatMessage(message);
+  const bool unsupported = isUnsupportedServerPlaceholderChatMessage(message);
+  const bool mayNotify = !replayed && !noticeOnly && !placeholder;
+
+  // Another account's message is not stored: that account's cache only turns stale.
+  if (!active.isEmpty() && !account.isEmpty() && active != account) {
+    invalidateInactiveAccountChatCache(account, conversation);
+    if (mayNotify) _toasts->notifyCSChatMessageIfNeeded(account, conversation, true, message);
+    return;
+  }
+  const QString selected = selectedId(_state);
+  if (!active.isEmpty() && account.isEmpty() && !hasCachedConversationForAccount(active, conversation) &&
+      selected != conversation) {
+    if (mayNotify) _toasts->notifyCSChatMessageIfNeeded(QString(), conversation, true, message);
+    return;
+  }
+  if (!noticeOnly && !message->isMe && unsupported) {
+    scheduleServerPlaceholderMessage(account, conversation, message);
+    return;
+  }
+  if (!noticeOnly && !message->isMe && !placeholder) {
+    consumePendingServerPlaceholderMessage(conversation, message);
+    removeResolvedServerPlaceholderMessage(conversation, message);
+  }
+
+  const bool inserted = upsertConversationMessage(conversation, message);
+  if (!noticeOnly && message->isMe) applyPendingChatReadReceipt(conversation);
+
+  const QString fingerprint = buildCSChatFallbackFingerprint(conversation, message);
+  const bool matchedNotice = !replayed && !noticeOnly && consumeCSChatNotificationFallbackFingerprint(fingerprint);
+  if (noticeOnly) rememberCSChatNotificationFallbackFingerprint(fingerprint);
+  const bool isNew = !replayed && !noticeOnly && !placeholder && !message->isMe && (inserted || matchedNotice);
+  const bool maybeDuplicate = !inserted && !message->isMe && message_merge::looksGeneratedId(message->id);
+
+  if (eventAccount.isEmpty()) eventAccount = account;
+  const bool visible = isConversationCurrentlyVisible(eventAccount.isEmpty() ? active : eventAccount, conversation);
+
+  if (isNew && !account.isEmpty() && account == active &&
+      !(hasCachedConversationForAccount(account, conversation) && selected == conversation && visible))
+    refreshConversationsAfterMessageCreated(account, conversation);
+
+  AccountProvider *accounts = _facade.boundAccountProvider();
+  if (maybeDuplicate && !matchedNotice && !account.isEmpty() && accounts)
+    accounts->markPossibleDuplicateUnreadSnapshot(account);
+
+  if (isNew && !eventAccount.isEmpty() && eventAccount == active && !visible) {
+    // The count grows from the conversation's row in the account's full list: a filter or
+    // a search that hides the row must not reset it.
+    const std::optional<Conversation> row = _facade.store().findConversationInAccountBaseline(eventAccount, conversation);
+    setConversationUnread(conversation, (row ? conv::unreadCount(*row) : 0) + 1);
+  }
+
+  if (mayNotify) _toasts->notifyCSChatMessageIfNeeded(account, conversation, isNew, message);
+
+  if (isNew && selected == conversation) {
+    const QString owner =
+        account.isEmpty() ? _facade.historyLoader().resolveAccountIdByConversationId(conversation) : account;
+    if (canAutoMarkConversationRead(owner, conversation))
+      runDetached(markConversationReadInternal(conversation), QStringLiteral("messages.markRead"));
+  }
+
+  const QString sender = message->senderId.trimmed();
+  if (!message->isMe && !account.isEmpty() && !sender.isEmpty())
+    runDetached(_facade.store().hydrateSingleUserProfile(account, sender), QStringLiteral("messages.profile"));
+
+  notifyOrDeferToBatch();
+}
+
+// ---- merging into the cache --------------------------------------------------------------------
+
+bool LiveChat::upsertConversationMessage(const QString &conversationId, const Message &message) {
+  if (!message->isMe) clearConversationReadAck(conversationId);
+  const QString clientId = message_merge::clientId(message);
+  const QList<Message> existing = _state.scoped.messagesByConversation.value(conversationId);
+  const qsizetype at = findMergeRow(existing, message, clientId);
+
+  // Fast path: a new message not older than the newest row is appended to a new list.
+  if (!existing.isEmpty() && at < 0 && message->timestampMs >= existing.last()->timestampMs) {
+    QList<Message> next;
+    const qsizetype keep = std::min<qsizetype>(existing.size(), kMaxCachedMessages - 1);
+    next.reserve(keep + 1);
+    next.append(existing.mid(existing.size() - keep));
+    next.append(message);
+    _state.scoped.messagesByConversation.insert(conversationId, next);
+    touchConversationByMessage(conversationId, message);
+    maybeScheduleConversationMediaHydration(conversationId, message);
+    return true;
+  }
+
+  QList<Message> next = existing;
+  bool inserted = false;
+  if (at < 0) {
+    next.append(message);
+    inserted = true;
+  } else {
+    next[at] = message_merge::mergeDuplicate(next.at(at), message, nowMs());
+  }
+  next = message_merge::dedupeAndSort(next, nowMs());
+  if (next.size() > kMaxCachedMessages) next = next.mid(next.size() - kMaxCachedMessages);
+  _state.scoped.messagesByConversation.insert(conversationId, next);
+  if (!next.isEmpty()) touchConversationByMessage(conversationId, next.last());
+  maybeScheduleConversationMediaHydration(conversationId, message);
+  return inserted;
+}
+
+// ---- where the conversation is ----------------------------------------------------------------
+
+bool LiveChat::isConversationCurrentlyVisible(const QString &accountId, const QString &conversationId) const {
+  const LiveChatState &live = _state.live;
+  const QString id = conversationId.trimmed();
+  const QString account = accountId.trimmed();
+  return !id.isEmpty() && live.viewportVisible && live.viewportForeground &&
+         _state.explicitlyOpenedConversationId == id && live.viewportConversationId == id &&
+         (account.isEmpty() || live.viewportAccountId.isEmpty() || account == live.viewportAccountId);
+}
+
+bool LiveChat::hasCachedConversationForAccount(const QString &accountId, const QString &conversationId) const {
+  const QString account = accountId.trimmed();
+  const QString id = conversationId.trimmed();
+  if (account.isEmpty() || id.isEmpty()) return false;
+  for (const Conversation &c : _state.conversations)
+    if (conv::id(c) == id && conv::accountId(c).trimmed() == account) return true;
+  return _facade.store().findConversationInAccountBaseline(account, id).has_value();
+}
+
+// ---- placeholders of unsupported messages ----------------------------------------------------------
+
+bool LiveChat::isServerPlaceholderChatMessage(const Message &message) {
+  return message->id.trimmed().toLower().startsWith(QLatin1String("placeholder:")) ||
+         isUnsupportedServerPlaceholderChatMessage(message);
+}
+
+bool LiveChat::isUnsupportedServerPlaceholderChatMessage(const Message &message) {
+  return message->content.trimmed() == kUnsupportedDmText;
+}
+
+QString LiveChat::buildPendingServerPlaceholderKey(const QString &conversationId, const Message &message) {
+  const QString id = message->id.trimmed();
+  if (!id.isEmpty()) return QStringLiteral("server-placeholder:") + conversationId.trimmed() + QLatin1Char(':') + id;
+  return QStringList{QStringLiteral("server-placeholder"), conversationId.trimmed(), message->senderId.trimmed(),
+                     message->content.trimmed()}
+      .join(QLatin1Char(':'));
+}
+
+void LiveChat::scheduleServerPlaceholderMessage(const QString &accountId, const QString &conversationId,
+                                                const Message &message) {
+  const QString id = conversationId.trimmed();
+  if (_state.disposed || id.isEmpty()) return;
+  const QString key = buildPendingServerPlaceholderKey(id, message);
+  QPointer<Timer> held = _serverPlaceholderTimers.take(key);
+  retire(held);
+  _state.live.pendingServerPlaceholders.insert(key, PendingServerPlaceholder{id, accountId.trimmed(), message});
+  _serverPlaceholderTimers.insert(key, _facade.clock().singleShot(kServerPlaceholderHoldMs, &_facade,
+                                                                  [this, key] { showHeldServerPlaceholder(key); }));
+}
+
+void LiveChat::showHeldServerPlaceholder(const QString &key) {
+  _serverPlaceholderTimers.remove(key);
+  auto &held = _state.live.pendingServerPlaceholders;
+  if (_state.disposed) {
+    held.remove(key);
+    return;
+  }
+  const auto it = held.find(key);
+  if (it == held.end()) return;  // the real message came meanwhile
+  const PendingServerPlaceholder entry = *it;
+  held.erase(it);
+  const QString active = activeAccount(_state);
+  if (!entry.accountId.isEmpty() && !active.isEmpty() && entry.accountId != active &&
+      selectedId(_state) != entry.conversationId)
+    return;
+  if (upsertConversationMessage(entry.conversationId, entry.message)) notifyOrDeferToBatch();
+}
+
+bool LiveChat::consumePendingServerPlaceholderMessage(const QString &conversationId, const Message &message) {
+  const QString id = conversationId.trimmed();
+  if (id.isEmpty() || message->isMe || isServerPlaceholderChatMessage(message)) return false;
+  auto &held = _state.live.pendingServerPlaceholders;
+  bool removed = false;
+  const QStringList keys = held.keys();
+  for (const QString &key : keys) {
+    const PendingServerPlaceholder &entry = held[key];
+    if (entry.conversationId != id || !sameSender(entry.message, message)) continue;
+    QPointer<Timer> timer = _serverPlaceholderTimers.take(key);
+    retire(timer);
+    held.remove(key);
+    removed = true;
+  }
+  return removed;
+}
+
+bool LiveChat::removeResolvedServerPlaceholderMessage(const QString &conversationId, const Message &message) {
+  const QString id = conversationId.trimmed();
+  if (id.isEmpty() || message->isMe || isServerPlaceholderChatMessage(message)) return false;
+  QList<Message> rows = _state.scoped.messagesByConversation.value(id);
+  const qint64 second = wholeSeconds(message->timestampMs);
+  qsizetype nearest = -1;
+  qsizetype last = -1;
+  qint64 nearestDistance = 0;
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    const Message &row = rows.at(i);
+    if (row->isMe || !isUnsupportedServerPlaceholderChatMessage(row) || !sameSender(row, message)) continue;
+    last = i;
+    const qint64 distance = std::llabs(wholeSeconds(row->timestampMs) - second);
+    if (distance <= 3 && (nearest < 0 || distance < nearestDistance)) {
+      nearest = i;
+      nearestDistance = distance;
+    }
+  }
+  const qsizetype pick = nearest >= 0 ? nearest : last;
+  if (pick < 0) return false;
+  rows.removeAt(pick);
+  if (rows.isEmpty())
+    _state.scoped.messagesByConversation.remove(id);
+  else
+    _state.scoped.messagesByConversation.insert(id, message_merge::dedupeAndSort(rows, nowMs()));
+  return true;
+}
+
+// ---- messages made from TikTok notices --------------------------------------------------------------
+
+QString LiveChat::buildCSChatFallbackFingerprint(const QString &conversationId, const Message &message) {
+  const QString id = conversationId.trimmed();
+  if (id.isEmpty()) return {};
+  return QStringList{QStringLiteral("cs-chat-fallback"),
+                     id,
+                     message->isMe ? QStringLiteral("me") : QStringLiteral("other"),
+                     message->senderId.trimmed(),
+                     messageTypeName(message->type),
+                     QString::number(wholeSeconds(message->timestampMs)),
+                     message->content.trimmed()}
+      .join(QLatin1Char('|'));
+}
+
+void LiveChat::cleanupExpiredCSChatNotificationFallbackFingerprints(qint64 now) {
+  auto &prints = _state.live.noticeOnlyMessageFingerprints;
+  for (auto it = prints.begin(); it != prints.end();)
+    it = now - *it > kNoticeFingerprintLifetimeMs ? prints.erase(it) : std::next(it);
+}
+
+bool LiveChat::rememberCSChatNotificationFallbackFingerprint(const QString &fingerprint) {
+  const QString key = fingerprint.trimmed();
+  if (key.isEmpty()) return false;
+  const qint64 now = nowMs();
+  cleanupExpiredCSChatNotificationFallbackFingerprints(now);
+  auto &prints = _state.live.noticeOnlyMessageFingerprints;
+  if (const auto held = prints.constFind(key); held != prints.cend() && now - *held < kNoticeFingerprintLifetimeMs)
+    return true;
+  prints.insert(key, now);
+  return false;
+}
+
+bool LiveChat::consumeCSChatNotificationFallbackFingerprint(const QString &fingerprint) {
+  const QString key = fingerprint.trimmed();
+  if (key.isEmpty()) return false;
+  const qint64 now = nowMs();
+  cleanupExpiredCSChatNotificationFallbackFingerprints(now);
+  auto &prints = _state.live.noticeOnlyMessageFingerprints;
+  const auto held = prints.find(key);
+  if (held == prints.end()) return false;
+  const qint64 at = *held;
+  prints.erase(held);
+  return now - at <= kNoticeFingerprintLifetimeMs;
+}
+
+// ---- list refresh after a new message ------------------------------------------------------------
+
+void LiveChat::refreshConversationsAfterMessageCreated(const QString &accountId, const QString &conversationId) {
+  const QString account = accountId.trimmed();
+  if (_state.disposed || account.isEmpty() || conversationId.trimmed().isEmpty()) return;
+  LiveChatState &live = _state.live;
+  const auto last = live.listRefreshAfterMessageAtMs.constFind(account);
+  if (last != live.listRefreshAfterMessageAtMs.cend() && nowMs() - *last < kListRefreshGateMs) return;
+  if (_listRefreshAfterMessageTimers.value(account) || live.listRefreshAfterMessageInFlight.contains(account)) return;
+  _listRefreshAfterMessageTimers.insert(
+      account, _facade.clock().singleShot(kListRefreshDelayMs, &_facade, [this, account] {
+        _listRefreshAfterMessageTimers.remove(account);
+        LiveChatState &s = _state.live;
+        if (_state.disposed || s.listRefreshAfterMessageInFlight.contains(account)) return;
+        s.listRefreshAfterMessageInFlight.insert(account);
+        s.listRefreshAfterMessageAtMs.insert(account, nowMs());
+        runDetached(runListRefreshAfterMessage(account), QStringLiteral("messages.listRefresh"));
+      }));
+}
+
+QCoro::Task<void> LiveChat::runListRefreshAfterMessage(QString accountId) {
+  QPointer<MessageProvider> owner(&_facade);
+  try {
+    co_await _facade.loadConversations(accountId);
+  } catch (const std::exception &e) {
+    qCDebug(lcMessages).noquote() << QStringLiteral("新消息触发会话列表刷新失败(") + accountId + QStringLiteral("): ") +
+                                         exceptionText(e);
+  }
+  if (owner) _state.live.listRefreshAfterMessageInFlight.remove(accountId);
+}
+
+// ---- dispose -------------------------------------------------------------------------------------
+
+void LiveChat::clearIncomingForOperatorSwitch() {
+  retire(_chatEventFlushTimer);
+  _state.live.queuedChatEvents.clear();
+  for (QPointer<Timer> &t : _serverPlaceholderTimers) retire(t);
+  _serverPlaceholderTimers.clear();
+  _state.live.pendingServerPlaceholders.clear();
+  _state.live.noticeOnlyMessageFingerprints.clear();
+  _toasts->clear();
+}
+
+void LiveChat::stopRealtimeTimers() {
+  clearIncomingForOperatorSwitch();
+  retire(_readReceiptFlushTimer);
+  for (QPointer<Timer> &t : _listRefreshAfterMessageTimers) retire(t);
+  _listRefreshAfterMessageTimers.clear();
+  _state.live.pendingReadReceipts.clear();
+  _state.live.viewportSnapshots.clear();
+}

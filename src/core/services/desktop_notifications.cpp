@@ -1,0 +1,24 @@
+#include "core/services/desktop_notifications.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+
+
+std::unique_ptr<DesktopNotificationPort> DesktopNotificationPort::createDefault(WindowRuntime &) {
+  return std::make_unique<SystemDesktopNotifications>();
+}
+
+SystemDesktopNotifications::SystemDesktopNotifications() = default;
+SystemDesktopNotifications::~SystemDesktopNotifications() = default;
+
+bool SystemDesktopNotifications::show(const DesktopToast &toast) {
+  // A tray icon needs a QApplication and a tray (an offscreen or bare session has none).
+  if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !QSystemTrayIcon::isSystemTrayAvailable())
+    return false;
+  if (!_tray) {
+    _tray = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
+    _tray->show();
+  }
+  _tray->showMessage(toast.title, toast.body, QSystemTrayIcon::Information);
+  return true;
+}

@@ -1,0 +1,364 @@
+// The road of an incoming direct message: the stand-in stores and pushes
+// cs_chat_message_created over the real channel; the window applies them in 16 ms batches.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/models/message_merge.h"
+#include "core/providers/messages/conversation_list_model.h"
+#include "core/providers/messages/message_list_model.h"
+#include "incoming_fixture.h"
+
+using incoming::Live;
+using incoming::run;
+using incoming::settled;
+namespace bj = boost::json;
+
+namespace {
+
+int contentRows(const QList<Message> &rows, const QString &content) {
+  int n = 0;
+  for (const Message &m : rows)
+    if (m->content == content) ++n;
+  return n;
+}
+
+}  // namespace
+
+class IncomingPipelineTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aBurstIsOneBatchWithOneNotice() {
+    Live l;
+    const QString target = l.conversationAt(1);
+    const qint64 before = l.unread(target);
+    const qint64 totalBefore = l.accountUnread();
+    const int seen = l.created();
+    l.push(target, QStringLiteral("first"));
+    l.push(target, QStringLiteral("second"));
+    QVERIFY(l.arrived(seen + 2));
+    QCOMPARE(l.live().queuedChatEventCount(), 2);
+    QSignalSpy changed(&l.mp(), &MessageProvider::changed);
+    l.runBatch();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(l.live().queuedChatEventCount(), 0);
+    QCOMPARE(contentRows(l.rows(target), QStringLiteral("first")), 1);
+    QCOMPARE(contentRows(l.rows(target), QStringLiteral("second")), 1);
+    QCOMPARE(l.unread(target), before + 2);
+    QCOMPARE(l.accountUnread(), totalBefore + 2);
+    QCOMPARE(l.unread(target), l.w.demo.conversation(target)->unreadCount);
+    // The list shows the conversation with its last message, its row changed in place.
+    const auto row = l.listed(target);
+    QCOMPARE((*row)->lastMessage.value()->content, QStringLiteral("second"));
+  }
+
+  void aFailingEventLeavesTheRestOfTheBatch() {
+    Live l;
+    const QString target = l.conversationAt(1);
+    l.live().setIncomingEventProbe([](const WSMessage &m) {
+      if (json::text(json::find(*json::asObject(json::find(m.payloadObject(), "message")), "content")) ==
+          QLatin1String("poison"))
+        throw std::runtime_error("broken record");
+    });
+    const int seen = l.created();
+    l.push(target, QStringLiteral("poison"));
+    l.push(target, QStringLiteral("healthy"));
+    QVERIFY(l.arrived(seen + 2));
+    QSignalSpy changed(&l.mp(), &MessageProvider::changed);
+    l.runBatch();
+    QCOMPARE(contentRows(l.rows(target), QStringLiteral("poison")), 0);
+    QCOMPARE(contentRows(l.rows(target), QStringLiteral("healthy")), 1);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!l.mp().state().chatEventBatchActive);
+    QVERIFY(l.mp().state().batchDirtyAccounts.isEmpty());
+  }
+
+  // A second copy of a message, a replayed one and a message made from a notice are stored
+  // without counting as new; the real message after a notice does count.
+  void onlyNewPeerMessagesCount_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("same id again") << "duplicate";
+    QTest::newRow("replayed") << "replayed";
+    QTest::newRow("made from a notice") << "notice";
+  }
+  void onlyNewPeerMessagesCount() {
+    QFETCH(QString, kind);
+    Live l;
+    const QString target = l.conversationAt(1);
+    int seen = l.created();
+    devbackend::DemoMessage first;
+    if (kind == QLatin1String("duplicate")) {
+      first = l.push(target, QStringLiteral("hello"));
+      QVERIFY(l.arrived(++seen));
+      l.runBatch();
+      // Its list refresh runs and the 1.2 s gate passes.
+      l.clock.advance(LiveChat::kListRefreshDelayMs);
+      QVERIFY(l.w.until([&] { return l.mp().state().live.listRefreshAfterMessageInFlight.isEmpty(); }));
+      l.clock.advance(LiveChat::kListRefreshGateMs);
+    }
+    const qint64 unreadBefore = l.unread(target);
+    const int toastsBefore = l.toasts->shown.size();
+    const int rowsBefore = l.rows(target).size();
+    if (kind == QLatin1String("duplicate")) {
+      devbackend::IncomingMessage again;
+      again.serverMessageId = first.serverMessageId;
+      l.push(target, QStringLiteral("hello"), again);
+    } else if (kind == QLatin1String("replayed")) {
+      devbackend::IncomingMessage replayed;
+      replayed.replayed = true;
+      l.push(target, QStringLiteral("hello"), replayed);
+    } else {
+      bj::object record = l.w.demo.generatedMessage(*l.w.demo.conversation(target), 0).toJson();
+      record["server_message_id"] = "fallback:notice-dm:42";
+      record["id"] = "fallback:notice-dm:42";
+      record["content"] = "hello from a notice";
+      record["is_self"] = false;
+      record["create_time"] = l.clock.nowMs();
+      record["_notification_only_fallback"] = true;
+      WSMessage synthetic;
+      synthetic.type = QStringLiteral("cs_chat_message_created");
+      synthetic.payload = bj::object{{"message", record}};
+      l.live().handleCSChatMessageCreated(synthetic);
+      ++seen;
+    }
+    if (kind != QLatin1String("notice")) QVERIFY(l.arrived(++seen));
+    const int loads = l.listLoads();
+    l.runBatch();
+    QCOMPARE(l.rows(target).size(), rowsBefore + (kind == QLatin1String("duplicate") ? 0 : 1));
+    QCOMPARE(l.unread(target), unreadBefore);
+    QCOMPARE(l.toasts->shown.size(), toastsBefore);
+    l.clock.advance(LiveChat::kListRefreshDelayMs);
+    QTest::qWait(50);
+    QCOMPARE(l.listLoads(), loads);
+
+    if (kind == QLatin1String("notice")) {
+      // The real message of the notice, within 12 s: merged into the notice's row, yet new.
+      const Message noticeRow = l.rows(target).last();
+      devbackend::IncomingMessage real;
+      real.createTimeMs = noticeRow->timestampMs;
+      const auto peer = l.w.demo.conversation(target)->peerUid;
+      QVERIFY(noticeRow->senderId == peer || noticeRow->senderId.isEmpty());
+      l.push(target, QStringLiteral("hello from a notice"), real);
+      QVERIFY(l.arrived(l.created() + 0) && l.w.until([&] { return l.live().queuedChatEventCount() == 1; }));
+      l.runBatch();
+      QCOMPARE(contentRows(l.rows(target), QStringLiteral("hello from a notice")), 1);
+      QCOMPARE(l.unread(target), unreadBefore + 1);
+      QCOMPARE(l.toasts->shown.size(), toastsBefore + 1);
+    }
+  }
+
+  void theOwnEchoMergesIntoTheSentRow() {
+    Live l;
+    const qint64 unreadBefore = l.unread(l.conversation);
+    const int seen = l.created();
+    auto out = run(l.mp().sendMessage(l.account, QStringLiteral("echoed"), l.conversation, MessageType::text));
+    QVERIFY(settled(out));
+    QVERIFY(l.arrived(seen + 1));
+    l.runBatch();
+    const QString clientId = l.lastClientId();
+    QVERIFY(!clientId.isEmpty());
+    QCOMPARE(l.rowsWithId(l.conversation, clientId), 1);
+    QCOMPARE(contentRows(l.rows(), QStringLiteral("echoed")), 1);
+    QCOMPARE(l.lastSent()->status, MessageStatus::sent);
+    QCOMPARE(l.unread(l.conversation), unreadBefore);
+    QVERIFY(l.toasts->shown.isEmpty());
+  }
+
+  void anotherAccountsMessageOnlyMarksItStale() {
+    Live l;
+    const QString other = QString::number(l.w.demo.accounts().at(1).id);
+    const QString target = l.conversationAt(0, other);
+    // The other account was shown before: its list and histories are kept in a snapshot.
+    MessageState &s = l.state();
+    s.accountConversationsLoadedAtMs.insert(other, l.clock.nowMs());
+    ConversationScopedCaches snapshot;
+    snapshot.historyLoadedAtMs.insert(target, l.clock.nowMs());
+    snapshot.historyRefreshStartedAtMs.insert(target, l.clock.nowMs());
+    snapshot.historyLoadedAtMs.insert(QStringLiteral("kept"), 1);
+    s.accountCacheSnapshots.insert(other, snapshot);
+    const auto cachedBefore = s.scoped.messagesByConversation;
+    const int seen = l.created();
+    l.push(target, QStringLiteral("elsewhere"));
+    QVERIFY(l.arrived(seen + 1));
+    l.runBatch();
+    QVERIFY(!s.accountConversationsLoadedAtMs.contains(other));
+    QVERIFY(!s.accountCacheSnapshots[other].historyLoadedAtMs.contains(target));
+    QVERIFY(!s.accountCacheSnapshots[other].historyRefreshStartedAtMs.contains(target));
+    QVERIFY(s.accountCacheSnapshots[other].historyLoadedAtMs.contains(QStringLiteral("kept")));
+    QCOMPARE(s.scoped.messagesByConversation.keys(), cachedBefore.keys());
+    QVERIFY(!s.scoped.messagesByConversation.contains(target));
+    QCOMPARE(l.toasts->shown.size(), 1);
+    QCOMPARE(l.toasts->shown.first().accountId, other);
+    QCOMPARE(l.toasts->shown.first().body, QStringLiteral("elsewhere"));
+  }
+
+  // The fault this mends: a conversation hidden by a search kept its unread count only when
+  // it was visible; now its row in the account's full list is the base.
+  void aHiddenConversationKeepsCounting() {
+    Live l;
+    const QString target = l.conversationAt(2);
+    const auto row = l.listed(target);
+    QVERIFY(row);
+    l.live().setConversationUnread(target, 4);
+    // A search hides it: the visible list no longer holds it.
+    l.state().conversations.removeIf([&](const Conversation &c) { return c->id == target; });
+    const qint64 total = l.accountUnread();
+    const int seen = l.created();
+    l.push(target, QStringLiteral("while hidden"));
+    QVERIFY(l.arrived(seen + 1));
+    l.runBatch();
+    QCOMPARE(l.unread(target), 5);
+    QCOMPARE(l.accountUnread(), total + 1);
+  }
+
+  void theOpenConversationOnScreenIsReadNotCounted() {
+    Live l;
+    l.showOpened(l.conversation);
+    QVERIFY(l.w.until([&] { return l.unread(l.conversation) == 0; }));
+    QVERIFY(l.w.until([&] { return !l.mp().state().live.markReadAckedAtMs.isEmpty(); }));
+    const int marks = l.w.frames(QStringLiteral("cs_chat_mark_read"));
+    const int loads = l.listLoads();
+    const int seen = l.created();
+    l.push(l.conversation, QStringLiteral("seen at once"));
+    QVERIFY(l.arrived(seen + 1));
+    l.runBatch();
+    QCOMPARE(l.unread(l.conversation), 0);
+    QVERIFY(l.toasts->shown.isEmpty());
+    // The peer's message lifted the acknowledgement: the read goes to the backend again.
+    QVERIFY(l.w.until([&] { return l.w.frames(QStringLiteral("cs_chat_mark_read")) == marks + 1; }));
+    QVERIFY(l.w.until([&] { return l.w.demo.conversation(l.conversation)->unreadCount == 0; }));
+    l.clock.advance(LiveChat::kListRefreshDelayMs);
+    QTest::qWait(50);
+    QCOMPARE(l.listLoads(), loads);
+  }
+
+  void unsupportedPlaceholdersWaitForTheRealMessage() {
+    Live l;
+    const QString target = l.conversationAt(1);
+    const qint64 unread = l.unread(target);
+    int seen = l.created();
+    l.push(target, LiveChat::kUnsupportedDmText);
+    QVERIFY(l.arrived(++seen));
+    l.runBatch();
+    QCOMPARE(contentRows(l.rows(target), LiveChat::kUnsupportedDmText), 0);
+    l.clock.advance(1000);
+    l.push(target, QStringLiteral("the real one"));
+    QVERIFY(l.arrived(++seen));
+    l.runBatch();
+    l.clock.advance(LiveChat::kServerPlaceholderHoldMs);
+    QCOMPARE(contentRows(l.rows(target), LiveChat::kUnsupportedDmText), 0);
+    QCOMPARE(contentRows(l.rows(target), QStringLiteral("the real one")), 1);
+    QCOMPARE(l.unread(target), unread + 1);
+
+    // Without a real message the placeholder shows after 1.8 s and counts for nothing.
+    l.push(target, LiveChat::kUnsupportedDmText);
+    QVERIFY(l.arrived(++seen));
+    l.runBatch();
+    l.clock.advance(LiveChat::kServerPlaceholderHoldMs - 20);
+    QCOMPARE(contentRows(l.rows(target), LiveChat::kUnsupportedDmText), 0);
+    QVERIFY(l.w.until([&] { return l.mp().state().live.listRefreshAfterMessageInFlight.isEmpty(); }));
+    const qint64 unreadShown = l.unread(target);
+    l.clock.advance(20);
+    QCOMPARE(contentRows(l.rows(target), LiveChat::kUnsupportedDmText), 1);
+    QCOMPARE(l.unread(target), unreadShown);
+    QCOMPARE(l.toasts->shown.size(), 1);
+    // A later real message of the same sender replaces the shown placeholder.
+    l.push(target, QStringLiteral("explained"));
+    QVERIFY(l.arrived(++seen));
+    l.runBatch();
+    QCOMPARE(contentRows(l.rows(target), LiveChat::kUnsupportedDmText), 0);
+  }
+
+  void theListRefreshIsDelayedAndGated() {
+    Live l;
+    const QString target = l.conversationAt(1);
+    int seen = l.created();
+    const int loads = l.listLoads();
+    l.push(target, QStringLiteral("one"));
+    QVERIFY(l.arrived(++seen));
+    l.runBatch();
+    l.clock.advance(LiveChat::kListRefreshDelayMs - 20);
+    QTest::qWait(30);
+    QCOMPARE(l.listLoads(), loads);
+    l.clock.advance(20);
+    QVERIFY(l.w.until([&] { return l.listLoads() == loads + 1; }));
+    QVERIFY(l.w.until([&] { return l.mp().state().live.listRefreshAfterMessageInFlight.isEmpty(); }));
+    // 1 s later: inside the 1.2 s gate, and not made up afterwards.
+    l.clock.advance(800);
+    l.push(target, QStringLiteral("two"));
+    QVERIFY(l.arrived(++seen));
+    l.runBatch();
+    l.clock.advance(2000);
+    QTest::qWait(50);
+    QCOMPARE(l.listLoads(), loads + 1);
+  }
+
+  void aFullCacheKeepsTheNewest500() {
+    Live l;
+    const QString target = l.conversation;
+    QList<Message> full;
+    for (int i = 0; i < LiveChat::kMaxCachedMessages; ++i) {
+      MessageFields f;
+      f.id = QString::number(7'000'000 + i);
+      f.content = QStringLiteral("old %1").arg(i);
+      f.timestampMs = l.clock.nowMs() - 1'000'000 + i;
+      full.append(Message(std::move(f)));
+    }
+    l.state().scoped.messagesByConversation.insert(target, full);
+    const QString oldest = l.rows(target).first()->id;
+    const int seen = l.created();
+    l.push(target, QStringLiteral("number 501"));
+    QVERIFY(l.arrived(seen + 1));
+    l.runBatch();
+    QCOMPARE(l.rows(target).size(), LiveChat::kMaxCachedMessages);
+    QCOMPARE(l.rows(target).last()->content, QStringLiteral("number 501"));
+    QCOMPARE(l.rowsWithId(target, oldest), 0);
+  }
+
+  // Every change reaches the list models as precise row changes, never as a reset.
+  void modelsSeeRowChangesNotResets() {
+    Live l;
+    l.mp().messageModel()->flush();
+    l.mp().conversationModel()->flush();
+    QSignalSpy messageResets(l.mp().messageModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy messageInserts(l.mp().messageModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy listResets(l.mp().conversationModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy listChanges(l.mp().conversationModel(), &QAbstractItemModel::dataChanged);
+    const int seen = l.created();
+    l.push(l.conversation, QStringLiteral("into the open history"));
+    QVERIFY(l.arrived(seen + 1));
+    l.runBatch();
+    l.clock.advance(MessageListModel::kBatchMs);
+    QCOMPARE(messageResets.count(), 0);
+    QCOMPARE(listResets.count(), 0);
+    QCOMPARE(messageInserts.count(), 1);
+    QVERIFY(listChanges.count() >= 1);
+    const int at = l.mp().messageModel()->indexOfId(l.rows().last()->id);
+    QCOMPARE(at, l.mp().messageModel()->count() - 1);
+  }
+
+  void hasCachedConversationForAccount() {
+    Live l;
+    QVERIFY(l.live().hasCachedConversationForAccount(l.account, l.conversation));
+    QVERIFY(l.live().hasCachedConversationForAccount(QStringLiteral(" %1 ").arg(l.account), l.conversation));
+    QVERIFY(!l.live().hasCachedConversationForAccount(l.account, QStringLiteral("0:1:none:none")));
+    QVERIFY(!l.live().hasCachedConversationForAccount(QString(), l.conversation));
+    QVERIFY(!l.live().hasCachedConversationForAccount(QStringLiteral("999"), l.conversation));
+  }
+
+  void nothingIsAppliedAfterDispose() {
+    Live l;
+    const int seen = l.created();
+    l.push(l.conversationAt(1), QStringLiteral("late"));
+    QVERIFY(l.arrived(seen + 1));
+    QSignalSpy changed(&l.mp(), &MessageProvider::changed);
+    l.mp().dispose();
+    l.runBatch();
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(contentRows(l.rows(l.conversationAt(1)), QStringLiteral("late")), 0);
+    QCOMPARE(l.live().queuedChatEventCount(), 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(IncomingPipelineTest)
+#include "tst_incoming_pipeline.moc"
