@@ -11,6 +11,8 @@ Item {
 
     property string text: ""
     property int delayMs: 500
+    // How long the tip stays once shown; -1 keeps it while the pointer rests.
+    property int timeoutMs: -1
     readonly property bool hovered: hover.hovered
     readonly property bool tipShown: loader.item ? loader.item.visible : false
     property bool _dismissed: false
@@ -31,6 +33,7 @@ Item {
             objectName: "hoverTip"
             visible: true
             delay: tipHost.delayMs
+            timeout: tipHost.timeoutMs
             text: tipHost.text
         }
     }

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Shapes
 import Ravovod
 
-// Line icons of the account views (popover, menu, editor), drawn on a 24 × 24 grid and
-// scaled to `size`. Names this set lacks fall back to the workstation's AppIcon.
+// Line icons of the account views (popover, menu, editor) and the chat rows' delivery line,
+// drawn on a 24 × 24 grid and scaled to `size`. Names this set lacks fall back to the workstation's AppIcon.
 Item {
     id: icon
 
@@ -62,7 +62,13 @@ Item {
         "warning": "M12 3.8 L21.2 19.8 L2.8 19.8 Z M12 9.6 L12 14 M12 16.9 L12 17",
         "info": _circle + " M12 11 L12 16.5 M12 7.7 L12 7.8",
         "link": "M10 14 L14 10 M8.5 11.5 L6.5 13.5 A3.5 3.5 0 0 0 11.5 18.5 L13.5 16.5 M15.5 12.5 L17.5 10.5 A3.5 3.5 0 0 0 12.5 5.5 L10.5 7.5",
-        "at": "M15.5 12 A3.5 3.5 0 1 0 15.5 12.1 M15.5 8.5 L15.5 13.5 A2.5 2.5 0 0 0 20.5 13.5 L20.5 12 A8.5 8.5 0 1 0 17 18.8"
+        "at": "M15.5 12 A3.5 3.5 0 1 0 15.5 12.1 M15.5 8.5 L15.5 13.5 A2.5 2.5 0 0 0 20.5 13.5 L20.5 12 A8.5 8.5 0 1 0 17 18.8",
+        "check": "M5 12.5 L10 17.5 L19.5 7",
+        "done_all": "M1.8 12.8 L6.3 17.3 L15.5 7.5 M8.6 15.3 L10.6 17.3 L20.8 7.5",
+        "error_outline": _circle + " M12 7.2 L12 13.2 M12 16.2 L12 16.9",
+        "help_outline": _circle + " M9.4 9.6 A2.7 2.7 0 1 1 12.9 12.2 C12.2 12.6 12 13.1 12 13.9 M12 16.6 L12 17.2",
+        "hourglass": "M6.5 3.5 L17.5 3.5 M6.5 20.5 L17.5 20.5 M8 3.5 C8 8.5 12 9.5 12 12 C12 14.5 8 15.5 8 20.5 M16 3.5 C16 8.5 12 9.5 12 12 C12 14.5 16 15.5 16 20.5",
+        "policy": "M12 3 L19 6 L19 11.5 C19 16 16 19.2 12 21 C8 19.2 5 16 5 11.5 L5 6 Z M9 12 L11.2 14.2 L15.2 10"
     })
 
     Shape {

@@ -1,0 +1,198 @@
+import QtQuick
+import Ravovod
+
+// The delivery line after an own message's time: one icon for the status with its tooltip,
+// and for a failed message the verify, resend and appeal controls the chat pane granted
+// (a control whose handler is missing is left out, never shown disabled). It only shows
+// state and reports taps; the chat pane does the work.
+Item {
+    id: line
+    objectName: "deliveryStatusLine"
+
+    property string status: "sent"
+    property string failureReason: ""
+    property int sendErrorCode: 0
+    property string appealStatus: ""
+    property bool canAppeal: false
+    property bool english: false
+    property bool hasVerify: false
+    property bool hasResend: false
+    property bool hasAppeal: false
+
+    signal verifyRequested()
+    signal resendRequested()
+    signal appealRequested()
+
+    readonly property bool failed: status === "failed"
+    readonly property string tooltipText: DeliveryStatusRules.tooltip(status, failureReason, sendErrorCode, english)
+    readonly property var controls: DeliveryStatusRules.failedControls(status, appealStatus, canAppeal, hasVerify,
+                                                                      hasResend, hasAppeal)
+    readonly property color _secondaryText: AppTheme.colors.onSurfaceVariant
+    readonly property color _tertiary: AppTheme.colors.tertiary
+
+    function _t(zh, en) { return english ? en : zh; }
+    function _iconName(s) {
+        switch (s) {
+        case "sending":
+        case "pending": return "spinner";
+        case "sent": return "check";
+        case "delivered":
+        case "read": return "done_all";
+        case "failed": return "error_outline";
+        default: return "help_outline";
+        }
+    }
+    function _iconColor(s) {
+        switch (s) {
+        case "read": return AppTheme.colors.primary;
+        case "failed": return AppTheme.colors.error;
+        case "pending":
+        case "unknown": return _tertiary;
+        default: return _secondaryText;
+        }
+    }
+    function _iconSize(s) { return s === "sending" || s === "pending" ? 14 : 16; }
+
+    implicitWidth: flow.implicitWidth
+    implicitHeight: flow.implicitHeight
+
+    Flow {
+        id: flow
+        width: line.failed ? Math.max(line.width, 1) : implicitWidth
+        spacing: 6
+
+        // The icon: on a status change the old one fades and shrinks out while the new one
+        // fades and grows in, stacked on each other.
+        Item {
+            id: iconBox
+            objectName: "deliveryStatusIcon"
+            width: 16
+            height: line.failed ? 28 : 16
+            Accessible.role: Accessible.StaticText
+            Accessible.name: DeliveryStatusRules.accessibleLabel(line.status, line.failureReason, line.sendErrorCode,
+                                                                 line.english)
+
+            property string shownStatus: line.status
+            property string previousStatus: ""
+            Connections {
+                target: line
+                function onStatusChanged() {
+                    iconBox.previousStatus = iconBox.shownStatus;
+                    iconBox.shownStatus = line.status;
+                    swap.restart();
+                }
+            }
+            ChatStatusIcon {
+                id: outgoing
+                anchors.centerIn: parent
+                visible: opacity > 0
+                opacity: 0
+                name: line._iconName(iconBox.previousStatus)
+                color: line._iconColor(iconBox.previousStatus)
+                size: line._iconSize(iconBox.previousStatus)
+            }
+            ChatStatusIcon {
+                id: incoming
+                objectName: "deliveryStatusGlyph"
+                anchors.centerIn: parent
+                name: line._iconName(iconBox.shownStatus)
+                color: line._iconColor(iconBox.shownStatus)
+                size: line._iconSize(iconBox.shownStatus)
+            }
+            ParallelAnimation {
+                id: swap
+                NumberAnimation { target: outgoing; property: "opacity"; from: 1; to: 0; duration: 180; easing.type: Easing.InCubic }
+                NumberAnimation { target: outgoing; property: "scale"; from: 1; to: 0.86; duration: 180; easing.type: Easing.InCubic }
+                NumberAnimation { target: incoming; property: "opacity"; from: 0; to: 1; duration: 180; easing.type: Easing.OutCubic }
+                NumberAnimation { target: incoming; property: "scale"; from: 0.86; to: 1; duration: 180; easing.type: Easing.OutCubic }
+            }
+            HoverTip {
+                objectName: "deliveryStatusTip"
+                text: line.tooltipText
+                delayMs: 250
+                timeoutMs: line.failed ? 6000 : 5000
+            }
+        }
+
+        component LineButton: Item {
+            id: button
+            property string icon: ""
+            property string label: ""
+            property color tone: line._secondaryText
+            signal clicked()
+            width: row.implicitWidth + 16
+            height: 28
+            Accessible.role: Accessible.Button
+            Accessible.name: label
+            Row {
+                id: row
+                anchors.centerIn: parent
+                spacing: 4
+                AccountViewIcon { anchors.verticalCenter: parent.verticalCenter; name: button.icon; color: button.tone; size: 14 }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: button.label
+                    color: button.tone
+                    font.pixelSize: 12
+                    font.bold: true
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: button.clicked()
+            }
+        }
+
+        LineButton {
+            objectName: "deliveryVerifyButton"
+            visible: line.controls.verify
+            icon: "sync"
+            label: line._t("核对", "Verify")
+            tone: line._tertiary
+            onClicked: line.verifyRequested()
+        }
+        LineButton {
+            objectName: "deliveryResendButton"
+            visible: line.controls.resend
+            icon: "refresh"
+            label: line._t("重发", "Resend")
+            tone: AppTheme.colors.error
+            onClicked: line.resendRequested()
+        }
+        Rectangle {
+            objectName: "deliveryAppealPill"
+            visible: line.controls.appealPill
+            width: pillRow.implicitWidth + 16
+            height: pillRow.implicitHeight + 6
+            radius: height / 2
+            color: AppTheme.colors.secondaryContainer
+            Row {
+                id: pillRow
+                anchors.centerIn: parent
+                spacing: 3
+                AccountViewIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "hourglass"
+                    size: 13
+                    color: AppTheme.colors.onSecondaryContainer
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: line._t("申诉审核中", "Appeal under review")
+                    color: AppTheme.colors.onSecondaryContainer
+                    font.pixelSize: 11
+                    font.bold: true
+                }
+            }
+        }
+        LineButton {
+            objectName: "deliveryAppealButton"
+            visible: line.controls.appeal
+            icon: "policy"
+            label: line._t("申诉", "Appeal")
+            tone: AppTheme.colors.secondary
+            onClicked: line.appealRequested()
+        }
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include "core/models/message.h"
+
+// The delivery status line of an own message: which icon, which tooltip and accessibility
+// text, and which of the verify / resend / appeal controls a failed message offers. Pure
+// rules; the row draws them (DeliveryStatusLine.qml) and only calls the chat pane's callbacks.
+namespace delivery_status {
+
+// A stored failure reason as shown now: "{{n}}" placeholders become the appeal word, and in
+// the English interface the few reasons stored in Chinese get their English text.
+QString localizeFailureReason(const QString &stored, bool english);
+
+// The reason a failed row shows: the localised stored reason with the send error's "[code] "
+// in front (once), or the default text (without a code) when no reason was stored.
+QString resolveFailureReason(const QString &stored, qint64 sendErrorCode, bool english);
+
+// The tooltip over the status icon (a failed row shows its reason).
+QString tooltip(MessageStatus status, const QString &failureReason, qint64 sendErrorCode, bool english);
+
+// What assistive technology reads for the icon; empty for a message still being sent.
+QString accessibleLabel(MessageStatus status, const QString &failureReason, qint64 sendErrorCode, bool english);
+
+// The controls beside a failed row's icon, each only when the chat pane handed the row its
+// callback; the appeal button gives way to the "under review" pill once an appeal was filed.
+struct FailedControls {
+  bool verify = false;
+  bool resend = false;
+  bool appealPill = false;
+  bool appeal = false;
+  bool operator==(const FailedControls &) const = default;
+};
+FailedControls failedControls(MessageStatus status, const QString &appealStatus, bool canAppeal, bool hasVerify,
+                              bool hasResend, bool hasAppeal);
+
+}  // namespace delivery_status
+
+// The rules above for QML, with the status by its name ("sending", "failed", ...).
+class DeliveryStatusRules : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  explicit DeliveryStatusRules(QObject *parent = nullptr) : QObject(parent) {}
+
+  Q_INVOKABLE QString tooltip(const QString &status, const QString &failureReason, qint64 sendErrorCode,
+                              bool english) const;
+  Q_INVOKABLE QString accessibleLabel(const QString &status, const QString &failureReason, qint64 sendErrorCode,
+                                      bool english) const;
+  // {verify, resend, appealPill, appeal} as booleans.
+  Q_INVOKABLE QVariantMap failedControls(const QString &status, const QString &appealStatus, bool canAppeal,
+                                         bool hasVerify, bool hasResend, bool hasAppeal) const;
+};

@@ -1,0 +1,158 @@
+// The delivery line of an own message: reasons, tooltips and labels by status and locale,
+// the failed row's controls, and the line as drawn.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/window/window_runtime.h"
+#include "features/chat/widgets/message_bubble/delivery_status.h"
+#include "qml_test_util.h"
+#include "test_clock.h"
+
+using namespace delivery_status;
+
+namespace {
+const QString kDeactivatedZh = QStringLiteral("该会话用户已被注销，暂不可发送消息");
+}
+
+class DeliveryStatusTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void failureReason_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<qint64>("code");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("code already in front") << "[7202] 对方设置了私信权限" << qint64(7202) << false
+                                           << "[7202] 对方设置了私信权限";
+    QTest::newRow("code put in front") << "对方设置了私信权限" << qint64(7202) << false << "[7202] 对方设置了私信权限";
+    QTest::newRow("another code in front is kept") << "[7201] 对方设置了私信权限" << qint64(7202) << false
+                                                   << "[7202] [7201] 对方设置了私信权限";
+    QTest::newRow("no code") << "  网络错误  " << qint64(0) << false << "网络错误";
+    QTest::newRow("negative code") << "网络错误" << qint64(-3) << false << "网络错误";
+    QTest::newRow("empty with a code: default, no prefix")
+        << "   " << qint64(7202) << false << "消息发送失败，请检查私信连接后手动重发";
+    QTest::newRow("empty, English") << "" << qint64(0) << true
+                                    << "Message failed to send. Check the DM connection and resend manually.";
+    QTest::newRow("placeholder, Chinese") << "请点击{{1}}按钮" << qint64(0) << false << "请点击申诉按钮";
+    QTest::newRow("placeholder, English") << "请点击{{12}}按钮" << qint64(0) << true << "请点击Appeal按钮";
+    QTest::newRow("placeholder with spaces stays") << "请点击{{ 1 }}按钮" << qint64(0) << false << "请点击{{ 1 }}按钮";
+    QTest::newRow("stored Chinese reason, English") << kDeactivatedZh << qint64(0) << true
+        << "This conversation user has been deactivated and cannot receive direct messages right now.";
+    QTest::newRow("stored Chinese reason, Chinese") << kDeactivatedZh << qint64(0) << false << kDeactivatedZh;
+    QTest::newRow("translated reason gets the code")
+        << "当前会话尚未同步出可用的会话短 ID，请稍后重试" << qint64(7) << true
+        << "[7] The current conversation short ID is not synced yet. Please try again shortly.";
+  }
+  void failureReason() {
+    QFETCH(QString, stored);
+    QFETCH(qint64, code);
+    QFETCH(bool, english);
+    QFETCH(QString, shown);
+    QCOMPARE(resolveFailureReason(stored, code, english), shown);
+    QCOMPARE(tooltip(MessageStatus::failed, stored, code, english), shown);
+    QCOMPARE(accessibleLabel(MessageStatus::failed, stored, code, english),
+             QString((english ? "Failed to send, " : "发送失败，") + shown));
+  }
+
+  void texts_data() {
+    QTest::addColumn<MessageStatus>("status");
+    QTest::addColumn<QString>("zh");
+    QTest::addColumn<QString>("en");
+    QTest::addColumn<bool>("labelled");
+    QTest::newRow("sending") << MessageStatus::sending << "正在发送" << "Sending" << false;
+    QTest::newRow("sent") << MessageStatus::sent << "已发送" << "Sent" << true;
+    QTest::newRow("delivered") << MessageStatus::delivered << "已送达" << "Delivered" << true;
+    QTest::newRow("read") << MessageStatus::read << "对方已读" << "Read by recipient" << true;
+    QTest::newRow("pending") << MessageStatus::pending << "已提交，等待确认" << "Submitted, waiting for confirmation"
+                             << true;
+    QTest::newRow("unknown") << MessageStatus::unknown << "结果待确认，请刷新核对，不要重复发送"
+                             << "Delivery unconfirmed. Refresh to verify; do not resend." << true;
+  }
+  void texts() {
+    QFETCH(MessageStatus, status);
+    QFETCH(QString, zh);
+    QFETCH(QString, en);
+    QFETCH(bool, labelled);
+    QCOMPARE(tooltip(status, QStringLiteral("ignored"), 7202, false), zh);
+    QCOMPARE(tooltip(status, QStringLiteral("ignored"), 7202, true), en);
+    QCOMPARE(accessibleLabel(status, QString(), 0, true), labelled ? en : QString());
+  }
+
+  void controls_data() {
+    QTest::addColumn<MessageStatus>("status");
+    QTest::addColumn<QString>("appealStatus");
+    QTest::addColumn<bool>("canAppeal");
+    QTest::addColumn<bool>("handlers");  // verify, resend and appeal all granted
+    QTest::addColumn<QString>("shown");  // v = verify, r = resend, p = pill, a = appeal
+    QTest::newRow("failed, everything granted") << MessageStatus::failed << "" << true << true << "vra";
+    QTest::newRow("failed, nothing granted") << MessageStatus::failed << "" << true << false << "";
+    QTest::newRow("failed, not appealable") << MessageStatus::failed << "" << false << true << "vr";
+    QTest::newRow("appeal filed: pill, no button") << MessageStatus::failed << "submitted" << true << true << "vrp";
+    QTest::newRow("appeal filed, no handler: still the pill") << MessageStatus::failed << "submitted" << true << false
+                                                              << "p";
+    QTest::newRow("other appeal state") << MessageStatus::failed << "rejected" << true << true << "vra";
+    QTest::newRow("pending: no controls even with verify") << MessageStatus::pending << "" << true << true << "";
+    QTest::newRow("unknown: no controls") << MessageStatus::unknown << "submitted" << true << true << "";
+  }
+  void controls() {
+    QFETCH(MessageStatus, status);
+    QFETCH(QString, appealStatus);
+    QFETCH(bool, canAppeal);
+    QFETCH(bool, handlers);
+    QFETCH(QString, shown);
+    const FailedControls c = failedControls(status, appealStatus, canAppeal, handlers, handlers, handlers);
+    QString got;
+    if (c.verify) got += 'v';
+    if (c.resend) got += 'r';
+    if (c.appealPill) got += 'p';
+    if (c.appeal) got += 'a';
+    QCOMPARE(got, shown);
+  }
+
+  // The line as drawn: the granted controls only, taps reported, the icon following the status.
+  void lineShowsGrantedControlsAndReportsTaps() {
+    TestClock clock;
+    WindowRuntime runtime(AppWindowScope::primary(), &clock);
+    std::unique_ptr<QObject> line = qmltest::create(
+        runtime, QStringLiteral("features/chat/widgets/message_bubble/DeliveryStatusLine.qml"),
+        {{"status", "failed"},
+         {"failureReason", "对方设置了私信权限"},
+         {"sendErrorCode", 7202},
+         {"canAppeal", true},
+         {"hasResend", true},
+         {"hasAppeal", true}});
+    QVERIFY(line);
+    auto visible = [&](const char *name) {
+      auto *item = qmltest::find<QQuickItem>(line.get(), QString::fromLatin1(name));
+      return item && item->isVisible();
+    };
+    QVERIFY(!visible("deliveryVerifyButton"));
+    QVERIFY(visible("deliveryResendButton"));
+    QVERIFY(visible("deliveryAppealButton"));
+    QVERIFY(!visible("deliveryAppealPill"));
+    QCOMPARE(line->property("tooltipText").toString(), QStringLiteral("[7202] 对方设置了私信权限"));
+    QCOMPARE(qmltest::find<QObject>(line.get(), "deliveryStatusGlyph")->property("name").toString(),
+             QStringLiteral("error_outline"));
+
+    QSignalSpy resend(line.get(), SIGNAL(resendRequested()));
+    auto *button = qmltest::find<QQuickItem>(line.get(), QStringLiteral("deliveryResendButton"));
+    QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+    QCOMPARE(resend.count(), 1);
+
+    line->setProperty("appealStatus", QStringLiteral("submitted"));
+    QVERIFY(visible("deliveryAppealPill"));
+    QVERIFY(!visible("deliveryAppealButton"));
+
+    line->setProperty("status", QStringLiteral("sent"));
+    QVERIFY(!visible("deliveryResendButton"));
+    QVERIFY(!visible("deliveryAppealPill"));
+    QCOMPARE(qmltest::find<QObject>(line.get(), "deliveryStatusGlyph")->property("name").toString(),
+             QStringLiteral("check"));
+    line->setProperty("english", true);
+    QCOMPARE(line->property("tooltipText").toString(), QStringLiteral("Sent"));
+  }
+};
+
+QTEST_MAIN(DeliveryStatusTest)
+#include "tst_delivery_status.moc"
