@@ -2,6 +2,9 @@
 // round-faced avatar drawn for that name (the same name always gives the same picture:
 // a two-tone background in one of eight hues and a light head-and-shoulders figure).
 // Any other name under /demo-assets answers 404.
+//
+// GET <api>/cs-workstation/chat/media?message_id=…&account_id=… answers a stored chat
+// picture (drawn from the message id) to a request with a bearer token, and 401 without.
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -63,5 +66,13 @@ DEVBACKEND_ROUTES(demo_assets) {
     if (!pattern.match(name).hasMatch())
       return Reply::error(404, QStringLiteral("资源不存在"), QStringLiteral("not_found"));
     return Reply::raw(200, avatarPng(name), QByteArrayLiteral("image/png"));
+  });
+  server.route(QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/media")), [](const Request &r) {
+    if (r.bearerToken().isEmpty())
+      return Reply::error(401, QStringLiteral("登录已失效，请重新登录"), QStringLiteral("unauthorized"));
+    const QString message = r.queryValue(QStringLiteral("message_id"));
+    if (message.isEmpty() || r.queryValue(QStringLiteral("account_id")).isEmpty())
+      return Reply::error(400, QStringLiteral("缺少参数"), QStringLiteral("bad_request"));
+    return Reply::raw(200, avatarPng(QStringLiteral("media-") + message), QByteArrayLiteral("image/png"));
   });
 }

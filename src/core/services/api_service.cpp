@@ -1,5 +1,7 @@
 #include "core/services/api_service.h"
 
+#include "core/services/backend_media_access.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -33,6 +35,11 @@ ApiService::ApiService(WindowRuntime &runtime)
 }
 
 ApiService::~ApiService() = default;
+
+void ApiService::publishMediaCredentials() {
+  const AppConfig &config = _runtime.service<AppConfig>();
+  _runtime.service<BackendMediaAccess>().setCredentials(config.apiOrigin(), config.apiVersion(), _token);
+}
 
 QString ApiService::restBase() const { return _runtime.service<AppConfig>().restBase(); }
 
@@ -81,6 +88,7 @@ QCoro::Task<void> ApiService::loadToken() {
     if (revision != _tokenRevision) co_return;  // saved or cleared meanwhile: that wins
     if (token && token->isEmpty()) token.reset();
     _token = token;
+    publishMediaCredentials();
     if (_token) {
       _tokenLoadFailed = false;
     } else {
@@ -91,6 +99,7 @@ QCoro::Task<void> ApiService::loadToken() {
     if (!self) co_return;
     if (revision != _tokenRevision) co_return;
     _token.reset();
+    publishMediaCredentials();
     _tokenLoadFailed = true;
     qCDebug(lcApi).noquote() << QStringLiteral("⚠️ 登录 token 加载失败: ") + exceptionText(e);
   }
@@ -99,6 +108,7 @@ QCoro::Task<void> ApiService::loadToken() {
 QCoro::Task<void> ApiService::saveToken(QString token) {
   ++_tokenRevision;
   _token = token;
+  publishMediaCredentials();
   _tokenLoaded = true;
   _tokenLoadFailed = false;
   QPointer<ApiService> self(this);
@@ -111,6 +121,7 @@ QCoro::Task<void> ApiService::saveToken(QString token) {
 QCoro::Task<void> ApiService::clearToken() {
   ++_tokenRevision;
   _token.reset();
+  publishMediaCredentials();
   _tokenLoaded = true;
   _tokenLoadFailed = false;
   co_await tokenSource().clearToken();

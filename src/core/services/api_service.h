@@ -497,6 +497,8 @@ class ApiService : public QObject {
   AuthTokenSource &tokenSource();
   DeviceFingerprintSource &fingerprintSource();
   void reportConnectivity(const QString &message, AppConnectivityState state, std::optional<int> statusCode = {});
+  // Hands the origin and the current token to the window's picture loading.
+  void publishMediaCredentials();
   HttpFailure applyFailureHook(const HttpFailure &failure);
   HttpRequest buildRequest(const ApiRequest &request) const;
   // The player window's one-off request (api_service_shared_video.cpp).

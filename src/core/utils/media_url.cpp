@@ -41,6 +41,17 @@ QString decodeQueryComponent(QString text) {
 }
 }  // namespace
 
+bool isSameOrigin(const QUrl &url, const QString &origin) {
+  const QUrl base(origin.trimmed(), QUrl::StrictMode);
+  if (!url.isValid() || !base.isValid() || !url.userInfo().isEmpty()) return false;
+  const QString scheme = url.scheme().toLower();
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return false;
+  if (scheme != base.scheme().toLower()) return false;
+  if (url.host().isEmpty() || url.host().compare(base.host(), Qt::CaseInsensitive) != 0) return false;
+  const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+  return url.port(defaultPort) == base.port(defaultPort);
+}
+
 QString queryParameter(const QString &url, const QString &key) {
   const qsizetype q = url.indexOf(QLatin1Char('?'));
   if (q < 0) return {};
@@ -93,4 +104,15 @@ QString buildBackendChatMediaUrl(const QString &apiOrigin, const QString &apiVer
   if (const QString v = variant.trimmed(); !v.isEmpty()) add("variant", v);
   if (const QString s = source.trimmed(); !s.isEmpty()) add("source", s);
   return base + QStringLiteral("/cs-workstation/chat/media?") + params.join(QLatin1Char('&'));
+}
+
+bool isBackendChatMediaUrl(const QUrl &url, const QString &apiOrigin, const QString &apiVersion) {
+  if (!media_url::isSameOrigin(url, apiOrigin)) return false;
+  QString version = apiVersion.trimmed();
+  while (version.startsWith(QLatin1Char('/'))) version.remove(0, 1);
+  while (version.endsWith(QLatin1Char('/'))) version.chop(1);
+  if (version.startsWith(QLatin1String("api/"))) version.remove(0, 4);
+  if (version.isEmpty()) version = QStringLiteral("v1");
+  // Compared encoded, so neither "%2F" nor dot segments can reach another path.
+  return url.path(QUrl::FullyEncoded) == QStringLiteral("/api/") + version + QStringLiteral("/cs-workstation/chat/media");
 }

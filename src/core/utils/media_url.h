@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 // Builders of the backend media URLs every screen loads pictures and stored chat media from.
 // Both are pure: the backend origin and API version are passed in (they come from the
@@ -18,7 +19,18 @@ QString buildBackendChatMediaUrl(const QString &apiOrigin, const QString &apiVer
                                  const QString &variant = QStringLiteral("url"),
                                  const QString &source = QStringLiteral("im_storage_v2"));
 
+// Whether `url` is the backend's chat-media address: the scheme, host and port of
+// `apiOrigin` (default ports filled in, no user info) and the path exactly
+// "/api/<version>/cs-workstation/chat/media". Only such a request carries the operator's
+// token; every other picture address (TikTok's CDN, anything from a message's text, a look-
+// alike path on another host) goes without it.
+bool isBackendChatMediaUrl(const QUrl &url, const QString &apiOrigin, const QString &apiVersion);
+
 namespace media_url {
+
+// Whether `url` has the scheme, host and port of `origin` (ports defaulted by scheme) and
+// no user info.
+bool isSameOrigin(const QUrl &url, const QString &origin);
 
 // The image proxy's cache version; part of every proxy URL's key and query.
 inline constexpr const char *kProxyCacheVersion = "4";

@@ -4,6 +4,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
+#include "core/services/backend_media_access.h"
 #include "core/utils/logging.h"
 
 namespace {
@@ -40,6 +41,8 @@ QQmlEngine *WindowRuntime::engine() {
     _engine = new QQmlEngine();
     _engine->setProperty(kRuntimeProperty, QVariant::fromValue<QObject *>(this));
     _engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Pictures load through the window's rule for the operator's token.
+    service<BackendMediaAccess>().install(*_engine);
     QObject::connect(_engine, &QQmlEngine::warnings, this, [](const QList<QQmlError> &warnings) {
       for (const auto &w : warnings) qCWarning(lcUi).noquote() << w.toString();
     });
