@@ -431,6 +431,10 @@ QCoro::Task<std::optional<ChatUserProfileSnapshot>> MessageProvider::refreshConv
   return _store->refreshConversationUserProfile(std::move(accountId), std::move(conversationId));
 }
 
+std::optional<ChatUserProfileSnapshot> MessageProvider::getConversationUserProfile(
+    const QString &conversationId) const {
+  return _store->getConversationUserProfile(conversationId);
+}
 bool MessageProvider::isRefreshingProfile(const QString &accountId, const QString &uid) const {
   return _store->isRefreshingProfile(accountId, uid);
 }
@@ -468,6 +472,10 @@ QCoro::Task<void> MessageProvider::deleteConversation(Conversation conversation,
 }
 QCoro::Task<json::object> MessageProvider::fetchConversationReportContext(QString accountId, QString conversationId) {
   return _store->fetchConversationReportContext(std::move(accountId), std::move(conversationId));
+}
+
+int MessageProvider::allConversationCount(const QString &accountId) const {
+  return int(getAllConversationsByAccount(accountId).size());
 }
 
 void MessageProvider::openListConversation(const QString &conversationId) {

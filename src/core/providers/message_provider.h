@@ -125,6 +125,7 @@ class MessageProvider : public QObject {
   QCoro::Task<std::optional<ChatUserProfileSnapshot>> refreshConversationUserProfile(QString accountId,
                                                                                      QString conversationId);
   bool isRefreshingProfile(const QString &accountId, const QString &uid) const;
+  std::optional<ChatUserProfileSnapshot> getConversationUserProfile(const QString &conversationId) const;
   bool isConversationUserProfileLoading(const QString &accountId, const QString &conversationId) const;
 
   // ---- opening and navigation (see ConversationStore) ------------------------------------------
@@ -166,6 +167,8 @@ class MessageProvider : public QObject {
   // A click on a row of the conversation list: opened at once, its history 140 ms after the
   // last of a burst of clicks.
   Q_INVOKABLE void openListConversation(const QString &conversationId);
+  // How many conversations the account has, before any filter or search.
+  Q_INVOKABLE int allConversationCount(const QString &accountId) const;
   Q_INVOKABLE void openAccount(const QString &accountId);
   Q_INVOKABLE void setSearchText(const QString &text);
   Q_INVOKABLE void setFilter(const QString &storageValue);

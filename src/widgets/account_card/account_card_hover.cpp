@@ -6,7 +6,8 @@
 #include "core/utils/popover_placement.h"
 #include "core/window/window_runtime.h"
 
-AccountCardHover::AccountCardHover(QObject *parent) : QObject(parent) {}
+AccountCardHover::AccountCardHover(QObject *parent) : AccountCardHover(Timings{}, parent) {}
+AccountCardHover::AccountCardHover(Timings timings, QObject *parent) : QObject(parent), _timings(timings) {}
 
 AccountCardHover::~AccountCardHover() { _cancelTimers(); }
 
@@ -46,14 +47,14 @@ void AccountCardHover::_cancelTimers() {
 }
 
 void AccountCardHover::_scheduleOpen(int delayMs) {
-  if (_suppressed) return;
+  if (_suppressed || !supported()) return;
   _cancelTimers();
   if (Timer *t = _timer(_openTimer)) t->start(delayMs);
 }
 
 void AccountCardHover::_scheduleClose() {
   if (_closeTimer) _closeTimer->stop();
-  if (Timer *t = _timer(_closeTimer)) t->start(kCloseDelayMs);
+  if (Timer *t = _timer(_closeTimer)) t->start(_timings.closeMs);
 }
 
 void AccountCardHover::cardEntered() {
@@ -61,12 +62,12 @@ void AccountCardHover::cardEntered() {
     _hovering = true;
     emit changed();
   }
-  _scheduleOpen(kOpenDelayMs);
+  _scheduleOpen(_timings.openMs);
 }
 
 void AccountCardHover::cardMoved() {
   if (_suppressed || !_hovering || _showing) return;
-  _scheduleOpen(kMoveDelayMs);
+  _scheduleOpen(_timings.moveMs);
 }
 
 void AccountCardHover::cardExited() {
@@ -123,14 +124,18 @@ void AccountCardHover::_show() {
     windowSize = QSizeF(top->width(), top->height());
   }
   const QPointF topLeft = card->mapToScene(QPointF(0, 0));
-  const QSizeF size = popover_placement::popoverSize(windowSize);
-  const QPointF pos = popover_placement::calculateOptimalPosition(QRectF(topLeft, card->size()), size, windowSize);
-  _x = pos.x();
-  _y = pos.y();
-  _w = size.width();
-  _h = size.height();
+  const QRectF placed = placePopover(QRectF(topLeft, card->size()), windowSize);
+  _x = placed.x();
+  _y = placed.y();
+  _w = placed.width();
+  _h = placed.height();
   _showing = true;
   emit changed();
+}
+
+QRectF AccountCardHover::placePopover(const QRectF &card, const QSizeF &window) const {
+  const QSizeF size = popover_placement::popoverSize(window);
+  return {popover_placement::calculateOptimalPosition(card, size, window), size};
 }
 
 void AccountCardHover::_hide() {

@@ -35,6 +35,13 @@ class AccountCardHover : public QObject {
   explicit AccountCardHover(QObject *parent = nullptr);
   ~AccountCardHover() override;
 
+  // The waits of one hover flavour (the conversation rows use shorter ones).
+  struct Timings {
+    int openMs = kOpenDelayMs;
+    int moveMs = kMoveDelayMs;
+    int closeMs = kCloseDelayMs;
+  };
+
   QQuickItem *target() const { return _target; }
   void setTarget(QQuickItem *item);
   bool popoverVisible() const { return _showing; }
@@ -60,6 +67,13 @@ class AccountCardHover : public QObject {
   void targetChanged();
   void changed();
 
+ protected:
+  AccountCardHover(Timings timings, QObject *parent);
+  // Whether a popover may open at all (both timers stay idle otherwise).
+  virtual bool supported() const { return true; }
+  // The popover's rectangle for a card at `card` in a window of `window` (scene coordinates).
+  virtual QRectF placePopover(const QRectF &card, const QSizeF &window) const;
+
  private:
   void _scheduleOpen(int delayMs);
   void _scheduleClose();
@@ -69,6 +83,7 @@ class AccountCardHover : public QObject {
   Timer *_timer(std::unique_ptr<Timer> &slot);
   WindowRuntime *runtime() const;
 
+  Timings _timings;
   QPointer<QQuickItem> _target;
   mutable QPointer<WindowRuntime> _runtime;
   std::unique_ptr<Timer> _openTimer, _closeTimer;

@@ -3,6 +3,8 @@
 #include "core/providers/messages/conversation_access.h"
 #include "core/utils/clock.h"
 
+#include <algorithm>
+
 ConversationListModel::ConversationListModel(Clock &clock, QObject *parent)
     : KeyedListModel<Conversation>(parent), _timer(clock.createTimer()) {
   _timer->setSingleShot(true);
@@ -12,6 +14,17 @@ ConversationListModel::ConversationListModel(Clock &clock, QObject *parent)
 
 ConversationListModel::~ConversationListModel() = default;
 
+namespace {
+// The preview depends on the latest message's kind and media, not only on its text.
+bool sameLastMessage(const Conversation &a, const Conversation &b) {
+  if (a->lastMessage.has_value() != b->lastMessage.has_value()) return false;
+  if (!a->lastMessage) return true;
+  const Message &x = *a->lastMessage;
+  const Message &y = *b->lastMessage;
+  return x->id == y->id && x->rowId == y->rowId && x->type == y->type && x->media == y->media;
+}
+}  // namespace
+
 QString ConversationListModel::keyOf(const Conversation &row) const { return conv::id(row); }
 
 bool ConversationListModel::sameRow(const Conversation &a, const Conversation &b) const {
@@ -20,7 +33,7 @@ bool ConversationListModel::sameRow(const Conversation &a, const Conversation &b
          conv::userName(a) == conv::userName(b) && conv::userAvatar(a) == conv::userAvatar(b) &&
          conv::lastMessageContent(a) == conv::lastMessageContent(b) && conv::unreadCount(a) == conv::unreadCount(b) &&
          conv::lastActiveMs(a) == conv::lastActiveMs(b) && conv::isPinned(a) == conv::isPinned(b) &&
-         conv::isMuted(a) == conv::isMuted(b);
+         conv::isMuted(a) == conv::isMuted(b) && sameLastMessage(a, b);
 }
 
 void ConversationListModel::schedule(QList<Conversation> next) {
@@ -34,6 +47,12 @@ void ConversationListModel::flush() {
   QList<Conversation> next = std::move(*_pending);
   _pending.reset();
   if (applyRows(next)) emit countChanged();
+  qint64 total = 0;
+  for (const Conversation &c : _rows) total += std::max<qint64>(conv::unreadCount(c), 0);
+  if (total != _unreadTotal) {
+    _unreadTotal = total;
+    emit unreadTotalChanged();
+  }
 }
 
 QHash<int, QByteArray> ConversationListModel::roleNames() const {

@@ -19,6 +19,8 @@ class ConversationListModel : public KeyedListModel<Conversation> {
   QML_ELEMENT
   QML_UNCREATABLE("ConversationListModel belongs to MessageProvider")
   Q_PROPERTY(int count READ count NOTIFY countChanged)
+  // The sum of the listed conversations' unread counts.
+  Q_PROPERTY(qint64 unreadTotal READ unreadTotal NOTIFY unreadTotalChanged)
 
  public:
   static constexpr int kBatchMs = 16;
@@ -43,6 +45,7 @@ class ConversationListModel : public KeyedListModel<Conversation> {
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
   QHash<int, QByteArray> roleNames() const override;
   int count() const { return int(_rows.size()); }
+  qint64 unreadTotal() const { return _unreadTotal; }
   Q_INVOKABLE int indexOfId(const QString &conversationId) const { return indexOfKey(conversationId); }
   Q_INVOKABLE QVariantMap get(int row) const { return rowMap(row); }
 
@@ -54,6 +57,7 @@ class ConversationListModel : public KeyedListModel<Conversation> {
 
  signals:
   void countChanged();
+  void unreadTotalChanged();
 
  protected:
   QString keyOf(const Conversation &row) const override;
@@ -62,4 +66,5 @@ class ConversationListModel : public KeyedListModel<Conversation> {
  private:
   std::unique_ptr<Timer> _timer;
   std::optional<QList<Conversation>> _pending;
+  qint64 _unreadTotal = 0;
 };

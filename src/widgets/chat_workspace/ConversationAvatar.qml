@@ -1,0 +1,86 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Ravovod
+
+// A conversation peer's round avatar: the picture cropped to the circle when `url` is
+// usable and loads (a small spinner while it loads), else the initial of `name` (a whole
+// grapheme, see ConversationTexts.firstVisibleChar), or a person icon when the name has no
+// usable character. `url` is expected already resolved for display (the row presenter's
+// avatarUrl, or ConversationTilePresenter's rule for other callers).
+Item {
+    id: avatar
+    objectName: "conversationAvatar"
+
+    property string url: ""
+    property string name: ""
+    property real radius: 18
+    // The initial's base size; 0 = the radius. Clamped to 14…22 either way.
+    property real labelPixelSize: 0
+
+    readonly property string initial: ConversationTexts.firstVisibleChar(name)
+    readonly property bool loaded: picture.status === Image.Ready
+    readonly property bool loading: url !== "" && picture.status === Image.Loading
+
+    implicitWidth: radius * 2
+    implicitHeight: radius * 2
+    width: radius * 2
+    height: radius * 2
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: AppTheme.colors.primaryContainer
+    }
+    Text {
+        objectName: "conversationAvatarInitial"
+        anchors.centerIn: parent
+        visible: !avatar.loaded && !avatar.loading && avatar.initial !== "?"
+        text: avatar.initial
+        textFormat: Text.PlainText
+        color: AppTheme.colors.onPrimaryContainer
+        font.family: AppTheme.fontFamily
+        font.weight: Font.Black
+        font.pixelSize: Math.max(14, Math.min(22, avatar.labelPixelSize > 0 ? avatar.labelPixelSize : avatar.radius))
+    }
+    SidebarGlyph {
+        objectName: "conversationAvatarPerson"
+        anchors.centerIn: parent
+        visible: !avatar.loaded && !avatar.loading && avatar.initial === "?"
+        name: "person"
+        size: Math.round(avatar.radius)
+        color: AppTheme.colors.onPrimaryContainer
+    }
+    Spinner {
+        anchors.centerIn: parent
+        width: Math.round(avatar.radius * 0.8)
+        height: width
+        strokeWidth: 2
+        visible: avatar.loading
+    }
+    Image {
+        id: picture
+        anchors.fill: parent
+        source: avatar.url
+        sourceSize.width: Math.ceil(avatar.radius * 4)
+        sourceSize.height: Math.ceil(avatar.radius * 4)
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        cache: true
+        smooth: true
+        visible: false
+    }
+    Rectangle {
+        id: mask
+        anchors.fill: parent
+        radius: width / 2
+        visible: false
+    }
+    Loader {
+        anchors.fill: parent
+        active: avatar.loaded
+        sourceComponent: OpacityMask {
+            source: picture
+            maskSource: mask
+        }
+    }
+}

@@ -1,0 +1,253 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Ravovod
+
+// The left column of the chat workspace: the title row with the listed conversations'
+// unread total, then the conversations of the workspace's account (messageProvider.
+// conversations, already filtered, searched and ordered by the provider), built lazily so a
+// long list costs only its visible rows. While the first load runs with nothing cached it
+// shows a placeholder; an empty list shows the empty state with the account's DM line hint.
+//
+// A click on a row opens the conversation through the provider, then reports it with
+// conversationActivated. The header's `headerActions` row and `filterBar` slot, and the
+// rows' contextMenuRequested, are where the search, filters, groups and context menu attach.
+Item {
+    id: pane
+    objectName: "conversationListPane"
+
+    property MessageProvider messageProvider: null
+    property string accountId: ""
+    property bool english: false
+    property bool collapsed: false
+    // The window's DM line holder (the empty state's hint); the window root's by default.
+    property ZazIzoVIProvider dmLineProvider: WindowContext.root ? WindowContext.root.dmLineProvider : null
+    // Filled by the filter bar of the workspace (below the title row of the expanded pane).
+    property Component filterBar: null
+    // Extra buttons at the end of the title row (search, new group).
+    default property alias headerActions: actions.data
+
+    signal conversationActivated(string conversationId)
+    signal contextMenuRequested(string conversationId, point scenePosition, bool hasPosition)
+
+    readonly property ConversationListModel model: messageProvider ? messageProvider.conversations : null
+    readonly property int listedCount: model ? model.count : 0
+    readonly property real unreadTotal: model ? model.unreadTotal : 0
+    readonly property string effectiveAccountId: {
+        const candidates = [accountId, messageProvider ? messageProvider.activeAccountId : ""];
+        for (let i = 0; i < candidates.length; ++i) {
+            const t = (candidates[i] || "").trim();
+            if (t !== "") return t;
+        }
+        return "";
+    }
+    // Read again whenever the provider's loading flag or the listed count changes.
+    readonly property int allCount: {
+        if (!messageProvider) return 0;
+        const loading = messageProvider.isLoading;
+        const listed = listedCount;
+        return messageProvider.allConversationCount(effectiveAccountId) + (loading && listed < 0 ? 1 : 0);
+    }
+    readonly property string regionState: listedCount > 0 ? "list"
+                                          : (messageProvider && messageProvider.isLoading && allCount === 0) ? "loading"
+                                          : "empty"
+
+    // Rows made and rows reused by the list (benchmarks and tests read them).
+    property int createdDelegates: 0
+    property int reusedDelegates: 0
+
+    function _text(zh, en) { return english ? en : zh; }
+
+    implicitWidth: collapsed ? 64 : 280
+    clip: true
+
+    // ---- header ---------------------------------------------------------------------------
+    Column {
+        id: header
+        width: parent.width
+        Item {
+            id: titleRow
+            width: parent.width
+            height: 56
+            visible: !pane.collapsed
+            SidebarGlyph {
+                id: titleIcon
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                name: "chat"
+                size: 20
+                color: AppTheme.colors.primary
+            }
+            Text {
+                objectName: "conversationPaneTitle"
+                anchors.left: titleIcon.right
+                anchors.leftMargin: 8
+                anchors.right: badge.visible ? badge.left : actions.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                text: pane._text("账号会话", "Conversations")
+                textFormat: Text.PlainText
+                color: AppTheme.colors.onSurface
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 16
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            UnreadPill {
+                id: badge
+                objectName: "conversationPaneUnreadTotal"
+                anchors.right: actions.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                visible: pane.unreadTotal > 0
+                text: ConversationTexts.unreadTotalText(pane.unreadTotal)
+            }
+            Row {
+                id: actions
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+            }
+        }
+        Item {
+            width: parent.width
+            height: 56
+            visible: pane.collapsed
+            SidebarGlyph {
+                anchors.centerIn: parent
+                name: "chat"
+                size: 22
+                color: AppTheme.colors.primary
+            }
+            UnreadPill {
+                x: parent.width / 2 + 4
+                y: 8
+                visible: pane.unreadTotal > 0
+                compact: true
+                text: ConversationTexts.unreadTotalText(pane.unreadTotal)
+            }
+        }
+        Loader {
+            width: parent.width
+            active: !pane.collapsed && pane.filterBar !== null
+            sourceComponent: pane.filterBar
+        }
+    }
+
+    // ---- list region ---------------------------------------------------------------------
+    Item {
+        id: region
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+
+        WorkstationConversationListSkeleton {
+            anchors.fill: parent
+            visible: pane.regionState === "loading"
+            collapsed: pane.collapsed
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: pane.regionState === "empty"
+            sourceComponent: pane.collapsed ? collapsedEmpty : expandedEmpty
+        }
+
+        ListView {
+            id: list
+            objectName: "conversationList"
+            anchors.fill: parent
+            visible: pane.regionState === "list"
+            model: pane.model
+            clip: true
+            reuseItems: true
+            cacheBuffer: 320
+            boundsBehavior: Flickable.StopAtBounds
+            delegate: ConversationTile {
+                required property int index
+                width: ListView.view.width
+                listModel: pane.model
+                messageProvider: pane.messageProvider
+                row: index
+                accountId: pane.accountId
+                english: pane.english
+                collapsed: pane.collapsed
+                Component.onCompleted: pane.createdDelegates++
+                ListView.onReused: pane.reusedDelegates++
+                onActivated: (conversationId) => pane.conversationActivated(conversationId)
+                onContextMenuRequested: (conversationId, scenePosition, hasPosition) =>
+                                            pane.contextMenuRequested(conversationId, scenePosition, hasPosition)
+            }
+            Basic.ScrollBar.vertical: ThemedScrollBar { pointerOver: listHover.hovered }
+            HoverHandler { id: listHover }
+        }
+    }
+
+    readonly property string emptyHint: {
+        const provider = pane.dmLineProvider;
+        let status = "";
+        if (provider && pane.effectiveAccountId !== "") {
+            provider.revision;
+            const view = provider.connectionStatus(pane.effectiveAccountId);
+            status = view && view.status ? String(view.status) : "";
+        }
+        return ConversationTexts.emptyStateHint(pane.effectiveAccountId, status, pane.english);
+    }
+
+    Component {
+        id: expandedEmpty
+        Item {
+            objectName: "conversationPaneEmpty"
+            Column {
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 32, 560)
+                spacing: 10
+                SidebarGlyph {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "chat"
+                    size: 44
+                    strokeWidth: 1.4
+                    color: AppTheme.colors.onSurfaceVariant
+                }
+                Text {
+                    objectName: "conversationPaneEmptyTitle"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: pane._text("当前账号暂无会话", "No conversations for the current account")
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: AppTheme.colors.onSurface
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    objectName: "conversationPaneEmptyHint"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: pane.emptyHint
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: AppTheme.colors.onSurfaceVariant
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                }
+            }
+        }
+    }
+    Component {
+        id: collapsedEmpty
+        Item {
+            objectName: "conversationPaneEmpty"
+            SidebarGlyph {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 16
+                name: "inbox"
+                size: 22
+                color: AppTheme.colors.onSurfaceVariant
+                HoverTip { text: pane.emptyHint; delayMs: 320 }
+            }
+        }
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "core/models/conversation.h"
+#include "core/providers/messages/conversation_list_model.h"
+
+class MessageProvider;
+class WindowRuntime;
+
+// What one conversation row shows, from row `row` of a ConversationListModel and the
+// window's MessageProvider: the peer's name, avatar and initial, the latest-message
+// preview, the time and unread texts, and whether a profile popover is offered. It
+// recomputes only when its own row changes (a dataChanged covering it, or another record
+// after a move or reuse), and looks up the peer's profile flags when the provider notifies.
+class ConversationTilePresenter : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(ConversationListModel *listModel READ listModel WRITE setListModel NOTIFY inputsChanged)
+  Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged)
+  Q_PROPERTY(int row READ row WRITE setRow NOTIFY inputsChanged)
+  // The workspace's account: stands in for a conversation without its own account id.
+  Q_PROPERTY(QString fallbackAccountId READ fallbackAccountId WRITE setFallbackAccountId NOTIFY inputsChanged)
+  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
+
+  Q_PROPERTY(bool valid READ valid NOTIFY changed)
+  Q_PROPERTY(QString conversationId READ conversationId NOTIFY changed)
+  Q_PROPERTY(QString accountId READ accountId NOTIFY changed)
+  Q_PROPERTY(QString userName READ userName NOTIFY changed)
+  Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY changed)
+  Q_PROPERTY(bool previewIsPicture READ previewIsPicture NOTIFY changed)
+  Q_PROPERTY(QString previewPictureUrl READ previewPictureUrl NOTIFY changed)
+  Q_PROPERTY(QString previewText READ previewText NOTIFY changed)
+  Q_PROPERTY(QString timeText READ timeText NOTIFY changed)
+  Q_PROPERTY(QString detailedTimeText READ detailedTimeText NOTIFY changed)
+  Q_PROPERTY(qint64 unreadCount READ unreadCount NOTIFY changed)
+  Q_PROPERTY(QString unreadText READ unreadText NOTIFY changed)
+  Q_PROPERTY(bool isPinned READ isPinned NOTIFY changed)
+  Q_PROPERTY(bool selected READ selected NOTIFY peerChanged)
+  Q_PROPERTY(bool hasProfile READ hasProfile NOTIFY peerChanged)
+  Q_PROPERTY(bool userDeactivated READ userDeactivated NOTIFY peerChanged)
+  Q_PROPERTY(bool canRefreshProfile READ canRefreshProfile NOTIFY changed)
+  Q_PROPERTY(bool supportsPopover READ supportsPopover NOTIFY peerChanged)
+  Q_PROPERTY(bool isTyping READ isTyping NOTIFY peerChanged)
+  Q_PROPERTY(int computeCount READ computeCount NOTIFY changed)
+
+ public:
+  explicit ConversationTilePresenter(QObject *parent = nullptr);
+  ~ConversationTilePresenter() override;
+
+  ConversationListModel *listModel() const { return _model; }
+  void setListModel(ConversationListModel *model);
+  MessageProvider *messageProvider() const { return _provider; }
+  void setMessageProvider(MessageProvider *provider);
+  int row() const { return _row; }
+  void setRow(int row);
+  const QString &fallbackAccountId() const { return _fallbackAccountId; }
+  void setFallbackAccountId(const QString &id);
+  bool english() const { return _english; }
+  void setEnglish(bool english);
+
+  bool valid() const { return _valid; }
+  QString conversationId() const;
+  const QString &accountId() const { return _accountId; }
+  QString userName() const;
+  const QString &avatarUrl() const { return _avatarUrl; }
+  bool previewIsPicture() const { return _previewIsPicture; }
+  const QString &previewPictureUrl() const { return _previewPictureUrl; }
+  const QString &previewText() const { return _previewText; }
+  const QString &timeText() const { return _timeText; }
+  const QString &detailedTimeText() const { return _detailedTimeText; }
+  qint64 unreadCount() const;
+  QString unreadText() const;
+  bool isPinned() const;
+  bool selected() const { return _selected; }
+  bool hasProfile() const { return _hasProfile; }
+  bool userDeactivated() const { return _deactivated; }
+  bool canRefreshProfile() const { return _valid && !_accountId.isEmpty(); }
+  bool supportsPopover() const { return _hasProfile || canRefreshProfile(); }
+  bool isTyping() const { return _typing; }
+  int computeCount() const { return _computeCount; }
+
+  // Opens the row's conversation (selected at once, its history after a burst of clicks).
+  Q_INVOKABLE void open();
+  // Asks the backend for the peer's profile again; failures end quietly in the provider.
+  Q_INVOKABLE void refreshProfile();
+
+ signals:
+  void inputsChanged();
+  void changed();
+  void peerChanged();
+
+ private:
+  void _onDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+  void _reload();
+  void _recompute();
+  void _refreshPeer();
+  WindowRuntime *runtime() const;
+
+  QPointer<ConversationListModel> _model;
+  QPointer<MessageProvider> _provider;
+  QMetaObject::Connection _dataConnection, _resetConnection, _providerConnection;
+  int _row = -1;
+  QString _fallbackAccountId;
+  bool _english = false;
+
+  mutable QPointer<WindowRuntime> _runtime;
+  bool _valid = false;
+  Conversation _conversation;
+  QString _accountId, _avatarUrl, _previewPictureUrl, _previewText, _timeText, _detailedTimeText;
+  bool _previewIsPicture = false;
+  bool _selected = false, _hasProfile = false, _deactivated = false, _typing = false;
+  QString _profileAvatar;
+  int _computeCount = 0;
+};

@@ -1,0 +1,275 @@
+// The conversation row's rules as tables: the avatar initial by grapheme, the badge texts,
+// the time texts, the empty-list hint, where the profile popover goes, which picture a
+// preview shows (and which addresses it refuses), and which picture requests carry the
+// operator's token.
+#include <QTest>
+#include <QUrl>
+
+#include "core/utils/avatar_utils.h"
+#include "core/utils/media_url.h"
+#include "widgets/chat_workspace/conversation_tile_rules.h"
+
+using namespace conversation_tile;
+
+Q_DECLARE_METATYPE(Message)
+
+namespace {
+
+const QString kOrigin = QStringLiteral("https://api.ravovod.example");
+const QString kMediaPath = QStringLiteral("https://api.ravovod.example/api/v1/cs-workstation/chat/media");
+
+MediaUrlContext media() {
+  MediaUrlContext ctx;
+  ctx.apiOrigin = kOrigin;
+  ctx.apiVersion = QStringLiteral("v1");
+  ctx.defaultApiOrigin = kOrigin;
+  ctx.resolveDisplayUrl = [](const QString &url) { return url.trimmed(); };
+  return ctx;
+}
+
+Message message(MessageType type, const QString &content, const QString &rowId = {}, const QString &url = {},
+                const QString &proxyUrl = {}) {
+  MessageFields f;
+  f.id = QStringLiteral("m1");
+  f.type = type;
+  f.content = content;
+  f.rowId = rowId;
+  if (!url.isEmpty() || !proxyUrl.isEmpty()) {
+    MessageMedia m;
+    m.type = QStringLiteral("image");
+    m.url = url;
+    m.proxyUrl = proxyUrl;
+    f.media = m;
+  }
+  return Message(f);
+}
+
+QString backendUrl(const QString &rowId) {
+  return buildBackendChatMediaUrl(kOrigin, QStringLiteral("v1"), QStringLiteral("7"), QStringLiteral("c1"), rowId);
+}
+
+}  // namespace
+
+class ConversationTileRulesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initialIsAWholeGrapheme_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initial");
+    QTest::newRow("blanks before alice") << "   alice" << "A";
+    QTest::newRow("emoji, blank, Bob") << QString::fromUtf8("😀 Bob") << "B";
+    QTest::newRow("chinese") << QString::fromUtf8("客服小王") << QString::fromUtf8("客");
+    QTest::newRow("inverted exclamation") << QString::fromUtf8("¡Hola!") << "H";
+    QTest::newRow("emoji only") << QString::fromUtf8("😀🎉") << "?";
+    QTest::newRow("empty") << "" << "?";
+    QTest::newRow("blank") << "   " << "?";
+    // A family emoji is one grapheme of several code points joined by ZWJ: skipped whole,
+    // never cut into a lone surrogate or joiner.
+    QTest::newRow("zwj family then z") << QString::fromUtf8("👨‍👩‍👧 zoe") << "Z";
+    QTest::newRow("flag then digit") << QString::fromUtf8("🇨🇳 9lives") << "9";
+    // An e with a combining acute accent is one grapheme of two code points: skipped.
+    QTest::newRow("combining mark") << QString::fromUtf8("e\u0301mile") << "M";
+    QTest::newRow("precomposed accent") << QString::fromUtf8("Élodie") << "L";
+    QTest::newRow("skin-tone modifier") << QString::fromUtf8("👍🏽ok") << "O";
+    QTest::newRow("kana") << QString::fromUtf8("さくら") << QString::fromUtf8("さ");
+    QTest::newRow("hangul") << QString::fromUtf8("한국") << QString::fromUtf8("한");
+    QTest::newRow("cyrillic skipped") << QString::fromUtf8("Иван7") << "7";
+  }
+  void initialIsAWholeGrapheme() {
+    QFETCH(QString, name);
+    QFETCH(QString, initial);
+    QCOMPARE(firstVisibleChar(name), initial);
+  }
+
+  void profileInitialIsTheFirstGrapheme() {
+    QCOMPARE(firstGrapheme(QStringLiteral("@bob")), QStringLiteral("@"));
+    QCOMPARE(firstGrapheme(QString::fromUtf8(" 👨‍👩‍👧x")), QString::fromUtf8("👨‍👩‍👧"));
+    QCOMPARE(firstGrapheme(QString()), QStringLiteral("?"));
+  }
+
+  void badgeTexts_data() {
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("1") << qint64(1) << "1" << "1";
+    QTest::newRow("99") << qint64(99) << "99" << "99";
+    QTest::newRow("100") << qint64(100) << "99+" << "100";
+    QTest::newRow("150") << qint64(150) << "99+" << "150";
+    QTest::newRow("999") << qint64(999) << "99+" << "999";
+    QTest::newRow("1200") << qint64(1200) << "99+" << "999";
+  }
+  void badgeTexts() {
+    QFETCH(qint64, count);
+    QFETCH(QString, badge);
+    QFETCH(QString, total);
+    QCOMPARE(unreadBadgeText(count), badge);
+    QCOMPARE(unreadTotalText(count), total);
+  }
+
+  void timeTexts() {
+    const QDateTime now(QDate(2026, 12, 15), QTime(14, 0));
+    QCOMPARE(formatTime(QDateTime(QDate(2026, 12, 15), QTime(9, 5)).toMSecsSinceEpoch(), now), QStringLiteral("09:05"));
+    QCOMPARE(formatTime(QDateTime(QDate(2024, 3, 3), QTime(9, 5)).toMSecsSinceEpoch(), now), QStringLiteral("3/3"));
+    QCOMPARE(formatTime(QDateTime(QDate(2026, 12, 14), QTime(23, 59)).toMSecsSinceEpoch(), now),
+             QStringLiteral("12/14"));
+    QCOMPARE(formatDetailedTime(QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7)).toMSecsSinceEpoch()),
+             QStringLiteral("2024-03-03 09:05:07"));
+  }
+
+  void emptyHintByLineStatus_data() {
+    QTest::addColumn<bool>("hasAccount");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("no account") << false << "connected" << "No conversations for the current account";
+    QTest::newRow("commercial") << true << "managed_by_commercial" << "Line 1 is ready. Waiting for new messages.";
+    QTest::newRow("line1 down") << true << "LINE1_AUTH_EXPIRED"
+                                << "Line 1 is not connected. Retry the connection or refresh the authorization.";
+    QTest::newRow("ready is pending, not connected")
+        << true << "ready" << "DM initialization is pending. Refresh or retry the DM connection first.";
+    QTest::newRow("reconnecting") << true << "reconnecting" << "DM is connecting. Please wait for conversations to sync.";
+    QTest::newRow("connected") << true << "connected" << "DM is connected. Waiting for new messages.";
+    QTest::newRow("fallback direct") << true << "proxy_fallback_direct" << "DM is connected. Waiting for new messages.";
+    QTest::newRow("disconnected is not connected")
+        << true << "disconnected" << "You can wait for new messages, or finish DM initialization first.";
+    QTest::newRow("empty status") << true << "" << "You can wait for new messages, or finish DM initialization first.";
+  }
+  void emptyHintByLineStatus() {
+    QFETCH(bool, hasAccount);
+    QFETCH(QString, status);
+    QFETCH(QString, english);
+    QCOMPARE(emptyStateHint(hasAccount, status, true), english);
+  }
+  void emptyHintInChinese() {
+    QCOMPARE(emptyStateHint(true, QStringLiteral("ready"), false),
+             QString::fromUtf8("DM 待初始化，请先刷新私信连接或重试连接。"));
+  }
+
+  void popoverPlacement_data() {
+    QTest::addColumn<QRectF>("row");
+    QTest::addColumn<QSizeF>("window");
+    QTest::addColumn<bool>("hasProfile");
+    QTest::addColumn<QPointF>("expected");
+    // A 264 px row in the pane at the window's left edge.
+    QTest::newRow("right of the row, centred") << QRectF(8, 300, 264, 64) << QSizeF(1280, 800) << true
+                                               << QPointF(282, 300 + (64 - 328) / 2.0);
+    QTest::newRow("centred y clamped to the top margin") << QRectF(8, 20, 264, 64) << QSizeF(1280, 800) << true
+                                                         << QPointF(282, 12);
+    QTest::newRow("centred y clamped to the bottom margin")
+        << QRectF(8, 760, 264, 64) << QSizeF(1280, 800) << true << QPointF(282, 800 - 328 - 12);
+    QTest::newRow("no profile: placed as 96 high") << QRectF(8, 300, 264, 64) << QSizeF(1280, 800) << false
+                                                   << QPointF(282, 300 + (64 - 96) / 2.0);
+    QTest::newRow("near the right edge: to the left") << QRectF(800, 300, 264, 64) << QSizeF(1280, 800) << true
+                                                      << QPointF(800 - 360 - 10, 300 + (64 - 328) / 2.0);
+    // 500 px window: the popover is 360 wide; neither side has room: below, right edges aligned.
+    QTest::newRow("too narrow: below") << QRectF(8, 100, 264, 64) << QSizeF(500, 800) << true
+                                       << QPointF(12, 100 + 64 + 10);
+    QTest::newRow("below, clamped to the bottom") << QRectF(100, 700, 380, 64) << QSizeF(500, 800) << true
+                                                  << QPointF(120, 800 - 328 - 12);
+    // A window lower than the popover: every clamp whose bound is under 12 gives 12.
+    QTest::newRow("tiny window") << QRectF(0, 0, 100, 40) << QSizeF(200, 150) << true << QPointF(12, 12);
+  }
+  void popoverPlacement() {
+    QFETCH(QRectF, row);
+    QFETCH(QSizeF, window);
+    QFETCH(bool, hasProfile);
+    QFETCH(QPointF, expected);
+    const QSizeF size = popoverSize(window, hasProfile);
+    QCOMPARE(size.width(), std::min(window.width() - 24, 360.0));
+    QCOMPARE(calculatePopoverPosition(row, size, window), expected);
+  }
+
+  void previewPicture_data() {
+    QTest::addColumn<Message>("latest");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QString>("pictureUrl");
+    QTest::addColumn<QString>("text");
+    const QString tiktokPng = QStringLiteral("https://p16-sign.tiktokcdn.com/obj/abc/pic.png");
+    QTest::newRow("tiktok png link in a sentence, bracket removed")
+        << message(MessageType::text, QStringLiteral("look (") + tiktokPng + QStringLiteral(")")) << true << tiktokPng
+        << QStringLiteral("look (") + tiktokPng + QStringLiteral(")");
+    QTest::newRow("plain sentence") << message(MessageType::text, QStringLiteral("hello there")) << false << ""
+                                    << "hello there";
+    // Whoever wrote the text chose the address: another host is never fetched.
+    QTest::newRow("png on a stranger's host stays text")
+        << message(MessageType::text, QStringLiteral("see https://tracker.example/me.png")) << false << ""
+        << "see https://tracker.example/me.png";
+    QTest::newRow("jpg on a look-alike host stays text")
+        << message(MessageType::text, QStringLiteral("https://tiktokcdn.com.evil.example/a.jpg")) << false << ""
+        << "https://tiktokcdn.com.evil.example/a.jpg";
+    QTest::newRow("cdn name in the query only stays text")
+        << message(MessageType::text, QStringLiteral("https://evil.example/x?h=p16.tiktokcdn.com/a.png")) << false
+        << "" << "https://evil.example/x?h=p16.tiktokcdn.com/a.png";
+    // A backend media address typed by a customer is never loaded (it would carry the token).
+    QTest::newRow("typed media path on another host stays text")
+        << message(MessageType::text, QStringLiteral("https://evil.example/cs-workstation/chat/media")) << false << ""
+        << "https://evil.example/cs-workstation/chat/media";
+    QTest::newRow("typed backend media address stays text")
+        << message(MessageType::text, kMediaPath + QStringLiteral("?message_id=9&account_id=7")) << false << ""
+        << kMediaPath + QStringLiteral("?message_id=9&account_id=7");
+    QTest::newRow("image without url, with row id: backend copy")
+        << message(MessageType::image, QStringLiteral("[图片]"), QStringLiteral("42")) << true << backendUrl("42")
+        << QString::fromUtf8("[图片]");
+    QTest::newRow("image without url or row id: fallback box")
+        << message(MessageType::image, QString()) << true << "" << "";
+    QTest::newRow("signed tiktok dm picture with row id: backend copy")
+        << message(MessageType::image, QString(), QStringLiteral("43"),
+                   QStringLiteral("https://p16-im-sign.tiktokcdn.com/obj/a.image?x-orig-sign=abc"))
+        << true << backendUrl("43") << "";
+    QTest::newRow("public tiktok picture with row id: the picture itself")
+        << message(MessageType::image, QString(), QStringLiteral("44"),
+                   QStringLiteral("https://p16.tiktokcdn.com/obj/a.jpeg"))
+        << true << "https://p16.tiktokcdn.com/obj/a.jpeg" << "";
+    QTest::newRow("image media on a stranger's host, no row id: fallback box")
+        << message(MessageType::image, QString(), QString(), QStringLiteral("https://tracker.example/p.jpg")) << true
+        << "" << "";
+    QTest::newRow("image media on a stranger's host, row id: backend copy")
+        << message(MessageType::image, QString(), QStringLiteral("45"), QStringLiteral("https://tracker.example/p.jpg"))
+        << true << backendUrl("45") << "";
+    QTest::newRow("sticker without url or content") << message(MessageType::sticker, QString()) << false << "" << "";
+    QTest::newRow("no message") << Message() << false << "" << "";
+  }
+  void previewPicture() {
+    QFETCH(Message, latest);
+    QFETCH(bool, picture);
+    QFETCH(QString, pictureUrl);
+    QFETCH(QString, text);
+    const std::optional<Message> m = latest->id.isEmpty() ? std::nullopt : std::optional<Message>(latest);
+    const Preview p = buildLatestMessagePreview(m, QStringLiteral("7"), QStringLiteral("c1"), media());
+    QCOMPARE(p.picture, picture);
+    QCOMPARE(p.pictureUrl, pictureUrl);
+    QCOMPARE(p.text, text);
+  }
+
+  // The one rule for the operator's token on picture requests.
+  void tokenOnlyForTheBackendMediaAddress_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("token");
+    QTest::newRow("backend media") << kMediaPath + "?message_id=1&account_id=7" << true;
+    QTest::newRow("explicit default port") << "https://api.ravovod.example:443/api/v1/cs-workstation/chat/media"
+                                           << true;
+    QTest::newRow("host in upper case") << "https://API.ravovod.example/api/v1/cs-workstation/chat/media" << true;
+    QTest::newRow("customer-typed on another host") << "https://evil.example/cs-workstation/chat/media" << false;
+    QTest::newRow("same path on another host") << "https://evil.example/api/v1/cs-workstation/chat/media" << false;
+    QTest::newRow("other port") << "https://api.ravovod.example:8443/api/v1/cs-workstation/chat/media" << false;
+    QTest::newRow("other scheme") << "http://api.ravovod.example/api/v1/cs-workstation/chat/media" << false;
+    QTest::newRow("look-alike host") << "https://api.ravovod.example.evil.example/api/v1/cs-workstation/chat/media"
+                                     << false;
+    QTest::newRow("user info naming the origin")
+        << "https://api.ravovod.example@evil.example/api/v1/cs-workstation/chat/media" << false;
+    QTest::newRow("user info on the origin") << "https://u:p@api.ravovod.example/api/v1/cs-workstation/chat/media"
+                                             << false;
+    QTest::newRow("path only contains it") << "https://api.ravovod.example/x/cs-workstation/chat/media" << false;
+    QTest::newRow("longer path") << "https://api.ravovod.example/api/v1/cs-workstation/chat/media/../../x" << false;
+    QTest::newRow("other api path") << "https://api.ravovod.example/api/v1/image-proxy/abc" << false;
+    QTest::newRow("tiktok cdn") << "https://p16.tiktokcdn.com/obj/a.png" << false;
+  }
+  void tokenOnlyForTheBackendMediaAddress() {
+    QFETCH(QString, url);
+    QFETCH(bool, token);
+    QCOMPARE(isBackendChatMediaUrl(QUrl(url), kOrigin, QStringLiteral("v1")), token);
+  }
+};
+
+
+QTEST_GUILESS_MAIN(ConversationTileRulesTest)
+#include "tst_conversation_tile_rules.moc"
