@@ -10,6 +10,12 @@
 // offline write queue while the stand-in refuses (5xx) or drops their replays at random and
 // the channel restarts; every one reaches the backend exactly once and the queue ends empty.
 //
+// Incoming traffic in a storm: the stand-in pushes peer messages for every conversation of
+// the open account, some of them twice, while the operator sends and the channel restarts
+// (the messages pushed meanwhile are replayed after the reconnect, as the backend does).
+// Every pushed message appears exactly once, and the unread counts (per conversation and the
+// account's total) end equal to the backend's.
+//
 // Bounded: RAVOVOD_SOAK_SENDS messages (default 200) in batches of 10, at most 40 replay
 // rounds, every wait limited.
 // The seed is fixed (RAVOVOD_SOAK_SEED, default 20261215); scripts/soak runs many seeds.
@@ -21,6 +27,7 @@
 #include "core/services/app_connectivity_service.h"
 #include "core/services/websocket_service.h"
 #include "devbackend/reply.h"
+#include "../chat_incoming/incoming_fixture.h"
 #include "live_chat_fixture.h"
 
 using livechat::Chat;
@@ -255,6 +262,99 @@ class SendReliabilityTest : public QObject {
     QCOMPARE(reached.size(), expected.size());
     qInfo().noquote() << "seed" << seed << "queued" << expected.size() << "replay rounds" << rounds << "refused"
                       << refused << "dropped" << dropped;
+  }
+
+  void incomingStormAppearsOnceAndCountsLikeTheBackend() {
+    const quint32 seed = envNumber("RAVOVOD_SOAK_SEED", 20261215);
+    const int pushes = int(envNumber("RAVOVOD_SOAK_SENDS", 200));
+    incoming::Live l;
+    std::mt19937 rng(seed ^ 0x1cc0u);
+    const QList<devbackend::DemoConversation> conversations = l.w.demo.conversations(l.account.toLongLong());
+    // The operator reads the first conversation on screen: its messages are read at once.
+    l.showOpened(l.conversation);
+    struct Pushed {
+      QString conversationId;
+      QString id;
+    };
+    QList<Pushed> all;
+    QList<devbackend::DemoMessage> missed;  // pushed while the channel was down
+    int duplicates = 0, restarts = 0, sends = 0;
+    int expected = l.created();
+    auto connected = [&] { return l.w.ws().connectionState() == ConnectionState::connected; };
+    // Nothing of the window's own is still running: reads, list refreshes, list loads.
+    auto quiet = [&] {
+      const LiveChatState &live = l.mp().state().live;
+      return live.markReadInFlight.isEmpty() && live.listRefreshAfterMessageInFlight.isEmpty() &&
+             !l.mp().state().isLoading && l.mp().state().listLoadsInFlight.isEmpty();
+    };
+    for (int i = 0; i < pushes; ++i) {
+      const int roll = int(rng() % 100);
+      const QString target = conversations.at(int(rng() % conversations.size())).id;
+      if (roll < 4) {
+        l.w.server.dropClients();  // the channel restarts; what is pushed meanwhile is lost
+        QVERIFY(l.w.until([&] { return !connected(); }));
+        ++restarts;
+      } else if (roll < 12 && !all.isEmpty()) {
+        const Pushed earlier = all.at(int(rng() % all.size()));
+        devbackend::IncomingMessage again;  // the same message pushed a second time
+        again.serverMessageId = earlier.id;
+        l.push(earlier.conversationId, QString(), again);
+        ++expected;
+        ++duplicates;
+      } else if (roll < 18) {
+        QVERIFY(settled(run(l.mp().sendMessage(l.account, QStringLiteral("storm reply %1").arg(i), l.conversation))));
+        ++expected;  // its echo
+        ++sends;
+      }
+      const devbackend::DemoMessage m = l.push(target, QStringLiteral("storm %1 #%2").arg(seed).arg(i));
+      all.append({target, m.serverMessageId});
+      bool reconnected = false;
+      if (connected()) {
+        ++expected;
+      } else {
+        missed.append(m);
+        for (int step = 0; step < 40 && !connected(); ++step) {
+          l.clock.advance(1'000);
+          QTest::qWait(5);
+        }
+        QVERIFY(l.w.until([&] { return connected() && l.w.server.clientCount() == 1; }));
+        // After the reconnect the backend sends the missed messages again, flagged replayed.
+        for (const devbackend::DemoMessage &lost : std::as_const(missed)) {
+          devbackend::IncomingMessage replay;
+          replay.serverMessageId = lost.serverMessageId;
+          replay.replayed = true;
+          l.push(lost.conversationId, lost.content, replay);
+          ++expected;
+        }
+        missed.clear();
+        reconnected = true;
+      }
+      QVERIFY2(l.arrived(expected), qPrintable(QStringLiteral("push %1: %2 of %3 events").arg(i).arg(l.created()).arg(expected)));
+      l.runBatch();
+      // The reconnect sync loads the list again: counts raised by messages the channel lost.
+      if (reconnected) QVERIFY(settled(run(l.mp().loadConversations(l.account))));
+      QVERIFY(l.w.until(quiet, 20'000));
+    }
+    // The last list refresh and reads.
+    l.clock.advance(LiveChat::kListRefreshGateMs);
+    QVERIFY(l.w.until(quiet, 20'000));
+
+    for (const Pushed &p : std::as_const(all)) {
+      int copies = 0;
+      for (const Message &m : l.rows(p.conversationId))
+        if (m->id == p.id) ++copies;
+      QVERIFY2(copies == 1, qPrintable(p.conversationId + QLatin1Char(' ') + p.id));
+    }
+    for (const devbackend::DemoConversation &conv : conversations)
+      QVERIFY2(l.unread(conv.id) == l.w.demo.conversation(conv.id)->unreadCount,
+               qPrintable(QStringLiteral("%1: %2 here, %3 on the backend")
+                              .arg(conv.id)
+                              .arg(l.unread(conv.id))
+                              .arg(l.w.demo.conversation(conv.id)->unreadCount)));
+    QCOMPARE(l.unread(l.conversation), 0);
+    QCOMPARE(l.accountUnread(), l.serverAccountUnread());
+    qInfo().noquote() << "seed" << seed << "incoming" << all.size() << "duplicates" << duplicates << "restarts"
+                      << restarts << "sends" << sends << "account unread" << l.accountUnread();
   }
 };
 
