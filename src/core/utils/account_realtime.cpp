@@ -1,9 +1,10 @@
 #include "core/utils/account_realtime.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 #include <limits>
+
+#include "core/utils/dm_notice_text.h"
 
 namespace account_realtime {
 
@@ -46,29 +47,6 @@ void collectIds(const json::value *v, QStringList &out, QSet<QString> &seen) {
   }
 }
 
-const QRegularExpression &forwardPattern() {
-  static const QRegularExpression re(
-      QStringLiteral(R"RE(\\?"aweType\\?"\s*:\s*0\s*,\s*\\?"text\\?"\s*:\s*\\?"(?:\\.|\\\\.|[^"\\])*\\?")RE"));
-  return re;
-}
-const QRegularExpression &reversePattern() {
-  static const QRegularExpression re(
-      QStringLiteral(R"RE(\\?"text\\?"\s*:\s*\\?"(?:\\.|\\\\.|[^"\\])*\\?"\s*,\s*\\?"aweType\\?"\s*:\s*0)RE"));
-  return re;
-}
-
-bool textLooksLikeDirectMessage(const QString &raw) {
-  const QString t = raw.trimmed();
-  if (t.isEmpty()) return false;
-  auto matches = [](const QString &s) {
-    return forwardPattern().match(s).hasMatch() || reversePattern().match(s).hasMatch();
-  };
-  if (matches(t)) return true;
-  QString unescaped = t;
-  unescaped.replace(QStringLiteral("\\\""), QStringLiteral("\""));
-  return unescaped != t && matches(unescaped);
-}
-
 bool looksLikeDirectMessageAt(const json::value &v, int depth) {
   if (depth > 64) return false;
   if (const json::object *o = v.if_object()) {
@@ -84,7 +62,7 @@ bool looksLikeDirectMessageAt(const json::value &v, int depth) {
       if (looksLikeDirectMessageAt(item, depth + 1)) return true;
     return false;
   }
-  if (v.is_string()) return textLooksLikeDirectMessage(json::toQString(v.get_string()));
+  if (v.is_string()) return dm_notice_text::textHoldsDirectDMFragment(json::toQString(v.get_string()));
   return false;
 }
 
