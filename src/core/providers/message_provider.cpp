@@ -24,12 +24,6 @@
 #include "core/utils/logging.h"
 #include "core/window/window_runtime.h"
 
-namespace {
-
-const QString kUnbindHandler = QStringLiteral("_handleCSAccountUnbind");
-
-}  // namespace
-
 const QList<MessageProvider::RealtimeBinding> &MessageProvider::realtimeBindings() {
   static const QList<RealtimeBinding> bindings = [] {
     QList<RealtimeBinding> b;
@@ -88,9 +82,10 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
   _writeQueue->setJournal(&_journal);
   _notices->setJournal(&_journal);
   _notices->setRecoveryObserver([this](const QString &reason) { emit offlineUnreadRecoveryScheduled(reason); });
-  // The reconnect sync itself belongs to the realtime binding; until then it is journaled.
-  _writeQueue->setReconnectSyncHook(
-      [this](const QString &reason) { _journal.append(QStringLiteral("scheduleReconnectSync ") + reason); });
+  _writeQueue->setReconnectSyncHook([this](const QString &reason) {
+    _journal.append(QStringLiteral("scheduleReconnectSync ") + reason);
+    _liveChat->scheduleConnectionRecoverySync(reason);
+  });
 
   _notices->initializeNotificationService();
   bindRealtimeListeners();
@@ -209,27 +204,15 @@ void MessageProvider::bindConnectivityListeners() {
 void MessageProvider::handleRealtime(const QString &handler, const WSMessage &message) {
   if (_state.disposed) return;
   try {
-    if (handler == kUnbindHandler) handleCSAccountUnbind(message);
     _liveChat->handleRealtimeEvent(handler, message);
   } catch (const std::exception &e) {
     qCWarning(lcMessages).noquote() << "realtime handler" << handler << "failed:" << exceptionText(e);
   }
 }
 
-void MessageProvider::handleCSAccountUnbind(const WSMessage &message) {
-  const json::object &payload = message.payloadObject();
-  QString target = json::text(json::find(payload, "cs_account_id"));
-  if (target.isEmpty()) target = json::text(json::find(payload, "target_cs_account_id"));
-  const QString me = _state.authUserId.trimmed();
-  if (!target.isEmpty() && !me.isEmpty() && target != me) return;
-  const auto delta = account_realtime::readBindingDelta(message.type, payload);
-  if (delta.kind != account_realtime::BindingDelta::Unbind || delta.accountIds.isEmpty()) return;
-  for (const QString &id : delta.accountIds) _state.unboundAccountIds.insert(id);
-  _writeQueue->removeTasksOfAccounts(QSet<QString>(delta.accountIds.begin(), delta.accountIds.end()));
-  if (!_unboundChannelOpen) return;
-  QStringList ids(_state.unboundAccountIds.begin(), _state.unboundAccountIds.end());
-  ids.sort();
-  emit unboundAccountsChanged(ids);
+void MessageProvider::publishUnboundAccounts(const QStringList &accountIds) {
+  if (_state.disposed || !_unboundChannelOpen) return;
+  emit unboundAccountsChanged(accountIds);
 }
 
 // ---- operator switch ------------------------------------------------------------------------
@@ -348,6 +331,7 @@ void MessageProvider::dispose() {
   _liveChat->stopAllLocalTyping();
   _liveChat->clearRemoteTypingStates();
   _liveChat->stopRealtimeTimers();
+  _liveChat->disposeConnectionRecovery();
   QObject::disconnect(_accountListener);
   _accountListener = {};
   _notices->stopTimers();

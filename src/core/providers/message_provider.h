@@ -243,6 +243,9 @@ class MessageProvider : public QObject {
   bool isEnglish() const;
   // Tells listeners (and the list model) that the state changed; nothing after dispose.
   void notifyListeners() { notify(); }
+  // Publishes the account ids of one unbind on the unbound-account stream (nothing once
+  // disposed).
+  void publishUnboundAccounts(const QStringList &accountIds);
 
   QString activeAccountId() const { return _state.activeAccountId.value_or(QString()); }
   QString selectedConversationId() const;
@@ -278,8 +281,8 @@ class MessageProvider : public QObject {
  signals:
   void changed();
   void offlineUnreadRecoveryScheduled(const QString &reason);
-  // The unbound-account stream: a copy of the account ids the backend unbound from this
-  // operator, after each such event. Nothing is emitted once the instance is disposed.
+  // The unbound-account stream: the account ids of each unbind event the backend sent for
+  // this operator. Nothing is emitted once the instance is disposed.
   void unboundAccountsChanged(const QStringList &accountIds);
 
  private:
@@ -288,7 +291,6 @@ class MessageProvider : public QObject {
   void unbindRealtimeListeners();
   void bindConnectivityListeners();
   void handleRealtime(const QString &handler, const WSMessage &message);
-  void handleCSAccountUnbind(const WSMessage &message);
   void handleBoundAccountProviderChanged();
   void clearPerOperatorState();
   QCoro::Task<void> reloadForOperator();

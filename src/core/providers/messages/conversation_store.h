@@ -205,6 +205,14 @@ class ConversationStore {
   void syncConversationMetaWithConversationGroups(const QList<ConversationGroup> &groups, bool clearMissingGroups);
   void recomputeConversationCustomGroupCountsFromCache();
   void recomputeConversationSystemGroupCountsFromCache();
+  // The groups of a `groups` list with the operator's local collapse state over the
+  // server's, in display order; an element that is no map fails the whole list.
+  QList<ConversationGroup> readConversationGroups(const json::array &list) const;
+  // The system counts become those of a `system_counts` map (keys other than the three
+  // system groups skipped; counts read by group_json::readInt).
+  void replaceSystemGroupCounts(const json::object &counts);
+  // The list filter is a custom group that is no longer among the groups.
+  bool filterNamesMissingGroup() const;
   QCoro::Task<void> createConversationGroup(QString name, QString color);
   QCoro::Task<void> updateConversationGroup(QString groupId, QString name, QString color);
   QCoro::Task<void> deleteConversationGroup(QString groupId);

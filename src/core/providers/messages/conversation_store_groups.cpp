@@ -62,6 +62,36 @@ QCoro::Task<void> awaitDone(std::shared_ptr<SharedDone> pending) { co_await Shar
 }  // namespace
 
 // Not a coroutine: the key is taken and the refresh registered before the caller's first wait.
+QList<ConversationGroup> ConversationStore::readConversationGroups(const json::array &list) const {
+  QList<ConversationGroup> groups;
+  groups.reserve(list.size());
+  for (const json::value &v : list) {
+    const json::object *o = v.if_object();
+    if (!o) throw AppException(QStringLiteral("分组数据格式无效"));
+    ConversationGroup g = ConversationGroup::fromJson(*o);
+    if (auto it = _state.groupCollapseOverrides.constFind(g.id); it != _state.groupCollapseOverrides.constEnd())
+      g.isCollapsed = *it;
+    groups.append(g);
+  }
+  sortConversationGroups(groups);
+  return groups;
+}
+
+void ConversationStore::replaceSystemGroupCounts(const json::object &counts) {
+  _state.systemGroupCounts.clear();
+  for (const auto &entry : counts)
+    if (const auto key = systemGroupKeyFromValue(json::toQString(entry.key()).trimmed()))
+      _state.systemGroupCounts.insert(*key, group_json::readInt(&entry.value()));
+}
+
+bool ConversationStore::filterNamesMissingGroup() const {
+  const ConversationFilterSelection &filter = _state.filterSelection;
+  if (filter.type != ConversationFilterSelectionType::custom) return false;
+  for (const ConversationGroup &g : _state.conversationGroups)
+    if (g.id == filter.customGroupId.value_or(QString())) return false;
+  return true;
+}
+
 QCoro::Task<void> ConversationStore::refreshConversationGroups(std::optional<QString> accountId) {
   QString key = accountId ? *accountId : _state.activeAccountId.value_or(QString());
   key = key.trimmed();
@@ -107,43 +137,24 @@ QCoro::Task<void> ConversationStore::runGroupRefresh(QString key, std::shared_pt
       else done->complete(true);
       co_return;
     }
-    QList<ConversationGroup> groups;
-    if (const json::array *list = json::asArray(json::find(data, "groups"))) {
-      for (const json::value &v : *list) {
-        const json::object *o = v.if_object();
-        if (!o) throw AppException(QStringLiteral("分组数据格式无效"));
-        ConversationGroup g = ConversationGroup::fromJson(*o);
-        if (auto it = s.groupCollapseOverrides.constFind(g.id); it != s.groupCollapseOverrides.constEnd())
-          g.isCollapsed = *it;
-        groups.append(g);
-      }
-    }
-    sortConversationGroups(groups);
-    s.conversationGroups = groups;
-    s.systemGroupCounts.clear();
-    if (const json::object *counts = json::asObject(json::find(data, "system_counts"))) {
-      for (const auto &entry : *counts) {
-        const auto k = systemGroupKeyFromValue(json::toQString(entry.key()));
-        if (k) s.systemGroupCounts.insert(*k, group_json::readInt(&entry.value()));
-      }
-    }
+    const json::array *list = json::asArray(json::find(data, "groups"));
+    s.conversationGroups = list ? readConversationGroups(*list) : QList<ConversationGroup>();
+    if (const json::object *counts = json::asObject(json::find(data, "system_counts")))
+      replaceSystemGroupCounts(*counts);
+    else
+      s.systemGroupCounts.clear();
     syncConversationMetaWithConversationGroups(s.conversationGroups, true);
     const QString active = s.activeAccountId.value_or(QString()).trimmed();
     if (!s.accountConversations.value(active).isEmpty()) recomputeConversationCustomGroupCountsFromCache();
-    if (s.filterSelection.type == ConversationFilterSelectionType::custom) {
-      bool exists = false;
-      for (const ConversationGroup &g : s.conversationGroups)
-        exists = exists || g.id == s.filterSelection.customGroupId.value_or(QString());
-      if (!exists) {
-        s.filterSelection = ConversationFilterSelection::all();
-        co_await persistConversationGroupingState();
-        if (!alive(owner)) {
-          if (owner) finish();
-          else done->complete(true);
-          co_return;
-        }
-        if (!active.isEmpty()) refreshVisibleConversationSnapshotForAccount(active);
+    if (filterNamesMissingGroup()) {
+      s.filterSelection = ConversationFilterSelection::all();
+      co_await persistConversationGroupingState();
+      if (!alive(owner)) {
+        if (owner) finish();
+        else done->complete(true);
+        co_return;
       }
+      if (!active.isEmpty()) refreshVisibleConversationSnapshotForAccount(active);
     }
   } catch (const std::exception &e) {
     qCDebug(lcMessages).noquote() << "刷新会话分组失败: " + exceptionText(e);

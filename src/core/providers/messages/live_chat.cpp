@@ -31,6 +31,11 @@ void LiveChat::handleRealtimeEvent(const QString &handler, const WSMessage &mess
     handleCSChatMessageRead(message);
   else if (handler == QLatin1String("_handleCSChatConversationRead"))
     handleCSChatConversationRead(message);
+  // Reconnect sync and bindings (live_chat_recovery.cpp).
+  else if (handler == QLatin1String("_handleConnectionStateChanged")) handleConnectionStateChanged(message);
+  else if (handler == QLatin1String("_handleCSAccountUnbind")) handleCSAccountUnbind(message);
+  else if (handler == QLatin1String("_handleCSAccountBind")) handleCSAccountBind(message);
+  else if (handler == QLatin1String("_handleCSAccountBindingsChanged")) handleCSAccountBindingsChanged(message);
 }
 
 void LiveChat::handleConnectivity(const AppConnectivityEvent &event) {

@@ -94,6 +94,44 @@ class LiveChat : public RecordedCalls {
   // The operator changed: pending checks are forgotten (timers already running find nothing).
   void clearForOperatorSwitch();
 
+  // ---- reconnect sync and account bindings (live_chat_recovery.cpp) ---------------------
+  // Reconnect sync: every transition of the channel to connected, and an `online` after an
+  // outage of the same connectivity source, asks for one. Requests within 800 ms collapse
+  // into one (the latest reason wins); none starts within 3 s of the last sync of the same
+  // account. The sync forgets every freshness mark, reloads the active account's list, then
+  // the open conversation's history (forced, no sibling probe), and starts the account's
+  // notice sync; one sync runs at a time, a request meanwhile is kept (one reason) and goes
+  // through the gate again when it ends.
+  //
+  // Bindings: an unbind for this operator (or naming none) drops the accounts' lists,
+  // caches, queued writes and notices, takes them out of the visible list and the selection
+  // and publishes the ids on the facade's unbound-account stream; a bind lets them back in
+  // and reloads the active account when it is one of them; a permission or status change
+  // of a binding drops the lists and caches only, and reloads the active account.
+  static constexpr int kRecoveryDelayMs = 800;
+  static constexpr qint64 kRecoveryGateMs = 3'000;
+  void handleConnectionStateChanged(const WSMessage &message);
+  void scheduleConnectionRecoverySync(const QString &reason);
+  bool isConnectionRecoveryScheduled() const;
+  void handleCSAccountBind(const WSMessage &message);
+  void handleCSAccountUnbind(const WSMessage &message);
+  void handleCSAccountBindingsChanged(const WSMessage &message);
+  void handleCSAccountBindingPermissionChanged(const json::object &payload);
+  // The trimmed, non-empty ids of `tiktok_account_id` and `tiktok_account_ids` (a list, the
+  // text of a JSON array, or one id as text), then the same two keys in a non-empty `data`
+  // map; first occurrence order, no repeats. A payload without any of them is read by the
+  // account store's keys `account_id` and `account_ids` in the same way.
+  static QStringList extractTikTokAccountIdsFromBindingPayload(const json::object &payload);
+  // Dispose: the pending sync is cancelled, the queued reason and the gate times forgotten.
+  void disposeConnectionRecovery();
+
+  // ---- message matching shared by the actions and the realtime events ----------------------
+  // The trimmed id is not empty and equals the message's trimmed id or client message id.
+  static bool chatMessageMatchesAnyId(const Message &message, const QString &id);
+  // The message as a recalled one: type recalled, the recalled text, no reactions, no
+  // failure reason.
+  Message recalledCopy(const Message &message) const;
+
   // ---- text sends (live_chat_send.cpp) -------------------------------------------------
   QCoro::Task<MessageStatus> sendMessage(QString accountId, QString text, QString conversationId, MessageType type,
                                          std::optional<Message> replyTo = {});
@@ -284,6 +322,13 @@ class LiveChat : public RecordedCalls {
   void notify();
   bool gone() const;
 
+  // Reconnect sync and bindings.
+  QCoro::Task<void> syncCurrentChatAfterConnectionRecovered(QString reason);
+  bool concernsAnotherOperator(const json::object &payload) const;
+  // Drops the accounts' lists and recent messages and their conversations' caches and
+  // visible rows; answers the conversation ids dropped.
+  QSet<QString> dropAccountConversations(const QSet<QString> &accountIds, bool scanCachedMessages);
+
   MessageProvider &_facade;
   MessageState &_state;
   std::optional<QString> _lastDeliveryNotice;
@@ -299,4 +344,6 @@ class LiveChat : public RecordedCalls {
   QHash<QString, QPointer<Timer>> _listRefreshAfterMessageTimers;
   std::unique_ptr<ChatMessageToasts> _toasts;
   std::function<void(const WSMessage &)> _incomingEventProbe;
+  std::unique_ptr<Timer> _recoveryTimer;
+  QString _recoveryReason;
 };

@@ -41,10 +41,6 @@ qsizetype indexOfTrimmedId(const QList<Message> &list, const QString &id) {
   return -1;
 }
 
-bool matchesIdOrClientId(const Message &m, const QString &id) {
-  return m->id.trimmed() == id || m->clientMessageId.trimmed() == id;
-}
-
 // The conversation with its last message replaced (none: the last message removed; the
 // activity time stays then).
 Conversation withLastMessage(const Conversation &c, const std::optional<Message> &latest) {
@@ -68,6 +64,21 @@ bool LiveChat::isHeartKey(const QString &key) {
   return k == kHeartKey || k == QStringLiteral("e:") + QChar(0x2764) || k == QLatin1String("e:love");
 }
 
+bool LiveChat::chatMessageMatchesAnyId(const Message &message, const QString &id) {
+  const QString wanted = id.trimmed();
+  return !wanted.isEmpty() && (message->id.trimmed() == wanted || message->clientMessageId.trimmed() == wanted);
+}
+
+Message LiveChat::recalledCopy(const Message &message) const {
+  MessageChanges changes;
+  changes.type = MessageType::recalled;
+  changes.kind = QStringLiteral("recalled");
+  changes.content = text("消息已撤回", "Message recalled");
+  changes.reactions = QList<MessageReaction>();
+  changes.clearFailureReason = true;
+  return message.copyWith(changes);
+}
+
 // ---- recall and delete ---------------------------------------------------------------------
 
 QCoro::Task<void> LiveChat::recallMessage(QString accountId, QString conversationId, QString messageId) {
@@ -86,14 +97,8 @@ QCoro::Task<void> LiveChat::recallMessage(QString accountId, QString conversatio
   if (!stored) co_return;
   const qsizetype at = indexOfTrimmedId(*stored, id);
   if (at < 0) co_return;
-  MessageChanges changes;
-  changes.type = MessageType::recalled;
-  changes.kind = QStringLiteral("recalled");
-  changes.content = text("消息已撤回", "Message recalled");
-  changes.reactions = QList<MessageReaction>();
-  changes.clearFailureReason = true;
   QList<Message> list = *stored;
-  list[at] = list[at].copyWith(changes);
+  list[at] = recalledCopy(list[at]);
   _state.scoped.messagesByConversation.insert(conversation, list);
   notify();
 }
@@ -122,7 +127,7 @@ bool LiveChat::applyMessageDeletedLocally(const QString &accountId, const QStrin
   const QString id = messageId.trimmed();
   const QString active = _state.activeAccountId.value_or(QString()).trimmed();
   const bool isActive = active.isEmpty() || active == account;
-  auto matches = [&id](const Message &m) { return matchesIdOrClientId(m, id); };
+  auto matches = [&id](const Message &m) { return LiveChat::chatMessageMatchesAnyId(m, id); };
 
   bool removed = false;
   if (isActive) {

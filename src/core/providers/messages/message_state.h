@@ -201,4 +201,14 @@ struct MessageState {
   QHash<QString, std::shared_ptr<SharedResult<std::optional<ChatUserProfile>>>> profileFetchesInFlight;
   QHash<QString, qint64> profileFetchFailedAtMs;
   QSet<QString> profilesRefreshing;
+
+  // ---- reconnect sync (live chat) -------------------------------------------------------
+  // Start time of the last reconnect sync per account (a 3 s gate), whether one runs now,
+  // and the reason of a request that came while it ran (handed on when it ends). Kept
+  // across operator switches: a running sync clears its own flag, and the gate is per
+  // account; dispose forgets all three.
+  QHash<QString, qint64> connectionRecoverySyncedAtMs;
+  bool connectionRecoveryRunning = false;
+  std::optional<QString> queuedConnectionRecoveryReason;
+
 };

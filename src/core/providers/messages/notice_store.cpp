@@ -85,6 +85,14 @@ void NoticeStore::syncTikTokNotificationsForAccount(const QString &accountId, bo
           pullRemote ? QStringLiteral("pull") : QStringLiteral("-")});
 }
 
+void NoticeStore::removeTikTokNotificationsForAccounts(const QSet<QString> &accountIds, bool notify) {
+  if (_state.disposed || accountIds.isEmpty()) return;
+  QStringList sorted(accountIds.begin(), accountIds.end());
+  sorted.sort();
+  sorted.append(notify ? QStringLiteral("notify") : QStringLiteral("-"));
+  record(QStringLiteral("removeTikTokNotificationsForAccounts"), sorted);
+}
+
 void NoticeStore::clearForOperatorSwitch() {
   _recoveryRetryPending = false;
   _selectedTiktokNoticeKey.reset();

@@ -63,6 +63,8 @@ class NoticeStore : public RecordedCalls {
   // none, the given account when that is not blank.
   QSet<QString> applyTikTokNotificationUnreadCountsFromResponse(const json::object &reply, const QString &accountId);
   void syncTikTokNotificationsForAccount(const QString &accountId, bool force, bool pullRemote);
+  // The accounts were unbound from the operator: their notices and sync state go.
+  void removeTikTokNotificationsForAccounts(const QSet<QString> &accountIds, bool notify);
 
   // Forgets everything of the operator that signed out, the workstation notice lists
   // included (they name another operator's notices).
