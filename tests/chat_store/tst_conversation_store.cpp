@@ -201,10 +201,19 @@ class ConversationStoreTest : public QObject {
     // The target was moved to the end before the outgoing account was saved: saving account 7
     // evicted account 1, not account 3.
     QVERIFY(!s.accountCacheSnapshotOrder.contains(accountOf(w, 1)));
-    // After 60 s the backend is asked again.
+    // After 60 s the backend is asked again. (A heartbeat missed during the clock jump may
+    // reconnect the channel, whose reconnect sync reloads the account open then: only the
+    // requests for account 4 are counted.)
+    auto framesOf = [&w](const QString &account) {
+      int n = 0;
+      for (const auto &f : w.server.receivedFramesOfType(kListFrame))
+        n += json::text(json::find(f.payload(), "account_id")) == account;
+      return n;
+    };
+    const int framesOfFour = framesOf(accountOf(w, 4));
     clock.advance(61'000);
     QVERIFY(load(w, accountOf(w, 4)));
-    QCOMPARE(w.frames(kListFrame), frames + 1);
+    QCOMPARE(framesOf(accountOf(w, 4)), framesOfFour + 1);
   }
 
   void theFirstLoadIsNoSwitch() {
