@@ -195,6 +195,15 @@ class MessageProvider : public QObject {
   Q_INVOKABLE bool canLoadOlder() const;
   Q_INVOKABLE QString olderMessagesError() const;
 
+  // ---- chat pane reads ------------------------------------------------------------------------
+  // The selected conversation as stored (none without a selection).
+  const std::optional<Conversation> &selectedConversation() const { return _state.selectedConversation; }
+  // The peer's cached profile of a conversation, none until one was loaded.
+  std::optional<ChatUserProfileSnapshot> getConversationUserProfile(const QString &conversationId) const;
+  // What the caches hold for an account, for the empty-history texts (see HistoryLoader).
+  QList<QPair<QString, qint64>> getMessageCacheDiagnostics(const QString &accountId,
+                                                           const QString &conversationId) const;
+
   // ---- live chat: sends, delivery checks, message actions, media (see LiveChat) -----------
   // A text send: `failed` only for empty input; otherwise pending, unknown or sent, or the
   // humanised failure thrown.

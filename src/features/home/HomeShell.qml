@@ -26,6 +26,13 @@ Item {
         if (root && root.previewScreen === "guard" && connectivityState === "offline") guardState.showNow();
     }
 
+    // The "home-chat" preview: the first account's chat workspace, its conversation open.
+    AccountsListModel {
+        id: previewAccounts
+        source: home.root && home.root.previewScreen === "home-chat" ? home.root.accountProvider : null
+        onCountChanged: if (count > 0 && home.selectedAccountId === "") home.selectedAccountId = String(get(0).accountId)
+    }
+
     WorkstationBackdrop {
         anchors.fill: parent
     }
@@ -73,39 +80,18 @@ Item {
             borderColor: AppTheme.withAlpha(AppTheme.workstation.borderColor, 0.6)
             borderWidth: 1
 
-            Column {
-                anchors.centerIn: parent
-                spacing: 10
-                Rectangle {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 56
-                    height: 56
-                    radius: 18
-                    color: AppTheme.withAlpha(AppTheme.colors.primary, AppTheme.isDark ? 0.16 : 0.08)
-                    AppIcon {
-                        anchors.centerIn: parent
-                        name: "chat"
-                        size: 28
-                        color: AppTheme.colors.primary
-                    }
-                }
-                Text {
-                    objectName: "homeEmptyTitle"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: home.english ? "Workspace ready" : "工作台已就绪"
-                    color: AppTheme.colors.onSurface
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 18
-                    font.weight: Font.DemiBold
-                }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: home.english ? "Your accounts and conversations will appear here."
-                                       : "账号与会话将在这里显示。"
-                    color: AppTheme.colors.onSurfaceVariant
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 14
-                }
+            // The chat view of the account chosen in the sidebar.
+            ChatWorkspace {
+                id: chatWorkspace
+                objectName: "homeChatWorkspace"
+                anchors.fill: parent
+                anchors.margins: 1
+                messageProvider: home.root ? home.root.messageProvider : null
+                dmLineProvider: home.root ? home.root.dmLineProvider : null
+                authProvider: home.root ? home.root.authProvider : null
+                accountProvider: home.root ? home.root.accountProvider : null
+                accountId: home.selectedAccountId
+                english: home.english
             }
         }
 

@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Shapes
+import Ravovod
+
+// The chat workspace's line icons on a 24 × 24 grid, scaled to `size`; a name this set
+// lacks falls back to the workstation's own icons.
+Item {
+    id: glyph
+
+    property string name: ""
+    property color color: AppTheme.colors.onSurface
+    property real size: 20
+    property real strokeWidth: 1.9
+
+    implicitWidth: size
+    implicitHeight: size
+
+    readonly property string _circle: "M3 12 A9 9 0 1 0 21 12 A9 9 0 1 0 3 12"
+    readonly property var _paths: ({
+        "lock": "M6.5 11 L17.5 11 L17.5 20 L6.5 20 Z M8.5 11 L8.5 8 A3.5 3.5 0 0 1 15.5 8 L15.5 11 M12 14.5 L12 16.5",
+        "account_tree": "M4 4 L10 4 L10 9 L4 9 Z M14 15 L20 15 L20 20 L14 20 Z M14 4 L20 4 L20 9 L14 9 Z M7 9 L7 17.5 L14 17.5 M10 6.5 L14 6.5",
+        "person_off": "M12 4.5 A3.5 3.5 0 1 1 11.99 4.5 M5 19.5 A7 6 0 0 1 19 19.5 M4 4 L20 20",
+        "hourglass": "M7 3.5 L17 3.5 M7 20.5 L17 20.5 M8 3.5 L8 7 L12 12 L16 7 L16 3.5 M8 20.5 L8 17 L12 12 L16 17 L16 20.5",
+        "sync": "M19 12 A7 7 0 0 0 6.2 8 M5 12 A7 7 0 0 0 17.8 16 M6 4.5 L6 8.2 L9.7 8.2 M18 19.5 L18 15.8 L14.3 15.8",
+        "autorenew": "M19 12 A7 7 0 0 0 6.2 8 M5 12 A7 7 0 0 0 17.8 16 M6 4.5 L6 8.2 L9.7 8.2 M18 19.5 L18 15.8 L14.3 15.8",
+        "more": "M5.5 12 L5.6 12 M12 12 L12.1 12 M18.5 12 L18.6 12",
+        "contact": "M4 5 L20 5 L20 19 L4 19 Z M9.5 9.2 A1.9 1.9 0 1 1 9.49 9.2 M6.5 15.5 A3 2.6 0 0 1 12.5 15.5 M14.5 9.5 L18 9.5 M14.5 13 L18 13",
+        "chevron_left": "M14.5 6 L8.5 12 L14.5 18",
+        "arrow_down": "M12 5 L12 19 M6 13 L12 19 L18 13",
+        "chat_unread": "M4.5 6.5 A2 2 0 0 1 6.5 4.5 L13 4.5 M19.5 10.5 L19.5 14.5 A2 2 0 0 1 17.5 16.5 L10 16.5 L6 19.8 L6 16.5 A2 2 0 0 1 4.5 14.5 L4.5 6.5 M18 3 A2.5 2.5 0 1 1 17.99 3",
+        "chat_read": "M4.5 6.5 A2 2 0 0 1 6.5 4.5 L17.5 4.5 A2 2 0 0 1 19.5 6.5 L19.5 14.5 A2 2 0 0 1 17.5 16.5 L10 16.5 L6 19.8 L6 16.5 A2 2 0 0 1 4.5 14.5 Z M8.5 10.5 L10.8 12.8 L15.5 8.2",
+        "block": _circle + " M5.6 5.6 L18.4 18.4",
+        "vpn_key_off": "M4 12 A3.5 3.5 0 1 0 11 12 A3.5 3.5 0 1 0 4 12 M11 12 L20 12 L20 15 M17 12 L17 14.5 M3.5 3.5 L20.5 20.5",
+        "portable_wifi_off": "M7.5 16.5 A6.5 6.5 0 0 1 9 7 M16.5 16.5 A6.5 6.5 0 0 0 15 7 M12 12 L12.1 12 M3.5 3.5 L20.5 20.5",
+        "wifi_tethering_error": "M7.5 16.5 A6.5 6.5 0 1 1 16.5 16.5 M12 12 L12.1 12 M20 4 L20 9 M20 12 L20 12.1",
+        "cloud_done": "M7.2 18.5 L17.3 18.5 A3.9 3.9 0 0 0 17.6 10.7 A5.6 5.6 0 0 0 6.9 11.6 A3.5 3.5 0 0 0 7.2 18.5 Z M9.5 14 L11.4 15.9 L15 12.3",
+        "cloud_sync": "M7.2 18.5 L17.3 18.5 A3.9 3.9 0 0 0 17.6 10.7 A5.6 5.6 0 0 0 6.9 11.6 A3.5 3.5 0 0 0 7.2 18.5 Z M10 14.5 A2.2 2.2 0 0 1 14.2 13.5",
+        "error_outline": _circle + " M12 7.6 L12 13 M12 16.3 L12 16.4",
+        "warning_amber": "M12 3.8 L21.2 19.8 L2.8 19.8 Z M12 9.6 L12 14 M12 16.9 L12 17",
+        "info_outline": _circle + " M12 11 L12 16.5 M12 7.7 L12 7.8",
+        "check_circle": _circle + " M8 12.4 L11 15.4 L16.4 9.4",
+        "done": "M5 12.5 L10 17.5 L19 7",
+        "fold": "M12 4 L12 10 M9 7 L12 10 L15 7 M12 20 L12 14 M9 17 L12 14 L15 17 M5 12 L19 12",
+        "clock": _circle + " M12 7 L12 12 L15.5 14",
+        "refresh": "M19 12 A7 7 0 1 1 16.95 7.05 M17.6 3.6 L17.6 7.7 L13.5 7.7"
+    })
+
+    Shape {
+        visible: glyph._paths[glyph.name] !== undefined
+        width: 24
+        height: 24
+        scale: glyph.size / 24
+        transformOrigin: Item.TopLeft
+        antialiasing: true
+        layer.enabled: true
+        layer.samples: 4
+        layer.smooth: true
+        layer.textureSize: Qt.size(Math.ceil(glyph.size * 2), Math.ceil(glyph.size * 2))
+
+        ShapePath {
+            strokeColor: glyph.color
+            strokeWidth: glyph.strokeWidth
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            PathSvg { path: glyph._paths[glyph.name] || "" }
+        }
+    }
+    AppIcon {
+        visible: glyph._paths[glyph.name] === undefined
+        name: glyph.name === "" ? "" : "info"
+        color: glyph.color
+        size: glyph.size
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import Ravovod
+
+// The first item of the message list: whether older messages are loading, failed, remain
+// or are all shown; the failed state with a retry tap.
+Item {
+    id: row
+    property var status: ({})
+    signal tapped()
+
+    readonly property string kind: status.kind || "done"
+    readonly property color tint: kind === "loading" ? AppTheme.colors.primary
+                                : (kind === "retry" || kind === "error") ? AppTheme.colors.error
+                                : AppTheme.colors.onSurfaceVariant
+    height: box.height + 12 + 14
+
+    Rectangle {
+        id: box
+        objectName: "chatHistoryStatus"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 14
+        width: Math.min(280, boxRow.implicitWidth + 24)
+        height: 28
+        radius: 14
+        color: AppTheme.withAlpha(row.tint, 0.08)
+        Row {
+            id: boxRow
+            anchors.centerIn: parent
+            spacing: 6
+            ChatGlyph {
+                anchors.verticalCenter: parent.verticalCenter
+                name: row.kind === "loading" || row.kind === "retry" ? "refresh"
+                    : row.kind === "error" ? "clock" : row.kind === "more" ? "fold" : "done"
+                size: 14
+                color: row.tint
+                RotationAnimation on rotation {
+                    running: row.kind === "loading" && row.visible
+                    from: 0; to: 360; duration: 900; loops: Animation.Infinite
+                }
+            }
+            Text {
+                objectName: "chatHistoryStatusText"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, 236)
+                elide: Text.ElideRight
+                text: row.status.text || ""
+                textFormat: Text.PlainText
+                color: row.tint
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 12
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: row.status.tappable === true
+            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: row.tapped()
+        }
+    }
+}

@@ -1,0 +1,177 @@
+import QtQuick
+import Ravovod
+
+// The open conversation's messages, oldest first, rows of any height. It opens at its end
+// while hidden, follows the end while the operator is there, leaves the view alone once
+// the operator scrolled away, and keeps the row being read in place while an older page is
+// inserted above. The list estimates the height of rows it has not made yet, so every jump
+// is made by item (positionViewAtEnd, positionViewAtIndex), never by a remembered offset.
+Item {
+    id: root
+
+    property ChatWorkspaceState ws: null
+    property MessageProvider messageProvider: null
+    property bool english: false
+
+    readonly property ListView view: list
+
+    ListView {
+        id: list
+        objectName: "chatMessageList"
+        anchors.fill: parent
+        clip: true
+        reuseItems: true
+        cacheBuffer: 600
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.messageProvider ? root.messageProvider.messages : null
+        // Hidden at once while the list is being put at its end; faded in (90 ms) after.
+        readonly property bool locked: root.ws !== null && root.ws.viewportLocked
+        property real fadeLevel: 1
+        opacity: locked ? 0 : fadeLevel
+        enabled: !locked
+        onLockedChanged: if (!locked) fadeIn.restart()
+        NumberAnimation { id: fadeIn; target: list; property: "fadeLevel"; from: 0; to: 1; duration: 90 }
+
+        // A pending jump to the end (coalesced to one per turn of the event loop).
+        property string pinConversation: ""
+        property bool pinSettle: false
+        // The row the operator reads while an older page loads, and its distance from the
+        // top of the view.
+        property string anchorId: ""
+        property real anchorOffset: 0
+
+        // The paddings are the header's and the footer's, so the end is where the list's own
+        // positioning puts it.
+        function endContentY() {
+            return Math.max(originY, originY + contentHeight - height);
+        }
+        // Only a list the operator moves (drag, flick, wheel) can leave the end; the list's own
+        // moves (jumps, rows made at their real height) cannot.
+        function reportScroll() {
+            if (root.ws) root.ws.reportScroll(endContentY() - contentY, contentY - originY, moving);
+        }
+        function pinToEnd() {
+            const conv = pinConversation;
+            const settle = pinSettle;
+            pinSettle = false;
+            if (!root.ws) return;
+            root.ws.beginProgrammaticScroll();
+            if (count > 0) {
+                positionViewAtEnd();
+                // Rows made by the first jump have their real heights now: once more.
+                forceLayout();
+                positionViewAtEnd();
+            }
+            root.ws.jumpedToEnd(conv, settle);
+        }
+        function rememberAnchor() {
+            const i = indexAt(width / 2, contentY + 1);
+            const item = i >= 0 ? itemAtIndex(i) : null;
+            anchorId = item ? item.messageId : "";
+            anchorOffset = item ? item.y - contentY : 0;
+        }
+        function restoreAnchor() {
+            if (anchorId === "" || !model) return;
+            const i = model.indexOfId(anchorId);
+            if (i < 0) return;
+            root.ws.beginProgrammaticScroll();
+            positionViewAtIndex(i, ListView.Beginning);
+            const item = itemAtIndex(i);
+            if (item) contentY = item.y - anchorOffset;
+        }
+
+        onContentYChanged: reportScroll()
+        onContentHeightChanged: if (root.ws) root.ws.reportLayout(endContentY())
+        onHeightChanged: if (root.ws) root.ws.reportLayout(endContentY())
+        onMovementEnded: reportScroll()
+
+        Connections {
+            target: root.ws
+            function onScrollToEndRequested(conversationId, settle) {
+                list.pinConversation = conversationId;
+                list.pinSettle = list.pinSettle || settle;
+                Qt.callLater(list.pinToEnd);
+            }
+            function onOlderPageStarting() { list.rememberAnchor(); }
+            function onOlderPageFinished(added) {
+                if (added) Qt.callLater(list.restoreAnchor);
+                Qt.callLater(function() { list.anchorId = ""; });
+            }
+        }
+        Connections {
+            target: list.model
+            function onRowsInserted(parent, first, last) {
+                if (list.anchorId !== "" && first === 0) list.restoreAnchor();
+            }
+        }
+
+        header: ChatHistoryStatusRow {
+            width: list.width
+            status: root.ws ? root.ws.historyStatus : ({})
+            onTapped: root.ws.retryOlderPage()
+        }
+        // The typing row, then 72 px of room while the shortcut floats over the list, else 10.
+        footer: Item {
+            width: list.width
+            height: (root.ws && root.ws.isRemoteTyping ? 30 : 0) + (root.ws && root.ws.showJumpToLatest ? 72 : 10)
+            ChatTypingRow {
+                x: 16
+                visible: root.ws !== null && root.ws.isRemoteTyping
+                name: root.ws ? root.ws.peerName : ""
+                english: root.english
+            }
+        }
+        delegate: ChatMessageRow {
+            width: list.width
+            ws: root.ws
+            english: root.english
+        }
+    }
+
+    // The jump-to-latest shortcut over the lower right corner.
+    Rectangle {
+        id: jump
+        objectName: "chatJumpToLatest"
+        readonly property bool shown: root.ws !== null && root.ws.showJumpToLatest
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 14 - (shown ? 0 : height * 0.24)
+        width: jumpRow.implicitWidth + 24
+        height: 34
+        radius: 17
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+        enabled: shown
+        color: AppTheme.colors.primary
+        Behavior on opacity { NumberAnimation { duration: 140 } }
+        Behavior on anchors.bottomMargin { NumberAnimation { duration: 160 } }
+        Row {
+            id: jumpRow
+            anchors.centerIn: parent
+            spacing: 6
+            ChatGlyph {
+                anchors.verticalCenter: parent.verticalCenter
+                name: root.ws && root.ws.latestHintCount > 0 ? "chat_unread" : "arrow_down"
+                size: 15
+                color: AppTheme.colors.onPrimary
+            }
+            Text {
+                objectName: "chatJumpToLatestText"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, 124)
+                elide: Text.ElideRight
+                text: root.ws ? root.ws.jumpToLatestText : ""
+                color: AppTheme.colors.onPrimary
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.ws.jumpToLatestPressed()
+        }
+    }
+}

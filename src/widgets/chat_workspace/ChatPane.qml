@@ -1,0 +1,220 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Ravovod
+
+// The open conversation: header, content (loading placeholder, no-message state or the
+// message list), the banners above the composer and the composer. Without a conversation:
+// a loading placeholder while the list loads, else the select-conversation state. Every
+// value comes decided from the workspace state.
+Item {
+    id: pane
+    objectName: "chatPane"
+
+    property ChatWorkspaceState workspaceState: null
+    property MessageProvider messageProvider: null
+    property bool english: false
+    property bool collapsedHeader: false
+    property bool profileActionAvailable: false
+    signal openConversationProfile()
+
+    readonly property ChatWorkspaceState ws: workspaceState
+    readonly property bool hasConversation: ws !== null && ws.conversationId !== ""
+
+    function t(zh, en) { return pane.english ? en : zh; }
+
+    // ---- no conversation ----
+    ChatPaneSkeleton {
+        objectName: "chatPaneLoading"
+        anchors.fill: parent
+        visible: !pane.hasConversation && pane.ws !== null && pane.ws.showLoadingPlaceholder
+        showHeader: true
+    }
+
+    Item {
+        objectName: "chatSelectConversationState"
+        anchors.fill: parent
+        visible: !pane.hasConversation && pane.ws !== null && !pane.ws.showLoadingPlaceholder
+
+        Column {
+            anchors.centerIn: parent
+            width: Math.min(520, parent.width - 48)
+            spacing: 10
+            ChatGlyph {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: pane.ws && pane.ws.hasAccount ? "chat_unread" : "chat_read"
+                size: 56
+                color: AppTheme.withAlpha(AppTheme.colors.primary, 0.8)
+            }
+            Text {
+                objectName: "chatSelectTitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: pane.ws ? pane.ws.selectTitle : ""
+                color: AppTheme.colors.onSurface
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 17
+                font.weight: Font.Bold
+            }
+            Text {
+                objectName: "chatSelectLine"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: pane.ws ? pane.ws.selectLine : ""
+                wrapMode: Text.Wrap
+                color: AppTheme.colors.onSurfaceVariant
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 13
+            }
+            ChatGuardNotice {
+                objectName: "chatSelectGuardNotice"
+                width: parent.width
+                guard: pane.ws ? pane.ws.selectGuard : ({})
+                visible: guard.showBanner === true && ((guard.title || "") !== "" || (guard.detail || "") !== "")
+            }
+        }
+        ChatGuardBanner {
+            objectName: "chatSelectGuardBanner"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 14
+            visible: pane.ws !== null && pane.ws.selectGuard.showBanner === true
+            guard: pane.ws ? pane.ws.selectGuard : ({})
+            english: pane.english
+            onRetry: pane.ws.retryConnection()
+            onRefresh: pane.ws.refreshConnection()
+        }
+    }
+
+    // ---- with a conversation ----
+    Item {
+        anchors.fill: parent
+        visible: pane.hasConversation
+
+        ChatPaneHeader {
+            id: header
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: pane.collapsedHeader ? 56 : 58
+            ws: pane.ws
+            english: pane.english
+            profileActionAvailable: pane.profileActionAvailable
+            onOpenConversationProfile: pane.openConversationProfile()
+        }
+
+        Item {
+            id: content
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: header.bottom
+            anchors.bottom: banners.top
+
+            ChatPaneSkeleton {
+                objectName: "chatHistoryLoading"
+                anchors.fill: parent
+                visible: pane.ws !== null && !pane.ws.hasMessages && pane.ws.isHistoryLoading
+                showHeader: false
+            }
+            Column {
+                objectName: "chatNoMessagesState"
+                anchors.centerIn: parent
+                width: Math.min(460, parent.width - 48)
+                spacing: 10
+                visible: pane.ws !== null && !pane.ws.hasMessages && !pane.ws.isHistoryLoading
+                ChatGlyph {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: pane.ws ? (pane.ws.noMessageIcon === "chat" ? "chat_read" : pane.ws.noMessageIcon) : ""
+                    size: 54
+                    color: AppTheme.withAlpha(AppTheme.colors.primary, 0.8)
+                }
+                Text {
+                    objectName: "chatNoMessagesTitle"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: pane.t("暂无聊天记录", "No chat history yet")
+                    color: AppTheme.colors.onSurface
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 17
+                    font.weight: Font.Bold
+                }
+                Text {
+                    objectName: "chatNoMessagesText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: pane.ws ? pane.ws.noMessageText : ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 4
+                    elide: Text.ElideRight
+                    color: AppTheme.colors.onSurfaceVariant
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                }
+                ChatTypingRow {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: pane.ws !== null && pane.ws.isRemoteTyping
+                    name: pane.ws ? pane.ws.peerName : ""
+                    english: pane.english
+                }
+            }
+            ChatMessageList {
+                anchors.fill: parent
+                visible: pane.ws !== null && pane.ws.hasMessages
+                ws: pane.ws
+                messageProvider: pane.messageProvider
+                english: pane.english
+            }
+        }
+
+        // Between the list and the composer: the send-permission banner, else the DM line
+        // guard; and the deactivated-peer banner.
+        Column {
+            id: banners
+            objectName: "chatComposerBanners"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: composer.top
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            spacing: 8
+            bottomPadding: visibleChildren.length > 0 ? 8 : 0
+            ChatPermissionBanner {
+                objectName: "chatSendPermissionBanner"
+                width: parent.width
+                visible: pane.ws !== null && pane.ws.showSendPermissionBanner
+                icon: "lock"
+                title: pane.t("发送权限未开启", "Send permission is disabled")
+                message: pane.t("当前客服账号没有发送消息权限，请联系管理员在客服账号权限配置中开启。",
+                                "This support account cannot send messages. Ask an administrator to enable the permission in customer service account settings.")
+            }
+            ChatGuardBanner {
+                objectName: "chatGuardBanner"
+                width: parent.width
+                visible: pane.ws !== null && pane.ws.showGuardBanner
+                guard: pane.ws ? pane.ws.guard : ({})
+                english: pane.english
+                onRetry: pane.ws.retryConnection()
+                onRefresh: pane.ws.refreshConnection()
+            }
+            ChatPermissionBanner {
+                objectName: "chatDeactivatedBanner"
+                width: parent.width
+                visible: pane.ws !== null && pane.ws.peerDeactivated
+                icon: "person_off"
+                title: pane.t("该用户已注销", "This user is deactivated")
+                message: pane.ws ? pane.ws.peerBlockedReason : ""
+            }
+        }
+
+        ChatComposer {
+            id: composer
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            ws: pane.ws
+            english: pane.english
+            conversationId: pane.ws ? pane.ws.conversationId : ""
+        }
+    }
+}

@@ -1,0 +1,198 @@
+import QtQuick
+import QtQuick.Window
+import Ravovod
+
+// The chat view of one TikTok account: its conversation list beside the open conversation.
+// At 980 px and wider the list sits on the left (280 px, 64 px folded) with the chat pane
+// beside it; narrower, the compact arrangement puts the conversations above the pane.
+// Without the permission to view messages, or without an account, a full-pane notice
+// stands in for both. Everything it shows comes from the window's holders it is given.
+Item {
+    id: workspace
+    objectName: "chatWorkspace"
+
+    property MessageProvider messageProvider: null
+    property ZazIzoVIProvider dmLineProvider: null
+    property AuthProvider authProvider: null
+    property AccountProvider accountProvider: null
+    property string accountId: ""
+    property bool english: false
+    // The host's conversation-profile panel toggle; the header's button is off without it.
+    property bool profileActionAvailable: false
+    signal openConversationProfile()
+
+    readonly property bool compact: width < 980
+    readonly property ChatWorkspaceState workspaceState: ws
+
+    ChatWorkspaceState {
+        id: ws
+        objectName: "chatWorkspaceState"
+        messageProvider: workspace.messageProvider
+        dmLineProvider: workspace.dmLineProvider
+        authProvider: workspace.authProvider
+        accountProvider: workspace.accountProvider
+        accountId: workspace.accountId
+        english: workspace.english
+        // Minimised or hidden windows stop automatic reads; a window that merely lost the
+        // focus still shows the conversation.
+        foreground: {
+            const w = workspace.Window.window;
+            const shown = !w || (w.visible && w.visibility !== Window.Minimized && w.visibility !== Window.Hidden);
+            return shown && Qt.application.state !== Qt.ApplicationHidden && Qt.application.state !== Qt.ApplicationSuspended;
+        }
+        covered: OverlayTracker.openCount > 0
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.colors.surfaceContainerLow
+        radius: 18
+    }
+
+    ChatWorkspaceNotice {
+        objectName: "chatNoPermissionState"
+        anchors.fill: parent
+        visible: !ws.canViewMessages
+        maxWidth: 420
+        icon: "lock"
+        tone: "error"
+        title: workspace.english ? "No permission to view messages" : "暂无消息查看权限"
+        detail: workspace.english
+                ? "This customer service account cannot view conversations or messages. Ask an administrator to enable can_view_messages."
+                : "当前客服账号没有查看会话和消息的权限，请联系管理员开启 can_view_messages。"
+    }
+
+    ChatWorkspaceNotice {
+        objectName: "chatNoAccountState"
+        anchors.fill: parent
+        visible: ws.canViewMessages && !ws.hasAccount
+        maxWidth: 440
+        icon: "account_tree"
+        tone: "primary"
+        iconSize: 66
+        title: workspace.english ? "Select an account on the left to start" : "请选择左侧账号开始会话"
+        detail: workspace.english
+                ? "The new customer workstation is ready with account-based conversations and chat workspaces."
+                : "已为新版客服工作台准备好账号维度会话和聊天工作区。"
+    }
+
+    Item {
+        id: panes
+        anchors.fill: parent
+        visible: ws.canViewMessages && ws.hasAccount
+
+        // Desktop: the conversation pane on the left, 280 px or 64 px folded.
+        Item {
+            id: listPane
+            objectName: "chatConversationPane"
+            visible: !workspace.compact
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: ws.paneCollapsed ? 64 : 280
+            clip: true
+            Behavior on width { NumberAnimation { duration: 300; easing.type: Easing.InOutCubic } }
+
+            Loader {
+                objectName: "chatDesktopLayout"
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: 280
+                active: !workspace.compact
+                sourceComponent: ChatConversationList {
+                    messageProvider: workspace.messageProvider
+                    accountId: workspace.accountId
+                    english: workspace.english
+                }
+            }
+            Rectangle {
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: 1
+                color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.7)
+            }
+        }
+
+        // Compact: the conversations across the top, a divider, the chat pane below.
+        Loader {
+            id: compactTop
+            objectName: "chatCompactLayout"
+            active: workspace.compact
+            visible: active
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: active ? 132 : 0
+            sourceComponent: ChatConversationList {
+                messageProvider: workspace.messageProvider
+                accountId: workspace.accountId
+                english: workspace.english
+                horizontal: true
+            }
+        }
+        Rectangle {
+            id: compactDivider
+            visible: workspace.compact
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: compactTop.bottom
+            height: visible ? 1 : 0
+            color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.7)
+        }
+
+        ChatPane {
+            id: chatPane
+            x: workspace.compact ? 0 : listPane.width
+            y: workspace.compact ? compactDivider.y + compactDivider.height : 0
+            width: parent.width - x
+            height: parent.height - y
+            workspaceState: ws
+            messageProvider: workspace.messageProvider
+            english: workspace.english
+            collapsedHeader: ws.paneCollapsed && !workspace.compact
+            profileActionAvailable: workspace.profileActionAvailable
+            onOpenConversationProfile: workspace.openConversationProfile()
+        }
+
+        ChatCollapseButton {
+            objectName: "chatCollapseButton"
+            visible: !workspace.compact
+            // Straddles the pane's edge at its final width at once while the pane animates.
+            x: (ws.paneCollapsed ? 64 : 280) - 16
+            anchors.verticalCenter: parent.verticalCenter
+            collapsed: ws.paneCollapsed
+            tooltip: ws.paneCollapsed ? (workspace.english ? "Expand conversation list" : "展开会话列表")
+                                      : (workspace.english ? "Collapse conversation list" : "折叠会话列表")
+            onTapped: ws.togglePane()
+        }
+    }
+
+    // The floating tip (permissions, DM line): two lines at most, 2 s.
+    Rectangle {
+        id: tip
+        objectName: "chatActionTip"
+        visible: ws.tipText !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: Math.min(parent.width - 48, tipText.implicitWidth + 32)
+        height: tipText.implicitHeight + 20
+        radius: 10
+        color: ws.tipIsError ? AppTheme.colors.errorContainer : AppTheme.colors.inverseSurface
+        Text {
+            id: tipText
+            objectName: "chatActionTipText"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, tip.parent.width - 80)
+            text: ws.tipText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            color: ws.tipIsError ? AppTheme.colors.onErrorContainer : AppTheme.colors.onInverseSurface
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+        }
+    }
+}

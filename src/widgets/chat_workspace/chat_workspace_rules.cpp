@@ -1,0 +1,253 @@
+#include "widgets/chat_workspace/chat_workspace_rules.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+
+#include "core/utils/stable_hash.h"
+#include "widgets/chat_workspace/dm_connection_guard.h"
+
+namespace chat_ws {
+
+namespace {
+
+QString pick(bool english, const char *zh, const char *en) {
+  return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
+}
+
+QString quotient(qint64 count, qint64 divisor, const char *suffix) {
+  if (count % divisor == 0) return QString::number(count / divisor) + QString::fromUtf8(suffix);
+  return QString::number(double(count) / double(divisor), 'f', 1) + QString::fromUtf8(suffix);
+}
+
+QDate localDate(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
+
+}  // namespace
+
+QString pickFirstNonEmptyText(const QStringList &texts) {
+  for (const QString &t : texts) {
+    const QString s = t.trimmed();
+    if (!s.isEmpty()) return s;
+  }
+  return {};
+}
+
+QString formatCompactCount(std::optional<qint64> count, bool english) {
+  if (!count || *count <= 0) return {};
+  const qint64 c = *count;
+  if (c < 10'000) return QString::number(c);
+  if (!english) return c < 100'000'000 ? quotient(c, 10'000, "万") : quotient(c, 100'000'000, "亿");
+  if (c < 1'000'000) return quotient(c, 1'000, "K");
+  if (c < 100'000'000) return quotient(c, 1'000'000, "M");
+  return quotient(c, 1'000'000'000, "B");
+}
+
+QString formatActivityTime(qint64 timeMs, qint64 nowMs, bool english) {
+  const QDateTime t = QDateTime::fromMSecsSinceEpoch(timeMs);
+  const QDate today = localDate(nowMs);
+  const QString hm = t.toString(QStringLiteral("HH:mm"));
+  if (t.date() == today) return hm;
+  if (t.date() == localDate(nowMs - 86'400'000)) return pick(english, "昨天 ", "Yesterday ") + hm;
+  if (t.date().year() == today.year()) {
+    return english ? QLocale(QLocale::English).toString(t, QStringLiteral("MMM dd HH:mm"))
+                   : t.toString(QStringLiteral("MM-dd HH:mm"));
+  }
+  return t.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString formatDayLabel(qint64 timeMs, qint64 nowMs, bool english) {
+  const QDate d = localDate(timeMs);
+  const QDate today = localDate(nowMs);
+  if (d == today) return pick(english, "今天", "Today");
+  if (d == localDate(nowMs - 86'400'000)) return pick(english, "昨天", "Yesterday");
+  if (d.year() == today.year()) {
+    return english ? QLocale(QLocale::English).toString(d, QStringLiteral("MMM dd"))
+                   : d.toString(QStringLiteral("MM月dd日"));
+  }
+  return english ? d.toString(QStringLiteral("yyyy-MM-dd")) : d.toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+bool showDaySeparator(qint64 timeMs, std::optional<qint64> previousTimeMs) {
+  return !previousTimeMs || localDate(timeMs) != localDate(*previousTimeMs);
+}
+
+QString headerSubtitle(const Conversation &conversation, bool peerDeactivated,
+                       const std::optional<ChatUserProfileSnapshot> &profile, qint64 nowMs, bool english) {
+  QStringList parts;
+  if (profile) {
+    const QString handle = profile->uniqueId.trimmed();
+    if (!handle.isEmpty()) parts << QStringLiteral("@") + handle;
+    if (!peerDeactivated) {
+      if (profile->followerRelation) {
+        const QString label = profile->followerRelation->localizedLabel(english).trimmed();
+        if (!label.isEmpty()) parts << label;
+      }
+      if (profile->followerCount.value_or(0) > 0)
+        parts << formatCompactCount(profile->followerCount, english) + pick(english, " 粉", " followers");
+    }
+  }
+  if (peerDeactivated) parts << pick(english, "账号已注销", "User deactivated");
+  else parts << pick(english, "最近活跃 ", "Active ") + formatActivityTime(conversation->lastActiveTimeMs, nowMs, english);
+  return parts.join(QStringLiteral("  ·  "));
+}
+
+QList<MenuEntry> headerMenuEntries(const QString &accountId, const QString &handle, const QString &uid,
+                                   bool canDeleteConversations, bool english) {
+  QList<MenuEntry> out;
+  const bool hasAccount = !accountId.trimmed().isEmpty();
+  if (hasAccount) out.append({QStringLiteral("refreshProfile"), pick(english, "刷新资料", "Refresh profile")});
+  if (!handle.trimmed().isEmpty()) out.append({QStringLiteral("copyHandle"), pick(english, "复制用户标识", "Copy handle")});
+  if (!uid.trimmed().isEmpty()) out.append({QStringLiteral("copyUid"), pick(english, "复制用户 UID", "Copy user UID")});
+  if (hasAccount) {
+    MenuEntry report{QStringLiteral("reportConversation"), pick(english, "举报会话", "Report conversation")};
+    report.divider = true;
+    out.append(report);
+    if (canDeleteConversations) {
+      MenuEntry del{QStringLiteral("deleteConversation"), pick(english, "删除会话", "Delete conversation"),
+                    pick(english, "仅删除当前账号视图", "This account’s view only")};
+      del.destructive = true;
+      out.append(del);
+    }
+  }
+  return out;
+}
+
+// ---- following new messages ---------------------------------------------------------------
+
+QString countingKey(const Message &m) {
+  return QStringList{m->isMe ? QStringLiteral("me") : QStringLiteral("other"), m->senderId.trimmed(),
+                     messageTypeName(m->type), QString::number(m->timestampMs / 1000), m->content.trimmed()}
+      .join(QLatin1Char('|'));
+}
+
+QStringList countingKeys(const QList<Message> &messages) {
+  QStringList keys;
+  keys.reserve(messages.size());
+  for (const Message &m : messages) keys.append(countingKey(m));
+  return keys;
+}
+
+QString tailSignature(const QString &conversationId, const Message &last) {
+  return QStringList{conversationId.trimmed(), last->id, QString::number(last->timestampMs * 1000),
+                     QString::number(stable_hash::fnv1a64(QStringView(last->content))),
+                     last->isMe ? QStringLiteral("me") : QStringLiteral("other")}
+      .join(QLatin1Char('|'));
+}
+
+int countNewIncoming(const QList<Message> &messages, const QStringList &previousKeys) {
+  QHash<QString, int> seen;
+  seen.reserve(previousKeys.size());
+  for (const QString &k : previousKeys) ++seen[k];
+  QSet<QString> fresh;
+  for (const Message &m : messages) {
+    const QString key = countingKey(m);
+    auto it = seen.find(key);
+    if (it != seen.end() && it.value() > 0) {
+      --it.value();
+      continue;
+    }
+    if (!m->isMe) fresh.insert(key);
+  }
+  return int(fresh.size());
+}
+
+int unreadMarkerIndex(const QList<Message> &messages, int markerCount) {
+  if (messages.isEmpty() || markerCount <= 0) return -1;
+  int seen = 0;
+  for (qsizetype i = messages.size() - 1; i >= 0; --i) {
+    if (messages.at(i)->isMe) continue;
+    if (++seen == markerCount) return int(i);
+  }
+  for (qsizetype i = 0; i < messages.size(); ++i)
+    if (!messages.at(i)->isMe && !messages.at(i)->isRead) return int(i);
+  return -1;
+}
+
+QString unreadDividerText(int count, bool english) {
+  if (count <= 1) return pick(english, "以下为首次未读消息", "First unread messages below");
+  return QString::number(count) + pick(english, " 条未读消息", " unread messages");
+}
+
+QString jumpToLatestText(int hintCount, bool hintPending, bool english) {
+  if (hintPending) return QString::number(hintCount) + pick(english, " 条新消息", " new messages");
+  return pick(english, "回到底部", "Jump to latest");
+}
+
+// ---- empty states and the history row -----------------------------------------------------
+
+QString selectConversationTitle(bool hasAccount, bool english) {
+  return hasAccount ? pick(english, "当前账号暂无会话", "No conversations for the current account")
+                    : pick(english, "请选择一个会话", "Select a conversation");
+}
+
+QString selectConversationLine(bool hasAccount, const QString &s, bool english) {
+  if (!hasAccount)
+    return pick(english, "左侧会话列表支持快速切换和未读聚焦。",
+                "Use the conversation list on the left to switch quickly and focus unread items.");
+  if (s == QLatin1String("managed_by_commercial"))
+    return pick(english, "线路1已就绪，可等待新消息。", "Line 1 is ready. Waiting for new messages.");
+  if (s.startsWith(QLatin1String("line1_")))
+    return pick(english, "线路1未连接，请重试连接或刷新线路1授权。",
+                "Line 1 is not connected. Retry the connection or refresh the authorization.");
+  if (s == QLatin1String("ready") || s == QLatin1String("pending"))
+    return pick(english, "DM 待初始化，请先刷新私信连接或重试连接。",
+                "DM initialization is pending. Refresh or retry the DM connection first.");
+  if (dm_guard::isConnectingStatus(s))
+    return pick(english, "DM 正在连接中，请稍候会话同步。", "DM is connecting. Please wait for conversations to sync.");
+  if (s == QLatin1String("connected") || s == QLatin1String("proxy_fallback_direct"))
+    return pick(english, "DM 已连接，可等待新消息。", "DM is connected. Waiting for new messages.");
+  return pick(english, "可等待新消息，或先完成 DM 连接初始化。",
+              "You can wait for new messages, or finish DM initialization first.");
+}
+
+QString noMessageIcon(const QString &s) {
+  if (s == QLatin1String("ready") || s == QLatin1String("pending")) return QStringLiteral("hourglass");
+  return dm_guard::isConnectingStatus(s) ? QStringLiteral("sync") : QStringLiteral("chat");
+}
+
+QString noMessageText(const NoMessageInput &in, bool english) {
+  const QString icon = noMessageIcon(in.lowerStatus);
+  if (icon == QLatin1String("hourglass"))
+    return pick(english, "DM 待初始化，当前无法同步历史消息，请先刷新私信连接或重试连接。",
+                "DM initialization is pending, so history cannot sync yet. Refresh or retry the DM connection first.");
+  if (icon == QLatin1String("sync"))
+    return pick(english, "DM 正在连接中，历史消息可能稍后同步。",
+                "DM is connecting. Conversation history may sync shortly.");
+  if (!in.guardCanSend && !in.composerHint.isEmpty()) return in.composerHint;
+  if (in.runtimeConfigLoaded && !in.externalFallbackEnabled)
+    return pick(english, "当前会话暂无本地历史消息，且系统策略已关闭外部 API 聊天记录补拉。",
+                "No local history is available for this conversation, and external API fallback is disabled by "
+                "system policy.");
+  const bool anyCache = in.accountTotal >= 1 || in.accountFallback > 0;
+  if (!anyCache) return pick(english, "可以先发送一条消息开启会话。", "Send a message to start the conversation.");
+  if (in.accountTotal < 1) {
+    return english ? QStringLiteral("No messages are available for this conversation yet. Account-level fallback "
+                                    "cache returned %1 messages.")
+                         .arg(in.accountFallback)
+                   : QStringLiteral("当前会话暂无可展示消息；已命中账号级兜底缓存 %1 条消息。").arg(in.accountFallback);
+  }
+  return english ? QStringLiteral("No messages are available for this conversation yet. This account has %1 cached "
+                                  "messages across %2 conversations.")
+                       .arg(in.accountTotal)
+                       .arg(in.accountConversations)
+                 : QStringLiteral("当前会话暂无可展示消息；该账号缓存了 %1 条历史消息（覆盖 %2 个会话）。")
+                       .arg(in.accountTotal)
+                       .arg(in.accountConversations);
+}
+
+HistoryStatus historyStatus(bool isLoadingOlder, const QString &olderError, bool canRetryOlder, bool hasMoreOlder,
+                            bool english) {
+  if (isLoadingOlder)
+    return {QStringLiteral("loading"), pick(english, "正在加载更早消息…", "Loading earlier messages..."), false};
+  const QString error = olderError.trimmed();
+  if (!error.isEmpty() && canRetryOlder)
+    return {QStringLiteral("retry"),
+            pick(english, "加载更早消息失败，点击重试", "Failed to load earlier messages. Tap to retry."), true};
+  if (!error.isEmpty()) return {QStringLiteral("error"), olderError, false};
+  if (hasMoreOlder)
+    return {QStringLiteral("more"), pick(english, "继续上滑可加载更早消息", "Scroll up to load earlier messages"), false};
+  return {QStringLiteral("done"), pick(english, "当前未检测到更多历史消息", "No earlier messages were found"), false};
+}
+
+}  // namespace chat_ws

@@ -1,0 +1,771 @@
+#include "widgets/chat_workspace/chat_workspace_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/models/conversation_mapping.h"
+#include "core/providers/account_provider.h"
+#include "core/providers/auth_provider.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/tiktok_dm_provider.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/utils/toast_helper.h"
+#include "widgets/chat_workspace/chat_workspace_rules.h"
+#include "widgets/chat_workspace/dm_connection_guard.h"
+
+namespace {
+
+QString pick(bool english, const char *zh, const char *en) {
+  return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
+}
+
+QVariantMap menuEntryMap(const chat_ws::MenuEntry &e) {
+  return {{QStringLiteral("action"), e.action},
+          {QStringLiteral("title"), e.title},
+          {QStringLiteral("subtitle"), e.subtitle},
+          {QStringLiteral("divider"), e.divider},
+          {QStringLiteral("destructive"), e.destructive}};
+}
+
+}  // namespace
+
+ChatWorkspaceState::ChatWorkspaceState(QObject *parent) : QObject(parent) {}
+
+ChatWorkspaceState::~ChatWorkspaceState() {
+  // The workspace leaves: its report no longer stands.
+  if (_mp && !_lastReport.isEmpty()) sendViewportReport({});
+  for (const auto &c : std::as_const(_connections)) disconnect(c);
+}
+
+// ---- inputs ---------------------------------------------------------------------------------
+
+void ChatWorkspaceState::setMessageProvider(MessageProvider *p) {
+  if (_mp == p) return;
+  _mp = p;
+  rewire();
+  emit inputsChanged();
+}
+void ChatWorkspaceState::setDmLineProvider(ZazIzoVIProvider *p) {
+  if (_dm == p) return;
+  _dm = p;
+  rewire();
+  emit inputsChanged();
+}
+void ChatWorkspaceState::setAuthProvider(AuthProvider *p) {
+  if (_auth == p) return;
+  _auth = p;
+  rewire();
+  emit inputsChanged();
+}
+void ChatWorkspaceState::setAccountProvider(AccountProvider *p) {
+  if (_accounts == p) return;
+  _accounts = p;
+  rewire();
+  emit inputsChanged();
+}
+void ChatWorkspaceState::setAccountId(const QString &id) {
+  if (_accountId == id) return;
+  _accountId = id;
+  emit inputsChanged();
+  ensureAccountBound();
+  refresh();
+}
+void ChatWorkspaceState::setEnglish(bool english) {
+  if (_english == english) return;
+  _english = english;
+  emit inputsChanged();
+  refresh();
+  emit listChanged();
+}
+void ChatWorkspaceState::setForeground(bool foreground) {
+  if (_foreground == foreground) return;
+  _foreground = foreground;
+  emit inputsChanged();
+  scheduleViewportSync();
+}
+void ChatWorkspaceState::setCovered(bool covered) {
+  if (_covered == covered) return;
+  _covered = covered;
+  emit inputsChanged();
+  scheduleViewportSync();
+}
+
+void ChatWorkspaceState::rewire() {
+  for (const auto &c : std::as_const(_connections)) disconnect(c);
+  _connections.clear();
+  if (_mp) {
+    _connections << connect(_mp, &MessageProvider::changed, this, &ChatWorkspaceState::refresh);
+    MessageListModel *model = _mp->messageModel();
+    for (auto sig : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+      _connections << connect(model, sig, this, &ChatWorkspaceState::onMessagesChanged);
+    _connections << connect(model, &QAbstractItemModel::modelReset, this, &ChatWorkspaceState::onMessagesChanged);
+    _connections << connect(model, &QAbstractItemModel::rowsMoved, this, &ChatWorkspaceState::onMessagesChanged);
+    _connections << connect(model, &QAbstractItemModel::dataChanged, this, &ChatWorkspaceState::onMessagesChanged);
+    _connections << connect(model, &MessageListModel::conversationChanged, this,
+                            &ChatWorkspaceState::onMessagesChanged);
+  }
+  if (_dm) _connections << connect(_dm, &ZazIzoVIProvider::changed, this, &ChatWorkspaceState::refresh);
+  if (_auth) _connections << connect(_auth, &AuthProvider::changed, this, &ChatWorkspaceState::refresh);
+  if (_accounts) _connections << connect(_accounts, &AccountSource::changed, this, &ChatWorkspaceState::refresh);
+  ensureAccountBound();
+  refresh();
+  onMessagesChanged();
+}
+
+std::unique_ptr<Timer> ChatWorkspaceState::makeTimer() {
+  Clock &clock = _mp ? _mp->clock() : *Clock::system();
+  std::unique_ptr<Timer> t = clock.createTimer();
+  t->setSingleShot(true);
+  return t;
+}
+
+// ---- the pane -------------------------------------------------------------------------------
+
+std::optional<Conversation> ChatWorkspaceState::shownConversation() const {
+  if (!_mp) return std::nullopt;
+  const std::optional<Conversation> &selected = _mp->selectedConversation();
+  if (!selected) return std::nullopt;
+  const Conversation &c = *selected;
+  if (conversation_mapping::isSyntheticNotificationConversation(c->accountId, c->id)) return std::nullopt;
+  const QString account = c->accountId.trimmed();
+  if (!account.isEmpty() && account != _accountId.trimmed()) return std::nullopt;
+  return c;
+}
+
+QList<Message> ChatWorkspaceState::shownMessages() const {
+  if (!_mp || _view.conversationId.isEmpty()) return {};
+  MessageListModel *model = _mp->messageModel();
+  if (model->conversationId().trimmed() != _view.conversationId) return {};
+  return model->rows();
+}
+
+ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
+  PaneView v;
+  v.canView = _auth && _auth->canViewMessages();
+  v.canSend = _auth && _auth->canSendMessages();
+  if (!_mp) return v;
+  const qint64 now = _mp->clock().nowMs();
+  const std::optional<Conversation> conversation = shownConversation();
+  auto statusOf = [this](const QString &account) -> std::optional<json::object> {
+    return _dm && !account.isEmpty() ? _dm->getConnectionStatusByAccountId(account) : std::nullopt;
+  };
+  auto refreshingOf = [this](const QString &account) { return _dm && _dm->isRefreshing(account); };
+
+  if (!conversation) {
+    const QString account = chat_ws::pickFirstNonEmptyText({_accountId, _mp->activeAccountId()});
+    v.loadingPlaceholder = _mp->isLoading() && !account.isEmpty();
+    QString status;
+    if (!account.isEmpty()) {
+      std::optional<dm_guard::AccountState> state;
+      if (_accounts) {
+        if (const std::optional<Account> record = _accounts->getAccountById(account))
+          state = dm_guard::AccountState{record->status, record->isLoggedIn};
+      }
+      const std::optional<json::object> map = statusOf(account);
+      const dm_guard::GuardState g = dm_guard::resolve(map ? &*map : nullptr, refreshingOf(account), state, _english);
+      v.selectGuard = g.toVariantMap();
+      status = g.status.toLower();
+    }
+    v.selectTitle = chat_ws::selectConversationTitle(!account.isEmpty(), _english);
+    v.selectLine = chat_ws::selectConversationLine(!account.isEmpty(), status, _english);
+    return v;
+  }
+
+  const Conversation &c = *conversation;
+  v.hasConversation = true;
+  v.conversationId = c->id.trimmed();
+  v.paneAccountId = chat_ws::pickFirstNonEmptyText({c->accountId, _accountId, _mp->activeAccountId()});
+  const std::optional<ChatUserProfileSnapshot> profile = _mp->getConversationUserProfile(c->id);
+  v.peerName = c->userName;
+  v.peerAvatar = chat_ws::pickFirstNonEmptyText({profile ? profile->avatarUrl : QString(), c->userAvatar.value_or(QString())});
+  v.unreadCount = int(std::clamp<qint64>(c->unreadCount, 0, INT_MAX));
+  v.peerDeactivated = profile && profile->isDeactivated;
+  v.peerBlockedReason = profile ? profile->sendBlockedReason(_english) : QString();
+  v.subtitle = chat_ws::headerSubtitle(c, v.peerDeactivated, profile, now, _english);
+  const QString handle = profile ? profile->uniqueId.trimmed() : QString();
+  const QString uid = chat_ws::pickFirstNonEmptyText({profile ? profile->uid : QString(), c->userId});
+  for (const chat_ws::MenuEntry &e :
+       chat_ws::headerMenuEntries(v.paneAccountId, handle, uid, _auth && _auth->canDeleteDMConversations(), _english))
+    v.menu.append(menuEntryMap(e));
+
+  const std::optional<json::object> map = statusOf(v.paneAccountId);
+  const dm_guard::GuardState g =
+      dm_guard::resolve(map ? &*map : nullptr, refreshingOf(v.paneAccountId), std::nullopt, _english);
+  v.guard = g.toVariantMap();
+  v.guardCanSend = g.canSend;
+  v.composerAllowed = v.canSend && g.canSend && !v.peerDeactivated;
+  if (!v.canSend)
+    v.composerDisabledReason = pick(_english, "当前客服账号没有发送消息权限",
+                                    "This support account does not have permission to send messages");
+  else if (v.peerDeactivated)
+    v.composerDisabledReason = v.peerBlockedReason;
+  else
+    v.composerDisabledReason = g.composerHint;
+
+  MessageListModel *model = _mp->messageModel();
+  v.hasMessages = model->conversationId().trimmed() == v.conversationId && model->count() > 0;
+  v.historyLoading = _mp->isConversationHistoryLoading(c->id, v.paneAccountId);
+  v.remoteTyping = _mp->isRemoteTyping(v.paneAccountId, c->id);
+  if (!v.hasMessages) {
+    chat_ws::NoMessageInput in;
+    in.lowerStatus = g.status.toLower();
+    in.guardCanSend = g.canSend;
+    in.composerHint = g.composerHint;
+    in.runtimeConfigLoaded = _mp->runtimeConfigLoaded();
+    in.externalFallbackEnabled = _mp->externalHistoryFallbackEnabled();
+    for (const auto &[key, value] : _mp->getMessageCacheDiagnostics(v.paneAccountId, c->id)) {
+      if (key == QLatin1String("account_total_count")) in.accountTotal = value;
+      else if (key == QLatin1String("account_cached_conversations")) in.accountConversations = value;
+      else if (key == QLatin1String("account_fallback_count")) in.accountFallback = value;
+    }
+    v.noMessageText = chat_ws::noMessageText(in, _english);
+    v.noMessageIcon = chat_ws::noMessageIcon(in.lowerStatus);
+  }
+  const chat_ws::HistoryStatus h =
+      chat_ws::historyStatus(_mp->isLoadingOlderMessages(c->id), _mp->getOlderMessagesError(c->id),
+                             _mp->canRetryOlderMessages(c->id), _mp->hasMoreOlderMessages(c->id), _english);
+  v.history = {{QStringLiteral("kind"), h.kind},
+               {QStringLiteral("text"), h.text},
+               {QStringLiteral("tappable"), h.tappable}};
+  return v;
+}
+
+void ChatWorkspaceState::refresh() {
+  PaneView next = computeView();
+  const bool changed = !(next == _view);
+  if (changed) {
+    _view = std::move(next);
+    syncPresentation();
+    emit paneChanged();
+  }
+  scheduleViewportSync();
+}
+
+// ---- account binding ------------------------------------------------------------------------
+
+void ChatWorkspaceState::ensureAccountBound() {
+  const QString id = _accountId;
+  if (id.trimmed().isEmpty()) {
+    const bool had = !_boundAccountId.isEmpty() || !_pendingBindAccountId.isEmpty();
+    _boundAccountId.clear();
+    _pendingBindAccountId.clear();
+    if (had) emit bindingChanged();
+    return;
+  }
+  if (!_mp || id == _boundAccountId || id == _pendingBindAccountId) return;
+  _pendingBindAccountId = id;
+  QMetaObject::invokeMethod(this, &ChatWorkspaceState::bindPending, Qt::QueuedConnection);
+}
+
+void ChatWorkspaceState::bindPending() {
+  if (_pendingBindAccountId.isEmpty() || _pendingBindAccountId != _accountId || !_mp) return;
+  _boundAccountId = _pendingBindAccountId;
+  _pendingBindAccountId.clear();
+  ++_accountLoads;
+  emit bindingChanged();
+  if (_dm) _dm->requestEnsureSnapshot();
+  runDetached(loadConversationsForAccount(_boundAccountId), QStringLiteral("chatWorkspace.bind"));
+}
+
+QCoro::Task<void> ChatWorkspaceState::loadConversationsForAccount(QString accountId) {
+  QPointer<ChatWorkspaceState> self(this);
+  QPointer<MessageProvider> mp(_mp);
+  if (!mp) co_return;
+  co_await mp->loadConversations(accountId, true);
+  if (!self || self->_accountId.trimmed() != accountId.trimmed()) co_return;
+  self->scheduleViewportSync();
+}
+
+void ChatWorkspaceState::togglePane() {
+  _paneCollapsed = !_paneCollapsed;
+  emit paneCollapsedChanged();
+}
+
+void ChatWorkspaceState::openConversation(const QString &conversationId) {
+  if (_mp) _mp->openListConversation(conversationId);
+}
+
+// ---- chat viewport report -------------------------------------------------------------------
+
+void ChatWorkspaceState::scheduleViewportSync() {
+  if (_viewportSyncScheduled) return;
+  _viewportSyncScheduled = true;
+  QMetaObject::invokeMethod(this, &ChatWorkspaceState::syncViewport, Qt::QueuedConnection);
+}
+
+void ChatWorkspaceState::syncViewport() {
+  _viewportSyncScheduled = false;
+  if (!_mp) return;
+  const QString workspaceAccount = _accountId.trimmed();
+  const std::optional<Conversation> &selected = _mp->selectedConversation();
+  const QString conversationAccount = selected ? (*selected)->accountId.trimmed() : QString();
+  const bool visible = !workspaceAccount.isEmpty() && selected && !_covered &&
+                       (conversationAccount.isEmpty() || conversationAccount == workspaceAccount);
+  QVariantMap report{
+      {QStringLiteral("accountId"),
+       visible ? (conversationAccount.isEmpty() ? workspaceAccount : conversationAccount) : QString()},
+      {QStringLiteral("conversationId"), visible ? (*selected)->id.trimmed() : QString()},
+      {QStringLiteral("foreground"), _foreground},
+      {QStringLiteral("visible"), visible},
+      {QStringLiteral("source"), kViewportSource}};
+  if (report == _lastReport) return;
+  sendViewportReport(report);
+}
+
+// The one place that talks to the chat core's viewport registry.
+void ChatWorkspaceState::sendViewportReport(const QVariantMap &report) {
+  _lastReport = report;
+  emit viewportReported();
+}
+
+// ---- the message list -----------------------------------------------------------------------
+
+void ChatWorkspaceState::startReactionSync(const Conversation &conversation) {
+  const QString id = conversation->id.trimmed();
+  const QString account = chat_ws::pickFirstNonEmptyText({conversation->accountId, _accountId});
+  if (id.isEmpty() || account.isEmpty()) return;
+  if (!_reactionTimer) {
+    _reactionTimer = makeTimer();
+    _reactionTimer->setSingleShot(false);
+    connect(_reactionTimer.get(), &Timer::timeout, this, [this] {
+      const std::optional<Conversation> c = shownConversation();
+      if (!_mp || !c) return;
+      const QString account = chat_ws::pickFirstNonEmptyText({(*c)->accountId, _accountId});
+      runDetached(_mp->refreshConversationReactions(account, (*c)->id), QStringLiteral("chatWorkspace.reactions"));
+    });
+  }
+  _reactionTimer->start(kReactionSyncMs);
+}
+
+void ChatWorkspaceState::syncPresentation() {
+  const std::optional<Conversation> c = shownConversation();
+  if (!c) {
+    if (_reactionTimer) _reactionTimer->stop();
+    return;
+  }
+  const QString id = (*c)->id.trimmed();
+  if (id.isEmpty()) return;
+  if (id != _presentationConversationId) {
+    clearHint();
+    _lastExtentConversationId.clear();
+    _lastMaxExtent.reset();
+    _presentationConversationId = id;
+    _unreadMarkerConversationId = id;
+    _unreadMarkerCount = int(std::clamp<qint64>((*c)->unreadCount, 0, INT_MAX));
+    startReactionSync(*c);
+    emit listChanged();
+  } else if (!_reactionTimer || !_reactionTimer->isActive()) {
+    startReactionSync(*c);
+  }
+}
+
+void ChatWorkspaceState::onMessagesChanged() {
+  // The pane's own values (has messages, history row) follow the list too.
+  refresh();
+  const QString conv = _view.conversationId;
+  const QList<Message> messages = shownMessages();
+  if (conv.isEmpty() || messages.isEmpty()) {
+    if (_latestHintConversationId.isEmpty() || _latestHintConversationId == conv || conv.isEmpty()) clearHint();
+    _scrollSyncConversationId = conv;
+    _scrollSyncSignature.clear();
+    _scrollSyncMessages.clear();
+    ++_dayRevision;
+    emit listChanged();
+    return;
+  }
+  const QString previous = _scrollSyncConversationId;
+  const QList<Message> previousMessages = _scrollSyncMessages;
+  const QString signature = chat_ws::tailSignature(conv, messages.last());
+  // A conversation whose first messages arrive now opens like a newly chosen one: behind
+  // the lock, at its end.
+  const bool switched = previous != conv || previousMessages.isEmpty();
+  const bool settling = _settleConversationId == conv;
+  const bool grewWhileSettling = !switched && settling && previousMessages.size() < messages.size();
+  if (!switched && !grewWhileSettling && signature == _scrollSyncSignature) {
+    _scrollSyncMessages = messages;
+    ++_dayRevision;
+    emit listChanged();
+    return;
+  }
+  _scrollSyncConversationId = conv;
+  _scrollSyncSignature = signature;
+  _scrollSyncMessages = messages;
+  if (switched) {
+    clearHint();
+    _suspendedConversationId.clear();
+    _lastExtentConversationId.clear();
+    _lastMaxExtent.reset();
+    _lockConversationId = conv;
+    armSettle(conv);
+  }
+  const int newCount = switched ? 0 : chat_ws::countNewIncoming(messages, chat_ws::countingKeys(previousMessages));
+  const bool suspended = _suspendedConversationId == conv;
+  if (!switched && newCount > 0 && (suspended || (!_nearBottom && !settling))) {
+    _unreadMarkerConversationId = conv;
+    _unreadMarkerCount = std::min(_unreadMarkerCount + newCount, 999);
+    _latestHintConversationId = conv;
+    _latestHintCount = std::min(_latestHintCount + newCount, 99);
+  }
+  ++_dayRevision;
+  emit listChanged();
+  if (suspended) return;
+  if (switched || grewWhileSettling || _nearBottom) scrollToBottom(conv, switched || grewWhileSettling);
+}
+
+void ChatWorkspaceState::scrollToBottom(const QString &conversationId, bool settle) {
+  emit scrollToEndRequested(conversationId, settle);
+}
+
+void ChatWorkspaceState::armSettle(const QString &conversationId) {
+  if (conversationId.isEmpty()) return;
+  _settleConversationId = conversationId;
+  if (!_settleTimer) {
+    _settleTimer = makeTimer();
+    connect(_settleTimer.get(), &Timer::timeout, this, [this] { _settleConversationId.clear(); });
+  }
+  _settleTimer->start(kSettleMs);
+}
+
+void ChatWorkspaceState::beginProgrammaticScroll() {
+  _programmaticScroll = true;
+  if (!_programmaticTimer) {
+    _programmaticTimer = makeTimer();
+    connect(_programmaticTimer.get(), &Timer::timeout, this, [this] { _programmaticScroll = false; });
+  }
+  _programmaticTimer->start(kProgrammaticScrollMs);
+}
+
+void ChatWorkspaceState::jumpedToEnd(const QString &conversationId, bool settle) {
+  _layoutPinScheduled = false;
+  const QString conv = conversationId.trimmed();
+  if (conv.isEmpty()) return;
+  if (_latestHintConversationId.isEmpty() || _latestHintConversationId == conv) clearHint();
+  if (_lockConversationId == conv) _lockConversationId.clear();
+  if (settle || _settleConversationId == conv) armSettle(conv);
+  emit listChanged();
+}
+
+bool ChatWorkspaceState::shouldKeepPinned(const QString &conv) const {
+  if (conv.isEmpty() || !_mp || conv != _view.conversationId) return false;
+  if (_suspendedConversationId == conv) return false;
+  if (_lockConversationId == conv || _settleConversationId == conv) return true;
+  return _nearBottom;
+}
+
+void ChatWorkspaceState::reportLayout(double maxExtent) {
+  const QString conv = _view.conversationId;
+  if (conv.isEmpty()) return;
+  const std::optional<double> previous =
+      _lastExtentConversationId == conv ? _lastMaxExtent : std::optional<double>();
+  const bool initialPhase = _lockConversationId == conv || _settleConversationId == conv;
+  // Row heights are estimated until rows are made, so the extent may shrink as well as grow:
+  // either way a list that follows the end is put back there.
+  const bool grown = previous && std::abs(maxExtent - *previous) > 0.5;
+  _lastExtentConversationId = conv;
+  _lastMaxExtent = maxExtent;
+  if (!shouldKeepPinned(conv) || !(initialPhase || grown) || _layoutPinScheduled) return;
+  _layoutPinScheduled = true;
+  scrollToBottom(conv, _settleConversationId == conv);
+}
+
+void ChatWorkspaceState::suspendPin(const QString &conv) {
+  if (conv.isEmpty()) return;
+  bool changed = _suspendedConversationId != conv;
+  _suspendedConversationId = conv;
+  if (_settleConversationId == conv) {
+    if (_settleTimer) _settleTimer->stop();
+    _settleConversationId.clear();
+  }
+  if (_lockConversationId == conv) {
+    _lockConversationId.clear();
+    changed = true;
+  }
+  if (changed) emit listChanged();
+}
+
+void ChatWorkspaceState::clearHint() {
+  _latestHintConversationId.clear();
+  _latestHintCount = 0;
+}
+
+void ChatWorkspaceState::clearMarker() {
+  _unreadMarkerConversationId.clear();
+  _unreadMarkerCount = 0;
+}
+
+void ChatWorkspaceState::reportScroll(double distanceFromEnd, double distanceFromTop, bool byOperator) {
+  if (!_mp) return;
+  const QString conv = _view.conversationId;
+  const bool atEnd = distanceFromEnd <= kAtEndPx;
+  const bool wasNear = _nearBottom;
+  _nearBottom = distanceFromEnd <= kNearEndPx;
+  bool changed = false;
+  // Scrolls made by the program, the list's own moves while it makes rows at their real
+  // height, and anything while the list is still held hidden at its end are not the
+  // operator's.
+  const bool operatorScroll = byOperator && !_programmaticScroll && _lockConversationId != conv;
+  if (!conv.isEmpty() && operatorScroll) {
+    if (atEnd) {
+      if (_suspendedConversationId == conv) {
+        _suspendedConversationId.clear();
+        changed = true;
+      }
+    } else {
+      suspendPin(conv);
+    }
+  }
+  if (!atEnd && _lockConversationId.isEmpty() && _settleConversationId == conv && operatorScroll) {
+    if (_settleTimer) _settleTimer->stop();
+    _settleConversationId.clear();
+  }
+  if (_nearBottom != wasNear) {
+    if (_nearBottom) {
+      clearHint();
+      clearMarker();
+    }
+    changed = true;
+  }
+  if (changed) emit listChanged();
+  if (distanceFromTop <= kNearTopPx && !conv.isEmpty()) maybeLoadOlder(conv);
+}
+
+void ChatWorkspaceState::jumpToLatestPressed() {
+  const QString conv = _view.conversationId;
+  if (conv.isEmpty()) return;
+  if (_suspendedConversationId == conv) _suspendedConversationId.clear();
+  clearMarker();
+  clearHint();
+  emit listChanged();
+  scrollToBottom(conv, false);
+}
+
+void ChatWorkspaceState::maybeLoadOlder(const QString &conv) {
+  if (!_mp || conv.isEmpty() || _olderLoadConversationId == conv) return;
+  if (!_mp->hasMoreOlderMessages(conv) || _mp->isLoadingOlderMessages(conv) || !_mp->canRetryOlderMessages(conv))
+    return;
+  _olderLoadConversationId = conv;
+  emit olderPageStarting();
+  runDetached(loadOlder(conv), QStringLiteral("chatWorkspace.olderPage"));
+}
+
+void ChatWorkspaceState::retryOlderPage() { maybeLoadOlder(_view.conversationId); }
+
+QCoro::Task<void> ChatWorkspaceState::loadOlder(QString conversationId) {
+  QPointer<ChatWorkspaceState> self(this);
+  QPointer<MessageProvider> mp(_mp);
+  bool added = false;
+  try {
+    added = co_await mp->loadOlderMessages(conversationId);
+  } catch (...) {
+    // The failure stays with the history loader; the history row shows it.
+  }
+  if (!self) co_return;
+  self->_olderLoadConversationId.clear();
+  emit self->olderPageFinished(added && self->_view.conversationId == conversationId);
+}
+
+int ChatWorkspaceState::unreadMarkerIndex() const {
+  if (_view.conversationId.isEmpty() || _unreadMarkerConversationId != _view.conversationId) return -1;
+  const QString key = _view.conversationId + QLatin1Char('|') + QString::number(_dayRevision) + QLatin1Char('|') +
+                      QString::number(_unreadMarkerCount);
+  if (key != _markerCacheKey) {
+    _markerCacheKey = key;
+    _markerCacheIndex = chat_ws::unreadMarkerIndex(shownMessages(), _unreadMarkerCount);
+  }
+  return _markerCacheIndex;
+}
+
+QString ChatWorkspaceState::unreadMarkerText() const { return chat_ws::unreadDividerText(_unreadMarkerCount, _english); }
+
+bool ChatWorkspaceState::hintPending() const {
+  return !_view.conversationId.isEmpty() && _latestHintConversationId == _view.conversationId && _latestHintCount > 0;
+}
+
+bool ChatWorkspaceState::viewportLocked() const {
+  return !_view.conversationId.isEmpty() && _lockConversationId == _view.conversationId;
+}
+
+bool ChatWorkspaceState::showJumpToLatest() const {
+  if (!_view.hasMessages || viewportLocked()) return false;
+  const bool following = _nearBottom && _suspendedConversationId != _view.conversationId;
+  return !following || hintPending();
+}
+
+QString ChatWorkspaceState::jumpToLatestText() const {
+  return chat_ws::jumpToLatestText(_latestHintCount, hintPending(), _english);
+}
+
+QString ChatWorkspaceState::daySeparatorLabel(int row) const {
+  const QList<Message> messages = shownMessages();
+  if (row < 0 || row >= messages.size() || !_mp) return {};
+  const qint64 t = messages.at(row)->timestampMs;
+  const std::optional<qint64> previous = row > 0 ? std::optional<qint64>(messages.at(row - 1)->timestampMs) : std::nullopt;
+  if (!chat_ws::showDaySeparator(t, previous)) return {};
+  return chat_ws::formatDayLabel(t, _mp->clock().nowMs(), _english);
+}
+
+// ---- composer -------------------------------------------------------------------------------
+
+void ChatWorkspaceState::send(const QString &text) { runDetached(sendText(text), QStringLiteral("chatWorkspace.send")); }
+
+QCoro::Task<void> ChatWorkspaceState::sendText(QString text) {
+  QPointer<ChatWorkspaceState> self(this);
+  const bool english = _english;
+  if (!_auth || !_auth->canSendMessages()) {
+    showTip(pick(english, "当前客服账号没有发送消息权限",
+                 "This support account does not have permission to send messages"),
+            true);
+    emit sendFinished(QString(), text, QString());
+    co_return;
+  }
+  if (_view.peerDeactivated) {
+    if (ToastHelper *toasts = ToastHelper::of(this)) toasts->warning(_view.peerBlockedReason);
+    emit sendFinished(QString(), text, QString());
+    co_return;
+  }
+  const std::optional<Conversation> conversation = shownConversation();
+  if (!_view.guardCanSend || !conversation || !_mp) {
+    // The DM-unavailable tip: the guard's own explanation, or a fixed one.
+    const QString detail = _view.guard.value(QStringLiteral("detail")).toString();
+    showTip(detail.isEmpty() ? pick(english, "DM 当前未连接，请先刷新私信连接或重试连接",
+                                    "DM is currently disconnected. Refresh the DM connection or retry first.")
+                             : detail,
+            _view.guard.value(QStringLiteral("tone")).toString() == QLatin1String("error"));
+    emit sendFinished(QString(), text, QString());
+    co_return;
+  }
+  QPointer<MessageProvider> mp(_mp);
+  const QString conversationId = (*conversation)->id;
+  const QString accountId = chat_ws::pickFirstNonEmptyText({(*conversation)->accountId, _view.paneAccountId});
+  MessageStatus status = MessageStatus::failed;
+  try {
+    status = co_await mp->sendMessage(accountId, text, conversationId, MessageType::text);
+  } catch (const std::exception &e) {
+    if (self) emit self->sendFinished(QString(), text, displayText(exceptionText(e)));
+    co_return;
+  }
+  if (!self || !mp) co_return;
+  if (const std::optional<QString> notice = mp->takeLastDeliveryNotice(); notice && !notice->trimmed().isEmpty()) {
+    if (ToastHelper *toasts = ToastHelper::of(self)) toasts->warning(*notice, 4000);
+  }
+  // Whoever sent is at the end of the conversation again.
+  const QString conv = self->_view.conversationId;
+  if (self->_suspendedConversationId == conv) self->_suspendedConversationId.clear();
+  self->scrollToBottom(conv, false);
+  emit self->sendFinished(messageStatusName(status), text, QString());
+}
+
+void ChatWorkspaceState::reportTyping(bool hasText) {
+  if (!_mp || !_view.composerAllowed || _view.conversationId.isEmpty()) return;
+  _mp->reportLocalTyping(_view.paneAccountId, _view.conversationId, hasText);
+}
+
+// ---- feedback -------------------------------------------------------------------------------
+
+void ChatWorkspaceState::showTip(const QString &text, bool isError) {
+  _tipText = text;
+  _tipIsError = isError;
+  if (!_tipTimer) {
+    _tipTimer = makeTimer();
+    connect(_tipTimer.get(), &Timer::timeout, this, [this] {
+      _tipText.clear();
+      emit tipChanged();
+    });
+  }
+  _tipTimer->start(kTipMs);
+  emit tipChanged();
+}
+
+void ChatWorkspaceState::setComposerAttached(bool attached) {
+  if (_composerAttached == attached) return;
+  _composerAttached = attached;
+  if (!attached) _feedback.clear();
+  emit feedbackChanged();
+}
+
+void ChatWorkspaceState::showDMFeedback(const QString &message, const QString &detail, bool isError, bool isLoading) {
+  if (!_composerAttached) {
+    if (ToastHelper *toasts = ToastHelper::of(this)) {
+      if (isError) toasts->error(message);
+      else toasts->info(message);
+    }
+    return;
+  }
+  if (message.trimmed().isEmpty()) return;
+  const QString kind = isLoading ? QStringLiteral("loading") : isError ? QStringLiteral("error") : QStringLiteral("success");
+  _feedback = {{QStringLiteral("message"), message.trimmed()},
+               {QStringLiteral("detail"), detail.trimmed()},
+               {QStringLiteral("kind"), kind}};
+  if (!_feedbackTimer) {
+    _feedbackTimer = makeTimer();
+    connect(_feedbackTimer.get(), &Timer::timeout, this, [this] {
+      _feedback.clear();
+      emit feedbackChanged();
+    });
+  }
+  if (isLoading) _feedbackTimer->stop();
+  else _feedbackTimer->start(kFeedbackMs);
+  emit feedbackChanged();
+}
+
+void ChatWorkspaceState::retryConnection() {
+  runDetached(runRetry(_view.paneAccountId), QStringLiteral("chatWorkspace.retryDM"));
+}
+
+void ChatWorkspaceState::refreshConnection() {
+  runDetached(runRefresh(_view.paneAccountId), QStringLiteral("chatWorkspace.refreshDM"));
+}
+
+QCoro::Task<void> ChatWorkspaceState::runRetry(QString accountId) {
+  QPointer<ChatWorkspaceState> self(this);
+  const bool english = _english;
+  if (accountId.trimmed().isEmpty() || !_dm) {
+    showDMFeedback(pick(english, "账号信息缺失，无法重试连接",
+                        "Account information is missing. Unable to retry the connection."),
+                   QString(), true, false);
+    co_return;
+  }
+  showDMFeedback(pick(english, "正在重试私信连接…", "Retrying DM connection…"), QString(), false, true);
+  QPointer<ZazIzoVIProvider> dm(_dm);
+  try {
+    co_await dm->reconnectAccount(accountId);
+  } catch (const std::exception &e) {
+    if (self)
+      self->showDMFeedback(pick(english, "重试连接失败", "Failed to retry the connection"), exceptionText(e), true,
+                           false);
+    co_return;
+  }
+  if (self)
+    self->showDMFeedback(pick(english, "已发起重试连接", "Reconnect requested"),
+                         pick(english, "请稍候状态刷新", "Please wait for the status to refresh."), false, false);
+}
+
+QCoro::Task<void> ChatWorkspaceState::runRefresh(QString accountId) {
+  QPointer<ChatWorkspaceState> self(this);
+  const bool english = _english;
+  if (accountId.trimmed().isEmpty() || !_dm) {
+    showDMFeedback(pick(english, "账号信息缺失，无法刷新私信连接",
+                        "Account information is missing. Unable to refresh the DM connection."),
+                   QString(), true, false);
+    co_return;
+  }
+  showDMFeedback(pick(english, "正在刷新私信连接…", "Refreshing DM connection…"),
+                 pick(english, "系统正在更新私信连接授权并自动重连。",
+                      "Updating the DM authorization and reconnecting automatically."),
+                 false, true);
+  QPointer<ZazIzoVIProvider> dm(_dm);
+  try {
+    co_await dm->refreshAccessKeyForAccount(accountId);
+  } catch (const std::exception &e) {
+    if (self)
+      self->showDMFeedback(pick(english, "刷新私信连接失败", "Failed to refresh the DM connection"), exceptionText(e),
+                           true, false);
+    co_return;
+  }
+  if (self)
+    self->showDMFeedback(pick(english, "已开始刷新私信连接", "DM connection refresh started"),
+                         pick(english, "连接建立后将自动恢复发送", "Sending will resume automatically after reconnection."),
+                         false, false);
+}

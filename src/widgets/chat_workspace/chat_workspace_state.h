@@ -1,0 +1,345 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/models/conversation.h"
+#include "core/models/message.h"
+
+class AccountProvider;
+class AuthProvider;
+class MessageProvider;
+class Timer;
+class ZazIzoVIProvider;
+
+// The state of one chat workspace (the conversation list beside the open conversation of
+// one TikTok account) for as long as it is on screen. The QML shell gives it the window's
+// holders, the account id, the language and whether the workspace is in the foreground and
+// uncovered; it answers with everything the chat pane shows, already decided:
+//
+// - binding: a new account id loads that account's conversations once, one frame later
+//   (rebinding the same id costs nothing); the DM line snapshot is refreshed with it;
+// - the pane: the selected conversation when it belongs to this account (never a
+//   notification conversation), its header, the DM connection guard, the composer's state
+//   and the empty-state texts. The pane's values are recomputed on every notice of the
+//   holders but announced (paneChanged) only when one of them changed;
+// - the message list's behaviour: opened at the end behind a short lock (the list stays
+//   hidden until it sits at its end), following the end while the operator is there,
+//   counting new incoming messages behind the jump-to-latest shortcut and the unread
+//   divider once the operator scrolled away, clearing both on return, and older pages when
+//   the list nears its top. The list's scroll events and size changes come from QML;
+//   jumps go back to it as scrollToEndRequested;
+// - the send path and typing reports of the composer, and the DM line's repair actions;
+// - the chat viewport report (source "chat_workspace"), at most one per event-loop turn:
+//   visible only with an account, a shown conversation and nothing covering the workspace;
+//   withdrawn when the state goes.
+//
+// Every timer reads the window clock of the message holder.
+class ChatWorkspaceState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_MOC_INCLUDE("core/providers/message_provider.h")
+  Q_MOC_INCLUDE("core/providers/tiktok_dm_provider.h")
+  Q_MOC_INCLUDE("core/providers/auth_provider.h")
+  Q_MOC_INCLUDE("core/providers/account_provider.h")
+  // ---- inputs ----
+  Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged)
+  Q_PROPERTY(ZazIzoVIProvider *dmLineProvider READ dmLineProvider WRITE setDmLineProvider NOTIFY inputsChanged)
+  Q_PROPERTY(AuthProvider *authProvider READ authProvider WRITE setAuthProvider NOTIFY inputsChanged)
+  Q_PROPERTY(AccountProvider *accountProvider READ accountProvider WRITE setAccountProvider NOTIFY inputsChanged)
+  Q_PROPERTY(QString accountId READ accountId WRITE setAccountId NOTIFY inputsChanged)
+  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
+  // The application is active and the window not minimised.
+  Q_PROPERTY(bool foreground READ foreground WRITE setForeground NOTIFY inputsChanged)
+  // A dialog, menu or another page covers the workspace.
+  Q_PROPERTY(bool covered READ covered WRITE setCovered NOTIFY inputsChanged)
+  // ---- shell ----
+  Q_PROPERTY(bool canViewMessages READ canViewMessages NOTIFY paneChanged)
+  Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY paneChanged)
+  Q_PROPERTY(bool paneCollapsed READ paneCollapsed NOTIFY paneCollapsedChanged)
+  Q_PROPERTY(QString boundAccountId READ boundAccountId NOTIFY bindingChanged)
+  Q_PROPERTY(int accountLoads READ accountLoads NOTIFY bindingChanged)
+  // ---- pane ----
+  Q_PROPERTY(QString conversationId READ conversationId NOTIFY paneChanged)
+  Q_PROPERTY(QString paneAccountId READ paneAccountId NOTIFY paneChanged)
+  Q_PROPERTY(QString peerName READ peerName NOTIFY paneChanged)
+  Q_PROPERTY(QString peerAvatar READ peerAvatar NOTIFY paneChanged)
+  Q_PROPERTY(int unreadCount READ unreadCount NOTIFY paneChanged)
+  Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY paneChanged)
+  Q_PROPERTY(bool peerDeactivated READ peerDeactivated NOTIFY paneChanged)
+  Q_PROPERTY(QString peerBlockedReason READ peerBlockedReason NOTIFY paneChanged)
+  Q_PROPERTY(QVariantList menuEntries READ menuEntries NOTIFY paneChanged)
+  Q_PROPERTY(QVariantMap guard READ guard NOTIFY paneChanged)
+  Q_PROPERTY(bool composerAllowed READ composerAllowed NOTIFY paneChanged)
+  Q_PROPERTY(QString composerDisabledReason READ composerDisabledReason NOTIFY paneChanged)
+  Q_PROPERTY(bool showSendPermissionBanner READ showSendPermissionBanner NOTIFY paneChanged)
+  Q_PROPERTY(bool showGuardBanner READ showGuardBanner NOTIFY paneChanged)
+  Q_PROPERTY(bool showLoadingPlaceholder READ showLoadingPlaceholder NOTIFY paneChanged)
+  Q_PROPERTY(QString selectTitle READ selectTitle NOTIFY paneChanged)
+  Q_PROPERTY(QString selectLine READ selectLine NOTIFY paneChanged)
+  Q_PROPERTY(QVariantMap selectGuard READ selectGuard NOTIFY paneChanged)
+  Q_PROPERTY(bool isHistoryLoading READ isHistoryLoading NOTIFY paneChanged)
+  Q_PROPERTY(bool isRemoteTyping READ isRemoteTyping NOTIFY paneChanged)
+  Q_PROPERTY(bool hasMessages READ hasMessages NOTIFY paneChanged)
+  Q_PROPERTY(QString noMessageText READ noMessageText NOTIFY paneChanged)
+  Q_PROPERTY(QString noMessageIcon READ noMessageIcon NOTIFY paneChanged)
+  Q_PROPERTY(QVariantMap historyStatus READ historyStatus NOTIFY paneChanged)
+  // ---- message list ----
+  Q_PROPERTY(int unreadMarkerIndex READ unreadMarkerIndex NOTIFY listChanged)
+  Q_PROPERTY(int unreadMarkerCount READ unreadMarkerCount NOTIFY listChanged)
+  Q_PROPERTY(QString unreadMarkerText READ unreadMarkerText NOTIFY listChanged)
+  Q_PROPERTY(int latestHintCount READ latestHintCount NOTIFY listChanged)
+  Q_PROPERTY(bool showJumpToLatest READ showJumpToLatest NOTIFY listChanged)
+  Q_PROPERTY(QString jumpToLatestText READ jumpToLatestText NOTIFY listChanged)
+  Q_PROPERTY(bool viewportLocked READ viewportLocked NOTIFY listChanged)
+  Q_PROPERTY(bool nearBottom READ nearBottom NOTIFY listChanged)
+  Q_PROPERTY(int dayRevision READ dayRevision NOTIFY listChanged)
+  // ---- feedback ----
+  Q_PROPERTY(QString tipText READ tipText NOTIFY tipChanged)
+  Q_PROPERTY(bool tipIsError READ tipIsError NOTIFY tipChanged)
+  Q_PROPERTY(QVariantMap feedback READ feedback NOTIFY feedbackChanged)
+  Q_PROPERTY(bool composerAttached READ composerAttached WRITE setComposerAttached NOTIFY feedbackChanged)
+  // ---- the last chat viewport report (diagnostics and tests) ----
+  Q_PROPERTY(QVariantMap lastViewportReport READ lastViewportReport NOTIFY viewportReported)
+
+ public:
+  static constexpr int kSettleMs = 180;
+  static constexpr int kProgrammaticScrollMs = 80;
+  static constexpr int kReactionSyncMs = 20'000;
+  static constexpr int kTipMs = 2000;
+  static constexpr int kFeedbackMs = 4000;
+  static constexpr double kAtEndPx = 4;
+  static constexpr double kNearEndPx = 120;
+  static constexpr double kNearTopPx = 72;
+  static inline const QString kViewportSource = QStringLiteral("chat_workspace");
+
+  explicit ChatWorkspaceState(QObject *parent = nullptr);
+  ~ChatWorkspaceState() override;
+
+  MessageProvider *messageProvider() const { return _mp; }
+  void setMessageProvider(MessageProvider *p);
+  ZazIzoVIProvider *dmLineProvider() const { return _dm; }
+  void setDmLineProvider(ZazIzoVIProvider *p);
+  AuthProvider *authProvider() const { return _auth; }
+  void setAuthProvider(AuthProvider *p);
+  AccountProvider *accountProvider() const { return _accounts; }
+  void setAccountProvider(AccountProvider *p);
+  QString accountId() const { return _accountId; }
+  void setAccountId(const QString &id);
+  bool english() const { return _english; }
+  void setEnglish(bool english);
+  bool foreground() const { return _foreground; }
+  void setForeground(bool foreground);
+  bool covered() const { return _covered; }
+  void setCovered(bool covered);
+
+  bool canViewMessages() const { return _view.canView; }
+  bool hasAccount() const { return !_accountId.trimmed().isEmpty(); }
+  bool paneCollapsed() const { return _paneCollapsed; }
+  QString boundAccountId() const { return _boundAccountId; }
+  int accountLoads() const { return _accountLoads; }
+
+  QString conversationId() const { return _view.conversationId; }
+  QString paneAccountId() const { return _view.paneAccountId; }
+  QString peerName() const { return _view.peerName; }
+  QString peerAvatar() const { return _view.peerAvatar; }
+  int unreadCount() const { return _view.unreadCount; }
+  QString headerSubtitle() const { return _view.subtitle; }
+  bool peerDeactivated() const { return _view.peerDeactivated; }
+  QString peerBlockedReason() const { return _view.peerBlockedReason; }
+  QVariantList menuEntries() const { return _view.menu; }
+  QVariantMap guard() const { return _view.guard; }
+  bool composerAllowed() const { return _view.composerAllowed; }
+  QString composerDisabledReason() const { return _view.composerDisabledReason; }
+  bool showSendPermissionBanner() const { return _view.hasConversation && !_view.canSend; }
+  bool showGuardBanner() const {
+    return _view.hasConversation && _view.canSend && _view.guard.value(QStringLiteral("showBanner")).toBool();
+  }
+  bool showLoadingPlaceholder() const { return _view.loadingPlaceholder; }
+  QString selectTitle() const { return _view.selectTitle; }
+  QString selectLine() const { return _view.selectLine; }
+  QVariantMap selectGuard() const { return _view.selectGuard; }
+  bool isHistoryLoading() const { return _view.historyLoading; }
+  bool isRemoteTyping() const { return _view.remoteTyping; }
+  bool hasMessages() const { return _view.hasMessages; }
+  QString noMessageText() const { return _view.noMessageText; }
+  QString noMessageIcon() const { return _view.noMessageIcon; }
+  QVariantMap historyStatus() const { return _view.history; }
+
+  int unreadMarkerIndex() const;
+  int unreadMarkerCount() const { return _unreadMarkerCount; }
+  QString unreadMarkerText() const;
+  int latestHintCount() const { return _latestHintCount; }
+  bool hintPending() const;
+  bool showJumpToLatest() const;
+  QString jumpToLatestText() const;
+  bool viewportLocked() const;
+  bool nearBottom() const { return _nearBottom; }
+  int dayRevision() const { return _dayRevision; }
+
+  QString tipText() const { return _tipText; }
+  bool tipIsError() const { return _tipIsError; }
+  QVariantMap feedback() const { return _feedback; }
+  bool composerAttached() const { return _composerAttached; }
+  void setComposerAttached(bool attached);
+  QVariantMap lastViewportReport() const { return _lastReport; }
+
+  // ---- from the message list ----
+  // Every change of the list's offset: the distances (px) from its end and from its top, and
+  // whether the operator moves the list (drag, flick, wheel) rather than the list itself.
+  Q_INVOKABLE void reportScroll(double distanceFromEnd, double distanceFromTop, bool byOperator = true);
+  // Every change of the list's scroll extent (a row grew, rows arrived).
+  Q_INVOKABLE void reportLayout(double maxExtent);
+  // The list is about to jump by the program's hand: its scroll events are not the
+  // operator's for the next 80 ms.
+  Q_INVOKABLE void beginProgrammaticScroll();
+  // The list jumped to its end for `conversationId` (see scrollToEndRequested).
+  Q_INVOKABLE void jumpedToEnd(const QString &conversationId, bool settle);
+  Q_INVOKABLE void jumpToLatestPressed();
+  // The day label above row `row`, "" when the row starts no new day.
+  Q_INVOKABLE QString daySeparatorLabel(int row) const;
+  // The history row's tap: loads the older page again.
+  Q_INVOKABLE void retryOlderPage();
+
+  // ---- shell and composer ----
+  Q_INVOKABLE void togglePane();
+  Q_INVOKABLE void openConversation(const QString &conversationId);
+  // Sends a submitted text; the answer comes as sendFinished.
+  Q_INVOKABLE void send(const QString &text);
+  // The composer's field holds text (every edit).
+  Q_INVOKABLE void reportTyping(bool hasText);
+  Q_INVOKABLE void retryConnection();
+  Q_INVOKABLE void refreshConnection();
+
+ signals:
+  void inputsChanged();
+  void paneChanged();
+  void paneCollapsedChanged();
+  void bindingChanged();
+  void listChanged();
+  void tipChanged();
+  void feedbackChanged();
+  void viewportReported();
+  // The list should jump to its end after the next frame, then call jumpedToEnd.
+  void scrollToEndRequested(const QString &conversationId, bool settle);
+  // An older page is about to be inserted above / was inserted (`added`): the list keeps
+  // the row the operator reads where it is.
+  void olderPageStarting();
+  void olderPageFinished(bool added);
+  // The answer to send(): the status name ("sent", "pending", ...) or "" when nothing was
+  // sent (the composer puts `text` back), and the failure's text when the send failed.
+  void sendFinished(const QString &status, const QString &text, const QString &error);
+
+ private:
+  struct PaneView {
+    bool canView = false;
+    bool canSend = false;
+    bool hasConversation = false;
+    QString conversationId, paneAccountId, peerName, peerAvatar, subtitle, peerBlockedReason;
+    int unreadCount = 0;
+    bool peerDeactivated = false;
+    QVariantList menu;
+    QVariantMap guard;
+    bool guardCanSend = false;
+    bool composerAllowed = false;
+    QString composerDisabledReason;
+    bool loadingPlaceholder = false;
+    QString selectTitle, selectLine;
+    QVariantMap selectGuard;
+    bool historyLoading = false, remoteTyping = false, hasMessages = false;
+    QString noMessageText, noMessageIcon;
+    QVariantMap history;
+    bool operator==(const PaneView &) const = default;
+  };
+
+  void rewire();
+  void refresh();
+  PaneView computeView() const;
+  std::optional<Conversation> shownConversation() const;
+  QList<Message> shownMessages() const;
+
+  void ensureAccountBound();
+  void bindPending();
+  QCoro::Task<void> loadConversationsForAccount(QString accountId);
+
+  void scheduleViewportSync();
+  void syncViewport();
+  void sendViewportReport(const QVariantMap &report);
+
+  void syncPresentation();
+  void onMessagesChanged();
+  void scrollToBottom(const QString &conversationId, bool settle);
+  void armSettle(const QString &conversationId);
+  void suspendPin(const QString &conversationId);
+  void clearHint();
+  void clearMarker();
+  bool shouldKeepPinned(const QString &conversationId) const;
+  void maybeLoadOlder(const QString &conversationId);
+  QCoro::Task<void> loadOlder(QString conversationId);
+
+  QCoro::Task<void> sendText(QString text);
+  QCoro::Task<void> runRetry(QString accountId);
+  QCoro::Task<void> runRefresh(QString accountId);
+  void showTip(const QString &text, bool isError);
+  void showDMFeedback(const QString &message, const QString &detail, bool isError, bool isLoading);
+  void startReactionSync(const Conversation &conversation);
+  std::unique_ptr<Timer> makeTimer();
+
+  QPointer<MessageProvider> _mp;
+  QPointer<ZazIzoVIProvider> _dm;
+  QPointer<AuthProvider> _auth;
+  QPointer<AccountProvider> _accounts;
+  QList<QMetaObject::Connection> _connections;
+  QString _accountId;
+  bool _english = false;
+  bool _foreground = true;
+  bool _covered = false;
+  PaneView _view;
+
+  bool _paneCollapsed = false;
+  QString _boundAccountId;
+  QString _pendingBindAccountId;
+  int _accountLoads = 0;
+  bool _viewportSyncScheduled = false;
+  QVariantMap _lastReport;
+
+  // the message list
+  QString _presentationConversationId;
+  QString _scrollSyncConversationId;
+  QString _scrollSyncSignature;
+  QList<Message> _scrollSyncMessages;
+  QString _lockConversationId;
+  QString _settleConversationId;
+  QString _suspendedConversationId;
+  QString _lastExtentConversationId;
+  std::optional<double> _lastMaxExtent;
+  QString _olderLoadConversationId;
+  QString _latestHintConversationId;
+  int _latestHintCount = 0;
+  QString _unreadMarkerConversationId;
+  int _unreadMarkerCount = 0;
+  bool _nearBottom = true;
+  bool _programmaticScroll = false;
+  bool _layoutPinScheduled = false;
+  int _dayRevision = 0;
+  std::unique_ptr<Timer> _settleTimer;
+  std::unique_ptr<Timer> _programmaticTimer;
+  std::unique_ptr<Timer> _reactionTimer;
+  std::unique_ptr<Timer> _tipTimer;
+  std::unique_ptr<Timer> _feedbackTimer;
+
+  QString _tipText;
+  bool _tipIsError = false;
+  QVariantMap _feedback;
+  bool _composerAttached = false;
+  // unreadMarkerIndex() for the rows' bindings, computed once per list state.
+  mutable QString _markerCacheKey;
+  mutable int _markerCacheIndex = -1;
+};

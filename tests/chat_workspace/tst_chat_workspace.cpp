@@ -1,0 +1,368 @@
+// The chat workspace headless against the stand-in: the served conversations listed for
+// the account, a conversation opened at the end of its history without a visible jump,
+// Enter sending through the chat core (sending, then sent as the stand-in answers) with
+// typing frames on the way, the unread collector and divider with rows of many heights,
+// older pages that leave the view still, day separators, the header and permission texts,
+// the desktop/compact switch at 980 px and the chat viewport reports.
+#include <QDateTime>
+#include <QSignalSpy>
+
+#include "core/providers/messages/message_state.h"
+#include "core/utils/overlay_tracker.h"
+#include "widgets/chat_workspace/chat_workspace_rules.h"
+#include "workspace_fixture.h"
+
+using namespace workspacetest;
+
+namespace {
+
+// Incoming and own messages of many heights over three days, oldest first.
+QList<Message> craftedHistory(qint64 nowMs, int count) {
+  QList<Message> out;
+  const qint64 start = nowMs - 2LL * 24 * 3600 * 1000 - 3600 * 1000;
+  for (int i = 0; i < count; ++i) {
+    MessageFields f;
+    f.id = QStringLiteral("m%1").arg(7000000000000000000LL + i);
+    f.isMe = i % 3 == 1;
+    f.senderId = f.isMe ? QStringLiteral("me") : QStringLiteral("peer");
+    f.content = QStringLiteral("line %1").arg(i);
+    for (int k = 0; k < (i * 7) % 6; ++k) f.content += QStringLiteral("\nmore words for a taller row %1").arg(k);
+    f.timestampMs = start + qint64(i) * (49LL * 3600 * 1000 / count);
+    f.isRead = true;
+    f.status = MessageStatus::sent;
+    out << Message(f);
+  }
+  return out;
+}
+
+Message incoming(const QString &id, const QString &text, qint64 t) {
+  MessageFields f;
+  f.id = id;
+  f.senderId = QStringLiteral("peer");
+  f.content = text;
+  f.timestampMs = t;
+  f.status = MessageStatus::sent;
+  return Message(f);
+}
+
+QQuickItem *itemAtIndex(QQuickItem *list, int index) {
+  QQuickItem *item = nullptr;
+  QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+  return item;
+}
+
+// The topmost row in view and its distance from the top of the view.
+QPair<QString, double> topRow(QQuickItem *list) {
+  const double y = list->property("contentY").toDouble() + 1;
+  int index = -1;
+  QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, list->width() / 2), Q_ARG(qreal, y));
+  QQuickItem *row = index >= 0 ? itemAtIndex(list, index) : nullptr;
+  if (!row) return {};
+  return {row->property("messageId").toString(), row->y() - list->property("contentY").toDouble()};
+}
+
+}  // namespace
+
+class ChatWorkspaceTest : public QObject {
+  Q_OBJECT
+
+  // Puts `history` into the open conversation's cache and shows it.
+  static void replaceHistory(Workspace &s, const QList<Message> &history) {
+    const QString conv = s.mp().selectedConversationId();
+    s.mp().mutableState().scoped.messagesByConversation.insert(conv, history);
+    s.mp().notifyListeners();
+    s.flush();
+  }
+  static void appendIncoming(Workspace &s, const QList<Message> &more) {
+    const QString conv = s.mp().selectedConversationId();
+    QList<Message> list = s.mp().mutableState().scoped.messagesByConversation.value(conv);
+    list << more;
+    s.mp().mutableState().scoped.messagesByConversation.insert(conv, list);
+    s.mp().notifyListeners();
+    s.flush();
+  }
+  // Lets the open conversation's settle window and the program's scroll mark pass.
+  static void settle(Workspace &s) {
+    for (int i = 0; i < 15; ++i) s.flush();
+  }
+
+ private slots:
+  void listsTheServedConversationsAndOpensOneAtItsEndWithoutAJump() {
+    Workspace s({.conversations = 5, .messages = 60});
+    const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+    QCOMPARE(served.size(), 5);
+    QTRY_COMPARE(s.quick("chatConversationList")->property("count").toInt(), 5);
+    for (const Conversation &c : served) QVERIFY2(s.find("chatConversationRow_" + c->id), qPrintable(c->id));
+
+    // From the first frame in which the list can be seen, it stands at its end.
+    int framesSeen = 0, framesAwayFromEnd = 0;
+    QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, s.quickWindow, [&] {
+      QQuickItem *l = s.list();
+      if (!l || !l->isVisible() || l->opacity() <= 0.0 || l->property("count").toInt() == 0) return;
+      ++framesSeen;
+      if (!l->property("atYEnd").toBool()) ++framesAwayFromEnd;
+    });
+    const QString target = served.at(2)->id;
+    QVERIFY(s.clickConversation(target));
+    QTRY_COMPARE(s.mp().selectedConversationId(), target);
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    QVERIFY(framesSeen > 0);
+    QCOMPARE(framesAwayFromEnd, 0);
+    QVERIFY(s.distanceFromEnd() <= 1.0);
+    QCOMPARE(s.text("chatHeaderName"), served.at(2)->userName);
+    QCOMPARE(s.list()->property("count").toInt(), s.mp().messageModel()->count());
+    // The rows have many heights: the list estimated what it has not made yet.
+    QSet<int> heights;
+    for (int i = s.list()->property("count").toInt() - 1; i >= 0; --i)
+      if (QQuickItem *row = itemAtIndex(s.list(), i)) heights.insert(int(row->height()));
+    QVERIFY(heights.size() >= 2);
+  }
+
+  void enterSendsAndTheRowGoesFromSendingToSentWhileTypingFramesGoOut() {
+    Workspace s({.conversations = 3, .messages = 20});
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    QVERIFY(s.ws->composerAllowed());
+    QQuickItem *field = s.quick("chatComposerField");
+    QVERIFY(field && field->isEnabled());
+    field->forceActiveFocus();
+    const int typingBefore = s.w.frames(QStringLiteral("cs_chat_typing"));
+    for (const char c : QByteArrayLiteral("Hello from the desk")) QTest::keyClick(s.quickWindow, c);
+    QTRY_VERIFY(s.w.frames(QStringLiteral("cs_chat_typing")) > typingBefore);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Hello from the desk"));
+
+    const int rowsBefore = s.mp().messageModel()->count();
+    QTest::keyClick(s.quickWindow, Qt::Key_Return);
+    QCOMPARE(field->property("text").toString(), QString());  // cleared at once
+    // The optimistic row first: sending, shown at the end of the list.
+    s.mp().messageModel()->flush();
+    QCOMPARE(s.mp().messageModel()->count(), rowsBefore + 1);
+    const QVariantMap optimistic = s.mp().messageModel()->get(rowsBefore);
+    QCOMPARE(optimistic.value("content").toString(), QStringLiteral("Hello from the desk"));
+    QCOMPARE(optimistic.value("status").toString(), QStringLiteral("sending"));
+    // Then sent, once the stand-in has answered.
+    QVERIFY(s.w.until([&] {
+      s.flush();
+      const int last = s.mp().messageModel()->count() - 1;
+      return s.mp().messageModel()->get(last).value("status").toString() == QLatin1String("sent");
+    }, 10'000));
+    QCOMPARE(s.w.server.requestsTo(s.w.api(QStringLiteral("/tiktok-client/message/send")), QStringLiteral("POST")).size(), 1);
+    QVERIFY(s.openedAtEnd());
+    QQuickItem *row = itemAtIndex(s.list(), s.list()->property("count").toInt() - 1);
+    QVERIFY(row);
+    QCOMPARE(qmltest::textOf(row, "chatMessageStatus"), QStringLiteral("已发送"));
+    QCOMPARE(qmltest::textOf(row, "chatMessageText"), QStringLiteral("Hello from the desk"));
+  }
+
+  void theShortcutJumpsToTheEndAndClearsTheCount() {
+    Workspace s({.conversations = 2, .messages = 10});
+    QVERIFY(s.openedAtEnd());
+    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(s.mp().selectedConversationId()); }));
+    replaceHistory(s, craftedHistory(s.clock.nowMs(), 60));
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    s.scrollBy(900);
+    settle(s);
+    QList<Message> burst;
+    for (int i = 0; i < 150; ++i)
+      burst << incoming(QString::number(9200000000000000000LL + i), QStringLiteral("n%1").arg(i), s.clock.nowMs() + i);
+    appendIncoming(s, burst);
+    settle(s);
+    QCOMPARE(s.ws->latestHintCount(), 99);  // the shortcut stops at 99
+    QVERIFY(s.ws->unreadMarkerCount() >= 150);  // the divider keeps counting
+    QQuickItem *jump = s.quick("chatJumpToLatest");
+    const QPointF p = jump->mapToScene(QPointF(jump->width() / 2, jump->height() / 2));
+    QTest::mouseClick(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    settle(s);
+    QVERIFY2(s.distanceFromEnd() <= 1.0, qPrintable(QStringLiteral("%1 hint %2 jump %3").arg(s.distanceFromEnd()).arg(s.ws->latestHintCount()).arg(s.ws->showJumpToLatest())));
+    QCOMPARE(s.ws->latestHintCount(), 0);
+    QCOMPARE(s.ws->unreadMarkerIndex(), -1);
+  }
+
+  void daySeparatorsStartEachDay() {
+    Workspace s({.conversations = 2, .messages = 10});
+    QVERIFY(s.openedAtEnd());
+    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(s.mp().selectedConversationId()); }));
+    const QList<Message> history = craftedHistory(s.clock.nowMs(), 30);
+    replaceHistory(s, history);
+    QVERIFY(s.openedAtEnd());
+    int separators = 0;
+    for (int i = 0; i < history.size(); ++i) {
+      const QString label = s.ws->daySeparatorLabel(i);
+      const bool due = chat_ws::showDaySeparator(history.at(i)->timestampMs,
+                                                 i ? std::optional<qint64>(history.at(i - 1)->timestampMs) : std::nullopt);
+      QCOMPARE(!label.isEmpty(), due);
+      if (due) {
+        ++separators;
+        QCOMPARE(label, chat_ws::formatDayLabel(history.at(i)->timestampMs, s.clock.nowMs(), false));
+      }
+    }
+    QVERIFY(separators >= 3);
+    // The newest row's day, shown above its first message.
+    int firstToday = history.size() - 1;
+    while (firstToday > 0 && !chat_ws::showDaySeparator(history.at(firstToday)->timestampMs,
+                                                        history.at(firstToday - 1)->timestampMs))
+      --firstToday;
+    QMetaObject::invokeMethod(s.list(), "positionViewAtIndex", Q_ARG(int, firstToday), Q_ARG(int, 1));
+    s.flush();
+    QQuickItem *row = itemAtIndex(s.list(), firstToday);
+    QVERIFY(row);
+    QCOMPARE(qmltest::textOf(row, "chatDaySeparatorText"), QStringLiteral("今天"));
+  }
+
+  void headerTextsFollowTheConversationAndThePermissions() {
+    Workspace s({.conversations = 3, .messages = 8});
+    QVERIFY(s.openedAtEnd());
+    const QString conv = s.mp().selectedConversationId();
+    const Conversation c = *s.mp().selectedConversation();
+    QVERIFY(s.text("chatHeaderSubtitle").endsWith(
+        QStringLiteral("最近活跃 ") + chat_ws::formatActivityTime(c->lastActiveTimeMs, s.clock.nowMs(), false)));
+    QCOMPARE(s.shown("chatHeaderUnreadBadge"), c->unreadCount > 0);
+    // The agent may not delete conversations: no delete entry.
+    QStringList actions;
+    for (const QVariant &e : s.ws->menuEntries()) actions << e.toMap().value("action").toString();
+    QVERIFY(actions.contains("refreshProfile"));
+    QVERIFY(actions.contains("reportConversation"));
+    QVERIFY(!actions.contains("deleteConversation"));
+    QVERIFY(!s.shown("chatSendPermissionBanner"));
+    // The composer is on; the unread badge shows the count as it is.
+    QVERIFY(s.quick("chatComposerField")->isEnabled());
+    QCOMPARE(conv, c->id);
+  }
+
+  void withoutTheSendPermissionTheComposerIsOffAndSaysWhy() {
+    Workspace s({.conversations = 2, .messages = 5, .denied = {"can_send_messages"}});
+    QVERIFY(s.openedAtEnd());
+    QVERIFY(s.shown("chatSendPermissionBanner"));
+    QCOMPARE(s.text("chatSendPermissionBannerTitle"), QStringLiteral("发送权限未开启"));
+    QVERIFY(!s.shown("chatGuardBanner"));
+    QQuickItem *field = s.quick("chatComposerField");
+    QVERIFY(!field->isEnabled());
+    QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("当前客服账号没有发送消息权限"));
+    // A send that still arrives is refused with the tip and sends nothing.
+    QSignalSpy answered(s.ws, &ChatWorkspaceState::sendFinished);
+    s.ws->send(QStringLiteral("sneaky"));
+    QTRY_COMPARE(answered.size(), 1);
+    QCOMPARE(answered.at(0).at(0).toString(), QString());
+    QCOMPARE(s.text("chatActionTipText"), QStringLiteral("当前客服账号没有发送消息权限"));
+    s.clock.advance(ChatWorkspaceState::kTipMs);
+    QVERIFY(!s.shown("chatActionTip"));
+    QCOMPARE(s.w.server.requestsTo(s.w.api(QStringLiteral("/tiktok-client/message/send")), QStringLiteral("POST")).size(), 0);
+  }
+
+  void fullPaneAndEmptyStates() {
+    {
+      Workspace s({.denied = {"can_view_messages"}});
+      QVERIFY(s.shown("chatNoPermissionState"));
+      QCOMPARE(s.text("chatNoPermissionStateTitle"), QStringLiteral("暂无消息查看权限"));
+      QVERIFY(!s.shown("chatPane"));
+      // Granted while shown: the panes replace the notice.
+      s.setPermissions({QStringLiteral("can_send_messages")});
+      QTRY_VERIFY(!s.shown("chatNoPermissionState"));
+      QVERIFY(s.shown("chatPane"));
+    }
+    {
+      Workspace s({.bindAccount = false});
+      QVERIFY(s.shown("chatNoAccountState"));
+      QCOMPARE(s.text("chatNoAccountStateTitle"), QStringLiteral("请选择左侧账号开始会话"));
+      s.w.until([&] { return s.ws->lastViewportReport().value("visible").isValid(); });
+      QCOMPARE(s.ws->lastViewportReport().value("visible").toBool(), false);
+      QCOMPARE(s.ws->lastViewportReport().value("accountId").toString(), QString());
+      s.item->setProperty("english", true);
+      QCOMPARE(s.text("chatNoAccountStateTitle"), QStringLiteral("Select an account on the left to start"));
+    }
+    {
+      Workspace s({.conversations = 0});
+      QTRY_VERIFY(s.shown("chatSelectConversationState"));
+      QCOMPARE(s.text("chatSelectTitle"), QStringLiteral("当前账号暂无会话"));
+      QCOMPARE(s.text("chatSelectLine"), QStringLiteral("DM 已连接，可等待新消息。"));
+    }
+    {
+      Workspace s({.conversations = 2, .messages = 0});
+      QTRY_VERIFY(s.shown("chatNoMessagesState"));
+      QCOMPARE(s.text("chatNoMessagesTitle"), QStringLiteral("暂无聊天记录"));
+      QVERIFY(!s.text("chatNoMessagesText").isEmpty());
+      QCOMPARE(s.ws->historyStatus().value("kind").toString().isEmpty(), false);
+    }
+  }
+
+  void theLayoutSwitchesAt980Pixels_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("desktop");
+    QTest::newRow("980") << 980 << true;
+    QTest::newRow("979") << 979 << false;
+  }
+  void theLayoutSwitchesAt980Pixels() {
+    QFETCH(int, width);
+    QFETCH(bool, desktop);
+    Workspace s({.conversations = 2, .messages = 5, .width = width});
+    QTRY_COMPARE(int(s.item->width()), width);
+    QCOMPARE(s.shown("chatConversationPane"), desktop);
+    QCOMPARE(s.shown("chatCollapseButton"), desktop);
+    QCOMPARE(s.shown("chatCompactLayout"), !desktop);
+    QVERIFY(s.shown("chatPane"));
+    QQuickItem *pane = s.quick("chatPane");
+    QCOMPARE(pane->x(), desktop ? 280.0 : 0.0);
+    if (desktop) {
+      // Folding: the pane goes to 64 px, the button jumps to its new place at once.
+      s.ws->togglePane();
+      QCOMPARE(s.quick("chatCollapseButton")->x(), 64.0 - 16.0);
+      QTRY_COMPARE(s.quick("chatConversationPane")->width(), 64.0);
+    }
+  }
+
+  void viewportReportsFollowCoverAndWindowState() {
+    Workspace s({.conversations = 2, .messages = 5});
+    QVERIFY(s.openedAtEnd());
+    auto report = [&] { return s.ws->lastViewportReport(); };
+    QTRY_COMPARE(report().value("visible").toBool(), true);
+    QCOMPARE(report().value("conversationId").toString(), s.mp().selectedConversationId());
+    QCOMPARE(report().value("accountId").toString(), s.account);
+    QCOMPARE(report().value("foreground").toBool(), true);
+    QCOMPARE(report().value("source").toString(), QStringLiteral("chat_workspace"));
+
+    // A dialog over the window: not visible; closed again: visible.
+    QObject dialog;
+    OverlayTracker::of(*s.w.runtime).setOpen(&dialog, true);
+    QTRY_COMPARE(report().value("visible").toBool(), false);
+    QCOMPARE(report().value("conversationId").toString(), QString());
+    OverlayTracker::of(*s.w.runtime).setOpen(&dialog, false);
+    QTRY_COMPARE(report().value("visible").toBool(), true);
+
+    // Minimised: the foreground flag drops, visibility stays as it was.
+    s.quickWindow->setWindowState(Qt::WindowMinimized);
+    QTRY_COMPARE(report().value("foreground").toBool(), false);
+    QCOMPARE(report().value("visible").toBool(), true);
+    s.quickWindow->setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE(report().value("foreground").toBool(), true);
+
+    // Reports are coalesced: many notices in one turn give at most one report.
+    QSignalSpy reports(s.ws, &ChatWorkspaceState::viewportReported);
+    for (int i = 0; i < 10; ++i) s.mp().notifyListeners();
+    QCoreApplication::processEvents();
+    QVERIFY(reports.size() <= 1);
+  }
+
+  void rebindingTheSameAccountLoadsNothingAgain() {
+    Workspace s({.conversations = 2, .messages = 5});
+    QCOMPARE(s.ws->accountLoads(), 1);
+    s.item->setProperty("accountId", s.account);
+    s.flush();
+    QCOMPARE(s.ws->accountLoads(), 1);
+    const QString other = QString::number(s.w.demo.accounts().at(1).id);
+    s.bind(other);
+    s.bind(s.account);
+    QCOMPARE(s.ws->accountLoads(), 3);
+    // A selected conversation of another account is not shown.
+    s.item->setProperty("accountId", other);
+    QTRY_COMPARE(s.ws->boundAccountId(), other);
+    QVERIFY(s.w.until([&] { return !s.mp().isLoading(); }));
+    s.flush();
+    const std::optional<Conversation> selected = s.mp().selectedConversation();
+    if (selected && (*selected)->accountId != other) QCOMPARE(s.ws->conversationId(), QString());
+  }
+};
+
+QTEST_MAIN(ChatWorkspaceTest)
+#include "tst_chat_workspace.moc"

@@ -1,0 +1,167 @@
+#pragma once
+
+// A signed-in window on the in-process stand-in with the chat workspace on screen: the
+// demo operator's profile (with the permissions a test chooses) restored in the session
+// holder, the accounts loaded, the DM lines synced, the realtime channel connected, and a
+// ChatWorkspace for the first account in a real (offscreen) window. Time runs on the
+// TestClock; frames are rendered by the offscreen platform.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <memory>
+
+#include "../chat_store/chat_store_fixture.h"
+#include "core/providers/account_provider.h"
+#include "core/providers/auth_provider.h"
+#include "core/providers/tiktok_dm_provider.h"
+#include "core/services/token_store.h"
+#include "core/utils/toast_helper.h"
+#include "qml_test_util.h"
+#include "widgets/chat_workspace/chat_workspace_state.h"
+
+namespace workspacetest {
+
+using chatstore::run;
+using chatstore::settled;
+
+struct Options {
+  int conversations = 6;
+  int messages = 30;
+  // Permissions the operator lacks; by default those the demo agent lacks.
+  QStringList denied{"can_delete_dm_conversations", "can_edit_account_info", "can_update_account_profile",
+                     "can_export_data", "can_manage_operators", "can_view_all_conversations"};
+  int width = 1200;
+  int height = 800;
+  bool bindAccount = true;
+};
+
+struct Workspace {
+  TestClock clock;
+  chatstore::Window w;
+  AccountProvider *accounts = nullptr;
+  std::unique_ptr<QObject> window;
+  QQuickWindow *quickWindow = nullptr;
+  QQuickItem *item = nullptr;
+  ChatWorkspaceState *ws = nullptr;
+  QString account;
+
+  explicit Workspace(const Options &o = {}) : w(clock, 2, o.conversations, true, o.messages) {
+    setPermissions(o.denied);
+    accounts = &w.runtime->service<AccountProvider>();
+    accounts->syncAuthScope(10001, true);
+    if (!settled(run(accounts->fetchAccounts()))) qFatal("accounts did not load");
+    account = QString::number(w.demo.accounts().at(0).id);
+    dm().bindAccountProvider(accounts);
+    if (!w.until([&] { return dm().getConnectionStatusByAccountId(account).has_value(); }, 10'000))
+      qFatal("DM lines did not sync");
+    if (!w.connectChannel()) qFatal("channel did not connect");
+    if (!settled(run(w.messages->syncAuthContext(QStringLiteral("10001"))))) qFatal("operator switch did not settle");
+    window = qmltest::createFromText(
+        *w.runtime,
+        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+        "Window { visible: true; property alias workspace: ws\n"
+        "  ChatWorkspace { id: ws; objectName: \"workspaceUnderTest\"; anchors.fill: parent } }",
+        {{QStringLiteral("width"), o.width}, {QStringLiteral("height"), o.height}});
+    if (!window) qFatal("workspace did not load");
+    quickWindow = qobject_cast<QQuickWindow *>(window.get());
+    item = qmltest::find<QQuickItem>(window.get(), QStringLiteral("workspaceUnderTest"));
+    ws = qmltest::find<ChatWorkspaceState>(window.get(), QStringLiteral("chatWorkspaceState"));
+    item->setProperty("messageProvider", QVariant::fromValue(w.messages.get()));
+    item->setProperty("dmLineProvider", QVariant::fromValue(&dm()));
+    item->setProperty("authProvider", QVariant::fromValue(&auth()));
+    item->setProperty("accountProvider", QVariant::fromValue(accounts));
+    if (!QTest::qWaitForWindowExposed(quickWindow)) qFatal("window not exposed");
+    if (o.bindAccount) bind(account, o.conversations > 0);
+  }
+  ~Workspace() { window.reset(); }
+
+  AuthProvider &auth() { return w.runtime->service<AuthProvider>(); }
+  ZazIzoVIProvider &dm() { return w.runtime->service<ZazIzoVIProvider>(); }
+  MessageProvider &mp() { return *w.messages; }
+  ToastHelper &toasts() { return ToastHelper::of(*w.runtime); }
+
+  // The operator's stored profile with these permissions denied, restored as at start.
+  void setPermissions(const QStringList &denied) {
+    devbackend::DemoOperator *agent = w.demo.operatorById(10001);
+    QVERIFY(agent);
+    for (auto &flag : agent->permissions) flag.second = !denied.contains(flag.first);
+    const std::string profile = boost::json::serialize(agent->toJson());
+    QVERIFY(settled(run(w.prefs().setString(AuthProvider::kUserInfoKey, QString::fromStdString(profile)))));
+    QVERIFY(settled(run(w.runtime->service<TokenStore>().write(QStringLiteral("tok-chat-store")))));
+    QVERIFY(settled(run(auth().init(nullptr))));
+    QVERIFY(auth().isSignedIn());
+  }
+
+  // Shows `accountId` and waits until its conversations are listed.
+  void bind(const QString &accountId, bool expectConversations = true) {
+    item->setProperty("accountId", accountId);
+    QVERIFY(w.until([&] { return ws->boundAccountId() == accountId && !mp().isLoading(); }, 10'000));
+    if (expectConversations) {
+      QVERIFY(w.until([&] {
+        mp().conversationModel()->flush();
+        return mp().conversationModel()->count() > 0;
+      }, 10'000));
+    }
+    flush();
+  }
+
+  // Applies the models' pending batches and lets the window render.
+  void flush() {
+    clock.advance(16);
+    QCoreApplication::processEvents();
+    QTest::qWait(30);
+  }
+
+  QObject *find(const QString &name) const { return qmltest::find(window.get(), name); }
+  QQuickItem *quick(const QString &name) const { return qmltest::find<QQuickItem>(window.get(), name); }
+  QString text(const QString &name) const { return qmltest::textOf(window.get(), name); }
+  bool shown(const QString &name) const {
+    QQuickItem *i = quick(name);
+    return i && i->isVisible();
+  }
+  QQuickItem *list() const { return quick(QStringLiteral("chatMessageList")); }
+
+  // Opens a conversation by clicking its row in the list.
+  bool clickConversation(const QString &conversationId) {
+    QQuickItem *row = quick(QStringLiteral("chatConversationRow_") + conversationId);
+    if (!row) return false;
+    const QPointF p = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+    QTest::mouseClick(quickWindow, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    return true;
+  }
+  // Waits until the open conversation's list shows its messages and stands at its end.
+  bool openedAtEnd() {
+    return w.until([&] {
+      flush();
+      QQuickItem *l = list();
+      return l && l->isVisible() && !ws->viewportLocked() && l->property("count").toInt() > 0 &&
+             l->property("atYEnd").toBool();
+    }, 10'000);
+  }
+  // The distance of the list from its end, in pixels.
+  double distanceFromEnd() const {
+    QQuickItem *l = list();
+    const double originY = l->property("originY").toDouble();
+    const double end = std::max(originY, originY + l->property("contentHeight").toDouble() - l->height());
+    return end - l->property("contentY").toDouble();
+  }
+  // Drags the list by about `dy` pixels (positive: towards older rows) as the operator does
+  // with the mouse, holding still before letting go so that nothing flicks on.
+  void scrollBy(double dy) {
+    QQuickItem *l = list();
+    QPoint p = l->mapToScene(QPointF(l->width() / 2, dy > 0 ? 40 : l->height() - 40)).toPoint();
+    QTest::mousePress(quickWindow, Qt::LeftButton, Qt::NoModifier, p);
+    const int steps = std::max(4, int(std::abs(dy) / 20));
+    // The first moves pass the drag threshold.
+    const int threshold = dy > 0 ? 30 : -30;
+    for (int i = 0; i <= steps; ++i) {
+      QTest::mouseMove(quickWindow, p + QPoint(0, threshold + int(dy * i / steps)), 5);
+    }
+    QTest::qWait(200);
+    QTest::mouseRelease(quickWindow, Qt::LeftButton, Qt::NoModifier, p + QPoint(0, threshold + int(dy)), 5);
+    QTRY_VERIFY(!l->property("moving").toBool());
+    flush();
+  }
+};
+
+}  // namespace workspacetest
