@@ -53,9 +53,10 @@ QQuickItem *itemAtIndex(QQuickItem *list, int index) {
 
 // The topmost row in view and its distance from the top of the view.
 QPair<QString, double> topRow(QQuickItem *list) {
-  const double y = list->property("contentY").toDouble() + 1;
   int index = -1;
-  QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, list->width() / 2), Q_ARG(qreal, y));
+  QVariant found;
+  QMetaObject::invokeMethod(list, "topRowIndex", Q_RETURN_ARG(QVariant, found));
+  index = found.toInt();
   QQuickItem *row = index >= 0 ? itemAtIndex(list, index) : nullptr;
   if (!row) return {};
   return {row->property("messageId").toString(), row->y() - list->property("contentY").toDouble()};
@@ -153,6 +154,81 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY(row);
     QCOMPARE(qmltest::textOf(row, "chatMessageStatus"), QStringLiteral("已发送"));
     QCOMPARE(qmltest::textOf(row, "chatMessageText"), QStringLiteral("Hello from the desk"));
+  }
+
+  void scrolledUpIncomingMessagesCollectBehindTheShortcutAndTheDivider() {
+    Workspace s({.conversations = 4, .messages = 10});
+    QVERIFY(s.openedAtEnd());
+    // A conversation opened without unread messages: the divider counts the arrivals only.
+    for (const Conversation &c : s.mp().getFilteredConversationsByAccount(s.account)) {
+      if (c->unreadCount != 0) continue;
+      if (c->id != s.mp().selectedConversationId()) {
+        QVERIFY(s.clickConversation(c->id));
+        QTRY_COMPARE(s.mp().selectedConversationId(), c->id);
+        QVERIFY(s.openedAtEnd());
+      }
+      break;
+    }
+    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(s.mp().selectedConversationId()); }));
+    replaceHistory(s, craftedHistory(s.clock.nowMs(), 80));
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    const int anchoredBefore = s.ws->unreadMarkerCount();
+
+    // The operator reads a little above the end (more than 120 px away).
+    s.scrollBy(260);
+    settle(s);
+    QVERIFY(!s.ws->nearBottom());
+    const auto before = topRow(s.list());
+    QVERIFY(!before.first.isEmpty());
+
+    const qint64 t = s.clock.nowMs();
+    appendIncoming(s, {incoming("9100000000000000001", "first new", t), incoming("9100000000000000002", "second new\nwith two lines", t + 1000),
+                       incoming("9100000000000000003", "third new", t + 2000)});
+    settle(s);
+    QVERIFY(s.shown("chatJumpToLatest"));
+    QCOMPARE(s.text("chatJumpToLatestText"), QStringLiteral("3 条新消息"));
+    QCOMPARE(s.ws->unreadMarkerCount(), anchoredBefore + 3);
+    // The divider sits above the incoming message of that rank counted from the newest.
+    const int count = s.mp().messageModel()->count();
+    const int expectedIndex = chat_ws::unreadMarkerIndex(s.mp().messageModel()->rows(), anchoredBefore + 3);
+    QCOMPARE(s.ws->unreadMarkerIndex(), expectedIndex);
+    if (anchoredBefore == 0) QCOMPARE(expectedIndex, count - 3);
+    // The view did not move.
+    const auto after = topRow(s.list());
+    QCOMPARE(after.first, before.first);
+    QVERIFY(qAbs(after.second - before.second) < 1.0);
+
+    // An own message that arrives meanwhile (another window) is not counted.
+    MessageFields own;
+    own.id = QStringLiteral("9100000000000000004");
+    own.isMe = true;
+    own.content = QStringLiteral("from elsewhere");
+    own.timestampMs = t + 3000;
+    appendIncoming(s, {Message(own)});
+    QCOMPARE(s.text("chatJumpToLatestText"), QStringLiteral("3 条新消息"));
+
+    // The divider shows on its row.
+    QQuickItem *dividerRow = itemAtIndex(s.list(), s.ws->unreadMarkerIndex());
+    if (!dividerRow) {
+      QMetaObject::invokeMethod(s.list(), "positionViewAtIndex", Q_ARG(int, s.ws->unreadMarkerIndex()),
+                                Q_ARG(int, 1 /* ListView.Center */));
+      s.flush();
+      dividerRow = itemAtIndex(s.list(), s.ws->unreadMarkerIndex());
+    }
+    QVERIFY(dividerRow);
+    QCOMPARE(qmltest::textOf(dividerRow, "chatUnreadDividerText"),
+             chat_ws::unreadDividerText(anchoredBefore + 3, false));
+    QVERIFY(qmltest::find<QQuickItem>(dividerRow, "chatUnreadDivider")->isVisible());
+
+    // Back at the end: both are gone.
+    settle(s);
+    s.scrollBy(-(s.distanceFromEnd() + 20));
+    settle(s);
+    QVERIFY(s.ws->nearBottom());
+    QCOMPARE(s.ws->latestHintCount(), 0);
+    QCOMPARE(s.ws->unreadMarkerIndex(), -1);
+    QVERIFY(!s.ws->showJumpToLatest());
   }
 
   void theShortcutJumpsToTheEndAndClearsTheCount() {

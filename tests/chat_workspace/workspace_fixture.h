@@ -159,6 +159,7 @@ struct Workspace {
     }
     QTest::qWait(200);
     QTest::mouseRelease(quickWindow, Qt::LeftButton, Qt::NoModifier, p + QPoint(0, threshold + int(dy)), 5);
+    QMetaObject::invokeMethod(l, "cancelFlick");
     QTRY_VERIFY(!l->property("moving").toBool());
     flush();
   }

@@ -48,7 +48,7 @@ Item {
         // Only a list the operator moves (drag, flick, wheel) can leave the end; the list's own
         // moves (jumps, rows made at their real height) cannot.
         function reportScroll() {
-            if (root.ws) root.ws.reportScroll(endContentY() - contentY, contentY - originY, moving);
+            if (root.ws) root.ws.reportScroll(endContentY() - contentY, contentY - originY, dragging || flicking);
         }
         function pinToEnd() {
             const conv = pinConversation;
@@ -64,8 +64,14 @@ Item {
             }
             root.ws.jumpedToEnd(conv, settle);
         }
+        // The first message row in view (below the history row when that shows).
+        function topRowIndex() {
+            let i = indexAt(width / 2, contentY + 1);
+            if (i < 0 && headerItem) i = indexAt(width / 2, Math.max(contentY, headerItem.y + headerItem.height) + 1);
+            return i;
+        }
         function rememberAnchor() {
-            const i = indexAt(width / 2, contentY + 1);
+            const i = topRowIndex();
             const item = i >= 0 ? itemAtIndex(i) : null;
             anchorId = item ? item.messageId : "";
             anchorOffset = item ? item.y - contentY : 0;
@@ -110,10 +116,12 @@ Item {
             status: root.ws ? root.ws.historyStatus : ({})
             onTapped: root.ws.retryOlderPage()
         }
-        // The typing row, then 72 px of room while the shortcut floats over the list, else 10.
+        // The typing row and 10 px of room. The room does not grow while the jump shortcut
+        // shows: a list end that moves as the shortcut comes and goes would move the list
+        // away from the end it was just put at, and bring the shortcut back.
         footer: Item {
             width: list.width
-            height: (root.ws && root.ws.isRemoteTyping ? 30 : 0) + (root.ws && root.ws.showJumpToLatest ? 72 : 10)
+            height: (root.ws && root.ws.isRemoteTyping ? 30 : 0) + 10
             ChatTypingRow {
                 x: 16
                 visible: root.ws !== null && root.ws.isRemoteTyping

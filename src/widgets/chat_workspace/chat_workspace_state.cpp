@@ -314,9 +314,20 @@ void ChatWorkspaceState::syncViewport() {
   sendViewportReport(report);
 }
 
-// The one place that talks to the chat core's viewport registry.
+// The one place that talks to the chat core's viewport registry; an empty report withdraws
+// the workspace's.
 void ChatWorkspaceState::sendViewportReport(const QVariantMap &report) {
   _lastReport = report;
+  if (_mp) {
+    if (report.isEmpty()) {
+      _mp->clearChatViewportState(kViewportSource);
+    } else {
+      _mp->updateChatViewportState(report.value(QStringLiteral("accountId")).toString(),
+                                   report.value(QStringLiteral("conversationId")).toString(),
+                                   report.value(QStringLiteral("foreground")).toBool(),
+                                   report.value(QStringLiteral("visible")).toBool(), kViewportSource);
+    }
+  }
   emit viewportReported();
 }
 
@@ -528,7 +539,12 @@ void ChatWorkspaceState::reportScroll(double distanceFromEnd, double distanceFro
     changed = true;
   }
   if (changed) emit listChanged();
-  if (distanceFromTop <= kNearTopPx && !conv.isEmpty()) maybeLoadOlder(conv);
+  // Older pages load when the operator brings the top near, or when the whole history fits
+  // in the view. The list's own moves near the top (keeping the row being read in place
+  // while a page goes in above, rows made at their real height) load nothing, so one
+  // approach loads one page; a list still held hidden at its end loads nothing either.
+  if (distanceFromTop <= kNearTopPx && !conv.isEmpty() && _lockConversationId != conv && (byOperator || atEnd))
+    maybeLoadOlder(conv);
 }
 
 void ChatWorkspaceState::jumpToLatestPressed() {

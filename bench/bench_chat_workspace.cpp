@@ -1,0 +1,174 @@
+// The chat workspace on screen (offscreen window, software renderer) through the real state
+// holders against the stand-in (in-process): an account with 1,000 conversations in the
+// list and one conversation whose cache holds 5,000 messages of many heights. Measured:
+//   - opening that conversation: time until the list stands at its end and shows, and the
+//     slowest frame on the way;
+//   - scrolling the whole history from the end to the top, one step per frame: the slowest
+//     and the mean frame, and whether the rows are reused (delegates destroyed on the way);
+//   - a burst of 100 incoming messages while the operator reads at the end (one arrival per
+//     frame): the slowest frame and the time per arrival;
+//   - resident memory before the workspace, after opening and at the end.
+//
+// Run: bench_chat_workspace
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <algorithm>
+#include <cstdio>
+
+#include "../tests/chat_workspace/workspace_fixture.h"
+#include "bench_measure.h"
+#include "core/providers/messages/message_state.h"
+
+namespace {
+
+using workspacetest::Options;
+using workspacetest::Workspace;
+
+QList<Message> history(qint64 nowMs, int count) {
+  QList<Message> out;
+  out.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    MessageFields f;
+    f.id = QString::number(7000000000000000000LL + i);
+    f.isMe = i % 3 == 1;
+    f.senderId = f.isMe ? QStringLiteral("me") : QStringLiteral("peer");
+    f.content = QStringLiteral("message %1").arg(i);
+    for (int k = 0; k < (i * 7) % 5; ++k) f.content += QStringLiteral(" with a longer second part that wraps");
+    f.timestampMs = nowMs - qint64(count - i) * 90'000;
+    f.isRead = true;
+    out << Message(f);
+  }
+  return out;
+}
+
+// Renders one frame and returns how long it took (ms), from the change to the swapped frame.
+struct FrameClock {
+  QQuickWindow *window;
+  bool swapped = false;
+  explicit FrameClock(QQuickWindow *w) : window(w) {
+    QObject::connect(w, &QQuickWindow::frameSwapped, w, [this] { swapped = true; });
+  }
+  template <class F>
+  double frame(F &&change) {
+    QElapsedTimer t;
+    t.start();
+    swapped = false;
+    change();
+    window->requestUpdate();
+    while (!swapped && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return double(t.nsecsElapsed()) / 1e6;
+  }
+};
+
+struct Stats {
+  QList<double> ms;
+  double worst() const { return ms.isEmpty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+  double mean() const {
+    double s = 0;
+    for (double v : ms) s += v;
+    return ms.isEmpty() ? 0 : s / ms.size();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QUICK_BACKEND", "software");
+  QApplication app(argc, argv);
+  const qint64 bareKb = bench::residentKb();
+
+  Options o;
+  o.conversations = 1000;
+  o.messages = 1;
+  Workspace s(o);
+  s.w.until([&] {
+    s.mp().conversationModel()->flush();
+    return s.mp().conversationModel()->count() >= 1000;
+  }, 20'000);
+  s.flush();
+  const qint64 listedKb = bench::residentKb();
+  FrameClock frames(s.quickWindow);
+
+  // The 5,000-message conversation: the second of the list, its history in the cache.
+  const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+  const QString target = served.value(1)->id;
+  s.mp().mutableState().scoped.messagesByConversation.insert(target, history(s.clock.nowMs(), 5000));
+
+  Stats open;
+  QElapsedTimer openTimer;
+  openTimer.start();
+  open.ms << frames.frame([&] { s.mp().openListConversation(target); });
+  while (openTimer.elapsed() < 10'000) {
+    open.ms << frames.frame([&] { s.clock.advance(16); });
+    QQuickItem *l = s.list();
+    if (l && l->isVisible() && !s.ws->viewportLocked() && l->property("count").toInt() >= 5000 &&
+        l->property("atYEnd").toBool())
+      break;
+  }
+  const double openMs = double(openTimer.nsecsElapsed()) / 1e6;
+  for (int i = 0; i < 15; ++i) open.ms << frames.frame([&] { s.clock.advance(16); });
+  const qint64 openedKb = bench::residentKb();
+
+  // Scroll the whole history, one step of 240 px per frame (a brisk wheel).
+  QQuickItem *list = s.list();
+  QList<QPointer<QQuickItem>> seen;
+  QSet<QQuickItem *> seenRaw;
+  Stats scroll;
+  int steps = 0;
+  while (steps < 20'000) {
+    const double y = list->property("contentY").toDouble();
+    const double top = list->property("originY").toDouble();
+    if (y <= top + 1) break;
+    scroll.ms << frames.frame([&] { list->setProperty("contentY", std::max(top, y - 240)); });
+    ++steps;
+    for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+      if (!seenRaw.contains(child)) {
+        seenRaw.insert(child);
+        seen << QPointer<QQuickItem>(child);
+      }
+    }
+  }
+  int destroyed = 0;
+  for (const auto &p : seen)
+    if (!p) ++destroyed;
+
+  // Back to the end, then 100 arrivals, one per frame.
+  for (int i = 0; i < 5; ++i) frames.frame([&] { s.ws->jumpToLatestPressed(); s.clock.advance(16); });
+  Stats burst;
+  QElapsedTimer burstTimer;
+  burstTimer.start();
+  for (int i = 0; i < 100; ++i) {
+    burst.ms << frames.frame([&] {
+      QList<Message> list = s.mp().mutableState().scoped.messagesByConversation.value(target);
+      MessageFields f;
+      f.id = QString::number(8000000000000000000LL + i);
+      f.senderId = QStringLiteral("peer");
+      f.content = QStringLiteral("incoming %1").arg(i);
+      f.timestampMs = s.clock.nowMs();
+      list << Message(f);
+      s.mp().mutableState().scoped.messagesByConversation.insert(target, list);
+      s.mp().notifyListeners();
+      s.clock.advance(16);
+    });
+  }
+  const double burstMs = double(burstTimer.nsecsElapsed()) / 1e6;
+  for (int i = 0; i < 10; ++i) burst.ms << frames.frame([&] { s.clock.advance(16); });
+  const bool atEnd = list->property("atYEnd").toBool();
+  const qint64 endKb = bench::residentKb();
+
+  std::printf(
+      "conversations listed %d, open conversation %d rows\n"
+      "open: at its end and shown after %.1f ms (%lld frames), slowest frame %.2f ms\n"
+      "scroll the whole history: %d frames of 240 px, slowest %.2f ms, mean %.2f ms; "
+      "%lld row items seen, %d of them destroyed on the way (the rest reused)\n"
+      "burst of 100 incoming at the end: %.2f ms per arrival, slowest frame %.2f ms, still at the end: %s\n"
+      "memory (RSS): %.1f MB at start, %.1f MB with 1,000 conversations listed, %.1f MB with the 5,000-row "
+      "conversation open, %.1f MB at the end\n",
+      s.mp().conversationModel()->count(), s.mp().messageModel()->count(), openMs,
+      static_cast<long long>(open.ms.size()), open.worst(), steps, scroll.worst(), scroll.mean(),
+      static_cast<long long>(seen.size()), destroyed, burstMs / 100, burst.worst(), atEnd ? "yes" : "no",
+      bareKb / 1024.0, listedKb / 1024.0, openedKb / 1024.0, endKb / 1024.0);
+  return 0;
+}
