@@ -590,10 +590,6 @@ bool MessageProvider::canLoadOlder() const {
 
 QString MessageProvider::olderMessagesError() const { return getOlderMessagesError(selectedConversationId()); }
 
-std::optional<ChatUserProfileSnapshot> MessageProvider::getConversationUserProfile(
-    const QString &conversationId) const {
-  return _store->getConversationUserProfile(conversationId);
-}
 QList<QPair<QString, qint64>> MessageProvider::getMessageCacheDiagnostics(const QString &accountId,
                                                                           const QString &conversationId) const {
   return _history->getMessageCacheDiagnostics(accountId, conversationId);

@@ -198,8 +198,6 @@ class MessageProvider : public QObject {
   // ---- chat pane reads ------------------------------------------------------------------------
   // The selected conversation as stored (none without a selection).
   const std::optional<Conversation> &selectedConversation() const { return _state.selectedConversation; }
-  // The peer's cached profile of a conversation, none until one was loaded.
-  std::optional<ChatUserProfileSnapshot> getConversationUserProfile(const QString &conversationId) const;
   // What the caches hold for an account, for the empty-history texts (see HistoryLoader).
   QList<QPair<QString, qint64>> getMessageCacheDiagnostics(const QString &accountId,
                                                            const QString &conversationId) const;
