@@ -1,0 +1,142 @@
+// The incoming-message pipeline under a flood: the stand-in pushes 10,000
+// cs_chat_message_created frames for 1,000 conversations of the open account over the real
+// channel (as after a reconnect), and the window takes them from the frame to the model
+// rows: envelope parsing, the 16 ms batches, mapping, merging into each conversation's
+// cache, unread counts, the list rebuilt once per batch, the conversation list model and
+// the open conversation's message list model. Printed:
+//   - events per second from the first frame pushed to the last row in the models;
+//   - the notices (MessageProvider::changed) emitted meanwhile, and how many 16 ms batch
+//     windows the run spanned;
+//   - resident memory above the start and the peak.
+//
+// Run: bench_incoming      (prints one line per figure)
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "core/config/app_config.h"
+#include "core/models/conversation_mapping.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/messages/conversation_list_model.h"
+#include "core/providers/messages/conversation_store.h"
+#include "core/providers/messages/live_chat.h"
+#include "core/providers/messages/message_list_model.h"
+#include "core/providers/messages/store_mapping_context.h"
+#include "core/services/desktop_notifications.h"
+#include "core/services/websocket_service.h"
+#include "core/window/window_runtime.h"
+#include "devbackend/chat_incoming.h"
+#include "devbackend/demo_data.h"
+#include "devbackend/server.h"
+#include "bench_measure.h"
+#include "bench_wait.h"
+#include "bench_window.h"
+
+namespace {
+
+// The process's peak resident memory in KiB (Linux; 0 elsewhere).
+qint64 peakResidentKb() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray &line : f.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QGuiApplication app(argc, argv);
+  constexpr int kConversations = 1'000;
+  constexpr int kEvents = 10'000;
+  bench::DemoStandIn standIn(1, kConversations, 2);
+  if (!standIn.listening) return 1;
+  devbackend::DemoData &demo = standIn.demo;
+  devbackend::Server &server = standIn.server;
+  const qint64 accountNumber = demo.accounts().first().id;
+  const QString account = QString::number(accountNumber);
+
+  WindowRuntime runtime(AppWindowScope::primary());
+  bench::provideInMemoryWindow(runtime, server, QStringLiteral("tok-bench"));
+  runtime.provide<DesktopNotificationPort>(std::make_unique<RecordingDesktopNotifications>());
+  if (!bench::connectChannel(runtime, QStringLiteral("tok-bench"))) return 1;
+
+  const qint64 rssBefore = bench::residentKb();
+  auto messages = std::make_unique<MessageProvider>(runtime);
+  messages->syncNotificationSettings(true);
+  bench::wait(messages->syncAuthContext(QStringLiteral("10001")));
+  bench::wait(messages->loadConversations(account));
+  // Every conversation of the account known to the window, as after scrolling its list.
+  MessageState &state = messages->mutableState();
+  QList<Conversation> all;
+  for (const devbackend::DemoConversation &c : demo.conversations(accountNumber)) {
+    auto [row, meta] = conversation_mapping::mapConversationRow(c.toJson(), account, messages->mappingContext());
+    state.scoped.conversationMeta.insert(row->id, ConversationStore::keptMetaKeys(std::move(meta)));
+    all.append(row);
+  }
+  ConversationStore::sortConversationsInPlace(all);
+  state.accountConversations.insert(account, all);
+  messages->store().refreshVisibleConversationSnapshotForAccount(account);
+  messages->notifyListeners();
+  messages->conversationModel()->flush();
+  messages->messageModel()->flush();
+  std::printf("conversations known: %lld, list model rows %d, open conversation rows %d\n",
+              qlonglong(state.accountConversations.value(account).size()), messages->conversationModel()->count(),
+              messages->messageModel()->count());
+
+  // The frames, made before the clock starts: peer messages spread over every conversation.
+  const QList<devbackend::DemoConversation> &conversations = demo.conversations(accountNumber);
+  QStringList frames;
+  frames.reserve(kEvents);
+  const qint64 start = runtime.clock().nowMs();
+  for (int i = 0; i < kEvents; ++i) {
+    const devbackend::DemoConversation &c = conversations.at(i % kConversations);
+    devbackend::DemoMessage m;
+    m.rowId = demo.nextRowId();
+    m.serverMessageId = demo.nextMessageId();
+    m.conversationId = c.id;
+    m.conversationShortId = c.shortId;
+    m.accountId = c.accountId;
+    m.senderUid = c.peerUid;
+    m.senderSecUid = c.peerSecUid;
+    m.senderUsername = c.peerUsername;
+    m.senderNickname = c.peerNickname;
+    m.content = QStringLiteral("flood %1").arg(i);
+    m.status = 1;
+    m.createTimeMs = start + i;
+    frames.append(server.eventText(QStringLiteral("cs_chat_message_created"), devbackend::messageCreatedPayload(m)));
+  }
+
+  int received = 0;
+  int notices = 0;
+  QObject probe;
+  runtime.service<WebSocketService>().on(QStringLiteral("cs_chat_message_created"), &probe, QStringLiteral("bench"),
+                                         [&received](const WSMessage &) { ++received; });
+  QObject::connect(messages.get(), &MessageProvider::changed, &probe, [&notices] { ++notices; });
+  LiveChat &live = messages->liveChat();
+  QElapsedTimer timer;
+  timer.start();
+  for (const QString &frame : frames) server.pushFrame(frame);
+  const double pushMs = double(timer.nsecsElapsed()) / 1e6;
+  while (received < kEvents || live.queuedChatEventCount() > 0 || live.hasPendingChatEventBatch() ||
+         messages->conversationModel()->hasPending() || messages->messageModel()->hasPending())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  const double totalMs = double(timer.nsecsElapsed()) / 1e6;
+
+  qint64 stored = 0;
+  for (const QList<Message> &rows : std::as_const(state.scoped.messagesByConversation))
+    for (const Message &m : rows)
+      if (m->content.startsWith(QLatin1String("flood "))) ++stored;
+  qint64 unread = 0;
+  for (const Conversation &c : state.accountConversations.value(account)) unread += c->unreadCount;
+  std::printf("events: %d pushed, %d received, %lld flood rows cached (500 kept per conversation)\n", kEvents,
+              received, qlonglong(stored));
+  std::printf("frame to model rows: %.1f ms, %.0f events/s (the stand-in's own pushing: %.1f ms of it)\n", totalMs,
+              kEvents * 1000.0 / totalMs, pushMs);
+  std::printf("notices: %d over %.0f batch windows of 16 ms; unread over the account: %lld\n", notices,
+              totalMs / LiveChat::kChatEventBatchMs, qlonglong(unread));
+  std::printf("memory: %lld KiB resident above start, peak %lld KiB\n", qlonglong(bench::residentKb() - rssBefore),
+              qlonglong(peakResidentKb()));
+  messages.reset();
+  return 0;
+}
