@@ -22,6 +22,12 @@ inline QString qstr(boost::json::string_view text) {
 // true/false, null and containers as the empty text.
 QString text(const boost::json::value &value);
 
+// The trimmed text form of a member of `object`; "" when it is missing.
+inline QString trimmedText(const boost::json::object &object, std::string_view key) {
+  const boost::json::value *v = object.if_contains(key);
+  return v ? text(*v).trimmed() : QString();
+}
+
 // The integer form of a number or of a text holding a decimal integer; `fallback` otherwise.
 qint64 integer(const boost::json::value &value, qint64 fallback = 0);
 

@@ -42,10 +42,7 @@ namespace bj = boost::json;
 
 namespace {
 
-QString textOf(const bj::object &o, const char *key) {
-  const bj::value *v = o.if_contains(key);
-  return v ? dj::text(*v).trimmed() : QString();
-}
+QString textOf(const bj::object &o, const char *key) { return dj::trimmedText(o, key); }
 
 // The account (a JSON number) and the conversation of a request body, or the refusal.
 std::optional<Reply> checkTarget(DemoData &demo, qint64 accountId, const QString &conversationId,

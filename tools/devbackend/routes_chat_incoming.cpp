@@ -23,10 +23,7 @@ namespace bj = boost::json;
 
 namespace {
 
-QString textOf(const bj::object &o, const char *key) {
-  const bj::value *v = o.if_contains(key);
-  return v ? dj::text(*v).trimmed() : QString();
-}
+QString textOf(const bj::object &o, const char *key) { return dj::trimmedText(o, key); }
 
 }  // namespace
 

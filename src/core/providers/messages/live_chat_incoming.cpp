@@ -265,12 +265,8 @@ bool LiveChat::upsertConversationMessage(const QString &conversationId, const Me
 // ---- where the conversation is ----------------------------------------------------------------
 
 bool LiveChat::isConversationCurrentlyVisible(const QString &accountId, const QString &conversationId) const {
-  const LiveChatState &live = _state.live;
-  const QString id = conversationId.trimmed();
-  const QString account = accountId.trimmed();
-  return !id.isEmpty() && live.viewportVisible && live.viewportForeground &&
-         _state.explicitlyOpenedConversationId == id && live.viewportConversationId == id &&
-         (account.isEmpty() || live.viewportAccountId.isEmpty() || account == live.viewportAccountId);
+  // The same test as the automatic read: opened explicitly, shown, in the foreground.
+  return canAutoMarkConversationRead(accountId, conversationId);
 }
 
 bool LiveChat::hasCachedConversationForAccount(const QString &accountId, const QString &conversationId) const {
