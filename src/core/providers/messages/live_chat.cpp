@@ -36,6 +36,15 @@ void LiveChat::handleRealtimeEvent(const QString &handler, const WSMessage &mess
   else if (handler == QLatin1String("_handleCSAccountUnbind")) handleCSAccountUnbind(message);
   else if (handler == QLatin1String("_handleCSAccountBind")) handleCSAccountBind(message);
   else if (handler == QLatin1String("_handleCSAccountBindingsChanged")) handleCSAccountBindingsChanged(message);
+  // Other chat events (live_chat_events.cpp) and DM notices (live_chat_notices.cpp).
+  else if (handler == QLatin1String("_handleCSChatMessageReaction")) handleCSChatMessageReaction(message);
+  else if (handler == QLatin1String("_handleCSConversationGroupsUpdated")) handleCSConversationGroupsUpdated(message);
+  else if (handler == QLatin1String("_handleCSChatConversationDeleted")) handleCSChatConversationDeleted(message);
+  else if (handler == QLatin1String("_handleCSChatMessageDeleted")) handleCSChatMessageDeleted(message);
+  else if (handler == QLatin1String("_handleCSChatMessageRecalled")) handleCSChatMessageRecalled(message);
+  else if (handler == QLatin1String("_handleCSAccountUnreadUpdated")) handleCSAccountUnreadUpdated(message);
+  else if (handler == QLatin1String("_handleCSConversationUpdated")) handleCSConversationUpdated(message);
+  else if (handler == QLatin1String("_handleTikTokNotificationReceived")) handleTikTokDMNoticeForChat(message);
 }
 
 void LiveChat::handleConnectivity(const AppConnectivityEvent &event) {

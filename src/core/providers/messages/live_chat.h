@@ -132,6 +132,32 @@ class LiveChat : public RecordedCalls {
   // failure reason.
   Message recalledCopy(const Message &message) const;
 
+  // ---- other realtime chat events (live_chat_events.cpp) ----------------------------------
+  // Applied at once, each notifying itself. An event naming an account other than the
+  // active one only marks that account's cached chat as stale (the account unread total is
+  // still applied, a conversation deletion applies to any account). A change of a cached
+  // message replaces that Message in a new list, so the message and conversation models
+  // show it as a row change.
+  void handleCSChatMessageReaction(const WSMessage &message);
+  void handleCSConversationGroupsUpdated(const WSMessage &message);
+  void handleCSChatConversationDeleted(const WSMessage &message);
+  void handleCSChatMessageDeleted(const WSMessage &message);
+  void handleCSChatMessageRecalled(const WSMessage &message);
+  void handleCSAccountUnreadUpdated(const WSMessage &message);
+  void handleCSConversationUpdated(const WSMessage &message);
+
+  // ---- TikTok DM notices as chat messages (live_chat_notices.cpp) --------------------------
+  // A DM notice that carries the message's text becomes a chat message at once: a peer
+  // text row under a "fallback:notice-dm:" id, applied as a cs_chat_message_created event
+  // marked as made from a notice (never new; the real message within 12 s merges into it
+  // and counts as new). A notice without text reloads the open conversation or the
+  // account's list instead, at most once per 1.5 s per account and conversation.
+  static constexpr qint64 kNoticeRefreshGateMs = 1'500;
+  void handleTikTokDMNoticeForChat(const WSMessage &message);
+  // The synthetic cs_chat_message_created event of a notice, or none.
+  std::optional<WSMessage> chatEventFromTikTokNotice(const WSMessage &notice) const;
+  void scheduleConversationRefreshFromTikTokNotification(const json::object &payload);
+
   // ---- text sends (live_chat_send.cpp) -------------------------------------------------
   QCoro::Task<MessageStatus> sendMessage(QString accountId, QString text, QString conversationId, MessageType type,
                                          std::optional<Message> replyTo = {});
@@ -321,6 +347,12 @@ class LiveChat : public RecordedCalls {
   qint64 nowMs() const;
   void notify();
   bool gone() const;
+
+  // Realtime chat events and notices.
+  bool leaveToInactiveAccount(const QString &accountId, const QString &conversationId);
+  void patchRecalledPreview(QList<Conversation> &list, const QString &conversationId, const QString &messageId,
+                            const Message &recalled, const QString &activeAccountId) const;
+  QCoro::Task<void> refreshConversationFromTikTokNotice(QString accountId, QString conversationId, QString key);
 
   // Reconnect sync and bindings.
   QCoro::Task<void> syncCurrentChatAfterConnectionRecovered(QString reason);

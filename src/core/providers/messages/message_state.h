@@ -211,4 +211,10 @@ struct MessageState {
   bool connectionRecoveryRunning = false;
   std::optional<QString> queuedConnectionRecoveryReason;
 
+
+  // ---- TikTok DM notices (live chat) -------------------------------------------------------
+  // Notice-triggered refreshes running, and when each last started, by account "|"
+  // conversation. Kept for the window's life.
+  QSet<QString> noticeConversationRefreshPending;
+  QHash<QString, qint64> noticeConversationRefreshedAtMs;
 };
