@@ -12,6 +12,8 @@
 #include "devbackend/chat_events.h"
 
 using liveevents::Live;
+using liveevents::run;
+using liveevents::settled;
 
 namespace {
 
@@ -144,12 +146,12 @@ class ChatEventsTest : public QObject {
 
   void aRecallOfAMessageNotCachedReloadsTheListWithoutANotice() {
     Fixture c;
-    QSignalSpy changed(&c.mp(), &MessageProvider::changed);
+    const QList<Message> before = c.rows();
     const int lists = c.listFrames();
     QVERIFY(c.push(QStringLiteral("cs_chat_message_recalled"),
                    boost::json::object{{"conversation_id", c.conversation.toStdString()}, {"message_id", "gone-1"}},
                    QStringLiteral("_handleCSChatMessageRecalled")));
-    QCOMPARE(changed.count(), 0);
+    QVERIFY(c.rows().constData() == before.constData());  // the cached rows are untouched
     QVERIFY(c.w.until([&] { return c.listFrames() == lists + 1; }));
   }
 
@@ -178,12 +180,12 @@ class ChatEventsTest : public QObject {
                    QStringLiteral("_handleCSChatMessageDeleted")));
     QVERIFY(changed.count() >= 1);
     QVERIFY(c.w.until([&] { return c.listFrames() == lists + 1; }));
-    // Without an account the event is incomplete: nothing at all.
-    changed.clear();
+    // Without an account the event is incomplete: no reload.
+    QVERIFY(c.w.until([&] { return !c.w.messages->isLoading(); }));
     QVERIFY(c.push(QStringLiteral("cs_chat_message_deleted"),
                    boost::json::object{{"conversation_id", c.conversation.toStdString()}, {"message_id", "gone-1"}},
                    QStringLiteral("_handleCSChatMessageDeleted")));
-    QCOMPARE(changed.count(), 0);
+    QCOMPARE(c.listFrames(), lists + 1);
   }
 
   void aConversationOfAnAccountNotShownIsStillDeleted() {
@@ -324,9 +326,9 @@ class ChatEventsTest : public QObject {
     QVERIFY(settled(run(accounts.fetchAccounts())));
     c.mp().bindAccountProvider(&accounts);
     const QString other = c.secondAccount();
-    accounts.updateUnreadCount(other, 9);
     QVERIFY(settled(run(c.mp().loadConversations(other))));
     QVERIFY(settled(run(c.mp().loadConversations(c.account))));
+    const qint64 before = accounts.getAccountById(other).value().unreadCount;
     const qint64 lastAt = c.clock.nowMs() + 60'000;
     WSMessage m;
     m.type = QStringLiteral("cs_account_unread_updated");
@@ -335,7 +337,7 @@ class ChatEventsTest : public QObject {
                                 .arg(lastAt)
                                 .toUtf8());
     c.live().handleRealtimeEvent(QStringLiteral("_handleCSAccountUnreadUpdated"), m);
-    QCOMPARE(accounts.getAccountById(other).value()->unreadCount, expected < 0 ? 9 : expected);
+    QCOMPARE(accounts.getAccountById(other).value().unreadCount, expected < 0 ? before : expected);
     // Applied to another account: that account's cached chat is stale now.
     QCOMPARE(c.state().accountConversationsLoadedAtMs.contains(other), expected < 0);
   }

@@ -7,6 +7,7 @@
 #include "core/providers/messages/message_list_model.h"
 #include "core/utils/dm_notice_text.h"
 #include "devbackend/chat_events.h"
+#include "devbackend/chat_incoming.h"
 
 using liveevents::Live;
 
@@ -81,7 +82,11 @@ class NoticeMessagesTest : public QObject {
 
     c.clock.advance(delayMs);
     const int before = c.calls(QStringLiteral("_handleCSChatMessageCreated")).size();
-    QVERIFY(c.events.peerMessage(c.conversation, text, sentAt));  // the same message, the same second
+    devbackend::IncomingMessage real;  // the same message, the same second
+    real.conversationId = c.conversation;
+    real.content = text;
+    real.createTimeMs = sentAt;
+    QVERIFY(!devbackend::pushIncomingMessage(c.w.server, c.w.demo, real).serverMessageId.isEmpty());
     QVERIFY(c.w.until([&] { return c.calls(QStringLiteral("_handleCSChatMessageCreated")).size() > before; }));
     c.clock.advance(MessageListModel::kBatchMs);
     int copies = 0;

@@ -27,33 +27,6 @@ bj::object ChatEvents::ids(const DemoConversation &c, const QString &messageId) 
   return p;
 }
 
-std::optional<bj::object> ChatEvents::peerMessage(const QString &conversationId, const QString &text, qint64 atMs) {
-  DemoConversation *c = _demo.conversation(conversationId);
-  if (!c) return std::nullopt;
-  DemoMessage m;
-  m.rowId = _demo.nextRowId();
-  m.serverMessageId = _demo.nextMessageId();
-  m.conversationId = c->id;
-  m.conversationShortId = c->shortId;
-  m.accountId = c->accountId;
-  m.senderUid = c->peerUid;
-  m.senderSecUid = c->peerSecUid;
-  m.senderUsername = c->peerUsername;
-  m.senderNickname = c->peerNickname;
-  m.senderAvatar = c->peerAvatar;
-  m.content = text;
-  m.status = 1;
-  m.createTimeMs = atMs;
-  _demo.messages(c->id).append(m);
-  c->lastMessage = text;
-  c->lastMessageIsSelf = false;
-  c->lastMessageMs = atMs;
-  ++c->unreadCount;
-  bj::object payload{{"message", m.toJson()}};
-  push("cs_chat_message_created", payload);
-  return payload;
-}
-
 std::optional<bj::object> ChatEvents::recall(const QString &conversationId, const QString &messageId) {
   DemoMessage *m = message(conversationId, messageId);
   if (!m) return std::nullopt;

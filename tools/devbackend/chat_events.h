@@ -14,14 +14,12 @@ class Server;
 // the backend does when something happens outside the workstation (a peer writes, a message
 // is recalled or deleted elsewhere, a reaction comes in, ...). Each pushes one event to
 // every connection and returns its payload (nullopt when the conversation or message does
-// not exist). The `/__dev/chat/...` routes (routes_chat_events.cpp) expose the same.
+// not exist). The `/__dev/chat/...` routes (routes_chat_events.cpp) expose the same. New
+// messages are pushed by chat_incoming.h.
 class ChatEvents {
  public:
   ChatEvents(Server &server, DemoData &demo) : _server(server), _demo(demo) {}
 
-  // A new peer text message in the conversation: stored, its conversation's last message
-  // and unread count moved, then pushed as cs_chat_message_created {"message": record}.
-  std::optional<boost::json::object> peerMessage(const QString &conversationId, const QString &text, qint64 atMs);
   // cs_chat_message_recalled; the stored message turns into a recalled one.
   std::optional<boost::json::object> recall(const QString &conversationId, const QString &messageId);
   // cs_chat_message_deleted; the stored message goes.

@@ -1,6 +1,5 @@
 // Control endpoints that make the backend's realtime chat events happen (see chat_events.h),
 // for manual runs and scripted demos (outside the API prefix):
-//   POST   /__dev/chat/conversations/:id/peer-message               {"text"}
 //   POST   /__dev/chat/conversations/:id/dm-notice                  {"text"?}
 //   POST   /__dev/chat/conversations/:id/messages/:mid/recall
 //   DELETE /__dev/chat/conversations/:id/messages/:mid
@@ -40,9 +39,6 @@ DEVBACKEND_ROUTES(chat_events) {
   const QString base = QStringLiteral("/__dev/chat/conversations/:id");
   auto id = [](const Request &r) { return r.param(QStringLiteral("id")); };
   auto mid = [](const Request &r) { return r.param(QStringLiteral("mid")); };
-  server.route(QStringLiteral("POST"), base + QStringLiteral("/peer-message"), [=, &server](const Request &r) {
-    return answer(events->peerMessage(id(r), bodyText(r), server.nowMs()));
-  });
   server.route(QStringLiteral("POST"), base + QStringLiteral("/dm-notice"), [=, &server](const Request &r) {
     return answer(events->dmNotice(id(r), bodyText(r), server.nowMs()));
   });
