@@ -29,6 +29,13 @@ QString messageIdOf(const json::object &p, bool withClientIds) {
                        : chat_json::firstNonEmptyText(p, {"server_message_id", "message_id", "messageId"});
 }
 
+// The first cached row that the id names (by id or client id), or -1.
+qsizetype indexOfMatchingRow(const QList<Message> *rows, const QString &id) {
+  for (qsizetype i = 0; rows && i < rows->size(); ++i)
+    if (LiveChat::chatMessageMatchesAnyId(rows->at(i), id)) return i;
+  return -1;
+}
+
 }  // namespace
 
 bool LiveChat::leaveToInactiveAccount(const QString &accountId, const QString &conversationId) {
@@ -50,10 +57,7 @@ void LiveChat::handleCSChatMessageReaction(const WSMessage &message) {
   if (conversation.isEmpty() || id.isEmpty()) return;
   if (leaveToInactiveAccount(accountIdOf(p), conversation)) return;
   const QList<Message> *stored = cachedList(conversation);
-  if (!stored) return;
-  qsizetype at = -1;
-  for (qsizetype i = 0; i < stored->size() && at < 0; ++i)
-    if (chatMessageMatchesAnyId(stored->at(i), id)) at = i;
+  const qsizetype at = indexOfMatchingRow(stored, id);
   if (at < 0) return;  // nothing is loaded for a message that is not cached
   MessageChanges changes;
   changes.reactions = message_mapping::parseMessageReactions(
@@ -151,9 +155,7 @@ void LiveChat::handleCSChatMessageRecalled(const WSMessage &message) {
   if (account.isEmpty()) account = active;
 
   const QList<Message> *stored = cachedList(conversation);
-  qsizetype at = -1;
-  for (qsizetype i = 0; stored && i < stored->size() && at < 0; ++i)
-    if (chatMessageMatchesAnyId(stored->at(i), id)) at = i;
+  const qsizetype at = indexOfMatchingRow(stored, id);
   if (at < 0) {
     if (!account.isEmpty())
       runDetached(_facade.loadConversations(account), QStringLiteral("messages.recalledEvent"));
