@@ -112,4 +112,15 @@ Item {
             }
         }
     }
+
+    // Screenshot previews of the conversation list ("home-conversations", "home-profilecard").
+    Loader {
+        active: home.root !== null && (home.root.previewScreen === "home-conversations"
+                                       || home.root.previewScreen === "home-profilecard")
+        x: workArea.x + rail.x + rail.width + 12
+        y: workArea.y + 12
+        width: home.width - x - 12
+        height: home.height - y - 12
+        source: Qt.resolvedUrl("../../widgets/chat_workspace/ConversationListPanePreview.qml")
+    }
 }

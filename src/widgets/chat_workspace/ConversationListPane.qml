@@ -29,6 +29,7 @@ Item {
     signal conversationActivated(string conversationId)
     signal contextMenuRequested(string conversationId, point scenePosition, bool hasPosition)
 
+    readonly property ListView listView: list
     readonly property ConversationListModel model: messageProvider ? messageProvider.conversations : null
     readonly property int listedCount: model ? model.count : 0
     readonly property real unreadTotal: model ? model.unreadTotal : 0
