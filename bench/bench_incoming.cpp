@@ -32,18 +32,7 @@
 #include "bench_wait.h"
 #include "bench_window.h"
 
-namespace {
-
-// The process's peak resident memory in KiB (Linux; 0 elsewhere).
-qint64 peakResidentKb() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray &line : f.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
-  return 0;
-}
-
-}  // namespace
+using bench::peakResidentKb;
 
 int main(int argc, char **argv) {
   QGuiApplication app(argc, argv);

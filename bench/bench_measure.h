@@ -15,13 +15,17 @@ double perPassMs(int passes, F &&f) {
   return double(t.nsecsElapsed()) / 1e6 / passes;
 }
 
-// The process's resident memory in KiB (Linux; 0 elsewhere).
-inline qint64 residentKb() {
+// A KiB figure of /proc/self/status, such as "VmRSS:" (Linux; 0 elsewhere).
+inline qint64 statusKb(const QByteArray &field) {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray &line : f.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+    if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
   return 0;
 }
+
+// The process's resident memory in KiB, now and at its peak.
+inline qint64 residentKb() { return statusKb("VmRSS:"); }
+inline qint64 peakResidentKb() { return statusKb("VmHWM:"); }
 
 }  // namespace bench

@@ -92,8 +92,8 @@ class ChatWorkspaceTest : public QObject {
     Workspace s({.conversations = 5, .messages = 60});
     const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
     QCOMPARE(served.size(), 5);
-    QTRY_COMPARE(s.quick("chatConversationList")->property("count").toInt(), 5);
-    for (const Conversation &c : served) QVERIFY2(s.find("chatConversationRow_" + c->id), qPrintable(c->id));
+    QTRY_COMPARE(s.quick("conversationList")->property("count").toInt(), 5);
+    for (const Conversation &c : served) QVERIFY2(s.conversationRow(c->id), qPrintable(c->id));
 
     // From the first frame in which the list can be seen, it stands at its end.
     int framesSeen = 0, framesAwayFromEnd = 0;

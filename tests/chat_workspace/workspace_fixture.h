@@ -121,9 +121,20 @@ struct Workspace {
   }
   QQuickItem *list() const { return quick(QStringLiteral("chatMessageList")); }
 
+  // The conversation list pane's row of a conversation (rows exist while they are in view).
+  QQuickItem *conversationRow(const QString &conversationId) const {
+    auto *list = quick(QStringLiteral("conversationList"));
+    auto *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (!content) return nullptr;
+    for (QQuickItem *row : content->childItems())
+      if (row->objectName() == QLatin1String("conversationTile") &&
+          row->property("conversationId").toString() == conversationId)
+        return row;
+    return nullptr;
+  }
   // Opens a conversation by clicking its row in the list.
   bool clickConversation(const QString &conversationId) {
-    QQuickItem *row = quick(QStringLiteral("chatConversationRow_") + conversationId);
+    QQuickItem *row = conversationRow(conversationId);
     if (!row) return false;
     const QPointF p = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
     QTest::mouseClick(quickWindow, Qt::LeftButton, Qt::NoModifier, p.toPoint());

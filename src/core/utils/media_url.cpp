@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include "core/config/app_config.h"
+
 namespace media_url {
 
 quint32 fnv1a32(const QString &text) {
@@ -108,11 +110,7 @@ QString buildBackendChatMediaUrl(const QString &apiOrigin, const QString &apiVer
 
 bool isBackendChatMediaUrl(const QUrl &url, const QString &apiOrigin, const QString &apiVersion) {
   if (!media_url::isSameOrigin(url, apiOrigin)) return false;
-  QString version = apiVersion.trimmed();
-  while (version.startsWith(QLatin1Char('/'))) version.remove(0, 1);
-  while (version.endsWith(QLatin1Char('/'))) version.chop(1);
-  if (version.startsWith(QLatin1String("api/"))) version.remove(0, 4);
-  if (version.isEmpty()) version = QStringLiteral("v1");
+  const QString version = AppConfig::normalizeApiVersion(apiVersion);
   // Compared encoded, so neither "%2F" nor dot segments can reach another path.
   return url.path(QUrl::FullyEncoded) == QStringLiteral("/api/") + version + QStringLiteral("/cs-workstation/chat/media");
 }

@@ -1,20 +1,20 @@
 import QtQuick
 import Ravovod
 
-// The workspace's conversation list: one plain row per conversation of the account, newest
-// activity first as the chat core orders them; a click opens the conversation.
+// The compact layout's strip of conversations: one plain card per conversation of the
+// account, newest activity first as the chat core orders them; a click opens the
+// conversation. (The desktop layout shows ConversationListPane.)
 ListView {
     id: list
-    objectName: horizontal ? "chatConversationStrip" : "chatConversationList"
+    objectName: "chatConversationStrip"
 
     property MessageProvider messageProvider: null
     property string accountId: ""
     property bool english: false
-    property bool horizontal: false
 
-    orientation: horizontal ? ListView.Horizontal : ListView.Vertical
+    orientation: ListView.Horizontal
     clip: true
-    spacing: horizontal ? 8 : 2
+    spacing: 8
     leftMargin: 8
     rightMargin: 8
     topMargin: 8
@@ -31,8 +31,8 @@ ListView {
         readonly property bool selected: list.messageProvider && list.messageProvider.selectedConversationId === conversationId
 
         objectName: "chatConversationRow_" + conversationId
-        width: list.horizontal ? 180 : list.width - 16
-        height: list.horizontal ? list.height - 16 : 56
+        width: 180
+        height: list.height - 16
         radius: 12
         color: selected ? AppTheme.withAlpha(AppTheme.colors.primary, AppTheme.isDark ? 0.22 : 0.10)
                         : (mouse.containsMouse ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.05) : "transparent")

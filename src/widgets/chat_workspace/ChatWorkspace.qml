@@ -99,10 +99,11 @@ Item {
                 anchors.bottom: parent.bottom
                 width: 280
                 active: !workspace.compact
-                sourceComponent: ChatConversationList {
+                sourceComponent: ConversationListPane {
                     messageProvider: workspace.messageProvider
                     accountId: workspace.accountId
                     english: workspace.english
+                    collapsed: ws.paneCollapsed
                 }
             }
             Rectangle {
@@ -128,7 +129,6 @@ Item {
                 messageProvider: workspace.messageProvider
                 accountId: workspace.accountId
                 english: workspace.english
-                horizontal: true
             }
         }
         Rectangle {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/utils/account_display.h"
 #include "core/utils/avatar_utils.h"
 #include "core/utils/media_url.h"
 
@@ -90,9 +91,7 @@ QString pickPreferredAvatarUrl(const QStringList &candidates, const MediaUrlCont
   return {};
 }
 
-QString unreadBadgeText(qint64 count) {
-  return count > 99 ? QStringLiteral("99+") : QString::number(std::max<qint64>(count, 0));
-}
+QString unreadBadgeText(qint64 count) { return account_display::badgeText(std::max<qint64>(count, 0)); }
 
 QString unreadTotalText(qint64 total) {
   return total > 999 ? QStringLiteral("999") : QString::number(std::max<qint64>(total, 0));
