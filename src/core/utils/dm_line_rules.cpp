@@ -50,10 +50,6 @@ const QSet<QString> &connectingWords() {
   return words;
 }
 
-bool isTransientSnapshotWord(const QString &w) {
-  return w != QLatin1String("switch_proxy_retry") && connectingWords().contains(w);
-}
-
 bool isStaleRefreshingWord(const QString &w) {
   return w == QLatin1String("queued_auth") || w == QLatin1String("auth_refreshing") ||
          w == QLatin1String("queued_connect");
@@ -177,6 +173,10 @@ bool isConnectingLikeStatus(const QString &word) { return connectingWords().cont
 
 bool isConnectingLikeSnapshotStatus(const QString &word) { return connectingWords().contains(word); }
 
+bool isTransientConnectingStatus(const QString &word) {
+  return word != QLatin1String("switch_proxy_retry") && connectingWords().contains(word);
+}
+
 QString applyAlias(const QString &word) {
   if (word == QLatin1String("queued_auth") || word == QLatin1String("auth_refreshing"))
     return QStringLiteral("refreshing");
@@ -276,14 +276,14 @@ QString resolveConnectableStatus(const json::object &snapshot, qint64 nowMs) {
   const QString connectionStatus = lowerText(snapshot, "connection_status");
   if (isKnownStatus(connectionStatus)) {
     if (downgrade(connectionStatus)) return QStringLiteral("need_refresh");
-    if (isTransientSnapshotWord(connectionStatus) && usable) return QStringLiteral("connected");
+    if (isTransientConnectingStatus(connectionStatus) && usable) return QStringLiteral("connected");
     return connectionStatus;
   }
   for (std::string_view key : {std::string_view("credential_state"), std::string_view("dm_status")}) {
     const QString word = lowerText(snapshot, key);
     if (!isKnownStatus(word)) continue;
     if (downgrade(word)) return QStringLiteral("need_refresh");
-    if ((isReadyOrPending(word) || isTransientSnapshotWord(word)) && usable) return QStringLiteral("connected");
+    if ((isReadyOrPending(word) || isTransientConnectingStatus(word)) && usable) return QStringLiteral("connected");
     return word;
   }
   const QString status = lowerText(snapshot, "status");

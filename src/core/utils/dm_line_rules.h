@@ -56,6 +56,9 @@ bool isConnectedLikeStatus(const QString &word);
 bool isConnectingLikeStatus(const QString &word);
 // Exact text.
 bool isConnectingLikeSnapshotStatus(const QString &word);
+// A line on its way to connected (a connecting-like word other than "switch_proxy_retry"),
+// exact lower-case text.
+bool isTransientConnectingStatus(const QString &word);
 // The connect reply and event aliases (success -> connected, ...); others unchanged.
 QString applyAlias(const QString &word);
 

@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <QSet>
 
+#include "core/utils/dm_line_rules.h"
 #include "core/utils/stable_hash.h"
-#include "widgets/chat_workspace/dm_connection_guard.h"
 
 namespace chat_ws {
 
@@ -193,7 +193,7 @@ QString selectConversationLine(bool hasAccount, const QString &s, bool english) 
   if (s == QLatin1String("ready") || s == QLatin1String("pending"))
     return pick(english, "DM 待初始化，请先刷新私信连接或重试连接。",
                 "DM initialization is pending. Refresh or retry the DM connection first.");
-  if (dm_guard::isConnectingStatus(s))
+  if (dm_line::isTransientConnectingStatus(s))
     return pick(english, "DM 正在连接中，请稍候会话同步。", "DM is connecting. Please wait for conversations to sync.");
   if (s == QLatin1String("connected") || s == QLatin1String("proxy_fallback_direct"))
     return pick(english, "DM 已连接，可等待新消息。", "DM is connected. Waiting for new messages.");
@@ -203,7 +203,7 @@ QString selectConversationLine(bool hasAccount, const QString &s, bool english) 
 
 QString noMessageIcon(const QString &s) {
   if (s == QLatin1String("ready") || s == QLatin1String("pending")) return QStringLiteral("hourglass");
-  return dm_guard::isConnectingStatus(s) ? QStringLiteral("sync") : QStringLiteral("chat");
+  return dm_line::isTransientConnectingStatus(s) ? QStringLiteral("sync") : QStringLiteral("chat");
 }
 
 QString noMessageText(const NoMessageInput &in, bool english) {

@@ -210,11 +210,6 @@ bool looksLikeConnectedText(const QString &text) {
   return false;
 }
 
-bool isConnectingStatus(const QString &s) {
-  return oneOf(s, {"credential_updated", "connecting", "reconnecting", "connection_mode_updated", "refreshing",
-                   "queued_auth", "auth_refreshing", "queued_connect", "node_offline_reassigning"});
-}
-
 // ---- texts --------------------------------------------------------------------------------
 
 QString friendlyDetailText(const QString &text, bool english) {

@@ -75,8 +75,5 @@ bool looksLikeConnectingText(const QString &text);
 bool looksLikeDirectFallbackText(const QString &text);
 bool looksLikeConnectedText(const QString &text);
 
-// The statuses during which a line is being brought up (select-conversation and no-message
-// states).
-bool isConnectingStatus(const QString &lowerStatus);
 
 }  // namespace dm_guard
