@@ -22,7 +22,8 @@ Item {
         return shell.root ? shell.root.screenUrl(name) : "";
     }
     function initialScreen() {
-        if (["login", "toast", "confirm", "danger", "info", "loading", "appconfirm"].indexOf(preview) >= 0) return "login";
+        if (["login", "toast", "confirm", "danger", "info", "loading", "appconfirm", "chat-appeal",
+             "chat-appeal-review", "chat-dmpermission", "chat-dmbanned"].indexOf(preview) >= 0) return "login";
         if (["home", "guard"].indexOf(preview) >= 0) return "home";
         // Previews of one state of a page: "login-<state>" and "home-<state>"; the page
         // itself reads the state from root.previewScreen and opens it.
@@ -97,6 +98,17 @@ Item {
                                       en ? "OK" : "知道了");
             else if (shell.preview === "loading")
                 DialogHelper.showLoading(en ? "Saving..." : "正在保存...");
+            else if (shell.preview === "chat-appeal" || shell.preview === "chat-appeal-review")
+                ChatDialogs.showDeliveryAppeal(shell.preview === "chat-appeal"
+                    ? { content: en ? "Hi! Use code SAVE20 for 20% off your next order." : "您好！下单时输入优惠码 SAVE20 可享 8 折优惠。",
+                        sendErrorCode: 7290, failureReason: "You can't send or receive messages due to Community Guidelines violations" }
+                    : { content: en ? "Add me on WhatsApp +1 555 0100 for a better price" : "加我 WhatsApp +1 555 0100，价格更优惠",
+                        sendErrorCode: 7202, sendErrorKind: "content_risk" }, function() {})
+            else if (shell.preview === "chat-dmpermission" || shell.preview === "chat-dmbanned")
+                ChatDialogs.showDMPermissionBlocked(shell.preview === "chat-dmpermission"
+                    ? { reason: "", follow_status: 0, follower_status: 1, can_message_follow_status_list: [1, 2], cached: true }
+                    : { reason: en ? "The recipient's account is unavailable." : "对方账号不可用",
+                        follow_status: 1, follower_status: 0, banned: true, blocked: true })
         }
     }
 

@@ -1,6 +1,7 @@
 #include "core/utils/dialog_helper.h"
 
 #include <QPointer>
+#include <algorithm>
 
 #include <qcoro/qcorosignal.h>
 
@@ -31,6 +32,22 @@ class AnswerChannel : public QObject {
   void done();
 };
 
+// Carries the choice that closed a panel dialog to the awaiting coroutine.
+class ChoiceChannel : public QObject {
+  Q_OBJECT
+ public:
+  bool answered = false;
+  QString choice;
+  void deliver(const QString &value) {
+    if (answered) return;
+    answered = true;
+    choice = value;
+    emit done();
+  }
+ signals:
+  void done();
+};
+
 }  // namespace
 
 DialogHelper::DialogHelper(WindowRuntime &runtime) : _runtime(runtime) {}
@@ -44,9 +61,13 @@ DialogHelper *DialogHelper::create(QQmlEngine *qmlEngine, QJSEngine *) {
   return helper;
 }
 
+WindowRuntime *DialogHelper::runtimeOf(const QObject *context) {
+  auto *runtime = qobject_cast<WindowRuntime *>(const_cast<QObject *>(context));
+  return runtime ? runtime : WindowRuntime::fromObject(context);
+}
+
 DialogHelper *DialogHelper::of(const QObject *object) {
-  WindowRuntime *runtime = qobject_cast<WindowRuntime *>(const_cast<QObject *>(object));
-  if (!runtime) runtime = WindowRuntime::fromObject(object);
+  WindowRuntime *runtime = runtimeOf(object);
   return runtime ? &runtime->service<DialogHelper>() : nullptr;
 }
 
@@ -105,6 +126,41 @@ void DialogHelper::showAppConfirm(const QString &title, const QString &content, 
   add(std::move(e));
 }
 
+int DialogHelper::showPanel(const QString &source, QObject *panel, bool closeOnMask, Closed closed) {
+  Entry e;
+  e.type = QStringLiteral("panel");
+  e.source = QStringLiteral("qrc:/qt/qml/Ravovod/") + source;
+  e.panel = panel;
+  e.closeOnMask = closeOnMask;
+  e.closed = std::move(closed);
+  return add(std::move(e));
+}
+
+QCoro::Task<QString> DialogHelper::showPanelUntilClosed(QString source, QObject *panel, bool closeOnMask) {
+  panel->setParent(this);
+  auto channel = std::make_unique<ChoiceChannel>();
+  QPointer<ChoiceChannel> weak(channel.get());
+  showPanel(source, panel, closeOnMask, [weak](const QString &choice) {
+    if (weak) weak->deliver(choice);
+  });
+  if (!channel->answered) co_await qCoro(channel.get(), &ChoiceChannel::done);
+  panel->deleteLater();  // its card may still be on its way out
+  co_return channel->choice;
+}
+
+void DialogHelper::closePanel(const QObject *panel, const QString &choice) {
+  for (const Entry &e : std::as_const(_entries)) {
+    if (e.type == QLatin1String("panel") && e.panel == panel) {
+      answer(e.id, choice);
+      return;
+    }
+  }
+}
+
+bool DialogHelper::isOpen(int id) const {
+  return std::any_of(_entries.cbegin(), _entries.cend(), [id](const Entry &e) { return e.id == id; });
+}
+
 void DialogHelper::showLoading(const QString &message) {
   _loadingMessage = message;
   _loadingVisible = true;
@@ -122,6 +178,8 @@ void DialogHelper::answer(int id, const QString &choice) {
   for (qsizetype i = 0; i < _entries.size(); ++i)
     if (_entries[i].id == id) index = i;
   if (index < 0) return;
+  const Entry &open = _entries[index];
+  if (open.type == QLatin1String("panel") && choice == QLatin1String("dismiss") && !open.closeOnMask) return;
   // Close first, then run the action: the action may open the next dialog.
   Entry entry = _entries.takeAt(index);
   emit dialogsChanged();
@@ -134,6 +192,8 @@ void DialogHelper::answer(int id, const QString &choice) {
         entry.answer(false);
       else
         entry.answer(std::nullopt);
+    } else if (entry.type == QLatin1String("panel")) {
+      if (entry.closed) entry.closed(choice);
     } else if (entry.type == QLatin1String("confirm")) {
       if (choice == QLatin1String("confirm")) {
         if (entry.onConfirm) entry.onConfirm();
@@ -155,7 +215,10 @@ QVariantList DialogHelper::dialogs() const {
                             {QStringLiteral("content"), e.content},
                             {QStringLiteral("confirmLabel"), e.confirmLabel},
                             {QStringLiteral("cancelLabel"), e.cancelLabel},
-                            {QStringLiteral("danger"), e.danger}});
+                            {QStringLiteral("danger"), e.danger},
+                            {QStringLiteral("source"), e.source},
+                            {QStringLiteral("panel"), QVariant::fromValue(e.panel.data())},
+                            {QStringLiteral("closeOnMask"), e.closeOnMask}});
   }
   return list;
 }

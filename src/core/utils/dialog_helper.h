@@ -50,6 +50,22 @@ class DialogHelper : public QObject {
   void showAppConfirm(const QString &title, const QString &content, const QString &confirmLabel,
                       const QString &cancelLabel, bool isDangerous, Answer answer);
 
+  // A dialog drawn by a card of its own: `source` is the card's path in the QML module
+  // (such as "features/chat/widgets/dialogs/DMPermissionDialog.qml"), `panel` the object
+  // holding its texts and state, handed to the card as `dialog.panel`. `closed` gets the
+  // choice that closed it; a click beside it closes it ("dismiss") only when `closeOnMask`.
+  // Returns the dialog's id.
+  using Closed = std::function<void(const QString &choice)>;
+  int showPanel(const QString &source, QObject *panel, bool closeOnMask, Closed closed);
+  // The same as a coroutine: takes `panel` over (deleted once closed) and completes with
+  // the choice that closed it.
+  QCoro::Task<QString> showPanelUntilClosed(QString source, QObject *panel, bool closeOnMask);
+  // Closes the open dialog drawn over `panel` with `choice`; nothing when none is.
+  void closePanel(const QObject *panel, const QString &choice);
+  bool isOpen(int id) const;
+  // The window of `context`: any object of a screen, or the window runtime itself.
+  static WindowRuntime *runtimeOf(const QObject *context);
+
   // Called by the overlay: `choice` is "confirm", "cancel" or "dismiss" (a click beside
   // the dialog). Unknown ids are ignored, so a double press answers once.
   Q_INVOKABLE void answer(int id, const QString &choice);
@@ -65,11 +81,15 @@ class DialogHelper : public QObject {
  private:
   struct Entry {
     int id = 0;
-    QString type;  // "confirm", "info", "appConfirm"
+    QString type;  // "confirm", "info", "appConfirm", "panel"
     QString title, content, confirmLabel, cancelLabel;
     bool danger = false;
     Action onConfirm, onCancel;
     Answer answer;
+    QString source;
+    QPointer<QObject> panel;
+    bool closeOnMask = false;
+    Closed closed;
   };
   int add(Entry entry);
 

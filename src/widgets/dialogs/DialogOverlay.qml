@@ -23,17 +23,26 @@ Item {
                 Behavior on opacity { NumberAnimation { duration: 160 } }
                 MouseArea {
                     anchors.fill: parent
-                    // A click beside the app confirmation closes it without an answer; the
-                    // helper's own dialogs only close through their buttons.
-                    onClicked: if (entry.modelData.type === "appConfirm") DialogHelper.answer(entry.modelData.id, "dismiss")
+                    // A click beside the app confirmation (or a card that allows it) closes it
+                    // without an answer; the helper's own dialogs only close through their buttons.
+                    onClicked: if (entry.modelData.type === "appConfirm" || entry.modelData.closeOnMask)
+                                   DialogHelper.answer(entry.modelData.id, "dismiss")
                 }
             }
             Loader {
+                id: cardLoader
                 anchors.centerIn: parent
-                sourceComponent: entry.modelData.type === "appConfirm" ? appCard : helperCard
                 scale: 0.96
                 opacity: 0
-                Component.onCompleted: { scale = 1; opacity = 1; }
+                Component.onCompleted: {
+                    // A card of its own gets the entry (its id and `panel`) as `dialog`.
+                    if (entry.modelData.type === "panel")
+                        cardLoader.setSource(entry.modelData.source, { dialog: entry.modelData })
+                    else
+                        cardLoader.sourceComponent = entry.modelData.type === "appConfirm" ? appCard : helperCard
+                    scale = 1
+                    opacity = 1
+                }
                 Behavior on scale { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
                 Behavior on opacity { NumberAnimation { duration: 160 } }
             }
