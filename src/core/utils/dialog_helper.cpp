@@ -1,7 +1,6 @@
 #include "core/utils/dialog_helper.h"
 
 #include <QPointer>
-#include <algorithm>
 
 #include <qcoro/qcorosignal.h>
 
@@ -155,10 +154,6 @@ void DialogHelper::closePanel(const QObject *panel, const QString &choice) {
       return;
     }
   }
-}
-
-bool DialogHelper::isOpen(int id) const {
-  return std::any_of(_entries.cbegin(), _entries.cend(), [id](const Entry &e) { return e.id == id; });
 }
 
 void DialogHelper::showLoading(const QString &message) {

@@ -62,7 +62,6 @@ class DialogHelper : public QObject {
   QCoro::Task<QString> showPanelUntilClosed(QString source, QObject *panel, bool closeOnMask);
   // Closes the open dialog drawn over `panel` with `choice`; nothing when none is.
   void closePanel(const QObject *panel, const QString &choice);
-  bool isOpen(int id) const;
   // The window of `context`: any object of a screen, or the window runtime itself.
   static WindowRuntime *runtimeOf(const QObject *context);
 
