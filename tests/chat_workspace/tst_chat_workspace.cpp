@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QSignalSpy>
 
+#include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/overlay_tracker.h"
 #include "widgets/chat_workspace/chat_workspace_rules.h"
@@ -256,6 +257,96 @@ class ChatWorkspaceTest : public QObject {
     QCOMPARE(s.ws->unreadMarkerIndex(), -1);
   }
 
+  void nearTheTopAnOlderPageLoadsWithoutMovingTheView_data() {
+    QTest::addColumn<bool>("heldWhileLoading");
+    QTest::addColumn<int>("cacheBuffer");  // -1: the list's own
+    QTest::newRow("let go before the page arrives") << false << -1;
+    QTest::newRow("still holding the list when it arrives") << true << -1;
+    // The page pushes the row out of the rows the list keeps made.
+    QTest::newRow("page taller than the rows kept made") << false << 0;
+  }
+  void nearTheTopAnOlderPageLoadsWithoutMovingTheView() {
+    QFETCH(bool, heldWhileLoading);
+    QFETCH(int, cacheBuffer);
+    Workspace s({.conversations = 2, .messages = 180});
+    QVERIFY(s.openedAtEnd());
+    const QString conv = s.mp().selectedConversationId();
+    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(conv); }));
+    settle(s);
+    MessageListModel *model = s.mp().messageModel();
+    const int firstPage = model->count();
+    QVERIFY(s.mp().hasMoreOlderMessages(conv));
+    QVERIFY(firstPage < 180);
+    QQuickItem *l = s.list();
+    auto fromTop = [&] { return l->property("contentY").toDouble() - l->property("originY").toDouble(); };
+
+    // The row at the top of the view when the page goes in, and where its lower edge stood;
+    // then, on every frame after, how far that edge moved.
+    QString anchorId;
+    double anchorBottom = 0, worstDrift = 0;
+    int framesAfter = 0;
+    QObject watch;
+    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, &watch, [&] {
+      if (!anchorId.isEmpty()) return;
+      const auto top = topRow(l);
+      anchorId = top.first;
+      if (QQuickItem *row = itemAtIndex(l, model->indexOfId(anchorId))) anchorBottom = top.second + row->height();
+    });
+    QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, &watch, [&] {
+      if (anchorId.isEmpty()) return;
+      QQuickItem *row = itemAtIndex(l, model->indexOfId(anchorId));
+      const double bottom = row ? row->y() + row->height() - l->property("contentY").toDouble() : 1e9;
+      worstDrift = std::max(worstDrift, std::abs(bottom - anchorBottom));
+      ++framesAfter;
+    });
+    QSignalSpy finished(s.ws, &ChatWorkspaceState::olderPageFinished);
+
+    // Away from the end by the operator's hand (the list no longer follows the end), then
+    // up to the first rows.
+    s.scrollBy(200);
+    QVERIFY(!s.ws->nearBottom());
+    QMetaObject::invokeMethod(l, "positionViewAtIndex", Q_ARG(int, 4), Q_ARG(int, 0 /* Beginning */));
+    settle(s);
+    QVERIFY2(fromTop() > ChatWorkspaceState::kNearTopPx + 60, qPrintable(QString::number(fromTop())));
+    QCOMPARE(finished.size(), 0);
+    if (cacheBuffer >= 0) l->setProperty("cacheBuffer", cacheBuffer);
+
+    // The operator drags the list down to a little more than 72 px from its top (nothing
+    // loads yet), then once more into the top band.
+    const QPoint p = l->mapToScene(QPointF(l->width() / 2, 40)).toPoint();
+    QTest::mousePress(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p);
+    int dragged = 0;
+    while (fromTop() > ChatWorkspaceState::kNearTopPx + 30 && dragged < 2000) {
+      dragged += 10;
+      QTest::mouseMove(s.quickWindow, p + QPoint(0, dragged), 5);
+    }
+    QVERIFY2(fromTop() > ChatWorkspaceState::kNearTopPx, qPrintable(QString::number(fromTop())));
+    QCOMPARE(finished.size(), 0);
+    dragged += int(fromTop()) - 40;
+    auto letGo = [&] {
+      QTest::mouseRelease(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p + QPoint(0, dragged), 0);
+      QMetaObject::invokeMethod(l, "cancelFlick");
+    };
+    QTest::mouseMove(s.quickWindow, p + QPoint(0, dragged), 0);  // no turn of the event loop
+    QVERIFY2(fromTop() <= ChatWorkspaceState::kNearTopPx, qPrintable(QString::number(fromTop())));
+    if (!heldWhileLoading) letGo();
+    QVERIFY(s.w.until([&] { s.flush(); return finished.size() >= 1; }, 10'000));
+    QVERIFY(finished.at(0).at(0).toBool());
+    for (int i = 0; i < 5; ++i) s.flush();
+    if (heldWhileLoading) letGo();
+    settle(s);
+
+    QVERIFY(model->count() > firstPage);
+    QVERIFY(!anchorId.isEmpty());
+    QVERIFY(framesAfter > 0);
+    QVERIFY2(worstDrift < 1.0, qPrintable(QString::number(worstDrift)));
+    // The page went in above: the view is far from the top now, and one approach loads
+    // one page.
+    QVERIFY(fromTop() > ChatWorkspaceState::kNearTopPx);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!s.mp().isLoadingOlderMessages(conv));
+  }
+
   void daySeparatorsStartEachDay() {
     Workspace s({.conversations = 2, .messages = 10});
     QVERIFY(s.openedAtEnd());
@@ -305,6 +396,40 @@ class ChatWorkspaceTest : public QObject {
     // The composer is on; the unread badge shows the count as it is.
     QVERIFY(s.quick("chatComposerField")->isEnabled());
     QCOMPARE(conv, c->id);
+  }
+
+  void theHeaderShowsThePeersPictureAndItsMenuActs() {
+    Workspace s({.conversations = 3, .messages = 8});
+    QVERIFY(s.openedAtEnd());
+    const Conversation c = *s.mp().selectedConversation();
+    // The header's picture is the one of the conversation's row in the list.
+    QQuickItem *avatar = s.quick("chatHeaderAvatar");
+    QVERIFY(avatar);
+    QTRY_VERIFY(s.conversationRow(c->id));
+    auto *rowPresenter = s.conversationRow(c->id)->property("presenter").value<QObject *>();
+    QVERIFY(!avatar->property("url").toString().isEmpty());
+    QCOMPARE(avatar->property("url").toString(), rowPresenter->property("avatarUrl").toString());
+    QCOMPARE(avatar->property("name").toString(), c->userName);
+    // The menu's copy entries put the value on the clipboard and say so.
+    const std::optional<ChatUserProfileSnapshot> profile = s.mp().getConversationUserProfile(c->id);
+    QVERIFY(profile && !profile->uniqueId.trimmed().isEmpty());
+    s.ws->chooseHeaderAction(QStringLiteral("copyUid"));
+    QCOMPARE(s.desktop->copiedTexts,
+             QStringList{chat_ws::pickFirstNonEmptyText({profile->uid, c->userId})});
+    QCOMPARE(s.toasts().message(), QStringLiteral("已复制用户 UID"));
+    QCOMPARE(s.toasts().kind(), QStringLiteral("success"));
+    s.item->setProperty("english", true);
+    s.ws->chooseHeaderAction(QStringLiteral("copyHandle"));
+    QCOMPARE(s.desktop->copiedTexts.last(), QLatin1Char('@') + profile->uniqueId.trimmed());
+    QCOMPARE(s.toasts().message(), QStringLiteral("User handle copied"));
+
+    // Refresh asks the stand-in for the peer's profile, then reports it refreshed.
+    const QString profilePath = s.w.api(QStringLiteral("/tiktok-client/user/profile"));
+    const int asked = s.w.server.requestsTo(profilePath).size();
+    s.ws->chooseHeaderAction(QStringLiteral("refreshProfile"));
+    QCOMPARE(s.toasts().message(), QStringLiteral("Refreshing conversation user profile..."));
+    QTRY_COMPARE(s.toasts().message(), QStringLiteral("Conversation user profile refreshed"));
+    QCOMPARE(s.w.server.requestsTo(profilePath).size(), asked + 1);
   }
 
   void withoutTheSendPermissionTheComposerIsOffAndSaysWhy() {

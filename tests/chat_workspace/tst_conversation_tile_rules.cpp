@@ -81,6 +81,32 @@ class ConversationTileRulesTest : public QObject {
     QCOMPARE(firstVisibleChar(name), initial);
   }
 
+
+  // The row's and the chat header's picture: the profile's, else the conversation's, each
+  // only when it resolves to a web address.
+  void preferredAvatar_data() {
+    QTest::addColumn<QStringList>("candidates");
+    QTest::addColumn<QString>("expected");
+    const QString profile = QStringLiteral("https://p16-sign.tiktokcdn.com/avatar/a.webp");
+    const QString row = QStringLiteral("https://p19-sign.tiktokcdn.com/avatar/b.webp");
+    QTest::newRow("profile first") << QStringList{profile, row} << profile;
+    QTest::newRow("no profile picture") << QStringList{QString(), row} << row;
+    QTest::newRow("blank profile picture") << QStringList{QStringLiteral("  "), row} << row;
+    QTest::newRow("local file skipped") << QStringList{QStringLiteral("file:///etc/hosts"), row} << row;
+    QTest::newRow("drive path skipped") << QStringList{QStringLiteral("C:/Users/a.png"), row} << row;
+    QTest::newRow("inline data skipped") << QStringList{QStringLiteral("data:image/png;base64,AAAA"), row} << row;
+    QTest::newRow("protocol-relative") << QStringList{QStringLiteral("//p16.tiktokcdn.com/a.webp"), row}
+                                       << QStringLiteral("https://p16.tiktokcdn.com/a.webp");
+    QTest::newRow("backend upload path") << QStringList{QStringLiteral("/uploads/avatars/x.png")}
+                                         << kOrigin + QStringLiteral("/uploads/avatars/x.png");
+    QTest::newRow("nothing usable") << QStringList{QStringLiteral("file:///a.png"), QString()} << QString();
+    QTest::newRow("no candidates") << QStringList{} << QString();
+  }
+  void preferredAvatar() {
+    QFETCH(QStringList, candidates);
+    QFETCH(QString, expected);
+    QCOMPARE(pickPreferredAvatarUrl(candidates, media()), expected);
+  }
   void profileInitialIsTheFirstGrapheme() {
     QCOMPARE(firstGrapheme(QStringLiteral("@bob")), QStringLiteral("@"));
     QCOMPARE(firstGrapheme(QString::fromUtf8(" 👨‍👩‍👧x")), QString::fromUtf8("👨‍👩‍👧"));

@@ -3,8 +3,9 @@
 // A signed-in window on the in-process stand-in with the chat workspace on screen: the
 // demo operator's profile (with the permissions a test chooses) restored in the session
 // holder, the accounts loaded, the DM lines synced, the realtime channel connected, and a
-// ChatWorkspace for the first account in a real (offscreen) window. Time runs on the
-// TestClock; frames are rendered by the offscreen platform.
+// ChatWorkspace for the first account in a real (offscreen) window, and a recording
+// desktop port (clipboard). Time runs on the TestClock; frames are rendered by the
+// offscreen platform.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "core/providers/account_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/tiktok_dm_provider.h"
+#include "core/services/desktop_actions.h"
 #include "core/services/token_store.h"
 #include "core/utils/toast_helper.h"
 #include "qml_test_util.h"
@@ -44,8 +46,13 @@ struct Workspace {
   QQuickItem *item = nullptr;
   ChatWorkspaceState *ws = nullptr;
   QString account;
+  // What the workspace put on the clipboard.
+  RecordingDesktopActions *desktop = nullptr;
 
   explicit Workspace(const Options &o = {}) : w(clock, 2, o.conversations, true, o.messages) {
+    auto port = std::make_unique<RecordingDesktopActions>();
+    desktop = port.get();
+    w.runtime->provide<DesktopActionsPort>(std::move(port));
     setPermissions(o.denied);
     accounts = &w.runtime->service<AccountProvider>();
     accounts->syncAuthScope(10001, true);

@@ -64,6 +64,9 @@ Item {
             anchors.bottom: parent.bottom
             anchors.margins: 12
             width: implicitWidth
+            // The "home-chat" preview folds the accounts so the chat workspace has its
+            // desktop layout (conversation list beside the conversation) at the default size.
+            isExpanded: !(home.root && home.root.previewScreen === "home-chat")
             selectedAccountId: home.selectedAccountId
             onAccountSelected: function(accountId) { home.selectedAccountId = accountId }
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Ravovod
 
 // The open conversation's messages, oldest first, rows of any height. It opens at its end
@@ -35,10 +36,14 @@ Item {
         // A pending jump to the end (coalesced to one per turn of the event loop).
         property string pinConversation: ""
         property bool pinSettle: false
-        // The row the operator reads while an older page loads, and its distance from the
-        // top of the view.
+        // The row the operator reads while rows go in above it (an older page), and where its
+        // lower edge stands in the view. The lower edge, because that row may lose its day
+        // separator to the rows above it and get shorter at its top.
         property string anchorId: ""
-        property real anchorOffset: 0
+        property real anchorBottom: 0
+        // The row held in place until the frame with the new rows is drawn: rows settle
+        // their heights in the same frame, after the list laid them out.
+        property Item anchorItem: null
 
         // The paddings are the header's and the footer's, so the end is where the list's own
         // positioning puts it.
@@ -74,20 +79,52 @@ Item {
             const i = topRowIndex();
             const item = i >= 0 ? itemAtIndex(i) : null;
             anchorId = item ? item.messageId : "";
-            anchorOffset = item ? item.y - contentY : 0;
+            anchorBottom = item ? item.y + item.height - contentY : 0;
         }
-        function restoreAnchor() {
-            if (anchorId === "" || !model) return;
+        // Once the list has taken the new rows in (its count follows the model as it lays
+        // them out, before the frame is drawn), the rows that went in above have pushed the
+        // remembered row down: the view follows it, and keeps following it while the rows
+        // of this frame settle their heights.
+        function restorePendingAnchor() {
+            if (anchorId === "" || !model || count !== model.count) return;
             const i = model.indexOfId(anchorId);
+            anchorId = "";
             if (i < 0) return;
-            root.ws.beginProgrammaticScroll();
-            positionViewAtIndex(i, ListView.Beginning);
-            const item = itemAtIndex(i);
-            if (item) contentY = item.y - anchorOffset;
+            // A page taller than the rows the list keeps made pushes the row out of them:
+            // it is made again where it now is.
+            if (!itemAtIndex(i)) positionViewAtIndex(i, ListView.Beginning);
+            anchorItem = itemAtIndex(i);
+            // A drag under way would put the view back where the pointer says on its next
+            // move: the drag ends here (the operator's next press scrolls on from the row).
+            holdAnchor();
+            if (anchorItem && dragging) {
+                interactive = false;
+                interactive = true;
+            }
         }
+        function holdAnchor() {
+            if (!anchorItem || !root.ws) return;
+            const y = anchorItem.y + anchorItem.height - anchorBottom;
+            if (Math.abs(contentY - y) < 0.01) return;
+            root.ws.beginProgrammaticScroll();
+            contentY = y;
+        }
+        Connections {
+            target: list.anchorItem
+            function onYChanged() { list.holdAnchor(); }
+            function onHeightChanged() { list.holdAnchor(); }
+        }
+        Connections {
+            target: list.anchorItem ? list.Window.window : null
+            function onFrameSwapped() { list.anchorItem = null; }
+        }
+        onOriginYChanged: restorePendingAnchor()
 
         onContentYChanged: reportScroll()
-        onContentHeightChanged: if (root.ws) root.ws.reportLayout(endContentY())
+        onContentHeightChanged: {
+            restorePendingAnchor();
+            if (root.ws) root.ws.reportLayout(endContentY());
+        }
         onHeightChanged: if (root.ws) root.ws.reportLayout(endContentY())
         onMovementEnded: reportScroll()
 
@@ -98,16 +135,18 @@ Item {
                 list.pinSettle = list.pinSettle || settle;
                 Qt.callLater(list.pinToEnd);
             }
-            function onOlderPageStarting() { list.rememberAnchor(); }
-            function onOlderPageFinished(added) {
-                if (added) Qt.callLater(list.restoreAnchor);
-                Qt.callLater(function() { list.anchorId = ""; });
-            }
         }
+        // Rows that go in at or above the row in view (an older page, a late history merge)
+        // leave that row where it is: it is taken just before the model inserts them and put
+        // back as the list lays them out.
         Connections {
             target: list.model
-            function onRowsInserted(parent, first, last) {
-                if (list.anchorId !== "" && first === 0) list.restoreAnchor();
+            function onRowsAboutToBeInserted(parent, first, last) {
+                list.anchorId = "";
+                list.anchorItem = null;
+                if (list.count === 0 || list.locked) return;
+                const top = list.topRowIndex();
+                if (top >= 0 && first <= top) list.rememberAnchor();
             }
         }
 

@@ -24,24 +24,15 @@ Item {
         color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6)
     }
 
-    Rectangle {
+    ConversationAvatar {
         id: avatar
+        objectName: "chatHeaderAvatar"
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        width: 36
-        height: 36
+        url: header.ws ? header.ws.peerAvatar : ""
+        name: header.ws ? header.ws.peerName : ""
         radius: 18
-        color: AppTheme.withAlpha(AppTheme.colors.primary, 0.16)
-        Text {
-            anchors.centerIn: parent
-            text: header.ws && header.ws.peerName.length > 0 ? header.ws.peerName.substring(0, 1).toUpperCase() : "?"
-            textFormat: Text.PlainText
-            color: AppTheme.colors.primary
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 15
-            font.weight: Font.DemiBold
-        }
     }
 
     Column {
@@ -172,7 +163,11 @@ Item {
                                     id: entryMouse
                                     anchors.fill: parent
                                     hoverEnabled: true
-                                    onClicked: { menu.close(); header.actionChosen(modelData.action); }
+                                    onClicked: {
+                                        menu.close();
+                                        header.actionChosen(modelData.action);
+                                        if (header.ws) header.ws.chooseHeaderAction(modelData.action);
+                                    }
                                 }
                             }
                         }

@@ -8,11 +8,14 @@
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/tiktok_dm_provider.h"
+#include "core/services/desktop_actions.h"
+#include "core/window/window_runtime.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/toast_helper.h"
 #include "widgets/chat_workspace/chat_workspace_rules.h"
+#include "widgets/chat_workspace/conversation_tile_rules.h"
 #include "widgets/chat_workspace/dm_connection_guard.h"
 
 namespace {
@@ -179,13 +182,17 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
   v.paneAccountId = chat_ws::pickFirstNonEmptyText({c->accountId, _accountId, _mp->activeAccountId()});
   const std::optional<ChatUserProfileSnapshot> profile = _mp->getConversationUserProfile(c->id);
   v.peerName = c->userName;
-  v.peerAvatar = chat_ws::pickFirstNonEmptyText({profile ? profile->avatarUrl : QString(), c->userAvatar.value_or(QString())});
+  // The same picture as the conversation's row: the profile's, else the conversation's.
+  v.peerAvatar = conversation_tile::pickPreferredAvatarUrl(
+      {profile ? profile->avatarUrl : QString(), c->userAvatar.value_or(QString())}, _mp->mediaUrlContext());
   v.unreadCount = int(std::clamp<qint64>(c->unreadCount, 0, INT_MAX));
   v.peerDeactivated = profile && profile->isDeactivated;
   v.peerBlockedReason = profile ? profile->sendBlockedReason(_english) : QString();
   v.subtitle = chat_ws::headerSubtitle(c, v.peerDeactivated, profile, now, _english);
   const QString handle = profile ? profile->uniqueId.trimmed() : QString();
   const QString uid = chat_ws::pickFirstNonEmptyText({profile ? profile->uid : QString(), c->userId});
+  v.peerHandle = handle;
+  v.peerUid = uid;
   for (const chat_ws::MenuEntry &e :
        chat_ws::headerMenuEntries(v.paneAccountId, handle, uid, _auth && _auth->canDeleteDMConversations(), _english))
     v.menu.append(menuEntryMap(e));
@@ -562,7 +569,6 @@ void ChatWorkspaceState::maybeLoadOlder(const QString &conv) {
   if (!_mp->hasMoreOlderMessages(conv) || _mp->isLoadingOlderMessages(conv) || !_mp->canRetryOlderMessages(conv))
     return;
   _olderLoadConversationId = conv;
-  emit olderPageStarting();
   runDetached(loadOlder(conv), QStringLiteral("chatWorkspace.olderPage"));
 }
 
@@ -620,6 +626,66 @@ QString ChatWorkspaceState::daySeparatorLabel(int row) const {
   const std::optional<qint64> previous = row > 0 ? std::optional<qint64>(messages.at(row - 1)->timestampMs) : std::nullopt;
   if (!chat_ws::showDaySeparator(t, previous)) return {};
   return chat_ws::formatDayLabel(t, _mp->clock().nowMs(), _english);
+}
+
+// ---- header menu ----------------------------------------------------------------------------
+
+void ChatWorkspaceState::chooseHeaderAction(const QString &action) {
+  if (!_view.hasConversation) return;
+  if (action == QLatin1String("refreshProfile")) {
+    runDetached(refreshPeerProfile(_view.paneAccountId, _view.conversationId),
+                QStringLiteral("chatWorkspace.refreshProfile"));
+  } else if (action == QLatin1String("copyHandle")) {
+    copyValue(pick(_english, "用户标识", "User handle"),
+              _view.peerHandle.isEmpty() ? QString() : QLatin1Char('@') + _view.peerHandle);
+  } else if (action == QLatin1String("copyUid")) {
+    copyValue(pick(_english, "用户 UID", "User UID"), _view.peerUid);
+  }
+}
+
+QCoro::Task<void> ChatWorkspaceState::refreshPeerProfile(QString accountId, QString conversationId) {
+  QPointer<ChatWorkspaceState> self(this);
+  QPointer<MessageProvider> mp(_mp);
+  const bool english = _english;
+  ToastHelper *toasts = ToastHelper::of(this);
+  QPointer<ToastHelper> toast(toasts);
+  if (accountId.trimmed().isEmpty() || conversationId.trimmed().isEmpty() || !mp) {
+    if (toast)
+      toast->warning(pick(english, "账号信息缺失，无法刷新会话用户资料",
+                          "Account information is missing, so the conversation profile cannot be refreshed"));
+    co_return;
+  }
+  if (toast) toast->info(pick(english, "正在刷新会话用户资料...", "Refreshing conversation user profile..."));
+  std::optional<ChatUserProfileSnapshot> profile;
+  try {
+    profile = co_await mp->refreshConversationUserProfile(accountId, conversationId);
+  } catch (const std::exception &e) {
+    if (toast)
+      toast->error(pick(english, "刷新会话用户信息失败: ", "Failed to refresh the conversation user profile: ") +
+                   displayText(exceptionText(e)));
+    co_return;
+  }
+  if (!self || !toast) co_return;
+  if (profile && profile->isDeactivated) {
+    const QString reason = profile->sendBlockedReason(english).trimmed();
+    toast->warning(reason.isEmpty() ? pick(english, "该会话用户已被注销", "This conversation user is deactivated")
+                                    : reason);
+  } else {
+    toast->success(pick(english, "会话用户信息已刷新", "Conversation user profile refreshed"));
+  }
+}
+
+void ChatWorkspaceState::copyValue(const QString &label, const QString &value) {
+  ToastHelper *toasts = ToastHelper::of(this);
+  const QString text = value.trimmed();
+  if (text.isEmpty()) {
+    if (toasts)
+      toasts->warning(_english ? QStringLiteral("There is no copyable content for ") + label
+                               : label + QStringLiteral(" 暂无可复制内容"));
+    return;
+  }
+  if (WindowRuntime *rt = WindowRuntime::fromObject(this)) rt->service<DesktopActionsPort>().copyText(text);
+  if (toasts) toasts->success(_english ? label + QStringLiteral(" copied") : QStringLiteral("已复制") + label);
 }
 
 // ---- composer -------------------------------------------------------------------------------

@@ -207,6 +207,9 @@ class ChatWorkspaceState : public QObject {
   Q_INVOKABLE QString daySeparatorLabel(int row) const;
   // The history row's tap: loads the older page again.
   Q_INVOKABLE void retryOlderPage();
+  // An entry of the header's more-actions menu (its "action" value): refresh the peer's
+  // profile, copy the handle or the user id. Each reports its outcome as a toast.
+  Q_INVOKABLE void chooseHeaderAction(const QString &action);
 
   // ---- shell and composer ----
   Q_INVOKABLE void togglePane();
@@ -229,9 +232,8 @@ class ChatWorkspaceState : public QObject {
   void viewportReported();
   // The list should jump to its end after the next frame, then call jumpedToEnd.
   void scrollToEndRequested(const QString &conversationId, bool settle);
-  // An older page is about to be inserted above / was inserted (`added`): the list keeps
-  // the row the operator reads where it is.
-  void olderPageStarting();
+  // An older page was asked for and answered (`added`: rows went in above). The list keeps
+  // the row the operator reads in place by itself, as the rows go in.
   void olderPageFinished(bool added);
   // The answer to send(): the status name ("sent", "pending", ...) or "" when nothing was
   // sent (the composer puts `text` back), and the failure's text when the send failed.
@@ -243,6 +245,7 @@ class ChatWorkspaceState : public QObject {
     bool canSend = false;
     bool hasConversation = false;
     QString conversationId, paneAccountId, peerName, peerAvatar, subtitle, peerBlockedReason;
+    QString peerHandle, peerUid;  // what the header menu copies
     int unreadCount = 0;
     bool peerDeactivated = false;
     QVariantList menu;
@@ -285,6 +288,8 @@ class ChatWorkspaceState : public QObject {
   QCoro::Task<void> loadOlder(QString conversationId);
 
   QCoro::Task<void> sendText(QString text);
+  QCoro::Task<void> refreshPeerProfile(QString accountId, QString conversationId);
+  void copyValue(const QString &label, const QString &value);
   QCoro::Task<void> runRetry(QString accountId);
   QCoro::Task<void> runRefresh(QString accountId);
   void showTip(const QString &text, bool isError);
