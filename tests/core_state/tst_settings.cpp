@@ -384,6 +384,49 @@ class SettingsTest : public QObject {
     QCOMPARE(TranslationSettings::fromMap(map).toQueryString(), query);
   }
 
+  void translationLanguages_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("source");
+    QTest::addColumn<bool>("target");
+    QTest::addColumn<QString>("zh");
+    QTest::addColumn<QString>("en");
+    QTest::newRow("auto: a source only") << "auto" << true << false << "自动检测" << "Auto detect";
+    QTest::newRow("zh-CN") << "zh-CN" << true << true << "中文" << "Chinese";
+    QTest::newRow("last entry") << "ru" << true << true << "俄语" << "Russian";
+    QTest::newRow("leading space") << " en" << false << false << " en" << " en";
+    QTest::newRow("other letter case") << "ZH-cn" << false << false << "ZH-cn" << "ZH-cn";
+    QTest::newRow("outside the list") << "xx" << false << false << "xx" << "xx";
+  }
+  void translationLanguages() {
+    QFETCH(QString, code);
+    QFETCH(bool, source);
+    QFETCH(bool, target);
+    QFETCH(QString, zh);
+    QFETCH(QString, en);
+    QCOMPARE(TranslationLanguage::isSupported(code), source);
+    QCOMPARE(TranslationLanguage::isSupported(code, false), target);
+    QCOMPARE(TranslationLanguage::labelOf(code, false), zh);
+    QCOMPARE(TranslationLanguage::labelOf(code, true), en);
+  }
+
+  void translationVocabularyLists() {
+    QCOMPARE(TranslationLanguage::supported().size(), 14);
+    const auto &targets = TranslationLanguage::targetLanguages();
+    QCOMPARE(targets.size(), 13);
+    QCOMPARE(targets.first().code, QStringLiteral("zh-CN"));
+    QCOMPARE(targets.last().code, QStringLiteral("ru"));
+    QCOMPARE(TranslationSettings::supportedLanguages().first(), QStringLiteral("auto"));
+    QCOMPARE(TranslationSettings::supportedTranslators(), (QStringList{"ai", "google", "baidu", "youdao", "deepl"}));
+    QCOMPARE(TranslationProviderOption::all().at(1).localizedHint(true),
+             QStringLiteral("No local key required; Google must be reachable"));
+    QCOMPARE(TranslationProviderOption::labelOf("youdao", false), QStringLiteral("有道翻译"));
+    QCOMPARE(TranslationProviderOption::labelOf("deepl", true), QStringLiteral("DeepL Translate"));
+    QCOMPARE(TranslationProviderOption::labelOf("custom-engine", true), QStringLiteral("custom-engine"));
+    QVERIFY(!TranslationProviderOption::isSupported(" google"));
+    QVERIFY(!TranslationProviderOption::isSupported("Google"));
+    QVERIFY(TranslationProviderOption::isSupported("ai"));
+  }
+
   void defaultsQueryIsByteExact() {
     QCOMPARE(TranslationSettings().toQueryString(), kDefaultsQuery);
     QCOMPARE(TranslationSettings::fromQueryString(kDefaultsQuery), TranslationSettings());

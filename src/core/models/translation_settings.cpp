@@ -43,34 +43,101 @@ QString text(const QVariantMap &map, const char *key) {
 
 QString readTranslator(const QVariantMap &map, const char *key) {
   const QString value = text(map, key).trimmed().toLower();
-  return TranslationSettings::supportedTranslators().contains(value) ? value : QStringLiteral("google");
+  return TranslationProviderOption::isSupported(value) ? value : QStringLiteral("google");
 }
 
 QString readSource(const QVariantMap &map, const char *key) {
   const QString value = text(map, key).trimmed();
-  return TranslationSettings::supportedLanguages().contains(value) ? value : QStringLiteral("auto");
+  return TranslationLanguage::isSupported(value) ? value : QStringLiteral("auto");
 }
 
 QString readTarget(const QVariantMap &map, const char *key, const QString &fallback) {
   const QString value = text(map, key).trimmed();
-  return value != QLatin1String("auto") && TranslationSettings::supportedLanguages().contains(value) ? value : fallback;
+  return TranslationLanguage::isSupported(value, false) ? value : fallback;
 }
 
 bool isHex(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
 }  // namespace
 
+const QList<TranslationLanguage> &TranslationLanguage::supported() {
+  static const QList<TranslationLanguage> list = {
+      {QStringLiteral("auto"), QStringLiteral("自动检测"), QStringLiteral("Auto detect")},
+      {QStringLiteral("zh-CN"), QStringLiteral("中文"), QStringLiteral("Chinese")},
+      {QStringLiteral("en"), QStringLiteral("英语"), QStringLiteral("English")},
+      {QStringLiteral("ja"), QStringLiteral("日语"), QStringLiteral("Japanese")},
+      {QStringLiteral("ko"), QStringLiteral("韩语"), QStringLiteral("Korean")},
+      {QStringLiteral("es"), QStringLiteral("西班牙语"), QStringLiteral("Spanish")},
+      {QStringLiteral("pt"), QStringLiteral("葡萄牙语"), QStringLiteral("Portuguese")},
+      {QStringLiteral("fr"), QStringLiteral("法语"), QStringLiteral("French")},
+      {QStringLiteral("de"), QStringLiteral("德语"), QStringLiteral("German")},
+      {QStringLiteral("th"), QStringLiteral("泰语"), QStringLiteral("Thai")},
+      {QStringLiteral("vi"), QStringLiteral("越南语"), QStringLiteral("Vietnamese")},
+      {QStringLiteral("id"), QStringLiteral("印尼语"), QStringLiteral("Indonesian")},
+      {QStringLiteral("ar"), QStringLiteral("阿拉伯语"), QStringLiteral("Arabic")},
+      {QStringLiteral("ru"), QStringLiteral("俄语"), QStringLiteral("Russian")},
+  };
+  return list;
+}
+
+const QList<TranslationLanguage> &TranslationLanguage::targetLanguages() {
+  static const QList<TranslationLanguage> list = supported().mid(1);
+  return list;
+}
+
+bool TranslationLanguage::isSupported(const QString &code, bool allowAuto) {
+  if (!allowAuto && code == QLatin1String("auto")) return false;
+  return TranslationSettings::supportedLanguages().contains(code);
+}
+
+QString TranslationLanguage::labelOf(const QString &code, bool isEnglish) {
+  for (const TranslationLanguage &language : supported())
+    if (language.code == code) return language.localizedLabel(isEnglish);
+  return code;
+}
+
+const QList<TranslationProviderOption> &TranslationProviderOption::all() {
+  static const QList<TranslationProviderOption> list = {
+      {QStringLiteral("ai"), QStringLiteral("AI 翻译"), QStringLiteral("使用服务端用户 AI 配置"),
+       QStringLiteral("AI Translate"), QStringLiteral("Uses the server-side user AI configuration")},
+      {QStringLiteral("google"), QStringLiteral("Google 翻译"), QStringLiteral("无需本地密钥；需可访问 Google"),
+       QStringLiteral("Google Translate"), QStringLiteral("No local key required; Google must be reachable")},
+      {QStringLiteral("baidu"), QStringLiteral("百度翻译"), QStringLiteral("需要配置 AppID 和密钥"),
+       QStringLiteral("Baidu Translate"), QStringLiteral("Requires AppID and secret key")},
+      {QStringLiteral("youdao"), QStringLiteral("有道翻译"), QStringLiteral("需要配置 AppKey 和密钥"),
+       QStringLiteral("Youdao Translate"), QStringLiteral("Requires AppKey and secret key")},
+      {QStringLiteral("deepl"), QStringLiteral("DeepL 翻译"), QStringLiteral("需要配置 API Key"),
+       QStringLiteral("DeepL Translate"), QStringLiteral("Requires an API key")},
+  };
+  return list;
+}
+
+bool TranslationProviderOption::isSupported(const QString &id) {
+  return TranslationSettings::supportedTranslators().contains(id);
+}
+
+QString TranslationProviderOption::labelOf(const QString &id, bool isEnglish) {
+  for (const TranslationProviderOption &option : all())
+    if (option.id == id) return option.localizedLabel(isEnglish);
+  // An unknown engine: its id stands for its label (no English text).
+  return id;
+}
+
 const QStringList &TranslationSettings::supportedTranslators() {
-  static const QStringList list = {QStringLiteral("ai"), QStringLiteral("google"), QStringLiteral("baidu"),
-                                   QStringLiteral("youdao"), QStringLiteral("deepl")};
+  static const QStringList list = [] {
+    QStringList ids;
+    for (const TranslationProviderOption &option : TranslationProviderOption::all()) ids << option.id;
+    return ids;
+  }();
   return list;
 }
 
 const QStringList &TranslationSettings::supportedLanguages() {
-  static const QStringList list = {
-      QStringLiteral("auto"), QStringLiteral("zh-CN"), QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("ko"),
-      QStringLiteral("es"),   QStringLiteral("pt"),    QStringLiteral("fr"), QStringLiteral("de"), QStringLiteral("th"),
-      QStringLiteral("vi"),   QStringLiteral("id"),    QStringLiteral("ar"), QStringLiteral("ru")};
+  static const QStringList list = [] {
+    QStringList codes;
+    for (const TranslationLanguage &language : TranslationLanguage::supported()) codes << language.code;
+    return codes;
+  }();
   return list;
 }
 

@@ -1,11 +1,52 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <optional>
 
 #include <boost/json.hpp>
+
+// One language the translators know: its code (as stored in TranslationSettings and sent
+// to Google) and its labels. `auto` (detect the language) is valid as a source only.
+struct TranslationLanguage {
+  QString code;
+  QString zhLabel;
+  QString enLabel;  // may be empty: the Chinese label serves then
+
+  // The fourteen entries, `auto` first, in the order the choosers show them.
+  static const QList<TranslationLanguage> &supported();
+  // The choices for a target language: every entry but `auto`, in list order.
+  static const QList<TranslationLanguage> &targetLanguages();
+  // True when an entry has exactly this code (no trimming, case counts); `auto` only when
+  // `allowAuto` is set.
+  static bool isSupported(const QString &code, bool allowAuto = true);
+  // The label of the entry with exactly this code in the window's language; a code
+  // outside the list is its own label.
+  static QString labelOf(const QString &code, bool isEnglish);
+
+  QString localizedLabel(bool isEnglish) const { return isEnglish && !enLabel.isEmpty() ? enLabel : zhLabel; }
+};
+
+// One translation provider as the translator chooser shows it.
+struct TranslationProviderOption {
+  QString id;
+  QString zhLabel;
+  QString zhHint;
+  QString enLabel;  // may be empty
+  QString enHint;   // may be empty
+
+  // ai, google, baidu, youdao, deepl: the chooser's order.
+  static const QList<TranslationProviderOption> &all();
+  // True when an option has exactly this id (no trimming, no case folding).
+  static bool isSupported(const QString &id);
+  // The label of the option with this id; any other id is its own label.
+  static QString labelOf(const QString &id, bool isEnglish);
+
+  QString localizedLabel(bool isEnglish) const { return isEnglish && !enLabel.isEmpty() ? enLabel : zhLabel; }
+  QString localizedHint(bool isEnglish) const { return isEnglish && !enHint.isEmpty() ? enHint : zhHint; }
+};
 
 // Where translation settings apply: the default for all conversations, or one
 // conversation's override.
@@ -26,6 +67,7 @@ struct TranslationSettings {
   bool skipChineseTranslation = true;
   bool translateOutgoingMessages = false;
 
+  // The ids of TranslationProviderOption::all() and the codes of TranslationLanguage::supported().
   static const QStringList &supportedTranslators();  // ai, google, baidu, youdao, deepl
   static const QStringList &supportedLanguages();    // auto, zh-CN, en, ... (exact codes)
 
