@@ -390,12 +390,18 @@ class SettingsTest : public QObject {
     QTest::addColumn<bool>("target");
     QTest::addColumn<QString>("zh");
     QTest::addColumn<QString>("en");
-    QTest::newRow("auto: a source only") << "auto" << true << false << "自动检测" << "Auto detect";
-    QTest::newRow("zh-CN") << "zh-CN" << true << true << "中文" << "Chinese";
-    QTest::newRow("last entry") << "ru" << true << true << "俄语" << "Russian";
-    QTest::newRow("leading space") << " en" << false << false << " en" << " en";
-    QTest::newRow("other letter case") << "ZH-cn" << false << false << "ZH-cn" << "ZH-cn";
-    QTest::newRow("outside the list") << "xx" << false << false << "xx" << "xx";
+    QTest::newRow("auto: a source only") << "auto" << true << false << "自动检测"
+                                         << "Auto detect";
+    QTest::newRow("zh-CN") << "zh-CN" << true << true << "中文"
+                           << "Chinese";
+    QTest::newRow("last entry") << "ru" << true << true << "俄语"
+                                << "Russian";
+    QTest::newRow("leading space") << " en" << false << false << " en"
+                                   << " en";
+    QTest::newRow("other letter case") << "ZH-cn" << false << false << "ZH-cn"
+                                       << "ZH-cn";
+    QTest::newRow("outside the list") << "xx" << false << false << "xx"
+                                      << "xx";
   }
   void translationLanguages() {
     QFETCH(QString, code);

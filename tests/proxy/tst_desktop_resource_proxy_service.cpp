@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include "closed_port.h"
 #include "core/config/app_config.h"
 #include "core/services/app_initializer.h"
 #include "core/services/desktop_resource_proxy_service.h"
@@ -22,14 +23,6 @@
 using Source = DesktopResourceProxySource;
 
 namespace {
-
-quint16 closedPort() {
-  QTcpServer server;
-  server.listen(QHostAddress::LocalHost, 0);
-  const quint16 port = server.serverPort();
-  server.close();
-  return port;
-}
 
 struct Fixture {
   TestClock clock;

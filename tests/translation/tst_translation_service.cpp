@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "closed_port.h"
 #include "core/config/app_config.h"
 #include "core/models/translation_settings.h"
 #include "core/services/translation_service.h"
@@ -53,14 +54,6 @@ QCoro::Task<void> capture(QCoro::Task<TranslationResult> task, std::shared_ptr<O
   out->done = true;
 }
 
-quint16 closedPort() {
-  QTcpServer server;
-  server.listen(QHostAddress::LocalHost, 0);
-  const quint16 port = server.serverPort();
-  server.close();
-  return port;
-}
-
 devbackend::DemoOptions tinyDemo() {
   devbackend::DemoOptions o;
   o.accounts = 1;
@@ -75,8 +68,8 @@ struct Fixture {
   Fixture() : demo(tinyDemo()) {
     server.installDemoRoutes(demo);
     providers = std::make_unique<TranslationProviders>(
-        server, devbackend::TranslationProviderCredentials{kBaiduAppId, kBaiduSecret, kYoudaoKey, kYoudaoSecret,
-                                                            kDeepLKey});
+        server,
+        devbackend::TranslationProviderCredentials{kBaiduAppId, kBaiduSecret, kYoudaoKey, kYoudaoSecret, kDeepLKey});
     freePlan = std::make_unique<TranslationProviders>(
         freeServer, devbackend::TranslationProviderCredentials{{}, {}, {}, {}, kDeepLFreeKey});
     QVERIFY(server.listen());
@@ -158,14 +151,38 @@ class TranslationServiceTest : public QObject {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("key");
-    QTest::newRow("provider trimmed and lower-cased") << " DeepL " << "en" << "ja" << "deepl|en|ja|hello";
-    QTest::newRow("blank provider") << "  " << "auto" << "en" << "google|auto|en|hello";
-    QTest::newRow("unknown provider") << "bing" << "auto" << "en" << "google|auto|en|hello";
-    QTest::newRow("target auto") << "google" << "auto" << "auto" << "google|auto|zh-CN|hello";
-    QTest::newRow("target outside the list") << "google" << "auto" << "xx" << "google|auto|zh-CN|hello";
-    QTest::newRow("source outside the list") << "google" << "klingon" << "en" << "google|auto|en|hello";
-    QTest::newRow("codes trimmed") << "google" << " fr " << " de " << "google|fr|de|hello";
-    QTest::newRow("codes compared exactly") << "google" << "ZH-cn" << "EN" << "google|auto|zh-CN|hello";
+    QTest::newRow("provider trimmed and lower-cased") << " DeepL "
+                                                      << "en"
+                                                      << "ja"
+                                                      << "deepl|en|ja|hello";
+    QTest::newRow("blank provider") << "  "
+                                    << "auto"
+                                    << "en"
+                                    << "google|auto|en|hello";
+    QTest::newRow("unknown provider") << "bing"
+                                      << "auto"
+                                      << "en"
+                                      << "google|auto|en|hello";
+    QTest::newRow("target auto") << "google"
+                                 << "auto"
+                                 << "auto"
+                                 << "google|auto|zh-CN|hello";
+    QTest::newRow("target outside the list") << "google"
+                                             << "auto"
+                                             << "xx"
+                                             << "google|auto|zh-CN|hello";
+    QTest::newRow("source outside the list") << "google"
+                                             << "klingon"
+                                             << "en"
+                                             << "google|auto|en|hello";
+    QTest::newRow("codes trimmed") << "google"
+                                   << " fr "
+                                   << " de "
+                                   << "google|fr|de|hello";
+    QTest::newRow("codes compared exactly") << "google"
+                                            << "ZH-cn"
+                                            << "EN"
+                                            << "google|auto|zh-CN|hello";
   }
 
   void normalisation() {
@@ -176,8 +193,8 @@ class TranslationServiceTest : public QObject {
     Fixture f;
     f.config.deeplApiKey = QStringLiteral("unused");
     f.server.script(QStringLiteral("*"), QStringLiteral("/v2/translate"),
-                    Reply::json(200, boost::json::object{{"translations", boost::json::array{boost::json::object{
-                                                                              {"text", "x"}}}}}));
+                    Reply::json(200, boost::json::object{
+                                         {"translations", boost::json::array{boost::json::object{{"text", "x"}}}}}));
     auto out = f.run(QStringLiteral("  hello  "), provider, source, target);
     QVERIFY2(out->value, qPrintable(out->text()));
     QVERIFY(f.service->isCached(key));
@@ -188,8 +205,8 @@ class TranslationServiceTest : public QObject {
     Fixture f;
     bool threw = false;
     try {
-      auto task = f.service->translate(f.config, QStringLiteral("auto"), QStringLiteral("en"),
-                                       QStringLiteral(" \n\t "), QStringLiteral("google"));
+      auto task = f.service->translate(f.config, QStringLiteral("auto"), QStringLiteral("en"), QStringLiteral(" \n\t "),
+                                       QStringLiteral("google"));
       Q_UNUSED(task);
     } catch (const std::invalid_argument &e) {
       threw = true;
@@ -203,9 +220,15 @@ class TranslationServiceTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("provider");
     QTest::addColumn<QString>("expectedProvider");
-    QTest::newRow("digits") << "  12345  " << "google" << "google";
-    QTest::newRow("punctuation and emoji, provider without keys") << "?!… 😀👍 ..." << " Baidu " << "baidu";
-    QTest::newRow("amounts") << "$19.99 / ¥20" << "deepl" << "deepl";
+    QTest::newRow("digits") << "  12345  "
+                            << "google"
+                            << "google";
+    QTest::newRow("punctuation and emoji, provider without keys") << "?!… 😀👍 ..."
+                                                                  << " Baidu "
+                                                                  << "baidu";
+    QTest::newRow("amounts") << "$19.99 / ¥20"
+                             << "deepl"
+                             << "deepl";
   }
 
   void letterlessTextIsNeverSent() {
@@ -250,8 +273,8 @@ class TranslationServiceTest : public QObject {
 
   void repeatedCallIsAnsweredFromTheCache() {
     Fixture f;
-    auto first = f.run(QStringLiteral("Bonjour"), QStringLiteral("google"), QStringLiteral("auto"),
-                       QStringLiteral("en"));
+    auto first =
+        f.run(QStringLiteral("Bonjour"), QStringLiteral("google"), QStringLiteral("auto"), QStringLiteral("en"));
     QVERIFY2(first->value, qPrintable(first->text()));
     QCOMPARE(first->value->translatedText, QStringLiteral("[en] Bonjour"));
     QCOMPARE(first->value->sourceLanguage, QStringLiteral("en"));  // the stand-in's guess
@@ -378,8 +401,9 @@ class TranslationServiceTest : public QObject {
     QCOMPARE(f.service->cacheSize(), TranslationService::kCacheCapacity);
     QVERIFY(!f.service->isCached(TranslationService::buildCacheKey("google", "auto", "en", evicted)));
     for (const QString &kept : {QStringLiteral("text 0"), QStringLiteral("text 1"), QStringLiteral("text 320")}) {
-      if (kept != evicted) QVERIFY2(f.service->isCached(TranslationService::buildCacheKey("google", "auto", "en", kept)),
-                                    qPrintable(kept));
+      if (kept != evicted)
+        QVERIFY2(f.service->isCached(TranslationService::buildCacheKey("google", "auto", "en", kept)),
+                 qPrintable(kept));
     }
   }
 
@@ -387,8 +411,8 @@ class TranslationServiceTest : public QObject {
 
   void googleRequestAndReply() {
     Fixture f;
-    auto out = f.run(QStringLiteral("1 + 1 = deux & plus?\nBonne nuit"), QStringLiteral("google"),
-                     QStringLiteral("fr"), QStringLiteral("zh-CN"));
+    auto out = f.run(QStringLiteral("1 + 1 = deux & plus?\nBonne nuit"), QStringLiteral("google"), QStringLiteral("fr"),
+                     QStringLiteral("zh-CN"));
     QVERIFY2(out->value, qPrintable(out->text()));
     // Segments joined with nothing between them.
     QCOMPARE(out->value->translatedText, QStringLiteral("[zh-CN] 1 + 1 = deux & plus?[zh-CN] Bonne nuit"));
@@ -407,13 +431,24 @@ class TranslationServiceTest : public QObject {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("error");
     QTest::newRow("two elements keep the requested source")
-        << QByteArray(R"([[["Hi ","Hola "],["there","ahí"]],null])") << "Hi there" << "es" << "";
-    QTest::newRow("detected source taken unchanged")
-        << QByteArray(R"([[["Hi","Hola"]],null,"pt"])") << "Hi" << "pt" << "";
-    QTest::newRow("blank detected source") << QByteArray(R"([[["Hi","Hola"]],null," "])") << "Hi" << "es" << "";
-    QTest::newRow("not a list") << QByteArray(R"({"sentences":[]})") << "" << "" << "Google 翻译响应格式无效";
-    QTest::newRow("first element not a list") << QByteArray(R"(["Hi"])") << "" << "" << "Google 翻译响应格式无效";
-    QTest::newRow("only empty pieces") << QByteArray(R"([[[" "],[]]])") << "" << "" << "翻译结果为空";
+        << QByteArray(R"([[["Hi ","Hola "],["there","ahí"]],null])") << "Hi there"
+        << "es"
+        << "";
+    QTest::newRow("detected source taken unchanged") << QByteArray(R"([[["Hi","Hola"]],null,"pt"])") << "Hi"
+                                                     << "pt"
+                                                     << "";
+    QTest::newRow("blank detected source") << QByteArray(R"([[["Hi","Hola"]],null," "])") << "Hi"
+                                           << "es"
+                                           << "";
+    QTest::newRow("not a list") << QByteArray(R"({"sentences":[]})") << ""
+                                << ""
+                                << "Google 翻译响应格式无效";
+    QTest::newRow("first element not a list") << QByteArray(R"(["Hi"])") << ""
+                                              << ""
+                                              << "Google 翻译响应格式无效";
+    QTest::newRow("only empty pieces") << QByteArray(R"([[[" "],[]]])") << ""
+                                       << ""
+                                       << "翻译结果为空";
   }
 
   void googleReplyShapes() {
@@ -422,7 +457,8 @@ class TranslationServiceTest : public QObject {
     QFETCH(QString, source);
     QFETCH(QString, error);
     Fixture f;
-    f.server.script(QStringLiteral("GET"), QStringLiteral("/translate_a/single"), Reply::raw(200, body, "application/json"));
+    f.server.script(QStringLiteral("GET"), QStringLiteral("/translate_a/single"),
+                    Reply::raw(200, body, "application/json"));
     auto out = f.run(QStringLiteral("Hola ahí"), QStringLiteral("google"), QStringLiteral("es"));
     if (error.isEmpty()) {
       QVERIFY2(out->value, qPrintable(out->text()));
@@ -439,21 +475,26 @@ class TranslationServiceTest : public QObject {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
-    QTest::newRow("stand-in answer") << QByteArray() << "[zh] Good morning" << "";
+    QTest::newRow("stand-in answer") << QByteArray() << "[zh] Good morning"
+                                     << "";
     QTest::newRow("52000 with a translation")
         << QByteArray(R"({"error_code":"52000","from":"kor","trans_result":[{"dst":"안녕 "},{"dst":"하세요"}]})")
-        << "안녕 하세요" << "";
+        << "안녕 하세요"
+        << "";
     QTest::newRow("52000 without a translation") << QByteArray(R"({"error_code":52000})") << ""
                                                  << "请求成功但结果异常（代码：52000）";
     QTest::newRow("54003") << QByteArray(R"({"error_code":"54003","error_msg":"Invalid Access Limit"})") << ""
                            << "访问频率受限，请稍后再试（代码：54003）";
-    QTest::newRow("unknown code with its message") << QByteArray(R"({"error_code":"69999","error_msg":" odd "})")
-                                                   << "" << "百度翻译错误（69999）：odd（代码：69999）";
+    QTest::newRow("unknown code with its message") << QByteArray(R"({"error_code":"69999","error_msg":" odd "})") << ""
+                                                   << "百度翻译错误（69999）：odd（代码：69999）";
     QTest::newRow("unknown code without message") << QByteArray(R"({"error_code":"69999"})") << ""
                                                   << "百度翻译错误（69999）（代码：69999）";
-    QTest::newRow("no list") << QByteArray(R"({"from":"en"})") << "" << "百度翻译未返回有效译文";
-    QTest::newRow("empty texts") << QByteArray(R"({"trans_result":[{"dst":" "},"x"]})") << "" << "百度翻译结果为空";
-    QTest::newRow("not a map") << QByteArray(R"([1])") << "" << "百度翻译响应格式无效";
+    QTest::newRow("no list") << QByteArray(R"({"from":"en"})") << ""
+                             << "百度翻译未返回有效译文";
+    QTest::newRow("empty texts") << QByteArray(R"({"trans_result":[{"dst":" "},"x"]})") << ""
+                                 << "百度翻译结果为空";
+    QTest::newRow("not a map") << QByteArray(R"([1])") << ""
+                               << "百度翻译响应格式无效";
   }
 
   void baiduRequestIsSignedAndItsSuccessCodeIsRead() {
@@ -466,11 +507,11 @@ class TranslationServiceTest : public QObject {
         return std::optional<Reply>(Reply::raw(200, body, "application/json"));
       };
     }
-    auto out = f.run(QStringLiteral("Good morning"), QStringLiteral("baidu"), QStringLiteral("en"),
-                     QStringLiteral("zh-CN"));
+    auto out =
+        f.run(QStringLiteral("Good morning"), QStringLiteral("baidu"), QStringLiteral("en"), QStringLiteral("zh-CN"));
     QVERIFY(f.providers->rejections().isEmpty());  // method, fields and MD5 signature accepted
-    const auto fields = TranslationProviders::formFields(
-        f.server.requestsTo(QStringLiteral("/api/trans/vip/translate")).value(0).body);
+    const auto fields =
+        TranslationProviders::formFields(f.server.requestsTo(QStringLiteral("/api/trans/vip/translate")).value(0).body);
     QCOMPARE(TranslationProviders::formValue(fields, "from"), QStringLiteral("en"));
     QCOMPARE(TranslationProviders::formValue(fields, "to"), QStringLiteral("zh"));
     QCOMPARE(TranslationProviders::formValue(fields, "salt"), QString::number(f.clock.nowMs() * 1000));
@@ -488,9 +529,12 @@ class TranslationServiceTest : public QObject {
   void youdaoSignatureInput_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("input");
-    QTest::newRow("20 units signed unchanged") << "abcdefghij0123456789" << "abcdefghij0123456789";
-    QTest::newRow("21 units") << "abcdefghij_0123456789" << "abcdefghij210123456789";
-    QTest::newRow("an emoji counts two units") << "abcdefghij😀ABCDEFGHI" << "abcdefghij21ABCDEFGHI";
+    QTest::newRow("20 units signed unchanged") << "abcdefghij0123456789"
+                                               << "abcdefghij0123456789";
+    QTest::newRow("21 units") << "abcdefghij_0123456789"
+                              << "abcdefghij210123456789";
+    QTest::newRow("an emoji counts two units") << "abcdefghij😀ABCDEFGHI"
+                                               << "abcdefghij21ABCDEFGHI";
   }
 
   void youdaoSignatureInput() {
@@ -541,7 +585,8 @@ class TranslationServiceTest : public QObject {
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("freePlan");
     QTest::newRow("paid plan, auto source") << kDeepLKey << "auto" << false;
-    QTest::newRow("free plan, key with trailing spaces") << kDeepLFreeKey + "  " << "en" << true;
+    QTest::newRow("free plan, key with trailing spaces") << kDeepLFreeKey + "  "
+                                                         << "en" << true;
   }
 
   void deeplHostsAndBody() {
@@ -572,18 +617,18 @@ class TranslationServiceTest : public QObject {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("text");
-    QTest::newRow("deepl 456") << "deepl" << 456 << QByteArray("{}") << "DeepL 字符额度不足，请检查套餐或配额（代码：456）";
+    QTest::newRow("deepl 456") << "deepl" << 456 << QByteArray("{}")
+                               << "DeepL 字符额度不足，请检查套餐或配额（代码：456）";
     QTest::newRow("deepl 403") << "deepl" << 403 << QByteArray("{}") << "DeepL 认证失败，请检查 API Key（代码：403）";
     QTest::newRow("deepl 429") << "deepl" << 429 << QByteArray("{}") << "请求过于频繁，请稍后再试（代码：429）";
     QTest::newRow("baidu 404") << "baidu" << 404 << QByteArray("{}") << "翻译服务地址不可用（代码：404）";
     QTest::newRow("youdao 504") << "youdao" << 504 << QByteArray("{}") << "翻译服务响应超时（代码：504）";
     QTest::newRow("status outside the table, body message")
         << "baidu" << 418 << QByteArray(R"({"msg":"  ","error":" teapot "})") << "teapot（代码：418）";
-    QTest::newRow("status outside the table, no body") << "youdao" << 418 << QByteArray("")
-                                                       << "HTTP 418 I'm a teapot（代码：418）";
+    QTest::newRow("status outside the table, no body")
+        << "youdao" << 418 << QByteArray("") << "HTTP 418 I'm a teapot（代码：418）";
     QTest::newRow("google 400") << "google" << 400 << QByteArray("{}") << "请求参数无效（代码：400）";
-    QTest::newRow("google 503 is unreachable") << "google" << 503 << QByteArray("{}")
-                                               << kNoRouteText + "（代码：503）";
+    QTest::newRow("google 503 is unreachable") << "google" << 503 << QByteArray("{}") << kNoRouteText + "（代码：503）";
   }
 
   void httpFailureTexts() {
@@ -606,9 +651,12 @@ class TranslationServiceTest : public QObject {
   void missingCredentialsFailBeforeAnyRequest_data() {
     QTest::addColumn<QString>("provider");
     QTest::addColumn<QString>("text");
-    QTest::newRow("baidu") << "baidu" << "未配置百度翻译凭证（需要 AppID 和密钥）";
-    QTest::newRow("youdao") << "youdao" << "未配置有道翻译凭证（需要 AppKey 和密钥）";
-    QTest::newRow("deepl") << "deepl" << "未配置 DeepL API Key";
+    QTest::newRow("baidu") << "baidu"
+                           << "未配置百度翻译凭证（需要 AppID 和密钥）";
+    QTest::newRow("youdao") << "youdao"
+                            << "未配置有道翻译凭证（需要 AppKey 和密钥）";
+    QTest::newRow("deepl") << "deepl"
+                           << "未配置 DeepL API Key";
   }
 
   void missingCredentialsFailBeforeAnyRequest() {
@@ -726,8 +774,11 @@ class TranslationServiceTest : public QObject {
     QCOMPARE(out->value->translatedText, QStringLiteral("[日语] hello"));
     QCOMPARE(out->value->sourceLanguage, QStringLiteral("auto"));
     QCOMPARE(out->value->provider, QStringLiteral("ai"));
-    const QString prompt = devbackend::json::qstr(
-        f.server.requestsTo(f.server.api(QStringLiteral("/ai/generate-text"))).value(0).jsonObject().at("prompt").as_string());
+    const QString prompt = devbackend::json::qstr(f.server.requestsTo(f.server.api(QStringLiteral("/ai/generate-text")))
+                                                      .value(0)
+                                                      .jsonObject()
+                                                      .at("prompt")
+                                                      .as_string());
     QVERIFY(prompt.contains(QStringLiteral("从“自动检测”翻译成“日语”")));
   }
 
@@ -754,9 +805,12 @@ class TranslationServiceTest : public QObject {
   void humanizeAIError_data() {
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("text");
-    QTest::newRow("default configuration") << "缺少默认配置" << "未配置可用的用户 AI 翻译配置，请先在用户端个人设置中配置默认 AI 接口";
-    QTest::newRow("exception prefix") << "  Exception:  超时 " << "超时";
-    QTest::newRow("empty") << "  " << "AI 翻译服务暂时不可用";
+    QTest::newRow("default configuration") << "缺少默认配置"
+                                           << "未配置可用的用户 AI 翻译配置，请先在用户端个人设置中配置默认 AI 接口";
+    QTest::newRow("exception prefix") << "  Exception:  超时 "
+                                      << "超时";
+    QTest::newRow("empty") << "  "
+                           << "AI 翻译服务暂时不可用";
   }
 
   void humanizeAIError() {

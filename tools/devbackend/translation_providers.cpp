@@ -47,11 +47,6 @@ QString youdaoInput(const QString &text) {
   return text.left(10) + QString::number(text.size()) + text.right(10);
 }
 
-Reply methodNotAllowed(const Request &request) {
-  return Reply::json(405, boost::json::object{{"message", json::str(QStringLiteral("Method ") + request.method +
-                                                                    QStringLiteral(" not allowed"))}});
-}
-
 bool acceptsJson(const Request &request) { return request.header("Accept").contains("application/json"); }
 
 bool isForm(const Request &request) {
@@ -94,6 +89,14 @@ void TranslationProviders::reject(const QString &provider, const QString &why) {
   _rejections.append(provider + QStringLiteral(": ") + why);
 }
 
+std::optional<Reply> TranslationProviders::refuseMethod(const QString &provider, const Request &request,
+                                                        const char *method) {
+  if (request.method == QLatin1String(method)) return std::nullopt;
+  reject(provider, QStringLiteral("method ") + request.method);
+  return Reply::json(405, boost::json::object{{"message", json::str(QStringLiteral("Method ") + request.method +
+                                                                    QStringLiteral(" not allowed"))}});
+}
+
 std::optional<Reply> TranslationProviders::scripted(const QString &provider, const Request &request,
                                                     const QString &text) const {
   if (!answer) return std::nullopt;
@@ -102,10 +105,7 @@ std::optional<Reply> TranslationProviders::scripted(const QString &provider, con
 
 Reply TranslationProviders::google(const Request &r) {
   const QString provider = QStringLiteral("google");
-  if (r.method != QLatin1String("GET")) {
-    reject(provider, QStringLiteral("method ") + r.method);
-    return methodNotAllowed(r);
-  }
+  if (auto refused = refuseMethod(provider, r, "GET")) return *refused;
   const QString q = r.queryValue(QStringLiteral("q"));
   const QString sl = r.queryValue(QStringLiteral("sl"));
   const QString tl = r.queryValue(QStringLiteral("tl"));
@@ -138,10 +138,7 @@ Reply TranslationProviders::google(const Request &r) {
 
 Reply TranslationProviders::baidu(const Request &r) {
   const QString provider = QStringLiteral("baidu");
-  if (r.method != QLatin1String("POST")) {
-    reject(provider, QStringLiteral("method ") + r.method);
-    return methodNotAllowed(r);
-  }
+  if (auto refused = refuseMethod(provider, r, "POST")) return *refused;
   const auto fields = formFields(r.body);
   const QString q = formValue(fields, QStringLiteral("q"));
   const QString from = formValue(fields, QStringLiteral("from"));
@@ -172,16 +169,13 @@ Reply TranslationProviders::baidu(const Request &r) {
         boost::json::object{{"src", json::str(line)}, {"dst", json::str(QStringLiteral("[%1] %2").arg(to, line))}});
   }
   const QString detected = from == QLatin1String("auto") ? baiduCode(detectLanguage(q)) : from;
-  return Reply::json(200,
-                     boost::json::object{{"from", json::str(detected)}, {"to", json::str(to)}, {"trans_result", results}});
+  return Reply::json(
+      200, boost::json::object{{"from", json::str(detected)}, {"to", json::str(to)}, {"trans_result", results}});
 }
 
 Reply TranslationProviders::youdao(const Request &r) {
   const QString provider = QStringLiteral("youdao");
-  if (r.method != QLatin1String("POST")) {
-    reject(provider, QStringLiteral("method ") + r.method);
-    return methodNotAllowed(r);
-  }
+  if (auto refused = refuseMethod(provider, r, "POST")) return *refused;
   const auto fields = formFields(r.body);
   const QString q = formValue(fields, QStringLiteral("q"));
   const QString from = formValue(fields, QStringLiteral("from"));
@@ -218,10 +212,7 @@ Reply TranslationProviders::youdao(const Request &r) {
 
 Reply TranslationProviders::deepl(const Request &r) {
   const QString provider = QStringLiteral("deepl");
-  if (r.method != QLatin1String("POST")) {
-    reject(provider, QStringLiteral("method ") + r.method);
-    return methodNotAllowed(r);
-  }
+  if (auto refused = refuseMethod(provider, r, "POST")) return *refused;
   const QByteArray expected = "DeepL-Auth-Key " + _credentials.deeplApiKey.toUtf8();
   if (_credentials.deeplApiKey.isEmpty() || r.header("Authorization").trimmed() != expected.trimmed()) {
     reject(provider, QStringLiteral("authorization"));
@@ -238,9 +229,9 @@ Reply TranslationProviders::deepl(const Request &r) {
   const QString text = json::qstr(texts->get_array().front().get_string());
   if (auto reply = scripted(provider, r, text)) return *reply;
   const QString source = json::trimmedText(body, "source_lang");
-  boost::json::object translation{{"detected_source_language",
-                                   json::str(source.isEmpty() ? deeplCode(detectLanguage(text)) : source)},
-                                  {"text", json::str(QStringLiteral("[%1] %2").arg(target, text))}};
+  boost::json::object translation{
+      {"detected_source_language", json::str(source.isEmpty() ? deeplCode(detectLanguage(text)) : source)},
+      {"text", json::str(QStringLiteral("[%1] %2").arg(target, text))}};
   return Reply::json(200, boost::json::object{{"translations", boost::json::array{translation}}});
 }
 

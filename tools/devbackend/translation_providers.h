@@ -64,6 +64,8 @@ class TranslationProviders {
   Reply youdao(const Request &request);
   Reply deepl(const Request &request);
   void reject(const QString &provider, const QString &why);
+  // A 405 (and a rejection) unless the request uses `method`.
+  std::optional<Reply> refuseMethod(const QString &provider, const Request &request, const char *method);
   std::optional<Reply> scripted(const QString &provider, const Request &request, const QString &text) const;
 
   TranslationProviderCredentials _credentials;

@@ -16,6 +16,7 @@
 #include "core/config/app_config.h"
 #include "core/services/app_connectivity_service.h"
 #include "core/services/auth_token_source.h"
+#include "core/services/http_query.h"
 #include "core/services/network_access.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
@@ -133,17 +134,6 @@ QCoro::Task<void> ApiService::clearToken() {
 
 namespace {
 
-QByteArray encodeQuery(const QList<QPair<QString, QString>> &query) {
-  QByteArray out;
-  for (const auto &[key, value] : query) {
-    if (!out.isEmpty()) out += '&';
-    out += QUrl::toPercentEncoding(key);
-    out += '=';
-    out += QUrl::toPercentEncoding(value);
-  }
-  return out;
-}
-
 QByteArray quotedHeaderValue(const QString &text) {
   QByteArray utf8 = text.toUtf8();
   utf8.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', ' ').replace('\n', ' ');
@@ -157,7 +147,8 @@ HttpRequest ApiService::buildRequest(const ApiRequest &request) const {
   out.method = request.method;
   out.path = request.path;
   QUrl url(restBase() + request.path);
-  if (!request.query.isEmpty()) url.setQuery(QString::fromLatin1(encodeQuery(request.query)), QUrl::StrictMode);
+  if (!request.query.isEmpty())
+    url.setQuery(QString::fromLatin1(http_query::encode(request.query)), QUrl::StrictMode);
   out.url = url;
   out.timeouts = request.media ? _mediaTimeouts : _standardTimeouts;
   out.replyLimits = _replyLimits;

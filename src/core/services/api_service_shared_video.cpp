@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "core/services/api_service.h"
+#include "core/services/http_query.h"
 #include "core/services/network_access.h"
 #include "core/window/window_runtime.h"
 
@@ -40,15 +41,6 @@ QString videoPath(const QString &videoId, const QStringList &rest = {}) {
                        http_path::pathSegment(videoId)};
   segments += rest;
   return http_path::join(segments);
-}
-
-QByteArray encodeQuery(const QList<QPair<QString, QString>> &query) {
-  QByteArray out;
-  for (const auto &[key, value] : query) {
-    if (!out.isEmpty()) out += '&';
-    out += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
-  }
-  return out;
 }
 
 // A blank video or comment id would leave an empty segment ("//") in the path.
@@ -119,7 +111,7 @@ QCoro::Task<HttpResponse> sendPlayerRequest(WindowRuntime &runtime, QString rest
   request.method = call.method;
   request.path = call.path;
   QUrl url(restBase + call.path);
-  if (!call.query.isEmpty()) url.setQuery(QString::fromLatin1(encodeQuery(call.query)), QUrl::StrictMode);
+  if (!call.query.isEmpty()) url.setQuery(QString::fromLatin1(http_query::encode(call.query)), QUrl::StrictMode);
   request.url = url;
   request.timeouts = call.timeouts;
   request.headers.append({QByteArray("Authorization"), "Bearer " + call.token.toUtf8()});

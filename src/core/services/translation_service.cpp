@@ -8,6 +8,7 @@
 #include "core/models/translation_settings.h"
 #include "core/services/api_service.h"
 #include "core/services/desktop_resource_proxy_service.h"
+#include "core/services/http_query.h"
 #include "core/services/network_access.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
@@ -41,14 +42,15 @@ QUrl endpoint(const QUrl &base, const QString &path) {
   return url;
 }
 
-// "key=value&..." with every reserved character escaped ("+" too, so it never reads as a space).
-QByteArray formEncode(const QList<QPair<QString, QString>> &fields) {
-  QByteArray out;
-  for (const auto &[key, value] : fields) {
-    if (!out.isEmpty()) out += '&';
-    out += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
-  }
-  return out;
+// A form POST to a provider (keys and values escaped, "+" too, so it never reads as a space).
+HttpRequest formRequest(const QUrl &base, const QString &path, const QList<QPair<QString, QString>> &fields) {
+  HttpRequest request;
+  request.method = "POST";
+  request.path = path;
+  request.url = endpoint(base, path);
+  request.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")});
+  request.body = http_query::encode(fields);
+  return request;
 }
 
 struct LanguageRow {
@@ -102,7 +104,8 @@ QString TranslationException::toString() const {
   QString out;
   if (_fallbackFromProvider) out += formatProvider(*_fallbackFromProvider) + QStringLiteral(" 失败后回退：");
   out += _message;
-  if (_errorCode && !_errorCode->trimmed().isEmpty()) out += QStringLiteral("（代码：") + *_errorCode + QStringLiteral("）");
+  if (_errorCode && !_errorCode->trimmed().isEmpty())
+    out += QStringLiteral("（代码：") + *_errorCode + QStringLiteral("）");
   return out;
 }
 
@@ -169,9 +172,9 @@ QCoro::Task<TranslationResult> TranslationService::translate(const TranslationRu
 
   auto pending = std::make_shared<PendingResult>();
   _inFlight.insert(key, pending);
-  runDetached(runRequest(QPointer<TranslationService>(this), key, pending, config, source, target, trimmed,
-                         normalizedProvider),
-              QStringLiteral("TranslationService.translate"));
+  runDetached(
+      runRequest(QPointer<TranslationService>(this), key, pending, config, source, target, trimmed, normalizedProvider),
+      QStringLiteral("TranslationService.translate"));
   return PendingResult::wait(pending);
 }
 
@@ -243,8 +246,7 @@ void TranslationService::putCache(const QString &key, const TranslationResult &r
 }
 
 QCoro::Task<TranslationResult> TranslationService::translateUncached(TranslationRuntimeConfig config, QString source,
-                                                                     QString target, QString text,
-                                                                     QString provider) {
+                                                                     QString target, QString text, QString provider) {
   QPointer<TranslationService> self(this);
   try {
     if (provider == kBaidu) co_return co_await translateWithBaidu(config, source, target, text);
@@ -255,7 +257,8 @@ QCoro::Task<TranslationResult> TranslationService::translateUncached(Translation
   } catch (...) {
     if (!self || provider == kGoogle || !config.fallbackToGoogleWhenTranslatorUnavailable) throw;
   }
-  qCDebug(lcApi).noquote() << QStringLiteral("⚠️ %1失败，改用 Google 翻译").arg(TranslationException::formatProvider(provider));
+  qCDebug(lcApi).noquote()
+      << QStringLiteral("⚠️ %1失败，改用 Google 翻译").arg(TranslationException::formatProvider(provider));
   co_return co_await self->translateWithGoogleFree(source, target, text, provider);
 }
 
@@ -279,11 +282,11 @@ QCoro::Task<TranslationResult> TranslationService::translateWithGoogleFree(
   request.path = QStringLiteral("/translate_a/single");
   request.url = endpoint(_hosts.google, request.path);
   const QList<QPair<QString, QString>> query{{QStringLiteral("client"), QStringLiteral("gtx")},
-                                            {QStringLiteral("sl"), source},
-                                            {QStringLiteral("tl"), target},
-                                            {QStringLiteral("dt"), QStringLiteral("t")},
-                                            {QStringLiteral("q"), text}};
-  request.url.setQuery(QString::fromLatin1(formEncode(query)), QUrl::StrictMode);
+                                             {QStringLiteral("sl"), source},
+                                             {QStringLiteral("tl"), target},
+                                             {QStringLiteral("dt"), QStringLiteral("t")},
+                                             {QStringLiteral("q"), text}};
+  request.url.setQuery(QString::fromLatin1(http_query::encode(query)), QUrl::StrictMode);
   HttpResponse response;
   try {
     response = co_await send(std::move(request));
@@ -303,28 +306,22 @@ QCoro::Task<TranslationResult> TranslationService::translateWithGoogleFree(
   }
 }
 
-QCoro::Task<TranslationResult> TranslationService::translateWithBaidu(TranslationRuntimeConfig config,
-                                                                      QString source, QString target,
-                                                                      QString text) {
+QCoro::Task<TranslationResult> TranslationService::translateWithBaidu(TranslationRuntimeConfig config, QString source,
+                                                                      QString target, QString text) {
   if (!config.hasBaiduCredentials())
     throw TranslationException(kBaidu, QStringLiteral("未配置百度翻译凭证（需要 AppID 和密钥）"));
   QPointer<TranslationService> self(this);
   const QString from = mapLanguage(source, LanguageTable::baidu);
   const QString to = mapLanguage(target, LanguageTable::baidu);
   const QString salt = QString::number(nextSaltMicros());
-  const QString sign =
-      hexDigest(config.baiduAppId + text + salt + config.baiduSecretKey, QCryptographicHash::Md5);
-  HttpRequest request;
-  request.method = "POST";
-  request.path = QStringLiteral("/api/trans/vip/translate");
-  request.url = endpoint(_hosts.baidu, request.path);
-  request.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")});
-  request.body = formEncode({{QStringLiteral("q"), text},
-                             {QStringLiteral("from"), from},
-                             {QStringLiteral("to"), to},
-                             {QStringLiteral("appid"), config.baiduAppId},
-                             {QStringLiteral("salt"), salt},
-                             {QStringLiteral("sign"), sign}});
+  const QString sign = hexDigest(config.baiduAppId + text + salt + config.baiduSecretKey, QCryptographicHash::Md5);
+  HttpRequest request = formRequest(_hosts.baidu, QStringLiteral("/api/trans/vip/translate"),
+                                    {{QStringLiteral("q"), text},
+                                     {QStringLiteral("from"), from},
+                                     {QStringLiteral("to"), to},
+                                     {QStringLiteral("appid"), config.baiduAppId},
+                                     {QStringLiteral("salt"), salt},
+                                     {QStringLiteral("sign"), sign}});
   HttpResponse response;
   try {
     response = co_await send(std::move(request));
@@ -357,9 +354,8 @@ QCoro::Task<TranslationResult> TranslationService::translateWithBaidu(Translatio
   co_return makeResult(joined, reverseMappedLanguage(detectedCode, LanguageTable::baidu), target, kBaidu);
 }
 
-QCoro::Task<TranslationResult> TranslationService::translateWithYoudao(TranslationRuntimeConfig config,
-                                                                       QString source, QString target,
-                                                                       QString text) {
+QCoro::Task<TranslationResult> TranslationService::translateWithYoudao(TranslationRuntimeConfig config, QString source,
+                                                                       QString target, QString text) {
   if (!config.hasYoudaoCredentials())
     throw TranslationException(kYoudao, QStringLiteral("未配置有道翻译凭证（需要 AppKey 和密钥）"));
   QPointer<TranslationService> self(this);
@@ -368,22 +364,18 @@ QCoro::Task<TranslationResult> TranslationService::translateWithYoudao(Translati
   const qint64 micros = nextSaltMicros();
   const QString salt = QString::number(micros);
   const QString curtime = QString::number(micros / 1'000'000);
-  const QString sign = hexDigest(config.youdaoAppKey + truncateForYoudao(text) + salt + curtime +
-                                     config.youdaoAppSecret,
-                                 QCryptographicHash::Sha256);
-  HttpRequest request;
-  request.method = "POST";
-  request.path = QStringLiteral("/api");
-  request.url = endpoint(_hosts.youdao, request.path);
-  request.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")});
-  request.body = formEncode({{QStringLiteral("q"), text},
-                             {QStringLiteral("from"), from},
-                             {QStringLiteral("to"), to},
-                             {QStringLiteral("appKey"), config.youdaoAppKey},
-                             {QStringLiteral("salt"), salt},
-                             {QStringLiteral("sign"), sign},
-                             {QStringLiteral("signType"), QStringLiteral("v3")},
-                             {QStringLiteral("curtime"), curtime}});
+  const QString sign =
+      hexDigest(config.youdaoAppKey + truncateForYoudao(text) + salt + curtime + config.youdaoAppSecret,
+                QCryptographicHash::Sha256);
+  HttpRequest request = formRequest(_hosts.youdao, QStringLiteral("/api"),
+                                    {{QStringLiteral("q"), text},
+                                     {QStringLiteral("from"), from},
+                                     {QStringLiteral("to"), to},
+                                     {QStringLiteral("appKey"), config.youdaoAppKey},
+                                     {QStringLiteral("salt"), salt},
+                                     {QStringLiteral("sign"), sign},
+                                     {QStringLiteral("signType"), QStringLiteral("v3")},
+                                     {QStringLiteral("curtime"), curtime}});
   HttpResponse response;
   try {
     response = co_await send(std::move(request));
@@ -401,13 +393,11 @@ QCoro::Task<TranslationResult> TranslationService::translateWithYoudao(Translati
   for (const json::value &item : *list) joined += rawText(&item);
   joined = joined.trimmed();
   if (joined.isEmpty()) throw TranslationException(kYoudao, QStringLiteral("有道翻译结果为空"));
-  co_return makeResult(joined, extractYoudaoDetectedLanguage(rawText(json::find(*map, "l")), source), target,
-                       kYoudao);
+  co_return makeResult(joined, extractYoudaoDetectedLanguage(rawText(json::find(*map, "l")), source), target, kYoudao);
 }
 
-QCoro::Task<TranslationResult> TranslationService::translateWithDeepL(TranslationRuntimeConfig config,
-                                                                      QString source, QString target,
-                                                                      QString text) {
+QCoro::Task<TranslationResult> TranslationService::translateWithDeepL(TranslationRuntimeConfig config, QString source,
+                                                                      QString target, QString text) {
   if (!config.hasDeepLCredentials()) throw TranslationException(kDeepL, QStringLiteral("未配置 DeepL API Key"));
   QPointer<TranslationService> self(this);
   const QString sourceLang = mapLanguage(source, LanguageTable::deepl);
@@ -431,8 +421,7 @@ QCoro::Task<TranslationResult> TranslationService::translateWithDeepL(Translatio
     if (failure.status() == 403)
       throw TranslationException(kDeepL, QStringLiteral("DeepL 认证失败，请检查 API Key"), QStringLiteral("403"));
     if (failure.status() == 456) {
-      throw TranslationException(kDeepL, QStringLiteral("DeepL 字符额度不足，请检查套餐或配额"),
-                                 QStringLiteral("456"));
+      throw TranslationException(kDeepL, QStringLiteral("DeepL 字符额度不足，请检查套餐或配额"), QStringLiteral("456"));
     }
     throw mapHttpException(failure, kDeepL, std::nullopt, false);
   }
@@ -477,8 +466,7 @@ QCoro::Task<TranslationResult> TranslationService::translateWithAI(QString sourc
 // Helpers of the service
 // ---------------------------------------------------------------------------------------
 
-TranslationResult TranslationService::makeResult(QString text, QString source, QString target,
-                                                 QString provider) const {
+TranslationResult TranslationService::makeResult(QString text, QString source, QString target, QString provider) const {
   return {std::move(text), std::move(source), std::move(target), std::move(provider), _runtime.clock().now()};
 }
 
@@ -519,9 +507,8 @@ bool TranslationService::shouldSkipTranslation(const QString &text) {
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     const bool letter = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= 0x00C0 && u <= 0x024F) ||
-                        (u >= 0x0400 && u <= 0x04FF) || (u >= 0x3040 && u <= 0x30FF) ||
-                        (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) ||
-                        (u >= 0x0E00 && u <= 0x0E7F) || (u >= 0x0600 && u <= 0x06FF);
+                        (u >= 0x0400 && u <= 0x04FF) || (u >= 0x3040 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) ||
+                        (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0x0E00 && u <= 0x0E7F) || (u >= 0x0600 && u <= 0x06FF);
     if (letter) return false;
   }
   return true;
@@ -658,18 +645,21 @@ TranslationException TranslationService::mapHttpException(const HttpFailure &fai
   const int status = failure.response() ? failure.response()->status : 0;
   QString message;
   if (provider == kGoogle && isGoogleConnectivityError(failure)) {
-    message = proxyRouteKnown ? QStringLiteral("Google 翻译当前不可达，请检查“资源访问兼容”中的代理出口是否仍然可用，"
-                                               "或改用 AI / 百度 / 有道线路")
-                              : QStringLiteral("Google 翻译当前不可达，请先在“资源访问兼容”中确认已探测到本机 "
-                                               "HTTP/Mixed 代理端口，或改用 AI / 百度 / 有道线路");
+    message = proxyRouteKnown ? QStringLiteral(
+                                    "Google 翻译当前不可达，请检查“资源访问兼容”中的代理出口是否仍然可用，"
+                                    "或改用 AI / 百度 / 有道线路")
+                              : QStringLiteral(
+                                    "Google 翻译当前不可达，请先在“资源访问兼容”中确认已探测到本机 "
+                                    "HTTP/Mixed 代理端口，或改用 AI / 百度 / 有道线路");
   } else {
     message = statusMessages.value(status, extractHttpErrorMessage(failure));
   }
-  qCDebug(lcApi).noquote() << QStringLiteral("⚠️ %1请求失败 [%2]").arg(TranslationException::formatProvider(provider),
-                                                                   httpFailureKindName(failure.kind()))
+  qCDebug(lcApi).noquote() << QStringLiteral("⚠️ %1请求失败 [%2]")
+                                  .arg(TranslationException::formatProvider(provider),
+                                       httpFailureKindName(failure.kind()))
                            << status;
-  return TranslationException(provider, message, status ? std::optional<QString>(QString::number(status)) : std::nullopt,
-                              fallbackFromProvider);
+  return TranslationException(
+      provider, message, status ? std::optional<QString>(QString::number(status)) : std::nullopt, fallbackFromProvider);
 }
 
 bool TranslationService::isGoogleConnectivityError(const HttpFailure &failure) {

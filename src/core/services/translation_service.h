@@ -102,8 +102,7 @@ class TranslationService : public QObject {
   // fails with a TranslationException (or, for a fault outside the provider rules, with the
   // underlying error).
   QCoro::Task<TranslationResult> translate(const TranslationRuntimeConfig &config, const QString &sourceLanguage,
-                                           const QString &targetLanguage, const QString &text,
-                                           const QString &provider);
+                                           const QString &targetLanguage, const QString &text, const QString &provider);
 
   // Tests point the providers at local stand-ins. Refused (false, nothing changed) unless
   // every base is acceptable.
@@ -161,12 +160,12 @@ class TranslationService : public QObject {
 
   QCoro::Task<TranslationResult> translateWithGoogleFree(QString source, QString target, QString text,
                                                          std::optional<QString> fallbackFromProvider);
-  QCoro::Task<TranslationResult> translateWithBaidu(TranslationRuntimeConfig config, QString source,
-                                                    QString target, QString text);
-  QCoro::Task<TranslationResult> translateWithYoudao(TranslationRuntimeConfig config, QString source,
-                                                     QString target, QString text);
-  QCoro::Task<TranslationResult> translateWithDeepL(TranslationRuntimeConfig config, QString source,
-                                                    QString target, QString text);
+  QCoro::Task<TranslationResult> translateWithBaidu(TranslationRuntimeConfig config, QString source, QString target,
+                                                    QString text);
+  QCoro::Task<TranslationResult> translateWithYoudao(TranslationRuntimeConfig config, QString source, QString target,
+                                                     QString text);
+  QCoro::Task<TranslationResult> translateWithDeepL(TranslationRuntimeConfig config, QString source, QString target,
+                                                    QString text);
   QCoro::Task<TranslationResult> translateWithAI(QString source, QString target, QString text);
 
   // Sends one provider request with the service's time limits and Accept header; a failure
