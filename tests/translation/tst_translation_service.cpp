@@ -18,6 +18,7 @@
 #include "core/utils/async.h"
 #include "core/window/window_runtime.h"
 #include "devbackend/demo_data.h"
+#include "devbackend/json_util.h"
 #include "devbackend/server.h"
 #include "devbackend/translation_providers.h"
 #include "test_clock.h"
@@ -533,8 +534,8 @@ class TranslationServiceTest : public QObject {
                                                << "abcdefghij0123456789";
     QTest::newRow("21 units") << "abcdefghij_0123456789"
                               << "abcdefghij210123456789";
-    QTest::newRow("an emoji counts two units") << "abcdefghij😀ABCDEFGHI"
-                                               << "abcdefghij21ABCDEFGHI";
+    QTest::newRow("an emoji counts two units") << "abcdefgh😀_ABCDEFGHIJ"
+                                               << "abcdefgh😀21ABCDEFGHIJ";
   }
 
   void youdaoSignatureInput() {
@@ -626,7 +627,7 @@ class TranslationServiceTest : public QObject {
     QTest::newRow("status outside the table, body message")
         << "baidu" << 418 << QByteArray(R"({"msg":"  ","error":" teapot "})") << "teapot（代码：418）";
     QTest::newRow("status outside the table, no body")
-        << "youdao" << 418 << QByteArray("") << "HTTP 418 I'm a teapot（代码：418）";
+        << "youdao" << 409 << QByteArray("") << "HTTP 409 Conflict（代码：409）";
     QTest::newRow("google 400") << "google" << 400 << QByteArray("{}") << "请求参数无效（代码：400）";
     QTest::newRow("google 503 is unreachable") << "google" << 503 << QByteArray("{}") << kNoRouteText + "（代码：503）";
   }
