@@ -1,6 +1,7 @@
 // The peer-profile cache against the stand-in: one shared request per account and uid, the
 // 30 s cooldown, a deleted user staying deactivated, hydration in batches of six with one
-// notice, and the stored cache (300 newest entries, 72 h on reload).
+// notice, one peer's hydration reaching only that peer, and the stored cache (300 newest
+// entries, 72 h on reload).
 #include <QSignalSpy>
 #include <QTest>
 
@@ -130,6 +131,72 @@ class PeerProfilesTest : public QObject {
       QVERIFY(!chat_profile::isPlaceholderName(c->userName, c->userId));
       QVERIFY(!c->userAvatar.value_or(QString()).isEmpty());
     }
+  }
+
+  // A new message's peer: the profile reaches that peer's rows, messages and meta, and the
+  // conversation the message came in even when no list holds it; nothing of another peer is
+  // touched. A peer asked moments ago is not asked again, even with a thin profile.
+  void aPeerHydrationReachesOnlyThatPeer() {
+    TestClock clock;
+    Window w(clock, 1, 6);
+    const QString account = QString::number(w.demo.accounts().at(0).id);
+    QVERIFY(chatstore::settled(chatstore::run(w.messages->loadConversations(account))));
+    QVERIFY(w.until([&] { return w.messages->state().groupRefreshesInFlight.isEmpty(); }));
+    const auto &a = w.demo.conversations(account.toLongLong()).at(1);
+    const auto &b = w.demo.conversations(account.toLongLong()).at(2);
+    const QString elsewhere = QStringLiteral("conversation-in-no-list");
+    auto peerMessage = [&clock](const QString &id, const QString &sender) {
+      MessageFields f;
+      f.id = id;
+      f.senderId = sender;
+      f.senderName = QStringLiteral("old name");
+      f.title = f.senderName;
+      f.content = QStringLiteral("hi");
+      f.timestampMs = clock.nowMs();
+      return Message(std::move(f));
+    };
+    MessageState &state = w.messages->mutableState();
+    state.scoped.messagesByConversation.insert(a.id, {peerMessage(QStringLiteral("a1"), a.peerUid)});
+    state.scoped.messagesByConversation.insert(b.id, {peerMessage(QStringLiteral("b1"), b.peerUid)});
+    state.scoped.messagesByConversation.insert(elsewhere, {peerMessage(QStringLiteral("x1"), a.peerUid)});
+    const Conversation rowB = *w.messages->store().findConversationInAccountBaseline(account, b.id);
+    const Message messageB = state.scoped.messagesByConversation.value(b.id).first();
+
+    // A thin reply (no counts): not rich enough to be answered from the cache later.
+    const QString avatar = QStringLiteral("https://cdn.example.test/a-new.png");
+    w.server.script(QStringLiteral("GET"), w.api(kProfilePath),
+                    Reply::json(200, json::object{{"status_code", 0},
+                                                  {"user", json::object{{"uid", json::str(a.peerUid)},
+                                                                        {"nickname", "A 的新名字"},
+                                                                        {"avatar", json::str(avatar)}}}}));
+    const int asked = w.requests(kProfilePath);
+    QSignalSpy changed(w.messages.get(), &MessageProvider::changed);
+    QVERIFY(chatstore::settled(
+        chatstore::run(w.messages->store().hydrateSingleUserProfile(account, a.peerUid, elsewhere))));
+    QCOMPARE(w.requests(kProfilePath), asked + 1);
+    QCOMPARE(changed.count(), 1);
+    const Conversation rowA = *w.messages->store().findConversationInAccountBaseline(account, a.id);
+    QCOMPARE(rowA->userName, QStringLiteral("A 的新名字"));
+    QCOMPARE(rowA->userAvatar.value_or(QString()), avatar);
+    QCOMPARE((*w.messages->store().findConversationInVisibleList(a.id))->userName, QStringLiteral("A 的新名字"));
+    QCOMPARE(state.scoped.messagesByConversation.value(a.id).first()->senderName, QStringLiteral("A 的新名字"));
+    QCOMPARE(state.scoped.messagesByConversation.value(elsewhere).first()->senderName, QStringLiteral("A 的新名字"));
+    QCOMPARE(json::text(json::find(state.scoped.conversationMeta.value(a.id), "participant_nickname")),
+             QStringLiteral("A 的新名字"));
+    QVERIFY(w.messages->store().findConversationInAccountBaseline(account, b.id)->isSameInstance(rowB));
+    QVERIFY(state.scoped.messagesByConversation.value(b.id).first().isSameInstance(messageB));
+    // The entry the fetch stored is saved with the cache.
+    QVERIFY(w.until([&] {
+      return w.prefs().getString(ConversationStore::kProfileCacheKey).value_or(QString()).contains(a.peerUid);
+    }));
+
+    // The next message of the same peer within 30 s: no request, nothing changes.
+    QVERIFY(chatstore::settled(chatstore::run(w.messages->store().hydrateSingleUserProfile(account, a.peerUid, a.id))));
+    QCOMPARE(w.requests(kProfilePath), asked + 1);
+    QCOMPARE(changed.count(), 1);
+    clock.advance(ConversationStore::kProfileCooldownMs);
+    QVERIFY(chatstore::settled(chatstore::run(w.messages->store().hydrateSingleUserProfile(account, a.peerUid, a.id))));
+    QCOMPARE(w.requests(kProfilePath), asked + 2);
   }
 
   void manualRefreshAsksTheBackendAgain() {

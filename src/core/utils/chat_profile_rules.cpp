@@ -171,17 +171,37 @@ std::optional<ChatUserProfile> mapProfileFromCollectResponse(const boost::json::
   return profile;
 }
 
-std::optional<Message> messageWithPeerProfile(const Message &m, const ChatUserProfile &profile,
-                                              const MediaUrlContext &media) {
-  const QString name = resolveUserDisplayName(m->senderName, profile, m->senderId.trimmed(), QString());
+PeerProfileRule::PeerProfileRule(const ChatUserProfile &profile, const MediaUrlContext &media)
+    : _profile(profile),
+      _media(media),
+      _nickname(profile->nickname.trimmed()),
+      _avatar(resolveAvatarUrlFromCandidates({profile->avatarUrl}, media)) {}
+
+QString PeerProfileRule::displayName(const QString &currentName, const QString &uid) const {
+  if (!_nickname.isEmpty()) return _nickname;
+  return resolveUserDisplayName(currentName, _profile, uid, QString());
+}
+
+QString PeerProfileRule::avatarUrl(const QString &ownAvatar) const {
+  if (!_avatar.isEmpty()) return _avatar;
+  return resolveAvatarUrlFromCandidates({_profile->avatarUrl, ownAvatar}, _media);
+}
+
+std::optional<Message> PeerProfileRule::message(const Message &m) const {
+  const QString name = displayName(m->senderName, m->senderId.trimmed());
   const QString oldAvatar = m->avatar.value_or(QString());
-  const QString avatar = resolveAvatarUrlFromCandidates({profile->avatarUrl, oldAvatar}, media);
+  const QString avatar = avatarUrl(oldAvatar);
   if (name == m->senderName && avatar == oldAvatar) return std::nullopt;
   MessageChanges changes;
   changes.senderName = name;
   changes.title = name;
   if (!avatar.isEmpty()) changes.avatar = avatar;
   return m.copyWith(changes);
+}
+
+std::optional<Message> messageWithPeerProfile(const Message &m, const ChatUserProfile &profile,
+                                              const MediaUrlContext &media) {
+  return PeerProfileRule(profile, media).message(m);
 }
 
 }  // namespace chat_profile

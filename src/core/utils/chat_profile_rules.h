@@ -56,14 +56,33 @@ bool isPlaceholderName(const QString &name, const QString &uid);
 // The name to show for a peer: the profile's nickname, else the current name unless it is a
 // placeholder, else the profile's handle, else the fallback name, else the profile's display
 // name, else the uid, else "未知用户".
-// A peer's message row under its cached profile: the resolved display name as sender name
-// and title, the resolved avatar (the row's own when none resolves); nullopt when neither
-// the name nor the avatar changes.
-std::optional<Message> messageWithPeerProfile(const Message &message, const ChatUserProfile &profile,
-                                              const MediaUrlContext &media);
-
 QString resolveUserDisplayName(const QString &currentName, const std::optional<ChatUserProfile> &profile,
                                const QString &uid, const QString &fallbackName);
+
+// One cached profile applied to the rows of its peer: the display name (resolveUserDisplayName
+// with no fallback name) and the avatar (the profile's, then the row's own). What does not
+// depend on the row is resolved once: a profile with a nickname names every row by it, and a
+// profile whose avatar resolves gives every row that avatar, so applying it to many rows
+// costs two comparisons per row.
+class PeerProfileRule {
+ public:
+  PeerProfileRule(const ChatUserProfile &profile, const MediaUrlContext &media);
+  QString displayName(const QString &currentName, const QString &uid) const;
+  QString avatarUrl(const QString &ownAvatar) const;
+  // A peer's message row: the display name as sender name and title, the avatar (the row's
+  // own when none resolves); nullopt when neither the name nor the avatar changes.
+  std::optional<Message> message(const Message &message) const;
+
+ private:
+  ChatUserProfile _profile;
+  const MediaUrlContext &_media;
+  QString _nickname;  // trimmed; "" when the name depends on the row
+  QString _avatar;    // "" when the avatar depends on the row
+};
+
+// PeerProfileRule(profile, media).message(message).
+std::optional<Message> messageWithPeerProfile(const Message &message, const ChatUserProfile &profile,
+                                              const MediaUrlContext &media);
 
 // The cache entry for the backend's normalised profile reply; none for a missing or empty
 // reply or one without a uid.

@@ -84,6 +84,7 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   _ensuresInFlight.clear();
   // The system counts describe the previous operator's active account.
   s.systemGroupCounts.clear();
+  clearListIndexes();
 }
 
 void ConversationStore::clearVisibleListAndNoticeCounts() {
@@ -100,6 +101,8 @@ void ConversationStore::clearInFlightForDispose() {
   cancelConversationOpenLoad();
   _state.listLoadsInFlight.clear();
   _state.profileFetchFailedAtMs.clear();
+  _state.profileFetchedAtMs.clear();
+  clearListIndexes();
 }
 
 // ---- list loading -----------------------------------------------------------------------------
@@ -543,16 +546,13 @@ void ConversationStore::upsertConversationIntoAccountBaseline(const QString &acc
   if (account.isEmpty()) return;
   const Conversation row = applyLocalConversationPinState(conversation);
   if (_state.chatEventBatchActive) {
+    // In place, with the row index kept in step: the batch sorts and rebuilds at its end.
     QList<Conversation> &list = _state.accountConversations[account];
-    bool replaced = false;
-    for (Conversation &c : list) {
-      if (conv::id(c) == conv::id(row)) {
-        c = row;
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) list.append(row);
+    ConversationListIndex &index = accountListIndex(account);
+    if (const qsizetype at = index.rowOf(list, conv::id(row)); at >= 0)
+      index.replaceRow(list, at, row);
+    else
+      index.appendRow(list, row);
     _state.batchDirtyAccounts.insert(account);
     return;
   }

@@ -16,6 +16,7 @@
 #include "core/models/conversation_request_state.h"
 #include "core/models/dm_permission.h"
 #include "core/models/relationship_records.h"
+#include "core/providers/messages/conversation_list_index.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/clock.h"
 
@@ -86,6 +87,8 @@ class ConversationStore {
                                                                 const QString &conversationId) const;
   // The selection, then the visible list, then any account's full list.
   std::optional<Conversation> findConversationById(const QString &conversationId) const;
+  // The first row with this id in the visible list.
+  std::optional<Conversation> findConversationInVisibleList(const QString &conversationId) const;
   QString consumeNavigationHintConversationIdForAccount(const QString &accountId);
   bool needsServerScopedConversationSnapshot() const;
   std::optional<Conversation> pickBestConversationWithCachedMessages(const QList<Conversation> &list) const;
@@ -226,10 +229,18 @@ class ConversationStore {
   QCoro::Task<void> persistUserProfileCache();
   QCoro::Task<std::optional<ChatUserProfile>> fetchUserProfileByUID(QString accountId, QString uid,
                                                                     bool persistCache = true);
+  // Stores the entries and writes them into every row, message and meta of their peers
+  // (a walk over everything held); true when something shown changed. Never notifies.
   bool applyProfilesToConversationAndMessages(const QList<QPair<QString, ChatUserProfile>> &profiles);
+  // The same for one peer, found through the row indexes: the rows whose peer is `uid`, and
+  // the messages and meta of their conversations and of `conversationId` (the conversation
+  // a new message of the peer came in, which may be in no list yet).
+  bool applyProfileToPeer(const QString &uid, const ChatUserProfile &profile, const QString &conversationId = {});
   QCoro::Task<void> hydrateConversationProfiles(QString accountId, QList<Conversation> rows,
                                                 std::optional<quint64> listLoadRevision);
-  QCoro::Task<void> hydrateSingleUserProfile(QString accountId, QString uid);
+  // Fetches one peer's profile and applies it to that peer. A peer fetched within the last
+  // kProfileCooldownMs is not asked again: its cached entry is applied.
+  QCoro::Task<void> hydrateSingleUserProfile(QString accountId, QString uid, QString conversationId = {});
   // Fetches the profiles of `uids` in batches of six (all of a batch at once) and applies
   // what came back in one pass, notifying once; stops, applying nothing, as soon as
   // `current` turns false before or after a batch.
@@ -265,7 +276,14 @@ class ConversationStore {
   bool isConversationGroupsRefreshCurrent(const QString &accountId) const;
   QCoro::Task<void> runProfileFetch(QString accountId, QString uid, QString key, bool persist,
                                     std::shared_ptr<SharedResult<std::optional<ChatUserProfile>>> result);
-  void storeProfile(const QString &uid, const ChatUserProfile &profile);
+  // Stores the entry unless an equal one is stored; true when the cache changed.
+  bool storeProfile(const QString &uid, const ChatUserProfile &profile);
+  // The normalised pairs stored and the cache saved when that changed it.
+  void storeAppliedProfiles(const QHash<QString, ChatUserProfile> &byUid);
+  // The peer uid a conversation's meta names.
+  QString metaPeerUid(const QString &conversationId, const json::object &meta) const;
+  // The meta rule of the peer's entry; true when the meta changed.
+  static bool applyProfileToMeta(json::object &meta, const QString &peer, const ChatUserProfile &profile);
   // Merges `incoming` over the cached entry of `uid`, stores, applies it to rows, messages
   // and meta, starts the save and notifies when something shown changed.
   void mergeStoreAndApplyProfile(const QString &uid, const ChatUserProfile &incoming);
@@ -283,9 +301,21 @@ class ConversationStore {
   void notify();
   bool alive(const QPointer<MessageProvider> &owner) const;
 
+  // Row positions in the account's full list / the visible list (built on first use).
+  ConversationListIndex &accountListIndex(const QString &accountId) const;
+  void clearListIndexes();
+
   MessageProvider &_facade;
   MessageState &_state;
   QPointer<Timer> _openLoadTimer;
+  // Indexes of the full lists by account id and of the visible list: a cache behind const
+  // lookups, so mutable.
+  mutable QHash<QString, ConversationListIndex> _accountListIndexes;
+  mutable ConversationListIndex _visibleListIndex;
+  // The profile cache as last saved (shares storage with it until it changes); none before
+  // the first save and after a failed one.
+  std::optional<QHash<QString, ChatUserProfile>> _savedProfiles;
+  bool _profileSaveQueued = false;
   // Backend ensure calls in flight, by "account|target uid".
   QHash<QString, std::shared_ptr<SharedResult<json::object>>> _ensuresInFlight;
 };

@@ -34,8 +34,33 @@ QString ConversationStore::text(const char *zh, const char *en) const {
 std::optional<Conversation> ConversationStore::findConversationInAccountBaseline(const QString &accountId,
                                                                                 const QString &conversationId) const {
   const QString account = accountId.trimmed();
-  if (account.isEmpty()) return std::nullopt;
-  return conversation_mapping::findConversationInList(_state.accountConversations.value(account), conversationId);
+  const QString id = conversationId.trimmed();
+  if (account.isEmpty() || id.isEmpty()) return std::nullopt;
+  const auto list = _state.accountConversations.constFind(account);
+  if (list == _state.accountConversations.cend()) {
+    _accountListIndexes.remove(account);  // the list is gone: let go of the copy it held
+    return std::nullopt;
+  }
+  const qsizetype at = accountListIndex(account).rowOf(*list, id);
+  if (at < 0) return std::nullopt;
+  return list->at(at);
+}
+
+std::optional<Conversation> ConversationStore::findConversationInVisibleList(const QString &conversationId) const {
+  const QString id = conversationId.trimmed();
+  if (id.isEmpty()) return std::nullopt;
+  const qsizetype at = _visibleListIndex.rowOf(_state.conversations, id);
+  if (at < 0) return std::nullopt;
+  return _state.conversations.at(at);
+}
+
+ConversationListIndex &ConversationStore::accountListIndex(const QString &accountId) const {
+  return _accountListIndexes[accountId];
+}
+
+void ConversationStore::clearListIndexes() {
+  _accountListIndexes.clear();
+  _visibleListIndex.clear();
 }
 
 // ---- selection ------------------------------------------------------------------------------------
@@ -269,7 +294,7 @@ void ConversationStore::upsertConversationFromPayload(const json::object &payloa
   const QString peer = conv::userId(row).trimmed();
   if (!peer.isEmpty() && !account.isEmpty() &&
       (chat_profile::isPlaceholderName(conv::userName(row), peer) || conv::userAvatar(row).trimmed().isEmpty()))
-    runDetached(hydrateSingleUserProfile(account, peer), QStringLiteral("messages.profile"));
+    runDetached(hydrateSingleUserProfile(account, peer, id), QStringLiteral("messages.profile"));
 }
 
 QCoro::Task<std::optional<Conversation>> ConversationStore::ensureConversationAvailableForAccount(

@@ -2,6 +2,7 @@
 // one shared request per account and uid and a 30 s cooldown after a failure, written into
 // rows, messages and meta, and hydrated in batches of six after a list load.
 #include <QPair>
+#include <QSet>
 #include <vector>
 #include <algorithm>
 
@@ -42,9 +43,15 @@ QString ConversationStore::profileCacheKey(const QString &accountId, const QStri
   return accountId.trimmed() + QLatin1Char('|') + uid.trimmed();
 }
 
-void ConversationStore::storeProfile(const QString &uid, const ChatUserProfile &profile) {
-  if (!_state.profiles.contains(uid)) _state.profileOrder.append(uid);
+bool ConversationStore::storeProfile(const QString &uid, const ChatUserProfile &profile) {
+  const auto held = _state.profiles.constFind(uid);
+  if (held == _state.profiles.cend()) {
+    _state.profileOrder.append(uid);
+  } else if (*held == profile) {
+    return false;  // equal: leave the map (and storage it shares with the last save) alone
+  }
   _state.profiles.insert(uid, profile);
+  return true;
 }
 
 std::optional<ChatUserProfile> ConversationStore::findUserProfileBySecUID(const QString &secUid) const {
@@ -60,6 +67,11 @@ std::optional<ChatUserProfile> ConversationStore::findUserProfileBySecUID(const 
 // ---- stored cache -----------------------------------------------------------------------------
 
 QCoro::Task<void> ConversationStore::persistUserProfileCache() {
+  // Saving what was saved last changes nothing: a flood of messages from peers whose
+  // profiles are cached applies them again and again.
+  if (_savedProfiles && *_savedProfiles == _state.profiles) co_return;
+  _savedProfiles = _state.profiles;
+  QPointer<MessageProvider> owner(&_facade);
   ScopedPrefs &prefs = _facade.prefs();
   try {
     if (_state.profiles.isEmpty()) {
@@ -76,6 +88,7 @@ QCoro::Task<void> ConversationStore::persistUserProfileCache() {
     co_await prefs.setString(kProfileCacheKey, QString::fromUtf8(json::serialize(list)));
   } catch (const std::exception &e) {
     qCWarning(lcMessages).noquote() << "saving the peer-profile cache failed:" << exceptionText(e);
+    if (owner) _savedProfiles.reset();  // the next save writes again
   }
 }
 
@@ -172,11 +185,18 @@ QCoro::Task<void> ConversationStore::runProfileFetch(QString accountId, QString 
     qCWarning(lcMessages).noquote() << "profile of" << uid << "not fetched:" << exceptionText(e);
     if (owner && !_state.disposed) {
       const qint64 now = _facade.clock().nowMs();
+      _state.profileFetchedAtMs.remove(key);
       _state.profileFetchFailedAtMs.insert(key, now);
       if (_state.profileFetchFailedAtMs.size() > 512) _state.profileFetchFailedAtMs.removeIf([now](auto it) {
         return it.value() < now - kProfileCooldownMs;
       });
     }
+  }
+  if (owner && outcome) {
+    const qint64 now = _facade.clock().nowMs();
+    _state.profileFetchedAtMs.insert(key, now);
+    if (_state.profileFetchedAtMs.size() > 512)
+      _state.profileFetchedAtMs.removeIf([now](auto it) { return it.value() < now - kProfileCooldownMs; });
   }
   if (owner) {
     auto it = _state.profileFetchesInFlight.constFind(key);
@@ -187,6 +207,76 @@ QCoro::Task<void> ConversationStore::runProfileFetch(QString accountId, QString 
 
 // ---- applying -------------------------------------------------------------------------------------
 
+namespace {
+
+// A conversation row under its peer's profile: the resolved name and avatar (the row's own
+// avatar kept when none resolves); nullopt when neither changes.
+std::optional<Conversation> rowWithPeerProfile(const Conversation &row, const chat_profile::PeerProfileRule &rule) {
+  const QString name = rule.displayName(conv::userName(row), conv::userId(row).trimmed());
+  const QString oldAvatar = conv::userAvatar(row);
+  const QString avatar = rule.avatarUrl(oldAvatar);
+  if (name == conv::userName(row) && avatar == oldAvatar) return std::nullopt;
+  return conv::withPeer(row, name, avatar);
+}
+
+// The peer messages of one conversation's list under the rules of their senders; the list
+// is replaced by a new one only when a message changed.
+template <typename RuleOf>
+bool applyToMessages(QList<Message> &list, const RuleOf &ruleOf) {
+  QList<Message> updated;
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    const Message &m = list.at(i);
+    if (m->isMe) continue;
+    const chat_profile::PeerProfileRule *rule = ruleOf(m->senderId.trimmed());
+    if (!rule) continue;
+    if (auto next = rule->message(m)) {
+      if (updated.isEmpty()) updated = list;
+      updated[i] = *next;
+    }
+  }
+  if (updated.isEmpty()) return false;
+  list = updated;
+  return true;
+}
+
+}  // namespace
+
+void ConversationStore::storeAppliedProfiles(const QHash<QString, ChatUserProfile> &byUid) {
+  bool changed = false;
+  for (auto it = byUid.cbegin(); it != byUid.cend(); ++it) changed = storeProfile(it.key(), it.value()) || changed;
+  // The entry may have been stored by its fetch already: save whenever the cache differs
+  // from the last save, not only when this call changed it. Profiles arriving together (a
+  // flood of new peers) are saved once, after the events that brought them.
+  if (_profileSaveQueued || (!changed && _savedProfiles && *_savedProfiles == _state.profiles)) return;
+  _profileSaveQueued = true;
+  QMetaObject::invokeMethod(
+      &_facade,
+      [this] {
+        _profileSaveQueued = false;
+        runDetached(persistUserProfileCache(), QStringLiteral("messages.profileCache"));
+      },
+      Qt::QueuedConnection);
+}
+
+QString ConversationStore::metaPeerUid(const QString &conversationId, const json::object &meta) const {
+  return resolveConversationPeerUid(json::text(json::find(meta, "account_id")), conversationId,
+                                    json::text(json::find(meta, "participant_user_id")));
+}
+
+bool ConversationStore::applyProfileToMeta(json::object &meta, const QString &peer, const ChatUserProfile &profile) {
+  const QString oldName = json::text(json::find(meta, "participant_nickname"));
+  const QString oldAvatar = json::text(json::find(meta, "participant_avatar"));
+  const QString oldHandle = json::text(json::find(meta, "participant_username"));
+  const QString name = chat_profile::resolveUserDisplayName(oldName, profile, peer, oldHandle);
+  const QString avatar = !oldAvatar.isEmpty() ? oldAvatar : profile->avatarUrl.trimmed();
+  const QString handle = !profile->uniqueId.isEmpty() ? profile->uniqueId : oldHandle;
+  if (name == oldName && avatar == oldAvatar && handle == oldHandle) return false;
+  meta["participant_nickname"] = json::str(name);
+  meta["participant_avatar"] = json::str(avatar);
+  meta["participant_username"] = json::str(handle);
+  return true;
+}
+
 bool ConversationStore::applyProfilesToConversationAndMessages(const QList<QPair<QString, ChatUserProfile>> &pairs) {
   QHash<QString, ChatUserProfile> byUid;
   for (const auto &pair : pairs) {
@@ -196,72 +286,89 @@ bool ConversationStore::applyProfilesToConversationAndMessages(const QList<QPair
     byUid.insert(key, pair.second);
   }
   if (byUid.isEmpty()) return false;
-  for (auto it = byUid.cbegin(); it != byUid.cend(); ++it) storeProfile(it.key(), it.value());
-  runDetached(persistUserProfileCache(), QStringLiteral("messages.profileCache"));
+  storeAppliedProfiles(byUid);
+
+  const MediaUrlContext &media = _facade.mediaUrlContext();
+  std::vector<chat_profile::PeerProfileRule> rules;
+  rules.reserve(size_t(byUid.size()));
+  QHash<QString, qsizetype> ruleIndex;
+  for (auto it = byUid.cbegin(); it != byUid.cend(); ++it) {
+    ruleIndex.insert(it.key(), qsizetype(rules.size()));
+    rules.emplace_back(it.value(), media);
+  }
+  auto ruleOf = [&rules, &ruleIndex](const QString &uid) -> const chat_profile::PeerProfileRule * {
+    const auto it = ruleIndex.constFind(uid);
+    return it == ruleIndex.cend() ? nullptr : &rules[size_t(*it)];
+  };
 
   bool changed = false;
-  const MediaUrlContext &media = _facade.mediaUrlContext();
-  auto applyRow = [&byUid, &media](const Conversation &row) -> std::optional<Conversation> {
-    const auto it = byUid.constFind(conv::userId(row).trimmed());
-    if (it == byUid.constEnd()) return std::nullopt;
-    const QString name =
-        chat_profile::resolveUserDisplayName(conv::userName(row), *it, conv::userId(row).trimmed(), QString());
-    const QString rowAvatar = conv::userAvatar(row);
-    const QString avatar = chat_profile::resolveAvatarUrlFromCandidates({(*it)->avatarUrl, rowAvatar}, media);
-    if (name == conv::userName(row) && avatar == conv::userAvatar(row)) return std::nullopt;
-    return conv::withPeer(row, name, avatar);
+  auto applyRows = [&](QList<Conversation> &list) {
+    for (Conversation &row : list)
+      if (const auto *rule = ruleOf(conv::userId(row).trimmed()))
+        if (auto next = rowWithPeerProfile(row, *rule)) {
+          row = *next;
+          changed = true;
+        }
   };
-  for (Conversation &row : _state.conversations)
-    if (auto next = applyRow(row)) {
-      row = *next;
-      changed = true;
-    }
+  applyRows(_state.conversations);
   for (auto list = _state.accountConversations.begin(); list != _state.accountConversations.end(); ++list)
-    for (Conversation &row : *list)
-      if (auto next = applyRow(row)) {
-        row = *next;
-        changed = true;
-      }
+    applyRows(*list);
   for (auto list = _state.scoped.messagesByConversation.begin(); list != _state.scoped.messagesByConversation.end();
-       ++list) {
-    QList<Message> updated = *list;
-    bool listChanged = false;
-    for (Message &m : updated) {
-      if (m->isMe) continue;
-      const auto it = byUid.constFind(m->senderId.trimmed());
-      if (it == byUid.constEnd()) continue;
-      if (auto next = chat_profile::messageWithPeerProfile(m, *it, media)) {
-        m = *next;
-        listChanged = true;
-      }
-    }
-    if (listChanged) {
-      *list = updated;
-      changed = true;
-    }
-  }
+       ++list)
+    changed = applyToMessages(*list, ruleOf) || changed;
   for (auto meta = _state.scoped.conversationMeta.begin(); meta != _state.scoped.conversationMeta.end(); ++meta) {
-    const QString peer = resolveConversationPeerUid(json::text(json::find(*meta, "account_id")), meta.key(),
-                                                    json::text(json::find(*meta, "participant_user_id")));
-    const auto it = byUid.constFind(peer);
-    if (it == byUid.constEnd()) continue;
-    const QString oldName = json::text(json::find(*meta, "participant_nickname"));
-    const QString oldAvatar = json::text(json::find(*meta, "participant_avatar"));
-    const QString oldHandle = json::text(json::find(*meta, "participant_username"));
-    const QString name = chat_profile::resolveUserDisplayName(oldName, *it, peer, oldHandle);
-    const QString avatar = !oldAvatar.isEmpty() ? oldAvatar : (*it)->avatarUrl.trimmed();
-    const QString handle = !(*it)->uniqueId.isEmpty() ? (*it)->uniqueId : oldHandle;
-    if (name == oldName && avatar == oldAvatar && handle == oldHandle) continue;
-    (*meta)["participant_nickname"] = json::str(name);
-    (*meta)["participant_avatar"] = json::str(avatar);
-    (*meta)["participant_username"] = json::str(handle);
-    changed = true;
+    const QString peer = metaPeerUid(meta.key(), *meta);
+    if (const auto it = byUid.constFind(peer); it != byUid.cend()) changed = applyProfileToMeta(*meta, peer, *it) || changed;
   }
   if (_state.selectedConversation)
-    if (auto next = applyRow(*_state.selectedConversation)) {
+    if (const auto *rule = ruleOf(conv::userId(*_state.selectedConversation).trimmed()))
+      if (auto next = rowWithPeerProfile(*_state.selectedConversation, *rule)) {
+        _state.selectedConversation = next;
+        changed = true;
+      }
+  return changed;
+}
+
+bool ConversationStore::applyProfileToPeer(const QString &uid, const ChatUserProfile &profile,
+                                           const QString &conversationId) {
+  QString peer = uid.trimmed();
+  if (peer.isEmpty()) peer = profile->uid.trimmed();
+  if (peer.isEmpty()) return false;
+  storeAppliedProfiles({{peer, profile}});
+
+  const chat_profile::PeerProfileRule rule(profile, _facade.mediaUrlContext());
+  bool changed = false;
+  QSet<QString> conversations;
+  if (const QString hint = conversationId.trimmed(); !hint.isEmpty()) conversations.insert(hint);
+  auto applyRows = [&](QList<Conversation> &list, ConversationListIndex &index) {
+    for (const qsizetype at : index.rowsOfPeer(list, peer)) {
+      conversations.insert(conv::id(list.at(at)).trimmed());
+      if (auto next = rowWithPeerProfile(list.at(at), rule)) {
+        index.replaceRow(list, at, *next);
+        changed = true;
+      }
+    }
+  };
+  applyRows(_state.conversations, _visibleListIndex);
+  for (auto list = _state.accountConversations.begin(); list != _state.accountConversations.end(); ++list)
+    applyRows(*list, accountListIndex(list.key()));
+  if (_state.selectedConversation && conv::userId(*_state.selectedConversation).trimmed() == peer) {
+    conversations.insert(conv::id(*_state.selectedConversation).trimmed());
+    if (auto next = rowWithPeerProfile(*_state.selectedConversation, rule)) {
       _state.selectedConversation = next;
       changed = true;
     }
+  }
+  auto ruleOf = [&rule, &peer](const QString &sender) -> const chat_profile::PeerProfileRule * {
+    return sender == peer ? &rule : nullptr;
+  };
+  for (const QString &id : std::as_const(conversations)) {
+    if (auto list = _state.scoped.messagesByConversation.find(id); list != _state.scoped.messagesByConversation.end())
+      changed = applyToMessages(*list, ruleOf) || changed;
+    if (auto meta = _state.scoped.conversationMeta.find(id);
+        meta != _state.scoped.conversationMeta.end() && metaPeerUid(id, *meta) == peer)
+      changed = applyProfileToMeta(*meta, peer, profile) || changed;
+  }
   return changed;
 }
 
@@ -305,12 +412,19 @@ QCoro::Task<void> ConversationStore::hydrateProfiles(QString accountId, QStringL
   if (applyProfilesToConversationAndMessages(kept) && current()) notify();
 }
 
-QCoro::Task<void> ConversationStore::hydrateSingleUserProfile(QString accountId, QString uid) {
+QCoro::Task<void> ConversationStore::hydrateSingleUserProfile(QString accountId, QString uid, QString conversationId) {
   QPointer<MessageProvider> owner(&_facade);
   if (_state.disposed) co_return;
-  const std::optional<ChatUserProfile> p = co_await fetchUserProfileByUID(accountId, uid, false);
+  std::optional<ChatUserProfile> p;
+  // Every new message of a peer lands here: a peer asked moments ago is not asked again
+  // (a profile that is not rich enough would otherwise be fetched once per message).
+  const auto fetched = _state.profileFetchedAtMs.constFind(profileCacheKey(accountId, uid));
+  if (fetched != _state.profileFetchedAtMs.cend() && _facade.clock().nowMs() - *fetched < kProfileCooldownMs)
+    p = cachedProfile(uid.trimmed());
+  else
+    p = co_await fetchUserProfileByUID(accountId, uid, false);
   if (!p || !alive(owner)) co_return;
-  if (applyProfilesToConversationAndMessages({{uid, *p}})) notify();
+  if (applyProfileToPeer(uid, *p, conversationId)) notify();
 }
 
 void ConversationStore::warmUpConversationProfiles(const QString &accountId, const QList<Conversation> &list) {
@@ -367,9 +481,9 @@ std::optional<Conversation> ConversationStore::findConversationById(const QStrin
   if (id.isEmpty()) return std::nullopt;
   if (_state.selectedConversation && conv::id(*_state.selectedConversation).trimmed() == id)
     return _state.selectedConversation;
-  if (auto row = conversation_mapping::findConversationInList(_state.conversations, id)) return row;
-  for (const QList<Conversation> &list : _state.accountConversations)
-    if (auto row = conversation_mapping::findConversationInList(list, id)) return row;
+  if (auto row = findConversationInVisibleList(id)) return row;
+  for (auto list = _state.accountConversations.cbegin(); list != _state.accountConversations.cend(); ++list)
+    if (const qsizetype at = accountListIndex(list.key()).rowOf(*list, id); at >= 0) return list->at(at);
   return std::nullopt;
 }
 

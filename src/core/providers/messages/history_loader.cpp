@@ -161,12 +161,13 @@ QString HistoryLoader::resolveAccountIdByConversationId(const QString &conversat
     const QString account = json::text(json::find(*meta, "account_id")).trimmed();
     if (!account.isEmpty()) return account;
   }
-  if (auto row = conversation_mapping::findConversationInList(_state.conversations, id)) {
+  const ConversationStore &store = _facade.store();
+  if (auto row = store.findConversationInVisibleList(id)) {
     const QString account = conv::accountId(*row).trimmed();
     if (!account.isEmpty()) return account;
   }
   for (auto it = _state.accountConversations.cbegin(); it != _state.accountConversations.cend(); ++it)
-    if (conversation_mapping::findConversationInList(*it, id)) return it.key().trimmed();
+    if (store.findConversationInAccountBaseline(it.key(), id)) return it.key().trimmed();
   return {};
 }
 

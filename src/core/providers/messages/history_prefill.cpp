@@ -180,14 +180,7 @@ QCoro::Task<int> HistoryLoader::prefillConversationMessagesForAccount(QString ac
 }
 
 std::optional<Conversation> HistoryLoader::findConversation(const QString &conversationId) const {
-  const QString id = conversationId.trimmed();
-  if (id.isEmpty()) return std::nullopt;
-  if (_state.selectedConversation && conv::id(*_state.selectedConversation).trimmed() == id)
-    return _state.selectedConversation;
-  if (auto found = conversation_mapping::findConversationInList(_state.conversations, id)) return found;
-  for (auto it = _state.accountConversations.cbegin(); it != _state.accountConversations.cend(); ++it)
-    if (auto found = conversation_mapping::findConversationInList(*it, id)) return found;
-  return std::nullopt;
+  return _facade.store().findConversationById(conversationId);
 }
 
 void HistoryLoader::touchConversationByMessage(const QString &conversationId, const Message &message) {
@@ -200,9 +193,7 @@ void HistoryLoader::touchConversationByMessage(const QString &conversationId, co
     row.reset();
   }
   if (!account.isEmpty())
-    if (auto baseline = conversation_mapping::findConversationInList(_state.accountConversations.value(account),
-                                                                     conversationId))
-      row = baseline;
+    if (auto baseline = _facade.store().findConversationInAccountBaseline(account, conversationId)) row = baseline;
   if (!row || account.isEmpty()) return;
   ConversationChanges changes;
   changes.lastMessage = message;

@@ -133,11 +133,7 @@ void LiveChat::touchConversationByMessage(const QString &conversationId, const M
   std::optional<Conversation> found;
   if (!account.isEmpty()) found = _facade.store().findConversationInAccountBaseline(account, conversationId);
   if (!found) {
-    for (const Conversation &c : _state.conversations)
-      if (conv::id(c) == conversationId) {
-        found = c;
-        break;
-      }
+    found = _facade.store().findConversationInVisibleList(conversationId);
     if (!found && _state.selectedConversation && conv::id(*_state.selectedConversation) == conversationId)
       found = _state.selectedConversation;
     if (found && !conv::accountId(*found).trimmed().isEmpty()) account = conv::accountId(*found).trimmed();

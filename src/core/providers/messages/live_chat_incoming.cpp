@@ -220,7 +220,8 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event) {
 
   const QString sender = message->senderId.trimmed();
   if (!message->isMe && !account.isEmpty() && !sender.isEmpty())
-    runDetached(_facade.store().hydrateSingleUserProfile(account, sender), QStringLiteral("messages.profile"));
+    runDetached(_facade.store().hydrateSingleUserProfile(account, sender, conversation),
+                QStringLiteral("messages.profile"));
 
   notifyOrDeferToBatch();
 }
@@ -273,9 +274,14 @@ bool LiveChat::hasCachedConversationForAccount(const QString &accountId, const Q
   const QString account = accountId.trimmed();
   const QString id = conversationId.trimmed();
   if (account.isEmpty() || id.isEmpty()) return false;
-  for (const Conversation &c : _state.conversations)
-    if (conv::id(c) == id && conv::accountId(c).trimmed() == account) return true;
-  return _facade.store().findConversationInAccountBaseline(account, id).has_value();
+  const ConversationStore &store = _facade.store();
+  if (const std::optional<Conversation> row = store.findConversationInVisibleList(id)) {
+    if (conv::accountId(*row).trimmed() == account) return true;
+    // Another account's row under the same id comes first: look at the rest.
+    for (const Conversation &c : _state.conversations)
+      if (conv::id(c) == id && conv::accountId(c).trimmed() == account) return true;
+  }
+  return store.findConversationInAccountBaseline(account, id).has_value();
 }
 
 // ---- placeholders of unsupported messages ----------------------------------------------------------

@@ -200,6 +200,7 @@ struct MessageState {
   QStringList profileOrder;                  // uids in insertion order
   QHash<QString, std::shared_ptr<SharedResult<std::optional<ChatUserProfile>>>> profileFetchesInFlight;
   QHash<QString, qint64> profileFetchFailedAtMs;
+  QHash<QString, qint64> profileFetchedAtMs;  // last answered fetch by "account|uid"
   QSet<QString> profilesRefreshing;
 
   // ---- reconnect sync (live chat) -------------------------------------------------------
