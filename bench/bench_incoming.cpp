@@ -5,13 +5,16 @@
 // cache, unread counts, the list rebuilt once per batch, the conversation list model and
 // the open conversation's message list model. Printed:
 //   - events per second from the first frame pushed to the last row in the models;
-//   - the notices (MessageProvider::changed) emitted meanwhile, and how many 16 ms batch
-//     windows the run spanned;
+//   - the notices (MessageProvider::changed) emitted meanwhile, how many 16 ms batch windows
+//     the run spanned and how many peer profiles were asked;
 //   - resident memory above the start and the peak.
+// Twice: first with no peer profile cached (each peer's first message asks for its
+// profile), then a second flood over the same peers with every profile cached.
 //
 // Run: bench_incoming      (prints one line per figure)
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 
 #include "core/config/app_config.h"
@@ -73,29 +76,6 @@ int main(int argc, char **argv) {
               qlonglong(state.accountConversations.value(account).size()), messages->conversationModel()->count(),
               messages->messageModel()->count());
 
-  // The frames, made before the clock starts: peer messages spread over every conversation.
-  const QList<devbackend::DemoConversation> &conversations = demo.conversations(accountNumber);
-  QStringList frames;
-  frames.reserve(kEvents);
-  const qint64 start = runtime.clock().nowMs();
-  for (int i = 0; i < kEvents; ++i) {
-    const devbackend::DemoConversation &c = conversations.at(i % kConversations);
-    devbackend::DemoMessage m;
-    m.rowId = demo.nextRowId();
-    m.serverMessageId = demo.nextMessageId();
-    m.conversationId = c.id;
-    m.conversationShortId = c.shortId;
-    m.accountId = c.accountId;
-    m.senderUid = c.peerUid;
-    m.senderSecUid = c.peerSecUid;
-    m.senderUsername = c.peerUsername;
-    m.senderNickname = c.peerNickname;
-    m.content = QStringLiteral("flood %1").arg(i);
-    m.status = 1;
-    m.createTimeMs = start + i;
-    frames.append(server.eventText(QStringLiteral("cs_chat_message_created"), devbackend::messageCreatedPayload(m)));
-  }
-
   int received = 0;
   int notices = 0;
   QObject probe;
@@ -103,29 +83,72 @@ int main(int argc, char **argv) {
                                          [&received](const WSMessage &) { ++received; });
   QObject::connect(messages.get(), &MessageProvider::changed, &probe, [&notices] { ++notices; });
   LiveChat &live = messages->liveChat();
-  QElapsedTimer timer;
-  timer.start();
-  for (const QString &frame : frames) server.pushFrame(frame);
-  const double pushMs = double(timer.nsecsElapsed()) / 1e6;
-  while (received < kEvents || live.queuedChatEventCount() > 0 || live.hasPendingChatEventBatch() ||
-         messages->conversationModel()->hasPending() || messages->messageModel()->hasPending())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  const double totalMs = double(timer.nsecsElapsed()) / 1e6;
+  const QList<devbackend::DemoConversation> &conversations = demo.conversations(accountNumber);
 
-  qint64 stored = 0;
-  for (const QList<Message> &rows : std::as_const(state.scoped.messagesByConversation))
-    for (const Message &m : rows)
-      if (m->content.startsWith(QLatin1String("flood "))) ++stored;
-  qint64 unread = 0;
-  for (const Conversation &c : state.accountConversations.value(account)) unread += c->unreadCount;
-  std::printf("events: %d pushed, %d received, %lld flood rows cached (500 kept per conversation)\n", kEvents,
-              received, qlonglong(stored));
-  std::printf("frame to model rows: %.1f ms, %.0f events/s (the stand-in's own pushing: %.1f ms of it)\n", totalMs,
-              kEvents * 1000.0 / totalMs, pushMs);
-  std::printf("notices: %d over %.0f batch windows of 16 ms; unread over the account: %lld\n", notices,
-              totalMs / LiveChat::kChatEventBatchMs, qlonglong(unread));
-  std::printf("memory: %lld KiB resident above start, peak %lld KiB\n", qlonglong(bench::residentKb() - rssBefore),
-              qlonglong(peakResidentKb()));
+  // One flood of kEvents peer messages spread over every conversation, from the first frame
+  // pushed to the last row in the models.
+  qint64 nextTimeMs = 0;  // each flood's messages are newer than the last one's
+  auto flood = [&](const QString &tag) {
+    // The frames, made before the clock starts.
+    QStringList frames;
+    frames.reserve(kEvents);
+    const qint64 start = std::max(runtime.clock().nowMs(), nextTimeMs);
+    nextTimeMs = start + kEvents;
+    for (int i = 0; i < kEvents; ++i) {
+      const devbackend::DemoConversation &c = conversations.at(i % kConversations);
+      devbackend::DemoMessage m;
+      m.rowId = demo.nextRowId();
+      m.serverMessageId = demo.nextMessageId();
+      m.conversationId = c.id;
+      m.conversationShortId = c.shortId;
+      m.accountId = c.accountId;
+      m.senderUid = c.peerUid;
+      m.senderSecUid = c.peerSecUid;
+      m.senderUsername = c.peerUsername;
+      m.senderNickname = c.peerNickname;
+      m.content = QStringLiteral("%1 %2").arg(tag).arg(i);
+      m.status = 1;
+      m.createTimeMs = start + i;
+      frames.append(server.eventText(QStringLiteral("cs_chat_message_created"), devbackend::messageCreatedPayload(m)));
+    }
+    received = 0;
+    notices = 0;
+    const int profileRequests = server.requestsTo(server.api(QStringLiteral("/tiktok-client/user/profile"))).size();
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &frame : frames) server.pushFrame(frame);
+    const double pushMs = double(timer.nsecsElapsed()) / 1e6;
+    while (received < kEvents || live.queuedChatEventCount() > 0 || live.hasPendingChatEventBatch() ||
+           messages->conversationModel()->hasPending() || messages->messageModel()->hasPending())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double totalMs = double(timer.nsecsElapsed()) / 1e6;
+
+    qint64 stored = 0;
+    for (const QList<Message> &rows : std::as_const(state.scoped.messagesByConversation))
+      for (const Message &m : rows)
+        if (m->content.startsWith(tag + QLatin1Char(' '))) ++stored;
+    qint64 unread = 0;
+    for (const Conversation &c : state.accountConversations.value(account)) unread += c->unreadCount;
+    std::printf("events: %d pushed, %d received, %lld %s rows cached (500 kept per conversation)\n", kEvents,
+                received, qlonglong(stored), qPrintable(tag));
+    std::printf("frame to model rows: %.1f ms, %.0f events/s (the stand-in's own pushing: %.1f ms of it)\n", totalMs,
+                kEvents * 1000.0 / totalMs, pushMs);
+    std::printf("notices: %d over %.0f batch windows of 16 ms; peer profiles asked: %lld; unread over the account: "
+                "%lld\n",
+                notices, totalMs / LiveChat::kChatEventBatchMs,
+                qlonglong(server.requestsTo(server.api(QStringLiteral("/tiktok-client/user/profile"))).size() -
+                          profileRequests),
+                qlonglong(unread));
+    std::printf("memory: %lld KiB resident above start, peak %lld KiB\n", qlonglong(bench::residentKb() - rssBefore),
+                qlonglong(peakResidentKb()));
+  };
+  std::printf("-- a flood from peers whose profiles are not cached yet (one profile request each)\n");
+  flood(QStringLiteral("flood"));
+  // The profile requests of the first flood go on after its last row: let them all end.
+  while (!state.profileFetchesInFlight.isEmpty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  std::printf("-- the same peers again, every profile cached (a reconnect flood of known peers)\n");
+  flood(QStringLiteral("again"));
   messages.reset();
   return 0;
 }
