@@ -293,6 +293,35 @@ class IncomingPipelineTest : public QObject {
     QCOMPARE(l.listLoads(), loads + 1);
   }
 
+  // A list reload answered while a message still waits for its batch brings a row that
+  // counts the message already: the batch must not count it a second time. A message the
+  // reload could not know (received after it, in the same batch) still counts.
+  void aReloadAnsweredDuringTheBatchCountsOnce() {
+    Live l;
+    const QString target = l.conversationAt(1);
+    int seen = l.created();
+    l.push(target, QStringLiteral("known to the reload"));
+    QVERIFY(l.arrived(++seen));
+    QVERIFY(settled(run(l.mp().loadConversations(l.account))));
+    QCOMPARE(l.live().queuedChatEventCount(), 1);  // still waiting for its batch
+    QCOMPARE(l.unread(target), l.w.demo.conversation(target)->unreadCount);
+    const qint64 total = l.accountUnread();
+    l.push(target, QStringLiteral("after the reload"));
+    QVERIFY(l.arrived(++seen));
+    l.runBatch();
+    QCOMPARE(l.live().queuedChatEventCount(), 0);
+    QCOMPARE(contentRows(l.rows(target), QStringLiteral("known to the reload")), 1);
+    QCOMPARE(contentRows(l.rows(target), QStringLiteral("after the reload")), 1);
+    QCOMPARE(l.unread(target), l.w.demo.conversation(target)->unreadCount);
+    QCOMPARE(l.accountUnread(), total + 1);
+    // The next batch has no reload behind it: a new message counts as always.
+    l.push(target, QStringLiteral("later"));
+    QVERIFY(l.arrived(++seen));
+    l.runBatch();
+    QCOMPARE(l.unread(target), l.w.demo.conversation(target)->unreadCount);
+    QCOMPARE(l.accountUnread(), total + 2);
+  }
+
   void aFullCacheKeepsTheNewest500() {
     Live l;
     const QString target = l.conversation;

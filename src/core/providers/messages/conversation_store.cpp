@@ -21,6 +21,25 @@
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
 
+namespace {
+
+// The last millisecond a backend epoch time stands for: milliseconds as they are, seconds
+// to the end of their second, finer units cut to milliseconds; none for no time.
+std::optional<qint64> lastMillisecondOf(qint64 value) {
+  if (value <= 0) return std::nullopt;
+  while (value > 1'000'000'000'000'000LL) value /= 1000;
+  if (value > 1'000'000'000'000LL) return value;
+  return value * 1000 + 999;
+}
+
+}  // namespace
+
+std::optional<qint64> ConversationStore::listedLastMessageMs(const QString &conversationId) const {
+  const auto at = _listedLastMessageMs.constFind(conversationId.trimmed());
+  if (at == _listedLastMessageMs.cend()) return std::nullopt;
+  return *at;
+}
+
 // The keys of a backend conversation row that the chat core reads later; the rest of the
 // row is dropped once it is mapped.
 json::object ConversationStore::keptMetaKeys(json::object meta) {
@@ -85,6 +104,7 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   // The system counts describe the previous operator's active account.
   s.systemGroupCounts.clear();
   clearListIndexes();
+  _listedLastMessageMs.clear();
 }
 
 void ConversationStore::clearVisibleListAndNoticeCounts() {
@@ -261,6 +281,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
       visible = filterConversationsFromSource(full);
     }
 
+    _facade.liveChat().noteConversationListLoaded(accountId, full);
     s.accountConversations.insert(accountId, full);
     s.accountConversationsLoadedAtMs.insert(accountId, _facade.clock().nowMs());
     // The group refresh this load started may have counted the previous rows; the new
@@ -431,6 +452,8 @@ QList<Conversation> ConversationStore::mapRows(const json::object &data, const Q
     if (!row || row->empty()) continue;
     auto [c, meta] = conversation_mapping::mapConversationRow(*row, accountId, context);
     _state.scoped.conversationMeta.insert(conv::id(c), keptMetaKeys(std::move(meta)));
+    if (const std::optional<qint64> at = lastMillisecondOf(chat_json::parseInt(json::find(*row, "last_message_time"))))
+      _listedLastMessageMs.insert(conv::id(c), *at);
     rows.append(std::move(c));
   }
   return rows;

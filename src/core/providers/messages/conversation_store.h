@@ -89,6 +89,10 @@ class ConversationStore {
   std::optional<Conversation> findConversationById(const QString &conversationId) const;
   // The first row with this id in the visible list.
   std::optional<Conversation> findConversationInVisibleList(const QString &conversationId) const;
+  // The backend's last-message time of the conversation's row in the latest list page that
+  // held it, to the millisecond (a time given in seconds stands for the last millisecond of
+  // that second); none when the row gave no time.
+  std::optional<qint64> listedLastMessageMs(const QString &conversationId) const;
   QString consumeNavigationHintConversationIdForAccount(const QString &accountId);
   bool needsServerScopedConversationSnapshot() const;
   std::optional<Conversation> pickBestConversationWithCachedMessages(const QList<Conversation> &list) const;
@@ -316,6 +320,8 @@ class ConversationStore {
   // the first save and after a failed one.
   std::optional<QHash<QString, ChatUserProfile>> _savedProfiles;
   bool _profileSaveQueued = false;
+  // See listedLastMessageMs; by conversation id.
+  QHash<QString, qint64> _listedLastMessageMs;
   // Backend ensure calls in flight, by "account|target uid".
   QHash<QString, std::shared_ptr<SharedResult<json::object>>> _ensuresInFlight;
 };

@@ -280,6 +280,9 @@ class LiveChat : public RecordedCalls {
   bool rememberCSChatNotificationFallbackFingerprint(const QString &fingerprint);
   bool consumeCSChatNotificationFallbackFingerprint(const QString &fingerprint);
   int queuedChatEventCount() const;
+  // A conversation list load of the account is being applied (its rows as the backend sent
+  // them): messages waiting in the batch that the rows already count are not counted again.
+  void noteConversationListLoaded(const QString &accountId, const QList<Conversation> &rows);
   bool hasPendingChatEventBatch() const { return !_chatEventFlushTimer.isNull(); }
   // Stops every timer of the read state and the pipeline (dispose).
   void stopRealtimeTimers();
@@ -329,7 +332,11 @@ class LiveChat : public RecordedCalls {
   void flushChatReadReceipts();
   bool applyConversationReadReceipts(const QString &conversationId, const PendingChatReadReceipt &receipt);
   void flushRealtimeChatEvents();
-  void processCSChatMessageCreated(const WSMessage &message);
+  // `receivedBeforeListLoad`: the event was queued before a list load that was applied
+  // while it waited (see LiveChatState::listLoadLastMessageMs).
+  void processCSChatMessageCreated(const WSMessage &message, bool receivedBeforeListLoad = false);
+  // A list load applied while the message waited already counts it in the row's unread.
+  bool countedByListLoad(const QString &accountId, const QString &conversationId, const Message &message) const;
   void flushPendingRealtimeConversationSnapshotRefreshes();
   void clearConversationReadAck(const QString &conversationId);
   void scheduleServerPlaceholderMessage(const QString &accountId, const QString &conversationId,

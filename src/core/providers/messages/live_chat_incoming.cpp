@@ -81,20 +81,42 @@ void LiveChat::handleCSChatMessageCreated(const WSMessage &message) {
 
 int LiveChat::queuedChatEventCount() const { return int(_state.live.queuedChatEvents.size()); }
 
+void LiveChat::noteConversationListLoaded(const QString &accountId, const QList<Conversation> &rows) {
+  LiveChatState &live = _state.live;
+  const QString account = accountId.trimmed();
+  if (live.queuedChatEvents.isEmpty() || account.isEmpty()) return;
+  const ConversationStore &store = _facade.store();
+  for (const Conversation &row : rows)
+    if (const std::optional<qint64> at = store.listedLastMessageMs(conv::id(row)))
+      live.listLoadLastMessageMs.insert(chat_json::pairKey(account, conv::id(row)), *at);
+  live.queuedBeforeListLoad = live.queuedChatEvents.size();
+}
+
+bool LiveChat::countedByListLoad(const QString &accountId, const QString &conversationId,
+                                 const Message &message) const {
+  const auto &times = _state.live.listLoadLastMessageMs;
+  const auto at = times.constFind(chat_json::pairKey(accountId, conversationId));
+  return at != times.cend() && message->timestampMs <= *at;
+}
+
 void LiveChat::flushRealtimeChatEvents() {
   _chatEventFlushTimer = nullptr;
   LiveChatState &live = _state.live;
   if (_state.disposed) {
     live.queuedChatEvents.clear();
+    live.listLoadLastMessageMs.clear();
+    live.queuedBeforeListLoad = 0;
     return;
   }
   if (live.queuedChatEvents.isEmpty()) return;
   const QList<WSMessage> batch = std::exchange(live.queuedChatEvents, {});
+  const qsizetype beforeListLoad = std::exchange(live.queuedBeforeListLoad, 0);
   _state.chatEventBatchActive = true;
   live.chatEventBatchNeedsNotify = false;
-  for (const WSMessage &event : batch) {
+  for (qsizetype i = 0; i < batch.size(); ++i) {
+    const WSMessage &event = batch.at(i);
     try {
-      processCSChatMessageCreated(event);
+      processCSChatMessageCreated(event, i < beforeListLoad);
     } catch (const std::exception &e) {
       qCDebug(lcMessages).noquote() << QStringLiteral("处理实时私信事件失败(type=") + event.type +
                                            QStringLiteral("): ") + exceptionText(e);
@@ -104,6 +126,7 @@ void LiveChat::flushRealtimeChatEvents() {
     }
   }
   _state.chatEventBatchActive = false;
+  live.listLoadLastMessageMs.clear();
   try {
     flushPendingRealtimeConversationSnapshotRefreshes();
   } catch (const std::exception &e) {
@@ -128,7 +151,7 @@ void LiveChat::flushPendingRealtimeConversationSnapshotRefreshes() {
 
 // ---- one event -----------------------------------------------------------------------------------
 
-void LiveChat::processCSChatMessageCreated(const WSMessage &event) {
+void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool receivedBeforeListLoad) {
   if (_incomingEventProbe) _incomingEventProbe(event);
   const chat_json::MapRef payload = chat_json::asMap(&event.payload);
   const json::value *nested = payload.find("message");
@@ -202,7 +225,9 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event) {
   if (maybeDuplicate && !matchedNotice && !account.isEmpty() && accounts)
     accounts->markPossibleDuplicateUnreadSnapshot(account);
 
-  if (isNew && !eventAccount.isEmpty() && eventAccount == active && !visible) {
+  // A list load answered while the message waited brought a row that counts it already.
+  const bool alreadyCounted = receivedBeforeListLoad && countedByListLoad(eventAccount, conversation, message);
+  if (isNew && !eventAccount.isEmpty() && eventAccount == active && !visible && !alreadyCounted) {
     // The count grows from the conversation's row in the account's full list: a filter or
     // a search that hides the row must not reset it.
     const std::optional<Conversation> row = _facade.store().findConversationInAccountBaseline(eventAccount, conversation);
@@ -460,6 +485,8 @@ QCoro::Task<void> LiveChat::runListRefreshAfterMessage(QString accountId) {
 void LiveChat::clearIncomingForOperatorSwitch() {
   retire(_chatEventFlushTimer);
   _state.live.queuedChatEvents.clear();
+  _state.live.listLoadLastMessageMs.clear();
+  _state.live.queuedBeforeListLoad = 0;
   for (QPointer<Timer> &t : _serverPlaceholderTimers) retire(t);
   _serverPlaceholderTimers.clear();
   _state.live.pendingServerPlaceholders.clear();

@@ -91,6 +91,12 @@ struct LiveChatState {
   // Incoming messages waiting for the batch, and whether the batch must notify at its end.
   QList<WSMessage> queuedChatEvents;
   bool chatEventBatchNeedsNotify = false;
+  // A conversation list load applied while messages waited for the batch: the backend's
+  // last-message time of each row it brought (by "account|conversation"), and how many of
+  // the queued events were received before it. Such an event whose message is not after
+  // its row's time is already counted in that row's unread count. Emptied by every batch.
+  QHash<QString, qint64> listLoadLastMessageMs;
+  qsizetype queuedBeforeListLoad = 0;
   QHash<QString, PendingServerPlaceholder> pendingServerPlaceholders;  // by placeholder key
   QHash<QString, qint64> noticeOnlyMessageFingerprints;               // fingerprint -> when
   // List refreshes after a new message: last start per account (kept for the window's life).
