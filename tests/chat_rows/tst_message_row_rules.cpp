@@ -1,0 +1,467 @@
+// The rules of a message row: which content a message gets, stickers and bare pictures,
+// the heart badge, reply and supervisor texts, notice cards and their request actions, the
+// reply / recall / delete guards, the menus in order, and the typing row's layout.
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+#include "features/chat/widgets/message_bubble/message_row_rules.h"
+
+using namespace message_row;
+
+namespace {
+
+constexpr qint64 kNow = 1'780'000'000'000;
+
+Message make(const QString &id, MessageType type, const QString &content, bool isMe = false,
+             MessageStatus status = MessageStatus::sent, qint64 ageMs = 60'000) {
+  MessageFields f;
+  f.id = id;
+  f.type = type;
+  f.content = content;
+  f.isMe = isMe;
+  f.status = status;
+  f.timestampMs = kNow - ageMs;
+  return Message(f);
+}
+
+Message withMedia(Message m, const QString &mediaType, const QString &url) {
+  MessageMedia media;
+  media.type = mediaType;
+  media.url = url;
+  MessageChanges c;
+  c.media = media;
+  return m.copyWith(c);
+}
+
+QString actions(const QList<MenuEntry> &entries) {
+  QStringList names;
+  for (const MenuEntry &e : entries) names << (e.divider ? QStringLiteral("|") : e.action);
+  return names.join(u',');
+}
+
+ConversationRequestActionState requestContext(bool withSecUid, bool withShortId = true) {
+  ConversationRequestActionState s;
+  s.accountId = QStringLiteral("7001");
+  s.conversationId = QStringLiteral("conv-1");
+  s.conversationShortId = withShortId ? QStringLiteral("short-1") : QString();
+  s.participantUserId = QStringLiteral("uid-1");
+  s.participantSecUid = withSecUid ? QStringLiteral("sec-1") : QString();
+  s.displayName = QStringLiteral("Lina");
+  return s;
+}
+
+}  // namespace
+
+class MessageRowRulesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void contentDispatch_data() {
+    QTest::addColumn<Message>("message");
+    QTest::addColumn<QString>("kind");
+    const QString png = QStringLiteral("https://cdn.example.com/a/photo.PNG");
+    QTest::newRow("audio whose text is a picture address is a picture")
+        << make("1", MessageType::audio, png) << "image";
+    QTest::newRow("one https address is a link card")
+        << make("1", MessageType::text, " https://shop.example.com/p?id=3 ") << "link";
+    QTest::newRow("a word before the address is text")
+        << make("1", MessageType::text, "see https://shop.example.com/p") << "text";
+    QTest::newRow("an address with a space inside is text")
+        << make("1", MessageType::text, "https://shop.example.com/a b") << "text";
+    QTest::newRow("ftp is text") << make("1", MessageType::text, "ftp://files.example.com/x") << "text";
+    QTest::newRow("text announcing itself as a notice is a notice")
+        << make("1", MessageType::text, "[系统消息] 对方已开启消息请求") << "notice";
+    QTest::newRow("recalled is a notice") << make("1", MessageType::recalled, "") << "notice";
+    QTest::newRow("unknown is a notice") << make("1", MessageType::unknown, "??") << "notice";
+    QTest::newRow("sticker type") << make("1", MessageType::sticker, "[表情]") << "sticker";
+    QTest::newRow("picture whose media says emoji is a sticker")
+        << withMedia(make("1", MessageType::image, "[图片]"), " Emoji ", "https://x.example.com/1.jpg") << "sticker";
+    QTest::newRow("picture with a plain photo") << withMedia(make("1", MessageType::image, "[图片]"), "image",
+                                                             "https://x.example.com/1.jpg")
+                                                << "image";
+    QTest::newRow("animated WebP address is a sticker")
+        << make("1", MessageType::text, "https://x.example.com/s/1.awebp") << "sticker";
+    QTest::newRow("TikTok CDN sticker address")
+        << make("1", MessageType::text, "https://p16-sign.tiktokcdn-us.com/obj/sticker/abc") << "sticker";
+    QTest::newRow("data URL picture") << make("1", MessageType::text, "data:image/png;base64,AAAA") << "image";
+    QTest::newRow("shared video card") << make("1", MessageType::shareVideo, "[视频]") << "shareVideo";
+    QTest::newRow("link type with text") << make("1", MessageType::link, "Read this") << "link";
+  }
+  void contentDispatch() {
+    QFETCH(Message, message);
+    QFETCH(QString, kind);
+    QCOMPARE(contentKindName(contentKind(message)), kind);
+  }
+
+  void bareBubbles_data() {
+    QTest::addColumn<bool>("reply");
+    QTest::addColumn<bool>("marker");
+    QTest::addColumn<bool>("bare");
+    QTest::newRow("sticker alone: no bubble at all") << false << false << true;
+    QTest::newRow("sticker with a quote keeps a (transparent) bubble") << true << false << false;
+    QTest::newRow("sticker with a supervisor marker") << false << true << false;
+  }
+  void bareBubbles() {
+    QFETCH(bool, reply);
+    QFETCH(bool, marker);
+    QFETCH(bool, bare);
+    MessageChanges c;
+    if (reply) c.replyTo = MessageReply{QStringLiteral("9"), {}, 7, QStringLiteral("hi"), {}};
+    if (marker) c.operatorMarker = MessageOperatorMarker{QStringLiteral("supervisor"), {}, QStringLiteral("Mia")};
+    const Message m = make("1", MessageType::sticker, "[表情]").copyWith(c);
+    QVERIFY(isStickerMessage(m));
+    QCOMPARE(usesBareMediaBubble(m), bare);
+  }
+
+  void hearts_data() {
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << QStringList{} << 0 << "";
+    QTest::newRow("one heart: no number") << QStringList{"e:❤"} << 1 << "";
+    QTest::newRow("three hearts") << QStringList{"e:❤️", "e:❤", "e:love"} << 3 << "3";
+    QTest::newRow("love in capitals with spaces") << QStringList{"  E:LOVE  ", "e:love"} << 2 << "2";
+    QTest::newRow("other emoji alone") << QStringList{"e:😂", "e:like"} << 0 << "";
+    QStringList hundred;
+    for (int i = 0; i < 100; ++i) hundred << QStringLiteral("e:love");
+    QTest::newRow("a hundred") << hundred << 100 << "99+";
+    hundred.removeLast();
+    QTest::newRow("ninety-nine") << hundred << 99 << "99";
+  }
+  void hearts() {
+    QFETCH(QStringList, keys);
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QList<MessageReaction> reactions;
+    for (const QString &k : keys) reactions << MessageReaction{k};
+    QCOMPARE(heartCount(reactions), count);
+    QCOMPARE(heartCountText(count), text);
+  }
+
+  void decorations() {
+    QCOMPARE(replyQuoteText(MessageReply{{}, {}, 7, QStringLiteral("  quoted  "), QStringLiteral("fb")}, false),
+             QStringLiteral("quoted"));
+    QCOMPARE(replyQuoteText(MessageReply{{}, {}, 7, QStringLiteral(" "), QStringLiteral(" fb ")}, false),
+             QStringLiteral("fb"));
+    QCOMPARE(replyQuoteText(MessageReply{{}, {}, 7, QStringLiteral(" "), QStringLiteral("\n")}, false),
+             QStringLiteral("原消息不可用"));
+    QCOMPARE(replyQuoteText(MessageReply{}, true), QStringLiteral("Original message unavailable"));
+    QCOMPARE(supervisorMarkerText(MessageOperatorMarker{{}, {}, QStringLiteral("  ")}, true),
+             QStringLiteral("Supervisor send"));
+    QCOMPARE(supervisorMarkerText(MessageOperatorMarker{{}, {}, QStringLiteral(" 王主管 ")}, false),
+             QStringLiteral("主管代发 · 王主管"));
+    QCOMPARE(heartTooltip(true, false), QStringLiteral("你赞了这条消息，点击取消"));
+    QCOMPARE(heartTooltip(false, true), QStringLiteral("Like this message"));
+  }
+
+  void systemContent_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<MessageType>("type");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("bracketed label and body")
+        << "[消息请求] 你收到了一位陌生用户的消息" << MessageType::system << false << "消息请求"
+        << "你收到了一位陌生用户的消息";
+    QTest::newRow("prefix with colon keeps its spelling")
+        << "System notice: the customer left" << MessageType::system << true << "System notice"
+        << "the customer left";
+    QTest::newRow("full-width colon") << "系统提示：会话已转接" << MessageType::system << false << "系统提示"
+                                      << "会话已转接";
+    QTest::newRow("a line break after the label: not split")
+        << "[消息请求]\n新的消息请求" << MessageType::system << false << "系统消息" << "[消息请求]\n新的消息请求";
+    QTest::newRow("placeholder with spaces removed, double space made one")
+        << "请点击 {{ 12 }} 按钮" << MessageType::warning << false << "风险提醒" << "请点击 按钮";
+    QTest::newRow("empty recall: the empty rule first") << "  " << MessageType::recalled << true << "System message"
+                                                         << "";
+    QTest::newRow("recall with text") << "对方撤回了一条消息" << MessageType::recalled << false << "消息已撤回"
+                                      << "对方撤回了一条消息";
+    QTest::newRow("hidden") << "x" << MessageType::hidden << true << "Message unavailable" << "x";
+    QTest::newRow("ping") << "pong" << MessageType::ping << false << "连接状态" << "pong";
+    QTest::newRow("error, English") << "oops" << MessageType::error << true << "Error" << "oops";
+    QTest::newRow("success") << "done" << MessageType::success << false << "状态更新" << "done";
+    QTest::newRow("empty bracket label falls back") << "[ ] body" << MessageType::system << false << "系统消息"
+                                                    << "body";
+    QTest::newRow("markup stays characters") << "[<b>x</b>] <i>y</i>" << MessageType::system << false
+                                             << "<b>x</b>" << "<i>y</i>";
+  }
+  void systemContent() {
+    QFETCH(QString, content);
+    QFETCH(MessageType, type);
+    QFETCH(bool, english);
+    QFETCH(QString, label);
+    QFETCH(QString, body);
+    const SystemContent c = parseSystemContent(content, type, english);
+    QCOMPARE(c.label, label);
+    QCOMPARE(c.body, body);
+  }
+
+  void systemVisuals_data() {
+    QTest::addColumn<MessageType>("type");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("tone");
+    QTest::newRow("recalled") << MessageType::recalled << "undo" << "neutral";
+    QTest::newRow("hidden") << MessageType::hidden << "eye_off" << "neutral";
+    QTest::newRow("warning") << MessageType::warning << "warning" << "tertiary";
+    QTest::newRow("error") << MessageType::error << "error_outline" << "error";
+    QTest::newRow("success") << MessageType::success << "check_circle" << "secondary";
+    QTest::newRow("pong") << MessageType::pong << "sync" << "primary";
+    QTest::newRow("system") << MessageType::system << "info" << "info";
+    QTest::newRow("unknown") << MessageType::unknown << "info" << "info";
+  }
+  void systemVisuals() {
+    QFETCH(MessageType, type);
+    QFETCH(QString, icon);
+    QFETCH(QString, tone);
+    QCOMPARE(systemVisual(type), (SystemVisual{icon, tone}));
+  }
+
+  void requestActions_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<MessageType>("type");
+    QTest::addColumn<int>("context");  // 0 none, 1 complete, 2 without sec uid, 3 neither action
+    QTest::addColumn<bool>("shown");
+    const QString request = QStringLiteral("[消息请求] 你收到了一位陌生用户的消息");
+    QTest::newRow("request notice, complete context") << request << MessageType::system << 1 << true;
+    QTest::newRow("no context (already approved)") << request << MessageType::system << 0 << false;
+    QTest::newRow("context offering nothing") << request << MessageType::system << 3 << false;
+    QTest::newRow("without sec uid: still shown (delete only)") << request << MessageType::system << 2 << true;
+    QTest::newRow("accepted notice") << "[System notice] Your message request was accepted" << MessageType::system
+                                     << 1 << false;
+    QTest::newRow("English incoming request") << "Lina sent you a message request" << MessageType::unknown << 1
+                                              << true;
+    QTest::newRow("new matches inside a longer word")
+        << "renewal: message-request pending" << MessageType::system << 1 << true;
+    QTest::newRow("request words without an incoming word") << "message request" << MessageType::system << 1
+                                                            << false;
+    QTest::newRow("a warning never offers them") << request << MessageType::warning << 1 << false;
+  }
+  void requestActions() {
+    QFETCH(QString, content);
+    QFETCH(MessageType, type);
+    QFETCH(int, context);
+    QFETCH(bool, shown);
+    std::optional<ConversationRequestActionState> state;
+    if (context == 1) state = requestContext(true);
+    if (context == 2) state = requestContext(false);
+    if (context == 3) state = requestContext(false, false);
+    const SystemContent c = parseSystemContent(content, type, false);
+    QCOMPARE(shouldShowRequestActions(state, type, c, content), shown);
+  }
+
+  void requestNormalising() {
+    QCOMPARE(normalizeRequestText(QStringLiteral(" [Message_Request]：NEW/\"Chat\"-request ")),
+             QStringLiteral("message request new chat request"));
+    QVERIFY(!containsAnyRequestWord(QStringLiteral("abc"), {QStringLiteral("[]"), QStringLiteral(" ")}));
+    QCOMPARE(requestMissingSecUidNote(false),
+             QStringLiteral("当前会话缺少 sec_uid，仅支持删除请求。如需批准，请先刷新会话列表。"));
+  }
+
+  void guards_data() {
+    QTest::addColumn<Message>("message");
+    QTest::addColumn<bool>("reply");
+    QTest::addColumn<bool>("recall");
+    QTest::addColumn<bool>("remove");
+    const qint64 hour = kRecallWindowMs;
+    QTest::newRow("own text sent exactly an hour ago")
+        << make("7301", MessageType::text, "hi", true, MessageStatus::sent, hour) << true << true << true;
+    QTest::newRow("a millisecond later") << make("7301", MessageType::text, "hi", true, MessageStatus::read, hour + 1)
+                                         << true << false << true;
+    QTest::newRow("time in the future") << make("7301", MessageType::text, "hi", true, MessageStatus::sent, -1)
+                                        << true << false << true;
+    QTest::newRow("client id") << make("2c5e7a1e-aaaa-4bbb-8ccc-123456789abc", MessageType::text, "hi", true)
+                               << false << false << false;
+    QTest::newRow("id 0: reply and recall, no delete") << make("0", MessageType::text, "hi", true) << true << true
+                                                       << false;
+    QTest::newRow("negative id") << make("-42", MessageType::text, "hi", true) << true << true << false;
+    QTest::newRow("spaces around the id") << make(" 42 ", MessageType::text, "hi") << true << false << true;
+    QTest::newRow("id beyond 64 bits still a number")
+        << make("123456789012345678901234", MessageType::text, "hi") << true << false << true;
+    QTest::newRow("received message: never recalled") << make("55", MessageType::text, "hi", false) << true << false
+                                                      << true;
+    QTest::newRow("own pending") << make("55", MessageType::text, "hi", true, MessageStatus::pending) << true
+                                 << false << false;
+    QTest::newRow("own failed") << make("55", MessageType::text, "hi", true, MessageStatus::failed) << true << false
+                                << false;
+    QTest::newRow("recalled") << make("55", MessageType::recalled, "", true) << false << false << false;
+    QTest::newRow("system") << make("55", MessageType::system, "x", true) << false << true << false;
+    QTest::newRow("unknown type is not a notice kind here") << make("55", MessageType::unknown, "x") << true << false
+                                                           << true;
+    QTest::newRow("text drawn as a notice keeps its stored type")
+        << make("55", MessageType::text, "[系统消息] x") << true << false << true;
+  }
+  void guards() {
+    QFETCH(Message, message);
+    QFETCH(bool, reply);
+    QFETCH(bool, recall);
+    QFETCH(bool, remove);
+    QCOMPARE(canReply(message), reply);
+    QCOMPARE(canRecall(message, kNow), recall);
+    QCOMPARE(canDelete(message), remove);
+  }
+
+  void resend_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("errorName");
+    QTest::addColumn<QString>("appeal");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("peerBlocked");
+    QTest::addColumn<bool>("resend");
+    QTest::newRow("plain failure") << 7190 << "" << "" << "hello" << false << true;
+    QTest::newRow("recipient refused (7202)") << 7202 << "" << "" << "hello" << false << false;
+    QTest::newRow("receiver permission by name") << 0 << "dm_receiver_permission_off" << "" << "hello" << false
+                                                 << false;
+    QTest::newRow("appeal filed") << 7290 << "" << "submitted" << "hello" << false << false;
+    QTest::newRow("blank text") << 0 << "" << "" << "  " << false << false;
+    QTest::newRow("peer deactivated") << 0 << "" << "" << "hello" << true << false;
+  }
+  void resend() {
+    QFETCH(int, code);
+    QFETCH(QString, errorName);
+    QFETCH(QString, appeal);
+    QFETCH(QString, content);
+    QFETCH(bool, peerBlocked);
+    QFETCH(bool, resend);
+    MessageChanges c;
+    c.sendErrorCode = code;
+    c.sendErrorName = errorName;
+    c.appealStatus = appeal;
+    const Message m = make("uuid-1", MessageType::text, content, true, MessageStatus::failed).copyWith(c);
+    QCOMPARE(canResend(m, peerBlocked), resend);
+    QVERIFY(!canResend(make("1", MessageType::image, "x", true, MessageStatus::failed), false));
+    QVERIFY(!canResend(make("1", MessageType::text, "x", false, MessageStatus::failed), false));
+  }
+
+  void menus_data() {
+    QTest::addColumn<Message>("message");
+    QTest::addColumn<bool>("canDeleteMessages");
+    QTest::addColumn<bool>("reacted");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("own synced text")
+        << make("7301", MessageType::text, "hi", true) << true << false
+        << "react,reply,recall,delete,|,copyText" << "react,reply,recall,delete,|,copyText,time";
+    QTest::newRow("own synced text without the delete permission")
+        << make("7301", MessageType::text, "hi", true) << false << false << "react,reply,recall,|,copyText"
+        << "react,reply,recall,|,copyText,time";
+    QTest::newRow("received text") << make("7302", MessageType::text, "hi") << true << true
+                                   << "react,reply,delete,|,copyText" << "react,reply,delete,|,copyText,time";
+    QTest::newRow("client-id row being sent")
+        << make("c-uuid", MessageType::text, "hi", true, MessageStatus::sending) << true << false << "copyText"
+        << "copyText,time";
+    QTest::newRow("client-id row without text or picture")
+        << make("c-uuid", MessageType::shareVideo, "", true, MessageStatus::sending) << true << false << ""
+        << "copyText,time";
+    QTest::newRow("synced shared video without text") << make("7303", MessageType::shareVideo, "") << false << false
+                                                      << "react,reply,|" << "react,reply,|,copyText,time";
+    QTest::newRow("picture") << make("7304", MessageType::text, "https://x.example.com/a.jpg") << false << false
+                             << "react,reply,|,copyText,copyImageLink,openImage"
+                             << "react,reply,|,copyImageLink,openImage,time";
+    QTest::newRow("text drawn as a notice")
+        << make("7305", MessageType::text, "[系统消息] 对方已开启消息请求") << false << false << "react,reply,|"
+        << "react,reply,|,copyText,time";
+    QTest::newRow("own pending: verify in the sheet")
+        << make("c-uuid", MessageType::text, "hi", true, MessageStatus::pending) << false << false << "copyText"
+        << "copyText,verify,time";
+    QTest::newRow("own unconfirmed") << make("7306", MessageType::text, "hi", true, MessageStatus::unknown) << false
+                                     << false << "react,reply,|,copyText" << "react,reply,|,copyText,verify,time";
+  }
+  void menus() {
+    QFETCH(Message, message);
+    QFETCH(bool, canDeleteMessages);
+    QFETCH(bool, reacted);
+    QFETCH(QString, menu);
+    QFETCH(QString, sheet);
+    MenuInputs in;
+    in.hasDelete = canDeleteMessages;
+    in.reactedByMe = reacted;
+    in.nowMs = kNow;
+    QCOMPARE(actions(contextMenuEntries(message, in)), menu);
+    QCOMPARE(actions(sheetEntries(message, in)), sheet);
+  }
+
+  void failedRowsInTheSheet_data() {
+    QTest::addColumn<QString>("appealStatus");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("hasAppeal");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("appealable, handler given") << "" << 7290 << true << "copyText,resend,appeal,time";
+    QTest::newRow("appealable, no handler") << "" << 7290 << false << "copyText,resend,time";
+    QTest::newRow("not appealable") << "" << 7202 << true << "copyText,resend,time";
+    QTest::newRow("appeal under review: neither resend nor appeal") << "submitted" << 7290 << true
+                                                                   << "copyText,appealPending,time";
+  }
+  void failedRowsInTheSheet() {
+    QFETCH(QString, appealStatus);
+    QFETCH(int, code);
+    QFETCH(bool, hasAppeal);
+    QFETCH(QString, sheet);
+    MessageChanges c;
+    c.appealStatus = appealStatus;
+    c.sendErrorCode = code;
+    const Message m = make("c-uuid", MessageType::text, "hi", true, MessageStatus::failed).copyWith(c);
+    MenuInputs in;
+    in.hasAppeal = hasAppeal;
+    in.nowMs = kNow;
+    const QList<MenuEntry> entries = sheetEntries(m, in);
+    QCOMPARE(actions(entries), sheet);
+    for (const MenuEntry &e : entries)
+      QCOMPARE(e.enabled, e.action != QLatin1String("appealPending") && e.action != QLatin1String("time"));
+  }
+
+  void menuTexts() {
+    MenuInputs in;
+    in.reactedByMe = true;
+    in.hasDelete = true;
+    in.nowMs = kNow;
+    in.english = true;
+    const Message m = make("7301", MessageType::text, "hi", true);
+    const QList<MenuEntry> menu = contextMenuEntries(m, in);
+    QCOMPARE(menu.at(0).label, QStringLiteral("Unlike"));
+    QCOMPARE(menu.at(0).icon, QStringLiteral("heart_filled"));
+    QVERIFY(!menu.at(0).accent);
+    QVERIFY(menu.at(2).destructive && menu.at(3).destructive);
+    QCOMPARE(menu.at(5).label, QStringLiteral("Copy text"));
+    const QList<MenuEntry> sheet = sheetEntries(m, in);
+    QVERIFY(sheet.at(0).accent);
+    QCOMPARE(sheet.at(5).label, QStringLiteral("Copy message text"));
+    QCOMPARE(sheet.last().label, detailedTime(kNow - 60'000));
+    in.english = false;
+    in.reactedByMe = false;
+    QCOMPARE(contextMenuEntries(m, in).at(0).label, QStringLiteral("点赞"));
+  }
+
+  void typingRow_data() {
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<double>("bubbleMax");
+    QTest::addColumn<double>("inset");
+    QTest::newRow("379: dots only") << 379.0 << false << 260.0 << 10.0;
+    QTest::newRow("380: dots and text") << 380.0 << true << 260.0 << 12.0;
+    QTest::newRow("300") << 300.0 << false << 216.0 << 10.0;
+    QTest::newRow("400: at most 260") << 400.0 << true << 260.0 << 12.0;
+    QTest::newRow("unbounded counts as 360") << std::numeric_limits<double>::infinity() << false << 259.2 << 10.0;
+    QTest::newRow("not a number counts as 360") << std::nan("") << false << 259.2 << 10.0;
+  }
+  void typingRow() {
+    QFETCH(double, width);
+    QFETCH(bool, wide);
+    QFETCH(double, bubbleMax);
+    QFETCH(double, inset);
+    const TypingLayout l = typingLayout(width);
+    QCOMPARE(l.wide, wide);
+    QVERIFY(std::abs(l.bubbleMaxWidth - bubbleMax) < 1e-9);
+    QCOMPARE(l.inset, inset);
+  }
+
+  void typingTexts() {
+    QCOMPARE(typingText(QStringLiteral("  "), false), QStringLiteral("对方 正在输入…"));
+    QCOMPARE(typingAccessibleLabel(QString(), false), QStringLiteral("对方 正在输入"));
+    QCOMPARE(typingText(QStringLiteral(" Lina "), true), QStringLiteral("Lina is typing…"));
+    QCOMPARE(typingAccessibleLabel(QString(), true), QStringLiteral("This customer is typing"));
+  }
+};
+
+QTEST_GUILESS_MAIN(MessageRowRulesTest)
+#include "tst_message_row_rules.moc"
