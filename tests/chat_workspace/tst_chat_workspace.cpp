@@ -153,8 +153,8 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY(s.openedAtEnd());
     QQuickItem *row = itemAtIndex(s.list(), s.list()->property("count").toInt() - 1);
     QVERIFY(row);
-    QCOMPARE(qmltest::textOf(row, "chatMessageStatus"), QStringLiteral("已发送"));
-    QCOMPARE(qmltest::textOf(row, "chatMessageText"), QStringLiteral("Hello from the desk"));
+    QCOMPARE(qmltest::find<QObject>(row, "deliveryStatusGlyph")->property("name").toString(), QStringLiteral("check"));
+    QCOMPARE(qmltest::textOf(row, "messageText"), QStringLiteral("Hello from the desk"));
   }
 
   void scrolledUpIncomingMessagesCollectBehindTheShortcutAndTheDivider() {

@@ -26,11 +26,20 @@ Item {
         if (root && root.previewScreen === "guard" && connectivityState === "offline") guardState.showNow();
     }
 
-    // The "home-chat" preview: the first account's chat workspace, its conversation open.
+    // The "home-chat" preview: the first account's chat workspace, its conversation open;
+    // "home-rows" shows every kind of message row in that conversation.
+    readonly property bool chatPreview: root !== null && (root.previewScreen === "home-chat" || root.previewScreen === "home-rows")
     AccountsListModel {
         id: previewAccounts
-        source: home.root && home.root.previewScreen === "home-chat" ? home.root.accountProvider : null
+        source: home.chatPreview ? home.root.accountProvider : null
         onCountChanged: if (count > 0 && home.selectedAccountId === "") home.selectedAccountId = String(get(0).accountId)
+    }
+    Connections {
+        target: home.root && home.root.previewScreen === "home-rows" ? home.root.messageProvider : null
+        function onChanged() {
+            const mp = home.root.messageProvider;
+            if (mp.selectedConversationId !== "") MessageRowsSample.showInConversation(mp, mp.selectedConversationId);
+        }
     }
 
     WorkstationBackdrop {

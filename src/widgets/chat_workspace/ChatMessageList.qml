@@ -15,6 +15,20 @@ Item {
     property bool english: false
 
     readonly property ListView view: list
+    readonly property MessageRowActions rowActions: actions
+
+    // What the rows share, and the actions they hand on.
+    MessageRowActions {
+        id: actions
+        provider: root.messageProvider
+        model: root.messageProvider ? root.messageProvider.messages : null
+        accountId: root.ws ? root.ws.paneAccountId : ""
+        conversationId: root.ws ? root.ws.conversationId : ""
+        english: root.english
+        canDeleteMessages: root.ws !== null && root.ws.authProvider !== null && root.ws.authProvider.canDeleteDMMessages
+        peerBlocked: root.ws !== null && root.ws.peerDeactivated
+        peerAvatar: root.ws ? root.ws.peerAvatar : ""
+    }
 
     ListView {
         id: list
@@ -160,17 +174,21 @@ Item {
         // away from the end it was just put at, and bring the shortcut back.
         footer: Item {
             width: list.width
-            height: (root.ws && root.ws.isRemoteTyping ? 30 : 0) + 10
+            height: (root.ws && root.ws.isRemoteTyping ? typingRow.height + 8 : 0) + 10
             ChatTypingRow {
+                id: typingRow
                 x: 16
+                width: list.width - 32
                 visible: root.ws !== null && root.ws.isRemoteTyping
                 name: root.ws ? root.ws.peerName : ""
+                avatarUrl: root.ws ? root.ws.peerAvatar : ""
                 english: root.english
             }
         }
         delegate: ChatMessageRow {
             width: list.width
             ws: root.ws
+            rowActions: actions
             english: root.english
         }
     }

@@ -2,8 +2,7 @@ import QtQuick
 import Ravovod
 
 // One row of the message list: the day separator when the row starts a new day, the
-// unread divider when it sits above this message, and the message as plain text (the
-// operator's own on the right, with its delivery state).
+// unread divider when it sits above this message, and the message itself (MessageBubble).
 Column {
     id: row
 
@@ -13,26 +12,18 @@ Column {
     required property bool isMe
     required property string status
     required property string senderName
+    required property var record
     property ChatWorkspaceState ws: null
+    property MessageRowActions rowActions: null
     property bool english: false
 
     objectName: "chatMessageRow_" + messageId
     spacing: 6
-    bottomPadding: 12
+    bottomPadding: 0
 
     readonly property string dayLabel: ws ? (ws.dayRevision, ws.english, ws.daySeparatorLabel(index)) : ""
     readonly property bool unreadAbove: ws !== null && ws.unreadMarkerIndex === index
 
-    function statusText(s) {
-        switch (s) {
-        case "sending": return row.english ? "Sending" : "发送中";
-        case "failed": return row.english ? "Failed" : "发送失败";
-        case "pending": return row.english ? "Awaiting confirmation" : "待确认";
-        case "unknown": return row.english ? "Unconfirmed" : "未确认";
-        case "read": return row.english ? "Read" : "已读";
-        default: return row.english ? "Sent" : "已发送";
-        }
-    }
 
     Item {
         objectName: "chatDaySeparator"
@@ -100,46 +91,13 @@ Column {
         }
     }
 
-    Item {
+    MessageBubble {
+        id: bubble
+        objectName: "chatMessageBubble"
         width: row.width
-        height: bubble.height + (statusLine.visible ? statusLine.height + 2 : 0)
-        Rectangle {
-            id: bubble
-            objectName: "chatMessageBubble"
-            x: row.isMe ? parent.width - width - 14 : 14
-            width: Math.min(body.implicitWidth + 24, parent.width * 0.72)
-            height: body.implicitHeight + 16
-            radius: 14
-            color: row.isMe ? AppTheme.colors.primary
-                            : (AppTheme.isDark ? AppTheme.colors.surfaceContainerHigh : AppTheme.colors.surface)
-            border.width: row.isMe ? 0 : 1
-            border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6)
-            Text {
-                id: body
-                objectName: "chatMessageText"
-                x: 12
-                y: 8
-                width: Math.min(implicitWidth, bubble.parent.width * 0.72 - 24)
-                text: row.content
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: row.isMe ? AppTheme.colors.onPrimary : AppTheme.colors.onSurface
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 14
-                lineHeight: 1.25
-            }
-        }
-        Text {
-            id: statusLine
-            objectName: "chatMessageStatus"
-            visible: row.isMe
-            anchors.right: bubble.right
-            anchors.top: bubble.bottom
-            anchors.topMargin: 2
-            text: row.statusText(row.status)
-            color: row.status === "failed" ? AppTheme.colors.error : AppTheme.colors.onSurfaceVariant
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 11
-        }
+        record: row.record
+        actions: row.rowActions
+        showAvatar: !(row.rowActions !== null && (row.rowActions.layoutRevision, row.rowActions.continuesSender(row.index)))
+        avatarUrl: bubble.rowState.avatarUrl
     }
 }

@@ -1,22 +1,20 @@
 import QtQuick
 import Ravovod
 
-// Shows that the peer is typing.
-Row {
+// The last row of the message list while the peer is typing.
+Item {
     id: row
     objectName: "chatTypingRow"
     property string name: ""
+    property string avatarUrl: ""
     property bool english: false
-    spacing: 6
-    height: 24
-    Text {
-        anchors.verticalCenter: parent.verticalCenter
-        text: (row.name.trim() !== "" ? row.name.trim() : (row.english ? "This customer" : "对方"))
-              + (row.english ? " is typing…" : " 正在输入…")
-        textFormat: Text.PlainText
-        color: AppTheme.colors.onSurfaceVariant
-        font.family: AppTheme.fontFamily
-        font.pixelSize: 12
-        font.italic: true
+    height: indicator.implicitHeight
+    TypingIndicator {
+        id: indicator
+        width: row.width
+        availableWidth: row.width
+        userName: row.name
+        avatarUrl: row.avatarUrl
+        english: row.english
     }
 }

@@ -2,6 +2,11 @@
 
 #include "core/utils/clock.h"
 
+namespace {
+// The whole message of a row, for the row's own state object in QML.
+constexpr int kRecordRole = Qt::UserRole + 100;
+}  // namespace
+
 MessageListModel::MessageListModel(Clock &clock, QObject *parent)
     : KeyedListModel<Message>(parent), _timer(clock.createTimer()) {
   _timer->setSingleShot(true);
@@ -43,7 +48,8 @@ QHash<int, QByteArray> MessageListModel::roleNames() const {
   return {{MessageIdRole, "messageId"}, {SenderIdRole, "senderId"},   {SenderNameRole, "senderName"},
           {AvatarRole, "avatar"},       {TitleRole, "title"},         {ContentRole, "content"},
           {TypeRole, "type"},           {TimestampRole, "timestamp"}, {IsMeRole, "isMe"},
-          {IsReadRole, "isRead"},       {StatusRole, "status"},       {FailureReasonRole, "failureReason"}};
+          {IsReadRole, "isRead"},       {StatusRole, "status"},       {FailureReasonRole, "failureReason"},
+          {kRecordRole, "record"}};
 }
 
 QVariant MessageListModel::data(const QModelIndex &index, int role) const {
@@ -75,6 +81,8 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const {
       return messageStatusName(m->status);
     case FailureReasonRole:
       return m->failureReason.value_or(QString());
+    case kRecordRole:
+      return QVariant::fromValue(m);
     default:
       return {};
   }

@@ -1,0 +1,112 @@
+// The message rows of one 5,000-message conversation in a real (offscreen) window with the
+// software renderer: the chat pane's delegate (day separator, unread divider, message row)
+// over the message list model, every row kind mixed (message_rows_sample: texts of both
+// sides, own rows in every delivery status with the failed rows' controls, links, pictures,
+// stickers, cards, replies, supervisor marks, hearts and notice cards). Measured:
+//   - the first frame at the end of the list: how many rows were made and the time per row;
+//   - scrolling the whole history to the top, 240 px per frame: the slowest and the mean
+//     frame, rows made on the way and how many row items the list kept in all (reuse);
+//   - 100 status and heart changes at the end, one per frame: the slowest frame and rows
+//     made meanwhile (none: a change is a dataChanged for one row).
+//
+// Run: bench_message_rows
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <cstdio>
+
+#include "bench_frames.h"
+#include "bench_measure.h"
+#include "core/providers/messages/message_list_model.h"
+#include "core/window/window_runtime.h"
+#include "features/chat/widgets/message_bubble/message_row_state.h"
+#include "features/chat/widgets/message_bubble/message_rows_sample.h"
+#include "qml_test_util.h"
+#include "test_clock.h"
+
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QUICK_BACKEND", "software");
+  QApplication app(argc, argv);
+
+  TestClock clock;
+  WindowRuntime runtime(AppWindowScope::primary(), &clock);
+  MessageListModel model(clock);
+  QList<Message> messages = message_rows_sample::build(5000, clock.nowMs());
+  model.schedule(QStringLiteral("conv-bench"), messages);
+  model.flush();
+  MessageRowActions actions;
+  actions.setModel(&model);
+
+  std::unique_ptr<QObject> window = qmltest::createFromText(
+      runtime,
+      "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+      "Window { id: root; width: 900; height: 760; visible: true\n"
+      "  property int made: 0\n"
+      "  property var listModel\n"
+      "  property MessageRowActions rowActions\n"
+      "  ListView { id: view; objectName: \"rows\"; anchors.fill: parent; reuseItems: true; cacheBuffer: 600\n"
+      "    model: root.listModel\n"
+      "    delegate: ChatMessageRow { width: view.width; rowActions: root.rowActions\n"
+      "      Component.onCompleted: root.made++ } } }",
+      {{QStringLiteral("listModel"), QVariant::fromValue(&model)},
+       {QStringLiteral("rowActions"), QVariant::fromValue(&actions)}});
+  if (!window) return 1;
+  auto *quick = qobject_cast<QQuickWindow *>(window.get());
+  QQuickItem *list = qmltest::find<QQuickItem>(window.get(), QStringLiteral("rows"));
+  bench::FrameClock frames(quick);
+  // Let the window show its (empty) first frame before anything is measured.
+  frames.frame([] {});
+
+  // The first frame at the end.
+  const int madeBefore = window->property("made").toInt();
+  const double firstMs = frames.frame([&] { QMetaObject::invokeMethod(list, "positionViewAtEnd"); });
+  const int firstMade = window->property("made").toInt() - madeBefore;
+  for (int i = 0; i < 20; ++i) frames.frame([&] { clock.advance(16); });  // entry animations end
+
+  // The whole history, 240 px per frame.
+  bench::FrameStats scroll;
+  const int madeBeforeScroll = window->property("made").toInt();
+  QSet<QQuickItem *> items;
+  int steps = 0;
+  while (steps < 40'000) {
+    const double y = list->property("contentY").toDouble();
+    const double top = list->property("originY").toDouble();
+    if (y <= top + 1) break;
+    scroll.ms << frames.frame([&] { list->setProperty("contentY", std::max(top, y - 240)); });
+    ++steps;
+    for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) items.insert(child);
+  }
+  const int scrollMade = window->property("made").toInt() - madeBeforeScroll;
+
+  // Back at the end: 100 changes to the last rows, one per frame.
+  frames.frame([&] { QMetaObject::invokeMethod(list, "positionViewAtEnd"); });
+  for (int i = 0; i < 20; ++i) frames.frame([&] { clock.advance(16); });
+  bench::FrameStats changes;
+  const int madeBeforeChanges = window->property("made").toInt();
+  for (int i = 0; i < 100; ++i) {
+    changes.ms << frames.frame([&] {
+      const int row = 4999 - (i % 12);
+      MessageChanges c;
+      if (messages[row]->isMe) c.status = MessageStatus(i % 7);
+      else c.reactions = QList<MessageReaction>(1 + i % 4, MessageReaction{QStringLiteral("e:love")});
+      messages[row] = messages[row].copyWith(c);
+      model.schedule(QStringLiteral("conv-bench"), messages);
+      clock.advance(MessageListModel::kBatchMs);
+    });
+  }
+  const int changeMade = window->property("made").toInt() - madeBeforeChanges;
+
+  std::printf(
+      "rows: %d messages of mixed kinds\n"
+      "first frame at the end: %.2f ms, %d rows made (%.3f ms per row)\n"
+      "scroll to the top: %d frames of 240 px, slowest %.2f ms, mean %.2f ms; %d rows made on the way, "
+      "%lld row items held in all (the rest reused)\n"
+      "100 status / heart changes at the end: slowest frame %.2f ms, mean %.2f ms, %d rows made\n"
+      "memory (RSS) at the end: %.1f MB\n",
+      model.count(), firstMs, firstMade, firstMade > 0 ? firstMs / firstMade : 0.0, steps, scroll.worst(),
+      scroll.mean(), scrollMade, static_cast<long long>(items.size()), changes.worst(), changes.mean(), changeMade,
+      bench::residentKb() / 1024.0);
+  return 0;
+}

@@ -1,0 +1,273 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/models/conversation_request_state.h"
+#include "core/models/message.h"
+#include "features/chat/widgets/message_bubble/message_row_rules.h"
+
+class MessageListModel;
+class MessageProvider;
+class Timer;
+
+// What the open conversation's rows share: the chat core, the account and conversation,
+// the language, the operator's delete permission and whether the peer refuses messages;
+// and the actions a row hands on. One per message list. Reacting, recalling, deleting,
+// resending and verifying run against the chat core with their confirmations and toasts;
+// replying and appealing are announced (the composer and the appeal dialog take them).
+class MessageRowActions : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_MOC_INCLUDE("core/providers/message_provider.h")
+  Q_MOC_INCLUDE("core/providers/messages/message_list_model.h")
+  Q_PROPERTY(MessageProvider *provider READ provider WRITE setProvider NOTIFY contextChanged)
+  // The rows' list, for "does this row continue the sender of the row above".
+  Q_PROPERTY(MessageListModel *model READ model WRITE setModel NOTIFY modelChanged)
+  Q_PROPERTY(int layoutRevision READ layoutRevision NOTIFY layoutRevisionChanged)
+  // The managed account's avatar (own rows) and the peer's preferred avatar (peer rows).
+  Q_PROPERTY(QString ownAvatar READ ownAvatar WRITE setOwnAvatar NOTIFY contextChanged)
+  Q_PROPERTY(QString peerAvatar READ peerAvatar WRITE setPeerAvatar NOTIFY contextChanged)
+  Q_PROPERTY(QString accountId READ accountId WRITE setAccountId NOTIFY contextChanged)
+  Q_PROPERTY(QString conversationId READ conversationId WRITE setConversationId NOTIFY contextChanged)
+  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY contextChanged)
+  Q_PROPERTY(bool canDeleteMessages READ canDeleteMessages WRITE setCanDeleteMessages NOTIFY contextChanged)
+  Q_PROPERTY(bool peerBlocked READ peerBlocked WRITE setPeerBlocked NOTIFY contextChanged)
+
+ public:
+  explicit MessageRowActions(QObject *parent = nullptr);
+
+  MessageProvider *provider() const;
+  void setProvider(MessageProvider *p);
+  const QString &accountId() const { return _accountId; }
+  void setAccountId(const QString &id);
+  const QString &conversationId() const { return _conversationId; }
+  void setConversationId(const QString &id);
+  bool english() const { return _english; }
+  void setEnglish(bool english);
+  bool canDeleteMessages() const { return _canDelete; }
+  void setCanDeleteMessages(bool can);
+  bool peerBlocked() const { return _peerBlocked; }
+  void setPeerBlocked(bool blocked);
+  MessageListModel *model() const;
+  void setModel(MessageListModel *model);
+  int layoutRevision() const { return _layoutRevision; }
+  const QString &ownAvatar() const { return _ownAvatar; }
+  void setOwnAvatar(const QString &url);
+  const QString &peerAvatar() const { return _peerAvatar; }
+  void setPeerAvatar(const QString &url);
+
+  // The row above `row` has the same sender and side: the row shows a gap, not the avatar.
+  Q_INVOKABLE bool continuesSender(int row) const;
+  // The avatar a row shows: the preferred one for its side, else the message's own, each
+  // only when usable (a valid, unexpired address); "" for the silhouette.
+  QString avatarFor(const Message &message) const;
+
+  // The row's actions (each as the chat pane allows it; see MessageRowState).
+  void toggleReaction(const Message &message);
+  void recall(const Message &message);
+  void remove(const Message &message);
+  void resend(const Message &message);
+  void verify(const Message &message);
+  void reply(const Message &message) { emit replyRequested(message->id); }
+  void appeal(const Message &message) { emit appealRequested(message->id); }
+  void openImage(const QString &url) { emit openImageRequested(url); }
+
+ signals:
+  void contextChanged();
+  void modelChanged();
+  void layoutRevisionChanged();
+  void replyRequested(const QString &messageId);
+  void appealRequested(const QString &messageId);
+  void openImageRequested(const QString &url);
+  // An action reached the chat core ("react", "recall", "delete", "resend", "verify").
+  void actionStarted(const QString &action, const QString &messageId);
+
+ private:
+  QCoro::Task<void> runReaction(Message message);
+  QCoro::Task<void> runRecall(Message message, bool deleting);
+  QCoro::Task<void> runResend(Message message);
+  QCoro::Task<void> runVerify(Message message);
+  QString t(const char *zh, const char *en) const;
+
+  QPointer<MessageProvider> _provider;
+  QString _accountId;
+  QString _conversationId;
+  bool _english = false;
+  bool _canDelete = false;
+  bool _peerBlocked = false;
+  QPointer<MessageListModel> _model;
+  int _layoutRevision = 0;
+  QString _ownAvatar;
+  QString _peerAvatar;
+};
+
+// The state of one message row: the message (from the list model's "record" role) and
+// everything the row draws of it, decided here so the delegate only binds: content kind,
+// bubble flags, reply quote, supervisor marker, heart badge, time texts, the delivery
+// line's inputs and handlers, the notice card (label, body, icon, tone) with its
+// message-request actions, the menus, the copy actions and the double-tap heart (shown
+// 650 ms after the last double tap, on the window clock). A reused delegate gets another
+// message and starts afresh; nothing of the previous message's request actions carries
+// over.
+class MessageRowState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariant message READ messageValue WRITE setMessageValue NOTIFY messageChanged)
+  Q_PROPERTY(MessageRowActions *actions READ actions WRITE setActions NOTIFY messageChanged)
+  // ---- the bubble ----
+  Q_PROPERTY(QString messageId READ messageId NOTIFY messageChanged)
+  Q_PROPERTY(QString kind READ kind NOTIFY messageChanged)
+  Q_PROPERTY(bool isNotice READ isNotice NOTIFY messageChanged)
+  Q_PROPERTY(bool isMe READ isMe NOTIFY messageChanged)
+  Q_PROPERTY(QString senderId READ senderId NOTIFY messageChanged)
+  Q_PROPERTY(QString content READ content NOTIFY messageChanged)
+  Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY messageChanged)
+  Q_PROPERTY(bool bare READ bare NOTIFY messageChanged)
+  Q_PROPERTY(bool sticker READ sticker NOTIFY messageChanged)
+  Q_PROPERTY(QString imageUrl READ imageUrl NOTIFY messageChanged)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY messageChanged)
+  Q_PROPERTY(QString replyText READ replyText NOTIFY messageChanged)
+  Q_PROPERTY(bool hasMarker READ hasMarker NOTIFY messageChanged)
+  Q_PROPERTY(QString markerText READ markerText NOTIFY messageChanged)
+  Q_PROPERTY(QString auditTitle READ auditTitle NOTIFY messageChanged)
+  Q_PROPERTY(int heartCount READ heartCount NOTIFY messageChanged)
+  Q_PROPERTY(QString heartCountText READ heartCountText NOTIFY messageChanged)
+  Q_PROPERTY(bool reactedByMe READ reactedByMe NOTIFY messageChanged)
+  Q_PROPERTY(QString heartTooltip READ heartTooltip NOTIFY messageChanged)
+  Q_PROPERTY(QString timeText READ timeText NOTIFY messageChanged)
+  Q_PROPERTY(QString detailedTime READ detailedTime NOTIFY messageChanged)
+  // ---- the delivery line ----
+  Q_PROPERTY(QString status READ status NOTIFY messageChanged)
+  Q_PROPERTY(QString failureReason READ failureReason NOTIFY messageChanged)
+  Q_PROPERTY(int sendErrorCode READ sendErrorCode NOTIFY messageChanged)
+  Q_PROPERTY(QString appealStatus READ appealStatus NOTIFY messageChanged)
+  Q_PROPERTY(bool canAppeal READ canAppeal NOTIFY messageChanged)
+  Q_PROPERTY(bool hasVerify READ hasVerify NOTIFY messageChanged)
+  Q_PROPERTY(bool hasResend READ hasResend NOTIFY messageChanged)
+  Q_PROPERTY(bool hasAppeal READ hasAppeal NOTIFY messageChanged)
+  // ---- the notice card ----
+  Q_PROPERTY(QString systemLabel READ systemLabel NOTIFY messageChanged)
+  Q_PROPERTY(QString systemBody READ systemBody NOTIFY messageChanged)
+  Q_PROPERTY(QString systemIcon READ systemIcon NOTIFY messageChanged)
+  Q_PROPERTY(QString systemTone READ systemTone NOTIFY messageChanged)
+  Q_PROPERTY(bool showRequestActions READ showRequestActions NOTIFY requestChanged)
+  Q_PROPERTY(bool canApproveRequest READ canApproveRequest NOTIFY requestChanged)
+  Q_PROPERTY(bool canDeleteRequest READ canDeleteRequest NOTIFY requestChanged)
+  Q_PROPERTY(QString requestNote READ requestNote NOTIFY requestChanged)
+  Q_PROPERTY(bool approving READ approving NOTIFY requestChanged)
+  Q_PROPERTY(bool deletingRequest READ deletingRequest NOTIFY requestChanged)
+  // ---- gestures ----
+  Q_PROPERTY(bool showDoubleTapHeart READ showDoubleTapHeart NOTIFY heartChanged)
+
+ public:
+  static constexpr int kDoubleTapHeartMs = 650;
+
+  explicit MessageRowState(QObject *parent = nullptr);
+  ~MessageRowState() override;
+
+  QVariant messageValue() const { return QVariant::fromValue(_message); }
+  void setMessageValue(const QVariant &value);
+  void setMessage(const Message &message);
+  const Message &message() const { return _message; }
+  MessageRowActions *actions() const { return _actions; }
+  void setActions(MessageRowActions *actions);
+
+  QString messageId() const { return _message->id; }
+  QString kind() const { return message_row::contentKindName(_kind); }
+  bool isNotice() const { return _kind == message_row::ContentKind::notice; }
+  bool isMe() const { return _message->isMe; }
+  QString senderId() const { return _message->senderId; }
+  QString content() const { return _message->content; }
+  QString avatarUrl() const { return _actions ? _actions->avatarFor(_message) : QString(); }
+  bool bare() const { return _bare; }
+  bool sticker() const { return _sticker; }
+  QString imageUrl() const;
+  bool hasReply() const { return bool(_message->replyTo); }
+  QString replyText() const;
+  bool hasMarker() const { return bool(_message->operatorMarker); }
+  QString markerText() const;
+  QString auditTitle() const { return message_row::sendAuditTitle(_message); }
+  int heartCount() const { return _hearts; }
+  QString heartCountText() const { return message_row::heartCountText(_hearts); }
+  bool reactedByMe() const { return _reacted; }
+  QString heartTooltip() const { return message_row::heartTooltip(_reacted, english()); }
+  QString timeText() const { return message_row::shortTime(_message->timestampMs); }
+  QString detailedTime() const { return message_row::detailedTime(_message->timestampMs); }
+  QString status() const { return messageStatusName(_message->status); }
+  QString failureReason() const { return _message->failureReason.value_or(QString()); }
+  int sendErrorCode() const { return int(_message->sendErrorCode); }
+  QString appealStatus() const { return _message->appealStatus; }
+  bool canAppeal() const { return _message.canAppeal(); }
+  bool hasVerify() const;
+  bool hasResend() const;
+  bool hasAppeal() const { return canAppeal(); }
+  QString systemLabel() const { return _system.label; }
+  QString systemBody() const { return _system.body; }
+  QString systemIcon() const { return _visual.icon; }
+  QString systemTone() const { return _visual.tone; }
+  bool showRequestActions() const { return _showRequest; }
+  bool canApproveRequest() const { return _showRequest && _request->canApprove(); }
+  bool canDeleteRequest() const { return _showRequest && _request->canDelete(); }
+  QString requestNote() const;
+  bool approving() const { return _approving; }
+  bool deletingRequest() const { return _deleting; }
+  bool showDoubleTapHeart() const { return _heartShown; }
+
+  // The menus as lists of {action, icon, label, destructive, accent, enabled, divider}.
+  Q_INVOKABLE QVariantList contextMenuEntries() const;
+  Q_INVOKABLE QVariantList sheetEntries() const;
+  // Carries out a menu or sheet choice ("react", "reply", "copyText", ...).
+  Q_INVOKABLE void perform(const QString &action);
+  Q_INVOKABLE void toggleReaction();
+  Q_INVOKABLE void resend();
+  Q_INVOKABLE void verify();
+  Q_INVOKABLE void appeal();
+  // A double tap: likes a synced message that is not liked yet, and shows the heart.
+  Q_INVOKABLE void doubleTapLike();
+  Q_INVOKABLE void approveRequest();
+  Q_INVOKABLE void deleteRequest();
+
+ signals:
+  void messageChanged();
+  void requestChanged();
+  void heartChanged();
+
+ private:
+  bool english() const;
+  qint64 nowMs() const;
+  void recompute();
+  void refreshRequest();
+  void playDoubleTapHeart();
+  void copyText();
+  void copyImageLink();
+  QCoro::Task<void> runApprove(QString conversationId);
+  QCoro::Task<void> runDeleteRequest(QString conversationId, QString name);
+
+  Message _message;
+  QPointer<MessageRowActions> _actions;
+  message_row::ContentKind _kind = message_row::ContentKind::fallback;
+  bool _bare = false;
+  bool _sticker = false;
+  int _hearts = 0;
+  bool _reacted = false;
+  message_row::SystemContent _system;
+  message_row::SystemVisual _visual;
+  std::optional<ConversationRequestActionState> _request;
+  bool _showRequest = false;
+  bool _approving = false;
+  bool _deleting = false;
+  quint64 _generation = 0;  // bumped when the row is given another message or conversation
+  bool _heartShown = false;
+  std::unique_ptr<Timer> _heartTimer;
+  QMetaObject::Connection _providerConnection;
+};
+
+

@@ -1,0 +1,363 @@
+// The message row as drawn: content by kind, customer text as plain characters, the failed
+// row's reason and controls, the heart badge, avatar gap and bubble corners, the notice
+// card, the menus and the double-tap heart on the window clock, and the typing row.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QQuickItem>
+#include <QTest>
+
+#include "core/utils/toast_helper.h"
+#include "core/window/window_runtime.h"
+#include "features/chat/widgets/message_bubble/message_row_state.h"
+#include "qml_test_util.h"
+#include "test_clock.h"
+
+namespace {
+
+constexpr int kPlainText = 0;  // Text.PlainText
+
+Message make(const QString &id, MessageType type, const QString &content, bool isMe = false,
+             MessageStatus status = MessageStatus::sent) {
+  MessageFields f;
+  f.id = id;
+  f.type = type;
+  f.content = content;
+  f.isMe = isMe;
+  f.status = status;
+  f.senderId = isMe ? QStringLiteral("me") : QStringLiteral("peer");
+  f.timestampMs = QDateTime(QDate(2026, 12, 15), QTime(9, 7, 5)).toMSecsSinceEpoch();
+  return Message(f);
+}
+
+// One row in a window (menus open on the window's overlay).
+struct Row {
+  TestClock clock;
+  WindowRuntime runtime{AppWindowScope::primary(), &clock};
+  MessageRowActions actions;
+  std::unique_ptr<QObject> window;
+  QQuickItem *bubble = nullptr;
+
+  explicit Row(const Message &message, const QVariantMap &extra = {}, bool english = false) {
+    actions.setEnglish(english);
+    window = qmltest::createFromText(runtime,
+                                     "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+                                     "Window { width: 700; height: 600; visible: true\n"
+                                     "  MessageBubble { objectName: \"bubbleUnderTest\"; width: 640 } }");
+    bubble = qmltest::find<QQuickItem>(window.get(), QStringLiteral("bubbleUnderTest"));
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) bubble->setProperty(qPrintable(it.key()), it.value());
+    bubble->setProperty("actions", QVariant::fromValue(&actions));
+    bubble->setProperty("record", QVariant::fromValue(message));
+  }
+  MessageRowState *state() const { return bubble->property("rowState").value<MessageRowState *>(); }
+  QQuickItem *item(const char *name) const {
+    return qmltest::find<QQuickItem>(bubble, QString::fromLatin1(name));
+  }
+  bool shown(const char *name) const {
+    QQuickItem *i = item(name);
+    return i && i->isVisible();
+  }
+  QString text(const char *name) const { return qmltest::textOf(bubble, QString::fromLatin1(name)); }
+  void set(const Message &message) { bubble->setProperty("record", QVariant::fromValue(message)); }
+};
+
+}  // namespace
+
+class MessageBubbleTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Whatever the customer writes is shown as the characters written, in every place it appears.
+  void customerMarkupIsShownAsCharacters_data() {
+    QTest::addColumn<Message>("message");
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("shown");
+    const QString markup = QStringLiteral("<b>bold</b> &amp; <img src=\"x.png\"> <a href=\"https://e.x\">link</a>");
+    QTest::newRow("peer text") << make("1", MessageType::text, markup) << "messageText" << markup;
+    QTest::newRow("own text") << make("2", MessageType::text, markup, true) << "messageText" << markup;
+    MessageChanges reply;
+    reply.replyTo = MessageReply{QStringLiteral("9"), {}, 7, QStringLiteral("<i>quoted</i>"), {}};
+    QTest::newRow("reply quote") << make("3", MessageType::text, "x").copyWith(reply) << "messageReplyText"
+                                 << "<i>quoted</i>";
+    QTest::newRow("notice body") << make("4", MessageType::system, "[系统消息] <u>body</u>") << "systemNoticeBody"
+                                 << "<u>body</u>";
+    QTest::newRow("notice label") << make("5", MessageType::system, "[<s>label</s>] x") << "systemNoticeLabel"
+                                  << "<s>label</s>";
+    QTest::newRow("card text") << make("6", MessageType::comment, "<h1>big</h1>") << "messageContentCardText"
+                               << "<h1>big</h1>";
+    QTest::newRow("live card") << make("7", MessageType::live, "<b>live</b>") << "messageContentCardText"
+                               << "<b>live</b>";
+  }
+  void customerMarkupIsShownAsCharacters() {
+    QFETCH(Message, message);
+    QFETCH(QString, objectName);
+    QFETCH(QString, shown);
+    Row row(message);
+    QVERIFY(row.bubble);
+    auto *text = qmltest::find<QQuickItem>(row.bubble, objectName);
+    QVERIFY2(text, qPrintable(objectName));
+    QCOMPARE(text->property("text").toString(), shown);
+    QCOMPARE(text->property("textFormat").toInt(), kPlainText);
+  }
+
+  void eachKindGetsItsContent_data() {
+    QTest::addColumn<Message>("message");
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text") << make("1", MessageType::text, "hello") << "messageText" << "text";
+    QTest::newRow("one https address: link card")
+        << make("1", MessageType::text, "https://shop.example.com/item/9") << "messageLinkCard" << "link";
+    QTest::newRow("a word and an address: text")
+        << make("1", MessageType::text, "look https://shop.example.com/item/9") << "messageText" << "text";
+    QTest::newRow("voice whose text is a picture: picture")
+        << make("1", MessageType::audio, "https://cdn.example.com/p.png") << "messageImage" << "image";
+    QTest::newRow("notice-looking text: notice card")
+        << make("1", MessageType::text, "System notice: closed") << "systemNoticeCard" << "notice";
+    QTest::newRow("recall") << make("1", MessageType::recalled, "") << "systemNoticeCard" << "notice";
+    QTest::newRow("shared video: plain card") << make("1", MessageType::shareVideo, "[视频]") << "messageContentCard"
+                                              << "shareVideo";
+  }
+  void eachKindGetsItsContent() {
+    QFETCH(Message, message);
+    QFETCH(QString, objectName);
+    QFETCH(QString, kind);
+    Row row(message);
+    QCOMPARE(row.state()->kind(), kind);
+    auto *item = qmltest::find<QQuickItem>(row.bubble, objectName);
+    QVERIFY2(item && item->isVisible(), qPrintable(objectName));
+  }
+
+  // A reused row given another message shows the new one's kind (the loader swaps).
+  void aReusedRowSwitchesBetweenBubbleAndCard() {
+    Row row(make("1", MessageType::text, "hello"));
+    QVERIFY(row.shown("messageText"));
+    row.set(make("2", MessageType::recalled, ""));
+    QVERIFY(row.shown("systemNoticeCard"));
+    QCOMPARE(row.text("systemNoticeLabel"), QStringLiteral("系统消息"));
+    QCOMPARE(row.item("systemNoticeIcon")->property("name").toString(), QStringLiteral("undo"));
+    QVERIFY(!row.shown("systemNoticeBody"));
+    row.set(make("3", MessageType::text, "again"));
+    QCOMPARE(row.text("messageText"), QStringLiteral("again"));
+  }
+
+  void failedRowsShowTheirReasonAndOnlyGrantedControls_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("appeal");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<QString>("controls");  // v verify, r resend, p pill, a appeal
+    QTest::newRow("recipient refused: reason once, nothing to do")
+        << "2c5e7a1e-aaaa-4bbb-8ccc-123456789abc" << 7202 << "[7202] 对方设置了私信权限" << ""
+        << "[7202] 对方设置了私信权限" << "";
+    QTest::newRow("transient failure on a client id: verify and resend")
+        << "2c5e7a1e-aaaa-4bbb-8ccc-123456789abc" << 7190 << "网络错误" << "" << "[7190] 网络错误" << "vr";
+    QTest::newRow("content risk: resend and appeal") << "7301" << 7290 << "内容风险" << "" << "[7290] 内容风险" << "ra";
+    QTest::newRow("appeal filed: the pill only")
+        << "7301" << 7290 << "内容风险" << "submitted" << "[7290] 内容风险" << "p";
+  }
+  void failedRowsShowTheirReasonAndOnlyGrantedControls() {
+    QFETCH(QString, id);
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    QFETCH(QString, appeal);
+    QFETCH(QString, tooltip);
+    QFETCH(QString, controls);
+    MessageChanges c;
+    c.sendErrorCode = code;
+    c.failureReason = reason;
+    c.appealStatus = appeal;
+    Row row(make(id, MessageType::text, "hello", true, MessageStatus::failed).copyWith(c));
+    auto *line = row.item("deliveryStatusLine");
+    QVERIFY(line && line->isVisible());
+    QCOMPARE(line->property("tooltipText").toString(), tooltip);
+    QString got;
+    if (row.shown("deliveryVerifyButton")) got += 'v';
+    if (row.shown("deliveryResendButton")) got += 'r';
+    if (row.shown("deliveryAppealPill")) got += 'p';
+    if (row.shown("deliveryAppealButton")) got += 'a';
+    QCOMPARE(got, controls);
+  }
+
+  void appealButtonAsksForTheDialog() {
+    MessageChanges c;
+    c.sendErrorCode = 7290;
+    Row row(make("7301", MessageType::text, "hello", true, MessageStatus::failed).copyWith(c));
+    QSignalSpy appeal(&row.actions, &MessageRowActions::appealRequested);
+    QVERIFY(QMetaObject::invokeMethod(row.item("deliveryAppealButton"), "clicked"));
+    QCOMPARE(appeal.count(), 1);
+    QCOMPARE(appeal.at(0).at(0).toString(), QStringLiteral("7301"));
+  }
+
+  void peerRowsShowNoDeliveryLineAndTimestampsCanBeHidden() {
+    Row peer(make("1", MessageType::text, "hi"));
+    QVERIFY(!peer.shown("deliveryStatusLine"));
+    QCOMPARE(peer.text("messageTime"), QStringLiteral("09:07"));
+    QCOMPARE(peer.item("messageTimeTip")->property("text").toString(), QStringLiteral("2026-12-15 09:07:05"));
+    Row own(make("1", MessageType::text, "hi", true), {{"showTimestamp", false}});
+    QVERIFY(!own.shown("messageTimeLine"));
+    QVERIFY(!own.shown("deliveryStatusLine"));
+  }
+
+  void heartBadge_data() {
+    QTest::addColumn<int>("hearts");
+    QTest::addColumn<bool>("badge");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("none") << 0 << false << "";
+    QTest::newRow("one: heart alone") << 1 << true << "";
+    QTest::newRow("three") << 3 << true << "3";
+    QTest::newRow("a hundred") << 100 << true << "99+";
+  }
+  void heartBadge() {
+    QFETCH(int, hearts);
+    QFETCH(bool, badge);
+    QFETCH(QString, count);
+    MessageChanges c;
+    QList<MessageReaction> reactions{MessageReaction{QStringLiteral("e:😂")}};
+    for (int i = 0; i < hearts; ++i) reactions << MessageReaction{QStringLiteral("e:love")};
+    c.reactions = reactions;
+    Row row(make("1", MessageType::text, "hi").copyWith(c));
+    QCOMPARE(row.shown("messageHeartBadge"), badge);
+    if (badge) {
+      QCOMPARE(row.shown("messageHeartCount"), !count.isEmpty());
+      QCOMPARE(row.text("messageHeartCount"), count);
+      QCOMPARE(row.item("messageHeartIcon")->property("name").toString(), QStringLiteral("heart"));
+    }
+  }
+
+  void bubbleCornersAndAvatarGap_data() {
+    QTest::addColumn<bool>("isMe");
+    QTest::addColumn<bool>("tail");
+    QTest::addColumn<bool>("showAvatar");
+    QTest::addColumn<double>("bottomRight");
+    QTest::addColumn<double>("bottomLeft");
+    QTest::addColumn<double>("columnX");  // peer rows: where the bubble column starts
+    QTest::newRow("own with tail") << true << true << true << 4.0 << 20.0 << -1.0;
+    QTest::newRow("own without tail") << true << false << true << 18.0 << 20.0 << -1.0;
+    QTest::newRow("peer with avatar") << false << true << true << 20.0 << 4.0 << 40.0;
+    QTest::newRow("peer repeating its sender: 40 px gap") << false << true << false << 20.0 << 4.0 << 48.0;
+  }
+  void bubbleCornersAndAvatarGap() {
+    QFETCH(bool, isMe);
+    QFETCH(bool, tail);
+    QFETCH(bool, showAvatar);
+    QFETCH(double, bottomRight);
+    QFETCH(double, bottomLeft);
+    QFETCH(double, columnX);
+    Row row(make("1", MessageType::text, "hi", isMe), {{"tail", tail}, {"showAvatar", showAvatar}});
+    QQuickItem *surface = row.item("messageBubbleSurface");
+    QVERIFY(surface && surface->isVisible());
+    QCOMPARE(surface->property("topLeft").toDouble(), 20.0);
+    QCOMPARE(surface->property("topRight").toDouble(), 20.0);
+    QCOMPARE(surface->property("bottomRight").toDouble(), bottomRight);
+    QCOMPARE(surface->property("bottomLeft").toDouble(), bottomLeft);
+    QCOMPARE(row.shown("messageAvatar"), showAvatar);
+    // Own bubbles carry the outgoing gradient, peer bubbles a plain fill.
+    QCOMPARE(surface->property("gradient").isNull() || !surface->property("gradient").isValid(), !isMe);
+    QQuickItem *box = row.item("messageBubbleBox");
+    const QPointF at = box->mapToItem(row.bubble, QPointF(0, 0));
+    if (columnX >= 0) QCOMPARE(at.x(), columnX);
+    else QCOMPARE(at.x() + box->width(), 640.0 - 32 - 8);  // the avatar slot and 8 px on the right
+  }
+
+  void stickerWithAQuoteIsTransparentWithTheSmallInset() {
+    MessageChanges c;
+    c.replyTo = MessageReply{QStringLiteral("9"), {}, 7, QStringLiteral("hi"), {}};
+    Row quoted(make("1", MessageType::sticker, "[表情]").copyWith(c));
+    QVERIFY(!quoted.shown("messageBubbleSurface"));
+    QCOMPARE(quoted.item("messageBubbleBox")->property("hInset").toDouble(), 4.0);
+    Row bare(make("1", MessageType::sticker, "[表情]"));
+    QVERIFY(!bare.shown("messageBubbleSurface"));
+    QCOMPARE(bare.item("messageBubbleBox")->property("hInset").toDouble(), 0.0);
+  }
+
+  void supervisorMarkerAndQuickReplyTitle() {
+    MessageChanges c;
+    c.operatorMarker = MessageOperatorMarker{QStringLiteral("supervisor"), {}, QString()};
+    MessageSendAudit audit;
+    audit.quickReplyTitle = QStringLiteral(" 欢迎语 ");
+    c.sendAudit = audit;
+    Row row(make("1", MessageType::text, "hi", true).copyWith(c), {}, true);
+    QVERIFY(row.shown("messageSupervisorMarker"));
+    QCOMPARE(row.state()->markerText(), QStringLiteral("Supervisor send"));
+    QVERIFY(row.shown("messageAuditTitle"));
+    QCOMPARE(row.state()->auditTitle(), QStringLiteral("欢迎语"));
+  }
+
+  // The heart of a double tap stays up until 650 ms after the last tap; an unsynced row
+  // shows none.
+  void doubleTapHeartOnTheWindowClock() {
+    Row row(make("7301", MessageType::text, "hi"));
+    MessageRowState *state = row.state();
+    QVERIFY(!state->showDoubleTapHeart());
+    state->doubleTapLike();
+    QVERIFY(state->showDoubleTapHeart());
+    row.clock.advance(400);
+    state->doubleTapLike();
+    row.clock.advance(400);
+    QVERIFY(state->showDoubleTapHeart());
+    row.clock.advance(249);
+    QVERIFY(state->showDoubleTapHeart());
+    row.clock.advance(1);
+    QVERIFY(!state->showDoubleTapHeart());
+
+    Row unsynced(make("2c5e7a1e-aaaa-4bbb-8ccc-123456789abc", MessageType::text, "hi", true,
+                      MessageStatus::sending));
+    unsynced.state()->doubleTapLike();
+    QVERIFY(!unsynced.state()->showDoubleTapHeart());
+  }
+
+  // The menu and the sheet show the state's entries; a copy choice copies and says so.
+  void menuAndSheetCarryOutChoices() {
+    Row row(make("7301", MessageType::text, "  copy me  "));
+    QVariant menu;
+    QVERIFY(QMetaObject::invokeMethod(row.bubble, "openMenuAt", Q_RETURN_ARG(QVariant, menu), Q_ARG(QVariant, 10),
+                                      Q_ARG(QVariant, 10)));
+    QPointer<QObject> context = menu.value<QObject *>();
+    QVERIFY(context);
+    QTRY_VERIFY(context->property("opened").toBool());
+    QVERIFY(qmltest::find(context, QStringLiteral("messageMenuEntry_reply")));
+    QVERIFY(!qmltest::find(context, QStringLiteral("messageMenuEntry_recall")));  // not the operator's own
+    QVERIFY(QMetaObject::invokeMethod(context, "close"));
+    QTRY_VERIFY(context.isNull());  // a closed menu goes away
+    QVariant result;
+    QVERIFY(QMetaObject::invokeMethod(row.bubble, "openSheet", Q_RETURN_ARG(QVariant, result)));
+    QObject *sheet = result.value<QObject *>();
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QObject *copy = qmltest::find(sheet, QStringLiteral("messageMenuEntry_copyText"));
+    QVERIFY(copy);
+    QVERIFY(qmltest::find(sheet, QStringLiteral("messageMenuEntry_react")));
+    QVERIFY(qmltest::find(sheet, QStringLiteral("messageMenuEntry_time")));
+    QVERIFY(QMetaObject::invokeMethod(copy, "choose"));
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copy me"));
+    QCOMPARE(ToastHelper::of(row.runtime).message(), QStringLiteral("已复制消息内容"));
+  }
+
+  void typingRowSwitchesToTextFrom380Pixels_data() {
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("text");
+    QTest::addColumn<double>("inset");
+    QTest::newRow("379") << 379.0 << false << 10.0;
+    QTest::newRow("380") << 380.0 << true << 12.0;
+  }
+  void typingRowSwitchesToTextFrom380Pixels() {
+    QFETCH(double, width);
+    QFETCH(bool, text);
+    QFETCH(double, inset);
+    TestClock clock;
+    WindowRuntime runtime(AppWindowScope::primary(), &clock);
+    auto row = qmltest::create(runtime, QStringLiteral("features/chat/widgets/typing_indicator/TypingIndicator.qml"),
+                               {{"width", width}, {"userName", "  "}});
+    QVERIFY(row);
+    auto *label = qmltest::find<QQuickItem>(row.get(), QStringLiteral("typingText"));
+    QCOMPARE(label->isVisible(), text);
+    QCOMPARE(label->property("text").toString(), QStringLiteral("对方 正在输入…"));
+    QCOMPARE(label->property("textFormat").toInt(), kPlainText);
+    QCOMPARE(qmltest::find<QQuickItem>(row.get(), QStringLiteral("typingBubble"))->property("inset").toDouble(), inset);
+  }
+};
+
+QTEST_MAIN(MessageBubbleTest)
+#include "tst_message_bubble.moc"

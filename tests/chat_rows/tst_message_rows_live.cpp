@@ -1,0 +1,249 @@
+// The message rows inside the chat workspace against the stand-in: a status or reaction
+// change reaches one row (the model names that row; the delegate is kept, not made again),
+// a double tap likes a customer's message once, and a message-request notice approves or
+// deletes the request, with the confirmation for deleting.
+#include <QSignalSpy>
+
+#include "../chat_workspace/workspace_fixture.h"
+#include "core/utils/dialog_helper.h"
+#include "features/chat/widgets/message_bubble/message_row_rules.h"
+#include "features/chat/widgets/message_bubble/message_row_state.h"
+
+using namespace workspacetest;
+
+namespace {
+
+QQuickItem *itemAtIndex(QQuickItem *list, int index) {
+  QQuickItem *item = nullptr;
+  QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+  return item;
+}
+
+Message message(const QString &id, const QString &text, qint64 t, bool isMe, MessageType type = MessageType::text) {
+  MessageFields f;
+  f.id = id;
+  f.senderId = isMe ? QStringLiteral("me") : QStringLiteral("peer");
+  f.content = text;
+  f.type = type;
+  f.isMe = isMe;
+  f.timestampMs = t;
+  f.status = MessageStatus::sent;
+  return Message(f);
+}
+
+void settle(Workspace &s) {
+  for (int i = 0; i < 15; ++i) s.flush();
+}
+
+// Puts `history` in place of the open conversation's cached messages.
+void replaceHistory(Workspace &s, const QList<Message> &history) {
+  const QString conv = s.mp().selectedConversationId();
+  s.mp().mutableState().scoped.messagesByConversation.insert(conv, history);
+  s.mp().notifyListeners();
+  settle(s);
+}
+
+// Opens a conversation and waits until its own history load is over.
+bool openQuietly(Workspace &s, const QString &conversationId) {
+  if (s.mp().selectedConversationId() != conversationId) {
+    s.mp().openListConversation(conversationId);
+    if (!s.w.until([&] { return s.mp().selectedConversationId() == conversationId; })) return false;
+  }
+  if (!s.openedAtEnd()) return false;
+  if (!s.w.until([&] { return !s.mp().isConversationHistoryLoading(conversationId); }, 10'000)) return false;
+  settle(s);
+  return true;
+}
+
+QList<Message> history(qint64 t) {
+  QList<Message> list;
+  for (int i = 0; i < 12; ++i)
+    list << message(QString::number(9100000000000000000LL + i), QStringLiteral("line %1").arg(i), t - (12 - i) * 60'000,
+                    i % 3 == 0);
+  return list;
+}
+
+}  // namespace
+
+class MessageRowsLiveTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aStatusOrReactionChangeTouchesOneRowAndKeepsItsDelegate() {
+    Workspace s({.conversations = 3, .messages = 12});
+    QVERIFY(s.openedAtEnd());
+    QVERIFY(openQuietly(s, s.mp().selectedConversationId()));
+    QList<Message> list = history(s.clock.nowMs());
+    list.last() = list.last().copyWith([] {
+      MessageChanges c;
+      c.status = MessageStatus::pending;
+      return c;
+    }());
+    list[list.size() - 2] = message(QStringLiteral("9300000000000000099"), QStringLiteral("own"), s.clock.nowMs(), true);
+    replaceHistory(s, list);
+    QVERIFY(s.openedAtEnd());
+    MessageListModel *model = s.mp().messageModel();
+    const int last = model->count() - 1;
+    QQuickItem *row = itemAtIndex(s.list(), last);
+    QQuickItem *above = itemAtIndex(s.list(), last - 1);
+    QVERIFY(row && above);
+    QCOMPARE(qmltest::find<QObject>(row, "deliveryStatusGlyph")->property("name").toString(), QStringLiteral("spinner"));
+
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    list.last() = list.last().copyWith([] {
+      MessageChanges c;
+      c.status = MessageStatus::read;
+      return c;
+    }());
+    replaceHistory(s, list);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), last);
+    QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), last);
+    QCOMPARE(inserted.count() + removed.count(), 0);
+    // The same delegates show the change.
+    QCOMPARE(itemAtIndex(s.list(), last), row);
+    QCOMPARE(itemAtIndex(s.list(), last - 1), above);
+    QCOMPARE(qmltest::find<QObject>(row, "deliveryStatusGlyph")->property("name").toString(), QStringLiteral("done_all"));
+    QCOMPARE(qmltest::find<QQuickItem>(row, "chatMessageBubble")->opacity(), 1.0);  // no second entry animation
+
+    // Three hearts on the row above: that row only.
+    changed.clear();
+    list[list.size() - 2] = list[list.size() - 2].copyWith([] {
+      MessageChanges c;
+      c.reactions = QList<MessageReaction>{MessageReaction{QStringLiteral("e:love")}, MessageReaction{QStringLiteral("e:❤")},
+                                           MessageReaction{QStringLiteral("e:❤️")}};
+      return c;
+    }());
+    replaceHistory(s, list);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), last - 1);
+    QCOMPARE(itemAtIndex(s.list(), last - 1), above);
+    QCOMPARE(qmltest::textOf(above, "messageHeartCount"), QStringLiteral("3"));
+  }
+
+  // Rows of the same sender after each other show a gap in place of the avatar.
+  void aRepeatedSenderShowsTheGap() {
+    Workspace s({.conversations = 3, .messages = 12});
+    QVERIFY(openQuietly(s, s.mp().selectedConversationId()));
+    const qint64 t = s.clock.nowMs();
+    replaceHistory(s, {message("9300000000000000001", "a", t - 3000, false), message("9300000000000000002", "b", t - 2000, false),
+                       message("9300000000000000003", "c", t - 1000, true)});
+    QVERIFY(s.openedAtEnd());
+    // By id: the conversation's cached list may keep a row of its own before them.
+    auto avatarShown = [&](const char *id) {
+      QQuickItem *row = itemAtIndex(s.list(), s.mp().messageModel()->indexOfId(QString::fromLatin1(id)));
+      auto *bubble = row ? qmltest::find<QQuickItem>(row, "chatMessageBubble") : nullptr;
+      return bubble ? QVariant(bubble->property("showAvatar").toBool()) : QVariant();
+    };
+    QCOMPARE(avatarShown("9300000000000000002"), QVariant(false));
+    QCOMPARE(avatarShown("9300000000000000003"), QVariant(true));
+  }
+
+  void aDoubleTapLikesACustomerMessageOnce() {
+    Workspace s({.conversations = 3, .messages = 12});
+    QVERIFY(openQuietly(s, s.mp().selectedConversationId()));
+    MessageListModel *model = s.mp().messageModel();
+    int peer = -1;
+    for (int i = model->count() - 1; i >= 0 && peer < 0; --i)
+      if (!model->at(i)->isMe && message_row::canReply(model->at(i)) && model->at(i)->reactions.isEmpty()) peer = i;
+    QVERIFY(peer >= 0);
+    QMetaObject::invokeMethod(s.list(), "positionViewAtIndex", Q_ARG(int, peer), Q_ARG(int, 1));
+    s.flush();
+    QQuickItem *row = itemAtIndex(s.list(), peer);
+    QVERIFY(row);
+    auto *bubble = qmltest::find<QQuickItem>(row, "chatMessageBubble");
+    auto *state = bubble->property("rowState").value<MessageRowState *>();
+    const QString reaction = s.w.api(QStringLiteral("/cs-workstation/chat/reaction"));
+    QCOMPARE(s.w.server.requestsTo(reaction, QStringLiteral("POST")).size(), 0);
+    QVERIFY(QMetaObject::invokeMethod(state, "doubleTapLike"));
+    QVERIFY(state->showDoubleTapHeart());
+    QVERIFY(s.w.until([&] { return s.w.server.requestsTo(reaction, QStringLiteral("POST")).size() == 1; }));
+    s.clock.advance(MessageRowState::kDoubleTapHeartMs);
+    QVERIFY(!state->showDoubleTapHeart());
+  }
+
+  void aRequestNoticeApprovesTheRequest() {
+    Options o;
+    o.conversations = 3;
+    o.messages = 6;
+    o.bindAccount = false;
+    Workspace s(o);
+    devbackend::DemoConversation &conv = s.w.demo.conversations(s.account.toLongLong())[1];
+    conv.isRequest = true;
+    conv.isApproved = false;
+    const QString convId = conv.id;
+    s.bind(s.account);
+    QVERIFY(openQuietly(s, convId));
+    const qint64 t = s.clock.nowMs();
+    replaceHistory(s, {message("9300000000000000001", "hello?", t - 2000, false),
+                       message("9300000000000000002", "[消息请求] 你收到了一位陌生用户的消息", t - 1000, false,
+                               MessageType::system)});
+    QVERIFY(s.openedAtEnd());
+    QTRY_VERIFY(s.shown("requestApproveButton"));
+    QVERIFY(s.shown("requestDeleteButton"));
+    QVERIFY(!s.shown("requestNote"));
+    QCOMPARE(s.text("systemNoticeLabel"), QStringLiteral("消息请求"));
+    QCOMPARE(s.text("systemNoticeBody"), QStringLiteral("你收到了一位陌生用户的消息"));
+
+    const QString approve = s.w.api(QStringLiteral("/accounts/messages/conversation-requests/approve"));
+    QVERIFY(QMetaObject::invokeMethod(s.quick("requestApproveButton"), "clicked"));
+    // A second press while the first runs finds the button disabled and sends nothing.
+    QVERIFY(!s.quick("requestApproveButton")->isEnabled());
+    QVERIFY(QMetaObject::invokeMethod(s.find("systemNoticeCard")->property("rowState").value<QObject *>(),
+                                      "approveRequest"));
+    QVERIFY(s.w.until([&] { return s.toasts().message() == QStringLiteral("已批准该消息请求"); }, 10'000));
+    QCOMPARE(s.w.server.requestsTo(approve, QStringLiteral("POST")).size(), 1);
+  }
+
+  void aRequestWithoutSecUidOffersOnlyDeletionWithConfirmation() {
+    Options o;
+    o.conversations = 3;
+    o.messages = 6;
+    o.bindAccount = false;
+    Workspace s(o);
+    devbackend::DemoConversation &conv = s.w.demo.conversations(s.account.toLongLong())[1];
+    conv.isRequest = true;
+    conv.isApproved = false;
+    conv.peerSecUid.clear();
+    const QString convId = conv.id;
+    s.bind(s.account);
+    QVERIFY(openQuietly(s, convId));
+    replaceHistory(s, {message("9300000000000000002", "Lina sent you a message request", s.clock.nowMs(), false,
+                               MessageType::system)});
+    QVERIFY(s.openedAtEnd());
+    QTRY_VERIFY(s.shown("requestDeleteButton"));
+    QVERIFY(!s.shown("requestApproveButton"));
+    QVERIFY(s.shown("requestNote"));
+    QCOMPARE(s.text("requestNote"),
+             QStringLiteral("当前会话缺少 sec_uid，仅支持删除请求。如需批准，请先刷新会话列表。"));
+
+    const QString remove = s.w.api(QStringLiteral("/accounts/messages/conversation-requests/delete"));
+    DialogHelper &dialogs = DialogHelper::of(*s.w.runtime);
+    auto answerLast = [&](const char *choice) {
+      const QVariantList open = dialogs.dialogs();
+      QVERIFY(!open.isEmpty());
+      const QVariantMap d = open.last().toMap();
+      QCOMPARE(d.value("title").toString(), QStringLiteral("删除消息请求"));
+      QVERIFY(d.value("content").toString().startsWith(QStringLiteral("删除后将拒绝这条来自")));
+      dialogs.answer(d.value("id").toInt(), QString::fromLatin1(choice));
+    };
+    // Cancelled: nothing sent, the button usable again.
+    QVERIFY(QMetaObject::invokeMethod(s.quick("requestDeleteButton"), "clicked"));
+    QTRY_COMPARE(dialogs.dialogs().size(), 1);
+    answerLast("cancel");
+    s.flush();
+    QCOMPARE(s.w.server.requestsTo(remove, QStringLiteral("POST")).size(), 0);
+    QVERIFY(s.quick("requestDeleteButton")->isEnabled());
+    // Confirmed: the request goes.
+    QVERIFY(QMetaObject::invokeMethod(s.quick("requestDeleteButton"), "clicked"));
+    QTRY_COMPARE(dialogs.dialogs().size(), 1);
+    answerLast("confirm");
+    QVERIFY(s.w.until([&] { return s.toasts().message() == QStringLiteral("已删除该消息请求"); }, 10'000));
+    QCOMPARE(s.w.server.requestsTo(remove, QStringLiteral("POST")).size(), 1);
+  }
+};
+
+QTEST_MAIN(MessageRowsLiveTest)
+#include "tst_message_rows_live.moc"
