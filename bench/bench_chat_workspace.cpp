@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "../tests/chat_workspace/workspace_fixture.h"
+#include "bench_frames.h"
 #include "bench_measure.h"
 #include "core/providers/messages/message_state.h"
 
@@ -42,34 +43,8 @@ QList<Message> history(qint64 nowMs, int count) {
   return out;
 }
 
-// Renders one frame and returns how long it took (ms), from the change to the swapped frame.
-struct FrameClock {
-  QQuickWindow *window;
-  bool swapped = false;
-  explicit FrameClock(QQuickWindow *w) : window(w) {
-    QObject::connect(w, &QQuickWindow::frameSwapped, w, [this] { swapped = true; });
-  }
-  template <class F>
-  double frame(F &&change) {
-    QElapsedTimer t;
-    t.start();
-    swapped = false;
-    change();
-    window->requestUpdate();
-    while (!swapped && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return double(t.nsecsElapsed()) / 1e6;
-  }
-};
-
-struct Stats {
-  QList<double> ms;
-  double worst() const { return ms.isEmpty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-  double mean() const {
-    double s = 0;
-    for (double v : ms) s += v;
-    return ms.isEmpty() ? 0 : s / ms.size();
-  }
-};
+using FrameClock = bench::FrameClock;
+using Stats = bench::FrameStats;
 
 }  // namespace
 

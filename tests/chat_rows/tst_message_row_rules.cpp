@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "features/chat/widgets/message_bubble/message_row_rules.h"
+#include "features/chat/widgets/message_bubble/message_rows_sample.h"
 
 using namespace message_row;
 
@@ -430,6 +431,23 @@ class MessageRowRulesTest : public QObject {
     in.english = false;
     in.reactedByMe = false;
     QCOMPARE(contextMenuEntries(m, in).at(0).label, QStringLiteral("点赞"));
+  }
+
+  // The sample conversation (preview and benchmark) holds every row kind and status.
+  void theSampleHoldsEveryKindAndStatus() {
+    QSet<QString> kinds, statuses;
+    bool appealFiled = false, refused = false, appealable = false;
+    for (const Message &m : message_rows_sample::build(20, kNow)) {
+      kinds << contentKindName(contentKind(m));
+      if (m->isMe) statuses << messageStatusName(m->status);
+      appealFiled |= m->appealStatus == QLatin1String("submitted");
+      refused |= m->sendErrorCode == 7202;
+      appealable |= m.canAppeal();
+    }
+    for (const char *kind : {"notice", "text", "link", "image", "sticker", "shareVideo"})
+      QVERIFY2(kinds.contains(QLatin1String(kind)), kind);
+    QCOMPARE(statuses.size(), kMessageStatusCount);
+    QVERIFY(appealFiled && refused && appealable);
   }
 
   void typingRow_data() {

@@ -55,6 +55,26 @@ bool openQuietly(Workspace &s, const QString &conversationId) {
   return true;
 }
 
+// A workspace whose account's second conversation is a message request that was not
+// approved (with or without the peer's sec uid), opened.
+struct RequestConversation {
+  std::unique_ptr<Workspace> s;
+  QString id;
+  explicit RequestConversation(bool withSecUid) {
+    Options o;
+    o.conversations = 3;
+    o.messages = 6;
+    o.bindAccount = false;
+    s = std::make_unique<Workspace>(o);
+    devbackend::DemoConversation &conv = s->w.demo.conversations(s->account.toLongLong())[1];
+    conv.isRequest = true;
+    conv.isApproved = false;
+    if (!withSecUid) conv.peerSecUid.clear();
+    id = conv.id;
+    s->bind(s->account);
+  }
+};
+
 QList<Message> history(qint64 t) {
   QList<Message> list;
   for (int i = 0; i < 12; ++i)
@@ -165,17 +185,9 @@ class MessageRowsLiveTest : public QObject {
   }
 
   void aRequestNoticeApprovesTheRequest() {
-    Options o;
-    o.conversations = 3;
-    o.messages = 6;
-    o.bindAccount = false;
-    Workspace s(o);
-    devbackend::DemoConversation &conv = s.w.demo.conversations(s.account.toLongLong())[1];
-    conv.isRequest = true;
-    conv.isApproved = false;
-    const QString convId = conv.id;
-    s.bind(s.account);
-    QVERIFY(openQuietly(s, convId));
+    RequestConversation request(true);
+    Workspace &s = *request.s;
+    QVERIFY(openQuietly(s, request.id));
     const qint64 t = s.clock.nowMs();
     replaceHistory(s, {message("9300000000000000001", "hello?", t - 2000, false),
                        message("9300000000000000002", "[消息请求] 你收到了一位陌生用户的消息", t - 1000, false,
@@ -198,18 +210,9 @@ class MessageRowsLiveTest : public QObject {
   }
 
   void aRequestWithoutSecUidOffersOnlyDeletionWithConfirmation() {
-    Options o;
-    o.conversations = 3;
-    o.messages = 6;
-    o.bindAccount = false;
-    Workspace s(o);
-    devbackend::DemoConversation &conv = s.w.demo.conversations(s.account.toLongLong())[1];
-    conv.isRequest = true;
-    conv.isApproved = false;
-    conv.peerSecUid.clear();
-    const QString convId = conv.id;
-    s.bind(s.account);
-    QVERIFY(openQuietly(s, convId));
+    RequestConversation request(false);
+    Workspace &s = *request.s;
+    QVERIFY(openQuietly(s, request.id));
     replaceHistory(s, {message("9300000000000000002", "Lina sent you a message request", s.clock.nowMs(), false,
                                MessageType::system)});
     QVERIFY(s.openedAtEnd());

@@ -26,20 +26,11 @@ Item {
         if (root && root.previewScreen === "guard" && connectivityState === "offline") guardState.showNow();
     }
 
-    // The "home-chat" preview: the first account's chat workspace, its conversation open;
-    // "home-rows" shows every kind of message row in that conversation.
-    readonly property bool chatPreview: root !== null && (root.previewScreen === "home-chat" || root.previewScreen === "home-rows")
+    // The "home-chat" preview: the first account's chat workspace, its conversation open.
     AccountsListModel {
         id: previewAccounts
-        source: home.chatPreview ? home.root.accountProvider : null
+        source: home.root && home.root.previewScreen === "home-chat" ? home.root.accountProvider : null
         onCountChanged: if (count > 0 && home.selectedAccountId === "") home.selectedAccountId = String(get(0).accountId)
-    }
-    Connections {
-        target: home.root && home.root.previewScreen === "home-rows" ? home.root.messageProvider : null
-        function onChanged() {
-            const mp = home.root.messageProvider;
-            if (mp.selectedConversationId !== "") MessageRowsSample.showInConversation(mp, mp.selectedConversationId);
-        }
     }
 
     WorkstationBackdrop {
@@ -134,5 +125,14 @@ Item {
         width: home.width - x - 12
         height: home.height - y - 12
         source: Qt.resolvedUrl("../../widgets/chat_workspace/ConversationListPanePreview.qml")
+    }
+    // Screenshot preview of every kind of message row ("home-rows").
+    Loader {
+        active: home.root !== null && home.root.previewScreen === "home-rows"
+        x: workArea.x + rail.x + rail.width + 12
+        y: workArea.y + 12
+        width: home.width - x - 12
+        height: home.height - y - 12
+        source: Qt.resolvedUrl("../chat/widgets/message_bubble/MessageRowsPreview.qml")
     }
 }

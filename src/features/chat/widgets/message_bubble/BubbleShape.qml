@@ -27,7 +27,7 @@ Shape {
         readonly property real i: box.borderWidth / 2
         strokeColor: box.borderWidth > 0 ? box.borderColor : "transparent"
         strokeWidth: box.borderWidth > 0 ? box.borderWidth : -1
-        fillColor: box.gradient ? "transparent" : box.fillColor
+        fillColor: box.fillColor
         fillGradient: box.gradient ? linear : null
 
         startX: box._r(box.topLeft); startY: outline.i

@@ -53,7 +53,14 @@ Item {
     }
     function _iconSize(s) { return s === "sending" || s === "pending" ? 14 : 16; }
 
-    implicitWidth: flow.implicitWidth
+    // All items on one line; a narrower width given by the row wraps them.
+    readonly property real naturalWidth: {
+        let w = iconBox.width;
+        for (const item of [verifyButton, resendButton, appealPill, appealButton])
+            if (item.visible) w += 6 + item.width;
+        return w;
+    }
+    implicitWidth: naturalWidth
     implicitHeight: flow.implicitHeight
 
     Flow {
@@ -145,6 +152,7 @@ Item {
         }
 
         LineButton {
+            id: verifyButton
             objectName: "deliveryVerifyButton"
             visible: line.controls.verify
             icon: "sync"
@@ -153,6 +161,7 @@ Item {
             onClicked: line.verifyRequested()
         }
         LineButton {
+            id: resendButton
             objectName: "deliveryResendButton"
             visible: line.controls.resend
             icon: "refresh"
@@ -161,6 +170,7 @@ Item {
             onClicked: line.resendRequested()
         }
         Rectangle {
+            id: appealPill
             objectName: "deliveryAppealPill"
             visible: line.controls.appealPill
             width: pillRow.implicitWidth + 16
@@ -187,6 +197,7 @@ Item {
             }
         }
         LineButton {
+            id: appealButton
             objectName: "deliveryAppealButton"
             visible: line.controls.appeal
             icon: "policy"

@@ -265,11 +265,12 @@ Item {
                     topPadding: 4
                     spacing: 6
                     layoutDirection: rs.isMe ? Qt.RightToLeft : Qt.LeftToRight
-                    readonly property real naturalWidth: timeText.implicitWidth + (statusLine.visible ? statusLine.implicitWidth + 6 : 0)
+                    readonly property real naturalWidth: timeText.implicitWidth + (statusLine.visible ? statusLine.naturalWidth + 6 : 0)
 
                     DeliveryStatusLine {
                         id: statusLine
                         visible: rs.isMe
+                        width: Math.min(naturalWidth, Math.max(16, timeLine.width - timeText.implicitWidth - 6))
                         status: rs.status
                         failureReason: rs.failureReason
                         sendErrorCode: rs.sendErrorCode

@@ -32,6 +32,14 @@ void toast(const QObject *context, const QString &kind, const QString &text, int
   else toasts->error(text, durationMs);
 }
 
+// Stores `value` in `field`; true when that changed it.
+template <class Field, class Value>
+bool assign(Field &field, const Value &value) {
+  if (field == value) return false;
+  field = value;
+  return true;
+}
+
 QVariantList toVariant(const QList<message_row::MenuEntry> &entries) {
   QVariantList list;
   list.reserve(entries.size());
@@ -56,34 +64,22 @@ MessageProvider *MessageRowActions::provider() const { return _provider; }
 MessageListModel *MessageRowActions::model() const { return _model; }
 
 void MessageRowActions::setProvider(MessageProvider *p) {
-  if (_provider == p) return;
-  _provider = p;
-  emit contextChanged();
+  if (assign(_provider, p)) emit contextChanged();
 }
 void MessageRowActions::setAccountId(const QString &id) {
-  if (_accountId == id) return;
-  _accountId = id;
-  emit contextChanged();
+  if (assign(_accountId, id)) emit contextChanged();
 }
 void MessageRowActions::setConversationId(const QString &id) {
-  if (_conversationId == id) return;
-  _conversationId = id;
-  emit contextChanged();
+  if (assign(_conversationId, id)) emit contextChanged();
 }
 void MessageRowActions::setEnglish(bool english) {
-  if (_english == english) return;
-  _english = english;
-  emit contextChanged();
+  if (assign(_english, english)) emit contextChanged();
 }
 void MessageRowActions::setCanDeleteMessages(bool can) {
-  if (_canDelete == can) return;
-  _canDelete = can;
-  emit contextChanged();
+  if (assign(_canDelete, can)) emit contextChanged();
 }
 void MessageRowActions::setPeerBlocked(bool blocked) {
-  if (_peerBlocked == blocked) return;
-  _peerBlocked = blocked;
-  emit contextChanged();
+  if (assign(_peerBlocked, blocked)) emit contextChanged();
 }
 
 void MessageRowActions::setModel(MessageListModel *model) {
@@ -108,14 +104,10 @@ void MessageRowActions::setModel(MessageListModel *model) {
 }
 
 void MessageRowActions::setOwnAvatar(const QString &url) {
-  if (_ownAvatar == url) return;
-  _ownAvatar = url;
-  emit contextChanged();
+  if (assign(_ownAvatar, url)) emit contextChanged();
 }
 void MessageRowActions::setPeerAvatar(const QString &url) {
-  if (_peerAvatar == url) return;
-  _peerAvatar = url;
-  emit contextChanged();
+  if (assign(_peerAvatar, url)) emit contextChanged();
 }
 
 bool MessageRowActions::continuesSender(int row) const {
