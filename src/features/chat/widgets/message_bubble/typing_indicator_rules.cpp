@@ -1,4 +1,4 @@
-#include "features/chat/widgets/typing_indicator/typing_indicator_rules.h"
+#include "features/chat/widgets/message_bubble/typing_indicator_rules.h"
 
 #include "features/chat/widgets/message_bubble/message_row_rules.h"
 
