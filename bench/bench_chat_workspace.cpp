@@ -86,17 +86,20 @@ int main(int argc, char **argv) {
   for (int i = 0; i < 15; ++i) open.ms << frames.frame([&] { s.clock.advance(16); });
   const qint64 openedKb = bench::residentKb();
 
-  // Scroll the whole history, one step of 240 px per frame (a brisk wheel).
+  // Scroll the whole history, one step of 240 px per frame (a brisk wheel). The operator
+  // leaves the end by hand first: only the operator's own moves stop the list following it.
   QQuickItem *list = s.list();
+  s.scrollBy(300);
   QList<QPointer<QQuickItem>> seen;
   QSet<QQuickItem *> seenRaw;
   Stats scroll;
   int steps = 0;
-  while (steps < 20'000) {
+  int still = 0;
+  while (steps < 20'000 && !list->property("atYBeginning").toBool() && still < 3) {
     const double y = list->property("contentY").toDouble();
     const double top = list->property("originY").toDouble();
-    if (y <= top + 1) break;
     scroll.ms << frames.frame([&] { list->setProperty("contentY", std::max(top, y - 240)); });
+    still = std::abs(list->property("contentY").toDouble() - y) < 1 ? still + 1 : 0;
     ++steps;
     for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
       if (!seenRaw.contains(child)) {

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 #include "bench_measure.h"
 #include "bench_wait.h"
@@ -77,18 +78,30 @@ int main(int argc, char **argv) {
   auto *list = qmltest::find<QQuickItem>(pane, QStringLiteral("conversationList"));
   const int createdAfterBuild = pane->property("createdDelegates").toInt();
 
-  // Scroll the whole list.
+  // Scroll the whole list; each frame notes how many rows it had to make.
   QList<double> frames;
+  QList<int> madeInFrame;
   const double contentHeight = list->property("contentHeight").toDouble();
   const double viewHeight = list->height();
   for (double y = 0; y <= contentHeight - viewHeight + 48; y += 48) {
+    const int madeBefore = pane->property("createdDelegates").toInt();
     QElapsedTimer t;
     t.start();
     list->setProperty("contentY", std::min(y, std::max(0.0, list->property("contentHeight").toDouble() - viewHeight)));
     window.grabWindow();
     frames << double(t.nsecsElapsed()) / 1e6;
+    madeInFrame << pane->property("createdDelegates").toInt() - madeBefore;
   }
   const double scrollWorst = *std::max_element(frames.cbegin(), frames.cend());
+  QList<int> slowest(frames.size());
+  std::iota(slowest.begin(), slowest.end(), 0);
+  std::sort(slowest.begin(), slowest.end(), [&](int a, int b) { return frames.at(a) > frames.at(b); });
+  QString slowestText;
+  for (int i = 0; i < std::min<qsizetype>(5, slowest.size()); ++i)
+    slowestText += QStringLiteral(" #%1 %2 ms (%3 rows made)")
+                       .arg(slowest.at(i))
+                       .arg(frames.at(slowest.at(i)), 0, 'f', 2)
+                       .arg(madeInFrame.at(slowest.at(i)));
   double scrollSum = 0;
   for (double f : frames) scrollSum += f;
   const qint64 rssScrolled = bench::residentKb();
@@ -129,6 +142,7 @@ int main(int argc, char **argv) {
   std::printf("first build of the pane (QML + first frame): %.1f ms, %d rows made\n", firstBuildMs, createdAfterBuild);
   std::printf("scroll %d steps of 48 px over %.0f px: slowest frame %.2f ms, mean %.2f ms; rows made %d, reused %d\n",
               int(frames.size()), contentHeight, scrollWorst, scrollSum / frames.size(), created, reused);
+  std::printf("slowest scroll frames:%s\n", qPrintable(slowestText));
   std::printf("100 updates: %lld row changes, %lld moves, %lld inserts, %lld resets; slowest frame %.2f ms\n",
               static_cast<long long>(changes.count()), static_cast<long long>(moves.count()),
               static_cast<long long>(inserts.count()), static_cast<long long>(resets.count()), updateWorst);

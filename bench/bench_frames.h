@@ -1,8 +1,8 @@
 #pragma once
 
 // Frame timing for benchmarks that drive a real (offscreen) Quick window: one change, then
-// the time until the window has rendered and swapped the frame that shows it; and the
-// slowest / mean of a series of such frames.
+// the time until the window has rendered the frame that shows it; and the slowest / mean
+// of a series of such frames.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
@@ -13,19 +13,18 @@ namespace bench {
 
 struct FrameClock {
   QQuickWindow *window;
-  bool swapped = false;
-  explicit FrameClock(QQuickWindow *w) : window(w) {
-    QObject::connect(w, &QQuickWindow::frameSwapped, w, [this] { swapped = true; });
-  }
-  // Applies `change`, asks for a frame and returns the milliseconds until it was swapped.
+  explicit FrameClock(QQuickWindow *w) : window(w) {}
+  // Applies `change`, then lays out, renders and reads back the window, and returns the
+  // milliseconds that took. grabWindow renders even when the change left nothing to
+  // repaint, so every step is one measured frame (waiting for a swap that never comes
+  // would count a still step as a long frame).
   template <class F>
   double frame(F &&change) {
     QElapsedTimer t;
     t.start();
-    swapped = false;
     change();
-    window->requestUpdate();
-    while (!swapped && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    window->grabWindow();
     return double(t.nsecsElapsed()) / 1e6;
   }
 };
