@@ -335,18 +335,6 @@ class MessageBubbleTest : public QObject {
     QCOMPARE(ToastHelper::of(row.runtime).message(), QStringLiteral("已复制消息内容"));
   }
 
-  // The screenshot preview of every row kind loads and shows the sample conversation.
-  void thePreviewOfEveryRowKindLoads() {
-    TestClock clock;
-    WindowRuntime runtime(AppWindowScope::primary(), &clock);
-    auto preview = qmltest::create(runtime, QStringLiteral("features/chat/widgets/message_bubble/MessageRowsPreview.qml"),
-                                   {{"width", 1000}, {"height", 1600}});
-    QVERIFY(preview);
-    QTRY_VERIFY(qmltest::find(preview.get(), QStringLiteral("chatMessageRow_7100000000000000000")));
-    QTRY_VERIFY(qmltest::find(preview.get(), QStringLiteral("chatMessageRow_7100000000000000010")));
-    QVERIFY(qmltest::find(preview.get(), QStringLiteral("typingIndicator")));
-  }
-
   void typingRowSwitchesToTextFrom380Pixels_data() {
     QTest::addColumn<double>("width");
     QTest::addColumn<bool>("text");

@@ -93,42 +93,55 @@ class MessageRowsLiveTest : public QObject {
     Workspace s({.conversations = 3, .messages = 12});
     QVERIFY(s.openedAtEnd());
     QVERIFY(openQuietly(s, s.mp().selectedConversationId()));
-    QList<Message> list = history(s.clock.nowMs());
-    list.last() = list.last().copyWith([] {
+    // A day ahead of the stand-in's messages, so that a late reload merged in stays above them.
+    QList<Message> list = history(s.clock.nowMs() + 86'400'000);
+    const QString ownId = QStringLiteral("9100000000000000098"), peerId = QStringLiteral("9100000000000000099");
+    list << message(peerId, QStringLiteral("peer"), list.last()->timestampMs + 1000, false);
+    list << message(ownId, QStringLiteral("own"), list.last()->timestampMs + 1000, true).copyWith([] {
       MessageChanges c;
       c.status = MessageStatus::pending;
       return c;
     }());
-    list[list.size() - 2] = message(QStringLiteral("9300000000000000099"), QStringLiteral("own"), s.clock.nowMs(), true);
     replaceHistory(s, list);
     QVERIFY(s.openedAtEnd());
     MessageListModel *model = s.mp().messageModel();
-    const int last = model->count() - 1;
-    QQuickItem *row = itemAtIndex(s.list(), last);
-    QQuickItem *above = itemAtIndex(s.list(), last - 1);
-    QVERIFY(row && above);
-    QCOMPARE(qmltest::find<QObject>(row, "deliveryStatusGlyph")->property("name").toString(), QStringLiteral("spinner"));
+    const int ownRow = model->indexOfId(ownId), peerRow = model->indexOfId(peerId);
+    QVERIFY(ownRow > 0 && peerRow >= 0);
+    QQuickItem *own = itemAtIndex(s.list(), ownRow);
+    QQuickItem *peer = itemAtIndex(s.list(), peerRow);
+    QVERIFY(own && peer);
+    auto glyph = [](QQuickItem *row) {
+      auto *line = qmltest::find<QQuickItem>(row, "deliveryStatusLine");
+      return line && line->isVisible() ? qmltest::find<QObject>(row, "deliveryStatusGlyph")->property("name").toString()
+                                       : QString();
+    };
+    QCOMPARE(glyph(own), QStringLiteral("spinner"));
 
+    // The rows a change notice names, among this conversation's rows.
     QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
     QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    auto touched = [&] {
+      QSet<int> rows;
+      for (const QList<QVariant> &args : changed)
+        for (int r = args.at(0).value<QModelIndex>().row(); r <= args.at(1).value<QModelIndex>().row(); ++r) rows << r;
+      return rows;
+    };
     list.last() = list.last().copyWith([] {
       MessageChanges c;
       c.status = MessageStatus::read;
       return c;
     }());
     replaceHistory(s, list);
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), last);
-    QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), last);
+    QCOMPARE(touched(), QSet<int>{ownRow});
     QCOMPARE(inserted.count() + removed.count(), 0);
     // The same delegates show the change.
-    QCOMPARE(itemAtIndex(s.list(), last), row);
-    QCOMPARE(itemAtIndex(s.list(), last - 1), above);
-    QCOMPARE(qmltest::find<QObject>(row, "deliveryStatusGlyph")->property("name").toString(), QStringLiteral("done_all"));
-    QCOMPARE(qmltest::find<QQuickItem>(row, "chatMessageBubble")->opacity(), 1.0);  // no second entry animation
+    QCOMPARE(itemAtIndex(s.list(), ownRow), own);
+    QCOMPARE(itemAtIndex(s.list(), peerRow), peer);
+    QCOMPARE(glyph(own), QStringLiteral("done_all"));
+    QCOMPARE(qmltest::find<QQuickItem>(own, "chatMessageBubble")->opacity(), 1.0);  // no second entry animation
 
-    // Three hearts on the row above: that row only.
+    // Three hearts on the customer's row: that row only.
     changed.clear();
     list[list.size() - 2] = list[list.size() - 2].copyWith([] {
       MessageChanges c;
@@ -137,10 +150,9 @@ class MessageRowsLiveTest : public QObject {
       return c;
     }());
     replaceHistory(s, list);
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), last - 1);
-    QCOMPARE(itemAtIndex(s.list(), last - 1), above);
-    QCOMPARE(qmltest::textOf(above, "messageHeartCount"), QStringLiteral("3"));
+    QCOMPARE(touched(), QSet<int>{peerRow});
+    QCOMPARE(itemAtIndex(s.list(), peerRow), peer);
+    QCOMPARE(qmltest::textOf(peer, "messageHeartCount"), QStringLiteral("3"));
   }
 
   // Rows of the same sender after each other show a gap in place of the avatar.

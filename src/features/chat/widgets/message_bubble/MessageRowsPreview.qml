@@ -20,13 +20,15 @@ GradientBox {
         id: column
         property int first: 0
         property int rows: 10
+        // Made once: the columns are given their rows at creation.
+        readonly property var sample: MessageRowsSample.model(first, rows)
         interactive: false
         clip: true
         spacing: 0
-        model: MessageRowsSample.model(first, rows)
+        model: sample
         MessageRowActions {
             id: sampleActions
-            model: column.model
+            model: column.sample
             english: preview.english
         }
         delegate: Component {

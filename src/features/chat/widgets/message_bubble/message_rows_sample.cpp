@@ -159,7 +159,7 @@ MessageRowsSample *MessageRowsSample::create(QQmlEngine *qmlEngine, QJSEngine *)
   return sample;
 }
 
-MessageListModel *MessageRowsSample::model(int first, int count) {
+QObject *MessageRowsSample::model(int first, int count) {
   if (!_runtime) return nullptr;
   Clock &clock = _runtime->clock();
   const QList<Message> all = message_rows_sample::build(20, clock.nowMs());

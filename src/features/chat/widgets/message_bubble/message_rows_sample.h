@@ -39,7 +39,7 @@ class MessageRowsSample : public QObject {
 
   // A list model (kept by this object) holding the sample messages first … first + count - 1
   // of one 20-message sample conversation.
-  Q_INVOKABLE MessageListModel *model(int first, int count);
+  Q_INVOKABLE QObject *model(int first, int count);
 
  private:
   QPointer<WindowRuntime> _runtime;
