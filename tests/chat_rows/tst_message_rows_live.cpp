@@ -105,7 +105,7 @@ class MessageRowsLiveTest : public QObject {
     replaceHistory(s, list);
     QVERIFY(s.openedAtEnd());
     MessageListModel *model = s.mp().messageModel();
-    const int ownRow = model->indexOfId(ownId), peerRow = model->indexOfId(peerId);
+    int ownRow = model->indexOfId(ownId), peerRow = model->indexOfId(peerId);
     QVERIFY(ownRow > 0 && peerRow >= 0);
     QQuickItem *own = itemAtIndex(s.list(), ownRow);
     QQuickItem *peer = itemAtIndex(s.list(), peerRow);
@@ -121,6 +121,10 @@ class MessageRowsLiveTest : public QObject {
     QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
     QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    // The rows as they stand once the spies listen (a late history row may have moved them;
+    // from here on no row goes in or out, as checked below).
+    ownRow = model->indexOfId(ownId);
+    peerRow = model->indexOfId(peerId);
     auto touched = [&] {
       QSet<int> rows;
       for (const QList<QVariant> &args : changed)
