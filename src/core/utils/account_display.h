@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+
+#include "core/l10n/text_choice.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -10,9 +12,7 @@
 // true when the window's locale language is "en".
 namespace account_display {
 
-inline QString tr2(bool english, const char *zh, const char *en) {
-  return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-}
+inline QString tr2(bool english, const char *zh, const char *en) { return l10n::choose(english, zh, en); }
 
 // --- regions ------------------------------------------------------------------------
 // Card form: the trimmed area name; in English the upper-cased area code is looked up

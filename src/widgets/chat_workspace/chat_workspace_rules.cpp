@@ -1,5 +1,7 @@
 #include "widgets/chat_workspace/chat_workspace_rules.h"
 
+#include "core/l10n/text_choice.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
@@ -11,10 +13,6 @@
 namespace chat_ws {
 
 namespace {
-
-QString pick(bool english, const char *zh, const char *en) {
-  return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-}
 
 QString quotient(qint64 count, qint64 divisor, const char *suffix) {
   if (count % divisor == 0) return QString::number(count / divisor) + QString::fromUtf8(suffix);
@@ -48,7 +46,7 @@ QString formatActivityTime(qint64 timeMs, qint64 nowMs, bool english) {
   const QDate today = localDate(nowMs);
   const QString hm = t.toString(QStringLiteral("HH:mm"));
   if (t.date() == today) return hm;
-  if (t.date() == localDate(nowMs - 86'400'000)) return pick(english, "昨天 ", "Yesterday ") + hm;
+  if (t.date() == localDate(nowMs - 86'400'000)) return l10n::choose(english, "昨天 ", "Yesterday ") + hm;
   if (t.date().year() == today.year()) {
     return english ? QLocale(QLocale::English).toString(t, QStringLiteral("MMM dd HH:mm"))
                    : t.toString(QStringLiteral("MM-dd HH:mm"));
@@ -59,8 +57,8 @@ QString formatActivityTime(qint64 timeMs, qint64 nowMs, bool english) {
 QString formatDayLabel(qint64 timeMs, qint64 nowMs, bool english) {
   const QDate d = localDate(timeMs);
   const QDate today = localDate(nowMs);
-  if (d == today) return pick(english, "今天", "Today");
-  if (d == localDate(nowMs - 86'400'000)) return pick(english, "昨天", "Yesterday");
+  if (d == today) return l10n::choose(english, "今天", "Today");
+  if (d == localDate(nowMs - 86'400'000)) return l10n::choose(english, "昨天", "Yesterday");
   if (d.year() == today.year()) {
     return english ? QLocale(QLocale::English).toString(d, QStringLiteral("MMM dd"))
                    : d.toString(QStringLiteral("MM月dd日"));
@@ -84,11 +82,11 @@ QString headerSubtitle(const Conversation &conversation, bool peerDeactivated,
         if (!label.isEmpty()) parts << label;
       }
       if (profile->followerCount.value_or(0) > 0)
-        parts << formatCompactCount(profile->followerCount, english) + pick(english, " 粉", " followers");
+        parts << formatCompactCount(profile->followerCount, english) + l10n::choose(english, " 粉", " followers");
     }
   }
-  if (peerDeactivated) parts << pick(english, "账号已注销", "User deactivated");
-  else parts << pick(english, "最近活跃 ", "Active ") + formatActivityTime(conversation->lastActiveTimeMs, nowMs, english);
+  if (peerDeactivated) parts << l10n::choose(english, "账号已注销", "User deactivated");
+  else parts << l10n::choose(english, "最近活跃 ", "Active ") + formatActivityTime(conversation->lastActiveTimeMs, nowMs, english);
   return parts.join(QStringLiteral("  ·  "));
 }
 
@@ -96,16 +94,16 @@ QList<MenuEntry> headerMenuEntries(const QString &accountId, const QString &hand
                                    bool canDeleteConversations, bool english) {
   QList<MenuEntry> out;
   const bool hasAccount = !accountId.trimmed().isEmpty();
-  if (hasAccount) out.append({QStringLiteral("refreshProfile"), pick(english, "刷新资料", "Refresh profile")});
-  if (!handle.trimmed().isEmpty()) out.append({QStringLiteral("copyHandle"), pick(english, "复制用户标识", "Copy handle")});
-  if (!uid.trimmed().isEmpty()) out.append({QStringLiteral("copyUid"), pick(english, "复制用户 UID", "Copy user UID")});
+  if (hasAccount) out.append({QStringLiteral("refreshProfile"), l10n::choose(english, "刷新资料", "Refresh profile")});
+  if (!handle.trimmed().isEmpty()) out.append({QStringLiteral("copyHandle"), l10n::choose(english, "复制用户标识", "Copy handle")});
+  if (!uid.trimmed().isEmpty()) out.append({QStringLiteral("copyUid"), l10n::choose(english, "复制用户 UID", "Copy user UID")});
   if (hasAccount) {
-    MenuEntry report{QStringLiteral("reportConversation"), pick(english, "举报会话", "Report conversation")};
+    MenuEntry report{QStringLiteral("reportConversation"), l10n::choose(english, "举报会话", "Report conversation")};
     report.divider = true;
     out.append(report);
     if (canDeleteConversations) {
-      MenuEntry del{QStringLiteral("deleteConversation"), pick(english, "删除会话", "Delete conversation"),
-                    pick(english, "仅删除当前账号视图", "This account’s view only")};
+      MenuEntry del{QStringLiteral("deleteConversation"), l10n::choose(english, "删除会话", "Delete conversation"),
+                    l10n::choose(english, "仅删除当前账号视图", "This account’s view only")};
       del.destructive = true;
       out.append(del);
     }
@@ -165,39 +163,39 @@ int unreadMarkerIndex(const QList<Message> &messages, int markerCount) {
 }
 
 QString unreadDividerText(int count, bool english) {
-  if (count <= 1) return pick(english, "以下为首次未读消息", "First unread messages below");
-  return QString::number(count) + pick(english, " 条未读消息", " unread messages");
+  if (count <= 1) return l10n::choose(english, "以下为首次未读消息", "First unread messages below");
+  return QString::number(count) + l10n::choose(english, " 条未读消息", " unread messages");
 }
 
 QString jumpToLatestText(int hintCount, bool hintPending, bool english) {
-  if (hintPending) return QString::number(hintCount) + pick(english, " 条新消息", " new messages");
-  return pick(english, "回到底部", "Jump to latest");
+  if (hintPending) return QString::number(hintCount) + l10n::choose(english, " 条新消息", " new messages");
+  return l10n::choose(english, "回到底部", "Jump to latest");
 }
 
 // ---- empty states and the history row -----------------------------------------------------
 
 QString selectConversationTitle(bool hasAccount, bool english) {
-  return hasAccount ? pick(english, "当前账号暂无会话", "No conversations for the current account")
-                    : pick(english, "请选择一个会话", "Select a conversation");
+  return hasAccount ? l10n::choose(english, "当前账号暂无会话", "No conversations for the current account")
+                    : l10n::choose(english, "请选择一个会话", "Select a conversation");
 }
 
 QString selectConversationLine(bool hasAccount, const QString &s, bool english) {
   if (!hasAccount)
-    return pick(english, "左侧会话列表支持快速切换和未读聚焦。",
+    return l10n::choose(english, "左侧会话列表支持快速切换和未读聚焦。",
                 "Use the conversation list on the left to switch quickly and focus unread items.");
   if (s == QLatin1String("managed_by_commercial"))
-    return pick(english, "线路1已就绪，可等待新消息。", "Line 1 is ready. Waiting for new messages.");
+    return l10n::choose(english, "线路1已就绪，可等待新消息。", "Line 1 is ready. Waiting for new messages.");
   if (s.startsWith(QLatin1String("line1_")))
-    return pick(english, "线路1未连接，请重试连接或刷新线路1授权。",
+    return l10n::choose(english, "线路1未连接，请重试连接或刷新线路1授权。",
                 "Line 1 is not connected. Retry the connection or refresh the authorization.");
   if (s == QLatin1String("ready") || s == QLatin1String("pending"))
-    return pick(english, "DM 待初始化，请先刷新私信连接或重试连接。",
+    return l10n::choose(english, "DM 待初始化，请先刷新私信连接或重试连接。",
                 "DM initialization is pending. Refresh or retry the DM connection first.");
   if (dm_line::isTransientConnectingStatus(s))
-    return pick(english, "DM 正在连接中，请稍候会话同步。", "DM is connecting. Please wait for conversations to sync.");
+    return l10n::choose(english, "DM 正在连接中，请稍候会话同步。", "DM is connecting. Please wait for conversations to sync.");
   if (s == QLatin1String("connected") || s == QLatin1String("proxy_fallback_direct"))
-    return pick(english, "DM 已连接，可等待新消息。", "DM is connected. Waiting for new messages.");
-  return pick(english, "可等待新消息，或先完成 DM 连接初始化。",
+    return l10n::choose(english, "DM 已连接，可等待新消息。", "DM is connected. Waiting for new messages.");
+  return l10n::choose(english, "可等待新消息，或先完成 DM 连接初始化。",
               "You can wait for new messages, or finish DM initialization first.");
 }
 
@@ -209,18 +207,18 @@ QString noMessageIcon(const QString &s) {
 QString noMessageText(const NoMessageInput &in, bool english) {
   const QString icon = noMessageIcon(in.lowerStatus);
   if (icon == QLatin1String("hourglass"))
-    return pick(english, "DM 待初始化，当前无法同步历史消息，请先刷新私信连接或重试连接。",
+    return l10n::choose(english, "DM 待初始化，当前无法同步历史消息，请先刷新私信连接或重试连接。",
                 "DM initialization is pending, so history cannot sync yet. Refresh or retry the DM connection first.");
   if (icon == QLatin1String("sync"))
-    return pick(english, "DM 正在连接中，历史消息可能稍后同步。",
+    return l10n::choose(english, "DM 正在连接中，历史消息可能稍后同步。",
                 "DM is connecting. Conversation history may sync shortly.");
   if (!in.guardCanSend && !in.composerHint.isEmpty()) return in.composerHint;
   if (in.runtimeConfigLoaded && !in.externalFallbackEnabled)
-    return pick(english, "当前会话暂无本地历史消息，且系统策略已关闭外部 API 聊天记录补拉。",
+    return l10n::choose(english, "当前会话暂无本地历史消息，且系统策略已关闭外部 API 聊天记录补拉。",
                 "No local history is available for this conversation, and external API fallback is disabled by "
                 "system policy.");
   const bool anyCache = in.accountTotal >= 1 || in.accountFallback > 0;
-  if (!anyCache) return pick(english, "可以先发送一条消息开启会话。", "Send a message to start the conversation.");
+  if (!anyCache) return l10n::choose(english, "可以先发送一条消息开启会话。", "Send a message to start the conversation.");
   if (in.accountTotal < 1) {
     return english ? QStringLiteral("No messages are available for this conversation yet. Account-level fallback "
                                     "cache returned %1 messages.")
@@ -239,15 +237,15 @@ QString noMessageText(const NoMessageInput &in, bool english) {
 HistoryStatus historyStatus(bool isLoadingOlder, const QString &olderError, bool canRetryOlder, bool hasMoreOlder,
                             bool english) {
   if (isLoadingOlder)
-    return {QStringLiteral("loading"), pick(english, "正在加载更早消息…", "Loading earlier messages..."), false};
+    return {QStringLiteral("loading"), l10n::choose(english, "正在加载更早消息…", "Loading earlier messages..."), false};
   const QString error = olderError.trimmed();
   if (!error.isEmpty() && canRetryOlder)
     return {QStringLiteral("retry"),
-            pick(english, "加载更早消息失败，点击重试", "Failed to load earlier messages. Tap to retry."), true};
+            l10n::choose(english, "加载更早消息失败，点击重试", "Failed to load earlier messages. Tap to retry."), true};
   if (!error.isEmpty()) return {QStringLiteral("error"), olderError, false};
   if (hasMoreOlder)
-    return {QStringLiteral("more"), pick(english, "继续上滑可加载更早消息", "Scroll up to load earlier messages"), false};
-  return {QStringLiteral("done"), pick(english, "当前未检测到更多历史消息", "No earlier messages were found"), false};
+    return {QStringLiteral("more"), l10n::choose(english, "继续上滑可加载更早消息", "Scroll up to load earlier messages"), false};
+  return {QStringLiteral("done"), l10n::choose(english, "当前未检测到更多历史消息", "No earlier messages were found"), false};
 }
 
 }  // namespace chat_ws

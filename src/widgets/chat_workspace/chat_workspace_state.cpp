@@ -1,5 +1,7 @@
 #include "widgets/chat_workspace/chat_workspace_state.h"
 
+#include "core/l10n/text_choice.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,10 +21,6 @@
 #include "widgets/chat_workspace/dm_connection_guard.h"
 
 namespace {
-
-QString pick(bool english, const char *zh, const char *en) {
-  return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-}
 
 QVariantMap menuEntryMap(const chat_ws::MenuEntry &e) {
   return {{QStringLiteral("action"), e.action},
@@ -204,7 +202,7 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
   v.guardCanSend = g.canSend;
   v.composerAllowed = v.canSend && g.canSend && !v.peerDeactivated;
   if (!v.canSend)
-    v.composerDisabledReason = pick(_english, "当前客服账号没有发送消息权限",
+    v.composerDisabledReason = l10n::choose(_english, "当前客服账号没有发送消息权限",
                                     "This support account does not have permission to send messages");
   else if (v.peerDeactivated)
     v.composerDisabledReason = v.peerBlockedReason;
@@ -636,10 +634,10 @@ void ChatWorkspaceState::chooseHeaderAction(const QString &action) {
     runDetached(refreshPeerProfile(_view.paneAccountId, _view.conversationId),
                 QStringLiteral("chatWorkspace.refreshProfile"));
   } else if (action == QLatin1String("copyHandle")) {
-    copyValue(pick(_english, "用户标识", "User handle"),
+    copyValue(l10n::choose(_english, "用户标识", "User handle"),
               _view.peerHandle.isEmpty() ? QString() : QLatin1Char('@') + _view.peerHandle);
   } else if (action == QLatin1String("copyUid")) {
-    copyValue(pick(_english, "用户 UID", "User UID"), _view.peerUid);
+    copyValue(l10n::choose(_english, "用户 UID", "User UID"), _view.peerUid);
   }
 }
 
@@ -651,27 +649,27 @@ QCoro::Task<void> ChatWorkspaceState::refreshPeerProfile(QString accountId, QStr
   QPointer<ToastHelper> toast(toasts);
   if (accountId.trimmed().isEmpty() || conversationId.trimmed().isEmpty() || !mp) {
     if (toast)
-      toast->warning(pick(english, "账号信息缺失，无法刷新会话用户资料",
+      toast->warning(l10n::choose(english, "账号信息缺失，无法刷新会话用户资料",
                           "Account information is missing, so the conversation profile cannot be refreshed"));
     co_return;
   }
-  if (toast) toast->info(pick(english, "正在刷新会话用户资料...", "Refreshing conversation user profile..."));
+  if (toast) toast->info(l10n::choose(english, "正在刷新会话用户资料...", "Refreshing conversation user profile..."));
   std::optional<ChatUserProfileSnapshot> profile;
   try {
     profile = co_await mp->refreshConversationUserProfile(accountId, conversationId);
   } catch (const std::exception &e) {
     if (toast)
-      toast->error(pick(english, "刷新会话用户信息失败: ", "Failed to refresh the conversation user profile: ") +
+      toast->error(l10n::choose(english, "刷新会话用户信息失败: ", "Failed to refresh the conversation user profile: ") +
                    displayText(exceptionText(e)));
     co_return;
   }
   if (!self || !toast) co_return;
   if (profile && profile->isDeactivated) {
     const QString reason = profile->sendBlockedReason(english).trimmed();
-    toast->warning(reason.isEmpty() ? pick(english, "该会话用户已被注销", "This conversation user is deactivated")
+    toast->warning(reason.isEmpty() ? l10n::choose(english, "该会话用户已被注销", "This conversation user is deactivated")
                                     : reason);
   } else {
-    toast->success(pick(english, "会话用户信息已刷新", "Conversation user profile refreshed"));
+    toast->success(l10n::choose(english, "会话用户信息已刷新", "Conversation user profile refreshed"));
   }
 }
 
@@ -696,7 +694,7 @@ QCoro::Task<void> ChatWorkspaceState::sendText(QString text) {
   QPointer<ChatWorkspaceState> self(this);
   const bool english = _english;
   if (!_auth || !_auth->canSendMessages()) {
-    showTip(pick(english, "当前客服账号没有发送消息权限",
+    showTip(l10n::choose(english, "当前客服账号没有发送消息权限",
                  "This support account does not have permission to send messages"),
             true);
     emit sendFinished(QString(), text, QString());
@@ -711,7 +709,7 @@ QCoro::Task<void> ChatWorkspaceState::sendText(QString text) {
   if (!_view.guardCanSend || !conversation || !_mp) {
     // The DM-unavailable tip: the guard's own explanation, or a fixed one.
     const QString detail = _view.guard.value(QStringLiteral("detail")).toString();
-    showTip(detail.isEmpty() ? pick(english, "DM 当前未连接，请先刷新私信连接或重试连接",
+    showTip(detail.isEmpty() ? l10n::choose(english, "DM 当前未连接，请先刷新私信连接或重试连接",
                                     "DM is currently disconnected. Refresh the DM connection or retry first.")
                              : detail,
             _view.guard.value(QStringLiteral("tone")).toString() == QLatin1String("error"));
@@ -804,37 +802,37 @@ QCoro::Task<void> ChatWorkspaceState::runRetry(QString accountId) {
   QPointer<ChatWorkspaceState> self(this);
   const bool english = _english;
   if (accountId.trimmed().isEmpty() || !_dm) {
-    showDMFeedback(pick(english, "账号信息缺失，无法重试连接",
+    showDMFeedback(l10n::choose(english, "账号信息缺失，无法重试连接",
                         "Account information is missing. Unable to retry the connection."),
                    QString(), true, false);
     co_return;
   }
-  showDMFeedback(pick(english, "正在重试私信连接…", "Retrying DM connection…"), QString(), false, true);
+  showDMFeedback(l10n::choose(english, "正在重试私信连接…", "Retrying DM connection…"), QString(), false, true);
   QPointer<ZazIzoVIProvider> dm(_dm);
   try {
     co_await dm->reconnectAccount(accountId);
   } catch (const std::exception &e) {
     if (self)
-      self->showDMFeedback(pick(english, "重试连接失败", "Failed to retry the connection"), exceptionText(e), true,
+      self->showDMFeedback(l10n::choose(english, "重试连接失败", "Failed to retry the connection"), exceptionText(e), true,
                            false);
     co_return;
   }
   if (self)
-    self->showDMFeedback(pick(english, "已发起重试连接", "Reconnect requested"),
-                         pick(english, "请稍候状态刷新", "Please wait for the status to refresh."), false, false);
+    self->showDMFeedback(l10n::choose(english, "已发起重试连接", "Reconnect requested"),
+                         l10n::choose(english, "请稍候状态刷新", "Please wait for the status to refresh."), false, false);
 }
 
 QCoro::Task<void> ChatWorkspaceState::runRefresh(QString accountId) {
   QPointer<ChatWorkspaceState> self(this);
   const bool english = _english;
   if (accountId.trimmed().isEmpty() || !_dm) {
-    showDMFeedback(pick(english, "账号信息缺失，无法刷新私信连接",
+    showDMFeedback(l10n::choose(english, "账号信息缺失，无法刷新私信连接",
                         "Account information is missing. Unable to refresh the DM connection."),
                    QString(), true, false);
     co_return;
   }
-  showDMFeedback(pick(english, "正在刷新私信连接…", "Refreshing DM connection…"),
-                 pick(english, "系统正在更新私信连接授权并自动重连。",
+  showDMFeedback(l10n::choose(english, "正在刷新私信连接…", "Refreshing DM connection…"),
+                 l10n::choose(english, "系统正在更新私信连接授权并自动重连。",
                       "Updating the DM authorization and reconnecting automatically."),
                  false, true);
   QPointer<ZazIzoVIProvider> dm(_dm);
@@ -842,12 +840,12 @@ QCoro::Task<void> ChatWorkspaceState::runRefresh(QString accountId) {
     co_await dm->refreshAccessKeyForAccount(accountId);
   } catch (const std::exception &e) {
     if (self)
-      self->showDMFeedback(pick(english, "刷新私信连接失败", "Failed to refresh the DM connection"), exceptionText(e),
+      self->showDMFeedback(l10n::choose(english, "刷新私信连接失败", "Failed to refresh the DM connection"), exceptionText(e),
                            true, false);
     co_return;
   }
   if (self)
-    self->showDMFeedback(pick(english, "已开始刷新私信连接", "DM connection refresh started"),
-                         pick(english, "连接建立后将自动恢复发送", "Sending will resume automatically after reconnection."),
+    self->showDMFeedback(l10n::choose(english, "已开始刷新私信连接", "DM connection refresh started"),
+                         l10n::choose(english, "连接建立后将自动恢复发送", "Sending will resume automatically after reconnection."),
                          false, false);
 }

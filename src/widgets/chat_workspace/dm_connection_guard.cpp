@@ -1,5 +1,7 @@
 #include "widgets/chat_workspace/dm_connection_guard.h"
 
+#include "core/l10n/text_choice.h"
+
 #include <cmath>
 
 #include "core/utils/dm_line_rules.h"
@@ -7,10 +9,6 @@
 namespace dm_guard {
 
 namespace {
-
-QString pick(bool english, const char *zh, const char *en) {
-  return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-}
 
 bool isAsciiWordChar(QChar c) {
   const char16_t u = c.unicode();
@@ -53,15 +51,15 @@ struct Row {
 GuardState fromRow(const QString &status, const Row &r, const QString &detail, bool english) {
   GuardState g;
   g.status = status;
-  g.title = pick(english, r.titleZh, r.titleEn);
-  g.detail = detail.isEmpty() ? pick(english, r.detailZh, r.detailEn) : detail;
+  g.title = l10n::choose(english, r.titleZh, r.titleEn);
+  g.detail = detail.isEmpty() ? l10n::choose(english, r.detailZh, r.detailEn) : detail;
   g.icon = QString::fromLatin1(r.icon);
   g.tone = r.tone;
   g.canSend = r.canSend;
   g.showBanner = r.banner;
   g.showRefreshButton = r.refresh;
   g.showRetryButton = r.retry;
-  g.composerHint = pick(english, r.hintZh, r.hintEn);
+  g.composerHint = l10n::choose(english, r.hintZh, r.hintEn);
   return g;
 }
 
@@ -217,21 +215,21 @@ QString friendlyDetailText(const QString &text, bool english) {
   if (t.isEmpty()) return {};
   const QString l = t.toLower();
   if (l == QLatin1String("existing_connection"))
-    return pick(english, "托管连接已在运行", "Managed connection is already running");
+    return l10n::choose(english, "托管连接已在运行", "Managed connection is already running");
   if (l.contains(QLatin1String("connectable_snapshot")) || l.contains(QLatin1String("status_empty_fallback")))
-    return pick(english, "私信连接状态同步中", "DM connection state is syncing");
+    return l10n::choose(english, "私信连接状态同步中", "DM connection state is syncing");
   if (l.contains(QLatin1String("manual_reconnect")))
-    return pick(english, "正在按客服指令重试连接", "Retrying the connection by operator request");
+    return l10n::choose(english, "正在按客服指令重试连接", "Retrying the connection by operator request");
   if (l.contains(QLatin1String("auto_connect")))
-    return pick(english, "系统正在自动补齐私信连接", "The system is restoring the DM connection automatically");
+    return l10n::choose(english, "系统正在自动补齐私信连接", "The system is restoring the DM connection automatically");
   if (l.contains(QLatin1String("credential_updated")))
-    return pick(english, "私信连接授权已更新", "DM authorization has been updated");
+    return l10n::choose(english, "私信连接授权已更新", "DM authorization has been updated");
   for (const char *k : {"access_key", "credential", "token_invalid", "token_expired", "auth_failed"})
-    if (l.contains(QLatin1String(k))) return pick(english, "私信连接凭证需要刷新", "DM credentials need to be refreshed");
+    if (l.contains(QLatin1String(k))) return l10n::choose(english, "私信连接凭证需要刷新", "DM credentials need to be refreshed");
   if (l == QLatin1String("proxy_unavailable"))
-    return pick(english, "代理不可用，当前尝试直连", "Proxy unavailable, trying direct mode");
+    return l10n::choose(english, "代理不可用，当前尝试直连", "Proxy unavailable, trying direct mode");
   if (l == QLatin1String("heartbeat_only_direct") || looksLikeHeartbeatOnlyDirectText(l))
-    return pick(english, "直连仅收到心跳，正在切回账号代理重试",
+    return l10n::choose(english, "直连仅收到心跳，正在切回账号代理重试",
                 "Direct mode only received heartbeats. Switching back to the account proxy and retrying.");
   return t;
 }
@@ -251,14 +249,14 @@ QString mergeReasonAndMessage(const QString &reason, const QString &message, boo
 QString blockedDMHint(const AccountState &account, bool english) {
   const QString s = account.status.trimmed().toLower();
   if (s == QLatin1String("ban") || s == QLatin1String("banned"))
-    return pick(english, "账号已封禁，无法连接 DM", "This account is banned and cannot connect to DM.");
+    return l10n::choose(english, "账号已封禁，无法连接 DM", "This account is banned and cannot connect to DM.");
   if (oneOf(s, {"off", "offline", "expired"}))
-    return pick(english, "账号已离线，无法连接 DM", "This account is offline and cannot connect to DM.");
+    return l10n::choose(english, "账号已离线，无法连接 DM", "This account is offline and cannot connect to DM.");
   if (s == QLatin1String("arrears") || s == QLatin1String("inactive"))
-    return pick(english, "账号未激活，无法连接 DM", "This account is inactive and cannot connect to DM.");
+    return l10n::choose(english, "账号未激活，无法连接 DM", "This account is inactive and cannot connect to DM.");
   if (account.isLoggedIn)
-    return pick(english, "账号状态异常，无法连接 DM", "This account has an abnormal status and cannot connect to DM.");
-  return pick(english, "账号已离线，无法连接 DM", "This account is offline and cannot connect to DM.");
+    return l10n::choose(english, "账号状态异常，无法连接 DM", "This account has an abnormal status and cannot connect to DM.");
+  return l10n::choose(english, "账号已离线，无法连接 DM", "This account is offline and cannot connect to DM.");
 }
 
 // ---- resolution ---------------------------------------------------------------------------
@@ -365,7 +363,7 @@ GuardState resolve(const json::object *map, bool refreshing, const std::optional
     GuardState g;
     g.status = QStringLiteral("account_status_blocked");
     g.title = blockedDMHint(*account, english);
-    g.detail = pick(english, "当前账号状态异常，已禁止刷新私信连接、重试连接和直连切换。",
+    g.detail = l10n::choose(english, "当前账号状态异常，已禁止刷新私信连接、重试连接和直连切换。",
                     "This account is in an abnormal state. Refreshing the DM connection, retrying, and switching "
                     "to direct mode are disabled.");
     g.icon = QStringLiteral("block");
@@ -377,8 +375,8 @@ GuardState resolve(const json::object *map, bool refreshing, const std::optional
   if (refreshing) {
     GuardState g;
     g.status = QStringLiteral("refreshing");
-    g.title = pick(english, "正在刷新私信连接", "Refreshing DM connection");
-    g.detail = pick(english, "请稍候，系统正在更新私信连接授权并自动重连。",
+    g.title = l10n::choose(english, "正在刷新私信连接", "Refreshing DM connection");
+    g.detail = l10n::choose(english, "请稍候，系统正在更新私信连接授权并自动重连。",
                     "Please wait while the system updates the DM authorization and reconnects automatically.");
     g.icon = QStringLiteral("autorenew");
     g.tone = Tone::info;
@@ -395,8 +393,8 @@ GuardState resolve(const json::object *map, bool refreshing, const std::optional
     if (!proxySign) return connectedGuard();
     GuardState g;
     g.status = QStringLiteral("connected");
-    g.title = pick(english, "代理异常，当前已切换直连", "Proxy issue detected, switched to direct mode");
-    g.detail = d.isEmpty() ? pick(english,
+    g.title = l10n::choose(english, "代理异常，当前已切换直连", "Proxy issue detected, switched to direct mode");
+    g.detail = d.isEmpty() ? l10n::choose(english,
                                   "代理连接失败，请先检查代理是否已过期；如需调整代理或直连策略，请联系主管到Ravovod后台修改。",
                                   "The proxy connection failed. Check whether the proxy has expired first. If the "
                                   "route policy must change, contact your supervisor in Ravovod.")
@@ -416,8 +414,8 @@ GuardState resolve(const json::object *map, bool refreshing, const std::optional
   if (s.isEmpty()) return fromRow(QStringLiteral("pending"), kEmptyRow, d, english);
   GuardState g;
   g.status = s;
-  g.title = pick(english, "连接状态同步中", "Syncing connection state");
-  g.detail = d.isEmpty() ? pick(english, "当前状态：", "Current status: ") + s : d;
+  g.title = l10n::choose(english, "连接状态同步中", "Syncing connection state");
+  g.detail = d.isEmpty() ? l10n::choose(english, "当前状态：", "Current status: ") + s : d;
   g.icon = QStringLiteral("info_outline");
   g.tone = Tone::info;
   g.showBanner = g.showRefreshButton = g.showRetryButton = true;

@@ -1,5 +1,7 @@
 #include "features/chat/widgets/dialogs/dm_permission_dialog.h"
 
+#include "core/l10n/text_choice.h"
+
 #include <QStringList>
 
 #include "core/l10n/app_strings.h"
@@ -9,7 +11,7 @@
 namespace dm_permission_dialog {
 namespace {
 
-QString choose(bool english, const char *zh, const char *en) { return QString::fromUtf8(english ? en : zh); }
+using l10n::choose;
 
 QString yesNo(qint64 status, bool english) { return status >= 1 ? choose(english, "是", "Yes") : choose(english, "否", "No"); }
 

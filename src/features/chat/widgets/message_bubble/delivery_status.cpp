@@ -1,11 +1,13 @@
 #include "features/chat/widgets/message_bubble/delivery_status.h"
 
+#include "core/l10n/text_choice.h"
+
 #include <QRegularExpression>
 
 namespace delivery_status {
 namespace {
 
-QString choose(bool english, const char *zh, const char *en) { return QString::fromUtf8(english ? en : zh); }
+using l10n::choose;
 
 const char *const kDefaultReasonZh = "消息发送失败，请检查私信连接后手动重发";
 const char *const kDefaultReasonEn = "Message failed to send. Check the DM connection and resend manually.";

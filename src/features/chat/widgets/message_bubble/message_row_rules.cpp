@@ -1,5 +1,7 @@
 #include "features/chat/widgets/message_bubble/message_row_rules.h"
 
+#include "core/l10n/text_choice.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QUrl>
@@ -8,7 +10,7 @@
 namespace message_row {
 namespace {
 
-QString choose(bool english, const char *zh, const char *en) { return QString::fromUtf8(english ? en : zh); }
+using l10n::choose;
 
 bool startsWithWebScheme(const QString &text) {
   return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||

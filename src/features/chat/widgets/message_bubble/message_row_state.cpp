@@ -1,5 +1,7 @@
 #include "features/chat/widgets/message_bubble/message_row_state.h"
 
+#include "core/l10n/text_choice.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -14,7 +16,6 @@
 
 namespace {
 
-QString chooseText(bool english, const char *zh, const char *en) { return QString::fromUtf8(english ? en : zh); }
 
 // A failure's text as the operator reads it: every leading "Exception: " removed, trimmed.
 QString failureText(const std::exception &e) {
@@ -130,7 +131,7 @@ QString MessageRowActions::avatarFor(const Message &message) const {
   return {};
 }
 
-QString MessageRowActions::t(const char *zh, const char *en) const { return chooseText(_english, zh, en); }
+QString MessageRowActions::t(const char *zh, const char *en) const { return l10n::choose(_english, zh, en); }
 
 void MessageRowActions::toggleReaction(const Message &message) {
   if (!_provider) return;
@@ -423,26 +424,26 @@ void MessageRowState::playDoubleTapHeart() {
 void MessageRowState::copyText() {
   const QString text = _message->content.trimmed();
   if (text.isEmpty()) {
-    toast(this, QStringLiteral("warning"), chooseText(english(), "当前消息暂无可复制内容", "This message has no text to copy"));
+    toast(this, QStringLiteral("warning"), l10n::choose(english(), "当前消息暂无可复制内容", "This message has no text to copy"));
     return;
   }
   QGuiApplication::clipboard()->setText(text);
-  toast(this, QStringLiteral("success"), chooseText(english(), "已复制消息内容", "Message text copied"));
+  toast(this, QStringLiteral("success"), l10n::choose(english(), "已复制消息内容", "Message text copied"));
 }
 
 void MessageRowState::copyImageLink() {
   const QString url = imageUrl();
   if (url.trimmed().isEmpty()) {
-    toast(this, QStringLiteral("warning"), chooseText(english(), "当前图片暂无可复制链接", "This image has no link to copy"));
+    toast(this, QStringLiteral("warning"), l10n::choose(english(), "当前图片暂无可复制链接", "This image has no link to copy"));
     return;
   }
   if (url.startsWith(QLatin1String("data:"))) {
     toast(this, QStringLiteral("info"),
-          chooseText(english(), "图片发送完成后才能复制链接", "The image link is available after sending"));
+          l10n::choose(english(), "图片发送完成后才能复制链接", "The image link is available after sending"));
     return;
   }
   QGuiApplication::clipboard()->setText(url);
-  toast(this, QStringLiteral("success"), chooseText(english(), "已复制图片链接", "Image link copied"));
+  toast(this, QStringLiteral("success"), l10n::choose(english(), "已复制图片链接", "Image link copied"));
 }
 
 void MessageRowState::approveRequest() {
@@ -472,11 +473,11 @@ QCoro::Task<void> MessageRowState::runApprove(QString conversationId) {
   // this row go (the history reloads).
   try {
     co_await provider->approveConversationRequest(conversationId);
-    if (pane) toast(pane, QStringLiteral("success"), chooseText(en, "已批准该消息请求", "The message request has been approved"));
+    if (pane) toast(pane, QStringLiteral("success"), l10n::choose(en, "已批准该消息请求", "The message request has been approved"));
   } catch (const std::exception &e) {
     if (pane && self)
       toast(pane, QStringLiteral("error"),
-            chooseText(en, "批准消息请求失败：", "Failed to approve the request: ") + failureText(e));
+            l10n::choose(en, "批准消息请求失败：", "Failed to approve the request: ") + failureText(e));
   }
   if (!self || generation != _generation) co_return;
   _approving = false;
@@ -488,13 +489,13 @@ QCoro::Task<void> MessageRowState::runDeleteRequest(QString conversationId, QStr
   QPointer<MessageRowActions> pane(_actions);
   const quint64 generation = _generation;
   const bool en = english();
-  const QString who = name.isEmpty() ? chooseText(en, "该用户", "this user") : name;
+  const QString who = name.isEmpty() ? l10n::choose(en, "该用户", "this user") : name;
   const QString text = en ? QStringLiteral("Deleting will reject this request from ") + who +
                                 QStringLiteral(" and remove it from the current conversation list.")
                           : QStringLiteral("删除后将拒绝这条来自") + who + QStringLiteral("的消息请求，且会从当前会话列表中移除。");
   const std::optional<bool> answer = co_await AppDialog::showConfirm(
-      this, chooseText(en, "删除消息请求", "Delete request"), text, chooseText(en, "确认删除", "Delete"),
-      chooseText(en, "取消", "Cancel"), true);
+      this, l10n::choose(en, "删除消息请求", "Delete request"), text, l10n::choose(en, "确认删除", "Delete"),
+      l10n::choose(en, "取消", "Cancel"), true);
   if (!self || generation != _generation || answer != std::optional<bool>(true)) co_return;
   MessageProvider *provider = _actions ? _actions->provider() : nullptr;
   if (!provider || _approving || _deleting) co_return;
@@ -505,11 +506,11 @@ QCoro::Task<void> MessageRowState::runDeleteRequest(QString conversationId, QStr
   // told while the chat pane is there.
   try {
     co_await guard->deleteConversationRequest(conversationId);
-    if (pane) toast(pane, QStringLiteral("success"), chooseText(en, "已删除该消息请求", "The message request has been deleted"));
+    if (pane) toast(pane, QStringLiteral("success"), l10n::choose(en, "已删除该消息请求", "The message request has been deleted"));
   } catch (const std::exception &e) {
     if (pane && self)
       toast(pane, QStringLiteral("error"),
-            chooseText(en, "删除消息请求失败：", "Failed to delete the request: ") + failureText(e));
+            l10n::choose(en, "删除消息请求失败：", "Failed to delete the request: ") + failureText(e));
   }
   if (!self || generation != _generation) co_return;
   _deleting = false;
