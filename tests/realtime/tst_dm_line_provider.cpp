@@ -903,6 +903,51 @@ class DmLineProviderTest : public QObject {
       QCOMPARE(bool(f.dm->getConnectionStatusByAccountId(id)), !(type.startsWith("cs_") && named.contains(id)));
   }
 
+  // A sync pass that finds a thousand unchanged lines must not make the screens recompute a
+  // thousand rows: only the first pass claims every account, later ones name what they changed.
+  void aLaterSyncPassNamesOnlyTheAccountsItChanged() {
+    DmFixture f;
+    QList<Account> list;
+    for (int i = 1; i <= 8; ++i) {
+      f.backend.snapshots.push_back(
+          O(QStringLiteral(R"({"account_id":"%1","connection_status":"connected","last_heartbeat_at":"x"})")
+                .arg(i)
+                .toUtf8()
+                .constData()));
+      list << account(QString::number(i));
+    }
+    QSignalSpy notices(f.dm, &ZazIzoVIProvider::accountsChanged);
+    f.bindWith(list);
+    f.waitIdle();
+    QVERIFY(!notices.isEmpty());
+    QVERIFY(std::any_of(notices.cbegin(), notices.cend(), [](const QList<QVariant> &n) { return n.at(1).toBool(); }));
+
+    const auto passNames = [&](QSet<QString> &named) {
+      notices.clear();
+      f.clock.advance(ZazIzoVIProvider::kMinSyncSpacingMs);
+      const int before = f.backend.lists();
+      auto out = startVoid(f.dm->ensureConnectableAccountsSnapshot());
+      QTRY_VERIFY(out->done);
+      QCOMPARE(f.backend.lists(), before + 1);
+      f.waitIdle();
+      for (const QList<QVariant> &notice : std::as_const(notices)) {
+        QVERIFY2(!notice.at(1).toBool(), "a pass that changed little claims every account");
+        for (const QString &id : notice.at(0).toStringList()) named.insert(id);
+      }
+    };
+    QSet<QString> named;
+    passNames(named);  // same answer (only the pass's own time differs)
+    QVERIFY2(named.isEmpty(), qPrintable(QStringList(named.cbegin(), named.cend()).join(',')));
+    QCOMPARE(f.status(QStringLiteral("3")), QStringLiteral("connected"));
+
+    f.backend.snapshots[2] = O(R"({"account_id":"3","connection_status":"disconnected","last_heartbeat_at":"y"})");
+    f.backend.snapshots.pop_back();  // account 8's line is gone
+    named.clear();
+    passNames(named);
+    QCOMPARE(named, (QSet<QString>{QStringLiteral("3"), QStringLiteral("8")}));
+    QVERIFY(f.status(QStringLiteral("3")) != QStringLiteral("connected"));  // down, or auto-connecting again
+  }
+
   void unbindClearsRuntimeStateAndPendingGuard() {
     DmFixture f;
     f.backend.snapshots = {O(R"({"account_id":"7","connection_status":"connected"})"),

@@ -27,6 +27,18 @@ namespace {
 // of this many snapshots, so that input and painting are never held up for long.
 constexpr int kSyncSlice = 256;
 
+// A status entry rewritten by a sync pass carries the pass's time; only its other fields
+// decide whether a screen has something new to show.
+bool sameApartFromTime(const json::object &a, const json::object &b) {
+  if (a.size() != b.size()) return false;
+  for (const auto &field : a) {
+    if (field.key() == "timestamp") continue;
+    const json::value *other = json::find(b, field.key());
+    if (!other || *other != field.value()) return false;
+  }
+  return true;
+}
+
 QCoro::Task<void> yieldToEventLoop() { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); }
 
 }  // namespace
@@ -287,6 +299,10 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
   const Token token = _token();
   _isSyncingConnectable = true;
   _notify();
+  // Accounts whose snapshot or status entry this pass changes. They are named by the pass's
+  // last notice only, so that notices made while it runs (realtime events during its yields)
+  // stay small; when most accounts changed (the first pass) that notice claims every account.
+  QSet<QString> passChanged;
   bool replaced = false;
   QElapsedTimer took;
   took.start();
@@ -294,11 +310,11 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
   try {
     QList<json::object> fetched = co_await _api.getZazIzoVIConnectableAccounts();
     if (!alive(token)) co_return;
-    _connectableAccounts = std::move(fetched);
+    const QList<json::object> before = std::exchange(_connectableAccounts, std::move(fetched));
+    const QHash<QString, qsizetype> beforeIndex = std::exchange(_snapshotIndexById, {});
     _indexSnapshots();
-    // Every account's view may differ now; the pass's last notice says so. Notices made
-    // while it runs (realtime events during its yields) name only the accounts they and
-    // the pass so far have changed, so that a screen never recomputes every account for each.
+    for (auto it = beforeIndex.cbegin(); it != beforeIndex.cend(); ++it)
+      if (!_snapshotIndexById.contains(it.key())) passChanged.insert(it.key());
     replaced = true;
     _lastConnectableSyncAt = _nowMs();
     _lastError.reset();
@@ -316,6 +332,8 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       const json::object &snapshot = snapshots.at(i);
       const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
       if (accountId.isEmpty()) continue;
+      if (const auto was = beforeIndex.constFind(accountId); was == beforeIndex.cend() || before.at(*was) != snapshot)
+        passChanged.insert(accountId);
       const std::optional<json::object> previous = statusEntry(accountId);
       const QString previousStatus = previous ? dm_line::lowerText(*previous, "status") : QString();
       const QString resolved = dm_line::resolveConnectableStatus(snapshot, now);
@@ -348,11 +366,10 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       entry["timestamp"] = json::str(nowIso);
       const json::value *rawNeedRefresh = json::find(snapshot, "need_refresh");
       entry["need_refresh"] = rawNeedRefresh ? *rawNeedRefresh : json::value(nullptr);
-      // Stored without naming the account: the pass's last notice claims every account, and
-      // notices made meanwhile stay small.
-      _connectionStatusByAccountId.insert(
-          accountId,
-          dm_line::sanitizeProxyWarningPayload(entry, dm_line::lowerText(snapshot, "connection_mode"), english));
+      json::object stored =
+          dm_line::sanitizeProxyWarningPayload(entry, dm_line::lowerText(snapshot, "connection_mode"), english);
+      if (!previous || !sameApartFromTime(*previous, stored)) passChanged.insert(accountId);
+      _connectionStatusByAccountId.insert(accountId, std::move(stored));
       _releaseServerAuthRefreshGuardIfTerminal(accountId, shown);
       _touchConnectedStableMarker(accountId, shown);
     }
@@ -376,7 +393,13 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
   qCDebug(lcDmLine).noquote()
       << QStringLiteral("connectable 同步: %1 条快照, %2 ms").arg(_connectableAccounts.size()).arg(took.elapsed());
   _isSyncingConnectable = false;
-  if (replaced) _markAllChanged();
+  if (replaced) {
+    if (passChanged.size() * 2 > _connectableAccounts.size()) {
+      _markAllChanged();
+    } else {
+      for (const QString &id : std::as_const(passChanged)) _markChanged(id);
+    }
+  }
   _notify();
   if (std::shared_ptr<SharedDone> next = std::exchange(_nextForcedSync, nullptr))
     _startDetached(_runFollowUpSync(std::move(next)), "followUpSync");
@@ -532,8 +555,12 @@ QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, boo
 
 void ZazIzoVIProvider::_touchConnectedStableMarker(const QString &accountId, const QString &status) {
   if (status == QLatin1String("connected") || status == QLatin1String("proxy_fallback_direct")) {
-    _connectedStableMarkers.insert(accountId, _nowMs());
-    _markChanged(accountId);
+    const std::optional<qint64> before = connectedStableMarker(accountId);
+    const qint64 now = _nowMs();
+    _connectedStableMarkers.insert(accountId, now);
+    // A view reads the marker only as "seen connected lately": renewing a recent one changes
+    // nothing a screen shows.
+    if (!before || now - *before > dm_line::kStickyConnectedMs) _markChanged(accountId);
   } else if (status == QLatin1String("need_refresh") || status == QLatin1String("refresh_failed") ||
              status == QLatin1String("connect_failed") || status == QLatin1String("disconnected") ||
              status == QLatin1String("offline")) {

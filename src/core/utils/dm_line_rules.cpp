@@ -339,7 +339,7 @@ QString resolveStickyConnectedStatus(std::optional<qint64> marker, const QString
                                      QStringLiteral("offline"),        QStringLiteral("ready"),
                                      QStringLiteral("pending")};
   if (settled.contains(snapshotStatus.trimmed().toLower())) return status;
-  if (!within(marker, nowMs, 90000)) return status;
+  if (!within(marker, nowMs, kStickyConnectedMs)) return status;
   if (reason.trimmed().toLower() == QLatin1String("proxy_unavailable") ||
       message.contains(QStringLiteral("代理异常")) || message.contains(QStringLiteral("直连")))
     return QStringLiteral("proxy_fallback_direct");

@@ -84,6 +84,8 @@ bool shouldHoldCredentialUpdatedStatusAgainstPendingSnapshot(std::optional<qint6
                                                              std::optional<qint64> entryTime, bool needRefresh,
                                                              const QString &failureReason, const QString &resolved,
                                                              qint64 nowMs);
+// How long after a line was last seen connected a connecting-like status still reads as connected.
+constexpr qint64 kStickyConnectedMs = 90000;
 QString resolveStickyConnectedStatus(std::optional<qint64> marker, const QString &message, bool needRefresh,
                                      const QString &reason, const QString &status, const QString &snapshotStatus,
                                      qint64 nowMs);
