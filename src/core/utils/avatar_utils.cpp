@@ -1,6 +1,5 @@
 #include "core/utils/avatar_utils.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 #include <limits>
 
@@ -14,13 +13,82 @@ QUrl parseUrl(const QString &text, bool *ok) {
   return url;
 }
 
-QString finalizeDisplayUrl(const QString &url, const MediaUrlContext &ctx) {
-  if (AvatarUtils::isServerImageProxyUrl(url)) return url;
-  if (AvatarUtils::isHttpUrl(url) && AvatarUtils::looksLikeHeicImage(url)) {
-    return AvatarUtils::serverImageProxyUrl(url, ctx);
+// What the rules read of one URL text, parsed once: a picture URL passes through several
+// tests (proxy wrapper, http, HEIC) and parsing dominates their cost.
+struct UrlFacts {
+  bool valid = false;
+  bool http = false;  // http or https, with an authority
+  QString path;       // fully encoded
+
+  explicit UrlFacts(const QString &text) {
+    const QUrl url = parseUrl(text, &valid);
+    if (!valid) return;
+    path = url.path(QUrl::FullyEncoded);
+    if (url.authority().isEmpty()) return;
+    const QString scheme = url.scheme();
+    http = scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
+           scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
   }
+
+  bool serverImageProxy(const QString &text) const {
+    if (!valid) return text.contains(QLatin1String("/image-proxy"));
+    return path.contains(QLatin1String("/image-proxy/")) || path.endsWith(QLatin1String("/image-proxy"));
+  }
+  bool heic() const {
+    return valid && (path.endsWith(QLatin1String(".heic"), Qt::CaseInsensitive) ||
+                     path.endsWith(QLatin1String(".heif"), Qt::CaseInsensitive));
+  }
+};
+
+QString finalizeDisplayUrl(const QString &url, const UrlFacts &facts, const MediaUrlContext &ctx) {
+  if (facts.serverImageProxy(url)) return url;
+  if (facts.http && facts.heic()) return AvatarUtils::serverImageProxyUrl(url, ctx);
   if (ctx.resolveDisplayUrl) return ctx.resolveDisplayUrl(url);
   return url.trimmed();
+}
+
+// getAvatarUrl; `checkedHttp` tells whether the result is the http URL parsed on the way
+// (valid without another parse).
+QString avatarUrlOf(const QString &value, const MediaUrlContext &ctx, bool *checkedHttp) {
+  *checkedHttp = false;
+  QString text = AvatarUtils::normalizePath(value);
+  if (text.isNull()) return QLatin1String("");
+  UrlFacts facts(text);
+  for (int i = 0; i < AvatarUtils::kMaxUnwrapDepth; ++i) {
+    if (!facts.valid || !facts.serverImageProxy(text)) break;
+    const QString inner = media_url::queryParameter(text, QStringLiteral("url")).trimmed();
+    if (inner.isEmpty()) break;
+    text = inner;
+    facts = UrlFacts(text);
+  }
+  if (AvatarUtils::isLocalPath(text)) return QLatin1String("");
+  if (text.startsWith(QLatin1String("//"))) {
+    const QString url = QStringLiteral("https:") + text;
+    return finalizeDisplayUrl(url, UrlFacts(url), ctx);
+  }
+  if (facts.http) {
+    QString url = finalizeDisplayUrl(text, facts, ctx);
+    *checkedHttp = url == text;
+    return url;
+  }
+
+  if (text.startsWith(QLatin1String("data:"))) return text;
+  const QString domain = AvatarUtils::serverDomain(ctx);
+  QString mapped;
+  if (text.startsWith(QLatin1String("/uploads/"))) {
+    mapped = domain + text;
+  } else if (text.startsWith(QLatin1String("uploads/"))) {
+    mapped = domain + QLatin1Char('/') + text;
+  } else if (text.startsWith(QLatin1String("/avatars/"))) {
+    mapped = domain + QStringLiteral("/uploads") + text;
+  } else if (text.startsWith(QLatin1String("avatars/"))) {
+    mapped = domain + QStringLiteral("/uploads/") + text;
+  } else if (!text.contains(QLatin1Char('/'))) {
+    mapped = domain + QStringLiteral("/uploads/avatars/") + text;
+  } else {
+    mapped = domain + (text.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + text;
+  }
+  return finalizeDisplayUrl(mapped, UrlFacts(mapped), ctx);
 }
 
 }  // namespace
@@ -59,40 +127,24 @@ QString AvatarUtils::normalizePath(const QString &value) {
 }
 
 bool AvatarUtils::isLocalPath(const QString &text) {
-  static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:/"));
-  return text.startsWith(QLatin1String("file://")) || drive.match(text).hasMatch();
+  if (text.startsWith(QLatin1String("file://"))) return true;
+  // A drive letter: "C:/..."
+  if (text.size() < 3 || text.at(1) != QLatin1Char(':') || text.at(2) != QLatin1Char('/')) return false;
+  const char16_t drive = text.at(0).unicode();
+  return (drive >= u'A' && drive <= u'Z') || (drive >= u'a' && drive <= u'z');
 }
 
-bool AvatarUtils::isHttpUrl(const QString &text) {
-  bool ok = false;
-  const QUrl url = parseUrl(text, &ok);
-  if (!ok || url.scheme().isEmpty() || url.authority().isEmpty()) return false;
-  const QString scheme = url.scheme().toLower();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
+bool AvatarUtils::isHttpUrl(const QString &text) { return UrlFacts(text).http; }
 
-bool AvatarUtils::isServerImageProxyUrl(const QString &text) {
-  bool ok = false;
-  const QUrl url = parseUrl(text, &ok);
-  if (!ok) return text.contains(QLatin1String("/image-proxy"));
-  const QString path = url.path(QUrl::FullyEncoded);
-  return path.contains(QLatin1String("/image-proxy/")) || path.endsWith(QLatin1String("/image-proxy"));
-}
+bool AvatarUtils::isServerImageProxyUrl(const QString &text) { return UrlFacts(text).serverImageProxy(text); }
 
-bool AvatarUtils::looksLikeHeicImage(const QString &text) {
-  bool ok = false;
-  const QUrl url = parseUrl(text, &ok);
-  if (!ok) return false;
-  const QString path = url.path(QUrl::FullyEncoded).toLower();
-  return path.endsWith(QLatin1String(".heic")) || path.endsWith(QLatin1String(".heif"));
-}
+bool AvatarUtils::looksLikeHeicImage(const QString &text) { return UrlFacts(text).heic(); }
 
 QString AvatarUtils::unwrapServerImageProxy(const QString &text) {
   QString current = text;
   for (int i = 0; i < kMaxUnwrapDepth; ++i) {
-    bool ok = false;
-    parseUrl(current, &ok);
-    if (!ok || !isServerImageProxyUrl(current)) break;
+    const UrlFacts facts(current);
+    if (!facts.valid || !facts.serverImageProxy(current)) break;
     const QString inner = media_url::queryParameter(current, QStringLiteral("url")).trimmed();
     if (inner.isEmpty()) break;
     current = inner;
@@ -126,30 +178,15 @@ bool AvatarUtils::isValidUrl(const QString &value) {
 }
 
 QString AvatarUtils::getAvatarUrl(const QString &value, const MediaUrlContext &ctx) {
-  QString text = normalizePath(value);
-  if (text.isNull()) return QLatin1String("");
-  text = unwrapServerImageProxy(text);
-  if (isLocalPath(text)) return QLatin1String("");
-  if (text.startsWith(QLatin1String("//"))) return finalizeDisplayUrl(QStringLiteral("https:") + text, ctx);
-  if (isHttpUrl(text)) return finalizeDisplayUrl(text, ctx);
+  bool checkedHttp = false;
+  return avatarUrlOf(value, ctx, &checkedHttp);
+}
 
-  if (text.startsWith(QLatin1String("data:"))) return text;
-  const QString domain = serverDomain(ctx);
-  QString mapped;
-  if (text.startsWith(QLatin1String("/uploads/"))) {
-    mapped = domain + text;
-  } else if (text.startsWith(QLatin1String("uploads/"))) {
-    mapped = domain + QLatin1Char('/') + text;
-  } else if (text.startsWith(QLatin1String("/avatars/"))) {
-    mapped = domain + QStringLiteral("/uploads") + text;
-  } else if (text.startsWith(QLatin1String("avatars/"))) {
-    mapped = domain + QStringLiteral("/uploads/") + text;
-  } else if (!text.contains(QLatin1Char('/'))) {
-    mapped = domain + QStringLiteral("/uploads/avatars/") + text;
-  } else {
-    mapped = domain + (text.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + text;
-  }
-  return finalizeDisplayUrl(mapped, ctx);
+QString AvatarUtils::getValidAvatarUrl(const QString &value, const MediaUrlContext &ctx) {
+  bool checkedHttp = false;
+  QString url = avatarUrlOf(value, ctx, &checkedHttp);
+  if (checkedHttp || url.isEmpty() || isValidUrl(url)) return url;
+  return QLatin1String("");
 }
 
 QString AvatarUtils::getServerProxiedAvatarUrl(const QString &value, const MediaUrlContext &ctx) {

@@ -50,6 +50,9 @@ class AvatarUtils {
 
   static bool isValidUrl(const QString &value);
   static QString getAvatarUrl(const QString &value, const MediaUrlContext &ctx);
+  // getAvatarUrl when its result is a valid URL (isValidUrl), else empty; parses the URL
+  // once where the two in a row would parse it again.
+  static QString getValidAvatarUrl(const QString &value, const MediaUrlContext &ctx);
   static QString getServerProxiedAvatarUrl(const QString &value, const MediaUrlContext &ctx);
   static QString proxyHeicImageUrl(const QString &url, const MediaUrlContext &ctx);
   // `nowMs`: the window clock's current time (epoch milliseconds).

@@ -86,11 +86,32 @@ bool looksLikeTikTokImageUri(const QString &text) {
   return lower.startsWith(QLatin1String("tos-")) || lower.contains(QLatin1String("/tos-"));
 }
 
+namespace {
+
+// The whole text is one URL: starts with the scheme and holds only printable ASCII (the
+// common case, answered without the pattern).
+bool isBareHttpUrl(const QString &text) {
+  const qsizetype scheme = text.startsWith(QLatin1String("http://"))    ? 7
+                           : text.startsWith(QLatin1String("https://")) ? 8
+                                                                        : 0;
+  if (scheme == 0 || text.size() == scheme) return false;
+  for (const QChar c : text)
+    if (c.unicode() <= 0x20 || c.unicode() >= 0x7f) return false;
+  return true;
+}
+
+}  // namespace
+
 QString extractFirstHttpUrl(const QString &text) {
-  static const QRegularExpression pattern(QStringLiteral(R"(https?://\S+)"));
-  const QRegularExpressionMatch match = pattern.match(text);
-  if (!match.hasMatch()) return {};
-  QString url = match.captured(0);
+  QString url;
+  if (isBareHttpUrl(text)) {
+    url = text;
+  } else {
+    static const QRegularExpression pattern(QStringLiteral(R"(https?://\S+)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) return {};
+    url = match.captured(0);
+  }
   static const QString trailing = QStringLiteral(",;]})\"'");
   while (!url.isEmpty() && trailing.contains(url.back())) url.chop(1);
   url.replace(QLatin1String("\\u0026"), QLatin1String("&"));
@@ -108,8 +129,8 @@ QString resolveAvatarUrlFromCandidates(std::initializer_list<AvatarCandidate> ca
   for (const AvatarCandidate &candidate : candidates) {
     const QString extracted = candidate.extract();
     if (extracted.isEmpty()) continue;
-    const QString url = AvatarUtils::getAvatarUrl(extracted, media);
-    if (!url.isEmpty() && AvatarUtils::isValidUrl(url)) return url;
+    const QString url = AvatarUtils::getValidAvatarUrl(extracted, media);
+    if (!url.isEmpty()) return url;
   }
   return QLatin1String("");
 }
