@@ -3,6 +3,8 @@
 // list and one conversation whose cache holds 5,000 messages of many heights. Measured:
 //   - opening that conversation: time until the list stands at its end and shows, and the
 //     slowest frame on the way;
+//   - scrolling the whole conversation list (all 1,000 rows) down and back up, 48 px per
+//     frame: the slowest and the mean frame, and how many rows were made;
 //   - scrolling the whole history from the end to the top, one step per frame: the slowest
 //     and the mean frame, and whether the rows are reused (delegates destroyed on the way);
 //   - a burst of 100 incoming messages while the operator reads at the end (one arrival per
@@ -19,6 +21,8 @@
 #include "../tests/chat_workspace/workspace_fixture.h"
 #include "bench_frames.h"
 #include "bench_measure.h"
+#include "core/models/conversation_mapping.h"
+#include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/message_state.h"
 
 namespace {
@@ -58,6 +62,20 @@ int main(int argc, char **argv) {
   o.conversations = 1000;
   o.messages = 1;
   Workspace s(o);
+  // The client lists the first page the backend serves (100 rows); the account's other
+  // conversations go into the account's list as later pages would, so that the pane holds
+  // all 1,000.
+  {
+    MessageState &state = s.mp().mutableState();
+    const qint64 accountNumber = s.account.toLongLong();
+    QList<Conversation> rows;
+    for (const devbackend::DemoConversation &c : s.w.demo.conversations(accountNumber))
+      rows.append(conversation_mapping::mapToConversation(c.toJson(), s.account, s.mp().mappingContext()));
+    ConversationStore::sortConversationsInPlace(rows);
+    state.accountConversations.insert(s.account, rows);
+    state.conversations = rows;
+    s.mp().notifyListeners();
+  }
   s.w.until([&] {
     s.mp().conversationModel()->flush();
     return s.mp().conversationModel()->count() >= 1000;
@@ -85,6 +103,28 @@ int main(int argc, char **argv) {
   const double openMs = double(openTimer.nsecsElapsed()) / 1e6;
   for (int i = 0; i < 15; ++i) open.ms << frames.frame([&] { s.clock.advance(16); });
   const qint64 openedKb = bench::residentKb();
+
+  // Scroll the whole conversation list, top to bottom in 48 px steps (one frame each).
+  QQuickItem *pane = s.quick(QStringLiteral("conversationList"));
+  QQuickItem *paneRoot = s.quick(QStringLiteral("conversationListPane"));
+  const int paneMadeBefore = paneRoot ? paneRoot->property("createdDelegates").toInt() : 0;
+  Stats paneScroll;
+  int paneSteps = 0;
+  if (pane) {
+    while (paneSteps < 20'000 && !pane->property("atYEnd").toBool()) {
+      const double y = pane->property("contentY").toDouble();
+      paneScroll.ms << frames.frame([&] { pane->setProperty("contentY", y + 48); });
+      ++paneSteps;
+      if (std::abs(pane->property("contentY").toDouble() - y) < 1) break;
+    }
+    while (paneSteps < 40'000 && !pane->property("atYBeginning").toBool()) {
+      const double y = pane->property("contentY").toDouble();
+      paneScroll.ms << frames.frame([&] { pane->setProperty("contentY", y - 48); });
+      ++paneSteps;
+      if (std::abs(pane->property("contentY").toDouble() - y) < 1) break;
+    }
+  }
+  const int paneMade = paneRoot ? paneRoot->property("createdDelegates").toInt() - paneMadeBefore : -1;
 
   // Scroll the whole history, one step of 240 px per frame (a brisk wheel). The operator
   // leaves the end by hand first: only the operator's own moves stop the list following it.
@@ -139,13 +179,15 @@ int main(int argc, char **argv) {
   std::printf(
       "conversations listed %d, open conversation %d rows\n"
       "open: at its end and shown after %.1f ms (%lld frames), slowest frame %.2f ms\n"
+      "scroll the conversation list down and back up: %d frames of 48 px, slowest %.2f ms, mean %.2f ms, "
+      "%d rows made\n"
       "scroll the whole history: %d frames of 240 px, slowest %.2f ms, mean %.2f ms; "
       "%lld row items seen, %d of them destroyed on the way (the rest reused)\n"
       "burst of 100 incoming at the end: %.2f ms per arrival, slowest frame %.2f ms, still at the end: %s\n"
       "memory (RSS): %.1f MB at start, %.1f MB with 1,000 conversations listed, %.1f MB with the 5,000-row "
       "conversation open, %.1f MB at the end\n",
       s.mp().conversationModel()->count(), s.mp().messageModel()->count(), openMs,
-      static_cast<long long>(open.ms.size()), open.worst(), steps, scroll.worst(), scroll.mean(),
+      static_cast<long long>(open.ms.size()), open.worst(), paneSteps, paneScroll.worst(), paneScroll.mean(), paneMade, steps, scroll.worst(), scroll.mean(),
       static_cast<long long>(seen.size()), destroyed, burstMs / 100, burst.worst(), atEnd ? "yes" : "no",
       bareKb / 1024.0, listedKb / 1024.0, openedKb / 1024.0, endKb / 1024.0);
   return 0;

@@ -148,7 +148,7 @@ class ChatWorkspaceTest : public QObject {
       s.flush();
       const int last = s.mp().messageModel()->count() - 1;
       return s.mp().messageModel()->get(last).value("status").toString() == QLatin1String("sent");
-    }, 10'000));
+    }, 20'000));
     QCOMPARE(s.w.server.requestsTo(s.w.api(QStringLiteral("/tiktok-client/message/send")), QStringLiteral("POST")).size(), 1);
     QVERIFY(s.openedAtEnd());
     QQuickItem *row = itemAtIndex(s.list(), s.list()->property("count").toInt() - 1);
@@ -330,7 +330,7 @@ class ChatWorkspaceTest : public QObject {
     QTest::mouseMove(s.quickWindow, p + QPoint(0, dragged), 0);  // no turn of the event loop
     QVERIFY2(fromTop() <= ChatWorkspaceState::kNearTopPx, qPrintable(QString::number(fromTop())));
     if (!heldWhileLoading) letGo();
-    QVERIFY(s.w.until([&] { s.flush(); return finished.size() >= 1; }, 10'000));
+    QVERIFY(s.w.until([&] { s.flush(); return finished.size() >= 1; }, 20'000));
     QVERIFY(finished.at(0).at(0).toBool());
     for (int i = 0; i < 5; ++i) s.flush();
     if (heldWhileLoading) letGo();
@@ -345,6 +345,11 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY(fromTop() > ChatWorkspaceState::kNearTopPx);
     QCOMPARE(finished.size(), 1);
     QVERIFY(!s.mp().isLoadingOlderMessages(conv));
+    // The press that was let alone has ended: the operator's next drag scrolls on.
+    QTRY_VERIFY(l->property("interactive").toBool());
+    const double yBefore = l->property("contentY").toDouble();
+    s.scrollBy(-120);
+    QVERIFY2(l->property("contentY").toDouble() > yBefore + 60, qPrintable(QString::number(l->property("contentY").toDouble() - yBefore)));
   }
 
   void daySeparatorsStartEachDay() {

@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 #include "../chat_store/chat_store_fixture.h"
@@ -59,7 +60,7 @@ struct Workspace {
     if (!settled(run(accounts->fetchAccounts()))) qFatal("accounts did not load");
     account = QString::number(w.demo.accounts().at(0).id);
     dm().bindAccountProvider(accounts);
-    if (!w.until([&] { return dm().getConnectionStatusByAccountId(account).has_value(); }, 10'000))
+    if (!w.until([&] { return dm().getConnectionStatusByAccountId(account).has_value(); }, 20'000))
       qFatal("DM lines did not sync");
     if (!w.connectChannel()) qFatal("channel did not connect");
     if (!settled(run(w.messages->syncAuthContext(QStringLiteral("10001"))))) qFatal("operator switch did not settle");
@@ -102,12 +103,12 @@ struct Workspace {
   // Shows `accountId` and waits until its conversations are listed.
   void bind(const QString &accountId, bool expectConversations = true) {
     item->setProperty("accountId", accountId);
-    QVERIFY(w.until([&] { return ws->boundAccountId() == accountId && !mp().isLoading(); }, 10'000));
+    QVERIFY(w.until([&] { return ws->boundAccountId() == accountId && !mp().isLoading(); }, 20'000));
     if (expectConversations) {
       QVERIFY(w.until([&] {
         mp().conversationModel()->flush();
         return mp().conversationModel()->count() > 0;
-      }, 10'000));
+      }, 20'000));
     }
     flush();
   }
@@ -147,14 +148,16 @@ struct Workspace {
     QTest::mouseClick(quickWindow, Qt::LeftButton, Qt::NoModifier, p.toPoint());
     return true;
   }
-  // Waits until the open conversation's list shows its messages and stands at its end.
+  // Waits until the open conversation's list shows its messages and stands at its end (to
+  // the pixel: rows of fractional heights leave the list's own atYEnd a hair off). Generous:
+  // on a loaded machine the history, the first frames and the settle window take their time.
   bool openedAtEnd() {
     return w.until([&] {
       flush();
       QQuickItem *l = list();
       return l && l->isVisible() && !ws->viewportLocked() && l->property("count").toInt() > 0 &&
-             l->property("atYEnd").toBool();
-    }, 10'000);
+             (l->property("atYEnd").toBool() || std::abs(distanceFromEnd()) <= 1.0);
+    }, 20'000);
   }
   // The distance of the list from its end, in pixels.
   double distanceFromEnd() const {

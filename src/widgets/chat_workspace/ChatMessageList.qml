@@ -109,11 +109,27 @@ Item {
             if (!itemAtIndex(i)) positionViewAtIndex(i, ListView.Beginning);
             anchorItem = itemAtIndex(i);
             // A drag under way would put the view back where the pointer says on its next
-            // move: the drag ends here (the operator's next press scrolls on from the row).
+            // move, and its release would flick on from the speed it had: the drag ends here,
+            // and the list takes no part in this press any more (the operator's next press
+            // scrolls on from the row).
             holdAnchor();
             if (anchorItem && dragging) {
+                pressEndedDrag = true;
                 interactive = false;
-                interactive = true;
+            }
+        }
+        // Set while the press whose drag ended at an inserted page is still down.
+        property bool pressEndedDrag: false
+        // Sees the end of every press on the list (a passive grab: it takes nothing from the
+        // list's own drag), so that a list which left a press alone takes part again after it.
+        PointHandler {
+            id: listPress
+            acceptedButtons: Qt.AllButtons
+            onActiveChanged: {
+                if (!active && list.pressEndedDrag) {
+                    list.pressEndedDrag = false;
+                    list.interactive = true;
+                }
             }
         }
         function holdAnchor() {
