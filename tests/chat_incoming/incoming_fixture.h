@@ -73,7 +73,7 @@ struct Live : livechat::Chat {
   int created() { return handled(QStringLiteral("_handleCSChatMessageCreated")); }
   // Waits until `n` message events in total reached the window.
   bool arrived(int n) {
-    return w.until([&] { return created() >= n; });
+    return w.until([&] { return created() >= n; }, 20'000);
   }
   // Runs the pending 16 ms batch.
   void runBatch() { clock.advance(LiveChat::kChatEventBatchMs); }

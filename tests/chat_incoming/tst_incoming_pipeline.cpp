@@ -322,6 +322,58 @@ class IncomingPipelineTest : public QObject {
     QCOMPARE(l.accountUnread(), total + 2);
   }
 
+  // The backend stored a message and answered a list reload that counts it, but the
+  // message's frame comes in only after the answer: it is not counted a second time. A
+  // message the reload could not know still counts.
+  void aFrameThatComesAfterTheReloadCountingItCountsOnce() {
+    Live l;
+    const QString target = l.conversationAt(1);
+    int seen = l.created();
+    devbackend::IncomingMessage held;
+    held.held = true;
+    const devbackend::DemoMessage late = l.push(target, QStringLiteral("stored before the reload"), held);
+    QVERIFY(settled(run(l.mp().loadConversations(l.account))));
+    const qint64 counted = l.w.demo.conversation(target)->unreadCount;
+    QCOMPARE(l.unread(target), counted);
+    const qint64 total = l.accountUnread();
+    QCOMPARE(total, l.serverAccountUnread());
+
+    devbackend::IncomingMessage frame;  // the held frame, as the backend sent it
+    frame.serverMessageId = late.serverMessageId;
+    l.push(target, QString(), frame);
+    QVERIFY(l.arrived(++seen));
+    l.runBatch();
+    QCOMPARE(contentRows(l.rows(target), QStringLiteral("stored before the reload")), 1);
+    QCOMPARE(l.unread(target), counted);
+    QCOMPARE(l.accountUnread(), total);
+
+    l.push(target, QStringLiteral("after the reload"));
+    QVERIFY(l.arrived(++seen));
+    l.runBatch();
+    QCOMPARE(l.unread(target), counted + 1);
+    QCOMPARE(l.unread(target), l.w.demo.conversation(target)->unreadCount);
+    QCOMPARE(l.accountUnread(), total + 1);
+  }
+
+  // The backend made a reload's answer before a message came, but the answer comes in only
+  // after the message was counted: the answer's row lacks the message, which still counts.
+  void aReloadAnsweredBeforeAMessageKeepsItsCount() {
+    Live l;
+    const QString target = l.conversationAt(1);
+    int seen = l.created();
+    const int loads = l.listLoads();
+    l.w.server.delayFrameAnswers(QStringLiteral("cs_chat_get_conversations"), 1'500);
+    auto reload = run(l.mp().loadConversations(l.account));
+    QVERIFY(l.w.until([&] { return l.listLoads() == loads + 1; }, 20'000));  // its answer is made
+    l.push(target, QStringLiteral("after the answer was made"));
+    QVERIFY(l.arrived(++seen));
+    l.runBatch();
+    QVERIFY(settled(reload, 20'000));
+    QCOMPARE(contentRows(l.rows(target), QStringLiteral("after the answer was made")), 1);
+    QCOMPARE(l.unread(target), l.w.demo.conversation(target)->unreadCount);
+    QCOMPARE(l.accountUnread(), l.serverAccountUnread());
+  }
+
   void aFullCacheKeepsTheNewest500() {
     Live l;
     const QString target = l.conversation;

@@ -60,6 +60,7 @@ DemoMessage pushIncomingMessage(Server &server, DemoData &demo, const IncomingMe
     ++c->unreadCount;
     if (DemoAccount *a = demo.account(c->accountId)) ++a->unreadCount;
   }
+  if (incoming.held) return m;
   server.pushEvent(QStringLiteral("cs_chat_message_created"), messageCreatedPayload(m, incoming.replayed));
   return m;
 }

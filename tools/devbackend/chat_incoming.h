@@ -18,6 +18,7 @@ struct IncomingMessage {
   QString clientMessageId;
   qint64 createTimeMs = 0;     // 0 = the server's now
   bool replayed = false;       // sent again (after a reconnect): stored once, not counted
+  bool held = false;           // stored and counted, its frame not pushed (it comes later)
 };
 
 // The cs_chat_message_created payload of a stored message: {account_id, conversation_id,

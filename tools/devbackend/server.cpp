@@ -926,6 +926,10 @@ void Server::_onWsText(WsClient *client, const QString &text) {
     if (handler != _frameTypeHandlers.constEnd() && *handler) answer = (*handler)(frame);
   }
   if (!answer) return;
+  if (auto delay = _answerDelays.find(type); delay != _answerDelays.end()) {
+    answer->delayMs += delay->delayMs;
+    if (--delay->times <= 0) _answerDelays.erase(delay);
+  }
 
   const auto *idValue = json::member(value, "id");
   const QString id = idValue && idValue->is_string() ? json::text(*idValue) : QString();
@@ -996,6 +1000,14 @@ QList<QPair<QString, int>> Server::receivedFrameCountsByType() const {
 void Server::clearFrames() {
   _sent.clear();
   _received.clear();
+}
+
+void Server::delayFrameAnswers(const QString &type, int delayMs, int times) {
+  if (times <= 0) {
+    _answerDelays.remove(type);
+    return;
+  }
+  _answerDelays.insert(type, {delayMs, times});
 }
 
 void Server::dropClients() {

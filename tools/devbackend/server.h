@@ -188,6 +188,9 @@ class Server : public QObject {
   // handler run.
   void setFrameHandler(FrameHandler handler) { _frameHandler = std::move(handler); }
   void handleFrameType(const QString &type, FrameHandler handler);
+  // The next `times` answers to frames of `type` are made at once but sent `delayMs` later
+  // (real time): an answer that is older than the frames pushed meanwhile.
+  void delayFrameAnswers(const QString &type, int delayMs, int times = 1);
 
  signals:
   void requestReceived(const devbackend::Request &request);
@@ -246,6 +249,11 @@ class Server : public QObject {
   FrameHandler _frameHandler;
   QList<std::shared_ptr<FrameScript>> _frameScripts;
   QHash<QString, FrameHandler> _frameTypeHandlers;
+  struct AnswerDelay {
+    int delayMs = 0;
+    int times = 0;
+  };
+  QHash<QString, AnswerDelay> _answerDelays;
 };
 
 }  // namespace devbackend

@@ -263,7 +263,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     const QString scopeKey = buildConversationViewScopeKey();
     const bool needsServer = needsServerScopedConversationSnapshot();
 
-    const QList<Conversation> full = co_await loadChatConversationsForAccount(
+    QList<Conversation> full = co_await loadChatConversationsForAccount(
         accountId, kMaxPageSize, revision, ConversationFilterSelection::all(), QString());
     if (!alive(owner) || !isConversationLoadCurrent(revision, accountId)) {
       if (owner) finishListLoad(key, revision, accountId, done, true);
@@ -278,10 +278,11 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
         co_return;
       }
     } else {
+      _facade.liveChat().noteConversationListLoaded(accountId, full);
       visible = filterConversationsFromSource(full);
     }
 
-    _facade.liveChat().noteConversationListLoaded(accountId, full);
+    if (needsServer) _facade.liveChat().noteConversationListLoaded(accountId, full);
     s.accountConversations.insert(accountId, full);
     s.accountConversationsLoadedAtMs.insert(accountId, _facade.clock().nowMs());
     // The group refresh this load started may have counted the previous rows; the new

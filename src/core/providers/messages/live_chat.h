@@ -265,6 +265,10 @@ class LiveChat : public RecordedCalls {
   static constexpr qint64 kNoticeFingerprintLifetimeMs = 12'000;
   static constexpr int kListRefreshDelayMs = 180;
   static constexpr qint64 kListRefreshGateMs = 1'200;
+  // A message frame the backend sent before answering a list load may come in after the
+  // answer (the two travel on different connections): for this long after a list load is
+  // applied, a new message its row already covers is not counted again.
+  static constexpr qint64 kListAnswerGraceMs = 2'000;
   static inline const QString kUnsupportedDmText = QString::fromUtf8(
       "[TikTok私信提醒] 收到一条暂不支持解析的私信，请前往 TikTok 原始会话中查看具体内容。");
 
@@ -281,8 +285,10 @@ class LiveChat : public RecordedCalls {
   bool consumeCSChatNotificationFallbackFingerprint(const QString &fingerprint);
   int queuedChatEventCount() const;
   // A conversation list load of the account is being applied (its rows as the backend sent
-  // them): messages waiting in the batch that the rows already count are not counted again.
-  void noteConversationListLoaded(const QString &accountId, const QList<Conversation> &rows);
+  // them): messages waiting in the batch, or coming in just after, that the rows already
+  // count are not counted again.
+  // Rows made before a message counted meanwhile get its count back.
+  void noteConversationListLoaded(const QString &accountId, QList<Conversation> &rows);
   bool hasPendingChatEventBatch() const { return !_chatEventFlushTimer.isNull(); }
   // Stops every timer of the read state and the pipeline (dispose).
   void stopRealtimeTimers();
@@ -335,8 +341,13 @@ class LiveChat : public RecordedCalls {
   // `receivedBeforeListLoad`: the event was queued before a list load that was applied
   // while it waited (see LiveChatState::listLoadLastMessageMs).
   void processCSChatMessageCreated(const WSMessage &message, bool receivedBeforeListLoad = false);
-  // A list load applied while the message waited already counts it in the row's unread.
-  bool countedByListLoad(const QString &accountId, const QString &conversationId, const Message &message) const;
+  // A list load applied while the message waited, or just before it came, already counts it
+  // in the row's unread.
+  bool countedByListLoad(const QString &accountId, const QString &conversationId, const Message &message,
+                         bool receivedBeforeListLoad) const;
+  bool withinListAnswerGrace() const;
+  // How many conversation list loads of the account are out.
+  int listLoadsOut(const QString &accountId) const;
   void flushPendingRealtimeConversationSnapshotRefreshes();
   void clearConversationReadAck(const QString &conversationId);
   void scheduleServerPlaceholderMessage(const QString &accountId, const QString &conversationId,

@@ -2,6 +2,7 @@
 // a message into its conversation, unread counts, held placeholders, notice fingerprints,
 // the list refresh after a new message, desktop toasts and the automatic read (see the
 // section comment in live_chat.h).
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -81,22 +82,52 @@ void LiveChat::handleCSChatMessageCreated(const WSMessage &message) {
 
 int LiveChat::queuedChatEventCount() const { return int(_state.live.queuedChatEvents.size()); }
 
-void LiveChat::noteConversationListLoaded(const QString &accountId, const QList<Conversation> &rows) {
+void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conversation> &rows) {
   LiveChatState &live = _state.live;
   const QString account = accountId.trimmed();
-  if (live.queuedChatEvents.isEmpty() || account.isEmpty()) return;
+  if (account.isEmpty() || _state.disposed) return;
   const ConversationStore &store = _facade.store();
-  for (const Conversation &row : rows)
-    if (const std::optional<qint64> at = store.listedLastMessageMs(conv::id(row)))
-      live.listLoadLastMessageMs.insert(chat_json::pairKey(account, conv::id(row)), *at);
+  for (Conversation &row : rows) {
+    const std::optional<qint64> at = store.listedLastMessageMs(conv::id(row));
+    if (!at) continue;
+    const QString key = chat_json::pairKey(account, conv::id(row));
+    live.listLoadLastMessageMs.insert(key, {*at, conv::lastMessageContent(row).trimmed()});
+    // Messages counted here after the backend made this row: its count lacks them.
+    if (const auto counted = live.countedDuringListLoad.constFind(key); counted != live.countedDuringListLoad.cend()) {
+      const qint64 missing = std::count_if(counted->cbegin(), counted->cend(), [&](qint64 ms) { return ms > *at; });
+      if (missing > 0) row = row.copyWith({.unreadCount = conv::unreadCount(row) + missing});
+    }
+  }
+  // The load being applied is still out: with no other, nothing counted so far can be
+  // missing from a later answer.
+  if (listLoadsOut(account) <= 1) {
+    const QString prefix = account + QLatin1Char('|');
+    live.countedDuringListLoad.removeIf([&](auto it) { return it.key().startsWith(prefix); });
+  }
+  live.listLoadAppliedAtMs = nowMs();
   live.queuedBeforeListLoad = live.queuedChatEvents.size();
 }
 
-bool LiveChat::countedByListLoad(const QString &accountId, const QString &conversationId,
-                                 const Message &message) const {
-  const auto &times = _state.live.listLoadLastMessageMs;
-  const auto at = times.constFind(chat_json::pairKey(accountId, conversationId));
-  return at != times.cend() && message->timestampMs <= *at;
+int LiveChat::listLoadsOut(const QString &accountId) const {
+  const QString prefix = accountId + QLatin1Char('|');
+  int out = 0;
+  for (auto it = _state.listLoadsInFlight.cbegin(); it != _state.listLoadsInFlight.cend(); ++it)
+    if (it.key().startsWith(prefix)) ++out;
+  return out;
+}
+
+bool LiveChat::withinListAnswerGrace() const {
+  const LiveChatState &live = _state.live;
+  return !live.listLoadLastMessageMs.isEmpty() && nowMs() - live.listLoadAppliedAtMs <= kListAnswerGraceMs;
+}
+
+bool LiveChat::countedByListLoad(const QString &accountId, const QString &conversationId, const Message &message,
+                                 bool receivedBeforeListLoad) const {
+  const auto &listed = _state.live.listLoadLastMessageMs;
+  const auto at = listed.constFind(chat_json::pairKey(accountId, conversationId));
+  if (at == listed.cend() || message->timestampMs > at->atMs) return false;
+  // Received after the load: only the row's own last message is known to be in its count.
+  return receivedBeforeListLoad || (withinListAnswerGrace() && message->content == at->content);
 }
 
 void LiveChat::flushRealtimeChatEvents() {
@@ -126,7 +157,7 @@ void LiveChat::flushRealtimeChatEvents() {
     }
   }
   _state.chatEventBatchActive = false;
-  live.listLoadLastMessageMs.clear();
+  if (!withinListAnswerGrace()) live.listLoadLastMessageMs.clear();
   try {
     flushPendingRealtimeConversationSnapshotRefreshes();
   } catch (const std::exception &e) {
@@ -225,13 +256,16 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
   if (maybeDuplicate && !matchedNotice && !account.isEmpty() && accounts)
     accounts->markPossibleDuplicateUnreadSnapshot(account);
 
-  // A list load answered while the message waited brought a row that counts it already.
-  const bool alreadyCounted = receivedBeforeListLoad && countedByListLoad(eventAccount, conversation, message);
+  // A list load applied while the message waited, or just before it came, brought a row
+  // that counts it already.
+  const bool alreadyCounted = countedByListLoad(eventAccount, conversation, message, receivedBeforeListLoad);
   if (isNew && !eventAccount.isEmpty() && eventAccount == active && !visible && !alreadyCounted) {
     // The count grows from the conversation's row in the account's full list: a filter or
     // a search that hides the row must not reset it.
     const std::optional<Conversation> row = _facade.store().findConversationInAccountBaseline(eventAccount, conversation);
     setConversationUnread(conversation, (row ? conv::unreadCount(*row) : 0) + 1);
+    if (listLoadsOut(eventAccount) > 0)
+      _state.live.countedDuringListLoad[chat_json::pairKey(eventAccount, conversation)].append(message->timestampMs);
   }
 
   if (mayNotify) _toasts->notifyCSChatMessageIfNeeded(account, conversation, isNew, message);
@@ -486,6 +520,7 @@ void LiveChat::clearIncomingForOperatorSwitch() {
   retire(_chatEventFlushTimer);
   _state.live.queuedChatEvents.clear();
   _state.live.listLoadLastMessageMs.clear();
+  _state.live.countedDuringListLoad.clear();
   _state.live.queuedBeforeListLoad = 0;
   for (QPointer<Timer> &t : _serverPlaceholderTimers) retire(t);
   _serverPlaceholderTimers.clear();

@@ -91,11 +91,22 @@ struct LiveChatState {
   // Incoming messages waiting for the batch, and whether the batch must notify at its end.
   QList<WSMessage> queuedChatEvents;
   bool chatEventBatchNeedsNotify = false;
-  // A conversation list load applied while messages waited for the batch: the backend's
-  // last-message time of each row it brought (by "account|conversation"), and how many of
-  // the queued events were received before it. Such an event whose message is not after
-  // its row's time is already counted in that row's unread count. Emptied by every batch.
-  QHash<QString, qint64> listLoadLastMessageMs;
+  // The last conversation list load applied: the backend's last-message time and text of
+  // each row it brought (by "account|conversation"), when it was applied, and how many of
+  // the queued events were received before it. Such an event whose message is not after its
+  // row's time is already counted in that row's unread count; so is the row's last message
+  // itself received within LiveChat::kListAnswerGraceMs after it (its frame left the backend
+  // before the answer but came in after it). Emptied by the first batch after the grace.
+  struct ListedLastMessage {
+    qint64 atMs = 0;
+    QString content;
+  };
+  QHash<QString, ListedLastMessage> listLoadLastMessageMs;
+  // Times of the messages counted while a conversation list load of their account was out
+  // (by "account|conversation"): an answer the backend made before such a message lacks it
+  // in its row's unread count, which the message then adds again. Kept while loads are out.
+  QHash<QString, QList<qint64>> countedDuringListLoad;
+  qint64 listLoadAppliedAtMs = 0;
   qsizetype queuedBeforeListLoad = 0;
   QHash<QString, PendingServerPlaceholder> pendingServerPlaceholders;  // by placeholder key
   QHash<QString, qint64> noticeOnlyMessageFingerprints;               // fingerprint -> when
