@@ -6,6 +6,8 @@ Item {
     id: button
     property string icon: ""
     property string tooltip: ""
+    property color iconColor: AppTheme.colors.onSurfaceVariant
+    property real iconSize: 18
     signal clicked()
 
     width: 32
@@ -14,14 +16,14 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: Math.min(width, height) / 2
         color: mouse.containsMouse && button.enabled ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.07) : "transparent"
     }
     ChatGlyph {
         anchors.centerIn: parent
         name: button.icon
-        size: 18
-        color: AppTheme.colors.onSurfaceVariant
+        size: button.iconSize
+        color: button.iconColor
     }
     MouseArea {
         id: mouse

@@ -101,6 +101,7 @@ Item {
                 active: !workspace.compact
                 sourceComponent: ConversationListPane {
                     messageProvider: workspace.messageProvider
+                    authProvider: workspace.authProvider
                     accountId: workspace.accountId
                     english: workspace.english
                     collapsed: ws.paneCollapsed

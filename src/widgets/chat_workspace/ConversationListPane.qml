@@ -9,8 +9,9 @@ import Ravovod
 // shows a placeholder; an empty list shows the empty state with the account's DM line hint.
 //
 // A click on a row opens the conversation through the provider, then reports it with
-// conversationActivated. The header's `headerActions` row and `filterBar` slot, and the
-// rows' contextMenuRequested, are where the search, filters, groups and context menu attach.
+// conversationActivated. The expanded header carries the search and new-group buttons and
+// the filter bar; the folded one the filter button with its menu. A row's right click or
+// long press opens the conversation's context menu. What they do is ConversationListActions'.
 Item {
     id: pane
     objectName: "conversationListPane"
@@ -21,15 +22,53 @@ Item {
     property bool collapsed: false
     // The window's DM line holder (the empty state's hint); the window root's by default.
     property ZazIzoVIProvider dmLineProvider: WindowContext.root ? WindowContext.root.dmLineProvider : null
-    // Filled by the filter bar of the workspace (below the title row of the expanded pane).
-    property Component filterBar: null
+    // The window's operator holder (the delete right of the context menu).
+    property AuthProvider authProvider: WindowContext.root ? WindowContext.root.authProvider : null
+    // The custom groups' section of the filter bar's second panel.
+    property Component groupSection: null
     // Extra buttons at the end of the title row (search, new group).
     default property alias headerActions: actions.data
 
     signal conversationActivated(string conversationId)
+    // The title row's and the folded menu's "Create group".
+    signal createGroupRequested()
     signal contextMenuRequested(string conversationId, point scenePosition, bool hasPosition)
 
     readonly property ListView listView: list
+    readonly property ConversationListActions conversationActions: listActions
+
+    ConversationListActions {
+        id: listActions
+        objectName: "conversationListActions"
+        messageProvider: pane.messageProvider
+        authProvider: pane.authProvider
+        accountId: pane.accountId
+        english: pane.english
+        listedCount: pane.listedCount
+        unreadTotal: pane.unreadTotal
+        onSearchDialogRequested: pane.openSearchDialog()
+        onCreateGroupRequested: pane.createGroupRequested()
+        onConversationOpened: (conversationId) => pane.conversationActivated(conversationId)
+    }
+    function openSearchDialog() { searchDialog.openWith(messageProvider ? messageProvider.searchQuery : ""); }
+    // A right click (at the pointer) or a long press (no position) on a row.
+    function showContextMenu(conversationId, scenePosition, hasPosition) {
+        if (!listActions.openContextMenu(conversationId)) return;
+        const overlay = contextMenu.parent;
+        let p = null;
+        if (hasPosition && overlay) p = overlay.mapFromItem(null, scenePosition.x, scenePosition.y);
+        contextMenu.showAt(p);
+    }
+    ConversationSearchDialog {
+        id: searchDialog
+        english: pane.english
+        // After the dialog is gone, once the next frame is drawn.
+        onFinished: (result) => { if (result !== null && result !== undefined) Qt.callLater(listActions.submitSearch, result); }
+    }
+    ConversationContextMenu {
+        id: contextMenu
+        actions: listActions
+    }
     readonly property ConversationListModel model: messageProvider ? messageProvider.conversations : null
     readonly property int listedCount: model ? model.count : 0
     readonly property real unreadTotal: model ? model.unreadTotal : 0
@@ -108,31 +147,46 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                spacing: 0
+                ChatIconButton {
+                    objectName: "conversationSearchButton"
+                    icon: "search"
+                    tooltip: listActions.searchTooltip
+                    iconColor: listActions.searching ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
+                    iconSize: 21
+                    onClicked: pane.openSearchDialog()
+                }
+                ChatIconButton {
+                    objectName: "conversationSearchClearButton"
+                    visible: listActions.searching
+                    width: 26
+                    icon: "close"
+                    iconSize: 18
+                    tooltip: pane._text("清空搜索", "Clear search")
+                    onClicked: listActions.clearSearch()
+                }
+                Item { width: 2; height: 1; visible: listActions.searching }
+                ChatIconButton {
+                    objectName: "conversationCreateGroupButton"
+                    icon: "create_new_folder"
+                    tooltip: pane._text("新建分组", "Create group")
+                    onClicked: pane.createGroupRequested()
+                }
             }
         }
-        Item {
-            width: parent.width
-            height: 56
+        ConversationCollapsedHeader {
+            // The pane is laid out at its full width and clipped to 64 px when folded.
+            width: Math.min(parent.width, 64)
             visible: pane.collapsed
-            SidebarGlyph {
-                anchors.centerIn: parent
-                name: "chat"
-                size: 22
-                color: AppTheme.colors.primary
-            }
-            UnreadPill {
-                x: parent.width / 2 + 4
-                y: 8
-                visible: pane.unreadTotal > 0
-                compact: true
-                text: ConversationTexts.unreadTotalText(pane.unreadTotal)
-            }
+            actions: listActions
+            english: pane.english
         }
-        Loader {
+        ConversationFilterBar {
             width: parent.width
-            active: !pane.collapsed && pane.filterBar !== null
-            sourceComponent: pane.filterBar
+            visible: !pane.collapsed
+            actions: listActions
+            english: pane.english
+            groupSection: pane.groupSection
         }
     }
 
@@ -177,8 +231,10 @@ Item {
                 Component.onCompleted: pane.createdDelegates++
                 ListView.onReused: pane.reusedDelegates++
                 onActivated: (conversationId) => pane.conversationActivated(conversationId)
-                onContextMenuRequested: (conversationId, scenePosition, hasPosition) =>
-                                            pane.contextMenuRequested(conversationId, scenePosition, hasPosition)
+                onContextMenuRequested: (conversationId, scenePosition, hasPosition) => {
+                    pane.contextMenuRequested(conversationId, scenePosition, hasPosition);
+                    pane.showContextMenu(conversationId, scenePosition, hasPosition);
+                }
             }
             Basic.ScrollBar.vertical: ThemedScrollBar { pointerOver: listHover.hovered }
             HoverHandler { id: listHover }
