@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include "core/providers/messages/conversation_store.h"
+#include "core/theme/app_theme_qml.h"
 #include "core/utils/dialog_helper.h"
 #include "widgets/chat_workspace/conversation_list_actions.h"
 #include "workspace_fixture.h"
@@ -375,6 +376,78 @@ class ConversationListActionsTest : public QObject {
     QTRY_VERIFY(log.has(QStringLiteral("warning: 当前客服账号没有删除会话的权限")));
     QVERIFY(std::any_of(s.mp().state().conversations.begin(), s.mp().state().conversations.end(),
                         [&](const Conversation &r) { return r->id == d->id; }));
+  }
+
+  // Pictures of the filter bar, the search dialog, the context menu and the folded header,
+  // light and dark, Chinese and English, into $RAVOVOD_SHOTS_DIR (docs/screenshots).
+  void screenshots() {
+    const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
+    if (dir.isEmpty()) QSKIP("RAVOVOD_SHOTS_DIR not set");
+    Workspace s;
+    auto *theme = s.w.runtime->engine()->singletonInstance<AppThemeQml *>(
+        qmlTypeId("Ravovod", 1, 0, "AppTheme"));
+    QVERIFY(theme);
+    QVERIFY(settled(run(s.mp().createConversationGroup(QStringLiteral("VIP"), QStringLiteral("#E5484D")))));
+    QTRY_VERIFY(!s.mp().conversationGroups().isEmpty());
+    ConversationListActions *a = actionsOf(s);
+    auto shot = [&](const QString &name, const QString &mode, bool english) {
+      s.flush();
+      QTest::qWait(150);
+      const QString file = QStringLiteral("%1/%2%3-%4.png").arg(dir, name, english ? "-en" : "", mode);
+      QVERIFY(s.quickWindow->grabWindow().save(file));
+    };
+    for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+      theme->setMode(mode);
+      for (bool english : {false, true}) {
+        s.item->setProperty("english", english);
+        a->submitSearch(english ? QStringLiteral("amy") : QStringLiteral("小明"));
+        s.clock.advance(ConversationListActions::kSearchDebounceMs);
+        QTRY_VERIFY(!a->searchBanner().isEmpty());
+        a->submitSearch(QString());
+        s.clock.advance(ConversationListActions::kSearchDebounceMs);
+        QTRY_VERIFY(a->searchBanner().isEmpty());
+        a->chooseFilter(QStringLiteral("system:unread"));
+        s.clock.advance(ConversationListActions::kPulseMs);
+        QTRY_VERIFY(!s.mp().isLoading());
+        a->chooseFilter(QStringLiteral("all"));
+        s.clock.advance(ConversationListActions::kPulseMs);
+        QTRY_VERIFY(!s.mp().isLoading());
+        shot(QStringLiteral("home-filterbar"), mode, english);
+
+        QMetaObject::invokeMethod(s.quick(QStringLiteral("conversationListPane")), "openSearchDialog");
+        QTRY_VERIFY(anywhere(s, QStringLiteral("conversationSearchDialog"))->property("opened").toBool());
+        anywhere(s, QStringLiteral("conversationSearchField"))->setProperty("text", english ? "amy" : "小明");
+        shot(QStringLiteral("home-searchdialog"), mode, english);
+        QMetaObject::invokeMethod(anywhere(s, QStringLiteral("conversationSearchDialog")), "close");
+        QTRY_VERIFY(!anywhere(s, QStringLiteral("conversationSearchDialog"))->property("visible").toBool());
+
+        const Conversation c = row(s, 0);
+        QVERIFY(a->openContextMenu(c->id));
+        QQuickItem *r = s.conversationRow(c->id);
+        QVERIFY(r);
+        QMetaObject::invokeMethod(s.quick(QStringLiteral("conversationListPane")), "showContextMenu",
+                                  Q_ARG(QVariant, c->id),
+                                  Q_ARG(QVariant, QVariant::fromValue(r->mapToScene(QPointF(200, 20)))),
+                                  Q_ARG(QVariant, true));
+        QTRY_VERIFY(anywhere(s, QStringLiteral("conversationContextMenu"))->property("opened").toBool());
+        shot(QStringLiteral("home-conversationmenu"), mode, english);
+        QMetaObject::invokeMethod(anywhere(s, QStringLiteral("conversationContextMenu")), "close");
+        QTRY_VERIFY(!a->contextMenuOpen());
+
+        s.ws->togglePane();
+        QTRY_VERIFY(s.shown(QStringLiteral("collapsedFilterButton")));
+        s.clock.advance(400);
+        QTest::qWait(400);
+        QObject *header = s.quick(QStringLiteral("collapsedConversationHeader"));
+        QMetaObject::invokeMethod(header, "openFilterMenu");
+        QTRY_VERIFY(anywhere(s, QStringLiteral("collapsedFilterMenu"))->property("opened").toBool());
+        shot(QStringLiteral("home-collapsedmenu"), mode, english);
+        QMetaObject::invokeMethod(anywhere(s, QStringLiteral("collapsedFilterMenu")), "close");
+        QTRY_VERIFY(!anywhere(s, QStringLiteral("collapsedFilterMenu"))->property("visible").toBool());
+        s.ws->togglePane();
+        QTest::qWait(400);
+      }
+    }
   }
 };
 
