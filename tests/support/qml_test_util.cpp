@@ -1,6 +1,7 @@
 #include "qml_test_util.h"
 
 #include <QDebug>
+#include <QSet>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -32,19 +33,29 @@ std::unique_ptr<QObject> createFromText(WindowRuntime &runtime, const QByteArray
   return finish(component, props);
 }
 
-QObject *find(QObject *root, const QString &objectName) {
-  if (!root) return nullptr;
+namespace {
+// Items are reached both as visual children and as object children: each is searched once,
+// or a deep scene costs exponential time.
+QObject *findOnce(QObject *root, const QString &objectName, QSet<QObject *> &seen) {
+  if (!root || seen.contains(root)) return nullptr;
+  seen.insert(root);
   if (root->objectName() == objectName) return root;
   if (auto *window = qobject_cast<QQuickWindow *>(root)) {
-    if (QObject *hit = find(window->contentItem(), objectName)) return hit;
+    if (QObject *hit = findOnce(window->contentItem(), objectName, seen)) return hit;
   }
   if (auto *item = qobject_cast<QQuickItem *>(root)) {
     for (QQuickItem *child : item->childItems())
-      if (QObject *hit = find(child, objectName)) return hit;
+      if (QObject *hit = findOnce(child, objectName, seen)) return hit;
   }
   for (QObject *child : root->children())
-    if (QObject *hit = find(child, objectName)) return hit;
+    if (QObject *hit = findOnce(child, objectName, seen)) return hit;
   return nullptr;
+}
+}  // namespace
+
+QObject *find(QObject *root, const QString &objectName) {
+  QSet<QObject *> seen;
+  return findOnce(root, objectName, seen);
 }
 
 QString textOf(QObject *root, const QString &objectName) {
