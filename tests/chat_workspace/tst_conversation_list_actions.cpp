@@ -205,6 +205,17 @@ class ConversationListActionsTest : public QObject {
     QCOMPARE(a->searchUpdates(), 2);
   }
 
+  void aSearchPendingWhenTheWorkspaceClosesIsDropped() {
+    Workspace s;
+    actionsOf(s)->submitSearch(QStringLiteral("late"));
+    s.clock.advance(100);
+    s.quickWindow->setWidth(700);  // the compact layout drops the pane
+    QTRY_VERIFY(actionsOf(s) == nullptr);
+    s.clock.advance(ConversationListActions::kSearchDebounceMs * 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(s.mp().searchQuery(), QString());
+  }
+
   void theFoldedHeaderSumsUpAndItsMenuActs() {
     Workspace s;
     ConversationListActions *a = actionsOf(s);
