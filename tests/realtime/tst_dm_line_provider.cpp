@@ -1002,6 +1002,30 @@ class DmLineProviderTest : public QObject {
     QCOMPARE(json::text(json::find(pushed.first().payload(), "reason")), QStringLiteral("manual_reconnect"));
   }
 
+  // The line can report itself before the connect request is answered: the answer is older.
+  void aConnectAnswerDoesNotOverwriteALineEventThatCameFirst() {
+    DmFixture f;
+    f.bindWith({account("1")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    f.server.script(QStringLiteral("POST"), f.server.api(QStringLiteral("/tiktok-dm/accounts/:id/connect")),
+                    Reply::envelope(O(R"({"status":"connecting"})")).withDelay(300));
+    auto out = startVoid(f.dm->reconnectAccount(QStringLiteral("1")));
+    QTRY_COMPARE(f.server.requestsTo(f.server.api(QStringLiteral("/tiktok-dm/accounts/1/connect"))).size(), 1);
+    f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                       O(R"({"account_id":"1","status":"connected","message":"TikTok WebSocket 已连接"})"));
+    QTRY_COMPARE(f.status("1"), QStringLiteral("connected"));
+    QTRY_VERIFY(out->done);
+    QCOMPARE(f.status("1"), QStringLiteral("connected"));
+    QCOMPARE(f.field("1", "message"), QStringLiteral("TikTok WebSocket 已连接"));
+
+    // Without an event meanwhile, the answer is what the line is known to be doing.
+    f.clock.advance(10000);
+    out = startVoid(f.dm->reconnectAccount(QStringLiteral("1")));
+    QTRY_VERIFY(out->done);
+    QCOMPARE(f.status("1"), QStringLiteral("connecting"));
+  }
+
   // ---- liveness (mended) ----------------------------------------------------------------
 
   void passesThatOutliveTheHolderEndQuietly() {

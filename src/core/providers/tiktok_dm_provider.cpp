@@ -513,9 +513,12 @@ QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, boo
   const Token token = _token();
   _manuallyDisconnectedAccountIds.remove(accountId);
   _lastConnectAttemptAt.insert(accountId, _nowMs());
+  const quint64 eventsBefore = _lineEventsById.value(accountId);
   try {
     const json::object reply = co_await _api.connectZazIzoVIAccount(accountId, force);
     if (!alive(token)) co_return false;
+    // The line reported itself while the request was out: its event is newer than this answer.
+    if (_lineEventsById.value(accountId) != eventsBefore) co_return true;
     const bool alreadyActive = dm_line::isFlagSet(reply, "already_active");
     QString status = dm_line::normalizeServerConnectStatus(dm_line::rawText(json::find(reply, "status")));
     const QString message = dm_line::trimmedText(reply, "message");

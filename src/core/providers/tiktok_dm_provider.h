@@ -263,6 +263,8 @@ class ZazIzoVIProvider : public QObject {
   bool _allAccountsChanged = false;
   QHash<QString, QPointer<Timer>> _refreshGuardTimers;
   QHash<QString, qint64> _lastConnectAttemptAt;
+  // Line events stored per account: a connect answer older than one of them is not applied.
+  QHash<QString, quint64> _lineEventsById;
   QHash<QString, qint64> _connectedStableMarkers;
   QSet<QString> _manuallyDisconnectedAccountIds;
   QSet<QString> _eventReconcilePending;  // accounts whose event reconcile waits for its delay

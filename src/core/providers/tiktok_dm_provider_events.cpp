@@ -85,6 +85,7 @@ void ZazIzoVIProvider::_handleConnectionStatusEvent(const WSMessage &message) {
   const json::object payload = extractEventPayload(message);
   const QString accountId = dm_line::normalizeAccountId(json::find(payload, "account_id"));
   if (accountId.isEmpty()) return;
+  ++_lineEventsById[accountId];
 
   const bool line1 = dm_line::lowerText(payload, "provider") == QLatin1String("commercial") ||
                      (dm_line::hasValue(payload, "runtime_state") && dm_line::hasValue(payload, "desired_state"));
