@@ -28,6 +28,20 @@ Item {
         canDeleteMessages: root.ws !== null && root.ws.authProvider !== null && root.ws.authProvider.canDeleteDMMessages
         peerBlocked: root.ws !== null && root.ws.peerDeactivated
         peerAvatar: root.ws ? root.ws.peerAvatar : ""
+        ownAvatar: root.ws ? root.ws.ownAvatar : ""
+        authProvider: root.ws ? root.ws.authProvider : null
+        guard: root.ws ? root.ws.guard : ({})
+    }
+    // What a row hands on that the workspace owns: the reply in the composer, the appeal
+    // dialog, the picture, the bar at the bottom and the end of a withdrawn reply.
+    Connections {
+        target: actions
+        enabled: root.ws !== null
+        function onReplyRequested(messageId) { root.ws.replyTo(messageId); }
+        function onAppealRequested(messageId) { root.ws.appealMessage(messageId); }
+        function onOpenImageRequested(url) { root.ws.openImage(url); }
+        function onTipRequested(text, isError) { root.ws.showActionTip(text, isError); }
+        function onMessageWithdrawn(messageId) { root.ws.forgetReplyTarget(messageId); }
     }
 
     ListView {

@@ -2,6 +2,9 @@
 
 #include "core/l10n/text_choice.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
@@ -14,8 +17,11 @@
 #include "core/window/window_runtime.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
+#include "core/utils/avatar_utils.h"
+#include "core/utils/chat_image_compressor.h"
 #include "core/utils/clock.h"
 #include "core/utils/toast_helper.h"
+#include "features/chat/widgets/dialogs/delivery_appeal_dialog.h"
 #include "widgets/chat_workspace/chat_workspace_rules.h"
 #include "widgets/chat_workspace/conversation_tile_rules.h"
 #include "widgets/chat_workspace/dm_connection_guard.h"
@@ -183,6 +189,11 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
   // The same picture as the conversation's row: the profile's, else the conversation's.
   v.peerAvatar = conversation_tile::pickPreferredAvatarUrl(
       {profile ? profile->avatarUrl : QString(), c->userAvatar.value_or(QString())}, _mp->mediaUrlContext());
+  // The operator's own rows show the managed account's picture.
+  if (_accounts) {
+    if (const std::optional<Account> own = _accounts->getAccountById(v.paneAccountId); own && !own->avatar.trimmed().isEmpty())
+      v.ownAvatar = AvatarUtils::getAvatarUrl(own->avatar.trimmed(), _mp->mediaUrlContext());
+  }
   v.unreadCount = int(std::clamp<qint64>(c->unreadCount, 0, INT_MAX));
   v.peerDeactivated = profile && profile->isDeactivated;
   v.peerBlockedReason = profile ? profile->sendBlockedReason(_english) : QString();
@@ -369,6 +380,11 @@ void ChatWorkspaceState::syncPresentation() {
     _lastMaxExtent.reset();
     _presentationConversationId = id;
     _unreadMarkerConversationId = id;
+    // Another conversation: the reply chosen in the last one does not follow.
+    if (_replyTarget) {
+      _replyTarget.reset();
+      emit replyTargetChanged();
+    }
     _unreadMarkerCount = int(std::clamp<qint64>((*c)->unreadCount, 0, INT_MAX));
     startReactionSync(*c);
     emit listChanged();
@@ -720,13 +736,20 @@ QCoro::Task<void> ChatWorkspaceState::sendText(QString text) {
   const QString conversationId = (*conversation)->id;
   const QString accountId = chat_ws::pickFirstNonEmptyText({(*conversation)->accountId, _view.paneAccountId});
   MessageStatus status = MessageStatus::failed;
+  const std::optional<Message> replyTarget = _replyTarget;
   try {
-    status = co_await mp->sendMessage(accountId, text, conversationId, MessageType::text);
+    status = co_await mp->sendMessage(accountId, text, conversationId, MessageType::text, replyTarget);
   } catch (const std::exception &e) {
     if (self) emit self->sendFinished(QString(), text, displayText(exceptionText(e)));
     co_return;
   }
   if (!self || !mp) co_return;
+  // The reply went out: done with it, unless the operator chose another meanwhile.
+  if (status != MessageStatus::failed && replyTarget && self->_replyTarget &&
+      self->_replyTarget->isSameInstance(*replyTarget)) {
+    self->_replyTarget.reset();
+    emit self->replyTargetChanged();
+  }
   if (const std::optional<QString> notice = mp->takeLastDeliveryNotice(); notice && !notice->trimmed().isEmpty()) {
     if (ToastHelper *toasts = ToastHelper::of(self)) toasts->warning(*notice, 4000);
   }
@@ -773,6 +796,15 @@ void ChatWorkspaceState::showDMFeedback(const QString &message, const QString &d
     }
     return;
   }
+  setFeedback(message, detail, isError, isLoading);
+}
+
+void ChatWorkspaceState::showComposerFeedback(const QString &title, const QString &detail, bool isError,
+                                              bool isLoading) {
+  if (_composerAttached) setFeedback(title, detail, isError, isLoading);
+}
+
+void ChatWorkspaceState::setFeedback(const QString &message, const QString &detail, bool isError, bool isLoading) {
   if (message.trimmed().isEmpty()) return;
   const QString kind = isLoading ? QStringLiteral("loading") : isError ? QStringLiteral("error") : QStringLiteral("success");
   _feedback = {{QStringLiteral("message"), message.trimmed()},
@@ -848,4 +880,278 @@ QCoro::Task<void> ChatWorkspaceState::runRefresh(QString accountId) {
     self->showDMFeedback(l10n::choose(english, "已开始刷新私信连接", "DM connection refresh started"),
                          l10n::choose(english, "连接建立后将自动恢复发送", "Sending will resume automatically after reconnection."),
                          false, false);
+}
+
+// ---- row and composer actions -----------------------------------------------------------------
+
+namespace {
+
+constexpr qint64 kMaxImageBytes = chat_image::kMaxInputBytes;  // 25 MiB
+constexpr qint64 kMaxAudioBytes = 10'485'760;                  // 10 MiB
+const QLatin1String kTikTokDomain("tiktok.com");
+
+// A picked file as a local path ("file:" URLs too).
+QString localPath(const QString &file) {
+  const QUrl url(file);
+  return url.isLocalFile() ? url.toLocalFile() : file;
+}
+
+// The file's bytes, or none when it cannot be read or holds more than `limit` + 1 bytes
+// (enough to tell "too large" from "within the limit").
+std::optional<QByteArray> readPicked(const QString &path, qint64 limit) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = f.read(limit + 1);
+  if (f.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
+}
+
+bool onlyDigits(const QString &text) {
+  if (text.isEmpty()) return false;
+  for (const QChar c : text)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
+}  // namespace
+
+QString ChatWorkspaceState::replyTargetText() const {
+  if (!_replyTarget) return {};
+  const Message &m = *_replyTarget;
+  const QString text = m->content.simplified();
+  switch (m->type) {
+    case MessageType::image: return l10n::choose(_english, "[图片]", "[Image]");
+    case MessageType::audio: return l10n::choose(_english, "[语音]", "[Voice]");
+    case MessageType::video: return l10n::choose(_english, "[视频]", "[Video]");
+    default: break;
+  }
+  return text.isEmpty() ? l10n::choose(_english, "[消息]", "[Message]") : text;
+}
+
+bool ChatWorkspaceState::stillShows(const QString &conversationId) const {
+  return !conversationId.trimmed().isEmpty() && _view.conversationId.trimmed() == conversationId.trimmed();
+}
+
+void ChatWorkspaceState::scrollAfterSend() {
+  const QString conv = _view.conversationId;
+  if (_suspendedConversationId == conv) _suspendedConversationId.clear();
+  scrollToBottom(conv, false);
+}
+
+void ChatWorkspaceState::replyTo(const QString &messageId) {
+  const QString id = messageId.trimmed();
+  if (id.isEmpty()) return;
+  for (const Message &m : shownMessages()) {
+    if (m->id.trimmed() != id) continue;
+    _replyTarget = m;
+    emit replyTargetChanged();
+    scrollAfterSend();
+    emit composerFocusRequested();
+    return;
+  }
+}
+
+void ChatWorkspaceState::cancelReply() {
+  if (!_replyTarget) return;
+  _replyTarget.reset();
+  emit replyTargetChanged();
+}
+
+void ChatWorkspaceState::forgetReplyTarget(const QString &messageId) {
+  if (_replyTarget && (*_replyTarget)->id.trimmed() == messageId.trimmed()) cancelReply();
+}
+
+void ChatWorkspaceState::appealMessage(const QString &messageId) {
+  runDetached(runAppeal(_view.paneAccountId, _view.conversationId, messageId), QStringLiteral("chatWorkspace.appeal"));
+}
+
+void ChatWorkspaceState::appealLatestFailed() {
+  const QList<Message> messages = _mp ? _mp->getMessages(_view.conversationId) : QList<Message>();
+  for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
+    if (it->canAppeal()) {
+      appealMessage((*it)->id);
+      return;
+    }
+  }
+  if (ToastHelper *toasts = ToastHelper::of(this))
+    toasts->warning(l10n::choose(_english, "当前没有可申诉的失败消息，请重新发送以复现内容风控。",
+                                 "No appealable failed message was found. Send again to reproduce the content risk."));
+}
+
+QCoro::Task<void> ChatWorkspaceState::runAppeal(QString accountId, QString conversationId, QString messageId) {
+  QPointer<ChatWorkspaceState> self(this);
+  const bool english = _english;
+  if (!_auth || !_auth->canSendMessages()) {
+    showTip(l10n::choose(english, "当前客服账号没有提交申诉的权限",
+                         "The current CS account does not have permission to submit appeals"),
+            true);
+    co_return;
+  }
+  if (!_mp) co_return;
+  const QString id = messageId.trimmed();
+  std::optional<Message> found;
+  for (const Message &m : _mp->getMessages(conversationId)) {
+    if (m->id.trimmed() == id) {
+      found = m;
+      break;
+    }
+  }
+  if (!found || !found->canAppeal()) {
+    if (ToastHelper *toasts = ToastHelper::of(this))
+      toasts->warning(l10n::choose(english, "该消息当前不支持申诉，请刷新会话后重试",
+                                   "This message is no longer eligible for an appeal. Refresh and try again."));
+    co_return;
+  }
+  bool submitted = false;
+  try {
+    submitted = co_await appealFailedMessage(this, *_mp, accountId, conversationId, id);
+  } catch (const std::exception &e) {
+    // The dialog shows the submit's failures itself; anything else ends the appeal quietly.
+    qWarning("appeal dialog failed: %s", e.what());
+  }
+  if (!self || !submitted) co_return;
+  if (ToastHelper *toasts = ToastHelper::of(self))
+    toasts->success(l10n::choose(english, "申诉已提交，平台将进行审核；审核期间请勿重复发送相同内容",
+                                 "Appeal submitted. TikTok will review it; do not resend the same content while it "
+                                 "is under review."));
+}
+
+void ChatWorkspaceState::sendImageFile(const QString &file) {
+  if (!_view.composerAllowed || _view.conversationId.isEmpty()) return;
+  runDetached(runImageSend(_view.paneAccountId, _view.conversationId, localPath(file)),
+              QStringLiteral("chatWorkspace.sendImage"));
+}
+
+void ChatWorkspaceState::sendAudioFile(const QString &file) {
+  if (!_view.composerAllowed || _view.conversationId.isEmpty()) return;
+  runDetached(runAudioSend(_view.paneAccountId, _view.conversationId, localPath(file)),
+              QStringLiteral("chatWorkspace.sendAudio"));
+}
+
+void ChatWorkspaceState::shareVideo(const QString &value) {
+  if (!_view.composerAllowed || _view.conversationId.isEmpty()) return;
+  runDetached(runShareVideo(_view.paneAccountId, _view.conversationId, value.trimmed()),
+              QStringLiteral("chatWorkspace.shareVideo"));
+}
+
+QCoro::Task<void> ChatWorkspaceState::runImageSend(QString accountId, QString conversationId, QString path) {
+  QPointer<ChatWorkspaceState> self(this);
+  QPointer<MessageProvider> mp(_mp);
+  const bool english = _english;
+  const QString failed = l10n::choose(english, "图片发送失败", "Failed to send image");
+  const QString tooLarge = l10n::choose(english, "图片不能超过 25MB，请压缩或更换图片", "Image must be smaller than 25MB");
+  const QFileInfo info(path);
+  if (path.trimmed().isEmpty()) co_return;
+  if (info.size() > kMaxImageBytes) {
+    showComposerFeedback(failed, tooLarge, true);
+    co_return;
+  }
+  const std::optional<QByteArray> bytes = readPicked(path, kMaxImageBytes);
+  if (!bytes || bytes->isEmpty()) {
+    showComposerFeedback(failed, l10n::choose(english, "无法读取所选图片", "Unable to read the selected image"), true);
+    co_return;
+  }
+  if (bytes->size() > kMaxImageBytes) {
+    showComposerFeedback(failed, tooLarge, true);
+    co_return;
+  }
+  PreparedChatImage prepared;
+  try {
+    // Only a picture that must be shrunk takes long enough for a notice.
+    std::function<void()> closeNotice;
+    if (bytes->size() > chat_image::kSendLimitBytes) {
+      if (ToastHelper *toasts = ToastHelper::of(this))
+        closeNotice = toasts->loading(l10n::choose(english, "正在处理图片…", "Preparing image…"));
+    }
+    try {
+      prepared = co_await prepareChatImageForSend(*bytes, info.fileName(), english);
+    } catch (...) {
+      if (closeNotice) closeNotice();
+      throw;
+    }
+    if (closeNotice) closeNotice();
+  } catch (const ChatImagePreparationException &e) {
+    if (self) self->showComposerFeedback(failed, e.message(), true);
+    co_return;
+  } catch (const std::exception &e) {
+    if (self && self->stillShows(conversationId)) self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
+    co_return;
+  }
+  if (!self || !mp) co_return;
+  try {
+    co_await mp->sendImageMessage(accountId, prepared.bytes, conversationId, prepared.fileName);
+  } catch (const std::exception &e) {
+    if (self && self->stillShows(conversationId)) self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
+    co_return;
+  }
+  if (!self || !self->stillShows(conversationId)) co_return;
+  self->showComposerFeedback(l10n::choose(english, "图片已发送", "Image sent"), QString(), false);
+  self->scrollAfterSend();
+}
+
+QCoro::Task<void> ChatWorkspaceState::runAudioSend(QString accountId, QString conversationId, QString path) {
+  QPointer<ChatWorkspaceState> self(this);
+  QPointer<MessageProvider> mp(_mp);
+  const bool english = _english;
+  const QString failed = l10n::choose(english, "语音发送失败", "Failed to send voice");
+  const QString tooLarge = l10n::choose(english, "语音源文件不能超过 10MB", "Audio source must be under 10MB");
+  const QFileInfo info(path);
+  if (path.trimmed().isEmpty()) co_return;
+  if (info.size() > kMaxAudioBytes) {
+    showComposerFeedback(failed, tooLarge, true);
+    co_return;
+  }
+  const std::optional<QByteArray> bytes = readPicked(path, kMaxAudioBytes);
+  if (!bytes || bytes->isEmpty()) {
+    showComposerFeedback(failed, l10n::choose(english, "无法读取所选语音文件", "Unable to read the selected audio file"),
+                         true);
+    co_return;
+  }
+  if (bytes->size() > kMaxAudioBytes) {
+    showComposerFeedback(failed, tooLarge, true);
+    co_return;
+  }
+  showComposerFeedback(l10n::choose(english, "正在处理语音…", "Processing voice…"), QString(), false, true);
+  if (!mp) co_return;
+  try {
+    co_await mp->sendAudioMessage(accountId, *bytes, conversationId, info.fileName());
+  } catch (const std::exception &e) {
+    if (self && self->stillShows(conversationId)) self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
+    co_return;
+  }
+  if (!self || !self->stillShows(conversationId)) co_return;
+  self->showComposerFeedback(l10n::choose(english, "语音已发送", "Voice sent"), QString(), false);
+  self->scrollAfterSend();
+}
+
+QCoro::Task<void> ChatWorkspaceState::runShareVideo(QString accountId, QString conversationId, QString value) {
+  QPointer<ChatWorkspaceState> self(this);
+  QPointer<MessageProvider> mp(_mp);
+  const bool english = _english;
+  if (value.isEmpty()) co_return;
+  if (!value.contains(kTikTokDomain, Qt::CaseInsensitive) && !onlyDigits(value)) {
+    showComposerFeedback(l10n::choose(english, "请输入公开 TikTok 视频链接或 item_id",
+                                      "Please enter a public TikTok video URL or item ID"),
+                         QString(), true);
+    co_return;
+  }
+  if (!mp) co_return;
+  try {
+    co_await mp->sendShareVideoMessage(accountId, conversationId, value);
+  } catch (const std::exception &e) {
+    if (self && self->stillShows(conversationId))
+      self->showComposerFeedback(l10n::choose(english, "视频转发失败", "Failed to share video"),
+                                 displayText(exceptionText(e)), true);
+    co_return;
+  }
+  if (!self || !self->stillShows(conversationId)) co_return;
+  self->showComposerFeedback(l10n::choose(english, "视频已转发", "Video shared"), QString(), false);
+  self->scrollAfterSend();
+}
+
+void ChatWorkspaceState::openImage(const QString &url) {
+  const QUrl u(url.trimmed());
+  const QString scheme = u.scheme().toLower();
+  if (!u.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) return;
+  if (WindowRuntime *rt = WindowRuntime::fromObject(this)) rt->service<DesktopActionsPort>().openUrl(u);
 }

@@ -71,6 +71,8 @@ class ChatWorkspaceState : public QObject {
   Q_PROPERTY(QString paneAccountId READ paneAccountId NOTIFY paneChanged)
   Q_PROPERTY(QString peerName READ peerName NOTIFY paneChanged)
   Q_PROPERTY(QString peerAvatar READ peerAvatar NOTIFY paneChanged)
+  // The managed account's picture (the operator's own rows).
+  Q_PROPERTY(QString ownAvatar READ ownAvatar NOTIFY paneChanged)
   Q_PROPERTY(int unreadCount READ unreadCount NOTIFY paneChanged)
   Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY paneChanged)
   Q_PROPERTY(bool peerDeactivated READ peerDeactivated NOTIFY paneChanged)
@@ -106,6 +108,9 @@ class ChatWorkspaceState : public QObject {
   Q_PROPERTY(bool tipIsError READ tipIsError NOTIFY tipChanged)
   Q_PROPERTY(QVariantMap feedback READ feedback NOTIFY feedbackChanged)
   Q_PROPERTY(bool composerAttached READ composerAttached WRITE setComposerAttached NOTIFY feedbackChanged)
+  // ---- the reply the composer prepares ("" when none) ----
+  Q_PROPERTY(QString replyTargetId READ replyTargetId NOTIFY replyTargetChanged)
+  Q_PROPERTY(QString replyTargetText READ replyTargetText NOTIFY replyTargetChanged)
   // ---- the last chat viewport report (diagnostics and tests) ----
   Q_PROPERTY(QVariantMap lastViewportReport READ lastViewportReport NOTIFY viewportReported)
 
@@ -150,6 +155,7 @@ class ChatWorkspaceState : public QObject {
   QString paneAccountId() const { return _view.paneAccountId; }
   QString peerName() const { return _view.peerName; }
   QString peerAvatar() const { return _view.peerAvatar; }
+  QString ownAvatar() const { return _view.ownAvatar; }
   int unreadCount() const { return _view.unreadCount; }
   QString headerSubtitle() const { return _view.subtitle; }
   bool peerDeactivated() const { return _view.peerDeactivated; }
@@ -190,6 +196,8 @@ class ChatWorkspaceState : public QObject {
   bool composerAttached() const { return _composerAttached; }
   void setComposerAttached(bool attached);
   QVariantMap lastViewportReport() const { return _lastReport; }
+  QString replyTargetId() const { return _replyTarget ? (*_replyTarget)->id : QString(); }
+  QString replyTargetText() const;
 
   // ---- from the message list ----
   // Every change of the list's offset: the distances (px) from its end and from its top, and
@@ -221,6 +229,28 @@ class ChatWorkspaceState : public QObject {
   Q_INVOKABLE void retryConnection();
   Q_INVOKABLE void refreshConnection();
 
+  // ---- row and composer actions ----
+  // Answers the shown conversation's message `messageId` (a synced one): the composer shows
+  // it, the list goes to its end and the composer takes the focus.
+  Q_INVOKABLE void replyTo(const QString &messageId);
+  Q_INVOKABLE void cancelReply();
+  // A message recalled or deleted: no longer the one answered.
+  Q_INVOKABLE void forgetReplyTarget(const QString &messageId);
+  // The appeal dialog for one blocked message, then the "appeal submitted" toast.
+  Q_INVOKABLE void appealMessage(const QString &messageId);
+  // The composer's appeal: the newest message that may be appealed.
+  Q_INVOKABLE void appealLatestFailed();
+  // A picked file (local path or file: URL) sent as an image or as a voice message; the
+  // outcome shows in the composer.
+  Q_INVOKABLE void sendImageFile(const QString &file);
+  Q_INVOKABLE void sendAudioFile(const QString &file);
+  // What the share-video dialog answered (a public TikTok video address or an item id).
+  Q_INVOKABLE void shareVideo(const QString &value);
+  // A row's picture, opened by the desktop (web addresses only).
+  Q_INVOKABLE void openImage(const QString &url);
+  // The action-result bar at the bottom of the window.
+  Q_INVOKABLE void showActionTip(const QString &text, bool isError) { showTip(text, isError); }
+
  signals:
   void inputsChanged();
   void paneChanged();
@@ -238,13 +268,16 @@ class ChatWorkspaceState : public QObject {
   // The answer to send(): the status name ("sent", "pending", ...) or "" when nothing was
   // sent (the composer puts `text` back), and the failure's text when the send failed.
   void sendFinished(const QString &status, const QString &text, const QString &error);
+  void replyTargetChanged();
+  // The composer's field should take the focus (after the next frame).
+  void composerFocusRequested();
 
  private:
   struct PaneView {
     bool canView = false;
     bool canSend = false;
     bool hasConversation = false;
-    QString conversationId, paneAccountId, peerName, peerAvatar, subtitle, peerBlockedReason;
+    QString conversationId, paneAccountId, peerName, peerAvatar, ownAvatar, subtitle, peerBlockedReason;
     QString peerHandle, peerUid;  // what the header menu copies
     int unreadCount = 0;
     bool peerDeactivated = false;
@@ -288,6 +321,15 @@ class ChatWorkspaceState : public QObject {
   QCoro::Task<void> loadOlder(QString conversationId);
 
   QCoro::Task<void> sendText(QString text);
+  QCoro::Task<void> runAppeal(QString accountId, QString conversationId, QString messageId);
+  QCoro::Task<void> runImageSend(QString accountId, QString conversationId, QString path);
+  QCoro::Task<void> runAudioSend(QString accountId, QString conversationId, QString path);
+  QCoro::Task<void> runShareVideo(QString accountId, QString conversationId, QString value);
+  // Composer feedback: ignored while no composer shows the conversation.
+  void showComposerFeedback(const QString &title, const QString &detail, bool isError, bool isLoading = false);
+  void setFeedback(const QString &message, const QString &detail, bool isError, bool isLoading);
+  bool stillShows(const QString &conversationId) const;
+  void scrollAfterSend();
   QCoro::Task<void> refreshPeerProfile(QString accountId, QString conversationId);
   void copyValue(const QString &label, const QString &value);
   QCoro::Task<void> runRetry(QString accountId);
@@ -344,6 +386,7 @@ class ChatWorkspaceState : public QObject {
   bool _tipIsError = false;
   QVariantMap _feedback;
   bool _composerAttached = false;
+  std::optional<Message> _replyTarget;
   // unreadMarkerIndex() for the rows' bindings, computed once per list state.
   mutable QString _markerCacheKey;
   mutable int _markerCacheIndex = -1;

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/utils/avatar_utils.h"
@@ -17,7 +18,7 @@
 namespace {
 
 
-// A failure's text as the operator reads it: every leading "Exception: " removed, trimmed.
+// A reaction failure's text: every leading "Exception: " removed, trimmed.
 QString failureText(const std::exception &e) {
   QString text = exceptionText(e).trimmed();
   while (text.startsWith(QLatin1String("Exception: "))) text = text.mid(11).trimmed();
@@ -104,6 +105,26 @@ void MessageRowActions::setModel(MessageListModel *model) {
   emit layoutRevisionChanged();
 }
 
+AuthProvider *MessageRowActions::authProvider() const { return _auth; }
+void MessageRowActions::setAuthProvider(AuthProvider *auth) {
+  if (assign(_auth, auth)) emit contextChanged();
+}
+void MessageRowActions::setGuard(const QVariantMap &guard) {
+  if (assign(_guard, guard)) emit contextChanged();
+}
+
+void MessageRowActions::reply(const Message &message) {
+  // An optimistic row still carries its client id: only a backend (64-bit) id can be quoted.
+  bool numeric = false;
+  message->id.trimmed().toLongLong(&numeric);
+  if (!numeric) {
+    toast(this, QStringLiteral("warning"),
+          t("该消息尚未同步完成，暂不能回复", "This message is not synced yet and cannot be replied to"));
+    return;
+  }
+  emit replyRequested(message->id);
+}
+
 void MessageRowActions::setOwnAvatar(const QString &url) {
   if (assign(_ownAvatar, url)) emit contextChanged();
 }
@@ -151,6 +172,20 @@ void MessageRowActions::remove(const Message &message) {
 
 void MessageRowActions::resend(const Message &message) {
   if (!_provider || !message_row::canResend(message, _peerBlocked)) return;
+  // Refusals come before anything is sent: the permission as it stands now, then the line.
+  if (!_auth || !_auth->canSendMessages()) {
+    emit tipRequested(t("当前客服账号没有发送消息权限", "The current CS account does not have permission to send messages"),
+                      true);
+    return;
+  }
+  if (!_guard.value(QStringLiteral("canSend")).toBool()) {
+    const QString detail = _guard.value(QStringLiteral("detail")).toString().trimmed();
+    emit tipRequested(detail.isEmpty() ? t("DM 当前未连接，请先刷新私信连接或重试连接",
+                                           "DM is currently disconnected. Refresh the DM connection or retry first.")
+                                       : detail,
+                      _guard.value(QStringLiteral("tone")).toString() == QLatin1String("error"));
+    return;
+  }
   emit actionStarted(QStringLiteral("resend"), message->id);
   runDetached(runResend(message), QStringLiteral("message row resend"));
 }
@@ -192,6 +227,7 @@ QCoro::Task<void> MessageRowActions::runRecall(Message message, bool deleting) {
     if (deleting) co_await _provider->deleteMessage(account, conversation, id);
     else co_await _provider->recallMessage(account, conversation, id);
     if (!self) co_return;
+    emit messageWithdrawn(id);
     toast(this, QStringLiteral("success"), deleting ? t("消息已删除", "Message deleted") : t("消息已撤回", "Message recalled"));
   } catch (const std::exception &e) {
     if (!self) co_return;
@@ -218,7 +254,8 @@ QCoro::Task<void> MessageRowActions::runResend(Message message) {
       toast(this, QStringLiteral("warning"), notice, 4000);
   } catch (const std::exception &e) {
     if (!self) co_return;
-    const QString text = failureText(e);
+    // Only the first marker goes here (the reaction toast drops every leading one).
+    const QString text = displayText(exceptionText(e)).trimmed();
     toast(this, QStringLiteral("error"), text.isEmpty() ? t("消息重发失败", "Retry failed") : text);
   }
 }
@@ -233,7 +270,7 @@ QCoro::Task<void> MessageRowActions::runVerify(Message message) {
   }
   if (!self || !_provider) co_return;
   const QString error = _provider->lastErrorText().trimmed();
-  if (!error.isEmpty()) toast(this, QStringLiteral("error"), error);
+  if (!error.isEmpty()) emit tipRequested(error, true);
 }
 
 // ---- MessageRowState ----------------------------------------------------------------------

@@ -14,15 +14,17 @@
 #include "core/models/message.h"
 #include "features/chat/widgets/message_bubble/message_row_rules.h"
 
+class AuthProvider;
 class MessageListModel;
 class MessageProvider;
 class Timer;
 
 // What the open conversation's rows share: the chat core, the account and conversation,
-// the language, the operator's delete permission and whether the peer refuses messages;
-// and the actions a row hands on. One per message list. Reacting, recalling, deleting,
-// resending and verifying run against the chat core with their confirmations and toasts;
-// replying and appealing are announced (the composer and the appeal dialog take them).
+// the language, the operator's permissions, the DM line's verdict and whether the peer
+// refuses messages; and the actions a row hands on. One per message list. Reacting,
+// recalling, deleting, resending and verifying run against the chat core with their
+// confirmations and toasts; a reply (of a synced message), an appeal and a picture to
+// open are announced for the workspace, which owns the composer and the dialogs.
 class MessageRowActions : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -40,6 +42,10 @@ class MessageRowActions : public QObject {
   Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY contextChanged)
   Q_PROPERTY(bool canDeleteMessages READ canDeleteMessages WRITE setCanDeleteMessages NOTIFY contextChanged)
   Q_PROPERTY(bool peerBlocked READ peerBlocked WRITE setPeerBlocked NOTIFY contextChanged)
+  // The send permission is read from here when the operator resends.
+  Q_PROPERTY(AuthProvider *authProvider READ authProvider WRITE setAuthProvider NOTIFY contextChanged)
+  // The DM line guard ("canSend", "detail", "tone"); a resend waits for a line that sends.
+  Q_PROPERTY(QVariantMap guard READ guard WRITE setGuard NOTIFY contextChanged)
 
  public:
   explicit MessageRowActions(QObject *parent = nullptr);
@@ -59,6 +65,10 @@ class MessageRowActions : public QObject {
   MessageListModel *model() const;
   void setModel(MessageListModel *model);
   int layoutRevision() const { return _layoutRevision; }
+  AuthProvider *authProvider() const;
+  void setAuthProvider(AuthProvider *auth);
+  const QVariantMap &guard() const { return _guard; }
+  void setGuard(const QVariantMap &guard);
   const QString &ownAvatar() const { return _ownAvatar; }
   void setOwnAvatar(const QString &url);
   const QString &peerAvatar() const { return _peerAvatar; }
@@ -76,7 +86,8 @@ class MessageRowActions : public QObject {
   void remove(const Message &message);
   void resend(const Message &message);
   void verify(const Message &message);
-  void reply(const Message &message) { emit replyRequested(message->id); }
+  // A row still carrying its client id (not synced) cannot be answered: a warning instead.
+  void reply(const Message &message);
   void appeal(const Message &message) { emit appealRequested(message->id); }
   void openImage(const QString &url) { emit openImageRequested(url); }
 
@@ -89,6 +100,11 @@ class MessageRowActions : public QObject {
   void openImageRequested(const QString &url);
   // An action reached the chat core ("react", "recall", "delete", "resend", "verify").
   void actionStarted(const QString &action, const QString &messageId);
+  // A message was recalled or deleted (a reply to it is no longer possible).
+  void messageWithdrawn(const QString &messageId);
+  // A short bar at the bottom of the window: permission and DM line refusals, a delivery
+  // check's outcome.
+  void tipRequested(const QString &text, bool isError);
 
  private:
   QCoro::Task<void> runReaction(Message message);
@@ -98,6 +114,8 @@ class MessageRowActions : public QObject {
   QString t(const char *zh, const char *en) const;
 
   QPointer<MessageProvider> _provider;
+  QPointer<AuthProvider> _auth;
+  QVariantMap _guard;
   QString _accountId;
   QString _conversationId;
   bool _english = false;
