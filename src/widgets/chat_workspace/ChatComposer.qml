@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Dialogs as Dialogs
 import Ravovod
@@ -68,7 +69,7 @@ Item {
     Basic.Popup {
         id: shareDialog
         objectName: "chatShareVideoDialog"
-        parent: Basic.Overlay.overlay
+        parent: composer.Window.window ? composer.Window.window.contentItem : composer
         anchors.centerIn: parent
         width: Math.min(440, (parent ? parent.width : 440) - 48)
         modal: true
@@ -224,43 +225,45 @@ Item {
             }
         }
 
-        Row {
-            objectName: "chatComposerTools"
-            spacing: 6
-            readonly property bool allowed: composer.ws !== null && composer.ws.composerAllowed
-            ChatButton {
-                objectName: "chatComposerPickImage"
-                visible: parent.allowed
-                text: composer.t("图片", "Image")
-                onClicked: imagePicker.open()
-            }
-            ChatButton {
-                objectName: "chatComposerPickAudio"
-                visible: parent.allowed
-                text: composer.t("语音文件", "Audio file")
-                onClicked: audioPicker.open()
-            }
-            ChatButton {
-                objectName: "chatComposerShareVideo"
-                visible: parent.allowed
-                text: composer.t("转发视频", "Share video")
-                onClicked: shareDialog.open()
-            }
-            ChatButton {
-                objectName: "chatComposerAppealLatest"
-                text: composer.t("申诉", "Appeal")
-                accent: AppTheme.colors.error
-                onClicked: if (composer.ws) composer.ws.appealLatestFailed()
-            }
-        }
-
+        // The tools, the field and the send button on one line: the composer keeps its height.
         Row {
             width: parent.width
             spacing: 8
+            Row {
+                id: tools
+                objectName: "chatComposerTools"
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                readonly property bool allowed: composer.ws !== null && composer.ws.composerAllowed
+                ChatButton {
+                    objectName: "chatComposerPickImage"
+                    visible: parent.allowed
+                    text: composer.t("图片", "Image")
+                    onClicked: imagePicker.open()
+                }
+                ChatButton {
+                    objectName: "chatComposerPickAudio"
+                    visible: parent.allowed
+                    text: composer.t("语音文件", "Audio file")
+                    onClicked: audioPicker.open()
+                }
+                ChatButton {
+                    objectName: "chatComposerShareVideo"
+                    visible: parent.allowed
+                    text: composer.t("转发视频", "Share video")
+                    onClicked: shareDialog.open()
+                }
+                ChatButton {
+                    objectName: "chatComposerAppealLatest"
+                    text: composer.t("申诉", "Appeal")
+                    accent: AppTheme.colors.error
+                    onClicked: if (composer.ws) composer.ws.appealLatestFailed()
+                }
+            }
             Basic.TextField {
                 id: field
                 objectName: "chatComposerField"
-                width: parent.width - sendButton.width - 8
+                width: parent.width - tools.width - sendButton.width - 16
                 height: 44
                 enabled: composer.ws !== null && composer.ws.composerAllowed
                 placeholderText: enabled ? (composer.english ? "Type a message, Enter to send" : "输入消息，按 Enter 发送")

@@ -2,7 +2,7 @@ import QtQuick
 import Ravovod
 
 // The "home-rows" screenshot preview: every kind of message row of the sample conversation
-// (MessageRowsSample) in two columns, the peer typing under the second. Never made outside
+// (MessageRowsSample) in four columns, the peer typing under the second. Never made outside
 // a preview.
 GradientBox {
     id: preview
@@ -40,28 +40,33 @@ GradientBox {
         }
     }
 
-    // Three columns of the 20 sample rows; under the second the peer typing in a narrow row
-    // (dots only) and in a wide one (dots and text).
+    // Four columns of the 20 sample rows, five each, so that every row shows whole (a failed
+    // row with its reason and its buttons too); under the last the peer typing in a narrow
+    // row (dots only) and in a wide one (dots and text).
     Row {
         id: columns
         anchors.fill: parent
         anchors.margins: 12
-        spacing: 12
-        readonly property real columnWidth: (width - 24) / 3
-        SampleColumn {
-            width: columns.columnWidth
-            height: parent.height
-            first: 0
-            rows: 6
+        spacing: 10
+        readonly property real columnWidth: (width - 30) / 4
+        Repeater {
+            model: 3
+            SampleColumn {
+                required property int index
+                width: columns.columnWidth
+                height: columns.height
+                first: index * 5
+                rows: 5
+            }
         }
         Column {
             width: columns.columnWidth
             spacing: 8
             SampleColumn {
                 width: parent.width
-                height: columns.height - 96
-                first: 6
-                rows: 7
+                height: columns.height - 104
+                first: 15
+                rows: 5
             }
             TypingIndicator {
                 width: parent.width
@@ -74,16 +79,6 @@ GradientBox {
                 availableWidth: 380
                 userName: "Lina"
                 english: preview.english
-            }
-        }
-        Column {
-            width: columns.columnWidth
-            spacing: 8
-            SampleColumn {
-                width: parent.width
-                height: columns.height
-                first: 13
-                rows: 7
             }
         }
     }
