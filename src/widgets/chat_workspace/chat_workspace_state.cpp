@@ -23,6 +23,7 @@
 #include "core/utils/toast_helper.h"
 #include "features/chat/widgets/dialogs/delivery_appeal_dialog.h"
 #include "widgets/chat_workspace/chat_workspace_rules.h"
+#include "widgets/chat_workspace/conversation_peer_actions.h"
 #include "widgets/chat_workspace/conversation_tile_rules.h"
 #include "widgets/chat_workspace/dm_connection_guard.h"
 
@@ -647,59 +648,14 @@ QString ChatWorkspaceState::daySeparatorLabel(int row) const {
 void ChatWorkspaceState::chooseHeaderAction(const QString &action) {
   if (!_view.hasConversation) return;
   if (action == QLatin1String("refreshProfile")) {
-    runDetached(refreshPeerProfile(_view.paneAccountId, _view.conversationId),
+    runDetached(conversation_peer::refreshProfile(this, _mp, _english, _view.paneAccountId, _view.conversationId),
                 QStringLiteral("chatWorkspace.refreshProfile"));
   } else if (action == QLatin1String("copyHandle")) {
-    copyValue(l10n::choose(_english, "用户标识", "User handle"),
-              _view.peerHandle.isEmpty() ? QString() : QLatin1Char('@') + _view.peerHandle);
+    conversation_peer::copyValue(this, _english, l10n::choose(_english, "用户标识", "User handle"),
+                                 _view.peerHandle.isEmpty() ? QString() : QLatin1Char('@') + _view.peerHandle);
   } else if (action == QLatin1String("copyUid")) {
-    copyValue(l10n::choose(_english, "用户 UID", "User UID"), _view.peerUid);
+    conversation_peer::copyValue(this, _english, l10n::choose(_english, "用户 UID", "User UID"), _view.peerUid);
   }
-}
-
-QCoro::Task<void> ChatWorkspaceState::refreshPeerProfile(QString accountId, QString conversationId) {
-  QPointer<ChatWorkspaceState> self(this);
-  QPointer<MessageProvider> mp(_mp);
-  const bool english = _english;
-  ToastHelper *toasts = ToastHelper::of(this);
-  QPointer<ToastHelper> toast(toasts);
-  if (accountId.trimmed().isEmpty() || conversationId.trimmed().isEmpty() || !mp) {
-    if (toast)
-      toast->warning(l10n::choose(english, "账号信息缺失，无法刷新会话用户资料",
-                          "Account information is missing, so the conversation profile cannot be refreshed"));
-    co_return;
-  }
-  if (toast) toast->info(l10n::choose(english, "正在刷新会话用户资料...", "Refreshing conversation user profile..."));
-  std::optional<ChatUserProfileSnapshot> profile;
-  try {
-    profile = co_await mp->refreshConversationUserProfile(accountId, conversationId);
-  } catch (const std::exception &e) {
-    if (toast)
-      toast->error(l10n::choose(english, "刷新会话用户信息失败: ", "Failed to refresh the conversation user profile: ") +
-                   displayText(exceptionText(e)));
-    co_return;
-  }
-  if (!self || !toast) co_return;
-  if (profile && profile->isDeactivated) {
-    const QString reason = profile->sendBlockedReason(english).trimmed();
-    toast->warning(reason.isEmpty() ? l10n::choose(english, "该会话用户已被注销", "This conversation user is deactivated")
-                                    : reason);
-  } else {
-    toast->success(l10n::choose(english, "会话用户信息已刷新", "Conversation user profile refreshed"));
-  }
-}
-
-void ChatWorkspaceState::copyValue(const QString &label, const QString &value) {
-  ToastHelper *toasts = ToastHelper::of(this);
-  const QString text = value.trimmed();
-  if (text.isEmpty()) {
-    if (toasts)
-      toasts->warning(_english ? QStringLiteral("There is no copyable content for ") + label
-                               : label + QStringLiteral(" 暂无可复制内容"));
-    return;
-  }
-  if (WindowRuntime *rt = WindowRuntime::fromObject(this)) rt->service<DesktopActionsPort>().copyText(text);
-  if (toasts) toasts->success(_english ? label + QStringLiteral(" copied") : QStringLiteral("已复制") + label);
 }
 
 // ---- composer -------------------------------------------------------------------------------
@@ -1016,6 +972,26 @@ QCoro::Task<void> ChatWorkspaceState::runAppeal(QString accountId, QString conve
                                  "is under review."));
 }
 
+std::optional<QByteArray> ChatWorkspaceState::readForSend(const QString &path, qint64 limit, const QString &failed,
+                                                          const QString &tooLarge, const QString &unreadable) {
+  // The size the file system reports is checked before reading, and the bytes read after
+  // (the file may have grown in between).
+  if (QFileInfo(path).size() > limit) {
+    showComposerFeedback(failed, tooLarge, true);
+    return std::nullopt;
+  }
+  std::optional<QByteArray> bytes = readPicked(path, limit);
+  if (!bytes || bytes->isEmpty()) {
+    showComposerFeedback(failed, unreadable, true);
+    return std::nullopt;
+  }
+  if (bytes->size() > limit) {
+    showComposerFeedback(failed, tooLarge, true);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 void ChatWorkspaceState::sendImageFile(const QString &file) {
   if (!_view.composerAllowed || _view.conversationId.isEmpty()) return;
   runDetached(runImageSend(_view.paneAccountId, _view.conversationId, localPath(file)),
@@ -1042,19 +1018,10 @@ QCoro::Task<void> ChatWorkspaceState::runImageSend(QString accountId, QString co
   const QString tooLarge = l10n::choose(english, "图片不能超过 25MB，请压缩或更换图片", "Image must be smaller than 25MB");
   const QFileInfo info(path);
   if (path.trimmed().isEmpty()) co_return;
-  if (info.size() > kMaxImageBytes) {
-    showComposerFeedback(failed, tooLarge, true);
-    co_return;
-  }
-  const std::optional<QByteArray> bytes = readPicked(path, kMaxImageBytes);
-  if (!bytes || bytes->isEmpty()) {
-    showComposerFeedback(failed, l10n::choose(english, "无法读取所选图片", "Unable to read the selected image"), true);
-    co_return;
-  }
-  if (bytes->size() > kMaxImageBytes) {
-    showComposerFeedback(failed, tooLarge, true);
-    co_return;
-  }
+  const std::optional<QByteArray> bytes =
+      readForSend(path, kMaxImageBytes, failed, tooLarge,
+                  l10n::choose(english, "无法读取所选图片", "Unable to read the selected image"));
+  if (!bytes) co_return;
   PreparedChatImage prepared;
   try {
     // Only a picture that must be shrunk takes long enough for a notice.
@@ -1097,20 +1064,10 @@ QCoro::Task<void> ChatWorkspaceState::runAudioSend(QString accountId, QString co
   const QString tooLarge = l10n::choose(english, "语音源文件不能超过 10MB", "Audio source must be under 10MB");
   const QFileInfo info(path);
   if (path.trimmed().isEmpty()) co_return;
-  if (info.size() > kMaxAudioBytes) {
-    showComposerFeedback(failed, tooLarge, true);
-    co_return;
-  }
-  const std::optional<QByteArray> bytes = readPicked(path, kMaxAudioBytes);
-  if (!bytes || bytes->isEmpty()) {
-    showComposerFeedback(failed, l10n::choose(english, "无法读取所选语音文件", "Unable to read the selected audio file"),
-                         true);
-    co_return;
-  }
-  if (bytes->size() > kMaxAudioBytes) {
-    showComposerFeedback(failed, tooLarge, true);
-    co_return;
-  }
+  const std::optional<QByteArray> bytes =
+      readForSend(path, kMaxAudioBytes, failed, tooLarge,
+                  l10n::choose(english, "无法读取所选语音文件", "Unable to read the selected audio file"));
+  if (!bytes) co_return;
   showComposerFeedback(l10n::choose(english, "正在处理语音…", "Processing voice…"), QString(), false, true);
   if (!mp) co_return;
   try {

@@ -327,11 +327,12 @@ class ChatWorkspaceState : public QObject {
   QCoro::Task<void> runShareVideo(QString accountId, QString conversationId, QString value);
   // Composer feedback: ignored while no composer shows the conversation.
   void showComposerFeedback(const QString &title, const QString &detail, bool isError, bool isLoading = false);
+  // A picked file's bytes for sending, or nothing after showing why it cannot be sent.
+  std::optional<QByteArray> readForSend(const QString &path, qint64 limit, const QString &failed,
+                                        const QString &tooLarge, const QString &unreadable);
   void setFeedback(const QString &message, const QString &detail, bool isError, bool isLoading);
   bool stillShows(const QString &conversationId) const;
   void scrollAfterSend();
-  QCoro::Task<void> refreshPeerProfile(QString accountId, QString conversationId);
-  void copyValue(const QString &label, const QString &value);
   QCoro::Task<void> runRetry(QString accountId);
   QCoro::Task<void> runRefresh(QString accountId);
   void showTip(const QString &text, bool isError);

@@ -5,7 +5,6 @@
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_store.h"
-#include "core/services/desktop_actions.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -14,6 +13,7 @@
 #include "core/window/window_runtime.h"
 #include "widgets/chat_workspace/chat_workspace_rules.h"
 #include "widgets/chat_workspace/conversation_list_rules.h"
+#include "widgets/chat_workspace/conversation_peer_actions.h"
 #include "widgets/chat_workspace/conversation_tile_rules.h"
 
 using l10n::choose;
@@ -25,6 +25,11 @@ QString failureText(const std::exception &e) { return displayText(exceptionText(
 QString quoted(bool english, const char *zhBefore, const char *zhAfter, const char *enBefore, const QString &name) {
   return english ? QString::fromUtf8(enBefore) + QLatin1Char('"') + name + QLatin1Char('"')
                  : QString::fromUtf8(zhBefore) + name + QString::fromUtf8(zhAfter);
+}
+
+// A group colour as QML reads it: "#AARRGGBB".
+QString colorText(const QString &color) {
+  return QLatin1Char('#') + QString::number(conv_list::parseMenuColor(color), 16).rightJustified(8, QLatin1Char('0'));
 }
 
 }  // namespace
@@ -209,7 +214,7 @@ bool ConversationListActions::collapsedActive() const {
 QString ConversationListActions::collapsedAccent() const {
   const QString color = summaryOf(_mp, _accountId, _listedCount, _unreadTotal, _english).accentColor;
   if (color.isEmpty()) return {};
-  return QLatin1Char('#') + QString::number(conv_list::parseMenuColor(color), 16).rightJustified(8, QLatin1Char('0'));
+  return colorText(color);
 }
 
 QVariantList ConversationListActions::collapsedMenu() const {
@@ -226,7 +231,7 @@ QVariantList ConversationListActions::collapsedMenu() const {
                     {QStringLiteral("badge"), m.count ? conv_list::countBadgeText(*m.count) : QString()}};
     if (m.kind == QLatin1String("group"))
       row.insert(QStringLiteral("color"),
-                 QLatin1Char('#') + QString::number(conv_list::parseMenuColor(m.color), 16).rightJustified(8, QLatin1Char('0')));
+                 colorText(m.color));
     out.append(row);
   }
   return out;
@@ -318,14 +323,16 @@ QCoro::Task<void> ConversationListActions::runContextChoice(QString identifier) 
   } else if (identifier == QLatin1String("markRead")) {
     runDetached(_mp->markConversationRead(c->id), QStringLiteral("conversationList.markRead"));
   } else if (identifier == QLatin1String("refreshProfile")) {
-    runDetached(refreshProfile(m.accountId, c->id), QStringLiteral("conversationList.refreshProfile"));
+    runDetached(conversation_peer::refreshProfile(this, _mp, _english, m.accountId, c->id),
+                QStringLiteral("conversationList.refreshProfile"));
   } else if (identifier == QLatin1String("copyConversationId")) {
-    copyValue(choose(_english, "会话 ID", "Conversation ID"), c->id);
+    conversation_peer::copyValue(this, _english, choose(_english, "会话 ID", "Conversation ID"), c->id);
   } else if (identifier == QLatin1String("copyUid")) {
-    copyValue(choose(_english, "用户 UID", "User UID"),
-              chat_ws::pickFirstNonEmptyText({m.profile ? m.profile->uid : QString(), c->userId}));
+    conversation_peer::copyValue(this, _english, choose(_english, "用户 UID", "User UID"),
+                                 chat_ws::pickFirstNonEmptyText({m.profile ? m.profile->uid : QString(), c->userId}));
   } else if (identifier == QLatin1String("copyHandle")) {
-    copyValue(choose(_english, "用户标识", "User handle"), QStringLiteral("@") + m.profile->uniqueId.trimmed());
+    conversation_peer::copyValue(this, _english, choose(_english, "用户标识", "User handle"),
+                                 QStringLiteral("@") + m.profile->uniqueId.trimmed());
   } else if (identifier == QLatin1String("removeGroup")) {
     co_await removeGroup(c);
   } else if (identifier.startsWith(QLatin1String("assign:"))) {
@@ -350,49 +357,6 @@ QCoro::Task<void> ConversationListActions::togglePin(Conversation conversation) 
       toast->error(choose(english, "切换会话顶置失败: ", "Failed to change the conversation pin state: ") +
                    failureText(e));
   }
-}
-
-QCoro::Task<void> ConversationListActions::refreshProfile(QString accountId, QString conversationId) {
-  QPointer<MessageProvider> mp(_mp);
-  QPointer<ToastHelper> toast(ToastHelper::of(this));
-  const bool english = _english;
-  if (accountId.trimmed().isEmpty() || conversationId.trimmed().isEmpty() || !mp) {
-    if (toast)
-      toast->warning(choose(english, "账号信息缺失，无法刷新会话用户资料",
-                            "Account information is missing, so the conversation profile cannot be refreshed"));
-    co_return;
-  }
-  if (toast) toast->info(choose(english, "正在刷新会话用户资料...", "Refreshing conversation user profile..."));
-  std::optional<ChatUserProfileSnapshot> profile;
-  try {
-    profile = co_await mp->refreshConversationUserProfile(accountId, conversationId);
-  } catch (const std::exception &e) {
-    if (toast)
-      toast->error(choose(english, "刷新会话用户信息失败: ", "Failed to refresh the conversation user profile: ") +
-                   failureText(e));
-    co_return;
-  }
-  if (!toast) co_return;
-  if (profile && profile->isDeactivated) {
-    const QString reason = profile->sendBlockedReason(english).trimmed();
-    toast->warning(reason.isEmpty() ? choose(english, "该会话用户已被注销", "This conversation user is deactivated")
-                                    : reason);
-  } else {
-    toast->success(choose(english, "会话用户信息已刷新", "Conversation user profile refreshed"));
-  }
-}
-
-void ConversationListActions::copyValue(const QString &label, const QString &value) {
-  ToastHelper *toasts = ToastHelper::of(this);
-  const QString text = value.trimmed();
-  if (text.isEmpty()) {
-    if (toasts)
-      toasts->warning(_english ? QStringLiteral("There is no copyable content for ") + label
-                               : label + QStringLiteral(" 暂无可复制内容"));
-    return;
-  }
-  if (WindowRuntime *rt = WindowRuntime::fromObject(this)) rt->service<DesktopActionsPort>().copyText(text);
-  if (toasts) toasts->success(_english ? label + QStringLiteral(" copied") : QStringLiteral("已复制") + label);
 }
 
 QCoro::Task<void> ConversationListActions::assignGroup(Conversation conversation, QString groupId) {

@@ -150,8 +150,6 @@ class ConversationListActions : public QObject {
   ConversationFilterSelection selection() const;
   std::unique_ptr<Timer> makeTimer();
   QCoro::Task<void> togglePin(Conversation conversation);
-  QCoro::Task<void> refreshProfile(QString accountId, QString conversationId);
-  void copyValue(const QString &label, const QString &value);
   QCoro::Task<void> assignGroup(Conversation conversation, QString groupId);
   QCoro::Task<void> removeGroup(Conversation conversation);
   QCoro::Task<void> deleteConversation(QString accountId, Conversation conversation);
