@@ -117,6 +117,12 @@ class MessageRowsLiveTest : public QObject {
     };
     QCOMPARE(glyph(own), QStringLiteral("spinner"));
 
+    // A history answer still out may merge a row of its own: the history stands exactly as
+    // set before the spies listen.
+    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(s.mp().selectedConversationId()); }, 10'000));
+    replaceHistory(s, list);
+    QCOMPARE(model->count(), int(list.size()));
+
     // The rows a change notice names, among this conversation's rows.
     QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
     QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
