@@ -4,6 +4,7 @@
 // the time until the window has rendered the frame that shows it; and the slowest / mean
 // of a series of such frames.
 #include <QCoreApplication>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QList>
 #include <QQuickWindow>
@@ -24,6 +25,10 @@ struct FrameClock {
     t.start();
     change();
     QCoreApplication::processEvents();
+    // processEvents() leaves deleteLater() to the event loop, which a benchmark driving
+    // frames by hand never returns to: without this, every object a reused row lets go of
+    // (a Loader's old item, a Repeater's rows) would stay alive for the whole run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window->grabWindow();
     return double(t.nsecsElapsed()) / 1e6;
   }

@@ -50,8 +50,7 @@ int main(int argc, char **argv) {
       "    model: root.listModel\n"
       "    delegate: ChatMessageRow { width: view.width; rowActions: root.rowActions\n"
       "      Component.onCompleted: root.made++ } } }",
-      {{QStringLiteral("listModel"), QVariant::fromValue(&model)},
-       {QStringLiteral("rowActions"), QVariant::fromValue(&actions)}});
+      {{QStringLiteral("rowActions"), QVariant::fromValue(&actions)}});
   if (!window) return 1;
   auto *quick = qobject_cast<QQuickWindow *>(window.get());
   QQuickItem *list = qmltest::find<QQuickItem>(window.get(), QStringLiteral("rows"));
@@ -59,11 +58,18 @@ int main(int argc, char **argv) {
   // Let the window show its (empty) first frame before anything is measured.
   frames.frame([] {});
 
-  // The first frame at the end.
+  // The first frame at the end: the model goes in once the window stands, as in the pane.
   const int madeBefore = window->property("made").toInt();
-  const double firstMs = frames.frame([&] { QMetaObject::invokeMethod(list, "positionViewAtEnd"); });
+  const double firstMs = frames.frame([&] {
+    window->setProperty("listModel", QVariant::fromValue(&model));
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+  });
   const int firstMade = window->property("made").toInt() - madeBefore;
   for (int i = 0; i < 20; ++i) frames.frame([&] { clock.advance(16); });  // entry animations end
+
+  // A frame with nothing changed: what rendering and reading back the window costs alone.
+  bench::FrameStats still;
+  for (int i = 0; i < 30; ++i) still.ms << frames.frame([] {});
 
   // The whole history, 240 px per frame.
   bench::FrameStats scroll;
@@ -101,11 +107,12 @@ int main(int argc, char **argv) {
   std::printf(
       "rows: %d messages of mixed kinds\n"
       "first frame at the end: %.2f ms, %d rows made (%.3f ms per row)\n"
+      "a still frame (render and read back only): mean %.2f ms\n"
       "scroll to the top: %d frames of 240 px, slowest %.2f ms, mean %.2f ms; %d rows made on the way, "
       "%lld row items held in all (the rest reused)\n"
       "100 status / heart changes at the end: slowest frame %.2f ms, mean %.2f ms, %d rows made\n"
       "memory (RSS) at the end: %.1f MB\n",
-      model.count(), firstMs, firstMade, firstMade > 0 ? firstMs / firstMade : 0.0, steps, scroll.worst(),
+      model.count(), firstMs, firstMade, firstMade > 0 ? firstMs / firstMade : 0.0, still.mean(), steps, scroll.worst(),
       scroll.mean(), scrollMade, static_cast<long long>(items.size()), changes.worst(), changes.mean(), changeMade,
       bench::residentKb() / 1024.0);
   return 0;

@@ -40,7 +40,9 @@ Item {
         Rectangle {
             id: box
             objectName: "systemNoticeBox"
-            width: Math.min(column.width, Math.max(chip.width, body.visible ? body.implicitWidth : 0,
+            // The body's natural width comes from its own measure, not from the wrapped text,
+            // whose implicit width follows the width this box gives it.
+            width: Math.min(column.width, Math.max(chip.width, body.visible ? Math.ceil(bodyMeasure.advanceWidth) : 0,
                                                    actions.visible ? buttons.implicitWidth : 0) + 32)
             x: (column.width - width) / 2
             height: inner.implicitHeight + 24
@@ -94,6 +96,11 @@ Item {
                             font.bold: true
                         }
                     }
+                }
+                TextMetrics {
+                    id: bodyMeasure
+                    font: body.font
+                    text: body.text
                 }
                 Text {
                     id: body
