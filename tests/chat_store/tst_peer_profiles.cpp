@@ -274,6 +274,33 @@ class PeerProfilesTest : public QObject {
     QVERIFY(profiles.contains(QStringLiteral("1000")));
     QVERIFY(!profiles.contains(QStringLiteral("1200")));
   }
+
+  // Profiles arriving one after another (a flood of new peers) are saved at once, then at
+  // most once a second, and the last of them is never left unsaved.
+  void savesAreSpacedAndTheLastOneLands() {
+    TestClock clock;
+    Window w(clock);
+    const qint64 now = clock.nowMs();
+    auto profile = [now](int i) {
+      return ChatUserProfile::fromJson(json::object{{"uid", json::str(QString::number(5000 + i))},
+                                                    {"nickname", json::str(QStringLiteral("p%1").arg(i))},
+                                                    {"updated_at_ms", now}},
+                                       now);
+    };
+    auto saved = [&w](int i) {
+      const std::optional<QString> text = w.prefs().getString(ConversationStore::kProfileCacheKey);
+      return text && text->contains(QStringLiteral("\"%1\"").arg(5000 + i));
+    };
+    w.messages->store().applyProfilesToConversationAndMessages({{QString(), profile(0)}});
+    QVERIFY(w.until([&] { return saved(0); }));
+    for (int i = 1; i <= 5; ++i) {
+      w.messages->store().applyProfilesToConversationAndMessages({{QString(), profile(i)}});
+      QCoreApplication::processEvents();
+    }
+    QVERIFY(!w.until([&] { return saved(5); }, 300));  // within the second after the first save
+    clock.advance(ConversationStore::kProfileSaveSpacingMs);
+    QVERIFY(w.until([&] { return saved(1) && saved(5); }));
+  }
 };
 
 QTEST_MAIN(PeerProfilesTest)

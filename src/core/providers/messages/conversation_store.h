@@ -66,6 +66,7 @@ class ConversationStore {
   static inline const QString kPinKey = QStringLiteral("chat_conversation_pin_override_v1");
   static inline const QString kPinOwnerKey = QStringLiteral("chat_conversation_pin_override_owner_v1");
   static inline const QString kProfileCacheKey = QStringLiteral("chat_user_profile_cache_v1");
+  static constexpr int kProfileSaveSpacingMs = 1000;
 
   ConversationStore(MessageProvider &facade, MessageState &state);
   ~ConversationStore();
@@ -284,6 +285,11 @@ class ConversationStore {
   bool storeProfile(const QString &uid, const ChatUserProfile &profile);
   // The normalised pairs stored and the cache saved when that changed it.
   void storeAppliedProfiles(const QHash<QString, ChatUserProfile> &byUid);
+  // Asks for one save of the profile cache: after the events of this turn, and while a save
+  // is being written, once more after it, at least kProfileSaveSpacingMs after the one
+  // before. A flood of new peers is written about once a second, not once per profile.
+  void queueProfileCacheSave();
+  QCoro::Task<void> runProfileCacheSaves();
   // The peer uid a conversation's meta names.
   QString metaPeerUid(const QString &conversationId, const json::object &meta) const;
   // The meta rule of the peer's entry; true when the meta changed.
@@ -320,6 +326,9 @@ class ConversationStore {
   // the first save and after a failed one.
   std::optional<QHash<QString, ChatUserProfile>> _savedProfiles;
   bool _profileSaveQueued = false;
+  bool _profileSaveRunning = false;
+  qint64 _lastProfileSaveMs = -1;
+  bool _profileSaveAgain = false;
   // See listedLastMessageMs; by conversation id.
   QHash<QString, qint64> _listedLastMessageMs;
   // Backend ensure calls in flight, by "account|target uid".

@@ -85,7 +85,8 @@ QCoro::Task<void> ConversationStore::persistUserProfileCache() {
     json::array list;
     list.reserve(size_t(entries.size()));
     for (const ChatUserProfile &p : entries) list.push_back(p.toJson());
-    co_await prefs.setString(kProfileCacheKey, QString::fromUtf8(json::serialize(list)));
+    const bool written = co_await prefs.setString(kProfileCacheKey, QString::fromUtf8(json::serialize(list)));
+    if (!written && owner) _savedProfiles.reset();  // not stored: the next save writes again
   } catch (const std::exception &e) {
     qCWarning(lcMessages).noquote() << "saving the peer-profile cache failed:" << exceptionText(e);
     if (owner) _savedProfiles.reset();  // the next save writes again
@@ -164,7 +165,7 @@ QCoro::Task<void> ConversationStore::runProfileFetch(QString accountId, QString 
         const QString replyUid = (*mapped)->uid;
         const ChatUserProfile merged = mapped->mergePreferNew(cachedProfile(replyUid));
         storeProfile(replyUid, merged);
-        if (persist) runDetached(persistUserProfileCache(), QStringLiteral("messages.profileCache"));
+        if (persist) queueProfileCacheSave();
         outcome = merged;
       }
     }
@@ -178,7 +179,7 @@ QCoro::Task<void> ConversationStore::runProfileFetch(QString accountId, QString 
       fields.updatedAtMs = _facade.clock().nowMs();
       const ChatUserProfile merged = ChatUserProfile(fields).mergePreferNew(cachedProfile(uid));
       storeProfile(uid, merged);
-      if (persist) runDetached(persistUserProfileCache(), QStringLiteral("messages.profileCache"));
+      if (persist) queueProfileCacheSave();
       outcome = merged;
     }
   } catch (const std::exception &e) {
@@ -247,15 +248,43 @@ void ConversationStore::storeAppliedProfiles(const QHash<QString, ChatUserProfil
   // The entry may have been stored by its fetch already: save whenever the cache differs
   // from the last save, not only when this call changed it. Profiles arriving together (a
   // flood of new peers) are saved once, after the events that brought them.
-  if (_profileSaveQueued || (!changed && _savedProfiles && *_savedProfiles == _state.profiles)) return;
+  if (!changed && !_profileSaveQueued && !_profileSaveRunning && _savedProfiles && *_savedProfiles == _state.profiles)
+    return;
+  queueProfileCacheSave();
+}
+
+void ConversationStore::queueProfileCacheSave() {
+  if (_profileSaveRunning) {
+    _profileSaveAgain = true;
+    return;
+  }
+  if (_profileSaveQueued) return;
   _profileSaveQueued = true;
   QMetaObject::invokeMethod(
       &_facade,
       [this] {
         _profileSaveQueued = false;
-        runDetached(persistUserProfileCache(), QStringLiteral("messages.profileCache"));
+        runDetached(runProfileCacheSaves(), QStringLiteral("messages.profileCache"));
       },
       Qt::QueuedConnection);
+}
+
+QCoro::Task<void> ConversationStore::runProfileCacheSaves() {
+  QPointer<MessageProvider> owner(&_facade);
+  _profileSaveRunning = true;
+  do {
+    _profileSaveAgain = false;
+    Clock &clock = _facade.clock();
+    const qint64 since = clock.nowMs() - _lastProfileSaveMs;
+    if (_lastProfileSaveMs >= 0 && since >= 0 && since < kProfileSaveSpacingMs) {
+      co_await clock.sleep(int(kProfileSaveSpacingMs - since));
+      if (!owner) co_return;
+    }
+    _lastProfileSaveMs = clock.nowMs();
+    co_await persistUserProfileCache();
+    if (!owner) co_return;
+  } while (_profileSaveAgain && !_state.disposed);
+  _profileSaveRunning = false;
 }
 
 QString ConversationStore::metaPeerUid(const QString &conversationId, const json::object &meta) const {
