@@ -9,6 +9,7 @@
 #include "core/providers/account_provider.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/notice_store.h"
+#include "core/providers/messages/recorded_calls.h"
 #include "core/providers/messages/write_queue.h"
 #include "devbackend/reply.h"
 
@@ -26,6 +27,10 @@ boost::json::object unbindPayload(const QString &operatorId, std::initializer_li
   if (!operatorId.isEmpty()) p["cs_account_id"] = boost::json::string(operatorId.toStdString());
   return p;
 }
+
+struct CallingPart : RecordedCalls {
+  void call(int i) { record(QStringLiteral("event"), {QString::number(i)}); }
+};
 
 }  // namespace
 
@@ -268,6 +273,23 @@ class MessageProviderTest : public QObject {
     w.messages->clearJournal();
     emit accounts.changed();
     QVERIFY(w.messages->journal().isEmpty());
+  }
+
+  // A window open for days records every realtime event: the part's list and the shared
+  // journal keep only the newest calls.
+  void recordedCallsKeepOnlyTheNewest() {
+    QStringList journal;
+    CallingPart part;
+    part.setJournal(&journal);
+    const int total = int(RecordedCalls::kKeptCalls) * 3 + 7;
+    for (int i = 0; i < total; ++i) part.call(i);
+    const QList<const QStringList *> lists{&part.calls(), &journal};
+    for (const QStringList *list : lists) {
+      QVERIFY(list->size() <= RecordedCalls::kKeptCalls);
+      QVERIFY(list->size() >= RecordedCalls::kKeptCalls / 2);
+      QCOMPARE(list->last(), QStringLiteral("event %1").arg(total - 1));
+      QCOMPARE(list->first(), QStringLiteral("event %1").arg(total - list->size()));  // in order, none skipped
+    }
   }
 };
 

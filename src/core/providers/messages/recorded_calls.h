@@ -10,8 +10,13 @@
 //
 // The facade hands every part one shared journal as well, so that the order of calls
 // across parts (construction, the operator switch) can be read in one place.
+//
+// Both keep the newest kKeptCalls entries: every realtime event is a call, and a window
+// stays open for days.
 class RecordedCalls {
  public:
+  static constexpr qsizetype kKeptCalls = 4096;
+
   const QStringList &calls() const { return _calls; }
   void clearCalls() { _calls.clear(); }
   void setJournal(QStringList *journal) { _journal = journal; }
@@ -19,11 +24,17 @@ class RecordedCalls {
  protected:
   void record(const QString &name, const QStringList &args = {}) {
     const QString entry = args.isEmpty() ? name : name + QLatin1Char(' ') + args.join(QLatin1Char(' '));
-    _calls.append(entry);
-    if (_journal) _journal->append(entry);
+    keep(_calls, entry);
+    if (_journal) keep(*_journal, entry);
   }
 
  private:
+  // Drops the oldest quarter at once when full, so that a call costs O(1) on average.
+  static void keep(QStringList &list, const QString &entry) {
+    if (list.size() >= kKeptCalls) list.remove(0, kKeptCalls / 4);
+    list.append(entry);
+  }
+
   QStringList _calls;
   QStringList *_journal = nullptr;
 };
