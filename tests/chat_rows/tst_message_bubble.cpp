@@ -84,10 +84,20 @@ class MessageBubbleTest : public QObject {
                                  << "<u>body</u>";
     QTest::newRow("notice label") << make("5", MessageType::system, "[<s>label</s>] x") << "systemNoticeLabel"
                                   << "<s>label</s>";
-    QTest::newRow("card text") << make("6", MessageType::comment, "<h1>big</h1>") << "messageContentCardText"
-                               << "<h1>big</h1>";
-    QTest::newRow("live card") << make("7", MessageType::live, "<b>live</b>") << "messageContentCardText"
-                               << "<b>live</b>";
+    MessageMedia comment;
+    comment.type = QStringLiteral("comment");
+    comment.title = QStringLiteral("<h1>big</h1>");
+    MessageChanges commentMedia;
+    commentMedia.media = comment;
+    QTest::newRow("card subtitle") << make("6", MessageType::comment, "[评论]").copyWith(commentMedia)
+                                   << "messageRichCardSubtitle" << "<h1>big</h1>";
+    MessageMedia live;
+    live.type = QStringLiteral("live");
+    live.title = QStringLiteral("<b>live</b>");
+    MessageChanges liveMedia;
+    liveMedia.media = live;
+    QTest::newRow("card title") << make("7", MessageType::live, "[直播]").copyWith(liveMedia) << "messageRichCardTitle"
+                                << "<b>live</b>";
   }
   void customerMarkupIsShownAsCharacters() {
     QFETCH(Message, message);
@@ -107,7 +117,7 @@ class MessageBubbleTest : public QObject {
     QTest::addColumn<QString>("kind");
     QTest::newRow("text") << make("1", MessageType::text, "hello") << "messageText" << "text";
     QTest::newRow("one https address: link card")
-        << make("1", MessageType::text, "https://shop.example.com/item/9") << "messageLinkCard" << "link";
+        << make("1", MessageType::text, "https://shop.example.com/item/9") << "messageRichCard" << "link";
     QTest::newRow("a word and an address: text")
         << make("1", MessageType::text, "look https://shop.example.com/item/9") << "messageText" << "text";
     QTest::newRow("voice whose text is a picture: picture")
@@ -115,7 +125,7 @@ class MessageBubbleTest : public QObject {
     QTest::newRow("notice-looking text: notice card")
         << make("1", MessageType::text, "System notice: closed") << "systemNoticeCard" << "notice";
     QTest::newRow("recall") << make("1", MessageType::recalled, "") << "systemNoticeCard" << "notice";
-    QTest::newRow("shared video: plain card") << make("1", MessageType::shareVideo, "[视频]") << "messageContentCard"
+    QTest::newRow("shared video without cover: card frame") << make("1", MessageType::shareVideo, "[视频]") << "messageRichCard"
                                               << "shareVideo";
   }
   void eachKindGetsItsContent() {

@@ -38,6 +38,17 @@ QVariant MultiWindowService::handleCall(const QString &method, const QVariantMap
   }
 }
 
+QCoro::Task<bool> MultiWindowService::openVideoPlayerWindow(QVariantMap payload) {
+  if (payload.value(QStringLiteral("video_id")).toString().trimmed().isEmpty() ||
+      payload.value(QStringLiteral("account_id")).toString().trimmed().isEmpty())
+    co_return false;
+  if (!_videoPlayerOpener) co_return false;
+  // A copy: the opener may be replaced while the window opens.
+  const VideoPlayerOpener opener = _videoPlayerOpener;
+  const bool opened = co_await opener(std::move(payload));
+  co_return opened;
+}
+
 QCoro::Task<void> MultiWindowService::broadcastThemeChange(const QString &themeMode) {
   const QString mode = themeMode.trimmed();
   if (mode.isEmpty()) co_return;

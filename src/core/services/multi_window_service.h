@@ -26,6 +26,10 @@ class MultiWindowService : public QObject {
   static constexpr const char *kThemeSyncMethod = "app.theme.sync";
   static constexpr const char *kLocaleSyncMethod = "app.locale.sync";
   using MethodHandler = std::function<QVariant(const QVariantMap &args)>;
+  // Shows the floating player window for a payload (account_id, video_id, title, cover_url,
+  // author_name, author_unique_id, theme_mode, locale); true when a window was reused or
+  // created. May throw.
+  using VideoPlayerOpener = std::function<QCoro::Task<bool>(QVariantMap payload)>;
 
   explicit MultiWindowService(WindowRuntime &runtime);
   ~MultiWindowService() override;
@@ -39,6 +43,16 @@ class MultiWindowService : public QObject {
   void registerMethod(const QString &method, MethodHandler handler);
   // Answers one inter-window call (what the host's call handler runs).
   QVariant handleCall(const QString &method, const QVariantMap &args);
+
+  // The desktop windows' player: the opener registered here (a later registration replaces
+  // the earlier one; an empty function removes it).
+  void setVideoPlayerOpener(VideoPlayerOpener opener) { _videoPlayerOpener = std::move(opener); }
+  bool hasVideoPlayerOpener() const { return bool(_videoPlayerOpener); }
+  // Opens the player window for `payload`: false when its trimmed video_id or account_id is
+  // empty, or when no player is registered (the caller then opens the video's page in the
+  // browser); otherwise the registered opener's answer. The opener's failure reaches the
+  // caller.
+  QCoro::Task<bool> openVideoPlayerWindow(QVariantMap payload);
 
   // Sends the trimmed mode to every other live window; an empty text does nothing. Never fails.
   QCoro::Task<void> broadcastThemeChange(const QString &themeMode);
@@ -59,4 +73,5 @@ class MultiWindowService : public QObject {
 
   WindowRuntime &_runtime;
   QHash<QString, MethodHandler> _methods;
+  VideoPlayerOpener _videoPlayerOpener;
 };

@@ -204,11 +204,12 @@ Item {
                             sourceComponent: {
                                 switch (rs.kind) {
                                 case "text": return textContent;
-                                case "link": return linkContent;
+                                case "link": return mediaCardContent;
                                 case "image":
                                 case "sticker": return imageContent;
                                 case "fallback": return fallbackContent;
-                                default: return cardContent;
+                                case "audio": return voiceContent;
+                                default: return mediaCardContent;
                                 }
                             }
                         }
@@ -319,49 +320,34 @@ Item {
                 }
             }
             Component {
-                id: linkContent
-                MessageLinkCard {
+                id: mediaCardContent
+                MessageMediaCard {
                     width: Math.min(implicitWidth, content.maxWidth)
-                    url: rs.content.trim()
+                    message: bubble.record
+                    actions: bubble.actions
                     own: rs.isMe
                     english: bubble.english
+                    availableWidth: content.maxWidth
+                    foreground: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
                 }
             }
             Component {
                 id: imageContent
-                Item {
-                    objectName: "messageImage"
-                    readonly property real side: rs.sticker ? 120 : 220
-                    implicitWidth: picture.status === Image.Ready
-                                   ? Math.min(side, picture.implicitWidth) : side
-                    implicitHeight: picture.status === Image.Ready && picture.implicitWidth > 0
-                                    ? implicitWidth * picture.implicitHeight / picture.implicitWidth : side * 0.75
-                    width: implicitWidth
-                    height: implicitHeight
-                    Rectangle {
-                        anchors.fill: parent
-                        visible: picture.status !== Image.Ready
-                        radius: 14
-                        color: AppTheme.withAlpha(AppTheme.colors.onSurface, 0.06)
-                    }
-                    Image {
-                        id: picture
-                        anchors.fill: parent
-                        source: rs.imageUrl
-                        asynchronous: true
-                        fillMode: Image.PreserveAspectFit
-                        sourceSize.width: 440
-                    }
+                MessageImageContent {
+                    message: bubble.record
+                    actions: bubble.actions
+                    availableWidth: content.maxWidth
+                    captionColor: rs.bare ? AppTheme.colors.onSurfaceVariant
+                                          : (rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface)
                 }
             }
             Component {
-                id: cardContent
-                MessageContentCard {
-                    width: Math.min(implicitWidth, content.maxWidth)
-                    kind: rs.kind
-                    text: rs.content
-                    own: rs.isMe
-                    english: bubble.english
+                id: voiceContent
+                MessageVoiceRow {
+                    message: bubble.record
+                    actions: bubble.actions
+                    availableWidth: content.maxWidth
+                    foreground: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
                 }
             }
             Component {

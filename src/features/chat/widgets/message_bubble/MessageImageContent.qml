@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Window
+import QtQuick.Templates as T
+import Ravovod
+
+// The picture of an image or sticker message, sized by the media sizing: a spinner while it
+// loads (and between automatic retries), the reload button after a failure, the error
+// placeholder from the fifth failure, and the caption below. A tap opens the preview.
+Item {
+    id: root
+    objectName: "messageImage"
+
+    property var message
+    property MessageRowActions actions: null
+    property real availableWidth: 280
+    property color captionColor: AppTheme.colors.onSurface
+
+    readonly property MessageImageState imageState: st
+    // Read again when the measured or media ratio changes.
+    readonly property var layout: (st.aspectRatio, st.sticker, st.layout(availableWidth, Screen.devicePixelRatio))
+    readonly property bool english: st.english
+
+    implicitWidth: !st.showable ? plain.implicitWidth : (layout.compact ? compactView.implicitWidth : layout.width)
+    implicitHeight: !st.showable ? plain.implicitHeight
+                    : (layout.compact ? compactView.implicitHeight
+                                      : box.height + (caption.visible ? caption.implicitHeight + 6 : 0))
+    width: implicitWidth
+    height: implicitHeight
+
+    MessageImageState {
+        id: st
+        message: root.message
+        actions: root.actions
+    }
+
+    // No picture to show: the icon and the kind's name.
+    Row {
+        id: plain
+        objectName: "messageImageUnavailable"
+        visible: !st.showable
+        spacing: 6
+        MediaGlyph { name: st.sticker ? "sticker" : "image"; color: root.captionColor; size: 18 }
+        Text {
+            objectName: "messageImageUnavailableLabel"
+            text: st.sticker ? (root.english ? "Sticker" : "表情") : (root.english ? "Image" : "图片")
+            color: root.captionColor
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 14
+        }
+    }
+
+    MediaCompactFallback {
+        id: compactView
+        visible: st.showable && root.layout.compact
+        sticker: st.sticker
+        boxWidth: root.layout.width
+        english: root.english
+    }
+
+    Item {
+        id: box
+        objectName: "chat-media-" + st.messageId
+        visible: st.showable && !root.layout.compact
+        width: root.layout.compact ? 0 : root.layout.width
+        height: root.layout.compact ? 0 : root.layout.height
+        clip: true
+        layer.enabled: visible
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            color: st.sticker ? "transparent" : AppTheme.colors.surfaceContainerHigh
+        }
+        Image {
+            id: picture
+            objectName: "messageImagePicture"
+            anchors.fill: parent
+            source: st.showable ? st.sourceKey : ""
+            asynchronous: true
+            cache: st.reloadNonce === 0
+            fillMode: Image.PreserveAspectFit
+            sourceSize.width: root.layout.cacheWidth
+            sourceSize.height: root.layout.cacheHeight
+            opacity: status === Image.Ready ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 140 } }
+            onStatusChanged: {
+                if (status === Image.Ready) st.reportLoaded(implicitWidth, implicitHeight);
+                else if (status === Image.Error) st.reportFailed("load error");
+            }
+        }
+        Spinner {
+            objectName: "messageImageLoading"
+            visible: picture.status === Image.Loading || (picture.status === Image.Error && st.retryCount <= 4)
+                     || (picture.status === Image.Null && st.showable)
+            anchors.centerIn: parent
+            width: st.sticker ? 16 : 22
+            height: width
+            strokeWidth: 2.5
+        }
+        Rectangle {
+            id: errorPill
+            objectName: "messageImageError"
+            visible: picture.status === Image.Error && st.retryCount > 4
+            anchors.centerIn: parent
+            width: Math.min(box.width - 12, errorRow.implicitWidth + 20)
+            height: 30
+            radius: 15
+            color: AppTheme.colors.errorContainer
+            Row {
+                id: errorRow
+                anchors.centerIn: parent
+                spacing: 6
+                MediaGlyph { name: "broken_image"; size: 16; color: AppTheme.colors.onErrorContainer; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    objectName: "messageImageErrorText"
+                    visible: box.width >= 160
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: st.sticker ? (root.english ? "Sticker failed to load" : "表情加载失败")
+                                     : (root.english ? "Image failed to load" : "图片加载失败")
+                    elide: Text.ElideRight
+                    color: AppTheme.colors.onErrorContainer
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                }
+            }
+        }
+        Rectangle {
+            visible: !st.sticker
+            anchors.fill: parent
+            radius: 14
+            color: "transparent"
+            border.width: 1
+            border.color: AppTheme.withAlpha(AppTheme.colors.onSurface, 0.08)
+        }
+        MouseArea {
+            objectName: "messageImageTapArea"
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            Accessible.role: Accessible.Button
+            Accessible.name: st.sticker ? (root.english ? "Sticker, tap to view" : "表情贴纸，点击查看大图")
+                                        : (root.english ? "Chat image, tap to view" : "聊天图片，点击查看大图")
+            onClicked: root.openPreview()
+        }
+        Rectangle {
+            id: reloadButton
+            objectName: "messageImageReload"
+            visible: st.loadFailed
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 6
+            width: 28
+            height: 28
+            radius: 14
+            color: Qt.rgba(0, 0, 0, 0.55)
+            MediaGlyph { anchors.centerIn: parent; name: "refresh"; size: 16; color: "white" }
+            HoverTip { text: root.english ? "Reload image" : "重新加载图片" }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: st.reload()
+            }
+        }
+    }
+
+    Text {
+        id: caption
+        objectName: "messageImageCaption"
+        visible: st.showable && !root.layout.compact && text !== ""
+        y: box.height + 6
+        width: box.width
+        text: st.caption
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+        color: root.captionColor
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 13
+    }
+
+    function openPreview() {
+        return previewComponent.createObject(T.Overlay.overlay, { url: st.requestUrl, english: root.english });
+    }
+    Component {
+        id: previewComponent
+        MessageImagePreview {}
+    }
+}

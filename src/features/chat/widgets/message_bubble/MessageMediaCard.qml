@@ -1,0 +1,53 @@
+import QtQuick
+import Ravovod
+
+// The card of a rich or video message: the video card when the video has a cover, else the
+// card frame. Its state comes from the message and the row's actions.
+Item {
+    id: holder
+    objectName: "messageMediaCard"
+
+    property var message
+    property MessageRowActions actions: null
+    property bool own: false
+    property bool english: false
+    property real availableWidth: 280
+    property color foreground: AppTheme.colors.onSurface
+
+    readonly property MessageCardState cardState: cs
+
+    implicitWidth: loader.item ? loader.item.implicitWidth : 0
+    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    height: implicitHeight
+
+    MessageCardState {
+        id: cs
+        message: holder.message
+        actions: holder.actions
+    }
+
+    Loader {
+        id: loader
+        width: Math.min(holder.availableWidth, item ? item.implicitWidth : 0)
+        sourceComponent: cs.videoCard ? videoComponent : frameComponent
+    }
+    Component {
+        id: frameComponent
+        MessageRichCard {
+            width: Math.min(implicitWidth, holder.availableWidth)
+            cardState: cs
+            own: holder.own
+            foreground: holder.foreground
+        }
+    }
+    Component {
+        id: videoComponent
+        MessageVideoCard {
+            cardState: cs
+            messageId: cs.messageId
+            availableWidth: holder.availableWidth
+            english: holder.english
+            foreground: holder.foreground
+        }
+    }
+}
