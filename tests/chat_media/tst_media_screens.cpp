@@ -9,9 +9,11 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <boost/json.hpp>
+#include <qcoro/qcorotimer.h>
 
 #include "core/config/app_config.h"
 #include "core/services/backend_media_access.h"
+#include "core/services/multi_window_service.h"
 #include "core/window/window_runtime.h"
 #include "devbackend/server.h"
 #include "features/chat/widgets/message_bubble/message_row_state.h"
@@ -154,13 +156,39 @@ class MediaScreensTest : public QObject {
     const QPointF p = tap->mapToScene(QPointF(tap->width() / 2, tap->height() / 2));
     QTest::mouseClick(w, Qt::LeftButton, {}, p.toPoint());
     QTRY_COMPARE(qmltest::textOf(made[12], "messageVoiceStatus"), english ? QStringLiteral("Playing") : QStringLiteral("播放中"));
-    QTRY_COMPARE(qmltest::find<QQuickItem>(made[9], "messageImagePicture")->property("status").toInt(), 1);
+    auto *picture = qmltest::find<QQuickItem>(made[9], "messageImagePicture");
+    QTRY_COMPARE(picture->property("status").toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(picture->opacity(), 1.0, 20000);  // its fade-in has ended
     QTest::qWait(600);
     const QImage shot = w->grabWindow();
     QVERIFY(!shot.isNull());
     QDir().mkpath(dir);
     const QString name = QStringLiteral("chat-media-%1-%2.png").arg(english ? "en" : "zh", theme);
     QVERIFY(shot.save(QDir(dir).filePath(name)));
+
+    // The later states: the failing picture after its fifth failure (error placeholder), and
+    // the shared video opening (its player window never answers here).
+    runtime.service<MultiWindowService>().setVideoPlayerOpener([](QVariantMap) -> QCoro::Task<bool> {
+      co_await QCoro::sleepFor(std::chrono::hours(1));
+      co_return true;
+    });
+    auto *videoTap = qmltest::find<QQuickItem>(made[8], "messageVideoTapArea");
+    QVERIFY(videoTap);
+    const QPointF v = videoTap->mapToScene(QPointF(videoTap->width() / 2, videoTap->height() / 2));
+    QTest::mouseClick(w, Qt::LeftButton, {}, v.toPoint());
+    QTRY_VERIFY(qmltest::find<QQuickItem>(made[8], "videoCardOpeningOverlay")->isVisible());
+    auto *error = qmltest::find<QQuickItem>(made[10], "messageImageError");
+    const QString media = backend.api("/cs-workstation/chat/media");
+    for (int delay : {1200, 4000, 9000, 18000}) {
+      const qsizetype before = backend.requestsTo(media).size();
+      clock.advance(delay);
+      QTRY_VERIFY_WITH_TIMEOUT(backend.requestsTo(media).size() > before, 20000);
+      QTRY_VERIFY_WITH_TIMEOUT(qmltest::find<QQuickItem>(made[10], "messageImageReload")->isVisible(), 20000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), 20000);
+    QTest::qWait(300);
+    const QString states = QStringLiteral("chat-media-states-%1-%2.png").arg(english ? "en" : "zh", theme);
+    QVERIFY(w->grabWindow().save(QDir(dir).filePath(states)));
   }
 };
 

@@ -64,7 +64,6 @@ Item {
         width: root.layout.compact ? 0 : root.layout.width
         height: root.layout.compact ? 0 : root.layout.height
         clip: true
-        layer.enabled: visible
 
         Rectangle {
             anchors.fill: parent

@@ -58,7 +58,6 @@ Item {
             fillMode: Image.PreserveAspectCrop
             sourceSize.width: 88
             sourceSize.height: 88
-            layer.enabled: visible
             clip: true
         }
     }

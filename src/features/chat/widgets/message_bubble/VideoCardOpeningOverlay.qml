@@ -32,7 +32,9 @@ Item {
     Rectangle {
         id: pill
         anchors.centerIn: parent
-        width: Math.min(240, Math.min(overlay.width - 16, row.implicitWidth + 24))
+        // The label takes what the pill may hold (never more than 240 px, nor the box).
+        readonly property real maxLabelWidth: Math.max(0, Math.min(240, overlay.width - 16) - 46)
+        width: row.implicitWidth + 24
         height: 34
         radius: 17
         color: Qt.rgba(0, 0, 0, 0.68)
@@ -47,7 +49,7 @@ Item {
             Text {
                 objectName: "videoCardOpeningLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, pill.width - 46)
+                width: Math.min(implicitWidth, pill.maxLabelWidth)
                 text: overlay.label
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
