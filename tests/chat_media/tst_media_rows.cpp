@@ -369,12 +369,55 @@ class MediaRowsTest : public QObject {
     emit rows.players[0]->completed();
     QVERIFY(!QFile::exists(path));
     QCOMPARE(voice->progress(), 0.0);
+    QTRY_COMPARE(qmltest::textOf(rows.bubble(), "messageVoiceStatus"), QStringLiteral("语音消息"));
+
+    // After the end a tap starts over: a new player and a new download.
+    rows.click(rows.item("messageVoiceTapArea"));
+    QTRY_COMPARE_WITH_TIMEOUT(rows.players.size() == 2 ? rows.players[1]->played.size() : 0, 1, 20000);
+    QCOMPARE(rows.backend.requestsTo(media).size(), 2);
+    QVERIFY(QFile::exists(path));
+    // The row given another message lets its player and file go.
+    rows.show(make("other", MessageType::text, "hi"));
+    QTRY_VERIFY(!QFile::exists(path));
+  }
+
+  // Old "dm_audio_" files (older than a day) go at the window's first playback from bytes,
+  // once per window; newer ones, other names and subfolders stay.
+  void staleTemporaryFilesAreRemovedOncePerWindow() {
+    QTemporaryDir folder;
+    const auto file = [&folder](const QString &name, qint64 ageSeconds) {
+      const QString path = QDir(folder.path()).filePath(name);
+      QFile f(path);
+      f.open(QIODevice::WriteOnly);
+      f.write("x");
+      f.flush();
+      f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+      return path;
+    };
+    const QString old = file("dm_audio_old.m4a", 90000);
+    const QString fresh = file("dm_audio_fresh.m4a", 3600);
+    const QString other = file("voice_1.aac", 90000);
+    QDir(folder.path()).mkdir("dm_audio_dir");
+    TestClock clock;
+    clock.setNow(QDateTime::currentMSecsSinceEpoch());
+    WindowRuntime runtime(AppWindowScope::primary(), &clock);
+    VoicePlayback &playback = runtime.service<VoicePlayback>();
+    playback.cleanupStaleFiles(folder.path());
+    QVERIFY(!QFile::exists(old));
+    QVERIFY(QFile::exists(fresh) && QFile::exists(other));
+    QVERIFY(QDir(folder.path()).exists("dm_audio_dir"));
+    const QString later = file("dm_audio_later.m4a", 90000);
+    playback.cleanupStaleFiles(folder.path());
+    QVERIFY(QFile::exists(later));
   }
 
   void secondVoiceRowStopsTheFirst() {
     Rows rows;
     rows.show(make("a1", MessageType::audio, "[语音]", "{'type':'audio','url':'https://cdn.example/a.mp3'}"), "first");
-    rows.show(make("b2", MessageType::audio, "[语音]", "{'type':'audio','url':'https://cdn.example/b.mp3'}"), "second");
+    // A customer's address on another host with the media path is no backend media.
+    rows.show(make("b2", MessageType::audio, "[语音]",
+                   "{'type':'audio','url':'https://attacker.example/cs-workstation/chat/media/x.m4a'}"),
+              "second");
     rows.click(rows.item("messageVoiceTapArea", "first"));
     QTRY_COMPARE(rows.players.size(), 1);
     QCOMPARE(rows.players[0]->played.value(0), QUrl("https://cdn.example/a.mp3"));
@@ -382,6 +425,7 @@ class MediaRowsTest : public QObject {
     rows.click(rows.item("messageVoiceTapArea", "second"));
     QTRY_COMPARE(rows.players.size(), 2);
     QCOMPARE(rows.players[0]->stops, 1);
+    QCOMPARE(rows.players[1]->played.value(0), QUrl("https://attacker.example/cs-workstation/chat/media/x.m4a"));
     QTRY_COMPARE(qmltest::textOf(rows.bubble("first"), "messageVoiceStatus"), QStringLiteral("语音消息"));
     QTRY_COMPARE(qmltest::textOf(rows.bubble("second"), "messageVoiceStatus"), QStringLiteral("播放中"));
     // Addresses of other hosts are handed to the player as they are, never fetched here.

@@ -76,7 +76,8 @@ Item {
             anchors.fill: parent
             source: st.showable ? st.sourceKey : ""
             asynchronous: true
-            cache: st.reloadNonce === 0
+            // A reload asks for another key (sourceKey), so the cache never answers a retry.
+            cache: true
             fillMode: Image.PreserveAspectFit
             sourceSize.width: root.layout.cacheWidth
             sourceSize.height: root.layout.cacheHeight
