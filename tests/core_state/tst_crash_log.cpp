@@ -140,6 +140,21 @@ class CrashLogTest : public QObject {
     QCOMPARE(reports, QStringList{"FrameworkError|TypeError: x is undefined"});
   }
 
+  // A picture that failed to load is named without its query: signed media carry their
+  // signature there.
+  void failedPictureWarningsLoseTheirQuery() {
+    QStringList reports;
+    crash::setSink([&](const crash::Report &r) { reports << r.error; });
+    CrashReporter::installQtMessageHandler();
+    QMessageLogger("Image.qml", 9, nullptr, "qml")
+        .warning("QML QQuickImage: Error transferring https://p16.tiktokcdn.com/a.jpeg?x-signature=SECRET&x-expires=1 "
+                 "- server replied: Not Found");
+    qInstallMessageHandler(nullptr);
+    crash::setSink({});
+    QCOMPARE(reports, QStringList{QString::fromUtf8(
+                          "QML QQuickImage: Error transferring https://p16.tiktokcdn.com/a.jpeg?… - server replied: Not Found")});
+  }
+
   void xdgAutostartEntry() {
     QTemporaryDir dir;
     const QString path = dir.filePath("autostart/ravovod-chat.desktop");

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QRunnable>
 
 #include "core/utils/crash_hook.h"
@@ -44,7 +45,19 @@ namespace {
 QtMessageHandler previousHandler = nullptr;
 thread_local bool inHandler = false;
 
-void forwardQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+// Web addresses in framework messages lose their query and fragment: a picture that failed to
+// load is named by Qt with its whole address, and signed media carry their signature there.
+QString withoutAddressQueries(const QString &message) {
+  static const QRegularExpression address(QStringLiteral("(\\bhttps?://[^\\s?#\"']*)[?#][^\\s\"']*"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  if (!message.contains(QLatin1String("http"), Qt::CaseInsensitive)) return message;
+  QString text = message;
+  text.replace(address, QStringLiteral("\\1?…"));
+  return text;
+}
+
+void forwardQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &raw) {
+  const QString message = withoutAddressQueries(raw);
   const QLatin1String category(context.category ? context.category : "");
   const bool fromQml = category == QLatin1String("qml") || category == QLatin1String("js") ||
                        (context.file && QLatin1String(context.file).endsWith(QLatin1String(".qml")));
