@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -323,6 +324,23 @@ class MediaRowsTest : public QObject {
     QVERIFY(image && image->showable() && image->dataUrl());
     QTRY_COMPARE(rows.item("messageImagePicture")->property("status").toInt(), 1);
     QTRY_COMPARE(image->aspectRatio(), 2.6);
+    QCOMPARE(rows.backend.requestCount(), 0);
+
+    // A tap opens the preview of the same picture; its zoom stays within 0.8x..4x; Close shuts it.
+    rows.click(rows.item("messageImageTapArea"));
+    QObject *preview = nullptr;
+    QTRY_VERIFY((preview = qmltest::find(rows.window.get(), QStringLiteral("messageImagePreview"))));
+    QPointer<QObject> alive(preview);
+    auto *full = qmltest::find<QQuickItem>(rows.window.get(), QStringLiteral("messageImagePreviewPicture"));
+    QVERIFY(full);
+    QCOMPARE(full->property("source").toUrl().toString(), data);
+    QTRY_COMPARE(full->property("status").toInt(), 1);
+    for (const auto &[asked, zoom] : {std::pair{10.0, 4.0}, {0.1, 0.8}, {2.5, 2.5}}) {
+      QMetaObject::invokeMethod(preview, "setZoom", Q_ARG(QVariant, asked));
+      QCOMPARE(preview->property("zoom").toDouble(), zoom);
+    }
+    rows.click(qmltest::find<QQuickItem>(rows.window.get(), QStringLiteral("messageImagePreviewClose")));
+    QTRY_VERIFY(alive.isNull());
     QCOMPARE(rows.backend.requestCount(), 0);
   }
 
