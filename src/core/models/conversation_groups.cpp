@@ -100,6 +100,23 @@ void sortConversationGroups(QList<ConversationGroup> &groups) {
   });
 }
 
+std::optional<QList<ConversationGroup>> conversationGroupsAfterMove(const QList<ConversationGroup> &groups,
+                                                                    const QString &movedId, const QString &targetId) {
+  const QString moved = movedId.trimmed();
+  const QString target = targetId.trimmed();
+  if (moved.isEmpty() || target.isEmpty() || moved == target) return std::nullopt;
+  int from = -1, to = -1;
+  for (int i = 0; i < groups.size(); ++i) {
+    if (from < 0 && groups.at(i).id == moved) from = i;
+    if (to < 0 && groups.at(i).id == target) to = i;
+  }
+  if (from < 0 || to < 0) return std::nullopt;
+  QList<ConversationGroup> next = groups;
+  next.move(from, to);
+  for (int i = 0; i < next.size(); ++i) next[i] = next.at(i).copyWith(i + 1);
+  return next;
+}
+
 ConversationCustomGroupSummary ConversationCustomGroupSummary::fromJson(const json::object &o) {
   return {group_json::readText(json::find(o, "id")), group_json::readText(json::find(o, "name")),
           group_json::readColor(json::find(o, "color"))};

@@ -54,6 +54,13 @@ struct ConversationGroup {
 // Order of the custom groups: sortOrder ascending, then id as text.
 void sortConversationGroups(QList<ConversationGroup> &groups);
 
+// The groups after the group `movedId` was dropped on the group `targetId`: the moved group
+// takes the target's place (after it when moved down the list, before it when moved up) and
+// every group is renumbered 1, 2, 3... in the new order. Nothing (no change) when either id
+// is blank or unknown or both are the same group.
+std::optional<QList<ConversationGroup>> conversationGroupsAfterMove(const QList<ConversationGroup> &groups,
+                                                                    const QString &movedId, const QString &targetId);
+
 struct ConversationCustomGroupSummary {
   QString id;
   QString name;

@@ -302,16 +302,10 @@ QCoro::Task<void> ConversationStore::reorderConversationGroups(QString movedGrou
   movedGroupId = movedGroupId.trimmed();
   targetGroupId = targetGroupId.trimmed();
   if (movedGroupId.isEmpty() || targetGroupId.isEmpty() || movedGroupId == targetGroupId) co_return;
-  QList<ConversationGroup> next = _state.conversationGroups;
-  int from = -1, to = -1;
-  for (int i = 0; i < next.size(); ++i) {
-    if (next.at(i).id == movedGroupId) from = i;
-    if (next.at(i).id == targetGroupId) to = i;
-  }
-  if (from < 0 || to < 0) co_return;
-  const ConversationGroup moved = next.takeAt(from);
-  next.insert(to, moved);
-  for (int i = 0; i < next.size(); ++i) next[i] = next.at(i).copyWith(i + 1);
+  const std::optional<QList<ConversationGroup>> moved =
+      conversationGroupsAfterMove(_state.conversationGroups, movedGroupId, targetGroupId);
+  if (!moved) co_return;
+  const QList<ConversationGroup> next = *moved;
   const QList<ConversationGroup> previous = _state.conversationGroups;
   _state.conversationGroups = next;
   syncConversationMetaWithConversationGroups(next, false);
