@@ -14,6 +14,7 @@ Rectangle {
     width: implicitWidth
     height: implicitHeight
     radius: 15
+    opacity: enabled ? 1 : 0.45
     color: filled ? (mouse.containsMouse ? Qt.darker(accent, 1.08) : accent)
                   : (mouse.containsMouse ? AppTheme.withAlpha(accent, 0.1) : "transparent")
     border.width: filled ? 0 : 1

@@ -4,7 +4,8 @@ import Ravovod
 
 // The chat view of one TikTok account: its conversation list beside the open conversation.
 // At 980 px and wider the list sits on the left (280 px, 64 px folded) with the chat pane
-// beside it; narrower, the compact arrangement puts the conversations above the pane.
+// beside it; narrower, the compact arrangement puts filter chips and a strip of
+// conversation cards above the pane.
 // Without the permission to view messages, or without an account, a full-pane notice
 // stands in for both. Everything it shows comes from the window's holders it is given.
 Item {
@@ -125,9 +126,11 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            height: active ? 132 : 0
-            sourceComponent: ChatConversationList {
+            height: active && item ? item.implicitHeight : 0
+            sourceComponent: CompactConversationLayout {
                 messageProvider: workspace.messageProvider
+                authProvider: workspace.authProvider
+                dmLineProvider: workspace.dmLineProvider
                 accountId: workspace.accountId
                 english: workspace.english
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic as Basic
 import Ravovod
 
@@ -25,7 +26,7 @@ Item {
     // The window's operator holder (the delete right of the context menu).
     property AuthProvider authProvider: WindowContext.root ? WindowContext.root.authProvider : null
     // The custom groups' section of the filter bar's second panel.
-    property Component groupSection: null
+    property Component groupSection: defaultGroupSection
     // Extra buttons at the end of the title row (search, new group).
     default property alias headerActions: actions.data
 
@@ -36,6 +37,39 @@ Item {
 
     readonly property ListView listView: list
     readonly property ConversationListActions conversationActions: listActions
+    readonly property ConversationGroupActions groupActions: groupActs
+
+    ConversationGroupActions {
+        id: groupActs
+        objectName: "conversationGroupActions"
+        messageProvider: pane.messageProvider
+        english: pane.english
+        onEditorRequested: (groupId) => groupEditor.openFor(groupId)
+    }
+    onCreateGroupRequested: groupActs.openCreateEditor()
+    ConversationGroupEditor {
+        id: groupEditor
+        actions: groupActs
+    }
+    ConversationGroupMenu {
+        id: groupMenu
+        actions: groupActs
+    }
+    Component {
+        id: defaultGroupSection
+        ConversationGroupSection {
+            actions: groupActs
+            listActions: pane.conversationActions
+            dragHost: dragProxy
+            english: pane.english
+            onMenuRequested: (groupId, rect) => {
+                // The rectangle is in the window's content; the menu opens on the overlay.
+                const overlay = groupMenu.parent;
+                const p = overlay ? overlay.mapFromItem(pane.Window.window ? pane.Window.window.contentItem : null, rect.x, rect.y) : Qt.point(rect.x, rect.y);
+                groupMenu.showFor(groupId, Qt.rect(p.x, p.y, rect.width, rect.height));
+            }
+        }
+    }
 
     ConversationListActions {
         id: listActions
@@ -231,6 +265,15 @@ Item {
                 Component.onCompleted: pane.createdDelegates++
                 ListView.onReused: pane.reusedDelegates++
                 onActivated: (conversationId) => pane.conversationActivated(conversationId)
+                onDragStarted: (conversationId, scenePosition) => {
+                    groupActs.conversationDragStarted();
+                    dragProxy.beginDrag("conversation", conversationId, presenter.userName || "", AppTheme.colors.primary, scenePosition);
+                }
+                onDragMoved: (scenePosition) => dragProxy.moveDrag(scenePosition)
+                onDragFinished: (scenePosition, dropped) => {
+                    if (dropped) dragProxy.moveDrag(scenePosition);
+                    dragProxy.endDrag(dropped);
+                }
                 onContextMenuRequested: (conversationId, scenePosition, hasPosition) => {
                     pane.contextMenuRequested(conversationId, scenePosition, hasPosition);
                     pane.showContextMenu(conversationId, scenePosition, hasPosition);
@@ -305,6 +348,79 @@ Item {
                 color: AppTheme.colors.onSurfaceVariant
                 HoverTip { text: pane.emptyHint; delayMs: 320 }
             }
+        }
+    }
+
+    // What is being dragged (a conversation or a group row), drawn under the pointer with its
+    // top-left corner at the pointer; the group rows and the drop zone read `kind` and
+    // `itemId`. A drag ends dropped (the target under the pointer acts) or cancelled.
+    Rectangle {
+        id: dragProxy
+        objectName: "conversationDragProxy"
+        property string kind: ""
+        property string itemId: ""
+        property string label: ""
+        property color accent: AppTheme.colors.primary
+        function beginDrag(k, id, text, color, scenePosition) {
+            if (kind !== "") endDrag(false);
+            label = text;
+            accent = color;
+            itemId = id;
+            const p = pane.mapFromItem(null, scenePosition.x, scenePosition.y);
+            x = p.x;
+            y = p.y;
+            kind = k;
+        }
+        function moveDrag(scenePosition) {
+            if (kind === "") return;
+            const p = pane.mapFromItem(null, scenePosition.x, scenePosition.y);
+            x = p.x;
+            y = p.y;
+        }
+        function endDrag(dropped) {
+            if (kind === "") return;
+            if (dropped) Drag.drop();
+            const k = kind;
+            kind = "";
+            itemId = "";
+            if (k === "group") groupActs.groupDragEnded();
+            else groupActs.conversationDragEnded();
+        }
+        z: 1000
+        visible: kind !== ""
+        opacity: 0.94
+        width: Math.min(248, proxyText.implicitWidth + 34)
+        height: 32
+        radius: 10
+        color: AppTheme.colors.surface
+        border.width: 1
+        border.color: AppTheme.withAlpha(accent, 0.7)
+        Drag.active: kind !== ""
+        Drag.keys: ["ravovod-sidebar"]
+        Drag.hotSpot.x: 0
+        Drag.hotSpot.y: 0
+        Rectangle {
+            id: proxyDot
+            x: 10
+            anchors.verticalCenter: parent.verticalCenter
+            width: 8
+            height: 8
+            radius: 4
+            color: dragProxy.accent
+        }
+        Text {
+            id: proxyText
+            anchors.left: proxyDot.right
+            anchors.leftMargin: 8
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: dragProxy.label
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: AppTheme.colors.onSurface
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 12
         }
     }
 }

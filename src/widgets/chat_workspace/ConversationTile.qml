@@ -21,8 +21,15 @@ Item {
     property bool english: false
     property bool collapsed: false
     property bool dragging: false
+    // On Windows, macOS and Linux moving the pointer with the button held drags the
+    // conversation (onto a custom group or the drop zone); elsewhere nothing drags.
+    readonly property bool immediateDrag: ["windows", "osx", "linux"].indexOf(Qt.platform.os) >= 0
 
     signal activated(string conversationId)
+    // A drag of this conversation, in scene positions; `dropped` is false when cancelled.
+    signal dragStarted(string conversationId, point scenePosition)
+    signal dragMoved(point scenePosition)
+    signal dragFinished(point scenePosition, bool dropped)
     // Right click (scene position) or long press (no position): the context menu's hook.
     signal contextMenuRequested(string conversationId, point scenePosition, bool hasPosition)
 
@@ -258,15 +265,47 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onEntered: hoverState.cardEntered()
             onExited: hoverState.cardExited()
-            onPositionChanged: hoverState.cardMoved()
+            // The list does not take a held-button move away from the row: it drags.
+            preventStealing: tile.immediateDrag
+            property point _pressAt: Qt.point(0, 0)
+            property bool _armed: false
+            property bool _dragged: false
+            onPositionChanged: function(m) {
+                hoverState.cardMoved();
+                if (!(m.buttons & Qt.LeftButton) || !_armed) return;
+                const scene = mouse.mapToItem(null, m.x, m.y);
+                if (!tile.dragging) {
+                    if (Math.abs(m.x - _pressAt.x) + Math.abs(m.y - _pressAt.y) < Qt.styleHints.startDragDistance) return;
+                    _dragged = true;
+                    tile.dragging = true;
+                    tile.dragStarted(presenter.conversationId, scene);
+                } else {
+                    tile.dragMoved(scene);
+                }
+            }
+            onReleased: function(m) {
+                _armed = false;
+                if (!tile.dragging) return;
+                tile.dragging = false;
+                tile.dragFinished(mouse.mapToItem(null, m.x, m.y), true);
+            }
+            onCanceled: {
+                _armed = false;
+                if (!tile.dragging) return;
+                tile.dragging = false;
+                tile.dragFinished(Qt.point(0, 0), false);
+            }
             onPressed: function(m) {
                 hoverState.clicked();
+                _dragged = false;
+                _armed = m.button === Qt.LeftButton && tile.immediateDrag;
+                _pressAt = Qt.point(m.x, m.y);
                 if (m.button === Qt.RightButton)
                     tile.contextMenuRequested(presenter.conversationId, mouse.mapToItem(null, m.x, m.y), true);
             }
-            onPressAndHold: tile.contextMenuRequested(presenter.conversationId, Qt.point(0, 0), false)
+            onPressAndHold: if (!_dragged) tile.contextMenuRequested(presenter.conversationId, Qt.point(0, 0), false)
             onClicked: function(m) {
-                if (m.button !== Qt.LeftButton) return;
+                if (m.button !== Qt.LeftButton || _dragged) return;
                 presenter.open();
                 tile.activated(presenter.conversationId);
             }

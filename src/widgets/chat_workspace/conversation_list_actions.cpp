@@ -12,6 +12,7 @@
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "widgets/chat_workspace/chat_workspace_rules.h"
+#include "widgets/chat_workspace/conversation_group_actions.h"
 #include "widgets/chat_workspace/conversation_list_rules.h"
 #include "widgets/chat_workspace/conversation_peer_actions.h"
 #include "widgets/chat_workspace/conversation_tile_rules.h"
@@ -21,11 +22,6 @@ using l10n::choose;
 namespace {
 
 QString failureText(const std::exception &e) { return displayText(exceptionText(e)); }
-
-QString quoted(bool english, const char *zhBefore, const char *zhAfter, const char *enBefore, const QString &name) {
-  return english ? QString::fromUtf8(enBefore) + QLatin1Char('"') + name + QLatin1Char('"')
-                 : QString::fromUtf8(zhBefore) + name + QString::fromUtf8(zhAfter);
-}
 
 // A group colour as QML reads it: "#AARRGGBB".
 QString colorText(const QString &color) {
@@ -360,53 +356,11 @@ QCoro::Task<void> ConversationListActions::togglePin(Conversation conversation) 
 }
 
 QCoro::Task<void> ConversationListActions::assignGroup(Conversation conversation, QString groupId) {
-  QPointer<MessageProvider> mp(_mp);
-  QPointer<ToastHelper> toast(ToastHelper::of(this));
-  const bool english = _english;
-  const QString id = groupId.trimmed();
-  if (id.isEmpty() || !mp) co_return;
-  try {
-    co_await mp->assignConversationToGroup(conversation, id);
-  } catch (const std::exception &e) {
-    if (toast)
-      toast->error(choose(english, "移动会话到分组失败: ", "Failed to move the conversation to a group: ") +
-                   failureText(e));
-    co_return;
-  }
-  if (!toast) co_return;
-  QString name;
-  bool found = false;
-  if (mp)
-    for (const ConversationGroup &g : mp->conversationGroups())
-      if (g.id == id) {
-        name = g.name;
-        found = true;
-        break;
-      }
-  toast->success(found ? quoted(english, "会话已移动到“", "”", "Conversation moved to ", name)
-                       : choose(english, "会话已移动到分组", "Conversation moved to the group"));
+  return conversation_group_flow::assign(this, _mp, _english, std::move(conversation), std::move(groupId));
 }
 
 QCoro::Task<void> ConversationListActions::removeGroup(Conversation conversation) {
-  QPointer<MessageProvider> mp(_mp);
-  QPointer<ToastHelper> toast(ToastHelper::of(this));
-  const bool english = _english;
-  if (!mp) co_return;
-  const std::optional<ConversationCustomGroupSummary> group =
-      mp->store().getConversationCustomGroupSummary(conversation->id);
-  if (!group) {
-    if (toast) toast->warning(choose(english, "当前会话不在自定义分组中", "This conversation is not in a custom group."));
-    co_return;
-  }
-  try {
-    co_await mp->removeConversationFromGroup(conversation, group->id);
-  } catch (const std::exception &e) {
-    if (toast)
-      toast->error(choose(english, "移出会话分组失败: ", "Failed to remove the conversation from the group: ") +
-                   failureText(e));
-    co_return;
-  }
-  if (toast) toast->success(quoted(english, "会话已从“", "”移出", "Conversation removed from ", group->name));
+  return conversation_group_flow::remove(this, _mp, _english, std::move(conversation));
 }
 
 QCoro::Task<void> ConversationListActions::deleteConversation(QString accountId, Conversation conversation) {

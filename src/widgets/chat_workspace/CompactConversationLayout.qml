@@ -1,0 +1,399 @@
+import QtQuick
+import QtQuick.Window
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
+import Ravovod
+
+// The top of the compact layout (under 980 px): five filter chips (All, Unread, Pending,
+// Search, Groups), then the strip of conversation cards with its scrollbar. When the cards
+// do not fit, fades and arrow buttons show at the ends that can scroll; an arrow moves one
+// step (a card and its gap, or 58 % of the view if more); the mouse wheel scrolls sideways.
+// The sizes come from CompactStripRules.metrics of the width (760 px splits the narrow set
+// from the wide one) and the text scale.
+Rectangle {
+    id: layout
+    objectName: "compactConversationLayout"
+
+    property MessageProvider messageProvider: null
+    property AuthProvider authProvider: WindowContext.root ? WindowContext.root.authProvider : null
+    property ZazIzoVIProvider dmLineProvider: WindowContext.root ? WindowContext.root.dmLineProvider : null
+    property string accountId: ""
+    property bool english: false
+    property real textScale: 1.0
+
+    readonly property var metrics: CompactStripRules.metrics(width, textScale)
+    readonly property ConversationListActions listActions: listActs
+    readonly property ConversationGroupActions groupActions: groupActs
+    readonly property ListView strip: strip
+
+    implicitHeight: chips.height + 14 + metrics.stripHeight
+    color: AppTheme.colors.surfaceContainerLowest || AppTheme.colors.surface
+
+    function _text(zh, en) { return english ? en : zh; }
+
+    ConversationListActions {
+        id: listActs
+        objectName: "compactListActions"
+        messageProvider: layout.messageProvider
+        authProvider: layout.authProvider
+        accountId: layout.accountId
+        english: layout.english
+        listedCount: layout.listedCount
+        unreadTotal: layout.model ? layout.model.unreadTotal : 0
+        onSearchDialogRequested: searchDialog.openWith(layout.messageProvider ? layout.messageProvider.searchQuery : "")
+        onCreateGroupRequested: groupActs.openCreateEditor()
+    }
+    ConversationGroupActions {
+        id: groupActs
+        objectName: "compactGroupActions"
+        messageProvider: layout.messageProvider
+        english: layout.english
+        onEditorRequested: (groupId) => groupEditor.openFor(groupId)
+    }
+    ConversationSearchDialog {
+        id: searchDialog
+        english: layout.english
+        onFinished: (result) => { if (result !== null && result !== undefined) Qt.callLater(listActs.submitSearch, result); }
+    }
+    ConversationGroupEditor { id: groupEditor; actions: groupActs }
+    ConversationContextMenu { id: contextMenu; actions: listActs }
+    function showContextMenu(conversationId, scenePosition, hasPosition) {
+        if (!listActs.openContextMenu(conversationId)) return;
+        const overlay = contextMenu.parent;
+        let p = null;
+        if (hasPosition && overlay) p = overlay.mapFromItem(null, scenePosition.x, scenePosition.y);
+        contextMenu.showAt(p);
+    }
+
+    readonly property ConversationListModel model: messageProvider ? messageProvider.conversations : null
+    readonly property int listedCount: model ? model.count : 0
+    readonly property string effectiveAccountId: {
+        const candidates = [accountId, messageProvider ? messageProvider.activeAccountId : ""];
+        for (let i = 0; i < candidates.length; ++i) {
+            const t = (candidates[i] || "").trim();
+            if (t !== "") return t;
+        }
+        return "";
+    }
+    readonly property int allCount: {
+        if (!messageProvider) return 0;
+        const loading = messageProvider.isLoading;
+        const listed = listedCount;
+        return messageProvider.allConversationCount(effectiveAccountId) + (loading && listed < 0 ? 1 : 0);
+    }
+    function _count(value) {
+        const filters = listActs.quickFilters;
+        for (let i = 0; i < filters.length; ++i)
+            if (filters[i].value === value) return filters[i].count === undefined || filters[i].count === null ? -1 : filters[i].count;
+        return -1;
+    }
+    readonly property string filter: messageProvider ? messageProvider.filterSelection : "all"
+    readonly property string searchQuery: messageProvider ? messageProvider.searchQuery : ""
+    readonly property string customGroupId: filter.indexOf("custom:") === 0 ? filter.substring(7) : ""
+    readonly property string groupsChipLabel: {
+        if (customGroupId !== "") {
+            const gs = groupActs.groups;
+            for (let i = 0; i < gs.length; ++i)
+                if (gs[i].id === customGroupId && String(gs[i].name).trim() !== "") return gs[i].name;
+        }
+        return _text("分组", "Groups");
+    }
+
+    // ---- chips -------------------------------------------------------------------------------
+    Flickable {
+        id: chips
+        objectName: "compactFilterBar"
+        x: layout.metrics.horizontalInset
+        y: 8
+        width: layout.width - 2 * layout.metrics.horizontalInset
+        height: 30
+        contentWidth: chipRow.implicitWidth
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        Row {
+            id: chipRow
+            spacing: 6
+            ConversationFilterChip {
+                objectName: "compactChip_all"
+                text: CompactStripRules.chipLabel(layout._text("全部", "All"), layout.allCount)
+                selected: layout.filter === "all"
+                pulse: listActs.pulsingFilterValue === "all"
+                onTapped: listActs.chooseFilter("all")
+            }
+            ConversationFilterChip {
+                objectName: "compactChip_unread"
+                text: CompactStripRules.chipLabel(layout._text("未读", "Unread"), layout._count("system:unread"))
+                selected: layout.filter === "system:unread"
+                pulse: listActs.pulsingFilterValue === "system:unread"
+                onTapped: listActs.chooseFilter("system:unread")
+            }
+            ConversationFilterChip {
+                objectName: "compactChip_pending"
+                text: CompactStripRules.chipLabel(layout._text("我未回复", "Pending"), layout._count("system:pending_reply"))
+                selected: layout.filter === "system:pending_reply"
+                pulse: listActs.pulsingFilterValue === "system:pending_reply"
+                onTapped: listActs.chooseFilter("system:pending_reply")
+            }
+            ConversationFilterChip {
+                objectName: "compactChip_search"
+                text: CompactStripRules.searchChipLabel(layout.searchQuery, layout.english)
+                selected: layout.searchQuery.trim() !== ""
+                onTapped: searchDialog.openWith(layout.searchQuery)
+            }
+            ConversationFilterChip {
+                id: groupsChip
+                objectName: "compactChip_groups"
+                text: layout.groupsChipLabel
+                selected: layout.customGroupId !== "" || layout.filter.indexOf("custom:") === 0
+                pulse: listActs.pulsingFilterValue === "custom:" + layout.customGroupId
+                tooltip: layout._text("自定义分组", "Custom groups")
+                onTapped: groupsMenu.openBelow(groupsChip)
+            }
+        }
+    }
+    Basic.Popup {
+        id: groupsMenu
+        objectName: "compactGroupsMenu"
+        parent: T.Overlay.overlay
+        modal: true
+        dim: false
+        padding: 6
+        closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+        function openBelow(item) {
+            const p = item.mapToItem(parent, 0, item.height + 4);
+            x = Math.max(8, Math.min(p.x, parent.width - 240));
+            y = p.y;
+            open();
+        }
+        function choose(value) {
+            close();
+            if (value === "__create__") groupActs.openCreateEditor();
+            else if (value !== "") listActs.chooseFilter("custom:" + value);
+        }
+        background: Rectangle {
+            radius: 14
+            color: AppTheme.colors.surface
+            border.width: 1
+            border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.28)
+        }
+        contentItem: Column {
+            width: 220
+            Rectangle {
+                objectName: "compactGroupsMenu_create"
+                width: 220
+                height: 48
+                radius: 10
+                color: createMouse.containsMouse ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.06) : "transparent"
+                ChatGlyph { id: createIcon; x: 12; anchors.verticalCenter: parent.verticalCenter; name: "create_new_folder"; size: 18; color: AppTheme.colors.primary }
+                Text {
+                    anchors.left: createIcon.right; anchors.leftMargin: 12; anchors.verticalCenter: parent.verticalCenter
+                    text: layout._text("新建分组", "Create group"); textFormat: Text.PlainText
+                    color: AppTheme.colors.onSurface; font.family: AppTheme.fontFamily; font.pixelSize: 14
+                }
+                MouseArea { id: createMouse; anchors.fill: parent; hoverEnabled: true; onClicked: groupsMenu.choose("__create__") }
+            }
+            Rectangle {
+                visible: groupActs.groupCount > 0
+                width: 220; height: visible ? 9 : 0; color: "transparent"
+                Rectangle { y: 4; width: parent.width; height: 1; color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.5) }
+            }
+            Repeater {
+                model: groupActs.groups
+                delegate: Rectangle {
+                    required property var modelData
+                    objectName: "compactGroupsMenu_" + modelData.id
+                    width: 220
+                    height: 48
+                    radius: 10
+                    color: gMouse.containsMouse ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.06) : "transparent"
+                    Rectangle { id: gDot; x: 16; anchors.verticalCenter: parent.verticalCenter; width: 10; height: 10; radius: 5; color: parent.modelData.color }
+                    Text {
+                        anchors.left: gDot.right; anchors.leftMargin: 14; anchors.right: parent.right; anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: parent.modelData.name; textFormat: Text.PlainText; elide: Text.ElideRight; maximumLineCount: 1
+                        color: AppTheme.colors.onSurface; font.family: AppTheme.fontFamily; font.pixelSize: 14
+                    }
+                    MouseArea { id: gMouse; anchors.fill: parent; hoverEnabled: true; onClicked: groupsMenu.choose(parent.modelData.id) }
+                }
+            }
+        }
+    }
+
+    // ---- strip -------------------------------------------------------------------------------
+    Item {
+        id: stripBox
+        y: chips.y + chips.height + 6
+        width: layout.width
+        height: layout.metrics.stripHeight
+
+        readonly property string regionState: layout.listedCount > 0 ? "list"
+                                              : (layout.messageProvider && layout.messageProvider.isLoading && layout.allCount === 0) ? "loading"
+                                              : "empty"
+
+        Row {
+            objectName: "compactStripSkeleton"
+            visible: stripBox.regionState === "loading"
+            x: layout.metrics.horizontalInset
+            y: 10
+            spacing: layout.metrics.cardSpacing
+            Repeater {
+                model: 5
+                delegate: Rectangle {
+                    width: layout.metrics.cardWidth
+                    height: stripBox.height - 20
+                    radius: 14
+                    color: AppTheme.withAlpha(AppTheme.colors.onSurface, 0.05)
+                }
+            }
+        }
+        Item {
+            objectName: "compactStripEmpty"
+            visible: stripBox.regionState === "empty"
+            anchors.fill: parent
+            ChatGlyph {
+                anchors.centerIn: parent
+                name: "inbox"
+                size: 26
+                color: AppTheme.colors.onSurfaceVariant
+                HoverTip {
+                    delayMs: 320
+                    text: {
+                        const provider = layout.dmLineProvider;
+                        let status = "";
+                        if (provider && layout.effectiveAccountId !== "") {
+                            provider.revision;
+                            const view = provider.connectionStatus(layout.effectiveAccountId);
+                            status = view && view.status ? String(view.status) : "";
+                        }
+                        return ConversationTexts.emptyStateHint(layout.effectiveAccountId, status, layout.english);
+                    }
+                }
+            }
+        }
+
+        ListView {
+            id: strip
+            objectName: "chatConversationStrip"
+            anchors.fill: parent
+            visible: stripBox.regionState === "list"
+            orientation: ListView.Horizontal
+            model: layout.model
+            clip: true
+            reuseItems: true
+            spacing: layout.metrics.cardSpacing
+            leftMargin: layout.metrics.horizontalInset
+            rightMargin: layout.metrics.horizontalInset + layout.metrics.trailingReserve
+            topMargin: 10
+            bottomMargin: 10
+            boundsBehavior: Flickable.DragOverBounds
+            // The scroll position: -1 before the strip is laid out.
+            readonly property real maxExtent: width > 0 ? Math.max(0, contentWidth + leftMargin + rightMargin - width) : -1
+            readonly property real offset: contentX - originX + leftMargin
+            readonly property var affordance: CompactStripRules.affordance(maxExtent, offset)
+            readonly property bool overflows: affordance.overflows
+            readonly property bool canScrollBack: affordance.canScrollBack
+            readonly property bool canScrollForward: affordance.canScrollForward
+
+            function scrollTo(target, animated) {
+                const x = target + originX - leftMargin;
+                stepAnimation.stop();
+                if (animated) {
+                    stepAnimation.to = x;
+                    stepAnimation.start();
+                } else {
+                    contentX = x;
+                }
+            }
+            function step(backwards) {
+                const t = CompactStripRules.stepTarget(maxExtent, offset, width, layout.width, backwards);
+                if (t >= 0) scrollTo(t, true);
+            }
+            // A wheel or trackpad delta in pixels (positive towards the end).
+            function wheel(dx, dy) {
+                const t = CompactStripRules.wheelTarget(maxExtent, offset, dx, dy);
+                if (t >= 0) scrollTo(t, false);
+            }
+            NumberAnimation { id: stepAnimation; target: strip; property: "contentX"; duration: 220; easing.type: Easing.OutCubic }
+
+            delegate: CompactConversationCard {
+                required property int index
+                height: ListView.view.height - 20
+                listModel: layout.model
+                messageProvider: layout.messageProvider
+                row: index
+                accountId: layout.accountId
+                english: layout.english
+                metrics: layout.metrics
+                onContextMenuRequested: (conversationId, scenePosition, hasPosition) =>
+                    layout.showContextMenu(conversationId, scenePosition, hasPosition)
+            }
+            WheelHandler {
+                target: null
+                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                onWheel: (event) => {
+                    // A pixel delta when the device gives one, else 100 px per wheel notch.
+                    const px = event.pixelDelta;
+                    const dx = px.x !== 0 || px.y !== 0 ? -px.x : -event.angleDelta.x / 1.2;
+                    const dy = px.x !== 0 || px.y !== 0 ? -px.y : -event.angleDelta.y / 1.2;
+                    strip.wheel(dx, dy);
+                }
+            }
+            Basic.ScrollBar.horizontal: Basic.ScrollBar {
+                policy: Basic.ScrollBar.AlwaysOn
+                height: layout.metrics.compact ? 4 : 3
+                padding: 0
+                contentItem: Rectangle {
+                    implicitHeight: layout.metrics.compact ? 4 : 3
+                    radius: height / 2
+                    color: AppTheme.withAlpha(AppTheme.colors.onSurface, 0.28)
+                }
+            }
+        }
+        // Fades and arrows, only when the cards do not fit; they take no pointer input but
+        // the arrows themselves.
+        Rectangle {
+            objectName: "compactStripFadeStart"
+            visible: strip.visible && strip.overflows && strip.canScrollBack
+            width: 52
+            height: parent.height
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: layout.color }
+                GradientStop { position: 1; color: AppTheme.withAlpha(layout.color, 0) }
+            }
+        }
+        Rectangle {
+            objectName: "compactStripFadeEnd"
+            visible: strip.visible && strip.overflows && strip.canScrollForward
+            anchors.right: parent.right
+            width: layout.metrics.trailingReserve
+            height: parent.height
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: AppTheme.withAlpha(layout.color, 0) }
+                GradientStop { position: 1; color: layout.color }
+            }
+        }
+        CompactStripArrow {
+            objectName: "compactStripBack"
+            visible: strip.visible && strip.overflows && strip.canScrollBack
+            x: 8
+            anchors.verticalCenter: parent.verticalCenter
+            icon: "chevron_left"
+            tooltip: layout._text("查看更前会话", "View earlier conversations")
+            onClicked: strip.step(true)
+        }
+        CompactStripArrow {
+            objectName: "compactStripForward"
+            visible: strip.visible && strip.overflows && strip.canScrollForward
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            icon: "chevron_right"
+            tooltip: layout._text("查看更多会话", "View more conversations")
+            onClicked: strip.step(false)
+        }
+    }
+}
