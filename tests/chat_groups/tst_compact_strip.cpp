@@ -128,6 +128,9 @@ class CompactStripTest : public QObject {
     QCOMPARE(qmltest::textOf(s.find(QStringLiteral("compactChip_groups")), QStringLiteral("filterChipLabel")),
              QStringLiteral("分组"));
     QVERIFY(s.find(QStringLiteral("compactChip_all"))->property("selected").toBool());
+    const qint64 unread = s.mp().getConversationSystemGroupCounts().value(ConversationSystemGroupKey::unread);
+    QTRY_COMPARE(qmltest::textOf(s.find(QStringLiteral("compactChip_unread")), QStringLiteral("filterChipLabel")),
+                 QStringLiteral("未读 ") + QString::number(unread));
 
     QVERIFY(settled(run(s.mp().createConversationGroup(QStringLiteral("VIP"), QStringLiteral("#EB2F96")))));
     s.flush();
@@ -157,6 +160,8 @@ class CompactStripTest : public QObject {
     QTRY_VERIFY(firstCard(s));
     const Conversation c = s.mp().getFilteredConversationsByAccount(s.account).at(1);
     s.mp().openConversation(c);
+    QVERIFY(s.openedAtEnd());
+    QTest::mouseMove(s.quickWindow, QPoint(880, 620));
     View v = view(s);
     QMetaObject::invokeMethod(v.strip, "wheel", Q_ARG(QVariant, 0.0), Q_ARG(QVariant, 200.0));
     for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {

@@ -369,6 +369,8 @@ class GroupSectionTest : public QObject {
     QMetaObject::invokeMethod(list, "chooseFilter", Q_ARG(QString, QStringLiteral("custom:") + ids.at(1)));
     QTRY_COMPARE(s.mp().filterStorageValue(), QStringLiteral("custom:") + ids.at(1));
     QObject *editor = anywhere(s, QStringLiteral("conversationGroupEditor"));
+    // The pointer rests away from the rows, so no profile popover stands in the picture.
+    QTest::mouseMove(s.quickWindow, QPoint(1150, 880));
     auto shot = [&](const QString &name, const QString &mode, bool english) {
       s.flush();
       QTest::qWait(400);

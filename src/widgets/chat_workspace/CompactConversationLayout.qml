@@ -84,7 +84,7 @@ Rectangle {
     function _count(value) {
         const filters = listActs.quickFilters;
         for (let i = 0; i < filters.length; ++i)
-            if (filters[i].value === value) return filters[i].count === undefined || filters[i].count === null ? -1 : filters[i].count;
+            if (filters[i].value === value) return filters[i].count === undefined ? -1 : filters[i].count;
         return -1;
     }
     readonly property string filter: messageProvider ? messageProvider.filterSelection : "all"

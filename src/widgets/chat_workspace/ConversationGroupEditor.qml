@@ -56,6 +56,7 @@ Basic.Popup {
     closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
     anchors.centerIn: parent
     padding: 22
+    width: 420 + leftPadding + rightPadding
     onOpened: field.forceActiveFocus()
     onClosed: {
         const a = _answer;

@@ -133,6 +133,7 @@ QVariantList ConversationListActions::quickFilters() const {
                            {QStringLiteral("subtitle"), f.subtitle},
                            {QStringLiteral("icon"), f.icon},
                            {QStringLiteral("badge"), f.count ? conv_list::countBadgeText(*f.count) : QString()},
+                           {QStringLiteral("count"), f.count ? *f.count : qint64(-1)},
                            {QStringLiteral("selected"), f.selected},
                            {QStringLiteral("tooltip"), conv_list::quickFilterTooltip(f, _english)}});
   }
