@@ -307,16 +307,25 @@ Item {
 
             Component {
                 id: textContent
-                Text {
-                    objectName: "messageText"
-                    width: Math.min(implicitWidth, content.maxWidth)
-                    text: rs.content
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 14
-                    lineHeight: 1.25
+                Column {
+                    spacing: 6
+                    Text {
+                        id: messageText
+                        objectName: "messageText"
+                        width: Math.min(implicitWidth, content.maxWidth)
+                        text: rs.content
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                        lineHeight: 1.25
+                    }
+                    MessageTranslationView {
+                        id: translationView
+                        tr: rs.translation
+                        maxWidth: Math.min(420, content.maxWidth)
+                    }
                 }
             }
             Component {

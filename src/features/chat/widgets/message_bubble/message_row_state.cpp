@@ -275,7 +275,8 @@ QCoro::Task<void> MessageRowActions::runVerify(Message message) {
 
 // ---- MessageRowState ----------------------------------------------------------------------
 
-MessageRowState::MessageRowState(QObject *parent) : QObject(parent) {}
+MessageRowState::MessageRowState(QObject *parent)
+    : QObject(parent), _translation(new MessageTranslationState(this)) {}
 
 MessageRowState::~MessageRowState() = default;
 
@@ -334,6 +335,7 @@ void MessageRowState::recompute() {
   }
   emit messageChanged();
   refreshRequest();
+  _translation->setContext(_message, _actions ? _actions->conversationId() : QString(), english());
 }
 
 // Only a notice card in a conversation listens to the chat core for the request context.
@@ -389,6 +391,7 @@ QVariantList MessageRowState::contextMenuEntries() const {
   in.hasAppeal = hasAppeal();
   in.nowMs = nowMs();
   in.english = english();
+  in.hasTranslation = _translation->resultShown();
   return toVariant(message_row::contextMenuEntries(_message, in));
 }
 
@@ -399,12 +402,14 @@ QVariantList MessageRowState::sheetEntries() const {
   in.hasAppeal = hasAppeal();
   in.nowMs = nowMs();
   in.english = english();
+  in.hasTranslation = _translation->resultShown();
   return toVariant(message_row::sheetEntries(_message, in));
 }
 
 void MessageRowState::perform(const QString &action) {
   if (action == QLatin1String("copyText")) return copyText();
   if (action == QLatin1String("copyImageLink")) return copyImageLink();
+  if (action == QLatin1String("copyTranslation")) return _translation->copyTranslatedContent();
   if (!_actions) return;
   if (action == QLatin1String("react")) _actions->toggleReaction(_message);
   else if (action == QLatin1String("reply")) _actions->reply(_message);

@@ -13,6 +13,7 @@
 #include "core/models/conversation_request_state.h"
 #include "core/models/message.h"
 #include "features/chat/widgets/message_bubble/message_row_rules.h"
+#include "features/chat/widgets/message_bubble/message_translation.h"
 
 class AuthProvider;
 class MessageListModel;
@@ -184,6 +185,8 @@ class MessageRowState : public QObject {
   Q_PROPERTY(bool deletingRequest READ deletingRequest NOTIFY requestChanged)
   // ---- gestures ----
   Q_PROPERTY(bool showDoubleTapHeart READ showDoubleTapHeart NOTIFY heartChanged)
+  // ---- the text's translation ----
+  Q_PROPERTY(MessageTranslationState *translation READ translation CONSTANT)
 
  public:
   static constexpr int kDoubleTapHeartMs = 650;
@@ -238,6 +241,7 @@ class MessageRowState : public QObject {
   bool approving() const { return _approving; }
   bool deletingRequest() const { return _deleting; }
   bool showDoubleTapHeart() const { return _heartShown; }
+  MessageTranslationState *translation() const { return _translation; }
 
   // The menus as lists of {action, icon, label, destructive, accent, enabled, divider}.
   Q_INVOKABLE QVariantList contextMenuEntries() const;
@@ -286,6 +290,7 @@ class MessageRowState : public QObject {
   bool _heartShown = false;
   std::unique_ptr<Timer> _heartTimer;
   QMetaObject::Connection _providerConnection;
+  MessageTranslationState *_translation = nullptr;  // child
 };
 
 
