@@ -5,6 +5,7 @@
 #include "core/utils/async.h"
 #include "core/utils/crash_hook.h"
 #include "core/window/window_runtime.h"
+#include "features/chat/widgets/dialogs/conversation_report_dialog.h"
 #include "features/chat/widgets/dialogs/delivery_appeal_dialog.h"
 #include "features/chat/widgets/dialogs/dm_permission_dialog.h"
 
@@ -63,4 +64,15 @@ void ChatDialogs::showDeliveryAppeal(const QVariantMap &message, const QJSValue 
   f.sendErrorKind = message.value(QStringLiteral("sendErrorKind")).toString();
   runDetached(appealThenCallBack(_runtime, Message(std::move(f)), submit, answered),
               QStringLiteral("deliveryAppealDialog"));
+}
+
+void ChatDialogs::showConversationReport(const QVariantMap &context, const QString &handle,
+                                         const QString &displayName) {
+  if (!_runtime) return;
+  const ConversationReportDialog::Loader loader = [context]() -> QCoro::Task<QVariantMap> {
+    QVariantMap copy = context;
+    co_return copy;
+  };
+  runDetached(showConversationReportDialog(_runtime.data(), loader, handle, displayName),
+              QStringLiteral("conversationReportDialog"));
 }

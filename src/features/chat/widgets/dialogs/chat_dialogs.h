@@ -26,6 +26,10 @@ class ChatDialogs : public QObject {
   // `message`: "content", "failureReason", "sendErrorCode", "sendErrorKind". `submit()`
   // files the appeal: it fails by throwing (its message goes to the error box).
   // `answered(bool)`: true once submitted, false when cancelled.
+  // The report dialog over a context given at once (the screenshot previews; the chat pane
+  // asks the backend for its context).
+  Q_INVOKABLE void showConversationReport(const QVariantMap &context, const QString &handle,
+                                          const QString &displayName);
   Q_INVOKABLE void showDeliveryAppeal(const QVariantMap &message, const QJSValue &submit,
                                       const QJSValue &answered = QJSValue());
 
