@@ -16,6 +16,7 @@ Item {
     property bool collapsedHeader: false
     property bool profileActionAvailable: false
     signal openConversationProfile()
+    signal openTranslationSettings()
 
     readonly property ChatWorkspaceState ws: workspaceState
     readonly property bool hasConversation: ws !== null && ws.conversationId !== ""
@@ -101,6 +102,7 @@ Item {
             english: pane.english
             profileActionAvailable: pane.profileActionAvailable
             onOpenConversationProfile: pane.openConversationProfile()
+            onOpenTranslationSettings: pane.openTranslationSettings()
         }
 
         Item {

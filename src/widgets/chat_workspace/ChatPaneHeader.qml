@@ -12,6 +12,7 @@ Item {
     property bool english: false
     property bool profileActionAvailable: false
     signal openConversationProfile()
+    signal openTranslationSettings()
     signal actionChosen(string action)
 
     function t(zh, en) { return header.english ? en : zh; }
@@ -94,6 +95,13 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
 
+        ChatIconButton {
+            objectName: "chatTranslationSettingsButton"
+            visible: !!header.ws && !!header.ws.authProvider && header.ws.authProvider.canUseTranslation
+            icon: "tune"
+            tooltip: header.t("翻译设置", "Translation settings")
+            onClicked: header.openTranslationSettings()
+        }
         ChatIconButton {
             objectName: "chatProfileButton"
             icon: "contact"

@@ -24,6 +24,8 @@ Item {
 
     readonly property bool compact: width < 980
     readonly property ChatWorkspaceState workspaceState: ws
+    // The translation settings panel at the right side, over the chat pane.
+    property bool translationPanelOpen: false
 
     ChatWorkspaceState {
         id: ws
@@ -157,6 +159,7 @@ Item {
             collapsedHeader: ws.paneCollapsed && !workspace.compact
             profileActionAvailable: workspace.profileActionAvailable
             onOpenConversationProfile: workspace.openConversationProfile()
+            onOpenTranslationSettings: workspace.translationPanelOpen = true
         }
 
         ChatCollapseButton {
@@ -197,6 +200,39 @@ Item {
             color: ws.tipIsError ? AppTheme.colors.onErrorContainer : AppTheme.colors.onInverseSurface
             font.family: AppTheme.fontFamily
             font.pixelSize: 13
+        }
+    }
+
+    Loader {
+        objectName: "chatTranslationPanelHost"
+        active: workspace.translationPanelOpen && ws.canViewMessages && ws.hasAccount
+                && !!workspace.authProvider && workspace.authProvider.canUseTranslation
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: Math.min(400, parent.width)
+        sourceComponent: Rectangle {
+            color: AppTheme.colors.surfaceContainerLow
+            border.width: 1
+            border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.7)
+            radius: 18
+            MouseArea { anchors.fill: parent }  // nothing below takes the panel's clicks
+            ChatIconButton {
+                objectName: "chatTranslationPanelClose"
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 8
+                z: 1
+                icon: "close"
+                tooltip: workspace.english ? "Close" : "关闭"
+                onClicked: workspace.translationPanelOpen = false
+            }
+            TranslationSettingsPanel {
+                anchors.fill: parent
+                anchors.topMargin: 44
+                conversation: ws.conversationId !== "" ? { id: ws.conversationId, userName: ws.peerName } : null
+                conversationIds: { ws.conversationId; ws.headerSubtitle; ws.hasMessages; return ws.loadedConversationIds(); }
+            }
         }
     }
 }

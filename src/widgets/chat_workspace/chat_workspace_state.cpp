@@ -21,6 +21,7 @@
 #include "core/utils/chat_image_compressor.h"
 #include "core/utils/clock.h"
 #include "core/utils/toast_helper.h"
+#include "features/chat/widgets/dialogs/conversation_report_dialog.h"
 #include "features/chat/widgets/dialogs/delivery_appeal_dialog.h"
 #include "widgets/chat_workspace/chat_workspace_rules.h"
 #include "widgets/chat_workspace/conversation_peer_actions.h"
@@ -643,6 +644,14 @@ QString ChatWorkspaceState::daySeparatorLabel(int row) const {
   return chat_ws::formatDayLabel(t, _mp->clock().nowMs(), _english);
 }
 
+QStringList ChatWorkspaceState::loadedConversationIds() const {
+  QStringList ids;
+  if (!_mp) return ids;
+  for (const Conversation &c : _mp->getAllConversationsByAccount(_accountId.trimmed()))
+    if (!conversation_mapping::isSyntheticNotificationConversation(c->accountId, c->id)) ids << c->id;
+  return ids;
+}
+
 // ---- header menu ----------------------------------------------------------------------------
 
 void ChatWorkspaceState::chooseHeaderAction(const QString &action) {
@@ -655,6 +664,16 @@ void ChatWorkspaceState::chooseHeaderAction(const QString &action) {
                                  _view.peerHandle.isEmpty() ? QString() : QLatin1Char('@') + _view.peerHandle);
   } else if (action == QLatin1String("copyUid")) {
     conversation_peer::copyValue(this, _english, l10n::choose(_english, "用户 UID", "User UID"), _view.peerUid);
+  } else if (action == QLatin1String("reportConversation") && _mp) {
+    QPointer<MessageProvider> provider(_mp);
+    const QString account = _view.paneAccountId, conversation = _view.conversationId;
+    const ConversationReportDialog::Loader loader = [provider, account, conversation]() -> QCoro::Task<QVariantMap> {
+      if (!provider) throw AppException(QString());
+      const json::object context = co_await provider->fetchConversationReportContext(account, conversation);
+      co_return json::toVariant(json::value(context)).toMap();
+    };
+    runDetached(showConversationReportDialog(this, loader, _view.peerHandle, _view.peerName),
+                QStringLiteral("chatWorkspace.report"));
   }
 }
 

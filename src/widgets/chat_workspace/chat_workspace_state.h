@@ -213,6 +213,9 @@ class ChatWorkspaceState : public QObject {
   Q_INVOKABLE void jumpToLatestPressed();
   // The day label above row `row`, "" when the row starts no new day.
   Q_INVOKABLE QString daySeparatorLabel(int row) const;
+  // The ids of the account's loaded conversations (what the translation panel's apply
+  // action covers).
+  Q_INVOKABLE QStringList loadedConversationIds() const;
   // The history row's tap: loads the older page again.
   Q_INVOKABLE void retryOlderPage();
   // An entry of the header's more-actions menu (its "action" value): refresh the peer's
