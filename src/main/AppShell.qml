@@ -23,7 +23,8 @@ Item {
     }
     function initialScreen() {
         if (["login", "toast", "confirm", "danger", "info", "loading", "appconfirm", "chat-appeal",
-             "chat-appeal-review", "chat-dmpermission", "chat-dmbanned"].indexOf(preview) >= 0) return "login";
+             "chat-appeal-review", "chat-dmpermission", "chat-dmbanned", "chat-report",
+             "chat-report-blocked"].indexOf(preview) >= 0) return "login";
         if (["home", "guard"].indexOf(preview) >= 0) return "home";
         // Previews of one state of a page: "login-<state>" and "home-<state>"; the page
         // itself reads the state from root.previewScreen and opens it.
@@ -104,6 +105,12 @@ Item {
                         sendErrorCode: 7290, failureReason: "You can't send or receive messages due to Community Guidelines violations" }
                     : { content: en ? "Add me on WhatsApp +1 555 0100 for a better price" : "加我 WhatsApp +1 555 0100，价格更优惠",
                         sendErrorCode: 7202, sendErrorKind: "content_risk" }, function() {})
+            else if (shell.preview === "chat-report" || shell.preview === "chat-report-blocked")
+                ChatDialogs.showConversationReport(shell.preview === "chat-report"
+                    ? { ok: true, report_url: "https://feedback.tiktok.com/report?conversation=7301",
+                        notes: [en ? "Message id missing: the report opens without a quoted message" : "缺少消息 ID：举报页不会附带引用消息"] }
+                    : { ok: true, report_url: "https://feedback.tiktok.com.example.net/report" },
+                    "@@mia.shop", en ? "Mia Chen" : "陈米娅")
             else if (shell.preview === "chat-dmpermission" || shell.preview === "chat-dmbanned")
                 ChatDialogs.showDMPermissionBlocked(shell.preview === "chat-dmpermission"
                     ? { reason: "", follow_status: 0, follower_status: 1, can_message_follow_status_list: [1, 2], cached: true }

@@ -135,4 +135,13 @@ Item {
         height: home.height - y - 12
         source: Qt.resolvedUrl("../chat/widgets/message_bubble/MessageRowsPreview.qml")
     }
+    // Screenshot preview of in-bubble translation and its settings panel ("home-translation").
+    Loader {
+        active: home.root !== null && home.root.previewScreen === "home-translation"
+        x: workArea.x + rail.x + rail.width + 12
+        y: workArea.y + 12
+        width: home.width - x - 12
+        height: home.height - y - 12
+        source: Qt.resolvedUrl("widgets/translation_settings_panel/TranslationPreview.qml")
+    }
 }

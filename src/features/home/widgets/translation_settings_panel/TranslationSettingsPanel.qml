@@ -243,7 +243,7 @@ Item {
             Card {
                 objectName: "translationScopeCard"
                 title: panel.t("设置范围", "Scope")
-                icon: "tune"
+                icon: "public"
                 trailing: Rectangle {
                     objectName: "translationStatusPill"
                     readonly property bool saved: vm.savedVisible
