@@ -9,7 +9,9 @@
 
 #include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
+#include "core/utils/dialog_helper.h"
 #include "core/utils/overlay_tracker.h"
+#include "features/chat/widgets/dialogs/conversation_report_dialog.h"
 #include "widgets/chat_workspace/chat_workspace_rules.h"
 #include "workspace_fixture.h"
 
@@ -435,6 +437,28 @@ class ChatWorkspaceTest : public QObject {
     QCOMPARE(s.toasts().message(), QStringLiteral("Refreshing conversation user profile..."));
     QTRY_COMPARE(s.toasts().message(), QStringLiteral("Conversation user profile refreshed"));
     QCOMPARE(s.w.server.requestsTo(profilePath).size(), asked + 1);
+  }
+
+  // The menu's report entry asks the stand-in for the conversation's report context and
+  // offers TikTok's page; opening it hands the address to the desktop and closes the dialog.
+  void theReportEntryOffersTheOfficialPage() {
+    Workspace s({.conversations = 2, .messages = 4});
+    QVERIFY(s.openedAtEnd());
+    const QString path = s.w.api(QStringLiteral("/cs-workstation/chat/report-context"));
+    s.ws->chooseHeaderAction(QStringLiteral("reportConversation"));
+    DialogHelper &dialogs = DialogHelper::of(*s.w.runtime);
+    QTRY_COMPARE(dialogs.dialogs().size(), 1);
+    auto *report = qobject_cast<ConversationReportDialog *>(
+        dialogs.dialogs().first().toMap().value(QStringLiteral("panel")).value<QObject *>());
+    QVERIFY(report);
+    QTRY_VERIFY_WITH_TIMEOUT(!report->loading(), 20'000);
+    QCOMPARE(s.w.server.requestsTo(path).size(), 1);
+    QVERIFY2(report->reportUrl().startsWith(QStringLiteral("https://feedback.tiktok.com/")),
+             qPrintable(report->error()));
+    report->openReportPage();
+    QCOMPARE(s.desktop->openedUrls.size(), 1);
+    QCOMPARE(s.desktop->openedUrls.first().host(), QStringLiteral("feedback.tiktok.com"));
+    QTRY_VERIFY(dialogs.dialogs().isEmpty());
   }
 
   void withoutTheSendPermissionTheComposerIsOffAndSaysWhy() {

@@ -340,7 +340,7 @@ DEVBACKEND_ROUTES(chat) {
                      200,
                      bj::object{{"ok", true},
                                 {"report_url",
-                                 dj::str(QStringLiteral("https://www.tiktok.com/legal/report/chat?uid=") + c->peerUid)},
+                                 dj::str(QStringLiteral("https://feedback.tiktok.com/report/chat?uid=") + c->peerUid)},
                                 {"peer_uid", dj::str(c->peerUid)},
                                 {"peer_nickname", dj::str(c->peerNickname)}});
                });

@@ -137,13 +137,15 @@ int DialogHelper::showPanel(const QString &source, QObject *panel, bool closeOnM
 
 QCoro::Task<QString> DialogHelper::showPanelUntilClosed(QString source, QObject *panel, bool closeOnMask) {
   panel->setParent(this);
+  // The panel goes with this helper when the window closes first.
+  QPointer<QObject> livePanel(panel);
   auto channel = std::make_unique<ChoiceChannel>();
   QPointer<ChoiceChannel> weak(channel.get());
   showPanel(source, panel, closeOnMask, [weak](const QString &choice) {
     if (weak) weak->deliver(choice);
   });
   if (!channel->answered) co_await qCoro(channel.get(), &ChoiceChannel::done);
-  panel->deleteLater();  // its card may still be on its way out
+  if (livePanel) livePanel->deleteLater();  // its card may still be on its way out
   co_return channel->choice;
 }
 
