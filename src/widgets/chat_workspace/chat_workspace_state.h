@@ -198,6 +198,7 @@ class ChatWorkspaceState : public QObject {
   QVariantMap lastViewportReport() const { return _lastReport; }
   QString replyTargetId() const { return _replyTarget ? (*_replyTarget)->id : QString(); }
   QString replyTargetText() const;
+  const std::optional<Message> &replyTarget() const { return _replyTarget; }
 
   // ---- from the message list ----
   // Every change of the list's offset: the distances (px) from its end and from its top, and

@@ -1,0 +1,88 @@
+import QtQuick
+import Ravovod
+
+// The keyboard help: a title and the composer's keys, each a bordered chip and its label.
+Rectangle {
+    id: panel
+    objectName: "composerShortcutPanel"
+
+    property bool english: false
+    function t(zh, en) { return panel.english ? en : zh; }
+
+    readonly property var entries: [
+        { key: "Enter", label: t("发送", "Send") },
+        { key: "Ctrl+Enter", label: t("快速发送", "Quick send") },
+        { key: "Shift+Enter", label: t("换行", "New line") },
+        { key: "Ctrl+F", label: t("翻译文本", "Translate text") },
+        { key: "Ctrl+K", label: t("翻译文本", "Translate text") }
+    ]
+
+    implicitHeight: column.implicitHeight + 28
+    radius: 16
+    color: AppTheme.colors.surfaceContainerHigh
+    border.width: 1
+    border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.8)
+
+    Column {
+        id: column
+        x: 14
+        y: 14
+        width: parent.width - 28
+        spacing: 12
+        Row {
+            spacing: 8
+            ComposerGlyph {
+                name: "keyboard_command_key"
+                size: 18
+                color: AppTheme.colors.primary
+            }
+            Text {
+                objectName: "composerShortcutTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: panel.t("快捷键", "Shortcuts")
+                color: AppTheme.colors.onSurface
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 14
+                font.weight: Font.Bold
+            }
+        }
+        Flow {
+            width: parent.width
+            spacing: 10
+            Repeater {
+                model: panel.entries
+                delegate: Row {
+                    objectName: "composerShortcutEntry"
+                    required property var modelData
+                    property string keyText: modelData.key
+                    property string labelText: modelData.label
+                    spacing: 6
+                    Rectangle {
+                        width: keyLabel.implicitWidth + 12
+                        height: 22
+                        radius: 6
+                        color: AppTheme.colors.surface
+                        border.width: 1
+                        border.color: AppTheme.colors.outlineVariant
+                        Text {
+                            id: keyLabel
+                            anchors.centerIn: parent
+                            text: modelData.key
+                            color: AppTheme.colors.onSurface
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 11
+                            font.weight: Font.DemiBold
+                        }
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.label
+                        color: AppTheme.colors.onSurfaceVariant
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,13 @@
+#include "emoji_catalog.h"
+
+#include "composer_rules.h"
+
+QVariantList EmojiCatalog::sections(const QStringList &recent, bool english) const {
+  return composer::emojiSectionsFor(recent, english);
+}
+
+QString EmojiCatalog::resolve(const QString &activeId, const QStringList &recent) const {
+  return composer::resolveEmojiSection(activeId, recent);
+}
+
+int EmojiCatalog::columns(double gridWidth) const { return composer::emojiColumns(gridWidth); }
