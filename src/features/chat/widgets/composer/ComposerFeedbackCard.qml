@@ -19,8 +19,9 @@ Item {
     readonly property bool hasDetail: active && (feedback.detail || "") !== ""
     readonly property bool mini: !hasAction && hasDetail && (kind === "success" || kind === "loading")
     // The card keeps showing the last feedback while it fades out.
-    property var shown: ({})
-    onFeedbackChanged: if (active) shown = feedback
+    property var lastShown: ({})
+    onFeedbackChanged: if (feedback && feedback.kind) lastShown = feedback
+    readonly property var shown: active ? feedback : lastShown
 
     readonly property color background: {
         const c = AppTheme.colors;
@@ -48,7 +49,7 @@ Item {
     }
 
     implicitHeight: box.height
-    visible: opacity > 0
+    visible: active || opacity > 0.01
     opacity: active ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: active ? 180 : 220; easing.type: Easing.OutCubic } }
 

@@ -439,8 +439,10 @@ Item {
     }
 
     // ---- popups ----
+    // The window's content: the popups float over the whole window.
+    readonly property Item overlayItem: input.Window.window ? input.Window.window.contentItem : null
     function popupOrigin(button) {
-        const overlay = Basic.Overlay.overlay;
+        const overlay = input.overlayItem;
         if (!overlay || !button) return null;
         return button.mapToItem(overlay, 0, 0);
     }
@@ -456,7 +458,7 @@ Item {
     Basic.Menu {
         id: mediaMenu
         objectName: "composerMediaMenu"
-        parent: Basic.Overlay.overlay
+        parent: input.overlayItem
         Basic.MenuItem {
             objectName: "composerMediaMenuImage"
             height: 48
@@ -474,7 +476,7 @@ Item {
     Basic.Popup {
         id: emojiPopup
         objectName: "composerEmojiPopup"
-        parent: Basic.Overlay.overlay
+        parent: input.overlayItem
         padding: 0
         closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutsideParent
         property double closedAt: 0
@@ -482,7 +484,7 @@ Item {
         onClosed: closedAt = Date.now()
         function toggle() {
             if (visible) { close(); return; }
-            const overlay = Basic.Overlay.overlay;
+            const overlay = input.overlayItem;
             if (!overlay) return;
             const p = input.popupOrigin(emojiButton);
             const g = cs.emojiPickerPlacement(overlay.width, overlay.height, p ? p.y : -1, emojiButton.height);
@@ -511,12 +513,12 @@ Item {
     Basic.Popup {
         id: shortcutPopup
         objectName: "composerShortcutPopup"
-        parent: Basic.Overlay.overlay
+        parent: input.overlayItem
         padding: 0
         closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutsideParent
         function toggle() {
             if (visible) { close(); return; }
-            const overlay = Basic.Overlay.overlay;
+            const overlay = input.overlayItem;
             if (!overlay) return;
             width = cs.shortcutPanelWidth(overlay.width);
             const p = input.popupOrigin(shortcutButton);
@@ -539,7 +541,7 @@ Item {
     Basic.Popup {
         id: extendedSheet
         objectName: "composerExtendedSheet"
-        parent: Basic.Overlay.overlay
+        parent: input.overlayItem
         modal: true
         width: Math.min(480, parent ? parent.width : 480)
         x: parent ? (parent.width - width) / 2 : 0

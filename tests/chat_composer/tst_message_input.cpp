@@ -1,0 +1,498 @@
+// The composer in the chat workspace on the stand-in: the keys (Enter, Shift+Enter,
+// Ctrl+Enter, an open input-method composition), translate-before-send with a failing
+// translator, the manual translation and "Restore original", the send outcomes' cards and
+// their times, the layouts by width, the emoji picker, the keyboard help and the media menu.
+// Screenshots of the composer and the picker when RAVOVOD_SHOTS_DIR is set.
+#include <QInputMethodEvent>
+#include <QRegularExpression>
+#include <QTextCharFormat>
+#include <QSignalSpy>
+
+#include "../chat_workspace/workspace_fixture.h"
+#include "core/providers/settings_provider.h"
+#include "core/services/translation_service.h"
+#include "core/theme/app_theme_qml.h"
+#include "devbackend/translation_providers.h"
+#include "features/chat/widgets/composer/message_composer_state.h"
+
+using namespace workspacetest;
+using devbackend::Reply;
+namespace bj = boost::json;
+
+namespace {
+
+const QString kSendPath = QStringLiteral("/tiktok-client/message/send");
+
+struct Composer {
+  std::unique_ptr<Workspace> s;
+  std::unique_ptr<devbackend::TranslationProviders> providers;
+  bool failTranslation = false;
+
+  explicit Composer(int width = 1200) {
+    Options o;
+    o.conversations = 3;
+    o.messages = 6;
+    o.width = width;
+    s = std::make_unique<Workspace>(o);
+    if (!s->openedAtEnd()) qFatal("conversation did not open");
+    providers = std::make_unique<devbackend::TranslationProviders>(s->w.server,
+                                                                   devbackend::TranslationProviderCredentials{});
+    providers->answer = [this](const QString &, const devbackend::Request &, const QString &) -> std::optional<Reply> {
+      if (failTranslation) return Reply::raw(500, "down");
+      return std::nullopt;
+    };
+    TranslationHosts hosts;
+    hosts.google = hosts.baidu = hosts.youdao = hosts.deepl = hosts.deeplFree = s->w.server.origin();
+    auto &translation = s->w.runtime->service<TranslationService>();
+    if (!translation.setHosts(hosts)) qFatal("translation hosts refused");
+    translation.setProxyRouteProbe([] { return false; });
+  }
+  QQuickItem *field() { return s->quick(QStringLiteral("chatComposerField")); }
+  MessageComposerState *state() {
+    QQuickItem *input = s->quick(QStringLiteral("chatComposer"));
+    return input ? input->property("composerState").value<MessageComposerState *>() : nullptr;
+  }
+  QString text() { return field()->property("text").toString(); }
+  void type(const QString &text) {
+    field()->forceActiveFocus();
+    if (text.contains(QRegularExpression(QStringLiteral("[^\\x00-\\x7f]")))) {
+      // Chinese comes through the input method, as a committed text.
+      QInputMethodEvent commit;
+      commit.setCommitString(text);
+      QCoreApplication::sendEvent(s->quickWindow, &commit);
+      return;
+    }
+    for (const QChar ch : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(s->quickWindow, &press);
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(s->quickWindow, &release);
+    }
+  }
+  void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(s->quickWindow, k, m); }
+  int sends() { return s->w.server.requestsTo(s->w.api(kSendPath), QStringLiteral("POST")).size(); }
+  QString sentText(int i) {
+    const auto requests = s->w.server.requestsTo(s->w.api(kSendPath), QStringLiteral("POST"));
+    if (i >= requests.size()) return {};
+    const bj::value body = bj::parse(requests.at(i).body.toStdString());
+    const bj::value *t = body.as_object().if_contains("message");
+    return t && t->is_string() ? QString::fromUtf8(t->as_string().c_str()) : QString();
+  }
+  QVariantMap card() { return state()->feedback(); }
+  void setTranslation(bool translateOutgoing, bool blockChinese) {
+    TranslationSettings t;
+    t.sendEnabled = true;
+    t.translateOutgoingMessages = translateOutgoing;
+    t.blockChineseBeforeSend = blockChinese;
+    auto &settings = s->w.runtime->service<SettingsProvider>();
+    // The stored settings load once per window; what the test saves comes after.
+    if (!s->w.until([&] { return settings.isLoaded(); }, 20'000)) qFatal("settings did not load");
+    if (!settled(run(settings.saveGlobalTranslationSettings(t)))) qFatal("settings not saved");
+  }
+  QObject *anywhere(const QString &name) { return qmltest::find(s->window.get(), name); }
+  void click(QQuickItem *item) {
+    const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(s->quickWindow, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+  }
+};
+
+}  // namespace
+
+class MessageInputTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void enterSendsTheTrimmedTextAndKeepsTheFocus() {
+    Composer c;
+    const int before = c.sends();
+    c.type(QStringLiteral("   hello   "));
+    c.key(Qt::Key_Return);
+    QCOMPARE(c.text(), QString());
+    QVERIFY(c.field()->hasActiveFocus());
+    QTRY_COMPARE_WITH_TIMEOUT(c.sends(), before + 1, 20'000);
+    QCOMPARE(c.sentText(before), QStringLiteral("hello"));
+    QTRY_VERIFY_WITH_TIMEOUT(!c.state()->isSending(), 20'000);
+    QVERIFY(c.card().isEmpty());
+
+    // Only spaces: Enter is passed on, Ctrl+Enter is taken and sends nothing.
+    c.type(QStringLiteral("   "));
+    c.key(Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(c.text(), QStringLiteral("   "));
+    c.key(Qt::Key_Enter);
+    c.s->flush();
+    QCOMPARE(c.sends(), before + 1);
+  }
+
+  void shiftEnterBreaksTheLineAtTheCaret() {
+    Composer c;
+    c.type(QStringLiteral("helloworld"));
+    c.field()->setProperty("cursorPosition", 5);
+    c.key(Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(c.text(), QStringLiteral("hello\nworld"));
+    QCOMPARE(c.field()->property("cursorPosition").toInt(), 6);
+    QVERIFY(c.state()->isMultiline());
+    // Over a selection the break replaces it.
+    QMetaObject::invokeMethod(c.field(), "select", Q_ARG(int, 0), Q_ARG(int, 5));
+    c.key(Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(c.text(), QStringLiteral("\n\nworld"));
+    QCOMPARE(c.field()->property("cursorPosition").toInt(), 1);
+    // The multi-line field grows above its one-line height.
+    QQuickItem *box = c.s->quick(QStringLiteral("composerFieldBox"));
+    QTRY_VERIFY(box->height() > 50);
+    QCOMPARE(c.sends(), 0);
+  }
+
+  void anOpenCompositionIsNeverSent() {
+    Composer c;
+    c.type(QStringLiteral("ok "));
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    QInputMethodEvent compose(QStringLiteral("ni"), {{QInputMethodEvent::TextFormat, 0, 2, underline},
+                                                   {QInputMethodEvent::Cursor, 2, 1, QVariant()}});
+    QCoreApplication::sendEvent(c.s->quickWindow, &compose);
+    QCOMPARE(c.field()->property("preeditText").toString(), QStringLiteral("ni"));
+    // Enter is left to the input method, which confirms its text with it.
+    QVariant handled;
+    QMetaObject::invokeMethod(c.s->quick(QStringLiteral("chatComposer")), "handleKey", Q_RETURN_ARG(QVariant, handled),
+                              Q_ARG(QVariant, int(Qt::Key_Return)), Q_ARG(QVariant, int(Qt::NoModifier)));
+    QCOMPARE(handled.toBool(), false);
+    QVERIFY(!c.state()->isSending());
+    QCOMPARE(c.field()->property("preeditText").toString(), QStringLiteral("ni"));
+    // The input method confirms its text; then Enter sends it all.
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("你"));
+    QCoreApplication::sendEvent(c.s->quickWindow, &commit);
+    QCOMPARE(c.text(), QStringLiteral("ok 你"));
+    c.key(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(c.sends(), 1, 20'000);
+    QCOMPARE(c.sentText(0), QStringLiteral("ok 你"));
+  }
+
+  void translateBeforeSendWithAFailingTranslator_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("failing");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QString>("sentText");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Chinese is blocked") << "你好" << true << false << "" << "error" << "翻译失败，已阻止中文原文直发";
+    QTest::newRow("English goes out untranslated") << "hello there" << true << true << "hello there" << "warning"
+                                                   << "翻译失败，已发送原文";
+    QTest::newRow("translated") << "你好" << false << true << "[en] 你好" << "" << "";
+  }
+  void translateBeforeSendWithAFailingTranslator() {
+    QFETCH(QString, title);
+    QFETCH(QString, sentText);
+    QFETCH(bool, failing);
+    QFETCH(QString, typed);
+    QFETCH(bool, sent);
+    QFETCH(QString, kind);
+    Composer c;
+    c.failTranslation = failing;
+    c.setTranslation(true, true);
+    c.type(typed);
+    c.key(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.state()->isTranslating(), 20'000);
+    if (!sent) {
+      QCOMPARE(c.text(), typed);
+    } else {
+      QTRY_COMPARE_WITH_TIMEOUT(c.sends(), 1, 20'000);
+      QCOMPARE(c.sentText(0), sentText);
+      QTRY_VERIFY_WITH_TIMEOUT(!c.state()->isSending(), 20'000);
+      QCOMPARE(c.text(), QString());
+    }
+    QCOMPARE(c.card().value("kind").toString(), kind);
+    QCOMPARE(c.card().value("title").toString(), title);
+    if (kind.isEmpty()) return;
+    QVERIFY(!c.card().value("detail").toString().isEmpty());
+    // The card stays for 7 s.
+    c.s->clock.advance(MessageComposerState::kTranslationFeedbackMs - 10);
+    QCOMPARE(c.card().value("kind").toString(), kind);
+    c.s->clock.advance(10);
+    QVERIFY(c.card().isEmpty());
+    if (!sent) QCOMPARE(c.sends(), 0);
+  }
+
+  void withoutTheTranslationPermissionTheTypedTextGoesOut() {
+    Composer c;
+    c.setTranslation(true, true);
+    c.s->setPermissions({QStringLiteral("can_use_translation")});
+    QTRY_VERIFY(!c.state()->canUseTranslation());
+    c.type(QStringLiteral("你好"));
+    c.key(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(c.sends(), 1, 20'000);
+    QCOMPARE(c.sentText(0), QStringLiteral("你好"));
+    QVERIFY(c.card().isEmpty());
+    // Ctrl+K says why it cannot translate, for 4 s.
+    c.type(QStringLiteral("again"));
+    c.key(Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(c.card().value("kind").toString(), QStringLiteral("info"));
+    QCOMPARE(c.card().value("title").toString(), QStringLiteral("当前账号未开通翻译权限"));
+    c.s->clock.advance(MessageComposerState::kShortFeedbackMs);
+    QVERIFY(c.card().isEmpty());
+  }
+
+  void ctrlFTranslatesTheInputAndRestoreOriginalPutsItBack() {
+    Composer c;
+    c.s->item->setProperty("english", true);
+    c.type(QStringLiteral("你好"));
+    c.key(Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(c.text(), QStringLiteral("[en] 你好"), 20'000);
+    QCOMPARE(c.card().value("kind").toString(), QStringLiteral("success"));
+    QCOMPARE(c.card().value("title").toString(), QStringLiteral("Translation succeeded and is ready to send"));
+    QVERIFY(c.card().value("detail").toString().endsWith(QStringLiteral(" · Google")));
+    QCOMPARE(c.card().value("actionLabel").toString(), QStringLiteral("Restore original"));
+    // No time limit.
+    c.s->clock.advance(60'000);
+    QCOMPARE(c.card().value("actionLabel").toString(), QStringLiteral("Restore original"));
+    QTRY_VERIFY(c.s->shown(QStringLiteral("composerFeedbackAction")));
+    c.click(c.s->quick(QStringLiteral("composerFeedbackAction")));
+    QCOMPARE(c.text(), QStringLiteral("你好"));
+    QCOMPARE(c.card().value("title").toString(), QStringLiteral("Original text restored"));
+    c.s->clock.advance(MessageComposerState::kShortFeedbackMs);
+    QVERIFY(c.card().isEmpty());
+
+    // Typing first removes the card with its action.
+    c.key(Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(c.text(), QStringLiteral("[en] 你好"), 20'000);
+    QVERIFY(!c.card().isEmpty());
+    c.type(QStringLiteral("!"));
+    QVERIFY(c.card().isEmpty());
+    QCOMPARE(c.sends(), 0);
+  }
+
+  void sendOutcomesShowTheirCards_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");  // delivery_state, or "!" + an error message
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("restored");
+    QTest::addColumn<bool>("appeal");
+    QTest::newRow("pending") << 200 << "pending" << "warning" << "消息已提交，等待 TikTok 确认" << false << false;
+    QTest::newRow("unknown") << 200 << "unknown" << "warning" << "发送结果待确认" << false << false;
+    QTest::newRow("content risk") << 400 << "!内容触发社区准则，消息未发送" << "error" << "消息发送失败" << true << true;
+    QTest::newRow("plain failure") << 400 << "!对方暂时无法接收消息" << "error" << "消息发送失败" << true << false;
+  }
+  void sendOutcomesShowTheirCards() {
+    QFETCH(bool, appeal);
+    QFETCH(QString, title);
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    QFETCH(QString, kind);
+    QFETCH(bool, restored);
+    Composer c;
+    c.s->w.server.script(QStringLiteral("POST"), c.s->w.api(kSendPath),
+                         body.startsWith('!') ? Reply::error(status, body.mid(1))
+                                              : Reply::json(200, bj::object{{"delivery_state", body.toStdString()}}),
+                         1);
+    c.type(QStringLiteral("about the parcel"));
+    c.key(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.state()->isSending() && !c.card().isEmpty(), 20'000);
+    QCOMPARE(c.card().value("kind").toString(), kind);
+    QCOMPARE(c.card().value("title").toString(), title);
+    QCOMPARE(c.text(), restored ? QStringLiteral("about the parcel") : QString());
+    QCOMPARE(c.card().value("actionLabel").toString(), appeal ? QStringLiteral("申诉") : QString());
+    if (body.startsWith('!')) QVERIFY(c.card().value("detail").toString().contains(body.mid(1)));
+    // Eight seconds, then gone.
+    c.s->clock.advance(MessageComposerState::kSendFeedbackMs - 10);
+    QCOMPARE(c.card().value("kind").toString(), kind);
+    c.s->clock.advance(10);
+    QVERIFY(c.card().isEmpty());
+  }
+
+  void aFailedSendDoesNotOverwriteANewText() {
+    Composer c;
+    c.s->w.server.script(QStringLiteral("POST"), c.s->w.api(kSendPath),
+                         Reply::error(400, QStringLiteral("发送失败")).withDelay(800), 1);
+    c.type(QStringLiteral("first"));
+    c.key(Qt::Key_Return);
+    QCOMPARE(c.text(), QString());
+    c.type(QStringLiteral("second"));
+    QTRY_VERIFY_WITH_TIMEOUT(!c.state()->isSending(), 20'000);
+    QCOMPARE(c.text(), QStringLiteral("second"));
+    QCOMPARE(c.card().value("kind").toString(), QStringLiteral("error"));
+  }
+
+  void paneFeedbackLoadingStaysOthersLastFourSeconds() {
+    Composer c;
+    MessageComposerState *st = c.state();
+    st->showFeedback(QStringLiteral("   "));
+    QVERIFY(st->feedback().isEmpty());
+    st->showFeedback(QStringLiteral(" 上传中 "), QStringLiteral("  "), true, true);
+    QCOMPARE(st->feedback().value("kind").toString(), QStringLiteral("loading"));
+    QCOMPARE(st->feedback().value("title").toString(), QStringLiteral("上传中"));
+    QCOMPARE(st->feedback().value("detail").toString(), QString());
+    c.s->clock.advance(60'000);
+    QCOMPARE(st->feedback().value("kind").toString(), QStringLiteral("loading"));
+    st->showFeedback(QStringLiteral("已发送"), {}, false);
+    QCOMPARE(st->feedback().value("kind").toString(), QStringLiteral("success"));
+    c.s->clock.advance(MessageComposerState::kShortFeedbackMs);
+    QVERIFY(st->feedback().isEmpty());
+  }
+
+  void layoutsByWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("459") << 459 << "stacked";
+    QTest::newRow("460") << 460 << "compact";
+    QTest::newRow("739") << 739 << "compact";
+    QTest::newRow("740") << 740 << "regular";
+  }
+  void layoutsByWidth() {
+    QFETCH(QString, layout);
+    QFETCH(int, width);
+    Composer c;
+    auto input = qmltest::createFromText(
+        *c.s->w.runtime,
+        "import QtQuick\nimport Ravovod\nItem { width: 1000; height: 300\n"
+        "  property alias input: mi\n"
+        "  MessageInput { id: mi; anchors.bottom: parent.bottom; hasImageAction: true } }");
+    QVERIFY(input);
+    QQuickItem *mi = input->property("input").value<QQuickItem *>();
+    mi->setWidth(width);
+    QCOMPARE(mi->property("spec").toMap().value("name").toString(), layout);
+    auto *actions = qmltest::find<QQuickItem>(mi, QStringLiteral("composerActions"));
+    auto *box = qmltest::find<QQuickItem>(mi, QStringLiteral("composerFieldBox"));
+    const bool stacked = width < 460;
+    // Stacked: the actions above the field, which takes the width; else one line.
+    QCOMPARE(box->y() >= actions->y() + actions->height(), stacked);
+    QCOMPARE(qFuzzyIsNull(box->x()), stacked);
+    QTRY_COMPARE(box->height(), mi->property("spec").toMap().value("fieldMinHeight").toDouble());
+    // Disabled: its reason as the hint, else the fixed text.
+    auto *field = qmltest::find<QQuickItem>(mi, QStringLiteral("chatComposerField"));
+    QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("发送消息..."));
+    mi->setProperty("composerEnabled", false);
+    QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("当前不可发送消息"));
+    mi->setProperty("disabledReason", QStringLiteral("  对方已注销  "));
+    QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("对方已注销"));
+    QVERIFY(!field->isEnabled());
+  }
+
+  void theEmojiPickerInsertsAndKeepsTheRecentOnes() {
+    Composer c;
+    c.type(QStringLiteral("ab"));
+    c.field()->setProperty("cursorPosition", 1);
+    c.click(c.s->quick(QStringLiteral("composerEmojiButton")));
+    auto *popup = c.anywhere(QStringLiteral("composerEmojiPopup"));
+    QTRY_VERIFY(popup->property("opened").toBool());
+    // 1200 × 800 window: 336 wide, 240 high (0.3 × 800), above the button.
+    QCOMPARE(popup->property("width").toDouble(), 336.0);
+    QCOMPARE(popup->property("height").toDouble(), 240.0);
+    QCOMPARE(c.s->text(QStringLiteral("emojiPickerCount")), QStringLiteral("36"));
+    QCOMPARE(c.s->text(QStringLiteral("emojiPickerTitle")), QStringLiteral("表情 · 常用"));
+    QVERIFY(!c.anywhere(QStringLiteral("emojiPickerRail_recent")));
+    const QList<std::pair<QString, QString>> sections{
+        {"mood", "33"}, {"gesture", "28"}, {"service", "32"}, {"common", "36"}};
+    for (const auto &[id, count] : sections) {
+      c.click(qobject_cast<QQuickItem *>(c.anywhere(QStringLiteral("emojiPickerRail_") + id)));
+      QTRY_COMPARE(c.s->text(QStringLiteral("emojiPickerCount")), count);
+    }
+    c.click(qobject_cast<QQuickItem *>(c.anywhere(QStringLiteral("emojiPickerRail_gesture"))));
+    QTRY_COMPARE(c.s->text(QStringLiteral("emojiPickerTitle")), QStringLiteral("表情 · 互动"));
+
+    // Inserting at the caret; the picker stays open and "recent" comes first.
+    MessageComposerState *st = c.state();
+    QMetaObject::invokeMethod(c.s->quick(QStringLiteral("chatComposer")), "insertEmoji",
+                              Q_ARG(QVariant, QStringLiteral("👋")));
+    QCOMPARE(c.text(), QStringLiteral("a👋b"));
+    QCOMPARE(c.field()->property("cursorPosition").toInt(), 3);
+    QCOMPARE(st->recentEmojis(), QStringList{QStringLiteral("👋")});
+    QVERIFY(popup->property("opened").toBool());
+    QTRY_VERIFY(c.anywhere(QStringLiteral("emojiPickerRail_recent")));
+    c.click(qobject_cast<QQuickItem *>(c.anywhere(QStringLiteral("emojiPickerRail_recent"))));
+    QTRY_COMPARE(c.s->text(QStringLiteral("emojiPickerCount")), QStringLiteral("1"));
+
+    // Turning the composer off closes the picker.
+    c.s->quick(QStringLiteral("chatComposer"))->setProperty("composerEnabled", false);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+  }
+
+  void keyboardHelpAndMediaMenu() {
+    Composer c;
+    c.click(c.s->quick(QStringLiteral("composerShortcutButton")));
+    auto *panel = c.anywhere(QStringLiteral("composerShortcutPopup"));
+    QTRY_VERIFY(panel->property("opened").toBool());
+    QCOMPARE(panel->property("width").toDouble(), 364.0);  // 0.34 × 1200, at most 364
+    QCOMPARE(c.s->text(QStringLiteral("composerShortcutTitle")), QStringLiteral("快捷键"));
+    QCOMPARE(c.s->quick(QStringLiteral("composerShortcutButton"))->property("tooltip").toString(),
+             QStringLiteral("收起快捷键说明"));
+    c.click(c.s->quick(QStringLiteral("composerShortcutButton")));
+    QTRY_VERIFY(!panel->property("visible").toBool());
+
+    // Both picture and shared video: one button, a two-entry menu; dismissing it calls nothing.
+    QQuickItem *media = c.s->quick(QStringLiteral("composerMediaButton"));
+    QCOMPARE(media->property("tooltip").toString(), QStringLiteral("图片 / 分享视频"));
+    c.click(media);
+    auto *menu = c.anywhere(QStringLiteral("composerMediaMenu"));
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QCOMPARE(menu->property("count").toInt(), 2);
+    c.key(Qt::Key_Escape);
+    QTRY_VERIFY(!menu->property("visible").toBool());
+    QVERIFY(!c.anywhere(QStringLiteral("chatShareVideoDialog"))->property("visible").toBool());
+    // The voice action picks a file.
+    QCOMPARE(c.s->quick(QStringLiteral("composerVoiceButton"))->property("tooltip").toString(),
+             QStringLiteral("语音文件"));
+    // With no text the lightning button opens the extended-sending sheet.
+    c.click(c.s->quick(QStringLiteral("chatComposerPlaceholderButton")));
+    QTRY_VERIFY(c.anywhere(QStringLiteral("composerExtendedSheet"))->property("opened").toBool());
+    QCOMPARE(c.s->text(QStringLiteral("composerExtendedSheetTitle")), QStringLiteral("扩展发送暂未开放"));
+  }
+
+  // Pictures of the composer in its three layouts (with a card and a reply) and of the emoji
+  // picker, light and dark, Chinese and English, into $RAVOVOD_SHOTS_DIR.
+  void screenshots() {
+    const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
+    if (dir.isEmpty()) QSKIP("RAVOVOD_SHOTS_DIR not set");
+    Composer c;
+    auto *theme = c.s->w.runtime->engine()->singletonInstance<AppThemeQml *>(qmlTypeId("Ravovod", 1, 0, "AppTheme"));
+    QVERIFY(theme);
+    auto window = qmltest::createFromText(
+        *c.s->w.runtime,
+        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+        "Window { visible: true; width: 900; height: 620; color: AppTheme.colors.background\n"
+        "  property alias stacked: a; property alias compact: b; property alias regular: d\n"
+        "  Column { anchors.bottom: parent.bottom; spacing: 90\n"
+        "    MessageInput { id: a; width: 420; hasImageAction: true; hasShareVideoAction: true; hasAudioFileAction: true }\n"
+        "    MessageInput { id: b; width: 600; hasImageAction: true; replyVisible: true }\n"
+        "    MessageInput { id: d; width: 900; hasImageAction: true; hasShareVideoAction: true; hasAudioFileAction: true } } }");
+    QVERIFY(window);
+    auto *qw = qobject_cast<QQuickWindow *>(window.get());
+    auto input = [&](const char *name) { return window->property(name).value<QQuickItem *>(); };
+    auto stateOf = [&](const char *name) { return input(name)->property("composerState").value<MessageComposerState *>(); };
+    auto shot = [&](QQuickWindow *w, const QString &name, const QString &mode, bool english) {
+      QTest::qWait(400);
+      const QString file = QStringLiteral("%1/%2%3-%4.png").arg(dir, name, english ? "-en" : "", mode);
+      QVERIFY(w->grabWindow().save(file));
+    };
+    for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+      theme->setMode(mode);
+      for (bool english : {false, true}) {
+        for (const char *n : {"stacked", "compact", "regular"}) input(n)->setProperty("english", english);
+        qmltest::find<QQuickItem>(input("stacked"), QStringLiteral("chatComposerField"))
+            ->setProperty("text", english ? "Your parcel left the warehouse today" : "您的包裹今天已从仓库发出");
+        qmltest::find<QQuickItem>(input("regular"), QStringLiteral("chatComposerField"))
+            ->setProperty("text", english ? "Line one\nLine two" : "第一行\n第二行");
+        stateOf("compact")->showFeedback(english ? "Image sent" : "图片已发送", english ? "photo.png" : "图片.png", false);
+        stateOf("regular")->showFeedback(english ? "Message send failed" : "消息发送失败",
+                                         english ? "[10021] Content violates community guidelines" : "[10021] 内容触发社区准则");
+        shot(qw, QStringLiteral("composer-layouts"), mode, english);
+
+        QMetaObject::invokeMethod(input("regular"), "insertEmoji", Q_ARG(QVariant, QStringLiteral("🎉")));
+        auto *popup = qmltest::find(input("regular"), QStringLiteral("composerEmojiPopup"));
+        QMetaObject::invokeMethod(popup, "toggle");
+        QTRY_VERIFY(popup->property("opened").toBool());
+        shot(qw, QStringLiteral("composer-emoji-picker"), mode, english);
+        QMetaObject::invokeMethod(popup, "close");
+        auto *keys = qmltest::find(input("regular"), QStringLiteral("composerShortcutPopup"));
+        QMetaObject::invokeMethod(keys, "toggle");
+        QTRY_VERIFY(keys->property("opened").toBool());
+        shot(qw, QStringLiteral("composer-shortcuts"), mode, english);
+        QMetaObject::invokeMethod(keys, "close");
+        QTRY_VERIFY(!keys->property("visible").toBool());
+      }
+    }
+  }
+};
+
+QTEST_MAIN(MessageInputTest)
+#include "tst_message_input.moc"
