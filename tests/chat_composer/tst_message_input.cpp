@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include "../chat_workspace/workspace_fixture.h"
+#include "core/providers/messages/message_list_model.h"
 #include "core/providers/settings_provider.h"
 #include "core/services/translation_service.h"
 #include "core/theme/app_theme_qml.h"
@@ -409,6 +410,18 @@ class MessageInputTest : public QObject {
 
   void keyboardHelpAndMediaMenu() {
     Composer c;
+    // The reply preview names whom the operator answers and what.
+    MessageListModel *rows = c.s->mp().messageModel();
+    const Message last = rows->at(rows->count() - 1);
+    c.s->ws->replyTo(last->id);
+    QTRY_VERIFY(c.s->shown(QStringLiteral("chatComposerReply")));
+    QCOMPARE(c.s->text(QStringLiteral("chatComposerReplyTitle")),
+             last->isMe ? QStringLiteral("回复 我") : QStringLiteral("回复 ") + last->senderName.trimmed());
+    QCOMPARE(c.s->text(QStringLiteral("chatComposerReplyText")), last->content.trimmed());
+    QQuickItem *replyBox = c.s->quick(QStringLiteral("chatComposerReply"));
+    QTRY_COMPARE(replyBox->parentItem()->height(), replyBox->height() + 6);  // grown in full
+    c.click(c.s->quick(QStringLiteral("chatComposerReplyCancel")));
+    QTRY_VERIFY(!c.s->shown(QStringLiteral("chatComposerReply")));
     c.click(c.s->quick(QStringLiteral("composerShortcutButton")));
     auto *panel = c.anywhere(QStringLiteral("composerShortcutPopup"));
     QTRY_VERIFY(panel->property("opened").toBool());
@@ -489,6 +502,17 @@ class MessageInputTest : public QObject {
         shot(qw, QStringLiteral("composer-shortcuts"), mode, english);
         QMetaObject::invokeMethod(keys, "close");
         QTRY_VERIFY(!keys->property("visible").toBool());
+
+        // In the chat pane: answering the newest message, with a text written.
+        c.s->item->setProperty("english", english);
+        MessageListModel *rows = c.s->mp().messageModel();
+        c.s->ws->replyTo(rows->at(rows->count() - 1)->id);
+        QQuickItem *replyBox = c.s->quick(QStringLiteral("chatComposerReply"));
+        QTRY_COMPARE(replyBox->parentItem()->height(), replyBox->height() + 6);
+        c.field()->setProperty("text", english ? "Thanks, we will check the order 😊" : "好的，我们马上核实订单 😊");
+        shot(c.s->quickWindow, QStringLiteral("composer-pane"), mode, english);
+        c.s->ws->cancelReply();
+        c.field()->setProperty("text", QString());
       }
     }
   }

@@ -117,7 +117,6 @@ Item {
         Item {
             width: parent.width
             height: input.replyVisible ? replyBox.height + 6 : 0
-            clip: true
             Behavior on height { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
             Rectangle {
                 id: replyBox
@@ -126,7 +125,8 @@ Item {
                 readonly property var preview: {
                     input.workspaceState ? input.workspaceState.replyTargetId : "";
                     input.english;
-                    return cs.replyPreview();
+                    const p = cs.replyPreview();
+                    return p;
                 }
                 width: parent.width
                 height: 44
