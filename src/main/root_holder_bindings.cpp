@@ -18,6 +18,8 @@
 #include "core/providers/update_provider.h"
 #include "core/providers/websocket_provider.h"
 #include "core/services/api_service.h"
+#include "core/services/http_deadline.h"
+#include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
@@ -188,9 +190,45 @@ ZirAdaDAVov::Bindings ZirAdaDAVov::defaultBindings() {
 
 namespace {
 
+// Whether the backend answers: the runtime configuration within 2 s.
+constexpr int kReconnectProbeMs = 2000;
+
+QCoro::Task<bool> probeServiceAvailability(QPointer<ZirAdaDAVov> root) {
+  if (!root) co_return false;
+  WindowRuntime &runtime = root->runtime();
+  try {
+    co_await withDeadline(runtime.service<ApiService>().getCSWorkstationRuntimeConfig(), runtime.clock(),
+                          kReconnectProbeMs);
+    co_return true;
+  } catch (const DeadlineExceeded &) {
+    qCWarning(lcUi).noquote() << "手动重连时 API 探活超时";
+  } catch (const std::exception &e) {
+    qCWarning(lcUi).noquote() << "手动重连时 API 探活失败: " + exceptionText(e);
+  }
+  co_return false;
+}
+
+// After a successful reconnect: the accounts, then the notice centre; failures are logged.
+QCoro::Task<void> synchronizeAfterManualReconnect(QPointer<ZirAdaDAVov> root) {
+  if (!root) co_return;
+  if (auto *accounts = root->holderAs<AccountProvider>(ZirAdaDAVov::Account)) {
+    co_await accounts->fetchAccounts();
+    if (!root) co_return;
+    if (accounts->error()) qCWarning(lcUi).noquote() << "手动重连后刷新账号列表失败: " + *accounts->error();
+  }
+  try {
+    auto *messages = root->holderAs<MessageProvider>(ZirAdaDAVov::Message);
+    auto *settings = root->holderAs<SettingsProvider>(ZirAdaDAVov::Settings);
+    if (messages) co_await messages->refreshWithSettings(settings ? settings->notificationEnabled() : true);
+  } catch (const std::exception &e) {
+    qCWarning(lcUi).noquote() << "手动重连后同步通知中心失败: " + exceptionText(e);
+  }
+}
+
 QCoro::Task<bool> manualReconnect(QPointer<ZirAdaDAVov> root) {
   // Up to three attempts: the first forces the realtime channel to reconnect, the next
-  // two wait 900 ms and 1800 ms and connect it only when it is not connected.
+  // two wait 900 ms and 1800 ms and connect it only when it is not connected. Each ends
+  // with a probe of the backend; the first answer ends the attempts.
   static constexpr int kWaitsMs[] = {600, 900, 1800};
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!root) co_return false;
@@ -205,7 +243,12 @@ QCoro::Task<bool> manualReconnect(QPointer<ZirAdaDAVov> root) {
       if (!ws->isConnected() && ws->connectionStateName() != QLatin1String("connecting")) ws->connectWithStoredToken();
     }
     if (!root) co_return false;
-    if (ws->isConnected()) co_return true;
+    const bool available = co_await probeServiceAvailability(root);
+    if (!root) co_return false;
+    if (available) {
+      co_await synchronizeAfterManualReconnect(root);
+      co_return true;
+    }
   }
   co_return false;
 }

@@ -157,7 +157,11 @@ DEVBACKEND_ROUTES(quick_replies) {
           if ((account.isEmpty() || QString::number(a.id) == account) && a.aiAutoReply) ++enabled;
         for (const bj::object &run : std::as_const(state->runs))
           if (account.isEmpty() || dj::text(run.at("account_id")) == account) ++pending;
-        return Reply::envelope(bj::object{{"enabled_accounts", enabled}, {"pending_runs", pending}, {"sent_today", 0}});
+        bj::object reply{{"enabled_accounts", enabled}, {"pending_runs", pending}, {"sent_today", 0}};
+        // The asked account's own summary, as the home screen's review badge reads it.
+        if (!account.isEmpty())
+          reply["current_account"] = bj::object{{"tiktok_account_id", dj::str(account)}, {"pending_review_count", pending}};
+        return Reply::envelope(std::move(reply));
       });
   server.route(QStringLiteral("GET"), server.api(ai + QStringLiteral("/runs/pending")), [state](const Request &r) {
     const QString account = r.queryValue(QStringLiteral("account_id")).trimmed();

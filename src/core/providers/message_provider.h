@@ -63,6 +63,7 @@ class MessageProvider : public QObject {
   Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
   Q_PROPERTY(QString filterSelection READ filterStorageValue NOTIFY changed)
   Q_PROPERTY(bool groupTreeExpanded READ groupTreeExpanded NOTIFY changed)
+  Q_PROPERTY(qint64 workstationUnreadCount READ workstationUnreadCount NOTIFY changed)
 
  public:
   static constexpr qint64 kRuntimeConfigReuseMs = 5 * 60 * 1000;
@@ -102,6 +103,17 @@ class MessageProvider : public QObject {
   // Current within 5 minutes of the last load (a failed load counts); concurrent callers
   // share one request.
   QCoro::Task<void> refreshRuntimeConfig();
+  // ---- session start (home screen) ------------------------------------------------------
+  // Binds the realtime handlers (kept once however often called) and, for a given account,
+  // loads its conversation list.
+  QCoro::Task<void> connectSession(QString accountId = {});
+  // Applies the notification setting, then refreshes the runtime configuration and the
+  // workstation notice feed; calls made while one runs share it; a failure reaches the
+  // caller.
+  QCoro::Task<void> refreshWithSettings(bool notificationEnabled);
+  // Schedules the recovery of unread conversations that arrived while the operator was away.
+  void recoverOfflineUnreadMessageNotifications();
+  qint64 workstationUnreadCount() const;
 
   // ---- conversation store (see ConversationStore) ------------------------------------------
   QCoro::Task<void> loadConversations(QString accountId, bool markSelectedConversationAsExplicitOpen = false,
@@ -324,4 +336,5 @@ class MessageProvider : public QObject {
   bool _realtimeListenersBound = false;
   bool _unboundChannelOpen = true;
   std::shared_ptr<SharedDone> _runtimeConfigFuture;
+  std::shared_ptr<SharedDone> _noticeRefresh;
 };

@@ -21,9 +21,16 @@ class UpdateProvider : public QObject {
   QString state() const;
   double downloadProgress() const;
 
+  // Asks for the automatic update check (at once, then every 600 s). The home screen asks
+  // once, in the primary window. The check itself is the update service's; until it is
+  // built, the request is counted here so that the asking side can be held to its rules.
+  void startAutoCheck() { ++_autoCheckRequests; }
+  int autoCheckRequests() const { return _autoCheckRequests; }
+
  signals:
   void changed();
 
  private:
   UpdateService &_service;
+  int _autoCheckRequests = 0;
 };

@@ -50,6 +50,14 @@ void NoticeStore::setWorkstationNotices(QList<json::object> system, QList<json::
   _noticesFetchedOnce = true;
 }
 
+qint64 NoticeStore::workstationUnreadCount() const {
+  if (_workstationUnreadTotal) return std::max<qint64>(0, *_workstationUnreadTotal);
+  qint64 unread = 0;
+  for (const auto *list : {&_systemNotices, &_supervisorNotices})
+    for (const json::object &n : *list) unread += !json::readBool(n, {"is_read", "isRead"}, false);
+  return unread;
+}
+
 void NoticeStore::markTikTokNotificationReadLocal(const QString &noticeId, const QString &accountId) {
   record(QStringLiteral("markTikTokNotificationReadLocal"), {noticeId, accountId});
 }

@@ -47,6 +47,9 @@ class NoticeStore : public RecordedCalls {
   // The workstation notice feed of the signed-in operator.
   const QList<json::object> &systemNotices() const { return _systemNotices; }
   const QList<json::object> &supervisorNotices() const { return _supervisorNotices; }
+  // Unread workstation notices of both sections; a total the server reported wins.
+  qint64 workstationUnreadCount() const;
+  void setWorkstationUnreadTotal(std::optional<qint64> total) { _workstationUnreadTotal = total; }
   void setWorkstationNotices(QList<json::object> system, QList<json::object> supervisor);
   bool noticesFetchedOnce() const { return _noticesFetchedOnce; }
   const std::optional<QString> &selectedTiktokNoticeKey() const { return _selectedTiktokNoticeKey; }
@@ -78,6 +81,7 @@ class NoticeStore : public RecordedCalls {
   bool _recoveryRetryPending = false;
   QList<json::object> _systemNotices;
   QList<json::object> _supervisorNotices;
+  std::optional<qint64> _workstationUnreadTotal;
   bool _noticesFetchedOnce = false;
   std::optional<QString> _selectedTiktokNoticeKey;
 };
