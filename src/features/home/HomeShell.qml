@@ -1,8 +1,10 @@
 import QtQuick
 import Ravovod
 
-// The home page after sign-in: the title area and the working area, which the connection
-// guard covers once the backend has been unreachable for 12 s.
+// The home page after sign-in: the title bar over the working area, a row of the navigation
+// rail, the account sidebar (280 px, folded to 64 px), the central view, the right panel
+// and the right function strip; the connection guard covers the working area once the
+// backend has been unreachable for 12 s.
 Item {
     id: home
     objectName: "homeShell"
@@ -11,8 +13,32 @@ Item {
     readonly property bool english: root ? root.isEnglish : false
     readonly property AppConnectivityProvider connectivity: root ? root.connectivityProvider : null
     readonly property WebSocketProvider webSocket: root ? root.webSocketProvider : null
-    // The TikTok account chosen in the sidebar.
-    property string selectedAccountId: ""
+    // The screen's inputs (a window opened for an account or a notice).
+    property string initialAccountId: ""
+    property bool openNotifications: false
+    property string notificationSection: ""
+    property string initialNotificationId: ""
+        readonly property string selectedAccountId: screenState.selectedAccountId
+
+    HomeScreenState {
+        id: screenState
+        objectName: "homeScreenState"
+        initialAccountId: home.initialAccountId
+        openNotifications: home.openNotifications
+        notificationSection: home.notificationSection
+        initialNotificationId: home.initialNotificationId
+        english: home.english
+        onSettingsSheetRequested: home.openSettingsSheet()
+    }
+    function t(zh, en) { return english ? en : zh; }
+
+    // Screenshot previews of the shell: "home-view-<view>" shows a central view,
+    // "home-panel-<panel id>" opens a right panel (over the TikTok view of the first account).
+    readonly property string _preview: root ? root.previewScreen : ""
+    Component.onCompleted: {
+        if (_preview === "home-view-stats") screenState.navigateTo("stats");
+        else if (_preview.startsWith("home-panel-")) screenState.switchRightPanel(_preview.substring(11));
+    }
     readonly property string connectivityState: connectivity && connectivity.state !== undefined ? connectivity.state : "online"
 
     HomeConnectionGuard {
@@ -29,8 +55,14 @@ Item {
     // The "home-chat" preview: the first account's chat workspace, its conversation open.
     AccountsListModel {
         id: previewAccounts
-        source: home.root && home.root.previewScreen === "home-chat" ? home.root.accountProvider : null
-        onCountChanged: if (count > 0 && home.selectedAccountId === "") home.selectedAccountId = String(get(0).accountId)
+        source: home.root && (home.root.previewScreen === "home-chat" || home.root.previewScreen === "home-view-tiktok"
+                              || home.root.previewScreen.startsWith("home-panel-")) ? home.root.accountProvider : null
+        onCountChanged: {
+            if (count > 0 && home.selectedAccountId === "") {
+                screenState.selectAccount(String(get(0).accountId));
+                if (!screenState.leftCollapsed && home._preview === "home-chat") screenState.toggleLeftCollapse();
+            }
+        }
     }
 
     WorkstationBackdrop {
@@ -55,47 +87,155 @@ Item {
         anchors.fill: parent
         anchors.topMargin: titleBar.height
 
-        // The operator's accounts: 280 px open, 64 px folded.
-        AccountSidebar {
-            id: rail
-            objectName: "homeAccountSidebar"
+        NavigationRail {
+            id: navRail
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            anchors.margins: 12
-            width: implicitWidth
-            // The "home-chat" preview folds the accounts so the chat workspace has its
-            // desktop layout (conversation list beside the conversation) at the default size.
-            isExpanded: !(home.root && home.root.previewScreen === "home-chat")
-            selectedAccountId: home.selectedAccountId
-            onAccountSelected: function(accountId) { home.selectedAccountId = accountId }
+            width: 64
+            homeState: screenState
+            localeProvider: home.root ? home.root.appLocaleProvider : null
+            themeProvider: home.root ? home.root.themeProvider : null
         }
 
-        GradientBox {
-            id: panel
-            anchors.left: rail.right
+        // The operator's accounts: 280 px open, 64 px folded (the sidebar animates its width).
+        Item {
+            id: sidebarColumn
+            anchors.left: navRail.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: rail.width
+            AccountSidebar {
+                id: rail
+                objectName: "homeAccountSidebar"
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: implicitWidth
+                isExpanded: !screenState.leftCollapsed
+                selectedAccountId: screenState.selectedAccountId
+                onAccountSelected: function(accountId) { screenState.selectAccount(accountId) }
+            }
+        }
+
+        // The central view, made anew for every key.
+        Loader {
+            id: centralView
+            objectName: "homeCentralView"
+            anchors.left: sidebarColumn.right
+            anchors.right: rightColumn.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            readonly property string view: screenState.currentView
+            readonly property string key: {
+                if (view === "tiktok") return screenState.canViewMessages ? "view-tiktok" : "view-tiktok-denied";
+                if (view === "stats") return screenState.canViewStatistics ? "view-stats" : "view-stats-denied";
+                return "view-dashboard";
+            }
+            onKeyChanged: { active = false; active = true; }
+            sourceComponent: {
+                switch (key) {
+                case "view-tiktok": return tiktokView;
+                case "view-tiktok-denied": return tiktokDenied;
+                case "view-stats": return statsView;
+                case "view-stats-denied": return statsDenied;
+                }
+                return dashboardView;
+            }
+        }
+        Component {
+            id: dashboardView
+            DashboardScreen { english: home.english }
+        }
+        Component {
+            id: statsView
+            StatsScreen { english: home.english }
+        }
+        Component {
+            id: tiktokView
+            TikTokWorkspace {
+                accountId: screenState.selectedAccountId
+                english: home.english
+                onOpenConversationProfile: screenState.toggleRightCollapse()
+            }
+        }
+        Component {
+            id: tiktokDenied
+            DeniedPlaceholder {
+                objectName: "deniedTiktok"
+                title: home.t("暂无消息查看权限", "No permission to view messages")
+                hint: home.t("请联系管理员开启 can_view_messages 权限", "Contact an administrator to enable can_view_messages.")
+            }
+        }
+        Component {
+            id: statsDenied
+            DeniedPlaceholder {
+                objectName: "deniedStats"
+                title: home.t("暂无统计权限", "No permission to view statistics")
+                hint: home.t("请联系管理员开启 can_view_statistics 权限", "Contact an administrator to enable can_view_statistics.")
+            }
+        }
+
+        // The right panel: slides in from the right and fades in over 300 ms; closing
+        // removes it at once.
+        Item {
+            id: rightColumn
+            objectName: "rightPanelColumn"
+            anchors.right: strip.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            readonly property bool shown: screenState.rightPanelShown
+            readonly property int panelWidth: screenState.rightPanelWidth(home.width)
+            width: shown ? panelWidth : 0
+            visible: shown
+            clip: true
+            property real progress: 1
+            onShownChanged: {
+                if (shown) {
+                    slideIn.stop();
+                    progress = 0;
+                    slideIn.start();
+                } else {
+                    slideIn.stop();
+                    progress = 1;
+                }
+            }
+            NumberAnimation {
+                id: slideIn
+                target: rightColumn
+                property: "progress"
+                to: 1
+                duration: 300
+                easing.type: Easing.InOutCubic
+            }
+            Loader {
+                active: rightColumn.shown
+                x: rightColumn.panelWidth * (1 - rightColumn.progress)
+                width: rightColumn.panelWidth
+                height: parent.height
+                opacity: rightColumn.progress
+                sourceComponent: RightPanel { homeState: screenState }
+            }
+        }
+
+        RightFunctionStrip {
+            id: strip
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            anchors.margins: 12
-            radius: 18
-            gradient: AppTheme.workstation.panelGradient
-            borderColor: AppTheme.withAlpha(AppTheme.workstation.borderColor, 0.6)
-            borderWidth: 1
+            width: 64
+            homeState: screenState
+            messageProvider: home.root ? home.root.messageProvider : null
+            accountProvider: home.root ? home.root.accountProvider : null
+        }
 
-            // The chat view of the account chosen in the sidebar.
-            ChatWorkspace {
-                id: chatWorkspace
-                objectName: "homeChatWorkspace"
-                anchors.fill: parent
-                anchors.margins: 1
-                messageProvider: home.root ? home.root.messageProvider : null
-                dmLineProvider: home.root ? home.root.dmLineProvider : null
-                authProvider: home.root ? home.root.authProvider : null
-                accountProvider: home.root ? home.root.accountProvider : null
-                accountId: home.selectedAccountId
-                english: home.english
-            }
+        // The sidebar's collapse handle, travelling with the sidebar's right edge.
+        CollapseButton {
+            objectName: "sidebarCollapseButton"
+            x: navRail.width + sidebarColumn.width - 16
+            anchors.verticalCenter: parent.verticalCenter
+            isCollapsed: screenState.leftCollapsed
+            onToggled: screenState.toggleLeftCollapse()
         }
 
         Loader {
@@ -116,11 +256,53 @@ Item {
         }
     }
 
+    // The permission snack bar: a floating bar at the bottom for 2 s; a new one replaces it.
+    Rectangle {
+        objectName: "permissionSnack"
+        visible: screenState.snackText.length > 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        z: 20
+        width: Math.min(parent.width - 48, snackText.implicitWidth + 40)
+        height: snackText.implicitHeight + 24
+        radius: 10
+        color: AppTheme.colors.inverseSurface
+        Text {
+            id: snackText
+            objectName: "permissionSnackText"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 40)
+            text: screenState.snackText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: AppTheme.colors.onInverseSurface
+        }
+    }
+
+    // The system settings sheet, opened from the rail.
+    property Item settingsSheet: null
+    function openSettingsSheet() {
+        if (settingsSheet) return;
+        const s = settingsSheetComponent.createObject(home, { z: 30 });
+        if (!s) return;
+        s.closed.connect(function() {
+            if (home.settingsSheet === s) home.settingsSheet = null;
+            s.destroy();
+        });
+        settingsSheet = s;
+    }
+    Component {
+        id: settingsSheetComponent
+        SettingsBottomSheet { anchors.fill: parent }
+    }
+
     // Screenshot previews of the conversation list ("home-conversations", "home-profilecard").
     Loader {
         active: home.root !== null && (home.root.previewScreen === "home-conversations"
                                        || home.root.previewScreen === "home-profilecard")
-        x: workArea.x + rail.x + rail.width + 12
+        x: workArea.x + sidebarColumn.x + sidebarColumn.width + 12
         y: workArea.y + 12
         width: home.width - x - 12
         height: home.height - y - 12
@@ -129,7 +311,7 @@ Item {
     // Screenshot preview of every kind of message row ("home-rows").
     Loader {
         active: home.root !== null && home.root.previewScreen === "home-rows"
-        x: workArea.x + rail.x + rail.width + 12
+        x: workArea.x + sidebarColumn.x + sidebarColumn.width + 12
         y: workArea.y + 12
         width: home.width - x - 12
         height: home.height - y - 12

@@ -1,0 +1,136 @@
+import QtQuick
+import Ravovod
+
+// The 64 px strip at the home screen's right edge: seven entries that open a tool in the
+// right panel, a divider, and two entries that are not available yet. A second tap on the
+// open entry closes its panel; a tap on another swaps the panel's content.
+Item {
+    id: strip
+    objectName: "rightFunctionStrip"
+
+    required property HomeScreenState homeState
+    property MessageProvider messageProvider: null
+    property AccountProvider accountProvider: null
+    // The contact-card status of the selected conversation ({kind, exists, canView}), from
+    // the contact-card status service; empty while nothing is known.
+    property var contactCardStatus: ({})
+    readonly property bool english: homeState.english
+    function t(zh, en) { return english ? en : zh; }
+
+    implicitWidth: 64
+
+    readonly property string conversationId: messageProvider ? messageProvider.selectedConversationId : ""
+    readonly property string conversationAccountId: messageProvider ? messageProvider.activeAccountId : ""
+    readonly property var cardEntry: {
+        void strip.homeState.activeRightPanel; void strip.homeState.rightCollapsed; void strip.english;
+        return strip.homeState.contactCardEntry(conversationAccountId, conversationId, contactCardStatus || {});
+    }
+    readonly property int tiktokNoticeCount: accountProvider ? accountProvider.totalNotificationCount : 0
+    readonly property int workstationNoticeCount: messageProvider ? messageProvider.workstationUnreadCount : 0
+
+    GradientBox {
+        anchors.fill: parent
+        gradient: AppTheme.workstation.railGradient
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.topMargin: 12
+        anchors.bottomMargin: 12
+        contentHeight: column.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+
+        Column {
+            id: column
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 6
+
+            RightFunctionButton {
+                objectName: "stripContactCard"
+                icon: "id_card"
+                label: strip.t("名片", "Card")
+                isSelected: strip.homeState.activeRightPanel === "contact-card"
+                isDisabled: !strip.cardEntry.enabled
+                disabledHint: strip.cardEntry.tooltip
+                tooltipMessage: strip.cardEntry.tooltip
+                showAttentionState: strip.cardEntry.attention
+                shouldPulse: strip.cardEntry.attention
+                onTapped: strip.homeState.switchRightPanel("contact-card")
+            }
+            RightFunctionButton {
+                objectName: "stripTranslate"
+                icon: "translate"
+                label: strip.t("翻译", "Translate")
+                isSelected: strip.homeState.activeRightPanel === "translate"
+                isDisabled: !strip.homeState.canUseTranslation
+                disabledHint: strip.t("当前客服账号没有使用翻译权限", "The current CS account has no translation access.")
+                onTapped: strip.homeState.switchRightPanel("translate")
+            }
+            RightFunctionButton {
+                objectName: "stripQuickReply"
+                icon: "chat"
+                label: strip.t("回复", "Reply")
+                isSelected: strip.homeState.activeRightPanel === "quick-reply"
+                onTapped: strip.homeState.switchRightPanel("quick-reply")
+            }
+            RightFunctionButton {
+                objectName: "stripAutoReply"
+                icon: "sparkles"
+                label: strip.t("自动", "Auto")
+                isSelected: strip.homeState.activeRightPanel === "auto-reply"
+                isDisabled: !strip.homeState.canUseAutoReply
+                disabledHint: strip.t("当前客服账号没有使用自动回复权限", "The current CS account has no auto-reply access.")
+                badgeCount: strip.homeState.showAIBadge ? strip.homeState.aiPendingCount : 0
+                onTapped: strip.homeState.switchRightPanel("auto-reply")
+            }
+            RightFunctionButton {
+                objectName: "stripAutoFollow"
+                icon: "person_add"
+                label: strip.t("关注", "Follow")
+                isSelected: strip.homeState.activeRightPanel === "auto-follow"
+                onTapped: strip.homeState.switchRightPanel("auto-follow")
+            }
+            RightFunctionButton {
+                objectName: "stripNotifications"
+                icon: "bell"
+                selectedIcon: "bell_ring"
+                label: strip.t("通知", "Alerts")
+                isSelected: strip.homeState.activeRightPanel === "notifications"
+                badgeCount: strip.tiktokNoticeCount
+                onTapped: strip.homeState.switchRightPanel("notifications")
+            }
+            RightFunctionButton {
+                objectName: "stripInbox"
+                icon: "mail_unread"
+                selectedIcon: "mail"
+                label: strip.t("内部", "Inbox")
+                isSelected: strip.homeState.activeRightPanel === "workstation-notifications"
+                badgeCount: strip.workstationNoticeCount
+                onTapped: strip.homeState.switchRightPanel("workstation-notifications")
+            }
+            Rectangle {
+                objectName: "stripDivider"
+                width: 32
+                height: 1
+                anchors.horizontalCenter: parent.horizontalCenter
+                color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.8)
+            }
+            RightFunctionButton {
+                objectName: "stripSettings"
+                icon: "settings"
+                label: strip.t("设置", "Settings")
+                isDisabled: true
+                disabledHint: strip.t("功能开发中，暂不可用", "This feature is not available yet.")
+            }
+            RightFunctionButton {
+                objectName: "stripBroadcast"
+                icon: "send"
+                label: strip.t("群发", "Broadcast")
+                isDisabled: true
+                disabledHint: strip.t("功能开发中，暂不可用", "This feature is not available yet.")
+            }
+        }
+    }
+}
