@@ -32,8 +32,11 @@ QCoro::Task<void> MessageProvider::refreshWithSettings(bool notificationEnabled)
           co_return;
         }
         const quint64 authRevision = self->_state.authRevision;
-        const json::object reply = co_await self->_api.getCSWorkstationNotifications();
+        const json::object envelope = co_await self->_api.getCSWorkstationNotifications();
         if (self && !self->_state.disposed && authRevision == self->_state.authRevision) {
+          // The feed may come inside the envelope's data.
+          const json::object *data = json::asObject(json::find(envelope, "data"));
+          const json::object &reply = data ? *data : envelope;
           QList<json::object> system, supervisor;
           if (const json::array *list = json::asArray(json::first(reply, {"list", "notifications", "items"}))) {
             for (const json::value &v : *list) {
