@@ -160,9 +160,12 @@ class ReconnectAndBindingsTest : public QObject {
     QCOMPARE(c.calls(kSync).size(), 1);
 
     // The channel request times out, the list comes over HTTP, the sync ends and hands on.
-    for (int i = 0; i < 16 && c.state().connectionRecoveryRunning; ++i) {
-      c.clock.advance(1000);
-      c.w.until([&] { return !c.state().connectionRecoveryRunning; }, 200);
+    // Small steps: the hand-on waits kRecoveryDelayMs, and one long step after the end of
+    // the sync (its answer may come in at the start of a step on a slow machine) would run
+    // the next sync too before it can be seen scheduled.
+    for (int i = 0; i < 160 && c.state().connectionRecoveryRunning; ++i) {
+      c.clock.advance(100);
+      c.w.until([&] { return !c.state().connectionRecoveryRunning; }, 50);
     }
     QVERIFY(c.w.until([&] { return !c.state().connectionRecoveryRunning; }));
     QVERIFY(!c.state().queuedConnectionRecoveryReason);
