@@ -115,7 +115,7 @@ Item {
     }
 
     Component { id: contactCard; ConversationContactCardPanel { english: panel.english } }
-    Component { id: translate; TranslationSettingsPanel { english: panel.english } }
+    Component { id: translate; TranslationSettingsPanel { } }
     Component { id: quickReply; QuickReplyPanel { english: panel.english } }
     Component { id: autoReply; AIAutoReplyPanel { english: panel.english } }
     Component { id: tiktokNotices; TikTokNotificationPanel { english: panel.english } }
