@@ -1,6 +1,6 @@
 // The chat pane's row actions against the stand-in: recall and delete behind their
 // confirmations, the reply target (refused for an unsynced row, cleared by a send, a recall or
-// another conversation), resend and appeal of a blocked message with their refusals, and the
+// another conversation), verify of a send the backend left open, resend and appeal of a blocked message with their refusals, and the
 // heart's failure text.
 #include "pane_fixture.h"
 
@@ -140,6 +140,29 @@ class RowActionsTest : public QObject {
     p.s->mp().openListConversation(other);
     QVERIFY(p.s->w.until([&] { return p.s->ws->conversationId() == other; }, 10'000));
     QCOMPARE(p.s->ws->replyTargetId(), QString());
+  }
+
+  // ---- verify: a send whose outcome the backend left open is checked on demand ----
+  void verifyAsksTheBackendAndSettlesTheRow() {
+    Pane p;
+    devbackend::ChatWriteAnswer open;
+    open.resultUnknown = true;
+    open.store = false;  // the backend never kept it: its send-attempt record says so
+    p.s->w.demo.chatWrites.echoSends = false;
+    p.s->w.demo.chatWrites.answer = [open](const QString &endpoint,
+                                           const devbackend::Request &) -> std::optional<devbackend::ChatWriteAnswer> {
+      if (endpoint == QLatin1String("send")) return open;
+      return std::nullopt;
+    };
+    const QString id = p.sendOwn(QStringLiteral("was it delivered?"));
+    QVERIFY(!id.isEmpty());
+    QVERIFY(p.rowBecomes(id, [](const std::optional<Message> &m) {
+      return m && ((*m)->status == MessageStatus::unknown || (*m)->status == MessageStatus::pending);
+    }));
+    MessageRowState *row = p.row(id);
+    QVERIFY(row && row->hasVerify());
+    row->verify();
+    QVERIFY(p.rowBecomes(id, [](const std::optional<Message> &m) { return m && (*m)->status == MessageStatus::failed; }));
   }
 
   // ---- resend and appeal of a blocked message ----
