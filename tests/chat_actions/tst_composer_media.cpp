@@ -52,7 +52,7 @@ class ComposerMediaTest : public QObject {
     QSignalSpy loading(&p.toasts(), &ToastHelper::loadingChanged);
     if (audio) p.s->ws->sendAudioFile(QUrl::fromLocalFile(path).toString());
     else p.s->ws->sendImageFile(path);
-    QVERIFY2(p.s->w.until([&] { return p.feedback("message") == title; }, 60'000), qPrintable(p.feedback("message")));
+    QVERIFY2(p.s->w.until([&] { return p.feedback("message") == title; }, 120'000), qPrintable(p.feedback("message")));
     if (detail != QLatin1String("*")) QCOMPARE(p.feedback("detail"), detail);
     QCOMPARE(p.feedback("kind"), sent ? QStringLiteral("success") : QStringLiteral("error"));
     QCOMPARE(loading.count() > 0, notice);

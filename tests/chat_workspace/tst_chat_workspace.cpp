@@ -383,6 +383,9 @@ class ChatWorkspaceTest : public QObject {
     QQuickItem *row = itemAtIndex(s.list(), firstToday);
     QVERIFY(row);
     QCOMPARE(qmltest::textOf(row, "chatDaySeparatorText"), QStringLiteral("今天"));
+    // The shown rows follow the language at once.
+    s.item->setProperty("english", true);
+    QTRY_COMPARE(qmltest::textOf(row, "chatDaySeparatorText"), QStringLiteral("Today"));
   }
 
   void headerTextsFollowTheConversationAndThePermissions() {

@@ -21,7 +21,7 @@ Column {
     spacing: 6
     bottomPadding: 0
 
-    readonly property string dayLabel: ws ? (ws.dayRevision, ws.english, ws.daySeparatorLabel(index)) : ""
+    readonly property string dayLabel: ws ? ws.daySeparatorLabel(index, ws.dayRevision, ws.english) : ""
     readonly property bool unreadAbove: ws !== null && ws.unreadMarkerIndex === index
 
 
@@ -97,7 +97,7 @@ Column {
         width: row.width
         record: row.record
         actions: row.rowActions
-        showAvatar: !(row.rowActions !== null && (row.rowActions.layoutRevision, row.rowActions.continuesSender(row.index)))
+        showAvatar: !(row.rowActions !== null && row.rowActions.continuesSender(row.index, row.rowActions.layoutRevision))
         avatarUrl: bubble.rowState.avatarUrl
     }
 }

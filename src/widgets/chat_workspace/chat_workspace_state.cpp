@@ -635,7 +635,7 @@ QString ChatWorkspaceState::jumpToLatestText() const {
   return chat_ws::jumpToLatestText(_latestHintCount, hintPending(), _english);
 }
 
-QString ChatWorkspaceState::daySeparatorLabel(int row) const {
+QString ChatWorkspaceState::daySeparatorLabel(int row, int, bool) const {
   const QList<Message> messages = shownMessages();
   if (row < 0 || row >= messages.size() || !_mp) return {};
   const qint64 t = messages.at(row)->timestampMs;

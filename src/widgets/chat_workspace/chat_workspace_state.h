@@ -213,7 +213,9 @@ class ChatWorkspaceState : public QObject {
   Q_INVOKABLE void jumpedToEnd(const QString &conversationId, bool settle);
   Q_INVOKABLE void jumpToLatestPressed();
   // The day label above row `row`, "" when the row starts no new day.
-  Q_INVOKABLE QString daySeparatorLabel(int row) const;
+  // `revision` and `english` are not read: QML passes ws.dayRevision and ws.english so that
+  // its binding depends on them (a read left of a comma operator registers no dependency).
+  Q_INVOKABLE QString daySeparatorLabel(int row, int revision = 0, bool english = false) const;
   // The ids of the account's loaded conversations (what the translation panel's apply
   // action covers).
   Q_INVOKABLE QStringList loadedConversationIds() const;

@@ -22,7 +22,8 @@ Item {
     property bool reorderEnabled: false
     // DM line values of an account (status, reason, message, line1RuntimeState,
     // line1LastError, refreshing); re-read whenever dmRevision changes.
-    property var dmStatusFor: function(accountId) { return ({}); }
+    // Called with dmRevision as its second argument, so that a binding depends on it.
+    property var dmStatusFor: function(accountId, revision) { return ({}); }
     property int dmRevision: 0
     property string activeConversationAccountId: ""
     property bool isActiveConversationPeerDeactivated: false
@@ -162,7 +163,7 @@ Item {
             // model without them read dmStatusFor.
             required property var dmLine
             readonly property var dm: dmLine && dmLine.status !== undefined ? dmLine
-                                    : (list.dmRevision, list.dmStatusFor(accountId) || ({}))
+                                    : (list.dmStatusFor(accountId, list.dmRevision) || ({}))
 
             x: list.isExpanded ? 8 : 4
             width: listView.width - (list.isExpanded ? 16 : 8)

@@ -17,7 +17,7 @@ Item {
 
     readonly property MessageImageState imageState: st
     // Read again when the measured or media ratio changes.
-    readonly property var layout: (st.aspectRatio, st.sticker, st.layout(availableWidth, Screen.devicePixelRatio))
+    readonly property var layout: st.layout(availableWidth, Screen.devicePixelRatio, st.aspectRatio, st.sticker)
     readonly property bool english: st.english
 
     implicitWidth: !st.showable ? plain.implicitWidth : (layout.compact ? compactView.implicitWidth : layout.width)

@@ -17,7 +17,7 @@ Item {
     property color foreground: AppTheme.colors.onSurface
 
     // Read again when the media (its aspect ratio) changes.
-    readonly property var layout: cardState ? (cardState.aspectRatio, cardState.videoLayout(availableWidth, Screen.devicePixelRatio)) : null
+    readonly property var layout: cardState ? cardState.videoLayout(availableWidth, Screen.devicePixelRatio, cardState.aspectRatio) : null
     readonly property bool compact: layout === null || layout.compact
 
     implicitWidth: compact ? compactView.implicitWidth : layout.width

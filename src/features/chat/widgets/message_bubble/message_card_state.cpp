@@ -53,7 +53,7 @@ void MessageCardState::recompute() {
   emit changed();
 }
 
-QVariantMap MessageCardState::videoLayout(double availableWidth, double devicePixelRatio) const {
+QVariantMap MessageCardState::videoLayout(double availableWidth, double devicePixelRatio, double) const {
   return message_media::layoutMap(ChatMediaSizing::resolve(false, aspectRatio(), availableWidth, devicePixelRatio));
 }
 

@@ -70,7 +70,8 @@ class MessageCardState : public QObject {
 
   // The video cover's box for the width the bubble offers ({width, height, cacheWidth,
   // cacheHeight, compact}).
-  Q_INVOKABLE QVariantMap videoLayout(double availableWidth, double devicePixelRatio) const;
+  // `aspectRatio` is not read: QML passes it so that its binding depends on it.
+  Q_INVOKABLE QVariantMap videoLayout(double availableWidth, double devicePixelRatio, double aspectRatio = 0) const;
   // A tap on the card frame: its address in the browser (nothing without one).
   Q_INVOKABLE void open();
   // A tap on the video card: the player window, else the browser.

@@ -139,7 +139,7 @@ double MessageImageState::aspectRatio() const {
   return mm::resolveMediaAspectRatio(_message->media, 0.8, 0.5, 2.6);
 }
 
-QVariantMap MessageImageState::layout(double availableWidth, double devicePixelRatio) const {
+QVariantMap MessageImageState::layout(double availableWidth, double devicePixelRatio, double, bool) const {
   return mm::layoutMap(ChatMediaSizing::resolve(_sticker, aspectRatio(), availableWidth, devicePixelRatio));
 }
 

@@ -63,7 +63,10 @@ class MessageImageState : public QObject {
   bool english() const;
   bool retryScheduled() const { return _retryScheduled; }
 
-  Q_INVOKABLE QVariantMap layout(double availableWidth, double devicePixelRatio) const;
+  // `aspectRatio` and `sticker` are not read: QML passes them so that its binding depends on
+  // them (a read left of a comma operator registers no dependency).
+  Q_INVOKABLE QVariantMap layout(double availableWidth, double devicePixelRatio, double aspectRatio = 0,
+                                 bool sticker = false) const;
   // The picture element's outcome: loaded (with its size) or failed.
   Q_INVOKABLE void reportLoaded(int width, int height);
   Q_INVOKABLE void reportFailed(const QString &error);

@@ -132,7 +132,7 @@ void MessageRowActions::setPeerAvatar(const QString &url) {
   if (assign(_peerAvatar, url)) emit contextChanged();
 }
 
-bool MessageRowActions::continuesSender(int row) const {
+bool MessageRowActions::continuesSender(int row, int) const {
   if (!_model || row <= 0 || row >= _model->count()) return false;
   const Message &above = _model->at(row - 1);
   const Message &here = _model->at(row);

@@ -76,7 +76,8 @@ class MessageRowActions : public QObject {
   void setPeerAvatar(const QString &url);
 
   // The row above `row` has the same sender and side: the row shows a gap, not the avatar.
-  Q_INVOKABLE bool continuesSender(int row) const;
+  // `revision` is not read: QML passes layoutRevision so that its binding depends on it.
+  Q_INVOKABLE bool continuesSender(int row, int revision = 0) const;
   // The avatar a row shows: the preferred one for its side, else the message's own, each
   // only when usable (a valid, unexpired address); "" for the silhouette.
   QString avatarFor(const Message &message) const;
