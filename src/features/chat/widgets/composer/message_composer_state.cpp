@@ -184,20 +184,25 @@ void MessageComposerState::submit() {
   runDetached(runSubmit(typed), QStringLiteral("composer.submit"));
 }
 
-QCoro::Task<void> MessageComposerState::runSubmit(QString typed) {
-  QPointer<MessageComposerState> self(this);
-  const bool english = _english;
-  WindowRuntime *rt = runtime();
+outgoing::OutgoingRequest MessageComposerState::outgoingRequest(const QString &typed, bool canUseTranslation) const {
   outgoing::OutgoingRequest request;
   request.text = typed;
-  request.english = english;
-  request.canUseTranslation = canUseTranslation();
-  QPointer<TranslationService> service;
-  if (rt) {
+  request.english = _english;
+  request.canUseTranslation = canUseTranslation;
+  if (WindowRuntime *rt = runtime()) {
     SettingsProvider &settings = rt->service<SettingsProvider>();
     request.settings = settings.getEffectiveTranslationSettings(_ws ? _ws->conversationId() : QString());
     request.config = settings.translationRuntimeConfig();
   }
+  return request;
+}
+
+QCoro::Task<void> MessageComposerState::runSubmit(QString typed) {
+  QPointer<MessageComposerState> self(this);
+  const bool english = _english;
+  WindowRuntime *rt = runtime();
+  const outgoing::OutgoingRequest request = outgoingRequest(typed, canUseTranslation());
+  QPointer<TranslationService> service;
   const bool translate = outgoing::wantsTranslation(request.settings, request.canUseTranslation);
   if (translate && rt) service = &rt->service<TranslationService>();
   QString outgoingText = typed;
@@ -312,17 +317,9 @@ QCoro::Task<void> MessageComposerState::runManualTranslation(QString typed) {
   QPointer<MessageComposerState> self(this);
   const bool english = _english;
   WindowRuntime *rt = runtime();
-  outgoing::OutgoingRequest request;
-  request.text = typed;
-  request.english = english;
-  request.canUseTranslation = true;
+  const outgoing::OutgoingRequest request = outgoingRequest(typed, true);
   QPointer<TranslationService> service;
-  if (rt) {
-    SettingsProvider &settings = rt->service<SettingsProvider>();
-    request.settings = settings.getEffectiveTranslationSettings(_ws ? _ws->conversationId() : QString());
-    request.config = settings.translationRuntimeConfig();
-    service = &rt->service<TranslationService>();
-  }
+  if (rt) service = &rt->service<TranslationService>();
   clearInputFeedback();
   clearControlFeedback();
   setBusy(_isSending, true);

@@ -9,6 +9,10 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace outgoing {
+struct OutgoingRequest;
+}
+
 class ChatWorkspaceState;
 class SettingsProvider;
 class Timer;
@@ -118,6 +122,8 @@ class MessageComposerState : public QObject {
     bool operator==(const Feedback &) const = default;
   };
 
+  // The typed text with the open conversation's effective translation settings.
+  outgoing::OutgoingRequest outgoingRequest(const QString &typed, bool canUseTranslation) const;
   QCoro::Task<void> runSubmit(QString typed);
   QCoro::Task<void> runManualTranslation(QString typed);
   void onSendFinished(const QString &status, const QString &text, const QString &error);
