@@ -4,19 +4,24 @@
 // sign-in against the stand-in (the devbackend program, in a process of its own) seeded
 // with N accounts, with the sidebar, the DM line holder and the realtime channel at work.
 //
-// Per run: the time from process start until the accounts are listed, until the window has
+// Per run: the time from process start until the accounts are listed, until the signed-in
+// home screen has drawn its first frame with them, until the window has
 // settled (the first second after the accounts are listed in which the process used less
 // than 2 % of a core) and the CPU seconds used until then, the longest event-loop stall
 // (how long an input event would have waited at worst, start to settle), the CPU used per
-// second once settled, and the resident memory once settled. The bare window is observed
-// for 10 s.
+// second once settled (over `--idle-seconds`, default 5), and the resident memory once
+// settled. The bare window is observed for 10 s. "demo" instead of a count runs against the
+// stand-in's own demo data (the run command's: 12 accounts with 40 conversations of 60
+// messages each); a count seeds that many accounts with 2 small conversations each.
 //
-//   bench_responsiveness [N ...]        default: 1000 10000
-//   bench_responsiveness --child <launch-ns> <origin> <accounts> <limit-ms>   (internal)
+//   bench_responsiveness [--idle-seconds S] [demo | N ...]   default: 1000 10000
+//   bench_responsiveness --child <launch-ns> <origin> <accounts> <limit-ms> <idle-ms>   (internal)
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -38,11 +43,20 @@ using namespace benchprobe;
 
 constexpr int kSampleMs = 250;
 constexpr qint64 kQuietCpuNsPerSecond = 20'000'000;  // 2 % of a core
-constexpr int kIdleObserveMs = 5000;
+constexpr int kDefaultIdleMs = 5000;
+constexpr int kDemoAccounts = 12;  // the stand-in's default seed
 constexpr int kBareObserveMs = 10'000;
 const QString kAgentPassword = QStringLiteral("bench-agent-pw");
 
-int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accounts, int limitMs) {
+// Items a Loader made are not QObject children of the window's items: walk the item tree.
+const QQuickItem *findItem(const QQuickItem *item, const QString &name) {
+  if (item->objectName() == name) return item;
+  for (const QQuickItem *child : item->childItems())
+    if (const QQuickItem *found = findItem(child, name)) return found;
+  return nullptr;
+}
+
+int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accounts, int limitMs, int idleMs) {
   QApplication app(argc, argv);
   StallProbe probe;
   QApplication::setOrganizationName(QStringLiteral("Ravovod"));
@@ -60,15 +74,34 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
   };
   std::deque<Sample> window;  // the last second of samples
   qint64 listedNs = -1;
+  qint64 homeNs = -1;
   qint64 settledNs = -1;
+  // The first frame drawn once the home screen stands with the accounts listed: the moment
+  // the operator sees the signed-in window.
+  QList<QQuickWindow *> watched;
+  const auto watchWindows = [&] {
+    for (QWindow *w : QGuiApplication::topLevelWindows()) {
+      auto *quick = qobject_cast<QQuickWindow *>(w);
+      if (!quick || watched.contains(quick)) continue;
+      watched << quick;
+      QObject::connect(quick, &QQuickWindow::frameSwapped, &app, [&, quick] {
+        if (homeNs >= 0 || listedNs < 0) return;
+        const QQuickItem *home = findItem(quick->contentItem(), QStringLiteral("homeShell"));
+        if (!home || !home->isVisible()) return;
+        homeNs = steadyNs();
+        emitFigure("home_ns", homeNs - launchNs);
+      });
+    }
+  };
   qint64 settledCpuNs = 0;
   qint64 stallAtSettleNs = 0;
   QTimer sampler;
   QObject::connect(&sampler, &QTimer::timeout, &app, [&] {
     const qint64 now = steadyNs();
     const qint64 cpu = cpuNs();
+    if (homeNs < 0) watchWindows();
     if (settledNs >= 0) {
-      if (now - window.front().atNs >= qint64(kIdleObserveMs) * 1'000'000) {
+      if (now - window.front().atNs >= qint64(idleMs) * 1'000'000) {
         // Idle CPU over the observation after the quiet second.
         const double seconds = double(now - window.front().atNs) / 1e9;
         emitFigure("idle_cpu_ns_per_s", qint64(double(cpu - window.front().cpuNs) / std::max(seconds, 1e-3)));
@@ -79,6 +112,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
     }
     if (now - launchNs > qint64(limitMs) * 1'000'000) {
       emitFigure("listed_ns", listedNs < 0 ? -1 : listedNs - launchNs);
+      if (homeNs < 0) emitFigure("home_ns", -1);
       emitFigure("settled_ns", -1);
       emitFigure("cpu_until_settled_ns", cpu);
       emitFigure("longest_stall_ns", probe.longestNs());
@@ -89,14 +123,15 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
     if (listedNs < 0) {
       ZirAdaDAVov *root = ZirAdaDAVov::of(*runtime);
       auto *store = root ? qobject_cast<AccountProvider *>(root->existing(ZirAdaDAVov::Account)) : nullptr;
-      if (!store || store->accounts().size() < accounts) return;
+      if (!store || store->accounts().isEmpty() || store->accounts().size() < accounts) return;
       listedNs = now;
       emitFigure("listed_ns", listedNs - launchNs);
     }
     window.push_back({now, cpu});
     while (window.size() > 1 && now - window.front().atNs > 1'000'000'000) window.pop_front();
     const Sample &first = window.front();
-    if (now - first.atNs >= 1'000'000'000 - kSampleMs * 500'000 && cpu - first.cpuNs < kQuietCpuNsPerSecond) {
+    if (homeNs >= 0 && now - first.atNs >= 1'000'000'000 - kSampleMs * 500'000 &&
+        cpu - first.cpuNs < kQuietCpuNsPerSecond) {
       settledNs = first.atNs;
       settledCpuNs = first.cpuNs;
       stallAtSettleNs = probe.longestNs();
@@ -116,7 +151,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
 
 struct Figures {
   bool ok = false;
-  double listedS = -1, settledS = -1, cpuS = -1, stallMs = -1, idleCpuMsPerS = -1, rssMb = -1;
+  double listedS = -1, homeS = -1, settledS = -1, cpuS = -1, stallMs = -1, idleCpuMsPerS = -1, rssMb = -1;
 };
 
 QProcessEnvironment childEnvironment(const QString &home) {
@@ -139,6 +174,8 @@ Figures readFigures(QProcess &child) {
     f.ok = true;
     if (parts[0] == "listed_ns")
       f.listedS = v < 0 ? -1 : v / 1e9;
+    else if (parts[0] == "home_ns" || parts[0] == "first_frame_ns")
+      f.homeS = v < 0 ? -1 : v / 1e9;
     else if (parts[0] == "settled_ns")
       f.settledS = v < 0 ? -1 : v / 1e9;
     else if (parts[0] == "cpu_until_settled_ns" || parts[0] == "cpu_ns")
@@ -165,13 +202,16 @@ Figures runBare(const QString &program) {
   return readFigures(child);
 }
 
-Figures runWorkstation(const QString &self, const QString &standIn, int accounts, int limitMs) {
+// `accounts` 0: the stand-in's demo data.
+Figures runWorkstation(const QString &self, const QString &standIn, int accounts, int limitMs, int idleMs) {
   QProcess backend;
   backend.setProcessChannelMode(QProcess::SeparateChannels);
-  backend.start(standIn, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--accounts"),
-                          QString::number(accounts), QStringLiteral("--conversations"), QStringLiteral("2"),
-                          QStringLiteral("--messages"), QStringLiteral("2"), QStringLiteral("--agent-password"),
-                          kAgentPassword, QStringLiteral("--supervisor-password"), kAgentPassword});
+  QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--agent-password"), kAgentPassword,
+                   QStringLiteral("--supervisor-password"), kAgentPassword};
+  if (accounts > 0)
+    args << QStringLiteral("--accounts") << QString::number(accounts) << QStringLiteral("--conversations")
+         << QStringLiteral("2") << QStringLiteral("--messages") << QStringLiteral("2");
+  backend.start(standIn, args);
   QUrl origin;
   while (origin.isEmpty() && backend.waitForReadyRead(60'000)) {
     while (backend.canReadLine()) {
@@ -192,9 +232,10 @@ Figures runWorkstation(const QString &self, const QString &standIn, int accounts
   env.insert(QStringLiteral("RAVOVOD_PREVIEW_PASSWORD"), kAgentPassword);
   child.setProcessEnvironment(env);
   child.start(self, {QStringLiteral("--child"), QString::number(steadyNs()), origin.toString(),
-                     QString::number(accounts), QString::number(limitMs)});
+                     QString::number(accounts > 0 ? accounts : kDemoAccounts), QString::number(limitMs),
+                     QString::number(idleMs)});
   Figures f;
-  if (child.waitForFinished(limitMs + kIdleObserveMs + 60'000))
+  if (child.waitForFinished(limitMs + idleMs + 60'000))
     f = readFigures(child);
   else
     child.kill();
@@ -206,13 +247,21 @@ Figures runWorkstation(const QString &self, const QString &standIn, int accounts
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc >= 6 && QByteArray(argv[1]) == "--child")
+  if (argc >= 7 && QByteArray(argv[1]) == "--child")
     return runApp(argc, argv, QByteArray(argv[2]).toLongLong(), QUrl(QString::fromUtf8(argv[3])),
-                  QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toInt());
+                  QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toInt(), QByteArray(argv[6]).toInt());
   QCoreApplication app(argc, argv);
-  QList<int> counts;
-  for (int i = 1; i < argc; ++i)
-    if (const int n = QByteArray(argv[i]).toInt(); n > 0) counts << n;
+  QList<int> counts;  // 0: the demo data
+  int idleMs = kDefaultIdleMs;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg(argv[i]);
+    if (arg == "--idle-seconds" && i + 1 < argc)
+      idleMs = std::max(1, QByteArray(argv[++i]).toInt()) * 1000;
+    else if (arg == "demo")
+      counts << 0;
+    else if (const int n = arg.toInt(); n > 0)
+      counts << n;
+  }
   if (counts.isEmpty()) counts = {1000, 10000};
   const QDir here(QCoreApplication::applicationDirPath());
   const QString bare = here.filePath(QStringLiteral("bare_quick_window"));
@@ -222,28 +271,31 @@ int main(int argc, char **argv) {
   const Figures b = runBare(bare);
   std::printf("signed-in window beside a bare Qt Quick window (platform %s, fresh processes)\n",
               qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))));
-  std::printf("%-16s %10s %10s %12s %12s %14s %10s %10s\n", "", "listed s", "settled s", "CPU s", "stall ms",
-              "idle CPU ms/s", "RSS MiB", "+RSS MiB");
-  std::printf("%-16s %10s %10s %12.2f %12.1f %14s %10.1f %10s\n", "bare window", "-", "-", b.cpuS, b.stallMs, "-",
-              b.rssMb, "-");
-  std::printf("%-16s %10s %10s %12s\n", "", "", "", "(first 10 s)");
+  std::printf("%-16s %10s %10s %10s %12s %12s %14s %10s %10s\n", "", "listed s", "home s", "settled s", "CPU s",
+              "stall ms", "idle CPU ms/s", "RSS MiB", "+RSS MiB");
+  std::printf("%-16s %10s %10.2f %10s %12.2f %12.1f %14s %10.1f %10s\n", "bare window", "-", b.homeS, "-", b.cpuS,
+              b.stallMs, "-", b.rssMb, "-");
+  std::printf("%-16s %10s %10s %10s %12s\n", "", "", "", "", "(first 10 s)");
   bool ok = b.ok;
   for (int n : counts) {
     const int limitMs = n >= 5000 ? 90'000 : 45'000;
-    const Figures f = runWorkstation(self, standIn, n, limitMs);
+    const Figures f = runWorkstation(self, standIn, n, limitMs, idleMs);
     ok = ok && f.ok;
-    const QString label = QStringLiteral("%1 accounts").arg(n);
+    const QString label = n > 0 ? QStringLiteral("%1 accounts").arg(n) : QStringLiteral("demo data");
     if (!f.ok) {
       std::printf("%-16s run failed\n", qPrintable(label));
       continue;
     }
     const QString settled =
         f.settledS < 0 ? QStringLiteral(">%1").arg(limitMs / 1000) : QString::number(f.settledS, 'f', 2);
-    std::printf("%-16s %10.2f %10s %12.2f %12.1f %14.2f %10.1f %+10.1f\n", qPrintable(label), f.listedS,
-                qPrintable(settled), f.cpuS, f.stallMs, f.idleCpuMsPerS, f.rssMb, f.rssMb - b.rssMb);
+    std::printf("%-16s %10.2f %10.2f %10s %12.2f %12.1f %14.2f %10.1f %+10.1f\n", qPrintable(label), f.listedS,
+                f.homeS, qPrintable(settled), f.cpuS, f.stallMs, f.idleCpuMsPerS, f.rssMb, f.rssMb - b.rssMb);
   }
   std::printf(
-      "(settled: the first second after the accounts are listed below 2 %% of a core; CPU s: from process "
-      "start until then; stall: the longest wait of an input event until then)\n");
+      "(home: the first frame of the signed-in home screen with the accounts listed, for the bare window its first "
+      "frame; settled: the first second "
+      "after that below 2 %% of a core; CPU s: from process start until then; stall: the longest wait of an "
+      "input event until then; idle CPU over %d s once settled)\n",
+      idleMs / 1000);
   return ok ? 0 : 1;
 }
