@@ -381,6 +381,38 @@ class HomeScreenTest : public QObject {
     QTRY_VERIFY(w.find("settingsBottomSheet"));
   }
 
+  // The right side's translation panel edits the open conversation and applies to the
+  // selected account's conversations, not only the global default.
+  void translationPanelFollowsTheOpenConversation() {
+    TestClock clock;
+    Window w(clock);
+    QVERIFY(w.signIn());
+    QVERIFY(w.open());
+    HomeScreenState *s = w.state();
+    QTRY_VERIFY(!w.accounts().accounts().isEmpty());
+    const QString account = w.accounts().accounts().first().id;
+    s->selectAccount(account);
+    MessageProvider *messages = w.root->messageProvider();
+    QTRY_VERIFY_WITH_TIMEOUT(!messages->getAllConversationsByAccount(account).isEmpty(), 20'000);
+    s->switchRightPanel(QStringLiteral("translate"));
+    QObject *panel = nullptr;
+    QTRY_VERIFY((panel = w.find("translationSettingsPanel")));
+    QStringList expected;
+    for (const Conversation &c : messages->getAllConversationsByAccount(account)) expected << c->id;
+    QTRY_COMPARE(panel->property("conversationIds").toStringList(), expected);
+
+    const Conversation first = messages->getAllConversationsByAccount(account).first();
+    QVERIFY(messages->openConversationById(first->id));
+    QTRY_COMPARE(panel->property("conversation").toMap().value("id").toString(), first->id);
+    QCOMPARE(panel->property("conversation").toMap().value("userName").toString(), first->userName);
+    QTRY_VERIFY(qvariant_cast<QObject *>(panel->property("model"))->property("hasConversation").toBool());
+
+    // Closing the panel lets the inputs go; the store's later changes cost nothing.
+    s->toggleRightCollapse();
+    QTRY_VERIFY(s->translationConversationIds().isEmpty());
+    QVERIFY(!s->translationConversation().isValid());
+  }
+
   // An unbind of the selected account clears it and closes the quick-reply panel; other
   // panels stay.
   void unbindClearsTheSelection_data() {

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <exception>
 
+#include "core/models/conversation_mapping.h"
 #include "core/models/ws_message.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/app_connectivity_provider.h"
@@ -115,8 +116,12 @@ void HomeScreenState::componentComplete() {
     _lastBindingRevision = _accounts->bindingRevision();
     _connections << connect(_accounts, &AccountProvider::changed, this, &HomeScreenState::handleAccountsChanged);
   }
-  if (MessageProvider *messages = root->messageProvider())
+  if (MessageProvider *messages = root->messageProvider()) {
     _connections << connect(messages, &MessageProvider::unboundAccountsChanged, this, &HomeScreenState::handleUnbound);
+    _connections << connect(messages, &MessageProvider::changed, this, &HomeScreenState::refreshTranslationInputs);
+  }
+  _connections << connect(this, &HomeScreenState::layoutChanged, this, &HomeScreenState::refreshTranslationInputs);
+  _connections << connect(this, &HomeScreenState::viewChanged, this, &HomeScreenState::refreshTranslationInputs);
   if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
     _connections << connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
       applicationShown(s == Qt::ApplicationActive || s == Qt::ApplicationInactive);
@@ -532,4 +537,29 @@ void HomeScreenState::unbindHandlers() {
       ws->off(kAccountStatusUpdated, this, kStatusHandlerKey);
     }
   }
+}
+
+// ---- translation panel inputs ----------------------------------------------------------------
+
+void HomeScreenState::refreshTranslationInputs() {
+  QVariant conversation;
+  QStringList ids;
+  WindowRuntime *rt = runtime();
+  ZirAdaDAVov *root = rt ? ZirAdaDAVov::of(*rt) : nullptr;
+  MessageProvider *messages = root ? root->messageProvider() : nullptr;
+  // Nothing is gathered while the panel is closed: the store changes often and its lists are long.
+  if (messages && _activeRightPanel == u"translate" && !_rightCollapsed) {
+    if (const std::optional<Conversation> &selected = messages->selectedConversation()) {
+      conversation = QVariantMap{{QStringLiteral("id"), (*selected)->id},
+                                 {QStringLiteral("userName"), (*selected)->userName}};
+    }
+    QString account = _selectedAccountId.trimmed();
+    if (account.isEmpty()) account = messages->activeAccountId().trimmed();
+    for (const Conversation &c : messages->getAllConversationsByAccount(account))
+      if (!conversation_mapping::isSyntheticNotificationConversation(c->accountId, c->id)) ids << c->id;
+  }
+  if (conversation == _translationConversation && ids == _translationConversationIds) return;
+  _translationConversation = conversation;
+  _translationConversationIds = ids;
+  emit translationInputsChanged();
 }

@@ -3,6 +3,7 @@
 #include <QtQml/qqmlparserstatus.h>
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
+#include <QVariant>
 #include <QPointer>
 #include <QStringList>
 #include <memory>
@@ -55,6 +56,11 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool canViewStatistics READ canViewStatistics NOTIFY permissionsChanged)
   Q_PROPERTY(bool canUseTranslation READ canUseTranslation NOTIFY permissionsChanged)
   Q_PROPERTY(bool canUseAutoReply READ canUseAutoReply NOTIFY permissionsChanged)
+  // What the translation panel of the right side edits: the open conversation ({id, userName},
+  // or null for the global default) and the conversations its apply action covers (those of the
+  // selected account). Kept only while that panel is open, and announced only when they differ.
+  Q_PROPERTY(QVariant translationConversation READ translationConversation NOTIFY translationInputsChanged)
+  Q_PROPERTY(QStringList translationConversationIds READ translationConversationIds NOTIFY translationInputsChanged)
 
  public:
   static constexpr int kSnackMs = 2000;
@@ -98,6 +104,8 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   bool canViewStatistics() const;
   bool canUseTranslation() const;
   bool canUseAutoReply() const;
+  QVariant translationConversation() const { return _translationConversation; }
+  QStringList translationConversationIds() const { return _translationConversationIds; }
 
   Q_INVOKABLE void navigateTo(const QString &view);
   Q_INVOKABLE void selectAccount(const QString &accountId);
@@ -125,6 +133,7 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   void windowStateChanged();
   void timersChanged();
   void permissionsChanged();
+  void translationInputsChanged();
   // The rail asked for the settings sheet.
   void settingsSheetRequested();
 
@@ -148,6 +157,7 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   void onRunUpdated(const WSMessage &message);
   void onAccountStatusUpdated(const WSMessage &message);
   void unbindHandlers();
+  void refreshTranslationInputs();
 
   mutable QPointer<WindowRuntime> _runtime;
   QString _initialAccountId;
@@ -174,6 +184,8 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   bool _sessionStartDone = false;
   bool _handlersBound = false;
   bool _shown = true;
+  QVariant _translationConversation;
+  QStringList _translationConversationIds;
 
   std::unique_ptr<Timer> _recoveryTimer;
   std::unique_ptr<Timer> _badgeTimer;

@@ -115,7 +115,13 @@ Item {
     }
 
     Component { id: contactCard; ConversationContactCardPanel { english: panel.english } }
-    Component { id: translate; TranslationSettingsPanel { } }
+    Component {
+        id: translate
+        TranslationSettingsPanel {
+            conversation: panel.homeState.translationConversation
+            conversationIds: panel.homeState.translationConversationIds
+        }
+    }
     Component { id: quickReply; QuickReplyPanel { english: panel.english } }
     Component { id: autoReply; AIAutoReplyPanel { english: panel.english } }
     Component { id: tiktokNotices; TikTokNotificationPanel { english: panel.english } }
