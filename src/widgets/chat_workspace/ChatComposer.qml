@@ -22,6 +22,7 @@ MessageInput {
     hasImageAction: ws !== null && ws.composerAllowed
     hasShareVideoAction: ws !== null && ws.composerAllowed
     hasAudioFileAction: ws !== null && ws.composerAllowed
+    hasRecordedVoiceAction: ws !== null && ws.composerAllowed
     onPickImage: imagePicker.open()
     onShareVideo: shareDialog.open()
     onPickAudioFile: audioPicker.open()

@@ -1100,6 +1100,24 @@ QCoro::Task<void> ChatWorkspaceState::runAudioSend(QString accountId, QString co
   self->scrollAfterSend();
 }
 
+QCoro::Task<void> ChatWorkspaceState::sendRecordedVoice(QByteArray bytes, QString fileName, int durationMs) {
+  QPointer<ChatWorkspaceState> self(this);
+  QPointer<MessageProvider> mp(_mp);
+  const bool english = _english;
+  const QString accountId = _view.paneAccountId;
+  const QString conversationId = _view.conversationId;
+  if (!_view.composerAllowed || conversationId.isEmpty() || !mp)
+    throw AppException(l10n::choose(english, "当前不可发送消息", "Sending is unavailable right now"));
+  if (bytes.isEmpty())
+    throw AppException(l10n::choose(english, "录音文件为空，请重新录制", "Empty recording. Please record again."));
+  if (bytes.size() > kMaxAudioBytes)
+    throw AppException(l10n::choose(english, "语音源文件不能超过 10MB", "Audio source must be under 10MB"));
+  co_await mp->sendAudioMessage(accountId, bytes, conversationId, fileName, qint64(std::max(0, durationMs)));
+  if (!self || !self->stillShows(conversationId)) co_return;
+  self->showComposerFeedback(l10n::choose(english, "语音已发送", "Voice sent"), QString(), false);
+  self->scrollAfterSend();
+}
+
 QCoro::Task<void> ChatWorkspaceState::runShareVideo(QString accountId, QString conversationId, QString value) {
   QPointer<ChatWorkspaceState> self(this);
   QPointer<MessageProvider> mp(_mp);

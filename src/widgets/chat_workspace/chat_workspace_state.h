@@ -250,6 +250,10 @@ class ChatWorkspaceState : public QObject {
   // outcome shows in the composer.
   Q_INVOKABLE void sendImageFile(const QString &file);
   Q_INVOKABLE void sendAudioFile(const QString &file);
+  // A clip recorded in the composer's voice panel, sent as a voice message into the open
+  // conversation. Fails with the text to show when it cannot go out (the panel keeps the
+  // clip then); a sent clip scrolls the list to the end.
+  QCoro::Task<void> sendRecordedVoice(QByteArray bytes, QString fileName, int durationMs);
   // What the share-video dialog answered (a public TikTok video address or an item id).
   Q_INVOKABLE void shareVideo(const QString &value);
   // A row's picture, opened by the desktop (web addresses only).

@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic as Basic
 import Ravovod
 
 // The composer at the bottom of the chat pane: the reply preview, a row of actions (emoji,
-// media, voice file, keyboard help, translate), the text field and the send button, in one
+// media, voice, keyboard help, translate), the text field and the send button, in one
 // of three layouts chosen by its width (stacked below 460 px, compact below 740 px, else
 // regular). What it sends and translates goes through its MessageComposerState; the media
 // actions are signals the host answers. Enter sends, Shift+Enter breaks the line, Ctrl+Enter
@@ -21,6 +21,9 @@ Item {
     property bool hasImageAction: false
     property bool hasShareVideoAction: false
     property bool hasAudioFileAction: false
+    // A recorded voice can be sent (through workspaceState): the voice action opens the
+    // voice panel instead of picking a file.
+    property bool hasRecordedVoiceAction: false
     signal pickImage()
     signal shareVideo()
     signal pickAudioFile()
@@ -56,6 +59,7 @@ Item {
     onComposerEnabledChanged: if (!composerEnabled) {
         emojiPopup.close();
         shortcutPopup.close();
+        voicePopup.close();
         if (field.activeFocus) field.focus = false;
     }
 
@@ -243,11 +247,16 @@ Item {
                     id: voiceButton
                     objectName: "composerVoiceButton"
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: input.hasAudioFileAction
+                    visible: input.hasAudioFileAction || input.hasRecordedVoiceAction
                     size: input.spec.iconButtonSize
-                    icon: "mic_outlined"
-                    tooltip: input.t("语音文件", "Voice file")
-                    onClicked: input.pickAudioFile()
+                    icon: input.hasRecordedVoiceAction ? "mic" : "mic_outlined"
+                    tooltip: input.hasRecordedVoiceAction ? input.t("语音消息", "Voice message")
+                                                          : input.t("语音文件", "Voice file")
+                    selected: voicePopup.visible
+                    onClicked: {
+                        if (input.hasRecordedVoiceAction) voicePopup.toggle();
+                        else input.pickAudioFile();
+                    }
                 }
                 Item { width: input.spec.actionGap; height: 1 }
                 ComposerActionButton {
@@ -534,6 +543,59 @@ Item {
         contentItem: ComposerShortcutPanel {
             id: shortcutPanel
             english: input.english
+        }
+    }
+
+    // The voice panel, its bottom-left corner 10 px above the voice button. A press outside it
+    // closes it, except while it records. Closing ends the panel, which drops an unsent clip.
+    Basic.Popup {
+        id: voicePopup
+        objectName: "composerVoicePopup"
+        parent: input.overlayItem
+        property bool busy: false
+        property real bottomEdge: 0
+        padding: 0
+        modal: true
+        dim: false
+        closePolicy: busy ? Basic.Popup.NoAutoClose : (Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside)
+        height: voiceLoader.item ? voiceLoader.item.implicitHeight : 0
+        y: bottomEdge - height
+        onClosed: busy = false
+        function toggle() {
+            if (visible) close();
+            else show();
+        }
+        function show() {
+            if (visible || !input.composerEnabled) return;
+            emojiPopup.close();
+            shortcutPopup.close();
+            const overlay = input.overlayItem;
+            if (!overlay) return;
+            width = cs.voicePanelWidth(overlay.width);
+            const p = input.popupOrigin(voiceButton);
+            x = p ? Math.max(0, Math.min(p.x, overlay.width - width)) : 8;
+            bottomEdge = p ? p.y - 10 : overlay.height - 8;
+            open();
+        }
+        enter: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 160; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "scale"; from: 0.96; to: 1; duration: 160; easing.type: Easing.OutCubic }
+        }
+        background: null
+        contentItem: Loader {
+            id: voiceLoader
+            active: voicePopup.visible
+            sourceComponent: VoiceComposerPanel {
+                workspaceState: input.workspaceState
+                english: input.english
+                hasUpload: input.hasAudioFileAction
+                onCloseRequested: voicePopup.close()
+                onRecordingChanged: (recording) => { voicePopup.busy = recording; }
+                onUploadRequested: {
+                    voicePopup.close();
+                    input.pickAudioFile();
+                }
+            }
         }
     }
 
