@@ -442,9 +442,9 @@ class MessageInputTest : public QObject {
     c.key(Qt::Key_Escape);
     QTRY_VERIFY(!menu->property("visible").toBool());
     QVERIFY(!c.anywhere(QStringLiteral("chatShareVideoDialog"))->property("visible").toBool());
-    // The voice action picks a file.
+    // The workspace sends recorded voice: the voice action opens the voice panel.
     QCOMPARE(c.s->quick(QStringLiteral("composerVoiceButton"))->property("tooltip").toString(),
-             QStringLiteral("语音文件"));
+             QStringLiteral("语音消息"));
     // With no text the lightning button opens the extended-sending sheet.
     c.click(c.s->quick(QStringLiteral("chatComposerPlaceholderButton")));
     QTRY_VERIFY(c.anywhere(QStringLiteral("composerExtendedSheet"))->property("opened").toBool());

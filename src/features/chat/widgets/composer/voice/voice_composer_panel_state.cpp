@@ -47,6 +47,8 @@ VoiceComposerPanelState::~VoiceComposerPanelState() {
   }
 }
 
+ChatWorkspaceState *VoiceComposerPanelState::workspaceState() const { return _ws; }
+
 void VoiceComposerPanelState::setWorkspaceState(ChatWorkspaceState *ws) {
   if (_ws == ws) return;
   _ws = ws;
@@ -91,11 +93,6 @@ VoiceRecorder *VoiceComposerPanelState::recorder() {
     _recorder = rt->service<VoiceRecording>().createRecorder();
   }
   return _recorder.get();
-}
-
-void VoiceComposerPanelState::setStage(Stage stage) {
-  if (_stage == stage) return;
-  _stage = stage;
 }
 
 void VoiceComposerPanelState::resetLevels() {

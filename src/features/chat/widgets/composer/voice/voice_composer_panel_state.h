@@ -55,7 +55,7 @@ class VoiceComposerPanelState : public QObject {
   explicit VoiceComposerPanelState(QObject *parent = nullptr);
   ~VoiceComposerPanelState() override;
 
-  ChatWorkspaceState *workspaceState() const { return _ws; }
+  ChatWorkspaceState *workspaceState() const;
   void setWorkspaceState(ChatWorkspaceState *ws);
   bool english() const { return _english; }
   void setEnglish(bool english);
@@ -108,7 +108,6 @@ class VoiceComposerPanelState : public QObject {
   void startTicking();
   void stopTicking();
   void resetLevels();
-  void setStage(voice::Stage stage);
   qint64 stopwatchMs() const;
   void stopwatchStart();
   void stopwatchStop();
