@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "../chat_workspace/workspace_fixture.h"
+#include "core/utils/app_exception.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/theme/app_theme_qml.h"
 #include "features/chat/widgets/composer/voice/voice_composer_panel_state.h"
@@ -73,6 +74,21 @@ struct Screen {
     click(QStringLiteral("voicePanelFinish"));
     QTRY_COMPARE(stage(), QStringLiteral("ready"));
   }
+  // The meter's bar heights, left to right.
+  QList<qreal> bars() {
+    QList<QQuickItem *> found;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *it) {
+      for (QQuickItem *child : it->childItems()) {
+        if (child->objectName() == QLatin1String("voicePanelBar")) found << child;
+        walk(child);
+      }
+    };
+    if (QQuickItem *meter = item(QStringLiteral("voicePanelMeter"))) walk(meter);
+    std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) { return a->x() < b->x(); });
+    QList<qreal> heights;
+    for (QQuickItem *bar : found) heights << bar->height();
+    return heights;
+  }
   QString mediaPath() {
     return s->w.api(QStringLiteral("/cs-workstation/chat/conversations/%1/media").arg(s->ws->conversationId()));
   }
@@ -131,12 +147,19 @@ class VoicePanelScreenTest : public QObject {
     QCOMPARE(c.shownText(QStringLiteral("voicePanelFooter")), QStringLiteral("自动转码 · 最长60秒"));
     QCOMPARE(c.anywhere(QStringLiteral("voicePanelTime"))->property("text").toString(), QStringLiteral("0:00"));
 
+    // Between recordings: 20 bars at the floor.
+    QTRY_COMPARE(c.bars(), QList<qreal>(20, 6.4));
+    c.script->levelDbfs = -30;
     c.click(QStringLiteral("voicePanelRecord"));
     QTRY_COMPARE(c.stage(), QStringLiteral("recording"));
     QCOMPARE(c.shownText(QStringLiteral("voicePanelStageLabel")), QStringLiteral("录音中"));
+    // A sample enters on the right (the bar grows over 90 ms).
+    c.s->clock.advance(voice::kTickMs);
+    QTRY_COMPARE(c.bars().value(19), 19.0);
+    QCOMPARE(c.bars().value(0), 6.4);
     QVERIFY(c.item(QStringLiteral("voicePanelRecordingDot"))->isVisible());
     QVERIFY(!c.item(QStringLiteral("voicePanelUpload"))->isEnabled());
-    c.s->clock.advance(2'530);
+    c.s->clock.advance(2'530 - voice::kTickMs);
     QCOMPARE(c.anywhere(QStringLiteral("voicePanelTime"))->property("text").toString(), QStringLiteral("0:02"));
     c.click(QStringLiteral("voicePanelFinish"));
     QTRY_COMPARE(c.stage(), QStringLiteral("ready"));
@@ -269,6 +292,71 @@ class VoicePanelScreenTest : public QObject {
     QCOMPARE(probe.picks, 1);
     QCOMPARE(probe.openAtPick, false);
     QVERIFY(!popup->property("visible").toBool());
+  }
+
+  // Pictures of the panel in each stage (and with an error line) above the composer, light
+  // and dark, Chinese and English, into $RAVOVOD_SHOTS_DIR.
+  void screenshots() {
+    const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
+    if (dir.isEmpty()) QSKIP("RAVOVOD_SHOTS_DIR not set");
+    Screen c;
+    auto *theme = c.s->w.runtime->engine()->singletonInstance<AppThemeQml *>(qmlTypeId("Ravovod", 1, 0, "AppTheme"));
+    QVERIFY(theme);
+    auto shot = [&](const QString &stage, const QString &mode, bool english) {
+      QTest::qWait(400);
+      QQuickItem *panel = c.item(QStringLiteral("voicePanel"));
+      QVERIFY(panel);
+      const QRectF r = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+      const QImage all = c.s->quickWindow->grabWindow();
+      const qreal dpr = all.devicePixelRatio();
+      const QRect crop(int((r.x() - 40) * dpr), int((r.y() - 40) * dpr), int((r.width() + 420) * dpr),
+                       int((c.s->quickWindow->height() - r.y() + 40) * dpr));
+      const QString file = QStringLiteral("%1/voice-panel-%2%3-%4.png").arg(dir, stage, english ? "-en" : "", mode);
+      QVERIFY(all.copy(crop.intersected(all.rect())).save(file));
+    };
+    for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+      theme->setMode(mode);
+      for (bool english : {false, true}) {
+        c.s->item->setProperty("english", english);
+        c.openPanel();
+        shot(QStringLiteral("idle"), mode, english);
+        c.click(QStringLiteral("voicePanelRecord"));
+        QTRY_COMPARE(c.stage(), QStringLiteral("recording"));
+        c.s->clock.advance(4'000);
+        for (int i = 0; i < 24; ++i) {
+          c.script->levelDbfs = -48 + 40 * std::abs(std::sin(i * 0.7));
+          c.s->clock.advance(voice::kTickMs);
+        }
+        shot(QStringLiteral("recording"), mode, english);
+        c.click(QStringLiteral("voicePanelPause"));
+        QTRY_COMPARE(c.stage(), QStringLiteral("paused"));
+        shot(QStringLiteral("paused"), mode, english);
+        c.click(QStringLiteral("voicePanelFinish"));
+        QTRY_COMPARE(c.stage(), QStringLiteral("ready"));
+        shot(QStringLiteral("ready"), mode, english);
+        // A send that takes a while on the clock.
+        c.state()->setSender([&c](QByteArray, QString, int) -> QCoro::Task<void> {
+          co_await c.s->clock.sleep(60'000);
+          throw AppException(QStringLiteral("对方暂时无法接收语音"));
+        });
+        c.click(QStringLiteral("voicePanelSend"));
+        QTRY_COMPARE(c.stage(), QStringLiteral("sending"));
+        shot(QStringLiteral("sending"), mode, english);
+        c.s->clock.advance(60'000);
+        QTRY_COMPARE(c.stage(), QStringLiteral("ready"));
+        shot(QStringLiteral("send-failed"), mode, english);
+        c.click(QStringLiteral("voicePanelRedo"));
+        QTRY_COMPARE(c.stage(), QStringLiteral("idle"));
+        c.click(QStringLiteral("voicePanelRecord"));
+        QTRY_COMPARE(c.stage(), QStringLiteral("recording"));
+        c.s->clock.advance(300);
+        c.click(QStringLiteral("voicePanelFinish"));
+        QTRY_COMPARE(c.stage(), QStringLiteral("idle"));
+        shot(QStringLiteral("too-short"), mode, english);
+        c.click(QStringLiteral("voicePanelClose"));
+        QTRY_VERIFY(!c.opened());
+      }
+    }
   }
 };
 

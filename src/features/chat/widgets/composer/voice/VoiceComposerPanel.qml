@@ -282,14 +282,15 @@ Rectangle {
                 Row {
                     anchors.centerIn: parent
                     spacing: Math.max(2, (meter.width - 24 - 20 * 2.5) / 19)
+                    // Fixed bars whose heights follow the values, so each change animates.
                     Repeater {
-                        model: vs.levels
+                        model: 20
                         Rectangle {
-                            required property real modelData
+                            required property int index
                             objectName: "voicePanelBar"
                             anchors.verticalCenter: parent.verticalCenter
                             width: 2.5
-                            height: vs.barHeight(modelData)
+                            height: vs.barHeight(vs.levels[index])
                             radius: 1.25
                             color: meter.live ? AppTheme.withAlpha(AppTheme.colors.error, 0.9)
                                               : AppTheme.withAlpha(AppTheme.colors.primary, 0.55)
