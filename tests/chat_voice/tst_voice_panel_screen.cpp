@@ -12,6 +12,7 @@
 #include "core/utils/app_exception.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/theme/app_theme_qml.h"
+#include "features/chat/widgets/composer/message_composer_state.h"
 #include "features/chat/widgets/composer/voice/voice_composer_panel_state.h"
 #include "features/chat/widgets/composer/voice/voice_recorder.h"
 
@@ -178,7 +179,12 @@ class VoicePanelScreenTest : public QObject {
     // The voice row appears and settles; the recording is gone from the folder.
     QTRY_VERIFY_WITH_TIMEOUT(c.lastOwnVoice().has_value(), 20'000);
     QTRY_VERIFY_WITH_TIMEOUT(c.lastOwnVoice() && (*c.lastOwnVoice())->status == MessageStatus::sent, 20'000);
+    QCOMPARE((*c.lastOwnVoice())->media->durationMs, 2'530);
     QVERIFY(c.recordings().isEmpty());
+    // The composer says so.
+    auto *composer = c.s->quick(QStringLiteral("chatComposer"))->property("composerState").value<MessageComposerState *>();
+    QVERIFY(composer);
+    QTRY_COMPARE(composer->feedback().value("title").toString(), QStringLiteral("语音已发送"));
   }
 
   void aTapOutsideIsIgnoredWhileRecording() {
