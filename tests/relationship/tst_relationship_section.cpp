@@ -199,17 +199,28 @@ class RelationshipSectionTest : public QObject {
 
     s.search({});
     s.tap("relationshipTab1");
-    QVERIFY(s.until([&] { return s.st->contentState() == QLatin1String("members"); }));
+    // Laid out and idle (the first layout may already have filled the view with a page).
+    QVERIFY(s.until([&] {
+      QQuickItem *l = s.memberList();
+      return s.st->contentState() == QLatin1String("members") && !s.st->loadingMore() &&
+             l->property("contentHeight").toDouble() > l->height();
+    }));
+    const int shownPages = s.st->loadedPageCount();
+    const int shownMembers = s.st->members()->count();
     s.o.w.server.script(QStringLiteral("GET"), s.o.w.api(s.membersPath()), Reply::error(502, QStringLiteral("超时")), 1);
     const int pages = s.memberRequests().size();
     s.scrollMembersToEnd();
     QVERIFY(s.until([&] { return s.memberRequests().size() == pages + 1 && !s.st->loadingMore(); }));
-    QCOMPARE(s.st->loadedPageCount(), 1);
-    QCOMPARE(s.st->members()->count(), 20);
+    // A failed page is not asked for again until the next scroll.
+    s.until([] { return false; }, 1000);
+    QCOMPARE(s.memberRequests().size(), pages + 1);
+    QCOMPARE(s.st->loadedPageCount(), shownPages);
+    QCOMPARE(s.st->members()->count(), shownMembers);
+    QVERIFY(!s.toasts().showing());
     // The next scroll near the end tries that page again.
     QVERIFY(s.until([&] {
       s.scrollMembersToEnd();
-      return s.st->loadedPageCount() == 2;
+      return s.st->loadedPageCount() == shownPages + 1;
     }));
   }
 

@@ -360,13 +360,16 @@ QCoro::Task<void> RelationshipSectionState::loadMore() {
   }
   if (!self) co_return;
   _loadingMore = false;
-  if (loaded && provider && generation == _searchGeneration && account == _accountId &&
-      provider->getRelationshipMembersPage(account, next, size, search, *tab)) {
+  const bool grew = loaded && provider && generation == _searchGeneration && account == _accountId &&
+                    provider->getRelationshipMembersPage(account, next, size, search, *tab);
+  if (grew) {
     int &counter = counterOf(sectionTab);
     if (counter == count) counter = next;
   }
   refresh(true);
-  emit fillCheckRequested();
+  // Only a page that arrived asks for another fill test: a failing page is tried again by the
+  // next scroll, never in a loop.
+  if (grew) emit fillCheckRequested();
 }
 
 QCoro::Task<void> RelationshipSectionState::runMarkVisitorsRead() {
