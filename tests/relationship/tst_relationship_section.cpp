@@ -45,6 +45,10 @@ class RelationshipSectionTest : public QObject {
     for (int i = 1; i < rows.size(); ++i)
       QVERIFY(rows.at(i - 1).conversation->lastActiveTimeMs >= rows.at(i).conversation->lastActiveTimeMs);
     QCOMPARE(s.text("relationshipSearchHint"), QStringLiteral("搜索最近会话昵称 / UID / 消息预览"));
+    // The rows show their conversation.
+    QVERIFY(s.until([&] { return s.text("conversationEntryName") == rows.at(0).name; }));
+    QCOMPARE(s.text("conversationEntryPreview"), rows.at(0).preview);
+    QCOMPARE(s.text("conversationEntryTime"), rows.at(0).timeText);
 
     // Typing alone changes nothing; Enter applies the search and reloads the counts.
     const Conversation third = rows.at(2).conversation;
@@ -98,6 +102,8 @@ class RelationshipSectionTest : public QObject {
     QCOMPARE(s.text("relationshipSearchHint"), QStringLiteral("搜索昵称 / @ID / UID"));
     QVERIFY(s.shown("relationshipListFooter"));
     QCOMPARE(s.text("relationshipFooterHint"), QStringLiteral("继续上滑加载更多"));
+    QVERIFY(s.until([&] { return s.text("relationshipMemberName") == s.st->members()->rows().at(0).name; }));
+    QCOMPARE(s.text("relationshipMemberMeta"), s.st->members()->rows().at(0).view.metaLine);
     QVERIFY(s.until([&] {
       s.scrollMembersToEnd();
       return s.st->loadedPageCount() == 3;
@@ -353,14 +359,14 @@ class RelationshipSectionTest : public QObject {
         QVERIFY(s.until([&] { return s.st->contentState() == QLatin1String("recentList"); }));
         shot(QStringLiteral("relationship-recent"), mode, english);
         s.tap("relationshipTab1");
-        QVERIFY(s.until([&] { return s.st->contentState() == QLatin1String("members") && s.st->footerShown(); }));
+        QVERIFY(s.until([&] { return s.st->contentState() == QLatin1String("members") && !s.st->loadingMore(); }));
         s.flush();
         // At the end of the first page, where the footer stands (no paging: no scroll event).
         QQuickItem *l = s.memberList();
         QVERIFY(s.until([&] {
           l->setProperty("contentY", l->property("originY").toDouble() + l->property("contentHeight").toDouble() -
                                          l->height());
-          return true;
+          return !s.st->loadingMore();
         }));
         shot(QStringLiteral("relationship-followers"), mode, english);
       }
