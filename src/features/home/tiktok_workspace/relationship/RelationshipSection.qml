@@ -287,14 +287,13 @@ Item {
                 model: st.recent
                 boundsBehavior: Flickable.StopAtBounds
                 delegate: ConversationEntryTile {
-                    required property int index
-                    required property string conversationId
-                    required property string name
-                    required property string avatarUrl
-                    required property string preview
-                    required property string timeText
-                    required property string unreadText
                     width: recentList.width
+                    conversationId: model.conversationId
+                    name: model.name
+                    avatarUrl: model.avatarUrl
+                    preview: model.preview
+                    timeText: model.timeText
+                    unreadText: model.unreadText
                     onTapped: st.openRecent(index)
                 }
             }
@@ -318,22 +317,21 @@ Item {
                 onVisibleChanged: Qt.callLater(checkFill)
                 onMovementEnded: st.listScrolled(maxExtent, offset)
                 delegate: RelationshipMemberTile {
-                    required property int index
-                    required property string name
-                    required property string avatarUrl
-                    required property string metaLine
-                    required property string relationLabel
-                    required property string dmText
-                    required property string dmTone
-                    required property string statusText
-                    required property string statusIcon
-                    required property string statusTone
-                    required property bool hasConversation
-                    required property bool canAct
-                    required property bool busy
-                    required property string disabledReason
                     width: memberList.width
                     english: section.english
+                    name: model.name
+                    avatarUrl: model.avatarUrl
+                    metaLine: model.metaLine
+                    relationLabel: model.relationLabel
+                    dmText: model.dmText
+                    dmTone: model.dmTone
+                    statusText: model.statusText
+                    statusIcon: model.statusIcon
+                    statusTone: model.statusTone
+                    hasConversation: model.hasConversation
+                    canAct: model.canAct
+                    busy: model.busy
+                    disabledReason: model.disabledReason
                     onTapped: st.openMember(index)
                     onActionTapped: st.startConversation(index)
                 }
