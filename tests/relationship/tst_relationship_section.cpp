@@ -294,7 +294,8 @@ class RelationshipSectionTest : public QObject {
 
     // Creating: two fast clicks start one action; the row turns busy; success toast and the
     // host is told.
-    s.st->startConversation(0);
+    QVERIFY(s.until([&] { return s.text("relationshipMemberName") == QLatin1String("stranger"); }));
+    s.tap("relationshipQuickAction");  // the first row's button, through the row
     s.st->startConversation(0);
     QCOMPARE(s.st->pendingActionKeys().size(), 1);
     QVERIFY(at(0, RelationshipMemberModel::BusyRole).toBool());
