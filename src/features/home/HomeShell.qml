@@ -56,7 +56,8 @@ Item {
     AccountsListModel {
         id: previewAccounts
         source: home.root && (home.root.previewScreen === "home-chat" || home.root.previewScreen === "home-view-tiktok"
-                              || home.root.previewScreen.startsWith("home-panel-")) ? home.root.accountProvider : null
+                              || home.root.previewScreen.startsWith("home-panel-")
+                              || home.root.previewScreen.startsWith("home-tiktok-")) ? home.root.accountProvider : null
         onCountChanged: {
             if (count > 0 && home.selectedAccountId === "") {
                 screenState.selectAccount(String(get(0).accountId));

@@ -1,0 +1,244 @@
+import QtQuick
+import Ravovod
+
+// The compact layout's account card: picture, name, TikTok id line and the two state chips
+// beside three icon buttons (collapse, add chat, refresh); the conversation, unread and
+// alert pills; and the relationship deck that opens the relationship sheet.
+Rectangle {
+    id: mini
+    objectName: "compactMiniPanel"
+
+    required property TikTokWorkspaceState ws
+    property bool english: false
+    signal collapseRequested()
+    signal relationshipSheetRequested()
+    function t(zh, en) { return english ? en : zh; }
+
+    readonly property color ink: AppTheme.isDark ? "white" : AppTheme.colors.onPrimaryContainer
+
+    implicitHeight: content.implicitHeight + 24
+    radius: 20
+    border.width: 1
+    border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.24)
+    gradient: Gradient {
+        orientation: Gradient.Horizontal
+        GradientStop { position: 0; color: AppTheme.withAlpha(AppTheme.colors.primaryContainer, 0.82) }
+        GradientStop { position: 1; color: AppTheme.withAlpha(AppTheme.colors.secondaryContainer, 0.58) }
+    }
+
+    Column {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 12
+        spacing: 10
+
+        Item {
+            width: parent.width
+            height: Math.max(identity.implicitHeight, buttons.implicitHeight)
+            TikTokAccountAvatar {
+                id: avatar
+                size: 48
+                url: AccountViewHelpers.avatarUrl(mini.ws.accountAvatar)
+                initial: mini.ws.avatarInitial
+            }
+            Column {
+                id: identity
+                anchors.left: avatar.right
+                anchors.leftMargin: 12
+                anchors.right: buttons.left
+                anchors.rightMargin: 8
+                spacing: 4
+                Text {
+                    objectName: "miniName"
+                    width: parent.width
+                    text: mini.ws.accountName
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
+                    color: mini.ink
+                }
+                Text {
+                    objectName: "miniTiktokId"
+                    width: parent.width
+                    text: mini.ws.tiktokIdLine
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                    color: AppTheme.withAlpha(mini.ink, 0.72)
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 6
+                    TikTokStateChip {
+                        objectName: "miniAccountState"
+                        small: true
+                        icon: mini.ws.accountStateIcon
+                        label: mini.ws.accountStateLabel
+                        tone: mini.ws.accountStateTone
+                    }
+                    TikTokStateChip {
+                        objectName: "miniDmState"
+                        small: true
+                        icon: mini.ws.dmStateIcon
+                        label: mini.ws.dmStateLabel
+                        tone: mini.ws.dmStateTone
+                    }
+                }
+            }
+            Column {
+                id: buttons
+                anchors.right: parent.right
+                spacing: 6
+                TikTokCardButton {
+                    objectName: "miniCollapse"
+                    iconOnly: true
+                    icon: "arrow_up"
+                    tooltip: mini.t("收起面板", "Collapse panel")
+                    foreground: mini.ink
+                    onTapped: mini.collapseRequested()
+                }
+                TikTokCardButton {
+                    objectName: "miniAddConversation"
+                    iconOnly: true
+                    icon: "person_add"
+                    tooltip: mini.t("添加会话", "Add chat")
+                    foreground: mini.ink
+                    blocked: mini.ws.addDisabledReason !== ""
+                    blockReason: mini.ws.addDisabledReason
+                    onTapped: mini.ws.openConversationSearch()
+                }
+                TikTokCardButton {
+                    objectName: "miniRefresh"
+                    iconOnly: true
+                    icon: "refresh"
+                    tooltip: mini.t("刷新会话", "Refresh conversations")
+                    foreground: mini.ink
+                    onTapped: mini.ws.refreshConversations()
+                }
+            }
+        }
+
+        Row {
+            id: pills
+            width: parent.width
+            spacing: 8
+            readonly property real pillWidth: (width - 2 * spacing) / 3
+            TikTokMetricTile {
+                objectName: "miniMetricChats"
+                small: true
+                width: pills.pillWidth
+                icon: "chat"
+                label: mini.t("会话", "Chats")
+                value: mini.ws.conversationCount
+                foreground: mini.ink
+            }
+            TikTokMetricTile {
+                objectName: "miniMetricUnread"
+                small: true
+                width: pills.pillWidth
+                icon: "mail_unread"
+                label: mini.t("未读", "Unread")
+                value: mini.ws.unreadTotal
+                highlight: mini.ws.unreadTotal > 0
+                foreground: mini.ink
+            }
+            TikTokMetricTile {
+                objectName: "miniMetricAlerts"
+                small: true
+                width: pills.pillWidth
+                icon: "bell"
+                label: mini.t("通知", "Alerts")
+                value: mini.ws.alertCount
+                highlight: mini.ws.alertCount > 0
+                foreground: mini.ink
+            }
+        }
+
+        // The relationship deck: a tap anywhere on it opens the relationship sheet.
+        Rectangle {
+            objectName: "compactRelationshipDeck"
+            width: parent.width
+            height: 40
+            radius: 14
+            color: AppTheme.withAlpha(AppTheme.isDark ? "white" : AppTheme.colors.surface, AppTheme.isDark ? 0.08 : 0.6)
+            Text {
+                id: deckTitle
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: mini.t("关系面板", "Relationship panel")
+                textFormat: Text.PlainText
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: mini.ink
+            }
+            Flickable {
+                anchors.left: deckTitle.right
+                anchors.leftMargin: 8
+                anchors.right: expand.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                height: 24
+                clip: true
+                contentWidth: chips.implicitWidth
+                flickableDirection: Flickable.HorizontalFlick
+                interactive: contentWidth > width
+                Row {
+                    id: chips
+                    spacing: 6
+                    TikTokStateChip {
+                        objectName: "deckRecent"
+                        small: true
+                        icon: "chat"
+                        label: mini.t("最近", "Recent") + " " + mini.ws.conversationCount
+                        tone: "neutral"
+                    }
+                    TikTokStateChip {
+                        objectName: "deckFollowers"
+                        small: true
+                        icon: "group"
+                        label: mini.t("粉丝", "Followers") + " " + mini.ws.deckFollowers
+                        tone: "neutral"
+                    }
+                    TikTokStateChip {
+                        objectName: "deckVisitors"
+                        small: true
+                        icon: "eye"
+                        label: mini.t("访客", "Visitors") + " " + mini.ws.deckVisitors
+                        tone: mini.ws.deckUnreadVisitors ? "warning" : "neutral"
+                    }
+                }
+            }
+            Row {
+                id: expand
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                TikTokWorkspaceGlyph { anchors.verticalCenter: parent.verticalCenter; name: "open_full"; size: 14; color: AppTheme.colors.primary }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: mini.t("展开", "Expand")
+                    textFormat: Text.PlainText
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: AppTheme.colors.primary
+                }
+            }
+            MouseArea {
+                objectName: "deckOpen"
+                anchors.fill: parent
+                z: -1
+                cursorShape: Qt.PointingHandCursor
+                onClicked: mini.relationshipSheetRequested()
+            }
+        }
+    }
+}

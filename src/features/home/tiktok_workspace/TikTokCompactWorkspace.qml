@@ -1,0 +1,84 @@
+import QtQuick
+import Ravovod
+
+// The compact layout: the account mini panel above the chat workspace. The panel fades in
+// and out over 240 ms; while it is hidden the labelled handle ("Account panel") sits at the
+// top right, and the panel's own collapse button hides it again.
+Item {
+    id: layout
+    objectName: "compactTikTokWorkspace"
+
+    required property TikTokWorkspaceState ws
+    property bool english: false
+    signal openConversationProfile()
+    signal relationshipSheetRequested()
+
+    readonly property ZirAdaDAVov root: WindowContext.root
+    readonly property bool panelShown: !ws.overviewCollapsed
+    // The deck's relationship counts, for each account shown here.
+    readonly property string shownAccountId: ws.shownAccountId
+    onShownAccountIdChanged: ws.loadRelationshipCounts()
+    Component.onCompleted: ws.loadRelationshipCounts()
+
+    Item {
+        id: slot
+        objectName: "miniPanelSlot"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: layout.panelShown ? 12 : 0
+        height: layout.panelShown ? mini.implicitHeight : 0
+        Behavior on height { NumberAnimation { duration: 240; easing.type: Easing.InOutCubic } }
+        clip: true
+
+        TikTokCompactMiniPanel {
+            id: mini
+            ws: layout.ws
+            english: layout.english
+            width: parent.width
+            opacity: layout.panelShown ? 1 : 0
+            enabled: layout.panelShown
+            Behavior on opacity { NumberAnimation { duration: 240; easing.type: Easing.InOutCubic } }
+            onCollapseRequested: layout.ws.toggleOverview()
+            onRelationshipSheetRequested: layout.relationshipSheetRequested()
+        }
+    }
+
+    GradientBox {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: slot.bottom
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+        radius: 18
+        gradient: AppTheme.workstation.panelGradient
+        borderColor: AppTheme.withAlpha(AppTheme.workstation.borderColor, 0.6)
+        borderWidth: 1
+
+        ChatWorkspace {
+            objectName: "homeChatWorkspace"
+            anchors.fill: parent
+            anchors.margins: 1
+            messageProvider: layout.root ? layout.root.messageProvider : null
+            dmLineProvider: layout.root ? layout.root.dmLineProvider : null
+            authProvider: layout.root ? layout.root.authProvider : null
+            accountProvider: layout.root ? layout.root.accountProvider : null
+            accountId: layout.ws.shownAccountId
+            english: layout.english
+            onOpenConversationProfile: layout.openConversationProfile()
+        }
+    }
+
+    TikTokOverviewToggle {
+        visible: !layout.panelShown
+        ws: layout.ws
+        english: layout.english
+        collapsed: true
+        showLabel: true
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 18
+        anchors.rightMargin: 18
+        onTapped: layout.ws.toggleOverview()
+    }
+}

@@ -1,0 +1,90 @@
+import QtQuick
+import Ravovod
+
+// No account selected: the TikTok mark, the headline, the hint and the three account
+// figures (accounts, online, unread), centred, at most 560 px wide.
+Item {
+    id: empty
+    objectName: "tiktokEmptySelection"
+
+    property bool english: false
+    property var totalAccounts: 0
+    property var onlineAccounts: 0
+    property var totalUnread: 0
+    function t(zh, en) { return english ? en : zh; }
+    function metric(label, value) { return label + " " + value; }
+
+    Column {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 560)
+        spacing: 16
+
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 88
+            height: 88
+            radius: 26
+            color: AppTheme.withAlpha(AppTheme.colors.primary, 0.12)
+            AppIcon {
+                anchors.centerIn: parent
+                name: "tiktok"
+                size: 44
+                color: AppTheme.colors.primary
+            }
+        }
+        Text {
+            objectName: "emptySelectionHeadline"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: empty.t("TikTok 视图已接入聊天工作区", "The TikTok view now opens directly in the chat workspace")
+            textFormat: Text.PlainText
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            color: AppTheme.colors.onSurface
+        }
+        Text {
+            objectName: "emptySelectionHint"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: empty.t("从左侧账号列表选择一个在线账号后，这里会直接展示对应的会话和聊天界面，不再停留在占位空白页。",
+                          "Choose an online account from the left list and this area will open its conversations and chat view directly instead of staying on a placeholder page.")
+            textFormat: Text.PlainText
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+            lineHeight: 1.3
+            color: AppTheme.colors.onSurfaceVariant
+        }
+        Flow {
+            id: pills
+            width: parent.width
+            spacing: 10
+            // One line is centred as a whole; once the pills wrap, lines start at the left.
+            readonly property real lineWidth: p1.implicitWidth + p2.implicitWidth + p3.implicitWidth + 2 * spacing
+            leftPadding: Math.max(0, (width - lineWidth) / 2)
+            TikTokInfoPill {
+                id: p1
+                objectName: "emptyTotalAccounts"
+                icon: "account"
+                label: empty.metric(empty.t("账号总数", "Accounts"), empty.totalAccounts)
+                maxLabelWidth: 200
+            }
+            TikTokInfoPill {
+                id: p2
+                objectName: "emptyOnlineAccounts"
+                icon: "wifi"
+                label: empty.metric(empty.t("在线账号", "Online"), empty.onlineAccounts)
+                maxLabelWidth: 200
+            }
+            TikTokInfoPill {
+                id: p3
+                objectName: "emptyTotalUnread"
+                icon: "mail_unread"
+                label: empty.metric(empty.t("总未读", "Unread"), empty.totalUnread)
+                maxLabelWidth: 200
+            }
+        }
+    }
+}

@@ -1,0 +1,145 @@
+import QtQuick
+import Ravovod
+
+// The "tiktok" view of the home screen: for the account selected in the sidebar, the
+// account overview (account card, relationship section) beside (wide, from 1388 px) or
+// above (compact) its chat workspace. Without the permission to view messages it shows the
+// permission notice, while the account list loads the loading placeholder, without an
+// account the no-account notice with the account figures. The overview starts hidden and
+// stays as the operator left it across account changes. "Add chat" opens the
+// add-conversation search as a dialog (wide) or a bottom sheet (compact).
+Item {
+    id: workspace
+    objectName: "tiktokWorkspace"
+
+    property string accountId: ""
+    property bool english: false
+    // The home screen's right-panel toggle, for the chat header's profile action.
+    signal openConversationProfile()
+
+    readonly property ZirAdaDAVov root: WindowContext.root
+    readonly property TikTokWorkspaceState workspaceState: ws
+    function t(zh, en) { return english ? en : zh; }
+    readonly property real windowHeight: Window.window ? Window.window.height : height
+
+    TikTokWorkspaceState {
+        id: ws
+        objectName: "tiktokWorkspaceState"
+        accountProvider: workspace.root ? workspace.root.accountProvider : null
+        authProvider: workspace.root ? workspace.root.authProvider : null
+        messageProvider: workspace.root ? workspace.root.messageProvider : null
+        dmLineProvider: workspace.root ? workspace.root.dmLineProvider : null
+        accountId: workspace.accountId
+        english: workspace.english
+        availableWidth: workspace.width
+    }
+
+    // Screenshot previews: "home-tiktok-overview-…" opens the overview once.
+    Component.onCompleted: {
+        if (root && root.previewScreen.startsWith("home-tiktok-overview")) ws.toggleOverview();
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: ws.view === "workspace"
+        color: AppTheme.colors.surfaceContainerLowest
+    }
+
+    Loader {
+        id: body
+        objectName: "tiktokWorkspaceBody"
+        anchors.fill: parent
+        // The two layouts are two components: crossing 1388 px makes a new chat workspace.
+        sourceComponent: {
+            switch (ws.view) {
+            case "permission": return permissionView;
+            case "loading": return loadingView;
+            case "workspace": return ws.compact ? compactView : desktopView;
+            }
+            return emptyView;
+        }
+    }
+    Component {
+        id: permissionView
+        TikTokPermissionState {
+            title: workspace.t("暂无消息查看权限", "No permission to view messages")
+            message: workspace.t("请联系管理员开启 can_view_messages 权限后再使用 TikTok 会话工作区。",
+                                 "Contact your administrator to enable can_view_messages before using the TikTok conversation workspace.")
+        }
+    }
+    Component {
+        id: loadingView
+        WorkstationWorkspaceSkeleton { compact: ws.compact }
+    }
+    Component {
+        id: emptyView
+        TikTokEmptySelection {
+            english: workspace.english
+            totalAccounts: ws.emptyTotalAccounts
+            onlineAccounts: ws.emptyOnlineAccounts
+            totalUnread: ws.emptyTotalUnread
+        }
+    }
+    Component {
+        id: desktopView
+        TikTokDesktopWorkspace {
+            ws: workspace.workspaceState
+            english: workspace.english
+            onOpenConversationProfile: workspace.openConversationProfile()
+        }
+    }
+    Component {
+        id: compactView
+        TikTokCompactWorkspace {
+            ws: workspace.workspaceState
+            english: workspace.english
+            onOpenConversationProfile: workspace.openConversationProfile()
+            onRelationshipSheetRequested: relationshipSheet.active = true
+        }
+    }
+
+    // The add-conversation search, while the state holds it open.
+    Loader {
+        id: searchHost
+        objectName: "conversationSearchHostLoader"
+        active: ws.searchHost !== ""
+        sourceComponent: ws.searchHost === "sheet" ? searchSheet : searchDialog
+        onLoaded: item.open()
+    }
+    Component {
+        id: searchDialog
+        TikTokDialogHost {
+            ws: workspace.workspaceState
+            english: workspace.english
+            onDismissed: ws.closeConversationSearch()
+            readonly property string accountId: ws.searchAccountId
+        }
+    }
+    Component {
+        id: searchSheet
+        TikTokSheetHost {
+            objectName: "conversationSearchSheet"
+            slotName: "conversationSearchSlot"
+            english: workspace.english
+            heightFactor: ws.sheetHeight(1, workspace.windowHeight)
+            onDismissed: ws.closeConversationSearch()
+            readonly property string accountId: ws.searchAccountId
+        }
+    }
+
+    // The compact layout's relationship sheet (0.78 of the height from 820 px, else 0.84).
+    Loader {
+        id: relationshipSheet
+        objectName: "relationshipSheetLoader"
+        active: false
+        onLoaded: item.open()
+        sourceComponent: TikTokSheetHost {
+            objectName: "relationshipSheet"
+            slotName: "relationshipSectionSlot"
+            english: workspace.english
+            heightFactor: workspace.windowHeight >= 820 ? 0.78 : 0.84
+            onDismissed: relationshipSheet.active = false
+            readonly property string accountId: ws.shownAccountId
+        }
+    }
+}
