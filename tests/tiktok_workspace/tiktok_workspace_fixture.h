@@ -36,7 +36,10 @@ struct Workspace {
     if (!w.signIn()) return false;
     w.scriptList(rows);
     auto done = authtest::run(w.accounts().fetchAccounts());
-    return QTest::qWaitFor([&] { return done->settled; }, 20'000) && w.accounts().accountCount() > 0;
+    if (!QTest::qWaitFor([&] { return done->settled; }, 20'000) || w.accounts().accountCount() == 0) return false;
+    // The conversation store takes the operator as the home screen's session start gives it.
+    auto synced = authtest::run(messages().syncAuthContext(std::optional<qint64>(w.auth().userId())));
+    return QTest::qWaitFor([&] { return synced->settled; }, 20'000);
   }
 
   QQuickWindow *open(const QString &accountId, int width, int height = 800) {

@@ -9,7 +9,7 @@ import Ravovod
 // Escape or close() closes it (the close button shows while the slot is empty).
 Basic.Popup {
     id: host
-    objectName: "conversationSearchDialog"
+    objectName: "addConversationDialog"
 
     required property TikTokWorkspaceState ws
     property bool english: false

@@ -34,9 +34,18 @@ Item {
         availableWidth: workspace.width
     }
 
-    // Screenshot previews: "home-tiktok-overview-…" opens the overview once.
+    // Screenshot previews: "home-tiktok-overview-…" opens the overview once; the "-wide" one
+    // also gives the window the whole screen (the wide layout needs 1388 px for the view).
     Component.onCompleted: {
-        if (root && root.previewScreen.startsWith("home-tiktok-overview")) ws.toggleOverview();
+        if (!root || !root.previewScreen.startsWith("home-tiktok-overview")) return;
+        ws.toggleOverview();
+        const w = Window.window;
+        if (root.previewScreen.endsWith("-wide") && w && w.screen) {
+            w.x = 0;
+            w.y = 0;
+            w.width = w.screen.width;
+            w.height = w.screen.height;
+        }
     }
 
     Rectangle {
@@ -118,7 +127,7 @@ Item {
     Component {
         id: searchSheet
         TikTokSheetHost {
-            objectName: "conversationSearchSheet"
+            objectName: "addConversationSheet"
             slotName: "conversationSearchSlot"
             english: workspace.english
             heightFactor: ws.sheetHeight(1, workspace.windowHeight)
