@@ -36,6 +36,9 @@ Rectangle {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             visible: !button.iconOnly
+            // A label wider than the button is cut with an ellipsis.
+            width: Math.min(implicitWidth, Math.max(0, button.width - 50))
+            elide: Text.ElideRight
             text: button.label
             textFormat: Text.PlainText
             font.family: AppTheme.fontFamily
