@@ -58,6 +58,9 @@ Item {
         id: body
         objectName: "tiktokWorkspaceBody"
         anchors.fill: parent
+        // Nothing is made before the view has its width (the first frame would otherwise
+        // make the compact layout and drop it at once).
+        active: workspace.width > 0
         // The two layouts are two components: crossing 1388 px makes a new chat workspace.
         sourceComponent: {
             switch (ws.view) {
