@@ -54,5 +54,17 @@ Rectangle {
         // The account it belongs to: the section placed here is made anew for another one.
         readonly property string accountId: panel.ws.shownAccountId
         readonly property bool inSheet: false
+        // Made anew for another account: its tabs, pages and search belong to one account.
+        Loader {
+            id: sectionLoader
+            anchors.fill: parent
+            property string key: parent.accountId
+            onKeyChanged: { active = false; active = key !== ""; }
+            active: key !== ""
+            sourceComponent: RelationshipSection {
+                accountId: sectionLoader.key
+                english: panel.english
+            }
+        }
     }
 }

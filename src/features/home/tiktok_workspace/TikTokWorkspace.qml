@@ -146,12 +146,23 @@ Item {
         active: false
         onLoaded: item.open()
         sourceComponent: TikTokSheetHost {
+            id: relationshipSheetHost
             objectName: "relationshipSheet"
             slotName: "relationshipSectionSlot"
             english: workspace.english
             heightFactor: workspace.windowHeight >= 820 ? 0.78 : 0.84
             onDismissed: relationshipSheet.active = false
             readonly property string accountId: ws.shownAccountId
+            RelationshipSection {
+                id: sheetSection
+                parent: relationshipSheetHost.slot
+                anchors.fill: parent
+                accountId: relationshipSheetHost.accountId
+                english: workspace.english
+                compact: true
+                inSheet: true
+                onConversationOpened: relationshipSheetHost.close()
+            }
         }
     }
 }
