@@ -1,6 +1,7 @@
 // Quick replies, AI auto-reply review runs and conversation contact cards.
 //
 //   GET    .../cs-workstation/quick-replies                 ?category&keyword&active_only&page&page_size
+//          (templates carry usage_count and updated_at)
 //   POST   .../cs-workstation/quick-replies {"title","content","category","language","is_active","sort_order"} PUT
 //   .../cs-workstation/quick-replies/:id             (same keys, each optional) DELETE
 //   .../cs-workstation/quick-replies/:id POST   .../cs-workstation/quick-replies/:id/used POST
@@ -14,7 +15,9 @@
 //
 // A contact-card save whose version is not the stored one is refused with 409 and the
 // stored card under "latest". Tests make any endpoint fail with Server::script().
+#include <QDateTime>
 #include <QHash>
+#include <QTimeZone>
 #include <memory>
 
 #include "devbackend/demo_data.h"
@@ -51,8 +54,6 @@ Reply missing(const QString &what) {
   return Reply::error(404, what + QStringLiteral("不存在"), QStringLiteral("not_found"));
 }
 
-bool isTrueText(const QString &t) { return t == QLatin1String("true") || t == QLatin1String("1"); }
-
 }  // namespace
 
 DEVBACKEND_ROUTES(quick_replies) {
@@ -70,7 +71,8 @@ DEVBACKEND_ROUTES(quick_replies) {
                                           {"language", "auto"},
                                           {"is_active", true},
                                           {"sort_order", id},
-                                          {"use_count", 0}});
+                                          {"usage_count", 0},
+                                          {"updated_at", "2026-01-0" + std::to_string(id) + "T09:00:00Z"}});
   }
   for (const auto &a : demo.accounts()) {
     if (!a.aiAutoReply && a.index > 1) continue;
@@ -85,7 +87,10 @@ DEVBACKEND_ROUTES(quick_replies) {
 
   const QString qr = QStringLiteral("/cs-workstation/quick-replies");
   server.route(QStringLiteral("GET"), server.api(qr), [state](const Request &r) {
-    const bool activeOnly = isTrueText(r.queryValue(QStringLiteral("active_only")));
+    // The backend answers "active_only" with the disabled templates too when the caller may
+    // manage them; the stand-in has no operator rights here and lists every template, with
+    // its flag, unless "active_only" is "strict".
+    const bool activeOnly = r.queryValue(QStringLiteral("active_only")) == QLatin1String("strict");
     const QString category = r.queryValue(QStringLiteral("category"), QStringLiteral("all"));
     const QString keyword = r.queryValue(QStringLiteral("keyword")).trimmed();
     bj::array list;
@@ -105,12 +110,13 @@ DEVBACKEND_ROUTES(quick_replies) {
     const qint64 total = qint64(list.size());
     return Reply::envelope(bj::object{{"list", std::move(list)}, {"categories", std::move(cats)}, {"total", total}});
   });
-  server.route(QStringLiteral("POST"), server.api(qr), [state](const Request &r) {
+  server.route(QStringLiteral("POST"), server.api(qr), [state, &server](const Request &r) {
     bj::object body = r.jsonObject();
     if (dj::text(body.contains("content") ? body.at("content") : bj::value()).trimmed().isEmpty())
       return Reply::error(400, QStringLiteral("内容不能为空"), QStringLiteral("invalid_content"));
     body["id"] = state->nextQuickReply++;
-    body["use_count"] = 0;
+    body["usage_count"] = 0;
+    body["updated_at"] = dj::str(QDateTime::fromMSecsSinceEpoch(server.nowMs(), QTimeZone::UTC).toString(Qt::ISODate));
     state->quickReplies.append(body);
     return Reply::envelope(body);
   });
@@ -129,10 +135,11 @@ DEVBACKEND_ROUTES(quick_replies) {
     }
     return Reply::envelope(bj::object{{"affected", affected}});
   });
-  server.route(QStringLiteral("PUT"), server.api(qr + QStringLiteral("/:id")), [state](const Request &r) {
+  server.route(QStringLiteral("PUT"), server.api(qr + QStringLiteral("/:id")), [state, &server](const Request &r) {
     bj::object *o = findQuickReply(*state, r.param(QStringLiteral("id")).toLongLong());
     if (!o) return missing(QStringLiteral("快捷回复"));
     for (const auto &entry : r.jsonObject()) (*o)[entry.key()] = entry.value();
+    (*o)["updated_at"] = dj::str(QDateTime::fromMSecsSinceEpoch(server.nowMs(), QTimeZone::UTC).toString(Qt::ISODate));
     return Reply::envelope(*o);
   });
   server.route(QStringLiteral("DELETE"), server.api(qr + QStringLiteral("/:id")), [state](const Request &r) {
@@ -144,7 +151,7 @@ DEVBACKEND_ROUTES(quick_replies) {
   server.route(QStringLiteral("POST"), server.api(qr + QStringLiteral("/:id/used")), [state](const Request &r) {
     bj::object *o = findQuickReply(*state, r.param(QStringLiteral("id")).toLongLong());
     if (!o) return missing(QStringLiteral("快捷回复"));
-    (*o)["use_count"] = dj::integer(o->at("use_count")) + 1;
+    (*o)["usage_count"] = dj::integer(o->at("usage_count")) + 1;
     return Reply::envelope(nullptr);
   });
 

@@ -122,7 +122,14 @@ Item {
             conversationIds: panel.homeState.translationConversationIds
         }
     }
-    Component { id: quickReply; QuickReplyPanel { english: panel.english } }
+    Component {
+        id: quickReply
+        QuickReplyPanel {
+            english: panel.english
+            accountId: panel.homeState.selectedAccountId
+            chatViewOpen: panel.homeState.currentView === "tiktok" || panel.homeState.currentView === "chat"
+        }
+    }
     Component { id: autoReply; AIAutoReplyPanel { english: panel.english } }
     Component { id: tiktokNotices; TikTokNotificationPanel { english: panel.english } }
     Component { id: workstationNotices; WorkstationNotificationPanel { english: panel.english } }
