@@ -17,7 +17,6 @@
 // stored card under "latest". Tests make any endpoint fail with Server::script().
 #include <QDateTime>
 #include <QHash>
-#include <QTimeZone>
 #include <memory>
 
 #include "devbackend/demo_data.h"
@@ -116,7 +115,7 @@ DEVBACKEND_ROUTES(quick_replies) {
       return Reply::error(400, QStringLiteral("内容不能为空"), QStringLiteral("invalid_content"));
     body["id"] = state->nextQuickReply++;
     body["usage_count"] = 0;
-    body["updated_at"] = dj::str(QDateTime::fromMSecsSinceEpoch(server.nowMs(), QTimeZone::UTC).toString(Qt::ISODate));
+    body["updated_at"] = dj::str(QDateTime::fromMSecsSinceEpoch(server.nowMs(), Qt::UTC).toString(Qt::ISODate));
     state->quickReplies.append(body);
     return Reply::envelope(body);
   });
@@ -139,7 +138,7 @@ DEVBACKEND_ROUTES(quick_replies) {
     bj::object *o = findQuickReply(*state, r.param(QStringLiteral("id")).toLongLong());
     if (!o) return missing(QStringLiteral("快捷回复"));
     for (const auto &entry : r.jsonObject()) (*o)[entry.key()] = entry.value();
-    (*o)["updated_at"] = dj::str(QDateTime::fromMSecsSinceEpoch(server.nowMs(), QTimeZone::UTC).toString(Qt::ISODate));
+    (*o)["updated_at"] = dj::str(QDateTime::fromMSecsSinceEpoch(server.nowMs(), Qt::UTC).toString(Qt::ISODate));
     return Reply::envelope(*o);
   });
   server.route(QStringLiteral("DELETE"), server.api(qr + QStringLiteral("/:id")), [state](const Request &r) {
