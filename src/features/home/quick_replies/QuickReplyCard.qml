@@ -33,9 +33,19 @@ Rectangle {
     radius: 12
     color: selected ? AppTheme.over(AppTheme.withAlpha(AppTheme.colors.primaryContainer, 0.55), AppTheme.colors.surface)
                     : (index % 2 === 0 ? AppTheme.colors.surfaceContainerLow : AppTheme.colors.surfaceContainer)
-    border.width: 1
+    border.width: selected ? 1.5 : 1
     border.color: selected ? AppTheme.colors.primary : AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6)
-    layer.enabled: selected
+
+    // The deeper shadow of a ticked card.
+    Rectangle {
+        z: -1
+        anchors.fill: parent
+        anchors.topMargin: 3
+        anchors.bottomMargin: -3
+        radius: parent.radius
+        visible: card.selected
+        color: AppTheme.withAlpha(AppTheme.colors.primary, 0.18)
+    }
 
     Rectangle {
         objectName: "quickReplyStripe"

@@ -646,13 +646,23 @@ Item {
                     height: 40
                     radius: 10
                     color: selected ? AppTheme.withAlpha(AppTheme.colors.primary, 0.12) : "transparent"
-                    ChatGlyph {
+                    Item {
                         id: mark
                         x: 10
+                        width: 16
+                        height: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        name: selected ? "check_circle" : "remove_circle_outline"
-                        size: 16
-                        color: selected ? AppTheme.colors.primary : AppTheme.colors.outline
+                        ChatGlyph { anchors.centerIn: parent; visible: selected; name: "check_circle"; size: 16; color: AppTheme.colors.primary }
+                        Rectangle {
+                            anchors.centerIn: parent
+                            visible: !selected
+                            width: 14
+                            height: 14
+                            radius: 7
+                            color: "transparent"
+                            border.width: 1.5
+                            border.color: AppTheme.colors.outline
+                        }
                     }
                     Text {
                         anchors.left: mark.right
