@@ -154,7 +154,7 @@ class HomeScreenTest : public QObject {
     QCOMPARE(s->activeRightPanel(), QStringLiteral("quick-reply"));
     QVERIFY(s->leftCollapsed());
     QTRY_COMPARE(w.textOf("rightPanelTitle"), QStringLiteral("快捷回复"));
-    QVERIFY(w.find("placeholder_QuickReplyPanel"));
+    QVERIFY(w.find("quickReplyPanel"));
     QCOMPARE(w.find("rightPanelColumn")->property("width").toInt(), 320);
     QVERIFY(w.find("stripQuickReply")->property("isSelected").toBool());
 

@@ -1,6 +1,10 @@
 // The quick-replies panel's state against the stand-in: the list and its counts, search and
 // categories with the recent categories (start-up, use, storage), the editor (create,
 // update, its limits), batch enable/disable, delete, and failed or overlapping loads.
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "qml_test_util.h"
 #include "quick_reply_fixture.h"
 
 using namespace quickreplytest;
@@ -251,6 +255,44 @@ class QuickReplyPanelTest : public QObject {
     QCOMPARE(p.gets(), before + 1);
     QCOMPARE(p.st->listMode(), QStringLiteral("empty"));
     QCOMPARE(p.st->emptyText(), QStringLiteral("暂无快捷回复"));
+  }
+
+  // The panel's width classes: compact at 280 px and below, dense at 238 px and below.
+  void widthClassesShortenLabels_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("filtered");
+    QTest::addColumn<QString>("more");
+    QTest::addColumn<QString>("create");
+    QTest::addColumn<int>("cardSpacing");
+    QTest::newRow("281") << 281 << "当前筛选" << "更多分类" << "新增模板" << 8;
+    QTest::newRow("280") << 280 << "筛选" << "更多" << "新增" << 8;
+    QTest::newRow("238") << 238 << "筛选" << "更多" << "新增" << 5;
+  }
+  void widthClassesShortenLabels() {
+    QFETCH(int, width);
+    QFETCH(QString, filtered);
+    QFETCH(QString, more);
+    QFETCH(QString, create);
+    QFETCH(int, cardSpacing);
+    Panel p;
+    auto window = qmltest::createFromText(
+        *p.w.runtime,
+        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+        "Window { visible: true; height: 700\n"
+        "  QuickReplyPanel { objectName: \"panelUnderTest\"; anchors.fill: parent } }",
+        {{QStringLiteral("width"), width}});
+    QVERIFY(window);
+    auto *st = qmltest::find<QuickReplyPanelState>(window.get(), QStringLiteral("quickReplyPanelState"));
+    QVERIFY(st);
+    st->setAuthProvider(&p.w.runtime->service<AuthProvider>());
+    p.clock.advance(1);
+    QVERIFY(p.w.until([&] { return st->hasLoaded() && !st->loading(); }, 20'000));
+    QTRY_COMPARE(qmltest::find(window.get(), QStringLiteral("quickReplyFilteredPill"))->property("label").toString(),
+                 filtered);
+    QCOMPARE(qmltest::find(window.get(), QStringLiteral("quickReplyMoreCategories"))->property("text").toString(), more);
+    QCOMPARE(qmltest::find(window.get(), QStringLiteral("quickReplyCreate"))->property("text").toString(), create);
+    QCOMPARE(qmltest::find(window.get(), QStringLiteral("quickReplyList"))->property("spacing").toInt(), cardSpacing);
+    QCOMPARE(qmltest::textOf(window.get(), QStringLiteral("quickReplyFilteredPillValue")), QStringLiteral("4"));
   }
 };
 

@@ -100,6 +100,18 @@ AuthProvider *QuickReplyPanelState::authProvider() const {
 void QuickReplyPanelState::setMessageProvider(MessageProvider *provider) {
   if (_messageProvider == provider) return;
   _messageProvider = provider;
+  rebindProviders();
+}
+
+void QuickReplyPanelState::setAuthProvider(AuthProvider *provider) {
+  if (_authProvider == provider) return;
+  _authProvider = provider;
+  rebindProviders();
+  refilter();
+}
+
+// Follows the selection and the operator's rights of the providers in use.
+void QuickReplyPanelState::rebindProviders() {
   for (const QMetaObject::Connection &c : std::as_const(_inputConnections)) disconnect(c);
   _inputConnections.clear();
   if (_messageProvider)
@@ -110,15 +122,6 @@ void QuickReplyPanelState::setMessageProvider(MessageProvider *provider) {
       emit inputsChanged();
     });
   emit inputsChanged();
-}
-
-void QuickReplyPanelState::setAuthProvider(AuthProvider *provider) {
-  if (_authProvider == provider) return;
-  _authProvider = provider;
-  MessageProvider *messages = _messageProvider;
-  _messageProvider = nullptr;
-  setMessageProvider(messages);  // rebinds both
-  refilter();
 }
 
 bool QuickReplyPanelState::canManage() const {

@@ -170,6 +170,7 @@ class QuickReplyPanelState : public QObject, public QQmlParserStatus {
 
  private:
   WindowRuntime *runtime() const;
+  void rebindProviders();
   const quick_replies::Item *itemById(qint64 id) const;
   QString text(const char *zh, const char *en) const;
   void setError(const QString &text);
