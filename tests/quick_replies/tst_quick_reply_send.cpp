@@ -276,6 +276,32 @@ class QuickReplySendTest : public QObject {
     QCOMPARE(c.sentConversation(0), conversation);
   }
 
+  void aConversationChosenDuringTheTranslationDoesNotTakeTheMessage() {
+    Sender c;
+    c.setTranslation(true, true);
+    // A slow translator: the operator opens another conversation meanwhile.
+    c.providers->answer = [](const QString &, const devbackend::Request &, const QString &) -> std::optional<Reply> {
+      bj::array segment{"Hello, how can I help you?", "您好，请问有什么可以帮您？"};
+      bj::array segments;
+      segments.push_back(std::move(segment));
+      return Reply::json(200, bj::array{segments, nullptr, "zh-CN"}).withDelay(800);
+    };
+    const QString first = c.s->mp().selectedConversationId();
+    QString other;
+    for (const auto &conversation : c.s->w.demo.conversations(c.s->account.toLongLong()))
+      if (conversation.id != first) other = conversation.id;
+    QVERIFY(!other.isEmpty());
+    c.st->send(1);
+    QVERIFY(c.st->isSending(1));
+    QVERIFY(c.s->mp().selectConversationById(other, false));
+    QCOMPARE(c.s->mp().selectedConversationId(), other);
+    QVERIFY(c.s->w.until([&] { return !c.st->isSending(1); }, 30'000));
+    QCOMPARE(c.sends(), 1);
+    QCOMPARE(c.sentConversation(0), first);
+    QCOMPARE(c.sentText(0), QStringLiteral("Hello, how can I help you?"));
+    QCOMPARE(c.toasts().message(), QStringLiteral("已发送译文：问候"));
+  }
+
   // ---- the panel on screen -----------------------------------------------------------------
 
   void theReadOnlyViewSendsOnATap() {
