@@ -57,6 +57,29 @@ bj::object memberJson(const DemoConversation &c) {
       {"conversation_id", dj::str(c.id)}};
 }
 
+// The account's relation to a user it follows, as the follow and the search report it.
+bj::object followingRelation() {
+  return bj::object{{"synced", true},         {"relation_type", "following"}, {"status", "following"},
+                    {"is_following", true},   {"is_follower", false},         {"is_visitor", false},
+                    {"source_type", "follow"}, {"follow_status", 1}};
+}
+
+// A user as the add-conversation search lists it: the member record with counters derived
+// from the conversation's index and the relation to the searching account.
+bj::object searchHitJson(const DemoConversation &c, bool followed) {
+  bj::object o = memberJson(c);
+  o["follower_count"] = (c.index + 1) * 1234;
+  o["following_count"] = (c.index + 1) * 17;
+  o["aweme_count"] = c.index * 3;
+  o["total_favorited"] = (c.index + 1) * 56789;
+  o["region"] = c.index % 2 == 0 ? "US" : "GB";
+  o["verification_type"] = c.index % 3 == 0 ? 1 : 0;
+  o["follower_relation"] = followed ? followingRelation()
+                                    : bj::object{{"synced", true}, {"relation_type", c.index % 2 ? "follower" : ""},
+                                                 {"is_follower", c.index % 2 == 1}};
+  return o;
+}
+
 // A member of a relationship tab: the member record with the account's conversation with it.
 bj::object relationshipMemberJson(const DemoConversation &c, const QString &tab) {
   bj::object m = memberJson(c);
@@ -127,7 +150,7 @@ DEVBACKEND_ROUTES(relationships) {
                  return Reply::envelope(bj::object{{"unread_visitors", 0}});
                });
   server.route(QStringLiteral("GET"), server.api(base + QStringLiteral("search-users")),
-               [&demo, accountOf, noAccount](const Request &r) {
+               [&demo, state, accountOf, noAccount](const Request &r) {
                  const auto *account = accountOf(r);
                  if (!account) return noAccount();
                  const QString keyword = r.queryValue(QStringLiteral("keyword")).trimmed();
@@ -137,8 +160,8 @@ DEVBACKEND_ROUTES(relationships) {
                  for (const auto &a : demo.accounts()) {
                    for (const DemoConversation &c : demo.conversations(a.id)) {
                      if (c.peerNickname.contains(keyword, Qt::CaseInsensitive) ||
-                         c.peerUsername.contains(keyword, Qt::CaseInsensitive))
-                       hits.append(memberJson(c));
+                         c.peerUsername.contains(keyword, Qt::CaseInsensitive) || c.peerUid == keyword)
+                       hits.append(searchHitJson(c, state->followed.value(account->id).contains(c.peerUid)));
                    }
                  }
                  bj::array list;
@@ -159,7 +182,7 @@ DEVBACKEND_ROUTES(relationships) {
                  const bool already = state->followed[account->id].contains(uid);
                  state->followed[account->id].insert(uid);
                  return Reply::envelope(bj::object{{"already_following", already},
-                                                   {"follower_relation", bj::object{{"follow_status", 1}}}});
+                                                   {"follower_relation", followingRelation()}});
                });
   server.route(QStringLiteral("GET"), server.api(base + QStringLiteral("dm-permission")),
                [&demo, state, accountOf, noAccount](const Request &r) {
