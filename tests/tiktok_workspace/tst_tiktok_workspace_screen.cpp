@@ -77,9 +77,15 @@ class TikTokWorkspaceScreenTest : public QObject {
     QVERIFY(s.find("conversationSearchSlot"));
     QCOMPARE(p->property("width").toDouble(), popupWidth);
     QCOMPARE(p->property("height").toDouble(), popupHeight);
+    // The host holds the search panel for the account, compact in the sheet.
+    QObject *panel = nullptr;
+    QTRY_VERIFY((panel = s.find("conversationSearchPanel")));
+    QCOMPARE(panel->property("accountId").toString(), QStringLiteral("2001"));
+    QCOMPARE(panel->property("compact").toBool(), host == QLatin1String("sheet"));
     // A second entry while one is open opens nothing more.
     QVERIFY(!st->openConversationSearch());
-    QVERIFY(QMetaObject::invokeMethod(p, "close"));
+    // The panel's own close closes its host.
+    QVERIFY(QMetaObject::invokeMethod(panel, "closeRequested"));
     QTRY_COMPARE(st->searchHost(), QString());
     QTRY_VERIFY(!s.find(popup));
   }
@@ -111,11 +117,18 @@ class TikTokWorkspaceScreenTest : public QObject {
     QVERIFY(s.find("overviewPanel")->property("enabled").toBool());
     QVERIFY(s.find("relationshipSectionSlot"));
     QCOMPARE(s.find("relationshipSectionSlot")->property("accountId").toString(), QStringLiteral("2001"));
+    QPointer<QObject> section = s.find("relationshipSection");
+    QVERIFY(section);
+    QCOMPARE(section->property("accountId").toString(), QStringLiteral("2001"));
+    QVERIFY(!section->property("inSheet").toBool());
 
+    // Another account gets a section of its own.
     s.item()->setProperty("accountId", QStringLiteral("2002"));
     QTRY_COMPARE(st->shownAccountId(), QStringLiteral("2002"));
     QVERIFY(!st->overviewCollapsed());
     QCOMPARE(s.find("relationshipSectionSlot")->property("accountId").toString(), QStringLiteral("2002"));
+    QTRY_VERIFY(!section);
+    QTRY_COMPARE(s.find("relationshipSection")->property("accountId").toString(), QStringLiteral("2002"));
 
     QPointer<QObject> wideChat = s.find("homeChatWorkspace");
     QVERIFY(wideChat);
@@ -125,6 +138,16 @@ class TikTokWorkspaceScreenTest : public QObject {
     QTRY_VERIFY(!wideChat);
     QVERIFY(s.find("homeChatWorkspace"));
     QTRY_VERIFY(s.shown("compactMiniPanel"));
+
+    // The compact layout's deck opens the section in a sheet, with the sheet's page size.
+    QVERIFY(QMetaObject::invokeMethod(s.find("compactMiniPanel"), "relationshipSheetRequested"));
+    QObject *sheet = nullptr;
+    QTRY_VERIFY((sheet = s.find("relationshipSheet")) && sheet->property("opened").toBool());
+    QObject *inSheet = nullptr;
+    QTRY_VERIFY((inSheet = s.find("relationshipSection")) && inSheet->property("inSheet").toBool());
+    QCOMPARE(inSheet->property("accountId").toString(), QStringLiteral("2002"));
+    QVERIFY(QMetaObject::invokeMethod(sheet, "close"));
+    QTRY_VERIFY(!s.find("relationshipSheet"));
   }
 
   // The compact layout shows the labelled "Account panel" pill only while the mini panel is

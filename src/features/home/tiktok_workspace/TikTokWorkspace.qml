@@ -121,21 +121,41 @@ Item {
     Component {
         id: searchDialog
         TikTokDialogHost {
+            id: dialogHost
             ws: workspace.workspaceState
             english: workspace.english
             onDismissed: ws.closeConversationSearch()
             readonly property string accountId: ws.searchAccountId
+            ConversationSearchPanel {
+                parent: dialogHost.slot
+                anchors.fill: parent
+                accountId: dialogHost.accountId
+                english: workspace.english
+                compact: false
+                onCloseRequested: dialogHost.close()
+                onConversationOpened: dialogHost.close()
+            }
         }
     }
     Component {
         id: searchSheet
         TikTokSheetHost {
+            id: sheetHost
             objectName: "addConversationSheet"
             slotName: "conversationSearchSlot"
             english: workspace.english
             heightFactor: ws.sheetHeight(1, workspace.windowHeight)
             onDismissed: ws.closeConversationSearch()
             readonly property string accountId: ws.searchAccountId
+            ConversationSearchPanel {
+                parent: sheetHost.slot
+                anchors.fill: parent
+                accountId: sheetHost.accountId
+                english: workspace.english
+                compact: true
+                onCloseRequested: sheetHost.close()
+                onConversationOpened: sheetHost.close()
+            }
         }
     }
 

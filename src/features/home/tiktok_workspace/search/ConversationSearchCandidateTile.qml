@@ -55,12 +55,10 @@ Rectangle {
         Item {
             width: parent.width
             height: Math.max(48, actions.implicitHeight)
-            ConversationAvatar {
+            CircleConversationAvatar {
                 id: avatar
-                width: 48
-                height: 48
                 radius: 24
-                url: tile.avatarUrl
+                avatarUrl: tile.avatarUrl
                 name: tile.displayName
             }
             Column {
