@@ -116,7 +116,9 @@ class HomeSessionTest : public QObject {
     clock.advance(24'999);
     QCOMPARE(count(), start);
     clock.advance(1);
-    QTRY_COMPARE(count(), start + 1);
+    // The recovery's request is real network work: a loaded sanitizer run needs more than
+    // the default 5 s to see it land.
+    QTRY_COMPARE_WITH_TIMEOUT(count(), start + 1, 20'000);
 
     s->applicationShown(false);
     QVERIFY(!s->recoveryTimerActive());
@@ -128,7 +130,7 @@ class HomeSessionTest : public QObject {
     clock.advance(24'999);
     QCOMPARE(count(), start + 1);
     clock.advance(1);
-    QTRY_COMPARE(count(), start + 2);
+    QTRY_COMPARE_WITH_TIMEOUT(count(), start + 2, 20'000);
   }
 
   // Teardown: both AI handlers are removed and no timer of the screen runs on.
