@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <memory>
 
 #include <qcoro/qcorofuture.h>
 
@@ -301,9 +302,11 @@ QCoro::Task<void> AccountProvider::_load() {
     const size_t rowCount = rows.size();
     FetchedAccounts fetched;
     if (current() && rowCount >= kRowsReadOffThread) {
-      auto read = [taken = std::move(rows)] { return readAccountRows(taken); };
-      QFuture<FetchedAccounts> reading = QtConcurrent::run(std::move(read));
-      fetched = co_await reading;
+      // Behind a pointer: awaiting a future copies its result.
+      auto read = [taken = std::move(rows)] { return std::make_shared<FetchedAccounts>(readAccountRows(taken)); };
+      QFuture<std::shared_ptr<FetchedAccounts>> reading = QtConcurrent::run(std::move(read));
+      const std::shared_ptr<FetchedAccounts> readRows = co_await reading;
+      fetched = std::move(*readRows);
     } else if (current()) {
       fetched = readAccountRows(rows);
     }

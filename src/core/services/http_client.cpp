@@ -5,11 +5,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QtConcurrent/QtConcurrentRun>
+#include <memory>
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 #include "core/utils/clock.h"
+#include "core/utils/heap_release.h"
 
 QString httpFailureKindName(HttpFailureKind kind) {
   switch (kind) {
@@ -306,10 +308,16 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     if (raw.size() >= kWorkerDecodeBytes) {
       const QByteArray contentType = response.contentType;
-      QFuture<json::value> decoding =
-          QtConcurrent::run([raw, contentType] { return decodeBody(raw, contentType); });
+      // The decoded tree comes back behind a pointer: awaiting a future copies its result,
+      // and a deep copy of a large reply on this thread costs more than the decode saved.
+      QFuture<std::shared_ptr<json::value>> decoding = QtConcurrent::run(
+          [raw, contentType] { return std::make_shared<json::value>(decodeBody(raw, contentType)); });
       const QPointer<QNetworkAccessManager> manager = _manager;
-      response.body = co_await decoding;
+      const std::shared_ptr<json::value> decoded = co_await decoding;
+      response.body = std::move(*decoded);
+      // The parse allocated on the worker's arena; once its caller is done with the tree,
+      // that memory is free but still held.
+      heap_release::soon();
       // A window closed meanwhile takes its callers with it: they are not resumed with a reply.
       if (!manager) throw fail(HttpFailureKind::cancel, QStringLiteral("The request was dropped with its window"), {});
     } else {
