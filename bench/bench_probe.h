@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -76,10 +77,17 @@ class StallProbe {
     _thread.join();
   }
 
+  // Forgets what was seen so far and counts waits from now on only (a probe already waiting
+  // counts from now): the start-up before the event loop runs is the first frame's figure.
+  void restart() {
+    _countFrom = steadyNs();
+    _longest = 0;
+  }
+
   qint64 longestNs() const {
     // A probe still waiting counts with its wait so far.
     qint64 longest = _longest.load();
-    if (_pending.load()) longest = std::max(longest, steadyNs() - _postedAt.load());
+    if (_pending.load()) longest = std::max(longest, steadyNs() - std::max(_postedAt.load(), _countFrom.load()));
     return longest;
   }
 
@@ -109,7 +117,7 @@ class StallProbe {
       QMetaObject::invokeMethod(
           &_context,
           [this] {
-            const qint64 waited = steadyNs() - _postedAt.load();
+            const qint64 waited = steadyNs() - std::max(_postedAt.load(), _countFrom.load());
             qint64 seen = _longest.load();
             while (waited > seen && !_longest.compare_exchange_weak(seen, waited)) {
             }
@@ -127,6 +135,7 @@ class StallProbe {
   std::atomic<bool> _pending{false};
   std::atomic<qint64> _postedAt{0};
   std::atomic<qint64> _longest{0};
+  std::atomic<qint64> _countFrom{0};
   std::thread _thread;
 };
 

@@ -6,11 +6,11 @@
 //
 // Per run: the time from process start until the accounts are listed, until the signed-in
 // home screen has drawn its first frame with them, until the window has
-// settled (the first second after the accounts are listed in which the process used less
-// than 2 % of a core) and the CPU seconds used until then, the longest event-loop stall
-// (how long an input event would have waited at worst, start to settle), the CPU used per
-// second once settled (over `--idle-seconds`, default 5), and the resident memory once
-// settled. The bare window is observed for 10 s. "demo" instead of a count runs against the
+// settled (the start of a second after the home screen is shown in which the process used
+// less than 2 % of a core, when no second of the next 6 s used 10 % or more) and the CPU
+// seconds used until then, the longest event-loop stall (how long an input event would have
+// waited at worst, start to settle), the CPU used per second once settled (over
+// `--idle-seconds`, default 5, after the quiet spell), and the resident memory then. The bare window is observed for 10 s. "demo" instead of a count runs against the
 // stand-in's own demo data (the run command's: 12 accounts with 40 conversations of 60
 // messages each); a count seeds that many accounts with 2 small conversations each.
 //
@@ -43,6 +43,9 @@ using namespace benchprobe;
 
 constexpr int kSampleMs = 250;
 constexpr qint64 kQuietCpuNsPerSecond = 20'000'000;  // 2 % of a core
+// Settled: a quiet second that no second using 10 % of a core follows for 6 s.
+constexpr qint64 kBusyCpuNsPerSecond = 100'000'000;
+constexpr qint64 kQuietSpellNs = 6'000'000'000;
 constexpr int kDefaultIdleMs = 5000;
 constexpr int kDemoAccounts = 12;  // the stand-in's default seed
 constexpr int kBareObserveMs = 10'000;
@@ -94,15 +97,15 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
     }
   };
   qint64 settledCpuNs = 0;
-  qint64 stallAtSettleNs = 0;
+  qint64 confirmedNs = -1;
   QTimer sampler;
   QObject::connect(&sampler, &QTimer::timeout, &app, [&] {
     const qint64 now = steadyNs();
     const qint64 cpu = cpuNs();
     if (homeNs < 0) watchWindows();
-    if (settledNs >= 0) {
+    if (confirmedNs >= 0) {
       if (now - window.front().atNs >= qint64(idleMs) * 1'000'000) {
-        // Idle CPU over the observation after the quiet second.
+        // Idle CPU over the observation after the quiet spell, with the probe stopped.
         const double seconds = double(now - window.front().atNs) / 1e9;
         emitFigure("idle_cpu_ns_per_s", qint64(double(cpu - window.front().cpuNs) / std::max(seconds, 1e-3)));
         emitFigure("rss_kb", residentKb());
@@ -130,20 +133,34 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
     window.push_back({now, cpu});
     while (window.size() > 1 && now - window.front().atNs > 1'000'000'000) window.pop_front();
     const Sample &first = window.front();
-    if (homeNs >= 0 && now - first.atNs >= 1'000'000'000 - kSampleMs * 500'000 &&
-        cpu - first.cpuNs < kQuietCpuNsPerSecond) {
-      settledNs = first.atNs;
-      settledCpuNs = first.cpuNs;
-      stallAtSettleNs = probe.longestNs();
-      probe.stop();  // its wake-ups are not the window's idle CPU
-      emitFigure("settled_ns", settledNs - launchNs);
-      emitFigure("cpu_until_settled_ns", settledCpuNs);
-      emitFigure("longest_stall_ns", stallAtSettleNs);
-      window.clear();
-      window.push_back({now, cpu});
+    const bool fullSecond = now - first.atNs >= 1'000'000'000 - kSampleMs * 500'000;
+    const bool quiet = fullSecond && cpu - first.cpuNs < kQuietCpuNsPerSecond;
+    if (homeNs < 0 || !fullSecond) return;
+    if (settledNs < 0) {
+      // A quiet second is only a candidate: work that starts later (a deferred sync, a
+      // timer) would make it a false one.
+      if (quiet) {
+        settledNs = first.atNs;
+        settledCpuNs = first.cpuNs;
+      }
+      return;
     }
+    if (!quiet && cpu - first.cpuNs >= kBusyCpuNsPerSecond) {
+      settledNs = -1;
+      return;
+    }
+    if (now - settledNs < kQuietSpellNs) return;
+    confirmedNs = now;
+    probe.stop();  // its wake-ups are not the window's idle CPU
+    emitFigure("settled_ns", settledNs - launchNs);
+    emitFigure("cpu_until_settled_ns", settledCpuNs);
+    emitFigure("longest_stall_ns", probe.longestNs());
+    window.clear();
+    window.push_back({now, cpu});
   });
   sampler.start(kSampleMs);
+  // Stalls count once the event loop runs: what comes before it is the first frame's time.
+  QTimer::singleShot(0, &app, [&] { probe.restart(); });
   const int code = app.exec();
   shutdownWindows();
   return code;
@@ -293,9 +310,9 @@ int main(int argc, char **argv) {
   }
   std::printf(
       "(home: the first frame of the signed-in home screen with the accounts listed, for the bare window its first "
-      "frame; settled: the first second "
-      "after that below 2 %% of a core; CPU s: from process start until then; stall: the longest wait of an "
-      "input event until then; idle CPU over %d s once settled)\n",
+      "frame; settled: the start of the first second after that below 2 %% of a core that no second of 10 %% or "
+      "more follows within 6 s; CPU s: from process start until then; stall: the longest wait of an "
+      "input event until then; idle CPU over %d s after those 6 s)\n",
       idleMs / 1000);
   return ok ? 0 : 1;
 }
