@@ -56,20 +56,51 @@ Item {
 
         Component.onCompleted: {
             const name = shell.initialScreen();
-            navigator.push(shell.screenFor(name), name === "splash" ? { hold: shell.preview === "splash" } : {}, StackView.Immediate);
+            shell.show(name, name === "splash" ? { hold: shell.preview === "splash" } : {}, false);
             AppNavigator.setCurrentScreen(name);
             previewTimer.start();
         }
     }
 
+    // Pages are read and compiled on the loader's thread, then put on the stack: reading the
+    // home page's hundred files on this thread would hold the window still for a moment.
+    // Only the latest request counts; an older one finishing later is dropped.
+    property int _showSerial: 0
+    function show(name, properties, replaceAll) {
+        const url = shell.screenFor(name);
+        if (!url || url.toString() === "") return false;
+        const serial = ++shell._showSerial;
+        const component = Qt.createComponent(url, Component.Asynchronous);
+        const put = function() {
+            // The shell may be gone by the time the page is read (its window closed).
+            if (!shell || serial !== shell._showSerial) return;
+            if (component.status === Component.Error) {
+                console.warn(component.errorString());
+                return;
+            }
+            if (component.status !== Component.Ready) return;
+            if (replaceAll) navigator.replace(null, component, properties);
+            else navigator.push(component, properties, StackView.Immediate);
+        };
+        if (component.status === Component.Loading) component.statusChanged.connect(put);
+        else put();
+        return true;
+    }
+    // Screens read ahead on request, held so that they stay read.
+    property var _prepared: ({})
+    function prepare(name) {
+        if (shell._prepared[name]) return;
+        const url = shell.screenFor(name);
+        if (!url || url.toString() === "") return;
+        shell._prepared[name] = Qt.createComponent(url, Component.Asynchronous);
+    }
+
     Connections {
         target: AppNavigator
         function onReplaceAllRequested(screen, properties) {
-            const url = shell.screenFor(screen);
-            if (!url || url.toString() === "") return;
-            navigator.replace(null, url, properties);
-            AppNavigator.setCurrentScreen(screen);
+            if (shell.show(screen, properties, true)) AppNavigator.setCurrentScreen(screen);
         }
+        function onPrepareRequested(screen) { shell.prepare(screen); }
     }
 
     // Screenshot previews of the shared layers over the sign-in page.

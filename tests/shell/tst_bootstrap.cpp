@@ -1,11 +1,13 @@
 // Window start: placeholder first, failure screen with a working retry (a double press
 // runs one bootstrap), locale choice, the player path, optional start-up tasks under
 // their time limits and the once-only service configuration.
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/navigation/app_navigator.h"
 #include "core/services/app_initializer.h"
 #include "core/services/startup_task_runner.h"
 #include "core/services/update_service.h"
@@ -99,12 +101,45 @@ class BootstrapTest : public QObject {
     QCOMPARE(boot.stage(), WindowBootstrap::Stage::root);
     QVERIFY(boot.root());
     QVERIFY(qmltest::find(boot.window(), "appShell"));
-    QVERIFY(qmltest::find(boot.window(), "splashScreen"));
+    QTRY_VERIFY(qmltest::find(boot.window(), "splashScreen"));
     QVERIFY(!qmltest::find(boot.window(), "startupPlaceholder"));
     QCOMPARE(boot.window()->title(), QStringLiteral("Ravovod - 客服工作台"));
     QCOMPARE(boot.window()->minimumSize(), QSize(800, 600));
     QCOMPARE(c.globalPrefs, 1);
     QCOMPARE(c.configure, 1);
+  }
+
+  // Pages are read off this thread before they are shown; when a newer page is asked for
+  // meanwhile, the older one never shows, even when it finishes reading later.
+  void theLatestPageRequestWins() {
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    Counters c;
+    quietInitializer(rt);
+    auto &boot = rt.service<WindowBootstrap>();
+    boot.setSteps(testSteps(clock, c));
+    QVERIFY(boot.start());
+    clock.advance(0);
+    QTRY_VERIFY(qmltest::find(boot.window(), "splashScreen"));
+
+    AppNavigator &navigator = AppNavigator::of(rt);
+    navigator.replaceAll(QStringLiteral("login"));
+    navigator.replaceAll(QStringLiteral("splash"));
+    QCOMPARE(navigator.currentScreen(), QStringLiteral("splash"));
+    // The sign-in page read to the end on this thread: the pending request sees it ready.
+    QQmlComponent login(rt.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Ravovod/features/auth/LoginScreen.qml")));
+    QVERIFY(login.isReady());
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QVERIFY(!qmltest::find(boot.window(), "loginScreen"));
+    QVERIFY(qmltest::find(boot.window(), "splashScreen"));
+
+    // Reading a page ahead shows nothing, however often it is asked for.
+    navigator.prepare(QStringLiteral("login"));
+    navigator.prepare(QStringLiteral("login"));
+    QVERIFY(!qmltest::find(boot.window(), "loginScreen"));
+    navigator.replaceAll(QStringLiteral("login"));
+    QTRY_VERIFY(qmltest::find(boot.window(), "loginScreen"));
+    QCOMPARE(navigator.currentScreen(), QStringLiteral("login"));
   }
 
   void windowIsCentredOnItsScreen_data() {

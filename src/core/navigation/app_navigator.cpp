@@ -19,6 +19,8 @@ void AppNavigator::replaceAll(const QString &screen, const QVariantMap &properti
   emit replaceAllRequested(screen, properties);
 }
 
+void AppNavigator::prepare(const QString &screen) { emit prepareRequested(screen); }
+
 void AppNavigator::setCurrentScreen(const QString &screen) {
   if (screen == _currentScreen) return;
   const QString previous = _currentScreen;

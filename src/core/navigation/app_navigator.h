@@ -24,12 +24,17 @@ class AppNavigator : public QObject {
   // Replaces the whole page stack with the named screen ("login", "home", "splash").
   Q_INVOKABLE void replaceAll(const QString &screen, const QVariantMap &properties = {});
 
+  // Asks the shell to read the named screen ahead, so that showing it later is quick (the
+  // sign-in page asks for the pages that follow a sign-in while the request is out).
+  Q_INVOKABLE void prepare(const QString &screen);
+
   // Called by the shell whenever its current page changes.
   Q_INVOKABLE void setCurrentScreen(const QString &screen);
   QString currentScreen() const { return _currentScreen; }
 
  signals:
   void replaceAllRequested(const QString &screen, const QVariantMap &properties);
+  void prepareRequested(const QString &screen);
   void currentScreenChanged();
 
  private:

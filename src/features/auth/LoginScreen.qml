@@ -23,6 +23,8 @@ Item {
         onUsernameChanged: if (usernameField.text !== ctl.username) usernameField.text = ctl.username
         onPasswordChanged: if (passwordField.text !== ctl.password) passwordField.text = ctl.password
         onUsernameRestored: usernameField.input.cursorPosition = usernameField.text.length
+        // The pages after a sign-in are read while its request is out.
+        onStateChanged: if (isLoading) AppNavigator.prepare("loginSuccess")
     }
 
     // Card entrance on the window's clock: fade (800 ms, ease-in), slide up (600 ms). Under
