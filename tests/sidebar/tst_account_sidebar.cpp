@@ -596,6 +596,40 @@ class AccountSidebarTest : public QObject {
     if (named == 0) QCOMPARE(changed.count(), 0);
   }
 
+  // A long first list shows at once; its DM values beyond the first slice follow a slice a
+  // turn, and every row ends with the values the DM line holder gives.
+  void aLongFirstListGetsItsDmValuesInSlices() {
+    constexpr int kAccounts = AccountSidebarModel::kDmRecomputeSlice * 2 + 500;
+    TestClock clock;
+    Window w(clock);
+    QByteArray rows = "[";
+    for (int i = 0; i < kAccounts; ++i)
+      rows += (i ? "," : "") + QStringLiteral("{\"id\":\"%1\",\"name\":\"user%1\",\"status\":\"off\"}")
+                                   .arg(60'000 + i)
+                                   .toUtf8();
+    rows += "]";
+    w.scriptList(rows);
+    QVERIFY(w.load());
+    std::unique_ptr<QObject> model = qmltest::createFromText(*w.runtime, "import Ravovod\nAccountSidebarModel { }");
+    auto *vm = qobject_cast<AccountSidebarModel *>(model.get());
+    QVERIFY(vm);
+    AccountsListModel *list = vm->listModel();
+    QCOMPARE(list->rowCount(), kAccounts);
+    QCOMPARE(vm->dmRowComputations(), qint64(AccountSidebarModel::kDmRecomputeSlice));
+    QVERIFY(list->hasDmLine(AccountSidebarModel::kDmRecomputeSlice - 1));
+    QVERIFY(!list->hasDmLine(AccountSidebarModel::kDmRecomputeSlice));
+    QVERIFY(vm->dmRecomputePending());
+    QSignalSpy changed(vm, &AccountSidebarModel::dmChanged);
+    QTRY_VERIFY(!vm->dmRecomputePending());
+    QCOMPARE(changed.count(), 1);  // one notice for the walk's rows
+    for (int row = 0; row < kAccounts; ++row) QVERIFY2(list->hasDmLine(row), qPrintable(QString::number(row)));
+    for (const int row : {0, AccountSidebarModel::kDmRecomputeSlice, kAccounts - 1}) {
+      const QString id = list->at(row).id;
+      QCOMPARE(list->data(list->index(row), AccountsListModel::DmLineRole).toMap(), vm->dmEntry(id));
+    }
+    QVERIFY(vm->dmRowComputations() >= kAccounts);
+  }
+
   // The menu's choices reach the sidebar's handlers (pin and open need no permission).
   void menuChoicesReachTheSidebarHandlers() {
     TestClock clock;
@@ -604,12 +638,14 @@ class AccountSidebarTest : public QObject {
     QVERIFY(w.load());
     Sidebar s(*w.runtime);
     QSignalSpy selected(s.item, SIGNAL(accountSelected(QString)));
-    QObject *menu = s.find("accountContextMenu");
-    QVERIFY(menu);
+    // The menu is made on its first use.
+    QVERIFY(!s.find("accountContextMenu"));
+    QObject *menu = nullptr;
     auto showFor = [&](const QString &id) {
       QMetaObject::invokeMethod(s.item, "showAccountContextMenu", Q_ARG(QVariant, s.vm->accountMap(id)),
                                 Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()));
-      QVERIFY(menu->property("isOpen").toBool());
+      menu = s.find("accountContextMenu");
+      QVERIFY(menu && menu->property("isOpen").toBool());
     };
     showFor(QStringLiteral("1003"));
     QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, QStringLiteral("pin")));

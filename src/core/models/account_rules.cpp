@@ -30,6 +30,11 @@ QString normalizedType(const Account &a) {
 
 QList<Account> filterAccounts(const QList<Account> &accounts, const AccountFilter &f) {
   const QString query = f.searchQuery.toLower();
+  const bool anyLogin = f.loginStatus != QLatin1String("logged") && f.loginStatus != QLatin1String("unlogged");
+  // No filter: the same list, shared rather than copied record by record.
+  if (anyLogin && f.status.isEmpty() && f.accountType == QLatin1String("all") && f.area == QLatin1String("all") &&
+      query.isEmpty())
+    return accounts;
   QList<Account> out;
   out.reserve(accounts.size());
   for (const Account &a : accounts) {

@@ -67,7 +67,15 @@ class KeyedListModel : public QAbstractListModel {
       return false;
     }
     QHash<QString, int> nextIndex, currentIndex;
-    if (hasRepeatedKeys(next, &nextIndex) || hasRepeatedKeys(_rows, &currentIndex)) {
+    const bool repeatedNext = hasRepeatedKeys(next, &nextIndex);
+    if (_rows.isEmpty() && !repeatedNext) {
+      // The first list (or one after an empty one): shared as it is, not copied row by row.
+      beginInsertRows({}, 0, int(next.size()) - 1);
+      _rows = next;
+      endInsertRows();
+      return true;
+    }
+    if (repeatedNext || hasRepeatedKeys(_rows, &currentIndex)) {
       beginResetModel();
       QSet<QString> kept;
       kept.reserve(next.size());

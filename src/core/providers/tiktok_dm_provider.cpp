@@ -190,8 +190,18 @@ void ZazIzoVIProvider::bindAccountProvider(AccountSource *accounts) {
   _accountProvider = accounts;
   _accountProviderListener = {};
   if (accounts) {
-    _accountProviderListener =
-        QObject::connect(accounts, &AccountSource::changed, this, [this] { _onAccountProviderChanged(); });
+    // The store notifies inside the turn that applies its list, and the check walks every
+    // account: it runs in a turn of its own, once for a burst of notices.
+    _accountProviderListener = QObject::connect(accounts, &AccountSource::changed, this, [this] {
+      if (std::exchange(_accountCheckQueued, true)) return;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            _accountCheckQueued = false;
+            _onAccountProviderChanged();
+          },
+          Qt::QueuedConnection);
+    });
   }
   _accountProviderDMSyncSignature = _buildAccountProviderDMSyncSignature();
   _scheduleSyncConnectable(true);

@@ -256,6 +256,7 @@ class ZazIzoVIProvider : public QObject {
   QHash<QString, qint64> _lastRefreshNeededReportAt;
   QHash<QString, qint64> _lastAutoCredentialRefreshAt;
   quint64 _accountProviderDMSyncSignature = 0;
+  bool _accountCheckQueued = false;  // a check of the store's change is queued
   mutable QHash<QString, QPair<quint64, quint64>> _accountSyncHashes;  // id -> (record revision, hash)
   QStringList _refreshingAccountIds;                                   // insertion-ordered set
   QSet<QString> _refreshingSet;                                        // the same ids, for lookups

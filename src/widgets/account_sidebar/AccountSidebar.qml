@@ -512,14 +512,17 @@ Item {
         z: 900
 
         // Loaded by address: a menu or editor that fails to load leaves the list working.
+        // Each is made on its first use, not with the sidebar.
         Loader {
             id: contextMenuLoader
             anchors.fill: parent
+            active: false
             source: Qt.resolvedUrl("../account_context_menu/AccountContextMenu.qml")
         }
         Loader {
             id: editDialogLoader
             anchors.fill: parent
+            active: false
             source: Qt.resolvedUrl("../account_profile_edit_dialog/AccountProfileEditDialog.qml")
         }
         Connections {
@@ -617,6 +620,7 @@ Item {
     function showAccountContextMenu(account, position, anchorItem) {
         if (!account || account.accountId === undefined) return;
         const id = account.accountId;
+        contextMenuLoader.active = true;
         const menu = contextMenuLoader.item;
         if (!menu) return;
         const local = position ? menu.mapFromItem(null, position.x, position.y) : null;
@@ -624,7 +628,9 @@ Item {
             onOpenChat: function(a) { vm.openChat(id) },
             onTogglePin: function(a) { vm.togglePin(id) },
             onEditProfile: function(a) {
-                if (vm.checkEditProfile() && editDialogLoader.item) editDialogLoader.item.open(vm.accountMap(id));
+                if (!vm.checkEditProfile()) return;
+                editDialogLoader.active = true;
+                if (editDialogLoader.item) editDialogLoader.item.open(vm.accountMap(id));
             },
             onRefreshProfile: function(a) { vm.refreshProfile(id) },
             onRefreshDmCredential: function(a) { vm.refreshDmCredential(id) },

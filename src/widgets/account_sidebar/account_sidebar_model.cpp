@@ -276,6 +276,10 @@ void AccountSidebarModel::_syncDmRows() {
   QHash<QString, DmRow> rows;
   rows.reserve(_filtered.size());
   DmRowRuns runs{*_list};
+  // A long new list (the first one) gets its values a slice a turn: the rows past the first
+  // slice are filled by a walk that starts where this pass stopped computing.
+  int computed = 0;
+  int walkFrom = -1;
   for (int i = 0; i < _filtered.size(); ++i) {
     const QString id = _filtered.at(i).id.trimmed();
     if (id.isEmpty()) continue;
@@ -289,6 +293,11 @@ void AccountSidebarModel::_syncDmRows() {
         rows.insert(id, *before);
         continue;
       }
+      if (computed >= kDmRecomputeSlice) {
+        if (walkFrom < 0) walkFrom = i;
+        continue;
+      }
+      ++computed;
       known = rows.insert(id, _dmRowFor(id));
     }
     _list->setDmLineSilently(i, known->entry);
@@ -302,7 +311,16 @@ void AccountSidebarModel::_syncDmRows() {
   }
   // The rows moved under an unfinished walk over every account: walk the new list instead,
   // since the accounts that stayed kept values the walk may not have reached yet.
-  if (_dmRecompute.running) _recomputeDm();
+  if (_dmRecompute.running) {
+    _recomputeDm();
+  } else if (walkFrom >= 0) {
+    _dmRecompute = DmRecompute{};
+    _dmRecompute.running = true;
+    _dmRecompute.next = walkFrom;
+    const quint64 generation = ++_dmRecomputeGeneration;
+    QMetaObject::invokeMethod(
+        this, [this, generation] { _continueDmRecompute(generation); }, Qt::QueuedConnection);
+  }
 }
 
 void AccountSidebarModel::_recomputeDm() {
