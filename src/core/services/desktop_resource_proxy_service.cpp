@@ -214,13 +214,32 @@ void DesktopResourceProxyService::reportRouteUnreachable() { _routing->markRoute
 QString DesktopResourceProxyService::resolveDisplayUrl(const QString &url) const {
   const QString text = url.trimmed();
   if (text.isEmpty()) return text;
+  const bool routed = _route.has_value();
+  const QString origin = backendOrigin();
+  const QString version = apiVersion();
+  DisplayUrlMemo &memo = _displayMemo;
+  if (memo.routed != routed || memo.origin != origin || memo.version != version ||
+      memo.urls.size() >= kDisplayMemoSize) {
+    memo.urls.clear();
+    memo.routed = routed;
+    memo.origin = origin;
+    memo.version = version;
+  }
+  if (const auto held = memo.urls.constFind(text); held != memo.urls.cend()) return *held;
+  QString shown = computeDisplayUrl(text, origin, version);
+  memo.urls.insert(text, shown);
+  return shown;
+}
+
+QString DesktopResourceProxyService::computeDisplayUrl(const QString &text, const QString &origin,
+                                                       const QString &version) const {
   const QUrl parsed(text, QUrl::TolerantMode);
   const QString scheme = parsed.scheme().toLower();
   if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) return text;
   const QString path = parsed.path(QUrl::FullyEncoded);
   if (path.contains(QLatin1String("/image-proxy/")) || path.endsWith(QLatin1String("/image-proxy"))) return text;
   if (!_route && proxy_rules::isTikTokMediaUri(text)) {
-    return buildServerImageProxyUrl(backendOrigin(), text, apiVersion());
+    return buildServerImageProxyUrl(origin, text, version);
   }
   return text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QNetworkProxy>
 #include <QObject>
@@ -120,10 +121,22 @@ class DesktopResourceProxyService : public QObject {
   void publishRouting();
   QString backendOrigin() const;
   QString apiVersion() const;
+  QString computeDisplayUrl(const QString &text, const QString &origin, const QString &version) const;
 
   WindowRuntime &_runtime;
   std::shared_ptr<ProxyRouting> _routing;
   std::optional<DesktopResourceProxyRoute> _route;
+  // resolveDisplayUrl's answers: they depend on the text, on whether a route is known and on
+  // the backend origin and API version, which stamp the memo (a peer's avatar address is
+  // asked for with every message the peer sends). Emptied when full.
+  static constexpr qsizetype kDisplayMemoSize = 4096;
+  struct DisplayUrlMemo {
+    bool routed = false;
+    QString origin;
+    QString version;
+    QHash<QString, QString> urls;
+  };
+  mutable DisplayUrlMemo _displayMemo;
   bool _isDetecting = false;
   QDateTime _lastDetectedAt;
   QString _notes;

@@ -48,7 +48,8 @@ void ChatMessageToasts::clear() {
 }
 
 bool ChatMessageToasts::notifyCSChatMessageIfNeeded(const QString &accountId, const QString &conversationId,
-                                                    bool isNew, const Message &message) {
+                                                    bool isNew, const Message &message,
+                                                    const std::optional<QString> &builtFingerprint) {
   if (!_facade.notificationsEnabled() || !isNew || message->isMe || _state.disposed) return false;
   const QString id = conversationId.trimmed();
   bool muted = false;
@@ -58,7 +59,8 @@ bool ChatMessageToasts::notifyCSChatMessageIfNeeded(const QString &accountId, co
   const QString messageId = message->id.trimmed();
   if (messageId.isEmpty()) return false;
   const QString idKey = QStringLiteral("id|") + id + QLatin1Char('|') + messageId;
-  const QString fingerprint = LiveChat::buildCSChatFallbackFingerprint(id, message);
+  const QString fingerprint =
+      builtFingerprint ? *builtFingerprint : LiveChat::buildCSChatFallbackFingerprint(id, message);
   if (_announced.contains(idKey) || (!fingerprint.isEmpty() && _announced.contains(fingerprint))) return false;
   remember(idKey);
   remember(fingerprint);

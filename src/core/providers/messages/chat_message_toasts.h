@@ -25,9 +25,11 @@ class ChatMessageToasts {
   ChatMessageToasts(MessageProvider &facade, MessageState &state, LiveChat &live)
       : _facade(facade), _state(state), _live(live) {}
 
-  // True when a toast was handed to the desktop.
+  // True when a toast was handed to the desktop. `fingerprint`: the message's notice
+  // fingerprint when the caller has built it already (LiveChat::buildCSChatFallbackFingerprint
+  // of the same conversation and message).
   bool notifyCSChatMessageIfNeeded(const QString &accountId, const QString &conversationId, bool isNew,
-                                   const Message &message);
+                                   const Message &message, const std::optional<QString> &fingerprint = std::nullopt);
   void clear();
 
   // `text` when at most `n` UTF-16 units, else its first n units (n - 1 when the n-th is the

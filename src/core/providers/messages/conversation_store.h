@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -48,6 +49,10 @@ class MessageProvider;
 //
 // Every coroutine here captures the revisions it depends on before its first co_await and
 // drops its result after any co_await that finds them moved or the facade disposed.
+namespace chat_profile {
+class PeerProfileRule;
+}
+
 class ConversationStore {
  public:
   static constexpr int kMinPageSize = 20;
@@ -246,6 +251,11 @@ class ConversationStore {
   // Fetches one peer's profile and applies it to that peer. A peer fetched within the last
   // kProfileCooldownMs is not asked again: its cached entry is applied.
   QCoro::Task<void> hydrateSingleUserProfile(QString accountId, QString uid, QString conversationId = {});
+  // Its cooldown half, without a coroutine (every incoming message of a known peer comes
+  // here): when the peer was fetched within kProfileCooldownMs, its cached entry is applied
+  // and true returned; the notice joins the realtime batch when one is being applied.
+  // False when a fetch is due (or the window is gone): hydrateSingleUserProfile asks.
+  bool applyRecentlyFetchedProfile(const QString &accountId, const QString &uid, const QString &conversationId);
   // Fetches the profiles of `uids` in batches of six (all of a batch at once) and applies
   // what came back in one pass, notifying once; stops, applying nothing, as soon as
   // `current` turns false before or after a batch.
@@ -285,6 +295,15 @@ class ConversationStore {
   bool storeProfile(const QString &uid, const ChatUserProfile &profile);
   // The normalised pairs stored and the cache saved when that changed it.
   void storeAppliedProfiles(const QHash<QString, ChatUserProfile> &byUid);
+  // The same for one pair.
+  void storeAppliedProfile(const QString &uid, const ChatUserProfile &profile);
+  // Queues a save of the profile cache unless nothing changed and the last save holds it.
+  void saveAppliedProfilesIfNeeded(bool changed);
+  // The rule of `profile` for peer `uid`. Inside a realtime batch nothing else runs between
+  // the events, so a peer's rule (its avatar resolved through the display-URL rule) is made
+  // once per batch and shared by the peer's messages in it.
+  std::shared_ptr<const chat_profile::PeerProfileRule> peerProfileRule(const QString &uid,
+                                                                       const ChatUserProfile &profile);
   // Asks for one save of the profile cache: after the events of this turn, and while a save
   // is being written, once more after it, at least kProfileSaveSpacingMs after the one
   // before. A flood of new peers is written about once a second, not once per profile.
@@ -331,6 +350,17 @@ class ConversationStore {
   bool _profileSaveAgain = false;
   // See listedLastMessageMs; by conversation id.
   QHash<QString, qint64> _listedLastMessageMs;
+  // The peer rules made in the realtime batch `_batchRulesSerial`, by peer uid.
+  struct BatchRule {
+    ChatUserProfile profile;
+    std::shared_ptr<const chat_profile::PeerProfileRule> rule;
+  };
+  QHash<QString, BatchRule> _batchRules;
+  quint64 _batchRulesSerial = 0;
+  // Single-peer hydrations waiting for their peer's profile, by "account|uid|conversation":
+  // a later message of the same peer in the same conversation joins the one waiting (it
+  // applies the profile to the whole conversation when the answer comes).
+  QSet<QString> _profileHydrationsWaiting;
   // Backend ensure calls in flight, by "account|target uid".
   QHash<QString, std::shared_ptr<SharedResult<json::object>>> _ensuresInFlight;
 };

@@ -3,6 +3,7 @@
 // rows, messages and meta, and hydrated in batches of six after a list load.
 #include <QPair>
 #include <QSet>
+#include <QVarLengthArray>
 #include <vector>
 #include <algorithm>
 
@@ -245,12 +246,37 @@ bool applyToMessages(QList<Message> &list, const RuleOf &ruleOf) {
 void ConversationStore::storeAppliedProfiles(const QHash<QString, ChatUserProfile> &byUid) {
   bool changed = false;
   for (auto it = byUid.cbegin(); it != byUid.cend(); ++it) changed = storeProfile(it.key(), it.value()) || changed;
+  saveAppliedProfilesIfNeeded(changed);
+}
+
+void ConversationStore::storeAppliedProfile(const QString &uid, const ChatUserProfile &profile) {
+  saveAppliedProfilesIfNeeded(storeProfile(uid, profile));
+}
+
+void ConversationStore::saveAppliedProfilesIfNeeded(bool changed) {
   // The entry may have been stored by its fetch already: save whenever the cache differs
   // from the last save, not only when this call changed it. Profiles arriving together (a
   // flood of new peers) are saved once, after the events that brought them.
   if (!changed && !_profileSaveQueued && !_profileSaveRunning && _savedProfiles && *_savedProfiles == _state.profiles)
     return;
   queueProfileCacheSave();
+}
+
+std::shared_ptr<const chat_profile::PeerProfileRule> ConversationStore::peerProfileRule(
+    const QString &uid, const ChatUserProfile &profile) {
+  if (!_state.chatEventBatchActive) {
+    _batchRules.clear();
+    return std::make_shared<const chat_profile::PeerProfileRule>(profile, _facade.mediaUrlContext());
+  }
+  if (_batchRulesSerial != _state.chatEventBatchSerial) {
+    _batchRules.clear();
+    _batchRulesSerial = _state.chatEventBatchSerial;
+  }
+  if (const auto held = _batchRules.constFind(uid); held != _batchRules.cend() && held->profile == profile)
+    return held->rule;
+  auto rule = std::make_shared<const chat_profile::PeerProfileRule>(profile, _facade.mediaUrlContext());
+  _batchRules.insert(uid, BatchRule{profile, rule});
+  return rule;
 }
 
 void ConversationStore::queueProfileCacheSave() {
@@ -363,15 +389,21 @@ bool ConversationStore::applyProfileToPeer(const QString &uid, const ChatUserPro
   QString peer = uid.trimmed();
   if (peer.isEmpty()) peer = profile->uid.trimmed();
   if (peer.isEmpty()) return false;
-  storeAppliedProfiles({{peer, profile}});
+  storeAppliedProfile(peer, profile);
 
-  const chat_profile::PeerProfileRule rule(profile, _facade.mediaUrlContext());
+  const std::shared_ptr<const chat_profile::PeerProfileRule> shared = peerProfileRule(peer, profile);
+  const chat_profile::PeerProfileRule &rule = *shared;
   bool changed = false;
-  QSet<QString> conversations;
-  if (const QString hint = conversationId.trimmed(); !hint.isEmpty()) conversations.insert(hint);
+  // A peer has one conversation per account at most: a short list, no hashing.
+  QVarLengthArray<QString, 4> conversations;
+  auto addConversation = [&conversations](const QString &id) {
+    if (!std::ranges::any_of(conversations, [&id](const QString &held) { return held == id; }))
+      conversations.append(id);
+  };
+  if (const QString hint = conversationId.trimmed(); !hint.isEmpty()) addConversation(hint);
   auto applyRows = [&](QList<Conversation> &list, ConversationListIndex &index) {
     for (const qsizetype at : index.rowsOfPeer(list, peer)) {
-      conversations.insert(conv::id(list.at(at)).trimmed());
+      addConversation(conv::id(list.at(at)).trimmed());
       if (auto next = rowWithPeerProfile(list.at(at), rule)) {
         index.replaceRow(list, at, *next);
         changed = true;
@@ -382,7 +414,7 @@ bool ConversationStore::applyProfileToPeer(const QString &uid, const ChatUserPro
   for (auto list = _state.accountConversations.begin(); list != _state.accountConversations.end(); ++list)
     applyRows(*list, accountListIndex(list.key()));
   if (_state.selectedConversation && conv::userId(*_state.selectedConversation).trimmed() == peer) {
-    conversations.insert(conv::id(*_state.selectedConversation).trimmed());
+    addConversation(conv::id(*_state.selectedConversation).trimmed());
     if (auto next = rowWithPeerProfile(*_state.selectedConversation, rule)) {
       _state.selectedConversation = next;
       changed = true;
@@ -447,13 +479,45 @@ QCoro::Task<void> ConversationStore::hydrateSingleUserProfile(QString accountId,
   std::optional<ChatUserProfile> p;
   // Every new message of a peer lands here: a peer asked moments ago is not asked again
   // (a profile that is not rich enough would otherwise be fetched once per message).
-  const auto fetched = _state.profileFetchedAtMs.constFind(profileCacheKey(accountId, uid));
-  if (fetched != _state.profileFetchedAtMs.cend() && _facade.clock().nowMs() - *fetched < kProfileCooldownMs)
+  const QString key = profileCacheKey(accountId, uid);
+  const auto fetched = _state.profileFetchedAtMs.constFind(key);
+  if (fetched != _state.profileFetchedAtMs.cend() && _facade.clock().nowMs() - *fetched < kProfileCooldownMs) {
     p = cachedProfile(uid.trimmed());
-  else
-    p = co_await fetchUserProfileByUID(accountId, uid, false);
+  } else {
+    // The peer's earlier message in this conversation waits for the same answer and applies
+    // it to the whole conversation, this message included: one waiter is enough.
+    const QString waiting = key + QLatin1Char('|') + conversationId.trimmed();
+    if (_profileHydrationsWaiting.contains(waiting)) co_return;
+    _profileHydrationsWaiting.insert(waiting);
+    std::optional<std::optional<ChatUserProfile>> answer;
+    try {
+      answer = co_await fetchUserProfileByUID(accountId, uid, false);
+    } catch (...) {
+      if (owner) _profileHydrationsWaiting.remove(waiting);
+      throw;
+    }
+    if (!owner) co_return;
+    _profileHydrationsWaiting.remove(waiting);
+    p = *answer;
+  }
   if (!p || !alive(owner)) co_return;
   if (applyProfileToPeer(uid, *p, conversationId)) notify();
+}
+
+bool ConversationStore::applyRecentlyFetchedProfile(const QString &accountId, const QString &uid,
+                                                    const QString &conversationId) {
+  if (_state.disposed) return false;
+  const auto fetched = _state.profileFetchedAtMs.constFind(profileCacheKey(accountId, uid));
+  if (fetched == _state.profileFetchedAtMs.cend() || _facade.clock().nowMs() - *fetched >= kProfileCooldownMs)
+    return false;
+  const std::optional<ChatUserProfile> p = cachedProfile(uid.trimmed());
+  if (p && applyProfileToPeer(uid, *p, conversationId)) {
+    if (_state.chatEventBatchActive)
+      _state.live.chatEventBatchNeedsNotify = true;
+    else
+      notify();
+  }
+  return true;
 }
 
 void ConversationStore::warmUpConversationProfiles(const QString &accountId, const QList<Conversation> &list) {

@@ -143,6 +143,7 @@ void LiveChat::flushRealtimeChatEvents() {
   const QList<WSMessage> batch = std::exchange(live.queuedChatEvents, {});
   const qsizetype beforeListLoad = std::exchange(live.queuedBeforeListLoad, 0);
   _state.chatEventBatchActive = true;
+  ++_state.chatEventBatchSerial;
   live.chatEventBatchNeedsNotify = false;
   for (qsizetype i = 0; i < batch.size(); ++i) {
     const WSMessage &event = batch.at(i);
@@ -268,7 +269,7 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
       _state.live.countedDuringListLoad[chat_json::pairKey(eventAccount, conversation)].append(message->timestampMs);
   }
 
-  if (mayNotify) _toasts->notifyCSChatMessageIfNeeded(account, conversation, isNew, message);
+  if (mayNotify) _toasts->notifyCSChatMessageIfNeeded(account, conversation, isNew, message, fingerprint);
 
   if (isNew && selected == conversation) {
     const QString owner =
@@ -278,7 +279,8 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
   }
 
   const QString sender = message->senderId.trimmed();
-  if (!message->isMe && !account.isEmpty() && !sender.isEmpty())
+  if (!message->isMe && !account.isEmpty() && !sender.isEmpty() &&
+      !_facade.store().applyRecentlyFetchedProfile(account, sender, conversation))
     runDetached(_facade.store().hydrateSingleUserProfile(account, sender, conversation),
                 QStringLiteral("messages.profile"));
 
@@ -346,12 +348,13 @@ bool LiveChat::hasCachedConversationForAccount(const QString &accountId, const Q
 // ---- placeholders of unsupported messages ----------------------------------------------------------
 
 bool LiveChat::isServerPlaceholderChatMessage(const Message &message) {
-  return message->id.trimmed().toLower().startsWith(QLatin1String("placeholder:")) ||
+  // Asked for every incoming message and every cached row: no copies.
+  return QStringView(message->id).trimmed().startsWith(QLatin1String("placeholder:"), Qt::CaseInsensitive) ||
          isUnsupportedServerPlaceholderChatMessage(message);
 }
 
 bool LiveChat::isUnsupportedServerPlaceholderChatMessage(const Message &message) {
-  return message->content.trimmed() == kUnsupportedDmText;
+  return QStringView(message->content).trimmed() == kUnsupportedDmText;
 }
 
 QString LiveChat::buildPendingServerPlaceholderKey(const QString &conversationId, const Message &message) {
@@ -412,7 +415,12 @@ bool LiveChat::consumePendingServerPlaceholderMessage(const QString &conversatio
 bool LiveChat::removeResolvedServerPlaceholderMessage(const QString &conversationId, const Message &message) {
   const QString id = conversationId.trimmed();
   if (id.isEmpty() || message->isMe || isServerPlaceholderChatMessage(message)) return false;
-  QList<Message> rows = _state.scoped.messagesByConversation.value(id);
+  const auto cached = _state.scoped.messagesByConversation.constFind(id);
+  if (cached == _state.scoped.messagesByConversation.cend() ||
+      std::none_of(cached->cbegin(), cached->cend(),
+                   [](const Message &row) { return isUnsupportedServerPlaceholderChatMessage(row); }))
+    return false;  // the common case: nothing held to resolve, the list is not copied
+  QList<Message> rows = *cached;
   const qint64 second = wholeSeconds(message->timestampMs);
   qsizetype nearest = -1;
   qsizetype last = -1;

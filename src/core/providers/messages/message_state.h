@@ -188,6 +188,8 @@ struct MessageState {
   std::optional<qint64> noticeUnreadSupervisor;
   // Set by live chat while it applies a batch of realtime events.
   bool chatEventBatchActive = false;
+  // Counts the batches begun: what is kept for one batch only is told apart by it.
+  quint64 chatEventBatchSerial = 0;
   QSet<QString> batchDirtyAccounts;
   // Read state, viewport and incoming messages (see LiveChatState).
   LiveChatState live;
