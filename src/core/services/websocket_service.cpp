@@ -328,10 +328,16 @@ void WebSocketService::_onMessage(QWebSocket *connection, const QString &data) {
   }
   WSMessage message;
   try {
-    const json::value decoded = json::parse(data.toUtf8(), QStringLiteral("WebSocket 消息"));
-    const json::object *object = decoded.if_object();
+    json::value decoded = json::parse(data.toUtf8(), QStringLiteral("WebSocket 消息"));
+    json::object *object = decoded.if_object();
     if (!object) throw AppException(QStringLiteral("WebSocket 消息不是 JSON 对象"));
+    // The payload is taken out of the decoded frame, which is dropped right after, instead
+    // of being copied into the message.
+    const auto payload = object->find("payload");
+    json::value taken;
+    if (payload != object->end()) taken = std::move(payload->value());
     message = WSMessage::fromJson(*object, _clock.nowMs());
+    if (payload != object->end()) message.payload = std::move(taken);
   } catch (const std::exception &e) {
     qCWarning(lcWs).noquote()
         << QStringLiteral("❌ WebSocket 消息解析失败: %1 (数据长度=%2)").arg(exceptionText(e)).arg(data.size());
