@@ -4,6 +4,8 @@
 #include <QTest>
 
 #include "core/models/message_merge.h"
+#include "core/providers/messages/conversation_store.h"
+#include "devbackend/reply.h"
 #include "core/providers/messages/conversation_list_model.h"
 #include "core/providers/messages/message_list_model.h"
 #include "incoming_fixture.h"
@@ -50,6 +52,72 @@ class IncomingPipelineTest : public QObject {
     // The list shows the conversation with its last message, its row changed in place.
     const auto row = l.listed(target);
     QCOMPARE((*row)->lastMessage.value()->content, QStringLiteral("second"));
+  }
+
+  // A peer asked moments ago is not asked again: its cached entry is applied with each of
+  // its messages, and what that changes is told in the batch's one notice.
+  void aKnownPeersProfileJoinsTheBatchNotice() {
+    Live l;
+    const QString target = l.conversationAt(1);
+    const QString peer = l.w.demo.conversation(target)->peerUid;
+    ChatUserProfileFields fields;
+    fields.uid = peer;
+    fields.nickname = QStringLiteral("cached name");
+    fields.updatedAtMs = l.clock.nowMs();
+    l.state().profiles.insert(peer, ChatUserProfile(fields));
+    l.state().profileFetchedAtMs.insert(ConversationStore::profileCacheKey(l.account, peer), l.clock.nowMs());
+    const int asked = l.w.server.requestsTo(l.w.api(QStringLiteral("/tiktok-client/user/profile"))).size();
+    QVERIFY((*l.listed(target))->userName != QLatin1String("cached name"));
+    const int seen = l.created();
+    l.push(target, QStringLiteral("first"));
+    l.push(target, QStringLiteral("second"));
+    QVERIFY(l.arrived(seen + 2));
+    QSignalSpy changed(&l.mp(), &MessageProvider::changed);
+    l.runBatch();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(l.w.server.requestsTo(l.w.api(QStringLiteral("/tiktok-client/user/profile"))).size(), asked);
+    QCOMPARE((*l.listed(target))->userName, QStringLiteral("cached name"));
+    for (const Message &m : l.rows(target))
+      if (m->content == QLatin1String("first") || m->content == QLatin1String("second"))
+        QCOMPARE(m->senderName, QStringLiteral("cached name"));
+    QCOMPARE(contentRows(l.rows(target), QStringLiteral("second")), 1);
+  }
+
+  // Messages of a peer not asked yet, in one batch: one request, and the answer lands on
+  // every one of them.
+  void anUnknownPeersMessagesWaitForOneAnswer() {
+    Live l;
+    const QString target = l.conversationAt(2);
+    const QString peer = l.w.demo.conversation(target)->peerUid;
+    const QString path = QStringLiteral("/tiktok-client/user/profile");
+    // Not asked before: nothing cached, no cooldown.
+    l.state().profiles.remove(peer);
+    l.state().profileFetchedAtMs.remove(ConversationStore::profileCacheKey(l.account, peer));
+    l.w.server.script(QStringLiteral("GET"), l.w.api(path),
+                      devbackend::Reply::json(
+                          200, bj::object{{"status_code", 0},
+                                          {"user", bj::object{{"uid", json::str(peer)},
+                                                              {"nickname", "answered name"},
+                                                              {"avatar", "https://cdn.example.test/answered.png"}}}}));
+    const int asked = l.w.server.requestsTo(l.w.api(path)).size();
+    const int seen = l.created();
+    for (const QString &content : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
+      l.push(target, content);
+    QVERIFY(l.arrived(seen + 3));
+    l.runBatch();
+    QTRY_VERIFY_WITH_TIMEOUT(l.state().profileFetchesInFlight.isEmpty() &&
+                                 l.w.server.requestsTo(l.w.api(path)).size() > asked,
+                             20000);
+    QCOMPARE(l.w.server.requestsTo(l.w.api(path)).size(), asked + 1);
+    QTRY_COMPARE_WITH_TIMEOUT((*l.listed(target))->userName, QStringLiteral("answered name"), 20000);
+    int named = 0;
+    for (const Message &m : l.rows(target))
+      if (m->content == QLatin1String("one") || m->content == QLatin1String("two") ||
+          m->content == QLatin1String("three")) {
+        QCOMPARE(m->senderName, QStringLiteral("answered name"));
+        ++named;
+      }
+    QCOMPARE(named, 3);
   }
 
   void aFailingEventLeavesTheRestOfTheBatch() {

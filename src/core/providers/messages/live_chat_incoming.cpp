@@ -193,9 +193,15 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
   const json::value *replayedFlag = payload.find("replayed");
   const bool replayed = chat_json::parseBool(chat_json::isPresent(replayedFlag) ? replayedFlag : record.find("replayed"));
   const bool noticeOnly = chat_json::parseBool(record.find("_notification_only_fallback"));
+  // The first of the four places that holds a text, trimmed; the later places are read only
+  // when the earlier ones are empty.
   auto firstId = [&](const char *snake, const char *camel) {
-    return chat_json::firstNonEmptyText({chat_json::textOf(record.find(snake)), chat_json::textOf(payload.find(snake)),
-                                         chat_json::textOf(record.find(camel)), chat_json::textOf(payload.find(camel))});
+    for (const json::value *v : {record.find(snake), payload.find(snake), record.find(camel), payload.find(camel)}) {
+      const QString text = chat_json::textOf(v);
+      if (const QStringView trimmed = QStringView(text).trimmed(); !trimmed.isEmpty())
+        return trimmed.size() == text.size() ? text : trimmed.toString();
+    }
+    return QString();
   };
   const QString conversation = firstId("conversation_id", "conversationId");
   if (conversation.isEmpty()) {
@@ -399,6 +405,7 @@ bool LiveChat::consumePendingServerPlaceholderMessage(const QString &conversatio
   const QString id = conversationId.trimmed();
   if (id.isEmpty() || message->isMe || isServerPlaceholderChatMessage(message)) return false;
   auto &held = _state.live.pendingServerPlaceholders;
+  if (held.isEmpty()) return false;
   bool removed = false;
   const QStringList keys = held.keys();
   for (const QString &key : keys) {
