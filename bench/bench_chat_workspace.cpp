@@ -113,13 +113,13 @@ int main(int argc, char **argv) {
   if (pane) {
     while (paneSteps < 20'000 && !pane->property("atYEnd").toBool()) {
       const double y = pane->property("contentY").toDouble();
-      paneScroll.ms << frames.frame([&] { pane->setProperty("contentY", y + 48); });
+      paneScroll.add(frames.frame([&] { pane->setProperty("contentY", y + 48); }), frames);
       ++paneSteps;
       if (std::abs(pane->property("contentY").toDouble() - y) < 1) break;
     }
     while (paneSteps < 40'000 && !pane->property("atYBeginning").toBool()) {
       const double y = pane->property("contentY").toDouble();
-      paneScroll.ms << frames.frame([&] { pane->setProperty("contentY", y - 48); });
+      paneScroll.add(frames.frame([&] { pane->setProperty("contentY", y - 48); }), frames);
       ++paneSteps;
       if (std::abs(pane->property("contentY").toDouble() - y) < 1) break;
     }
@@ -138,7 +138,7 @@ int main(int argc, char **argv) {
   while (steps < 20'000 && !list->property("atYBeginning").toBool() && still < 3) {
     const double y = list->property("contentY").toDouble();
     const double top = list->property("originY").toDouble();
-    scroll.ms << frames.frame([&] { list->setProperty("contentY", std::max(top, y - 240)); });
+    scroll.add(frames.frame([&] { list->setProperty("contentY", std::max(top, y - 240)); }), frames);
     still = std::abs(list->property("contentY").toDouble() - y) < 1 ? still + 1 : 0;
     ++steps;
     for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
@@ -158,7 +158,7 @@ int main(int argc, char **argv) {
   QElapsedTimer burstTimer;
   burstTimer.start();
   for (int i = 0; i < 100; ++i) {
-    burst.ms << frames.frame([&] {
+    burst.add(frames.frame([&] {
       QList<Message> list = s.mp().mutableState().scoped.messagesByConversation.value(target);
       MessageFields f;
       f.id = QString::number(8000000000000000000LL + i);
@@ -169,7 +169,7 @@ int main(int argc, char **argv) {
       s.mp().mutableState().scoped.messagesByConversation.insert(target, list);
       s.mp().notifyListeners();
       s.clock.advance(16);
-    });
+    }), frames);
   }
   const double burstMs = double(burstTimer.nsecsElapsed()) / 1e6;
   for (int i = 0; i < 10; ++i) burst.ms << frames.frame([&] { s.clock.advance(16); });
@@ -190,5 +190,8 @@ int main(int argc, char **argv) {
       static_cast<long long>(open.ms.size()), open.worst(), paneSteps, paneScroll.worst(), paneScroll.mean(), paneMade, steps, scroll.worst(), scroll.mean(),
       static_cast<long long>(seen.size()), destroyed, burstMs / 100, burst.worst(), atEnd ? "yes" : "no",
       bareKb / 1024.0, listedKb / 1024.0, openedKb / 1024.0, endKb / 1024.0);
+  paneScroll.printPhases("conversation list scroll");
+  scroll.printPhases("history scroll");
+  burst.printPhases("burst");
   return 0;
 }

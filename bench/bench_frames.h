@@ -2,45 +2,120 @@
 
 // Frame timing for benchmarks that drive a real (offscreen) Quick window: one change, then
 // the time until the window has rendered the frame that shows it; and the slowest / mean
-// of a series of such frames.
+// of a series of such frames, each split into its phases.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QElapsedTimer>
 #include <QList>
 #include <QQuickWindow>
 #include <algorithm>
+#include <cstdio>
 
 namespace bench {
 
+// Where one frame's time went, in milliseconds:
+//   change  - the change itself (a list that moves makes and rebinds its rows here, their
+//             bindings run here);
+//   polish  - everything else before the frame is drawn: the events the change posted,
+//             deferred deletions, timers and animation ticks, polishing (layouts) and
+//             copying out the image read back;
+//   sync    - copying the items into the scene graph;
+//   render  - painting the scene (software renderer).
+// A step may render twice (the window's own update, then the read back): sync and render
+// add up both.
+struct FramePhases {
+  double change = 0, polish = 0, sync = 0, render = 0;
+  double total() const { return change + polish + sync + render; }
+};
+
 struct FrameClock {
   QQuickWindow *window;
-  explicit FrameClock(QQuickWindow *w) : window(w) {}
+  FramePhases last;
+  explicit FrameClock(QQuickWindow *w) : window(w) {
+    QObject::connect(
+        w, &QQuickWindow::beforeSynchronizing, w, [this] { _mark = _t.nsecsElapsed(); }, Qt::DirectConnection);
+    QObject::connect(
+        w, &QQuickWindow::afterSynchronizing, w,
+        [this] {
+          const qint64 now = _t.nsecsElapsed();
+          _sync += now - _mark;
+          _mark = now;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        w, &QQuickWindow::afterRendering, w, [this] { _render += _t.nsecsElapsed() - _mark; }, Qt::DirectConnection);
+  }
   // Applies `change`, then lays out, renders and reads back the window, and returns the
   // milliseconds that took. grabWindow renders even when the change left nothing to
   // repaint, so every step is one measured frame (waiting for a swap that never comes
   // would count a still step as a long frame).
   template <class F>
   double frame(F &&change) {
-    QElapsedTimer t;
-    t.start();
+    _t.start();
+    _sync = _render = 0;
+    _mark = 0;
     change();
+    const qint64 changed = _t.nsecsElapsed();
     QCoreApplication::processEvents();
     // processEvents() leaves deleteLater() to the event loop, which a benchmark driving
     // frames by hand never returns to: without this, every object a reused row lets go of
     // (a Loader's old item, a Repeater's rows) would stay alive for the whole run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window->grabWindow();
-    return double(t.nsecsElapsed()) / 1e6;
+    const qint64 end = _t.nsecsElapsed();
+    last.change = double(changed) / 1e6;
+    last.sync = double(_sync) / 1e6;
+    last.render = double(_render) / 1e6;
+    last.polish = std::max(0.0, double(end - changed - _sync - _render) / 1e6);
+    return double(end) / 1e6;
   }
+
+ private:
+  QElapsedTimer _t;
+  qint64 _mark = 0;
+  qint64 _sync = 0;
+  qint64 _render = 0;
 };
 
 struct FrameStats {
   QList<double> ms;
+  QList<FramePhases> phases;
   double worst() const { return ms.isEmpty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
   double mean() const {
     double s = 0;
     for (double v : ms) s += v;
     return ms.isEmpty() ? 0 : s / ms.size();
+  }
+  // Records the frame `clock` just measured.
+  void add(double frameMs, const FrameClock &clock) {
+    ms << frameMs;
+    phases << clock.last;
+  }
+  int over(double limitMs) const {
+    return int(std::count_if(ms.begin(), ms.end(), [limitMs](double v) { return v > limitMs; }));
+  }
+  // The mean phases of all frames, and those of the slowest frames.
+  void printPhases(const char *what, int slowest = 3) const {
+    if (phases.isEmpty()) return;
+    FramePhases m;
+    for (const FramePhases &p : phases) {
+      m.change += p.change;
+      m.polish += p.polish;
+      m.sync += p.sync;
+      m.render += p.render;
+    }
+    const double n = double(phases.size());
+    std::printf("  %s phases, mean: change %.2f, polish %.2f, sync %.2f, render %.2f ms; frames over 16 ms: %d of %lld\n",
+                what, m.change / n, m.polish / n, m.sync / n, m.render / n, over(16.0),
+                static_cast<long long>(ms.size()));
+    QList<int> order(ms.size());
+    for (int i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [this](int a, int b) { return ms[a] > ms[b]; });
+    for (int k = 0; k < std::min<int>(slowest, int(order.size())); ++k) {
+      const FramePhases &p = phases[order[k]];
+      std::printf("  %s slowest #%d (frame %d): %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f\n", what,
+                  k + 1, order[k], ms[order[k]], p.change, p.polish, p.sync, p.render);
+    }
   }
 };
 

@@ -12,6 +12,7 @@
 // Run: bench_message_rows
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QQuickItem>
 #include <cstdio>
 
@@ -43,28 +44,41 @@ int main(int argc, char **argv) {
       runtime,
       "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
       "Window { id: root; width: 900; height: 760; visible: true\n"
-      "  property int made: 0\n"
       "  property var listModel\n"
       "  property MessageRowActions rowActions\n"
       "  ListView { id: view; objectName: \"rows\"; anchors.fill: parent; reuseItems: true; cacheBuffer: 600\n"
       "    model: root.listModel\n"
-      "    delegate: ChatMessageRow { width: view.width; rowActions: root.rowActions\n"
-      "      Component.onCompleted: root.made++ } } }",
+      "    delegate: ChatMessageRowChooser { rowActions: root.rowActions } } }",
       {{QStringLiteral("rowActions"), QVariant::fromValue(&actions)}});
   if (!window) return 1;
   auto *quick = qobject_cast<QQuickWindow *>(window.get());
   QQuickItem *list = qmltest::find<QQuickItem>(window.get(), QStringLiteral("rows"));
   bench::FrameClock frames(quick);
+  // Rows made so far: every row item the list ever held (a destroyed one that comes back
+  // is made again). Read after each frame.
+  QList<QPointer<QQuickItem>> held;
+  QSet<QQuickItem *> heldRaw;
+  int madeCount = 0;
+  auto made = [&] {
+    for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+      const qsizetype at = heldRaw.contains(child) ? held.indexOf(QPointer<QQuickItem>(child)) : -1;
+      if (at >= 0 && held.at(at)) continue;
+      heldRaw.insert(child);
+      held << QPointer<QQuickItem>(child);
+      ++madeCount;
+    }
+    return madeCount;
+  };
   // Let the window show its (empty) first frame before anything is measured.
   frames.frame([] {});
 
   // The first frame at the end: the model goes in once the window stands, as in the pane.
-  const int madeBefore = window->property("made").toInt();
+  const int madeBefore = made();
   const double firstMs = frames.frame([&] {
     window->setProperty("listModel", QVariant::fromValue(&model));
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
   });
-  const int firstMade = window->property("made").toInt() - madeBefore;
+  const int firstMade = made() - madeBefore;
   for (int i = 0; i < 20; ++i) frames.frame([&] { clock.advance(16); });  // entry animations end
 
   // A frame with nothing changed: what rendering and reading back the window costs alone.
@@ -73,26 +87,27 @@ int main(int argc, char **argv) {
 
   // The whole history, 240 px per frame.
   bench::FrameStats scroll;
-  const int madeBeforeScroll = window->property("made").toInt();
+  const int madeBeforeScroll = made();
   QSet<QQuickItem *> items;
   int steps = 0;
   while (steps < 40'000) {
     const double y = list->property("contentY").toDouble();
     const double top = list->property("originY").toDouble();
     if (y <= top + 1) break;
-    scroll.ms << frames.frame([&] { list->setProperty("contentY", std::max(top, y - 240)); });
+    scroll.add(frames.frame([&] { list->setProperty("contentY", std::max(top, y - 240)); }), frames);
     ++steps;
+    made();
     for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) items.insert(child);
   }
-  const int scrollMade = window->property("made").toInt() - madeBeforeScroll;
+  const int scrollMade = made() - madeBeforeScroll;
 
   // Back at the end: 100 changes to the last rows, one per frame.
   frames.frame([&] { QMetaObject::invokeMethod(list, "positionViewAtEnd"); });
   for (int i = 0; i < 20; ++i) frames.frame([&] { clock.advance(16); });
   bench::FrameStats changes;
-  const int madeBeforeChanges = window->property("made").toInt();
+  const int madeBeforeChanges = made();
   for (int i = 0; i < 100; ++i) {
-    changes.ms << frames.frame([&] {
+    changes.add(frames.frame([&] {
       const int row = 4999 - (i % 12);
       MessageChanges c;
       if (messages[row]->isMe) c.status = MessageStatus(i % 7);
@@ -100,9 +115,10 @@ int main(int argc, char **argv) {
       messages[row] = messages[row].copyWith(c);
       model.schedule(QStringLiteral("conv-bench"), messages);
       clock.advance(MessageListModel::kBatchMs);
-    });
+    }), frames);
+    made();
   }
-  const int changeMade = window->property("made").toInt() - madeBeforeChanges;
+  const int changeMade = made() - madeBeforeChanges;
 
   std::printf(
       "rows: %d messages of mixed kinds\n"
@@ -115,5 +131,7 @@ int main(int argc, char **argv) {
       model.count(), firstMs, firstMade, firstMade > 0 ? firstMs / firstMade : 0.0, still.mean(), steps, scroll.worst(),
       scroll.mean(), scrollMade, static_cast<long long>(items.size()), changes.worst(), changes.mean(), changeMade,
       bench::residentKb() / 1024.0);
+  scroll.printPhases("scroll");
+  changes.printPhases("changes");
   return 0;
 }

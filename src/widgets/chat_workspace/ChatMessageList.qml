@@ -215,8 +215,7 @@ Item {
                 english: root.english
             }
         }
-        delegate: ChatMessageRow {
-            width: list.width
+        delegate: ChatMessageRowChooser {
             ws: root.ws
             rowActions: actions
             english: root.english

@@ -44,12 +44,18 @@ void MessageListModel::flush() {
   if (switched) emit conversationChanged();
 }
 
+void MessageListModel::setRowKindOf(RowKindOf rowKindOf) {
+  if (_rowKindOf == rowKindOf) return;
+  _rowKindOf = rowKindOf;
+  if (!_rows.isEmpty()) emit dataChanged(index(0), index(int(_rows.size()) - 1), {RowKindRole});
+}
+
 QHash<int, QByteArray> MessageListModel::roleNames() const {
   return {{MessageIdRole, "messageId"}, {SenderIdRole, "senderId"},   {SenderNameRole, "senderName"},
           {AvatarRole, "avatar"},       {TitleRole, "title"},         {ContentRole, "content"},
           {TypeRole, "type"},           {TimestampRole, "timestamp"}, {IsMeRole, "isMe"},
           {IsReadRole, "isRead"},       {StatusRole, "status"},       {FailureReasonRole, "failureReason"},
-          {kRecordRole, "record"}};
+          {RowKindRole, "rowKind"},     {kRecordRole, "record"}};
 }
 
 QVariant MessageListModel::data(const QModelIndex &index, int role) const {
@@ -81,6 +87,8 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const {
       return messageStatusName(m->status);
     case FailureReasonRole:
       return m->failureReason.value_or(QString());
+    case RowKindRole:
+      return _rowKindOf ? _rowKindOf(m) : QString();
     case kRecordRole:
       return QVariant::fromValue(m);
     default:

@@ -40,6 +40,7 @@ class MessageListModel : public KeyedListModel<Message> {
     IsReadRole,
     StatusRole,     // "sending", "sent", "delivered", "read", "failed", ...
     FailureReasonRole,
+    RowKindRole,    // the delegate kind a view keeps its rows apart by ("" until a view sorts them)
   };
   Q_ENUM(Role)
 
@@ -52,6 +53,12 @@ class MessageListModel : public KeyedListModel<Message> {
   const QString &conversationId() const { return _conversationId; }
   Q_INVOKABLE int indexOfId(const QString &messageId) const { return indexOfKey(messageId); }
   Q_INVOKABLE QVariantMap get(int row) const { return rowMap(row); }
+
+  // Sorts a row into the kind of delegate that draws it (the "rowKind" role), so that a view
+  // reusing its delegates hands a row to one that drew the same kind before. Set by the
+  // view's owner; a row's kind never decides what the row shows.
+  using RowKindOf = QString (*)(const Message &);
+  void setRowKindOf(RowKindOf rowKindOf);
 
   // The conversation to show and its list; applied at the end of the current 16 ms batch.
   void schedule(const QString &conversationId, const QList<Message> &messages);
@@ -76,4 +83,5 @@ class MessageListModel : public KeyedListModel<Message> {
   std::optional<Pending> _pending;
   QString _conversationId;
   QList<Message> _applied;  // the list last applied, shared with the cache
+  RowKindOf _rowKindOf = nullptr;
 };

@@ -223,6 +223,22 @@ ContentKind contentKind(const Message &message) {
   }
 }
 
+QString rowKind(const Message &message) {
+  const char *part = "card";
+  switch (contentKind(message)) {
+    case ContentKind::notice: return QStringLiteral("notice");
+    case ContentKind::text: part = "text"; break;
+    case ContentKind::image:
+    case ContentKind::sticker: part = "image"; break;
+    case ContentKind::audio: part = "audio"; break;
+    case ContentKind::video:
+    case ContentKind::shareVideo: part = "video"; break;
+    case ContentKind::fallback: part = "fallback"; break;
+    default: break;
+  }
+  return QLatin1String(part) + (message->isMe ? QLatin1String(".me") : QLatin1String(".peer"));
+}
+
 bool isHeartReaction(const QString &key) {
   const QString k = key.trimmed().toLower();
   return k == QStringLiteral("e:\u2764\ufe0f") || k == QStringLiteral("e:\u2764") || k == QLatin1String("e:love");

@@ -40,6 +40,11 @@ bool isStickerMessage(const Message &message);
 // A picture or sticker drawn without a bubble (no reply quote, no supervisor marker).
 bool usesBareMediaBubble(const Message &message);
 ContentKind contentKind(const Message &message);
+// The part of the row that differs by kind, as the message list's delegates are kept apart
+// by it (a reused row then keeps its content instead of building another): "notice",
+// "text", "image" (pictures and stickers), "audio", "video", "fallback" or "card" (links and
+// the other cards), each of the operator's own rows or the peer's ("text.me", "text.peer").
+QString rowKind(const Message &message);
 
 // ---- decorations --------------------------------------------------------------------------
 

@@ -89,6 +89,8 @@ void MessageRowActions::setModel(MessageListModel *model) {
   if (_model) disconnect(_model, nullptr, this, nullptr);
   _model = model;
   if (_model) {
+    // The list's delegates are kept apart by row kind (see message_row::rowKind).
+    _model->setRowKindOf(&message_row::rowKind);
     // Rows coming, going or moving change which row sits above which.
     auto bump = [this] {
       ++_layoutRevision;
