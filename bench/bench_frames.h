@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace bench {
 
@@ -25,6 +26,9 @@ namespace bench {
 // add up both.
 struct FramePhases {
   double change = 0, polish = 0, sync = 0, render = 0;
+  // The CPU time the GUI thread spent on the frame: unlike the wall time, hardly longer on
+  // a machine busy with other work (it leaves out the waits for a free core).
+  double cpu = 0;
   double total() const { return change + polish + sync + render; }
 };
 
@@ -49,8 +53,14 @@ struct FrameClock {
   // milliseconds that took. grabWindow renders even when the change left nothing to
   // repaint, so every step is one measured frame (waiting for a swap that never comes
   // would count a still step as a long frame).
+  static double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+  }
   template <class F>
   double frame(F &&change) {
+    const double cpuStart = threadCpuMs();
     _t.start();
     _sync = _render = 0;
     _mark = 0;
@@ -67,6 +77,7 @@ struct FrameClock {
     last.sync = double(_sync) / 1e6;
     last.render = double(_render) / 1e6;
     last.polish = std::max(0.0, double(end - changed - _sync - _render) / 1e6);
+    last.cpu = threadCpuMs() - cpuStart;
     return double(end) / 1e6;
   }
 
@@ -98,7 +109,12 @@ struct FrameStats {
   void printPhases(const char *what, int slowest = 3) const {
     if (phases.isEmpty()) return;
     FramePhases m;
+    double cpuWorst = 0;
+    int cpuOver = 0;
     for (const FramePhases &p : phases) {
+      m.cpu += p.cpu;
+      cpuWorst = std::max(cpuWorst, p.cpu);
+      if (p.cpu > 16.0) ++cpuOver;
       m.change += p.change;
       m.polish += p.polish;
       m.sync += p.sync;
@@ -108,13 +124,15 @@ struct FrameStats {
     std::printf("  %s phases, mean: change %.2f, polish %.2f, sync %.2f, render %.2f ms; frames over 16 ms: %d of %lld\n",
                 what, m.change / n, m.polish / n, m.sync / n, m.render / n, over(16.0),
                 static_cast<long long>(ms.size()));
+    std::printf("  %s GUI thread CPU per frame: mean %.2f ms, slowest %.2f ms, over 16 ms: %d\n", what, m.cpu / n,
+                cpuWorst, cpuOver);
     QList<int> order(ms.size());
     for (int i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [this](int a, int b) { return ms[a] > ms[b]; });
     for (int k = 0; k < std::min<int>(slowest, int(order.size())); ++k) {
       const FramePhases &p = phases[order[k]];
-      std::printf("  %s slowest #%d (frame %d): %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f\n", what,
-                  k + 1, order[k], ms[order[k]], p.change, p.polish, p.sync, p.render);
+      std::printf("  %s slowest #%d (frame %d): %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f)\n",
+                  what, k + 1, order[k], ms[order[k]], p.change, p.polish, p.sync, p.render, p.cpu);
     }
   }
 };

@@ -9,7 +9,7 @@
 //   - 100 status and heart changes at the end, one per frame: the slowest frame and rows
 //     made meanwhile (none: a change is a dataChanged for one row).
 //
-// Run: bench_message_rows
+// Run: bench_message_rows [--plain]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -30,6 +30,9 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   qputenv("QT_QUICK_BACKEND", "software");
   QApplication app(argc, argv);
+  // --plain: one delegate for every row kind (rows of any kind share one reuse pool), to
+  // compare with the pane's delegate, which keeps the kinds apart.
+  const bool plain = app.arguments().contains(QStringLiteral("--plain"));
 
   TestClock clock;
   WindowRuntime runtime(AppWindowScope::primary(), &clock);
@@ -48,8 +51,11 @@ int main(int argc, char **argv) {
       "  property MessageRowActions rowActions\n"
       "  ListView { id: view; objectName: \"rows\"; anchors.fill: parent; reuseItems: true; cacheBuffer: 600\n"
       "    model: root.listModel\n"
-      "    delegate: ChatMessageRowChooser { rowActions: root.rowActions } } }",
-      {{QStringLiteral("rowActions"), QVariant::fromValue(&actions)}});
+      "    delegate: root.plain ? plainRow : chosenRow }\n"
+      "  property bool plain: false\n"
+      "  ChatMessageRowChooser { id: chosenRow; rowActions: root.rowActions }\n"
+      "  Component { id: plainRow; ChatMessageRow { width: ListView.view.width; rowActions: root.rowActions } } }",
+      {{QStringLiteral("rowActions"), QVariant::fromValue(&actions)}, {QStringLiteral("plain"), plain}});
   if (!window) return 1;
   auto *quick = qobject_cast<QQuickWindow *>(window.get());
   QQuickItem *list = qmltest::find<QQuickItem>(window.get(), QStringLiteral("rows"));
@@ -121,6 +127,7 @@ int main(int argc, char **argv) {
   const int changeMade = made() - madeBeforeChanges;
 
   std::printf(
+      "delegate: %s\n"
       "rows: %d messages of mixed kinds\n"
       "first frame at the end: %.2f ms, %d rows made (%.3f ms per row)\n"
       "a still frame (render and read back only): mean %.2f ms\n"
@@ -128,7 +135,7 @@ int main(int argc, char **argv) {
       "%lld row items held in all (the rest reused)\n"
       "100 status / heart changes at the end: slowest frame %.2f ms, mean %.2f ms, %d rows made\n"
       "memory (RSS) at the end: %.1f MB\n",
-      model.count(), firstMs, firstMade, firstMade > 0 ? firstMs / firstMade : 0.0, still.mean(), steps, scroll.worst(),
+      plain ? "one for every kind" : "the pane's (kept apart by row kind)", model.count(), firstMs, firstMade, firstMade > 0 ? firstMs / firstMade : 0.0, still.mean(), steps, scroll.worst(),
       scroll.mean(), scrollMade, static_cast<long long>(items.size()), changes.worst(), changes.mean(), changeMade,
       bench::residentKb() / 1024.0);
   scroll.printPhases("scroll");

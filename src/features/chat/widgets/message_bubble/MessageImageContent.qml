@@ -83,7 +83,11 @@ Item {
             sourceSize.height: root.layout.cacheHeight
             opacity: status === Image.Ready ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 140 } }
-            onStatusChanged: {
+            // Told once the source binding has finished: a reused row's new picture can come
+            // from the cache while its source is being set, and the state the report changes
+            // feeds that binding.
+            onStatusChanged: if (status === Image.Ready || status === Image.Error) Qt.callLater(picture.reportStatus)
+            function reportStatus() {
                 if (status === Image.Ready) st.reportLoaded(implicitWidth, implicitHeight);
                 else if (status === Image.Error) st.reportFailed("load error");
             }
