@@ -95,6 +95,26 @@ class MessageRowRulesTest : public QObject {
     QCOMPARE(contentKindName(contentKind(message)), kind);
   }
 
+  // The message list keeps its delegates apart by these kinds.
+  void rowKinds_data() {
+    QTest::addColumn<Message>("message");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("peer text") << make("1", MessageType::text, "hello") << "text.peer";
+    QTest::newRow("own text") << make("1", MessageType::text, "hello", true) << "text.me";
+    QTest::newRow("notice, either side") << make("1", MessageType::recalled, "", true) << "notice";
+    QTest::newRow("picture address") << make("1", MessageType::text, "https://cdn.example.com/a.png") << "image.peer";
+    QTest::newRow("sticker with pictures") << make("1", MessageType::sticker, "[表情]", true) << "image.me";
+    QTest::newRow("one address is a card") << make("1", MessageType::text, "https://shop.example.com/p") << "card.peer";
+    QTest::newRow("shared user card") << make("1", MessageType::shareUser, "[名片]") << "card.peer";
+    QTest::newRow("shared video") << make("1", MessageType::shareVideo, "[视频]", true) << "video.me";
+    QTest::newRow("voice") << make("1", MessageType::audio, "[语音]") << "audio.peer";
+  }
+  void rowKinds() {
+    QFETCH(Message, message);
+    QFETCH(QString, kind);
+    QCOMPARE(rowKind(message), kind);
+  }
+
   void bareBubbles_data() {
     QTest::addColumn<bool>("reply");
     QTest::addColumn<bool>("marker");

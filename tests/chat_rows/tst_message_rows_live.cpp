@@ -2,12 +2,14 @@
 // change reaches one row (the model names that row; the delegate is kept, not made again),
 // a double tap likes a customer's message once, and a message-request notice approves or
 // deletes the request, with the confirmation for deleting.
+#include <QPointer>
 #include <QSignalSpy>
 
 #include "../chat_workspace/workspace_fixture.h"
 #include "core/utils/dialog_helper.h"
 #include "features/chat/widgets/message_bubble/message_row_rules.h"
 #include "features/chat/widgets/message_bubble/message_row_state.h"
+#include "features/chat/widgets/message_bubble/message_rows_sample.h"
 
 using namespace workspacetest;
 
@@ -163,6 +165,49 @@ class MessageRowsLiveTest : public QObject {
     QCOMPARE(touched(), QSet<int>{peerRow});
     QCOMPARE(itemAtIndex(s.list(), peerRow), peer);
     QCOMPARE(qmltest::textOf(peer, "messageHeartCount"), QStringLiteral("3"));
+  }
+
+  // Scrolling a history of every row kind: the list reuses its row items, each only ever
+  // for rows of one kind (so its content is rebound, not built again), and every row in view
+  // shows its own message.
+  void scrollingReusesRowsOfTheirOwnKind() {
+    Workspace s({.conversations = 3, .messages = 6});
+    QVERIFY(s.openedAtEnd());
+    QVERIFY(openQuietly(s, s.mp().selectedConversationId()));
+    replaceHistory(s, message_rows_sample::build(240, s.clock.nowMs() + 86'400'000));
+    QVERIFY(s.openedAtEnd());
+    MessageListModel *model = s.mp().messageModel();
+    QVERIFY(model->count() >= 240);
+    QQuickItem *list = s.list();
+    s.scrollBy(300);
+    QHash<QQuickItem *, QSet<QString>> kindsOf;
+    QList<QPointer<QQuickItem>> items;
+    QSet<QString> kindsSeen;
+    for (int step = 0; step < 400 && list->property("contentY").toDouble() > list->property("originY").toDouble() + 1;
+         ++step) {
+      list->setProperty("contentY", std::max(list->property("originY").toDouble(),
+                                             list->property("contentY").toDouble() - 240));
+      s.flush();
+      const double top = list->property("contentY").toDouble(), bottom = top + list->height();
+      for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+        if (!row->isVisible() || !row->property("messageId").isValid()) continue;
+        if (row->y() + row->height() < top || row->y() > bottom) continue;
+        const int index = row->property("index").toInt();
+        const QString kind = model->data(model->index(index), MessageListModel::RowKindRole).toString();
+        QCOMPARE(kind, message_row::rowKind(model->rows().at(index)));
+        QCOMPARE(row->property("messageId").toString(), model->rows().at(index)->id);
+        QCOMPARE(row->objectName(), QStringLiteral("chatMessageRow_") + model->rows().at(index)->id);
+        if (!kindsOf.contains(row)) items << QPointer<QQuickItem>(row);
+        kindsOf[row] << kind;
+        kindsSeen << kind;
+      }
+    }
+    QVERIFY2(kindsSeen.size() >= 6, qPrintable(QStringList(kindsSeen.values()).join(',')));
+    for (auto it = kindsOf.cbegin(); it != kindsOf.cend(); ++it)
+      QVERIFY2(it.value().size() == 1, qPrintable(QStringList(it.value().values()).join(',')));
+    // Far fewer items than rows: the list reused them, and let none go on the way.
+    QVERIFY2(items.size() < 80, qPrintable(QString::number(items.size())));
+    for (const QPointer<QQuickItem> &item : items) QVERIFY(item);
   }
 
   // Rows of the same sender after each other show a gap in place of the avatar.
