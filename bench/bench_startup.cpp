@@ -7,7 +7,10 @@
 // offscreen platform the software renderer is used, as on machines without a GPU.
 //
 //   bench_startup [rounds]             runs the comparison (default 3 rounds)
-//   bench_startup --child <launch-ns>  one measured workstation process (used internally)
+//   bench_startup --child <launch-ns>  one measured workstation process (used internally);
+//                                      RAVOVOD_BENCH_STOP_AT_FIRST_FRAME=1 ends it at its
+//                                      first frame (to count or profile the way there:
+//                                      perf stat -e instructions:u)
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -75,6 +78,8 @@ int runApp(int argc, char **argv, qint64 launchNs) {
         if (!firstSeen) {
           firstSeen = true;
           emitFigure("first_frame_ns", steadyNs() - launchNs);
+          // Profiling the way to the first frame: stop there.
+          if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_STOP_AT_FIRST_FRAME")) QCoreApplication::quit();
         }
         checkSignIn();
         if (signInSettled && !signInSeen) {

@@ -23,35 +23,36 @@ Window {
     // The start-up pages (placeholder, failure) are a fixed light page in every theme.
     color: stage === "root" ? AppTheme.colors.background : "#F8F8FC"
 
+    // Each stage's page is loaded by its address, not named as a type here: a type named in
+    // this file is compiled with everything it uses (the shell brings the controls and their
+    // style, every overlay and dialog) before the window's first frame. Only the placeholder
+    // is needed for that frame; the shell and the failure page load when their stage comes.
     Loader {
         id: content
         objectName: "stageLoader"
         anchors.fill: parent
-        sourceComponent: window.stage === "root" ? shellPage
-                       : window.stage === "failure" ? failurePage
-                       : window.stage === "player" ? playerPage
-                       : placeholderPage
-    }
-
-    Component {
-        id: placeholderPage
-        StartupPlaceholder {}
-    }
-    Component {
-        id: failurePage
-        StartupFailure {
-            errorText: window.failureText
-            serial: window.failureSerial
-            onRetry: window.retryRequested()
+        source: window.stage === "root" ? "AppShell.qml"
+              : window.stage === "failure" ? "StartupFailure.qml"
+              : window.stage === "player" ? ""
+              : "StartupPlaceholder.qml"
+        onLoaded: {
+            if (window.stage === "failure") {
+                item.errorText = Qt.binding(function() { return window.failureText; });
+                item.serial = Qt.binding(function() { return window.failureSerial; });
+            }
         }
     }
-    Component {
-        id: shellPage
-        AppShell {}
+    Connections {
+        target: window.stage === "failure" ? content.item : null
+        ignoreUnknownSignals: true
+        function onRetry() { window.retryRequested(); }
     }
-    Component {
-        id: playerPage
-        Rectangle {
+
+    // The player window's page.
+    Loader {
+        anchors.fill: parent
+        active: window.stage === "player"
+        sourceComponent: Rectangle {
             color: "#0B0C11"
             Text {
                 anchors.centerIn: parent

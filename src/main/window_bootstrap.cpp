@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <exception>
 #include <mutex>
+#include <qcoro/qcorosignal.h>
 
 #include "core/services/app_initializer.h"
 #include "core/services/crash_reporter.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr int kDesktopStepLimitMs = 3000;
 constexpr int kMinWidth = 800;
 constexpr int kMinHeight = 600;
+// The longest the root waits for the placeholder's first frame.
+constexpr int kPlaceholderWaitLimitMs = 500;
 
 QtMessageHandler g_previousHandler = nullptr;
 std::terminate_handler g_previousTerminate = nullptr;
@@ -163,6 +166,11 @@ bool WindowBootstrap::start() {
   connect(window, SIGNAL(retryRequested()), this, SLOT(retry()));
   connect(window, &QQuickWindow::frameSwapped, this, &WindowBootstrap::onFirstFrame, Qt::QueuedConnection);
   showStage(Stage::placeholder);
+  // The root (its services, the shell, the splash) waits for the placeholder's first
+  // frame, so that frame costs what a bare window's does; a window that is not drawn (not
+  // exposed) gets its root after a short wait all the same.
+  connect(window, &QQuickWindow::frameSwapped, this, &WindowBootstrap::notePlaceholderShown, Qt::QueuedConnection);
+  _runtime.clock().singleShot(kPlaceholderWaitLimitMs, this, [this] { notePlaceholderShown(); });
   // The primary window opens where it stays: in the middle of its screen.
   if (_runtime.scope().isPrimary()) centre(window);
   window->show();
@@ -235,6 +243,9 @@ QCoro::Task<void> WindowBootstrap::bootstrap() {
       qCWarning(lcApp).noquote() << "加载本地化资源失败，继续使用默认文案: " + exceptionText(e);
     }
 
+    co_await placeholderOnScreen();
+    if (!self) co_return;
+
     if (_steps.configureCoreServices) _steps.configureCoreServices(runtime);
 
     ZirAdaDAVov *root = _steps.makeRoot ? _steps.makeRoot(runtime, locale) : new ZirAdaDAVov(runtime, locale);
@@ -260,6 +271,18 @@ QCoro::Task<void> WindowBootstrap::bootstrap() {
   }
   _running = false;
   emit bootstrapFinished();
+}
+
+void WindowBootstrap::notePlaceholderShown() {
+  if (_placeholderShown) return;
+  _placeholderShown = true;
+  disconnect(_window, &QQuickWindow::frameSwapped, this, &WindowBootstrap::notePlaceholderShown);
+  emit placeholderShown();
+}
+
+QCoro::Task<void> WindowBootstrap::placeholderOnScreen() {
+  if (_placeholderShown) co_return;
+  co_await qCoro(this, &WindowBootstrap::placeholderShown);
 }
 
 void WindowBootstrap::onFirstFrame() {

@@ -72,11 +72,15 @@ class WindowBootstrap : public QObject {
  signals:
   void stageChanged();
   void bootstrapFinished();
+  // The placeholder has been drawn (or its wait gave up): the root may replace it.
+  void placeholderShown();
 
  private:
   void showStage(Stage stage);
   void tearDown();
   void onFirstFrame();
+  void notePlaceholderShown();
+  QCoro::Task<void> placeholderOnScreen();
   QCoro::Task<void> initializeDesktopRuntimeAfterFirstFrame();
   void windowReadyStep();
   // Moves `window` to the middle of its screen's free area.
@@ -93,6 +97,6 @@ class WindowBootstrap : public QObject {
   int _runCount = 0;
   int _forcedFailures = 0;
   int _failureSerial = 0;
-  bool _firstFrameSeen = false;
+  bool _placeholderShown = false;
   bool _awaitingFirstFrame = false;
 };

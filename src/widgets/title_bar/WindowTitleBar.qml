@@ -41,30 +41,34 @@ Item {
         onDoubleClicked: bar.toggleMaximized()
     }
 
-    Row {
+    // The brand and title, made only where shown: the start-up pages go without them, and
+    // the logo picture would load the image decoders before the window's first frame.
+    Loader {
         anchors.left: parent.left
         anchors.leftMargin: 14
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 10
-        visible: bar.showBrand
+        active: bar.showBrand
+        sourceComponent: Row {
+            spacing: 10
 
-        BrandLogo {
-            objectName: "titleBarLogo"
-            size: 32
-            borderRadius: 8
-            clip: true
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        Text {
-            objectName: "windowTitleText"
-            anchors.verticalCenter: parent.verticalCenter
-            text: bar.title
-            color: AppTheme.colors.onSurface
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 13
-            font.weight: Font.DemiBold
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
+            BrandLogo {
+                objectName: "titleBarLogo"
+                size: 32
+                borderRadius: 8
+                clip: true
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                objectName: "windowTitleText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: bar.title
+                color: AppTheme.colors.onSurface
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+            }
         }
     }
 
