@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 
 #include "core/navigation/app_navigator.h"
 #include "core/services/app_initializer.h"
@@ -107,6 +108,45 @@ class BootstrapTest : public QObject {
     QCOMPARE(boot.window()->minimumSize(), QSize(800, 600));
     QCOMPARE(c.globalPrefs, 1);
     QCOMPARE(c.configure, 1);
+  }
+
+  // The root (services, shell, splash) is made only once the placeholder has been drawn,
+  // even when the stored preferences answer at once: the first frame stays the cheap one.
+  void rootWaitsForThePlaceholdersFirstFrame() {
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    Counters c;
+    quietInitializer(rt);
+    auto &boot = rt.service<WindowBootstrap>();
+    boot.setSteps(testSteps(clock, c));
+    QVERIFY(boot.start());
+    std::atomic<int> frames{0};
+    int framesBeforeRoot = -1;
+    connect(boot.window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
+    connect(&boot, &WindowBootstrap::stageChanged, this, [&] {
+      if (boot.stage() == WindowBootstrap::Stage::root && framesBeforeRoot < 0) framesBeforeRoot = frames;
+    });
+    QCOMPARE(boot.stage(), WindowBootstrap::Stage::placeholder);
+    // The window clock stands still: only the drawn frame lets the root come.
+    QTRY_COMPARE_WITH_TIMEOUT(boot.stage(), WindowBootstrap::Stage::root, 20000);
+    QVERIFY2(framesBeforeRoot >= 1, "the root came before the placeholder was drawn");
+    QTRY_VERIFY(qmltest::find(boot.window(), "splashScreen"));
+    QCOMPARE(c.configure, 1);
+  }
+
+  // A window that is not drawn (hidden at once) still gets its root after the wait limit.
+  void undrawnWindowGetsItsRootAfterTheWaitLimit() {
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    Counters c;
+    quietInitializer(rt);
+    auto &boot = rt.service<WindowBootstrap>();
+    boot.setSteps(testSteps(clock, c));
+    QVERIFY(boot.start());
+    boot.window()->hide();
+    clock.advance(500);
+    QCOMPARE(boot.stage(), WindowBootstrap::Stage::root);
+    QVERIFY(qmltest::find(boot.window(), "appShell"));
   }
 
   // Pages are read off this thread before they are shown; when a newer page is asked for
