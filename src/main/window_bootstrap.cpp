@@ -281,7 +281,9 @@ void WindowBootstrap::notePlaceholderShown() {
 }
 
 QCoro::Task<void> WindowBootstrap::placeholderOnScreen() {
-  if (_placeholderShown) co_return;
+  // Only the placeholder waits: without a window there is nothing to draw first, and a
+  // retry from the failure page replaces a page that is already on screen.
+  if (_placeholderShown || !_window || _stage != Stage::placeholder) co_return;
   co_await qCoro(this, &WindowBootstrap::placeholderShown);
 }
 
