@@ -60,6 +60,16 @@ struct Sidebar {
   QObject *list() const { return find("optimizedAccountList"); }
 };
 
+// `count` plain signed-out accounts from `firstId` on: nothing for the DM line holder to
+// connect or refresh.
+QByteArray signedOutRows(int count, int firstId) {
+  QByteArray rows = "[";
+  for (int i = 0; i < count; ++i)
+    rows += (i ? "," : "") +
+            QStringLiteral("{\"id\":\"%1\",\"name\":\"user%1\",\"status\":\"off\"}").arg(firstId + i).toUtf8();
+  return rows + "]";
+}
+
 }  // namespace
 
 class AccountSidebarTest : public QObject {
@@ -558,14 +568,7 @@ class AccountSidebarTest : public QObject {
     constexpr int kAccounts = AccountSidebarModel::kDmRecomputeSlice * 2 + 500;
     TestClock clock;
     Window w(clock);
-    // Plain signed-out accounts: nothing for the DM line holder to connect or refresh.
-    QByteArray rows = "[";
-    for (int i = 0; i < kAccounts; ++i)
-      rows += (i ? "," : "") + QStringLiteral("{\"id\":\"%1\",\"name\":\"user%1\",\"status\":\"off\"}")
-                                   .arg(50'000 + i)
-                                   .toUtf8();
-    rows += "]";
-    w.scriptList(rows);
+    w.scriptList(signedOutRows(kAccounts, 50'000));
     QVERIFY(w.load());
     ZazIzoVIProvider &dm = w.dm();
     std::unique_ptr<QObject> model = qmltest::createFromText(*w.runtime, "import Ravovod\nAccountSidebarModel { }");
@@ -602,13 +605,7 @@ class AccountSidebarTest : public QObject {
     constexpr int kAccounts = AccountSidebarModel::kDmRecomputeSlice * 2 + 500;
     TestClock clock;
     Window w(clock);
-    QByteArray rows = "[";
-    for (int i = 0; i < kAccounts; ++i)
-      rows += (i ? "," : "") + QStringLiteral("{\"id\":\"%1\",\"name\":\"user%1\",\"status\":\"off\"}")
-                                   .arg(60'000 + i)
-                                   .toUtf8();
-    rows += "]";
-    w.scriptList(rows);
+    w.scriptList(signedOutRows(kAccounts, 60'000));
     QVERIFY(w.load());
     std::unique_ptr<QObject> model = qmltest::createFromText(*w.runtime, "import Ravovod\nAccountSidebarModel { }");
     auto *vm = qobject_cast<AccountSidebarModel *>(model.get());
