@@ -56,7 +56,9 @@ Item {
 
         Component.onCompleted: {
             const name = shell.initialScreen();
-            shell.show(name, name === "splash" ? { hold: shell.preview === "splash" } : {}, false);
+            // The splash, the page of an ordinary start, is small and shown at once: the
+            // window has no page to keep up meanwhile.
+            shell.show(name, name === "splash" ? { hold: shell.preview === "splash" } : {}, false, name === "splash");
             AppNavigator.setCurrentScreen(name);
             previewTimer.start();
         }
@@ -66,11 +68,11 @@ Item {
     // home page's hundred files on this thread would hold the window still for a moment.
     // Only the latest request counts; an older one finishing later is dropped.
     property int _showSerial: 0
-    function show(name, properties, replaceAll) {
+    function show(name, properties, replaceAll, atOnce) {
         const url = shell.screenFor(name);
         if (!url || url.toString() === "") return false;
         const serial = ++shell._showSerial;
-        const component = Qt.createComponent(url, Component.Asynchronous);
+        const component = Qt.createComponent(url, atOnce ? Component.PreferSynchronous : Component.Asynchronous);
         const put = function() {
             // The shell may be gone by the time the page is read (its window closed).
             if (!shell || serial !== shell._showSerial) return;
