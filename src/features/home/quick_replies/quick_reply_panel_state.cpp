@@ -1,6 +1,7 @@
 #include "quick_reply_panel_state.h"
 
 #include <exception>
+#include <optional>
 
 #include "core/l10n/text_choice.h"
 #include "core/models/message.h"
@@ -17,6 +18,22 @@
 #include "core/window/window_runtime.h"
 #include "features/chat/widgets/composer/outgoing_translation.h"
 #include "main/zir_ada_davov.h"
+
+namespace {
+
+// Awaits one write to the backend: the reason it failed (as the panel shows it), or nothing
+// when it went through.
+template <typename T>
+QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> write) {
+  try {
+    co_await std::move(write);
+  } catch (const std::exception &e) {
+    co_return quick_replies::withoutExceptionPrefix(exceptionText(e));
+  }
+  co_return std::nullopt;
+}
+
+}  // namespace
 
 using quick_replies::Item;
 
@@ -373,28 +390,22 @@ QCoro::Task<void> QuickReplyPanelState::runSubmit() {
   const bool english = _english;
   setBusy(&_saving, true);
   setError({});
-  QString failure;
-  bool saved = false;
-  try {
-    if (!editing) {
-      co_await api->createCSQuickReply(values.category, values.content, true, values.language, values.sortOrder,
-                                       values.title);
-    } else {
-      ApiService::CSQuickReplyUpdate update;
-      update.category = values.category;
-      update.content = values.content;
-      update.isActive = editing->isActive;
-      update.language = values.language;
-      update.sortOrder = values.sortOrder;
-      update.title = values.title;
-      co_await api->updateCSQuickReply(editing->id, update);
-    }
-    saved = true;
-  } catch (const std::exception &e) {
-    failure = quick_replies::withoutExceptionPrefix(exceptionText(e));
+  std::optional<QString> failure;
+  if (!editing) {
+    failure = co_await failureOf(api->createCSQuickReply(values.category, values.content, true, values.language,
+                                                         values.sortOrder, values.title));
+  } else {
+    ApiService::CSQuickReplyUpdate update;
+    update.category = values.category;
+    update.content = values.content;
+    update.isActive = editing->isActive;
+    update.language = values.language;
+    update.sortOrder = values.sortOrder;
+    update.title = values.title;
+    failure = co_await failureOf(api->updateCSQuickReply(editing->id, update));
   }
   if (!self) co_return;
-  if (saved) {
+  if (!failure) {
     self->toastSuccess(editing ? l10n::choose(english, "更新快捷回复成功", "Quick reply updated.")
                                : l10n::choose(english, "创建快捷回复成功", "Quick reply created."));
     self->_editorOpen = false;
@@ -406,7 +417,7 @@ QCoro::Task<void> QuickReplyPanelState::runSubmit() {
     co_await self->loadQuickReplies();
     if (!self) co_return;
   } else {
-    self->setError(failure);
+    self->setError(*failure);
   }
   self->setBusy(&self->_saving, false);
 }
@@ -424,16 +435,9 @@ QCoro::Task<void> QuickReplyPanelState::runDelete(qint64 id) {
   const bool english = _english;
   setBusy(&_saving, true);
   setError({});
-  QString failure;
-  bool deleted = false;
-  try {
-    co_await api->deleteCSQuickReply(id);
-    deleted = true;
-  } catch (const std::exception &e) {
-    failure = quick_replies::withoutExceptionPrefix(exceptionText(e));
-  }
+  const std::optional<QString> failure = co_await failureOf(api->deleteCSQuickReply(id));
   if (!self) co_return;
-  if (deleted) {
+  if (!failure) {
     self->toastSuccess(l10n::choose(english, "删除快捷回复成功", "Quick reply deleted."));
     if (self->_selectedIds.removeAll(id) > 0) {
       self->refreshMarks();
@@ -442,7 +446,7 @@ QCoro::Task<void> QuickReplyPanelState::runDelete(qint64 id) {
     co_await self->loadQuickReplies();
     if (!self) co_return;
   } else {
-    self->setError(failure);
+    self->setError(*failure);
   }
   self->setBusy(&self->_saving, false);
 }
@@ -462,16 +466,9 @@ QCoro::Task<void> QuickReplyPanelState::runBatch(bool enable) {
   const QList<qint64> ids = _selectedIds;
   setBusy(&_batchUpdating, true);
   setError({});
-  QString failure;
-  bool done = false;
-  try {
-    co_await api->batchUpdateCSQuickReplyStatus(ids, enable);
-    done = true;
-  } catch (const std::exception &e) {
-    failure = quick_replies::withoutExceptionPrefix(exceptionText(e));
-  }
+  const std::optional<QString> failure = co_await failureOf(api->batchUpdateCSQuickReplyStatus(ids, enable));
   if (!self) co_return;
-  if (done) {
+  if (!failure) {
     self->toastSuccess(enable ? l10n::choose(english, "批量启用成功", "Selected quick replies enabled.")
                               : l10n::choose(english, "批量停用成功", "Selected quick replies disabled."));
     self->_selectedIds.clear();
@@ -480,7 +477,7 @@ QCoro::Task<void> QuickReplyPanelState::runBatch(bool enable) {
     co_await self->loadQuickReplies();
     if (!self) co_return;
   } else {
-    self->setError(failure);
+    self->setError(*failure);
   }
   self->setBusy(&self->_batchUpdating, false);
 }
