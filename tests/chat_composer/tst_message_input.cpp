@@ -92,8 +92,7 @@ struct Composer {
   }
   QObject *anywhere(const QString &name) { return qmltest::find(s->window.get(), name); }
   void click(QQuickItem *item) {
-    const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(s->quickWindow, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    QTest::mouseClick(s->quickWindow, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(item));
   }
 };
 

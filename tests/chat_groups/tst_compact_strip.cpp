@@ -96,8 +96,7 @@ class CompactStripTest : public QObject {
 
     // The back arrow, clicked, steps back.
     QQuickItem *back = s.quick(QStringLiteral("compactStripBack"));
-    QTest::mouseClick(s.quickWindow, Qt::LeftButton, Qt::NoModifier,
-                      back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+    QTest::mouseClick(s.quickWindow, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(back));
     QTRY_COMPARE(v.offset(), v.extent() - 522.0);
   }
 

@@ -150,8 +150,7 @@ struct Rows {
   }
   void click(QQuickItem *target) const {
     auto *w = qobject_cast<QQuickWindow *>(window.get());
-    const QPointF p = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(w, Qt::LeftButton, {}, p.toPoint());
+    QTest::mouseClick(w, Qt::LeftButton, {}, qmltest::centreInScene(target));
   }
   QString toast() const { return ToastHelper::of(*runtime).message(); }
 };

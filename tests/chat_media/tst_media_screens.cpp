@@ -153,8 +153,7 @@ class MediaScreensTest : public QObject {
     QVERIFY(tap);
     QTest::qWait(400);
     auto *w = qobject_cast<QQuickWindow *>(window.get());
-    const QPointF p = tap->mapToScene(QPointF(tap->width() / 2, tap->height() / 2));
-    QTest::mouseClick(w, Qt::LeftButton, {}, p.toPoint());
+    QTest::mouseClick(w, Qt::LeftButton, {}, qmltest::centreInScene(tap));
     QTRY_COMPARE(qmltest::textOf(made[12], "messageVoiceStatus"), english ? QStringLiteral("Playing") : QStringLiteral("播放中"));
     auto *picture = qmltest::find<QQuickItem>(made[9], "messageImagePicture");
     QTRY_COMPARE(picture->property("status").toInt(), 1);
@@ -174,8 +173,7 @@ class MediaScreensTest : public QObject {
     });
     auto *videoTap = qmltest::find<QQuickItem>(made[8], "messageVideoTapArea");
     QVERIFY(videoTap);
-    const QPointF v = videoTap->mapToScene(QPointF(videoTap->width() / 2, videoTap->height() / 2));
-    QTest::mouseClick(w, Qt::LeftButton, {}, v.toPoint());
+    QTest::mouseClick(w, Qt::LeftButton, {}, qmltest::centreInScene(videoTap));
     QTRY_VERIFY(qmltest::find<QQuickItem>(made[8], "videoCardOpeningOverlay")->isVisible());
     auto *error = qmltest::find<QQuickItem>(made[10], "messageImageError");
     const QString media = backend.api("/cs-workstation/chat/media");

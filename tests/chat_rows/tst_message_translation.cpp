@@ -117,8 +117,7 @@ struct Row {
   void click(const char *name) const {
     QQuickItem *i = item(name);
     QVERIFY2(i && i->isVisible(), name);
-    const QPointF centre = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
-    QTest::mouseClick(qobject_cast<QQuickWindow *>(window.get()), Qt::LeftButton, {}, centre.toPoint());
+    QTest::mouseClick(qobject_cast<QQuickWindow *>(window.get()), Qt::LeftButton, {}, qmltest::centreInScene(i));
   }
   int googleCalls() const { return server.requestsTo(kGooglePath).size(); }
 };

@@ -51,8 +51,7 @@ struct Screen {
   void click(QQuickItem *it) {
     QVERIFY(it);
     QVERIFY(it->isVisible());
-    const QPointF p = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
-    QTest::mouseClick(s->quickWindow, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    QTest::mouseClick(s->quickWindow, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(it));
   }
   void click(const QString &name) {
     QQuickItem *it = item(name);
@@ -277,8 +276,7 @@ class VoicePanelScreenTest : public QObject {
     PickProbe probe(popup);
     QObject::connect(input, SIGNAL(pickAudioFile()), &probe, SLOT(picked()));
     auto click = [&](QQuickItem *it) {
-      const QPointF p = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
-      QTest::mouseClick(qw, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+      QTest::mouseClick(qw, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(it));
     };
     QQuickItem *button = qmltest::find<QQuickItem>(input, QStringLiteral("composerVoiceButton"));
     QCOMPARE(button->property("tooltip").toString(), recorded ? QStringLiteral("Voice message") : QStringLiteral("Voice file"));

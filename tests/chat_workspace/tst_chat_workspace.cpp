@@ -251,8 +251,7 @@ class ChatWorkspaceTest : public QObject {
     QCOMPARE(s.ws->latestHintCount(), 99);  // the shortcut stops at 99
     QVERIFY(s.ws->unreadMarkerCount() >= 150);  // the divider keeps counting
     QQuickItem *jump = s.quick("chatJumpToLatest");
-    const QPointF p = jump->mapToScene(QPointF(jump->width() / 2, jump->height() / 2));
-    QTest::mouseClick(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    QTest::mouseClick(s.quickWindow, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(jump));
     settle(s);
     QVERIFY2(s.distanceFromEnd() <= 1.0, qPrintable(QStringLiteral("%1 hint %2 jump %3").arg(s.distanceFromEnd()).arg(s.ws->latestHintCount()).arg(s.ws->showJumpToLatest())));
     QCOMPARE(s.ws->latestHintCount(), 0);

@@ -48,8 +48,7 @@ class ConversationListActionsTest : public QObject {
   void click(Workspace &s, QObject *object) {
     auto *item = qobject_cast<QQuickItem *>(object);
     QVERIFY(item);
-    const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    QTest::mouseClick(s.quickWindow, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(item));
   }
   // Popups draw on the window's overlay, outside the workspace's item tree.
   QObject *anywhere(Workspace &s, const QString &name) {
@@ -76,8 +75,7 @@ class ConversationListActionsTest : public QObject {
   void rightClick(Workspace &s, const QString &id) {
     QQuickItem *r = s.conversationRow(id);
     QVERIFY(r);
-    const QPointF p = r->mapToScene(QPointF(r->width() / 2, r->height() / 2));
-    QTest::mouseClick(s.quickWindow, Qt::RightButton, Qt::NoModifier, p.toPoint());
+    QTest::mouseClick(s.quickWindow, Qt::RightButton, Qt::NoModifier, qmltest::centreInScene(r));
     QTRY_VERIFY(actionsOf(s)->contextMenuOpen());
     QTRY_VERIFY(anywhere(s, QStringLiteral("conversationContextMenu"))->property("opened").toBool());
   }

@@ -59,8 +59,7 @@ struct PaneHost {
   QString regionState() const { return pane->property("regionState").toString(); }
   void click(int row) {
     QQuickItem *t = tile(row);
-    const QPointF centre = t->mapToScene(QPointF(t->width() / 2, t->height() / 2));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    QTest::mouseClick(&window, Qt::LeftButton, {}, qmltest::centreInScene(t));
   }
 };
 

@@ -144,8 +144,7 @@ struct Workspace {
   bool clickConversation(const QString &conversationId) {
     QQuickItem *row = conversationRow(conversationId);
     if (!row) return false;
-    const QPointF p = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
-    QTest::mouseClick(quickWindow, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    QTest::mouseClick(quickWindow, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(row));
     return true;
   }
   // Waits until the open conversation's list shows its messages and stands at its end (to

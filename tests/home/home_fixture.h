@@ -4,8 +4,10 @@
 // runtime on a TestClock with in-memory stores, the window root with its real holders, an
 // operator signed in through the real captcha and login requests, and the home screen
 // made from its QML. Accounts may be scripted (rows as the backend sends them).
+#include <QNetworkReply>
 #include <QQuickItem>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "../accounts/account_fixture.h"
@@ -14,6 +16,7 @@
 #include "core/providers/account_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/services/captcha_service.h"
+#include "core/services/network_access.h"
 #include "core/services/websocket_service.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_context.h"
@@ -127,6 +130,22 @@ struct Window : authtest::TestWindow {
         return nullptr;
     }
     return home.get();
+  }
+  // True while no request of the window is out.
+  bool networkQuiet() {
+    const auto replies = runtime->service<NetworkAccess>().manager().findChildren<QNetworkReply *>();
+    return std::none_of(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return r->isRunning(); });
+  }
+  // Moves the clock a second at a time and lets the requests started on the way land
+  // between steps: one jump of many seconds over a request that is out times it out.
+  bool advanceSettled(qint64 ms) {
+    for (qint64 left = ms; left > 0;) {
+      const qint64 step = std::min<qint64>(left, 1'000);
+      if (!QTest::qWaitFor([&] { return networkQuiet(); }, 20'000)) return false;
+      clock.advance(step);
+      left -= step;
+    }
+    return true;
   }
   HomeScreenState *state() { return qmltest::find<HomeScreenState>(home.get(), QStringLiteral("homeScreenState")); }
   QObject *find(const QString &name) { return qmltest::find(home.get(), name); }

@@ -112,8 +112,9 @@ class HomeSessionTest : public QObject {
     const QString notices = w.server.api(kNotices);
     auto count = [&] { return int(w.server.requestsTo(notices).size()); };
     QTRY_VERIFY(s->recoveryTimerActive());
+    QTRY_VERIFY_WITH_TIMEOUT(w.networkQuiet(), 20'000);
     const int start = count();
-    clock.advance(24'999);
+    QVERIFY(w.advanceSettled(24'999));
     QCOMPARE(count(), start);
     clock.advance(1);
     // The recovery's request is real network work: a loaded sanitizer run needs more than
@@ -127,7 +128,7 @@ class HomeSessionTest : public QObject {
 
     s->applicationShown(true);
     QVERIFY(s->recoveryTimerActive());
-    clock.advance(24'999);
+    QVERIFY(w.advanceSettled(24'999));
     QCOMPARE(count(), start + 1);
     clock.advance(1);
     QTRY_COMPARE_WITH_TIMEOUT(count(), start + 2, 20'000);

@@ -20,7 +20,7 @@ void typeText(QWindow *window, const QString &text) {
 QPoint centerOf(QObject *object) {
   auto *item = qobject_cast<QQuickItem *>(object);
   if (!item) return {};
-  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+  return qmltest::centreInScene(item);
 }
 
 }  // namespace

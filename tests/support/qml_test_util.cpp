@@ -63,4 +63,10 @@ QString textOf(QObject *root, const QString &objectName) {
   return obj ? obj->property("text").toString() : QString();
 }
 
+QPoint centreInScene(QQuickItem *item) {
+  if (!item) return {};
+  for (QQuickItem *it = item; it; it = it->parentItem()) it->ensurePolished();
+  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
 }  // namespace qmltest

@@ -30,4 +30,10 @@ T *find(QObject *root, const QString &objectName) {
 // The text property of the named object ("" when missing).
 QString textOf(QObject *root, const QString &objectName);
 
+// The centre of an item in scene coordinates, for a click. Positioners and layouts place
+// their children when the window polishes, before the next frame: an item that has just
+// been shown may still stand where it was laid out last (or at 0,0). Its pending polish
+// and its parents' run first, so the point is where the next frame draws it.
+QPoint centreInScene(QQuickItem *item);
+
 }  // namespace qmltest
