@@ -5,6 +5,7 @@
 
 #include "core/models/message_merge.h"
 #include "core/providers/messages/conversation_store.h"
+#include "core/providers/messages/history_loader.h"
 #include "devbackend/reply.h"
 #include "core/providers/messages/conversation_list_model.h"
 #include "core/providers/messages/message_list_model.h"
@@ -438,6 +439,42 @@ class IncomingPipelineTest : public QObject {
     l.runBatch();
     QVERIFY(settled(reload, 20'000));
     QCOMPARE(contentRows(l.rows(target), QStringLiteral("after the answer was made")), 1);
+    QCOMPARE(l.unread(target), l.w.demo.conversation(target)->unreadCount);
+    QCOMPARE(l.accountUnread(), l.serverAccountUnread());
+  }
+
+  // A reload's answer lacks a message stored after it was made, but the recent messages
+  // read after the answer bring it into the cache before its frame comes: the frame still
+  // counts it, once.
+  void aMessageLoadedBeforeItsFrameStillCounts() {
+    Live l;
+    const QString target = l.conversationAt(1);
+    int seen = l.created();
+    l.clock.advance(HistoryLoader::kPrefillGateMs);  // the start's own read is long past
+    const int loads = l.listLoads();
+    l.w.server.delayFrameAnswers(QStringLiteral("cs_chat_get_conversations"), 1'500);
+    auto reload = run(l.mp().loadConversations(l.account));
+    QVERIFY(l.w.until([&] { return l.listLoads() == loads + 1; }, 20'000));  // its answer is made
+    devbackend::IncomingMessage held;
+    held.held = true;
+    const devbackend::DemoMessage late = l.push(target, QStringLiteral("stored after the answer"), held);
+    QVERIFY(settled(reload, 20'000));
+    l.clock.advance(HistoryLoader::kPrefillDelayMs);  // the recent messages after the answer
+    QVERIFY(l.w.until([&] { return l.rowsWithId(target, late.serverMessageId) == 1; }, 20'000));
+    QCOMPARE(l.unread(target) + 1, l.w.demo.conversation(target)->unreadCount);
+
+    devbackend::IncomingMessage frame;  // the held frame, as the backend sent it
+    frame.serverMessageId = late.serverMessageId;
+    l.push(target, QString(), frame);
+    QVERIFY(l.arrived(++seen));
+    l.runBatch();
+    QCOMPARE(l.rowsWithId(target, late.serverMessageId), 1);
+    QCOMPARE(l.unread(target), l.w.demo.conversation(target)->unreadCount);
+    QCOMPARE(l.accountUnread(), l.serverAccountUnread());
+    // The same frame again is a duplicate.
+    l.push(target, QString(), frame);
+    QVERIFY(l.arrived(++seen));
+    l.runBatch();
     QCOMPARE(l.unread(target), l.w.demo.conversation(target)->unreadCount);
     QCOMPARE(l.accountUnread(), l.serverAccountUnread());
   }

@@ -38,6 +38,9 @@ struct Window : authtest::TestWindow {
       : authtest::TestWindow(clock, AppWindowScope::primary()),
         demo(options(accounts, conversations, messagesPerConversation)) {
     if (!server.listen()) qFatal("stand-in did not start");
+    // The backend's times are the window's: a message it stores now is not in the window's
+    // future, and its list rows' times compare with the messages' own.
+    server.setClock([c = &clock] { return c->nowMs(); });
     server.installDemoRoutes(demo);
     runtime->provide<AppConfig>(AppConfig::forOrigin(server.origin()));
     runtime->provide<AuthTokenSource>(std::make_unique<InMemoryAuthTokenSource>(QStringLiteral("tok-chat-store")));

@@ -97,6 +97,8 @@ class PeerProfilesTest : public QObject {
     w.server.script(QStringLiteral("GET"), w.api(QStringLiteral("/cs-workstation/chat/conversations")),
                     Reply::envelope(json::object{{"list", rows}}));
     constexpr int kReplyDelayMs = 80;
+    // The replies' delay runs on the wall clock: so do the request times compared below.
+    w.server.setClock({});
     w.server.script(QStringLiteral("GET"), w.api(kProfilePath), [&w](const devbackend::Request &r) {
       const QString uid = r.queryValue(QStringLiteral("tiktok_uid"));
       for (const auto &c : w.demo.conversations(w.demo.accounts().at(0).id))

@@ -34,6 +34,10 @@ std::optional<qint64> lastMillisecondOf(qint64 value) {
 
 }  // namespace
 
+QString ConversationStore::listedLastMessageContent(const QString &conversationId) const {
+  return _listedLastMessageContent.value(conversationId.trimmed());
+}
+
 std::optional<qint64> ConversationStore::listedLastMessageMs(const QString &conversationId) const {
   const auto at = _listedLastMessageMs.constFind(conversationId.trimmed());
   if (at == _listedLastMessageMs.cend()) return std::nullopt;
@@ -105,6 +109,7 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   s.systemGroupCounts.clear();
   clearListIndexes();
   _listedLastMessageMs.clear();
+  _listedLastMessageContent.clear();
 }
 
 void ConversationStore::clearVisibleListAndNoticeCounts() {
@@ -453,8 +458,10 @@ QList<Conversation> ConversationStore::mapRows(const json::object &data, const Q
     if (!row || row->empty()) continue;
     auto [c, meta] = conversation_mapping::mapConversationRow(*row, accountId, context);
     _state.scoped.conversationMeta.insert(conv::id(c), keptMetaKeys(std::move(meta)));
-    if (const std::optional<qint64> at = lastMillisecondOf(chat_json::parseInt(json::find(*row, "last_message_time"))))
+    if (const std::optional<qint64> at = lastMillisecondOf(chat_json::parseInt(json::find(*row, "last_message_time")))) {
       _listedLastMessageMs.insert(conv::id(c), *at);
+      _listedLastMessageContent.insert(conv::id(c), conv::lastMessageContent(c).trimmed());
+    }
     rows.append(std::move(c));
   }
   return rows;

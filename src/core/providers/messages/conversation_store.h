@@ -99,6 +99,8 @@ class ConversationStore {
   // held it, to the millisecond (a time given in seconds stands for the last millisecond of
   // that second); none when the row gave no time.
   std::optional<qint64> listedLastMessageMs(const QString &conversationId) const;
+  // The last message's text of that same row, trimmed.
+  QString listedLastMessageContent(const QString &conversationId) const;
   QString consumeNavigationHintConversationIdForAccount(const QString &accountId);
   bool needsServerScopedConversationSnapshot() const;
   std::optional<Conversation> pickBestConversationWithCachedMessages(const QList<Conversation> &list) const;
@@ -350,6 +352,7 @@ class ConversationStore {
   bool _profileSaveAgain = false;
   // See listedLastMessageMs; by conversation id.
   QHash<QString, qint64> _listedLastMessageMs;
+  QHash<QString, QString> _listedLastMessageContent;
   // The peer rules made in the realtime batch `_batchRulesSerial`, by peer uid.
   struct BatchRule {
     ChatUserProfile profile;

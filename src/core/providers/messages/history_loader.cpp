@@ -592,7 +592,9 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
 
   // Merge with what the cache holds now and store.
   QList<Message> combined = run.held;
-  combined.append(_state.scoped.messagesByConversation.value(id));
+  const QList<Message> cachedBefore = _state.scoped.messagesByConversation.value(id);
+  _facade.liveChat().noteLoadedBeforeEvent(id, cachedBefore, run.held);
+  combined.append(cachedBefore);
   const QList<Message> stored = message_merge::dedupeAndSort(combined, nowMs());
   ConversationScopedCaches &c = _state.scoped;
   c.messagesByConversation.insert(id, stored);

@@ -13,6 +13,7 @@
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/history_loader.h"
+#include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/api_service.h"
 #include "core/utils/app_exception.h"
@@ -167,6 +168,7 @@ QCoro::Task<int> HistoryLoader::prefillConversationMessagesForAccount(QString ac
   for (const QString &id : std::as_const(order)) {
     const QList<Message> &added = byConversation[id];
     QList<Message> combined = _state.scoped.messagesByConversation.value(id);
+    _facade.liveChat().noteLoadedBeforeEvent(id, combined, added);
     combined.append(added);
     const QList<Message> merged = message_merge::dedupeAndSort(combined, nowMs());
     _state.scoped.messagesByConversation.insert(id, merged);

@@ -98,6 +98,14 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
       if (missing > 0) row = row.copyWith({.unreadCount = conv::unreadCount(row) + missing});
     }
   }
+  // What a load brought ahead of its event is in the count of a row made after it.
+  for (const Conversation &row : std::as_const(rows)) {
+    const auto ahead = live.loadedBeforeEvent.find(conv::id(row));
+    if (ahead == live.loadedBeforeEvent.end()) continue;
+    const std::optional<qint64> at = store.listedLastMessageMs(conv::id(row));
+    if (at) ahead->removeIf([&](auto it) { return it.value() / 1000 < *at / 1000; });
+    if (ahead->isEmpty()) live.loadedBeforeEvent.erase(ahead);
+  }
   // The load being applied is still out: with no other, nothing counted so far can be
   // missing from a later answer.
   if (listLoadsOut(account) <= 1) {
@@ -106,6 +114,34 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
   }
   live.listLoadAppliedAtMs = nowMs();
   live.queuedBeforeListLoad = live.queuedChatEvents.size();
+}
+
+void LiveChat::noteLoadedBeforeEvent(const QString &conversationId, const QList<Message> &cachedBefore,
+                                     const QList<Message> &loaded) {
+  static constexpr qsizetype kMaxPerConversation = 500;
+  if (_state.disposed || loaded.isEmpty()) return;
+  const ConversationStore &store = _facade.store();
+  const std::optional<qint64> listedAt = store.listedLastMessageMs(conversationId);
+  const QString listedContent = listedAt ? store.listedLastMessageContent(conversationId) : QString();
+  // Whether the list's row counted the message: it is not after the row's last message.
+  // Messages and rows may give their times in whole seconds: within the row's second only
+  // the row's own last message is known to be in it (a later one in that second is not).
+  auto listed = [&](const Message &m) {
+    if (!listedAt) return false;
+    const qint64 second = m->timestampMs / 1000, listedSecond = *listedAt / 1000;
+    return second < listedSecond || (second == listedSecond && m->content.trimmed() == listedContent);
+  };
+  QSet<QString> held;
+  for (const Message &m : loaded) {
+    if (m->isMe || m->id.isEmpty() || listed(m)) continue;
+    if (held.isEmpty() && !cachedBefore.isEmpty()) {
+      held.reserve(cachedBefore.size());
+      for (const Message &c : cachedBefore) held.insert(c->id);
+    }
+    if (held.contains(m->id)) continue;
+    QHash<QString, qint64> &ahead = _state.live.loadedBeforeEvent[conversationId];
+    if (ahead.size() < kMaxPerConversation) ahead.insert(m->id, m->timestampMs);
+  }
 }
 
 int LiveChat::listLoadsOut(const QString &accountId) const {
@@ -244,12 +280,20 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
   }
 
   const bool inserted = upsertConversationMessage(conversation, message);
+  // Brought by a load before this event and counted by no list: this event counts it.
+  bool loadedFirst = false;
+  if (!inserted && !replayed && !noticeOnly && !message->isMe)
+    if (const auto ahead = _state.live.loadedBeforeEvent.find(conversation); ahead != _state.live.loadedBeforeEvent.end()) {
+      loadedFirst = ahead->remove(message->id);
+      if (ahead->isEmpty()) _state.live.loadedBeforeEvent.erase(ahead);
+    }
   if (!noticeOnly && message->isMe) applyPendingChatReadReceipt(conversation);
 
   const QString fingerprint = buildCSChatFallbackFingerprint(conversation, message);
   const bool matchedNotice = !replayed && !noticeOnly && consumeCSChatNotificationFallbackFingerprint(fingerprint);
   if (noticeOnly) rememberCSChatNotificationFallbackFingerprint(fingerprint);
-  const bool isNew = !replayed && !noticeOnly && !placeholder && !message->isMe && (inserted || matchedNotice);
+  const bool isNew =
+      !replayed && !noticeOnly && !placeholder && !message->isMe && (inserted || matchedNotice || loadedFirst);
   const bool maybeDuplicate = !inserted && !message->isMe && message_merge::looksGeneratedId(message->id);
 
   if (eventAccount.isEmpty()) eventAccount = account;
@@ -541,6 +585,7 @@ void LiveChat::clearIncomingForOperatorSwitch() {
   _serverPlaceholderTimers.clear();
   _state.live.pendingServerPlaceholders.clear();
   _state.live.noticeOnlyMessageFingerprints.clear();
+  _state.live.loadedBeforeEvent.clear();
   _toasts->clear();
 }
 

@@ -107,6 +107,10 @@ struct LiveChatState {
   // in its row's unread count, which the message then adds again. Kept while loads are out.
   QHash<QString, QList<qint64>> countedDuringListLoad;
   qint64 listLoadAppliedAtMs = 0;
+  // Peer messages a load brought before their realtime event and no list counted yet (see
+  // LiveChat::noteLoadedBeforeEvent): conversation -> message id -> the message's time.
+  // An entry goes when its event counts it or a list row made after it is applied.
+  QHash<QString, QHash<QString, qint64>> loadedBeforeEvent;
   qsizetype queuedBeforeListLoad = 0;
   QHash<QString, PendingServerPlaceholder> pendingServerPlaceholders;  // by placeholder key
   QHash<QString, qint64> noticeOnlyMessageFingerprints;               // fingerprint -> when
