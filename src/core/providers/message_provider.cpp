@@ -181,7 +181,11 @@ void MessageProvider::bindRealtimeListeners() {
   _realtimeListenersBound = true;
   for (const RealtimeBinding &b : realtimeBindings()) {
     const QString handler = b.handler;
-    _ws.on(b.type, this, handler, [this, handler](const WSMessage &m) { handleRealtime(handler, m); });
+    // New chat messages are queued for their batch: taken from the channel, not copied.
+    if (handler == QLatin1String("_handleCSChatMessageCreated"))
+      _ws.onKeeping(b.type, this, handler, [this, handler](WSMessage &&m) { handleRealtime(handler, std::move(m)); });
+    else
+      _ws.on(b.type, this, handler, [this, handler](const WSMessage &m) { handleRealtime(handler, m); });
   }
 }
 
@@ -205,6 +209,15 @@ void MessageProvider::handleRealtime(const QString &handler, const WSMessage &me
   if (_state.disposed) return;
   try {
     _liveChat->handleRealtimeEvent(handler, message);
+  } catch (const std::exception &e) {
+    qCWarning(lcMessages).noquote() << "realtime handler" << handler << "failed:" << exceptionText(e);
+  }
+}
+
+void MessageProvider::handleRealtime(const QString &handler, WSMessage &&message) {
+  if (_state.disposed) return;
+  try {
+    _liveChat->handleRealtimeEvent(handler, std::move(message));
   } catch (const std::exception &e) {
     qCWarning(lcMessages).noquote() << "realtime handler" << handler << "failed:" << exceptionText(e);
   }

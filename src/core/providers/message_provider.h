@@ -310,6 +310,7 @@ class MessageProvider : public QObject {
   void unbindRealtimeListeners();
   void bindConnectivityListeners();
   void handleRealtime(const QString &handler, const WSMessage &message);
+  void handleRealtime(const QString &handler, WSMessage &&message);
   void handleBoundAccountProviderChanged();
   void clearPerOperatorState();
   QCoro::Task<void> reloadForOperator();

@@ -5,6 +5,7 @@
 #include <QSslError>
 #include <QUuid>
 #include <QWebSocket>
+#include <algorithm>
 #include <cmath>
 
 #include "core/config/app_config.h"
@@ -374,7 +375,7 @@ void WebSocketService::_onMessage(QWebSocket *connection, const QString &data) {
   } else if (_pendingHeartbeatSince) {
     _clearPendingHeartbeatWait();
   }
-  _emit(message.type, message);
+  _emit(std::move(message));
 }
 
 void WebSocketService::_logOversizedClose(QWebSocket *connection) {
@@ -433,8 +434,17 @@ void WebSocketService::_onError(QWebSocket *connection, const QString &error) {
 // Handlers and delivery
 
 void WebSocketService::on(const QString &type, QObject *owner, const QString &key, Handler handler) {
+  _add(type, owner, key, std::move(handler), {});
+}
+
+void WebSocketService::onKeeping(const QString &type, QObject *owner, const QString &key, KeepingHandler handler) {
+  _add(type, owner, key, {}, std::move(handler));
+}
+
+void WebSocketService::_add(const QString &type, QObject *owner, const QString &key, Handler handler,
+                            KeepingHandler keep) {
   auto &list = _handlers[type];
-  list.removeIf([](const std::shared_ptr<HandlerEntry> &e) { return !e->active || (e->ownerWasSet && !e->owner); });
+  list.removeIf([](const std::shared_ptr<HandlerEntry> &e) { return !e->live(); });
   for (const auto &entry : list) {
     if (entry->owner == owner && entry->key == key) return;
   }
@@ -443,6 +453,7 @@ void WebSocketService::on(const QString &type, QObject *owner, const QString &ke
   entry->ownerWasSet = owner != nullptr;
   entry->key = key;
   entry->fn = std::move(handler);
+  entry->keep = std::move(keep);
   list.append(std::move(entry));
 }
 
@@ -466,22 +477,38 @@ int WebSocketService::handlerCount(const QString &type) const {
   return n;
 }
 
-void WebSocketService::_emit(const QString &type, const WSMessage &message) {
-  auto it = _handlers.constFind(type);
+void WebSocketService::_emit(WSMessage &&message) {
+  auto it = _handlers.constFind(message.type);
   if (it == _handlers.cend() || it->isEmpty()) return;
   // Delivery runs over a copy: a handler may register or remove handlers meanwhile.
   const QList<std::shared_ptr<HandlerEntry>> snapshot = *it;
   QPointer<WebSocketService> self(this);
-  for (const auto &entry : snapshot) {
-    if (!self) return;
-    if (!entry->active || (entry->ownerWasSet && !entry->owner)) continue;
+  auto deliver = [](const auto &call) {
     try {
-      entry->fn(message);
+      call();
     } catch (const std::exception &e) {
       qCWarning(lcWs).noquote() << "❌ 事件处理器错误: " + exceptionText(e);
     } catch (...) {
       qCWarning(lcWs).noquote() << "❌ 事件处理器错误: unknown";
     }
+  };
+  // Those that only look first, then those that keep it: the last of these takes it.
+  for (const auto &entry : snapshot) {
+    if (!self) return;
+    if (entry->keep || !entry->live()) continue;
+    deliver([&] { entry->fn(message); });
+  }
+  for (qsizetype i = 0; i < snapshot.size(); ++i) {
+    if (!self) return;
+    const auto &entry = snapshot.at(i);
+    if (!entry->keep || !entry->live()) continue;
+    const bool last = std::none_of(snapshot.cbegin() + i + 1, snapshot.cend(),
+                                   [](const std::shared_ptr<HandlerEntry> &e) { return e->keep && e->live(); });
+    if (last) {
+      deliver([&] { entry->keep(std::move(message)); });
+      return;
+    }
+    deliver([&] { entry->keep(WSMessage(message)); });
   }
 }
 
@@ -490,7 +517,7 @@ void WebSocketService::_emitLocal(const QString &type, json::value payload) {
   message.type = type;
   message.payload = std::move(payload);
   message.timestamp = _clock.nowMs();
-  _emit(type, message);
+  _emit(std::move(message));
 }
 
 void WebSocketService::_setConnectionState(ConnectionState state) {

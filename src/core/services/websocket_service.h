@@ -89,13 +89,18 @@ class WebSocketService : public QObject {
   QCoro::Task<WSMessage> request(QString type, json::value payload, int timeoutMs = kDefaultRequestTimeoutMs);
 
   // Registers `handler` for `type` under (owner, key); a second registration with the same
-  // owner and key is kept once. Handlers of one type run in registration order; a handler
-  // whose owner is destroyed is dropped.
+  // owner and key is kept once. Handlers of one type run in registration order (those
+  // registered with onKeeping after the others); a handler whose owner is destroyed is dropped.
   void on(const QString &type, QObject *owner, const QString &key, Handler handler);
   template <class T>
   void on(const QString &type, T *owner, void (T::*method)(const WSMessage &)) {
     on(type, owner, methodKey(method), [owner, method](const WSMessage &m) { (owner->*method)(m); });
   }
+  // A handler that keeps the message (queues it for later): it is called after the handlers
+  // that only look at the message, and the last such handler gets the message itself, the
+  // others a copy. For the heavy events a consumer stores: the payload is not copied.
+  using KeepingHandler = std::function<void(WSMessage &&)>;
+  void onKeeping(const QString &type, QObject *owner, const QString &key, KeepingHandler handler);
   // Removes what on() added with the same owner and key; unknown ones are ignored. A
   // handler removed while an event is being delivered is not called any more.
   void off(const QString &type, QObject *owner, const QString &key);
@@ -141,7 +146,9 @@ class WebSocketService : public QObject {
     bool ownerWasSet = false;
     QString key;
     Handler fn;
+    KeepingHandler keep;  // set instead of fn for onKeeping
     bool active = true;
+    bool live() const { return active && !(ownerWasSet && !owner); }
   };
   struct Handshake;
 
@@ -157,7 +164,8 @@ class WebSocketService : public QObject {
   void _onError(QWebSocket *connection, const QString &error);
   void _onDone(QWebSocket *connection);
   void _logOversizedClose(QWebSocket *connection);
-  void _emit(const QString &type, const WSMessage &message);
+  void _emit(WSMessage &&message);
+  void _add(const QString &type, QObject *owner, const QString &key, Handler handler, KeepingHandler keep);
   void _emitLocal(const QString &type, json::value payload);
   void _setConnectionState(ConnectionState state);
   void _report(AppConnectivityState state, const QString &message, int statusCode = 0);

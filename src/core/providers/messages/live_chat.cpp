@@ -47,6 +47,16 @@ void LiveChat::handleRealtimeEvent(const QString &handler, const WSMessage &mess
   else if (handler == QLatin1String("_handleTikTokNotificationReceived")) handleTikTokDMNoticeForChat(message);
 }
 
+void LiveChat::handleRealtimeEvent(const QString &handler, WSMessage &&message) {
+  if (handler != QLatin1String("_handleCSChatMessageCreated")) {
+    handleRealtimeEvent(handler, std::as_const(message));
+    return;
+  }
+  if (_state.disposed) return;
+  record(handler, {message.type});
+  handleCSChatMessageCreated(std::move(message));
+}
+
 void LiveChat::handleConnectivity(const AppConnectivityEvent &event) {
   if (_state.disposed) return;
   record(QStringLiteral("connectivity"),

@@ -83,6 +83,8 @@ class LiveChat : public RecordedCalls {
   // ---- realtime dispatch (live_chat.cpp) -------------------------------------------------
   // Routes one realtime event to its handler by the handler name it is registered under.
   void handleRealtimeEvent(const QString &handler, const WSMessage &message);
+  // The same for a message the caller gives away: a new chat message is queued as it is.
+  void handleRealtimeEvent(const QString &handler, WSMessage &&message);
   void handleConnectivity(const AppConnectivityEvent &event);
   void stopAllLocalTyping();
   void clearRemoteTypingStates();
@@ -272,7 +274,8 @@ class LiveChat : public RecordedCalls {
   static inline const QString kUnsupportedDmText = QString::fromUtf8(
       "[TikTok私信提醒] 收到一条暂不支持解析的私信，请前往 TikTok 原始会话中查看具体内容。");
 
-  void handleCSChatMessageCreated(const WSMessage &message);
+  // Queues the event for the running 16 ms batch (taken, not copied, when given an rvalue).
+  void handleCSChatMessageCreated(WSMessage message);
   // Merges a message into the conversation's cached rows; true when it added a row.
   bool upsertConversationMessage(const QString &conversationId, const Message &message);
   bool isConversationCurrentlyVisible(const QString &accountId, const QString &conversationId) const;

@@ -72,9 +72,9 @@ qsizetype findMergeRow(const QList<Message> &rows, const Message &message, const
 
 // ---- queue and batch -----------------------------------------------------------------------------
 
-void LiveChat::handleCSChatMessageCreated(const WSMessage &message) {
+void LiveChat::handleCSChatMessageCreated(WSMessage message) {
   if (_state.disposed) return;
-  _state.live.queuedChatEvents.append(message);
+  _state.live.queuedChatEvents.append(std::move(message));
   if (!_chatEventFlushTimer)
     _chatEventFlushTimer =
         _facade.clock().singleShot(kChatEventBatchMs, &_facade, [this] { flushRealtimeChatEvents(); });

@@ -28,8 +28,8 @@ std::optional<WSMessage> LiveChat::chatEventFromTikTokNotice(const WSMessage &no
 
 void LiveChat::handleTikTokDMNoticeForChat(const WSMessage &message) {
   if (gone()) return;
-  if (const std::optional<WSMessage> event = chatEventFromTikTokNotice(message)) {
-    handleCSChatMessageCreated(*event);
+  if (std::optional<WSMessage> event = chatEventFromTikTokNotice(message)) {
+    handleCSChatMessageCreated(std::move(*event));
     return;
   }
   scheduleConversationRefreshFromTikTokNotification(message.payloadObject());
