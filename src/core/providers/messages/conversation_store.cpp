@@ -61,7 +61,7 @@ json::object ConversationStore::keptMetaKeys(json::object meta) {
 }
 
 ConversationStore::ConversationStore(MessageProvider &facade, MessageState &state) : _facade(facade), _state(state) {}
-ConversationStore::~ConversationStore() = default;
+ConversationStore::~ConversationStore() { releaseProfileRequestTurns(); }
 
 void ConversationStore::notify() { _facade.notifyListeners(); }
 
@@ -127,6 +127,7 @@ void ConversationStore::clearInFlightForDispose() {
   _state.listLoadsInFlight.clear();
   _state.profileFetchFailedAtMs.clear();
   _state.profileFetchedAtMs.clear();
+  releaseProfileRequestTurns();
   clearListIndexes();
 }
 

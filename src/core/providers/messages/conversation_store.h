@@ -60,6 +60,8 @@ class ConversationStore {
   static constexpr qint64 kListReuseMs = 60'000;
   static constexpr int kMaxSnapshots = 6;
   static constexpr int kProfileBatch = 6;
+  // Profile requests on the wire at once; the rest wait their turn here (see runProfileFetch).
+  static constexpr int kProfileFetchesAtOnce = 6;
   static constexpr qint64 kProfileCooldownMs = 30'000;
   static constexpr int kProfileCacheLimit = 300;
   static constexpr qint64 kProfileCacheMaxAgeMs = 72LL * 3600 * 1000;
@@ -364,6 +366,16 @@ class ConversationStore {
   // a later message of the same peer in the same conversation joins the one waiting (it
   // applies the profile to the whole conversation when the answer comes).
   QSet<QString> _profileHydrationsWaiting;
+  // Profile requests on the wire and those waiting for a turn, oldest first. A flood of new
+  // peers (a reconnect) would otherwise put hundreds of requests into the network queue at
+  // once, each built up front and each one ahead of the operator's own requests to the
+  // same host.
+  int _profileRequestsRunning = 0;
+  QList<std::shared_ptr<SharedResult<bool>>> _profileRequestTurns;
+  QCoro::Task<bool> waitProfileRequestTurn();
+  void endProfileRequestTurn();
+  // Ends every wait for a turn without one (dispose, destruction).
+  void releaseProfileRequestTurns();
   // Backend ensure calls in flight, by "account|target uid".
   QHash<QString, std::shared_ptr<SharedResult<json::object>>> _ensuresInFlight;
 };

@@ -157,9 +157,16 @@ QCoro::Task<void> ConversationStore::runProfileFetch(QString accountId, QString 
                                                      std::shared_ptr<ProfileResult> result) {
   QPointer<MessageProvider> owner(&_facade);
   std::optional<ChatUserProfile> outcome;
+  const bool turn = co_await waitProfileRequestTurn();
+  if (!owner) {
+    result->complete(std::nullopt);
+    co_return;
+  }
   try {
-    const std::optional<json::object> reply = co_await _facade.api().getCollectUserProfileByUid(accountId, uid);
-    if (owner) {
+    // Without a turn the store is being disposed: nothing is asked.
+    std::optional<json::object> reply;
+    if (turn) reply = co_await _facade.api().getCollectUserProfileByUid(accountId, uid);
+    if (owner && turn) {
       const qint64 now = _facade.clock().nowMs();
       if (auto mapped = chat_profile::mapProfileFromCollectResponse(reply ? &*reply : nullptr,
                                                                      _facade.mediaUrlContext(), now)) {
@@ -194,6 +201,7 @@ QCoro::Task<void> ConversationStore::runProfileFetch(QString accountId, QString 
       });
     }
   }
+  if (owner && turn) endProfileRequestTurn();
   if (owner && outcome) {
     const qint64 now = _facade.clock().nowMs();
     _state.profileFetchedAtMs.insert(key, now);
@@ -205,6 +213,33 @@ QCoro::Task<void> ConversationStore::runProfileFetch(QString accountId, QString 
     if (it != _state.profileFetchesInFlight.constEnd() && *it == result) _state.profileFetchesInFlight.remove(key);
   }
   result->complete(outcome);
+}
+
+QCoro::Task<bool> ConversationStore::waitProfileRequestTurn() {
+  if (_state.disposed) co_return false;
+  if (_profileRequestsRunning < kProfileFetchesAtOnce) {
+    ++_profileRequestsRunning;
+    co_return true;
+  }
+  auto turn = std::make_shared<SharedResult<bool>>();
+  _profileRequestTurns.append(turn);
+  // Only the answer is read after the wait: the store may be gone by then.
+  const bool granted = co_await SharedResult<bool>::wait(turn);
+  co_return granted;
+}
+
+void ConversationStore::endProfileRequestTurn() {
+  // The turn passes to the oldest request waiting; the count stays.
+  if (!_state.disposed && !_profileRequestTurns.isEmpty()) {
+    _profileRequestTurns.takeFirst()->complete(true);
+    return;
+  }
+  if (_profileRequestsRunning > 0) --_profileRequestsRunning;
+  releaseProfileRequestTurns();
+}
+
+void ConversationStore::releaseProfileRequestTurns() {
+  for (const auto &turn : std::exchange(_profileRequestTurns, {})) turn->complete(false);
 }
 
 // ---- applying -------------------------------------------------------------------------------------
