@@ -1,9 +1,11 @@
 // The peer-profile cache against the stand-in: one shared request per account and uid, the
 // 30 s cooldown, a deleted user staying deactivated, hydration in batches of six with one
-// notice, one peer's hydration reaching only that peer, and the stored cache (300 newest
-// entries, 72 h on reload).
+// notice, six profile requests on the wire at most (the operator's own requests are not
+// queued behind a flood of them), one peer's hydration reaching only that peer, and the
+// stored cache (300 newest entries, 72 h on reload).
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include "chat_store_fixture.h"
 #include "core/providers/messages/conversation_store.h"
@@ -133,6 +135,52 @@ class PeerProfilesTest : public QObject {
       QVERIFY(!chat_profile::isPlaceholderName(c->userName, c->userId));
       QVERIFY(!c->userAvatar.value_or(QString()).isEmpty());
     }
+  }
+
+  // Many peers asked at once (a flood of new peers): at most six requests are on the wire
+  // and the rest wait here, not in the network queue, so the operator's own request made
+  // right after goes out with the next free connection instead of after every profile.
+  // Every peer is answered.
+  void manyPeersAtOnceLeaveRoomForTheOperatorsRequests() {
+    TestClock clock;
+    Window w(clock, 1, 14);
+    const qint64 accountId = w.demo.accounts().at(0).id;
+    const QString account = QString::number(accountId);
+    constexpr int kReplyDelayMs = 80;
+    w.server.script(QStringLiteral("GET"), w.api(kProfilePath), [&w, accountId](const devbackend::Request &r) {
+      const QString uid = r.queryValue(QStringLiteral("tiktok_uid"));
+      for (const auto &c : w.demo.conversations(accountId))
+        if (c.peerUid == uid)
+          return Reply::json(200, json::object{{"status_code", 0},
+                                               {"user", json::object{{"uid", json::str(uid)},
+                                                                     {"nickname", json::str(c.peerNickname)},
+                                                                     {"avatar", json::str(c.peerAvatar)}}}})
+              .withDelay(kReplyDelayMs);
+      return Reply::json(200, json::object{{"status_code", 0}});
+    });
+    const auto &peers = w.demo.conversations(accountId);
+    QCOMPARE(peers.size(), 14);
+    QList<std::shared_ptr<authtest::Outcome<std::optional<ChatUserProfile>>>> fetches;
+    for (const auto &c : peers)
+      fetches.append(chatstore::run(w.messages->store().fetchUserProfileByUID(account, c.peerUid)));
+    auto list = chatstore::run(w.messages->loadConversations(account));
+    for (qsizetype i = 0; i < peers.size(); ++i) {
+      QVERIFY(chatstore::settled(fetches.at(i)));
+      QVERIFY(fetches.at(i)->value && *fetches.at(i)->value);
+      QCOMPARE((**fetches.at(i)->value)->nickname, peers.at(i).peerNickname);
+    }
+    QVERIFY(chatstore::settled(list));
+    const auto asked = w.server.requestsTo(w.api(kProfilePath));
+    QCOMPARE(asked.size(), 14);
+    const auto lists = w.server.requestsTo(w.api(QStringLiteral("/cs-workstation/chat/conversations")));
+    QVERIFY(!lists.isEmpty());
+    const qint64 listSeq = lists.first().seq;
+    const qsizetype profilesBefore =
+        std::count_if(asked.cbegin(), asked.cend(), [listSeq](const devbackend::Request &r) { return r.seq < listSeq; });
+    // Six on the wire, the list with the first free connection (a couple of answers may
+    // land together); never behind the whole queue.
+    QVERIFY2(profilesBefore <= 8, qPrintable(QStringLiteral("%1 profile requests went first").arg(profilesBefore)));
+    QVERIFY(w.messages->state().profileFetchesInFlight.isEmpty());
   }
 
   // A new message's peer: the profile reaches that peer's rows, messages and meta, and the

@@ -621,6 +621,44 @@ class WebSocketServiceTest : public QObject {
     QCOMPARE(f.ws->connectionState(), CS::connected);
   }
 
+  // A handler that keeps the message gets it after those that only look, and the one that
+  // takes it last leaves nobody a payload emptied by the take.
+  void keepingHandlersRunLastAndEveryoneSeesThePayload() {
+    Fixture f;
+    QVERIFY(f.connectNow());
+    QObject owner;
+    QStringList calls;
+    QList<WSMessage> kept;
+    auto text = [](const WSMessage &m) { return QString::fromStdString(std::string(m.payloadObject().at("text").as_string())); };
+    f.ws->onKeeping(QStringLiteral("evt"), &owner, QStringLiteral("keep1"), [&](WSMessage &&m) {
+      calls << "keep1:" + text(m);
+      kept.append(std::move(m));
+    });
+    f.ws->on(QStringLiteral("evt"), &owner, QStringLiteral("look1"),
+             [&](const WSMessage &m) { calls << "look1:" + text(m); });
+    f.ws->onKeeping(QStringLiteral("evt"), &owner, QStringLiteral("keep2"), [&](WSMessage &&m) {
+      calls << "keep2:" + text(m);
+      kept.append(std::move(m));
+    });
+    f.ws->on(QStringLiteral("evt"), &owner, QStringLiteral("look2"),
+             [&](const WSMessage &m) { calls << "look2:" + text(m); });
+    f.server.pushEvent(QStringLiteral("evt"), obj({{"text", "hello"}}), -1, QStringLiteral("e-1"));
+    QTRY_COMPARE(calls.size(), 4);
+    QCOMPARE(calls, (QStringList{"look1:hello", "look2:hello", "keep1:hello", "keep2:hello"}));
+    QCOMPARE(kept.size(), 2);
+    for (const WSMessage &m : std::as_const(kept)) {
+      QCOMPARE(m.type, QStringLiteral("evt"));
+      QCOMPARE(m.id, std::optional<QString>(QStringLiteral("e-1")));
+      QCOMPARE(text(m), QStringLiteral("hello"));
+    }
+    // Removed like any other handler.
+    f.ws->off(QStringLiteral("evt"), &owner, QStringLiteral("keep2"));
+    calls.clear();
+    f.server.pushEvent(QStringLiteral("evt"), obj({{"text", "again"}}));
+    QTRY_COMPARE(calls.size(), 3);
+    QCOMPARE(calls, (QStringList{"look1:again", "look2:again", "keep1:again"}));
+  }
+
   void unreadableFramesAreDroppedAndTheConnectionStays() {
     Fixture f;
     QVERIFY(f.connectNow());
