@@ -404,7 +404,10 @@ bool LiveChat::isServerPlaceholderChatMessage(const Message &message) {
 }
 
 bool LiveChat::isUnsupportedServerPlaceholderChatMessage(const Message &message) {
-  return QStringView(message->content).trimmed() == kUnsupportedDmText;
+  // Asked of every cached row of a conversation per incoming message: a shorter text cannot
+  // hold the notice, so it is not trimmed.
+  const QString &content = message->content;
+  return content.size() >= kUnsupportedDmText.size() && QStringView(content).trimmed() == kUnsupportedDmText;
 }
 
 QString LiveChat::buildPendingServerPlaceholderKey(const QString &conversationId, const Message &message) {

@@ -31,6 +31,7 @@ qint64 cutoffSeconds(qint64 cutoff) {
 // Drops every key that is the conversation id or ends with "|" and the id.
 template <class Map>
 void removeConversationKeys(Map &map, const QString &conversationId) {
+  if (map.isEmpty()) return;  // the common case for every incoming message: no text built
   const QString suffix = QLatin1Char('|') + conversationId;
   for (auto it = map.begin(); it != map.end();) {
     if (it.key() == conversationId || it.key().endsWith(suffix))
