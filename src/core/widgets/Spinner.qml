@@ -17,8 +17,10 @@ Item {
         id: ring
         anchors.fill: parent
         antialiasing: true
-        // Curved strokes need multisampling to look smooth on every backend.
-        layer.enabled: true
+        // Curved strokes need multisampling to look smooth on a GPU. The software renderer
+        // antialiases shapes itself, and there a layer is redrawn every frame while anything
+        // in the window moves.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.samples: 4
 
         ShapePath {
