@@ -49,7 +49,9 @@ Item {
         scale: icon.size / 24
         transformOrigin: Item.TopLeft
         antialiasing: true
-        layer.enabled: true
+        // Multisampled on a GPU; the software renderer antialiases shapes itself, and there a
+        // layer is redrawn every frame while anything in the window moves.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.samples: 4
         layer.smooth: true
         layer.textureSize: Qt.size(Math.ceil(icon.size * 2), Math.ceil(icon.size * 2))
