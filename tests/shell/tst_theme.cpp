@@ -228,6 +228,9 @@ class ThemeTest : public QObject {
     QCOMPARE(b->property("primary").value<QColor>().rgba(), QRgb(0xFFFF0050));
     QMetaObject::invokeMethod(a.get(), "setMode", Q_ARG(QVariant, QVariant(QStringLiteral("system"))));
     QCOMPARE(a->property("dark").toBool(), false);
+    // Switching back rewrites keys the maps already hold: the bindings follow again.
+    QCOMPARE(a->property("primary").value<QColor>().rgba(), QRgb(0xFFFF0050));
+    QCOMPARE(a->property("title").toDouble(), 22.0);
   }
 
   // The start-up pages come before any theme is settled: a fixed light page in every mode.

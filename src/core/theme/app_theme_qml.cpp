@@ -38,7 +38,12 @@ void AppThemeQml::setSystemDark(bool dark) {
 }
 
 void AppThemeQml::fill(QQmlPropertyMap *map, const QVariantMap &values) {
-  for (auto it = values.cbegin(); it != values.cend(); ++it) map->insert(it.key(), it.value());
+  // All keys in one insert: the map builds its meta-object once, where inserting a key at a
+  // time rebuilds it for every new key (a few hundred keys before the first frame).
+  QVariantHash all;
+  all.reserve(values.size());
+  for (auto it = values.cbegin(); it != values.cend(); ++it) all.insert(it.key(), it.value());
+  map->insert(all);
 }
 
 void AppThemeQml::apply() {
