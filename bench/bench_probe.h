@@ -54,12 +54,17 @@ inline void emitFigure(const char *key, qint64 value) {
 // have waited, so it measures freezes, not how busy the loop is. The probes wake the GUI
 // thread 100 times a second: stop() ends them before idle CPU is measured.
 //
+// The same wait is also counted in CPU time of the GUI thread (what it spent while the probe
+// waited): a figure that does not grow when other programs load the machine, for comparing
+// before and after on a shared box.
+//
 // With RAVOVOD_BENCH_STALL_TRACE_MS=<ms> set, the GUI thread's stack is written to stderr
 // (glibc backtrace, "=== stall trace" before each) every 25 ms while a probe has waited
 // longer than that: what held the event loop, to the function.
 class StallProbe {
  public:
   explicit StallProbe(int periodMs = 10) : _periodMs(periodMs), _gui(pthread_self()) {
+    if (pthread_getcpuclockid(_gui, &_guiClock) != 0) _guiClock = CLOCK_THREAD_CPUTIME_ID;
     _traceMs = qEnvironmentVariableIntValue("RAVOVOD_BENCH_STALL_TRACE_MS");
     if (_traceMs > 0) {
       void *warm[4];
@@ -80,9 +85,14 @@ class StallProbe {
   // Forgets what was seen so far and counts waits from now on only (a probe already waiting
   // counts from now): the start-up before the event loop runs is the first frame's figure.
   void restart() {
+    _countFromCpu = guiCpuNs();
     _countFrom = steadyNs();
     _longest = 0;
+    _longestCpu = 0;
   }
+
+  // The longest wait in CPU time of the GUI thread (a probe still waiting is not counted).
+  qint64 longestCpuNs() const { return _longestCpu.load(); }
 
   qint64 longestNs() const {
     // A probe still waiting counts with its wait so far.
@@ -113,6 +123,7 @@ class StallProbe {
         continue;
       }
       _pending = true;
+      _postedCpu = guiCpuNs();
       _postedAt = steadyNs();
       QMetaObject::invokeMethod(
           &_context,
@@ -121,14 +132,25 @@ class StallProbe {
             qint64 seen = _longest.load();
             while (waited > seen && !_longest.compare_exchange_weak(seen, waited)) {
             }
+            const qint64 spent = guiCpuNs() - std::max(_postedCpu.load(), _countFromCpu.load());
+            seen = _longestCpu.load();
+            while (spent > seen && !_longestCpu.compare_exchange_weak(seen, spent)) {
+            }
             _pending = false;
           },
           Qt::QueuedConnection);
     }
   }
 
+  qint64 guiCpuNs() const {
+    timespec ts{};
+    clock_gettime(_guiClock, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+  }
+
   const int _periodMs;
   const pthread_t _gui;
+  clockid_t _guiClock = CLOCK_THREAD_CPUTIME_ID;
   int _traceMs = 0;
   QObject _context;  // lives in the GUI thread; probes still queued die with it
   std::atomic<bool> _stop{false};
@@ -136,6 +158,9 @@ class StallProbe {
   std::atomic<qint64> _postedAt{0};
   std::atomic<qint64> _longest{0};
   std::atomic<qint64> _countFrom{0};
+  std::atomic<qint64> _postedCpu{0};
+  std::atomic<qint64> _longestCpu{0};
+  std::atomic<qint64> _countFromCpu{0};
   std::thread _thread;
 };
 

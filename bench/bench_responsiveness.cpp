@@ -90,7 +90,8 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
       QObject::connect(quick, &QQuickWindow::frameSwapped, &app, [&, quick] {
         if (homeNs >= 0 || listedNs < 0) return;
         const QQuickItem *home = findItem(quick->contentItem(), QStringLiteral("homeShell"));
-        if (!home || !home->isVisible()) return;
+        // A page being made is already there, unseen (opacity 0), until it is put on the stack.
+        if (!home || !home->isVisible() || home->opacity() <= 0) return;
         homeNs = steadyNs();
         emitFigure("home_ns", homeNs - launchNs);
       });
@@ -119,6 +120,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
       emitFigure("settled_ns", -1);
       emitFigure("cpu_until_settled_ns", cpu);
       emitFigure("longest_stall_ns", probe.longestNs());
+      emitFigure("longest_stall_cpu_ns", probe.longestCpuNs());
       emitFigure("rss_kb", residentKb());
       QCoreApplication::quit();
       return;
@@ -155,6 +157,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
     emitFigure("settled_ns", settledNs - launchNs);
     emitFigure("cpu_until_settled_ns", settledCpuNs);
     emitFigure("longest_stall_ns", probe.longestNs());
+    emitFigure("longest_stall_cpu_ns", probe.longestCpuNs());
     window.clear();
     window.push_back({now, cpu});
   });
@@ -168,7 +171,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
 
 struct Figures {
   bool ok = false;
-  double listedS = -1, homeS = -1, settledS = -1, cpuS = -1, stallMs = -1, idleCpuMsPerS = -1, rssMb = -1;
+  double listedS = -1, homeS = -1, settledS = -1, cpuS = -1, stallMs = -1, idleCpuMsPerS = -1, rssMb = -1, stallCpuMs = -1;
 };
 
 QProcessEnvironment childEnvironment(const QString &home) {
@@ -199,6 +202,8 @@ Figures readFigures(QProcess &child) {
       f.cpuS = v / 1e9;
     else if (parts[0] == "longest_stall_ns")
       f.stallMs = v / 1e6;
+    else if (parts[0] == "longest_stall_cpu_ns")
+      f.stallCpuMs = v / 1e6;
     else if (parts[0] == "idle_cpu_ns_per_s")
       f.idleCpuMsPerS = v / 1e6;
     else if (parts[0] == "rss_kb")
@@ -248,6 +253,8 @@ Figures runWorkstation(const QString &self, const QString &standIn, int accounts
   env.insert(QStringLiteral("RAVOVOD_PREVIEW_USER"), QStringLiteral("agent01"));
   env.insert(QStringLiteral("RAVOVOD_PREVIEW_PASSWORD"), kAgentPassword);
   child.setProcessEnvironment(env);
+  // The window's own warnings and the stall traces go to this program's stderr.
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(self, {QStringLiteral("--child"), QString::number(steadyNs()), origin.toString(),
                      QString::number(accounts > 0 ? accounts : kDemoAccounts), QString::number(limitMs),
                      QString::number(idleMs)});
@@ -288,10 +295,10 @@ int main(int argc, char **argv) {
   const Figures b = runBare(bare);
   std::printf("signed-in window beside a bare Qt Quick window (platform %s, fresh processes)\n",
               qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))));
-  std::printf("%-16s %10s %10s %10s %12s %12s %14s %10s %10s\n", "", "listed s", "home s", "settled s", "CPU s",
-              "stall ms", "idle CPU ms/s", "RSS MiB", "+RSS MiB");
-  std::printf("%-16s %10s %10.2f %10s %12.2f %12.1f %14s %10.1f %10s\n", "bare window", "-", b.homeS, "-", b.cpuS,
-              b.stallMs, "-", b.rssMb, "-");
+  std::printf("%-16s %10s %10s %10s %12s %12s %14s %14s %10s %10s\n", "", "listed s", "home s", "settled s",
+              "CPU s", "stall ms", "stall CPU ms", "idle CPU ms/s", "RSS MiB", "+RSS MiB");
+  std::printf("%-16s %10s %10.2f %10s %12.2f %12.1f %14s %14s %10.1f %10s\n", "bare window", "-", b.homeS, "-",
+              b.cpuS, b.stallMs, "-", "-", b.rssMb, "-");
   std::printf("%-16s %10s %10s %10s %12s\n", "", "", "", "", "(first 10 s)");
   bool ok = b.ok;
   for (int n : counts) {
@@ -305,14 +312,15 @@ int main(int argc, char **argv) {
     }
     const QString settled =
         f.settledS < 0 ? QStringLiteral(">%1").arg(limitMs / 1000) : QString::number(f.settledS, 'f', 2);
-    std::printf("%-16s %10.2f %10.2f %10s %12.2f %12.1f %14.2f %10.1f %+10.1f\n", qPrintable(label), f.listedS,
-                f.homeS, qPrintable(settled), f.cpuS, f.stallMs, f.idleCpuMsPerS, f.rssMb, f.rssMb - b.rssMb);
+    std::printf("%-16s %10.2f %10.2f %10s %12.2f %12.1f %14.1f %14.2f %10.1f %+10.1f\n", qPrintable(label),
+                f.listedS, f.homeS, qPrintable(settled), f.cpuS, f.stallMs, f.stallCpuMs, f.idleCpuMsPerS, f.rssMb,
+                f.rssMb - b.rssMb);
   }
   std::printf(
       "(home: the first frame of the signed-in home screen with the accounts listed, for the bare window its first "
       "frame; settled: the start of the first second after that below 2 %% of a core that no second of 10 %% or "
       "more follows within 6 s; CPU s: from process start until then; stall: the longest wait of an "
-      "input event until then; idle CPU over %d s after those 6 s)\n",
+      "input event until then, and the CPU time the window's thread spent during that wait (steady under load); idle CPU over %d s after those 6 s)\n",
       idleMs / 1000);
   return ok ? 0 : 1;
 }
