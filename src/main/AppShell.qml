@@ -64,16 +64,23 @@ Item {
         }
     }
 
-    // Pages are read and compiled on the loader's thread, then put on the stack: reading the
-    // home page's hundred files on this thread would hold the window still for a moment.
-    // Only the latest request counts; an older one finishing later is dropped.
+    // Pages are read and compiled on the loader's thread, then made a slice per turn
+    // between frames, then put on the stack: reading the home page's hundred files or making
+    // its items (their texts' fonts first used) in one go would hold the window still for a
+    // moment. Only the latest request counts; an older one finishing later is dropped.
     property int _showSerial: 0
+    // Pages made here, not by the stack: the stack does not destroy them when they leave it.
+    property var _madePages: []
     function show(name, properties, replaceAll, atOnce) {
         const url = shell.screenFor(name);
         if (!url || url.toString() === "") return false;
         const serial = ++shell._showSerial;
         const component = Qt.createComponent(url, atOnce ? Component.PreferSynchronous : Component.Asynchronous);
-        const put = function() {
+        const put = function(page) {
+            if (replaceAll) navigator.replace(null, page, properties);
+            else navigator.push(page, properties, StackView.Immediate);
+        };
+        const make = function() {
             // The shell may be gone by the time the page is read (its window closed).
             if (!shell || serial !== shell._showSerial) return;
             if (component.status === Component.Error) {
@@ -81,12 +88,54 @@ Item {
                 return;
             }
             if (component.status !== Component.Ready) return;
-            if (replaceAll) navigator.replace(null, component, properties);
-            else navigator.push(component, properties, StackView.Immediate);
+            if (atOnce) {
+                put(component);
+                return;
+            }
+            // Made at the stack's size (its texts laid out once), unseen and closed to input
+            // until it is put on the stack.
+            const incubator = component.incubateObject(navigator, Object.assign({
+                width: navigator.width, height: navigator.height, opacity: 0, enabled: false
+            }, properties || {}), Qt.Asynchronous);
+            const placed = function() {
+                if (incubator.status === Component.Error) {
+                    console.warn(component.errorString());
+                    return;
+                }
+                if (incubator.status !== Component.Ready) return;
+                const page = incubator.object;
+                if (!shell || serial !== shell._showSerial) {
+                    page.destroy();
+                    return;
+                }
+                page.width = Qt.binding(function() { return navigator.width; });
+                page.height = Qt.binding(function() { return navigator.height; });
+                page.opacity = 1;
+                page.enabled = true;
+                shell._madePages.push(page);
+                put(page);
+                shell._dropLeftPages();
+            };
+            if (incubator.status === Component.Loading) incubator.onStatusChanged = placed;
+            else placed();
         };
-        if (component.status === Component.Loading) component.statusChanged.connect(put);
-        else put();
+        if (component.status === Component.Loading) component.statusChanged.connect(make);
+        else make();
         return true;
+    }
+    // Made pages that left the stack, once its transition is over.
+    function _dropLeftPages() {
+        if (navigator.busy) return;
+        const kept = [];
+        for (const page of shell._madePages) {
+            if (navigator.find(function(item) { return item === page; }) !== null) kept.push(page);
+            else page.destroy();
+        }
+        shell._madePages = kept;
+    }
+    Connections {
+        target: navigator
+        function onBusyChanged() { shell._dropLeftPages(); }
     }
     // Screens read ahead on request, held so that they stay read.
     property var _prepared: ({})

@@ -155,6 +155,10 @@ bool WindowBootstrap::start() {
     return false;
   }
   _window = window;
+  // Pages are made a slice per turn between frames (see AppShell): the engine hands such
+  // work to this window, which runs it while it has no frame to draw.
+  if (!_runtime.engine()->incubationController())
+    _runtime.engine()->setIncubationController(window->incubationController());
   // The window's theme before any preference is read: the desktop's own light or dark
   // look, or the mode forced for a preview.
   const int themeType = qmlTypeId("Ravovod", 1, 0, "AppTheme");

@@ -1,7 +1,9 @@
 // Window start: placeholder first, failure screen with a working retry (a double press
 // runs one bootstrap), locale choice, the player path, optional start-up tasks under
 // their time limits and the once-only service configuration.
+#include <QPointer>
 #include <QQmlComponent>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QFile>
 #include <QTemporaryDir>
@@ -180,6 +182,40 @@ class BootstrapTest : public QObject {
     navigator.replaceAll(QStringLiteral("login"));
     QTRY_VERIFY(qmltest::find(boot.window(), "loginScreen"));
     QCOMPARE(navigator.currentScreen(), QStringLiteral("login"));
+  }
+
+  // A page is made a slice per turn before it is put on the stack: once shown it fills the
+  // window, takes input and follows the window's size; a page that leaves the stack is gone.
+  void aPageMadeAheadIsShownWholeAndGoesWhenReplaced() {
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    Counters c;
+    quietInitializer(rt);
+    auto &boot = rt.service<WindowBootstrap>();
+    boot.setSteps(testSteps(clock, c));
+    QVERIFY(boot.start());
+    clock.advance(0);
+    QTRY_VERIFY(qmltest::find(boot.window(), "splashScreen"));
+
+    AppNavigator &navigator = AppNavigator::of(rt);
+    navigator.replaceAll(QStringLiteral("login"));
+    QTRY_VERIFY_WITH_TIMEOUT(qmltest::find(boot.window(), "loginScreen"), 20'000);
+    QPointer<QQuickItem> login = qobject_cast<QQuickItem *>(qmltest::find(boot.window(), "loginScreen"));
+    QVERIFY(login);
+    QTRY_VERIFY(login->isVisible());
+    QCOMPARE(login->opacity(), 1.0);
+    QVERIFY(login->isEnabled());
+    QCOMPARE(login->width(), boot.window()->contentItem()->width());
+    QCOMPARE(login->height(), boot.window()->contentItem()->height());
+    boot.window()->resize(1000, 700);
+    QTRY_COMPARE(login->width(), 1000.0);
+    QCOMPARE(login->height(), 700.0);
+
+    navigator.replaceAll(QStringLiteral("splash"));
+    QTRY_VERIFY_WITH_TIMEOUT(!login, 20'000);
+    auto *splash = qobject_cast<QQuickItem *>(qmltest::find(boot.window(), "splashScreen"));
+    QVERIFY(splash);
+    QCOMPARE(splash->width(), 1000.0);
   }
 
   void windowIsCentredOnItsScreen_data() {
