@@ -146,7 +146,7 @@ void AccountProvider::_recomputeTotals() {
   _invalidateDisplay();
   qint64 unread = 0, notifications = 0;
   int loggedIn = 0;
-  for (const Account &a : _accounts) {
+  for (const Account &a : std::as_const(_accounts)) {
     unread += a.unreadCount;
     notifications += a.notificationCount;
     if (a.isLoggedIn) ++loggedIn;
@@ -171,6 +171,15 @@ const QList<Account> &AccountProvider::displayAccounts() const {
     std::stable_sort(unpinned.begin(), unpinned.end(),
                      [&activity](int a, int b) { return activity.at(a) > activity.at(b); });
   }
+  // Already in display order (the usual case: pinned accounts lead or there are none, no
+  // sort by activity): the store's list is shared, not copied.
+  bool inOrder = true;
+  for (int k = 0; inOrder && k < pinned.size(); ++k) inOrder = pinned.at(k) == k;
+  for (int k = 0; inOrder && k < unpinned.size(); ++k) inOrder = unpinned.at(k) == int(pinned.size()) + k;
+  if (inOrder) {
+    _displayCache = _accounts;
+    return *_displayCache;
+  }
   QList<Account> ordered;
   ordered.reserve(_accounts.size());
   for (int i : pinned) ordered.append(_accounts.at(i));
@@ -187,7 +196,7 @@ std::optional<Account> AccountProvider::getAccountById(const QString &id) const 
 
 bool AccountProvider::hasAutoPriorityUnpinnedAccounts() const {
   if (!_autoSortByActivity) return false;
-  for (const Account &a : _accounts)
+  for (const Account &a : std::as_const(_accounts))
     if (!a.isPinned && a.lastActiveMs() > 0) return true;
   return false;
 }
@@ -335,7 +344,7 @@ QCoro::Task<void> AccountProvider::_load() {
       ++_orderSerial;
 
       QSet<QString> loadedIds;
-      for (const Account &a : _accounts) {
+      for (const Account &a : std::as_const(_accounts)) {
         const QString id = a.id.trimmed();
         if (!id.isEmpty()) loadedIds.insert(id);
       }
@@ -455,7 +464,7 @@ QCoro::Task<void> AccountProvider::togglePin(QString accountId) {
 QCoro::Task<bool> AccountProvider::reorderUnpinnedAccounts(int oldIndex, int newIndex) {
   QPointer<AccountProvider> self(this);
   QList<Account> pinned, unpinned;
-  for (const Account &a : _accounts) (a.isPinned ? pinned : unpinned).append(a);
+  for (const Account &a : std::as_const(_accounts)) (a.isPinned ? pinned : unpinned).append(a);
   const int n = int(unpinned.size());
   if (oldIndex < 0 || oldIndex >= n || newIndex < 0 || newIndex >= n) co_return false;
   QList<Account> snapshot = pinned;

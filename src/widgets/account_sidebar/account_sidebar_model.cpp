@@ -206,7 +206,7 @@ void AccountSidebarModel::_onStoreChanged() {
 void AccountSidebarModel::_refilter() {
   _filtered = account_rules::filterAccounts(_all, _filter);
   int pinned = 0;
-  for (const Account &a : _filtered)
+  for (const Account &a : std::as_const(_filtered))
     if (a.isPinned) ++pinned;
   _pinnedCount = pinned;
   _list->setAccounts(_filtered);
