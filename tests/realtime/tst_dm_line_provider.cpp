@@ -654,16 +654,21 @@ class DmLineProviderTest : public QObject {
     f.backend.onList = [&] { events.start(3); };
     struct Notice {
       bool all, syncing, replaced;
+      qsizetype named;
     };
     QList<Notice> notices;
-    QObject::connect(f.dm, &ZazIzoVIProvider::accountsChanged, f.dm, [&](const QStringList &, bool all) {
-      notices.append({all, f.dm->isSyncingConnectable(), f.dm->connectableAccounts().size() == kLines});
+    QObject::connect(f.dm, &ZazIzoVIProvider::accountsChanged, f.dm, [&](const QStringList &ids, bool all) {
+      notices.append({all, f.dm->isSyncingConnectable(), f.dm->connectableAccounts().size() == kLines, ids.size()});
     });
     f.bindWith(list);
     events.stop();
     const auto during =
         std::count_if(notices.cbegin(), notices.cend(), [](const Notice &n) { return n.syncing && n.replaced; });
     QVERIFY2(during > 0, "no event arrived while the pass ran");
+    // A notice made while the pass runs names the event's account, not the lines the pass has
+    // walked so far (the screens recompute every account a notice names, at once).
+    for (const Notice &n : std::as_const(notices))
+      if (n.syncing && n.replaced) QVERIFY2(n.named <= 2, qPrintable(QString::number(n.named)));
     const auto claims = std::count_if(notices.cbegin(), notices.cend(), [](const Notice &n) { return n.all; });
     QCOMPARE(claims, 1);
     const auto last = std::find_if(notices.cbegin(), notices.cend(), [](const Notice &n) { return n.all; });

@@ -381,7 +381,8 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       if (!previous || !sameApartFromTime(*previous, stored)) passChanged.insert(accountId);
       _connectionStatusByAccountId.insert(accountId, std::move(stored));
       _releaseServerAuthRefreshGuardIfTerminal(accountId, shown);
-      _touchConnectedStableMarker(accountId, shown);
+      // Named by the pass's last notice, like the entry itself.
+      if (_touchConnectedStableMarker(accountId, shown)) passChanged.insert(accountId);
     }
 
     for (qsizetype i = 0; i < snapshots.size(); ++i) {
@@ -554,7 +555,7 @@ QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, boo
         fallback = _text(QStringLiteral("连接任务已提交"), QStringLiteral("Connection task submitted"));
       }
       _storeEntry(accountId, _entry(accountId, status, reason, message.isEmpty() ? fallback : message));
-      _touchConnectedStableMarker(accountId, status);
+      if (_touchConnectedStableMarker(accountId, status)) _markChanged(accountId);
       _notify();
     }
     co_return true;
@@ -566,19 +567,20 @@ QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, boo
   }
 }
 
-void ZazIzoVIProvider::_touchConnectedStableMarker(const QString &accountId, const QString &status) {
+bool ZazIzoVIProvider::_touchConnectedStableMarker(const QString &accountId, const QString &status) {
   if (status == QLatin1String("connected") || status == QLatin1String("proxy_fallback_direct")) {
     const std::optional<qint64> before = connectedStableMarker(accountId);
     const qint64 now = _nowMs();
     _connectedStableMarkers.insert(accountId, now);
     // A view reads the marker only as "seen connected lately": renewing a recent one changes
     // nothing a screen shows.
-    if (!before || now - *before > dm_line::kStickyConnectedMs) _markChanged(accountId);
-  } else if (status == QLatin1String("need_refresh") || status == QLatin1String("refresh_failed") ||
-             status == QLatin1String("connect_failed") || status == QLatin1String("disconnected") ||
-             status == QLatin1String("offline")) {
-    if (_connectedStableMarkers.remove(accountId)) _markChanged(accountId);
+    return !before || now - *before > dm_line::kStickyConnectedMs;
   }
+  if (status == QLatin1String("need_refresh") || status == QLatin1String("refresh_failed") ||
+      status == QLatin1String("connect_failed") || status == QLatin1String("disconnected") ||
+      status == QLatin1String("offline"))
+    return _connectedStableMarkers.remove(accountId);
+  return false;
 }
 
 void ZazIzoVIProvider::_releaseServerAuthRefreshGuardIfTerminal(const QString &accountId, const QString &status) {

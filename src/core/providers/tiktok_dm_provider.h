@@ -185,7 +185,9 @@ class ZazIzoVIProvider : public QObject {
   bool _autoRefreshStillWanted(const QString &accountId) const;
   QCoro::Task<void> _autoConnectJob(QString accountId, QString unused);
   QCoro::Task<void> _autoRefreshJob(QString accountId, QString triggerReason);
-  void _touchConnectedStableMarker(const QString &accountId, const QString &status);
+  // Renews or drops the account's "seen connected lately" marker; true when a view of the
+  // account may differ (the caller names it in the next notice).
+  bool _touchConnectedStableMarker(const QString &accountId, const QString &status);
   void _releaseServerAuthRefreshGuardIfTerminal(const QString &accountId, const QString &status);
   void _clearServerAuthRefreshGuard(const QString &accountId);
   void _cancelGuardTimer(const QString &accountId);

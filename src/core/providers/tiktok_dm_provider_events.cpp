@@ -149,7 +149,7 @@ void ZazIzoVIProvider::_handleConnectionStatusEvent(const WSMessage &message) {
     _manuallyDisconnectedAccountIds.remove(accountId);
   }
   _releaseServerAuthRefreshGuardIfTerminal(accountId, status);
-  _touchConnectedStableMarker(accountId, status);
+  if (_touchConnectedStableMarker(accountId, status)) _markChanged(accountId);
   _notify();
   if (dm_line::isConnectingLikeStatus(status)) _requestEventStatusReconcile(accountId);
 }
