@@ -368,7 +368,8 @@ void AccountSidebarModel::_continueDmRecompute(quint64 generation) {
 }
 
 void AccountSidebarModel::_onDmAccountsChanged(const QStringList &accountIds, bool all) {
-  if (all) {
+  // A notice naming more accounts than a slice is walked a slice a turn, like one for all.
+  if (all || accountIds.size() > kDmRecomputeSlice) {
     _recomputeDm();
     return;
   }

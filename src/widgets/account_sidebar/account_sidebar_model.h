@@ -123,7 +123,8 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   qint64 dmRowComputations() const { return _dmRowComputations; }
   // True while a walk over every listed account's DM values is spread over several turns.
   bool dmRecomputePending() const { return _dmRecompute.running; }
-  static constexpr int kDmRecomputeSlice = 2000;
+  // About 15 ms of work a turn on an ordinary machine (a status view costs some 30 us).
+  static constexpr int kDmRecomputeSlice = 500;
   const QString &activeConversationAccountId() const { return _activeConversationAccountId; }
   void setActiveConversationAccountId(const QString &id);
   bool isActiveConversationPeerDeactivated() const { return _peerDeactivated; }
