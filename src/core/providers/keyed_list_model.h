@@ -7,7 +7,6 @@
 #include <QString>
 #include <QVariantMap>
 #include <algorithm>
-#include <utility>
 
 namespace keyed_list {
 // Positions (in `seq`) of one longest strictly increasing subsequence of `seq`.
@@ -210,26 +209,6 @@ class KeyedListModel : public QAbstractListModel {
   }
 
   void updateChanged(const QList<Row> &next) {
-    if (_rows.size() == next.size()) {
-      // The rows are compared through the held list, which then shares the incoming one: a
-      // held list that shares its rows with the store is not copied row by row to be
-      // overwritten. The views hear of the changed runs once the rows hold the new values.
-      if (_rows.constData() == next.constData()) return;
-      QList<std::pair<int, int>> runs;
-      int runStart = -1;
-      for (int i = 0; i < int(next.size()); ++i) {
-        if (!sameRow(_rows.at(i), next.at(i))) {
-          if (runStart < 0) runStart = i;
-          continue;
-        }
-        if (runStart >= 0) runs.append({runStart, i - 1});
-        runStart = -1;
-      }
-      if (runStart >= 0) runs.append({runStart, int(next.size()) - 1});
-      _rows = next;
-      for (const auto &[first, last] : runs) emit dataChanged(index(first), index(last));
-      return;
-    }
     const int n = int(std::min(_rows.size(), next.size()));
     int runStart = -1;
     auto flush = [&](int endRow) {
