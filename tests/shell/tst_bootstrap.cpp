@@ -203,7 +203,7 @@ class BootstrapTest : public QObject {
     QPointer<QQuickItem> login = qobject_cast<QQuickItem *>(qmltest::find(boot.window(), "loginScreen"));
     QVERIFY(login);
     QTRY_VERIFY(login->isVisible());
-    QCOMPARE(login->opacity(), 1.0);
+    QTRY_COMPARE(login->opacity(), 1.0);  // after the cross-fade where the renderer has one
     QVERIFY(login->isEnabled());
     QCOMPARE(login->width(), boot.window()->contentItem()->width());
     QCOMPARE(login->height(), boot.window()->contentItem()->height());
