@@ -4,6 +4,7 @@
 // the time until the window has rendered the frame that shows it; and the slowest / mean
 // of a series of such frames, each split into its phases.
 #include <QCoreApplication>
+#include <QtGlobal>
 #include <QEvent>
 #include <QElapsedTimer>
 #include <QList>
@@ -101,6 +102,17 @@ struct FrameStats {
   void add(double frameMs, const FrameClock &clock) {
     ms << frameMs;
     phases << clock.last;
+    // RAVOVOD_BENCH_TRACE=<ms>: every frame slower than that is written to stderr as it
+    // happens, between whatever else the run logs there (e.g. the QML engine's collector
+    // with QT_LOGGING_RULES=qt.qml.gc.statistics=true), to see what a slow frame lined up with.
+    static const double traceMs = qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE")
+                                      ? qEnvironmentVariable("RAVOVOD_BENCH_TRACE").toDouble()
+                                      : -1;
+    if (traceMs >= 0 && frameMs > traceMs) {
+      const FramePhases &p = clock.last;
+      std::fprintf(stderr, "[frame %lld] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f)\n",
+                   static_cast<long long>(ms.size() - 1), frameMs, p.change, p.polish, p.sync, p.render, p.cpu);
+    }
   }
   int over(double limitMs) const {
     return int(std::count_if(ms.begin(), ms.end(), [limitMs](double v) { return v > limitMs; }));
