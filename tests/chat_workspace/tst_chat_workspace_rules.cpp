@@ -2,6 +2,7 @@
 // header subtitle and menu, counting new incoming messages, where the unread divider sits,
 // and the texts of the empty states and the history row.
 #include <QDateTime>
+#include <QHash>
 #include <QTest>
 
 #include "widgets/chat_workspace/chat_workspace_rules.h"
@@ -152,6 +153,45 @@ class ChatWorkspaceRulesTest : public QObject {
     // A message seen before that moved is not new; own messages never count.
     const QList<Message> reordered{before.at(1), before.at(0), msg("7", true, "again")};
     QCOMPARE(chat_ws::countNewIncoming(reordered, keys), 0);
+  }
+
+  // Two lists of one conversation written as letters: a lowercase letter is one message
+  // shared by both lists (c and d look the same), "C" another message that looks like c,
+  // digits messages that arrive (3 is the operator's own).
+  void newIncomingBetweenLists_data() {
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("one at the end") << "abc" << "abc1" << 1;
+    QTest::newRow("two at the end") << "abc" << "abc12" << 2;
+    QTest::newRow("own at the end") << "abc" << "abc3" << 0;
+    QTest::newRow("nothing changed") << "abc" << "abc" << 0;
+    QTest::newRow("one in the middle") << "abe" << "ab1e" << 1;
+    QTest::newRow("older page above") << "ce" << "abce" << 1;
+    QTest::newRow("reordered") << "abce" << "beac" << 0;
+    QTest::newRow("removed") << "abce" << "ace" << 0;
+    QTest::newRow("look-alike of a shown one arrives") << "abc" << "abcd" << 1;
+    QTest::newRow("two look-alikes count once") << "ab" << "abcd" << 1;
+    QTest::newRow("shown one replaced by a look-alike") << "abc" << "abC" << 0;
+    QTest::newRow("replaced and one new") << "abc" << "abC1" << 1;
+    QTest::newRow("first messages") << "" << "a1" << 2;
+  }
+  void newIncomingBetweenLists() {
+    QFETCH(QString, previous);
+    QFETCH(QString, current);
+    QFETCH(int, expected);
+    static const QHash<QChar, Message> pool{
+        {u'a', msg("a", false, "hi")},    {u'b', msg("b", true, "hello")},  {u'c', msg("c", false, "ok")},
+        {u'd', msg("d", false, "ok")},    {u'e', msg("e", false, "price?")}, {u'C', msg("C", false, "ok")},
+        {u'1', msg("1", false, "new one")}, {u'2', msg("2", false, "new two")}, {u'3', msg("3", true, "sure")}};
+    auto list = [](const QString &letters) {
+      QList<Message> out;
+      for (QChar ch : letters) out << pool.value(ch);
+      return out;
+    };
+    const QList<Message> before = list(previous), after = list(current);
+    QCOMPARE(chat_ws::countNewIncoming(after, chat_ws::countingKeys(before)), expected);
+    QCOMPARE(chat_ws::countNewIncoming(after, before), expected);
   }
 
   void unreadDividerPlacement_data() {

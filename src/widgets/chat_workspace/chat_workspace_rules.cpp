@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <algorithm>
 
 #include "core/utils/dm_line_rules.h"
 #include "core/utils/stable_hash.h"
@@ -148,6 +149,22 @@ int countNewIncoming(const QList<Message> &messages, const QStringList &previous
     if (!m->isMe) fresh.insert(key);
   }
   return int(fresh.size());
+}
+
+int countNewIncoming(const QList<Message> &messages, const QList<Message> &previous) {
+  // A message shared by both lists adds the same key to both sides of the count, so leaving
+  // it out changes nothing. Messages are immutable payloads: the same payload, the same key.
+  const auto same = [](const Message &a, const Message &b) { return &*a == &*b; };
+  qsizetype head = 0;
+  const qsizetype shorter = std::min(messages.size(), previous.size());
+  while (head < shorter && same(messages.at(head), previous.at(head))) ++head;
+  qsizetype tail = 0;
+  while (tail < shorter - head &&
+         same(messages.at(messages.size() - 1 - tail), previous.at(previous.size() - 1 - tail)))
+    ++tail;
+  if (head + tail == messages.size()) return 0;  // nothing arrived (at most some left)
+  return countNewIncoming(messages.mid(head, messages.size() - head - tail),
+                          countingKeys(previous.mid(head, previous.size() - head - tail)));
 }
 
 int unreadMarkerIndex(const QList<Message> &messages, int markerCount) {

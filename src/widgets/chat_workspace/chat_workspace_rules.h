@@ -60,6 +60,11 @@ QString tailSignature(const QString &conversationId, const Message &last);
 // New incoming messages of `messages` that `previousKeys` did not hold (identical-looking
 // ones count once together; own messages never).
 int countNewIncoming(const QList<Message> &messages, const QStringList &previousKeys);
+// The same count between two lists of one conversation: the rows both lists share at their
+// start and at their end (the same message, not merely one that looks the same) are left
+// out first, so a message arriving at the end of a long history costs what arrived, not the
+// whole history.
+int countNewIncoming(const QList<Message> &messages, const QList<Message> &previous);
 // The row above which the unread divider sits for `markerCount` unread incoming messages,
 // or -1.
 int unreadMarkerIndex(const QList<Message> &messages, int markerCount);

@@ -434,7 +434,7 @@ void ChatWorkspaceState::onMessagesChanged() {
     _lockConversationId = conv;
     armSettle(conv);
   }
-  const int newCount = switched ? 0 : chat_ws::countNewIncoming(messages, chat_ws::countingKeys(previousMessages));
+  const int newCount = switched ? 0 : chat_ws::countNewIncoming(messages, previousMessages);
   const bool suspended = _suspendedConversationId == conv;
   if (!switched && newCount > 0 && (suspended || (!_nearBottom && !settling))) {
     _unreadMarkerConversationId = conv;
