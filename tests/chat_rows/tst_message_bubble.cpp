@@ -151,6 +151,53 @@ class MessageBubbleTest : public QObject {
     QCOMPARE(row.text("messageText"), QStringLiteral("again"));
   }
 
+  // A reused row handed the next message of its kind shows that message's badges, quote,
+  // marker and delivery line, both when they appear and when they go.
+  void aReusedRowShowsTheNextMessageOfItsKind_data() {
+    QTest::addColumn<Message>("first");
+    QTest::addColumn<Message>("second");
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("text");
+    const Message plainOwn = make("7301", MessageType::text, "hello", true);
+    const Message plainPeer = make("7302", MessageType::text, "hi");
+    MessageChanges failure;
+    failure.status = MessageStatus::failed;
+    failure.sendErrorCode = 7290;
+    failure.failureReason = QStringLiteral("内容风险");
+    const Message failed = make("7303", MessageType::text, "hello", true).copyWith(failure);
+    MessageChanges hearts;
+    hearts.reactions = QList<MessageReaction>{MessageReaction{QStringLiteral("e:love")}, MessageReaction{QStringLiteral("e:love")},
+                                              MessageReaction{QStringLiteral("e:love")}};
+    const Message liked = make("7304", MessageType::text, "hi").copyWith(hearts);
+    MessageChanges reply;
+    reply.replyTo = MessageReply{QStringLiteral("9"), {}, 7, QStringLiteral("quoted words"), {}};
+    const Message replying = make("7305", MessageType::text, "hi").copyWith(reply);
+    MessageChanges marker;
+    marker.operatorMarker = MessageOperatorMarker{QStringLiteral("supervisor"), {}, QString()};
+    const Message marked = make("7306", MessageType::text, "hello", true).copyWith(marker);
+    QTest::newRow("sent, then failed: resend") << plainOwn << failed << "deliveryResendButton" << true << "";
+    QTest::newRow("failed, then sent: no resend") << failed << plainOwn << "deliveryResendButton" << false << "";
+    QTest::newRow("no hearts, then three") << plainPeer << liked << "messageHeartCount" << true << "3";
+    QTest::newRow("hearts, then none") << liked << plainPeer << "messageHeartBadge" << false << "";
+    QTest::newRow("plain, then a reply") << plainPeer << replying << "messageReplyText" << true << "quoted words";
+    QTest::newRow("a reply, then plain") << replying << plainPeer << "messageReplyText" << false << "";
+    QTest::newRow("plain, then a supervisor's") << plainOwn << marked << "messageSupervisorMarker" << true << "";
+    QTest::newRow("a supervisor's, then plain") << marked << plainOwn << "messageSupervisorMarker" << false << "";
+  }
+  void aReusedRowShowsTheNextMessageOfItsKind() {
+    QFETCH(Message, first);
+    QFETCH(Message, second);
+    QFETCH(QString, objectName);
+    QFETCH(bool, shown);
+    QFETCH(QString, text);
+    Row row(first);
+    row.set(second);
+    QCOMPARE(row.text("messageText"), second->content);
+    QCOMPARE(row.shown(qPrintable(objectName)), shown);
+    if (!text.isEmpty()) QCOMPARE(row.text(qPrintable(objectName)), text);
+  }
+
   void failedRowsShowTheirReasonAndOnlyGrantedControls_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<int>("code");

@@ -335,7 +335,11 @@ void MessageRowState::recompute() {
     _system = {};
     _visual = {};
   }
+  Shape next = shape();
+  const bool reshaped = !(next == _shape);
+  _shape = std::move(next);
   emit messageChanged();
+  if (reshaped) emit shapeChanged();
   refreshRequest();
   _translation->setContext(_message, _actions ? _actions->conversationId() : QString(), english());
 }
@@ -356,6 +360,38 @@ void MessageRowState::refreshRequest() {
   _request = std::move(request);
   _showRequest = show;
   emit requestChanged();
+}
+
+MessageRowState::Shape MessageRowState::shape() const {
+  Shape s;
+  s.kind = kind();
+  s.avatarUrl = avatarUrl();
+  s.imageUrl = imageUrl();
+  s.replyText = replyText();
+  s.markerText = markerText();
+  s.auditTitle = auditTitle();
+  s.heartCountText = heartCountText();
+  s.heartTooltip = heartTooltip();
+  s.status = status();
+  s.failureReason = failureReason();
+  s.appealStatus = appealStatus();
+  s.systemLabel = systemLabel();
+  s.systemBody = systemBody();
+  s.systemIcon = systemIcon();
+  s.systemTone = systemTone();
+  s.heartCount = heartCount();
+  s.sendErrorCode = sendErrorCode();
+  s.isNotice = isNotice();
+  s.isMe = isMe();
+  s.bare = bare();
+  s.sticker = sticker();
+  s.hasReply = hasReply();
+  s.hasMarker = hasMarker();
+  s.reactedByMe = reactedByMe();
+  s.canAppeal = canAppeal();
+  s.hasVerify = hasVerify();
+  s.hasResend = hasResend();
+  return s;
 }
 
 QString MessageRowState::imageUrl() const {

@@ -137,6 +137,10 @@ class MessageRowActions : public QObject {
 // 650 ms after the last double tap, on the window clock). A reused delegate gets another
 // message and starts afresh; nothing of the previous message's request actions carries
 // over.
+// Of a row's values, those that stay the same for most messages of one row kind (the bubble's
+// flags, badges, the delivery line, the notice card) notify with shapeChanged, and only when
+// one of them changed: a reused row given the next message of its kind rebinds its text and
+// time, not the whole bubble.
 class MessageRowState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -144,40 +148,40 @@ class MessageRowState : public QObject {
   Q_PROPERTY(MessageRowActions *actions READ actions WRITE setActions NOTIFY messageChanged)
   // ---- the bubble ----
   Q_PROPERTY(QString messageId READ messageId NOTIFY messageChanged)
-  Q_PROPERTY(QString kind READ kind NOTIFY messageChanged)
-  Q_PROPERTY(bool isNotice READ isNotice NOTIFY messageChanged)
-  Q_PROPERTY(bool isMe READ isMe NOTIFY messageChanged)
+  Q_PROPERTY(QString kind READ kind NOTIFY shapeChanged)
+  Q_PROPERTY(bool isNotice READ isNotice NOTIFY shapeChanged)
+  Q_PROPERTY(bool isMe READ isMe NOTIFY shapeChanged)
   Q_PROPERTY(QString senderId READ senderId NOTIFY messageChanged)
   Q_PROPERTY(QString content READ content NOTIFY messageChanged)
-  Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY messageChanged)
-  Q_PROPERTY(bool bare READ bare NOTIFY messageChanged)
-  Q_PROPERTY(bool sticker READ sticker NOTIFY messageChanged)
-  Q_PROPERTY(QString imageUrl READ imageUrl NOTIFY messageChanged)
-  Q_PROPERTY(bool hasReply READ hasReply NOTIFY messageChanged)
-  Q_PROPERTY(QString replyText READ replyText NOTIFY messageChanged)
-  Q_PROPERTY(bool hasMarker READ hasMarker NOTIFY messageChanged)
-  Q_PROPERTY(QString markerText READ markerText NOTIFY messageChanged)
-  Q_PROPERTY(QString auditTitle READ auditTitle NOTIFY messageChanged)
-  Q_PROPERTY(int heartCount READ heartCount NOTIFY messageChanged)
-  Q_PROPERTY(QString heartCountText READ heartCountText NOTIFY messageChanged)
-  Q_PROPERTY(bool reactedByMe READ reactedByMe NOTIFY messageChanged)
-  Q_PROPERTY(QString heartTooltip READ heartTooltip NOTIFY messageChanged)
+  Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY shapeChanged)
+  Q_PROPERTY(bool bare READ bare NOTIFY shapeChanged)
+  Q_PROPERTY(bool sticker READ sticker NOTIFY shapeChanged)
+  Q_PROPERTY(QString imageUrl READ imageUrl NOTIFY shapeChanged)
+  Q_PROPERTY(bool hasReply READ hasReply NOTIFY shapeChanged)
+  Q_PROPERTY(QString replyText READ replyText NOTIFY shapeChanged)
+  Q_PROPERTY(bool hasMarker READ hasMarker NOTIFY shapeChanged)
+  Q_PROPERTY(QString markerText READ markerText NOTIFY shapeChanged)
+  Q_PROPERTY(QString auditTitle READ auditTitle NOTIFY shapeChanged)
+  Q_PROPERTY(int heartCount READ heartCount NOTIFY shapeChanged)
+  Q_PROPERTY(QString heartCountText READ heartCountText NOTIFY shapeChanged)
+  Q_PROPERTY(bool reactedByMe READ reactedByMe NOTIFY shapeChanged)
+  Q_PROPERTY(QString heartTooltip READ heartTooltip NOTIFY shapeChanged)
   Q_PROPERTY(QString timeText READ timeText NOTIFY messageChanged)
   Q_PROPERTY(QString detailedTime READ detailedTime NOTIFY messageChanged)
   // ---- the delivery line ----
-  Q_PROPERTY(QString status READ status NOTIFY messageChanged)
-  Q_PROPERTY(QString failureReason READ failureReason NOTIFY messageChanged)
-  Q_PROPERTY(int sendErrorCode READ sendErrorCode NOTIFY messageChanged)
-  Q_PROPERTY(QString appealStatus READ appealStatus NOTIFY messageChanged)
-  Q_PROPERTY(bool canAppeal READ canAppeal NOTIFY messageChanged)
-  Q_PROPERTY(bool hasVerify READ hasVerify NOTIFY messageChanged)
-  Q_PROPERTY(bool hasResend READ hasResend NOTIFY messageChanged)
-  Q_PROPERTY(bool hasAppeal READ hasAppeal NOTIFY messageChanged)
+  Q_PROPERTY(QString status READ status NOTIFY shapeChanged)
+  Q_PROPERTY(QString failureReason READ failureReason NOTIFY shapeChanged)
+  Q_PROPERTY(int sendErrorCode READ sendErrorCode NOTIFY shapeChanged)
+  Q_PROPERTY(QString appealStatus READ appealStatus NOTIFY shapeChanged)
+  Q_PROPERTY(bool canAppeal READ canAppeal NOTIFY shapeChanged)
+  Q_PROPERTY(bool hasVerify READ hasVerify NOTIFY shapeChanged)
+  Q_PROPERTY(bool hasResend READ hasResend NOTIFY shapeChanged)
+  Q_PROPERTY(bool hasAppeal READ hasAppeal NOTIFY shapeChanged)
   // ---- the notice card ----
-  Q_PROPERTY(QString systemLabel READ systemLabel NOTIFY messageChanged)
-  Q_PROPERTY(QString systemBody READ systemBody NOTIFY messageChanged)
-  Q_PROPERTY(QString systemIcon READ systemIcon NOTIFY messageChanged)
-  Q_PROPERTY(QString systemTone READ systemTone NOTIFY messageChanged)
+  Q_PROPERTY(QString systemLabel READ systemLabel NOTIFY shapeChanged)
+  Q_PROPERTY(QString systemBody READ systemBody NOTIFY shapeChanged)
+  Q_PROPERTY(QString systemIcon READ systemIcon NOTIFY shapeChanged)
+  Q_PROPERTY(QString systemTone READ systemTone NOTIFY shapeChanged)
   Q_PROPERTY(bool showRequestActions READ showRequestActions NOTIFY requestChanged)
   Q_PROPERTY(bool canApproveRequest READ canApproveRequest NOTIFY requestChanged)
   Q_PROPERTY(bool canDeleteRequest READ canDeleteRequest NOTIFY requestChanged)
@@ -260,6 +264,7 @@ class MessageRowState : public QObject {
 
  signals:
   void messageChanged();
+  void shapeChanged();
   void requestChanged();
   void heartChanged();
 
@@ -268,6 +273,16 @@ class MessageRowState : public QObject {
   qint64 nowMs() const;
   void recompute();
   void refreshRequest();
+  // The values that notify with shapeChanged, as last announced.
+  struct Shape {
+    QString kind, avatarUrl, imageUrl, replyText, markerText, auditTitle, heartCountText, heartTooltip, status,
+        failureReason, appealStatus, systemLabel, systemBody, systemIcon, systemTone;
+    int heartCount = 0, sendErrorCode = 0;
+    bool isNotice = false, isMe = false, bare = false, sticker = false, hasReply = false, hasMarker = false,
+         reactedByMe = false, canAppeal = false, hasVerify = false, hasResend = false;
+    bool operator==(const Shape &) const = default;
+  };
+  Shape shape() const;
   void playDoubleTapHeart();
   void copyText();
   void copyImageLink();
@@ -292,6 +307,7 @@ class MessageRowState : public QObject {
   std::unique_ptr<Timer> _heartTimer;
   QMetaObject::Connection _providerConnection;
   MessageTranslationState *_translation = nullptr;  // child
+  Shape _shape;
 };
 
 
