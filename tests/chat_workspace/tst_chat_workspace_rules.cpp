@@ -2,6 +2,8 @@
 // header subtitle and menu, counting new incoming messages, where the unread divider sits,
 // and the texts of the empty states and the history row.
 #include <QDateTime>
+#include <algorithm>
+#include <QScopeGuard>
 #include <QHash>
 #include <QTest>
 
@@ -97,6 +99,48 @@ class ChatWorkspaceRulesTest : public QObject {
     QVERIFY(!chat_ws::showDaySeparator(at(2026, 12, 15, 23, 59), at(2026, 12, 15, 0, 0)));
     QVERIFY(chat_ws::showDaySeparator(at(2026, 12, 15, 0, 0), at(2026, 12, 14, 23, 59)));
     QVERIFY(chat_ws::showDaySeparator(at(2026, 12, 15, 10), at(2025, 12, 15, 10)));  // same day, other year
+  }
+
+  // Day separators agree with the local date of every instant, walked forwards and back
+  // across the days around clock changes (Berlin: 02:00 -> 03:00; São Paulo 2018: midnight
+  // itself skipped, so that day begins at 01:00).
+  void daySeparatorsFollowTheLocalDate_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("from");
+    QTest::newRow("UTC") << QByteArray("UTC") << QDate(2026, 12, 13);
+    QTest::newRow("Shanghai") << QByteArray("Asia/Shanghai") << QDate(2026, 12, 13);
+    QTest::newRow("Berlin, spring") << QByteArray("Europe/Berlin") << QDate(2026, 3, 27);
+    QTest::newRow("Berlin, autumn") << QByteArray("Europe/Berlin") << QDate(2026, 10, 23);
+    QTest::newRow("São Paulo, midnight skipped") << QByteArray("America/Sao_Paulo") << QDate(2018, 11, 2);
+  }
+  void daySeparatorsFollowTheLocalDate() {
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, from);
+    const QByteArray saved = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    auto restore = qScopeGuard([&] {
+      if (hadZone) qputenv("TZ", saved);
+      else qunsetenv("TZ");
+    });
+    const qint64 start = QDateTime(from, QTime(12, 0)).toMSecsSinceEpoch();
+    QList<qint64> instants;
+    for (qint64 t = start; t < start + 4 * 86'400'000LL; t += 7 * 60'000) instants << t;
+    for (int day = 1; day <= 4; ++day) {
+      const qint64 midnight = QDateTime(from.addDays(day), QTime(0, 0)).toMSecsSinceEpoch();
+      instants << midnight - 1 << midnight << midnight + 1;
+    }
+    std::sort(instants.begin(), instants.end());
+    QList<qint64> order = instants;
+    for (auto it = instants.crbegin(); it != instants.crend(); ++it) order << *it;
+    for (qint64 t : std::as_const(order)) {
+      for (qint64 edge : {t, t + 59'999, t + 60'000}) {
+        const bool expected =
+            QDateTime::fromMSecsSinceEpoch(edge).date() != QDateTime::fromMSecsSinceEpoch(edge - 1).date();
+        QVERIFY2(chat_ws::showDaySeparator(edge, edge - 1) == expected,
+                 qPrintable(QDateTime::fromMSecsSinceEpoch(edge).toString(Qt::ISODateWithMs)));
+      }
+    }
   }
 
   void subtitleParts() {

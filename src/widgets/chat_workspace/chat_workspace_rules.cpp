@@ -7,6 +7,10 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "core/utils/dm_line_rules.h"
 #include "core/utils/stable_hash.h"
@@ -20,7 +24,37 @@ QString quotient(qint64 count, qint64 divisor, const char *suffix) {
   return QString::number(double(count) / double(divisor), 'f', 1) + QString::fromUtf8(suffix);
 }
 
-QDate localDate(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
+// The local date of an instant. Each conversion to local time re-reads the system's time
+// zone (a file check per call), and a list asks for the dates of the rows it shows at every
+// rebind: the local days met last are kept as [start, end) intervals and answered from
+// there. A day is kept only when both its ends convert back to it, so a day whose midnight
+// a clock change skips is converted every time instead. Another TZ setting starts afresh.
+QDate localDate(qint64 ms) {
+  struct Day {
+    qint64 start = 0, end = 0;
+    QDate date;
+  };
+  thread_local std::array<Day, 8> days;
+  thread_local std::size_t next = 0;
+  thread_local std::string zone;
+  const char *tz = std::getenv("TZ");
+  if (std::string_view(tz ? tz : "") != zone) {
+    zone = tz ? tz : "";
+    days = {};
+    next = 0;
+  }
+  for (const Day &d : days)
+    if (d.date.isValid() && ms >= d.start && ms < d.end) return d.date;
+  const QDate date = QDateTime::fromMSecsSinceEpoch(ms).date();
+  const qint64 start = QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch();
+  const qint64 end = QDateTime(date.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+  if (start <= ms && ms < end && QDateTime::fromMSecsSinceEpoch(start).date() == date &&
+      QDateTime::fromMSecsSinceEpoch(end - 1).date() == date) {
+    days[next] = Day{start, end, date};
+    next = (next + 1) % days.size();
+  }
+  return date;
+}
 
 }  // namespace
 
