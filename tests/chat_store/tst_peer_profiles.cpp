@@ -27,6 +27,21 @@ json::object thinRow(const devbackend::DemoConversation &c) {
   return row;
 }
 
+// The account's peers' profiles, each answered after `delayMs`.
+void scriptSlowProfiles(Window &w, qint64 accountId, int delayMs) {
+  w.server.script(QStringLiteral("GET"), w.api(kProfilePath), [&w, accountId, delayMs](const devbackend::Request &r) {
+    const QString uid = r.queryValue(QStringLiteral("tiktok_uid"));
+    for (const auto &c : w.demo.conversations(accountId))
+      if (c.peerUid == uid)
+        return Reply::json(200, json::object{{"status_code", 0},
+                                             {"user", json::object{{"uid", json::str(uid)},
+                                                                   {"nickname", json::str(c.peerNickname)},
+                                                                   {"avatar", json::str(c.peerAvatar)}}}})
+            .withDelay(delayMs);
+    return Reply::json(200, json::object{{"status_code", 0}});
+  });
+}
+
 }  // namespace
 
 class PeerProfilesTest : public QObject {
@@ -101,17 +116,7 @@ class PeerProfilesTest : public QObject {
     constexpr int kReplyDelayMs = 80;
     // The replies' delay runs on the wall clock: so do the request times compared below.
     w.server.setClock({});
-    w.server.script(QStringLiteral("GET"), w.api(kProfilePath), [&w](const devbackend::Request &r) {
-      const QString uid = r.queryValue(QStringLiteral("tiktok_uid"));
-      for (const auto &c : w.demo.conversations(w.demo.accounts().at(0).id))
-        if (c.peerUid == uid)
-          return Reply::json(200, json::object{{"status_code", 0},
-                                               {"user", json::object{{"uid", json::str(uid)},
-                                                                     {"nickname", json::str(c.peerNickname)},
-                                                                     {"avatar", json::str(c.peerAvatar)}}}})
-              .withDelay(kReplyDelayMs);
-      return Reply::json(200, json::object{{"status_code", 0}});
-    });
+    scriptSlowProfiles(w, accountId, kReplyDelayMs);
     QSignalSpy changed(w.messages.get(), &MessageProvider::changed);
     auto loaded = chatstore::run(w.messages->loadConversations(QString::number(accountId)));
     QVERIFY(chatstore::settled(loaded));
@@ -147,17 +152,7 @@ class PeerProfilesTest : public QObject {
     const qint64 accountId = w.demo.accounts().at(0).id;
     const QString account = QString::number(accountId);
     constexpr int kReplyDelayMs = 80;
-    w.server.script(QStringLiteral("GET"), w.api(kProfilePath), [&w, accountId](const devbackend::Request &r) {
-      const QString uid = r.queryValue(QStringLiteral("tiktok_uid"));
-      for (const auto &c : w.demo.conversations(accountId))
-        if (c.peerUid == uid)
-          return Reply::json(200, json::object{{"status_code", 0},
-                                               {"user", json::object{{"uid", json::str(uid)},
-                                                                     {"nickname", json::str(c.peerNickname)},
-                                                                     {"avatar", json::str(c.peerAvatar)}}}})
-              .withDelay(kReplyDelayMs);
-      return Reply::json(200, json::object{{"status_code", 0}});
-    });
+    scriptSlowProfiles(w, accountId, kReplyDelayMs);
     const auto &peers = w.demo.conversations(accountId);
     QCOMPARE(peers.size(), 14);
     QList<std::shared_ptr<authtest::Outcome<std::optional<ChatUserProfile>>>> fetches;

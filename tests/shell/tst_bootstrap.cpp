@@ -71,6 +71,18 @@ void quietInitializer(WindowRuntime &rt) {
   rt.service<AppInitializer>().setSteps(steps);
 }
 
+// Starts a window with the test steps and waits for its splash; null when it does not come.
+WindowBootstrap *startedOnSplash(WindowRuntime &rt, TestClock &clock, Counters &c) {
+  quietInitializer(rt);
+  auto &boot = rt.service<WindowBootstrap>();
+  boot.setSteps(testSteps(clock, c));
+  if (!boot.start()) return nullptr;
+  clock.advance(0);
+  if (!QTest::qWaitFor([&] { return qmltest::find(boot.window(), "splashScreen") != nullptr; }, 20'000))
+    return nullptr;
+  return &boot;
+}
+
 void click(QObject *root, const QString &name) {
   QObject *button = qmltest::find(root, name);
   QVERIFY2(button, qPrintable(name));
@@ -157,12 +169,9 @@ class BootstrapTest : public QObject {
     TestClock clock;
     WindowRuntime rt(AppWindowScope::primary(), &clock);
     Counters c;
-    quietInitializer(rt);
-    auto &boot = rt.service<WindowBootstrap>();
-    boot.setSteps(testSteps(clock, c));
-    QVERIFY(boot.start());
-    clock.advance(0);
-    QTRY_VERIFY(qmltest::find(boot.window(), "splashScreen"));
+    WindowBootstrap *started = startedOnSplash(rt, clock, c);
+    QVERIFY(started);
+    WindowBootstrap &boot = *started;
 
     AppNavigator &navigator = AppNavigator::of(rt);
     navigator.replaceAll(QStringLiteral("login"));
@@ -190,12 +199,9 @@ class BootstrapTest : public QObject {
     TestClock clock;
     WindowRuntime rt(AppWindowScope::primary(), &clock);
     Counters c;
-    quietInitializer(rt);
-    auto &boot = rt.service<WindowBootstrap>();
-    boot.setSteps(testSteps(clock, c));
-    QVERIFY(boot.start());
-    clock.advance(0);
-    QTRY_VERIFY(qmltest::find(boot.window(), "splashScreen"));
+    WindowBootstrap *started = startedOnSplash(rt, clock, c);
+    QVERIFY(started);
+    WindowBootstrap &boot = *started;
 
     AppNavigator &navigator = AppNavigator::of(rt);
     navigator.replaceAll(QStringLiteral("login"));
