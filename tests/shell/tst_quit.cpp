@@ -65,7 +65,8 @@ class QuitTest : public QObject {
     auto *accounts = boot.root()->holderAs<AccountProvider>(ZirAdaDAVov::Account);
     QTRY_VERIFY_WITH_TIMEOUT(accounts->accountCount() > 0, 10000);
     QVERIFY(boot.root()->holderAs<AuthProvider>(ZirAdaDAVov::Auth)->isSignedIn());
-    QVERIFY(qmltest::find(boot.window(), "homeShell"));
+    // The page is made a slice per turn between frames before it is shown.
+    QTRY_VERIFY_WITH_TIMEOUT(qmltest::find(boot.window(), "homeShell"), 20'000);
     QTRY_VERIFY(qmltest::find(boot.window(), "homeAccountSidebar"));
 
     // The exit path: the badges as seen now, then the program's shutdown of every window.
