@@ -35,13 +35,13 @@ std::optional<qint64> lastMillisecondOf(qint64 value) {
 }  // namespace
 
 QString ConversationStore::listedLastMessageContent(const QString &conversationId) const {
-  return _listedLastMessageContent.value(conversationId.trimmed());
+  return _listedLastMessages.value(conversationId.trimmed()).content;
 }
 
 std::optional<qint64> ConversationStore::listedLastMessageMs(const QString &conversationId) const {
-  const auto at = _listedLastMessageMs.constFind(conversationId.trimmed());
-  if (at == _listedLastMessageMs.cend()) return std::nullopt;
-  return *at;
+  const auto at = _listedLastMessages.constFind(conversationId.trimmed());
+  if (at == _listedLastMessages.cend()) return std::nullopt;
+  return at->ms;
 }
 
 // The keys of a backend conversation row that the chat core reads later; the rest of the
@@ -108,8 +108,7 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   // The system counts describe the previous operator's active account.
   s.systemGroupCounts.clear();
   clearListIndexes();
-  _listedLastMessageMs.clear();
-  _listedLastMessageContent.clear();
+  _listedLastMessages.clear();
 }
 
 void ConversationStore::clearVisibleListAndNoticeCounts() {
@@ -460,8 +459,7 @@ QList<Conversation> ConversationStore::mapRows(const json::object &data, const Q
     auto [c, meta] = conversation_mapping::mapConversationRow(*row, accountId, context);
     _state.scoped.conversationMeta.insert(conv::id(c), keptMetaKeys(std::move(meta)));
     if (const std::optional<qint64> at = lastMillisecondOf(chat_json::parseInt(json::find(*row, "last_message_time")))) {
-      _listedLastMessageMs.insert(conv::id(c), *at);
-      _listedLastMessageContent.insert(conv::id(c), conv::lastMessageContent(c).trimmed());
+      _listedLastMessages.insert(conv::id(c), {*at, conv::lastMessageContent(c).trimmed()});
     }
     rows.append(std::move(c));
   }

@@ -352,9 +352,13 @@ class ConversationStore {
   bool _profileSaveRunning = false;
   qint64 _lastProfileSaveMs = -1;
   bool _profileSaveAgain = false;
-  // See listedLastMessageMs; by conversation id.
-  QHash<QString, qint64> _listedLastMessageMs;
-  QHash<QString, QString> _listedLastMessageContent;
+  // What the last list load said of each conversation's last message (see
+  // listedLastMessageMs); by conversation id.
+  struct ListedLastMessage {
+    qint64 ms = 0;
+    QString content;
+  };
+  QHash<QString, ListedLastMessage> _listedLastMessages;
   // The peer rules made in the realtime batch `_batchRulesSerial`, by peer uid.
   struct BatchRule {
     ChatUserProfile profile;
