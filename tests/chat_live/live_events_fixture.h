@@ -28,22 +28,6 @@ struct Live : livechat::Chat {
     if (w.server.pushEvent(type, payload) != 1) return false;
     return w.until([&] { return live().calls().filter(handler + QLatin1Char(' ')).size() > before; });
   }
-  // Lets the history prefill that follows a list load finish: it asks for the account's
-  // recent messages and notifies once it put them into the list's rows, which a slow reply
-  // would otherwise do in the middle of a test.
-  void settlePrefill() {
-    bool asked = false;
-    bool attributed = false;
-    QObject watch;
-    QObject::connect(&w.server, &devbackend::Server::requestReceived, &watch, [&](const devbackend::Request &r) {
-      if (r.path.endsWith(QLatin1String("/recent-messages"))) asked = true;
-    });
-    QObject::connect(w.messages.get(), &MessageProvider::changed, &watch, [&] { attributed = attributed || asked; });
-    clock.advance(HistoryLoader::kPrefillDelayMs);
-    w.until([&] {
-      return attributed && !w.messages->historyLoader().isConversationHistoryLoading(conversation);
-    }, 2000);
-  }
   int listFrames() const { return w.frames(kListFrame); }
   int historyFrames() const { return w.frames(kHistoryFrame); }
   QStringList calls(const QString &prefix) { return live().calls().filter(prefix); }

@@ -51,7 +51,6 @@ class ChatEventsTest : public QObject {
   struct Fixture : Live {
     devbackend::ChatEvents events{w.server, w.demo};
     Fixture() {
-      settlePrefill();
       clock.advance(MessageListModel::kBatchMs);  // both models show the open conversation
     }
     MessageListModel *messageModel() { return w.messages->messageModel(); }

@@ -23,7 +23,6 @@ class NoticeMessagesTest : public QObject {
   struct Fixture : Live {
     devbackend::ChatEvents events{w.server, w.demo};
     Fixture() {
-      settlePrefill();
       clock.advance(MessageListModel::kBatchMs);
     }
     bool notice(const QString &conversationId, const QString &text, qint64 atMs) {

@@ -55,7 +55,6 @@ class ReconnectAndBindingsTest : public QObject {
 
   void channelBackAfterADropSyncsOnceAfter800ms() {
     Live c;
-    c.settlePrefill();
     c.live().clearCalls();
     c.w.messages->clearJournal();
     const int lists = c.listFrames();
@@ -85,7 +84,6 @@ class ReconnectAndBindingsTest : public QObject {
 
   void requestsWithin800msCollapseIntoOneWithTheLatestReason() {
     Live c;
-    c.settlePrefill();
     c.live().clearCalls();
     c.live().scheduleConnectionRecoverySync(QStringLiteral("websocket_connected"));
     c.clock.advance(500);
@@ -98,7 +96,6 @@ class ReconnectAndBindingsTest : public QObject {
 
   void aSecondRequestWaitsThreeSecondsAfterASyncOfTheSameAccount() {
     Live c;
-    c.settlePrefill();
     c.live().clearCalls();
     c.live().scheduleConnectionRecoverySync(QStringLiteral("websocket_connected"));
     c.clock.advance(LiveChat::kRecoveryDelayMs);
@@ -146,7 +143,6 @@ class ReconnectAndBindingsTest : public QObject {
 
   void aRequestDuringASyncRunsAfterItThroughTheGate() {
     Live c;
-    c.settlePrefill();
     c.live().clearCalls();
     // The list request of the sync goes unanswered: the sync waits for its time-out.
     c.w.server.scriptFrame(liveevents::kListFrame, std::nullopt, 1);
@@ -225,7 +221,6 @@ class ReconnectAndBindingsTest : public QObject {
   void unbindOfTheActiveAccountDropsEverythingOfIt() {
     QFETCH(bool, otherRowListed);
     Live c;
-    c.settlePrefill();
     const QString other = c.secondAccount();
     c.w.messages->writeQueue().enqueue(
         PendingWriteTask::markConversationRead(c.conversation, c.account, c.clock.nowMs()));
@@ -307,7 +302,6 @@ class ReconnectAndBindingsTest : public QObject {
 
   void bindingChangesDispatchByTheirSourceEvent() {
     Live c;
-    c.settlePrefill();
     c.w.messages->writeQueue().enqueue(
         PendingWriteTask::markConversationRead(c.conversation, c.account, c.clock.nowMs()));
     QSignalSpy unbound(&c.mp(), &MessageProvider::unboundAccountsChanged);

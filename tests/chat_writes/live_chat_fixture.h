@@ -1,11 +1,13 @@
 #pragma once
 
 // A signed-in window on the stand-in with the first account open: its first conversation
-// selected and its history loaded, ready for the operator's writes. The stand-in's chat
-// writes are scripted through DemoData::chatWrites; time runs on the TestClock.
+// selected, its history loaded and the recent-messages prefill that follows the list load
+// settled, ready for the operator's writes. The stand-in's chat writes are scripted through
+// DemoData::chatWrites; time runs on the TestClock.
 #include <QTest>
 
 #include "../chat_store/chat_store_fixture.h"
+#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/services/api_service.h"
 #include "core/providers/messages/message_state.h"
@@ -33,6 +35,24 @@ struct Chat {
     const MessageState &s = w.messages->state();
     if (!s.selectedConversation) qFatal("no conversation selected");
     conversation = (*s.selectedConversation)->id;
+    settlePrefill();
+  }
+
+  // Lets the history prefill that follows a list load finish: it asks for the account's
+  // recent messages and notifies once it put them into the list's rows, which a slow reply
+  // would otherwise do in the middle of a test.
+  void settlePrefill() {
+    bool asked = false;
+    bool attributed = false;
+    QObject watch;
+    QObject::connect(&w.server, &devbackend::Server::requestReceived, &watch, [&](const devbackend::Request &r) {
+      if (r.path.endsWith(QLatin1String("/recent-messages"))) asked = true;
+    });
+    QObject::connect(w.messages.get(), &MessageProvider::changed, &watch, [&] { attributed = attributed || asked; });
+    clock.advance(HistoryLoader::kPrefillDelayMs);
+    w.until([&] {
+      return attributed && !w.messages->historyLoader().isConversationHistoryLoading(conversation);
+    }, 2000);
   }
 
   MessageProvider &mp() { return *w.messages; }
