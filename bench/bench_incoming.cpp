@@ -78,10 +78,22 @@ int main(int argc, char **argv) {
 
   int received = 0;
   int notices = 0;
+  QElapsedTimer timer;
+  // When the account's list changed size during a flood (a list answer landing), in ms.
+  QStringList listChanges;
+  qsizetype listSize = state.accountConversations.value(account).size();
   QObject probe;
   runtime.service<WebSocketService>().on(QStringLiteral("cs_chat_message_created"), &probe, QStringLiteral("bench"),
                                          [&received](const WSMessage &) { ++received; });
-  QObject::connect(messages.get(), &MessageProvider::changed, &probe, [&notices] { ++notices; });
+  QObject::connect(messages.get(), &MessageProvider::changed, &probe, [&] {
+    ++notices;
+    const qsizetype now = state.accountConversations.value(account).size();
+    if (now != listSize && timer.isValid())
+      listChanges.append(QStringLiteral("%1->%2 at %3 ms").arg(listSize).arg(now).arg(timer.elapsed()));
+    listSize = now;
+    if (timer.isValid() && qEnvironmentVariableIsSet("BENCH_TIMELINE"))
+      listChanges.append(QStringLiteral("[%1ms r%2 q%3 l%4]").arg(timer.elapsed()).arg(received).arg(messages->liveChat().queuedChatEventCount()).arg(now));
+  });
   LiveChat &live = messages->liveChat();
   const QList<devbackend::DemoConversation> &conversations = demo.conversations(accountNumber);
 
@@ -95,26 +107,25 @@ int main(int argc, char **argv) {
     const qint64 start = std::max(runtime.clock().nowMs(), nextTimeMs);
     nextTimeMs = start + kEvents;
     for (int i = 0; i < kEvents; ++i) {
-      const devbackend::DemoConversation &c = conversations.at(i % kConversations);
-      devbackend::DemoMessage m;
-      m.rowId = demo.nextRowId();
-      m.serverMessageId = demo.nextMessageId();
-      m.conversationId = c.id;
-      m.conversationShortId = c.shortId;
-      m.accountId = c.accountId;
-      m.senderUid = c.peerUid;
-      m.senderSecUid = c.peerSecUid;
-      m.senderUsername = c.peerUsername;
-      m.senderNickname = c.peerNickname;
+      // Stored by the stand-in as well (its frame is pushed below, on the clock), so a list
+      // or history answer that lands during the flood counts and holds these messages, as
+      // a real backend's would.
+      devbackend::IncomingMessage m;
+      m.conversationId = conversations.at(i % kConversations).id;
       m.content = QStringLiteral("%1 %2").arg(tag).arg(i);
-      m.status = 1;
       m.createTimeMs = start + i;
-      frames.append(server.eventText(QStringLiteral("cs_chat_message_created"), devbackend::messageCreatedPayload(m)));
+      m.held = true;
+      const devbackend::DemoMessage stored = devbackend::pushIncomingMessage(server, demo, m);
+      frames.append(
+          server.eventText(QStringLiteral("cs_chat_message_created"), devbackend::messageCreatedPayload(stored)));
     }
     received = 0;
     notices = 0;
-    const int profileRequests = server.requestsTo(server.api(QStringLiteral("/tiktok-client/user/profile"))).size();
-    QElapsedTimer timer;
+    server.clearLog();
+    const int profileRequests = 0;
+    const int framesBefore = int(server.receivedFrames().size());
+    const quint64 batchesBefore = state.chatEventBatchSerial;
+    listChanges.clear();
     timer.start();
     for (const QString &frame : frames) server.pushFrame(frame);
     const double pushMs = double(timer.nsecsElapsed()) / 1e6;
@@ -139,6 +150,18 @@ int main(int argc, char **argv) {
                 qlonglong(server.requestsTo(server.api(QStringLiteral("/tiktok-client/user/profile"))).size() -
                           profileRequests),
                 qlonglong(unread));
+    std::printf("batches: %llu; list rows at the end: %lld; list changes: %s\n",
+                qulonglong(state.chatEventBatchSerial - batchesBefore),
+                qlonglong(state.accountConversations.value(account).size()),
+                qPrintable(listChanges.isEmpty() ? QStringLiteral("none") : listChanges.join(QStringLiteral(", "))));
+    QStringList landed;
+    for (const auto &[path, count] : server.requestCountsByPath()) landed.append(QStringLiteral("%1 x%2").arg(path).arg(count));
+    const QList<devbackend::Frame> asked = server.receivedFrames();
+    QMap<QString, int> askedTypes;
+    for (qsizetype i = framesBefore; i < asked.size(); ++i) ++askedTypes[asked.at(i).type()];
+    for (auto it = askedTypes.cbegin(); it != askedTypes.cend(); ++it)
+      landed.append(QStringLiteral("ws %1 x%2").arg(it.key()).arg(it.value()));
+    std::printf("asked during the flood: %s\n", qPrintable(landed.join(QStringLiteral("; "))));
     std::printf("memory: %lld KiB resident above start, peak %lld KiB\n", qlonglong(bench::residentKb() - rssBefore),
                 qlonglong(peakResidentKb()));
   };
