@@ -16,6 +16,8 @@ struct DesktopToast {
   QString conversationId;
   QString messageId;
 };
+// Only QStrings and a count: a list of toasts grows by moving its memory, not by copying.
+Q_DECLARE_TYPEINFO(DesktopToast, Q_RELOCATABLE_TYPE);
 
 // The desktop's notification area. One per window (runtime.service<DesktopNotificationPort>()).
 class DesktopNotificationPort {
