@@ -7,7 +7,14 @@
 //   - events per second from the first frame pushed to the last row in the models;
 //   - the notices (MessageProvider::changed) emitted meanwhile, how many 16 ms batch windows
 //     the run spanned and how many peer profiles were asked;
+//   - the realtime batches run, the account list's size at the end and when a list answer
+//     changed it, and every request the window made during the flood (list loads, group
+//     refreshes, history prefill, profiles): work that lands during a flood besides the frames;
 //   - resident memory above the start and the peak.
+// The stand-in stores every flood message before its frame is pushed, so its answers to the
+// loads a flood starts (list, history) agree with the frames, as a real backend's would.
+// BENCH_TIMELINE=1 also prints, per notice, the ms since the first frame, the frames received,
+// the events queued and the list's rows.
 // Twice: first with no peer profile cached (each peer's first message asks for its
 // profile), then a second flood over the same peers with every profile cached.
 //
