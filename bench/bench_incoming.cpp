@@ -146,17 +146,21 @@ int main(int argc, char **argv) {
       for (const Message &m : rows)
         if (m->content.startsWith(tag + QLatin1Char(' '))) ++stored;
     qint64 unread = 0;
-    for (const Conversation &c : state.accountConversations.value(account)) unread += c->unreadCount;
+    qint64 standInUnread = 0;  // the stand-in's own counts of the same rows
+    for (const Conversation &c : state.accountConversations.value(account)) {
+      unread += c->unreadCount;
+      if (const devbackend::DemoConversation *held = demo.conversation(c->id)) standInUnread += held->unreadCount;
+    }
     std::printf("events: %d pushed, %d received, %lld %s rows cached (500 kept per conversation)\n", kEvents,
                 received, qlonglong(stored), qPrintable(tag));
     std::printf("frame to model rows: %.1f ms, %.0f events/s (the stand-in's own pushing: %.1f ms of it)\n", totalMs,
                 kEvents * 1000.0 / totalMs, pushMs);
     std::printf("notices: %d over %.0f batch windows of 16 ms; peer profiles asked: %lld; unread over the account: "
-                "%lld\n",
+                "%lld (the stand-in's: %lld)\n",
                 notices, totalMs / LiveChat::kChatEventBatchMs,
                 qlonglong(server.requestsTo(server.api(QStringLiteral("/tiktok-client/user/profile"))).size() -
                           profileRequests),
-                qlonglong(unread));
+                qlonglong(unread), qlonglong(standInUnread));
     std::printf("batches: %llu; list rows at the end: %lld; list changes: %s\n",
                 qulonglong(state.chatEventBatchSerial - batchesBefore),
                 qlonglong(state.accountConversations.value(account).size()),
