@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -105,9 +106,14 @@ class StallProbe {
   static void writeTrace(int) {
     void *frames[64];
     const int n = backtrace(frames, 64);
-    static const char mark[] = "=== stall trace\n";
-    if (::write(2, mark, sizeof mark - 1) < 0) return;
+    // The header (with how long the probe has waited) is formatted by the probe's thread.
+    if (::write(2, traceHeader(), std::strlen(traceHeader())) < 0) return;
     backtrace_symbols_fd(frames, n, 2);
+  }
+
+  static char *traceHeader() {
+    static char header[64] = "=== stall trace\n";
+    return header;
   }
 
   void run() {
@@ -118,6 +124,8 @@ class StallProbe {
         const qint64 now = steadyNs();
         if (_traceMs > 0 && now - _postedAt.load() > qint64(_traceMs) * 1'000'000 && now - lastTrace > 25'000'000) {
           lastTrace = now;
+          std::snprintf(traceHeader(), 64, "=== stall trace (waited %lld ms)\n",
+                        static_cast<long long>((now - _postedAt.load()) / 1'000'000));
           pthread_kill(_gui, SIGUSR2);
         }
         continue;

@@ -156,35 +156,39 @@ void AccountProvider::_recomputeTotals() {
   _loggedInCount = loggedIn;
 }
 
-const QList<Account> &AccountProvider::displayAccounts() const {
-  if (_displayCache) return *_displayCache;
+namespace {
+
+// Pinned accounts first, then the others (by activity, latest first, when `byActivity`);
+// equal keys keep the store order. A list already in that order is shared, not copied.
+QList<Account> inDisplayOrder(const QList<Account> &accounts, bool byActivity) {
   // Sort positions, not records: a record is large and copied once at the end.
   QList<int> pinned, unpinned;
-  QList<qint64> activity(_accounts.size(), 0);
-  for (int i = 0; i < _accounts.size(); ++i) {
-    const Account &a = _accounts.at(i);
+  QList<qint64> activity(accounts.size(), 0);
+  for (int i = 0; i < accounts.size(); ++i) {
+    const Account &a = accounts.at(i);
     (a.isPinned ? pinned : unpinned).append(i);
     activity[i] = a.lastActiveMs();
   }
-  if (_autoSortByActivity) {
+  if (byActivity) {
     // Stable: equal activity keeps the store order (the position tie-break).
     std::stable_sort(unpinned.begin(), unpinned.end(),
                      [&activity](int a, int b) { return activity.at(a) > activity.at(b); });
   }
-  // Already in display order (the usual case: pinned accounts lead or there are none, no
-  // sort by activity): the store's list is shared, not copied.
   bool inOrder = true;
   for (int k = 0; inOrder && k < pinned.size(); ++k) inOrder = pinned.at(k) == k;
   for (int k = 0; inOrder && k < unpinned.size(); ++k) inOrder = unpinned.at(k) == int(pinned.size()) + k;
-  if (inOrder) {
-    _displayCache = _accounts;
-    return *_displayCache;
-  }
+  if (inOrder) return accounts;
   QList<Account> ordered;
-  ordered.reserve(_accounts.size());
-  for (int i : pinned) ordered.append(_accounts.at(i));
-  for (int i : unpinned) ordered.append(_accounts.at(i));
-  _displayCache = std::move(ordered);
+  ordered.reserve(accounts.size());
+  for (int i : std::as_const(pinned)) ordered.append(accounts.at(i));
+  for (int i : std::as_const(unpinned)) ordered.append(accounts.at(i));
+  return ordered;
+}
+
+}  // namespace
+
+const QList<Account> &AccountProvider::displayAccounts() const {
+  if (!_displayCache) _displayCache = inDisplayOrder(_accounts, _autoSortByActivity);
   return *_displayCache;
 }
 
@@ -361,6 +365,22 @@ QCoro::Task<void> AccountProvider::_load() {
       _error.reset();
       _recomputeTotals();
       qCDebug(lcAccounts).noquote() << "账号列表已加载:" << _accounts.size();
+
+      // A large list's copy in display order (every record copied) is made off the window's
+      // thread before the list is announced. It is kept only when nothing changed the list
+      // or the order meanwhile; otherwise the next reader orders the list as usual.
+      if (_accounts.size() >= qsizetype(kRowsReadOffThread)) {
+        const QList<Account> snapshot = _accounts;  // shared: any change meanwhile detaches
+        const bool byActivity = _autoSortByActivity;
+        auto order = [snapshot, byActivity] {
+          return std::make_shared<QList<Account>>(inDisplayOrder(snapshot, byActivity));
+        };
+        QFuture<std::shared_ptr<QList<Account>>> ordering = QtConcurrent::run(std::move(order));
+        const std::shared_ptr<QList<Account>> ordered = co_await ordering;
+        if (current() && !_displayCache && _autoSortByActivity == byActivity &&
+            _accounts.constData() == snapshot.constData() && _accounts.size() == snapshot.size())
+          _displayCache = std::move(*ordered);
+      }
     }
   } catch (const std::exception &e) {
     failure = failureMessage(e);

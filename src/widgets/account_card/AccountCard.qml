@@ -452,44 +452,52 @@ Item {
             objectName: "cardCollapsed"
             visible: !card.isExpanded
             anchors.fill: parent
-            Item {
+            // Made only while folded: the open sidebar makes a card per visible row at once.
+            Loader {
                 anchors.centerIn: parent
                 width: 40
                 height: 40
-                AccountCardAvatar {
-                    url: presenter.avatarUrl
-                }
-                StatusDot {
-                    visible: presenter.showStatusDot
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.rightMargin: -1
-                    anchors.bottomMargin: -1
-                    dotColor: toneMap.color(presenter.statusColor)
-                }
-                UnreadPill {
-                    objectName: "cardCompactUnreadBadge"
-                    visible: presenter.unreadText !== ""
-                    compact: true
-                    text: presenter.unreadText
-                    anchors.right: parent.right
-                    anchors.top: parent.top
-                    anchors.rightMargin: -6
-                    anchors.topMargin: -4
-                }
-                Rectangle {
-                    objectName: "cardPinStar"
-                    visible: presenter.isPinned
-                    anchors.left: parent.left
-                    anchors.top: parent.top
-                    anchors.leftMargin: -4
-                    anchors.topMargin: -4
-                    width: 16
-                    height: 16
-                    radius: 8
-                    color: toneMap.amber
-                    SidebarGlyph { anchors.centerIn: parent; name: "star"; size: 11; filled: true; color: "white"; strokeWidth: 1.2 }
-                }
+                active: !card.isExpanded
+                sourceComponent: collapsedMarks
+            }
+        }
+    }
+    Component {
+        id: collapsedMarks
+        Item {
+            AccountCardAvatar {
+                url: presenter.avatarUrl
+            }
+            StatusDot {
+                visible: presenter.showStatusDot
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.rightMargin: -1
+                anchors.bottomMargin: -1
+                dotColor: toneMap.color(presenter.statusColor)
+            }
+            UnreadPill {
+                objectName: "cardCompactUnreadBadge"
+                visible: presenter.unreadText !== ""
+                compact: true
+                text: presenter.unreadText
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.rightMargin: -6
+                anchors.topMargin: -4
+            }
+            Rectangle {
+                objectName: "cardPinStar"
+                visible: presenter.isPinned
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.leftMargin: -4
+                anchors.topMargin: -4
+                width: 16
+                height: 16
+                radius: 8
+                color: toneMap.amber
+                SidebarGlyph { anchors.centerIn: parent; name: "star"; size: 11; filled: true; color: "white"; strokeWidth: 1.2 }
             }
         }
     }

@@ -28,12 +28,15 @@ Item {
         color: AppTheme.colors.onSurfaceVariant
         visible: !avatar.loaded && !avatar.loading
     }
-    Spinner {
+    // The spinner and the round mask exist only while they are shown: a sidebar makes a
+    // card per visible row at once, and most cards show neither.
+    Loader {
+        objectName: "avatarSpinner"
         anchors.centerIn: parent
         width: 16
         height: 16
-        strokeWidth: 2
-        visible: avatar.loading
+        active: avatar.loading
+        sourceComponent: Spinner { strokeWidth: 2 }
     }
     Image {
         id: picture
@@ -53,10 +56,13 @@ Item {
         radius: width / 2
         visible: false
     }
-    OpacityMask {
+    Loader {
+        objectName: "avatarPicture"
         anchors.fill: parent
-        source: picture
-        maskSource: mask
-        visible: avatar.loaded
+        active: avatar.loaded
+        sourceComponent: OpacityMask {
+            source: picture
+            maskSource: mask
+        }
     }
 }
