@@ -210,22 +210,35 @@ class AccountProviderTest : public QObject {
              QStringLiteral("账号列表解析失败：%1 条数据均无法识别").arg(rows));
   }
 
+  // A long list is put in display order off the GUI thread when it loads: the same order.
+  void displayOrder_data() {
+    QTest::addColumn<int>("extraRows");
+    QTest::newRow("short") << 0;
+    QTest::newRow("long") << 600;
+  }
   void displayOrder() {
+    QFETCH(int, extraRows);
     Fixture f;
     f.signIn();
-    // Store positions: p1 (pinned), t10, none, t11, p2 (pinned).
-    f.scriptList(
+    // Store positions: p1 (pinned), t10, none, t11, p2 (pinned), then rows without activity.
+    QByteArray rows =
         "[{\"id\":\"p1\",\"isPinned\":true},{\"id\":\"t10\",\"lastActiveAt\":\"2024-01-01T10:00:00Z\"},"
-        "{\"id\":\"none\"},{\"id\":\"t11\",\"lastActiveAt\":\"2024-01-01T11:00:00Z\"},{\"id\":\"p2\",\"isPinned\":1}]");
+        "{\"id\":\"none\"},{\"id\":\"t11\",\"lastActiveAt\":\"2024-01-01T11:00:00Z\"},{\"id\":\"p2\",\"isPinned\":1}";
+    QStringList extra;
+    for (int i = 0; i < extraRows; ++i) {
+      extra << QStringLiteral("e%1").arg(i);
+      rows += ",{\"id\":\"e" + QByteArray::number(i) + "\"}";
+    }
+    f.scriptList(rows + ']');
     QVERIFY(f.load());
-    QCOMPARE(f.displayIds(), (QStringList{"p1", "p2", "t11", "t10", "none"}));
+    QCOMPARE(f.displayIds(), QStringList({"p1", "p2", "t11", "t10", "none"}) + extra);
     QVERIFY(f.accounts->hasAutoPriorityUnpinnedAccounts());
     auto out = startVoid(f.accounts->setAutoSortByActivity(false));
     QVERIFY(waitDone(out));
-    QCOMPARE(f.displayIds(), (QStringList{"p1", "p2", "t10", "none", "t11"}));
+    QCOMPARE(f.displayIds(), QStringList({"p1", "p2", "t10", "none", "t11"}) + extra);
     QVERIFY(!f.accounts->hasAutoPriorityUnpinnedAccounts());
     // The store order itself never changes with the sort mode.
-    QCOMPARE(f.storeIds(), (QStringList{"p1", "t10", "none", "t11", "p2"}));
+    QCOMPARE(f.storeIds(), QStringList({"p1", "t10", "none", "t11", "p2"}) + extra);
   }
 
   void sortPreferenceIsStoredAndRestored() {

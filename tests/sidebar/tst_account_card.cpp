@@ -342,6 +342,41 @@ class AccountCardTest : public QObject {
     QCOMPARE(c.hover->popoverWidth(), 400.0);
     QCOMPARE(c.hover->popoverHeight(), 560.0);
   }
+
+  // A glyph draws the path of its name (shared pieces joined), and nothing for an unknown name.
+  void glyphDrawsThePathOfItsName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    const QString circle = QStringLiteral("M3 12 A9 9 0 1 0 21 12 A9 9 0 1 0 3 12 ");
+    QTest::newRow("plain") << "star"
+                           << "M12 3.8 L14.5 9 L20.2 9.6 L15.9 13.4 L17.1 19.1 L12 16.2 L6.9 19.1 L8.1 13.4 L3.8 9.6 L9.5 9 Z";
+    QTest::newRow("first") << "account"
+                           << circle + "M12 12.6 A3 3 0 1 0 12 6.6 A3 3 0 1 0 12 12.6 M6.6 18.3 A6.3 6.3 0 0 1 17.4 18.3";
+    QTest::newRow("last") << "verified" << circle + "M8 12.4 L11 15.4 L16.4 9.4";
+    QTest::newRow("person piece") << "person_off"
+                                  << "M12 11.5 A3.6 3.6 0 1 0 12 4.3 A3.6 3.6 0 1 0 12 11.5 M5 19.6 A7 7 0 0 1 19 19.6 "
+                                     "M3.5 3.5 L20.5 20.5";
+    QTest::newRow("cloud piece") << "cloud_queue"
+                                 << "M7.2 18.5 L17.3 18.5 A3.9 3.9 0 0 0 17.6 10.7 A5.6 5.6 0 0 0 6.9 11.6 A3.5 3.5 0 0 0 "
+                                    "7.2 18.5 Z ";
+    QTest::newRow("unknown") << "no_such_glyph" << QString();
+  }
+  void glyphDrawsThePathOfItsName() {
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    TestClock clock;
+    Window w(clock);
+    std::unique_ptr<QObject> glyph = qmltest::createFromText(
+        *w.runtime, "import QtQuick\nimport Ravovod\nSidebarGlyph { name: \"" + name.toUtf8() + "\"; color: \"#ff0000\" }");
+    QVERIFY(glyph);
+    const QString svg = glyph->property("_svg").toString();
+    if (path.isEmpty()) {
+      QCOMPARE(svg, QString());
+      return;
+    }
+    QVERIFY2(svg.contains(QStringLiteral("d='") + path + QStringLiteral("'")), qPrintable(svg));
+    QVERIFY(svg.contains(QStringLiteral("stroke='#ff0000'")));
+  }
 };
 
 QTEST_MAIN(AccountCardTest)

@@ -376,10 +376,13 @@ Item {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 2
+                        // Counted, not handed the list: the presenter notifies every value at
+                        // once, and a new list would remake every icon on each notice.
                         Repeater {
-                            model: nameRow.showIcons ? nameRow.icons : []
+                            model: nameRow.showIcons ? nameRow.icons.length : 0
                             Item {
-                                required property var modelData
+                                required property int index
+                                readonly property var modelData: nameRow.icons[index] || ({ key: "", icon: "", color: "", tooltip: "" })
                                 width: 16
                                 height: 16
                                 SidebarGlyph {
@@ -418,10 +421,13 @@ Item {
                     visible: info.rich && presenter.tags.length > 0
                     width: info.width
                     spacing: 4
+                    // Counted, not handed the list (see the name icons): a DM line change
+                    // updates the tags in place instead of remaking them.
                     Repeater {
-                        model: info.rich ? presenter.tags : []
+                        model: info.rich ? presenter.tags.length : 0
                         AccountCardTag {
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: presenter.tags[index] || ({ key: "", text: "", icon: "", color: "", tooltip: "" })
                             objectName: "cardTag_" + modelData.key
                             text: modelData.text
                             icon: modelData.key === "status" ? toneMap.statusGlyph(presenter.status) : modelData.icon
