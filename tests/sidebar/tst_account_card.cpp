@@ -3,6 +3,7 @@
 // clock) and placement.
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 
 #include "core/providers/accounts_list_model.h"
@@ -226,6 +227,36 @@ class AccountCardTest : public QObject {
     // Selection wins over the blocked look.
     c.card->setProperty("isSelected", true);
     QCOMPARE(c.card->property("look").toString(), QStringLiteral("selected"));
+  }
+
+  // The drawn tags follow the card's values as they change: a changed DM line and language
+  // show the new text, a tag that goes away is no longer drawn.
+  void drawnTagsFollowDmChanges() {
+    TestClock clock;
+    Window w(clock);
+    Card c(*w.runtime, "{\"id\":\"1\",\"name\":\"g\",\"status\":\"on\",\"isLoggedIn\":true}",
+           {{"displayOptions", QStringList{"name"}}, {"isDMRefreshing", true}, {"english", true}});
+    QVERIFY(c.presenter);
+    const auto drawnDmText = [&c]() -> QString {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QObject *tag = qmltest::find(c.card, "cardTag_dm");
+      return tag ? tag->property("text").toString() : QStringLiteral("<none>");
+    };
+    QCOMPARE(c.tags(), QStringList{"dm:DM refreshing"});
+    QCOMPARE(drawnDmText(), QStringLiteral("DM refreshing"));
+
+    c.card->setProperty("isDMRefreshing", false);
+    c.card->setProperty("dmStatus", "connecting");
+    c.card->setProperty("dmReason", "proxy_unavailable");
+    c.card->setProperty("dmMessage", "直连已连接");
+    c.card->setProperty("english", false);
+    QCOMPARE(c.tags(), QStringList{"dm:代理异常(直连)"});
+    QCOMPARE(drawnDmText(), QStringLiteral("代理异常(直连)"));
+
+    c.card->setProperty("dmStatus", "");
+    c.card->setProperty("dmReason", "");
+    c.card->setProperty("dmMessage", "");
+    if (!c.tags().join(',').contains("dm:")) QCOMPARE(drawnDmText(), QStringLiteral("<none>"));
   }
 
   void collapsedFormShowsTheAvatarMarksOnly() {

@@ -376,13 +376,10 @@ Item {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 2
-                        // Counted, not handed the list: the presenter notifies every value at
-                        // once, and a new list would remake every icon on each notice.
                         Repeater {
-                            model: nameRow.showIcons ? nameRow.icons.length : 0
+                            model: nameRow.showIcons ? nameRow.icons : []
                             Item {
-                                required property int index
-                                readonly property var modelData: nameRow.icons[index] || ({ key: "", icon: "", color: "", tooltip: "" })
+                                required property var modelData
                                 width: 16
                                 height: 16
                                 SidebarGlyph {
@@ -421,13 +418,10 @@ Item {
                     visible: info.rich && presenter.tags.length > 0
                     width: info.width
                     spacing: 4
-                    // Counted, not handed the list (see the name icons): a DM line change
-                    // updates the tags in place instead of remaking them.
                     Repeater {
-                        model: info.rich ? presenter.tags.length : 0
+                        model: info.rich ? presenter.tags : []
                         AccountCardTag {
-                            required property int index
-                            readonly property var modelData: presenter.tags[index] || ({ key: "", text: "", icon: "", color: "", tooltip: "" })
+                            required property var modelData
                             objectName: "cardTag_" + modelData.key
                             text: modelData.text
                             icon: modelData.key === "status" ? toneMap.statusGlyph(presenter.status) : modelData.icon
