@@ -1,43 +1,31 @@
 #include "features/chat/widgets/message_bubble/voice_playback.h"
 
-#include <QAudioOutput>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaPlayer>
+#include <QTimer>
 
 #include "core/utils/clock.h"
 #include "core/window/window_runtime.h"
+#include "features/chat/voice_media/voice_media_loader.h"
 #include "features/chat/widgets/message_bubble/message_media_rules.h"
 
 namespace {
 
-class MultimediaVoicePlayer final : public VoicePlayer {
+// Stands in for the real player when the voice module cannot be loaded: every start fails
+// with the reason, as a player that cannot open its source does.
+class UnavailableVoicePlayer final : public VoicePlayer {
  public:
-  MultimediaVoicePlayer() {
-    _player.setAudioOutput(&_output);
-    connect(&_player, &QMediaPlayer::positionChanged, this, &VoicePlayer::positionChanged);
-    connect(&_player, &QMediaPlayer::durationChanged, this, &VoicePlayer::durationChanged);
-    connect(&_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-      emit playingChanged(state == QMediaPlayer::PlayingState);
-    });
-    connect(&_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-      if (status == QMediaPlayer::EndOfMedia) emit completed();
-    });
-    connect(&_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString &text) { emit failed(text); });
+  explicit UnavailableVoicePlayer(QString reason) : _reason(std::move(reason)) {}
+  void play(const QUrl &) override {
+    QTimer::singleShot(0, this, [this] { emit failed(_reason); });
   }
-  void play(const QUrl &source) override {
-    _player.setSource(source);
-    _player.play();
-  }
-  void pause() override { _player.pause(); }
-  void resume() override { _player.play(); }
-  void stop() override { _player.stop(); }
+  void pause() override {}
+  void resume() override {}
+  void stop() override {}
 
  private:
-  QMediaPlayer _player;
-  QAudioOutput _output;
+  QString _reason;
 };
 
 }  // namespace
@@ -46,7 +34,8 @@ VoicePlayback::VoicePlayback(WindowRuntime &runtime) : _runtime(runtime) {}
 
 std::unique_ptr<VoicePlayer> VoicePlayback::createPlayer() const {
   if (_factory) return _factory();
-  return std::make_unique<MultimediaVoicePlayer>();
+  if (auto player = voice_media::createPlayer()) return player;
+  return std::make_unique<UnavailableVoicePlayer>(voice_media::ensureLoaded());
 }
 
 void VoicePlayback::cleanupStaleFiles(const QString &folder) {

@@ -1,0 +1,80 @@
+// The real voice player and recorder come from a module loaded on first use: nothing of Qt
+// Multimedia is mapped until a voice message is played or recorded, the module is found
+// beside the application library, and a missing module fails the way a broken player or
+// recorder does (the row's failure, the panel's "could not start" text), never a crash.
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/utils/app_exception.h"
+#include "core/window/window_runtime.h"
+#include "features/chat/voice_media/voice_media_loader.h"
+#include "features/chat/widgets/composer/voice/voice_composer_panel_state.h"
+#include "features/chat/widgets/composer/voice/voice_recorder.h"
+#include "features/chat/widgets/message_bubble/voice_playback.h"
+#include "test_clock.h"
+
+namespace {
+
+bool multimediaMapped() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return false;
+  return maps.readAll().contains("libQt6Multimedia");
+}
+
+}  // namespace
+
+class VoiceMediaTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Runs first: before it nothing in this process has asked for voice.
+  void multimediaLoadedOnFirstUse() {
+#ifdef Q_OS_LINUX
+    QVERIFY2(!multimediaMapped(), "Qt Multimedia is mapped before any voice was used");
+#endif
+    TestClock clock;
+    WindowRuntime rt{AppWindowScope::primary(), &clock};
+    std::unique_ptr<VoicePlayer> player = rt.service<VoicePlayback>().createPlayer();
+    QVERIFY(player);
+    QCOMPARE(voice_media::ensureLoaded(), QString());
+#ifdef Q_OS_LINUX
+    QVERIFY(multimediaMapped());
+#endif
+    QVERIFY(rt.service<VoiceRecording>().createRecorder());
+    QVERIFY(QFile::exists(voice_media::modulePath()));
+  }
+
+  void missingModule() {
+    voice_media::setModulePathForTesting(QStringLiteral("/nonexistent/libravovod_voice_media.so"));
+    TestClock clock;
+    WindowRuntime rt{AppWindowScope::primary(), &clock};
+
+    // A voice row gets a player whose start fails, as for a source it cannot open.
+    std::unique_ptr<VoicePlayer> player = rt.service<VoicePlayback>().createPlayer();
+    QVERIFY(player);
+    QSignalSpy failed(player.get(), &VoicePlayer::failed);
+    player->play(QUrl::fromLocalFile(QStringLiteral("/tmp/none.m4a")));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20'000);
+    QVERIFY(failed.at(0).at(0).toString().contains(QLatin1String("Voice module not loaded")));
+
+    QVERIFY_THROWS_EXCEPTION(AppException, rt.service<VoiceRecording>().createRecorder());
+
+    // The panel shows its general failure text and stays usable.
+    QTemporaryDir dir;
+    rt.service<VoiceRecording>().setTempFolder(dir.path());
+    VoiceComposerPanelState panel;
+    panel.setRuntime(&rt);
+    panel.startRecording();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.error().isEmpty(), 20'000);
+    QCOMPARE(panel.error(), QStringLiteral("录音启动失败，请重试"));
+    QCOMPARE(panel.stage(), QStringLiteral("idle"));
+
+    voice_media::setModulePathForTesting({});
+    QCOMPARE(voice_media::ensureLoaded(), QString());
+  }
+};
+
+QTEST_MAIN(VoiceMediaTest)
+#include "tst_voice_media.moc"
