@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/utils/brand_image_provider.h"
+
 namespace BrandConstants {
 
 QString logoAssetForPhysicalPixels(double pixels) {
@@ -21,5 +23,5 @@ QString BrandAssets::logoAsset(double physicalPixels) const {
 }
 
 QString BrandAssets::logoSource(double physicalPixels) const {
-  return QStringLiteral("qrc:/qt/qml/Ravovod/") + logoAsset(physicalPixels);
+  return QStringLiteral("image://") + QLatin1String(BrandImageProvider::kId) + QLatin1Char('/') + logoAsset(physicalPixels);
 }

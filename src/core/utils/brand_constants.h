@@ -26,6 +26,6 @@ class BrandAssets : public QObject {
   using QObject::QObject;
   // The relative asset path of BrandConstants::logoAssetForPhysicalPixels.
   Q_INVOKABLE QString logoAsset(double physicalPixels) const;
-  // The same as a qrc URL inside the application's QML module.
+  // The same as an address of the brand image provider (BrandImageProvider).
   Q_INVOKABLE QString logoSource(double physicalPixels) const;
 };

@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 
 #include "core/services/backend_media_access.h"
+#include "core/utils/brand_image_provider.h"
 #include "core/utils/logging.h"
 
 namespace {
@@ -43,6 +44,7 @@ QQmlEngine *WindowRuntime::engine() {
     _engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Pictures load through the window's rule for the operator's token.
     service<BackendMediaAccess>().install(*_engine);
+    _engine->addImageProvider(QLatin1String(BrandImageProvider::kId), new BrandImageProvider);
     QObject::connect(_engine, &QQmlEngine::warnings, this, [](const QList<QQmlError> &warnings) {
       for (const auto &w : warnings) qCWarning(lcUi).noquote() << w.toString();
     });

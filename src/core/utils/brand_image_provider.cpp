@@ -1,0 +1,21 @@
+#include "core/utils/brand_image_provider.h"
+
+#include <QImageReader>
+
+QImage BrandImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize) {
+  // Only the module's own PNG pictures: no way out of the assets folder.
+  if (!id.startsWith(QLatin1String("assets/images/")) || id.contains(QLatin1String("..")) ||
+      !id.endsWith(QLatin1String(".png")))
+    return {};
+  QImageReader reader(QStringLiteral(":/qt/qml/Ravovod/") + id, "png");
+  const QSize original = reader.size();
+  if (size) *size = original;
+  // As Qt Quick does for a file with a sourceSize: scaled by the reader, keeping proportions
+  // (the logos are square, so that is the size asked for).
+  if (original.isValid() && requestedSize.width() > 0 && requestedSize.height() > 0 && requestedSize != original) {
+    const qreal ratio = qMax(qreal(requestedSize.width()) / original.width(),
+                             qreal(requestedSize.height()) / original.height());
+    reader.setScaledSize(QSize(qRound(original.width() * ratio), qRound(original.height() * ratio)));
+  }
+  return reader.read();
+}
