@@ -8,6 +8,9 @@ QImage BrandImageProvider::requestImage(const QString &id, QSize *size, const QS
       !id.endsWith(QLatin1String(".png")))
     return {};
   QImageReader reader(QStringLiteral(":/qt/qml/Ravovod/") + id, "png");
+  // Qt's own PNG reader only: left to detect the format, the reader first asks every
+  // image-format plugin whether it reads the file, loading them all.
+  reader.setAutoDetectImageFormat(false);
   const QSize original = reader.size();
   if (size) *size = original;
   // As Qt Quick does for a file with a sourceSize: scaled by the reader, keeping proportions
