@@ -71,8 +71,11 @@ class BrandLogoTest : public QObject {
     BrandImageProvider provider;
     QSize original;
     const QImage image = provider.requestImage(id, &original, requested);
+    if (expected.isEmpty()) {
+      QVERIFY(image.isNull());
+      return;
+    }
     QCOMPARE(image.size(), expected);
-    if (expected.isEmpty()) return;
     // The same pixels Qt Quick's file path gives: the file itself, or the reader's scaling.
     QImageReader reader(QStringLiteral(":/qt/qml/Ravovod/") + id, "png");
     QCOMPARE(original, reader.size());

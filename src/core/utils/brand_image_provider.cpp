@@ -1,5 +1,6 @@
 #include "core/utils/brand_image_provider.h"
 
+#include <QFile>
 #include <QImageReader>
 
 QImage BrandImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize) {
@@ -7,7 +8,9 @@ QImage BrandImageProvider::requestImage(const QString &id, QSize *size, const QS
   if (!id.startsWith(QLatin1String("assets/images/")) || id.contains(QLatin1String("..")) ||
       !id.endsWith(QLatin1String(".png")))
     return {};
-  QImageReader reader(QStringLiteral(":/qt/qml/Ravovod/") + id, "png");
+  const QString path = QStringLiteral(":/qt/qml/Ravovod/") + id;
+  if (!QFile::exists(path)) return {};
+  QImageReader reader(path, "png");
   // Qt's own PNG reader only: left to detect the format, the reader first asks every
   // image-format plugin whether it reads the file, loading them all.
   reader.setAutoDetectImageFormat(false);
