@@ -66,6 +66,16 @@ class KeyedListModel : public QAbstractListModel {
       updateChanged(next);
       return false;
     }
+    if (appendsToHeld(next)) {
+      // The other common case (rows arrived at the end): one inserted run, then the rows
+      // that changed, as the general path would send them, without indexing every key.
+      const int first = int(_rows.size());
+      beginInsertRows({}, first, int(next.size()) - 1);
+      _rows.append(next.mid(first));
+      endInsertRows();
+      updateChanged(next);
+      return true;
+    }
     QHash<QString, int> nextIndex, currentIndex;
     const bool repeatedNext = hasRepeatedKeys(next, &nextIndex);
     if (_rows.isEmpty() && !repeatedNext) {
@@ -100,6 +110,40 @@ class KeyedListModel : public QAbstractListModel {
     if (next.size() != _rows.size()) return false;
     for (qsizetype i = 0; i < next.size(); ++i)
       if (keyOf(_rows.at(i)) != keyOf(next.at(i))) return false;
+    return true;
+  }
+
+  // True when `next` holds the held keys in the same order followed by keys that are new:
+  // found neither among the held rows nor twice among themselves.
+  bool appendsToHeld(const QList<Row> &next) const {
+    const qsizetype held = _rows.size();
+    if (held == 0 || next.size() <= held) return false;
+    for (qsizetype i = 0; i < held; ++i)
+      if (keyOf(_rows.at(i)) != keyOf(next.at(i))) return false;
+    QList<QString> added;
+    added.reserve(next.size() - held);
+    for (qsizetype i = held; i < next.size(); ++i) added.append(keyOf(next.at(i)));
+    constexpr qsizetype kFewAdded = 8;
+    if (added.size() <= kFewAdded) {
+      // A handful (a realtime arrival): compared with each held key directly.
+      for (qsizetype a = 0; a < added.size(); ++a)
+        for (qsizetype b = a + 1; b < added.size(); ++b)
+          if (added.at(a) == added.at(b)) return false;
+      for (const Row &r : _rows) {
+        const QString key = keyOf(r);
+        for (const QString &k : std::as_const(added))
+          if (k == key) return false;
+      }
+      return true;
+    }
+    QSet<QString> addedSet;
+    addedSet.reserve(added.size());
+    for (const QString &k : std::as_const(added)) {
+      if (addedSet.contains(k)) return false;
+      addedSet.insert(k);
+    }
+    for (const Row &r : _rows)
+      if (addedSet.contains(keyOf(r))) return false;
     return true;
   }
 

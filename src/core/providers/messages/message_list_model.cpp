@@ -2,6 +2,8 @@
 
 #include "core/utils/clock.h"
 
+#include <utility>
+
 namespace {
 // The whole message of a row, for the row's own state object in QML.
 constexpr int kRecordRole = Qt::UserRole + 100;
@@ -12,6 +14,20 @@ MessageListModel::MessageListModel(Clock &clock, QObject *parent)
   _timer->setSingleShot(true);
   _timer->setInterval(kBatchMs);
   connect(_timer.get(), &Timer::timeout, this, &MessageListModel::flush);
+  // What a change does to the rows below it; announced once the whole list is applied.
+  connect(this, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex &, int, int last) { noteNeighbourChanged(last + 1); });
+  connect(this, &QAbstractItemModel::rowsRemoved, this,
+          [this](const QModelIndex &, int first, int) { noteNeighbourChanged(first); });
+  connect(this, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex &, const QModelIndex &bottomRight, const QList<int> &roles) {
+            if (roles.isEmpty()) noteNeighbourChanged(bottomRight.row() + 1);
+          });
+  auto allChanged = [this] {
+    if (_applying) _allNeighboursChanged = true;
+  };
+  connect(this, &QAbstractItemModel::rowsMoved, this, allChanged);
+  connect(this, &QAbstractItemModel::layoutChanged, this, allChanged);
 }
 
 MessageListModel::~MessageListModel() = default;
@@ -40,8 +56,51 @@ void MessageListModel::flush() {
   const bool switched = next.conversationId != _conversationId;
   _conversationId = next.conversationId;
   _applied = next.messages;
-  if (applyRows(next.messages)) emit countChanged();
+  _applying = true;
+  const bool counted = applyRows(next.messages);
+  _applying = false;
+  announceNeighbours();
+  if (counted) emit countChanged();
   if (switched) emit conversationChanged();
+}
+
+void MessageListModel::noteNeighbourChanged(int row) {
+  if (!_applying || _allNeighboursChanged || row < 0 || row >= _rows.size()) return;
+  _neighbourChanged.append(_rows.at(row)->id);
+}
+
+void MessageListModel::announceNeighbours() {
+  const QList<int> roles{ContinuesSenderRole, StartsDayRole};
+  const QList<QString> keys = std::exchange(_neighbourChanged, {});
+  if (std::exchange(_allNeighboursChanged, false)) {
+    if (!_rows.isEmpty()) emit dataChanged(index(0), index(int(_rows.size()) - 1), roles);
+    return;
+  }
+  for (const QString &key : keys) {
+    const int row = indexOfKey(key);
+    if (row >= 0) emit dataChanged(index(row), index(row), roles);
+  }
+}
+
+void MessageListModel::setStartsDayOf(StartsDayOf startsDayOf) {
+  if (_startsDayOf == startsDayOf) return;
+  _startsDayOf = startsDayOf;
+  if (!_rows.isEmpty()) emit dataChanged(index(0), index(int(_rows.size()) - 1), {StartsDayRole});
+}
+
+bool MessageListModel::continuesSender(int row) const {
+  if (row <= 0 || row >= _rows.size()) return false;
+  const Message &above = _rows.at(row - 1);
+  const Message &here = _rows.at(row);
+  return above->senderId == here->senderId && above->isMe == here->isMe;
+}
+
+bool MessageListModel::startsDay(int row) const {
+  if (row < 0 || row >= _rows.size()) return false;
+  if (!_startsDayOf) return true;
+  const std::optional<qint64> previous =
+      row > 0 ? std::optional<qint64>(_rows.at(row - 1)->timestampMs) : std::nullopt;
+  return _startsDayOf(_rows.at(row)->timestampMs, previous);
 }
 
 void MessageListModel::setRowKindOf(RowKindOf rowKindOf) {
@@ -55,7 +114,8 @@ QHash<int, QByteArray> MessageListModel::roleNames() const {
           {AvatarRole, "avatar"},       {TitleRole, "title"},         {ContentRole, "content"},
           {TypeRole, "type"},           {TimestampRole, "timestamp"}, {IsMeRole, "isMe"},
           {IsReadRole, "isRead"},       {StatusRole, "status"},       {FailureReasonRole, "failureReason"},
-          {RowKindRole, "rowKind"},     {kRecordRole, "record"}};
+          {RowKindRole, "rowKind"},     {ContinuesSenderRole, "continuesSender"},
+          {StartsDayRole, "startsDay"}, {kRecordRole, "record"}};
 }
 
 QVariant MessageListModel::data(const QModelIndex &index, int role) const {
@@ -89,6 +149,10 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const {
       return m->failureReason.value_or(QString());
     case RowKindRole:
       return _rowKindOf ? _rowKindOf(m) : QString();
+    case ContinuesSenderRole:
+      return continuesSender(index.row());
+    case StartsDayRole:
+      return startsDay(index.row());
     case kRecordRole:
       return QVariant::fromValue(m);
     default:

@@ -41,6 +41,10 @@ class MessageListModel : public KeyedListModel<Message> {
     StatusRole,     // "sending", "sent", "delivered", "read", "failed", ...
     FailureReasonRole,
     RowKindRole,    // the delegate kind a view keeps its rows apart by ("" until a view sorts them)
+    // Values that depend on the row above as well: announced again (dataChanged with these
+    // roles) for a row whose neighbour above came, went, moved or changed.
+    ContinuesSenderRole,  // same sender (and side) as the row above
+    StartsDayRole,        // the row may open a new day: false only when the day rule says it does not
   };
   Q_ENUM(Role)
 
@@ -59,6 +63,13 @@ class MessageListModel : public KeyedListModel<Message> {
   // view's owner; a row's kind never decides what the row shows.
   using RowKindOf = QString (*)(const Message &);
   void setRowKindOf(RowKindOf rowKindOf);
+  // Whether a message sent at `timeMs` opens a new day after one sent at `previousTimeMs`
+  // (none for the first row), for the "startsDay" role. Set by the view's owner; without one
+  // every row may start a day (the view asks for the separator of each).
+  using StartsDayOf = bool (*)(qint64 timeMs, std::optional<qint64> previousTimeMs);
+  void setStartsDayOf(StartsDayOf startsDayOf);
+  bool continuesSender(int row) const;
+  bool startsDay(int row) const;
 
   // The conversation to show and its list; applied at the end of the current 16 ms batch.
   void schedule(const QString &conversationId, const QList<Message> &messages);
@@ -84,4 +95,11 @@ class MessageListModel : public KeyedListModel<Message> {
   QString _conversationId;
   QList<Message> _applied;  // the list last applied, shared with the cache
   RowKindOf _rowKindOf = nullptr;
+  StartsDayOf _startsDayOf = nullptr;
+  // Rows whose neighbour above changed while a list was applied (by key), or all of them.
+  QList<QString> _neighbourChanged;
+  bool _allNeighboursChanged = false;
+  bool _applying = false;
+  void noteNeighbourChanged(int row);
+  void announceNeighbours();
 };

@@ -1,0 +1,252 @@
+// The open conversation's message rows: the row signals a new list is applied with (an
+// arrival at the end is one inserted run), and the values a row takes from the row above it
+// (same sender, start of a day), which a view holding the rows must be told about whenever
+// that neighbour comes, goes, moves or changes.
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+#include "core/providers/messages/message_list_model.h"
+#include "test_clock.h"
+
+namespace {
+
+constexpr qint64 kDayMs = 86'400'000;
+
+// "id:sender:day[:content]" tokens, e.g. "a:p:0 b:me:1:hello"; sender "me" is the operator.
+QList<Message> messages(const QString &spec) {
+  QList<Message> out;
+  for (const QString &token : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QStringList parts = token.split(QLatin1Char(':'));
+    MessageFields f;
+    f.id = parts.at(0);
+    f.senderId = parts.at(1);
+    f.isMe = parts.at(1) == QLatin1String("me");
+    f.timestampMs = 1'700'000'000'000LL / kDayMs * kDayMs + parts.at(2).toLongLong() * kDayMs + 3'600'000;
+    f.content = parts.value(3, QStringLiteral("text"));
+    out << Message(f);
+  }
+  return out;
+}
+
+// Plain UTC days: enough to see which rows are told about a new neighbour.
+bool utcDayStarts(qint64 t, std::optional<qint64> previous) { return !previous || t / kDayMs != *previous / kDayMs; }
+
+// What a view holding every row knows of them: values fetched when a row comes in and
+// fetched again only when the model announces a change (as a ListView's delegates do).
+struct ViewMirror {
+  struct Held {
+    QString id;
+    bool continues = false;
+    bool startsDay = false;
+  };
+  MessageListModel &m;
+  QList<Held> rows;
+  QStringList log;  // the row signals in order, for the ones the test looks at
+
+  explicit ViewMirror(MessageListModel &model) : m(model) {
+    QObject::connect(&m, &QAbstractItemModel::rowsInserted, &m, [this](const QModelIndex &, int first, int last) {
+      for (int r = first; r <= last; ++r) rows.insert(r, fetch(r));
+      log << QStringLiteral("insert %1-%2").arg(first).arg(last);
+    });
+    QObject::connect(&m, &QAbstractItemModel::rowsRemoved, &m, [this](const QModelIndex &, int first, int last) {
+      rows.remove(first, last - first + 1);
+      log << QStringLiteral("remove %1-%2").arg(first).arg(last);
+    });
+    QObject::connect(&m, &QAbstractItemModel::rowsMoved, &m,
+                     [this](const QModelIndex &, int first, int last, const QModelIndex &, int dest) {
+                       QList<Held> moving = rows.mid(first, last - first + 1);
+                       rows.remove(first, last - first + 1);
+                       const int at = dest > first ? dest - int(moving.size()) : dest;
+                       for (int k = 0; k < moving.size(); ++k) rows.insert(at + k, moving.at(k));
+                       log << QStringLiteral("move");
+                     });
+    QObject::connect(&m, &QAbstractItemModel::dataChanged, &m,
+                     [this](const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles) {
+                       for (int r = tl.row(); r <= br.row(); ++r) {
+                         const Held fresh = fetch(r);
+                         if (roles.isEmpty() || roles.contains(MessageListModel::ContinuesSenderRole))
+                           rows[r].continues = fresh.continues;
+                         if (roles.isEmpty() || roles.contains(MessageListModel::StartsDayRole))
+                           rows[r].startsDay = fresh.startsDay;
+                         if (roles.isEmpty()) rows[r].id = fresh.id;
+                       }
+                       log << (roles.isEmpty() ? QStringLiteral("change %1-%2") : QStringLiteral("neighbour %1-%2"))
+                                  .arg(tl.row())
+                                  .arg(br.row());
+                     });
+    auto refetchAll = [this] {
+      rows.clear();
+      for (int r = 0; r < m.rowCount(); ++r) rows << fetch(r);
+    };
+    QObject::connect(&m, &QAbstractItemModel::modelReset, &m, [this, refetchAll] {
+      refetchAll();
+      log << QStringLiteral("reset");
+    });
+    QObject::connect(&m, &QAbstractItemModel::layoutChanged, &m, [this, refetchAll] {
+      refetchAll();
+      log << QStringLiteral("layout");
+    });
+  }
+
+  Held fetch(int r) const {
+    const QModelIndex i = m.index(r);
+    return {m.data(i, MessageListModel::MessageIdRole).toString(),
+            m.data(i, MessageListModel::ContinuesSenderRole).toBool(),
+            m.data(i, MessageListModel::StartsDayRole).toBool()};
+  }
+
+  // Every row the view holds shows what the model gives now.
+  bool matchesModel(QString *why) const {
+    if (rows.size() != m.rowCount()) {
+      *why = QStringLiteral("%1 rows held, %2 in the model").arg(rows.size()).arg(m.rowCount());
+      return false;
+    }
+    for (int r = 0; r < rows.size(); ++r) {
+      const Held fresh = fetch(r);
+      if (rows.at(r).id != fresh.id || rows.at(r).continues != fresh.continues ||
+          rows.at(r).startsDay != fresh.startsDay) {
+        *why = QStringLiteral("row %1 (%2): held continues=%3 startsDay=%4, model continues=%5 startsDay=%6")
+                   .arg(r)
+                   .arg(fresh.id)
+                   .arg(rows.at(r).continues)
+                   .arg(rows.at(r).startsDay)
+                   .arg(fresh.continues)
+                   .arg(fresh.startsDay);
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+class MessageListModelTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void neighbourValues() {
+    TestClock clock;
+    MessageListModel m(clock);
+    m.setStartsDayOf(&utcDayStarts);
+    m.schedule(QStringLiteral("c"), messages("a:p:0 b:p:0 c:me:0 d:me:1 e:p:1"));
+    m.flush();
+    QList<bool> continues, starts;
+    for (int r = 0; r < m.rowCount(); ++r) {
+      continues << m.data(m.index(r), MessageListModel::ContinuesSenderRole).toBool();
+      starts << m.data(m.index(r), MessageListModel::StartsDayRole).toBool();
+    }
+    QCOMPARE(continues, (QList<bool>{false, true, false, true, false}));
+    QCOMPARE(starts, (QList<bool>{true, false, false, true, false}));
+  }
+
+  // A view is told about every row whose neighbour above changed, whatever the change.
+  void viewLearnsOfNewNeighbours_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QStringList>("signalLog");
+    QTest::newRow("arrival continuing the last sender")
+        << "a:p:0 b:me:0" << "a:p:0 b:me:0 c:me:0" << QStringList{"insert 2-2"};
+    QTest::newRow("row inserted between one sender's rows")
+        << "a:p:0 b:p:0" << "a:p:0 x:me:0 b:p:0" << QStringList{"insert 1-1", "neighbour 2-2"};
+    QTest::newRow("row between two senders removed")
+        << "a:p:0 x:me:0 b:p:0" << "a:p:0 b:p:0" << QStringList{"remove 1-1", "neighbour 1-1"};
+    QTest::newRow("older page above the first row")
+        << "c:p:1 d:p:1" << "a:p:1 b:p:1 c:p:1 d:p:1" << QStringList{"insert 0-1", "neighbour 2-2"};
+    QTest::newRow("first row withdrawn")
+        << "a:p:0 b:p:0 c:me:1" << "b:p:0 c:me:1" << QStringList{"remove 0-0", "neighbour 0-0"};
+    QTest::newRow("a row's sender corrected in place")
+        << "a:p:0 b:p:0 c:p:0" << "a:p:0 b:me:0 c:p:0" << QStringList{"change 1-1", "neighbour 2-2"};
+    QTest::newRow("a row's time moves it to the next day")
+        << "a:p:0 b:p:0 c:p:0" << "a:p:0 b:p:1 c:p:1" << QStringList{"change 1-2"};
+    QTest::newRow("a row moves down")
+        << "a:p:0 b:me:0 c:p:0 d:p:0" << "a:p:0 c:p:0 d:p:0 b:me:0" << QStringList{"move", "neighbour 0-3"};
+    QTest::newRow("arrival and an echo of the row above it")
+        << "a:p:0 b:me:0:sending" << "a:p:0 b:me:0:sent c:me:0"
+        << QStringList{"insert 2-2", "change 1-1", "neighbour 2-2"};
+    QTest::newRow("repeated ids: one reset")
+        << "a:p:0 b:p:0" << "a:p:0 b:p:0 a:me:1" << QStringList{"reset"};
+  }
+  void viewLearnsOfNewNeighbours() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QStringList, signalLog);
+    TestClock clock;
+    MessageListModel m(clock);
+    m.setStartsDayOf(&utcDayStarts);
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ViewMirror view(m);
+    m.schedule(QStringLiteral("c"), messages(before));
+    m.flush();
+    view.log.clear();
+    m.schedule(QStringLiteral("c"), messages(after));
+    m.flush();
+    QString why;
+    QVERIFY2(view.matchesModel(&why), qPrintable(why));
+    QCOMPARE(view.log, signalLog);
+  }
+
+  // Arrivals one at a time after a long history: each is one inserted run at the end and
+  // nothing else, and the rows stay those of the list handed in.
+  void arrivalsAtTheEndAreOneInsertEach() {
+    TestClock clock;
+    MessageListModel m(clock);
+    m.setStartsDayOf(&utcDayStarts);
+    ViewMirror view(m);
+    QString spec;
+    for (int i = 0; i < 300; ++i) spec += QStringLiteral("h%1:%2:%3 ").arg(i).arg(i % 3 ? "p" : "me").arg(i / 100);
+    QList<Message> list = messages(spec);
+    m.schedule(QStringLiteral("c"), list);
+    m.flush();
+    for (int i = 0; i < 20; ++i) {
+      view.log.clear();
+      list += messages(QStringLiteral("n%1:%2:3").arg(i).arg(i % 2 ? "p" : "me"));
+      if (i % 5 == 4) list += messages(QStringLiteral("m%1:p:3 k%1:p:3").arg(i));  // two at once
+      const int before = m.rowCount();
+      m.schedule(QStringLiteral("c"), list);
+      m.flush();
+      QCOMPARE(view.log, QStringList{QStringLiteral("insert %1-%2").arg(before).arg(list.size() - 1)});
+      QCOMPARE(m.rowCount(), list.size());
+      QString why;
+      QVERIFY2(view.matchesModel(&why), qPrintable(why));
+    }
+    for (int r = 0; r < list.size(); ++r) QVERIFY(m.at(r).isSameInstance(list.at(r)));
+  }
+
+  // Many rows at once at the end (a large catch-up) take the same road as a few; a new id
+  // that is already held anywhere is no append.
+  void appendedIdsAreCheckedAgainstHeldOnes_data() {
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("repeatsHeldRow");  // -1: none
+    QTest::addColumn<QStringList>("signalLog");
+    QTest::newRow("three new") << 3 << -1 << QStringList{"insert 40-42"};
+    QTest::newRow("thirty new") << 30 << -1 << QStringList{"insert 40-69"};
+    QTest::newRow("three, one repeating the first") << 3 << 0 << QStringList{"reset"};
+    QTest::newRow("thirty, one repeating a middle row") << 30 << 17 << QStringList{"reset"};
+  }
+  void appendedIdsAreCheckedAgainstHeldOnes() {
+    QFETCH(int, added);
+    QFETCH(int, repeatsHeldRow);
+    QFETCH(QStringList, signalLog);
+    TestClock clock;
+    MessageListModel m(clock);
+    ViewMirror view(m);
+    QString held;
+    for (int i = 0; i < 40; ++i) held += QStringLiteral("h%1:p:0 ").arg(i);
+    m.schedule(QStringLiteral("c"), messages(held));
+    m.flush();
+    view.log.clear();
+    QString more;
+    for (int i = 0; i < added; ++i)
+      more += (i == added - 1 && repeatsHeldRow >= 0 ? QStringLiteral("h%1:p:0 ").arg(repeatsHeldRow)
+                                                      : QStringLiteral("n%1:p:0 ").arg(i));
+    m.schedule(QStringLiteral("c"), messages(held + more));
+    m.flush();
+    QCOMPARE(view.log, signalLog);
+    QCOMPARE(m.rowCount(), 40 + added);
+    QString why;
+    QVERIFY2(view.matchesModel(&why), qPrintable(why));
+  }
+};
+
+QTEST_GUILESS_MAIN(MessageListModelTest)
+#include "tst_message_list_model.moc"
