@@ -387,6 +387,55 @@ class ChatWorkspaceTest : public QObject {
     QTRY_COMPARE(qmltest::textOf(row, "chatDaySeparatorText"), QStringLiteral("Today"));
   }
 
+  // Each row's day separator and avatar depend on the row above: rows in view follow a
+  // neighbour that goes, comes or arrives, not only their own message.
+  void rowsFollowTheirNeighbourAbove() {
+    Workspace s({.conversations = 2, .messages = 10});
+    QVERIFY(s.openedAtEnd());
+    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(s.mp().selectedConversationId()); }));
+    QList<Message> history = craftedHistory(s.clock.nowMs(), 30);
+    replaceHistory(s, history);
+    QVERIFY(s.openedAtEnd());
+    auto check = [&](const char *step) {
+      const QList<Message> rows = s.mp().messageModel()->rows();
+      int checked = 0;
+      for (int i = 0; i < rows.size(); ++i) {
+        QQuickItem *row = itemAtIndex(s.list(), i);
+        if (!row) continue;
+        ++checked;
+        const std::optional<qint64> above = i ? std::optional<qint64>(rows.at(i - 1)->timestampMs) : std::nullopt;
+        const bool due = chat_ws::showDaySeparator(rows.at(i)->timestampMs, above);
+        QVERIFY2(row->property("dayLabel").toString().isEmpty() != due, qPrintable(QStringLiteral("%1: row %2").arg(step).arg(i)));
+        const bool continues = i > 0 && rows.at(i - 1)->senderId == rows.at(i)->senderId && rows.at(i - 1)->isMe == rows.at(i)->isMe;
+        QObject *bubble = qmltest::find(row, QStringLiteral("chatMessageBubble"));
+        QVERIFY(bubble);
+        QVERIFY2(bubble->property("showAvatar").toBool() == !continues, qPrintable(QStringLiteral("%1: row %2").arg(step).arg(i)));
+      }
+      QVERIFY2(checked >= 5, step);
+    };
+    check("opened");
+    // The own row between two incoming runs is withdrawn: the runs join.
+    history.removeAt(28);
+    replaceHistory(s, history);
+    check("own row removed");
+    // An own row goes in between two incoming ones.
+    MessageFields own;
+    own.id = QStringLiteral("m-own");
+    own.isMe = true;
+    own.senderId = QStringLiteral("me");
+    own.content = QStringLiteral("own");
+    own.timestampMs = history.at(26)->timestampMs + 1;
+    own.status = MessageStatus::sent;
+    history.insert(27, Message(own));
+    replaceHistory(s, history);
+    check("own row inserted");
+    // Arrivals continuing the last sender, then one on the next day.
+    appendIncoming(s, {incoming(QStringLiteral("m-in-1"), QStringLiteral("one"), history.last()->timestampMs + 1000)});
+    check("arrival");
+    appendIncoming(s, {incoming(QStringLiteral("m-in-2"), QStringLiteral("two"), s.clock.nowMs() + 86'400'000)});
+    check("arrival on the next day");
+  }
+
   void headerTextsFollowTheConversationAndThePermissions() {
     Workspace s({.conversations = 3, .messages = 8});
     QVERIFY(s.openedAtEnd());

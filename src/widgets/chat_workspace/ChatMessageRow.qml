@@ -13,6 +13,10 @@ Column {
     required property string status
     required property string senderName
     required property var record
+    // From the model: same sender as the row above; may open a new day (the label is asked
+    // for only then, so most rows bind no call at all).
+    required property bool continuesSender
+    required property bool startsDay
     property ChatWorkspaceState ws: null
     property MessageRowActions rowActions: null
     property bool english: false
@@ -21,7 +25,7 @@ Column {
     spacing: 6
     bottomPadding: 0
 
-    readonly property string dayLabel: ws ? ws.daySeparatorLabel(index, ws.dayRevision, ws.english) : ""
+    readonly property string dayLabel: startsDay && ws ? ws.daySeparatorLabel(index, ws.dayRevision, ws.english) : ""
     readonly property bool unreadAbove: ws !== null && ws.unreadMarkerIndex === index
 
 
@@ -97,7 +101,7 @@ Column {
         width: row.width
         record: row.record
         actions: row.rowActions
-        showAvatar: !(row.rowActions !== null && row.rowActions.continuesSender(row.index, row.rowActions.layoutRevision))
+        showAvatar: !row.continuesSender
         avatarUrl: bubble.rowState.avatarUrl
     }
 }

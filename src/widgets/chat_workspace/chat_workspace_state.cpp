@@ -101,17 +101,34 @@ void ChatWorkspaceState::setCovered(bool covered) {
   scheduleViewportSync();
 }
 
+namespace {
+bool onlyLayoutRoles(const QList<int> &roles) {
+  if (roles.isEmpty()) return false;
+  for (int role : roles)
+    if (role != MessageListModel::ContinuesSenderRole && role != MessageListModel::StartsDayRole &&
+        role != MessageListModel::RowKindRole)
+      return false;
+  return true;
+}
+}  // namespace
+
 void ChatWorkspaceState::rewire() {
   for (const auto &c : std::as_const(_connections)) disconnect(c);
   _connections.clear();
   if (_mp) {
     _connections << connect(_mp, &MessageProvider::changed, this, &ChatWorkspaceState::refresh);
     MessageListModel *model = _mp->messageModel();
+    model->setStartsDayOf(&chat_ws::showDaySeparator);
     for (auto sig : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
       _connections << connect(model, sig, this, &ChatWorkspaceState::onMessagesChanged);
     _connections << connect(model, &QAbstractItemModel::modelReset, this, &ChatWorkspaceState::onMessagesChanged);
     _connections << connect(model, &QAbstractItemModel::rowsMoved, this, &ChatWorkspaceState::onMessagesChanged);
-    _connections << connect(model, &QAbstractItemModel::dataChanged, this, &ChatWorkspaceState::onMessagesChanged);
+    // Values a row takes from its neighbours (or the view's delegate kind) change nothing
+    // the pane counts.
+    _connections << connect(model, &QAbstractItemModel::dataChanged, this,
+                            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                              if (!onlyLayoutRoles(roles)) onMessagesChanged();
+                            });
     _connections << connect(model, &MessageListModel::conversationChanged, this,
                             &ChatWorkspaceState::onMessagesChanged);
   }
