@@ -58,8 +58,13 @@ Item {
         property real fadeLevel: 1
         opacity: locked ? 0 : fadeLevel
         enabled: !locked
-        onLockedChanged: if (!locked) fadeIn.restart()
+        onLockedChanged: if (!locked) { fadeIn.restart(); idleCollect.restart(); }
         NumberAnimation { id: fadeIn; target: list; property: "fadeLevel"; from: 0; to: 1; duration: 90 }
+        // The script engine collects its garbage all at once, in one frame. Collected while
+        // the list stands still (a conversation just shown, a scroll just ended), the next
+        // scroll starts with little garbage behind it and seldom meets a collection.
+        Timer { id: idleCollect; interval: 800; onTriggered: gc() }
+        onMovementStarted: idleCollect.stop()
 
         // A pending jump to the end (coalesced to one per turn of the event loop).
         property string pinConversation: ""
@@ -170,7 +175,10 @@ Item {
             if (root.ws) root.ws.reportLayout(endContentY());
         }
         onHeightChanged: if (root.ws) root.ws.reportLayout(endContentY())
-        onMovementEnded: reportScroll()
+        onMovementEnded: {
+            reportScroll();
+            idleCollect.restart();
+        }
 
         Connections {
             target: root.ws
