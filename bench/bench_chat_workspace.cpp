@@ -89,6 +89,10 @@ int main(int argc, char **argv) {
   const QString target = served.value(1)->id;
   s.mp().mutableState().scoped.messagesByConversation.insert(target, history(s.clock.nowMs(), 5000));
 
+  // Phase marks on stderr, to line the engine's collection log up with the phases
+  // (QT_LOGGING_RULES=qt.qml.gc.allocatorStats=true; bench/gc_phases.py counts them).
+  auto phase = [](const char *name) { std::fprintf(stderr, "bench phase: %s\n", name); };
+  phase("open");
   Stats open;
   QElapsedTimer openTimer;
   openTimer.start();
@@ -108,6 +112,7 @@ int main(int argc, char **argv) {
   QQuickItem *pane = s.quick(QStringLiteral("conversationList"));
   QQuickItem *paneRoot = s.quick(QStringLiteral("conversationListPane"));
   const int paneMadeBefore = paneRoot ? paneRoot->property("createdDelegates").toInt() : 0;
+  phase("conversation list scroll");
   Stats paneScroll;
   int paneSteps = 0;
   if (pane) {
@@ -132,6 +137,7 @@ int main(int argc, char **argv) {
   s.scrollBy(300);
   QList<QPointer<QQuickItem>> seen;
   QSet<QQuickItem *> seenRaw;
+  phase("history scroll");
   Stats scroll;
   int steps = 0;
   int still = 0;
@@ -154,6 +160,7 @@ int main(int argc, char **argv) {
 
   // Back to the end, then 100 arrivals, one per frame.
   for (int i = 0; i < 5; ++i) frames.frame([&] { s.ws->jumpToLatestPressed(); s.clock.advance(16); });
+  phase("burst");
   Stats burst;
   QElapsedTimer burstTimer;
   burstTimer.start();
@@ -173,6 +180,7 @@ int main(int argc, char **argv) {
   }
   const double burstMs = double(burstTimer.nsecsElapsed()) / 1e6;
   for (int i = 0; i < 10; ++i) burst.ms << frames.frame([&] { s.clock.advance(16); });
+  phase("end");
   const bool atEnd = list->property("atYEnd").toBool();
   const qint64 endKb = bench::residentKb();
 
