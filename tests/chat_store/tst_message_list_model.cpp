@@ -157,12 +157,12 @@ class MessageListModelTest : public QObject {
     QTest::newRow("a row's sender corrected in place")
         << "a:p:0 b:p:0 c:p:0" << "a:p:0 b:me:0 c:p:0" << QStringList{"change 1-1", "neighbour 2-2"};
     QTest::newRow("a row's time moves it to the next day")
-        << "a:p:0 b:p:0 c:p:0" << "a:p:0 b:p:1 c:p:1" << QStringList{"change 1-2"};
+        << "a:p:0 b:p:0 c:p:1" << "a:p:0 b:p:1 c:p:1" << QStringList{"change 1-1", "neighbour 2-2"};
     QTest::newRow("a row moves down")
         << "a:p:0 b:me:0 c:p:0 d:p:0" << "a:p:0 c:p:0 d:p:0 b:me:0" << QStringList{"move", "neighbour 0-3"};
-    QTest::newRow("arrival and an echo of the row above it")
+    QTest::newRow("arrival and an echo of the row above it (nothing the row below compares)")
         << "a:p:0 b:me:0:sending" << "a:p:0 b:me:0:sent c:me:0"
-        << QStringList{"insert 2-2", "change 1-1", "neighbour 2-2"};
+        << QStringList{"insert 2-2", "change 1-1"};
     QTest::newRow("repeated ids: one reset")
         << "a:p:0 b:p:0" << "a:p:0 b:p:0 a:me:1" << QStringList{"reset"};
   }

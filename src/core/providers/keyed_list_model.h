@@ -57,6 +57,8 @@ class KeyedListModel : public QAbstractListModel {
   // Called for each held row whose key leaves the list, while it is still held: a subclass
   // drops what it keeps beside the rows by key.
   virtual void rowLeaving(const Row &) {}
+  // Called for each held row at `row` about to be replaced by a changed `incoming` one.
+  virtual void rowChanging(int /*row*/, const Row & /*held*/, const Row & /*incoming*/) {}
 
   // Applies `next`; true when the row count changed.
   bool applyRows(const QList<Row> &next) {
@@ -263,6 +265,7 @@ class KeyedListModel : public QAbstractListModel {
       Row &row = _rows[i];
       const Row &incoming = next.at(i);
       const bool same = sameRow(row, incoming);
+      if (!same) rowChanging(i, row, incoming);
       row = incoming;
       if (same) {
         flush(i - 1);

@@ -19,10 +19,6 @@ MessageListModel::MessageListModel(Clock &clock, QObject *parent)
           [this](const QModelIndex &, int, int last) { noteNeighbourChanged(last + 1); });
   connect(this, &QAbstractItemModel::rowsRemoved, this,
           [this](const QModelIndex &, int first, int) { noteNeighbourChanged(first); });
-  connect(this, &QAbstractItemModel::dataChanged, this,
-          [this](const QModelIndex &, const QModelIndex &bottomRight, const QList<int> &roles) {
-            if (roles.isEmpty()) noteNeighbourChanged(bottomRight.row() + 1);
-          });
   auto allChanged = [this] {
     if (_applying) _allNeighboursChanged = true;
   };
@@ -62,6 +58,13 @@ void MessageListModel::flush() {
   announceNeighbours();
   if (counted) emit countChanged();
   if (switched) emit conversationChanged();
+}
+
+void MessageListModel::rowChanging(int row, const Message &held, const Message &incoming) {
+  // Only what the row below compares with it: its sender, its side and its time.
+  if (held->senderId != incoming->senderId || held->isMe != incoming->isMe ||
+      held->timestampMs != incoming->timestampMs)
+    noteNeighbourChanged(row + 1);
 }
 
 void MessageListModel::noteNeighbourChanged(int row) {

@@ -84,6 +84,7 @@ class MessageListModel : public KeyedListModel<Message> {
  protected:
   QString keyOf(const Message &row) const override;
   bool sameRow(const Message &held, const Message &incoming) const override;
+  void rowChanging(int row, const Message &held, const Message &incoming) override;
 
  private:
   struct Pending {
