@@ -42,7 +42,7 @@ class MessageListModel : public KeyedListModel<Message> {
     FailureReasonRole,
     RowKindRole,    // the delegate kind a view keeps its rows apart by ("" until a view sorts them)
     // Values that depend on the row above as well: announced again (dataChanged with these
-    // roles) for a row whose neighbour above came, went, moved or changed.
+    // roles) for a row whose neighbour above came, went or moved, or changed its sender, side or time.
     ContinuesSenderRole,  // same sender (and side) as the row above
     StartsDayRole,        // the row may open a new day: false only when the day rule says it does not
   };
