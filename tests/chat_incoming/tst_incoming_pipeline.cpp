@@ -9,6 +9,7 @@
 #include "devbackend/reply.h"
 #include "core/providers/messages/conversation_list_model.h"
 #include "core/providers/messages/message_list_model.h"
+#include "core/services/websocket_service.h"
 #include "incoming_fixture.h"
 
 using incoming::Live;
@@ -476,6 +477,69 @@ class IncomingPipelineTest : public QObject {
     QVERIFY(l.arrived(++seen));
     l.runBatch();
     QCOMPARE(l.unread(target), l.w.demo.conversation(target)->unreadCount);
+    QCOMPARE(l.accountUnread(), l.serverAccountUnread());
+  }
+
+  // The channel's list request gets no answer, times out and the list comes over HTTP
+  // instead; meanwhile messages come in: some counted while the request is out, some stored
+  // by the backend but with their frames coming in only after the HTTP answer (which
+  // overtakes them on its own connection), some new after it. Every conversation's count
+  // and the account's total end where the backend's are.
+  void aTimedOutReloadCountsEveryMessageOnce_data() {
+    QTest::addColumn<int>("countedWhileOut");
+    QTest::addColumn<int>("framesAfterAnswer");
+    QTest::addColumn<int>("newAfterAnswer");
+    QTest::addColumn<bool>("newInTheLastSecond");  // new ones dated in the answer's last second
+    QTest::newRow("counted while out") << 4 << 0 << 1 << false;
+    QTest::newRow("frames after the answer") << 0 << 4 << 0 << false;
+    QTest::newRow("one frame after the answer") << 0 << 1 << 1 << false;
+    QTest::newRow("all three") << 3 << 3 << 2 << false;
+    QTest::newRow("new in the answer's last second") << 0 << 4 << 2 << true;
+  }
+  void aTimedOutReloadCountsEveryMessageOnce() {
+    QFETCH(int, countedWhileOut);
+    QFETCH(int, framesAfterAnswer);
+    QFETCH(int, newAfterAnswer);
+    QFETCH(bool, newInTheLastSecond);
+    Live l;
+    const QStringList targets{l.conversationAt(1), l.conversationAt(2)};
+    int seen = l.created();
+    const int loads = l.listLoads();
+    const int httpLoads = l.w.requests(QStringLiteral("/cs-workstation/chat/conversations"));
+    l.w.server.scriptFrame(QStringLiteral("cs_chat_get_conversations"), std::nullopt, 1);
+    auto reload = run(l.mp().loadConversations(l.account));
+    QVERIFY(l.w.until([&] { return l.listLoads() == loads + 1; }, 20'000));
+    for (int i = 0; i < countedWhileOut; ++i) {
+      l.push(targets.at(i % 2), QStringLiteral("while out %1").arg(i));
+      QVERIFY(l.arrived(++seen));
+      l.runBatch();
+    }
+    QList<devbackend::DemoMessage> held;
+    devbackend::IncomingMessage holdFrame;
+    holdFrame.held = true;
+    for (int i = 0; i < framesAfterAnswer; ++i)
+      held.append(l.push(targets.at(i % 2), QStringLiteral("stored while out %1").arg(i), holdFrame));
+    l.clock.advance(WebSocketService::kDefaultRequestTimeoutMs);  // the channel gives up: HTTP
+    QVERIFY(settled(reload, 20'000));
+    QCOMPARE(l.w.requests(QStringLiteral("/cs-workstation/chat/conversations")), httpLoads + 1);
+    for (const QString &target : targets) QCOMPARE(l.unread(target), l.w.demo.conversation(target)->unreadCount);
+    QCOMPARE(l.accountUnread(), l.serverAccountUnread());
+
+    for (const devbackend::DemoMessage &m : std::as_const(held)) {  // the held frames, as sent
+      devbackend::IncomingMessage frame;
+      frame.serverMessageId = m.serverMessageId;
+      l.push(m.conversationId, QString(), frame);
+      QVERIFY(l.arrived(++seen));
+    }
+    l.runBatch();
+    for (int i = 0; i < newAfterAnswer; ++i) {
+      devbackend::IncomingMessage dated;
+      if (newInTheLastSecond) dated.createTimeMs = held.last().createTimeMs;
+      l.push(targets.at(i % 2), QStringLiteral("after the answer %1").arg(i), dated);
+      QVERIFY(l.arrived(++seen));
+      l.runBatch();
+    }
+    for (const QString &target : targets) QCOMPARE(l.unread(target), l.w.demo.conversation(target)->unreadCount);
     QCOMPARE(l.accountUnread(), l.serverAccountUnread());
   }
 

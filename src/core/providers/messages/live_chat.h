@@ -351,9 +351,9 @@ class LiveChat : public RecordedCalls {
   // while it waited (see LiveChatState::listLoadLastMessageMs).
   void processCSChatMessageCreated(const WSMessage &message, bool receivedBeforeListLoad = false);
   // A list load applied while the message waited, or just before it came, already counts it
-  // in the row's unread.
+  // in the row's unread. Notes when the row's own last message comes in.
   bool countedByListLoad(const QString &accountId, const QString &conversationId, const Message &message,
-                         bool receivedBeforeListLoad) const;
+                         bool receivedBeforeListLoad);
   bool withinListAnswerGrace() const;
   // How many conversation list loads of the account are out.
   int listLoadsOut(const QString &accountId) const;

@@ -91,7 +91,13 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
     const std::optional<qint64> at = store.listedLastMessageMs(conv::id(row));
     if (!at) continue;
     const QString key = chat_json::pairKey(account, conv::id(row));
-    live.listLoadLastMessageMs.insert(key, {*at, conv::lastMessageContent(row).trimmed()});
+    const QString content = conv::lastMessageContent(row).trimmed();
+    // Whether the row's last message came in before its row: it is in the cache already.
+    const QList<Message> &cached = _state.scoped.messagesByConversation.value(conv::id(row));
+    const bool lastReceived = std::any_of(cached.crbegin(), cached.crend(), [&](const Message &m) {
+      return m->timestampMs / 1000 == *at / 1000 && m->content == content;
+    });
+    live.listLoadLastMessageMs.insert(key, {*at, content, lastReceived});
     // Messages counted here after the backend made this row: its count lacks them.
     if (const auto counted = live.countedDuringListLoad.constFind(key); counted != live.countedDuringListLoad.cend()) {
       const qint64 missing = std::count_if(counted->cbegin(), counted->cend(), [&](qint64 ms) { return ms > *at; });
@@ -158,12 +164,21 @@ bool LiveChat::withinListAnswerGrace() const {
 }
 
 bool LiveChat::countedByListLoad(const QString &accountId, const QString &conversationId, const Message &message,
-                                 bool receivedBeforeListLoad) const {
-  const auto &listed = _state.live.listLoadLastMessageMs;
-  const auto at = listed.constFind(chat_json::pairKey(accountId, conversationId));
-  if (at == listed.cend() || message->timestampMs > at->atMs) return false;
-  // Received after the load: only the row's own last message is known to be in its count.
-  return receivedBeforeListLoad || (withinListAnswerGrace() && message->content == at->content);
+                                 bool receivedBeforeListLoad) {
+  auto &listed = _state.live.listLoadLastMessageMs;
+  const auto at = listed.find(chat_json::pairKey(accountId, conversationId));
+  if (at == listed.end() || message->timestampMs > at->atMs) return false;
+  const bool isLast = !at->lastReceived && message->content == at->content;
+  if (receivedBeforeListLoad) {
+    at->lastReceived = at->lastReceived || isLast;
+    return true;
+  }
+  // Received after the load: the backend sends the messages in the order it stored them,
+  // so up to the row's own last message they were stored before it made the answer. After
+  // that message, one in its second may be newer than the answer.
+  if (!withinListAnswerGrace() || at->lastReceived) return false;
+  at->lastReceived = isLast;
+  return true;
 }
 
 void LiveChat::flushRealtimeChatEvents() {

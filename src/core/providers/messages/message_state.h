@@ -94,12 +94,15 @@ struct LiveChatState {
   // The last conversation list load applied: the backend's last-message time and text of
   // each row it brought (by "account|conversation"), when it was applied, and how many of
   // the queued events were received before it. Such an event whose message is not after its
-  // row's time is already counted in that row's unread count; so is the row's last message
-  // itself received within LiveChat::kListAnswerGraceMs after it (its frame left the backend
-  // before the answer but came in after it). Emptied by the first batch after the grace.
+  // row's time is already counted in that row's unread count; so is, within
+  // LiveChat::kListAnswerGraceMs after it, a message received before the row's last message
+  // itself came in, and that last message (their frames left the backend before the answer,
+  // in the order it stored them, but came in after it: a list answered over HTTP overtakes
+  // them). Emptied by the first batch after the grace.
   struct ListedLastMessage {
     qint64 atMs = 0;
     QString content;
+    bool lastReceived = false;  // the row's last message came in already
   };
   QHash<QString, ListedLastMessage> listLoadLastMessageMs;
   // Times of the messages counted while a conversation list load of their account was out
