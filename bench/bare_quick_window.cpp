@@ -32,6 +32,13 @@ int main(int argc, char **argv) {
       "    Text { anchors.centerIn: parent; text: 'Ravovod'; font.pixelSize: 18 } } }");
   auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
   if (!window) return 2;
+  // RAVOVOD_BENCH_STOP_AT_FIRST_FRAME=1: ends the moment the first frame is out, as the
+  // workstation's child of bench_startup does (to count the way there).
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_STOP_AT_FIRST_FRAME"))
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [launchNs] {
+      emitFigure("first_frame_ns", steadyNs() - launchNs);
+      std::_Exit(0);
+    }, Qt::DirectConnection);
   bool seen = false;
   QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
     if (seen) return;

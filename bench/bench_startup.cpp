@@ -8,9 +8,9 @@
 //
 //   bench_startup [rounds]             runs the comparison (default 3 rounds)
 //   bench_startup --child <launch-ns>  one measured workstation process (used internally);
-//                                      RAVOVOD_BENCH_STOP_AT_FIRST_FRAME=1 ends it at its
-//                                      first frame (to count or profile the way there:
-//                                      perf stat -e instructions:u)
+//                                      RAVOVOD_BENCH_STOP_AT_FIRST_FRAME=1 ends it the
+//                                      moment its first frame is out (to count or profile
+//                                      the way there: valgrind --tool=callgrind)
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -72,14 +72,19 @@ int runApp(int argc, char **argv, qint64 launchNs) {
     if (signInSettled) signInPoll.stop();
   });
   signInPoll.start(50);
+  // Profiling the way to the first frame: the process ends the moment that frame is out,
+  // before anything queued behind it (the root, the splash) runs.
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_STOP_AT_FIRST_FRAME"))
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [launchNs] {
+      emitFigure("first_frame_ns", steadyNs() - launchNs);
+      std::_Exit(0);
+    }, Qt::DirectConnection);
   QObject::connect(
       window, &QQuickWindow::frameSwapped, &app,
       [&, launchNs] {
         if (!firstSeen) {
           firstSeen = true;
           emitFigure("first_frame_ns", steadyNs() - launchNs);
-          // Profiling the way to the first frame: stop there.
-          if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_STOP_AT_FIRST_FRAME")) QCoreApplication::quit();
         }
         checkSignIn();
         if (signInSettled && !signInSeen) {
