@@ -6,7 +6,7 @@
 //
 // prints first_frame_ns (from <launch-ns>, a steady-clock time taken by the starting
 // program), then after <observe-ms> from launch cpu_ns (process CPU so far), rss_kb and
-// longest_stall_ns, and quits.
+// longest_stall_ns and frames (frames drawn so far), and quits.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -40,7 +40,9 @@ int main(int argc, char **argv) {
       std::_Exit(0);
     }, Qt::DirectConnection);
   bool seen = false;
+  int frames = 0;
   QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+    ++frames;
     if (seen) return;
     seen = true;
     emitFigure("first_frame_ns", steadyNs() - launchNs);
@@ -50,6 +52,7 @@ int main(int argc, char **argv) {
     emitFigure("cpu_ns", cpuNs());
     emitFigure("rss_kb", residentKb());
     emitFigure("longest_stall_ns", probe.longestNs());
+    emitFigure("frames", frames);
     QCoreApplication::quit();
   });
   return app.exec();

@@ -1,8 +1,8 @@
 // Start-up cost of the workstation beside a bare Qt Quick window (bare_quick_window: one
 // Rectangle and one Text, a program that links Qt only), measured in the same run: process
 // start to the first frame, process start to the sign-in screen fully shown (its
-// cross-fade over), the CPU time of the first 10 s, the longest event-loop stall and the
-// resident memory of the idle signed-out window at 10 s. Each figure is the median of
+// cross-fade over), the CPU time of the first 10 s, the longest event-loop stall, the frames
+// drawn and the resident memory of the idle signed-out window at 10 s. Each figure is the median of
 // several fresh processes (a fresh profile each, so no stored session). Under the
 // offscreen platform the software renderer is used, as on machines without a GPU.
 //
@@ -53,6 +53,7 @@ int runApp(int argc, char **argv, qint64 launchNs) {
   QQuickWindow *window = runtime ? runtime->service<WindowBootstrap>().window() : nullptr;
   if (!window) return 2;
   bool firstSeen = false;
+  int frames = 0;
   bool signInSettled = false;
   bool signInSeen = false;
   // The sign-in screen is fully shown once it is the current screen and the navigator's
@@ -82,6 +83,7 @@ int runApp(int argc, char **argv, qint64 launchNs) {
   QObject::connect(
       window, &QQuickWindow::frameSwapped, &app,
       [&, launchNs] {
+        ++frames;
         if (!firstSeen) {
           firstSeen = true;
           emitFigure("first_frame_ns", steadyNs() - launchNs);
@@ -98,6 +100,7 @@ int runApp(int argc, char **argv, qint64 launchNs) {
     emitFigure("cpu_ns", cpuNs());
     emitFigure("rss_kb", residentKb());
     emitFigure("longest_stall_ns", probe.longestNs());
+    emitFigure("frames", frames);
     QCoreApplication::quit();
   });
   const int code = app.exec();
@@ -106,7 +109,7 @@ int runApp(int argc, char **argv, qint64 launchNs) {
 }
 
 struct Figures {
-  QList<double> firstFrameMs, signInMs, cpuS, stallMs, rssMb;
+  QList<double> firstFrameMs, signInMs, cpuS, stallMs, rssMb, frames;
 };
 
 // `arguments`: the child's arguments, "%launch" standing for the launch time.
@@ -142,6 +145,8 @@ bool runChild(const QString &program, QStringList arguments, Figures &out) {
       out.stallMs << v / 1e6;
     else if (parts[0] == "rss_kb")
       out.rssMb << v / 1024.0;
+    else if (parts[0] == "frames")
+      out.frames << double(v);
   }
   return true;
 }
@@ -177,6 +182,7 @@ int main(int argc, char **argv) {
   std::printf("%-44s %12s %12.1f\n", "process start -> sign-in fully shown (ms)", "-", median(ws.signInMs));
   row("CPU of the first 10 s (s)", median(bare.cpuS), median(ws.cpuS));
   row("longest event-loop stall, first 10 s (ms)", median(bare.stallMs), median(ws.stallMs));
+  row("frames drawn in the first 10 s", median(bare.frames), median(ws.frames));
   std::printf("%-44s %12.1f %12.1f %+8.1f\n", "resident memory at 10 s, idle (MiB)", median(bare.rssMb),
               median(ws.rssMb), median(ws.rssMb) - median(bare.rssMb));
   std::printf(
