@@ -219,6 +219,9 @@ class AccountCardTest : public QObject {
     Card c(*w.runtime, row, {{"english", english}});
     QVERIFY(c.presenter->isChatBlocked());
     QCOMPARE(c.card->property("look").toString(), QStringLiteral("blocked"));
+    // The blocked card casts the shadow; the selected fill is made only once selected.
+    QVERIFY(qmltest::find(c.card, "cardShadow")->property("item").value<QObject *>());
+    QVERIFY(!qmltest::find(c.card, "cardSelectedFill")->property("item").value<QObject *>());
     QCOMPARE(c.tooltipOf("chatBlocked"), tooltip);
     // A click still selects: the card is not disabled.
     QSignalSpy tapped(c.card, SIGNAL(tapped()));
@@ -227,6 +230,11 @@ class AccountCardTest : public QObject {
     // Selection wins over the blocked look.
     c.card->setProperty("isSelected", true);
     QCOMPARE(c.card->property("look").toString(), QStringLiteral("selected"));
+    QVERIFY(qmltest::find(c.card, "cardSelectedFill")->property("item").value<QObject *>());
+    QVERIFY(qmltest::find(c.card, "cardShadow")->property("item").value<QObject *>());
+    c.card->setProperty("isSelected", false);
+    c.card->setProperty("isExpanded", false);
+    QVERIFY(!qmltest::find(c.card, "cardShadow")->property("item").value<QObject *>());
   }
 
   // The drawn tags follow the card's values as they change: a changed DM line and language
@@ -257,6 +265,49 @@ class AccountCardTest : public QObject {
     c.card->setProperty("dmReason", "");
     c.card->setProperty("dmMessage", "");
     if (!c.tags().join(',').contains("dm:")) QCOMPARE(drawnDmText(), QStringLiteral("<none>"));
+  }
+
+  // A changed value of a tag or a name-row icon updates the drawn entry in place: the
+  // tag row keeps its delegates (no remaking of every tag on each DM line change), and a
+  // tag that goes away or comes in is dropped or added alone.
+  void tagDelegatesAreKeptWhenValuesChange() {
+    TestClock clock;
+    Window w(clock);
+    Card c(*w.runtime, "{\"id\":\"1\",\"name\":\"g\",\"status\":\"on\",\"isLoggedIn\":true,\"tkId\":\"gg\"}",
+           {{"displayOptions", QStringList{"name", "status", "tiktokProfile"}}, {"isDMRefreshing", true}});
+    QVERIFY(c.presenter);
+    QCOMPARE(c.tags(), (QStringList{"dm:DM刷新中", "status:"}));
+    const QPointer<QObject> dmTag = qmltest::find(c.card, "cardTag_dm");
+    const QPointer<QObject> statusTag = qmltest::find(c.card, "cardTag_status");
+    QVERIFY(dmTag && statusTag);
+    QCOMPARE(c.presenter->nameIcons().size(), 1);
+    const QPointer<QQuickItem> icons = qmltest::find<QQuickItem>(c.card, "cardNameIcons");
+    QVERIFY(icons && icons->childItems().size() == 2);  // the icon and its Repeater
+    const QPointer<QQuickItem> profileIcon = icons->childItems().last();
+
+    // (While refreshing, the DM tag says so whatever the line's state: the tag stays.)
+    c.card->setProperty("dmStatus", "connecting");
+    c.card->setProperty("dmReason", "proxy_unavailable");
+    c.card->setProperty("dmMessage", "直连已连接");
+    c.card->setProperty("isDMRefreshing", false);
+    c.card->setProperty("english", true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(c.tags(), (QStringList{"dm:Proxy unavailable (direct)", "status:"}));
+    QVERIFY(dmTag && statusTag && profileIcon);
+    QCOMPARE(qmltest::find(c.card, "cardTag_dm"), dmTag.data());
+    QCOMPARE(dmTag->property("text").toString(), QStringLiteral("Proxy unavailable (direct)"));
+    QCOMPARE(qmltest::find(c.card, "cardTag_status"), statusTag.data());
+    QCOMPARE(icons->childItems().last(), profileIcon.data());
+
+    // The DM tag goes: the status tag is drawn by a kept delegate, nothing is left over.
+    c.card->setProperty("dmStatus", "");
+    c.card->setProperty("dmReason", "");
+    c.card->setProperty("dmMessage", "");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(c.tags(), QStringList{"status:"});
+    QVERIFY(!qmltest::find(c.card, "cardTag_dm"));
+    QVERIFY(qmltest::find(c.card, "cardTag_status"));
+    QCOMPARE(qmltest::find<QQuickItem>(c.card, "cardTags")->childItems().size(), 2);  // one tag, the Repeater
   }
 
   void collapsedFormShowsTheAvatarMarksOnly() {

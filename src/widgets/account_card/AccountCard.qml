@@ -148,22 +148,30 @@ Item {
         width: card.width
         height: card.height - card.topInset
 
-        SoftShadow {
+        // The shadow and the selected fill are made only for the card that shows them: most
+        // cards are plain, and a list fills its visible cards in one frame.
+        Loader {
+            objectName: "cardShadow"
             anchors.fill: parent
-            radius: 12
-            visible: card.look === "selected" || (card.look === "blocked" && card.isExpanded)
-            color: card.look === "selected" ? AppTheme.colors.primary : AppTheme.colors.error
-            strength: card.look === "selected" ? (AppTheme.isDark ? 0.20 : 0.12) : 0.10
-            blur: 12
-            offsetY: 4
+            active: card.look === "selected" || (card.look === "blocked" && card.isExpanded)
+            sourceComponent: SoftShadow {
+                radius: 12
+                color: card.look === "selected" ? AppTheme.colors.primary : AppTheme.colors.error
+                strength: card.look === "selected" ? (AppTheme.isDark ? 0.20 : 0.12) : 0.10
+                blur: 12
+                offsetY: 4
+            }
         }
-        GradientBox {
+        Loader {
+            objectName: "cardSelectedFill"
             anchors.fill: parent
-            visible: card.look === "selected"
-            radius: 12
-            gradient: AppTheme.helpers.selectedListCardGradient
-            borderColor: AppTheme.helpers.selectedListCardOutlineColor
-            borderWidth: 1.05
+            active: card.look === "selected"
+            sourceComponent: GradientBox {
+                radius: 12
+                gradient: AppTheme.helpers.selectedListCardGradient
+                borderColor: AppTheme.helpers.selectedListCardOutlineColor
+                borderWidth: 1.05
+            }
         }
         Rectangle {
             objectName: "cardBackground"
@@ -353,9 +361,9 @@ Item {
                     id: nameRow
                     width: info.width
                     height: 20
-                    readonly property var icons: presenter.nameIcons
-                    readonly property bool showIcons: info.full && icons.length > 0 && width >= 80
-                                                      && icons.length * 18 + 4 <= width * 0.4
+                    readonly property int iconCount: presenter.nameIconModel.count
+                    readonly property bool showIcons: info.full && iconCount > 0 && width >= 80
+                                                      && iconCount * 18 + 4 <= width * 0.4
                     Text {
                         objectName: "cardPrimaryLine"
                         anchors.verticalCenter: parent.verticalCenter
@@ -376,22 +384,28 @@ Item {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 2
+                        // The presenter keeps the entries in place: a changed value
+                        // updates its delegate instead of remaking the row.
                         Repeater {
-                            model: nameRow.showIcons ? nameRow.icons : []
+                            model: nameRow.showIcons ? presenter.nameIconModel : null
                             Item {
-                                required property var modelData
+                                id: nameIcon
+                                required property string entryKey
+                                required property string entryIcon
+                                required property string entryColor
+                                required property string entryTooltip
                                 width: 16
                                 height: 16
                                 SidebarGlyph {
                                     anchors.centerIn: parent
-                                    name: modelData.icon
+                                    name: nameIcon.entryIcon
                                     size: 14
-                                    color: toneMap.color(modelData.color)
+                                    color: toneMap.color(nameIcon.entryColor)
                                 }
-                                HoverTip { text: modelData.tooltip; delayMs: 500 }
+                                HoverTip { text: nameIcon.entryTooltip; delayMs: 500 }
                                 MouseArea {
                                     anchors.fill: parent
-                                    visible: modelData.key === "tiktokProfile"
+                                    visible: nameIcon.entryKey === "tiktokProfile"
                                     cursorShape: Qt.PointingHandCursor
                                     onPressed: hoverState.clicked()
                                     onClicked: presenter.openTiktokProfile()
@@ -415,19 +429,23 @@ Item {
                 Flow {
                     id: tagRow
                     objectName: "cardTags"
-                    visible: info.rich && presenter.tags.length > 0
+                    visible: info.rich && presenter.tagModel.count > 0
                     width: info.width
                     spacing: 4
                     Repeater {
-                        model: info.rich ? presenter.tags : []
+                        model: info.rich ? presenter.tagModel : null
                         AccountCardTag {
-                            required property var modelData
-                            objectName: "cardTag_" + modelData.key
-                            text: modelData.text
-                            icon: modelData.key === "status" ? toneMap.statusGlyph(presenter.status) : modelData.icon
-                            tone: toneMap.color(modelData.color)
-                            tooltip: modelData.tooltip
-                            maxWidth: modelData.key === "dm" ? 136 : info.width
+                            required property string entryKey
+                            required property string entryText
+                            required property string entryColor
+                            required property string entryIcon
+                            required property string entryTooltip
+                            objectName: "cardTag_" + entryKey
+                            text: entryText
+                            icon: entryKey === "status" ? toneMap.statusGlyph(presenter.status) : entryIcon
+                            tone: toneMap.color(entryColor)
+                            tooltip: entryTooltip
+                            maxWidth: entryKey === "dm" ? 136 : info.width
                         }
                     }
                 }

@@ -12,7 +12,7 @@
 
 using account_display::tr2;
 
-AccountCardPresenter::AccountCardPresenter(QObject *parent) : QObject(parent) {}
+AccountCardPresenter::AccountCardPresenter(QObject *parent) : QObject(parent), _tags(this), _nameIcons(this) {}
 AccountCardPresenter::~AccountCardPresenter() = default;
 
 WindowRuntime *AccountCardPresenter::runtime() const {
@@ -102,8 +102,7 @@ QString AccountCardPresenter::notificationText() const {
 
 void AccountCardPresenter::_recompute() {
   ++_computeCount;
-  _tags.clear();
-  _nameIcons.clear();
+  QList<CardEntryModel::Entry> tags, nameIcons;
   _primary.clear();
   _second.clear();
   _detail.clear();
@@ -122,17 +121,10 @@ void AccountCardPresenter::_recompute() {
     dm.line1LastError = _line1LastError;
     dm.refreshing = _dmRefreshing;
     for (const account_rules::CardTag &t : account_rules::cardTags(_account, display, dm, _peerDeactivated, _english))
-      _tags.append(QVariantMap{{QStringLiteral("key"), t.key},
-                               {QStringLiteral("text"), t.text},
-                               {QStringLiteral("color"), t.color},
-                               {QStringLiteral("icon"), t.icon},
-                               {QStringLiteral("tooltip"), t.tooltip}});
+      tags.append({t.key, t.text, t.color, t.icon, t.tooltip});
 
-    auto icon = [this](const QString &key, const QString &glyph, const QString &color, const QString &tip) {
-      _nameIcons.append(QVariantMap{{QStringLiteral("key"), key},
-                                    {QStringLiteral("icon"), glyph},
-                                    {QStringLiteral("color"), color},
-                                    {QStringLiteral("tooltip"), tip}});
+    auto icon = [&nameIcons](const QString &key, const QString &glyph, const QString &color, const QString &tip) {
+      nameIcons.append({key, QString(), color, glyph, tip});
     };
     if (display.isVisible(QStringLiteral("accountType")) && !_account.type.isEmpty()) {
       if (_account.type == QLatin1String("business"))
@@ -166,6 +158,8 @@ void AccountCardPresenter::_recompute() {
       if (!url.isEmpty() && AvatarUtils::isValidUrl(url)) _avatarUrl = url;
     }
   }
+  _tags.assign(tags);
+  _nameIcons.assign(nameIcons);
   emit changed();
 }
 

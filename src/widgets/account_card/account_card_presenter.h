@@ -9,6 +9,7 @@
 
 #include "core/models/account.h"
 #include "core/providers/accounts_list_model.h"
+#include "widgets/account_card/card_entry_model.h"
 
 class WindowRuntime;
 
@@ -39,6 +40,10 @@ class AccountCardPresenter : public QObject {
   Q_PROPERTY(QString detailLine READ detailLine NOTIFY changed)
   Q_PROPERTY(QVariantList tags READ tags NOTIFY changed)
   Q_PROPERTY(QVariantList nameIcons READ nameIcons NOTIFY changed)
+  // The same entries as models kept in place: a Repeater over them keeps its delegates
+  // when a value changes.
+  Q_PROPERTY(CardEntryModel *tagModel READ tagModel CONSTANT)
+  Q_PROPERTY(CardEntryModel *nameIconModel READ nameIconModel CONSTANT)
   Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY changed)
   Q_PROPERTY(bool isChatBlocked READ isChatBlocked NOTIFY changed)
   Q_PROPERTY(bool isPinned READ isPinned NOTIFY changed)
@@ -77,8 +82,10 @@ class AccountCardPresenter : public QObject {
   const QString &primaryLine() const { return _primary; }
   const QString &secondLine() const { return _second; }
   const QString &detailLine() const { return _detail; }
-  const QVariantList &tags() const { return _tags; }
-  const QVariantList &nameIcons() const { return _nameIcons; }
+  QVariantList tags() const { return _tags.toVariantList(); }
+  QVariantList nameIcons() const { return _nameIcons.toVariantList(); }
+  CardEntryModel *tagModel() { return &_tags; }
+  CardEntryModel *nameIconModel() { return &_nameIcons; }
   const QString &avatarUrl() const { return _avatarUrl; }
   bool isChatBlocked() const { return _valid && !_account.isNormalOnline(); }
   bool isPinned() const { return _account.isPinned; }
@@ -121,6 +128,6 @@ class AccountCardPresenter : public QObject {
   bool _valid = false;
   Account _account;
   QString _primary, _second, _detail, _avatarUrl;
-  QVariantList _tags, _nameIcons;
+  CardEntryModel _tags, _nameIcons;
   int _computeCount = 0;
 };
