@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFuture>
 #include <QMetaObject>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <memory>
@@ -72,7 +73,20 @@ FetchedAccounts readAccountRows(const json::array &rows) {
 // time: they are read on a worker thread.
 constexpr size_t kRowsReadOffThread = 500;
 
+// Freeing a large list frees every record (and the strings only it holds) where the last
+// reference goes: a list that may be the last holder is handed to a worker to drop.
+template <class T>
+void releaseOffThread(T value) {
+  QThreadPool::globalInstance()->start([held = std::move(value)]() mutable { T gone = std::move(held); });
+}
+
 }  // namespace
+
+void AccountProvider::_invalidateDisplay() {
+  if (!_displayCache) return;
+  if (_displayCache->size() >= qsizetype(kRowsReadOffThread)) releaseOffThread(std::move(*_displayCache));
+  _displayCache.reset();
+}
 
 // ---- SharedDone ---------------------------------------------------------------------
 
@@ -343,7 +357,8 @@ QCoro::Task<void> AccountProvider::_load() {
         throw AppException(QString::fromUtf8("账号列表解析失败：%1 条数据均无法识别").arg(rowCount));
       if (skipped > 0) qCWarning(lcAccounts).noquote() << "账号列表中" << skipped << "条数据无法识别，已跳过";
 
-      _accounts = std::move(next);
+      QList<Account> previous = std::exchange(_accounts, std::move(next));
+      if (previous.size() >= qsizetype(kRowsReadOffThread)) releaseOffThread(std::move(previous));
       _rebuildIndex();
       ++_orderSerial;
 
@@ -370,7 +385,7 @@ QCoro::Task<void> AccountProvider::_load() {
       // thread before the list is announced. It is kept only when nothing changed the list
       // or the order meanwhile; otherwise the next reader orders the list as usual.
       if (_accounts.size() >= qsizetype(kRowsReadOffThread)) {
-        const QList<Account> snapshot = _accounts;  // shared: any change meanwhile detaches
+        QList<Account> snapshot = _accounts;  // shared: any change meanwhile detaches
         const bool byActivity = _autoSortByActivity;
         auto order = [snapshot, byActivity] {
           return std::make_shared<QList<Account>>(inDisplayOrder(snapshot, byActivity));
@@ -380,6 +395,10 @@ QCoro::Task<void> AccountProvider::_load() {
         if (current() && !_displayCache && _autoSortByActivity == byActivity &&
             _accounts.constData() == snapshot.constData() && _accounts.size() == snapshot.size())
           _displayCache = std::move(*ordered);
+        else
+          releaseOffThread(std::move(*ordered));
+        // The list as it was, if a change replaced it meanwhile, and a copy nobody took.
+        releaseOffThread(std::move(snapshot));
       }
     }
   } catch (const std::exception &e) {

@@ -146,7 +146,7 @@ class AccountProvider : public AccountSource {
   };
 
   void _notify();
-  void _invalidateDisplay() { _displayCache.reset(); }
+  void _invalidateDisplay();
   void _recomputeTotals();
   int _indexOf(const QString &id) const;
   void _rebuildIndex();
