@@ -235,15 +235,19 @@ Item {
                         objectName: "cardAvatar"
                         url: presenter.avatarUrl
                     }
+                    // The marks on the picture are made only while shown: most cards show
+                    // few of them, and a list makes its visible cards in one frame.
                     // AI auto-reply mark in the middle of the picture.
-                    Rectangle {
-                        visible: presenter.isAiAutoReply
+                    Loader {
+                        active: presenter.isAiAutoReply
                         anchors.centerIn: parent
-                        width: 20
-                        height: 20
-                        radius: 10
-                        color: toneMap.purple
-                        SidebarGlyph { anchors.centerIn: parent; name: "robot"; size: 13; color: "white"; strokeWidth: 2.2 }
+                        sourceComponent: Rectangle {
+                            width: 20
+                            height: 20
+                            radius: 10
+                            color: toneMap.purple
+                            SidebarGlyph { anchors.centerIn: parent; name: "robot"; size: 13; color: "white"; strokeWidth: 2.2 }
+                        }
                     }
                     StatusDot {
                         visible: presenter.showStatusDot
@@ -253,38 +257,44 @@ Item {
                         anchors.bottomMargin: -1
                         dotColor: toneMap.color(presenter.statusColor)
                     }
-                    UnreadPill {
-                        objectName: "cardUnreadBadge"
-                        visible: presenter.unreadText !== ""
-                        text: presenter.unreadText
+                    Loader {
+                        active: presenter.unreadText !== ""
                         anchors.right: parent.right
                         anchors.top: parent.top
                         anchors.rightMargin: -7
                         anchors.topMargin: -5
+                        sourceComponent: UnreadPill {
+                            objectName: "cardUnreadBadge"
+                            text: presenter.unreadText
+                        }
                     }
-                    UnreadPill {
-                        objectName: "cardNotificationBadge"
-                        visible: presenter.notificationText !== ""
-                        text: presenter.notificationText
-                        fill: toneMap.orange
-                        ink: "white"
+                    Loader {
+                        active: presenter.notificationText !== ""
                         anchors.left: parent.left
                         anchors.top: parent.top
                         anchors.leftMargin: -7
                         anchors.topMargin: -5
+                        sourceComponent: UnreadPill {
+                            objectName: "cardNotificationBadge"
+                            text: presenter.notificationText
+                            fill: toneMap.orange
+                            ink: "white"
+                        }
                     }
-                    Rectangle {
-                        objectName: "cardPinMark"
-                        visible: presenter.isPinned && presenter.notificationCount === 0
+                    Loader {
+                        active: presenter.isPinned && presenter.notificationCount === 0
                         anchors.left: parent.left
                         anchors.top: parent.top
                         anchors.leftMargin: -4
                         anchors.topMargin: -4
-                        width: 16
-                        height: 16
-                        radius: 8
-                        color: toneMap.amber
-                        SidebarGlyph { anchors.centerIn: parent; name: "pin"; size: 10; color: "white"; strokeWidth: 2.4 }
+                        sourceComponent: Rectangle {
+                            objectName: "cardPinMark"
+                            width: 16
+                            height: 16
+                            radius: 8
+                            color: toneMap.amber
+                            SidebarGlyph { anchors.centerIn: parent; name: "pin"; size: 10; color: "white"; strokeWidth: 2.4 }
+                        }
                     }
                 }
                 Item { width: 1; height: 8 }
