@@ -90,52 +90,59 @@ Item {
         visible: card.groupLabel !== ""
         width: card.width
         height: card.topInset
-        Row {
-            visible: card.isExpanded
-            anchors.centerIn: parent
-            width: parent.width - 16
-            spacing: 8
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: (parent.width - dividerLabel.implicitWidth - 16) / 2
-                height: 1
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 1; color: AppTheme.colors.outlineVariant }
+        // Drawn above one card of the list only: made only there.
+        Loader {
+            anchors.fill: parent
+            active: card.groupLabel !== ""
+            sourceComponent: Item {
+                Row {
+                    visible: card.isExpanded
+                    anchors.centerIn: parent
+                    width: parent.width - 16
+                    spacing: 8
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: (parent.width - dividerLabel.implicitWidth - 16) / 2
+                        height: 1
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: "transparent" }
+                            GradientStop { position: 1; color: AppTheme.colors.outlineVariant }
+                        }
+                    }
+                    Text {
+                        id: dividerLabel
+                        objectName: "accountGroupDividerLabel"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: card.groupLabel
+                        color: AppTheme.colors.onSurfaceVariant
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 11
+                        font.letterSpacing: 0.4
+                    }
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: (parent.width - dividerLabel.implicitWidth - 16) / 2
+                        height: 1
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: AppTheme.colors.outlineVariant }
+                            GradientStop { position: 1; color: "transparent" }
+                        }
+                    }
                 }
-            }
-            Text {
-                id: dividerLabel
-                objectName: "accountGroupDividerLabel"
-                anchors.verticalCenter: parent.verticalCenter
-                text: card.groupLabel
-                color: AppTheme.colors.onSurfaceVariant
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 11
-                font.letterSpacing: 0.4
-            }
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: (parent.width - dividerLabel.implicitWidth - 16) / 2
-                height: 1
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: AppTheme.colors.outlineVariant }
-                    GradientStop { position: 1; color: "transparent" }
+                Rectangle {
+                    visible: !card.isExpanded
+                    anchors.centerIn: parent
+                    width: parent.width - 12
+                    height: 1
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "transparent" }
+                        GradientStop { position: 0.5; color: AppTheme.colors.outlineVariant }
+                        GradientStop { position: 1; color: "transparent" }
+                    }
                 }
-            }
-        }
-        Rectangle {
-            visible: !card.isExpanded
-            anchors.centerIn: parent
-            width: parent.width - 12
-            height: 1
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 0.5; color: AppTheme.colors.outlineVariant }
-                GradientStop { position: 1; color: "transparent" }
             }
         }
     }
