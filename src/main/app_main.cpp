@@ -3,7 +3,11 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 
 #include "core/theme/app_theme.h"
@@ -46,8 +50,34 @@ FontWarmUp &fontWarmUp() {
 
 }  // namespace
 
+int softwareFrameIntervalMs() {
+  // The backend asked for, by the program or its environment (before any window exists
+  // QQuickWindow::graphicsApi() still names the default GPU interface).
+  QString backend = QQuickWindow::sceneGraphBackend();
+  if (backend.isEmpty()) backend = qEnvironmentVariable("QT_QUICK_BACKEND");
+  if (backend.isEmpty()) backend = qEnvironmentVariable("QMLSCENE_DEVICE");
+  if (backend != QLatin1String("software")) return 0;
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  const qreal hz = screen && screen->refreshRate() >= 1 ? screen->refreshRate() : 60.0;
+  return std::max(1, int(1000.0 / hz));
+}
+
+void paceSoftwareFrames() {
+  // Under the software renderer nothing waits for the display between frames: a running
+  // animation asks for its next frame through the window's update timer, which the
+  // platform sets to 5 ms, and the window draws some 200 frames a second that no screen
+  // shows (a spinner alone then costs a good part of a core). Frames follow the screen's
+  // refresh rate instead. The platform reads the interval once, at the first update a
+  // window asks for, so this comes before any window; a value set by whoever started the
+  // program stays.
+  if (qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) return;
+  if (const int interval = softwareFrameIntervalMs(); interval > 0)
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", QByteArray::number(interval));
+}
+
 bool startPrimaryWindow(const QStringList &arguments) {
   WindowBootstrap::installGlobalErrorHandlers();
+  paceSoftwareFrames();
   // The theme's font family, served by the CJK build of Noto Sans where the plain family
   // is not installed under that name.
   QFont::insertSubstitutions(

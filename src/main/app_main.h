@@ -9,3 +9,11 @@ bool startPrimaryWindow(const QStringList &arguments);
 
 // Process exit: closes every window in order.
 void shutdownWindows();
+
+// Under the software renderer: the time between two frames of a running animation, one
+// refresh of the primary screen (ms); 0 under a GPU, where the display paces frames.
+int softwareFrameIntervalMs();
+
+// Paces the software renderer's animation frames at the screen's refresh rate (done by
+// startPrimaryWindow before the first window; needs the application object).
+void paceSoftwareFrames();
