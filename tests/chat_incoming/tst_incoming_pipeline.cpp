@@ -1,6 +1,7 @@
 // The road of an incoming direct message: the stand-in stores and pushes
 // cs_chat_message_created over the real channel; the window applies them in 16 ms batches.
 #include <QSignalSpy>
+#include <algorithm>
 #include <QTest>
 
 #include "core/models/message_merge.h"
@@ -485,22 +486,31 @@ class IncomingPipelineTest : public QObject {
   // by the backend but with their frames coming in only after the HTTP answer (which
   // overtakes them on its own connection), some new after it. Every conversation's count
   // and the account's total end where the backend's are.
+  // On a slow machine the frames behind the answer come in seconds after it, and the recent
+  // messages read after the answer bring some of them into the cache first: `lateFrom` is the
+  // first held frame that comes in only after that.
   void aTimedOutReloadCountsEveryMessageOnce_data() {
     QTest::addColumn<int>("countedWhileOut");
     QTest::addColumn<int>("framesAfterAnswer");
     QTest::addColumn<int>("newAfterAnswer");
     QTest::addColumn<bool>("newInTheLastSecond");  // new ones dated in the answer's last second
-    QTest::newRow("counted while out") << 4 << 0 << 1 << false;
-    QTest::newRow("frames after the answer") << 0 << 4 << 0 << false;
-    QTest::newRow("one frame after the answer") << 0 << 1 << 1 << false;
-    QTest::newRow("all three") << 3 << 3 << 2 << false;
-    QTest::newRow("new in the answer's last second") << 0 << 4 << 2 << true;
+    QTest::addColumn<int>("lateFrom");
+    QTest::newRow("counted while out") << 4 << 0 << 1 << false << 0;
+    QTest::newRow("frames after the answer") << 0 << 4 << 0 << false << 4;
+    QTest::newRow("one frame after the answer") << 0 << 1 << 1 << false << 1;
+    QTest::newRow("all three") << 3 << 3 << 2 << false << 3;
+    QTest::newRow("new in the answer's last second") << 0 << 4 << 2 << true << 4;
+    QTest::newRow("frames seconds after the answer") << 0 << 4 << 1 << false << 0;
+    QTest::newRow("half the frames seconds after the answer") << 0 << 6 << 1 << false << 2;
+    QTest::newRow("all three, frames seconds after the answer") << 3 << 5 << 2 << false << 1;
+    QTest::newRow("new in the last second, frames seconds after the answer") << 0 << 4 << 2 << true << 0;
   }
   void aTimedOutReloadCountsEveryMessageOnce() {
     QFETCH(int, countedWhileOut);
     QFETCH(int, framesAfterAnswer);
     QFETCH(int, newAfterAnswer);
     QFETCH(bool, newInTheLastSecond);
+    QFETCH(int, lateFrom);
     Live l;
     const QStringList targets{l.conversationAt(1), l.conversationAt(2)};
     int seen = l.created();
@@ -525,13 +535,34 @@ class IncomingPipelineTest : public QObject {
     for (const QString &target : targets) QCOMPARE(l.unread(target), l.w.demo.conversation(target)->unreadCount);
     QCOMPARE(l.accountUnread(), l.serverAccountUnread());
 
-    for (const devbackend::DemoMessage &m : std::as_const(held)) {  // the held frames, as sent
-      devbackend::IncomingMessage frame;
-      frame.serverMessageId = m.serverMessageId;
-      l.push(m.conversationId, QString(), frame);
-      QVERIFY(l.arrived(++seen));
+    auto sendHeld = [&](qsizetype from, qsizetype to) {  // the held frames, as sent
+      for (qsizetype i = from; i < to; ++i) {
+        devbackend::IncomingMessage frame;
+        frame.serverMessageId = held.at(i).serverMessageId;
+        l.push(held.at(i).conversationId, QString(), frame);
+        if (!l.arrived(++seen)) return false;
+      }
+      l.runBatch();
+      return true;
+    };
+    QVERIFY(sendHeld(0, lateFrom));
+    if (lateFrom < held.size()) {
+      // The recent messages read after the answer (or after the list refresh the early frames
+      // start) bring each conversation's newest held message.
+      auto prefilled = [&] {
+        return std::all_of(held.cend() - std::min<qsizetype>(held.size(), 2), held.cend(),
+                           [&](const devbackend::DemoMessage &m) {
+                             return l.rowsWithId(m.conversationId, m.serverMessageId) == 1;
+                           });
+      };
+      for (int step = 0; step < 20 && !prefilled(); ++step) {
+        l.clock.advance(100);
+        l.w.until(prefilled, 2'000);
+      }
+      QVERIFY(prefilled());
+      l.clock.advance(3'000);  // a slow machine reads the rest seconds later
+      QVERIFY(sendHeld(lateFrom, held.size()));
     }
-    l.runBatch();
     for (int i = 0; i < newAfterAnswer; ++i) {
       devbackend::IncomingMessage dated;
       if (newInTheLastSecond) dated.createTimeMs = held.last().createTimeMs;

@@ -267,10 +267,6 @@ class LiveChat : public RecordedCalls {
   static constexpr qint64 kNoticeFingerprintLifetimeMs = 12'000;
   static constexpr int kListRefreshDelayMs = 180;
   static constexpr qint64 kListRefreshGateMs = 1'200;
-  // A message frame the backend sent before answering a list load may come in after the
-  // answer (the two travel on different connections): for this long after a list load is
-  // applied, a new message its row already covers is not counted again.
-  static constexpr qint64 kListAnswerGraceMs = 2'000;
   static inline const QString kUnsupportedDmText = QString::fromUtf8(
       "[TikTok私信提醒] 收到一条暂不支持解析的私信，请前往 TikTok 原始会话中查看具体内容。");
 
@@ -288,8 +284,8 @@ class LiveChat : public RecordedCalls {
   bool consumeCSChatNotificationFallbackFingerprint(const QString &fingerprint);
   int queuedChatEventCount() const;
   // A conversation list load of the account is being applied (its rows as the backend sent
-  // them): messages waiting in the batch, or coming in just after, that the rows already
-  // count are not counted again.
+  // them): messages waiting in the batch, or coming in after it ahead of their row's own last
+  // message, that the rows already count are not counted again.
   // Rows made before a message counted meanwhile get its count back.
   void noteConversationListLoaded(const QString &accountId, QList<Conversation> &rows);
   // A load (the account's recent messages, a history page) brought `loaded` into a
@@ -354,7 +350,6 @@ class LiveChat : public RecordedCalls {
   // in the row's unread. Notes when the row's own last message comes in.
   bool countedByListLoad(const QString &accountId, const QString &conversationId, const Message &message,
                          bool receivedBeforeListLoad);
-  bool withinListAnswerGrace() const;
   // How many conversation list loads of the account are out.
   int listLoadsOut(const QString &accountId) const;
   void flushPendingRealtimeConversationSnapshotRefreshes();

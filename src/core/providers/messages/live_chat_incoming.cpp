@@ -87,6 +87,9 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
   const QString account = accountId.trimmed();
   if (account.isEmpty() || _state.disposed) return;
   const ConversationStore &store = _facade.store();
+  // The rows of this answer replace those of the account's previous one.
+  const QString prefix = account + QLatin1Char('|');
+  live.listLoadLastMessageMs.removeIf([&](auto it) { return it.key().startsWith(prefix); });
   for (Conversation &row : rows) {
     const std::optional<qint64> at = store.listedLastMessageMs(conv::id(row));
     if (!at) continue;
@@ -115,10 +118,8 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
   // The load being applied is still out: with no other, nothing counted so far can be
   // missing from a later answer.
   if (listLoadsOut(account) <= 1) {
-    const QString prefix = account + QLatin1Char('|');
     live.countedDuringListLoad.removeIf([&](auto it) { return it.key().startsWith(prefix); });
   }
-  live.listLoadAppliedAtMs = nowMs();
   live.queuedBeforeListLoad = live.queuedChatEvents.size();
 }
 
@@ -158,25 +159,27 @@ int LiveChat::listLoadsOut(const QString &accountId) const {
   return out;
 }
 
-bool LiveChat::withinListAnswerGrace() const {
-  const LiveChatState &live = _state.live;
-  return !live.listLoadLastMessageMs.isEmpty() && nowMs() - live.listLoadAppliedAtMs <= kListAnswerGraceMs;
-}
-
 bool LiveChat::countedByListLoad(const QString &accountId, const QString &conversationId, const Message &message,
                                  bool receivedBeforeListLoad) {
   auto &listed = _state.live.listLoadLastMessageMs;
   const auto at = listed.find(chat_json::pairKey(accountId, conversationId));
-  if (at == listed.end() || message->timestampMs > at->atMs) return false;
+  if (at == listed.end()) return false;
+  // The backend sends the messages in the order it stored them. One newer than the row's
+  // last message was stored after the answer, and so was every message whose frame comes
+  // after it.
+  if (message->timestampMs > at->atMs) {
+    at->lastReceived = true;
+    return false;
+  }
   const bool isLast = !at->lastReceived && message->content == at->content;
   if (receivedBeforeListLoad) {
     at->lastReceived = at->lastReceived || isLast;
     return true;
   }
-  // Received after the load: the backend sends the messages in the order it stored them,
-  // so up to the row's own last message they were stored before it made the answer. After
-  // that message, one in its second may be newer than the answer.
-  if (!withinListAnswerGrace() || at->lastReceived) return false;
+  // Received after the load, however long after: up to the row's own last message the
+  // frames belong to messages stored before the answer was made. After that message, one
+  // in its second may be newer than the answer.
+  if (at->lastReceived) return false;
   at->lastReceived = isLast;
   return true;
 }
@@ -209,7 +212,6 @@ void LiveChat::flushRealtimeChatEvents() {
     }
   }
   _state.chatEventBatchActive = false;
-  if (!withinListAnswerGrace()) live.listLoadLastMessageMs.clear();
   try {
     flushPendingRealtimeConversationSnapshotRefreshes();
   } catch (const std::exception &e) {

@@ -91,14 +91,15 @@ struct LiveChatState {
   // Incoming messages waiting for the batch, and whether the batch must notify at its end.
   QList<WSMessage> queuedChatEvents;
   bool chatEventBatchNeedsNotify = false;
-  // The last conversation list load applied: the backend's last-message time and text of
-  // each row it brought (by "account|conversation"), when it was applied, and how many of
-  // the queued events were received before it. Such an event whose message is not after its
-  // row's time is already counted in that row's unread count; so is, within
-  // LiveChat::kListAnswerGraceMs after it, a message received before the row's last message
-  // itself came in, and that last message (their frames left the backend before the answer,
-  // in the order it stored them, but came in after it: a list answered over HTTP overtakes
-  // them). Emptied by the first batch after the grace.
+  // The last conversation list load applied per account: the backend's last-message time and
+  // text of each row it brought (by "account|conversation"), and how many of the queued
+  // events were received before it. Such an event whose message is not after its row's time
+  // is already counted in that row's unread count; so is, however long after it, a message
+  // received before the row's last message itself came in, and that last message (their
+  // frames left the backend before the answer, in the order it stored them, but came in
+  // after it: a list answered over HTTP overtakes them, and a slow machine reads them
+  // seconds later). A row's entry stops covering frames once its last message or a newer
+  // one came in; the account's next list load replaces them all.
   struct ListedLastMessage {
     qint64 atMs = 0;
     QString content;
@@ -109,7 +110,6 @@ struct LiveChatState {
   // (by "account|conversation"): an answer the backend made before such a message lacks it
   // in its row's unread count, which the message then adds again. Kept while loads are out.
   QHash<QString, QList<qint64>> countedDuringListLoad;
-  qint64 listLoadAppliedAtMs = 0;
   // Peer messages a load brought before their realtime event and no list counted yet (see
   // LiveChat::noteLoadedBeforeEvent): conversation -> message id -> the message's time.
   // An entry goes when its event counts it or a list row made after it is applied.
