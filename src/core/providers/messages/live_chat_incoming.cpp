@@ -96,10 +96,15 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
     const QString key = chat_json::pairKey(account, conv::id(row));
     const QString content = conv::lastMessageContent(row).trimmed();
     // Whether the row's last message came in before its row: it is in the cache already.
+    // The cache is in time order: the walk back ends at the first message of an earlier second.
     const QList<Message> &cached = _state.scoped.messagesByConversation.value(conv::id(row));
-    const bool lastReceived = std::any_of(cached.crbegin(), cached.crend(), [&](const Message &m) {
-      return m->timestampMs / 1000 == *at / 1000 && m->content == content;
-    });
+    const qint64 lastSecond = *at / 1000;
+    bool lastReceived = false;
+    for (auto m = cached.crbegin(); m != cached.crend() && !lastReceived; ++m) {
+      const qint64 second = (*m)->timestampMs / 1000;
+      if (second < lastSecond) break;
+      lastReceived = second == lastSecond && (*m)->content == content;
+    }
     live.listLoadLastMessageMs.insert(key, {*at, content, lastReceived});
     // Messages counted here after the backend made this row: its count lacks them.
     if (const auto counted = live.countedDuringListLoad.constFind(key); counted != live.countedDuringListLoad.cend()) {
