@@ -21,36 +21,13 @@
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
 
-namespace {
-
-// The last millisecond a backend epoch time stands for: milliseconds as they are, seconds
-// to the end of their second, finer units cut to milliseconds; none for no time.
-std::optional<qint64> lastMillisecondOf(qint64 value) {
-  if (value <= 0) return std::nullopt;
-  while (value > 1'000'000'000'000'000LL) value /= 1000;
-  if (value > 1'000'000'000'000LL) return value;
-  return value * 1000 + 999;
-}
-
-}  // namespace
-
-QString ConversationStore::listedLastMessageContent(const QString &conversationId) const {
-  return _listedLastMessages.value(conversationId.trimmed()).content;
-}
-
-std::optional<qint64> ConversationStore::listedLastMessageMs(const QString &conversationId) const {
-  const auto at = _listedLastMessages.constFind(conversationId.trimmed());
-  if (at == _listedLastMessages.cend()) return std::nullopt;
-  return at->ms;
-}
-
 // The keys of a backend conversation row that the chat core reads later; the rest of the
 // row is dropped once it is mapped.
 json::object ConversationStore::keptMetaKeys(json::object meta) {
   static const char *const kKept[] = {
       "conversation_id", "account_id", "participant_user_id", "participant_sec_uid", "participant_username",
       "participant_nickname", "participant_avatar", "conversation_short_id", "conversation_type", "follower_relation",
-      "last_message", "last_message_direction", "last_message_is_self", "account_nickname", "account_username",
+      "last_message", "last_message_time", "last_message_direction", "last_message_is_self", "account_nickname", "account_username",
       "custom_group", "group_meta", "system_groups", "is_request", "is_approved", "conversationShortId", "user_id",
       "sec_uid", "user_name"};
   json::object kept;
@@ -108,7 +85,6 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   // The system counts describe the previous operator's active account.
   s.systemGroupCounts.clear();
   clearListIndexes();
-  _listedLastMessages.clear();
 }
 
 void ConversationStore::clearVisibleListAndNoticeCounts() {
@@ -458,9 +434,6 @@ QList<Conversation> ConversationStore::mapRows(const json::object &data, const Q
     if (!row || row->empty()) continue;
     auto [c, meta] = conversation_mapping::mapConversationRow(*row, accountId, context);
     _state.scoped.conversationMeta.insert(conv::id(c), keptMetaKeys(std::move(meta)));
-    if (const std::optional<qint64> at = lastMillisecondOf(chat_json::parseInt(json::find(*row, "last_message_time")))) {
-      _listedLastMessages.insert(conv::id(c), {*at, conv::lastMessageContent(c).trimmed()});
-    }
     rows.append(std::move(c));
   }
   return rows;

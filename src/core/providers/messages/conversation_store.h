@@ -97,12 +97,6 @@ class ConversationStore {
   std::optional<Conversation> findConversationById(const QString &conversationId) const;
   // The first row with this id in the visible list.
   std::optional<Conversation> findConversationInVisibleList(const QString &conversationId) const;
-  // The backend's last-message time of the conversation's row in the latest list page that
-  // held it, to the millisecond (a time given in seconds stands for the last millisecond of
-  // that second); none when the row gave no time.
-  std::optional<qint64> listedLastMessageMs(const QString &conversationId) const;
-  // The last message's text of that same row, trimmed.
-  QString listedLastMessageContent(const QString &conversationId) const;
   QString consumeNavigationHintConversationIdForAccount(const QString &accountId);
   bool needsServerScopedConversationSnapshot() const;
   std::optional<Conversation> pickBestConversationWithCachedMessages(const QList<Conversation> &list) const;
@@ -352,13 +346,6 @@ class ConversationStore {
   bool _profileSaveRunning = false;
   qint64 _lastProfileSaveMs = -1;
   bool _profileSaveAgain = false;
-  // What the last list load said of each conversation's last message (see
-  // listedLastMessageMs); by conversation id.
-  struct ListedLastMessage {
-    qint64 ms = 0;
-    QString content;
-  };
-  QHash<QString, ListedLastMessage> _listedLastMessages;
   // The peer rules made in the realtime batch `_batchRulesSerial`, by peer uid.
   struct BatchRule {
     ChatUserProfile profile;

@@ -593,7 +593,7 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
   // Merge with what the cache holds now and store.
   QList<Message> combined = run.held;
   const QList<Message> cachedBefore = _state.scoped.messagesByConversation.value(id);
-  _facade.liveChat().noteLoadedBeforeEvent(id, cachedBefore, run.held);
+  _facade.liveChat().noteLoadedBeforeEvent(account, id, cachedBefore, run.held);
   combined.append(cachedBefore);
   const QList<Message> stored = message_merge::dedupeAndSort(combined, nowMs());
   ConversationScopedCaches &c = _state.scoped;

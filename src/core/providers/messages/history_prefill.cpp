@@ -168,7 +168,7 @@ QCoro::Task<int> HistoryLoader::prefillConversationMessagesForAccount(QString ac
   for (const QString &id : std::as_const(order)) {
     const QList<Message> &added = byConversation[id];
     QList<Message> combined = _state.scoped.messagesByConversation.value(id);
-    _facade.liveChat().noteLoadedBeforeEvent(id, combined, added);
+    _facade.liveChat().noteLoadedBeforeEvent(account, id, combined, added);
     combined.append(added);
     const QList<Message> merged = message_merge::dedupeAndSort(combined, nowMs());
     _state.scoped.messagesByConversation.insert(id, merged);

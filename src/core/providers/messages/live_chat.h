@@ -290,10 +290,10 @@ class LiveChat : public RecordedCalls {
   void noteConversationListLoaded(const QString &accountId, QList<Conversation> &rows);
   // A load (the account's recent messages, a history page) brought `loaded` into a
   // conversation that held `cachedBefore`. A peer's message it brought first, newer than
-  // the row the account's list gave, is in no unread count yet: its realtime event, which
+  // the row the account's last applied list gave, is in no unread count yet: its realtime event, which
   // then finds it cached, still counts it (once).
-  void noteLoadedBeforeEvent(const QString &conversationId, const QList<Message> &cachedBefore,
-                             const QList<Message> &loaded);
+  void noteLoadedBeforeEvent(const QString &accountId, const QString &conversationId,
+                             const QList<Message> &cachedBefore, const QList<Message> &loaded);
   bool hasPendingChatEventBatch() const { return !_chatEventFlushTimer.isNull(); }
   // Stops every timer of the read state and the pipeline (dispose).
   void stopRealtimeTimers();

@@ -46,6 +46,17 @@ bool sameSender(const Message &a, const Message &b) {
 
 qint64 wholeSeconds(qint64 ms) { return ms / 1000; }
 
+// The backend's last-message time of a listed row (kept in its meta), to the millisecond:
+// a time given in seconds stands for the last millisecond of that second, finer units are
+// cut to milliseconds; none when the row gave no time.
+std::optional<qint64> listedLastMessageMs(const json::object &meta) {
+  qint64 value = chat_json::parseInt(json::find(meta, "last_message_time"));
+  if (value <= 0) return std::nullopt;
+  while (value > 1'000'000'000'000'000LL) value /= 1000;
+  if (value > 1'000'000'000'000LL) return value;
+  return value * 1000 + 999;
+}
+
 // The row a message merges into: the same id; else, with a client id, the operator's
 // optimistic row under it; else a row that is the same message by its text, sender and
 // second. -1 when none.
@@ -86,12 +97,11 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
   LiveChatState &live = _state.live;
   const QString account = accountId.trimmed();
   if (account.isEmpty() || _state.disposed) return;
-  const ConversationStore &store = _facade.store();
   // The rows of this answer replace those of the account's previous one.
   const QString prefix = account + QLatin1Char('|');
   live.listLoadLastMessageMs.removeIf([&](auto it) { return it.key().startsWith(prefix); });
   for (Conversation &row : rows) {
-    const std::optional<qint64> at = store.listedLastMessageMs(conv::id(row));
+    const std::optional<qint64> at = listedLastMessageMs(_state.scoped.conversationMeta.value(conv::id(row)));
     if (!at) continue;
     const QString key = chat_json::pairKey(account, conv::id(row));
     const QString content = conv::lastMessageContent(row).trimmed();
@@ -116,8 +126,9 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
   for (const Conversation &row : std::as_const(rows)) {
     const auto ahead = live.loadedBeforeEvent.find(conv::id(row));
     if (ahead == live.loadedBeforeEvent.end()) continue;
-    const std::optional<qint64> at = store.listedLastMessageMs(conv::id(row));
-    if (at) ahead->removeIf([&](auto it) { return it.value() / 1000 < *at / 1000; });
+    const auto listed = live.listLoadLastMessageMs.constFind(chat_json::pairKey(account, conv::id(row)));
+    if (listed != live.listLoadLastMessageMs.cend())
+      ahead->removeIf([&](auto it) { return it.value() / 1000 < listed->atMs / 1000; });
     if (ahead->isEmpty()) live.loadedBeforeEvent.erase(ahead);
   }
   // The load being applied is still out: with no other, nothing counted so far can be
@@ -128,20 +139,19 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
   live.queuedBeforeListLoad = live.queuedChatEvents.size();
 }
 
-void LiveChat::noteLoadedBeforeEvent(const QString &conversationId, const QList<Message> &cachedBefore,
-                                     const QList<Message> &loaded) {
+void LiveChat::noteLoadedBeforeEvent(const QString &accountId, const QString &conversationId,
+                                     const QList<Message> &cachedBefore, const QList<Message> &loaded) {
   static constexpr qsizetype kMaxPerConversation = 500;
   if (_state.disposed || loaded.isEmpty()) return;
-  const ConversationStore &store = _facade.store();
-  const std::optional<qint64> listedAt = store.listedLastMessageMs(conversationId);
-  const QString listedContent = listedAt ? store.listedLastMessageContent(conversationId) : QString();
+  const auto &rows = _state.live.listLoadLastMessageMs;
+  const auto row = rows.constFind(chat_json::pairKey(accountId.trimmed(), conversationId));
   // Whether the list's row counted the message: it is not after the row's last message.
   // Messages and rows may give their times in whole seconds: within the row's second only
   // the row's own last message is known to be in it (a later one in that second is not).
   auto listed = [&](const Message &m) {
-    if (!listedAt) return false;
-    const qint64 second = m->timestampMs / 1000, listedSecond = *listedAt / 1000;
-    return second < listedSecond || (second == listedSecond && m->content.trimmed() == listedContent);
+    if (row == rows.cend()) return false;
+    const qint64 second = m->timestampMs / 1000, listedSecond = row->atMs / 1000;
+    return second < listedSecond || (second == listedSecond && m->content.trimmed() == row->content);
   };
   QSet<QString> held;
   for (const Message &m : loaded) {
