@@ -7,11 +7,7 @@ Column {
     id: row
 
     required property int index
-    required property string messageId
-    required property string content
     required property bool isMe
-    required property string status
-    required property string senderName
     required property var record
     // From the model: same sender as the row above; may open a new day (the label is asked
     // for only then, so most rows bind no call at all).
@@ -20,6 +16,9 @@ Column {
     property ChatWorkspaceState ws: null
     property MessageRowActions rowActions: null
     property bool english: false
+    // The row's message id, from the bubble's state (a string the model would hand every
+    // reused row again is not kept twice).
+    readonly property alias messageId: bubble.messageId
 
     objectName: "chatMessageRow_" + messageId
     spacing: 6

@@ -54,8 +54,13 @@ Item {
         hasProfile: presenter.hasProfile
         canRefresh: presenter.canRefreshProfile
     }
-    // A reused or removed row drops its popover and timers.
-    onRowChanged: hoverState.reset()
+    // A reused or removed row drops its popover and timers. Timers run only while the
+    // pointer is on the row or its popover, or while a popover shows: a row that shows
+    // nothing of a hover has nothing to drop (and calls nothing while the list scrolls).
+    onRowChanged: {
+        if (hoverState.hovering || hoverState.hoveringPopover || hoverState.popoverVisible || hoverState.suppressed)
+            hoverState.reset();
+    }
     Component.onDestruction: hoverState.reset()
 
     Item {

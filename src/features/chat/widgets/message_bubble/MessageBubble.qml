@@ -11,7 +11,8 @@ Item {
     id: bubble
     objectName: "messageBubble_" + rs.messageId
 
-    property var record
+    // The message, handed straight to the row's state (no copy kept here).
+    property alias record: rs.message
     property MessageRowActions actions: null
     property bool showAvatar: true
     property bool showTimestamp: true
@@ -20,6 +21,7 @@ Item {
     property string avatarUrl: ""
 
     readonly property MessageRowState rowState: rs
+    readonly property alias messageId: rs.messageId
     readonly property bool english: actions !== null && actions.english
     readonly property color ownTextColor: Qt.rgba(1, 1, 1, 0.98)
 
@@ -35,12 +37,11 @@ Item {
         return menuComponent.createObject(T.Overlay.overlay, { entries: rs.sheetEntries(), sheet: true });
     }
 
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    implicitHeight: rs.isNotice ? noticeLoader.implicitHeight : row.implicitHeight
     height: implicitHeight
 
     MessageRowState {
         id: rs
-        message: bubble.record
         actions: bubble.actions
     }
 
@@ -62,10 +63,15 @@ Item {
         NumberAnimation { target: bubble; property: "scale"; from: 0.8; to: 1; duration: 300; easing.type: Easing.OutBack }
     }
 
+    // A notice's card is made only for a notice; the bubble is part of every row (declared
+    // here rather than in a loaded component, its bindings are compiled, and a reused row
+    // handed the next message rebinds them without running script).
     Loader {
-        id: loader
+        id: noticeLoader
         width: bubble.width
-        sourceComponent: rs.isNotice ? noticeCard : regularRow
+        active: rs.isNotice
+        visible: active
+        sourceComponent: noticeCard
     }
 
     Component {
@@ -78,300 +84,302 @@ Item {
         }
     }
 
-    Component {
-        id: regularRow
-        Item {
-            id: row
-            readonly property real slotWidth: bubble.showAvatar ? 32 : 40
-            readonly property real columnMax: Math.max(40, bubble.width - slotWidth - 16)
-            readonly property real contentHeight: Math.max(bubble.showAvatar ? 32 : 0, column.height)
-            implicitHeight: contentHeight + bubble.bottomSpacing
+    Item {
+        id: row
+        width: bubble.width
+        height: implicitHeight
+        visible: !rs.isNotice
+        readonly property real slotWidth: bubble.showAvatar ? 32 : 40
+        readonly property real columnMax: Math.max(40, bubble.width - slotWidth - 16)
+        readonly property real contentHeight: Math.max(bubble.showAvatar ? 32 : 0, column.height)
+        implicitHeight: contentHeight + bubble.bottomSpacing
 
-            ConversationAvatar {
-                objectName: "messageAvatar"
-                visible: bubble.showAvatar
-                radius: 16
-                url: bubble.avatarUrl
-                name: ""
-                x: rs.isMe ? row.width - width : 0
-                y: row.contentHeight - height
-            }
+        ConversationAvatar {
+            objectName: "messageAvatar"
+            visible: bubble.showAvatar
+            radius: 16
+            url: bubble.avatarUrl
+            name: ""
+            x: rs.isMe ? row.width - width : 0
+            y: row.contentHeight - height
+        }
 
-            Column {
-                id: column
-                x: rs.isMe ? row.width - row.slotWidth - 8 - width : row.slotWidth + 8
-                y: row.contentHeight - height
-                width: Math.min(row.columnMax, Math.max(bubbleBox.width, timeLine.naturalWidth + 24, badgeSlot.width))
-                spacing: 0
+        Column {
+            id: column
+            x: rs.isMe ? row.width - row.slotWidth - 8 - width : row.slotWidth + 8
+            y: row.contentHeight - height
+            width: Math.min(row.columnMax, Math.max(bubbleBox.width, timeLine.naturalWidth + 24, badgeSlot.width))
+            spacing: 0
 
-                Item {
-                    id: bubbleBox
-                    objectName: "messageBubbleBox"
-                    readonly property bool transparentSurface: rs.bare || rs.sticker
-                    readonly property real hInset: rs.bare ? 0 : (rs.sticker ? 4 : 16)
-                    readonly property real vInset: rs.bare ? 0 : (rs.sticker ? 2 : 12)
-                    readonly property real sideRadius: bubble.tail ? 4 : 18
-                    x: rs.isMe ? column.width - width : 0
-                    width: Math.min(row.columnMax, content.width + hInset * 2)
-                    height: content.height + vInset * 2
+            Item {
+                id: bubbleBox
+                objectName: "messageBubbleBox"
+                readonly property bool transparentSurface: rs.bare || rs.sticker
+                readonly property real hInset: rs.bare ? 0 : (rs.sticker ? 4 : 16)
+                readonly property real vInset: rs.bare ? 0 : (rs.sticker ? 2 : 12)
+                readonly property real sideRadius: bubble.tail ? 4 : 18
+                x: rs.isMe ? column.width - width : 0
+                width: Math.min(row.columnMax, content.width + hInset * 2)
+                height: content.height + vInset * 2
 
-                    Rectangle {
-                        visible: rs.isMe && !bubbleBox.transparentSurface
-                        x: 2
-                        y: 3
-                        width: parent.width - 4
-                        height: parent.height - 2
-                        radius: 18
-                        color: AppTheme.helpers.outgoingBubbleShadowColor
-                        opacity: 0.55
-                    }
-                    BubbleShape {
-                        objectName: "messageBubbleSurface"
-                        anchors.fill: parent
-                        visible: !bubbleBox.transparentSurface
-                        topLeft: 20
-                        topRight: 20
-                        bottomRight: rs.isMe ? bubbleBox.sideRadius : 20
-                        bottomLeft: rs.isMe ? 20 : bubbleBox.sideRadius
-                        gradient: rs.isMe ? AppTheme.workstation.outgoingBubbleGradient : null
-                        fillColor: AppTheme.colors.surfaceContainerHighest
-                        borderWidth: 1
-                        borderColor: rs.isMe ? AppTheme.helpers.outgoingBubbleBorderColor
-                                                : AppTheme.withAlpha(AppTheme.workstation.borderColor, 0.6)
-                    }
-
-                    Column {
-                        id: content
-                        x: bubbleBox.hInset
-                        y: bubbleBox.vInset
-                        readonly property real maxWidth: row.columnMax - bubbleBox.hInset * 2
-                        width: Math.min(maxWidth, Math.max(quote.visible ? quote.width : 0,
-                                                           markers.visible ? markers.implicitWidth : 0,
-                                                           kindLoader.item ? kindLoader.item.implicitWidth : 0))
-                        spacing: 8
-
-                        MessageReplyQuote {
-                            id: quote
-                            visible: rs.hasReply
-                            text: rs.replyText
-                            own: rs.isMe
-                            english: bubble.english
-                            width: Math.min(implicitWidth, content.maxWidth)
-                        }
-                        Flow {
-                            id: markers
-                            objectName: "messageMarkers"
-                            visible: rs.hasMarker
-                            width: content.maxWidth
-                            spacing: 6
-                            Rectangle {
-                                objectName: "messageSupervisorMarker"
-                                width: markerText.implicitWidth + 16
-                                height: 22
-                                radius: 11
-                                color: rs.isMe ? Qt.rgba(1, 1, 1, 0.18) : AppTheme.colors.tertiaryContainer
-                                Text {
-                                    id: markerText
-                                    anchors.centerIn: parent
-                                    text: rs.markerText
-                                    textFormat: Text.PlainText
-                                    color: rs.isMe ? "white" : AppTheme.colors.onTertiaryContainer
-                                    font.family: AppTheme.fontFamily
-                                    font.pixelSize: 11
-                                    font.weight: Font.DemiBold
-                                }
-                            }
-                            Rectangle {
-                                objectName: "messageAuditTitle"
-                                visible: rs.auditTitle !== ""
-                                width: auditText.implicitWidth + 16
-                                height: 22
-                                radius: 11
-                                color: AppTheme.colors.secondaryContainer
-                                Text {
-                                    id: auditText
-                                    anchors.centerIn: parent
-                                    text: rs.auditTitle
-                                    textFormat: Text.PlainText
-                                    color: AppTheme.colors.onSecondaryContainer
-                                    font.family: AppTheme.fontFamily
-                                    font.pixelSize: 11
-                                }
-                            }
-                        }
-                        Loader {
-                            id: kindLoader
-                            sourceComponent: {
-                                switch (rs.kind) {
-                                case "text": return textContent;
-                                case "link": return mediaCardContent;
-                                case "image":
-                                case "sticker": return imageContent;
-                                case "fallback": return fallbackContent;
-                                case "audio": return voiceContent;
-                                default: return mediaCardContent;
-                                }
-                            }
-                        }
-                    }
-
-                    // The heart of a double tap, over the bubble's middle; it may reach past it.
-                    MessageGlyph {
-                        objectName: "messageDoubleTapHeart"
-                        anchors.centerIn: parent
-                        name: "heart_filled"
-                        size: 54
-                        color: AppTheme.withAlpha(AppTheme.colors.primary, 0.96)
-                        readonly property bool shown: rs.showDoubleTapHeart
-                        visible: opacity > 0
-                        opacity: shown ? 1 : 0
-                        scale: shown ? 1 : 0.72
-                        Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
-                        Behavior on scale { NumberAnimation { duration: 220; easing.type: Easing.OutBack } }
-                    }
-
-                    TapHandler {
-                        acceptedButtons: Qt.LeftButton
-                        onDoubleTapped: rs.doubleTapLike()
-                        onLongPressed: bubble.openSheet()
-                    }
-                    TapHandler {
-                        acceptedButtons: Qt.RightButton
-                        onTapped: function(eventPoint) {
-                            bubble.openMenuAt(eventPoint.scenePosition.x, eventPoint.scenePosition.y);
-                        }
-                    }
+                Rectangle {
+                    visible: rs.isMe && !bubbleBox.transparentSurface
+                    x: 2
+                    y: 3
+                    width: parent.width - 4
+                    height: parent.height - 2
+                    radius: 18
+                    color: AppTheme.helpers.outgoingBubbleShadowColor
+                    opacity: 0.55
+                }
+                BubbleShape {
+                    objectName: "messageBubbleSurface"
+                    anchors.fill: parent
+                    visible: !bubbleBox.transparentSurface
+                    topLeft: 20
+                    topRight: 20
+                    bottomRight: rs.isMe ? bubbleBox.sideRadius : 20
+                    bottomLeft: rs.isMe ? 20 : bubbleBox.sideRadius
+                    gradient: rs.isMe ? AppTheme.workstation.outgoingBubbleGradient : null
+                    fillColor: AppTheme.colors.surfaceContainerHighest
+                    borderWidth: 1
+                    borderColor: rs.isMe ? AppTheme.helpers.outgoingBubbleBorderColor
+                                            : AppTheme.withAlpha(AppTheme.workstation.borderColor, 0.6)
                 }
 
-                Item {
-                    id: badgeSlot
-                    x: rs.isMe ? column.width - width : 0
-                    width: badge.visible ? badge.width : 0
-                    height: badge.visible ? badge.height + 4 : 0
-                    Behavior on height { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
-                    MessageHeartBadge {
-                        id: badge
-                        y: 4
-                        visible: rs.heartCount > 0
-                        rowState: rs
-                    }
-                }
-
-                Flow {
-                    id: timeLine
-                    objectName: "messageTimeLine"
-                    visible: bubble.showTimestamp
-                    x: 12
-                    width: column.width - 24
-                    topPadding: 4
-                    spacing: 6
-                    layoutDirection: rs.isMe ? Qt.RightToLeft : Qt.LeftToRight
-                    readonly property real naturalWidth: timeText.implicitWidth + (statusLine.visible ? statusLine.naturalWidth + 6 : 0)
-
-                    DeliveryStatusLine {
-                        id: statusLine
-                        visible: rs.isMe
-                        width: Math.min(naturalWidth, Math.max(16, timeLine.width - timeText.implicitWidth - 6))
-                        status: rs.status
-                        failureReason: rs.failureReason
-                        sendErrorCode: rs.sendErrorCode
-                        appealStatus: rs.appealStatus
-                        canAppeal: rs.canAppeal
-                        english: bubble.english
-                        hasVerify: rs.hasVerify
-                        hasResend: rs.hasResend
-                        hasAppeal: rs.hasAppeal
-                        onVerifyRequested: rs.verify()
-                        onResendRequested: rs.resend()
-                        onAppealRequested: rs.appeal()
-                    }
-                    Text {
-                        id: timeText
-                        objectName: "messageTime"
-                        height: 16
-                        verticalAlignment: Text.AlignVCenter
-                        text: rs.timeText
-                        textFormat: Text.PlainText
-                        color: AppTheme.colors.onSurfaceVariant
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 11
-                        HoverTip {
-                            objectName: "messageTimeTip"
-                            text: rs.detailedTime
-                            delayMs: 250
-                            timeoutMs: 5000
-                        }
-                    }
-                }
-            }
-
-            Component {
-                id: textContent
                 Column {
-                    spacing: 6
-                    Text {
-                        id: messageText
-                        objectName: "messageText"
+                    id: content
+                    x: bubbleBox.hInset
+                    y: bubbleBox.vInset
+                    readonly property real maxWidth: row.columnMax - bubbleBox.hInset * 2
+                    width: Math.min(maxWidth, Math.max(quote.visible ? quote.width : 0,
+                                                       markers.visible ? markers.implicitWidth : 0,
+                                                       textContent.visible ? textContent.implicitWidth : 0,
+                                                       kindLoader.active ? kindLoader.implicitWidth : 0))
+                    spacing: 8
+
+                    MessageReplyQuote {
+                        id: quote
+                        visible: rs.hasReply
+                        text: rs.replyText
+                        own: rs.isMe
+                        english: bubble.english
                         width: Math.min(implicitWidth, content.maxWidth)
-                        text: rs.content
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 14
-                        lineHeight: 1.25
                     }
-                    MessageTranslationView {
-                        id: translationView
-                        tr: rs.translation
-                        maxWidth: Math.min(420, content.maxWidth)
+                    Flow {
+                        id: markers
+                        objectName: "messageMarkers"
+                        visible: rs.hasMarker
+                        width: content.maxWidth
+                        spacing: 6
+                        Rectangle {
+                            objectName: "messageSupervisorMarker"
+                            width: markerText.implicitWidth + 16
+                            height: 22
+                            radius: 11
+                            color: rs.isMe ? Qt.rgba(1, 1, 1, 0.18) : AppTheme.colors.tertiaryContainer
+                            Text {
+                                id: markerText
+                                anchors.centerIn: parent
+                                text: rs.markerText
+                                textFormat: Text.PlainText
+                                color: rs.isMe ? "white" : AppTheme.colors.onTertiaryContainer
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 11
+                                font.weight: Font.DemiBold
+                            }
+                        }
+                        Rectangle {
+                            objectName: "messageAuditTitle"
+                            visible: rs.auditTitle !== ""
+                            width: auditText.implicitWidth + 16
+                            height: 22
+                            radius: 11
+                            color: AppTheme.colors.secondaryContainer
+                            Text {
+                                id: auditText
+                                anchors.centerIn: parent
+                                text: rs.auditTitle
+                                textFormat: Text.PlainText
+                                color: AppTheme.colors.onSecondaryContainer
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 11
+                            }
+                        }
+                    }
+                    // A text (most rows) in place; the other kinds made by kind.
+                    Column {
+                        id: textContent
+                        visible: rs.kind === "text"
+                        spacing: 6
+                        Text {
+                            id: messageText
+                            objectName: "messageText"
+                            width: Math.min(implicitWidth, content.maxWidth)
+                            text: textContent.visible ? rs.content : ""
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            color: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 14
+                            lineHeight: 1.25
+                        }
+                        MessageTranslationView {
+                            id: translationView
+                            tr: rs.translation
+                            maxWidth: Math.min(420, content.maxWidth)
+                        }
+                    }
+                    Loader {
+                        id: kindLoader
+                        active: rs.kind !== "text"
+                        visible: active
+                        sourceComponent: {
+                            switch (rs.kind) {
+                            case "link": return mediaCardContent;
+                            case "image":
+                            case "sticker": return imageContent;
+                            case "fallback": return fallbackContent;
+                            case "audio": return voiceContent;
+                            default: return mediaCardContent;
+                            }
+                        }
+                    }
+                }
+
+                // The heart of a double tap, over the bubble's middle; it may reach past it.
+                MessageGlyph {
+                    objectName: "messageDoubleTapHeart"
+                    anchors.centerIn: parent
+                    name: "heart_filled"
+                    size: 54
+                    color: AppTheme.withAlpha(AppTheme.colors.primary, 0.96)
+                    readonly property bool shown: rs.showDoubleTapHeart
+                    visible: opacity > 0
+                    opacity: shown ? 1 : 0
+                    scale: shown ? 1 : 0.72
+                    Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+                    Behavior on scale { NumberAnimation { duration: 220; easing.type: Easing.OutBack } }
+                }
+
+                TapHandler {
+                    acceptedButtons: Qt.LeftButton
+                    onDoubleTapped: rs.doubleTapLike()
+                    onLongPressed: bubble.openSheet()
+                }
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: function(eventPoint) {
+                        bubble.openMenuAt(eventPoint.scenePosition.x, eventPoint.scenePosition.y);
                     }
                 }
             }
-            Component {
-                id: mediaCardContent
-                MessageMediaCard {
-                    width: Math.min(implicitWidth, content.maxWidth)
-                    message: bubble.record
-                    actions: bubble.actions
-                    own: rs.isMe
+
+            Item {
+                id: badgeSlot
+                x: rs.isMe ? column.width - width : 0
+                width: badge.visible ? badge.width : 0
+                height: badge.visible ? badge.height + 4 : 0
+                Behavior on height { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+                MessageHeartBadge {
+                    id: badge
+                    y: 4
+                    visible: rs.heartCount > 0
+                    rowState: rs
+                }
+            }
+
+            Flow {
+                id: timeLine
+                objectName: "messageTimeLine"
+                visible: bubble.showTimestamp
+                x: 12
+                width: column.width - 24
+                topPadding: 4
+                spacing: 6
+                layoutDirection: rs.isMe ? Qt.RightToLeft : Qt.LeftToRight
+                readonly property real naturalWidth: timeText.implicitWidth + (statusLine.visible ? statusLine.naturalWidth + 6 : 0)
+
+                DeliveryStatusLine {
+                    id: statusLine
+                    visible: rs.isMe
+                    width: Math.min(naturalWidth, Math.max(16, timeLine.width - timeText.implicitWidth - 6))
+                    status: rs.status
+                    failureReason: rs.failureReason
+                    sendErrorCode: rs.sendErrorCode
+                    appealStatus: rs.appealStatus
+                    canAppeal: rs.canAppeal
                     english: bubble.english
-                    availableWidth: content.maxWidth
-                    foreground: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
+                    hasVerify: rs.hasVerify
+                    hasResend: rs.hasResend
+                    hasAppeal: rs.hasAppeal
+                    onVerifyRequested: rs.verify()
+                    onResendRequested: rs.resend()
+                    onAppealRequested: rs.appeal()
                 }
-            }
-            Component {
-                id: imageContent
-                MessageImageContent {
-                    message: bubble.record
-                    actions: bubble.actions
-                    availableWidth: content.maxWidth
-                    captionColor: rs.bare ? AppTheme.colors.onSurfaceVariant
-                                          : (rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface)
-                }
-            }
-            Component {
-                id: voiceContent
-                MessageVoiceRow {
-                    message: bubble.record
-                    actions: bubble.actions
-                    availableWidth: content.maxWidth
-                    foreground: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
-                }
-            }
-            Component {
-                id: fallbackContent
                 Text {
-                    objectName: "messageFallbackText"
-                    width: Math.min(implicitWidth, content.maxWidth)
-                    text: rs.content
+                    id: timeText
+                    objectName: "messageTime"
+                    height: 16
+                    verticalAlignment: Text.AlignVCenter
+                    text: rs.timeText
                     textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.italic: true
-                    color: rs.isMe ? Qt.rgba(1, 1, 1, 0.88) : AppTheme.colors.onSurfaceVariant
+                    color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: 11
+                    HoverTip {
+                        objectName: "messageTimeTip"
+                        text: rs.detailedTime
+                        delayMs: 250
+                        timeoutMs: 5000
+                    }
                 }
+            }
+        }
+
+        Component {
+            id: mediaCardContent
+            MessageMediaCard {
+                width: Math.min(implicitWidth, content.maxWidth)
+                message: bubble.record
+                actions: bubble.actions
+                own: rs.isMe
+                english: bubble.english
+                availableWidth: content.maxWidth
+                foreground: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
+            }
+        }
+        Component {
+            id: imageContent
+            MessageImageContent {
+                message: bubble.record
+                actions: bubble.actions
+                availableWidth: content.maxWidth
+                captionColor: rs.bare ? AppTheme.colors.onSurfaceVariant
+                                      : (rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface)
+            }
+        }
+        Component {
+            id: voiceContent
+            MessageVoiceRow {
+                message: bubble.record
+                actions: bubble.actions
+                availableWidth: content.maxWidth
+                foreground: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
+            }
+        }
+        Component {
+            id: fallbackContent
+            Text {
+                objectName: "messageFallbackText"
+                width: Math.min(implicitWidth, content.maxWidth)
+                text: rs.content
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.italic: true
+                color: rs.isMe ? Qt.rgba(1, 1, 1, 0.88) : AppTheme.colors.onSurfaceVariant
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 14
             }
         }
     }

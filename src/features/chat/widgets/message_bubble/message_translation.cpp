@@ -83,6 +83,39 @@ WindowRuntime *MessageTranslationState::runtime() const {
 
 QString MessageTranslationState::t(const char *zh, const char *en) const { return l10n::choose(_english, zh, en); }
 
+MessageTranslationState::Shown MessageTranslationState::shown() const {
+  Shown s;
+  s.errorText = errorText();
+  s.translatedText = translatedText();
+  s.providerLabel = providerLabel();
+  s.metaText = metaText();
+  s.buttonLabel = buttonLabel();
+  s.buttonIcon = buttonIcon();
+  s.hintText = hintText();
+  s.retryLabel = retryLabel();
+  s.requestCount = _requestCount;
+  s.enabled = enabled();
+  s.mayTranslate = mayTranslate();
+  s.translating = _translating;
+  s.hasResult = hasResult();
+  s.resultShown = resultShown();
+  s.buttonShown = buttonShown();
+  s.skippedShown = skippedShown();
+  s.errorShown = errorShown();
+  s.fallbackShown = fallbackShown();
+  s.hideChipShown = hideChipShown();
+  s.english = _english;
+  s.own = own();
+  return s;
+}
+
+void MessageTranslationState::announce() {
+  Shown now = shown();
+  if (now == _shown) return;
+  _shown = std::move(now);
+  emit changed();
+}
+
 void MessageTranslationState::setContext(const Message &message, const QString &conversationId, bool english) {
   const bool other = _message->id != message->id || _message->content != message->content ||
                      _message->type != message->type || _message->isMe != message->isMe ||
@@ -130,7 +163,7 @@ void MessageTranslationState::refreshSettings() {
     _settings = TranslationSettings();
     _settings.receiveEnabled = false;
   }
-  emit changed();
+  announce();
 }
 
 void MessageTranslationState::scheduleAutoTranslation() {
@@ -176,7 +209,7 @@ void MessageTranslationState::retry() {
 void MessageTranslationState::toggleOrTranslate(bool force) {
   if (_result && !force && !_error) {
     _showTranslation = !_showTranslation;
-    emit changed();
+    announce();
     return;
   }
   if (_message->content.trimmed().isEmpty()) return;
@@ -185,7 +218,7 @@ void MessageTranslationState::toggleOrTranslate(bool force) {
   _translating = true;
   _error.reset();
   if (force) _showTranslation = false;
-  emit changed();
+  announce();
   runDetached(runTranslation(serial), QStringLiteral("message translation"));
 }
 
@@ -194,7 +227,7 @@ QCoro::Task<void> MessageTranslationState::runTranslation(int serial) {
   WindowRuntime *rt = runtime();
   if (!rt) {
     _translating = false;
-    emit changed();
+    announce();
     co_return;
   }
   TranslationService &service = rt->service<TranslationService>();
@@ -221,7 +254,7 @@ QCoro::Task<void> MessageTranslationState::runTranslation(int serial) {
     _error = failure.trimmed().isEmpty() ? t("翻译失败", "Translation failed") : failure;
   }
   _translating = false;
-  emit changed();
+  announce();
 }
 
 QString MessageTranslationState::providerLabel() const {
@@ -291,7 +324,7 @@ void MessageTranslationState::showSample(const Message &message, const Translati
   _showTranslation = expanded;
   _translating = translating;
   ++_serial;
-  emit changed();
+  announce();
 }
 
 TranslationCardsSample *TranslationCardsSample::create(QQmlEngine *, QJSEngine *) {

@@ -47,29 +47,29 @@ class MessageTranslationState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("reached through MessageRowState.translation")
-  Q_PROPERTY(bool enabled READ enabled NOTIFY changed)             // receive translation on
-  Q_PROPERTY(bool mayTranslate READ mayTranslate NOTIFY changed)
-  Q_PROPERTY(bool translating READ translating NOTIFY changed)
-  Q_PROPERTY(bool hasResult READ hasResult NOTIFY changed)
-  Q_PROPERTY(bool resultShown READ resultShown NOTIFY changed)
-  Q_PROPERTY(bool buttonShown READ buttonShown NOTIFY changed)
-  Q_PROPERTY(bool skippedShown READ skippedShown NOTIFY changed)
-  Q_PROPERTY(bool errorShown READ errorShown NOTIFY changed)
-  Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-  Q_PROPERTY(QString translatedText READ translatedText NOTIFY changed)
-  Q_PROPERTY(QString providerLabel READ providerLabel NOTIFY changed)
-  Q_PROPERTY(QString metaText READ metaText NOTIFY changed)  // "英语 → 简体中文 · 09:07:05"
-  Q_PROPERTY(bool fallbackShown READ fallbackShown NOTIFY changed)
-  Q_PROPERTY(bool hideChipShown READ hideChipShown NOTIFY changed)
-  Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY changed)
+  Q_PROPERTY(bool enabled READ enabled NOTIFY changed FINAL)             // receive translation on
+  Q_PROPERTY(bool mayTranslate READ mayTranslate NOTIFY changed FINAL)
+  Q_PROPERTY(bool translating READ translating NOTIFY changed FINAL)
+  Q_PROPERTY(bool hasResult READ hasResult NOTIFY changed FINAL)
+  Q_PROPERTY(bool resultShown READ resultShown NOTIFY changed FINAL)
+  Q_PROPERTY(bool buttonShown READ buttonShown NOTIFY changed FINAL)
+  Q_PROPERTY(bool skippedShown READ skippedShown NOTIFY changed FINAL)
+  Q_PROPERTY(bool errorShown READ errorShown NOTIFY changed FINAL)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
+  Q_PROPERTY(QString translatedText READ translatedText NOTIFY changed FINAL)
+  Q_PROPERTY(QString providerLabel READ providerLabel NOTIFY changed FINAL)
+  Q_PROPERTY(QString metaText READ metaText NOTIFY changed FINAL)  // "英语 → 简体中文 · 09:07:05"
+  Q_PROPERTY(bool fallbackShown READ fallbackShown NOTIFY changed FINAL)
+  Q_PROPERTY(bool hideChipShown READ hideChipShown NOTIFY changed FINAL)
+  Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY changed FINAL)
   // "progress", "refresh", "translate" or "arrow_up"
-  Q_PROPERTY(QString buttonIcon READ buttonIcon NOTIFY changed)
-  Q_PROPERTY(QString hintText READ hintText NOTIFY changed)
-  Q_PROPERTY(QString retryLabel READ retryLabel NOTIFY changed)
-  Q_PROPERTY(bool english READ english NOTIFY changed)
-  Q_PROPERTY(bool own READ own NOTIFY changed)
+  Q_PROPERTY(QString buttonIcon READ buttonIcon NOTIFY changed FINAL)
+  Q_PROPERTY(QString hintText READ hintText NOTIFY changed FINAL)
+  Q_PROPERTY(QString retryLabel READ retryLabel NOTIFY changed FINAL)
+  Q_PROPERTY(bool english READ english NOTIFY changed FINAL)
+  Q_PROPERTY(bool own READ own NOTIFY changed FINAL)
   // How many requests this row has started (automatic or asked for).
-  Q_PROPERTY(int requestCount READ requestCount NOTIFY changed)
+  Q_PROPERTY(int requestCount READ requestCount NOTIFY changed FINAL)
 
  public:
   explicit MessageTranslationState(QObject *parent = nullptr);
@@ -126,6 +126,20 @@ class MessageTranslationState : public QObject {
 
  private:
   WindowRuntime *runtime() const;
+  // Everything the properties above read, as last announced: `changed` goes out only when
+  // one of them differs (a row given another message that shows no translation, or the
+  // same settings again, rebinds nothing).
+  struct Shown {
+    QString errorText, translatedText, providerLabel, metaText, buttonLabel, buttonIcon, hintText, retryLabel;
+    int requestCount = 0;
+    bool enabled = false, mayTranslate = false, translating = false, hasResult = false, resultShown = false,
+         buttonShown = false, skippedShown = false, errorShown = false, fallbackShown = false,
+         hideChipShown = false, english = false, own = false;
+    bool operator==(const Shown &) const = default;
+  };
+  Shown shown() const;
+  void announce();
+  Shown _shown;
   void connectSettings();
   void refreshSettings();
   void scheduleAutoTranslation();
