@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "../core_state/core_state_fixture.h"
@@ -300,6 +301,26 @@ class MessageTranslationTest : public QObject {
     }
     QTest::qWait(300);
     QCOMPARE(row.googleCalls(), 0);
+  }
+
+  // A reused row handed another message whose translation controls look the same rebinds
+  // nothing of them; a change that shows (the settings let own texts translate) is drawn.
+  void aRowAnnouncesOnlyWhatItsControlsShowDifferently() {
+    Row row;
+    QVERIFY(row.ready());
+    row.configure([](TranslationSettings &s) { s.translateOutgoingMessages = false; });
+    row.show(make("2", "hello", true));
+    QTRY_VERIFY_WITH_TIMEOUT(row.shown("translationSkipped"), 20'000);
+    QSignalSpy announced(row.tr(), &MessageTranslationState::changed);
+    row.show(make("3", "see you tomorrow", true));
+    QCOMPARE(row.text("messageText"), QStringLiteral("see you tomorrow"));
+    QVERIFY(row.shown("translationSkipped"));
+    QCOMPARE(announced.count(), 0);
+    row.configure([](TranslationSettings &s) { s.translateOutgoingMessages = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(row.shown("translationAction"), 20'000);
+    QVERIFY(!row.shown("translationSkipped"));
+    QCOMPARE(row.text("translationButtonLabel"), QStringLiteral("翻译"));
+    QVERIFY(announced.count() > 0);
   }
 
   // Chinese into English is translated like any other text; a new target translates again.

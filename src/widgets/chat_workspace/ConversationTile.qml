@@ -35,7 +35,7 @@ Item {
 
     readonly property alias presenter: presenter
     readonly property alias hoverState: hoverState
-    readonly property string conversationId: presenter.conversationId
+    readonly property alias conversationId: presenter.conversationId
 
     implicitWidth: 280
     implicitHeight: collapsed ? 56 : Math.max(64, content.implicitHeight + 20)
