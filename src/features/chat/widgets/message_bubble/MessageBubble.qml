@@ -216,7 +216,7 @@ Item {
                             id: messageText
                             objectName: "messageText"
                             width: Math.min(implicitWidth, content.maxWidth)
-                            text: textContent.visible ? rs.content : ""
+                            text: rs.content
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
