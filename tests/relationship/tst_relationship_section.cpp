@@ -4,6 +4,7 @@
 // failures of the forced count reload, and the member actions (open, create, refusal
 // dialog, failure snack bar, one action per member at a time).
 #include <QTest>
+#include <algorithm>
 
 #include "core/theme/app_theme_qml.h"
 #include "relationship_fixture.h"
@@ -223,11 +224,17 @@ class RelationshipSectionTest : public QObject {
     QCOMPARE(s.st->loadedPageCount(), shownPages);
     QCOMPARE(s.st->members()->count(), shownMembers);
     QVERIFY(!s.toasts().showing());
-    // The next scroll near the end tries that page again.
+    // The next scroll near the end tries that page again. Once it lands, the view may at once
+    // ask for the page after it (the fill test), so the count is only known to have grown.
     QVERIFY(s.until([&] {
       s.scrollMembersToEnd();
-      return s.st->loadedPageCount() == shownPages + 1;
+      return s.st->loadedPageCount() > shownPages;
     }));
+    const QString failedPage = QString::number(shownPages + 1);
+    const auto asked = s.memberRequests();
+    QCOMPARE(int(std::count_if(asked.begin(), asked.end(),
+                               [&](const auto &r) { return r.queryValue(QStringLiteral("page")) == failedPage; })),
+             2);
   }
 
   void markVisitorsRead() {
