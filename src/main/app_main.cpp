@@ -18,10 +18,15 @@
 namespace {
 
 // Finding the theme's font is the longest single piece of work before the window's first
-// frame: reading the system's font configuration, matching the family and working out its
-// fallbacks. A helper thread does it while the GUI thread loads the window's QML; the font
-// database and its fallback lists are shared (and locked), so the GUI thread finds them
-// ready. It ends within the first frame's time; the program waits for it before leaving.
+// frame. Two parts of it are kept for the whole process (behind Qt's font lock): the font
+// database, read from the system's font configuration, and the family's fallback lists (a
+// sort of every installed font, kept per family, style and script, whatever the weight). A
+// helper thread makes both while the GUI thread loads the window's QML. Font engines are
+// kept per thread instead: each engine the helper opens (the Noto CJK collections are
+// 20 MB files) the GUI thread opens once more for itself. The fallback lists are made only
+// as an engine of the family loads, so the helper loads one engine, of the first frame's
+// weight (the GUI thread then finds that file's pages already read), and no other. It ends
+// within the first frame's time; the program waits for it before leaving.
 struct FontWarmUp {
   std::unique_ptr<QThread> thread;
   ~FontWarmUp() { finish(); }
@@ -30,10 +35,8 @@ struct FontWarmUp {
     thread.reset(QThread::create([] {
       QFont font(QString::fromLatin1(AppTheme::kFontFamily));
       font.setPixelSize(18);
-      for (const QFont::Weight weight : {QFont::DemiBold, QFont::Normal}) {
-        font.setWeight(weight);
-        QFontMetricsF(font).height();
-      }
+      font.setWeight(QFont::DemiBold);
+      QFontMetricsF(font).height();
     }));
     thread->setObjectName(QStringLiteral("font warm-up"));
     thread->start(QThread::LowPriority);
