@@ -15,6 +15,17 @@ Item {
     property bool english: false
 
     readonly property ListView view: list
+
+    // The workspace that follows this list's moves (one at a time).
+    property ChatWorkspaceState watchingWs: null
+    function watchList() {
+        if (watchingWs === ws) return;
+        if (watchingWs) watchingWs.watchMessageList(null);
+        watchingWs = ws;
+        if (ws) ws.watchMessageList(list);
+    }
+    onWsChanged: watchList()
+    Component.onCompleted: watchList()
     readonly property MessageRowActions rowActions: actions
 
     // What the rows share, and the actions they hand on.
@@ -82,11 +93,6 @@ Item {
         // positioning puts it.
         function endContentY() {
             return Math.max(originY, originY + contentHeight - height);
-        }
-        // Only a list the operator moves (drag, flick, wheel) can leave the end; the list's own
-        // moves (jumps, rows made at their real height) cannot.
-        function reportScroll() {
-            if (root.ws) root.ws.reportScroll(endContentY() - contentY, contentY - originY, dragging || flicking);
         }
         function pinToEnd() {
             const conv = pinConversation;
@@ -169,16 +175,10 @@ Item {
         }
         onOriginYChanged: restorePendingAnchor()
 
-        onContentYChanged: reportScroll()
-        onContentHeightChanged: {
-            restorePendingAnchor();
-            if (root.ws) root.ws.reportLayout(endContentY());
-        }
-        onHeightChanged: if (root.ws) root.ws.reportLayout(endContentY())
-        onMovementEnded: {
-            reportScroll();
-            idleCollect.restart();
-        }
+        // The workspace follows the list's moves and extent from the list's own signals (see
+        // watchMessageList); its handlers here run before those reports.
+        onContentHeightChanged: restorePendingAnchor()
+        onMovementEnded: idleCollect.restart()
 
         Connections {
             target: root.ws

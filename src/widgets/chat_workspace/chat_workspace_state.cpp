@@ -521,6 +521,53 @@ void ChatWorkspaceState::reportLayout(double maxExtent) {
   scrollToBottom(conv, _settleConversationId == conv);
 }
 
+void ChatWorkspaceState::watchMessageList(QObject *list) {
+  if (list == _list) return;
+  for (const QMetaObject::Connection &c : std::as_const(_listConnections)) disconnect(c);
+  _listConnections.clear();
+  _list = list;
+  if (!list) return;
+  const QMetaObject *meta = list->metaObject();
+  auto property = [meta](const char *name) { return meta->property(meta->indexOfProperty(name)); };
+  _listContentY = property("contentY");
+  _listOriginY = property("originY");
+  _listContentHeight = property("contentHeight");
+  _listHeight = property("height");
+  _listDragging = property("dragging");
+  _listFlicking = property("flicking");
+  const QMetaMethod scrolled = metaObject()->method(metaObject()->indexOfMethod("listScrolled()"));
+  const QMetaMethod resized = metaObject()->method(metaObject()->indexOfMethod("listResized()"));
+  auto watch = [&](const QMetaProperty &p, const QMetaMethod &slot) {
+    if (p.hasNotifySignal()) _listConnections << connect(list, p.notifySignal(), this, slot);
+  };
+  watch(_listContentY, scrolled);
+  watch(_listContentHeight, resized);
+  watch(_listHeight, resized);
+  const int ended = meta->indexOfSignal("movementEnded()");
+  if (ended >= 0) _listConnections << connect(list, meta->method(ended), this, scrolled);
+  listResized();
+}
+
+// The offset at which the list shows its last row at its lower edge; the paddings are the
+// header's and the footer's, so the end is where the list's own positioning puts it.
+double ChatWorkspaceState::listEndContentY() const {
+  const double originY = _listOriginY.read(_list).toDouble();
+  return std::max(originY, originY + _listContentHeight.read(_list).toDouble() - _listHeight.read(_list).toDouble());
+}
+
+// Only a list the operator moves (drag, flick, wheel) can leave the end; the list's own
+// moves (jumps, rows made at their real height) cannot.
+void ChatWorkspaceState::listScrolled() {
+  if (!_list) return;
+  const double contentY = _listContentY.read(_list).toDouble();
+  reportScroll(listEndContentY() - contentY, contentY - _listOriginY.read(_list).toDouble(),
+               _listDragging.read(_list).toBool() || _listFlicking.read(_list).toBool());
+}
+
+void ChatWorkspaceState::listResized() {
+  if (_list) reportLayout(listEndContentY());
+}
+
 void ChatWorkspaceState::suspendPin(const QString &conv) {
   if (conv.isEmpty()) return;
   bool changed = _suspendedConversationId != conv;

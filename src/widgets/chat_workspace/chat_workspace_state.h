@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -50,69 +51,69 @@ class ChatWorkspaceState : public QObject {
   Q_MOC_INCLUDE("core/providers/auth_provider.h")
   Q_MOC_INCLUDE("core/providers/account_provider.h")
   // ---- inputs ----
-  Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged)
-  Q_PROPERTY(ZazIzoVIProvider *dmLineProvider READ dmLineProvider WRITE setDmLineProvider NOTIFY inputsChanged)
-  Q_PROPERTY(AuthProvider *authProvider READ authProvider WRITE setAuthProvider NOTIFY inputsChanged)
-  Q_PROPERTY(AccountProvider *accountProvider READ accountProvider WRITE setAccountProvider NOTIFY inputsChanged)
-  Q_PROPERTY(QString accountId READ accountId WRITE setAccountId NOTIFY inputsChanged)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
+  Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged FINAL)
+  Q_PROPERTY(ZazIzoVIProvider *dmLineProvider READ dmLineProvider WRITE setDmLineProvider NOTIFY inputsChanged FINAL)
+  Q_PROPERTY(AuthProvider *authProvider READ authProvider WRITE setAuthProvider NOTIFY inputsChanged FINAL)
+  Q_PROPERTY(AccountProvider *accountProvider READ accountProvider WRITE setAccountProvider NOTIFY inputsChanged FINAL)
+  Q_PROPERTY(QString accountId READ accountId WRITE setAccountId NOTIFY inputsChanged FINAL)
+  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged FINAL)
   // The application is active and the window not minimised.
-  Q_PROPERTY(bool foreground READ foreground WRITE setForeground NOTIFY inputsChanged)
+  Q_PROPERTY(bool foreground READ foreground WRITE setForeground NOTIFY inputsChanged FINAL)
   // A dialog, menu or another page covers the workspace.
-  Q_PROPERTY(bool covered READ covered WRITE setCovered NOTIFY inputsChanged)
+  Q_PROPERTY(bool covered READ covered WRITE setCovered NOTIFY inputsChanged FINAL)
   // ---- shell ----
-  Q_PROPERTY(bool canViewMessages READ canViewMessages NOTIFY paneChanged)
-  Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY paneChanged)
-  Q_PROPERTY(bool paneCollapsed READ paneCollapsed NOTIFY paneCollapsedChanged)
-  Q_PROPERTY(QString boundAccountId READ boundAccountId NOTIFY bindingChanged)
-  Q_PROPERTY(int accountLoads READ accountLoads NOTIFY bindingChanged)
+  Q_PROPERTY(bool canViewMessages READ canViewMessages NOTIFY paneChanged FINAL)
+  Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY paneChanged FINAL)
+  Q_PROPERTY(bool paneCollapsed READ paneCollapsed NOTIFY paneCollapsedChanged FINAL)
+  Q_PROPERTY(QString boundAccountId READ boundAccountId NOTIFY bindingChanged FINAL)
+  Q_PROPERTY(int accountLoads READ accountLoads NOTIFY bindingChanged FINAL)
   // ---- pane ----
-  Q_PROPERTY(QString conversationId READ conversationId NOTIFY paneChanged)
-  Q_PROPERTY(QString paneAccountId READ paneAccountId NOTIFY paneChanged)
-  Q_PROPERTY(QString peerName READ peerName NOTIFY paneChanged)
-  Q_PROPERTY(QString peerAvatar READ peerAvatar NOTIFY paneChanged)
+  Q_PROPERTY(QString conversationId READ conversationId NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QString paneAccountId READ paneAccountId NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QString peerName READ peerName NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QString peerAvatar READ peerAvatar NOTIFY paneChanged FINAL)
   // The managed account's picture (the operator's own rows).
-  Q_PROPERTY(QString ownAvatar READ ownAvatar NOTIFY paneChanged)
-  Q_PROPERTY(int unreadCount READ unreadCount NOTIFY paneChanged)
-  Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY paneChanged)
-  Q_PROPERTY(bool peerDeactivated READ peerDeactivated NOTIFY paneChanged)
-  Q_PROPERTY(QString peerBlockedReason READ peerBlockedReason NOTIFY paneChanged)
-  Q_PROPERTY(QVariantList menuEntries READ menuEntries NOTIFY paneChanged)
-  Q_PROPERTY(QVariantMap guard READ guard NOTIFY paneChanged)
-  Q_PROPERTY(bool composerAllowed READ composerAllowed NOTIFY paneChanged)
-  Q_PROPERTY(QString composerDisabledReason READ composerDisabledReason NOTIFY paneChanged)
-  Q_PROPERTY(bool showSendPermissionBanner READ showSendPermissionBanner NOTIFY paneChanged)
-  Q_PROPERTY(bool showGuardBanner READ showGuardBanner NOTIFY paneChanged)
-  Q_PROPERTY(bool showLoadingPlaceholder READ showLoadingPlaceholder NOTIFY paneChanged)
-  Q_PROPERTY(QString selectTitle READ selectTitle NOTIFY paneChanged)
-  Q_PROPERTY(QString selectLine READ selectLine NOTIFY paneChanged)
-  Q_PROPERTY(QVariantMap selectGuard READ selectGuard NOTIFY paneChanged)
-  Q_PROPERTY(bool isHistoryLoading READ isHistoryLoading NOTIFY paneChanged)
-  Q_PROPERTY(bool isRemoteTyping READ isRemoteTyping NOTIFY paneChanged)
-  Q_PROPERTY(bool hasMessages READ hasMessages NOTIFY paneChanged)
-  Q_PROPERTY(QString noMessageText READ noMessageText NOTIFY paneChanged)
-  Q_PROPERTY(QString noMessageIcon READ noMessageIcon NOTIFY paneChanged)
-  Q_PROPERTY(QVariantMap historyStatus READ historyStatus NOTIFY paneChanged)
+  Q_PROPERTY(QString ownAvatar READ ownAvatar NOTIFY paneChanged FINAL)
+  Q_PROPERTY(int unreadCount READ unreadCount NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY paneChanged FINAL)
+  Q_PROPERTY(bool peerDeactivated READ peerDeactivated NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QString peerBlockedReason READ peerBlockedReason NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QVariantList menuEntries READ menuEntries NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QVariantMap guard READ guard NOTIFY paneChanged FINAL)
+  Q_PROPERTY(bool composerAllowed READ composerAllowed NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QString composerDisabledReason READ composerDisabledReason NOTIFY paneChanged FINAL)
+  Q_PROPERTY(bool showSendPermissionBanner READ showSendPermissionBanner NOTIFY paneChanged FINAL)
+  Q_PROPERTY(bool showGuardBanner READ showGuardBanner NOTIFY paneChanged FINAL)
+  Q_PROPERTY(bool showLoadingPlaceholder READ showLoadingPlaceholder NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QString selectTitle READ selectTitle NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QString selectLine READ selectLine NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QVariantMap selectGuard READ selectGuard NOTIFY paneChanged FINAL)
+  Q_PROPERTY(bool isHistoryLoading READ isHistoryLoading NOTIFY paneChanged FINAL)
+  Q_PROPERTY(bool isRemoteTyping READ isRemoteTyping NOTIFY paneChanged FINAL)
+  Q_PROPERTY(bool hasMessages READ hasMessages NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QString noMessageText READ noMessageText NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QString noMessageIcon READ noMessageIcon NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QVariantMap historyStatus READ historyStatus NOTIFY paneChanged FINAL)
   // ---- message list ----
-  Q_PROPERTY(int unreadMarkerIndex READ unreadMarkerIndex NOTIFY listChanged)
-  Q_PROPERTY(int unreadMarkerCount READ unreadMarkerCount NOTIFY listChanged)
-  Q_PROPERTY(QString unreadMarkerText READ unreadMarkerText NOTIFY listChanged)
-  Q_PROPERTY(int latestHintCount READ latestHintCount NOTIFY listChanged)
-  Q_PROPERTY(bool showJumpToLatest READ showJumpToLatest NOTIFY listChanged)
-  Q_PROPERTY(QString jumpToLatestText READ jumpToLatestText NOTIFY listChanged)
-  Q_PROPERTY(bool viewportLocked READ viewportLocked NOTIFY listChanged)
-  Q_PROPERTY(bool nearBottom READ nearBottom NOTIFY listChanged)
-  Q_PROPERTY(int dayRevision READ dayRevision NOTIFY listChanged)
+  Q_PROPERTY(int unreadMarkerIndex READ unreadMarkerIndex NOTIFY listChanged FINAL)
+  Q_PROPERTY(int unreadMarkerCount READ unreadMarkerCount NOTIFY listChanged FINAL)
+  Q_PROPERTY(QString unreadMarkerText READ unreadMarkerText NOTIFY listChanged FINAL)
+  Q_PROPERTY(int latestHintCount READ latestHintCount NOTIFY listChanged FINAL)
+  Q_PROPERTY(bool showJumpToLatest READ showJumpToLatest NOTIFY listChanged FINAL)
+  Q_PROPERTY(QString jumpToLatestText READ jumpToLatestText NOTIFY listChanged FINAL)
+  Q_PROPERTY(bool viewportLocked READ viewportLocked NOTIFY listChanged FINAL)
+  Q_PROPERTY(bool nearBottom READ nearBottom NOTIFY listChanged FINAL)
+  Q_PROPERTY(int dayRevision READ dayRevision NOTIFY listChanged FINAL)
   // ---- feedback ----
-  Q_PROPERTY(QString tipText READ tipText NOTIFY tipChanged)
-  Q_PROPERTY(bool tipIsError READ tipIsError NOTIFY tipChanged)
-  Q_PROPERTY(QVariantMap feedback READ feedback NOTIFY feedbackChanged)
-  Q_PROPERTY(bool composerAttached READ composerAttached WRITE setComposerAttached NOTIFY feedbackChanged)
+  Q_PROPERTY(QString tipText READ tipText NOTIFY tipChanged FINAL)
+  Q_PROPERTY(bool tipIsError READ tipIsError NOTIFY tipChanged FINAL)
+  Q_PROPERTY(QVariantMap feedback READ feedback NOTIFY feedbackChanged FINAL)
+  Q_PROPERTY(bool composerAttached READ composerAttached WRITE setComposerAttached NOTIFY feedbackChanged FINAL)
   // ---- the reply the composer prepares ("" when none) ----
-  Q_PROPERTY(QString replyTargetId READ replyTargetId NOTIFY replyTargetChanged)
-  Q_PROPERTY(QString replyTargetText READ replyTargetText NOTIFY replyTargetChanged)
+  Q_PROPERTY(QString replyTargetId READ replyTargetId NOTIFY replyTargetChanged FINAL)
+  Q_PROPERTY(QString replyTargetText READ replyTargetText NOTIFY replyTargetChanged FINAL)
   // ---- the last chat viewport report (diagnostics and tests) ----
-  Q_PROPERTY(QVariantMap lastViewportReport READ lastViewportReport NOTIFY viewportReported)
+  Q_PROPERTY(QVariantMap lastViewportReport READ lastViewportReport NOTIFY viewportReported FINAL)
 
  public:
   static constexpr int kSettleMs = 180;
@@ -206,6 +207,11 @@ class ChatWorkspaceState : public QObject {
   Q_INVOKABLE void reportScroll(double distanceFromEnd, double distanceFromTop, bool byOperator = true);
   // Every change of the list's scroll extent (a row grew, rows arrived).
   Q_INVOKABLE void reportLayout(double maxExtent);
+  // The message list (a ListView) whose scroll events and size changes are reported here
+  // (as reportScroll and reportLayout) straight from its signals, with no script run per
+  // frame; null stops. Made once the list's own handlers are connected, so that its
+  // handler of a changed extent (keeping a row in place) runs before the report.
+  Q_INVOKABLE void watchMessageList(QObject *list);
   // The list is about to jump by the program's hand: its scroll events are not the
   // operator's for the next 80 ms.
   Q_INVOKABLE void beginProgrammaticScroll();
@@ -282,6 +288,11 @@ class ChatWorkspaceState : public QObject {
   // The composer's field should take the focus (after the next frame).
   void composerFocusRequested();
 
+ private slots:
+  // The watched message list moved, or its extent or height changed.
+  void listScrolled();
+  void listResized();
+
  private:
   struct PaneView {
     bool canView = false;
@@ -314,6 +325,8 @@ class ChatWorkspaceState : public QObject {
   void ensureAccountBound();
   void bindPending();
   QCoro::Task<void> loadConversationsForAccount(QString accountId);
+
+  double listEndContentY() const;
 
   void scheduleViewportSync();
   void syncViewport();
@@ -369,6 +382,9 @@ class ChatWorkspaceState : public QObject {
   QVariantMap _lastReport;
 
   // the message list
+  QPointer<QObject> _list;
+  QList<QMetaObject::Connection> _listConnections;
+  QMetaProperty _listContentY, _listOriginY, _listContentHeight, _listHeight, _listDragging, _listFlicking;
   QString _presentationConversationId;
   QString _scrollSyncConversationId;
   QString _scrollSyncSignature;
