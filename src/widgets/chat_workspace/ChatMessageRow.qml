@@ -3,12 +3,12 @@ import Ravovod
 
 // One row of the message list: the day separator when the row starts a new day, the
 // unread divider when it sits above this message, and the message itself (MessageBubble).
+// The message is read from row `index` of the row actions' model, which is the list's own.
 Column {
     id: row
 
     required property int index
     required property bool isMe
-    required property var record
     // From the model: same sender as the row above; may open a new day (the label is asked
     // for only then, so most rows bind no call at all).
     required property bool continuesSender
@@ -98,7 +98,7 @@ Column {
         id: bubble
         objectName: "chatMessageBubble"
         width: row.width
-        record: row.record
+        modelRow: row.index
         actions: row.rowActions
         showAvatar: !row.continuesSender
         avatarUrl: bubble.rowState.avatarUrl

@@ -11,8 +11,10 @@ Item {
     id: bubble
     objectName: "messageBubble_" + rs.messageId
 
-    // The message, handed straight to the row's state (no copy kept here).
+    // The message, handed straight to the row's state (no copy kept here); or, in a list,
+    // the row of the actions' model to read it from.
     property alias record: rs.message
+    property alias modelRow: rs.modelRow
     property MessageRowActions actions: null
     property bool showAvatar: true
     property bool showTimestamp: true

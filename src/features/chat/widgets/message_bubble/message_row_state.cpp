@@ -302,14 +302,55 @@ void MessageRowState::setActions(MessageRowActions *actions) {
   if (_actions == actions) return;
   if (_actions) disconnect(_actions, nullptr, this, nullptr);
   _actions = actions;
-  if (_actions)
+  if (_actions) {
     connect(_actions, &MessageRowActions::contextChanged, this, [this] {
       ++_generation;
       _approving = false;
       _deleting = false;
       recompute();
     });
+    connect(_actions, &MessageRowActions::modelChanged, this, [this] {
+      watchModel();
+      readModelRow();
+    });
+  }
+  watchModel();
+  if (_modelRow >= 0 && _watchedModel && _modelRow < _watchedModel->count() &&
+      !_message.isSameInstance(_watchedModel->at(_modelRow))) {
+    readModelRow();  // recomputes with the new actions as well
+    return;
+  }
   recompute();
+}
+
+void MessageRowState::setModelRow(int row) {
+  if (row == _modelRow) return;
+  _modelRow = row;
+  emit modelRowChanged();
+  watchModel();
+  readModelRow();
+}
+
+void MessageRowState::watchModel() {
+  MessageListModel *model = _actions && _modelRow >= 0 ? _actions->model() : nullptr;
+  if (model == _watchedModel) return;
+  for (const QMetaObject::Connection &c : std::as_const(_modelConnections)) disconnect(c);
+  _modelConnections.clear();
+  _watchedModel = model;
+  if (!model) return;
+  // Rows that go in, out or move above this one give the row another index (the view
+  // hands it on); a changed record at this index, or a whole new list, is read here.
+  _modelConnections << connect(model, &QAbstractItemModel::dataChanged, this,
+                               [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                                 if (_modelRow >= topLeft.row() && _modelRow <= bottomRight.row()) readModelRow();
+                               });
+  _modelConnections << connect(model, &QAbstractItemModel::modelReset, this, &MessageRowState::readModelRow);
+  _modelConnections << connect(model, &QAbstractItemModel::layoutChanged, this, &MessageRowState::readModelRow);
+}
+
+void MessageRowState::readModelRow() {
+  if (!_watchedModel || _modelRow < 0 || _modelRow >= _watchedModel->count()) return;
+  setMessage(_watchedModel->at(_modelRow));
 }
 
 bool MessageRowState::english() const { return _actions && _actions->english(); }

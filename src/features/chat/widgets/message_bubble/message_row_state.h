@@ -146,6 +146,10 @@ class MessageRowState : public QObject {
   QML_ELEMENT
   Q_PROPERTY(QVariant message READ messageValue WRITE setMessageValue NOTIFY messageChanged FINAL)
   Q_PROPERTY(MessageRowActions *actions READ actions WRITE setActions NOTIFY messageChanged FINAL)
+  // The row of the actions' list model whose message this row shows, read from the model
+  // (a reused list row hands on its index, no copy of the message goes through script);
+  // -1 when the message is handed in as `message`.
+  Q_PROPERTY(int modelRow READ modelRow WRITE setModelRow NOTIFY modelRowChanged FINAL)
   // ---- the bubble ----
   Q_PROPERTY(QString messageId READ messageId NOTIFY messageChanged FINAL)
   Q_PROPERTY(QString kind READ kind NOTIFY shapeChanged FINAL)
@@ -205,6 +209,8 @@ class MessageRowState : public QObject {
   const Message &message() const { return _message; }
   MessageRowActions *actions() const { return _actions; }
   void setActions(MessageRowActions *actions);
+  int modelRow() const { return _modelRow; }
+  void setModelRow(int row);
 
   QString messageId() const { return _message->id; }
   QString kind() const { return message_row::contentKindName(_kind); }
@@ -264,6 +270,7 @@ class MessageRowState : public QObject {
 
  signals:
   void messageChanged();
+  void modelRowChanged();
   void shapeChanged();
   void requestChanged();
   void heartChanged();
@@ -271,6 +278,9 @@ class MessageRowState : public QObject {
  private:
   bool english() const;
   qint64 nowMs() const;
+  // Follows the actions' model while the row reads its message from it.
+  void watchModel();
+  void readModelRow();
   void recompute();
   void refreshRequest();
   // The values that notify with shapeChanged, as last announced.
@@ -291,6 +301,9 @@ class MessageRowState : public QObject {
 
   Message _message;
   QPointer<MessageRowActions> _actions;
+  int _modelRow = -1;
+  QPointer<MessageListModel> _watchedModel;
+  QList<QMetaObject::Connection> _modelConnections;
   message_row::ContentKind _kind = message_row::ContentKind::fallback;
   bool _bare = false;
   bool _sticker = false;
