@@ -346,6 +346,62 @@ class ConversationListPaneTest : public QObject {
     QCOMPARE(host.presenter(4)->computeCount(), before4 + 1);
     QCOMPARE(host.presenter(5)->computeCount(), before5);
   }
+
+  // A changed record notifies only the groups of values that differ from what the row
+  // shows, and the row draws the new values.
+  void aChangedRecordNotifiesOnlyWhatDiffers_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("notified");
+    QTest::newRow("latest message") << "lastMessage" << "preview";
+    QTest::newRow("unread count") << "unreadCount" << "unread";
+    QTest::newRow("name") << "userName" << "name";
+    QTest::newRow("pin") << "isPinned" << "pinned";
+    QTest::newRow("last activity") << "lastActiveTimeMs" << "time";
+    QTest::newRow("a value no row shows") << "userId" << "";
+  }
+  void aChangedRecordNotifiesOnlyWhatDiffers() {
+    QFETCH(QString, field);
+    QFETCH(QString, notified);
+    TestClock clock;
+    Window w(clock, 1, 8);
+    const QString account = QString::number(w.demo.accounts().first().id);
+    QVERIFY(load(w, clock, account));
+    PaneHost host(w, account);
+    // The last row: an older last activity keeps it last.
+    const int at = 7;
+    QTRY_VERIFY(host.presenter(at));
+    ConversationTilePresenter *p = host.presenter(at);
+    const char *groups[] = {"identityChanged", "nameChanged", "avatarChanged", "previewChanged",
+                            "timeChanged", "unreadChanged", "pinnedChanged"};
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const char *g : groups)
+      spies.push_back(std::make_unique<QSignalSpy>(p, QByteArray("2") + g + "()"));
+
+    MessageState &s = w.messages->mutableState();
+    const Conversation before = s.conversations[at];
+    ConversationChanges c;
+    if (field == "lastMessage") c.lastMessage = textMessage(QStringLiteral("a new line"));
+    if (field == "unreadCount") c.unreadCount = before->unreadCount + 3;
+    if (field == "userName") c.userName = QStringLiteral("Zed Quill");
+    if (field == "isPinned") c.isPinned = !before->isPinned;
+    if (field == "lastActiveTimeMs") c.lastActiveTimeMs = before->lastActiveTimeMs - 40LL * 24 * 3600 * 1000;
+    if (field == "userId") c.userId = before->userId + QStringLiteral("-other");
+    s.conversations[at] = before.copyWith(c);
+    w.messages->notifyListeners();
+    clock.advance(ConversationListModel::kBatchMs);
+
+    QStringList got;
+    for (size_t i = 0; i < spies.size(); ++i)
+      if (spies[i]->count() > 0) got << QString::fromLatin1(groups[i]).chopped(7);
+    QCOMPARE(got.join(','), notified);
+    QCOMPARE(w.messages->conversationModel()->indexOfId(before->id), at);
+    const int row = at;
+    if (field == "userName") {
+      QCOMPARE(host.textIn(row, "conversationTileName"), QStringLiteral("Zed Quill"));
+      QCOMPARE(host.textIn(row, "conversationAvatarInitial"), QStringLiteral("Z"));
+    }
+    if (field == "lastMessage") QCOMPARE(host.textIn(row, "conversationPreviewText"), QStringLiteral("a new line"));
+  }
 };
 
 QTEST_MAIN(ConversationListPaneTest)

@@ -74,7 +74,7 @@ Item {
                 width: 2 * (card.metrics.avatarRadius || 14)
                 height: width
                 radius: width / 2
-                name: presenter.userName
+                initial: presenter.initial
                 url: presenter.avatarUrl
                 labelPixelSize: 11
             }

@@ -17,7 +17,8 @@ Item {
     // The initial's base size; 0 = the radius. Clamped to 14…22 either way.
     property real labelPixelSize: 0
 
-    readonly property string initial: ConversationTexts.firstVisibleChar(name)
+    // A caller that has the initial already (a list row's presenter) sets it instead of `name`.
+    property string initial: ConversationTexts.firstVisibleChar(name)
     readonly property bool loaded: picture.status === Image.Ready
     readonly property bool loading: url !== "" && picture.status === Image.Loading
 

@@ -102,7 +102,7 @@ Item {
             ConversationAvatar {
                 id: avatar
                 url: presenter.avatarUrl
-                name: presenter.userName
+                initial: presenter.initial
                 radius: 18
             }
             Column {
@@ -231,7 +231,7 @@ Item {
                 height: 40
                 ConversationAvatar {
                     url: presenter.avatarUrl
-                    name: presenter.userName
+                    initial: presenter.initial
                     radius: 20
                     labelPixelSize: 18
                     HoverTip { text: presenter.userName; delayMs: 320 }

@@ -99,11 +99,13 @@ void ConversationTilePresenter::_reload() {
 QString ConversationTilePresenter::conversationId() const { return _valid ? _conversation->id : QString(); }
 QString ConversationTilePresenter::userName() const { return _valid ? _conversation->userName : QString(); }
 qint64 ConversationTilePresenter::unreadCount() const { return _valid ? _conversation->unreadCount : 0; }
-QString ConversationTilePresenter::unreadText() const { return conversation_tile::unreadBadgeText(unreadCount()); }
 bool ConversationTilePresenter::isPinned() const { return _valid && _conversation->isPinned; }
 
 void ConversationTilePresenter::_recompute() {
   ++_computeCount;
+  const QString accountId = _accountId, avatarUrl = _avatarUrl, previewPictureUrl = _previewPictureUrl,
+                previewText = _previewText, timeText = _timeText, detailedTimeText = _detailedTimeText;
+  const bool previewIsPicture = _previewIsPicture;
   _avatarUrl.clear();
   _previewPictureUrl.clear();
   _previewText.clear();
@@ -139,7 +141,37 @@ void ConversationTilePresenter::_recompute() {
       _detailedTimeText = conversation_tile::formatDetailedTime(t);
     }
   }
+  // Only the groups whose values differ from what the row showed notify.
+  const QString conversationId = this->conversationId();
+  const bool first = !_computedOnce;
+  _computedOnce = true;
+  const bool identity = _valid != _shownValid || conversationId != _shownConversationId || _accountId != accountId;
+  _shownValid = _valid;
+  _shownConversationId = conversationId;
+  const QString userName = this->userName();
+  const bool name = first || userName != _shownUserName;
+  if (name) {
+    _shownUserName = userName;
+    _initial = conversation_tile::firstVisibleChar(userName);
+  }
+  const qint64 unread = unreadCount();
+  const bool unreadDiffers = first || unread != _shownUnread;
+  if (unreadDiffers) {
+    _shownUnread = unread;
+    _unreadText = conversation_tile::unreadBadgeText(unread);
+  }
+  const bool pinned = isPinned() != _shownPinned;
+  _shownPinned = isPinned();
+
   emit changed();
+  if (identity) emit identityChanged();
+  if (name) emit nameChanged();
+  if (_avatarUrl != avatarUrl) emit avatarChanged();
+  if (_previewIsPicture != previewIsPicture || _previewPictureUrl != previewPictureUrl || _previewText != previewText)
+    emit previewChanged();
+  if (_timeText != timeText || _detailedTimeText != detailedTimeText) emit timeChanged();
+  if (unreadDiffers) emit unreadChanged();
+  if (pinned) emit pinnedChanged();
   _refreshPeer();
 }
 

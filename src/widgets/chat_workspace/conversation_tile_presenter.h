@@ -19,33 +19,38 @@ class WindowRuntime;
 class ConversationTilePresenter : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(ConversationListModel *listModel READ listModel WRITE setListModel NOTIFY inputsChanged)
-  Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged)
-  Q_PROPERTY(int row READ row WRITE setRow NOTIFY inputsChanged)
+  Q_PROPERTY(ConversationListModel *listModel READ listModel WRITE setListModel NOTIFY inputsChanged FINAL)
+  Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged FINAL)
+  Q_PROPERTY(int row READ row WRITE setRow NOTIFY inputsChanged FINAL)
   // The workspace's account: stands in for a conversation without its own account id.
-  Q_PROPERTY(QString fallbackAccountId READ fallbackAccountId WRITE setFallbackAccountId NOTIFY inputsChanged)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
+  Q_PROPERTY(QString fallbackAccountId READ fallbackAccountId WRITE setFallbackAccountId NOTIFY inputsChanged FINAL)
+  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged FINAL)
 
-  Q_PROPERTY(bool valid READ valid NOTIFY changed)
-  Q_PROPERTY(QString conversationId READ conversationId NOTIFY changed)
-  Q_PROPERTY(QString accountId READ accountId NOTIFY changed)
-  Q_PROPERTY(QString userName READ userName NOTIFY changed)
-  Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY changed)
-  Q_PROPERTY(bool previewIsPicture READ previewIsPicture NOTIFY changed)
-  Q_PROPERTY(QString previewPictureUrl READ previewPictureUrl NOTIFY changed)
-  Q_PROPERTY(QString previewText READ previewText NOTIFY changed)
-  Q_PROPERTY(QString timeText READ timeText NOTIFY changed)
-  Q_PROPERTY(QString detailedTimeText READ detailedTimeText NOTIFY changed)
-  Q_PROPERTY(qint64 unreadCount READ unreadCount NOTIFY changed)
-  Q_PROPERTY(QString unreadText READ unreadText NOTIFY changed)
-  Q_PROPERTY(bool isPinned READ isPinned NOTIFY changed)
-  Q_PROPERTY(bool selected READ selected NOTIFY peerChanged)
-  Q_PROPERTY(bool hasProfile READ hasProfile NOTIFY peerChanged)
-  Q_PROPERTY(bool userDeactivated READ userDeactivated NOTIFY peerChanged)
-  Q_PROPERTY(bool canRefreshProfile READ canRefreshProfile NOTIFY changed)
-  Q_PROPERTY(bool supportsPopover READ supportsPopover NOTIFY peerChanged)
-  Q_PROPERTY(bool isTyping READ isTyping NOTIFY peerChanged)
-  Q_PROPERTY(int computeCount READ computeCount NOTIFY changed)
+  // Each group of values notifies only when one of its values changed: a reused row given
+  // another conversation rewrites only what differs from the one it showed.
+  Q_PROPERTY(bool valid READ valid NOTIFY identityChanged FINAL)
+  Q_PROPERTY(QString conversationId READ conversationId NOTIFY identityChanged FINAL)
+  Q_PROPERTY(QString accountId READ accountId NOTIFY identityChanged FINAL)
+  Q_PROPERTY(bool canRefreshProfile READ canRefreshProfile NOTIFY identityChanged FINAL)
+  Q_PROPERTY(QString userName READ userName NOTIFY nameChanged FINAL)
+  // The avatar's letter when no picture shows (a whole grapheme of the name, "?" when none).
+  Q_PROPERTY(QString initial READ initial NOTIFY nameChanged FINAL)
+  Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY avatarChanged FINAL)
+  Q_PROPERTY(bool previewIsPicture READ previewIsPicture NOTIFY previewChanged FINAL)
+  Q_PROPERTY(QString previewPictureUrl READ previewPictureUrl NOTIFY previewChanged FINAL)
+  Q_PROPERTY(QString previewText READ previewText NOTIFY previewChanged FINAL)
+  Q_PROPERTY(QString timeText READ timeText NOTIFY timeChanged FINAL)
+  Q_PROPERTY(QString detailedTimeText READ detailedTimeText NOTIFY timeChanged FINAL)
+  Q_PROPERTY(qint64 unreadCount READ unreadCount NOTIFY unreadChanged FINAL)
+  Q_PROPERTY(QString unreadText READ unreadText NOTIFY unreadChanged FINAL)
+  Q_PROPERTY(bool isPinned READ isPinned NOTIFY pinnedChanged FINAL)
+  Q_PROPERTY(bool selected READ selected NOTIFY peerChanged FINAL)
+  Q_PROPERTY(bool hasProfile READ hasProfile NOTIFY peerChanged FINAL)
+  Q_PROPERTY(bool userDeactivated READ userDeactivated NOTIFY peerChanged FINAL)
+  Q_PROPERTY(bool supportsPopover READ supportsPopover NOTIFY peerChanged FINAL)
+  Q_PROPERTY(bool isTyping READ isTyping NOTIFY peerChanged FINAL)
+  // How often the row's values were worked out (each time its record or inputs changed).
+  Q_PROPERTY(int computeCount READ computeCount NOTIFY changed FINAL)
 
  public:
   explicit ConversationTilePresenter(QObject *parent = nullptr);
@@ -66,6 +71,7 @@ class ConversationTilePresenter : public QObject {
   QString conversationId() const;
   const QString &accountId() const { return _accountId; }
   QString userName() const;
+  const QString &initial() const { return _initial; }
   const QString &avatarUrl() const { return _avatarUrl; }
   bool previewIsPicture() const { return _previewIsPicture; }
   const QString &previewPictureUrl() const { return _previewPictureUrl; }
@@ -73,7 +79,7 @@ class ConversationTilePresenter : public QObject {
   const QString &timeText() const { return _timeText; }
   const QString &detailedTimeText() const { return _detailedTimeText; }
   qint64 unreadCount() const;
-  QString unreadText() const;
+  const QString &unreadText() const { return _unreadText; }
   bool isPinned() const;
   bool selected() const { return _selected; }
   bool hasProfile() const { return _hasProfile; }
@@ -90,7 +96,15 @@ class ConversationTilePresenter : public QObject {
 
  signals:
   void inputsChanged();
+  // The values were worked out again (whether or not any of them changed).
   void changed();
+  void identityChanged();
+  void nameChanged();
+  void avatarChanged();
+  void previewChanged();
+  void timeChanged();
+  void unreadChanged();
+  void pinnedChanged();
   void peerChanged();
 
  private:
@@ -110,7 +124,12 @@ class ConversationTilePresenter : public QObject {
   mutable QPointer<WindowRuntime> _runtime;
   bool _valid = false;
   Conversation _conversation;
-  QString _accountId, _avatarUrl, _previewPictureUrl, _previewText, _timeText, _detailedTimeText;
+  QString _accountId, _avatarUrl, _previewPictureUrl, _previewText, _timeText, _detailedTimeText, _initial,
+      _unreadText;
+  // What the row showed before the last recompute, to notify only the groups that changed.
+  QString _shownConversationId, _shownUserName;
+  qint64 _shownUnread = 0;
+  bool _shownPinned = false, _shownValid = false, _computedOnce = false;
   bool _previewIsPicture = false;
   bool _selected = false, _hasProfile = false, _deactivated = false, _typing = false;
   QString _profileAvatar;
