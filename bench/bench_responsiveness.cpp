@@ -128,7 +128,10 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
     if (listedNs < 0) {
       ZirAdaDAVov *root = ZirAdaDAVov::of(*runtime);
       auto *store = root ? qobject_cast<AccountProvider *>(root->existing(ZirAdaDAVov::Account)) : nullptr;
-      if (!store || store->accounts().isEmpty() || store->accounts().size() < accounts) return;
+      // The count only: accounts() is the list in display order, which the store makes off
+      // the window's thread for a large list; asked for before that is done, it would be
+      // made here, on the window's thread, inside the measured run.
+      if (!store || store->accountCount() == 0 || store->accountCount() < accounts) return;
       listedNs = now;
       emitFigure("listed_ns", listedNs - launchNs);
     }
