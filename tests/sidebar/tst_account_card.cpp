@@ -132,7 +132,7 @@ class AccountCardTest : public QObject {
         << ""
         << "" << false << QStringList{"chatBlocked:不可聊天"};
     QTest::newRow("DM online") << QByteArray("{\"id\":\"1\",\"name\":\"g\",\"status\":\"on\",\"isLoggedIn\":true}")
-                               << QStringList{"name"} << false << QVariantMap{{"dmStatus", "online"}} << "g"
+                               << QStringList{"name"} << false << QVariantMap{{"dmValues", QVariantMap{{"status", "online"}}}} << "g"
                                << ""
                                << ""
                                << ""
@@ -140,7 +140,9 @@ class AccountCardTest : public QObject {
     QTest::newRow("DM connected through the direct fallback")
         << QByteArray("{\"id\":\"1\",\"name\":\"g\",\"status\":\"on\",\"isLoggedIn\":true}") << QStringList{"name"}
         << false
-        << QVariantMap{{"dmStatus", "connecting"}, {"dmReason", "proxy_unavailable"}, {"dmMessage", "直连已连接"}}
+        << QVariantMap{{"dmValues", QVariantMap{{"status", "connecting"},
+                                               {"reason", "proxy_unavailable"},
+                                               {"message", "直连已连接"}}}}
         << "g"
         << ""
         << ""
@@ -148,7 +150,7 @@ class AccountCardTest : public QObject {
         << "" << false << QStringList{"dm:代理异常(直连)"};
     QTest::newRow("DM refreshing overrides")
         << QByteArray("{\"id\":\"1\",\"name\":\"g\",\"status\":\"on\",\"isLoggedIn\":true}") << QStringList{"name"}
-        << true << QVariantMap{{"isDMRefreshing", true}} << "g"
+        << true << QVariantMap{{"dmValues", QVariantMap{{"refreshing", true}}}} << "g"
         << ""
         << ""
         << ""
@@ -243,7 +245,7 @@ class AccountCardTest : public QObject {
     TestClock clock;
     Window w(clock);
     Card c(*w.runtime, "{\"id\":\"1\",\"name\":\"g\",\"status\":\"on\",\"isLoggedIn\":true}",
-           {{"displayOptions", QStringList{"name"}}, {"isDMRefreshing", true}, {"english", true}});
+           {{"displayOptions", QStringList{"name"}}, {"dmValues", QVariantMap{{"refreshing", true}}}, {"english", true}});
     QVERIFY(c.presenter);
     const auto drawnDmText = [&c]() -> QString {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -253,17 +255,15 @@ class AccountCardTest : public QObject {
     QCOMPARE(c.tags(), QStringList{"dm:DM refreshing"});
     QCOMPARE(drawnDmText(), QStringLiteral("DM refreshing"));
 
-    c.card->setProperty("isDMRefreshing", false);
-    c.card->setProperty("dmStatus", "connecting");
-    c.card->setProperty("dmReason", "proxy_unavailable");
-    c.card->setProperty("dmMessage", "直连已连接");
+    c.card->setProperty("dmValues", QVariantMap{{"status", "connecting"},
+                                                {"reason", "proxy_unavailable"},
+                                                {"message", "直连已连接"},
+                                                {"refreshing", false}});
     c.card->setProperty("english", false);
     QCOMPARE(c.tags(), QStringList{"dm:代理异常(直连)"});
     QCOMPARE(drawnDmText(), QStringLiteral("代理异常(直连)"));
 
-    c.card->setProperty("dmStatus", "");
-    c.card->setProperty("dmReason", "");
-    c.card->setProperty("dmMessage", "");
+    c.card->setProperty("dmValues", QVariantMap{});
     if (!c.tags().join(',').contains("dm:")) QCOMPARE(drawnDmText(), QStringLiteral("<none>"));
   }
 
@@ -274,7 +274,8 @@ class AccountCardTest : public QObject {
     TestClock clock;
     Window w(clock);
     Card c(*w.runtime, "{\"id\":\"1\",\"name\":\"g\",\"status\":\"on\",\"isLoggedIn\":true,\"tkId\":\"gg\"}",
-           {{"displayOptions", QStringList{"name", "status", "tiktokProfile"}}, {"isDMRefreshing", true}});
+           {{"displayOptions", QStringList{"name", "status", "tiktokProfile"}},
+            {"dmValues", QVariantMap{{"refreshing", true}}}});
     QVERIFY(c.presenter);
     QCOMPARE(c.tags(), (QStringList{"dm:DM刷新中", "status:"}));
     const QPointer<QObject> dmTag = qmltest::find(c.card, "cardTag_dm");
@@ -286,10 +287,10 @@ class AccountCardTest : public QObject {
     const QPointer<QQuickItem> profileIcon = icons->childItems().last();
 
     // (While refreshing, the DM tag says so whatever the line's state: the tag stays.)
-    c.card->setProperty("dmStatus", "connecting");
-    c.card->setProperty("dmReason", "proxy_unavailable");
-    c.card->setProperty("dmMessage", "直连已连接");
-    c.card->setProperty("isDMRefreshing", false);
+    c.card->setProperty("dmValues", QVariantMap{{"status", "connecting"},
+                                                {"reason", "proxy_unavailable"},
+                                                {"message", "直连已连接"},
+                                                {"refreshing", false}});
     c.card->setProperty("english", true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(c.tags(), (QStringList{"dm:Proxy unavailable (direct)", "status:"}));
@@ -300,9 +301,7 @@ class AccountCardTest : public QObject {
     QCOMPARE(icons->childItems().last(), profileIcon.data());
 
     // The DM tag goes: the status tag is drawn by a kept delegate, nothing is left over.
-    c.card->setProperty("dmStatus", "");
-    c.card->setProperty("dmReason", "");
-    c.card->setProperty("dmMessage", "");
+    c.card->setProperty("dmValues", QVariantMap{});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(c.tags(), QStringList{"status:"});
     QVERIFY(!qmltest::find(c.card, "cardTag_dm"));

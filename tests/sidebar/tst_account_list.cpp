@@ -122,6 +122,31 @@ class AccountListTest : public QObject {
     QCOMPARE(qmltest::textOf(qmltest::find(h.card(5), "cardUnreadBadge"), "pillText"), QStringLiteral("42"));
   }
 
+  // A card works out what it shows once when the list makes it, however many of its inputs
+  // the list sets, and once when its account's DM line changes, however many of the line's
+  // values changed.
+  void aCardComputesOncePerChange() {
+    TestClock clock;
+    Window w(clock);
+    ListHost h(*w.runtime, makeAccounts(30, 2));
+    QTRY_VERIFY(h.card(5));
+    for (int row = 0; row <= 5; ++row) QCOMPARE(h.computeCountOf(row), 1);
+
+    h.model.setDmLine(5, {{"status", "connecting"},
+                          {"reason", "proxy_unavailable"},
+                          {"message", "直连已连接"},
+                          {"line1RuntimeState", "running"},
+                          {"line1LastError", "timeout"},
+                          {"refreshing", false}});
+    QCOMPARE(h.computeCountOf(5), 2);
+    QCOMPARE(h.computeCountOf(4), 1);
+    QCOMPARE(h.computeCountOf(6), 1);
+    QCOMPARE(qmltest::find(h.card(5), "cardTag_dm")->property("text").toString(), QStringLiteral("代理异常(直连)"));
+    h.model.setDmLine(5, {{"status", "connecting"}, {"refreshing", true}});
+    QCOMPARE(h.computeCountOf(5), 3);
+    QCOMPARE(qmltest::find(h.card(5), "cardTag_dm")->property("text").toString(), QStringLiteral("DM刷新中"));
+  }
+
   void scrollingRecyclesCards() {
     TestClock clock;
     Window w(clock);

@@ -20,12 +20,9 @@ Item {
     property bool isExpanded: true
     property bool canReorder: false
     property int reorderIndex: -1
-    property string dmStatus: ""
-    property string dmReason: ""
-    property string dmMessage: ""
-    property string line1RuntimeState: ""
-    property string line1LastError: ""
-    property bool isDMRefreshing: false
+    // The account's DM line in one object (status, reason, message, line1RuntimeState,
+    // line1LastError, refreshing): a changed line updates the card once.
+    property var dmValues: null
     property bool isCurrentUserDeactivated: false
     property bool english: WindowContext.root ? WindowContext.root.isEnglish : false
     // A drag is under way in the list (hover popovers stay closed meanwhile).
@@ -62,12 +59,7 @@ Item {
         row: card.row
         displayOptions: card.displayOptions
         english: card.english
-        dmStatus: card.dmStatus
-        dmReason: card.dmReason
-        dmMessage: card.dmMessage
-        line1RuntimeState: card.line1RuntimeState
-        line1LastError: card.line1LastError
-        isDMRefreshing: card.isDMRefreshing
+        dmLine: card.dmValues || ({})
         isCurrentUserDeactivated: card.isCurrentUserDeactivated
     }
 

@@ -45,6 +45,7 @@ void AccountCardPresenter::_onDataChanged(const QModelIndex &topLeft, const QMod
 }
 
 void AccountCardPresenter::_reload() {
+  if (_completing) return;
   if (_model && _row >= 0 && _row < _model->count()) {
     const Account &next = _model->at(_row);
     // A recycled or moved card that shows the very same record has nothing to redo.
@@ -68,14 +69,43 @@ void AccountCardPresenter::_reload() {
   }
 INPUT_SETTER(setDisplayOptions, _displayOptions, const QStringList &)
 INPUT_SETTER(setEnglish, _english, bool)
-INPUT_SETTER(setDmStatus, _dmStatus, const QString &)
-INPUT_SETTER(setDmReason, _dmReason, const QString &)
-INPUT_SETTER(setDmMessage, _dmMessage, const QString &)
-INPUT_SETTER(setLine1RuntimeState, _line1RuntimeState, const QString &)
-INPUT_SETTER(setLine1LastError, _line1LastError, const QString &)
-INPUT_SETTER(setDmRefreshing, _dmRefreshing, bool)
 INPUT_SETTER(setPeerDeactivated, _peerDeactivated, bool)
 #undef INPUT_SETTER
+
+QVariantMap AccountCardPresenter::dmLine() const {
+  return {{QStringLiteral("status"), _dm.status},
+          {QStringLiteral("reason"), _dm.reason},
+          {QStringLiteral("message"), _dm.message},
+          {QStringLiteral("line1RuntimeState"), _dm.line1RuntimeState},
+          {QStringLiteral("line1LastError"), _dm.line1LastError},
+          {QStringLiteral("refreshing"), _dm.refreshing}};
+}
+
+void AccountCardPresenter::setDmLine(const QVariantMap &line) {
+  account_rules::CardDmInput next;
+  next.status = line.value(QStringLiteral("status")).toString();
+  next.reason = line.value(QStringLiteral("reason")).toString();
+  next.message = line.value(QStringLiteral("message")).toString();
+  next.line1RuntimeState = line.value(QStringLiteral("line1RuntimeState")).toString();
+  next.line1LastError = line.value(QStringLiteral("line1LastError")).toString();
+  next.refreshing = line.value(QStringLiteral("refreshing")).toBool();
+  if (next.status == _dm.status && next.reason == _dm.reason && next.message == _dm.message &&
+      next.line1RuntimeState == _dm.line1RuntimeState && next.line1LastError == _dm.line1LastError &&
+      next.refreshing == _dm.refreshing)
+    return;
+  _dm = std::move(next);
+  emit inputsChanged();
+  _recompute();
+}
+
+void AccountCardPresenter::classBegin() { _completing = true; }
+
+void AccountCardPresenter::componentComplete() {
+  _completing = false;
+  _valid = false;
+  _reload();
+  if (!_valid) _recompute();
+}
 
 bool AccountCardPresenter::_visible(const char *key) const {
   const QStringList &opts = _displayOptions.isEmpty() ? account_rules::defaultDisplayOptions() : _displayOptions;
@@ -101,6 +131,7 @@ QString AccountCardPresenter::notificationText() const {
 }
 
 void AccountCardPresenter::_recompute() {
+  if (_completing) return;
   ++_computeCount;
   QList<CardEntryModel::Entry> tags, nameIcons;
   _primary.clear();
@@ -113,14 +144,7 @@ void AccountCardPresenter::_recompute() {
     _primary = account_rules::cardPrimaryLine(_account, display, _english);
     _second = account_rules::cardSecondLine(_account, display);
     _detail = account_rules::cardDetailLine(_account, display, _english);
-    account_rules::CardDmInput dm;
-    dm.status = _dmStatus;
-    dm.reason = _dmReason;
-    dm.message = _dmMessage;
-    dm.line1RuntimeState = _line1RuntimeState;
-    dm.line1LastError = _line1LastError;
-    dm.refreshing = _dmRefreshing;
-    for (const account_rules::CardTag &t : account_rules::cardTags(_account, display, dm, _peerDeactivated, _english))
+    for (const account_rules::CardTag &t : account_rules::cardTags(_account, display, _dm, _peerDeactivated, _english))
       tags.append({t.key, t.text, t.color, t.icon, t.tooltip});
 
     auto icon = [&nameIcons](const QString &key, const QString &glyph, const QString &color, const QString &tip) {

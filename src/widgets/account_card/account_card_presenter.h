@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlparserstatus.h>
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <QVariantMap>
 
 #include "core/models/account.h"
+#include "core/models/account_rules.h"
 #include "core/providers/accounts_list_model.h"
 #include "widgets/account_card/card_entry_model.h"
 
@@ -16,20 +18,20 @@ class WindowRuntime;
 // What one account card shows, computed from its row of an AccountsListModel with the
 // shared account rules: the lines, the name-row icons, the tag row, the avatar marks and
 // the badges. It recomputes only when its own row changes (dataChanged covering the row,
-// or a new row after a move), so a badge change of one account touches one card.
-class AccountCardPresenter : public QObject {
+// or a new row after a move), so a badge change of one account touches one card. Made
+// from QML, it computes once when the card is complete, not once per input set while the
+// card is made.
+class AccountCardPresenter : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(AccountsListModel *listModel READ listModel WRITE setListModel NOTIFY inputsChanged)
   Q_PROPERTY(int row READ row WRITE setRow NOTIFY inputsChanged)
   Q_PROPERTY(QStringList displayOptions READ displayOptions WRITE setDisplayOptions NOTIFY inputsChanged)
   Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
-  Q_PROPERTY(QString dmStatus MEMBER _dmStatus WRITE setDmStatus NOTIFY inputsChanged)
-  Q_PROPERTY(QString dmReason MEMBER _dmReason WRITE setDmReason NOTIFY inputsChanged)
-  Q_PROPERTY(QString dmMessage MEMBER _dmMessage WRITE setDmMessage NOTIFY inputsChanged)
-  Q_PROPERTY(QString line1RuntimeState MEMBER _line1RuntimeState WRITE setLine1RuntimeState NOTIFY inputsChanged)
-  Q_PROPERTY(QString line1LastError MEMBER _line1LastError WRITE setLine1LastError NOTIFY inputsChanged)
-  Q_PROPERTY(bool isDMRefreshing MEMBER _dmRefreshing WRITE setDmRefreshing NOTIFY inputsChanged)
+  // The account's DM line in one value (status, reason, message, line1RuntimeState,
+  // line1LastError, refreshing; a missing key reads as empty): a changed line is one update.
+  Q_PROPERTY(QVariantMap dmLine READ dmLine WRITE setDmLine NOTIFY inputsChanged)
   Q_PROPERTY(bool isCurrentUserDeactivated MEMBER _peerDeactivated WRITE setPeerDeactivated NOTIFY inputsChanged)
 
   Q_PROPERTY(bool valid READ valid NOTIFY changed)
@@ -38,10 +40,8 @@ class AccountCardPresenter : public QObject {
   Q_PROPERTY(QString primaryLine READ primaryLine NOTIFY changed)
   Q_PROPERTY(QString secondLine READ secondLine NOTIFY changed)
   Q_PROPERTY(QString detailLine READ detailLine NOTIFY changed)
-  Q_PROPERTY(QVariantList tags READ tags NOTIFY changed)
-  Q_PROPERTY(QVariantList nameIcons READ nameIcons NOTIFY changed)
-  // The same entries as models kept in place: a Repeater over them keeps its delegates
-  // when a value changes.
+  // The tags and name-row icons as models kept in place: a Repeater over them keeps its
+  // delegates when a value changes.
   Q_PROPERTY(CardEntryModel *tagModel READ tagModel CONSTANT)
   Q_PROPERTY(CardEntryModel *nameIconModel READ nameIconModel CONSTANT)
   Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY changed)
@@ -68,13 +68,12 @@ class AccountCardPresenter : public QObject {
   void setDisplayOptions(const QStringList &options);
   bool english() const { return _english; }
   void setEnglish(bool english);
-  void setDmStatus(const QString &v);
-  void setDmReason(const QString &v);
-  void setDmMessage(const QString &v);
-  void setLine1RuntimeState(const QString &v);
-  void setLine1LastError(const QString &v);
-  void setDmRefreshing(bool v);
+  QVariantMap dmLine() const;
+  void setDmLine(const QVariantMap &line);
   void setPeerDeactivated(bool v);
+
+  void classBegin() override;
+  void componentComplete() override;
 
   bool valid() const { return _valid; }
   QString accountId() const { return _account.id; }
@@ -82,6 +81,7 @@ class AccountCardPresenter : public QObject {
   const QString &primaryLine() const { return _primary; }
   const QString &secondLine() const { return _second; }
   const QString &detailLine() const { return _detail; }
+  // The entries as maps (key, text, color, icon, tooltip).
   QVariantList tags() const { return _tags.toVariantList(); }
   QVariantList nameIcons() const { return _nameIcons.toVariantList(); }
   CardEntryModel *tagModel() { return &_tags; }
@@ -120,9 +120,10 @@ class AccountCardPresenter : public QObject {
   int _row = -1;
   QStringList _displayOptions;
   bool _english = false;
-  QString _dmStatus, _dmReason, _dmMessage, _line1RuntimeState, _line1LastError;
-  bool _dmRefreshing = false;
+  account_rules::CardDmInput _dm;
   bool _peerDeactivated = false;
+  // Between classBegin and componentComplete: inputs are taken, nothing is computed.
+  bool _completing = false;
 
   mutable QPointer<WindowRuntime> _runtime;
   bool _valid = false;

@@ -162,8 +162,6 @@ Item {
             // The row's DM line values (a change repaints this card only); lists fed by a
             // model without them read dmStatusFor.
             required property var dmLine
-            readonly property var dm: dmLine && dmLine.status !== undefined ? dmLine
-                                    : (list.dmStatusFor(accountId, list.dmRevision) || ({}))
 
             x: list.isExpanded ? 8 : 4
             width: listView.width - (list.isExpanded ? 16 : 8)
@@ -176,12 +174,8 @@ Item {
             isSelected: list.selectedAccountId !== "" && accountId === list.selectedAccountId
             canReorder: !isPinned && list.reorderEnabled
             reorderIndex: canReorder ? list.itemIndexOfRow(index) : -1
-            dmStatus: dm.status || ""
-            dmReason: dm.reason || ""
-            dmMessage: dm.message || ""
-            line1RuntimeState: dm.line1RuntimeState || ""
-            line1LastError: dm.line1LastError || ""
-            isDMRefreshing: !!dm.refreshing
+            dmValues: dmLine && dmLine.status !== undefined ? dmLine
+                      : (list.dmStatusFor(accountId, list.dmRevision) || ({}))
             isCurrentUserDeactivated: list.isActiveConversationPeerDeactivated
                                       && list.activeConversationAccountId.trim() !== ""
                                       && list.activeConversationAccountId.trim() === accountId.trim()
