@@ -1,6 +1,8 @@
 // The optimized account list in a real (offscreen) window: recycled cards over 1,000
 // accounts, a badge change that repaints one card only, the pinned group and its divider,
 // drag handles, drops worked out from pointer positions, and the empty states.
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -29,13 +31,24 @@ QList<Account> makeAccounts(int count, int pinned) {
   return list;
 }
 
+// Incubation that moves only when the test says so.
+class StepIncubation : public QQmlIncubationController {};
+
 struct ListHost {
   QQuickWindow window;
   AccountsListModel model;
   std::unique_ptr<QObject> root;
   QQuickItem *list = nullptr;
+  QQmlEngine *engine = nullptr;
 
-  ListHost(WindowRuntime &rt, const QList<Account> &accounts, const QVariantMap &props = {}) {
+  // `incubation`: the engine's incubation controller while the host lives (none: what is
+  // made asynchronously is made at once, as in a test engine).
+  ListHost(WindowRuntime &rt, const QList<Account> &accounts, const QVariantMap &props = {},
+           QQmlIncubationController *incubation = nullptr) {
+    if (incubation) {
+      engine = rt.engine();
+      engine->setIncubationController(incubation);
+    }
     model.setAccounts(accounts);
     root =
         qmltest::createFromText(rt, "import QtQuick\nimport Ravovod\nOptimizedAccountList { width: 280; height: 700 }");
@@ -51,6 +64,10 @@ struct ListHost {
     list->setParentItem(window.contentItem());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+  }
+  ~ListHost() {
+    root.reset();
+    if (engine) engine->setIncubationController(nullptr);
   }
   QQuickItem *view() const { return qmltest::find<QQuickItem>(list, "accountListView"); }
   QQuickItem *card(int row) const {
@@ -145,6 +162,48 @@ class AccountListTest : public QObject {
     h.model.setDmLine(5, {{"status", "connecting"}, {"refreshing", true}});
     QCOMPARE(h.computeCountOf(5), 3);
     QCOMPARE(qmltest::find(h.card(5), "cardTag_dm")->property("text").toString(), QStringLiteral("DM刷新中"));
+  }
+
+  // Where the engine incubates (the workstation's window does), the list draws each card
+  // with its picture and name at once and its details (marks, pin button, second line, tags)
+  // in the frames after; the cards then match cards made in one go, height included.
+  void cardDetailsArriveAfterTheCards() {
+    TestClock clock;
+    Window w(clock);
+    const QList<Account> accounts = makeAccounts(40, 2);
+    QList<qreal> heights;
+    {
+      ListHost made(*w.runtime, accounts);
+      QTRY_VERIFY(made.card(5));
+      for (int row = 0; row <= 5; ++row) heights << made.card(row)->height();
+    }
+    StepIncubation incubation;
+    ListHost h(*w.runtime, accounts, {}, &incubation);
+    QTRY_VERIFY(h.card(5));
+    const auto details = [&h](int row) {
+      QObject *loader = qmltest::find(h.card(row), "cardDetails");
+      return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+    };
+    for (int row = 0; row <= 5; ++row) {
+      QVERIFY(!details(row));
+      QCOMPARE(qmltest::textOf(h.card(row), "cardPrimaryLine"), QStringLiteral("account_%1").arg(row));
+      QVERIFY(!qmltest::find(h.card(row), "cardTag_status"));
+    }
+    QVERIFY(incubation.incubatingObjectCount() > 0);
+
+    for (int turn = 0; turn < 100 && incubation.incubatingObjectCount() > 0; ++turn) {
+      incubation.incubateFor(5);
+      QCoreApplication::processEvents();
+    }
+    QCOMPARE(incubation.incubatingObjectCount(), 0);
+    QTRY_COMPARE(h.card(5)->height(), heights.at(5));
+    for (int row = 0; row <= 5; ++row) {
+      QVERIFY(details(row));
+      QCOMPARE(h.card(row)->height(), heights.at(row));
+      QVERIFY(isShown(h.card(row), "cardTag_status"));
+      QVERIFY(isShown(h.card(row), "cardPinButton"));
+    }
+    QVERIFY(isShown(h.card(3), "cardUnreadBadge"));  // row 3: three unread
   }
 
   void scrollingRecyclesCards() {

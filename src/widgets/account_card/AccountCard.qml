@@ -213,90 +213,150 @@ Item {
         }
 
         // ---- expanded form ----------------------------------------------------------------------
+        // Made in two steps: the picture and the name with the card, everything else by an
+        // asynchronous Loader. A list makes all the cards it shows in one frame; this spreads
+        // the bulk of their making over the next frames, and the card grows to its full
+        // height once its details are there.
         Item {
             id: expanded
             visible: card.isExpanded
             x: 10
             y: 10
             width: card.width - 20
-            implicitHeight: Math.max(leftColumn.implicitHeight, info.implicitHeight)
+            // Before the details: the height of the picture column with its pin button.
+            implicitHeight: details.item ? details.item.implicitHeight : 70
             height: implicitHeight
 
+            AccountCardAvatar {
+                objectName: "cardAvatar"
+                url: presenter.avatarUrl
+            }
+            Item {
+                x: 50
+                width: expanded.width - 50 - (details.item ? details.item.nameIconsWidth : 0)
+                height: 20
+                Text {
+                    objectName: "cardPrimaryLine"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    text: presenter.primaryLine
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: AppTheme.colors.onSurface
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                }
+            }
+            Loader {
+                id: details
+                objectName: "cardDetails"
+                width: expanded.width
+                asynchronous: true
+                sourceComponent: cardDetails
+            }
+        }
+
+        // ---- collapsed form -----------------------------------------------------------------------
+        Item {
+            id: collapsed
+            objectName: "cardCollapsed"
+            visible: !card.isExpanded
+            anchors.fill: parent
+            // Made only while folded: the open sidebar makes a card per visible row at once.
+            Loader {
+                anchors.centerIn: parent
+                width: 40
+                height: 40
+                active: !card.isExpanded
+                sourceComponent: collapsedMarks
+            }
+        }
+    }
+    // The expanded card's parts past the picture and the name: the marks on the picture, the
+    // pin button and drag handle, the name-row icons, the second line, the tags and the
+    // detail line.
+    Component {
+        id: cardDetails
+        Item {
+            id: detailsRoot
+            implicitHeight: Math.max(leftColumn.implicitHeight, info.implicitHeight)
+            // Taken from the name's width by the name-row icons.
+            readonly property real nameIconsWidth: nameRow.showIcons ? iconRow.width + 4 : 0
+
+            Item {
+                width: 40
+                height: 40
+                // The marks on the picture are made only while shown: most cards show
+                // few of them, and a list makes its visible cards in one frame.
+                // AI auto-reply mark in the middle of the picture.
+                Loader {
+                    active: presenter.isAiAutoReply
+                    anchors.centerIn: parent
+                    sourceComponent: Rectangle {
+                        width: 20
+                        height: 20
+                        radius: 10
+                        color: toneMap.purple
+                        SidebarGlyph { anchors.centerIn: parent; name: "robot"; size: 13; color: "white"; strokeWidth: 2.2 }
+                    }
+                }
+                StatusDot {
+                    visible: presenter.showStatusDot
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.rightMargin: -1
+                    anchors.bottomMargin: -1
+                    dotColor: toneMap.color(presenter.statusColor)
+                }
+                Loader {
+                    active: presenter.unreadText !== ""
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.rightMargin: -7
+                    anchors.topMargin: -5
+                    sourceComponent: UnreadPill {
+                        objectName: "cardUnreadBadge"
+                        text: presenter.unreadText
+                    }
+                }
+                Loader {
+                    active: presenter.notificationText !== ""
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    anchors.leftMargin: -7
+                    anchors.topMargin: -5
+                    sourceComponent: UnreadPill {
+                        objectName: "cardNotificationBadge"
+                        text: presenter.notificationText
+                        fill: toneMap.orange
+                        ink: "white"
+                    }
+                }
+                Loader {
+                    active: presenter.isPinned && presenter.notificationCount === 0
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    anchors.leftMargin: -4
+                    anchors.topMargin: -4
+                    sourceComponent: Rectangle {
+                        objectName: "cardPinMark"
+                        width: 16
+                        height: 16
+                        radius: 8
+                        color: toneMap.amber
+                        SidebarGlyph { anchors.centerIn: parent; name: "pin"; size: 10; color: "white"; strokeWidth: 2.4 }
+                    }
+                }
+            }
             Column {
                 id: leftColumn
                 width: 40
                 spacing: 0
 
-                Item {
-                    width: 40
-                    height: 40
-                    AccountCardAvatar {
-                        objectName: "cardAvatar"
-                        url: presenter.avatarUrl
-                    }
-                    // The marks on the picture are made only while shown: most cards show
-                    // few of them, and a list makes its visible cards in one frame.
-                    // AI auto-reply mark in the middle of the picture.
-                    Loader {
-                        active: presenter.isAiAutoReply
-                        anchors.centerIn: parent
-                        sourceComponent: Rectangle {
-                            width: 20
-                            height: 20
-                            radius: 10
-                            color: toneMap.purple
-                            SidebarGlyph { anchors.centerIn: parent; name: "robot"; size: 13; color: "white"; strokeWidth: 2.2 }
-                        }
-                    }
-                    StatusDot {
-                        visible: presenter.showStatusDot
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        anchors.rightMargin: -1
-                        anchors.bottomMargin: -1
-                        dotColor: toneMap.color(presenter.statusColor)
-                    }
-                    Loader {
-                        active: presenter.unreadText !== ""
-                        anchors.right: parent.right
-                        anchors.top: parent.top
-                        anchors.rightMargin: -7
-                        anchors.topMargin: -5
-                        sourceComponent: UnreadPill {
-                            objectName: "cardUnreadBadge"
-                            text: presenter.unreadText
-                        }
-                    }
-                    Loader {
-                        active: presenter.notificationText !== ""
-                        anchors.left: parent.left
-                        anchors.top: parent.top
-                        anchors.leftMargin: -7
-                        anchors.topMargin: -5
-                        sourceComponent: UnreadPill {
-                            objectName: "cardNotificationBadge"
-                            text: presenter.notificationText
-                            fill: toneMap.orange
-                            ink: "white"
-                        }
-                    }
-                    Loader {
-                        active: presenter.isPinned && presenter.notificationCount === 0
-                        anchors.left: parent.left
-                        anchors.top: parent.top
-                        anchors.leftMargin: -4
-                        anchors.topMargin: -4
-                        sourceComponent: Rectangle {
-                            objectName: "cardPinMark"
-                            width: 16
-                            height: 16
-                            radius: 8
-                            color: toneMap.amber
-                            SidebarGlyph { anchors.centerIn: parent; name: "pin"; size: 10; color: "white"; strokeWidth: 2.4 }
-                        }
-                    }
-                }
-                Item { width: 1; height: 8 }
+                // The picture and the gap below it.
+                Item { width: 1; height: 48 }
                 Rectangle {
                     id: pinButton
                     objectName: "cardPinButton"
@@ -361,7 +421,7 @@ Item {
                 id: info
                 objectName: "cardInfo"
                 x: 50
-                width: expanded.width - 50
+                width: detailsRoot.width - 50
                 spacing: 3
                 readonly property bool full: width >= 50
                 readonly property bool rich: width >= 120
@@ -373,19 +433,6 @@ Item {
                     readonly property int iconCount: presenter.nameIconModel.count
                     readonly property bool showIcons: info.full && iconCount > 0 && width >= 80
                                                       && iconCount * 18 + 4 <= width * 0.4
-                    Text {
-                        objectName: "cardPrimaryLine"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: nameRow.width - (nameRow.showIcons ? iconRow.width + 4 : 0)
-                        text: presenter.primaryLine
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        color: AppTheme.colors.onSurface
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 14
-                        font.weight: Font.DemiBold
-                    }
                     Row {
                         id: iconRow
                         objectName: "cardNameIcons"
@@ -470,22 +517,6 @@ Item {
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 11
                 }
-            }
-        }
-
-        // ---- collapsed form -----------------------------------------------------------------------
-        Item {
-            id: collapsed
-            objectName: "cardCollapsed"
-            visible: !card.isExpanded
-            anchors.fill: parent
-            // Made only while folded: the open sidebar makes a card per visible row at once.
-            Loader {
-                anchors.centerIn: parent
-                width: 40
-                height: 40
-                active: !card.isExpanded
-                sourceComponent: collapsedMarks
             }
         }
     }
