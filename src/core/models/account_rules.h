@@ -79,6 +79,7 @@ struct CardTag {
 struct CardDmInput {
   QString status, reason, message, line1RuntimeState, line1LastError;
   bool refreshing = false;
+  bool operator==(const CardDmInput &) const = default;
 };
 // The card's tag row, in order.
 QList<CardTag> cardTags(const Account &account, const CardDisplay &display, const CardDmInput &dm, bool peerDeactivated,

@@ -89,10 +89,7 @@ void AccountCardPresenter::setDmLine(const QVariantMap &line) {
   next.line1RuntimeState = line.value(QStringLiteral("line1RuntimeState")).toString();
   next.line1LastError = line.value(QStringLiteral("line1LastError")).toString();
   next.refreshing = line.value(QStringLiteral("refreshing")).toBool();
-  if (next.status == _dm.status && next.reason == _dm.reason && next.message == _dm.message &&
-      next.line1RuntimeState == _dm.line1RuntimeState && next.line1LastError == _dm.line1LastError &&
-      next.refreshing == _dm.refreshing)
-    return;
+  if (next == _dm) return;
   _dm = std::move(next);
   emit inputsChanged();
   _recompute();
