@@ -3,7 +3,7 @@
 // conversations):
 //   - the first build of the pane (QML created, first frame drawn);
 //   - scrolling the whole list top to bottom in 48 px steps, one frame per step: the
-//     slowest and the mean frame, and how many rows were made versus reused;
+//     slowest and the mean frame, and how many rows were made for all the rows shown;
 //   - 100 incoming updates, each changing one conversation's latest message and unread
 //     count (a frame after each): the row signals the list got (changes and moves, not
 //     resets) and the slowest frame;
@@ -106,7 +106,7 @@ int main(int argc, char **argv) {
   for (double f : frames) scrollSum += f;
   const qint64 rssScrolled = bench::residentKb();
   const int created = pane->property("createdDelegates").toInt();
-  const int reused = pane->property("reusedDelegates").toInt();
+  const int shown = int(model->rowCount());
 
   // 100 incoming updates to rows in and out of view.
   list->setProperty("contentY", 0);
@@ -140,8 +140,8 @@ int main(int argc, char **argv) {
 
   std::printf("conversations %d, window 280 x 760, backend %s\n", n, qgetenv("QT_QUICK_BACKEND").constData());
   std::printf("first build of the pane (QML + first frame): %.1f ms, %d rows made\n", firstBuildMs, createdAfterBuild);
-  std::printf("scroll %d steps of 48 px over %.0f px: slowest frame %.2f ms, mean %.2f ms; rows made %d, reused %d\n",
-              int(frames.size()), contentHeight, scrollWorst, scrollSum / frames.size(), created, reused);
+  std::printf("scroll %d steps of 48 px over %.0f px: slowest frame %.2f ms, mean %.2f ms; rows made %d for %d rows shown (the rest reused)\n",
+              int(frames.size()), contentHeight, scrollWorst, scrollSum / frames.size(), created, shown);
   std::printf("slowest scroll frames:%s\n", qPrintable(slowestText));
   std::printf("100 updates: %lld row changes, %lld moves, %lld inserts, %lld resets; slowest frame %.2f ms\n",
               static_cast<long long>(changes.count()), static_cast<long long>(moves.count()),

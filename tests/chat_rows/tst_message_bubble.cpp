@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include "core/utils/toast_helper.h"
@@ -251,7 +252,13 @@ class MessageBubbleTest : public QObject {
     Row peer(make("1", MessageType::text, "hi"));
     QVERIFY(!peer.shown("deliveryStatusLine"));
     QCOMPARE(peer.text("messageTime"), QStringLiteral("09:07"));
-    QCOMPARE(peer.item("messageTimeTip")->property("text").toString(), QStringLiteral("2026-12-15 09:07:05"));
+    // The full time is the time's tip, asked for once the pointer rests on the time.
+    QQuickItem *time = peer.item("messageTime");
+    QQuickItem *tip = peer.item("messageTimeTip");
+    QCOMPARE(tip->property("text").toString(), QString());
+    QVERIFY(QTest::qWaitForWindowExposed(time->window()));
+    QTest::mouseMove(time->window(), time->mapToScene(QPointF(time->width() / 2, time->height() / 2)).toPoint());
+    QTRY_COMPARE(tip->property("text").toString(), QStringLiteral("2026-12-15 09:07:05"));
     Row own(make("1", MessageType::text, "hi", true), {{"showTimestamp", false}});
     QVERIFY(!own.shown("messageTimeLine"));
     QVERIFY(!own.shown("deliveryStatusLine"));

@@ -173,11 +173,17 @@ Item {
             target: list.anchorItem ? list.Window.window : null
             function onFrameSwapped() { list.anchorItem = null; }
         }
-        onOriginYChanged: restorePendingAnchor()
-
-        // The workspace follows the list's moves and extent from the list's own signals (see
-        // watchMessageList); its handlers here run before those reports.
-        onContentHeightChanged: restorePendingAnchor()
+        // Followed only while a row waits to be put back: a handler run on every frame of a
+        // scroll would leave script garbage behind on each one.
+        readonly property bool anchorPending: anchorId !== ""
+        Connections {
+            target: list
+            enabled: list.anchorPending
+            // (The workspace follows the list's moves and extent from the same signals, see
+            // watchMessageList; its reports do not depend on where the row is put back.)
+            function onOriginYChanged() { list.restorePendingAnchor(); }
+            function onContentHeightChanged() { list.restorePendingAnchor(); }
+        }
         onMovementEnded: idleCollect.restart()
 
         Connections {

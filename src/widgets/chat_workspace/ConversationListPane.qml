@@ -125,9 +125,9 @@ Item {
                                           : (messageProvider && messageProvider.isLoading && allCount === 0) ? "loading"
                                           : "empty"
 
-    // Rows made and rows reused by the list (benchmarks and tests read them).
+    // Rows made by the list (benchmarks and tests read it). Reused rows are not counted: a
+    // handler run for each would leave script garbage behind on every frame of a scroll.
     property int createdDelegates: 0
-    property int reusedDelegates: 0
 
     function _text(zh, en) { return english ? en : zh; }
 
@@ -263,7 +263,6 @@ Item {
                 english: pane.english
                 collapsed: pane.collapsed
                 Component.onCompleted: pane.createdDelegates++
-                ListView.onReused: pane.reusedDelegates++
                 onActivated: (conversationId) => pane.conversationActivated(conversationId)
                 onDragStarted: (conversationId, scenePosition) => {
                     groupActs.conversationDragStarted();

@@ -210,7 +210,8 @@ Item {
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 11
-                    HoverTip { text: presenter.detailedTimeText; delayMs: 250 }
+                    // Asked for only while the pointer rests on the time (not on every reuse).
+                    HoverTip { id: timeTip; text: timeTip.hovered ? presenter.detailedTimeText : ""; delayMs: 250 }
                 }
                 UnreadPill {
                     objectName: "conversationTileUnread"

@@ -226,10 +226,16 @@ Item {
                             font.pixelSize: 14
                             lineHeight: 1.25
                         }
-                        MessageTranslationView {
-                            id: translationView
-                            tr: rs.translation
-                            maxWidth: Math.min(420, content.maxWidth)
+                        // The translation's card, button or pill, made only for a message that
+                        // shows one: the view is large, and most rows show none of it.
+                        Loader {
+                            readonly property MessageTranslationState tr: rs.translation
+                            active: tr ? (tr.resultShown || tr.errorShown || tr.buttonShown || tr.skippedShown) : false
+                            visible: active
+                            sourceComponent: MessageTranslationView {
+                                tr: rs.translation
+                                maxWidth: Math.min(420, content.maxWidth)
+                            }
                         }
                     }
                     Loader {
@@ -330,8 +336,11 @@ Item {
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 11
                     HoverTip {
+                        id: timeTip
                         objectName: "messageTimeTip"
-                        text: rs.detailedTime
+                        // Asked for only while the pointer rests on the time, so a reused row
+                        // rebinds nothing here.
+                        text: timeTip.hovered ? rs.detailedTime : ""
                         delayMs: 250
                         timeoutMs: 5000
                     }
