@@ -25,7 +25,7 @@ Column {
     bottomPadding: 0
 
     readonly property string dayLabel: startsDay && ws ? ws.daySeparatorLabel(index, ws.dayRevision, ws.english) : ""
-    readonly property bool unreadAbove: ws !== null && ws.unreadMarkerIndex === index
+    readonly property bool unreadAbove: ws ? ws.unreadMarkerIndex === index : false
 
 
     Item {

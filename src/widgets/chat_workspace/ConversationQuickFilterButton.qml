@@ -74,5 +74,5 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: button.tapped()
     }
-    HoverTip { text: button.filter.tooltip || ""; delayMs: 360 }
+    HoverTip { id: tip; text: tip.hovered ? button.filter.tooltip || "" : ""; delayMs: 360 }
 }

@@ -43,7 +43,7 @@ void ConversationListActions::setMessageProvider(MessageProvider *p) {
   _mp = p;
   rewire();
   emit inputsChanged();
-  emit viewChanged();
+  viewUpdated();
 }
 
 void ConversationListActions::setAuthProvider(AuthProvider *p) {
@@ -56,14 +56,14 @@ void ConversationListActions::setAccountId(const QString &id) {
   if (_accountId == id) return;
   _accountId = id;
   emit inputsChanged();
-  emit viewChanged();
+  viewUpdated();
 }
 
 void ConversationListActions::setEnglish(bool english) {
   if (_english == english) return;
   _english = english;
   emit inputsChanged();
-  emit viewChanged();
+  viewUpdated();
   if (_menu) emit contextMenuChanged();
 }
 
@@ -71,14 +71,14 @@ void ConversationListActions::setListedCount(int count) {
   if (_listedCount == count) return;
   _listedCount = count;
   emit inputsChanged();
-  emit viewChanged();
+  viewUpdated();
 }
 
 void ConversationListActions::setUnreadTotal(qreal total) {
   if (_unreadTotal == total) return;
   _unreadTotal = total;
   emit inputsChanged();
-  emit viewChanged();
+  viewUpdated();
 }
 
 void ConversationListActions::rewire() {
@@ -95,7 +95,7 @@ void ConversationListActions::rewire() {
       _lastSyncedSearchQuery = q;
       emit searchTextChanged();
     }
-    emit viewChanged();
+    viewUpdated();
   });
 }
 
@@ -122,7 +122,19 @@ QString ConversationListActions::searchBanner() const {
 
 // ---- quick filters --------------------------------------------------------------------------
 
-QVariantList ConversationListActions::quickFilters() const {
+// What the pane shows from here may have changed. The quick filters are worked out once
+// and announced only when they differ: every new message changes the provider, but seldom
+// a filter's count, and each announcement rebinds all four buttons.
+void ConversationListActions::viewUpdated() {
+  QVariantList filters = computeQuickFilters();
+  if (filters != _quickFilters) {
+    _quickFilters = std::move(filters);
+    emit quickFiltersChanged();
+  }
+  emit viewChanged();
+}
+
+QVariantList ConversationListActions::computeQuickFilters() const {
   if (!_mp) return {};
   const qint64 all = _mp->allConversationCount(_accountId.trimmed().isEmpty() ? _mp->activeAccountId() : _accountId);
   const auto counts = const_cast<MessageProvider *>(_mp.data())->getConversationSystemGroupCounts();

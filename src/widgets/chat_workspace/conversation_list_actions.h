@@ -47,7 +47,7 @@ class ConversationListActions : public QObject {
   Q_PROPERTY(int listedCount READ listedCount WRITE setListedCount NOTIFY inputsChanged)
   Q_PROPERTY(qreal unreadTotal READ unreadTotal WRITE setUnreadTotal NOTIFY inputsChanged)
   // ---- filters and search ----
-  Q_PROPERTY(QVariantList quickFilters READ quickFilters NOTIFY viewChanged)
+  Q_PROPERTY(QVariantList quickFilters READ quickFilters NOTIFY quickFiltersChanged)
   Q_PROPERTY(QString pulsingFilterValue READ pulsingFilterValue NOTIFY pulseChanged)
   Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY viewChanged)
   Q_PROPERTY(bool searching READ searching NOTIFY viewChanged)
@@ -86,7 +86,7 @@ class ConversationListActions : public QObject {
   qreal unreadTotal() const { return _unreadTotal; }
   void setUnreadTotal(qreal total);
 
-  QVariantList quickFilters() const;
+  QVariantList quickFilters() const { return _quickFilters; }
   QString pulsingFilterValue() const { return _pulsingFilterValue; }
   QString searchQuery() const;
   bool searching() const { return !searchQuery().isEmpty(); }
@@ -126,6 +126,7 @@ class ConversationListActions : public QObject {
  signals:
   void inputsChanged();
   void viewChanged();
+  void quickFiltersChanged();
   void pulseChanged();
   void searchTextChanged();
   void contextMenuChanged();
@@ -147,6 +148,8 @@ class ConversationListActions : public QObject {
   };
 
   void rewire();
+  void viewUpdated();
+  QVariantList computeQuickFilters() const;
   ConversationFilterSelection selection() const;
   std::unique_ptr<Timer> makeTimer();
   QCoro::Task<void> togglePin(Conversation conversation);
@@ -162,6 +165,7 @@ class ConversationListActions : public QObject {
   int _listedCount = 0;
   qreal _unreadTotal = 0;
 
+  QVariantList _quickFilters;
   QString _pulsingFilterValue;
   std::unique_ptr<Timer> _pulseTimer;
   QString _searchText;

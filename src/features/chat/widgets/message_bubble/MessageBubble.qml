@@ -24,7 +24,7 @@ Item {
 
     readonly property MessageRowState rowState: rs
     readonly property alias messageId: rs.messageId
-    readonly property bool english: actions !== null && actions.english
+    readonly property bool english: actions ? actions.english : false
     readonly property color ownTextColor: Qt.rgba(1, 1, 1, 0.98)
 
     function t(zh, en) { return english ? en : zh; }
@@ -283,17 +283,19 @@ Item {
                 }
             }
 
+            // The hearts, made only for a message that has any (few have).
             Item {
                 id: badgeSlot
+                readonly property bool shown: rs.heartCount > 0
                 x: rs.isMe ? column.width - width : 0
-                width: badge.visible ? badge.width : 0
-                height: badge.visible ? badge.height + 4 : 0
+                width: shown ? badgeLoader.width : 0
+                height: shown ? badgeLoader.height + 4 : 0
                 Behavior on height { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
-                MessageHeartBadge {
-                    id: badge
+                Loader {
+                    id: badgeLoader
                     y: 4
-                    visible: rs.heartCount > 0
-                    rowState: rs
+                    active: badgeSlot.shown
+                    sourceComponent: MessageHeartBadge { rowState: rs }
                 }
             }
 
