@@ -151,59 +151,72 @@ Item {
             }
         }
 
-        LineButton {
+        // The failed message's controls, made only while shown (most lines show none).
+        Loader {
             id: verifyButton
-            objectName: "deliveryVerifyButton"
-            visible: line.controls.verify
-            icon: "sync"
-            label: line._t("核对", "Verify")
-            tone: line._tertiary
-            onClicked: line.verifyRequested()
+            active: line.controls.verify
+            visible: active
+            sourceComponent: LineButton {
+                objectName: "deliveryVerifyButton"
+                icon: "sync"
+                label: line._t("核对", "Verify")
+                tone: line._tertiary
+                onClicked: line.verifyRequested()
+            }
         }
-        LineButton {
+        Loader {
             id: resendButton
-            objectName: "deliveryResendButton"
-            visible: line.controls.resend
-            icon: "refresh"
-            label: line._t("重发", "Resend")
-            tone: AppTheme.colors.error
-            onClicked: line.resendRequested()
+            active: line.controls.resend
+            visible: active
+            sourceComponent: LineButton {
+                objectName: "deliveryResendButton"
+                icon: "refresh"
+                label: line._t("重发", "Resend")
+                tone: AppTheme.colors.error
+                onClicked: line.resendRequested()
+            }
         }
-        Rectangle {
+        Loader {
             id: appealPill
-            objectName: "deliveryAppealPill"
-            visible: line.controls.appealPill
-            width: pillRow.implicitWidth + 16
-            height: pillRow.implicitHeight + 6
-            radius: height / 2
-            color: AppTheme.colors.secondaryContainer
-            Row {
-                id: pillRow
-                anchors.centerIn: parent
-                spacing: 3
-                AccountViewIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "hourglass"
-                    size: 13
-                    color: AppTheme.colors.onSecondaryContainer
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: line._t("申诉审核中", "Appeal under review")
-                    color: AppTheme.colors.onSecondaryContainer
-                    font.pixelSize: 11
-                    font.bold: true
+            active: line.controls.appealPill
+            visible: active
+            sourceComponent: Rectangle {
+                objectName: "deliveryAppealPill"
+                width: pillRow.implicitWidth + 16
+                height: pillRow.implicitHeight + 6
+                radius: height / 2
+                color: AppTheme.colors.secondaryContainer
+                Row {
+                    id: pillRow
+                    anchors.centerIn: parent
+                    spacing: 3
+                    AccountViewIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "hourglass"
+                        size: 13
+                        color: AppTheme.colors.onSecondaryContainer
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: line._t("申诉审核中", "Appeal under review")
+                        color: AppTheme.colors.onSecondaryContainer
+                        font.pixelSize: 11
+                        font.bold: true
+                    }
                 }
             }
         }
-        LineButton {
+        Loader {
             id: appealButton
-            objectName: "deliveryAppealButton"
-            visible: line.controls.appeal
-            icon: "policy"
-            label: line._t("申诉", "Appeal")
-            tone: AppTheme.colors.secondary
-            onClicked: line.appealRequested()
+            active: line.controls.appeal
+            visible: active
+            sourceComponent: LineButton {
+                objectName: "deliveryAppealButton"
+                icon: "policy"
+                label: line._t("申诉", "Appeal")
+                tone: AppTheme.colors.secondary
+                onClicked: line.appealRequested()
+            }
         }
     }
 }
