@@ -23,6 +23,7 @@
 #include "core/utils/toast_helper.h"
 #include "features/chat/widgets/dialogs/conversation_report_dialog.h"
 #include "features/chat/widgets/dialogs/delivery_appeal_dialog.h"
+#include "widgets/chat_workspace/chat_text_warm_up.h"
 #include "widgets/chat_workspace/chat_workspace_rules.h"
 #include "widgets/chat_workspace/conversation_peer_actions.h"
 #include "widgets/chat_workspace/conversation_tile_rules.h"
@@ -40,7 +41,9 @@ QVariantMap menuEntryMap(const chat_ws::MenuEntry &e) {
 
 }  // namespace
 
-ChatWorkspaceState::ChatWorkspaceState(QObject *parent) : QObject(parent) {}
+ChatWorkspaceState::ChatWorkspaceState(QObject *parent) : QObject(parent) {
+  chat_text_warm_up::schedule();
+}
 
 ChatWorkspaceState::~ChatWorkspaceState() {
   // The workspace leaves: its report no longer stands.
