@@ -11,16 +11,19 @@ Item {
     id: avatar
     objectName: "conversationAvatar"
 
-    property string url: ""
+    // The picture's address. It and the initial go straight to the picture and the text that
+    // show them: a list row hands a new pair on every reuse, and a property declared here
+    // would keep a script copy of each.
+    property alias url: picture.source
     property string name: ""
     property real radius: 18
     // The initial's base size; 0 = the radius. Clamped to 14…22 either way.
     property real labelPixelSize: 0
 
     // A caller that has the initial already (a list row's presenter) sets it instead of `name`.
-    property string initial: ConversationTexts.firstVisibleChar(name)
+    property alias initial: initialText.text
     readonly property bool loaded: picture.status === Image.Ready
-    readonly property bool loading: url !== "" && picture.status === Image.Loading
+    readonly property bool loading: picture.status === Image.Loading
 
     implicitWidth: radius * 2
     implicitHeight: radius * 2
@@ -33,10 +36,11 @@ Item {
         color: AppTheme.colors.primaryContainer
     }
     Text {
+        id: initialText
         objectName: "conversationAvatarInitial"
         anchors.centerIn: parent
-        visible: !avatar.loaded && !avatar.loading && avatar.initial !== "?"
-        text: avatar.initial
+        visible: !avatar.loaded && !avatar.loading && text !== "?"
+        text: ConversationTexts.firstVisibleChar(avatar.name)
         textFormat: Text.PlainText
         color: AppTheme.colors.onPrimaryContainer
         font.family: AppTheme.fontFamily
@@ -61,7 +65,6 @@ Item {
     Image {
         id: picture
         anchors.fill: parent
-        source: avatar.url
         sourceSize.width: Math.ceil(avatar.radius * 4)
         sourceSize.height: Math.ceil(avatar.radius * 4)
         fillMode: Image.PreserveAspectCrop

@@ -11,7 +11,9 @@ Item {
 
     property bool isPicture: false
     property string pictureUrl: ""
-    property string text: ""
+    // Straight to the label: a list row hands a new text on every reuse, and a property
+    // declared here would keep a script copy of each.
+    property alias text: label.text
     property int maxLines: 1
     property real thumbSize: 28
     property real pixelSize: 12
@@ -51,7 +53,6 @@ Item {
         x: preview.isPicture ? preview.thumbSize + 6 : 0
         width: parent.width - x
         anchors.verticalCenter: parent.verticalCenter
-        text: preview.text
         textFormat: Text.PlainText
         color: preview.textColor
         font.family: AppTheme.fontFamily
