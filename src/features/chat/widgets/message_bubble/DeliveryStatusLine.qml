@@ -121,61 +121,64 @@ Item {
             }
         }
 
-        component LineButton: Item {
+        // A failed message's control. Its button is made only while shown: most lines show
+        // none of them.
+        component LineButton: Loader {
             id: button
+            property bool shown: false
             property string icon: ""
             property string label: ""
             property color tone: line._secondaryText
             signal clicked()
-            width: row.implicitWidth + 16
-            height: 28
-            Accessible.role: Accessible.Button
-            Accessible.name: label
-            Row {
-                id: row
-                anchors.centerIn: parent
-                spacing: 4
-                AccountViewIcon { anchors.verticalCenter: parent.verticalCenter; name: button.icon; color: button.tone; size: 14 }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: button.label
-                    color: button.tone
-                    font.pixelSize: 12
-                    font.bold: true
+            active: shown
+            visible: active
+            sourceComponent: Component {
+                Item {
+                    width: row.implicitWidth + 16
+                    height: 28
+                    Accessible.role: Accessible.Button
+                    Accessible.name: button.label
+                    Row {
+                        id: row
+                        anchors.centerIn: parent
+                        spacing: 4
+                        AccountViewIcon { anchors.verticalCenter: parent.verticalCenter; name: button.icon; color: button.tone; size: 14 }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: button.label
+                            color: button.tone
+                            font.pixelSize: 12
+                            font.bold: true
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: button.clicked()
+                    }
                 }
-            }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: button.clicked()
             }
         }
 
-        // The failed message's controls, made only while shown (most lines show none).
-        Loader {
+        LineButton {
             id: verifyButton
-            active: line.controls.verify
-            visible: active
-            sourceComponent: LineButton {
-                objectName: "deliveryVerifyButton"
-                icon: "sync"
-                label: line._t("核对", "Verify")
-                tone: line._tertiary
-                onClicked: line.verifyRequested()
-            }
+            objectName: "deliveryVerifyButton"
+            shown: line.controls.verify
+            icon: "sync"
+            label: line._t("核对", "Verify")
+            tone: line._tertiary
+            onClicked: line.verifyRequested()
         }
-        Loader {
+        LineButton {
             id: resendButton
-            active: line.controls.resend
-            visible: active
-            sourceComponent: LineButton {
-                objectName: "deliveryResendButton"
-                icon: "refresh"
-                label: line._t("重发", "Resend")
-                tone: AppTheme.colors.error
-                onClicked: line.resendRequested()
-            }
+            objectName: "deliveryResendButton"
+            shown: line.controls.resend
+            icon: "refresh"
+            label: line._t("重发", "Resend")
+            tone: AppTheme.colors.error
+            onClicked: line.resendRequested()
         }
+        // The appeal under review, made only while shown.
         Loader {
             id: appealPill
             active: line.controls.appealPill
@@ -206,17 +209,14 @@ Item {
                 }
             }
         }
-        Loader {
+        LineButton {
             id: appealButton
-            active: line.controls.appeal
-            visible: active
-            sourceComponent: LineButton {
-                objectName: "deliveryAppealButton"
-                icon: "policy"
-                label: line._t("申诉", "Appeal")
-                tone: AppTheme.colors.secondary
-                onClicked: line.appealRequested()
-            }
+            objectName: "deliveryAppealButton"
+            shown: line.controls.appeal
+            icon: "policy"
+            label: line._t("申诉", "Appeal")
+            tone: AppTheme.colors.secondary
+            onClicked: line.appealRequested()
         }
     }
 }

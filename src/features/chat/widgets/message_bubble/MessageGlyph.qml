@@ -29,7 +29,8 @@ Item {
         }
         return "";
     }
-    readonly property bool _own: _pathOf(name) !== ""
+    readonly property string _path: _pathOf(name)
+    readonly property bool _own: _path !== ""
 
     AccountViewIcon {
         visible: !glyph._own
@@ -53,7 +54,7 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: glyph._own ? glyph._pathOf(glyph.name) : "" }
+            PathSvg { path: glyph._path }
         }
     }
 }
