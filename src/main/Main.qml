@@ -10,6 +10,8 @@ Window {
 
     property string stage: "placeholder"
     property string failureText: ""
+    // Set by the bootstrap once the start-up placeholder has been drawn.
+    property bool placeholderDrawn: false
     property int failureSerial: 0
     signal retryRequested()
 

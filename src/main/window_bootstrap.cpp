@@ -281,6 +281,7 @@ void WindowBootstrap::notePlaceholderShown() {
   if (_placeholderShown) return;
   _placeholderShown = true;
   disconnect(_window, &QQuickWindow::frameSwapped, this, &WindowBootstrap::notePlaceholderShown);
+  if (_window) _window->setProperty("placeholderDrawn", true);
   emit placeholderShown();
 }
 

@@ -148,6 +148,33 @@ class BootstrapTest : public QObject {
     QCOMPARE(c.configure, 1);
   }
 
+  // The placeholder's first frame is the quiet page alone; the window buttons come right
+  // after it, and they work (the start is held in its first step meanwhile).
+  void placeholderButtonsComeAfterItsFirstFrame() {
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    Counters c;
+    c.prepareDelayMs = 60'000;
+    quietInitializer(rt);
+    auto &boot = rt.service<WindowBootstrap>();
+    boot.setSteps(testSteps(clock, c));
+    QVERIFY(boot.start());
+    QVERIFY(qmltest::find(boot.window(), "startupPlaceholder"));
+    QVERIFY(!qmltest::find(boot.window(), "closeButton"));
+    QVERIFY(!boot.window()->property("placeholderDrawn").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(qmltest::find(boot.window(), "closeButton"), 20000);
+    QVERIFY(boot.window()->property("placeholderDrawn").toBool());
+    QCOMPARE(boot.stage(), WindowBootstrap::Stage::placeholder);
+    QVERIFY(qmltest::find(boot.window(), "minimizeButton"));
+    // Before the window has its root there is nothing to confirm with: close closes.
+    // Made off the first frame's way (a slice per turn): wait until it stands in its place.
+    auto *close = qmltest::find<QQuickItem>(boot.window(), "closeButton");
+    QTRY_VERIFY(close->isVisible() && close->window() == boot.window() &&
+                qmltest::centreInScene(close).x() > boot.window()->width() - 46);
+    QTest::mouseClick(boot.window(), Qt::LeftButton, {}, qmltest::centreInScene(close));
+    QTRY_VERIFY(!boot.window()->isVisible());
+  }
+
   // A window that is not drawn (hidden at once) still gets its root after the wait limit.
   void undrawnWindowGetsItsRootAfterTheWaitLimit() {
     TestClock clock;
