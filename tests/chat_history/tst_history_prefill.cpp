@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/providers/message_provider.h"
+#include "core/providers/messages/conversation_store.h"
 #include "history_fixture.h"
 
 using namespace historytest;
@@ -109,6 +110,16 @@ class HistoryPrefillTest : public QObject {
         QCOMPARE(c->lastActiveTimeMs, newest->timestampMs);
       }
     QVERIFY(seen);
+    // The rows are put back all at once: the account's list and the visible list are in
+    // display order by the new activity times, and hold each conversation once.
+    const QList<Conversation> full = h.state().accountConversations.value(h.account);
+    QCOMPARE(full.size(), all.size());
+    for (qsizetype i = 1; i < full.size(); ++i)
+      QVERIFY(ConversationStore::compareConversationDisplayOrder(full.at(i - 1), full.at(i)) <= 0);
+    QStringList fullIds, visibleIds;
+    for (const Conversation &c : full) fullIds << c->id;
+    for (const Conversation &c : h.state().conversations) visibleIds << c->id;
+    QCOMPARE(visibleIds, fullIds);
     QVERIFY(h.state().scoped.historyLoadedAtMs.contains(other));
     QVERIFY(!h.state().scoped.historyExact.value(other, false));  // selecting it still loads its own
     QCOMPARE(h.cached(h.conversation), 3);                         // merged with its copy

@@ -550,18 +550,35 @@ void ConversationStore::upsertConversationIntoAccountBaseline(const QString &acc
   const Conversation row = applyLocalConversationPinState(conversation);
   if (_state.chatEventBatchActive) {
     // In place, with the row index kept in step: the batch sorts and rebuilds at its end.
-    QList<Conversation> &list = _state.accountConversations[account];
-    ConversationListIndex &index = accountListIndex(account);
-    if (const qsizetype at = index.rowOf(list, conv::id(row)); at >= 0)
-      index.replaceRow(list, at, row);
-    else
-      index.appendRow(list, row);
+    upsertInPlace(account, row);
     _state.batchDirtyAccounts.insert(account);
     return;
   }
   QList<Conversation> list = _state.accountConversations.value(account);
   replaceConversationInList(list, row);
   _state.accountConversations.insert(account, list);
+}
+
+void ConversationStore::upsertConversationsIntoAccountBaseline(const QString &accountId,
+                                                               const QList<Conversation> &conversations) {
+  const QString account = accountId.trimmed();
+  if (account.isEmpty() || conversations.isEmpty()) return;
+  for (const Conversation &conversation : conversations)
+    upsertInPlace(account, applyLocalConversationPinState(conversation));
+  if (_state.chatEventBatchActive) {
+    _state.batchDirtyAccounts.insert(account);
+    return;
+  }
+  sortConversationsInPlace(_state.accountConversations[account]);
+}
+
+void ConversationStore::upsertInPlace(const QString &account, const Conversation &row) {
+  QList<Conversation> &list = _state.accountConversations[account];
+  ConversationListIndex &index = accountListIndex(account);
+  if (const qsizetype at = index.rowOf(list, conv::id(row)); at >= 0)
+    index.replaceRow(list, at, row);
+  else
+    index.appendRow(list, row);
 }
 
 void ConversationStore::replaceConversationInList(QList<Conversation> &list, const Conversation &conversation) const {

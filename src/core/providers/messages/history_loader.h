@@ -202,9 +202,11 @@ class HistoryLoader : public RecordedCalls {
   // one conversation id only, then the peer. A conversation is never chosen because its id
   // merely contains the record's id (or the reverse).
   static QString resolveConversationIdForRawMessage(const json::object &raw, const AttributionIndex &index);
-  // The conversation's last message and activity time follow `message`; the visible list is
-  // rebuilt. Does not notify.
-  void touchConversationByMessage(const QString &conversationId, const Message &message);
+  // The conversation's row with its last message and activity time following `message`, and
+  // the account whose full list holds it; nullopt when the conversation is not found. The
+  // caller puts the rows back, all at once. Does not notify.
+  std::optional<std::pair<QString, Conversation>> touchedConversationRow(const QString &conversationId,
+                                                                         const Message &message);
 
   // ---- remote conversation fallback (history_remote.cpp) ------------------------------------
   // Rows of this conversation from the TikTok-side sources; appends its steps. Never fails.

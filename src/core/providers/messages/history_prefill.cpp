@@ -165,6 +165,10 @@ QCoro::Task<int> HistoryLoader::prefillConversationMessagesForAccount(QString ac
   if (count == 0 || !current()) co_return 0;
 
   QList<Message> all;
+  // The rows it touched go back into their accounts' lists, and the visible list is rebuilt,
+  // once for the whole reply, not once per conversation (each rebuild copies, sorts and
+  // filters every conversation of the account).
+  QHash<QString, QList<Conversation>> touchedRows;
   for (const QString &id : std::as_const(order)) {
     const QList<Message> &added = byConversation[id];
     QList<Message> combined = _state.scoped.messagesByConversation.value(id);
@@ -172,8 +176,13 @@ QCoro::Task<int> HistoryLoader::prefillConversationMessagesForAccount(QString ac
     combined.append(added);
     const QList<Message> merged = message_merge::dedupeAndSort(combined, nowMs());
     _state.scoped.messagesByConversation.insert(id, merged);
-    if (!merged.isEmpty()) touchConversationByMessage(id, merged.last());
+    if (!merged.isEmpty())
+      if (auto touched = touchedConversationRow(id, merged.last())) touchedRows[touched->first].append(touched->second);
     all.append(added);
+  }
+  for (auto it = touchedRows.cbegin(); it != touchedRows.cend(); ++it) {
+    _facade.store().upsertConversationsIntoAccountBaseline(it.key(), it.value());
+    _facade.store().refreshVisibleConversationSnapshotForAccount(it.key());
   }
   QList<Message> recent = message_merge::dedupeAndSort(all, nowMs());
   if (recent.size() > kPrefillLimit) recent = recent.mid(recent.size() - kPrefillLimit);
@@ -185,7 +194,8 @@ std::optional<Conversation> HistoryLoader::findConversation(const QString &conve
   return _facade.store().findConversationById(conversationId);
 }
 
-void HistoryLoader::touchConversationByMessage(const QString &conversationId, const Message &message) {
+std::optional<std::pair<QString, Conversation>> HistoryLoader::touchedConversationRow(const QString &conversationId,
+                                                                                     const Message &message) {
   if (!_state.scoped.messagesByConversation.value(conversationId).isEmpty())
     _state.scoped.historyLoadedAtMs.insert(conversationId, nowMs());
   std::optional<Conversation> row = findConversation(conversationId);
@@ -196,10 +206,9 @@ void HistoryLoader::touchConversationByMessage(const QString &conversationId, co
   }
   if (!account.isEmpty())
     if (auto baseline = _facade.store().findConversationInAccountBaseline(account, conversationId)) row = baseline;
-  if (!row || account.isEmpty()) return;
+  if (!row || account.isEmpty()) return std::nullopt;
   ConversationChanges changes;
   changes.lastMessage = message;
   changes.lastActiveTimeMs = message->timestampMs;
-  _facade.store().upsertConversationIntoAccountBaseline(account, row->copyWith(changes));
-  _facade.store().refreshVisibleConversationSnapshotForAccount(account);
+  return std::pair{account, row->copyWith(changes)};
 }
