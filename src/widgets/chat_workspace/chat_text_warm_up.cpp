@@ -26,8 +26,12 @@ void warm(int index) {
   QFont font(QString::fromLatin1(AppTheme::kFontFamily));
   font.setPixelSize(kStyles[index].pixelSize);
   font.setWeight(kStyles[index].weight);
-  // A letter, a symbol and two emoji: the theme font and the fallbacks customers' text needs.
-  QTextLayout layout(QString::fromUtf8("a\xE2\x98\x95\xE2\x9C\xA8\xF0\x9F\x98\x8A"), font);
+  // A letter, a symbol and two emoji, then the same after a Chinese character: the theme font
+  // and the fallbacks customers' text needs. Qt looks fallbacks up per script, and a symbol
+  // after Chinese text (a name like "张慧敏☕") counts as Chinese, so each script is warmed.
+  QTextLayout layout(QString::fromUtf8("a\xE2\x98\x95\xE2\x9C\xA8\xF0\x9F\x98\x8A "
+                                       "\xE4\xB8\xAD\xE2\x98\x95\xE2\x9C\xA8\xF0\x9F\x98\x8A"),
+                     font);
   layout.beginLayout();
   layout.createLine();
   layout.endLayout();
