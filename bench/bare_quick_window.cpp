@@ -49,7 +49,7 @@ int main(int argc, char **argv) {
   });
   const qint64 leftMs = std::max<qint64>(0, observeMs - (steadyNs() - launchNs) / 1'000'000);
   QTimer::singleShot(int(leftMs), &app, [&] {
-    emitFigure("cpu_ns", cpuNs());
+    emitFigure("cpu_ns", cpuNs() - probe.ownCpuNs());
     emitFigure("rss_kb", residentKb());
     emitFigure("longest_stall_ns", probe.longestNs());
     emitFigure("frames", frames);

@@ -93,6 +93,17 @@ class StallProbe {
     _longestCpu = 0;
   }
 
+  // The CPU time of the probe's own thread so far: measuring, not the program's work, so
+  // the benchmarks leave it out of the program's CPU time.
+  qint64 ownCpuNs() const {
+    if (_stop.load() && !_thread.joinable()) return _ownCpuAtEnd.load();
+    const clockid_t clock = _ownClock.load();
+    if (clock == CLOCK_THREAD_CPUTIME_ID) return 0;  // not started yet
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+  }
+
   // The longest wait in CPU time of the GUI thread (a probe still waiting is not counted).
   qint64 longestCpuNs() const { return _longestCpu.load(); }
 
@@ -118,6 +129,15 @@ class StallProbe {
   }
 
   void run() {
+    clockid_t own = CLOCK_THREAD_CPUTIME_ID;
+    if (pthread_getcpuclockid(pthread_self(), &own) == 0) _ownClock = own;
+    runProbes();
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    _ownCpuAtEnd = qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+  }
+
+  void runProbes() {
     qint64 lastTrace = 0;
     while (!_stop) {
       std::this_thread::sleep_for(std::chrono::milliseconds(_periodMs));
@@ -170,6 +190,8 @@ class StallProbe {
   std::atomic<qint64> _postedCpu{0};
   std::atomic<qint64> _longestCpu{0};
   std::atomic<qint64> _countFromCpu{0};
+  std::atomic<clockid_t> _ownClock{CLOCK_THREAD_CPUTIME_ID};
+  std::atomic<qint64> _ownCpuAtEnd{0};
   std::thread _thread;
 };
 

@@ -102,7 +102,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
   QTimer sampler;
   QObject::connect(&sampler, &QTimer::timeout, &app, [&] {
     const qint64 now = steadyNs();
-    const qint64 cpu = cpuNs();
+    const qint64 cpu = cpuNs() - probe.ownCpuNs();
     if (homeNs < 0) watchWindows();
     if (confirmedNs >= 0) {
       if (now - window.front().atNs >= qint64(idleMs) * 1'000'000) {
@@ -322,7 +322,7 @@ int main(int argc, char **argv) {
   std::printf(
       "(home: the first frame of the signed-in home screen with the accounts listed, for the bare window its first "
       "frame; settled: the start of the first second after that below 2 %% of a core that no second of 10 %% or "
-      "more follows within 6 s; CPU s: from process start until then; stall: the longest wait of an "
+      "more follows within 6 s; CPU s: from process start until then, less the stall probe's own thread; stall: the longest wait of an "
       "input event until then, and the CPU time the window's thread spent during that wait (steady under load); idle CPU over %d s after those 6 s)\n",
       idleMs / 1000);
   return ok ? 0 : 1;

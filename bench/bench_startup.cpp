@@ -97,7 +97,7 @@ int runApp(int argc, char **argv, qint64 launchNs) {
       Qt::QueuedConnection);
   const qint64 leftMs = std::max<qint64>(0, kObserveMs - (steadyNs() - launchNs) / 1'000'000);
   QTimer::singleShot(int(leftMs), &app, [&] {
-    emitFigure("cpu_ns", cpuNs());
+    emitFigure("cpu_ns", cpuNs() - probe.ownCpuNs());
     emitFigure("rss_kb", residentKb());
     emitFigure("longest_stall_ns", probe.longestNs());
     emitFigure("frames", frames);
@@ -180,13 +180,15 @@ int main(int argc, char **argv) {
   };
   row("process start -> first frame (ms)", median(bare.firstFrameMs), median(ws.firstFrameMs));
   std::printf("%-44s %12s %12.1f\n", "process start -> sign-in fully shown (ms)", "-", median(ws.signInMs));
-  row("CPU of the first 10 s (s)", median(bare.cpuS), median(ws.cpuS));
+  row("CPU of the first 10 s (s) *", median(bare.cpuS), median(ws.cpuS));
   row("longest event-loop stall, first 10 s (ms)", median(bare.stallMs), median(ws.stallMs));
   row("frames drawn in the first 10 s", median(bare.frames), median(ws.frames));
   std::printf("%-44s %12.1f %12.1f %+8.1f\n", "resident memory at 10 s, idle (MiB)", median(bare.rssMb),
               median(ws.rssMb), median(ws.rssMb) - median(bare.rssMb));
   std::printf(
       "(the sign-in screen follows the splash, which stays at least 900 ms by design; a 600 ms cross-fade follows "
-      "where a GPU draws, none under the software renderer)\n");
+      "where a GPU draws, none under the software renderer)\n"
+      "(* CPU time of every thread but the stall probe's own, which measures; the window's thread still serves "
+      "its 100 probes a second)\n");
   return (bare.firstFrameMs.isEmpty() || ws.signInMs.isEmpty()) ? 1 : 0;
 }
