@@ -65,7 +65,14 @@ inline void emitFigure(const char *key, qint64 value) {
 // longer than that: what held the event loop, to the function.
 class StallProbe {
  public:
+  // RAVOVOD_BENCH_NO_STALL_PROBE=1 makes it inert (no thread, no probes; the longest wait
+  // reads -1): for runs that measure the program's CPU time without the measuring's.
   explicit StallProbe(int periodMs = 10) : _periodMs(periodMs), _gui(pthread_self()) {
+    if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_NO_STALL_PROBE")) {
+      _stop = true;
+      _inert = true;
+      return;
+    }
     if (pthread_getcpuclockid(_gui, &_guiClock) != 0) _guiClock = CLOCK_THREAD_CPUTIME_ID;
     _traceMs = qEnvironmentVariableIntValue("RAVOVOD_BENCH_STALL_TRACE_MS");
     if (_traceMs > 0) {
@@ -96,6 +103,7 @@ class StallProbe {
   // The CPU time of the probe's own thread so far: measuring, not the program's work, so
   // the benchmarks leave it out of the program's CPU time.
   qint64 ownCpuNs() const {
+    if (_inert) return 0;
     if (_stop.load() && !_thread.joinable()) return _ownCpuAtEnd.load();
     const clockid_t clock = _ownClock.load();
     if (clock == CLOCK_THREAD_CPUTIME_ID) return 0;  // not started yet
@@ -108,6 +116,7 @@ class StallProbe {
   qint64 longestCpuNs() const { return _longestCpu.load(); }
 
   qint64 longestNs() const {
+    if (_inert) return -1;
     // A probe still waiting counts with its wait so far.
     qint64 longest = _longest.load();
     if (_pending.load()) longest = std::max(longest, steadyNs() - std::max(_postedAt.load(), _countFrom.load()));
@@ -179,6 +188,7 @@ class StallProbe {
 
   const int _periodMs;
   const pthread_t _gui;
+  bool _inert = false;
   clockid_t _guiClock = CLOCK_THREAD_CPUTIME_ID;
   int _traceMs = 0;
   QObject _context;  // lives in the GUI thread; probes still queued die with it

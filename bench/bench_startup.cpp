@@ -1,7 +1,8 @@
 // Start-up cost of the workstation beside a bare Qt Quick window (bare_quick_window: one
 // Rectangle and one Text, a program that links Qt only), measured in the same run: process
 // start to the first frame, process start to the sign-in screen fully shown (its
-// cross-fade over), the CPU time of the first 10 s, the longest event-loop stall, the frames
+// cross-fade over), the CPU time of the first 10 s (in processes run without the stall
+// probe, so the measuring is not counted), the longest event-loop stall, the frames
 // drawn and the resident memory of the idle signed-out window at 10 s. Each figure is the median of
 // several fresh processes (a fresh profile each, so no stored session). Under the
 // offscreen platform the software renderer is used, as on machines without a GPU.
@@ -112,8 +113,10 @@ struct Figures {
   QList<double> firstFrameMs, signInMs, cpuS, stallMs, rssMb, frames;
 };
 
-// `arguments`: the child's arguments, "%launch" standing for the launch time.
-bool runChild(const QString &program, QStringList arguments, Figures &out) {
+// `arguments`: the child's arguments, "%launch" standing for the launch time. Without the
+// stall probe (`probe` false) the child's CPU time is its own work alone, and only that is
+// taken from it; with the probe, everything else.
+bool runChild(const QString &program, QStringList arguments, Figures &out, bool probe) {
   QTemporaryDir home;
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -122,6 +125,7 @@ bool runChild(const QString &program, QStringList arguments, Figures &out) {
   if (env.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen") &&
       !env.contains(QStringLiteral("QT_QUICK_BACKEND")))
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+  if (!probe) env.insert(QStringLiteral("RAVOVOD_BENCH_NO_STALL_PROBE"), QStringLiteral("1"));
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::SeparateChannels);
   const qint64 launch = steadyNs();
@@ -135,12 +139,14 @@ bool runChild(const QString &program, QStringList arguments, Figures &out) {
     const auto parts = line.trimmed().split('=');
     if (parts.size() != 2) continue;
     const qint64 v = parts[1].toLongLong();
+    if (!probe) {
+      if (parts[0] == "cpu_ns") out.cpuS << v / 1e9;
+      continue;
+    }
     if (parts[0] == "first_frame_ns")
       out.firstFrameMs << v / 1e6;
     else if (parts[0] == "signin_ns")
       out.signInMs << v / 1e6;
-    else if (parts[0] == "cpu_ns")
-      out.cpuS << v / 1e9;
     else if (parts[0] == "longest_stall_ns")
       out.stallMs << v / 1e6;
     else if (parts[0] == "rss_kb")
@@ -166,12 +172,13 @@ int main(int argc, char **argv) {
   const QString self = QCoreApplication::applicationFilePath();
   const QString bareProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bare_quick_window"));
   Figures bare, ws;
-  for (int i = 0; i < rounds; ++i) {
-    if (!runChild(bareProgram, {QStringLiteral("%launch"), QString::number(kObserveMs)}, bare))
-      std::printf("bare window run %d failed\n", i);
-    if (!runChild(self, {QStringLiteral("--child"), QStringLiteral("%launch")}, ws))
-      std::printf("workstation run %d failed\n", i);
-  }
+  for (int i = 0; i < rounds; ++i)
+    for (const bool probe : {true, false}) {
+      if (!runChild(bareProgram, {QStringLiteral("%launch"), QString::number(kObserveMs)}, bare, probe))
+        std::printf("bare window run %d failed\n", i);
+      if (!runChild(self, {QStringLiteral("--child"), QStringLiteral("%launch")}, ws, probe))
+        std::printf("workstation run %d failed\n", i);
+    }
   const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
   std::printf("start-up, median of %d fresh processes (platform %s)\n", rounds, qPrintable(platform));
   std::printf("%-44s %12s %12s %8s\n", "", "bare window", "workstation", "ratio");
@@ -188,7 +195,7 @@ int main(int argc, char **argv) {
   std::printf(
       "(the sign-in screen follows the splash, which stays at least 900 ms by design; a 600 ms cross-fade follows "
       "where a GPU draws, none under the software renderer)\n"
-      "(* CPU time of every thread but the stall probe's own, which measures; the window's thread still serves "
-      "its 100 probes a second)\n");
+      "(* in fresh processes of their own without the stall probe, whose 100 probes a second would be counted "
+      "as the window's work)\n");
   return (bare.firstFrameMs.isEmpty() || ws.signInMs.isEmpty()) ? 1 : 0;
 }
