@@ -98,7 +98,7 @@ int runApp(int argc, char **argv, qint64 launchNs) {
       Qt::QueuedConnection);
   const qint64 leftMs = std::max<qint64>(0, kObserveMs - (steadyNs() - launchNs) / 1'000'000);
   QTimer::singleShot(int(leftMs), &app, [&] {
-    emitFigure("cpu_ns", cpuNs() - probe.ownCpuNs());
+    emitFigure("cpu_ns", cpuNs());  // read only from the runs without the probe
     emitFigure("rss_kb", residentKb());
     emitFigure("longest_stall_ns", probe.longestNs());
     emitFigure("frames", frames);

@@ -12,24 +12,16 @@ Rectangle {
     objectName: "startupPlaceholder"
     color: "#F8F8FC"
 
-    property bool spinning: false
+    // The buttons and the spinner are loaded by address, not named here: a type named in this
+    // file would be read and compiled (with the shapes module its icons draw with) before the
+    // first frame. The bootstrap marks the window once that frame is out.
+    readonly property bool drawn: Window.window ? Window.window.placeholderDrawn === true : false
+    onDrawnChanged: if (drawn) buttons.setSource("../widgets/title_bar/WindowTitleBar.qml",
+                                                 { showBrand: false, showBackground: false, controlColor: "#49454F" })
     Timer {
         interval: 400
         running: true
-        onTriggered: placeholder.spinning = true
-    }
-    onSpinningChanged: if (spinning) spinner.setSource("../core/widgets/Spinner.qml", { color: "#FF0050" })
-
-    // The bootstrap marks the window once the placeholder's first frame is out. The buttons
-    // and the spinner are loaded by address, not named here: a type named in this file would
-    // be read and compiled (with the shapes module its icons draw with) before that frame.
-    readonly property bool drawn: Window.window ? Window.window.placeholderDrawn === true : false
-    onDrawnChanged: loadButtons()
-    Component.onCompleted: loadButtons()
-    function loadButtons() {
-        if (drawn && buttons.status === Loader.Null)
-            buttons.setSource("../widgets/title_bar/WindowTitleBar.qml",
-                              { showBrand: false, showBackground: false, controlColor: "#49454F" });
+        onTriggered: spinner.setSource("../core/widgets/Spinner.qml", { color: "#FF0050" })
     }
 
     Loader {
@@ -45,10 +37,10 @@ Rectangle {
         spacing: 18
 
         Loader {
+            id: spinner
             anchors.horizontalCenter: parent.horizontalCenter
             width: 34
             height: 34
-            id: spinner
             asynchronous: true
         }
         Text {

@@ -545,54 +545,27 @@ QList<Conversation> ConversationStore::getAllConversationsByAccount(const QStrin
 
 void ConversationStore::upsertConversationIntoAccountBaseline(const QString &accountId,
                                                               const Conversation &conversation) {
-  const QString account = accountId.trimmed();
-  if (account.isEmpty()) return;
-  const Conversation row = applyLocalConversationPinState(conversation);
-  if (_state.chatEventBatchActive) {
-    // In place, with the row index kept in step: the batch sorts and rebuilds at its end.
-    upsertInPlace(account, row);
-    _state.batchDirtyAccounts.insert(account);
-    return;
-  }
-  QList<Conversation> list = _state.accountConversations.value(account);
-  replaceConversationInList(list, row);
-  _state.accountConversations.insert(account, list);
+  upsertConversationsIntoAccountBaseline(accountId, {conversation});
 }
 
 void ConversationStore::upsertConversationsIntoAccountBaseline(const QString &accountId,
                                                                const QList<Conversation> &conversations) {
   const QString account = accountId.trimmed();
   if (account.isEmpty() || conversations.isEmpty()) return;
-  for (const Conversation &conversation : conversations)
-    upsertInPlace(account, applyLocalConversationPinState(conversation));
-  if (_state.chatEventBatchActive) {
-    _state.batchDirtyAccounts.insert(account);
-    return;
-  }
-  sortConversationsInPlace(_state.accountConversations[account]);
-}
-
-void ConversationStore::upsertInPlace(const QString &account, const Conversation &row) {
   QList<Conversation> &list = _state.accountConversations[account];
   ConversationListIndex &index = accountListIndex(account);
-  if (const qsizetype at = index.rowOf(list, conv::id(row)); at >= 0)
-    index.replaceRow(list, at, row);
-  else
-    index.appendRow(list, row);
-}
-
-void ConversationStore::replaceConversationInList(QList<Conversation> &list, const Conversation &conversation) const {
-  const Conversation row = applyLocalConversationPinState(conversation);
-  bool replaced = false;
-  for (Conversation &c : list) {
-    if (conv::id(c) == conv::id(row)) {
-      c = row;
-      replaced = true;
-      break;
-    }
+  for (const Conversation &conversation : conversations) {
+    const Conversation row = applyLocalConversationPinState(conversation);
+    if (const qsizetype at = index.rowOf(list, conv::id(row)); at >= 0)
+      index.replaceRow(list, at, row);
+    else
+      index.appendRow(list, row);
   }
-  if (!replaced) list.append(row);
-  sortConversationsInPlace(list);
+  // In a realtime batch the batch sorts and rebuilds at its end.
+  if (_state.chatEventBatchActive)
+    _state.batchDirtyAccounts.insert(account);
+  else
+    sortConversationsInPlace(list);
 }
 
 QCoro::Task<std::optional<json::object>> ConversationStore::refreshConversationMetaFromServer(QString accountId,

@@ -105,11 +105,10 @@ class ConversationStore {
   void restoreAccountChatCacheSnapshot(const QString &accountId);
   QList<Conversation> mergeConversationLists(const QList<QList<Conversation>> &lists) const;
   QList<Conversation> getAllConversationsByAccount(const QString &accountId) const;
+  // Rows replaced (or added) in the account's full list in place, with its row index kept in
+  // step, and the list sorted once (in a realtime batch, at the batch's end).
   void upsertConversationIntoAccountBaseline(const QString &accountId, const Conversation &conversation);
-  // Several rows at once: replaced (or added) in place with the account's row index kept in
-  // step, and the list sorted once, instead of a copy and a sort per row.
   void upsertConversationsIntoAccountBaseline(const QString &accountId, const QList<Conversation> &conversations);
-  void replaceConversationInList(QList<Conversation> &list, const Conversation &conversation) const;
   QCoro::Task<std::optional<json::object>> refreshConversationMetaFromServer(QString accountId,
                                                                              QString conversationId);
   // The keys of a mapped backend row kept as the conversation's meta.
@@ -334,9 +333,6 @@ class ConversationStore {
   // Row positions in the account's full list / the visible list (built on first use).
   ConversationListIndex &accountListIndex(const QString &accountId) const;
   void clearListIndexes();
-  // Replaces the row of the same id in the account's full list, or adds it, in place and
-  // with the account's row index kept in step; does not sort.
-  void upsertInPlace(const QString &account, const Conversation &row);
 
   MessageProvider &_facade;
   MessageState &_state;
