@@ -213,6 +213,8 @@ class ThemeTest : public QObject {
         "import QtQuick\nimport Ravovod\nItem { property color primary: AppTheme.colors.primary;"
         " property color border: AppTheme.workstation.borderColor; property bool dark: AppTheme.isDark;"
         " property real title: AppTheme.text.titleLarge.size;"
+        " property color badge: AppTheme.helpers.unreadBadgeBackground;"
+        " property var panel: AppTheme.workstation.panelGradient;"
         " function setMode(m) { AppTheme.mode = m } }";
     auto a = qmltest::createFromText(one, qml);
     auto b = qmltest::createFromText(two, qml);
@@ -223,6 +225,9 @@ class ThemeTest : public QObject {
     QCOMPARE(a->property("dark").toBool(), true);
     QCOMPARE(a->property("primary").value<QColor>().rgba(), QRgb(0xFFFF4E86));
     QCOMPARE(a->property("border").value<QColor>().rgba(), QRgb(0xFF2A313C));
+    const AppThemeData darkTheme = AppTheme::darkTheme();
+    QCOMPARE(a->property("badge").value<QColor>(), AppTheme::unreadBadgeBackground(darkTheme));
+    QCOMPARE(a->property("panel").toMap(), AppTheme::workstation(darkTheme).panelGradient.toVariant());
     // The other window keeps its own theme.
     QCOMPARE(b->property("dark").toBool(), false);
     QCOMPARE(b->property("primary").value<QColor>().rgba(), QRgb(0xFFFF0050));
@@ -231,6 +236,7 @@ class ThemeTest : public QObject {
     // Switching back rewrites keys the maps already hold: the bindings follow again.
     QCOMPARE(a->property("primary").value<QColor>().rgba(), QRgb(0xFFFF0050));
     QCOMPARE(a->property("title").toDouble(), 22.0);
+    QCOMPARE(a->property("badge").value<QColor>(), AppTheme::unreadBadgeBackground(AppTheme::lightTheme()));
   }
 
   // The start-up pages come before any theme is settled: a fixed light page in every mode.

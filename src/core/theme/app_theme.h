@@ -25,6 +25,7 @@ struct AppColorScheme {
 
   bool isDark() const { return brightness == ThemeBrightness::dark; }
   QVariantMap toVariant() const;
+  bool operator==(const AppColorScheme &) const = default;
 };
 
 struct AppTextStyle {

@@ -7,11 +7,11 @@ AppThemeQml::AppThemeQml(QObject *parent)
     : QObject(parent),
       _lightTheme(AppTheme::lightTheme()),
       _darkTheme(AppTheme::darkTheme()),
-      _colors(new QQmlPropertyMap(this)),
+      _colors(new ThemeColorsQml(this)),
       _text(new QQmlPropertyMap(this)),
       _components(new QQmlPropertyMap(this)),
-      _workstation(new QQmlPropertyMap(this)),
-      _helpers(new QQmlPropertyMap(this)) {
+      _workstation(new ThemeWorkstationQml(this)),
+      _helpers(new ThemeHelpersQml(this)) {
   apply();
 }
 
@@ -52,11 +52,11 @@ void AppThemeQml::apply() {
   _applied = true;
   _dark = dark;
   const AppThemeData &theme = current();
-  fill(_colors, theme.colorScheme.toVariant());
+  _colors->set(theme.colorScheme);
   fill(_text, theme.textTheme.toVariant());
   fill(_components, theme.components);
-  fill(_workstation, AppTheme::workstation(theme).toVariant());
-  fill(_helpers, AppTheme::helpers(theme));
+  _workstation->set(AppTheme::workstation(theme));
+  _helpers->set(AppTheme::helpers(theme));
   emit themeChanged();
 }
 

@@ -7,11 +7,14 @@
 #include <QQmlPropertyMap>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_groups_qml.h"
 
 // The window's theme as QML sees it: `AppTheme` is a per-engine singleton (each window has
-// its own), following the theme mode the shell hands it. Values are grouped in property
-// maps so that bindings such as `AppTheme.colors.primary` or
-// `AppTheme.workstation.panelGradient` update when the mode switches.
+// its own), following the theme mode the shell hands it. Values come in groups whose
+// properties notify when the mode switches, so that bindings such as
+// `AppTheme.colors.primary` or `AppTheme.workstation.panelGradient` follow it: colours,
+// workstation tokens and helpers as typed objects (the QML compiler compiles what reads
+// them), the type scale and component settings as property maps.
 class AppThemeQml : public QObject {
   Q_OBJECT
   QML_NAMED_ELEMENT(AppTheme)
@@ -20,11 +23,11 @@ class AppThemeQml : public QObject {
   Q_PROPERTY(bool systemDark READ systemDark WRITE setSystemDark NOTIFY modeChanged)
   Q_PROPERTY(bool isDark READ isDark NOTIFY themeChanged)
   Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
-  Q_PROPERTY(QQmlPropertyMap *colors READ colors CONSTANT)
+  Q_PROPERTY(ThemeColorsQml *colors READ colors CONSTANT FINAL)
   Q_PROPERTY(QQmlPropertyMap *text READ text CONSTANT)
   Q_PROPERTY(QQmlPropertyMap *components READ components CONSTANT)
-  Q_PROPERTY(QQmlPropertyMap *workstation READ workstation CONSTANT)
-  Q_PROPERTY(QQmlPropertyMap *helpers READ helpers CONSTANT)
+  Q_PROPERTY(ThemeWorkstationQml *workstation READ workstation CONSTANT FINAL)
+  Q_PROPERTY(ThemeHelpersQml *helpers READ helpers CONSTANT FINAL)
 
  public:
   explicit AppThemeQml(QObject *parent = nullptr);
@@ -38,11 +41,11 @@ class AppThemeQml : public QObject {
   bool isDark() const { return _dark; }
   QString fontFamily() const { return QString::fromLatin1(AppTheme::kFontFamily); }
 
-  QQmlPropertyMap *colors() const { return _colors; }
+  ThemeColorsQml *colors() const { return _colors; }
   QQmlPropertyMap *text() const { return _text; }
   QQmlPropertyMap *components() const { return _components; }
-  QQmlPropertyMap *workstation() const { return _workstation; }
-  QQmlPropertyMap *helpers() const { return _helpers; }
+  ThemeWorkstationQml *workstation() const { return _workstation; }
+  ThemeHelpersQml *helpers() const { return _helpers; }
 
   const AppThemeData &current() const { return _dark ? _darkTheme : _lightTheme; }
 
@@ -72,9 +75,9 @@ class AppThemeQml : public QObject {
   bool _applied = false;
   AppThemeData _lightTheme;
   AppThemeData _darkTheme;
-  QQmlPropertyMap *_colors;
+  ThemeColorsQml *_colors;
   QQmlPropertyMap *_text;
   QQmlPropertyMap *_components;
-  QQmlPropertyMap *_workstation;
-  QQmlPropertyMap *_helpers;
+  ThemeWorkstationQml *_workstation;
+  ThemeHelpersQml *_helpers;
 };
