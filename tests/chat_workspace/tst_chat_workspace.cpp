@@ -11,6 +11,7 @@
 #include "core/providers/messages/message_state.h"
 #include "core/utils/dialog_helper.h"
 #include "core/utils/overlay_tracker.h"
+#include "core/window/idle_collector.h"
 #include "features/chat/widgets/dialogs/conversation_report_dialog.h"
 #include "widgets/chat_workspace/chat_workspace_rules.h"
 #include "workspace_fixture.h"
@@ -623,6 +624,86 @@ class ChatWorkspaceTest : public QObject {
     for (int i = 0; i < 10; ++i) s.mp().notifyListeners();
     QCoreApplication::processEvents();
     QVERIFY(reports.size() <= 1);
+  }
+
+  // The script engine's collection runs once both lists have stood still for a while: never
+  // while the history or the conversation list moves (by hand or by code, as a scroll bar
+  // does), and not while a drag holds a list.
+  void garbageIsCollectedOnlyWhileTheListsStandStill() {
+    Workspace s({.conversations = 60, .messages = 300});
+    int collected = 0;
+    s.w.runtime->service<IdleCollector>().setCollect([&] { ++collected; });
+    QVERIFY(s.openedAtEnd());
+    s.clock.advance(IdleCollector::kIdleMs);
+    QVERIFY(collected >= 1);
+
+    QQuickItem *history = s.list();
+    QQuickItem *conversations = s.quick("conversationList");
+    QVERIFY(conversations->property("contentHeight").toDouble() > conversations->height() * 2);
+    // Three seconds of scrolling, one step per frame: the history up, then the conversation
+    // list down, then both at once.
+    auto step = [&](QQuickItem *list, double dy) {
+      list->setProperty("contentY", list->property("contentY").toDouble() + dy);
+      s.clock.advance(16);
+      QCoreApplication::processEvents();
+    };
+    const int before = collected;
+    for (int i = 0; i < 60; ++i) step(history, -40);
+    for (int i = 0; i < 60; ++i) step(conversations, 20);
+    for (int i = 0; i < 60; ++i) {
+      step(history, -20);
+      step(conversations, -10);
+    }
+    QCOMPARE(collected, before);
+    s.clock.advance(IdleCollector::kIdleMs - 50);
+    QCOMPARE(collected, before);
+    s.clock.advance(50);
+    QCOMPARE(collected, before + 1);
+
+    // A drag held still moves nothing, yet the list is in the operator's hand.
+    const QPoint p = history->mapToScene(QPointF(history->width() / 2, history->height() / 2)).toPoint();
+    QTest::mousePress(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p);
+    for (int i = 1; i <= 6; ++i) QTest::mouseMove(s.quickWindow, p + QPoint(0, 10 * i), 5);
+    QTRY_VERIFY(history->property("moving").toBool());
+    s.clock.advance(3 * IdleCollector::kIdleMs);
+    QCOMPARE(collected, before + 1);
+    QTest::mouseRelease(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p + QPoint(0, 60), 5);
+    QMetaObject::invokeMethod(history, "cancelFlick");
+    QTRY_VERIFY(!history->property("moving").toBool());
+    s.clock.advance(IdleCollector::kIdleMs);
+    QCOMPARE(collected, before + 2);
+  }
+
+  // A message that comes in moves the provider's revision, not the grouped properties that
+  // the many bindings of the window read; opening another conversation moves its view group.
+  void anIncomingMessageLeavesTheProvidersViewAndStatusQuiet() {
+    Workspace s({.conversations = 3, .messages = 5});
+    QVERIFY(s.openedAtEnd());
+    MessageProvider &mp = s.mp();
+    QSignalSpy changed(&mp, &MessageProvider::changed);
+    QSignalSpy view(&mp, &MessageProvider::viewChanged);
+    QSignalSpy status(&mp, &MessageProvider::statusChanged);
+    const int revision = mp.revision();
+    const QString open = mp.selectedConversationId();
+    QList<Message> list = mp.mutableState().scoped.messagesByConversation.value(open);
+    MessageFields f;
+    f.id = QStringLiteral("7900000000000000001");
+    f.senderId = QStringLiteral("peer");
+    f.content = QStringLiteral("incoming");
+    f.timestampMs = s.clock.nowMs();
+    list << Message(f);
+    mp.mutableState().scoped.messagesByConversation.insert(open, list);
+    mp.notifyListeners();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(mp.revision(), revision + 1);
+    QCOMPARE(view.size(), 0);
+    QCOMPARE(status.size(), 0);
+
+    const QList<Conversation> served = mp.getFilteredConversationsByAccount(s.account);
+    const QString other = served.at(0)->id == open ? served.at(1)->id : served.at(0)->id;
+    mp.openListConversation(other);
+    QTRY_COMPARE(mp.selectedConversationId(), other);
+    QVERIFY(view.size() >= 1);
   }
 
   void rebindingTheSameAccountLoadsNothingAgain() {

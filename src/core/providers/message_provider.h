@@ -51,19 +51,24 @@ class MessageProvider : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("MessageProvider belongs to the window root")
-  Q_PROPERTY(bool notificationsEnabled READ notificationsEnabled NOTIFY changed)
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-  Q_PROPERTY(QString lastError READ lastErrorText NOTIFY changed)
-  Q_PROPERTY(bool runtimeConfigLoaded READ runtimeConfigLoaded NOTIFY changed)
-  Q_PROPERTY(bool externalHistoryFallbackEnabled READ externalHistoryFallbackEnabled NOTIFY changed)
+  // The properties notify in groups, each only when one of its values changed: a message
+  // that comes in changes none of them, and the many bindings that read them stay as they
+  // are. `revision` moves with every change of the chat state, for the few bindings that
+  // read that state through a call.
+  Q_PROPERTY(bool notificationsEnabled READ notificationsEnabled NOTIFY statusChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY statusChanged)
+  Q_PROPERTY(QString lastError READ lastErrorText NOTIFY statusChanged)
+  Q_PROPERTY(bool runtimeConfigLoaded READ runtimeConfigLoaded NOTIFY statusChanged)
+  Q_PROPERTY(bool externalHistoryFallbackEnabled READ externalHistoryFallbackEnabled NOTIFY statusChanged)
   Q_PROPERTY(ConversationListModel *conversations READ conversationModel CONSTANT)
   Q_PROPERTY(MessageListModel *messages READ messageModel CONSTANT)
-  Q_PROPERTY(QString activeAccountId READ activeAccountId NOTIFY changed)
-  Q_PROPERTY(QString selectedConversationId READ selectedConversationId NOTIFY changed)
-  Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
-  Q_PROPERTY(QString filterSelection READ filterStorageValue NOTIFY changed)
-  Q_PROPERTY(bool groupTreeExpanded READ groupTreeExpanded NOTIFY changed)
-  Q_PROPERTY(qint64 workstationUnreadCount READ workstationUnreadCount NOTIFY changed)
+  Q_PROPERTY(QString activeAccountId READ activeAccountId NOTIFY viewChanged)
+  Q_PROPERTY(QString selectedConversationId READ selectedConversationId NOTIFY viewChanged)
+  Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY viewChanged)
+  Q_PROPERTY(QString filterSelection READ filterStorageValue NOTIFY viewChanged)
+  Q_PROPERTY(bool groupTreeExpanded READ groupTreeExpanded NOTIFY viewChanged)
+  Q_PROPERTY(qint64 workstationUnreadCount READ workstationUnreadCount NOTIFY workstationUnreadCountChanged)
+  Q_PROPERTY(int revision READ revision NOTIFY changed)
 
  public:
   static constexpr qint64 kRuntimeConfigReuseMs = 5 * 60 * 1000;
@@ -280,6 +285,7 @@ class MessageProvider : public QObject {
   QString lastErrorText() const { return _state.lastError.value_or(QString()); }
   bool runtimeConfigLoaded() const { return _state.runtimeConfigLoaded; }
   bool externalHistoryFallbackEnabled() const { return _state.externalHistoryFallbackEnabled; }
+  int revision() const { return _revision; }
   AccountProvider *boundAccountProvider() const;
   // The operator id as last given ("" when signed out), and its number when it has one.
   const QString &authUserIdText() const { return _state.authUserId; }
@@ -298,13 +304,25 @@ class MessageProvider : public QObject {
   MessageState &mutableState() { return _state; }
 
  signals:
+  // Every change of the chat state.
   void changed();
+  void statusChanged();
+  void viewChanged();
+  void workstationUnreadCountChanged();
   void offlineUnreadRecoveryScheduled(const QString &reason);
   // The unbound-account stream: the account ids of each unbind event the backend sent for
   // this operator. Nothing is emitted once the instance is disposed.
   void unboundAccountsChanged(const QStringList &accountIds);
 
  private:
+  // What the grouped properties showed at the last notification.
+  struct Shown {
+    bool notificationsEnabled = false, isLoading = false, runtimeConfigLoaded = false, externalFallback = false;
+    QString lastError;
+    QString activeAccountId, selectedConversationId, searchQuery, filterSelection;
+    bool groupTreeExpanded = false;
+    qint64 workstationUnread = 0;
+  };
   void notify();
   void bindRealtimeListeners();
   void unbindRealtimeListeners();
@@ -320,6 +338,8 @@ class MessageProvider : public QObject {
   ApiService &_api;
   WebSocketService &_ws;
   MessageState _state;
+  Shown _shown;
+  int _revision = 0;
   QStringList _journal;
   std::unique_ptr<LiveChat> _liveChat;
   std::unique_ptr<TypingState> _typing;

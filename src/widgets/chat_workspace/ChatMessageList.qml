@@ -69,13 +69,10 @@ Item {
         property real fadeLevel: 1
         opacity: locked ? 0 : fadeLevel
         enabled: !locked
-        onLockedChanged: if (!locked) { fadeIn.restart(); idleCollect.restart(); }
+        onLockedChanged: if (!locked) fadeIn.restart()
         NumberAnimation { id: fadeIn; target: list; property: "fadeLevel"; from: 0; to: 1; duration: 90 }
-        // The script engine collects its garbage all at once, in one frame. Collected while
-        // the list stands still (a conversation just shown, a scroll just ended), the next
-        // scroll starts with little garbage behind it and seldom meets a collection.
-        Timer { id: idleCollect; interval: 800; onTriggered: gc() }
-        onMovementStarted: idleCollect.stop()
+        // The script engine's garbage is collected while the window's lists stand still.
+        IdleCollectWatch { target: list }
 
         // A pending jump to the end (coalesced to one per turn of the event loop).
         property string pinConversation: ""
@@ -184,7 +181,6 @@ Item {
             function onOriginYChanged() { list.restorePendingAnchor(); }
             function onContentHeightChanged() { list.restorePendingAnchor(); }
         }
-        onMovementEnded: idleCollect.restart()
 
         Connections {
             target: root.ws

@@ -77,6 +77,7 @@ Rectangle {
     }
     readonly property int allCount: {
         if (!messageProvider) return 0;
+        const revision = messageProvider.revision;
         const loading = messageProvider.isLoading;
         const listed = listedCount;
         return messageProvider.allConversationCount(effectiveAccountId) + (loading && listed < 0 ? 1 : 0);

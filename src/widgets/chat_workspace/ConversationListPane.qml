@@ -114,9 +114,11 @@ Item {
         }
         return "";
     }
-    // Read again whenever the provider's loading flag or the listed count changes.
+    // Read again on every change of the chat state (the count is a call), of the loading
+    // flag and of the listed count.
     readonly property int allCount: {
         if (!messageProvider) return 0;
+        const revision = messageProvider.revision;
         const loading = messageProvider.isLoading;
         const listed = listedCount;
         return messageProvider.allConversationCount(effectiveAccountId) + (loading && listed < 0 ? 1 : 0);
@@ -253,6 +255,8 @@ Item {
             reuseItems: true
             cacheBuffer: 320
             boundsBehavior: Flickable.StopAtBounds
+            // Garbage is collected while this list and the open history stand still.
+            IdleCollectWatch { target: list }
             delegate: ConversationTile {
                 required property int index
                 width: ListView.view.width
