@@ -674,30 +674,49 @@ class ChatWorkspaceTest : public QObject {
     QCOMPARE(collected, before + 2);
   }
 
-  // A message that comes in moves the provider's revision, not the grouped properties that
-  // the many bindings of the window read; opening another conversation moves its view group.
-  void anIncomingMessageLeavesTheProvidersViewAndStatusQuiet() {
+  // A message that comes in at the end, read there, moves the provider's revision and
+  // nothing that the many bindings of the window read: not the provider's grouped
+  // properties, not the rows' day labels or unread marker. After midnight the labels move
+  // with the next message; opening another conversation moves the provider's view group.
+  void anIncomingMessageAtTheEndLeavesTheBoundValuesQuiet() {
     Workspace s({.conversations = 3, .messages = 5});
     QVERIFY(s.openedAtEnd());
+    settle(s);
     MessageProvider &mp = s.mp();
     QSignalSpy changed(&mp, &MessageProvider::changed);
     QSignalSpy view(&mp, &MessageProvider::viewChanged);
     QSignalSpy status(&mp, &MessageProvider::statusChanged);
+    QSignalSpy days(s.ws, &ChatWorkspaceState::dayRevisionChanged);
+    QSignalSpy marker(s.ws, &ChatWorkspaceState::markerChanged);
     const int revision = mp.revision();
     const QString open = mp.selectedConversationId();
-    QList<Message> list = mp.mutableState().scoped.messagesByConversation.value(open);
-    MessageFields f;
-    f.id = QStringLiteral("7900000000000000001");
-    f.senderId = QStringLiteral("peer");
-    f.content = QStringLiteral("incoming");
-    f.timestampMs = s.clock.nowMs();
-    list << Message(f);
-    mp.mutableState().scoped.messagesByConversation.insert(open, list);
-    mp.notifyListeners();
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(mp.revision(), revision + 1);
+    int sent = 0;
+    auto arrive = [&] {
+      QList<Message> list = mp.mutableState().scoped.messagesByConversation.value(open);
+      MessageFields f;
+      f.id = QString::number(7900000000000000001LL + sent++);
+      f.senderId = QStringLiteral("peer");
+      f.content = QStringLiteral("incoming");
+      f.timestampMs = s.clock.nowMs();
+      list << Message(f);
+      mp.mutableState().scoped.messagesByConversation.insert(open, list);
+      mp.notifyListeners();
+      s.flush();
+    };
+    arrive();
+    // (The message is read at the end: that is a change of the state too.)
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(mp.revision(), revision + changed.size());
     QCOMPARE(view.size(), 0);
     QCOMPARE(status.size(), 0);
+    QCOMPARE(days.size(), 0);
+    QCOMPARE(marker.size(), 0);
+    QVERIFY(s.distanceFromEnd() <= 1.0);
+
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(s.clock.nowMs());
+    s.clock.advance(now.msecsTo(now.date().addDays(1).startOfDay()) + 60'000);
+    arrive();
+    QVERIFY(days.size() >= 1);
 
     const QList<Conversation> served = mp.getFilteredConversationsByAccount(s.account);
     const QString other = served.at(0)->id == open ? served.at(1)->id : served.at(0)->id;

@@ -2,11 +2,14 @@
 
 #include "core/l10n/text_choice.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "core/models/conversation_mapping.h"
 #include "core/providers/account_provider.h"
@@ -89,7 +92,7 @@ void ChatWorkspaceState::setEnglish(bool english) {
   _english = english;
   emit inputsChanged();
   refresh();
-  emit listChanged();
+  publishList();
 }
 void ChatWorkspaceState::setForeground(bool foreground) {
   if (_foreground == foreground) return;
@@ -409,7 +412,7 @@ void ChatWorkspaceState::syncPresentation() {
     }
     _unreadMarkerCount = int(std::clamp<qint64>((*c)->unreadCount, 0, INT_MAX));
     startReactionSync(*c);
-    emit listChanged();
+    publishList();
   } else if (!_reactionTimer || !_reactionTimer->isActive()) {
     startReactionSync(*c);
   }
@@ -424,9 +427,9 @@ void ChatWorkspaceState::onMessagesChanged() {
     if (_latestHintConversationId.isEmpty() || _latestHintConversationId == conv || conv.isEmpty()) clearHint();
     _scrollSyncConversationId = conv;
     _scrollSyncSignature.clear();
+    noteMessagesChanged(_scrollSyncMessages, messages);
     _scrollSyncMessages.clear();
-    ++_dayRevision;
-    emit listChanged();
+    publishList();
     return;
   }
   const QString previous = _scrollSyncConversationId;
@@ -438,9 +441,9 @@ void ChatWorkspaceState::onMessagesChanged() {
   const bool settling = _settleConversationId == conv;
   const bool grewWhileSettling = !switched && settling && previousMessages.size() < messages.size();
   if (!switched && !grewWhileSettling && signature == _scrollSyncSignature) {
+    noteMessagesChanged(previousMessages, messages);
     _scrollSyncMessages = messages;
-    ++_dayRevision;
-    emit listChanged();
+    publishList();
     return;
   }
   _scrollSyncConversationId = conv;
@@ -462,8 +465,8 @@ void ChatWorkspaceState::onMessagesChanged() {
     _latestHintConversationId = conv;
     _latestHintCount = std::min(_latestHintCount + newCount, 99);
   }
-  ++_dayRevision;
-  emit listChanged();
+  noteMessagesChanged(switched ? QList<Message>() : previousMessages, messages);
+  publishList();
   if (suspended) return;
   if (switched || grewWhileSettling || _nearBottom) scrollToBottom(conv, switched || grewWhileSettling);
 }
@@ -498,7 +501,7 @@ void ChatWorkspaceState::jumpedToEnd(const QString &conversationId, bool settle)
   if (_latestHintConversationId.isEmpty() || _latestHintConversationId == conv) clearHint();
   if (_lockConversationId == conv) _lockConversationId.clear();
   if (settle || _settleConversationId == conv) armSettle(conv);
-  emit listChanged();
+  publishList();
 }
 
 bool ChatWorkspaceState::shouldKeepPinned(const QString &conv) const {
@@ -583,7 +586,7 @@ void ChatWorkspaceState::suspendPin(const QString &conv) {
     _lockConversationId.clear();
     changed = true;
   }
-  if (changed) emit listChanged();
+  if (changed) publishList();
 }
 
 void ChatWorkspaceState::clearHint() {
@@ -628,7 +631,7 @@ void ChatWorkspaceState::reportScroll(double distanceFromEnd, double distanceFro
     }
     changed = true;
   }
-  if (changed) emit listChanged();
+  if (changed) publishList();
   // Older pages load when the operator brings the top near, or when the whole history fits
   // in the view. The list's own moves near the top (keeping the row being read in place
   // while a page goes in above, rows made at their real height) load nothing, so one
@@ -643,7 +646,7 @@ void ChatWorkspaceState::jumpToLatestPressed() {
   if (_suspendedConversationId == conv) _suspendedConversationId.clear();
   clearMarker();
   clearHint();
-  emit listChanged();
+  publishList();
   scrollToBottom(conv, false);
 }
 
@@ -671,9 +674,43 @@ QCoro::Task<void> ChatWorkspaceState::loadOlder(QString conversationId) {
   emit self->olderPageFinished(added && self->_view.conversationId == conversationId);
 }
 
+void ChatWorkspaceState::noteMessagesChanged(const QList<Message> &before, const QList<Message> &after) {
+  ++_messagesRevision;
+  // Rows added at the end leave the rows before them as they were (a row's label depends
+  // on it and the row above it); the words "today" and "yesterday" move with the date.
+  const bool appended = !before.isEmpty() && after.size() > before.size() && after.first()->id == before.first()->id &&
+                        after.at(before.size() - 1)->id == before.last()->id;
+  const qint64 day = QDateTime::fromMSecsSinceEpoch(_mp ? _mp->clock().nowMs() : 0).date().toJulianDay();
+  if (appended && day == _dayRevisionDay) return;
+  _dayRevisionDay = day;
+  ++_dayRevision;
+}
+
+void ChatWorkspaceState::publishList() {
+  ListShown now;
+  now.markerIndex = unreadMarkerIndex();
+  now.markerCount = unreadMarkerCount();
+  now.markerText = unreadMarkerText();
+  now.hintCount = latestHintCount();
+  now.showJump = showJumpToLatest();
+  now.jumpText = jumpToLatestText();
+  now.locked = viewportLocked();
+  now.nearBottom = nearBottom();
+  now.dayRevision = dayRevision();
+  const ListShown before = std::exchange(_listShown, now);
+  if (std::tie(before.markerIndex, before.markerCount, before.markerText) !=
+      std::tie(now.markerIndex, now.markerCount, now.markerText))
+    emit markerChanged();
+  if (std::tie(before.hintCount, before.showJump, before.jumpText) != std::tie(now.hintCount, now.showJump, now.jumpText))
+    emit hintChanged();
+  if (before.locked != now.locked) emit lockChanged();
+  if (before.nearBottom != now.nearBottom) emit nearBottomChanged();
+  if (before.dayRevision != now.dayRevision) emit dayRevisionChanged();
+}
+
 int ChatWorkspaceState::unreadMarkerIndex() const {
   if (_view.conversationId.isEmpty() || _unreadMarkerConversationId != _view.conversationId) return -1;
-  const QString key = _view.conversationId + QLatin1Char('|') + QString::number(_dayRevision) + QLatin1Char('|') +
+  const QString key = _view.conversationId + QLatin1Char('|') + QString::number(_messagesRevision) + QLatin1Char('|') +
                       QString::number(_unreadMarkerCount);
   if (key != _markerCacheKey) {
     _markerCacheKey = key;

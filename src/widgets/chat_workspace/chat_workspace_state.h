@@ -95,15 +95,20 @@ class ChatWorkspaceState : public QObject {
   Q_PROPERTY(QString noMessageIcon READ noMessageIcon NOTIFY paneChanged FINAL)
   Q_PROPERTY(QVariantMap historyStatus READ historyStatus NOTIFY paneChanged FINAL)
   // ---- message list ----
-  Q_PROPERTY(int unreadMarkerIndex READ unreadMarkerIndex NOTIFY listChanged FINAL)
-  Q_PROPERTY(int unreadMarkerCount READ unreadMarkerCount NOTIFY listChanged FINAL)
-  Q_PROPERTY(QString unreadMarkerText READ unreadMarkerText NOTIFY listChanged FINAL)
-  Q_PROPERTY(int latestHintCount READ latestHintCount NOTIFY listChanged FINAL)
-  Q_PROPERTY(bool showJumpToLatest READ showJumpToLatest NOTIFY listChanged FINAL)
-  Q_PROPERTY(QString jumpToLatestText READ jumpToLatestText NOTIFY listChanged FINAL)
-  Q_PROPERTY(bool viewportLocked READ viewportLocked NOTIFY listChanged FINAL)
-  Q_PROPERTY(bool nearBottom READ nearBottom NOTIFY listChanged FINAL)
-  Q_PROPERTY(int dayRevision READ dayRevision NOTIFY listChanged FINAL)
+  // Each group notifies only when one of its values changed: every row binds the marker and
+  // the day labels, and a message that comes in at the end changes neither for the rows
+  // already shown.
+  Q_PROPERTY(int unreadMarkerIndex READ unreadMarkerIndex NOTIFY markerChanged FINAL)
+  Q_PROPERTY(int unreadMarkerCount READ unreadMarkerCount NOTIFY markerChanged FINAL)
+  Q_PROPERTY(QString unreadMarkerText READ unreadMarkerText NOTIFY markerChanged FINAL)
+  Q_PROPERTY(int latestHintCount READ latestHintCount NOTIFY hintChanged FINAL)
+  Q_PROPERTY(bool showJumpToLatest READ showJumpToLatest NOTIFY hintChanged FINAL)
+  Q_PROPERTY(QString jumpToLatestText READ jumpToLatestText NOTIFY hintChanged FINAL)
+  Q_PROPERTY(bool viewportLocked READ viewportLocked NOTIFY lockChanged FINAL)
+  Q_PROPERTY(bool nearBottom READ nearBottom NOTIFY nearBottomChanged FINAL)
+  // Moves when the day labels of the rows shown may have changed (not for rows added at
+  // the end on the same day).
+  Q_PROPERTY(int dayRevision READ dayRevision NOTIFY dayRevisionChanged FINAL)
   // ---- feedback ----
   Q_PROPERTY(QString tipText READ tipText NOTIFY tipChanged FINAL)
   Q_PROPERTY(bool tipIsError READ tipIsError NOTIFY tipChanged FINAL)
@@ -272,7 +277,11 @@ class ChatWorkspaceState : public QObject {
   void paneChanged();
   void paneCollapsedChanged();
   void bindingChanged();
-  void listChanged();
+  void markerChanged();
+  void hintChanged();
+  void lockChanged();
+  void nearBottomChanged();
+  void dayRevisionChanged();
   void tipChanged();
   void feedbackChanged();
   void viewportReported();
@@ -318,6 +327,10 @@ class ChatWorkspaceState : public QObject {
 
   void rewire();
   void refresh();
+  // Emits the message list's groups whose values changed since the last call.
+  void publishList();
+  // The shown messages changed from `before` to `after`.
+  void noteMessagesChanged(const QList<Message> &before, const QList<Message> &after);
   PaneView computeView() const;
   std::optional<Conversation> shownConversation() const;
   QList<Message> shownMessages() const;
@@ -403,6 +416,14 @@ class ChatWorkspaceState : public QObject {
   bool _programmaticScroll = false;
   bool _layoutPinScheduled = false;
   int _dayRevision = 0;
+  qint64 _dayRevisionDay = 0;  // the local day (Julian) of the last move of _dayRevision
+  int _messagesRevision = 0;
+  // What the message list's groups showed at the last publishList().
+  struct ListShown {
+    int markerIndex = -1, markerCount = 0, hintCount = 0, dayRevision = 0;
+    QString markerText, jumpText;
+    bool showJump = false, locked = false, nearBottom = false;
+  } _listShown;
   std::unique_ptr<Timer> _settleTimer;
   std::unique_ptr<Timer> _programmaticTimer;
   std::unique_ptr<Timer> _reactionTimer;
