@@ -58,12 +58,19 @@ Item {
         source: home.root && (home.root.previewScreen === "home-chat" || home.root.previewScreen === "home-view-tiktok"
                               || home.root.previewScreen.startsWith("home-panel-")
                               || home.root.previewScreen.startsWith("home-tiktok-")) ? home.root.accountProvider : null
-        onCountChanged: {
-            if (count > 0 && home.selectedAccountId === "") {
+        // Once the accounts are listed and the operator's rights are known (an account is
+        // not opened without the right to view messages), whichever comes last.
+        function pickFirst() {
+            if (count > 0 && home.selectedAccountId === "" && screenState.canViewMessages) {
                 screenState.selectAccount(String(get(0).accountId));
                 if (!screenState.leftCollapsed && home._preview === "home-chat") screenState.toggleLeftCollapse();
             }
         }
+        onCountChanged: pickFirst()
+    }
+    Connections {
+        target: previewAccounts.source ? screenState : null
+        function onPermissionsChanged() { previewAccounts.pickFirst(); }
     }
 
     WorkstationBackdrop {
