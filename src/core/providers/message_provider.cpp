@@ -1,7 +1,6 @@
 #include "core/providers/message_provider.h"
 
 #include <exception>
-#include <tuple>
 #include <utility>
 
 #include "core/models/app_connectivity.h"
@@ -113,27 +112,14 @@ void MessageProvider::notify() {
   _messageModel->schedule(selected, _history->getMessages(selected));
 
   Shown now;
-  now.notificationsEnabled = notificationsEnabled();
-  now.isLoading = isLoading();
-  now.runtimeConfigLoaded = runtimeConfigLoaded();
-  now.externalFallback = externalHistoryFallbackEnabled();
-  now.lastError = lastErrorText();
-  now.activeAccountId = activeAccountId();
-  now.selectedConversationId = selectedConversationId();
-  now.searchQuery = searchQuery();
-  now.filterSelection = filterStorageValue();
-  now.groupTreeExpanded = groupTreeExpanded();
+  now.status = {notificationsEnabled(), isLoading(), runtimeConfigLoaded(), externalHistoryFallbackEnabled(),
+                lastErrorText()};
+  now.view = {activeAccountId(), selectedConversationId(), searchQuery(), filterStorageValue(), groupTreeExpanded()};
   now.workstationUnread = workstationUnreadCount();
   const Shown before = std::exchange(_shown, now);
   ++_revision;
-  if (std::tie(before.notificationsEnabled, before.isLoading, before.runtimeConfigLoaded, before.externalFallback,
-               before.lastError) != std::tie(now.notificationsEnabled, now.isLoading, now.runtimeConfigLoaded,
-                                             now.externalFallback, now.lastError))
-    emit statusChanged();
-  if (std::tie(before.activeAccountId, before.selectedConversationId, before.searchQuery, before.filterSelection,
-               before.groupTreeExpanded) != std::tie(now.activeAccountId, now.selectedConversationId, now.searchQuery,
-                                                     now.filterSelection, now.groupTreeExpanded))
-    emit viewChanged();
+  if (before.status != now.status) emit statusChanged();
+  if (before.view != now.view) emit viewChanged();
   if (before.workstationUnread != now.workstationUnread) emit workstationUnreadCountChanged();
   emit changed();
 }

@@ -317,10 +317,16 @@ class MessageProvider : public QObject {
  private:
   // What the grouped properties showed at the last notification.
   struct Shown {
-    bool notificationsEnabled = false, isLoading = false, runtimeConfigLoaded = false, externalFallback = false;
-    QString lastError;
-    QString activeAccountId, selectedConversationId, searchQuery, filterSelection;
-    bool groupTreeExpanded = false;
+    struct Status {
+      bool notificationsEnabled = false, isLoading = false, runtimeConfigLoaded = false, externalFallback = false;
+      QString lastError;
+      bool operator==(const Status &) const = default;
+    } status;
+    struct View {
+      QString activeAccountId, selectedConversationId, searchQuery, filterSelection;
+      bool groupTreeExpanded = false;
+      bool operator==(const View &) const = default;
+    } view;
     qint64 workstationUnread = 0;
   };
   void notify();

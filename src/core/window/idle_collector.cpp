@@ -72,22 +72,12 @@ void IdleCollectWatch::componentComplete() {
   attach();
 }
 
-IdleCollector *IdleCollectWatch::collector() const {
-  WindowRuntime *runtime = WindowRuntime::fromObject(this);
-  return runtime ? &runtime->service<IdleCollector>() : nullptr;
-}
-
 void IdleCollectWatch::attach() {
-  if (!_target) return;
-  if (IdleCollector *c = collector()) {
-    c->watch(_target);
-    _attached = _target;
-  }
+  WindowRuntime *runtime = WindowRuntime::fromObject(this);
+  if (_target && runtime) runtime->service<IdleCollector>().watch(_target);
 }
 
 void IdleCollectWatch::detach() {
-  if (!_attached) return;
   WindowRuntime *runtime = WindowRuntime::fromObject(this);
-  if (IdleCollector *c = runtime ? runtime->find<IdleCollector>() : nullptr) c->unwatch(_attached);
-  _attached = nullptr;
+  if (IdleCollector *c = runtime ? runtime->find<IdleCollector>() : nullptr) c->unwatch(_target);
 }

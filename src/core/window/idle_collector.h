@@ -65,11 +65,9 @@ class IdleCollectWatch : public QObject, public QQmlParserStatus {
   void targetChanged();
 
  private:
-  IdleCollector *collector() const;
   void attach();
   void detach();
 
   QPointer<QObject> _target;
-  QPointer<QObject> _attached;
   bool _complete = false;
 };

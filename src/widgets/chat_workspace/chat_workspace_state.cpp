@@ -8,7 +8,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <utility>
 
 #include "core/models/conversation_mapping.h"
@@ -688,21 +687,14 @@ void ChatWorkspaceState::noteMessagesChanged(const QList<Message> &before, const
 
 void ChatWorkspaceState::publishList() {
   ListShown now;
-  now.markerIndex = unreadMarkerIndex();
-  now.markerCount = unreadMarkerCount();
-  now.markerText = unreadMarkerText();
-  now.hintCount = latestHintCount();
-  now.showJump = showJumpToLatest();
-  now.jumpText = jumpToLatestText();
+  now.marker = {unreadMarkerIndex(), unreadMarkerCount(), unreadMarkerText()};
+  now.hint = {latestHintCount(), showJumpToLatest(), jumpToLatestText()};
   now.locked = viewportLocked();
   now.nearBottom = nearBottom();
   now.dayRevision = dayRevision();
   const ListShown before = std::exchange(_listShown, now);
-  if (std::tie(before.markerIndex, before.markerCount, before.markerText) !=
-      std::tie(now.markerIndex, now.markerCount, now.markerText))
-    emit markerChanged();
-  if (std::tie(before.hintCount, before.showJump, before.jumpText) != std::tie(now.hintCount, now.showJump, now.jumpText))
-    emit hintChanged();
+  if (before.marker != now.marker) emit markerChanged();
+  if (before.hint != now.hint) emit hintChanged();
   if (before.locked != now.locked) emit lockChanged();
   if (before.nearBottom != now.nearBottom) emit nearBottomChanged();
   if (before.dayRevision != now.dayRevision) emit dayRevisionChanged();

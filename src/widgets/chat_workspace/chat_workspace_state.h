@@ -420,9 +420,19 @@ class ChatWorkspaceState : public QObject {
   int _messagesRevision = 0;
   // What the message list's groups showed at the last publishList().
   struct ListShown {
-    int markerIndex = -1, markerCount = 0, hintCount = 0, dayRevision = 0;
-    QString markerText, jumpText;
-    bool showJump = false, locked = false, nearBottom = false;
+    struct Marker {
+      int index = -1, count = 0;
+      QString text;
+      bool operator==(const Marker &) const = default;
+    } marker;
+    struct Hint {
+      int count = 0;
+      bool show = false;
+      QString text;
+      bool operator==(const Hint &) const = default;
+    } hint;
+    bool locked = false, nearBottom = false;
+    int dayRevision = 0;
   } _listShown;
   std::unique_ptr<Timer> _settleTimer;
   std::unique_ptr<Timer> _programmaticTimer;
