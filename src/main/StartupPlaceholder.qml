@@ -21,7 +21,7 @@ Rectangle {
     Timer {
         interval: 400
         running: true
-        onTriggered: spinner.setSource("../core/widgets/Spinner.qml", { color: "#FF0050" })
+        onTriggered: spinner.setSource("../core/qml_primitives/Spinner.qml", { color: "#FF0050" })
     }
 
     Loader {
