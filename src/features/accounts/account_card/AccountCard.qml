@@ -597,10 +597,9 @@ Item {
             HoverHandler {
                 onHoveredChanged: hovered ? hoverState.popoverEntered() : hoverState.popoverExited()
             }
-            // Loaded by address: a popover that fails to load never takes the list down.
             Loader {
                 anchors.fill: parent
-                source: Qt.resolvedUrl("../account_detail_popover/AccountDetailPopover.qml")
+                sourceComponent: Component { AccountDetailPopover {} }
                 onLoaded: item.account = Qt.binding(function() { return presenter.account; })
             }
         }

@@ -511,19 +511,18 @@ Item {
         anchors.fill: parent
         z: 900
 
-        // Loaded by address: a menu or editor that fails to load leaves the list working.
         // Each is made on its first use, not with the sidebar.
         Loader {
             id: contextMenuLoader
             anchors.fill: parent
             active: false
-            source: Qt.resolvedUrl("../account_context_menu/AccountContextMenu.qml")
+            sourceComponent: Component { AccountContextMenu {} }
         }
         Loader {
             id: editDialogLoader
             anchors.fill: parent
             active: false
-            source: Qt.resolvedUrl("../account_profile_edit_dialog/AccountProfileEditDialog.qml")
+            sourceComponent: Component { AccountProfileEditDialog {} }
         }
         Connections {
             target: editDialogLoader.item

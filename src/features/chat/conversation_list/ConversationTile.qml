@@ -347,11 +347,10 @@ Item {
             HoverHandler {
                 onHoveredChanged: hovered ? hoverState.popoverEntered() : hoverState.popoverExited()
             }
-            // Loaded by address: a card that fails to load never takes the list down.
             Loader {
                 id: profileLoader
                 width: parent.width
-                source: Qt.resolvedUrl("../conversation_user_profile_card/ConversationUserProfileCard.qml")
+                sourceComponent: Component { ConversationUserProfileCard {} }
                 onLoaded: {
                     item.messageProvider = Qt.binding(function() { return tile.messageProvider; });
                     item.conversationId = Qt.binding(function() { return presenter.conversationId; });

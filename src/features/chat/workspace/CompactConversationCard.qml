@@ -196,7 +196,7 @@ Item {
             Loader {
                 id: profileLoader
                 width: parent.width
-                source: Qt.resolvedUrl("../conversation_user_profile_card/ConversationUserProfileCard.qml")
+                sourceComponent: Component { ConversationUserProfileCard {} }
                 onLoaded: {
                     item.messageProvider = Qt.binding(function() { return card.messageProvider; });
                     item.conversationId = Qt.binding(function() { return presenter.conversationId; });
