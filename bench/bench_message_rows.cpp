@@ -20,8 +20,8 @@
 #include "bench_measure.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/window/window_runtime.h"
-#include "features/chat/widgets/message_bubble/message_row_state.h"
-#include "features/chat/widgets/message_bubble/message_rows_sample.h"
+#include "features/chat/message_rows/message_row_state.h"
+#include "features/chat/message_rows/message_rows_sample.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
 

@@ -21,7 +21,7 @@
 #include "bench_measure.h"
 #include "core/models/account_rules.h"
 #include "core/utils/dm_line_rules.h"
-#include "widgets/account_sidebar/account_sidebar_model.h"
+#include "features/accounts/account_sidebar/account_sidebar_model.h"
 
 namespace {
 

@@ -12,16 +12,17 @@ Rectangle {
     objectName: "startupPlaceholder"
     color: "#F8F8FC"
 
-    // The buttons and the spinner are loaded by address, not named here: a type named in this
-    // file would be read and compiled (with the shapes module its icons draw with) before the
-    // first frame. The bootstrap marks the window once that frame is out.
+    // The buttons and the spinner are loaded by address from the small files beside this one,
+    // not named here: a type named in this file would be read and compiled (with the shapes
+    // module its icons draw with) before the first frame. The bootstrap marks the window once
+    // that frame is out.
     readonly property bool drawn: Window.window ? Window.window.placeholderDrawn === true : false
-    onDrawnChanged: if (drawn) buttons.setSource("../widgets/title_bar/WindowTitleBar.qml",
+    onDrawnChanged: if (drawn) buttons.setSource("StartupWindowButtons.qml",
                                                  { showBrand: false, showBackground: false, controlColor: "#49454F" })
     Timer {
         interval: 400
         running: true
-        onTriggered: spinner.setSource("../core/widgets/Spinner.qml", { color: "#FF0050" })
+        onTriggered: spinner.setSource("StartupSpinner.qml", { color: "#FF0050" })
     }
 
     Loader {

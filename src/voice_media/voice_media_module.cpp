@@ -22,8 +22,8 @@
 
 #include "core/utils/app_exception.h"
 #include "features/chat/voice_media/voice_media_loader.h"
-#include "features/chat/widgets/composer/voice/voice_recorder.h"
-#include "features/chat/widgets/message_bubble/voice_playback.h"
+#include "features/chat/composer/voice/voice_recorder.h"
+#include "features/chat/message_rows/voice_playback.h"
 
 namespace {
 

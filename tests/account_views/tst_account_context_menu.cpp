@@ -21,7 +21,7 @@ struct MenuHarness {
   std::unique_ptr<QObject> recorder;
 
   explicit MenuHarness(viewstest::Window &w) {
-    menu = qmltest::create(*w.runtime, QStringLiteral("widgets/account_context_menu/AccountContextMenu.qml"));
+    menu = qmltest::create(*w.runtime, QStringLiteral("features/accounts/account_context_menu/AccountContextMenu.qml"));
     viewstest::sizeTo(menu.get(), 800, 600);
     recorder = qmltest::createFromText(
         *w.runtime,

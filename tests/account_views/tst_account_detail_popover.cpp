@@ -46,7 +46,7 @@ class AccountDetailPopoverTest : public QObject {
  private slots:
   void showsHeaderAndOverviewWithMaskedProxy() {
     viewstest::Window w;
-    auto view = qmltest::create(*w.runtime, QStringLiteral("widgets/account_detail_popover/AccountDetailPopover.qml"),
+    auto view = qmltest::create(*w.runtime, QStringLiteral("features/accounts/account_detail_popover/AccountDetailPopover.qml"),
                                 {{"account", sampleAccount(w.clock.nowMs())}});
     QVERIFY(view);
     viewstest::sizeTo(view.get(), 360, 520);
@@ -80,7 +80,7 @@ class AccountDetailPopoverTest : public QObject {
 
   void detailsAndStatsTabs() {
     viewstest::Window w;
-    auto view = qmltest::create(*w.runtime, QStringLiteral("widgets/account_detail_popover/AccountDetailPopover.qml"),
+    auto view = qmltest::create(*w.runtime, QStringLiteral("features/accounts/account_detail_popover/AccountDetailPopover.qml"),
                                 {{"account", sampleAccount(w.clock.nowMs())}});
     QVERIFY(view);
     viewstest::sizeTo(view.get(), 360, 520);
@@ -112,7 +112,7 @@ class AccountDetailPopoverTest : public QObject {
 
   void withoutViewPermissionOnlyHeaderAndLock() {
     viewstest::Window w(false, true, true);
-    auto view = qmltest::create(*w.runtime, QStringLiteral("widgets/account_detail_popover/AccountDetailPopover.qml"),
+    auto view = qmltest::create(*w.runtime, QStringLiteral("features/accounts/account_detail_popover/AccountDetailPopover.qml"),
                                 {{"account", sampleAccount(w.clock.nowMs())}});
     QVERIFY(view);
     viewstest::sizeTo(view.get(), 360, 520);
@@ -162,7 +162,7 @@ class AccountDetailPopoverTest : public QObject {
     account["isLoggedIn"] = loggedIn;
     account["unreadCount"] = unread;
     account["isPinned"] = false;
-    auto view = qmltest::create(*w.runtime, QStringLiteral("widgets/account_detail_popover/AccountDetailPopover.qml"),
+    auto view = qmltest::create(*w.runtime, QStringLiteral("features/accounts/account_detail_popover/AccountDetailPopover.qml"),
                                 {{"account", account}});
     QVERIFY(view);
     QCOMPARE(qmltest::textOf(view.get(), "popoverStatusChipText"), statusChip);
@@ -186,7 +186,7 @@ class AccountDetailPopoverTest : public QObject {
     viewstest::Window w;
     QVariantMap account = sampleAccount(w.clock.nowMs());
     account["lastLoginTime"] = w.clock.nowMs() - agoMs;
-    auto view = qmltest::create(*w.runtime, QStringLiteral("widgets/account_detail_popover/AccountDetailPopover.qml"),
+    auto view = qmltest::create(*w.runtime, QStringLiteral("features/accounts/account_detail_popover/AccountDetailPopover.qml"),
                                 {{"account", account}});
     QVERIFY(view);
     QCOMPARE(qmltest::textOf(view.get(), "rowLastLoginValue"), shown);
@@ -197,7 +197,7 @@ class AccountDetailPopoverTest : public QObject {
     QVariantMap account = sampleAccount(w.clock.nowMs());
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(w.clock.nowMs() - 7 * kDay);
     account["lastLoginTime"] = when.toMSecsSinceEpoch();
-    auto view = qmltest::create(*w.runtime, QStringLiteral("widgets/account_detail_popover/AccountDetailPopover.qml"),
+    auto view = qmltest::create(*w.runtime, QStringLiteral("features/accounts/account_detail_popover/AccountDetailPopover.qml"),
                                 {{"account", account}});
     QVERIFY(view);
     QCOMPARE(qmltest::textOf(view.get(), "rowLastLoginValue"),
@@ -225,7 +225,7 @@ class AccountDetailPopoverTest : public QObject {
     const QDateTime received = QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, offsetSeconds);
     account["lastLoginTime"] = ms;
     account["lastLoginAt"] = received.toString(Qt::ISODateWithMs);
-    auto view = qmltest::create(*w.runtime, QStringLiteral("widgets/account_detail_popover/AccountDetailPopover.qml"),
+    auto view = qmltest::create(*w.runtime, QStringLiteral("features/accounts/account_detail_popover/AccountDetailPopover.qml"),
                                 {{"account", account}});
     QVERIFY(view);
     QCOMPARE(qmltest::textOf(view.get(), "rowLastLoginValue"),
@@ -237,7 +237,7 @@ class AccountDetailPopoverTest : public QObject {
     auto en =
         accounttest::startVoid(w.runtime->service<AppLocaleProvider>().setLocaleByCode(QStringLiteral("en"), false));
     QVERIFY(accounttest::waitDone(en));
-    auto view = qmltest::create(*w.runtime, QStringLiteral("widgets/account_detail_popover/AccountDetailPopover.qml"),
+    auto view = qmltest::create(*w.runtime, QStringLiteral("features/accounts/account_detail_popover/AccountDetailPopover.qml"),
                                 {{"account", sampleAccount(w.clock.nowMs())}});
     QVERIFY(view);
     QObject *v = view.get();

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "views_fixture.h"
-#include "widgets/account_profile_edit_dialog/account_profile_edit_model.h"
+#include "features/accounts/account_profile_edit_dialog/account_profile_edit_model.h"
 
 using viewstest::shown;
 
@@ -24,7 +24,7 @@ struct Editor {
   explicit Editor(viewstest::Window &window) : w(window) {
     account = w.firstAccount();
     dialog =
-        qmltest::create(*w.runtime, QStringLiteral("widgets/account_profile_edit_dialog/AccountProfileEditDialog.qml"));
+        qmltest::create(*w.runtime, QStringLiteral("features/accounts/account_profile_edit_dialog/AccountProfileEditDialog.qml"));
     viewstest::sizeTo(dialog.get(), 1000, 800);
     model = qmltest::find<AccountProfileEditModel>(dialog.get(), QStringLiteral("accountProfileEditModel"));
     finished = std::make_unique<QSignalSpy>(dialog.get(), SIGNAL(finished(bool)));

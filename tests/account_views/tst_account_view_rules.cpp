@@ -12,7 +12,7 @@
 #include "core/window/window_runtime.h"
 #include "test_clock.h"
 #include "widgets/account_common/account_view_helpers.h"
-#include "widgets/account_context_menu/account_context_menu_rules.h"
+#include "widgets/account_common/account_context_menu_rules.h"
 
 class AccountViewRulesTest : public QObject {
   Q_OBJECT

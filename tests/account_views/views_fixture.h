@@ -17,7 +17,7 @@
 #include "core/window/window_context.h"
 #include "main/zir_ada_davov.h"
 #include "qml_test_util.h"
-#include "widgets/account_profile_edit_dialog/account_avatar_picker.h"
+#include "features/accounts/account_profile_edit_dialog/account_avatar_picker.h"
 
 namespace viewstest {
 

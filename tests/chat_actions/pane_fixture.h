@@ -10,8 +10,8 @@
 #include "../chat_workspace/workspace_fixture.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/utils/dialog_helper.h"
-#include "features/chat/widgets/dialogs/delivery_appeal_dialog.h"
-#include "features/chat/widgets/message_bubble/message_row_state.h"
+#include "features/chat/dialogs/delivery_appeal_dialog.h"
+#include "features/chat/message_rows/message_row_state.h"
 
 namespace actionstest {
 

@@ -3,8 +3,8 @@
 // and grid, insertion at the caret, and the wording shared by the sending surfaces.
 #include <QTest>
 
-#include "features/chat/widgets/composer/composer_rules.h"
-#include "features/chat/widgets/composer/outgoing_translation.h"
+#include "features/chat/composer/composer_rules.h"
+#include "features/chat/composer/outgoing_translation.h"
 
 class ComposerRulesTest : public QObject {
   Q_OBJECT

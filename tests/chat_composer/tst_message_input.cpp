@@ -14,7 +14,7 @@
 #include "core/services/translation_service.h"
 #include "core/theme/app_theme_qml.h"
 #include "devbackend/translation_providers.h"
-#include "features/chat/widgets/composer/message_composer_state.h"
+#include "features/chat/composer/message_composer_state.h"
 
 using namespace workspacetest;
 using devbackend::Reply;

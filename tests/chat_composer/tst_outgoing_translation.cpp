@@ -11,7 +11,7 @@
 #include "devbackend/demo_data.h"
 #include "devbackend/server.h"
 #include "devbackend/translation_providers.h"
-#include "features/chat/widgets/composer/outgoing_translation.h"
+#include "features/chat/composer/outgoing_translation.h"
 #include "test_clock.h"
 
 using devbackend::Reply;

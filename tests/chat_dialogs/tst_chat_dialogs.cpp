@@ -12,11 +12,11 @@
 #include "core/utils/dialog_helper.h"
 #include "core/json/json.h"
 #include "core/window/window_runtime.h"
-#include "features/chat/widgets/dialogs/delivery_appeal_dialog.h"
-#include "features/chat/widgets/dialogs/dm_permission_dialog.h"
+#include "features/chat/dialogs/delivery_appeal_dialog.h"
+#include "features/chat/dialogs/dm_permission_dialog.h"
 #include "qml_test_util.h"
 #include "../chat_writes/live_chat_fixture.h"
-#include "features/chat/widgets/dialogs/chat_dialogs.h"
+#include "features/chat/dialogs/chat_dialogs.h"
 
 using delivery_appeal::AppealCase;
 using livechat::Chat;

@@ -15,7 +15,7 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/dialog_helper.h"
 #include "core/window/window_runtime.h"
-#include "features/chat/widgets/dialogs/conversation_report_dialog.h"
+#include "features/chat/dialogs/conversation_report_dialog.h"
 #include "qml_test_util.h"
 
 using conversation_report::Check;

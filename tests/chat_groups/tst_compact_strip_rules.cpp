@@ -3,7 +3,7 @@
 // profile popover goes.
 #include <QTest>
 
-#include "widgets/chat_workspace/compact_strip_rules.h"
+#include "features/chat/workspace/compact_strip_rules.h"
 
 using namespace compact_strip;
 

@@ -3,7 +3,7 @@
 // counts it, and the texts of the section, the rows, the drop zone and the toasts.
 #include <QTest>
 
-#include "widgets/chat_workspace/conversation_group_rules.h"
+#include "features/chat/conversation_list/conversation_group_rules.h"
 
 using namespace conv_groups;
 

@@ -7,7 +7,7 @@
 #include "../chat_workspace/workspace_fixture.h"
 #include "core/providers/messages/conversation_store.h"
 #include "core/theme/app_theme_qml.h"
-#include "widgets/chat_workspace/conversation_group_actions.h"
+#include "features/chat/conversation_list/conversation_group_actions.h"
 
 using namespace workspacetest;
 

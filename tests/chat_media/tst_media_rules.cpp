@@ -5,7 +5,7 @@
 #include <QTest>
 #include <boost/json.hpp>
 
-#include "features/chat/widgets/message_bubble/message_media_rules.h"
+#include "features/chat/message_rows/message_media_rules.h"
 
 using message_row::ContentKind;
 namespace mm = message_media;

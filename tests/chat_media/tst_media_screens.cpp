@@ -16,8 +16,8 @@
 #include "core/services/multi_window_service.h"
 #include "core/window/window_runtime.h"
 #include "devbackend/server.h"
-#include "features/chat/widgets/message_bubble/message_row_state.h"
-#include "features/chat/widgets/message_bubble/voice_playback.h"
+#include "features/chat/message_rows/message_row_state.h"
+#include "features/chat/message_rows/voice_playback.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
 

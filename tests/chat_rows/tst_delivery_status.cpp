@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "core/window/window_runtime.h"
-#include "features/chat/widgets/message_bubble/delivery_status.h"
+#include "features/chat/message_rows/delivery_status.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
 
@@ -115,7 +115,7 @@ class DeliveryStatusTest : public QObject {
     TestClock clock;
     WindowRuntime runtime(AppWindowScope::primary(), &clock);
     std::unique_ptr<QObject> line = qmltest::create(
-        runtime, QStringLiteral("features/chat/widgets/message_bubble/DeliveryStatusLine.qml"),
+        runtime, QStringLiteral("features/chat/message_rows/DeliveryStatusLine.qml"),
         {{"status", "failed"},
          {"failureReason", "对方设置了私信权限"},
          {"sendErrorCode", 7202},

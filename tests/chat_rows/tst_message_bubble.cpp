@@ -11,7 +11,7 @@
 
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
-#include "features/chat/widgets/message_bubble/message_row_state.h"
+#include "features/chat/message_rows/message_row_state.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
 
@@ -412,7 +412,7 @@ class MessageBubbleTest : public QObject {
     QFETCH(double, inset);
     TestClock clock;
     WindowRuntime runtime(AppWindowScope::primary(), &clock);
-    auto row = qmltest::create(runtime, QStringLiteral("features/chat/widgets/typing_indicator/TypingIndicator.qml"),
+    auto row = qmltest::create(runtime, QStringLiteral("features/chat/typing_indicator/TypingIndicator.qml"),
                                {{"width", width}, {"userName", "  "}});
     QVERIFY(row);
     auto *label = qmltest::find<QQuickItem>(row.get(), QStringLiteral("typingText"));

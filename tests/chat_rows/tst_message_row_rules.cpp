@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "features/chat/widgets/message_bubble/message_row_rules.h"
-#include "features/chat/widgets/message_bubble/message_rows_sample.h"
+#include "features/chat/message_rows/message_row_rules.h"
+#include "features/chat/message_rows/message_rows_sample.h"
 
 using namespace message_row;
 

@@ -7,9 +7,9 @@
 
 #include "../chat_workspace/workspace_fixture.h"
 #include "core/utils/dialog_helper.h"
-#include "features/chat/widgets/message_bubble/message_row_rules.h"
-#include "features/chat/widgets/message_bubble/message_row_state.h"
-#include "features/chat/widgets/message_bubble/message_rows_sample.h"
+#include "features/chat/message_rows/message_row_rules.h"
+#include "features/chat/message_rows/message_row_state.h"
+#include "features/chat/message_rows/message_rows_sample.h"
 
 using namespace workspacetest;
 

@@ -19,8 +19,8 @@
 #include "devbackend/reply.h"
 #include "devbackend/server.h"
 #include "devbackend/translation_providers.h"
-#include "features/chat/widgets/message_bubble/message_row_state.h"
-#include "features/chat/widgets/message_bubble/message_translation.h"
+#include "features/chat/message_rows/message_row_state.h"
+#include "features/chat/message_rows/message_translation.h"
 #include "qml_test_util.h"
 
 using namespace core_state_test;

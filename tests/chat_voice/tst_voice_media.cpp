@@ -10,9 +10,9 @@
 #include "core/utils/app_exception.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/voice_media/voice_media_loader.h"
-#include "features/chat/widgets/composer/voice/voice_composer_panel_state.h"
-#include "features/chat/widgets/composer/voice/voice_recorder.h"
-#include "features/chat/widgets/message_bubble/voice_playback.h"
+#include "features/chat/composer/voice/voice_composer_panel_state.h"
+#include "features/chat/composer/voice/voice_recorder.h"
+#include "features/chat/message_rows/voice_playback.h"
 #include "test_clock.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "core/utils/app_exception.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/theme/app_theme_qml.h"
-#include "features/chat/widgets/composer/message_composer_state.h"
-#include "features/chat/widgets/composer/voice/voice_composer_panel_state.h"
-#include "features/chat/widgets/composer/voice/voice_recorder.h"
+#include "features/chat/composer/message_composer_state.h"
+#include "features/chat/composer/voice/voice_composer_panel_state.h"
+#include "features/chat/composer/voice/voice_recorder.h"
 
 using namespace workspacetest;
 using devbackend::Reply;

@@ -11,8 +11,8 @@
 
 #include "core/utils/app_exception.h"
 #include "core/window/window_runtime.h"
-#include "features/chat/widgets/composer/voice/voice_composer_panel_state.h"
-#include "features/chat/widgets/composer/voice/voice_recorder.h"
+#include "features/chat/composer/voice/voice_composer_panel_state.h"
+#include "features/chat/composer/voice/voice_recorder.h"
 #include "test_clock.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // limits, the recording file's name and path, and the failure texts in both languages.
 #include <QTest>
 
-#include "features/chat/widgets/composer/voice/voice_rules.h"
+#include "features/chat/composer/voice/voice_rules.h"
 
 class VoiceRulesTest : public QObject {
   Q_OBJECT

@@ -12,8 +12,8 @@
 #include "core/utils/dialog_helper.h"
 #include "core/utils/overlay_tracker.h"
 #include "core/window/idle_collector.h"
-#include "features/chat/widgets/dialogs/conversation_report_dialog.h"
-#include "widgets/chat_workspace/chat_workspace_rules.h"
+#include "features/chat/dialogs/conversation_report_dialog.h"
+#include "features/chat/workspace/chat_workspace_rules.h"
 #include "workspace_fixture.h"
 
 using namespace workspacetest;

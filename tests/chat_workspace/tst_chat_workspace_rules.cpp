@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QTest>
 
-#include "widgets/chat_workspace/chat_workspace_rules.h"
+#include "features/chat/workspace/chat_workspace_rules.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/providers/messages/conversation_store.h"
 #include "core/theme/app_theme_qml.h"
 #include "core/utils/dialog_helper.h"
-#include "widgets/chat_workspace/conversation_list_actions.h"
+#include "features/chat/conversation_list/conversation_list_actions.h"
 #include "workspace_fixture.h"
 
 using namespace workspacetest;

@@ -13,9 +13,9 @@
 #include "core/services/api_service.h"
 #include "core/utils/media_url.h"
 #include "qml_test_util.h"
-#include "widgets/chat_workspace/conversation_tile_hover.h"
-#include "widgets/chat_workspace/conversation_tile_presenter.h"
-#include "widgets/chat_workspace/conversation_tile_rules.h"
+#include "features/chat/conversation_list/conversation_tile_hover.h"
+#include "features/chat/conversation_list/conversation_tile_presenter.h"
+#include "features/chat/conversation_list/conversation_tile_rules.h"
 
 using chatstore::Window;
 

@@ -3,7 +3,7 @@
 // menu's entries and header card.
 #include <QTest>
 
-#include "widgets/chat_workspace/conversation_list_rules.h"
+#include "features/chat/conversation_list/conversation_list_rules.h"
 
 using namespace conv_list;
 using Key = ConversationSystemGroupKey;

@@ -8,8 +8,8 @@
 #include "core/services/desktop_actions.h"
 #include "core/utils/toast_helper.h"
 #include "qml_test_util.h"
-#include "widgets/conversation_user_profile_card/conversation_user_profile_card_presenter.h"
-#include "widgets/conversation_user_profile_card/profile_card_rules.h"
+#include "features/chat/conversation_user_profile_card/conversation_user_profile_card_presenter.h"
+#include "features/chat/conversation_user_profile_card/profile_card_rules.h"
 
 using namespace profile_card;
 

@@ -7,7 +7,7 @@
 
 #include "core/utils/avatar_utils.h"
 #include "core/utils/media_url.h"
-#include "widgets/chat_workspace/conversation_tile_rules.h"
+#include "features/chat/conversation_list/conversation_tile_rules.h"
 
 using namespace conversation_tile;
 

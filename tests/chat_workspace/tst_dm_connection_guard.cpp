@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "core/json/json.h"
-#include "widgets/chat_workspace/dm_connection_guard.h"
+#include "features/chat/workspace/dm_connection_guard.h"
 
 using dm_guard::GuardState;
 

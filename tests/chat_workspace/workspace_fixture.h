@@ -20,7 +20,7 @@
 #include "core/services/token_store.h"
 #include "core/utils/toast_helper.h"
 #include "qml_test_util.h"
-#include "widgets/chat_workspace/chat_workspace_state.h"
+#include "features/chat/workspace/chat_workspace_state.h"
 
 namespace workspacetest {
 

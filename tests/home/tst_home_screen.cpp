@@ -291,7 +291,7 @@ class HomeScreenTest : public QObject {
   void attentionBreathesOnlyWhenIdle() {
     TestClock clock;
     Window w(clock);
-    auto button = qmltest::create(*w.runtime, QStringLiteral("features/home/widgets/RightFunctionButton.qml"),
+    auto button = qmltest::create(*w.runtime, QStringLiteral("features/home/RightFunctionButton.qml"),
                                   {{"icon", "id_card"}, {"showAttentionState", true}, {"shouldPulse", true}});
     QVERIFY(button);
     QVERIFY(button->property("pulseActive").toBool());
@@ -322,7 +322,7 @@ class HomeScreenTest : public QObject {
     QFETCH(QString, text);
     TestClock clock;
     Window w(clock);
-    auto button = qmltest::create(*w.runtime, QStringLiteral("features/home/widgets/RightFunctionButton.qml"),
+    auto button = qmltest::create(*w.runtime, QStringLiteral("features/home/RightFunctionButton.qml"),
                                   {{"icon", "bell"}, {"badgeCount", count}});
     QVERIFY(button);
     QCOMPARE(shown(qmltest::find(button.get(), "rightButtonBadge")), visible);

@@ -238,7 +238,7 @@ class SkeletonTest : public QObject {
     QFETCH(bool, disabled);
     WindowRuntime rt(AppWindowScope::primary());
     rt.provide<MotionPreferencePort>(std::make_unique<FixedMotionPreference>(disabled));
-    auto pane = qmltest::create(rt, QStringLiteral("widgets/skeletons/WorkstationChatPanelSkeleton.qml"),
+    auto pane = qmltest::create(rt, QStringLiteral("features/home/skeletons/WorkstationChatPanelSkeleton.qml"),
                                 {{"width", 600}, {"height", 500}});
     QVERIFY(pane);
     auto *shapes = qmltest::find<QQuickItem>(pane.get(), "skeletonShapes");

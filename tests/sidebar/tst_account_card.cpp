@@ -9,8 +9,8 @@
 #include "core/providers/accounts_list_model.h"
 #include "core/utils/tiktok_profile_url.h"
 #include "sidebar_fixture.h"
-#include "widgets/account_card/account_card_hover.h"
-#include "widgets/account_card/account_card_presenter.h"
+#include "widgets/account_common/account_card_hover.h"
+#include "features/accounts/account_card/account_card_presenter.h"
 
 using namespace sidebartest;
 

@@ -10,7 +10,7 @@
 
 #include "core/providers/accounts_list_model.h"
 #include "sidebar_fixture.h"
-#include "widgets/account_card/account_card_presenter.h"
+#include "features/accounts/account_card/account_card_presenter.h"
 
 using namespace sidebartest;
 

@@ -8,7 +8,7 @@
 
 #include "core/providers/account_badge_state.h"
 #include "sidebar_fixture.h"
-#include "widgets/account_sidebar/account_sidebar_model.h"
+#include "features/accounts/account_sidebar/account_sidebar_model.h"
 
 using namespace sidebartest;
 

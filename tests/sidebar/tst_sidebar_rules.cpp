@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "core/utils/popover_placement.h"
-#include "widgets/account_sidebar/sidebar_rules.h"
+#include "features/accounts/account_sidebar/sidebar_rules.h"
 
 class SidebarRulesTest : public QObject {
   Q_OBJECT

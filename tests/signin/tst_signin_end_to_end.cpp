@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "signin_fixture.h"
-#include "widgets/auth/slide_captcha_controller.h"
+#include "features/auth/slide_captcha_controller.h"
 
 using namespace signin;
 

@@ -7,8 +7,8 @@
 
 #include "core/utils/slide_captcha_geometry.h"
 #include "signin_fixture.h"
-#include "widgets/auth/captcha_dialog_controller.h"
-#include "widgets/auth/slide_captcha_controller.h"
+#include "features/auth/captcha_dialog_controller.h"
+#include "features/auth/slide_captcha_controller.h"
 
 using namespace signin;
 
@@ -20,7 +20,7 @@ struct Dialog {
   CaptchaDialogController *dialog = nullptr;
 
   explicit Dialog(SignInWindow &w) {
-    item = qmltest::create(*w.runtime, QStringLiteral("widgets/auth/CaptchaDialog.qml"));
+    item = qmltest::create(*w.runtime, QStringLiteral("features/auth/CaptchaDialog.qml"));
     if (!item) return;
     puzzle = qmltest::find<SlideCaptchaController>(item.get(), QStringLiteral("slideCaptchaController"));
     dialog = qmltest::find<CaptchaDialogController>(item.get(), QStringLiteral("captchaDialogController"));

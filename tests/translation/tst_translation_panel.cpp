@@ -9,7 +9,7 @@
 #include "../core_state/core_state_fixture.h"
 #include "core/providers/settings_provider.h"
 #include "core/utils/dialog_helper.h"
-#include "features/home/widgets/translation_settings_panel/translation_settings_panel_model.h"
+#include "features/home/translation_settings_panel/translation_settings_panel_model.h"
 #include "qml_test_util.h"
 
 using namespace core_state_test;

@@ -51,7 +51,7 @@ class DialogHelper : public QObject {
                       const QString &cancelLabel, bool isDangerous, Answer answer);
 
   // A dialog drawn by a card of its own: `source` is the card's path in the QML module
-  // (such as "features/chat/widgets/dialogs/DMPermissionDialog.qml"), `panel` the object
+  // (such as "features/chat/dialogs/DMPermissionDialog.qml"), `panel` the object
   // holding its texts and state, handed to the card as `dialog.panel`. `closed` gets the
   // choice that closed it; a click beside it closes it ("dismiss") only when `closeOnMask`.
   // Returns the dialog's id.

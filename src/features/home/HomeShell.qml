@@ -314,7 +314,7 @@ Item {
         y: workArea.y + 12
         width: home.width - x - 12
         height: home.height - y - 12
-        source: Qt.resolvedUrl("../../widgets/chat_workspace/ConversationListPanePreview.qml")
+        sourceComponent: Component { ConversationListPanePreview {} }
     }
     // Screenshot preview of every kind of message row ("home-rows").
     Loader {
@@ -323,7 +323,7 @@ Item {
         y: workArea.y + 12
         width: home.width - x - 12
         height: home.height - y - 12
-        source: Qt.resolvedUrl("../chat/widgets/message_bubble/MessageRowsPreview.qml")
+        sourceComponent: Component { MessageRowsPreview {} }
     }
     // Screenshot preview of in-bubble translation and its settings panel ("home-translation").
     Loader {
@@ -332,6 +332,6 @@ Item {
         y: workArea.y + 12
         width: home.width - x - 12
         height: home.height - y - 12
-        source: Qt.resolvedUrl("widgets/translation_settings_panel/TranslationPreview.qml")
+        sourceComponent: Component { TranslationPreview {} }
     }
 }

@@ -11,7 +11,7 @@
 #include "core/utils/tiktok_profile_url.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
-#include "widgets/account_context_menu/account_context_menu_rules.h"
+#include "widgets/account_common/account_context_menu_rules.h"
 
 using account_display::tr2;
 

@@ -6,8 +6,8 @@
 #include <QLibrary>
 #include <QMutex>
 
-#include "features/chat/widgets/composer/voice/voice_recorder.h"
-#include "features/chat/widgets/message_bubble/voice_playback.h"
+#include "features/chat/composer/voice/voice_recorder.h"
+#include "features/chat/message_rows/voice_playback.h"
 
 #ifdef Q_OS_UNIX
 #include <dlfcn.h>

@@ -16,7 +16,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
-#include "features/chat/widgets/composer/outgoing_translation.h"
+#include "features/chat/composer/outgoing_translation.h"
 #include "main/zir_ada_davov.h"
 
 namespace {

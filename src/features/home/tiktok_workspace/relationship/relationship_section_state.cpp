@@ -6,7 +6,7 @@
 #include "core/utils/avatar_utils.h"
 #include "core/utils/toast_helper.h"
 #include "core/utils/clock.h"
-#include "features/chat/widgets/dialogs/dm_permission_dialog.h"
+#include "features/chat/dialogs/dm_permission_dialog.h"
 
 using relationship_rules::SectionTab;
 

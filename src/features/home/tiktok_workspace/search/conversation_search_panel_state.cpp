@@ -13,7 +13,7 @@
 #include "core/utils/avatar_utils.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
-#include "features/chat/widgets/dialogs/dm_permission_dialog.h"
+#include "features/chat/dialogs/dm_permission_dialog.h"
 #include "features/home/tiktok_workspace/search/conversation_search_rules.h"
 #include "main/zir_ada_davov.h"
 

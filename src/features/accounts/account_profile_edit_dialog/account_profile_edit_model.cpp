@@ -1,0 +1,204 @@
+#include "features/accounts/account_profile_edit_dialog/account_profile_edit_model.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "core/models/account_rules.h"
+#include "core/services/api_service.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/logging.h"
+#include "core/utils/toast_helper.h"
+#include "core/window/window_runtime.h"
+#include "features/accounts/account_profile_edit_dialog/account_avatar_picker.h"
+
+namespace {
+std::optional<QDateTime> timeOf(const QVariant &ms) {
+  const qint64 v = ms.toLongLong();
+  if (v <= 0) return std::nullopt;
+  return QDateTime::fromMSecsSinceEpoch(v);
+}
+// Absent optional texts stay null, as in the record.
+QString optText(const QVariantMap &m, const char *key) {
+  const QString v = m.value(QLatin1String(key)).toString();
+  return v.isEmpty() ? QString() : v;
+}
+}  // namespace
+
+AccountProfileEditModel::AccountProfileEditModel(QObject *parent) : QObject(parent) {}
+AccountProfileEditModel::~AccountProfileEditModel() = default;
+
+Account AccountProfileEditModel::accountFromMap(const QVariantMap &m) {
+  Account a;
+  a.id = m.value(QStringLiteral("accountId")).toString();
+  a.username = m.value(QStringLiteral("username")).toString();
+  a.tiktokId = m.value(QStringLiteral("tiktokId")).toString();
+  a.alias = optText(m, "alias");
+  a.autograph = optText(m, "autograph");
+  a.avatar = optText(m, "avatar");
+  a.avatarLarger = optText(m, "avatarLarger");
+  a.bioUrl = optText(m, "bioUrl");
+  a.bioEmail = optText(m, "bioEmail");
+  a.isProAccount = m.value(QStringLiteral("isProAccount")).toBool();
+  a.followerCount = m.value(QStringLiteral("followerCount")).toLongLong();
+  a.usernameUpdatedAt = timeOf(m.value(QStringLiteral("usernameUpdatedAt")));
+  a.nicknameUpdatedAt = timeOf(m.value(QStringLiteral("nicknameUpdatedAt")));
+  return a;
+}
+
+WindowRuntime *AccountProfileEditModel::runtime() const {
+  if (_runtime) return _runtime;
+  return WindowRuntime::fromObject(this);
+}
+
+qint64 AccountProfileEditModel::nowMs() const {
+  WindowRuntime *rt = runtime();
+  return rt ? rt->clock().nowMs() : QDateTime::currentMSecsSinceEpoch();
+}
+
+QString AccountProfileEditModel::t(const char *zh, const char *en) const {
+  return _english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
+}
+
+void AccountProfileEditModel::setAccount(const QVariantMap &map) {
+  ++_generation;
+  _accountMap = map;
+  _account = accountFromMap(map);
+  const account_rules::ProfileForm form = account_rules::ProfileForm::fromAccount(_account);
+  _username = form.username;
+  _nickname = form.nickname;
+  _signature = form.signature;
+  _bioUrl = form.bioUrl;
+  _bioEmail = form.bioEmail;
+  _usernameError.clear();
+  _nicknameError.clear();
+  _bioEmailError.clear();
+  _avatarPath.clear();
+  _saving = false;
+  _progress.clear();
+  emit accountChanged();
+  emit formChanged();
+  emit errorsChanged();
+  emit avatarChanged();
+  emit savingChanged();
+}
+
+int AccountProfileEditModel::usernameDaysLeft() const { return account_rules::usernameDaysLeft(_account, nowMs()); }
+int AccountProfileEditModel::nicknameDaysLeft() const { return account_rules::nicknameDaysLeft(_account, nowMs()); }
+bool AccountProfileEditModel::canEditBio() const { return account_rules::canEditBioFields(_account); }
+
+void AccountProfileEditModel::setProgress(const QString &text) {
+  if (_progress == text) return;
+  _progress = text;
+  emit savingChanged();
+}
+
+bool AccountProfileEditModel::useAvatarFile(const QString &path) {
+  const QFileInfo info(path);
+  WindowRuntime *rt = runtime();
+  if (!info.isFile() || info.size() > kMaxAvatarBytes) {
+    if (rt) {
+      if (info.isFile())
+        ToastHelper::of(*rt).warning(t("头像图片不能超过 2MB", "Avatar image must be smaller than 2 MB"));
+      else
+        ToastHelper::of(*rt).error(t("选择头像失败: ", "Failed to choose avatar: ") + path);
+    }
+    return false;
+  }
+  _avatarPath = info.absoluteFilePath();
+  emit avatarChanged();
+  return true;
+}
+
+void AccountProfileEditModel::pickAvatar() {
+  if (_saving) return;
+  runDetached(pickAvatarTask(), QStringLiteral("account profile avatar"));
+}
+
+QCoro::Task<void> AccountProfileEditModel::pickAvatarTask() {
+  QPointer<AccountProfileEditModel> self(this);
+  WindowRuntime *rt = runtime();
+  if (!rt) co_return;
+  QPointer<WindowRuntime> runtimeGuard(rt);
+  const quint64 generation = _generation;
+  const QString title = t("更换头像", "Change avatar");
+  std::optional<QString> path;
+  try {
+    path = co_await rt->service<AccountAvatarPickerPort>().pickImage(title);
+  } catch (const std::exception &e) {
+    if (self && runtimeGuard)
+      ToastHelper::of(*runtimeGuard)
+          .error(t("选择头像失败: ", "Failed to choose avatar: ") + displayText(exceptionText(e)));
+    co_return;
+  }
+  if (!self || !runtimeGuard || generation != _generation || !path || path->isEmpty()) co_return;
+  useAvatarFile(*path);
+}
+
+void AccountProfileEditModel::submit() {
+  if (_saving) return;
+  account_rules::ProfileForm form{_username, _nickname, _signature, _bioUrl, _bioEmail};
+  // Locked fields keep their stored value and are not checked.
+  const int usernameLeft = usernameDaysLeft();
+  const int nicknameLeft = nicknameDaysLeft();
+  account_rules::ProfileFieldErrors errors = account_rules::validateProfileForm(form, _english);
+  if (usernameLeft > 0) errors.username.clear();
+  if (nicknameLeft > 0) errors.nickname.clear();
+  if (!canEditBio()) errors.bioEmail.clear();
+  _usernameError = errors.username;
+  _nicknameError = errors.nickname;
+  _bioEmailError = errors.bioEmail;
+  emit errorsChanged();
+  if (!errors.isEmpty()) return;
+
+  WindowRuntime *rt = runtime();
+  if (!rt) return;
+  const QList<account_rules::ProfileUpdate> updates = account_rules::buildProfileUpdates(_account, form, nowMs());
+  if (_avatarPath.isEmpty() && updates.isEmpty()) {
+    ToastHelper::of(*rt).info(t("没有需要保存的修改", "No changes to save"));
+    return;
+  }
+  json::object body = account_rules::profileBatchBody(updates);
+  json::array list = std::move(body["updates"].as_array());
+  _saving = true;
+  _progress = t("正在提交修改...", "Submitting changes...");
+  emit savingChanged();
+  runDetached(save(_avatarPath, std::move(list)), QStringLiteral("account profile save"));
+}
+
+QCoro::Task<void> AccountProfileEditModel::save(QString avatarPath, json::array updates) {
+  QPointer<AccountProfileEditModel> self(this);
+  QPointer<WindowRuntime> rt(runtime());
+  const quint64 generation = _generation;
+  const QString accountId = _account.id.trimmed();
+  const bool english = _english;
+  auto current = [&] { return self && rt && generation == self->_generation; };
+  QString failure;
+  try {
+    ApiService &api = rt->service<ApiService>();
+    if (!avatarPath.isEmpty()) {
+      setProgress(t("正在上传并同步头像...", "Uploading and syncing avatar..."));
+      co_await api.uploadTikTokAccountAvatar(accountId, avatarPath);
+      if (!current()) co_return;
+    }
+    if (!updates.empty()) {
+      setProgress(t("正在同步账号资料...", "Syncing account profile..."));
+      const json::object reply = co_await api.batchUpdateTikTokAccountProfile(accountId, std::move(updates));
+      if (!current()) co_return;
+      if (const std::optional<QString> failed = account_rules::profileBatchFailure(reply, english)) failure = *failed;
+    }
+  } catch (const std::exception &e) {
+    failure = displayText(exceptionText(e));
+    if (failure.isEmpty()) failure = t("未知错误", "Unknown error");
+  }
+  if (!current()) co_return;
+  _saving = false;
+  _progress.clear();
+  emit savingChanged();
+  if (!failure.isEmpty()) {
+    qCWarning(lcAccounts) << "account profile save failed for account" << accountId;
+    ToastHelper::of(*rt).error(t("编辑账号信息失败: ", "Failed to edit account info: ") + displayText(failure));
+    co_return;
+  }
+  ToastHelper::of(*rt).success(t("账号资料已更新", "Account profile updated"));
+  emit saved();
+}

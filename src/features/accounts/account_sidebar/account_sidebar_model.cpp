@@ -1,0 +1,597 @@
+#include "features/accounts/account_sidebar/account_sidebar_model.h"
+
+#include "core/providers/account_provider.h"
+#include "core/providers/auth_provider.h"
+#include "core/providers/settings_provider.h"
+#include "core/providers/tiktok_dm_provider.h"
+#include "core/services/desktop_actions.h"
+#include "core/utils/account_display.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/utils/logging.h"
+#include "core/utils/toast_helper.h"
+#include "core/window/window_runtime.h"
+#include "main/zir_ada_davov.h"
+#include "features/accounts/account_sidebar/sidebar_rules.h"
+
+using account_display::tr2;
+
+namespace {
+
+QString failureText(const std::exception &e) { return displayText(exceptionText(e)); }
+
+QString entryText(const json::object &o, std::string_view key) {
+  const json::value *v = json::find(o, key);
+  if (!v || v->is_null()) return {};
+  if (v->is_string()) return json::toQString(v->get_string());
+  return json::text(v);
+}
+
+}  // namespace
+
+AccountSidebarModel::AccountSidebarModel(QObject *parent)
+    : QObject(parent), _list(std::make_unique<AccountsListModel>()) {}
+
+AccountSidebarModel::~AccountSidebarModel() {
+  // Pending actions finish without touching a sidebar that is gone.
+  _alive.reset();
+}
+
+WindowRuntime *AccountSidebarModel::runtime() const {
+  if (!_runtime) _runtime = WindowRuntime::fromObject(this);
+  return _runtime;
+}
+
+void AccountSidebarModel::componentComplete() { attach(); }
+
+void AccountSidebarModel::attach() {
+  if (_attached) return;
+  WindowRuntime *rt = runtime();
+  if (!rt) {
+    qCWarning(lcAccounts) << "account sidebar without a window runtime";
+    return;
+  }
+  _attached = true;
+  // Through the root when there is one, so that each holder is made and fed as the window
+  // makes it; otherwise (a bare runtime) whatever the runtime already holds.
+  if (ZirAdaDAVov *root = ZirAdaDAVov::of(*rt)) {
+    _accounts = qobject_cast<AccountProvider *>(root->holder(ZirAdaDAVov::Account));
+    _auth = qobject_cast<AuthProvider *>(root->holder(ZirAdaDAVov::Auth));
+    _settings = qobject_cast<SettingsProvider *>(root->holder(ZirAdaDAVov::Settings));
+    _dm = qobject_cast<ZazIzoVIProvider *>(root->holder(ZirAdaDAVov::DmLine));
+  } else {
+    _accounts = rt->find<AccountProvider>();
+    _auth = rt->find<AuthProvider>();
+    _settings = rt->find<SettingsProvider>();
+    _dm = rt->find<ZazIzoVIProvider>();
+  }
+  if (_accounts) connect(_accounts, &AccountSource::changed, this, &AccountSidebarModel::_onStoreChanged);
+  if (_settings) connect(_settings, &SettingsProvider::changed, this, &AccountSidebarModel::displayOptionsChanged);
+  if (_dm) connect(_dm, &ZazIzoVIProvider::accountsChanged, this, &AccountSidebarModel::_onDmAccountsChanged);
+  _onStoreChanged();
+  emit displayOptionsChanged();
+}
+
+// ---- inputs ----------------------------------------------------------------------------
+
+void AccountSidebarModel::setEnglish(bool english) {
+  if (english == _english) return;
+  _english = english;
+  emit englishChanged();
+}
+
+void AccountSidebarModel::setSearchText(const QString &text) {
+  if (text == _searchText) return;
+  _searchText = text;
+  emit searchTextChanged();
+  WindowRuntime *rt = runtime();
+  if (!rt) return;
+  if (!_searchDebounce) {
+    _searchDebounce = rt->clock().createTimer();
+    _searchDebounce->setSingleShot(true);
+    connect(_searchDebounce.get(), &Timer::timeout, this, [this] {
+      if (_filter.searchQuery == _searchText) return;
+      _filter.searchQuery = _searchText;
+      _refilter();
+      emit filtersChanged();
+    });
+  }
+  _searchDebounce->stop();
+  _searchDebounce->start(kSearchDebounceMs);
+}
+
+void AccountSidebarModel::clearSearch() {
+  if (_searchDebounce) _searchDebounce->stop();
+  const bool textChanged = !_searchText.isEmpty();
+  _searchText.clear();
+  if (textChanged) emit searchTextChanged();
+  if (!_filter.searchQuery.isEmpty()) {
+    _filter.searchQuery.clear();
+    _refilter();
+    emit filtersChanged();
+  }
+}
+
+void AccountSidebarModel::setLoginStatusFilter(const QString &value) {
+  if (value == _filter.loginStatus) return;
+  _filter.loginStatus = value;
+  _refilter();
+  emit filtersChanged();
+}
+
+void AccountSidebarModel::setStatusFilter(const QString &value) {
+  if (value == _filter.status) return;
+  _filter.status = value;
+  _refilter();
+  emit filtersChanged();
+}
+
+void AccountSidebarModel::setAccountTypeFilter(const QString &value) {
+  if (value == _filter.accountType) return;
+  _filter.accountType = value;
+  _refilter();
+  emit filtersChanged();
+}
+
+void AccountSidebarModel::setAreaFilter(const QString &value) {
+  if (value == _filter.area) return;
+  _filter.area = value;
+  _refilter();
+  emit filtersChanged();
+}
+
+void AccountSidebarModel::clearAllFilters() {
+  if (_searchDebounce) _searchDebounce->stop();
+  _filter = account_rules::AccountFilter();
+  if (!_searchText.isEmpty()) {
+    _searchText.clear();
+    emit searchTextChanged();
+  }
+  _refilter();
+  emit filtersChanged();
+}
+
+void AccountSidebarModel::setActiveConversationAccountId(const QString &id) {
+  if (id == _activeConversationAccountId) return;
+  _activeConversationAccountId = id;
+  emit conversationChanged();
+}
+
+void AccountSidebarModel::setActiveConversationPeerDeactivated(bool value) {
+  if (value == _peerDeactivated) return;
+  _peerDeactivated = value;
+  emit conversationChanged();
+}
+
+// ---- derived state ---------------------------------------------------------------------
+
+bool AccountSidebarModel::reorderEnabled() const {
+  return _accounts && !_filter.hasActiveFilter() && !_accounts->hasAutoPriorityUnpinnedAccounts();
+}
+bool AccountSidebarModel::isLoading() const { return _accounts && _accounts->isLoading(); }
+QString AccountSidebarModel::errorText() const { return _accounts ? _accounts->errorText().trimmed() : QString(); }
+bool AccountSidebarModel::showSkeleton() const { return isLoading() && _all.isEmpty(); }
+bool AccountSidebarModel::showError() const {
+  return !showSkeleton() && _filtered.isEmpty() && _all.isEmpty() && !errorText().isEmpty();
+}
+bool AccountSidebarModel::autoSortByActivity() const { return _accounts && _accounts->autoSortByActivity(); }
+
+QStringList AccountSidebarModel::availableAreas() const { return account_rules::availableAreas(_all); }
+
+namespace {
+QVariantMap toVariant(const QMap<QString, int> &m) {
+  QVariantMap out;
+  for (auto it = m.cbegin(); it != m.cend(); ++it) out.insert(it.key(), it.value());
+  return out;
+}
+}  // namespace
+
+QVariantMap AccountSidebarModel::statusCounts() const { return toVariant(account_rules::statusCounts(_all)); }
+QVariantMap AccountSidebarModel::typeCounts() const { return toVariant(account_rules::typeCounts(_all)); }
+QVariantMap AccountSidebarModel::areaCounts() const { return toVariant(account_rules::areaCounts(_all)); }
+
+QStringList AccountSidebarModel::displayOptions() const {
+  const QStringList chosen = _settings ? _settings->sessionDisplay() : QStringList();
+  return chosen.isEmpty() ? account_rules::defaultDisplayOptions() : chosen;
+}
+
+void AccountSidebarModel::_onStoreChanged() {
+  _all = _accounts ? _accounts->displayAccounts() : QList<Account>();
+  _footer = account_rules::footerStats(_all);
+  _refilter();
+  emit storeChanged();
+}
+
+void AccountSidebarModel::_refilter() {
+  _filtered = account_rules::filterAccounts(_all, _filter);
+  int pinned = 0;
+  for (const Account &a : std::as_const(_filtered))
+    if (a.isPinned) ++pinned;
+  _pinnedCount = pinned;
+  _list->setAccounts(_filtered);
+  _syncDmRows();
+  emit listChanged();
+}
+
+// ---- DM line values --------------------------------------------------------------------
+
+namespace {
+
+// Rows whose DM values were set silently, signalled as one dataChanged per run of
+// consecutive rows.
+struct DmRowRuns {
+  AccountsListModel &list;
+  int first = -1;
+  int last = -1;
+  void add(int row) {
+    if (first >= 0 && row == last + 1) {
+      last = row;
+      return;
+    }
+    flush();
+    first = last = row;
+  }
+  void flush() {
+    if (first >= 0) list.notifyDmLines(first, last);
+    first = -1;
+  }
+};
+
+const QVariantMap &emptyDmEntry() {
+  static const QVariantMap empty{
+      {QStringLiteral("status"), QString()},         {QStringLiteral("reason"), QString()},
+      {QStringLiteral("message"), QString()},        {QStringLiteral("line1RuntimeState"), QString()},
+      {QStringLiteral("line1LastError"), QString()}, {QStringLiteral("refreshing"), false}};
+  return empty;
+}
+}  // namespace
+
+AccountSidebarModel::DmRow AccountSidebarModel::_dmRowFor(const QString &id, const QString *unchangedPiece) {
+  ++_dmRowComputations;
+  const std::optional<json::object> view = _dm ? _dm->getConnectionStatusByAccountId(id) : std::nullopt;
+  const bool refreshing = _dm && _dm->isRefreshing(id);
+  DmRow row;
+  row.piece = sidebar_rules::dmRenderPiece(id, view ? &*view : nullptr, refreshing);
+  if (unchangedPiece && row.piece == *unchangedPiece) return row;  // the caller keeps its values
+  if (view) {
+    row.entry = {{QStringLiteral("status"), entryText(*view, "status")},
+                 {QStringLiteral("reason"), entryText(*view, "reason")},
+                 {QStringLiteral("message"), entryText(*view, "message")},
+                 {QStringLiteral("line1RuntimeState"), entryText(*view, "line1_runtime_state")},
+                 {QStringLiteral("line1LastError"), entryText(*view, "line1_last_error")},
+                 {QStringLiteral("refreshing"), refreshing}};
+  } else {
+    row.entry = emptyDmEntry();
+    if (refreshing) row.entry.insert(QStringLiteral("refreshing"), true);
+  }
+  return row;
+}
+
+void AccountSidebarModel::_syncDmRows() {
+  _filteredRows.clear();
+  _filteredRows.reserve(_filtered.size());
+  QStringList order;
+  order.reserve(_filtered.size());
+  QHash<QString, DmRow> rows;
+  rows.reserve(_filtered.size());
+  DmRowRuns runs{*_list};
+  // A long new list (the first one) gets its values a slice a turn: the rows past the first
+  // slice are filled by a walk that starts where this pass stopped computing.
+  int computed = 0;
+  int walkFrom = -1;
+  for (int i = 0; i < _filtered.size(); ++i) {
+    const QString id = _filtered.at(i).id.trimmed();
+    if (id.isEmpty()) continue;
+    _filteredRows.insert(id, i);
+    order.append(id);
+    auto known = rows.constFind(id);
+    if (known == rows.cend()) {
+      // An account that stays listed keeps its values, and so does its row.
+      auto before = _dmRows.constFind(id);
+      if (before != _dmRows.cend() && _list->hasDmLine(i)) {
+        rows.insert(id, *before);
+        continue;
+      }
+      if (computed >= kDmRecomputeSlice) {
+        if (walkFrom < 0) walkFrom = i;
+        continue;
+      }
+      ++computed;
+      known = rows.insert(id, _dmRowFor(id));
+    }
+    _list->setDmLineSilently(i, known->entry);
+    runs.add(i);
+  }
+  runs.flush();
+  _dmRows = std::move(rows);
+  if (order != _dmOrder) {
+    _dmOrder = std::move(order);
+    _dmValuesChanged();
+  }
+  // The rows moved under an unfinished walk over every account: walk the new list instead,
+  // since the accounts that stayed kept values the walk may not have reached yet.
+  if (_dmRecompute.running) {
+    _recomputeDm();
+  } else if (walkFrom >= 0) {
+    _dmRecompute = DmRecompute{};
+    _dmRecompute.running = true;
+    _dmRecompute.next = walkFrom;
+    const quint64 generation = ++_dmRecomputeGeneration;
+    QMetaObject::invokeMethod(
+        this, [this, generation] { _continueDmRecompute(generation); }, Qt::QueuedConnection);
+  }
+}
+
+void AccountSidebarModel::_recomputeDm() {
+  // What an unfinished walk changed is still to be announced: the new walk takes it over.
+  const bool changedSoFar = _dmRecompute.running && _dmRecompute.changed;
+  _dmRecompute = DmRecompute{};
+  _dmRecompute.running = true;
+  _dmRecompute.changed = changedSoFar;
+  _dmRecompute.seen.reserve(_dmRows.size());
+  _continueDmRecompute(++_dmRecomputeGeneration);
+}
+
+void AccountSidebarModel::_continueDmRecompute(quint64 generation) {
+  if (generation != _dmRecomputeGeneration || !_dmRecompute.running) return;
+  DmRecompute &walk = _dmRecompute;
+  DmRowRuns runs{*_list};
+  const int end = int(std::min<qsizetype>(_filtered.size(), qsizetype(walk.next) + kDmRecomputeSlice));
+  for (int i = walk.next; i < end; ++i) {
+    const QString id = _filtered.at(i).id.trimmed();
+    if (id.isEmpty()) continue;
+    auto before = _dmRows.find(id);
+    if (walk.seen.contains(id)) {
+      if (before == _dmRows.end() || !walk.changedIds.contains(id)) continue;
+    } else {
+      walk.seen.insert(id);
+      DmRow row = _dmRowFor(id, before != _dmRows.end() ? &before->piece : nullptr);
+      if (before != _dmRows.end() && before->piece == row.piece) continue;
+      walk.changedIds.insert(id);
+      before = _dmRows.insert(id, std::move(row));
+    }
+    walk.changed = true;
+    _list->setDmLineSilently(i, before->entry);
+    runs.add(i);
+  }
+  runs.flush();
+  walk.next = end;
+  if (end < _filtered.size()) {
+    QMetaObject::invokeMethod(
+        this, [this, generation] { _continueDmRecompute(generation); }, Qt::QueuedConnection);
+    return;
+  }
+  const bool changed = walk.changed;
+  _dmRecompute = DmRecompute{};
+  if (changed) _dmValuesChanged();
+}
+
+void AccountSidebarModel::_onDmAccountsChanged(const QStringList &accountIds, bool all) {
+  // A notice naming more accounts than a slice is walked a slice a turn, like one for all.
+  if (all || accountIds.size() > kDmRecomputeSlice) {
+    _recomputeDm();
+    return;
+  }
+  bool changed = false;
+  for (const QString &raw : accountIds) {
+    const QString id = raw.trimmed();
+    auto before = _dmRows.find(id);
+    if (before == _dmRows.end()) continue;  // not listed
+    DmRow row = _dmRowFor(id, &before->piece);
+    if (row.piece == before->piece) continue;
+    *before = std::move(row);
+    changed = true;
+    for (auto it = _filteredRows.constFind(id); it != _filteredRows.cend() && it.key() == id; ++it)
+      _list->setDmLine(it.value(), before->entry);
+  }
+  if (changed) _dmValuesChanged();
+}
+
+void AccountSidebarModel::_dmValuesChanged() {
+  _dmSignatureStale = true;
+  ++_dmRevision;
+  emit dmChanged();
+}
+
+const QString &AccountSidebarModel::dmSignature() const {
+  if (_dmSignatureStale) {
+    _dmSignatureStale = false;
+    _dmSignature.clear();
+    for (const QString &id : _dmOrder) _dmSignature += _dmRows.value(id).piece;
+  }
+  return _dmSignature;
+}
+
+QVariantMap AccountSidebarModel::dmEntry(const QString &accountId) const {
+  const QString id = accountId.trimmed();
+  auto row = _dmRows.constFind(id);
+  if (row != _dmRows.cend()) return row->entry;
+  QVariantMap out = emptyDmEntry();
+  if (!id.isEmpty() && _dm && _dm->isRefreshing(id)) out.insert(QStringLiteral("refreshing"), true);
+  return out;
+}
+
+bool AccountSidebarModel::isPeerDeactivatedFor(const QString &accountId) const {
+  const QString active = _activeConversationAccountId.trimmed();
+  return _peerDeactivated && !active.isEmpty() && active == accountId.trimmed();
+}
+
+QVariantMap AccountSidebarModel::accountMap(const QString &accountId) const {
+  return _list->get(_list->indexOfId(accountId));
+}
+
+void AccountSidebarModel::toggleAutoSort() {
+  if (!_accounts) return;
+  runDetached(_accounts->setAutoSortByActivity(!_accounts->autoSortByActivity()),
+              QStringLiteral("AccountSidebar.toggleAutoSort"));
+}
+
+void AccountSidebarModel::retry() {
+  if (!_accounts || _accounts->isLoading()) return;
+  runDetached(_accounts->fetchAccounts(), QStringLiteral("AccountSidebar.retry"));
+}
+
+// ---- actions ---------------------------------------------------------------------------
+
+void AccountSidebarModel::_toast(const char *kind, const QString &text, int durationMs) {
+  WindowRuntime *rt = runtime();
+  if (!rt) return;
+  ToastHelper &toasts = ToastHelper::of(*rt);
+  const QByteArray k(kind);
+  if (k == "success")
+    toasts.success(text, durationMs);
+  else if (k == "warning")
+    toasts.warning(text, durationMs);
+  else if (k == "error")
+    toasts.error(text, durationMs);
+  else
+    toasts.info(text, durationMs);
+}
+
+void AccountSidebarModel::_showBlockedTip(const Account &account) {
+  _toast("warning", account_rules::blockedActionTip(account, _english), 3000);
+}
+
+void AccountSidebarModel::togglePin(const QString &accountId) {
+  runDetached(togglePinTask(accountId), QStringLiteral("AccountSidebar.togglePin"));
+}
+
+QCoro::Task<void> AccountSidebarModel::togglePinTask(QString accountId) {
+  QPointer<AccountProvider> accounts = _accounts;
+  if (!accounts) co_return;
+  const std::optional<Account> account = accounts->getAccountById(accountId);
+  if (!account) co_return;
+  const bool wasPinned = account->isPinned;
+  // The toasts belong to the window, not to the sidebar: they show even when it is gone.
+  QPointer<WindowRuntime> rt = runtime();
+  const bool english = _english;
+  try {
+    co_await accounts->togglePin(accountId);
+    if (rt)
+      ToastHelper::of(*rt).success(wasPinned ? tr2(english, "已取消顶置", "Unpinned")
+                                             : tr2(english, "已顶置", "Pinned"));
+  } catch (const std::exception &e) {
+    if (rt) ToastHelper::of(*rt).error(tr2(english, "操作失败: ", "Action failed: ") + failureText(e));
+  }
+}
+
+void AccountSidebarModel::reorder(int oldIndex, int newIndex) {
+  runDetached(reorderTask(oldIndex, newIndex), QStringLiteral("AccountSidebar.reorder"));
+}
+
+QCoro::Task<void> AccountSidebarModel::reorderTask(int oldIndex, int newIndex) {
+  QPointer<AccountProvider> accounts = _accounts;
+  if (!accounts) co_return;
+  // The positions are in the listed accounts; the store counts among its unpinned ones.
+  const QList<Account> listed = account_rules::filterAccounts(accounts->displayAccounts(), _filter);
+  int pinned = 0;
+  for (const Account &a : listed)
+    if (a.isPinned) ++pinned;
+  QPointer<WindowRuntime> rt = runtime();
+  const bool english = _english;
+  qCDebug(lcAccounts) << "账号排序: 列表位置" << oldIndex << "->" << newIndex << "顶置数" << pinned;
+  bool saved = false;
+  try {
+    saved = co_await accounts->reorderUnpinnedAccounts(oldIndex - pinned, newIndex - pinned);
+  } catch (const std::exception &e) {
+    qCWarning(lcAccounts).noquote() << "账号排序失败:" << exceptionText(e);
+    saved = false;
+  }
+  if (!rt) co_return;
+  if (saved)
+    ToastHelper::of(*rt).success(tr2(english, "账号排序已保存", "Account order saved."));
+  else
+    ToastHelper::of(*rt).error(tr2(english, "排序失败，请稍后重试", "Sorting failed. Please try again later."));
+}
+
+void AccountSidebarModel::openChat(const QString &accountId) {
+  const std::optional<Account> account = _accounts ? _accounts->getAccountById(accountId) : std::nullopt;
+  if (!account) return;
+  if (!account->isNormalOnline()) {
+    _showBlockedTip(*account);
+    return;
+  }
+  emit accountSelected(account->id);
+}
+
+bool AccountSidebarModel::checkEditProfile() {
+  if (!_auth || !_auth->canEditAccountInfo()) {
+    _toast("warning", tr2(_english, "暂无编辑账号信息权限", "No permission to edit account information."));
+    return false;
+  }
+  return true;
+}
+
+void AccountSidebarModel::profileEditFinished(bool saved) {
+  if (!saved || !_accounts) return;
+  runDetached(_accounts->fetchAccounts(), QStringLiteral("AccountSidebar.reloadAfterEdit"));
+}
+
+void AccountSidebarModel::refreshProfile(const QString &accountId) {
+  runDetached(refreshProfileTask(accountId), QStringLiteral("AccountSidebar.refreshProfile"));
+}
+
+QCoro::Task<void> AccountSidebarModel::refreshProfileTask(QString accountId) {
+  if (!_auth || !_auth->canUpdateAccountProfile()) {
+    _toast("warning", tr2(_english, "暂无更新账号资料权限", "No permission to update account profile."));
+    co_return;
+  }
+  QPointer<AccountProvider> accounts = _accounts;
+  QPointer<WindowRuntime> rt = runtime();
+  if (!accounts || !rt) co_return;
+  const bool english = _english;
+  ToastHelper::of(*rt).info(tr2(english, "正在提交账号资料更新...", "Submitting account profile update..."));
+  try {
+    co_await accounts->updateAccountProfile(accountId);
+    if (rt) ToastHelper::of(*rt).success(tr2(english, "账号资料更新已提交", "Account profile update submitted."));
+  } catch (const std::exception &e) {
+    if (rt)
+      ToastHelper::of(*rt).error(tr2(english, "更新账号资料失败: ", "Failed to update account profile: ") +
+                                 failureText(e));
+  }
+}
+
+void AccountSidebarModel::refreshDmCredential(const QString &accountId) {
+  runDetached(refreshDmCredentialTask(accountId), QStringLiteral("AccountSidebar.refreshDmCredential"));
+}
+
+QCoro::Task<void> AccountSidebarModel::refreshDmCredentialTask(QString accountId) {
+  const std::optional<Account> account = _accounts ? _accounts->getAccountById(accountId) : std::nullopt;
+  if (!account) co_return;
+  if (!account->isNormalOnline()) {
+    _showBlockedTip(*account);
+    co_return;
+  }
+  QPointer<ZazIzoVIProvider> dm = _dm;
+  QPointer<WindowRuntime> rt = runtime();
+  if (!dm || !rt) co_return;
+  const bool english = _english;
+  const std::optional<json::object> entry = dm->getConnectionStatusByAccountId(account->id);
+  if (entry && entryText(*entry, "status").trimmed().toLower() == QLatin1String("managed_by_commercial")) {
+    ToastHelper::of(*rt).info(
+        tr2(english, "当前账号使用线路1，无需刷新", "This account uses Line 1. No refresh is required."));
+    co_return;
+  }
+  ToastHelper::of(*rt).info(tr2(english, "正在刷新私信连接...", "Refreshing DM connection..."));
+  try {
+    co_await dm->refreshAccessKeyForAccount(account->id);
+    if (rt) ToastHelper::of(*rt).success(tr2(english, "私信连接已刷新", "DM connection refreshed."));
+  } catch (const std::exception &e) {
+    if (rt)
+      ToastHelper::of(*rt).error(tr2(english, "刷新私信连接失败: ", "Failed to refresh the DM connection: ") +
+                                 failureText(e));
+  }
+}
+
+void AccountSidebarModel::copyInfo(const QString &accountId) {
+  if (!_auth || !_auth->canViewAccountInfo()) {
+    _toast("warning", tr2(_english, "暂无查看账号信息权限", "No permission to view account information."));
+    return;
+  }
+  const std::optional<Account> account = _accounts ? _accounts->getAccountById(accountId) : std::nullopt;
+  WindowRuntime *rt = runtime();
+  if (!account || !rt) return;
+  rt->service<DesktopActionsPort>().copyText(account_rules::copyInfoText(*account, _english));
+  _toast("success", tr2(_english, "已复制账号信息", "Account information copied."));
+}

@@ -1,0 +1,397 @@
+#include "message_composer_state.h"
+
+#include "composer_rules.h"
+#include "core/l10n/text_choice.h"
+#include "core/providers/account_provider.h"
+#include "core/providers/auth_provider.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/tiktok_dm_provider.h"
+#include "core/providers/settings_provider.h"
+#include "core/services/translation_service.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/window/window_runtime.h"
+#include "outgoing_translation.h"
+#include "features/chat/workspace/chat_workspace_state.h"
+
+MessageComposerState::MessageComposerState(QObject *parent) : QObject(parent) {}
+
+MessageComposerState::~MessageComposerState() {
+  if (_hasText && _ws) _ws->reportTyping(false);
+}
+
+void MessageComposerState::setWorkspaceState(ChatWorkspaceState *ws) {
+  if (_ws == ws) return;
+  for (const QMetaObject::Connection &c : _wsConnections) disconnect(c);
+  _wsConnections.clear();
+  _ws = ws;
+  if (_ws) {
+    _wsConnections << connect(_ws, &ChatWorkspaceState::sendFinished, this, &MessageComposerState::onSendFinished)
+                   << connect(_ws, &ChatWorkspaceState::feedbackChanged, this,
+                              &MessageComposerState::onWorkspaceFeedback)
+                   << connect(_ws, &ChatWorkspaceState::inputsChanged, this, &MessageComposerState::inputsChanged);
+    if (AuthProvider *auth = _ws->authProvider())
+      _wsConnections << connect(auth, &AuthProvider::changed, this, &MessageComposerState::inputsChanged);
+  }
+  emit inputsChanged();
+}
+
+void MessageComposerState::setEnglish(bool english) {
+  if (_english == english) return;
+  _english = english;
+  emit inputsChanged();
+}
+
+void MessageComposerState::setEnabled(bool enabled) {
+  if (_enabled == enabled) return;
+  _enabled = enabled;
+  if (!enabled && _hasText && _ws) _ws->reportTyping(false);
+  emit inputsChanged();
+}
+
+bool MessageComposerState::canUseTranslation() const {
+  return _ws && _ws->authProvider() && _ws->authProvider()->canUseTranslation();
+}
+
+// The text-change routine: typing report, a card with an action goes, the text flags.
+void MessageComposerState::setFieldText(const QString &text) {
+  const bool changed = text != _fieldText;
+  _fieldText = text;
+  const bool hasText = !text.trimmed().isEmpty();
+  if (changed && _enabled && _ws) _ws->reportTyping(hasText);
+  if (changed && _input && !_input->actionLabel.isEmpty() && !_input->action.isEmpty()) clearInputFeedback();
+  const bool multiline = text.contains(QLatin1Char('\n'));
+  if (hasText != _hasText || multiline != _isMultiline || changed) {
+    _hasText = hasText;
+    _isMultiline = multiline;
+    emit textStateChanged();
+  }
+}
+
+void MessageComposerState::focusLost() {
+  if (_hasText && _ws) _ws->reportTyping(false);
+}
+
+QVariantMap MessageComposerState::feedback() const {
+  std::optional<Feedback> f = _input;
+  if (!f && _control) {
+    f = *_control;
+    f->kind = QStringLiteral("info");
+  }
+  if (!f) return {};
+  return {{QStringLiteral("kind"), f->kind},
+          {QStringLiteral("title"), f->title},
+          {QStringLiteral("detail"), f->detail},
+          {QStringLiteral("actionLabel"), f->action.isEmpty() ? QString() : f->actionLabel},
+          {QStringLiteral("key"), f->kind + QLatin1Char('|') + f->title + QLatin1Char('|') + f->detail +
+                                      QLatin1Char('|') + f->actionLabel}};
+}
+
+WindowRuntime *MessageComposerState::runtime() const {
+  return _runtime ? _runtime : WindowRuntime::fromObject(this);
+}
+
+std::unique_ptr<Timer> MessageComposerState::makeTimer() {
+  WindowRuntime *rt = runtime();
+  Clock &clock = rt ? rt->clock() : *Clock::system();
+  std::unique_ptr<Timer> t = clock.createTimer();
+  t->setSingleShot(true);
+  return t;
+}
+
+void MessageComposerState::setBusy(bool sending, bool translating) {
+  if (sending == _isSending && translating == _isTranslating) return;
+  _isSending = sending;
+  _isTranslating = translating;
+  emit busyChanged();
+}
+
+// ---- feedback -------------------------------------------------------------------------------
+
+void MessageComposerState::setInputFeedback(const Feedback &f, int durationMs) {
+  if (!_inputTimer) {
+    _inputTimer = makeTimer();
+    connect(_inputTimer.get(), &Timer::timeout, this, [this] { clearInputFeedback(); });
+  }
+  _inputTimer->stop();
+  _input = f;
+  if (durationMs > 0) _inputTimer->start(durationMs);
+  emit feedbackChanged();
+}
+
+void MessageComposerState::clearInputFeedback() {
+  if (_inputTimer) _inputTimer->stop();
+  if (!_input) return;
+  _input.reset();
+  emit feedbackChanged();
+}
+
+void MessageComposerState::setControlFeedback(const QString &title, const QString &detail, int durationMs) {
+  if (!_controlTimer) {
+    _controlTimer = makeTimer();
+    connect(_controlTimer.get(), &Timer::timeout, this, [this] { clearControlFeedback(); });
+  }
+  _control = Feedback{QStringLiteral("info"), title, detail, {}, {}, false};
+  _controlTimer->start(durationMs);
+  emit feedbackChanged();
+}
+
+void MessageComposerState::clearControlFeedback() {
+  if (_controlTimer) _controlTimer->stop();
+  if (!_control) return;
+  _control.reset();
+  emit feedbackChanged();
+}
+
+void MessageComposerState::dismissFeedback() {
+  clearInputFeedback();
+  clearControlFeedback();
+}
+
+void MessageComposerState::showFeedback(const QString &title, const QString &detail, bool isError, bool isLoading) {
+  const QString t = title.trimmed();
+  if (t.isEmpty()) return;
+  const QString kind = isLoading ? QStringLiteral("loading") : isError ? QStringLiteral("error") : QStringLiteral("success");
+  Feedback f{kind, t, detail.trimmed(), {}, {}, true};
+  setInputFeedback(f, isLoading ? 0 : kShortFeedbackMs);
+}
+
+void MessageComposerState::onWorkspaceFeedback() {
+  const QVariantMap f = _ws ? _ws->feedback() : QVariantMap();
+  const QString kind = f.value(QStringLiteral("kind")).toString();
+  if (kind.isEmpty()) {
+    // The workspace withdrew its feedback (the conversation changed, the composer went).
+    if (_input && _input->external && _input->kind == QLatin1String("loading")) clearInputFeedback();
+    return;
+  }
+  showFeedback(f.value(QStringLiteral("message")).toString(), f.value(QStringLiteral("detail")).toString(),
+               kind == QLatin1String("error"), kind == QLatin1String("loading"));
+}
+
+void MessageComposerState::runFeedbackAction() {
+  if (!_input) return;
+  const QString action = _input->action;
+  if (action == QLatin1String("restore")) restoreOriginal();
+  else if (action == QLatin1String("appeal") && _ws) _ws->appealLatestFailed();
+}
+
+// ---- submit ---------------------------------------------------------------------------------
+
+void MessageComposerState::submit() {
+  if (!_enabled || _isTranslating || _isSending) return;
+  const QString typed = _fieldText.trimmed();
+  if (typed.isEmpty()) return;
+  runDetached(runSubmit(typed), QStringLiteral("composer.submit"));
+}
+
+outgoing::OutgoingRequest MessageComposerState::outgoingRequest(const QString &typed, bool canUseTranslation) const {
+  outgoing::OutgoingRequest request;
+  request.text = typed;
+  request.english = _english;
+  request.canUseTranslation = canUseTranslation;
+  if (WindowRuntime *rt = runtime()) {
+    SettingsProvider &settings = rt->service<SettingsProvider>();
+    request.settings = settings.getEffectiveTranslationSettings(_ws ? _ws->conversationId() : QString());
+    request.config = settings.translationRuntimeConfig();
+  }
+  return request;
+}
+
+QCoro::Task<void> MessageComposerState::runSubmit(QString typed) {
+  QPointer<MessageComposerState> self(this);
+  const bool english = _english;
+  WindowRuntime *rt = runtime();
+  const outgoing::OutgoingRequest request = outgoingRequest(typed, canUseTranslation());
+  QPointer<TranslationService> service;
+  const bool translate = outgoing::wantsTranslation(request.settings, request.canUseTranslation);
+  if (translate && rt) service = &rt->service<TranslationService>();
+  QString outgoingText = typed;
+  bool keepWarning = false;
+  if (translate) {
+    clearInputFeedback();
+    setBusy(false, true);
+    const outgoing::PreparedOutgoing prepared = co_await outgoing::prepareOutgoing(service, request);
+    if (!self) co_return;
+    self->setBusy(false, false);
+    const QString detail = outgoing::translationErrorText(prepared.failureText, english);
+    if (prepared.outcome == outgoing::PreparedOutgoing::Outcome::blocked) {
+      self->setInputFeedback({QStringLiteral("error"),
+                              l10n::choose(english, "翻译失败，已阻止中文原文直发",
+                                           "Translation failed. Original Chinese text was blocked."),
+                              detail, {}, {}, false},
+                             kTranslationFeedbackMs);
+      co_return;
+    }
+    if (prepared.outcome == outgoing::PreparedOutgoing::Outcome::fellBack) {
+      self->setInputFeedback({QStringLiteral("warning"),
+                              l10n::choose(english, "翻译失败，已发送原文", "Translation failed. Original text was sent."),
+                              detail, {}, {}, false},
+                             kTranslationFeedbackMs);
+      keepWarning = true;
+    }
+    if (!prepared.text.isEmpty()) outgoingText = prepared.text;
+    if (!self->_enabled) co_return;
+  }
+  if (!keepWarning) self->clearInputFeedback();
+  self->_sendingTyped = typed;
+  self->setBusy(true, false);
+  // Emptied before the send: a refusal answers at once and puts the text back.
+  emit self->replaceText(QString());
+  self->setFieldText(QString());
+  emit self->focusRequested();
+  if (self->_ws) self->_ws->send(outgoingText);
+  else self->onSendFinished(QString(), outgoingText, QString());
+}
+
+void MessageComposerState::onSendFinished(const QString &status, const QString &, const QString &error) {
+  if (!_isSending) return;
+  const QString typed = _sendingTyped;
+  _sendingTyped.clear();
+  setBusy(false, false);
+  const bool english = _english;
+  if (status.isEmpty() && error.isEmpty()) {
+    // Refused by the workspace, which already said why.
+    restoreFailedSendText(typed);
+    clearInputFeedback();
+    return;
+  }
+  if (status.isEmpty() || status == QLatin1String("failed")) {
+    restoreFailedSendText(typed);
+    Feedback f{QStringLiteral("error"), l10n::choose(english, "消息发送失败", "Message send failed"), {}, {}, {}, false};
+    if (status.isEmpty()) {
+      f.detail = outgoing::sendFailureText(error, 0, english);
+      if (_ws && (outgoing::isContentRiskText(error) || outgoing::isAccountBanText(error))) {
+        f.actionLabel = l10n::choose(english, "申诉", "Appeal");
+        f.action = QStringLiteral("appeal");
+      }
+    } else {
+      f.detail = l10n::choose(english, "原文已恢复到输入框，可修改后重发，也可点击失败气泡重试。",
+                              "The message was restored. You can edit it or resend from the bubble.");
+    }
+    setInputFeedback(f, kSendFeedbackMs);
+    return;
+  }
+  if (status == QLatin1String("pending")) {
+    setInputFeedback({QStringLiteral("warning"),
+                      l10n::choose(english, "消息已提交，等待 TikTok 确认", "Submitted, waiting for TikTok confirmation"),
+                      l10n::choose(english, "确认前请勿重复发送，可稍后刷新会话核对。",
+                                   "Do not resend until the status is confirmed."),
+                      {}, {}, false},
+                     kSendFeedbackMs);
+    return;
+  }
+  if (status == QLatin1String("unknown")) {
+    setInputFeedback({QStringLiteral("warning"), l10n::choose(english, "发送结果待确认", "Delivery unconfirmed"),
+                      l10n::choose(english, "请刷新会话核对，不要重复发送。",
+                                   "Refresh the conversation to verify. Do not resend."),
+                      {}, {}, false},
+                     kSendFeedbackMs);
+  }
+}
+
+void MessageComposerState::restoreFailedSendText(const QString &typed) {
+  if (typed.trimmed().isEmpty() || !_fieldText.isEmpty()) return;
+  emit replaceText(typed);
+  setFieldText(typed);
+}
+
+// ---- manual translation ---------------------------------------------------------------------
+
+void MessageComposerState::translateInput() {
+  if (!_enabled || _isTranslating) return;
+  const bool english = _english;
+  if (!canUseTranslation()) {
+    setControlFeedback(l10n::choose(english, "当前账号未开通翻译权限", "Translation permission is not enabled for this account"),
+                       l10n::choose(english, "请联系管理员开启 can_use_translation 权限后再使用。",
+                                    "Ask an administrator to enable the can_use_translation permission first."),
+                       kShortFeedbackMs);
+    return;
+  }
+  if (_isSending) return;
+  const QString typed = _fieldText.trimmed();
+  if (typed.isEmpty()) return;
+  runDetached(runManualTranslation(typed), QStringLiteral("composer.translate"));
+}
+
+QCoro::Task<void> MessageComposerState::runManualTranslation(QString typed) {
+  QPointer<MessageComposerState> self(this);
+  const bool english = _english;
+  WindowRuntime *rt = runtime();
+  const outgoing::OutgoingRequest request = outgoingRequest(typed, true);
+  QPointer<TranslationService> service;
+  if (rt) service = &rt->service<TranslationService>();
+  clearInputFeedback();
+  clearControlFeedback();
+  setBusy(_isSending, true);
+  const outgoing::PreparedOutgoing prepared = co_await outgoing::prepareOutgoing(service, request, true);
+  if (!self) co_return;
+  if (prepared.outcome == outgoing::PreparedOutgoing::Outcome::translated && prepared.translation) {
+    const TranslationResult &r = *prepared.translation;
+    emit self->replaceText(prepared.text);
+    self->setFieldText(prepared.text);
+    self->_restoreTyped = typed;
+    const QString detail = TranslationLanguage::labelOf(r.sourceLanguage, english) + QStringLiteral(" → ") +
+                           TranslationLanguage::labelOf(r.targetLanguage, english) + QStringLiteral(" · ") +
+                           outgoing::providerLabel(r.provider, english);
+    const QString title = outgoing::isFallbackProvider(r.provider)
+                              ? l10n::choose(english, "翻译成功（已自动回退 Google）",
+                                             "Translation succeeded with automatic Google fallback")
+                              : l10n::choose(english, "翻译成功，可直接发送", "Translation succeeded and is ready to send");
+    self->setInputFeedback({QStringLiteral("success"), title, detail,
+                            l10n::choose(english, "恢复原文", "Restore original"), QStringLiteral("restore"), false},
+                           0);
+  } else {
+    self->setInputFeedback({QStringLiteral("error"), l10n::choose(english, "翻译失败", "Translation failed"),
+                            outgoing::translationErrorText(prepared.failureText, english), {}, {}, false},
+                           kTranslationFeedbackMs);
+  }
+  self->setBusy(self->_isSending, false);
+}
+
+void MessageComposerState::restoreOriginal() {
+  const QString typed = _restoreTyped.trimmed();
+  if (typed.isEmpty()) return;
+  emit replaceText(typed);
+  setFieldText(typed);
+  emit focusRequested();
+  setInputFeedback({QStringLiteral("success"), l10n::choose(_english, "已恢复原文", "Original text restored"),
+                    l10n::choose(_english, "你可以继续编辑后再发送", "You can continue editing before sending."), {}, {},
+                    false},
+                   kShortFeedbackMs);
+}
+
+// ---- emoji ----------------------------------------------------------------------------------
+
+void MessageComposerState::addRecentEmoji(const QString &emoji) {
+  const QStringList next = composer::withRecentEmoji(_recentEmojis, emoji);
+  if (next == _recentEmojis) return;
+  _recentEmojis = next;
+  emit recentEmojisChanged();
+}
+
+// ---- rules for the view ---------------------------------------------------------------------
+
+QVariantMap MessageComposerState::layoutFor(double width) const { return composer::layoutFor(width).toMap(); }
+
+QVariantMap MessageComposerState::replyPreview() const {
+  if (!_ws || !_ws->replyTarget()) return {};
+  const Message &m = *_ws->replyTarget();
+  return {{QStringLiteral("title"), composer::replyTitle(m->isMe, m->senderName, _english)},
+          {QStringLiteral("summary"), composer::replySummary(m->type, m->content, _english)}};
+}
+
+QVariantMap MessageComposerState::emojiPickerPlacement(double windowWidth, double windowHeight, double buttonTop,
+                                                       double buttonHeight) const {
+  const composer::EmojiPickerPlacement p =
+      composer::emojiPickerPlacement(QSizeF(windowWidth, windowHeight), 0, 0, buttonTop, buttonHeight);
+  return {{QStringLiteral("width"), p.width}, {QStringLiteral("height"), p.height}, {QStringLiteral("above"), p.above}};
+}
+
+double MessageComposerState::shortcutPanelWidth(double windowWidth) const {
+  return composer::shortcutPanelWidth(windowWidth);
+}
+double MessageComposerState::voicePanelWidth(double windowWidth) const { return composer::voicePanelWidth(windowWidth); }
+QVariantMap MessageComposerState::insertText(const QString &text, int start, int end, const QString &insert) const {
+  const composer::Insertion i = composer::insertAt(text, start, end, insert);
+  return {{QStringLiteral("text"), i.text}, {QStringLiteral("caret"), i.caret}};
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+namespace outgoing {
+struct OutgoingRequest;
+}
+
+class ChatWorkspaceState;
+class SettingsProvider;
+class Timer;
+class TranslationService;
+class WindowRuntime;
+
+// The state of one composer (the bar in which the operator writes to the open conversation),
+// for as long as it shows one conversation. QML owns the text field; the state is told every
+// change of its text (fieldText) and answers with replaceText() when it puts a text there.
+//
+// - submit(): the trimmed text, translated first when the conversation's settings ask for it
+//   (a failed translation of a text holding Chinese blocks the send under the block-Chinese
+//   rule, any other text goes out untranslated with a warning), handed to the workspace's
+//   send path; the field is emptied at once and a refused or failed send puts the typed text
+//   back unless the operator already began a new one. The send's outcome shows as feedback:
+//   failed (with "Appeal" for a content-risk or account-ban refusal), pending, unconfirmed.
+// - translateInput(): the manual translation, with "Restore original" as the card's action.
+// - Feedback: one input slot (with its timer) and one control slot (missing permission); the
+//   card shows the input feedback, else the control one. An edit of the text clears a card
+//   that carries an action. The workspace's own feedback (media sends, DM line actions)
+//   arrives in the input slot.
+// - The recent emoji of this composer (memory only, newest first, at most 24).
+//
+// Timers read the window clock. Every asynchronous step checks that the state still exists.
+class MessageComposerState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_MOC_INCLUDE("features/chat/workspace/chat_workspace_state.h")
+  Q_PROPERTY(ChatWorkspaceState *workspaceState READ workspaceState WRITE setWorkspaceState NOTIFY inputsChanged)
+  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
+  Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY inputsChanged)
+  Q_PROPERTY(QString fieldText READ fieldText WRITE setFieldText NOTIFY textStateChanged)
+  Q_PROPERTY(bool hasText READ hasText NOTIFY textStateChanged)
+  Q_PROPERTY(bool isMultiline READ isMultiline NOTIFY textStateChanged)
+  Q_PROPERTY(bool isSending READ isSending NOTIFY busyChanged)
+  Q_PROPERTY(bool isTranslating READ isTranslating NOTIFY busyChanged)
+  Q_PROPERTY(bool canUseTranslation READ canUseTranslation NOTIFY inputsChanged)
+  // The active card: kind (loading, success, warning, error, info), title, detail,
+  // actionLabel, key (changes with any of them); empty when none.
+  Q_PROPERTY(QVariantMap feedback READ feedback NOTIFY feedbackChanged)
+  Q_PROPERTY(QStringList recentEmojis READ recentEmojis NOTIFY recentEmojisChanged)
+
+ public:
+  static constexpr int kTranslationFeedbackMs = 7000;
+  static constexpr int kSendFeedbackMs = 8000;
+  static constexpr int kShortFeedbackMs = 4000;
+
+  explicit MessageComposerState(QObject *parent = nullptr);
+  ~MessageComposerState() override;
+
+  ChatWorkspaceState *workspaceState() const { return _ws; }
+  void setWorkspaceState(ChatWorkspaceState *ws);
+  bool english() const { return _english; }
+  void setEnglish(bool english);
+  bool enabled() const { return _enabled; }
+  void setEnabled(bool enabled);
+  QString fieldText() const { return _fieldText; }
+  void setFieldText(const QString &text);
+  bool hasText() const { return _hasText; }
+  bool isMultiline() const { return _isMultiline; }
+  bool isSending() const { return _isSending; }
+  bool isTranslating() const { return _isTranslating; }
+  bool canUseTranslation() const;
+  QVariantMap feedback() const;
+  QStringList recentEmojis() const { return _recentEmojis; }
+
+  // Tests (and hosts without a QML engine) name the window explicitly.
+  void setRuntime(WindowRuntime *runtime) { _runtime = runtime; }
+
+  Q_INVOKABLE void submit();
+  Q_INVOKABLE void translateInput();
+  // The card's action ("Restore original", "Appeal").
+  Q_INVOKABLE void runFeedbackAction();
+  Q_INVOKABLE void dismissFeedback();
+  // The pane's feedback inside the composer: a blank title shows nothing; loading stays
+  // until replaced, the others last 4 s.
+  Q_INVOKABLE void showFeedback(const QString &title, const QString &detail = {}, bool isError = true,
+                                bool isLoading = false);
+  Q_INVOKABLE void addRecentEmoji(const QString &emoji);
+  // The field lost the focus (the peer no longer sees the operator typing).
+  Q_INVOKABLE void focusLost();
+
+  // ---- rules for the view ----
+  Q_INVOKABLE QVariantMap layoutFor(double width) const;
+  Q_INVOKABLE QVariantMap replyPreview() const;
+  Q_INVOKABLE QVariantMap emojiPickerPlacement(double windowWidth, double windowHeight, double buttonTop,
+                                               double buttonHeight) const;
+  Q_INVOKABLE double shortcutPanelWidth(double windowWidth) const;
+  Q_INVOKABLE double voicePanelWidth(double windowWidth) const;
+  Q_INVOKABLE QVariantMap insertText(const QString &text, int start, int end, const QString &insert) const;
+
+ signals:
+  void inputsChanged();
+  void textStateChanged();
+  void busyChanged();
+  void feedbackChanged();
+  void recentEmojisChanged();
+  // The field should hold `text` with the caret at its end.
+  void replaceText(const QString &text);
+  // The field should take the focus (now and once more after the next frame).
+  void focusRequested();
+
+ private:
+  struct Feedback {
+    QString kind, title, detail, actionLabel, action;
+    bool external = false;
+    bool operator==(const Feedback &) const = default;
+  };
+
+  // The typed text with the open conversation's effective translation settings.
+  outgoing::OutgoingRequest outgoingRequest(const QString &typed, bool canUseTranslation) const;
+  QCoro::Task<void> runSubmit(QString typed);
+  QCoro::Task<void> runManualTranslation(QString typed);
+  void onSendFinished(const QString &status, const QString &text, const QString &error);
+  void onWorkspaceFeedback();
+  void restoreFailedSendText(const QString &typed);
+  void restoreOriginal();
+  void setInputFeedback(const Feedback &f, int durationMs);
+  void clearInputFeedback();
+  void setControlFeedback(const QString &title, const QString &detail, int durationMs);
+  void clearControlFeedback();
+  void setBusy(bool sending, bool translating);
+  WindowRuntime *runtime() const;
+  std::unique_ptr<Timer> makeTimer();
+
+  QPointer<ChatWorkspaceState> _ws;
+  QList<QMetaObject::Connection> _wsConnections;
+  WindowRuntime *_runtime = nullptr;
+  bool _english = false;
+  bool _enabled = true;
+  QString _fieldText;
+  bool _hasText = false;
+  bool _isMultiline = false;
+  bool _isSending = false;
+  bool _isTranslating = false;
+  QString _sendingTyped;     // the typed text of the send in flight
+  QString _restoreTyped;     // what "Restore original" puts back
+  std::optional<Feedback> _input;
+  std::optional<Feedback> _control;
+  std::unique_ptr<Timer> _inputTimer;
+  std::unique_ptr<Timer> _controlTimer;
+  QStringList _recentEmojis;
+};

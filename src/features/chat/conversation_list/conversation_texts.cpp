@@ -1,0 +1,12 @@
+#include "features/chat/conversation_list/conversation_texts.h"
+
+#include "features/chat/conversation_list/conversation_tile_rules.h"
+
+QString ConversationTexts::firstVisibleChar(const QString &name) const {
+  return conversation_tile::firstVisibleChar(name);
+}
+QString ConversationTexts::unreadBadgeText(qint64 count) const { return conversation_tile::unreadBadgeText(count); }
+QString ConversationTexts::unreadTotalText(qint64 total) const { return conversation_tile::unreadTotalText(total); }
+QString ConversationTexts::emptyStateHint(const QString &accountId, const QString &status, bool english) const {
+  return conversation_tile::emptyStateHint(!accountId.trimmed().isEmpty(), status, english);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <optional>
+
+#include "core/models/message.h"
+
+class MessageRowActions;
+class Timer;
+
+// The picture of an image or sticker message: which address it loads from (the backend's
+// stored copy for session-bound TikTok media, or after a failure), the retry address with
+// its "_r" nonce, and what the row shows while it loads and when it fails. A failed load
+// shows the reload button and schedules an automatic retry (1.2 s, 4 s, 9 s, 18 s, 30 s on
+// the window clock, at most five per cycle); from the fifth failure the error placeholder
+// replaces the spinner. The first failure of a backend media address in a cycle asks the
+// chat core once to reload the conversation. A manual reload starts a new cycle. A
+// data-URL picture is decoded here once and never touches the network.
+class MessageImageState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_MOC_INCLUDE("features/chat/message_rows/message_row_state.h")
+  Q_PROPERTY(QVariant message READ messageValue WRITE setMessageValue NOTIFY changed)
+  Q_PROPERTY(MessageRowActions *actions READ actions WRITE setActions NOTIFY changed)
+  Q_PROPERTY(QString messageId READ messageId NOTIFY changed)
+  Q_PROPERTY(bool sticker READ sticker NOTIFY changed)
+  Q_PROPERTY(bool showable READ showable NOTIFY changed)
+  Q_PROPERTY(bool dataUrl READ dataUrl NOTIFY changed)
+  Q_PROPERTY(QString requestUrl READ requestUrl NOTIFY changed)
+  Q_PROPERTY(QString sourceKey READ sourceKey NOTIFY changed)
+  Q_PROPERTY(QString caption READ caption NOTIFY changed)
+  Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY changed)
+  Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
+  Q_PROPERTY(int reloadNonce READ reloadNonce NOTIFY changed)
+  Q_PROPERTY(int retryCount READ retryCount NOTIFY changed)
+  Q_PROPERTY(bool english READ english NOTIFY changed)
+
+ public:
+  explicit MessageImageState(QObject *parent = nullptr);
+  ~MessageImageState() override;
+
+  QVariant messageValue() const { return QVariant::fromValue(_message); }
+  void setMessageValue(const QVariant &value);
+  MessageRowActions *actions() const;
+  void setActions(MessageRowActions *actions);
+
+  QString messageId() const { return _message->id; }
+  bool sticker() const { return _sticker; }
+  bool showable() const;
+  bool dataUrl() const { return _displayUrl.startsWith(QLatin1String("data:image/")); }
+  QString requestUrl() const;
+  // What the picture element loads: the request address, told apart per reload so that a
+  // retried address is fetched again rather than taken from the cache.
+  QString sourceKey() const;
+  QString caption() const;
+  double aspectRatio() const;
+  bool loadFailed() const { return _failed; }
+  int reloadNonce() const { return _nonce; }
+  int retryCount() const { return _retryCount; }
+  bool english() const;
+  bool retryScheduled() const { return _retryScheduled; }
+
+  // `aspectRatio` and `sticker` are not read: QML passes them so that its binding depends on
+  // them (a read left of a comma operator registers no dependency).
+  Q_INVOKABLE QVariantMap layout(double availableWidth, double devicePixelRatio, double aspectRatio = 0,
+                                 bool sticker = false) const;
+  // The picture element's outcome: loaded (with its size) or failed.
+  Q_INVOKABLE void reportLoaded(int width, int height);
+  Q_INVOKABLE void reportFailed(const QString &error);
+  // The reload button.
+  Q_INVOKABLE void reload() { retry(false); }
+
+ signals:
+  void changed();
+  // A backend media address failed: the chat core was asked to reload the conversation.
+  void mediaUnavailableReported();
+
+ private:
+  void recompute();
+  void retry(bool automatic);
+  void resetCycle();
+  void notifyMediaUnavailable();
+  QString backendFallback() const;
+
+  Message _message;
+  QPointer<MessageRowActions> _actions;
+  QString _conversationId;
+  bool _sticker = false;
+  QString _displayUrl;
+  bool _failed = false;
+  int _nonce = 0;
+  bool _preferBackend = false;
+  std::optional<double> _measuredRatio;
+  std::optional<QString> _failedUrl;
+  bool _retryScheduled = false;
+  int _retryCount = 0;
+  int _generation = 0;
+  int _scheduledGeneration = -1;
+  bool _reported = false;
+  QString _decodedKey;
+  std::optional<QByteArray> _decodedBytes;
+  std::unique_ptr<Timer> _retryTimer;
+};

@@ -1,0 +1,484 @@
+#include "features/chat/message_rows/message_row_rules.h"
+
+#include "core/l10n/text_choice.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QUrl>
+#include <cmath>
+
+namespace message_row {
+namespace {
+
+using l10n::choose;
+
+bool startsWithWebScheme(const QString &text) {
+  return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+         text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+bool containsAnyOf(const QString &lower, std::initializer_list<const char *> parts) {
+  for (const char *part : parts)
+    if (lower.contains(QLatin1String(part))) return true;
+  return false;
+}
+
+// The notice kinds that never offer reply, like or delete.
+bool isNoticeType(MessageType type) {
+  switch (type) {
+    case MessageType::recalled:
+    case MessageType::hidden:
+    case MessageType::system:
+    case MessageType::warning:
+    case MessageType::error:
+    case MessageType::success:
+    case MessageType::ping:
+    case MessageType::pong:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A whole number, optionally signed, any length. `positive` tells whether it is above 0.
+bool readsAsWholeNumber(const QString &id, bool *positive = nullptr) {
+  const QString t = id.trimmed();
+  qsizetype i = 0;
+  bool negative = false;
+  if (!t.isEmpty() && (t[0] == u'+' || t[0] == u'-')) {
+    negative = t[0] == u'-';
+    i = 1;
+  }
+  if (i >= t.size()) return false;
+  bool nonZero = false;
+  for (; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c < u'0' || c > u'9') return false;
+    if (c != u'0') nonZero = true;
+  }
+  if (positive) *positive = nonZero && !negative;
+  return true;
+}
+
+bool isDelivered(MessageStatus status) {
+  return status == MessageStatus::sent || status == MessageStatus::delivered || status == MessageStatus::read;
+}
+
+const QStringList &acceptedWords() {
+  static const QStringList words{QStringLiteral("通过"),     QStringLiteral("接受"),  QStringLiteral("accepted"),
+                                 QStringLiteral("approved"), QStringLiteral("accepté"), QStringLiteral("aceptó"),
+                                 QStringLiteral("acepto")};
+  return words;
+}
+const QStringList &incomingWords() {
+  static const QStringList words{QStringLiteral("收到"),     QStringLiteral("新的"),     QStringLiteral("新"),
+                                 QStringLiteral("陌生"),     QStringLiteral("sent you"), QStringLiteral("received"),
+                                 QStringLiteral("incoming"), QStringLiteral("new"),      QStringLiteral("wants"),
+                                 QStringLiteral("requested"), QStringLiteral("stranger")};
+  return words;
+}
+const QStringList &requestWords() {
+  static const QStringList words{QStringLiteral("消息请求"),          QStringLiteral("对话请求"),
+                                 QStringLiteral("聊天请求"),          QStringLiteral("message request"),
+                                 QStringLiteral("conversation request"), QStringLiteral("chat request"),
+                                 QStringLiteral("demande de message"), QStringLiteral("solicitud de mensaje")};
+  return words;
+}
+
+MenuEntry divider() {
+  MenuEntry e;
+  e.divider = true;
+  return e;
+}
+
+// The like, reply, recall and delete entries both lists start with.
+QList<MenuEntry> messageActionEntries(const Message &message, const MenuInputs &in, bool sheet) {
+  QList<MenuEntry> entries;
+  const bool english = in.english;
+  if (canReply(message)) {
+    MenuEntry like{QStringLiteral("react"), in.reactedByMe ? QStringLiteral("heart_filled") : QStringLiteral("heart"),
+                   in.reactedByMe ? choose(english, "取消点赞", "Unlike") : choose(english, "点赞", "Like")};
+    like.accent = sheet;
+    entries << like;
+    entries << MenuEntry{QStringLiteral("reply"), QStringLiteral("reply"), choose(english, "回复", "Reply")};
+  }
+  if (canRecall(message, in.nowMs)) {
+    MenuEntry recall{QStringLiteral("recall"), QStringLiteral("undo"), choose(english, "撤回", "Recall")};
+    recall.destructive = true;
+    entries << recall;
+  }
+  if (in.hasDelete && canDelete(message)) {
+    MenuEntry remove{QStringLiteral("delete"), QStringLiteral("delete"), choose(english, "删除", "Delete")};
+    remove.destructive = true;
+    entries << remove;
+  }
+  if (!entries.isEmpty()) entries << divider();
+  return entries;
+}
+
+}  // namespace
+
+QString contentKindName(ContentKind kind) {
+  switch (kind) {
+    case ContentKind::notice: return QStringLiteral("notice");
+    case ContentKind::text: return QStringLiteral("text");
+    case ContentKind::link: return QStringLiteral("link");
+    case ContentKind::image: return QStringLiteral("image");
+    case ContentKind::sticker: return QStringLiteral("sticker");
+    case ContentKind::video: return QStringLiteral("video");
+    case ContentKind::audio: return QStringLiteral("audio");
+    case ContentKind::file: return QStringLiteral("file");
+    case ContentKind::shareVideo: return QStringLiteral("shareVideo");
+    case ContentKind::shareUser: return QStringLiteral("shareUser");
+    case ContentKind::music: return QStringLiteral("music");
+    case ContentKind::live: return QStringLiteral("live");
+    case ContentKind::product: return QStringLiteral("product");
+    case ContentKind::comment: return QStringLiteral("comment");
+    case ContentKind::fallback: break;
+  }
+  return QStringLiteral("fallback");
+}
+
+bool looksLikeRenderableImageUrl(const QString &text) {
+  const QString t = text.trimmed();
+  if (t.startsWith(QLatin1String("data:image/"))) return true;
+  if (!t.startsWith(QLatin1String("http://")) && !t.startsWith(QLatin1String("https://"))) return false;
+  const QString lower = t.toLower();
+  if (containsAnyOf(lower, {".awebp", ".webp", ".png", ".jpg", ".jpeg", ".gif", ".bmp", ".image"})) return true;
+  return lower.contains(QLatin1String(kTikTokCdnFragment)) && lower.contains(QLatin1String("sticker"));
+}
+
+bool isSingleWebAddress(const QString &text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty() || !startsWithWebScheme(t)) return false;
+  for (const QChar c : t)
+    if (c.isSpace()) return false;
+  const QUrl url(t, QUrl::StrictMode);
+  if (!url.isValid()) return false;
+  const QString scheme = url.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool canRenderAsImage(const Message &message) {
+  const MessageType type = message.semanticDisplayType();
+  return type == MessageType::image || type == MessageType::sticker || looksLikeRenderableImageUrl(message->content);
+}
+
+bool isStickerLikeImageContent(const QString &text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return false;
+  const QString lower = t.toLower();
+  if (t.contains(QStringLiteral("表情")) || lower.contains(QLatin1String("sticker")) ||
+      lower.contains(QLatin1String("emoji")))
+    return true;
+  if (lower.contains(QLatin1String(".awebp"))) return true;
+  return lower.contains(QLatin1String(kTikTokCdnFragment)) && lower.contains(QLatin1String(".webp"));
+}
+
+bool isStickerMessage(const Message &message) {
+  if (message.semanticDisplayType() == MessageType::sticker) return true;
+  if (!canRenderAsImage(message)) return false;
+  const SharedPart<MessageMedia> &media = message->media;
+  if (media) {
+    const QString kind = media->type.trimmed().toLower();
+    if (kind == QLatin1String("sticker") || kind == QLatin1String("emoji") || kind == QLatin1String("emoticon"))
+      return true;
+  }
+  // The candidates in order, stopping at the first that reads as a sticker.
+  if (isStickerLikeImageContent(message->content)) return true;
+  if (!media) return false;
+  for (const QString *candidate :
+       {&media->type, &media->url, &media->proxyUrl, &media->coverUrl, &media->proxyCoverUrl, &media->fileName})
+    if (isStickerLikeImageContent(*candidate)) return true;
+  for (const QString &url : media->urls)
+    if (isStickerLikeImageContent(url)) return true;
+  return false;
+}
+
+bool usesBareMediaBubble(const Message &message) {
+  return (isStickerMessage(message) || canRenderAsImage(message)) && !message->replyTo && !message->operatorMarker;
+}
+
+ContentKind contentKind(const Message &message) {
+  if (message.usesDedicatedSystemPresentation()) return ContentKind::notice;
+  const MessageType type = message.semanticDisplayType();
+  if (looksLikeRenderableImageUrl(message->content))
+    return isStickerMessage(message) ? ContentKind::sticker : ContentKind::image;
+  if (type == MessageType::text && isSingleWebAddress(message->content)) return ContentKind::link;
+  switch (type) {
+    case MessageType::text: return ContentKind::text;
+    case MessageType::image:
+    case MessageType::sticker: return isStickerMessage(message) ? ContentKind::sticker : ContentKind::image;
+    case MessageType::video: return ContentKind::video;
+    case MessageType::audio: return ContentKind::audio;
+    case MessageType::file: return ContentKind::file;
+    case MessageType::shareVideo: return ContentKind::shareVideo;
+    case MessageType::shareUser: return ContentKind::shareUser;
+    case MessageType::link: return ContentKind::link;
+    case MessageType::music: return ContentKind::music;
+    case MessageType::live: return ContentKind::live;
+    case MessageType::product: return ContentKind::product;
+    case MessageType::comment: return ContentKind::comment;
+    default: return ContentKind::fallback;
+  }
+}
+
+QString rowKind(const Message &message) {
+  const char *part = "card";
+  switch (contentKind(message)) {
+    case ContentKind::notice: return QStringLiteral("notice");
+    case ContentKind::text: part = "text"; break;
+    case ContentKind::image:
+    case ContentKind::sticker: part = "image"; break;
+    case ContentKind::audio: part = "audio"; break;
+    case ContentKind::video:
+    case ContentKind::shareVideo: part = "video"; break;
+    case ContentKind::fallback: part = "fallback"; break;
+    default: break;
+  }
+  return QLatin1String(part) + (message->isMe ? QLatin1String(".me") : QLatin1String(".peer"));
+}
+
+bool isHeartReaction(const QString &key) {
+  const QString k = key.trimmed().toLower();
+  return k == QStringLiteral("e:\u2764\ufe0f") || k == QStringLiteral("e:\u2764") || k == QLatin1String("e:love");
+}
+
+int heartCount(const QList<MessageReaction> &reactions) {
+  int count = 0;
+  for (const MessageReaction &r : reactions)
+    if (isHeartReaction(r.key)) ++count;
+  return count;
+}
+
+QString heartCountText(int count) {
+  if (count <= 1) return {};
+  return count > 99 ? QStringLiteral("99+") : QString::number(count);
+}
+
+QString heartTooltip(bool reacted, bool english) {
+  return reacted ? choose(english, "你赞了这条消息，点击取消", "You liked this message. Tap to undo.")
+                 : choose(english, "点击点赞这条消息", "Like this message");
+}
+
+QString replyQuoteText(const MessageReply &reply, bool english) {
+  const QString quote = reply.quoteText.trimmed();
+  if (!quote.isEmpty()) return quote;
+  const QString fallback = reply.fallbackText.trimmed();
+  if (!fallback.isEmpty()) return fallback;
+  return choose(english, "原消息不可用", "Original message unavailable");
+}
+
+QString supervisorMarkerText(const MessageOperatorMarker &marker, bool english) {
+  const QString name = marker.ownerDisplayName.trimmed();
+  const QString base = choose(english, "主管代发", "Supervisor send");
+  return name.isEmpty() ? base : base + QStringLiteral(" · ") + name;
+}
+
+QString sendAuditTitle(const Message &message) {
+  return message->sendAudit ? message->sendAudit->quickReplyTitle.trimmed() : QString();
+}
+
+QString shortTime(qint64 timestampMs) {
+  return QDateTime::fromMSecsSinceEpoch(timestampMs).toString(QStringLiteral("HH:mm"));
+}
+
+QString detailedTime(qint64 timestampMs) {
+  return QDateTime::fromMSecsSinceEpoch(timestampMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString sanitizeSystemTemplate(const QString &text) {
+  static const QRegularExpression placeholder(QStringLiteral("\\{\\{\\s*\\d+\\s*\\}\\}"));
+  static const QRegularExpression runs(QStringLiteral("\\s{2,}"));
+  QString t = text;
+  t.remove(placeholder);
+  t.replace(runs, QStringLiteral(" "));
+  return t.trimmed();
+}
+
+QString systemLabelForType(MessageType type, bool english) {
+  switch (type) {
+    case MessageType::recalled: return choose(english, "消息已撤回", "Message recalled");
+    case MessageType::hidden: return choose(english, "消息不可见", "Message unavailable");
+    case MessageType::warning: return choose(english, "风险提醒", "Warning");
+    case MessageType::error: return choose(english, "异常提示", "Error");
+    case MessageType::success: return choose(english, "状态更新", "Success");
+    case MessageType::ping:
+    case MessageType::pong: return choose(english, "连接状态", "Connection");
+    default: return choose(english, "系统消息", "System message");
+  }
+}
+
+SystemContent parseSystemContent(const QString &content, MessageType semanticType, bool english) {
+  const QString t = content.trimmed();
+  if (t.isEmpty()) return {choose(english, "系统消息", "System message"), QString()};
+  // "[label] body" on one line; a text with a line break is not split.
+  static const QRegularExpression bracketed(QStringLiteral("\\A\\[(.*?)\\]\\s*(.*)\\z"));
+  static const QRegularExpression prefixed(
+      QStringLiteral("\\A(系统消息|系统提示|system message|system notice)\\s*[:：]\\s*(.*)\\z"),
+      QRegularExpression::CaseInsensitiveOption);
+  const bool oneLine = !t.contains(u'\n') && !t.contains(u'\r');
+  QRegularExpressionMatch match;
+  if (oneLine) match = bracketed.match(t);
+  if (!match.hasMatch()) match = prefixed.match(t);
+  if (match.hasMatch()) {
+    const QString labelPart = match.captured(1).trimmed();
+    const QString label = labelPart.isEmpty() ? choose(english, "系统消息", "System message")
+                                              : sanitizeSystemTemplate(labelPart);
+    return {label, sanitizeSystemTemplate(match.captured(2).trimmed())};
+  }
+  return {systemLabelForType(semanticType, english), sanitizeSystemTemplate(t)};
+}
+
+SystemVisual systemVisual(MessageType type) {
+  switch (type) {
+    case MessageType::recalled: return {QStringLiteral("undo"), QStringLiteral("neutral")};
+    case MessageType::hidden: return {QStringLiteral("eye_off"), QStringLiteral("neutral")};
+    case MessageType::warning: return {QStringLiteral("warning"), QStringLiteral("tertiary")};
+    case MessageType::error: return {QStringLiteral("error_outline"), QStringLiteral("error")};
+    case MessageType::success: return {QStringLiteral("check_circle"), QStringLiteral("secondary")};
+    case MessageType::ping:
+    case MessageType::pong: return {QStringLiteral("sync"), QStringLiteral("primary")};
+    default: return {QStringLiteral("info"), QStringLiteral("info")};
+  }
+}
+
+QString normalizeRequestText(const QString &text) {
+  static const QString punctuation = QStringLiteral("[]():：,./\\_-\"'");
+  QString t = text;
+  for (QChar &c : t)
+    if (punctuation.contains(c)) c = u' ';
+  return t.simplified().toLower();
+}
+
+bool containsAnyRequestWord(const QString &normalizedText, const QStringList &words) {
+  for (const QString &word : words) {
+    const QString w = normalizeRequestText(word);
+    if (!w.isEmpty() && normalizedText.contains(w)) return true;
+  }
+  return false;
+}
+
+bool shouldShowRequestActions(const std::optional<ConversationRequestActionState> &context, MessageType semanticType,
+                              const SystemContent &content, const QString &rawContent) {
+  if (!context || !context->hasAvailableAction()) return false;
+  if (semanticType != MessageType::system && semanticType != MessageType::unknown) return false;
+  const QString text = normalizeRequestText(content.label + u' ' + content.body + u' ' + rawContent);
+  if (text.isEmpty()) return false;
+  if (containsAnyRequestWord(text, acceptedWords())) return false;
+  return containsAnyRequestWord(text, incomingWords()) && containsAnyRequestWord(text, requestWords());
+}
+
+QString requestMissingSecUidNote(bool english) {
+  return choose(english,
+                "当前会话缺少 sec_uid，仅支持删除请求。如需批准，请先刷新会话列表。",
+                "This request is missing sec_uid, so only deletion is available. Refresh the conversation list "
+                "before approving.");
+}
+
+bool canReply(const Message &message) { return readsAsWholeNumber(message->id) && !isNoticeType(message->type); }
+
+bool canRecall(const Message &message, qint64 nowMs) {
+  if (!message->isMe) return false;
+  if (message->type == MessageType::recalled || message->type == MessageType::hidden) return false;
+  if (!readsAsWholeNumber(message->id) || !isDelivered(message->status)) return false;
+  const qint64 age = nowMs - message->timestampMs;
+  return age >= 0 && age <= kRecallWindowMs;
+}
+
+bool canDelete(const Message &message) {
+  bool positive = false;
+  if (!readsAsWholeNumber(message->id, &positive) || !positive) return false;
+  return !isNoticeType(message->type) && isDelivered(message->status);
+}
+
+bool canResend(const Message &message, bool peerBlocked) {
+  const MessageFields &m = *message;
+  return !peerBlocked && m.isMe && m.status == MessageStatus::failed && m.type == MessageType::text &&
+         m.sendErrorCode != 7202 && !m.sendErrorName.toUpper().contains(QLatin1String("RECEIVER_PERMISSION")) &&
+         m.appealStatus != QLatin1String("submitted") && !m.content.trimmed().isEmpty();
+}
+
+bool canCopyText(const Message &message) {
+  return !message->content.trimmed().isEmpty() && !message.usesDedicatedSystemPresentation();
+}
+
+QList<MenuEntry> contextMenuEntries(const Message &message, const MenuInputs &in) {
+  QList<MenuEntry> entries = messageActionEntries(message, in, false);
+  const bool english = in.english;
+  if (canCopyText(message))
+    entries << MenuEntry{QStringLiteral("copyText"), QStringLiteral("copy"), choose(english, "复制文本", "Copy text")};
+  if (canRenderAsImage(message)) {
+    entries << MenuEntry{QStringLiteral("copyImageLink"), QStringLiteral("link"),
+                         choose(english, "复制图片链接", "Copy image link")};
+    entries << MenuEntry{QStringLiteral("openImage"), QStringLiteral("open_in_full"),
+                         choose(english, "查看大图", "Open full image")};
+  }
+  return entries;
+}
+
+QList<MenuEntry> sheetEntries(const Message &message, const MenuInputs &in) {
+  QList<MenuEntry> entries = messageActionEntries(message, in, true);
+  const bool english = in.english;
+  const bool image = canRenderAsImage(message);
+  if (image) {
+    entries << MenuEntry{QStringLiteral("copyImageLink"), QStringLiteral("copy"),
+                         choose(english, "复制图片链接", "Copy image link")};
+    entries << MenuEntry{QStringLiteral("openImage"), QStringLiteral("open_in_full"),
+                         choose(english, "查看大图", "Open full image")};
+  } else {
+    entries << MenuEntry{QStringLiteral("copyText"), QStringLiteral("copy"),
+                         choose(english, "复制消息内容", "Copy message text")};
+  }
+  if (in.hasTranslation)
+    entries << MenuEntry{QStringLiteral("copyTranslation"), QStringLiteral("translate"),
+                         choose(english, "复制译文", "Copy translation")};
+  const MessageFields &m = *message;
+  const bool failedOwn = m.isMe && m.status == MessageStatus::failed;
+  const bool appealFiled = m.appealStatus == QLatin1String("submitted");
+  if (failedOwn && !appealFiled)
+    entries << MenuEntry{QStringLiteral("resend"), QStringLiteral("refresh"),
+                         choose(english, "重发消息", "Resend message")};
+  if (failedOwn && appealFiled) {
+    MenuEntry pending{QStringLiteral("appealPending"), QStringLiteral("hourglass"),
+                      choose(english, "申诉审核中", "Appeal under review")};
+    pending.enabled = false;
+    entries << pending;
+  } else if (message.canAppeal() && in.hasAppeal) {
+    entries << MenuEntry{QStringLiteral("appeal"), QStringLiteral("policy"),
+                         choose(english, "提交风控申诉", "Submit risk-control appeal")};
+  }
+  if (m.isMe && (m.status == MessageStatus::pending || m.status == MessageStatus::unknown))
+    entries << MenuEntry{QStringLiteral("verify"), QStringLiteral("sync"),
+                         choose(english, "核对发送结果", "Verify delivery")};
+  MenuEntry time{QStringLiteral("time"), QStringLiteral("clock"), detailedTime(m.timestampMs)};
+  time.enabled = false;
+  entries << time;
+  return entries;
+}
+
+TypingLayout typingLayout(double width) {
+  const double w = (std::isnan(width) || std::isinf(width)) ? 360.0 : width;
+  TypingLayout layout;
+  layout.wide = w >= 380;
+  layout.bubbleMaxWidth = std::min(w * 0.72, 260.0);
+  layout.inset = layout.wide ? 12 : 10;
+  return layout;
+}
+
+namespace {
+QString typingName(const QString &userName, bool english) {
+  const QString name = userName.trimmed();
+  return name.isEmpty() ? choose(english, "对方", "This customer") : name;
+}
+}  // namespace
+
+QString typingText(const QString &userName, bool english) {
+  return typingName(userName, english) + choose(english, " 正在输入…", " is typing…");
+}
+
+QString typingAccessibleLabel(const QString &userName, bool english) {
+  return typingName(userName, english) + choose(english, " 正在输入", " is typing");
+}
+
+}  // namespace message_row

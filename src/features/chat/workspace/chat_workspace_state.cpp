@@ -1,0 +1,1247 @@
+#include "features/chat/workspace/chat_workspace_state.h"
+
+#include "core/l10n/text_choice.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/models/conversation_mapping.h"
+#include "core/providers/account_provider.h"
+#include "core/providers/auth_provider.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/tiktok_dm_provider.h"
+#include "core/services/desktop_actions.h"
+#include "core/window/window_runtime.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/async.h"
+#include "core/utils/avatar_utils.h"
+#include "core/utils/chat_image_compressor.h"
+#include "core/utils/clock.h"
+#include "core/utils/toast_helper.h"
+#include "features/chat/dialogs/conversation_report_dialog.h"
+#include "features/chat/dialogs/delivery_appeal_dialog.h"
+#include "features/chat/workspace/chat_text_warm_up.h"
+#include "features/chat/workspace/chat_workspace_rules.h"
+#include "features/chat/workspace/conversation_peer_actions.h"
+#include "features/chat/conversation_list/conversation_tile_rules.h"
+#include "features/chat/workspace/dm_connection_guard.h"
+
+namespace {
+
+QVariantMap menuEntryMap(const chat_ws::MenuEntry &e) {
+  return {{QStringLiteral("action"), e.action},
+          {QStringLiteral("title"), e.title},
+          {QStringLiteral("subtitle"), e.subtitle},
+          {QStringLiteral("divider"), e.divider},
+          {QStringLiteral("destructive"), e.destructive}};
+}
+
+}  // namespace
+
+ChatWorkspaceState::ChatWorkspaceState(QObject *parent) : QObject(parent) {
+  chat_text_warm_up::schedule();
+}
+
+ChatWorkspaceState::~ChatWorkspaceState() {
+  // The workspace leaves: its report no longer stands.
+  if (_mp && !_lastReport.isEmpty()) sendViewportReport({});
+  for (const auto &c : std::as_const(_connections)) disconnect(c);
+}
+
+// ---- inputs ---------------------------------------------------------------------------------
+
+void ChatWorkspaceState::setMessageProvider(MessageProvider *p) {
+  if (_mp == p) return;
+  _mp = p;
+  rewire();
+  emit inputsChanged();
+}
+void ChatWorkspaceState::setDmLineProvider(ZazIzoVIProvider *p) {
+  if (_dm == p) return;
+  _dm = p;
+  rewire();
+  emit inputsChanged();
+}
+void ChatWorkspaceState::setAuthProvider(AuthProvider *p) {
+  if (_auth == p) return;
+  _auth = p;
+  rewire();
+  emit inputsChanged();
+}
+void ChatWorkspaceState::setAccountProvider(AccountProvider *p) {
+  if (_accounts == p) return;
+  _accounts = p;
+  rewire();
+  emit inputsChanged();
+}
+void ChatWorkspaceState::setAccountId(const QString &id) {
+  if (_accountId == id) return;
+  _accountId = id;
+  emit inputsChanged();
+  ensureAccountBound();
+  refresh();
+}
+void ChatWorkspaceState::setEnglish(bool english) {
+  if (_english == english) return;
+  _english = english;
+  emit inputsChanged();
+  refresh();
+  publishList();
+}
+void ChatWorkspaceState::setForeground(bool foreground) {
+  if (_foreground == foreground) return;
+  _foreground = foreground;
+  emit inputsChanged();
+  scheduleViewportSync();
+}
+void ChatWorkspaceState::setCovered(bool covered) {
+  if (_covered == covered) return;
+  _covered = covered;
+  emit inputsChanged();
+  scheduleViewportSync();
+}
+
+namespace {
+bool onlyLayoutRoles(const QList<int> &roles) {
+  if (roles.isEmpty()) return false;
+  for (int role : roles)
+    if (role != MessageListModel::ContinuesSenderRole && role != MessageListModel::StartsDayRole &&
+        role != MessageListModel::RowKindRole)
+      return false;
+  return true;
+}
+}  // namespace
+
+void ChatWorkspaceState::rewire() {
+  for (const auto &c : std::as_const(_connections)) disconnect(c);
+  _connections.clear();
+  if (_mp) {
+    _connections << connect(_mp, &MessageProvider::changed, this, &ChatWorkspaceState::refresh);
+    MessageListModel *model = _mp->messageModel();
+    model->setStartsDayOf(&chat_ws::showDaySeparator);
+    for (auto sig : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+      _connections << connect(model, sig, this, &ChatWorkspaceState::onMessagesChanged);
+    _connections << connect(model, &QAbstractItemModel::modelReset, this, &ChatWorkspaceState::onMessagesChanged);
+    _connections << connect(model, &QAbstractItemModel::rowsMoved, this, &ChatWorkspaceState::onMessagesChanged);
+    // Values a row takes from its neighbours (or the view's delegate kind) change nothing
+    // the pane counts.
+    _connections << connect(model, &QAbstractItemModel::dataChanged, this,
+                            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                              if (!onlyLayoutRoles(roles)) onMessagesChanged();
+                            });
+    _connections << connect(model, &MessageListModel::conversationChanged, this,
+                            &ChatWorkspaceState::onMessagesChanged);
+  }
+  if (_dm) _connections << connect(_dm, &ZazIzoVIProvider::changed, this, &ChatWorkspaceState::refresh);
+  if (_auth) _connections << connect(_auth, &AuthProvider::changed, this, &ChatWorkspaceState::refresh);
+  if (_accounts) _connections << connect(_accounts, &AccountSource::changed, this, &ChatWorkspaceState::refresh);
+  ensureAccountBound();
+  refresh();
+  onMessagesChanged();
+}
+
+std::unique_ptr<Timer> ChatWorkspaceState::makeTimer() {
+  Clock &clock = _mp ? _mp->clock() : *Clock::system();
+  std::unique_ptr<Timer> t = clock.createTimer();
+  t->setSingleShot(true);
+  return t;
+}
+
+// ---- the pane -------------------------------------------------------------------------------
+
+std::optional<Conversation> ChatWorkspaceState::shownConversation() const {
+  if (!_mp) return std::nullopt;
+  const std::optional<Conversation> &selected = _mp->selectedConversation();
+  if (!selected) return std::nullopt;
+  const Conversation &c = *selected;
+  if (conversation_mapping::isSyntheticNotificationConversation(c->accountId, c->id)) return std::nullopt;
+  const QString account = c->accountId.trimmed();
+  if (!account.isEmpty() && account != _accountId.trimmed()) return std::nullopt;
+  return c;
+}
+
+QList<Message> ChatWorkspaceState::shownMessages() const {
+  if (!_mp || _view.conversationId.isEmpty()) return {};
+  MessageListModel *model = _mp->messageModel();
+  if (model->conversationId().trimmed() != _view.conversationId) return {};
+  return model->rows();
+}
+
+ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
+  PaneView v;
+  v.canView = _auth && _auth->canViewMessages();
+  v.canSend = _auth && _auth->canSendMessages();
+  if (!_mp) return v;
+  const qint64 now = _mp->clock().nowMs();
+  const std::optional<Conversation> conversation = shownConversation();
+  auto statusOf = [this](const QString &account) -> std::optional<json::object> {
+    return _dm && !account.isEmpty() ? _dm->getConnectionStatusByAccountId(account) : std::nullopt;
+  };
+  auto refreshingOf = [this](const QString &account) { return _dm && _dm->isRefreshing(account); };
+
+  if (!conversation) {
+    const QString account = chat_ws::pickFirstNonEmptyText({_accountId, _mp->activeAccountId()});
+    v.loadingPlaceholder = _mp->isLoading() && !account.isEmpty();
+    QString status;
+    if (!account.isEmpty()) {
+      std::optional<dm_guard::AccountState> state;
+      if (_accounts) {
+        if (const std::optional<Account> record = _accounts->getAccountById(account))
+          state = dm_guard::AccountState{record->status, record->isLoggedIn};
+      }
+      const std::optional<json::object> map = statusOf(account);
+      const dm_guard::GuardState g = dm_guard::resolve(map ? &*map : nullptr, refreshingOf(account), state, _english);
+      v.selectGuard = g.toVariantMap();
+      status = g.status.toLower();
+    }
+    v.selectTitle = chat_ws::selectConversationTitle(!account.isEmpty(), _english);
+    v.selectLine = chat_ws::selectConversationLine(!account.isEmpty(), status, _english);
+    return v;
+  }
+
+  const Conversation &c = *conversation;
+  v.hasConversation = true;
+  v.conversationId = c->id.trimmed();
+  v.paneAccountId = chat_ws::pickFirstNonEmptyText({c->accountId, _accountId, _mp->activeAccountId()});
+  const std::optional<ChatUserProfileSnapshot> profile = _mp->getConversationUserProfile(c->id);
+  v.peerName = c->userName;
+  // The same picture as the conversation's row: the profile's, else the conversation's.
+  v.peerAvatar = conversation_tile::pickPreferredAvatarUrl(
+      {profile ? profile->avatarUrl : QString(), c->userAvatar.value_or(QString())}, _mp->mediaUrlContext());
+  // The operator's own rows show the managed account's picture.
+  if (_accounts) {
+    if (const std::optional<Account> own = _accounts->getAccountById(v.paneAccountId); own && !own->avatar.trimmed().isEmpty())
+      v.ownAvatar = AvatarUtils::getAvatarUrl(own->avatar.trimmed(), _mp->mediaUrlContext());
+  }
+  v.unreadCount = int(std::clamp<qint64>(c->unreadCount, 0, INT_MAX));
+  v.peerDeactivated = profile && profile->isDeactivated;
+  v.peerBlockedReason = profile ? profile->sendBlockedReason(_english) : QString();
+  v.subtitle = chat_ws::headerSubtitle(c, v.peerDeactivated, profile, now, _english);
+  const QString handle = profile ? profile->uniqueId.trimmed() : QString();
+  const QString uid = chat_ws::pickFirstNonEmptyText({profile ? profile->uid : QString(), c->userId});
+  v.peerHandle = handle;
+  v.peerUid = uid;
+  for (const chat_ws::MenuEntry &e :
+       chat_ws::headerMenuEntries(v.paneAccountId, handle, uid, _auth && _auth->canDeleteDMConversations(), _english))
+    v.menu.append(menuEntryMap(e));
+
+  const std::optional<json::object> map = statusOf(v.paneAccountId);
+  const dm_guard::GuardState g =
+      dm_guard::resolve(map ? &*map : nullptr, refreshingOf(v.paneAccountId), std::nullopt, _english);
+  v.guard = g.toVariantMap();
+  v.guardCanSend = g.canSend;
+  v.composerAllowed = v.canSend && g.canSend && !v.peerDeactivated;
+  if (!v.canSend)
+    v.composerDisabledReason = l10n::choose(_english, "当前客服账号没有发送消息权限",
+                                    "This support account does not have permission to send messages");
+  else if (v.peerDeactivated)
+    v.composerDisabledReason = v.peerBlockedReason;
+  else
+    v.composerDisabledReason = g.composerHint;
+
+  MessageListModel *model = _mp->messageModel();
+  v.hasMessages = model->conversationId().trimmed() == v.conversationId && model->count() > 0;
+  v.historyLoading = _mp->isConversationHistoryLoading(c->id, v.paneAccountId);
+  v.remoteTyping = _mp->isRemoteTyping(v.paneAccountId, c->id);
+  if (!v.hasMessages) {
+    chat_ws::NoMessageInput in;
+    in.lowerStatus = g.status.toLower();
+    in.guardCanSend = g.canSend;
+    in.composerHint = g.composerHint;
+    in.runtimeConfigLoaded = _mp->runtimeConfigLoaded();
+    in.externalFallbackEnabled = _mp->externalHistoryFallbackEnabled();
+    for (const auto &[key, value] : _mp->getMessageCacheDiagnostics(v.paneAccountId, c->id)) {
+      if (key == QLatin1String("account_total_count")) in.accountTotal = value;
+      else if (key == QLatin1String("account_cached_conversations")) in.accountConversations = value;
+      else if (key == QLatin1String("account_fallback_count")) in.accountFallback = value;
+    }
+    v.noMessageText = chat_ws::noMessageText(in, _english);
+    v.noMessageIcon = chat_ws::noMessageIcon(in.lowerStatus);
+  }
+  const chat_ws::HistoryStatus h =
+      chat_ws::historyStatus(_mp->isLoadingOlderMessages(c->id), _mp->getOlderMessagesError(c->id),
+                             _mp->canRetryOlderMessages(c->id), _mp->hasMoreOlderMessages(c->id), _english);
+  v.history = {{QStringLiteral("kind"), h.kind},
+               {QStringLiteral("text"), h.text},
+               {QStringLiteral("tappable"), h.tappable}};
+  return v;
+}
+
+void ChatWorkspaceState::refresh() {
+  PaneView next = computeView();
+  const bool changed = !(next == _view);
+  if (changed) {
+    _view = std::move(next);
+    syncPresentation();
+    emit paneChanged();
+  }
+  scheduleViewportSync();
+}
+
+// ---- account binding ------------------------------------------------------------------------
+
+void ChatWorkspaceState::ensureAccountBound() {
+  const QString id = _accountId;
+  if (id.trimmed().isEmpty()) {
+    const bool had = !_boundAccountId.isEmpty() || !_pendingBindAccountId.isEmpty();
+    _boundAccountId.clear();
+    _pendingBindAccountId.clear();
+    if (had) emit bindingChanged();
+    return;
+  }
+  if (!_mp || id == _boundAccountId || id == _pendingBindAccountId) return;
+  _pendingBindAccountId = id;
+  QMetaObject::invokeMethod(this, &ChatWorkspaceState::bindPending, Qt::QueuedConnection);
+}
+
+void ChatWorkspaceState::bindPending() {
+  if (_pendingBindAccountId.isEmpty() || _pendingBindAccountId != _accountId || !_mp) return;
+  _boundAccountId = _pendingBindAccountId;
+  _pendingBindAccountId.clear();
+  ++_accountLoads;
+  emit bindingChanged();
+  if (_dm) _dm->requestEnsureSnapshot();
+  runDetached(loadConversationsForAccount(_boundAccountId), QStringLiteral("chatWorkspace.bind"));
+}
+
+QCoro::Task<void> ChatWorkspaceState::loadConversationsForAccount(QString accountId) {
+  QPointer<ChatWorkspaceState> self(this);
+  QPointer<MessageProvider> mp(_mp);
+  if (!mp) co_return;
+  co_await mp->loadConversations(accountId, true);
+  if (!self || self->_accountId.trimmed() != accountId.trimmed()) co_return;
+  self->scheduleViewportSync();
+}
+
+void ChatWorkspaceState::togglePane() {
+  _paneCollapsed = !_paneCollapsed;
+  emit paneCollapsedChanged();
+}
+
+void ChatWorkspaceState::openConversation(const QString &conversationId) {
+  if (_mp) _mp->openListConversation(conversationId);
+}
+
+// ---- chat viewport report -------------------------------------------------------------------
+
+void ChatWorkspaceState::scheduleViewportSync() {
+  if (_viewportSyncScheduled) return;
+  _viewportSyncScheduled = true;
+  QMetaObject::invokeMethod(this, &ChatWorkspaceState::syncViewport, Qt::QueuedConnection);
+}
+
+void ChatWorkspaceState::syncViewport() {
+  _viewportSyncScheduled = false;
+  if (!_mp) return;
+  const QString workspaceAccount = _accountId.trimmed();
+  const std::optional<Conversation> &selected = _mp->selectedConversation();
+  const QString conversationAccount = selected ? (*selected)->accountId.trimmed() : QString();
+  const bool visible = !workspaceAccount.isEmpty() && selected && !_covered &&
+                       (conversationAccount.isEmpty() || conversationAccount == workspaceAccount);
+  QVariantMap report{
+      {QStringLiteral("accountId"),
+       visible ? (conversationAccount.isEmpty() ? workspaceAccount : conversationAccount) : QString()},
+      {QStringLiteral("conversationId"), visible ? (*selected)->id.trimmed() : QString()},
+      {QStringLiteral("foreground"), _foreground},
+      {QStringLiteral("visible"), visible},
+      {QStringLiteral("source"), kViewportSource}};
+  if (report == _lastReport) return;
+  sendViewportReport(report);
+}
+
+// The one place that talks to the chat core's viewport registry; an empty report withdraws
+// the workspace's.
+void ChatWorkspaceState::sendViewportReport(const QVariantMap &report) {
+  _lastReport = report;
+  if (_mp) {
+    if (report.isEmpty()) {
+      _mp->clearChatViewportState(kViewportSource);
+    } else {
+      _mp->updateChatViewportState(report.value(QStringLiteral("accountId")).toString(),
+                                   report.value(QStringLiteral("conversationId")).toString(),
+                                   report.value(QStringLiteral("foreground")).toBool(),
+                                   report.value(QStringLiteral("visible")).toBool(), kViewportSource);
+    }
+  }
+  emit viewportReported();
+}
+
+// ---- the message list -----------------------------------------------------------------------
+
+void ChatWorkspaceState::startReactionSync(const Conversation &conversation) {
+  const QString id = conversation->id.trimmed();
+  const QString account = chat_ws::pickFirstNonEmptyText({conversation->accountId, _accountId});
+  if (id.isEmpty() || account.isEmpty()) return;
+  if (!_reactionTimer) {
+    _reactionTimer = makeTimer();
+    _reactionTimer->setSingleShot(false);
+    connect(_reactionTimer.get(), &Timer::timeout, this, [this] {
+      const std::optional<Conversation> c = shownConversation();
+      if (!_mp || !c) return;
+      const QString account = chat_ws::pickFirstNonEmptyText({(*c)->accountId, _accountId});
+      runDetached(_mp->refreshConversationReactions(account, (*c)->id), QStringLiteral("chatWorkspace.reactions"));
+    });
+  }
+  _reactionTimer->start(kReactionSyncMs);
+}
+
+void ChatWorkspaceState::syncPresentation() {
+  const std::optional<Conversation> c = shownConversation();
+  if (!c) {
+    if (_reactionTimer) _reactionTimer->stop();
+    return;
+  }
+  const QString id = (*c)->id.trimmed();
+  if (id.isEmpty()) return;
+  if (id != _presentationConversationId) {
+    clearHint();
+    _lastExtentConversationId.clear();
+    _lastMaxExtent.reset();
+    _presentationConversationId = id;
+    _unreadMarkerConversationId = id;
+    // Another conversation: the reply chosen in the last one does not follow.
+    if (_replyTarget) {
+      _replyTarget.reset();
+      emit replyTargetChanged();
+    }
+    _unreadMarkerCount = int(std::clamp<qint64>((*c)->unreadCount, 0, INT_MAX));
+    startReactionSync(*c);
+    publishList();
+  } else if (!_reactionTimer || !_reactionTimer->isActive()) {
+    startReactionSync(*c);
+  }
+}
+
+void ChatWorkspaceState::onMessagesChanged() {
+  // The pane's own values (has messages, history row) follow the list too.
+  refresh();
+  const QString conv = _view.conversationId;
+  const QList<Message> messages = shownMessages();
+  if (conv.isEmpty() || messages.isEmpty()) {
+    if (_latestHintConversationId.isEmpty() || _latestHintConversationId == conv || conv.isEmpty()) clearHint();
+    _scrollSyncConversationId = conv;
+    _scrollSyncSignature.clear();
+    noteMessagesChanged(_scrollSyncMessages, messages);
+    _scrollSyncMessages.clear();
+    publishList();
+    return;
+  }
+  const QString previous = _scrollSyncConversationId;
+  const QList<Message> previousMessages = _scrollSyncMessages;
+  const QString signature = chat_ws::tailSignature(conv, messages.last());
+  // A conversation whose first messages arrive now opens like a newly chosen one: behind
+  // the lock, at its end.
+  const bool switched = previous != conv || previousMessages.isEmpty();
+  const bool settling = _settleConversationId == conv;
+  const bool grewWhileSettling = !switched && settling && previousMessages.size() < messages.size();
+  if (!switched && !grewWhileSettling && signature == _scrollSyncSignature) {
+    noteMessagesChanged(previousMessages, messages);
+    _scrollSyncMessages = messages;
+    publishList();
+    return;
+  }
+  _scrollSyncConversationId = conv;
+  _scrollSyncSignature = signature;
+  _scrollSyncMessages = messages;
+  if (switched) {
+    clearHint();
+    _suspendedConversationId.clear();
+    _lastExtentConversationId.clear();
+    _lastMaxExtent.reset();
+    _lockConversationId = conv;
+    armSettle(conv);
+  }
+  const int newCount = switched ? 0 : chat_ws::countNewIncoming(messages, previousMessages);
+  const bool suspended = _suspendedConversationId == conv;
+  if (!switched && newCount > 0 && (suspended || (!_nearBottom && !settling))) {
+    _unreadMarkerConversationId = conv;
+    _unreadMarkerCount = std::min(_unreadMarkerCount + newCount, 999);
+    _latestHintConversationId = conv;
+    _latestHintCount = std::min(_latestHintCount + newCount, 99);
+  }
+  noteMessagesChanged(switched ? QList<Message>() : previousMessages, messages);
+  publishList();
+  if (suspended) return;
+  if (switched || grewWhileSettling || _nearBottom) scrollToBottom(conv, switched || grewWhileSettling);
+}
+
+void ChatWorkspaceState::scrollToBottom(const QString &conversationId, bool settle) {
+  emit scrollToEndRequested(conversationId, settle);
+}
+
+void ChatWorkspaceState::armSettle(const QString &conversationId) {
+  if (conversationId.isEmpty()) return;
+  _settleConversationId = conversationId;
+  if (!_settleTimer) {
+    _settleTimer = makeTimer();
+    connect(_settleTimer.get(), &Timer::timeout, this, [this] { _settleConversationId.clear(); });
+  }
+  _settleTimer->start(kSettleMs);
+}
+
+void ChatWorkspaceState::beginProgrammaticScroll() {
+  _programmaticScroll = true;
+  if (!_programmaticTimer) {
+    _programmaticTimer = makeTimer();
+    connect(_programmaticTimer.get(), &Timer::timeout, this, [this] { _programmaticScroll = false; });
+  }
+  _programmaticTimer->start(kProgrammaticScrollMs);
+}
+
+void ChatWorkspaceState::jumpedToEnd(const QString &conversationId, bool settle) {
+  _layoutPinScheduled = false;
+  const QString conv = conversationId.trimmed();
+  if (conv.isEmpty()) return;
+  if (_latestHintConversationId.isEmpty() || _latestHintConversationId == conv) clearHint();
+  if (_lockConversationId == conv) _lockConversationId.clear();
+  if (settle || _settleConversationId == conv) armSettle(conv);
+  publishList();
+}
+
+bool ChatWorkspaceState::shouldKeepPinned(const QString &conv) const {
+  if (conv.isEmpty() || !_mp || conv != _view.conversationId) return false;
+  if (_suspendedConversationId == conv) return false;
+  if (_lockConversationId == conv || _settleConversationId == conv) return true;
+  return _nearBottom;
+}
+
+void ChatWorkspaceState::reportLayout(double maxExtent) {
+  const QString conv = _view.conversationId;
+  if (conv.isEmpty()) return;
+  const std::optional<double> previous =
+      _lastExtentConversationId == conv ? _lastMaxExtent : std::optional<double>();
+  const bool initialPhase = _lockConversationId == conv || _settleConversationId == conv;
+  // Row heights are estimated until rows are made, so the extent may shrink as well as grow:
+  // either way a list that follows the end is put back there.
+  const bool grown = previous && std::abs(maxExtent - *previous) > 0.5;
+  _lastExtentConversationId = conv;
+  _lastMaxExtent = maxExtent;
+  if (!shouldKeepPinned(conv) || !(initialPhase || grown) || _layoutPinScheduled) return;
+  _layoutPinScheduled = true;
+  scrollToBottom(conv, _settleConversationId == conv);
+}
+
+void ChatWorkspaceState::watchMessageList(QObject *list) {
+  if (list == _list) return;
+  for (const QMetaObject::Connection &c : std::as_const(_listConnections)) disconnect(c);
+  _listConnections.clear();
+  _list = list;
+  if (!list) return;
+  const QMetaObject *meta = list->metaObject();
+  auto property = [meta](const char *name) { return meta->property(meta->indexOfProperty(name)); };
+  _listContentY = property("contentY");
+  _listOriginY = property("originY");
+  _listContentHeight = property("contentHeight");
+  _listHeight = property("height");
+  _listDragging = property("dragging");
+  _listFlicking = property("flicking");
+  const QMetaMethod scrolled = metaObject()->method(metaObject()->indexOfMethod("listScrolled()"));
+  const QMetaMethod resized = metaObject()->method(metaObject()->indexOfMethod("listResized()"));
+  auto watch = [&](const QMetaProperty &p, const QMetaMethod &slot) {
+    if (p.hasNotifySignal()) _listConnections << connect(list, p.notifySignal(), this, slot);
+  };
+  watch(_listContentY, scrolled);
+  watch(_listContentHeight, resized);
+  watch(_listHeight, resized);
+  const int ended = meta->indexOfSignal("movementEnded()");
+  if (ended >= 0) _listConnections << connect(list, meta->method(ended), this, scrolled);
+  listResized();
+}
+
+// The offset at which the list shows its last row at its lower edge; the paddings are the
+// header's and the footer's, so the end is where the list's own positioning puts it.
+double ChatWorkspaceState::listEndContentY() const {
+  const double originY = _listOriginY.read(_list).toDouble();
+  return std::max(originY, originY + _listContentHeight.read(_list).toDouble() - _listHeight.read(_list).toDouble());
+}
+
+// Only a list the operator moves (drag, flick, wheel) can leave the end; the list's own
+// moves (jumps, rows made at their real height) cannot.
+void ChatWorkspaceState::listScrolled() {
+  if (!_list) return;
+  const double contentY = _listContentY.read(_list).toDouble();
+  reportScroll(listEndContentY() - contentY, contentY - _listOriginY.read(_list).toDouble(),
+               _listDragging.read(_list).toBool() || _listFlicking.read(_list).toBool());
+}
+
+void ChatWorkspaceState::listResized() {
+  if (_list) reportLayout(listEndContentY());
+}
+
+void ChatWorkspaceState::suspendPin(const QString &conv) {
+  if (conv.isEmpty()) return;
+  bool changed = _suspendedConversationId != conv;
+  _suspendedConversationId = conv;
+  if (_settleConversationId == conv) {
+    if (_settleTimer) _settleTimer->stop();
+    _settleConversationId.clear();
+  }
+  if (_lockConversationId == conv) {
+    _lockConversationId.clear();
+    changed = true;
+  }
+  if (changed) publishList();
+}
+
+void ChatWorkspaceState::clearHint() {
+  _latestHintConversationId.clear();
+  _latestHintCount = 0;
+}
+
+void ChatWorkspaceState::clearMarker() {
+  _unreadMarkerConversationId.clear();
+  _unreadMarkerCount = 0;
+}
+
+void ChatWorkspaceState::reportScroll(double distanceFromEnd, double distanceFromTop, bool byOperator) {
+  if (!_mp) return;
+  const QString conv = _view.conversationId;
+  const bool atEnd = distanceFromEnd <= kAtEndPx;
+  const bool wasNear = _nearBottom;
+  _nearBottom = distanceFromEnd <= kNearEndPx;
+  bool changed = false;
+  // Scrolls made by the program, the list's own moves while it makes rows at their real
+  // height, and anything while the list is still held hidden at its end are not the
+  // operator's.
+  const bool operatorScroll = byOperator && !_programmaticScroll && _lockConversationId != conv;
+  if (!conv.isEmpty() && operatorScroll) {
+    if (atEnd) {
+      if (_suspendedConversationId == conv) {
+        _suspendedConversationId.clear();
+        changed = true;
+      }
+    } else {
+      suspendPin(conv);
+    }
+  }
+  if (!atEnd && _lockConversationId.isEmpty() && _settleConversationId == conv && operatorScroll) {
+    if (_settleTimer) _settleTimer->stop();
+    _settleConversationId.clear();
+  }
+  if (_nearBottom != wasNear) {
+    if (_nearBottom) {
+      clearHint();
+      clearMarker();
+    }
+    changed = true;
+  }
+  if (changed) publishList();
+  // Older pages load when the operator brings the top near, or when the whole history fits
+  // in the view. The list's own moves near the top (keeping the row being read in place
+  // while a page goes in above, rows made at their real height) load nothing, so one
+  // approach loads one page; a list still held hidden at its end loads nothing either.
+  if (distanceFromTop <= kNearTopPx && !conv.isEmpty() && _lockConversationId != conv && (byOperator || atEnd))
+    maybeLoadOlder(conv);
+}
+
+void ChatWorkspaceState::jumpToLatestPressed() {
+  const QString conv = _view.conversationId;
+  if (conv.isEmpty()) return;
+  if (_suspendedConversationId == conv) _suspendedConversationId.clear();
+  clearMarker();
+  clearHint();
+  publishList();
+  scrollToBottom(conv, false);
+}
+
+void ChatWorkspaceState::maybeLoadOlder(const QString &conv) {
+  if (!_mp || conv.isEmpty() || _olderLoadConversationId == conv) return;
+  if (!_mp->hasMoreOlderMessages(conv) || _mp->isLoadingOlderMessages(conv) || !_mp->canRetryOlderMessages(conv))
+    return;
+  _olderLoadConversationId = conv;
+  runDetached(loadOlder(conv), QStringLiteral("chatWorkspace.olderPage"));
+}
+
+void ChatWorkspaceState::retryOlderPage() { maybeLoadOlder(_view.conversationId); }
+
+QCoro::Task<void> ChatWorkspaceState::loadOlder(QString conversationId) {
+  QPointer<ChatWorkspaceState> self(this);
+  QPointer<MessageProvider> mp(_mp);
+  bool added = false;
+  try {
+    added = co_await mp->loadOlderMessages(conversationId);
+  } catch (...) {
+    // The failure stays with the history loader; the history row shows it.
+  }
+  if (!self) co_return;
+  self->_olderLoadConversationId.clear();
+  emit self->olderPageFinished(added && self->_view.conversationId == conversationId);
+}
+
+void ChatWorkspaceState::noteMessagesChanged(const QList<Message> &before, const QList<Message> &after) {
+  ++_messagesRevision;
+  // Rows added at the end leave the rows before them as they were (a row's label depends
+  // on it and the row above it); the words "today" and "yesterday" move with the date.
+  const bool appended = !before.isEmpty() && after.size() > before.size() && after.first()->id == before.first()->id &&
+                        after.at(before.size() - 1)->id == before.last()->id;
+  const qint64 day = QDateTime::fromMSecsSinceEpoch(_mp ? _mp->clock().nowMs() : 0).date().toJulianDay();
+  if (appended && day == _dayRevisionDay) return;
+  _dayRevisionDay = day;
+  ++_dayRevision;
+}
+
+void ChatWorkspaceState::publishList() {
+  ListShown now;
+  now.marker = {unreadMarkerIndex(), unreadMarkerCount(), unreadMarkerText()};
+  now.hint = {latestHintCount(), showJumpToLatest(), jumpToLatestText()};
+  now.locked = viewportLocked();
+  now.nearBottom = nearBottom();
+  now.dayRevision = dayRevision();
+  const ListShown before = std::exchange(_listShown, now);
+  if (before.marker != now.marker) emit markerChanged();
+  if (before.hint != now.hint) emit hintChanged();
+  if (before.locked != now.locked) emit lockChanged();
+  if (before.nearBottom != now.nearBottom) emit nearBottomChanged();
+  if (before.dayRevision != now.dayRevision) emit dayRevisionChanged();
+}
+
+int ChatWorkspaceState::unreadMarkerIndex() const {
+  if (_view.conversationId.isEmpty() || _unreadMarkerConversationId != _view.conversationId) return -1;
+  const QString key = _view.conversationId + QLatin1Char('|') + QString::number(_messagesRevision) + QLatin1Char('|') +
+                      QString::number(_unreadMarkerCount);
+  if (key != _markerCacheKey) {
+    _markerCacheKey = key;
+    _markerCacheIndex = chat_ws::unreadMarkerIndex(shownMessages(), _unreadMarkerCount);
+  }
+  return _markerCacheIndex;
+}
+
+QString ChatWorkspaceState::unreadMarkerText() const { return chat_ws::unreadDividerText(_unreadMarkerCount, _english); }
+
+bool ChatWorkspaceState::hintPending() const {
+  return !_view.conversationId.isEmpty() && _latestHintConversationId == _view.conversationId && _latestHintCount > 0;
+}
+
+bool ChatWorkspaceState::viewportLocked() const {
+  return !_view.conversationId.isEmpty() && _lockConversationId == _view.conversationId;
+}
+
+bool ChatWorkspaceState::showJumpToLatest() const {
+  if (!_view.hasMessages || viewportLocked()) return false;
+  const bool following = _nearBottom && _suspendedConversationId != _view.conversationId;
+  return !following || hintPending();
+}
+
+QString ChatWorkspaceState::jumpToLatestText() const {
+  return chat_ws::jumpToLatestText(_latestHintCount, hintPending(), _english);
+}
+
+QString ChatWorkspaceState::daySeparatorLabel(int row, int, bool) const {
+  const QList<Message> messages = shownMessages();
+  if (row < 0 || row >= messages.size() || !_mp) return {};
+  const qint64 t = messages.at(row)->timestampMs;
+  const std::optional<qint64> previous = row > 0 ? std::optional<qint64>(messages.at(row - 1)->timestampMs) : std::nullopt;
+  if (!chat_ws::showDaySeparator(t, previous)) return {};
+  return chat_ws::formatDayLabel(t, _mp->clock().nowMs(), _english);
+}
+
+QStringList ChatWorkspaceState::loadedConversationIds() const {
+  QStringList ids;
+  if (!_mp) return ids;
+  for (const Conversation &c : _mp->getAllConversationsByAccount(_accountId.trimmed()))
+    if (!conversation_mapping::isSyntheticNotificationConversation(c->accountId, c->id)) ids << c->id;
+  return ids;
+}
+
+// ---- header menu ----------------------------------------------------------------------------
+
+void ChatWorkspaceState::chooseHeaderAction(const QString &action) {
+  if (!_view.hasConversation) return;
+  if (action == QLatin1String("refreshProfile")) {
+    runDetached(conversation_peer::refreshProfile(this, _mp, _english, _view.paneAccountId, _view.conversationId),
+                QStringLiteral("chatWorkspace.refreshProfile"));
+  } else if (action == QLatin1String("copyHandle")) {
+    conversation_peer::copyValue(this, _english, l10n::choose(_english, "用户标识", "User handle"),
+                                 _view.peerHandle.isEmpty() ? QString() : QLatin1Char('@') + _view.peerHandle);
+  } else if (action == QLatin1String("copyUid")) {
+    conversation_peer::copyValue(this, _english, l10n::choose(_english, "用户 UID", "User UID"), _view.peerUid);
+  } else if (action == QLatin1String("reportConversation") && _mp) {
+    QPointer<MessageProvider> provider(_mp);
+    const QString account = _view.paneAccountId, conversation = _view.conversationId;
+    const ConversationReportDialog::Loader loader = [provider, account, conversation]() -> QCoro::Task<QVariantMap> {
+      if (!provider) throw AppException(QString());
+      const json::object context = co_await provider->fetchConversationReportContext(account, conversation);
+      co_return json::toVariant(json::value(context)).toMap();
+    };
+    runDetached(showConversationReportDialog(this, loader, _view.peerHandle, _view.peerName),
+                QStringLiteral("chatWorkspace.report"));
+  }
+}
+
+// ---- composer -------------------------------------------------------------------------------
+
+void ChatWorkspaceState::send(const QString &text) { runDetached(sendText(text), QStringLiteral("chatWorkspace.send")); }
+
+QCoro::Task<void> ChatWorkspaceState::sendText(QString text) {
+  QPointer<ChatWorkspaceState> self(this);
+  const bool english = _english;
+  if (!_auth || !_auth->canSendMessages()) {
+    showTip(l10n::choose(english, "当前客服账号没有发送消息权限",
+                 "This support account does not have permission to send messages"),
+            true);
+    emit sendFinished(QString(), text, QString());
+    co_return;
+  }
+  if (_view.peerDeactivated) {
+    if (ToastHelper *toasts = ToastHelper::of(this)) toasts->warning(_view.peerBlockedReason);
+    emit sendFinished(QString(), text, QString());
+    co_return;
+  }
+  const std::optional<Conversation> conversation = shownConversation();
+  if (!_view.guardCanSend || !conversation || !_mp) {
+    // The DM-unavailable tip: the guard's own explanation, or a fixed one.
+    const QString detail = _view.guard.value(QStringLiteral("detail")).toString();
+    showTip(detail.isEmpty() ? l10n::choose(english, "DM 当前未连接，请先刷新私信连接或重试连接",
+                                    "DM is currently disconnected. Refresh the DM connection or retry first.")
+                             : detail,
+            _view.guard.value(QStringLiteral("tone")).toString() == QLatin1String("error"));
+    emit sendFinished(QString(), text, QString());
+    co_return;
+  }
+  QPointer<MessageProvider> mp(_mp);
+  const QString conversationId = (*conversation)->id;
+  const QString accountId = chat_ws::pickFirstNonEmptyText({(*conversation)->accountId, _view.paneAccountId});
+  MessageStatus status = MessageStatus::failed;
+  const std::optional<Message> replyTarget = _replyTarget;
+  try {
+    status = co_await mp->sendMessage(accountId, text, conversationId, MessageType::text, replyTarget);
+  } catch (const std::exception &e) {
+    if (self) emit self->sendFinished(QString(), text, displayText(exceptionText(e)));
+    co_return;
+  }
+  if (!self || !mp) co_return;
+  // The reply went out: done with it, unless the operator chose another meanwhile.
+  if (status != MessageStatus::failed && replyTarget && self->_replyTarget &&
+      self->_replyTarget->isSameInstance(*replyTarget)) {
+    self->_replyTarget.reset();
+    emit self->replyTargetChanged();
+  }
+  if (const std::optional<QString> notice = mp->takeLastDeliveryNotice(); notice && !notice->trimmed().isEmpty()) {
+    if (ToastHelper *toasts = ToastHelper::of(self)) toasts->warning(*notice, 4000);
+  }
+  // Whoever sent is at the end of the conversation again.
+  const QString conv = self->_view.conversationId;
+  if (self->_suspendedConversationId == conv) self->_suspendedConversationId.clear();
+  self->scrollToBottom(conv, false);
+  emit self->sendFinished(messageStatusName(status), text, QString());
+}
+
+void ChatWorkspaceState::reportTyping(bool hasText) {
+  if (!_mp || !_view.composerAllowed || _view.conversationId.isEmpty()) return;
+  _mp->reportLocalTyping(_view.paneAccountId, _view.conversationId, hasText);
+}
+
+// ---- feedback -------------------------------------------------------------------------------
+
+void ChatWorkspaceState::showTip(const QString &text, bool isError) {
+  _tipText = text;
+  _tipIsError = isError;
+  if (!_tipTimer) {
+    _tipTimer = makeTimer();
+    connect(_tipTimer.get(), &Timer::timeout, this, [this] {
+      _tipText.clear();
+      emit tipChanged();
+    });
+  }
+  _tipTimer->start(kTipMs);
+  emit tipChanged();
+}
+
+void ChatWorkspaceState::setComposerAttached(bool attached) {
+  if (_composerAttached == attached) return;
+  _composerAttached = attached;
+  if (!attached) _feedback.clear();
+  emit feedbackChanged();
+}
+
+void ChatWorkspaceState::showDMFeedback(const QString &message, const QString &detail, bool isError, bool isLoading) {
+  if (!_composerAttached) {
+    if (ToastHelper *toasts = ToastHelper::of(this)) {
+      if (isError) toasts->error(message);
+      else toasts->info(message);
+    }
+    return;
+  }
+  setFeedback(message, detail, isError, isLoading);
+}
+
+void ChatWorkspaceState::showComposerFeedback(const QString &title, const QString &detail, bool isError,
+                                              bool isLoading) {
+  if (_composerAttached) setFeedback(title, detail, isError, isLoading);
+}
+
+void ChatWorkspaceState::setFeedback(const QString &message, const QString &detail, bool isError, bool isLoading) {
+  if (message.trimmed().isEmpty()) return;
+  const QString kind = isLoading ? QStringLiteral("loading") : isError ? QStringLiteral("error") : QStringLiteral("success");
+  _feedback = {{QStringLiteral("message"), message.trimmed()},
+               {QStringLiteral("detail"), detail.trimmed()},
+               {QStringLiteral("kind"), kind}};
+  if (!_feedbackTimer) {
+    _feedbackTimer = makeTimer();
+    connect(_feedbackTimer.get(), &Timer::timeout, this, [this] {
+      _feedback.clear();
+      emit feedbackChanged();
+    });
+  }
+  if (isLoading) _feedbackTimer->stop();
+  else _feedbackTimer->start(kFeedbackMs);
+  emit feedbackChanged();
+}
+
+void ChatWorkspaceState::retryConnection() {
+  runDetached(runRetry(_view.paneAccountId), QStringLiteral("chatWorkspace.retryDM"));
+}
+
+void ChatWorkspaceState::refreshConnection() {
+  runDetached(runRefresh(_view.paneAccountId), QStringLiteral("chatWorkspace.refreshDM"));
+}
+
+QCoro::Task<void> ChatWorkspaceState::runRetry(QString accountId) {
+  QPointer<ChatWorkspaceState> self(this);
+  const bool english = _english;
+  if (accountId.trimmed().isEmpty() || !_dm) {
+    showDMFeedback(l10n::choose(english, "账号信息缺失，无法重试连接",
+                        "Account information is missing. Unable to retry the connection."),
+                   QString(), true, false);
+    co_return;
+  }
+  showDMFeedback(l10n::choose(english, "正在重试私信连接…", "Retrying DM connection…"), QString(), false, true);
+  QPointer<ZazIzoVIProvider> dm(_dm);
+  try {
+    co_await dm->reconnectAccount(accountId);
+  } catch (const std::exception &e) {
+    if (self)
+      self->showDMFeedback(l10n::choose(english, "重试连接失败", "Failed to retry the connection"), exceptionText(e), true,
+                           false);
+    co_return;
+  }
+  if (self)
+    self->showDMFeedback(l10n::choose(english, "已发起重试连接", "Reconnect requested"),
+                         l10n::choose(english, "请稍候状态刷新", "Please wait for the status to refresh."), false, false);
+}
+
+QCoro::Task<void> ChatWorkspaceState::runRefresh(QString accountId) {
+  QPointer<ChatWorkspaceState> self(this);
+  const bool english = _english;
+  if (accountId.trimmed().isEmpty() || !_dm) {
+    showDMFeedback(l10n::choose(english, "账号信息缺失，无法刷新私信连接",
+                        "Account information is missing. Unable to refresh the DM connection."),
+                   QString(), true, false);
+    co_return;
+  }
+  showDMFeedback(l10n::choose(english, "正在刷新私信连接…", "Refreshing DM connection…"),
+                 l10n::choose(english, "系统正在更新私信连接授权并自动重连。",
+                      "Updating the DM authorization and reconnecting automatically."),
+                 false, true);
+  QPointer<ZazIzoVIProvider> dm(_dm);
+  try {
+    co_await dm->refreshAccessKeyForAccount(accountId);
+  } catch (const std::exception &e) {
+    if (self)
+      self->showDMFeedback(l10n::choose(english, "刷新私信连接失败", "Failed to refresh the DM connection"), exceptionText(e),
+                           true, false);
+    co_return;
+  }
+  if (self)
+    self->showDMFeedback(l10n::choose(english, "已开始刷新私信连接", "DM connection refresh started"),
+                         l10n::choose(english, "连接建立后将自动恢复发送", "Sending will resume automatically after reconnection."),
+                         false, false);
+}
+
+// ---- row and composer actions -----------------------------------------------------------------
+
+namespace {
+
+constexpr qint64 kMaxImageBytes = chat_image::kMaxInputBytes;  // 25 MiB
+constexpr qint64 kMaxAudioBytes = 10'485'760;                  // 10 MiB
+const QLatin1String kTikTokDomain("tiktok.com");
+
+// A picked file as a local path ("file:" URLs too).
+QString localPath(const QString &file) {
+  const QUrl url(file);
+  return url.isLocalFile() ? url.toLocalFile() : file;
+}
+
+// The file's bytes, or none when it cannot be read or holds more than `limit` + 1 bytes
+// (enough to tell "too large" from "within the limit").
+std::optional<QByteArray> readPicked(const QString &path, qint64 limit) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = f.read(limit + 1);
+  if (f.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
+}
+
+bool onlyDigits(const QString &text) {
+  if (text.isEmpty()) return false;
+  for (const QChar c : text)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
+}  // namespace
+
+QString ChatWorkspaceState::replyTargetText() const {
+  if (!_replyTarget) return {};
+  const Message &m = *_replyTarget;
+  const QString text = m->content.simplified();
+  switch (m->type) {
+    case MessageType::image: return l10n::choose(_english, "[图片]", "[Image]");
+    case MessageType::audio: return l10n::choose(_english, "[语音]", "[Voice]");
+    case MessageType::video: return l10n::choose(_english, "[视频]", "[Video]");
+    default: break;
+  }
+  return text.isEmpty() ? l10n::choose(_english, "[消息]", "[Message]") : text;
+}
+
+bool ChatWorkspaceState::stillShows(const QString &conversationId) const {
+  return !conversationId.trimmed().isEmpty() && _view.conversationId.trimmed() == conversationId.trimmed();
+}
+
+void ChatWorkspaceState::scrollAfterSend() {
+  const QString conv = _view.conversationId;
+  if (_suspendedConversationId == conv) _suspendedConversationId.clear();
+  scrollToBottom(conv, false);
+}
+
+void ChatWorkspaceState::replyTo(const QString &messageId) {
+  const QString id = messageId.trimmed();
+  if (id.isEmpty()) return;
+  for (const Message &m : shownMessages()) {
+    if (m->id.trimmed() != id) continue;
+    _replyTarget = m;
+    emit replyTargetChanged();
+    scrollAfterSend();
+    emit composerFocusRequested();
+    return;
+  }
+}
+
+void ChatWorkspaceState::cancelReply() {
+  if (!_replyTarget) return;
+  _replyTarget.reset();
+  emit replyTargetChanged();
+}
+
+void ChatWorkspaceState::forgetReplyTarget(const QString &messageId) {
+  if (_replyTarget && (*_replyTarget)->id.trimmed() == messageId.trimmed()) cancelReply();
+}
+
+void ChatWorkspaceState::appealMessage(const QString &messageId) {
+  runDetached(runAppeal(_view.paneAccountId, _view.conversationId, messageId), QStringLiteral("chatWorkspace.appeal"));
+}
+
+void ChatWorkspaceState::appealLatestFailed() {
+  const QList<Message> messages = _mp ? _mp->getMessages(_view.conversationId) : QList<Message>();
+  for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
+    if (it->canAppeal()) {
+      appealMessage((*it)->id);
+      return;
+    }
+  }
+  if (ToastHelper *toasts = ToastHelper::of(this))
+    toasts->warning(l10n::choose(_english, "当前没有可申诉的失败消息，请重新发送以复现内容风控。",
+                                 "No appealable failed message was found. Send again to reproduce the content risk."));
+}
+
+QCoro::Task<void> ChatWorkspaceState::runAppeal(QString accountId, QString conversationId, QString messageId) {
+  QPointer<ChatWorkspaceState> self(this);
+  const bool english = _english;
+  if (!_auth || !_auth->canSendMessages()) {
+    showTip(l10n::choose(english, "当前客服账号没有提交申诉的权限",
+                         "The current CS account does not have permission to submit appeals"),
+            true);
+    co_return;
+  }
+  if (!_mp) co_return;
+  const QString id = messageId.trimmed();
+  std::optional<Message> found;
+  for (const Message &m : _mp->getMessages(conversationId)) {
+    if (m->id.trimmed() == id) {
+      found = m;
+      break;
+    }
+  }
+  if (!found || !found->canAppeal()) {
+    if (ToastHelper *toasts = ToastHelper::of(this))
+      toasts->warning(l10n::choose(english, "该消息当前不支持申诉，请刷新会话后重试",
+                                   "This message is no longer eligible for an appeal. Refresh and try again."));
+    co_return;
+  }
+  bool submitted = false;
+  try {
+    submitted = co_await appealFailedMessage(this, *_mp, accountId, conversationId, id);
+  } catch (const std::exception &e) {
+    // The dialog shows the submit's failures itself; anything else ends the appeal quietly.
+    qWarning("appeal dialog failed: %s", e.what());
+  }
+  if (!self || !submitted) co_return;
+  if (ToastHelper *toasts = ToastHelper::of(self))
+    toasts->success(l10n::choose(english, "申诉已提交，平台将进行审核；审核期间请勿重复发送相同内容",
+                                 "Appeal submitted. TikTok will review it; do not resend the same content while it "
+                                 "is under review."));
+}
+
+std::optional<QByteArray> ChatWorkspaceState::readForSend(const QString &path, qint64 limit, const QString &failed,
+                                                          const QString &tooLarge, const QString &unreadable) {
+  // The size the file system reports is checked before reading, and the bytes read after
+  // (the file may have grown in between).
+  if (QFileInfo(path).size() > limit) {
+    showComposerFeedback(failed, tooLarge, true);
+    return std::nullopt;
+  }
+  std::optional<QByteArray> bytes = readPicked(path, limit);
+  if (!bytes || bytes->isEmpty()) {
+    showComposerFeedback(failed, unreadable, true);
+    return std::nullopt;
+  }
+  if (bytes->size() > limit) {
+    showComposerFeedback(failed, tooLarge, true);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+void ChatWorkspaceState::sendImageFile(const QString &file) {
+  if (!_view.composerAllowed || _view.conversationId.isEmpty()) return;
+  runDetached(runImageSend(_view.paneAccountId, _view.conversationId, localPath(file)),
+              QStringLiteral("chatWorkspace.sendImage"));
+}
+
+void ChatWorkspaceState::sendAudioFile(const QString &file) {
+  if (!_view.composerAllowed || _view.conversationId.isEmpty()) return;
+  runDetached(runAudioSend(_view.paneAccountId, _view.conversationId, localPath(file)),
+              QStringLiteral("chatWorkspace.sendAudio"));
+}
+
+void ChatWorkspaceState::shareVideo(const QString &value) {
+  if (!_view.composerAllowed || _view.conversationId.isEmpty()) return;
+  runDetached(runShareVideo(_view.paneAccountId, _view.conversationId, value.trimmed()),
+              QStringLiteral("chatWorkspace.shareVideo"));
+}
+
+QCoro::Task<void> ChatWorkspaceState::runImageSend(QString accountId, QString conversationId, QString path) {
+  QPointer<ChatWorkspaceState> self(this);
+  QPointer<MessageProvider> mp(_mp);
+  const bool english = _english;
+  const QString failed = l10n::choose(english, "图片发送失败", "Failed to send image");
+  const QString tooLarge = l10n::choose(english, "图片不能超过 25MB，请压缩或更换图片", "Image must be smaller than 25MB");
+  const QFileInfo info(path);
+  if (path.trimmed().isEmpty()) co_return;
+  const std::optional<QByteArray> bytes =
+      readForSend(path, kMaxImageBytes, failed, tooLarge,
+                  l10n::choose(english, "无法读取所选图片", "Unable to read the selected image"));
+  if (!bytes) co_return;
+  PreparedChatImage prepared;
+  try {
+    // Only a picture that must be shrunk takes long enough for a notice.
+    std::function<void()> closeNotice;
+    if (bytes->size() > chat_image::kSendLimitBytes) {
+      if (ToastHelper *toasts = ToastHelper::of(this))
+        closeNotice = toasts->loading(l10n::choose(english, "正在处理图片…", "Preparing image…"));
+    }
+    try {
+      prepared = co_await prepareChatImageForSend(*bytes, info.fileName(), english);
+    } catch (...) {
+      if (closeNotice) closeNotice();
+      throw;
+    }
+    if (closeNotice) closeNotice();
+  } catch (const ChatImagePreparationException &e) {
+    if (self) self->showComposerFeedback(failed, e.message(), true);
+    co_return;
+  } catch (const std::exception &e) {
+    if (self && self->stillShows(conversationId)) self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
+    co_return;
+  }
+  if (!self || !mp) co_return;
+  try {
+    co_await mp->sendImageMessage(accountId, prepared.bytes, conversationId, prepared.fileName);
+  } catch (const std::exception &e) {
+    if (self && self->stillShows(conversationId)) self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
+    co_return;
+  }
+  if (!self || !self->stillShows(conversationId)) co_return;
+  self->showComposerFeedback(l10n::choose(english, "图片已发送", "Image sent"), QString(), false);
+  self->scrollAfterSend();
+}
+
+QCoro::Task<void> ChatWorkspaceState::runAudioSend(QString accountId, QString conversationId, QString path) {
+  QPointer<ChatWorkspaceState> self(this);
+  QPointer<MessageProvider> mp(_mp);
+  const bool english = _english;
+  const QString failed = l10n::choose(english, "语音发送失败", "Failed to send voice");
+  const QString tooLarge = l10n::choose(english, "语音源文件不能超过 10MB", "Audio source must be under 10MB");
+  const QFileInfo info(path);
+  if (path.trimmed().isEmpty()) co_return;
+  const std::optional<QByteArray> bytes =
+      readForSend(path, kMaxAudioBytes, failed, tooLarge,
+                  l10n::choose(english, "无法读取所选语音文件", "Unable to read the selected audio file"));
+  if (!bytes) co_return;
+  showComposerFeedback(l10n::choose(english, "正在处理语音…", "Processing voice…"), QString(), false, true);
+  if (!mp) co_return;
+  try {
+    co_await mp->sendAudioMessage(accountId, *bytes, conversationId, info.fileName());
+  } catch (const std::exception &e) {
+    if (self && self->stillShows(conversationId)) self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
+    co_return;
+  }
+  if (!self || !self->stillShows(conversationId)) co_return;
+  self->showComposerFeedback(l10n::choose(english, "语音已发送", "Voice sent"), QString(), false);
+  self->scrollAfterSend();
+}
+
+QCoro::Task<void> ChatWorkspaceState::sendRecordedVoice(QByteArray bytes, QString fileName, int durationMs) {
+  QPointer<ChatWorkspaceState> self(this);
+  QPointer<MessageProvider> mp(_mp);
+  const bool english = _english;
+  const QString accountId = _view.paneAccountId;
+  const QString conversationId = _view.conversationId;
+  if (!_view.composerAllowed || conversationId.isEmpty() || !mp)
+    throw AppException(l10n::choose(english, "当前不可发送消息", "Sending is unavailable right now"));
+  if (bytes.isEmpty())
+    throw AppException(l10n::choose(english, "录音文件为空，请重新录制", "Empty recording. Please record again."));
+  if (bytes.size() > kMaxAudioBytes)
+    throw AppException(l10n::choose(english, "语音源文件不能超过 10MB", "Audio source must be under 10MB"));
+  co_await mp->sendAudioMessage(accountId, bytes, conversationId, fileName, qint64(std::max(0, durationMs)));
+  if (!self || !self->stillShows(conversationId)) co_return;
+  self->showComposerFeedback(l10n::choose(english, "语音已发送", "Voice sent"), QString(), false);
+  self->scrollAfterSend();
+}
+
+QCoro::Task<void> ChatWorkspaceState::runShareVideo(QString accountId, QString conversationId, QString value) {
+  QPointer<ChatWorkspaceState> self(this);
+  QPointer<MessageProvider> mp(_mp);
+  const bool english = _english;
+  if (value.isEmpty()) co_return;
+  if (!value.contains(kTikTokDomain, Qt::CaseInsensitive) && !onlyDigits(value)) {
+    showComposerFeedback(l10n::choose(english, "请输入公开 TikTok 视频链接或 item_id",
+                                      "Please enter a public TikTok video URL or item ID"),
+                         QString(), true);
+    co_return;
+  }
+  if (!mp) co_return;
+  try {
+    co_await mp->sendShareVideoMessage(accountId, conversationId, value);
+  } catch (const std::exception &e) {
+    if (self && self->stillShows(conversationId))
+      self->showComposerFeedback(l10n::choose(english, "视频转发失败", "Failed to share video"),
+                                 displayText(exceptionText(e)), true);
+    co_return;
+  }
+  if (!self || !self->stillShows(conversationId)) co_return;
+  self->showComposerFeedback(l10n::choose(english, "视频已转发", "Video shared"), QString(), false);
+  self->scrollAfterSend();
+}
+
+void ChatWorkspaceState::openImage(const QString &url) {
+  const QUrl u(url.trimmed());
+  const QString scheme = u.scheme().toLower();
+  if (!u.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) return;
+  if (WindowRuntime *rt = WindowRuntime::fromObject(this)) rt->service<DesktopActionsPort>().openUrl(u);
+}
