@@ -1,5 +1,5 @@
 // The bootstrap's real steps: the window's preference stores, the stored locale, the
-// texts and the core services.
+// translators of its language and the core services.
 #include <QLocale>
 
 #include "core/providers/app_locale_provider.h"
@@ -21,8 +21,8 @@ WindowBootstrap::Steps WindowBootstrap::defaultSteps() {
   steps.readStoredLocale = [](WindowRuntime &runtime) -> QCoro::Task<QString> {
     co_return runtime.service<GlobalPrefs>().getString(QStringLiteral("app_locale")).value_or(QString());
   };
-  // The window's locale holder binds the texts of its locale as it is made; the root takes
-  // this same holder as its second state holder.
+  // The window's locale holder installs the translators of its language as it is made; the
+  // root takes this same holder as its second state holder.
   steps.bindTexts = [](WindowRuntime &runtime, const QString &locale) {
     const QLocale initial =
         locale == QLatin1String("en") ? QLocale(QLocale::English) : QLocale(QLocale::Chinese, QLocale::China);

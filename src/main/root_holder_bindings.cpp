@@ -83,12 +83,7 @@ ZirAdaDAVov::Bindings ZirAdaDAVov::defaultBindings() {
                                              ? QLocale(QLocale::English)
                                              : QLocale(QLocale::Chinese, QLocale::China);
                  rt.provide(std::make_unique<AppLocaleProvider>(rt, initial));
-                 auto *locale = &rt.service<AppLocaleProvider>();
-                 // The REST client's own failure texts follow the window's language.
-                 QPointer<AppLocaleProvider> held(locale);
-                 rt.service<ApiService>().setLocaleResolver([held] { return held ? held->localeCode() : QString(); });
-                 runDetached(locale->initialize(), QStringLiteral("AppLocaleProvider.initialize"));
-                 return locale;
+                 return &rt.service<AppLocaleProvider>();
                },
                nullptr,
                nullptr,

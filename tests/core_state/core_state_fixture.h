@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "core/services/auto_start_service.h"
+#include "core/services/global_prefs.h"
 #include "core/services/global_prefs_backend.h"
+#include "core/services/multi_window_service.h"
 #include "core/services/preferences_file_fallback_store.h"
 #include "core/services/scoped_prefs.h"
 #include "core/services/secure_store.h"
@@ -57,6 +59,26 @@ struct Stores {
     auto a = std::make_unique<RecordingAutoStartService>();
     autoStart = a.get();
     rt.provide<AutoStartService>(std::unique_ptr<AutoStartService>(std::move(a)));
+  }
+};
+
+// A window hosted by WindowHost (so inter-window calls reach it) with in-memory stores and
+// initialised preferences.
+struct HostedWindow {
+  WindowRuntime *rt = nullptr;
+  Stores stores;
+  HostedWindow(const AppWindowScope &scope, Clock *clock) {
+    rt = WindowHost::instance().createWindow(scope, clock);
+    stores.install(*rt);
+    rt->service<MultiWindowService>();
+    auto init = startVoid(rt->service<ScopedPrefs>().initialize(rt->scope()));
+    (void)QTest::qWaitFor([&] { return *init; }, 5000);
+    auto global = startVoid(rt->service<GlobalPrefs>().initialize());
+    (void)QTest::qWaitFor([&] { return *global; }, 5000);
+  }
+  QVariant stored(const QString &key) const {
+    return stores.backend->value(ScopedStorageKeyResolver::keyOf(key, rt->scope().storageNamespace))
+        .value_or(QVariant());
   }
 };
 

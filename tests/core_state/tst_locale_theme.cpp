@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/l10n/app_strings.h"
+#include "core/l10n/translations.h"
 #include "core/providers/app_locale_provider.h"
 #include "core/providers/theme_provider.h"
 #include "core/services/global_prefs.h"
@@ -13,32 +14,13 @@
 
 using namespace core_state_test;
 
-namespace {
-// A window hosted by WindowHost (so inter-window calls reach it) with in-memory stores and
-// initialised preferences.
-struct HostedWindow {
-  WindowRuntime *rt = nullptr;
-  Stores stores;
-  HostedWindow(const AppWindowScope &scope, Clock *clock) {
-    rt = WindowHost::instance().createWindow(scope, clock);
-    stores.install(*rt);
-    rt->service<MultiWindowService>();
-    auto init = startVoid(rt->service<ScopedPrefs>().initialize(rt->scope()));
-    (void)QTest::qWaitFor([&] { return *init; }, 5000);
-    auto global = startVoid(rt->service<GlobalPrefs>().initialize());
-    (void)QTest::qWaitFor([&] { return *global; }, 5000);
-  }
-  QVariant stored(const QString &key) const {
-    return stores.backend->value(ScopedStorageKeyResolver::keyOf(key, rt->scope().storageNamespace))
-        .value_or(QVariant());
-  }
-};
-}  // namespace
-
 class LocaleThemeTest : public QObject {
   Q_OBJECT
  private slots:
-  void cleanup() { WindowHost::instance().closeAll(); }
+  void cleanup() {
+    WindowHost::instance().closeAll();
+    Translations::current().use(QString::fromLatin1(Translations::kChinese));
+  }
 
   void parseLocaleCode_data() {
     QTest::addColumn<QString>("code");
@@ -67,40 +49,24 @@ class LocaleThemeTest : public QObject {
     QCOMPARE(parsed ? app_locale::codeOf(*parsed) : QString(), expected);
   }
 
-  void textsTable() {
-    AppLocalizationsZh zh;
-    AppLocalizationsEn en;
-    QCOMPARE(zh.loading(), QStringLiteral("加载中..."));
-    QCOMPARE(en.personalInfo(), QStringLiteral("Profile"));
-    QCOMPARE(zh.followSystem(), QStringLiteral("跟随系统"));
-    QCOMPARE(en.followSystem(), QStringLiteral("System"));
-    for (const AppLocalizations *t :
-         {static_cast<const AppLocalizations *>(&zh), static_cast<const AppLocalizations *>(&en)}) {
-      QCOMPARE(t->languageEnglish(), QStringLiteral("English"));
-      QCOMPARE(t->languageChineseSimplified(), QStringLiteral("简体中文"));
-    }
-    QCOMPARE(lookupAppLocalizations(QLocale(QLocale::English))->localeName(), QStringLiteral("en"));
-    QCOMPARE(lookupAppLocalizations(QLocale(QLocale::Chinese, QLocale::Taiwan))->localeName(), QStringLiteral("zh"));
-    QVERIFY_THROWS_EXCEPTION(AppException, lookupAppLocalizations(QLocale(QLocale::French)));
-  }
-
-  void appStringsBeforeAndAfterBinding() {
+  // The holder installs the translators of its language as it is made and switches them
+  // before it announces a change; its own language survives in AppStrings.isEnglish.
+  void theTranslatorsFollowTheHolder() {
     TestClock clock;
     HostedWindow w(AppWindowScope::primary(), &clock);
-    try {
-      AppStrings::current(*w.rt);
-      QFAIL("no texts bound yet");
-    } catch (const AppException &e) {
-      QCOMPARE(e.message(), QStringLiteral("AppStrings 尚未初始化本地化实例"));
-    }
-    QVERIFY(!AppStrings::isEnglish(w.rt));
+    w.stores.backend->seed("app_locale", "en");
+    QVERIFY(!AppStrings::isEnglish(w.rt));  // no holder yet
     auto &locale = w.rt->service<AppLocaleProvider>();
-    QCOMPARE(AppStrings::currentLocale(*w.rt), std::optional<QLocale>(app_locale::chinese()));
-    auto done = startVoid(locale.setLocaleByCode("en"));
+    QVERIFY(AppStrings::isEnglish(w.rt));
+    QCOMPARE(Translations::current().language(), QStringLiteral("en"));
+    QString languageWhenAnnounced;
+    connect(&locale, &AppLocaleProvider::localeChanged, this,
+            [&] { languageWhenAnnounced = Translations::current().language(); });
+    auto done = startVoid(locale.setLocaleByCode("zh-CN"));
     QTRY_VERIFY(*done);
-    QCOMPARE(AppStrings::current(*w.rt)->localeName(), QStringLiteral("en"));
-    QCOMPARE(AppStrings::pick(w.rt, "关闭", "Close"), QStringLiteral("Close"));
-    QCOMPARE(locale.localeResolutionCallback(QLocale(QLocale::German)), app_locale::english());
+    QCOMPARE(languageWhenAnnounced, QStringLiteral("zh-CN"));
+    QVERIFY(!AppStrings::isEnglish(w.rt));
+    QCOMPARE(locale.localeResolutionCallback(QLocale(QLocale::German)), app_locale::chinese());
   }
 
   void setLocaleStoresAndSkipsSame() {
@@ -122,29 +88,36 @@ class LocaleThemeTest : public QObject {
     QCOMPARE(w.stores.backend->count(MemoryPreferenceBackend::Op::Write), writes + 1);
   }
 
+  // One language for the process: a window's change reaches the texts of every window at
+  // once; each window's flag (for the screens still choosing inline pairs) follows its own
+  // holder, which hears of the change from the broadcast.
   void qmlTextsFollowTheWindowLocale() {
     TestClock clock;
     HostedWindow a(AppWindowScope::primary(), &clock);
     HostedWindow b(AppWindowScope::child(2, "w2"), &clock);
     auto &localeB = b.rt->service<AppLocaleProvider>();
-    auto en = startVoid(localeB.setLocaleByCode("en", false));
-    QTRY_VERIFY(*en);
     const QByteArray qml = R"(import QtQuick
 import Ravovod
 Item {
-  property string label: AppStrings.t("加载中", "Loading")
-  property string table: AppStrings.loading
+  property string label: qsTranslate("LoginLanguageSwitcher", "切换语言")
+  property string language: Qt.uiLanguage
   property bool english: AppStrings.isEnglish
 })";
     auto itemA = qmltest::createFromText(*a.rt, qml);
     auto itemB = qmltest::createFromText(*b.rt, qml);
     QVERIFY(itemA && itemB);
-    QCOMPARE(itemA->property("label").toString(), QStringLiteral("加载中"));
-    QCOMPARE(itemB->property("label").toString(), QStringLiteral("Loading"));
-    QCOMPARE(itemB->property("table").toString(), QStringLiteral("Loading..."));
+    QCOMPARE(itemA->property("label").toString(), QStringLiteral("切换语言"));
+    auto en = startVoid(localeB.setLocaleByCode("en", false));
+    QTRY_VERIFY(*en);
+    for (auto *item : {itemA.get(), itemB.get()}) {
+      QCOMPARE(item->property("label").toString(), QStringLiteral("Switch language"));
+      QCOMPARE(item->property("language").toString(), QStringLiteral("en"));
+    }
+    QCOMPARE(itemA->property("english").toBool(), false);  // A was not told (no broadcast)
+    QCOMPARE(itemB->property("english").toBool(), true);
     auto zh = startVoid(localeB.setLocaleByCode("zh-CN", false));
     QTRY_VERIFY(*zh);
-    QCOMPARE(itemB->property("label").toString(), QStringLiteral("加载中"));
+    QCOMPARE(itemB->property("label").toString(), QStringLiteral("切换语言"));
     QCOMPARE(itemB->property("english").toBool(), false);
   }
 

@@ -54,8 +54,6 @@ struct OperatorWindow : authtest::TestWindow {
     auto prefsDone = initializePrefs();
     [&] { QTRY_VERIFY(prefsDone->settled); }();
     locale = &runtime->service<AppLocaleProvider>();
-    auto bound = authtest::run(locale->initialize());
-    [&] { QTRY_VERIFY(bound->settled); }();
     // The settings holder has read its stored values before any screen changes them.
     SettingsProvider &settings = runtime->service<SettingsProvider>();
     [&] { QTRY_VERIFY(settings.isLoaded()); }();

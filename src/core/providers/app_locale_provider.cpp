@@ -6,13 +6,14 @@
 #include "core/services/multi_window_service.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
+#include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
 
 AppLocaleProvider::AppLocaleProvider(WindowRuntime &runtime) : AppLocaleProvider(runtime, storedLocale(runtime)) {}
 
 AppLocaleProvider::AppLocaleProvider(WindowRuntime &runtime, const QLocale &initial)
     : QObject(nullptr), _runtime(runtime), _locale(app_locale::normalise(initial)) {
-  bindTexts();
+  WindowHost::instance().translations().use(localeCode());
   // A change announced by another window is applied without announcing it again.
   QPointer<AppLocaleProvider> self(this);
   connect(&runtime.service<MultiWindowService>(), &MultiWindowService::localeSynced, this, [self](const QString &code) {
@@ -30,13 +31,6 @@ QLocale AppLocaleProvider::storedLocale(WindowRuntime &runtime) {
   return app_locale::chinese();
 }
 
-void AppLocaleProvider::bindTexts() { _texts = lookupAppLocalizations(_locale); }
-
-QCoro::Task<void> AppLocaleProvider::initialize() {
-  bindTexts();
-  co_return;
-}
-
 QCoro::Task<void> AppLocaleProvider::setLocaleByCode(const QString &code, bool broadcast) {
   co_await setLocale(parseLocaleCode(code).value_or(app_locale::chinese()), broadcast);
 }
@@ -46,7 +40,8 @@ QCoro::Task<void> AppLocaleProvider::setLocale(const QLocale &locale, bool broad
   if (next == _locale) co_return;
   QPointer<AppLocaleProvider> self(this);
   _locale = next;
-  bindTexts();
+  // The translators first: what re-reads its texts on localeChanged gets the new language.
+  WindowHost::instance().translations().use(localeCode());
   emit localeChanged();
   const QString code = localeCode();
   co_await _runtime.service<GlobalPrefs>().setString(QString::fromLatin1(kPreferenceKey), code);

@@ -4,18 +4,18 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
-#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
-#include "core/l10n/app_localizations.h"
+#include "core/l10n/app_locale.h"
 
 class WindowRuntime;
 
-// The window's UI language (Chinese zh-CN by default, or English) and the texts bound to it.
-// Stored process-wide under `app_locale` (GlobalPrefs) and passed on to the other windows
-// when the operator changes it.
+// The window's UI language (Chinese zh-CN by default, or English). Stored process-wide under
+// `app_locale` (GlobalPrefs) and passed on to the other windows when the operator changes
+// it. The process's translators (WindowHost::translations) follow it: they are installed
+// when the holder is made and switched before localeChanged is announced (docs/l10n.md).
 class AppLocaleProvider : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -34,13 +34,9 @@ class AppLocaleProvider : public QObject {
   // The locale stored under `app_locale` for this window's GlobalPrefs, Chinese otherwise.
   static QLocale storedLocale(WindowRuntime &runtime);
 
-  // Binds the texts of the current locale.
-  QCoro::Task<void> initialize();
   QLocale locale() const { return _locale; }
   QString localeCode() const { return app_locale::codeOf(_locale); }
   bool isEnglish() const { return app_locale::isEnglish(_locale); }
-  // The texts bound for this window (null before the first binding).
-  std::shared_ptr<const AppLocalizations> texts() const { return _texts; }
 
   QCoro::Task<void> setLocaleByCode(const QString &code, bool broadcast = true);
   QCoro::Task<void> setLocale(const QLocale &locale, bool broadcast = true);
@@ -54,9 +50,6 @@ class AppLocaleProvider : public QObject {
   void localeChanged();
 
  private:
-  void bindTexts();
-
   WindowRuntime &_runtime;
   QLocale _locale;
-  std::shared_ptr<const AppLocalizations> _texts;
 };

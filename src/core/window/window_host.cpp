@@ -8,6 +8,11 @@ WindowHost &WindowHost::instance() {
   return *host;
 }
 
+Translations &WindowHost::translations() {
+  if (!_translations) _translations = std::make_unique<Translations>();
+  return *_translations;
+}
+
 WindowRuntime *WindowHost::createWindow(const AppWindowScope &scope, Clock *clock) {
   auto runtime = std::make_unique<WindowRuntime>(scope, clock);
   WindowRuntime *raw = runtime.get();

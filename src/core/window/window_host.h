@@ -6,10 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "core/l10n/translations.h"
 #include "core/window/window_runtime.h"
 
-// Process-wide: creates the windows' runtimes and carries calls between them. Calls are
-// always queued (never run inside the caller's stack) and carry copied maps.
+// Process-wide: creates the windows' runtimes, carries calls between them and holds the
+// process's translations (the one UI language of all windows). Calls are always queued
+// (never run inside the caller's stack) and carry copied maps.
 class WindowHost : public QObject {
   Q_OBJECT
  public:
@@ -24,6 +26,9 @@ class WindowHost : public QObject {
   WindowRuntime *window(const QString &windowId) const;
   WindowRuntime *primary() const;
   QList<WindowRuntime *> windows() const;
+
+  // The installed translators of the UI language; every window's engine attaches itself.
+  Translations &translations();
 
   using CallHandler = std::function<void(const QString &method, const QVariantMap &args,
                                          std::function<void(QVariant)> reply)>;
@@ -45,4 +50,5 @@ class WindowHost : public QObject {
     CallHandler handler;
   };
   std::vector<Entry> _entries;
+  std::unique_ptr<Translations> _translations;
 };

@@ -7,6 +7,7 @@
 #include "core/services/backend_media_access.h"
 #include "core/utils/brand_image_provider.h"
 #include "core/utils/logging.h"
+#include "core/window/window_host.h"
 
 namespace {
 constexpr const char *kRuntimeProperty = "_ravovodWindowRuntime";
@@ -42,6 +43,8 @@ QQmlEngine *WindowRuntime::engine() {
     _engine = new QQmlEngine();
     _engine->setProperty(kRuntimeProperty, QVariant::fromValue<QObject *>(this));
     _engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Qt.uiLanguage, and qsTr bindings re-evaluated when the language changes.
+    WindowHost::instance().translations().attach(_engine);
     // Pictures load through the window's rule for the operator's token.
     service<BackendMediaAccess>().install(*_engine);
     _engine->addImageProvider(QLatin1String(BrandImageProvider::kId), new BrandImageProvider);
