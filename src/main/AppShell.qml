@@ -159,44 +159,41 @@ Item {
         id: previewTimer
         interval: 350
         onTriggered: {
-            const en = shell.root && shell.root.isEnglish;
             if (shell.preview === "toast")
-                ToastHelper.success(en ? "Settings saved" : "设置已保存", 600000);
+                ToastHelper.success(qsTr("设置已保存"), 600000);
             else if (shell.preview === "confirm")
-                DialogHelper.showConfirm(en ? "Sign out?" : "退出登录？",
-                                         en ? "You will need to sign in again to keep answering messages in this window."
-                                            : "退出后需要重新登录才能继续在此窗口处理私信。",
-                                         en ? "Sign out" : "退出登录", en ? "Cancel" : "取消", function() {});
+                DialogHelper.showConfirm(qsTr("退出登录？"),
+                                         qsTr("退出后需要重新登录才能继续在此窗口处理私信。"),
+                                         qsTr("退出登录"), qsTr("取消"), function() {});
             else if (shell.preview === "danger")
-                DialogHelper.showConfirm(en ? "Delete conversation?" : "删除会话？",
-                                         en ? "The conversation and its messages will be removed from this workstation. This cannot be undone."
-                                            : "该会话及其消息将从工作台中移除，此操作无法撤销。",
-                                         en ? "Delete" : "删除", en ? "Cancel" : "取消", function() {}, true);
+                DialogHelper.showConfirm(qsTr("删除会话？"),
+                                         qsTr("该会话及其消息将从工作台中移除，此操作无法撤销。"),
+                                         qsTr("删除"), qsTr("取消"), function() {}, true);
             else if (shell.preview === "appconfirm")
-                AppDialog.showConfirm(en ? "Open a new workspace?" : "打开新的工作区？",
-                                      en ? "A new window opens with its own sign-in." : "将打开一个独立登录的新窗口。",
-                                      en ? "Open" : "打开", en ? "Cancel" : "取消", false, function(result) {});
+                AppDialog.showConfirm(qsTr("打开新的工作区？"),
+                                      qsTr("将打开一个独立登录的新窗口。"),
+                                      qsTr("打开"), qsTr("取消"), false, function(result) {});
             else if (shell.preview === "info")
-                DialogHelper.showInfo(en ? "About" : "关于", en ? "Ravovod customer workstation" : "Ravovod 客服工作台",
-                                      en ? "OK" : "知道了");
+                DialogHelper.showInfo(qsTr("关于"), qsTr("Ravovod 客服工作台"),
+                                      qsTr("知道了"));
             else if (shell.preview === "loading")
-                DialogHelper.showLoading(en ? "Saving..." : "正在保存...");
+                DialogHelper.showLoading(qsTr("正在保存..."));
             else if (shell.preview === "chat-appeal" || shell.preview === "chat-appeal-review")
                 ChatDialogs.showDeliveryAppeal(shell.preview === "chat-appeal"
-                    ? { content: en ? "Hi! Use code SAVE20 for 20% off your next order." : "您好！下单时输入优惠码 SAVE20 可享 8 折优惠。",
+                    ? { content: qsTr("您好！下单时输入优惠码 SAVE20 可享 8 折优惠。"),
                         sendErrorCode: 7290, failureReason: "You can't send or receive messages due to Community Guidelines violations" }
-                    : { content: en ? "Add me on WhatsApp +1 555 0100 for a better price" : "加我 WhatsApp +1 555 0100，价格更优惠",
+                    : { content: qsTr("加我 WhatsApp +1 555 0100，价格更优惠"),
                         sendErrorCode: 7202, sendErrorKind: "content_risk" }, function() {})
             else if (shell.preview === "chat-report" || shell.preview === "chat-report-blocked")
                 ChatDialogs.showConversationReport(shell.preview === "chat-report"
                     ? { ok: true, report_url: "https://feedback.tiktok.com/report?conversation=7301",
-                        notes: [en ? "Message id missing: the report opens without a quoted message" : "缺少消息 ID：举报页不会附带引用消息"] }
+                        notes: [qsTr("缺少消息 ID：举报页不会附带引用消息")] }
                     : { ok: true, report_url: "https://feedback.tiktok.com.example.net/report" },
-                    "@@mia.shop", en ? "Mia Chen" : "陈米娅")
+                    "@@mia.shop", qsTr("陈米娅"))
             else if (shell.preview === "chat-dmpermission" || shell.preview === "chat-dmbanned")
                 ChatDialogs.showDMPermissionBlocked(shell.preview === "chat-dmpermission"
                     ? { reason: "", follow_status: 0, follower_status: 1, can_message_follow_status_list: [1, 2], cached: true }
-                    : { reason: en ? "The recipient's account is unavailable." : "对方账号不可用",
+                    : { reason: qsTr("对方账号不可用"),
                         follow_status: 1, follower_status: 0, banned: true, blocked: true })
         }
     }

@@ -21,7 +21,7 @@ Window {
     minimumWidth: 800
     minimumHeight: 600
     visible: false
-    title: WindowContext.root ? WindowContext.root.appTitle : "Ravovod - 客服工作台"
+    title: WindowContext.root ? WindowContext.root.appTitle : qsTr("Ravovod - 客服工作台")
     // The start-up pages (placeholder, failure) are a fixed light page in every theme.
     color: stage === "root" ? AppTheme.colors.background : "#F8F8FC"
 

@@ -173,11 +173,7 @@ bool ZirAdaDAVov::isEnglish() {
   return _initialLocale == QLatin1String("en");
 }
 
-QString ZirAdaDAVov::productTitle(bool english) {
-  return english ? QStringLiteral("Ravovod - Customer Workstation") : QStringLiteral("Ravovod - 客服工作台");
-}
-
-QString ZirAdaDAVov::appTitle() { return productTitle(isEnglish()); }
+QString ZirAdaDAVov::productTitle() { return tr("Ravovod - 客服工作台"); }
 
 QString ZirAdaDAVov::themeMode() {
   if (!_previewTheme.isEmpty()) return _previewTheme;

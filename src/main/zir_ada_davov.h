@@ -156,9 +156,9 @@ class ZirAdaDAVov : public QObject {
   WindowRuntime &runtime() const { return _runtime; }
   const QString &initialLocale() const { return _initialLocale; }
   bool isEnglish();
-  // "Ravovod - Customer Workstation" in English, "Ravovod - 客服工作台" otherwise.
-  QString appTitle();
-  static QString productTitle(bool english);
+  // "Ravovod - 客服工作台" in the UI language.
+  QString appTitle() { return productTitle(); }
+  static QString productTitle();
   QString themeMode();
 
   // Screenshot and preview switches (see the bootstrap): a screen to open directly and a

@@ -5,8 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "core/providers/cs_statistics_provider.h"
 #include "core/providers/account_provider.h"
+#include "core/providers/cs_statistics_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/system_monitor_provider.h"
 #include "core/providers/update_provider.h"
@@ -14,6 +14,7 @@
 #include "core/window/window_runtime.h"
 #include "main/zir_ada_davov.h"
 #include "qml_test_util.h"
+#include "ui_language.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ class RootTest : public QObject {
   void titleFollowsLocale() {
     QFETCH(QString, locale);
     QFETCH(QString, title);
+    const UiLanguage language(locale);
     WindowRuntime rt(AppWindowScope::primary());
     ZirAdaDAVov root(rt, locale);
     QCOMPARE(root.appTitle(), title);
@@ -230,6 +232,7 @@ class RootTest : public QObject {
                                          " property string title: r ? r.appTitle : '' }");
     QVERIFY(probe);
     QCOMPARE(probe->property("state").toString(), QStringLiteral("none"));
+    const UiLanguage english(QStringLiteral("en"));
     ZirAdaDAVov root(rt, "en");
     auto *context = rt.engine()->singletonInstance<WindowContext *>(qmlTypeId("Ravovod", 1, 0, "WindowContext"));
     QVERIFY(context);

@@ -12,6 +12,7 @@
 #include "main/zir_ada_davov.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
+#include "ui_language.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ class SplashTest : public QObject {
     QFETCH(QString, tagline);
     QFETCH(QString, loading);
     TestClock clock;
+    const UiLanguage language(locale);
     WindowRuntime rt(AppWindowScope::primary(), &clock);
     ZirAdaDAVov root(rt, locale);
     auto *context = rt.engine()->singletonInstance<WindowContext *>(qmlTypeId("Ravovod", 1, 0, "WindowContext"));

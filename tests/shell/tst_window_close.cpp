@@ -8,6 +8,7 @@
 #include "core/utils/dialog_helper.h"
 #include "core/window/window_runtime.h"
 #include "test_clock.h"
+#include "ui_language.h"
 
 class WindowCloseTest : public QObject {
   Q_OBJECT
@@ -53,9 +54,10 @@ class WindowCloseTest : public QObject {
     QWindow window;
     window.show();
     QVERIFY(!service.trayAvailable());
+    const UiLanguage language(english);
 
     // The default action "minimize" would strand the window: it asks to exit instead.
-    service.requestClose(&window, QStringLiteral("minimize"), english);
+    service.requestClose(&window, QStringLiteral("minimize"));
     QCOMPARE(dialogs.dialogs().size(), 1);
     QVariantMap shown = dialogs.dialogs().constFirst().toMap();
     QCOMPARE(shown.value("title").toString(), title);
@@ -67,11 +69,11 @@ class WindowCloseTest : public QObject {
     QVERIFY(!(window.windowStates() & Qt::WindowMinimized));
 
     // Clicking beside the dialog is no consent either.
-    service.requestClose(&window, QStringLiteral("exit"), english);
+    service.requestClose(&window, QStringLiteral("exit"));
     dialogs.answer(dialogs.dialogs().constFirst().toMap().value("id").toInt(), QStringLiteral("dismiss"));
     QVERIFY(window.isVisible());
 
-    service.requestClose(&window, QStringLiteral("exit"), english);
+    service.requestClose(&window, QStringLiteral("exit"));
     dialogs.answer(dialogs.dialogs().constFirst().toMap().value("id").toInt(), QStringLiteral("confirm"));
     QVERIFY(!window.isVisible());
     QVERIFY(dialogs.dialogs().isEmpty());
@@ -84,7 +86,7 @@ class WindowCloseTest : public QObject {
     service.setTrayAvailable(true);
     QWindow window;
     window.show();
-    service.requestClose(&window, QStringLiteral("minimize"), false);
+    service.requestClose(&window, QStringLiteral("minimize"));
     QVERIFY(DialogHelper::of(rt).dialogs().isEmpty());
     QVERIFY(window.windowStates() & Qt::WindowMinimized);
   }

@@ -34,6 +34,9 @@ struct SignInWindow : authtest::TestWindow {
     auto done = initializePrefs();
     [&] { QTRY_VERIFY(done->settled); }();
     root = std::make_unique<ZirAdaDAVov>(*runtime, locale);
+    // The window's locale holder, and with it the translators of its language, come first
+    // (the bootstrap makes the holder before the root).
+    root->appLocaleProvider();
     // Loading a component imports the module, which makes its singletons reachable.
     qmltest::createFromText(*runtime, "import QtQuick\nimport Ravovod\nItem {}");
     if (WindowContext *c = context()) c->setRoot(root.get());

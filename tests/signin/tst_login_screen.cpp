@@ -102,6 +102,33 @@ class LoginScreenTest : public QObject {
     QCOMPARE(standIn.loginCount(), 0);
   }
 
+  // A switch of language while the page shows field errors says the errors and the page's
+  // own texts again in the new language, and back; the typed values stay.
+  void shownTextsFollowALanguageSwitch() {
+    TestClock clock;
+    StandIn standIn;
+    SignInWindow w(clock, standIn);
+    LoginPage page(w);
+    QVERIFY(page.ctl);
+    page.submit(" ab ", "12345");
+    struct Expected {
+      QString code, userError, passwordError, welcome;
+    };
+    const QList<Expected> rounds = {
+        {"zh-CN", "用户名至少 3 个字符", "密码至少 6 个字符", "欢迎回来"},
+        {"en", "Username must be at least 3 characters", "Password must be at least 6 characters", "Welcome back"},
+        {"zh-CN", "用户名至少 3 个字符", "密码至少 6 个字符", "欢迎回来"},
+    };
+    for (const Expected &e : rounds) {
+      auto switched = authtest::run(w.root->appLocaleProvider()->setLocaleByCode(e.code, false));
+      QTRY_VERIFY(switched->settled);
+      QCOMPARE(page.text("usernameError"), e.userError);
+      QCOMPARE(page.text("passwordError"), e.passwordError);
+      QCOMPARE(page.text("loginGreeting"), e.welcome);
+      QCOMPARE(page.ctl->username(), QStringLiteral(" ab "));
+    }
+  }
+
   void throttleArithmetic_data() {
     QTest::addColumn<int>("attempts");
     QTest::addColumn<int>("elapsedMs");

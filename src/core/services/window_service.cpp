@@ -33,23 +33,19 @@ void WindowService::minimize(QWindow *window) {
   if (window) window->showMinimized();
 }
 
-void WindowService::requestClose(QWindow *window, const QString &closeAction, bool english) {
+void WindowService::requestClose(QWindow *window, const QString &closeAction) {
   if (!window) return;
   if (effectiveCloseAction(closeAction, _trayAvailable) == QLatin1String("minimize")) {
     window->showMinimized();
     return;
   }
   const bool child = _runtime.scope().isChild();
-  auto t = [english](const char *zh, const char *en) {
-    return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-  };
-  const QString title = child ? t("关闭当前工作台", "Close current workspace") : t("关闭应用", "Exit application");
-  const QString message = child ? t("确定要关闭当前客服工作台吗？关闭后可通过托盘重新新建。",
-                                    "Close the current customer workspace? You can create it again from the tray later.")
-                                : t("确定要退出应用吗？", "Are you sure you want to exit the application?");
-  const QString confirm = child ? t("关闭工作台", "Close workspace") : t("退出应用", "Exit app");
+  const QString title = child ? tr("关闭当前工作台") : tr("关闭应用");
+  const QString message =
+      child ? tr("确定要关闭当前客服工作台吗？关闭后可通过托盘重新新建。") : tr("确定要退出应用吗？");
+  const QString confirm = child ? tr("关闭工作台") : tr("退出应用");
   QPointer<QWindow> target(window);
-  DialogHelper::of(_runtime).showAppConfirm(title, message, confirm, t("取消", "Cancel"), true,
+  DialogHelper::of(_runtime).showAppConfirm(title, message, confirm, tr("取消"), true,
                                             [target](std::optional<bool> answer) {
                                               if (!answer.value_or(false) || !target) return;
                                               qCInfo(lcApp).noquote() << "window closed by the operator";

@@ -36,9 +36,9 @@ class WindowService : public QObject {
   bool trayAvailable() const { return _trayAvailable; }
   void setTrayAvailable(bool available);
 
-  // Closes `window` by `closeAction` ("minimize" or "exit"); the confirmation's texts follow
-  // `english`. Returns at once; the close happens after the operator confirmed.
-  Q_INVOKABLE void requestClose(QWindow *window, const QString &closeAction, bool english);
+  // Closes `window` by `closeAction` ("minimize" or "exit"), after the operator confirmed an
+  // exit. Returns at once.
+  Q_INVOKABLE void requestClose(QWindow *window, const QString &closeAction);
   Q_INVOKABLE void minimize(QWindow *window);
 
  signals:

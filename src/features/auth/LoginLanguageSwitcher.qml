@@ -10,7 +10,6 @@ Item {
 
     readonly property ZirAdaDAVov root: WindowContext.root
     readonly property AppLocaleProvider locale: root ? root.appLocaleProvider : null
-    readonly property bool en: root ? root.isEnglish : false
 
     width: 40
     height: 40
@@ -21,9 +20,10 @@ Item {
     }
 
     LoginTitleBarButton {
+        objectName: "languageButton"
         anchors.fill: parent
         icon: "language"
-        tooltip: switcher.en ? "Switch language" : "切换语言"
+        tooltip: qsTr("切换语言")
         onClicked: menu.opened ? menu.close() : menu.open()
     }
 
@@ -47,7 +47,7 @@ Item {
                 model: [ { code: "zh-CN", label: "简体中文" }, { code: "en", label: "English" } ]
                 delegate: Rectangle {
                     required property var modelData
-                    readonly property bool current: (modelData.code === "en") === switcher.en
+                    readonly property bool current: modelData.code === Qt.uiLanguage
                     objectName: "language_" + modelData.code
                     signal clicked()
                     onClicked: switcher.choose(modelData.code)

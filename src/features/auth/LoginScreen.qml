@@ -10,12 +10,10 @@ Item {
     objectName: "loginScreen"
 
     readonly property ZirAdaDAVov root: WindowContext.root
-    readonly property bool en: root ? root.isEnglish : false
     readonly property string themeMode: root ? root.themeMode : "system"
     readonly property alias controller: ctl
     readonly property var metrics: ctl.metrics(Math.max(0, page.height - titleBar.height), page.width)
     property bool previewCaptcha: false
-    function t(zh, enText) { return page.en ? enText : zh; }
 
     LoginScreenController {
         id: ctl
@@ -54,7 +52,7 @@ Item {
         const w = page.Window.window;
         if (!w) return;
         const settings = root ? root.settingsProvider : null;
-        WindowService.requestClose(w, settings && settings.closeAction ? settings.closeAction : "minimize", page.en);
+        WindowService.requestClose(w, settings && settings.closeAction ? settings.closeAction : "minimize");
     }
 
     AuthVisualBackdrop {
@@ -96,7 +94,7 @@ Item {
                 objectName: "loginTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 42
-                text: page.t("Ravovod - 客服工作台", "Ravovod - Customer Workstation")
+                text: qsTr("Ravovod - 客服工作台")
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
@@ -116,8 +114,8 @@ Item {
                 objectName: "themeButton"
                 readonly property bool dark: page.themeMode === "dark"
                 icon: dark ? "light_mode" : "dark_mode"
-                tooltip: dark ? page.t("切换到浅色模式", "Switch to light mode")
-                              : page.t("切换到深色模式", "Switch to dark mode")
+                tooltip: dark ? qsTr("切换到浅色模式")
+                              : qsTr("切换到深色模式")
                 onClicked: if (page.root && page.root.themeProvider) page.root.themeProvider.toggle()
             }
             Rectangle {
@@ -129,14 +127,14 @@ Item {
             LoginTitleBarButton {
                 objectName: "minimizeButton"
                 icon: "minimize"
-                tooltip: page.t("最小化", "Minimize")
+                tooltip: qsTr("最小化")
                 onClicked: if (page.Window.window) page.Window.window.showMinimized()
             }
             LoginTitleBarButton {
                 objectName: "closeButton"
                 icon: "close"
                 isClose: true
-                tooltip: page.t("关闭", "Close")
+                tooltip: qsTr("关闭")
                 onClicked: page.requestClose()
             }
         }
@@ -240,7 +238,7 @@ Item {
                     objectName: "loginGreeting"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: page.t("欢迎回来", "Welcome back")
+                    text: qsTr("欢迎回来")
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 26
@@ -250,7 +248,7 @@ Item {
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: page.t("专业级聚合私信客服端", "Professional unified DM support workspace")
+                    text: qsTr("专业级聚合私信客服端")
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 14
@@ -265,8 +263,8 @@ Item {
                     fieldName: "username"
                     width: parent.width
                     enabled: !ctl.isLoading
-                    label: page.t("用户名", "Username")
-                    hint: page.t("请输入用户名", "Enter your username")
+                    label: qsTr("用户名")
+                    hint: qsTr("请输入用户名")
                     icon: "person"
                     maximumLength: 50
                     errorText: ctl.usernameError
@@ -282,8 +280,8 @@ Item {
                     fieldName: "password"
                     width: parent.width
                     enabled: !ctl.isLoading
-                    label: page.t("密码", "Password")
-                    hint: page.t("请输入密码", "Enter your password")
+                    label: qsTr("密码")
+                    hint: qsTr("请输入密码")
                     icon: "lock"
                     maximumLength: 128
                     obscured: ctl.obscurePassword
@@ -323,7 +321,7 @@ Item {
                             onClicked: eyeButton.clicked()
                         }
                         HoverTip {
-                            text: ctl.obscurePassword ? page.t("显示密码", "Show password") : page.t("隐藏密码", "Hide password")
+                            text: ctl.obscurePassword ? qsTr("显示密码") : qsTr("隐藏密码")
                         }
                     }
                 }
@@ -361,7 +359,7 @@ Item {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: page.t("记住我", "Remember me")
+                            text: qsTr("记住我")
                             color: AppTheme.colors.onSurface
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 13
@@ -380,7 +378,7 @@ Item {
                         onClicked: ctl.showForgotPassword()
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        text: page.t("忘记密码？", "Forgot password?")
+                        text: qsTr("忘记密码？")
                         color: AppTheme.colors.primary
                         opacity: ctl.isLoading ? 0.5 : 1
                         font.family: AppTheme.fontFamily
@@ -458,7 +456,7 @@ Item {
                         Text {
                             objectName: "loginButtonText"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: page.t("登录", "Sign in")
+                            text: qsTr("登录")
                             color: AppTheme.onBrandAccent()
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 16

@@ -9,9 +9,7 @@ Item {
     objectName: "loginSuccessTransition"
 
     readonly property ZirAdaDAVov root: WindowContext.root
-    readonly property bool en: root ? root.isEnglish : false
     readonly property alias controller: ctl
-    function t(zh, enText) { return screen.en ? enText : zh; }
 
     LoginSuccessTransitionController {
         id: ctl
@@ -154,7 +152,7 @@ Item {
                                 width: parent.width
                             }
                             Text {
-                                text: screen.t("专业级聚合私信客服端", "Professional unified DM support workspace")
+                                text: qsTr("专业级聚合私信客服端")
                                 color: AppTheme.colors.onSurfaceVariant
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 13
@@ -168,7 +166,7 @@ Item {
                     Item { width: 1; height: 22 }
                     Text {
                         objectName: "transitionHeadline"
-                        text: screen.t("登录成功", "Signed in")
+                        text: qsTr("登录成功")
                         color: AppTheme.colors.onSurface
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 26
@@ -177,7 +175,7 @@ Item {
                     Item { width: 1; height: 10 }
                     Text {
                         width: parent.width
-                        text: screen.t("正在进入客服工作台，请稍候...", "Entering the customer workstation. Please wait...")
+                        text: qsTr("正在进入客服工作台，请稍候...")
                         color: AppTheme.colors.onSurfaceVariant
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
@@ -208,7 +206,7 @@ Item {
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: screen.t("加载中...", "Loading...")
+                                    text: qsTr("加载中...")
                                     color: AppTheme.colors.onSurface
                                     font.family: AppTheme.fontFamily
                                     font.pixelSize: 13
@@ -240,10 +238,10 @@ Item {
                         spacing: 12
                         Repeater {
                             model: [
-                                { icon: "dashboard", zh: "恢复工作台布局", en: "Restoring workspace layout" },
-                                { icon: "sync", zh: "连接实时消息", en: "Connecting realtime messages" },
-                                { icon: "forum", zh: "准备账号与会话", en: "Preparing accounts and conversations" },
-                                { icon: "bell", zh: "同步通知与未读状态", en: "Syncing notifications and unread states" }
+                                { icon: "dashboard", label: QT_TR_NOOP("恢复工作台布局") },
+                                { icon: "sync", label: QT_TR_NOOP("连接实时消息") },
+                                { icon: "forum", label: QT_TR_NOOP("准备账号与会话") },
+                                { icon: "bell", label: QT_TR_NOOP("同步通知与未读状态") }
                             ]
                             delegate: Rectangle {
                                 id: chip
@@ -286,7 +284,7 @@ Item {
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: Math.min(180, implicitWidth)
-                                        text: screen.en ? chip.modelData.en : chip.modelData.zh
+                                        text: qsTr(chip.modelData.label)
                                         color: chip.active ? "white" : AppTheme.colors.onSurface
                                         font.family: AppTheme.fontFamily
                                         font.pixelSize: 13

@@ -5,7 +5,6 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "core/l10n/app_strings.h"
 #include "core/navigation/app_navigator.h"
 #include "core/providers/app_locale_provider.h"
 #include "core/providers/auth_provider.h"
@@ -84,28 +83,38 @@ int LoginScreenController::throttleWaitSeconds(int attempts, std::optional<qint6
   return int(remaining / 1000 + 1);
 }
 
-QString LoginScreenController::throttleText(int seconds, bool english) {
-  return english ? QStringLiteral("Please wait ") + QString::number(seconds) +
-                       QStringLiteral(" seconds before trying again")
-                 : QStringLiteral("请等待 ") + QString::number(seconds) + QStringLiteral(" 秒后再试");
-}
+QString LoginScreenController::throttleText(int seconds) { return tr("请等待 %1 秒后再试").arg(seconds); }
 
-QString LoginScreenController::usernameFieldError(const QString &text, bool english) {
+LoginScreenController::FieldProblem LoginScreenController::checkUsername(const QString &text) {
   static const QRegularExpression allowed(QStringLiteral("^[a-zA-Z0-9_-]+$"));
   const QString name = text.trimmed();
-  if (name.isEmpty()) return english ? QStringLiteral("Enter your username") : QStringLiteral("请输入用户名");
-  if (name.size() < 3)
-    return english ? QStringLiteral("Username must be at least 3 characters") : QStringLiteral("用户名至少 3 个字符");
-  if (!allowed.match(name).hasMatch())
-    return english ? QStringLiteral("Username can only contain letters, numbers, and underscores")
-                   : QStringLiteral("用户名只能包含字母、数字和下划线");
-  return {};
+  if (name.isEmpty()) return FieldProblem::usernameEmpty;
+  if (name.size() < 3) return FieldProblem::usernameShort;
+  if (!allowed.match(name).hasMatch()) return FieldProblem::usernameCharacters;
+  return FieldProblem::none;
 }
 
-QString LoginScreenController::passwordFieldError(const QString &text, bool english) {
-  if (text.isEmpty()) return english ? QStringLiteral("Enter your password") : QStringLiteral("请输入密码");
-  if (text.size() < 6)
-    return english ? QStringLiteral("Password must be at least 6 characters") : QStringLiteral("密码至少 6 个字符");
+LoginScreenController::FieldProblem LoginScreenController::checkPassword(const QString &text) {
+  if (text.isEmpty()) return FieldProblem::passwordEmpty;
+  if (text.size() < 6) return FieldProblem::passwordShort;
+  return FieldProblem::none;
+}
+
+QString LoginScreenController::fieldProblemText(FieldProblem problem) {
+  switch (problem) {
+    case FieldProblem::none:
+      return {};
+    case FieldProblem::usernameEmpty:
+      return tr("请输入用户名");
+    case FieldProblem::usernameShort:
+      return tr("用户名至少 3 个字符");
+    case FieldProblem::usernameCharacters:
+      return tr("用户名只能包含字母、数字和下划线");
+    case FieldProblem::passwordEmpty:
+      return tr("请输入密码");
+    case FieldProblem::passwordShort:
+      return tr("密码至少 6 个字符");
+  }
   return {};
 }
 
@@ -118,14 +127,6 @@ LoginScreenController::~LoginScreenController() { deactivate(); }
 WindowRuntime *LoginScreenController::runtime() const {
   if (!_runtime) _runtime = WindowRuntime::fromObject(this);
   return _runtime;
-}
-
-bool LoginScreenController::english() const {
-  WindowRuntime *rt = runtime();
-  if (!rt) return false;
-  if (ZirAdaDAVov *root = ZirAdaDAVov::of(*rt)) return root->isEnglish();
-  if (auto *locale = rt->find<AppLocaleProvider>()) return locale->isEnglish();
-  return AppStrings::isEnglish(rt);
 }
 
 QString LoginScreenController::version() const {
@@ -148,6 +149,14 @@ void LoginScreenController::activate() {
   _active = true;
   if (AuthProvider *auth = _auth())
     _authConnection = connect(auth, &AuthProvider::changed, this, &LoginScreenController::_onAuthChanged);
+  // The field errors shown are said again in the new language.
+  if (WindowRuntime *rt = runtime()) {
+    if (ZirAdaDAVov *root = ZirAdaDAVov::of(*rt))
+      _localeConnection = connect(root, &ZirAdaDAVov::localeChanged, this, &LoginScreenController::stateChanged);
+    else if (auto *locale = rt->find<AppLocaleProvider>())
+      _localeConnection =
+          connect(locale, &AppLocaleProvider::localeChanged, this, &LoginScreenController::stateChanged);
+  }
   runDetached(_loadRememberedLogin(), QStringLiteral("LoginScreen.loadRememberedLogin"));
 }
 
@@ -155,6 +164,7 @@ void LoginScreenController::deactivate() {
   _active = false;
   _alive.reset();
   disconnect(_authConnection);
+  disconnect(_localeConnection);
   _authProvider.clear();
   _pendingPassword.reset();
   _password.clear();
@@ -259,13 +269,9 @@ void LoginScreenController::_onAuthChanged() {
 
 void LoginScreenController::showForgotPassword() {
   if (_isLoading) return;
-  const bool en = english();
-  showInfoDialog(
-      en ? QStringLiteral("Forgot password") : QStringLiteral("忘记密码"),
-      en ? QStringLiteral("If you forgot your password, please contact:\n\n1. Your system administrator\n2. "
-                          "Your supervisor\n\nThey can help you reset it.")
-         : QStringLiteral("如果您忘记了密码，请联系：\n\n1. 系统管理员\n2. 上级主管\n\n他们将帮助您重置密码。"),
-      en ? QStringLiteral("Got it") : QStringLiteral("知道了"));
+  showInfoDialog(tr("忘记密码"),
+                 tr("如果您忘记了密码，请联系：\n\n1. 系统管理员\n2. 上级主管\n\n他们将帮助您重置密码。"),
+                 tr("知道了"));
 }
 
 // --- presenter -------------------------------------------------------------------------
@@ -345,14 +351,13 @@ QCoro::Task<void> LoginScreenController::_handleLogin() {
   WindowRuntime *rt = runtime();
   if (!rt || !_active) co_return;
   const std::weak_ptr<int> liveToken = _alive.token();
-  const bool en = english();
 
   // 1–2: the form's own checks.
   _errorMessage.reset();
-  _usernameError = usernameFieldError(_username, en);
-  _passwordError = passwordFieldError(_password, en);
+  _usernameProblem = checkUsername(_username);
+  _passwordProblem = checkPassword(_password);
   emit stateChanged();
-  if (!_usernameError.isEmpty() || !_passwordError.isEmpty()) co_return;
+  if (_usernameProblem != FieldProblem::none || _passwordProblem != FieldProblem::none) co_return;
 
   // 3: one request at a time (and one captcha dialog).
   if (_isLoading || _captchaWait) {
@@ -364,7 +369,7 @@ QCoro::Task<void> LoginScreenController::_handleLogin() {
   Clock &clock = rt->clock();
   const int wait = throttleWaitSeconds(_loginAttempts, _lastLoginAttempt, clock.nowMs());
   if (wait > 0) {
-    showWarningToast(throttleText(wait, en), wait * 1000);
+    showWarningToast(throttleText(wait), wait * 1000);
     co_return;
   }
 
@@ -433,7 +438,7 @@ QCoro::Task<void> LoginScreenController::_handleLogin() {
   setPassword(QString());
   emit stateChanged();
   const QString text = displayText(failure);
-  const QString keyword = LoginErrorHandling::presentLoginFailure(*this, text, _callbacks(), en, en);
+  const QString keyword = LoginErrorHandling::presentLoginFailure(*this, text, _callbacks());
   if (!keyword.isEmpty()) {
     _errorMessage = keyword;
     emit stateChanged();

@@ -87,8 +87,8 @@ class LoginScreenController : public QObject, public CSLoginErrorPresenter {
   bool isLoading() const { return _isLoading; }
   bool obscurePassword() const { return _obscurePassword; }
   bool rememberMe() const { return _rememberMe; }
-  QString usernameError() const { return _usernameError; }
-  QString passwordError() const { return _passwordError; }
+  QString usernameError() const { return fieldProblemText(_usernameProblem); }
+  QString passwordError() const { return fieldProblemText(_passwordProblem); }
   QString errorMessage() const { return _errorMessage.value_or(QString()); }
   bool captchaOpen() const { return _captchaWait != nullptr; }
   int loginAttempts() const { return _loginAttempts; }
@@ -116,10 +116,12 @@ class LoginScreenController : public QObject, public CSLoginErrorPresenter {
   // The whole seconds to wait (remaining time cut, plus 1), or 0 when a submit may go on:
   // 2 s while fewer than 3 attempts were counted, else attempts × 5 − 10 s.
   static int throttleWaitSeconds(int attempts, std::optional<qint64> lastAttemptMs, qint64 nowMs);
-  static QString throttleText(int seconds, bool english);
-  // The form's own field checks; an empty text when the field is fine.
-  static QString usernameFieldError(const QString &text, bool english);
-  static QString passwordFieldError(const QString &text, bool english);
+  static QString throttleText(int seconds);
+  // The form's own field checks, and their words (empty when the field is fine).
+  enum class FieldProblem { none, usernameEmpty, usernameShort, usernameCharacters, passwordEmpty, passwordShort };
+  static FieldProblem checkUsername(const QString &text);
+  static FieldProblem checkPassword(const QString &text);
+  static QString fieldProblemText(FieldProblem problem);
 
   // --- CSLoginErrorPresenter -----------------------------------------------------------
   void showWarningToast(const QString &text, int durationMs) override;
@@ -147,11 +149,11 @@ class LoginScreenController : public QObject, public CSLoginErrorPresenter {
   CSLoginErrorCallbacks _callbacks();
   AuthProvider *_auth();
   WindowRuntime *runtime() const;
-  bool english() const;
 
   mutable QPointer<WindowRuntime> _runtime;
   QPointer<AuthProvider> _authProvider;
   QMetaObject::Connection _authConnection;
+  QMetaObject::Connection _localeConnection;
   Liveness _alive;
   bool _active = false;
   bool _activated = false;
@@ -161,8 +163,8 @@ class LoginScreenController : public QObject, public CSLoginErrorPresenter {
   bool _hasNavigated = false;
   bool _obscurePassword = true;
   bool _rememberMe = false;
-  QString _usernameError;
-  QString _passwordError;
+  FieldProblem _usernameProblem = FieldProblem::none;
+  FieldProblem _passwordProblem = FieldProblem::none;
   std::optional<QString> _errorMessage;
   std::optional<QString> _pendingPassword;
   std::optional<qint64> _lastLoginAttempt;

@@ -325,7 +325,7 @@ void HomeScreenState::syncWindowState(const QString &accountId) {
   QString name;
   if (!id.isEmpty() && _accounts)
     if (const std::optional<Account> a = _accounts->getAccountById(id)) name = a->displayName().trimmed();
-  QString title = ZirAdaDAVov::productTitle(_english);
+  QString title = ZirAdaDAVov::productTitle();
   if (!name.isEmpty()) title += QStringLiteral(" - ") + name;
   _windowTitle = title;
   _publishedAccountId = id;

@@ -9,7 +9,6 @@ Item {
     objectName: "splashScreen"
 
     readonly property ZirAdaDAVov root: WindowContext.root
-    readonly property bool english: root ? root.isEnglish : false
     // Keeps the splash on screen (a preview of the splash itself).
     property bool hold: false
 
@@ -207,7 +206,7 @@ Item {
                         width: Math.min(implicitWidth, parent.width)
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
-                        text: splash.english ? "Professional unified DM support workspace" : "专业级聚合私信客服端"
+                        text: qsTr("专业级聚合私信客服端")
                         color: AppTheme.colors.onSurfaceVariant
                         font.family: AppTheme.fontFamily
                         font.pixelSize: AppTheme.text.bodyLarge.size
@@ -243,7 +242,7 @@ Item {
                                 Text {
                                     objectName: "splashLoadingText"
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: splash.english ? "Loading..." : "加载中..."
+                                    text: qsTr("加载中...")
                                     color: AppTheme.colors.onSurface
                                     font.family: AppTheme.fontFamily
                                     font.pixelSize: 14

@@ -117,7 +117,7 @@ Item {
             return;
         }
         const settings = root.settingsProvider;
-        WindowService.requestClose(hostWindow, settings ? settings.closeAction : "minimize", root.isEnglish);
+        WindowService.requestClose(hostWindow, settings ? settings.closeAction : "minimize");
     }
 
     function toggleMaximized() {
