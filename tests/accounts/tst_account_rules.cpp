@@ -7,6 +7,7 @@
 #include "core/models/account.h"
 #include "core/models/account_rules.h"
 #include "core/utils/account_display.h"
+#include "ui_language.h"
 
 using namespace account_rules;
 using namespace account_display;
@@ -167,17 +168,17 @@ class AccountRulesTest : public QObject {
 
   void copyText() {
     const Account a = sample().at(2);
-    QCOMPARE(copyInfoText(a, false),
+    QCOMPARE(copyInfoText(a),
              QString::fromUtf8("账号名称: Shop Carol\nTikTok ID: \n邮箱: N/A\n地区: N/A\n状态: expired\n"));
-    QCOMPARE(copyInfoText(sample().at(0), true),
+    QCOMPARE(inUiLanguage(true, [&] { return copyInfoText(sample().at(0)); }),
              QString::fromUtf8("Account Name: alice\nTikTok ID: AliceTT\nEmail: a@x.io\nRegion: 美国\nStatus: on\n"));
   }
 
   void blockedTip() {
-    QCOMPARE(blockedActionTip(sample().at(2), false), QString::fromUtf8("Shop Carol 当前不可执行该操作：账号已过期"));
-    QCOMPARE(blockedActionTip(acc("{\"status\":\"zzz\"}"), true),
+    QCOMPARE(blockedActionTip(sample().at(2)), QString::fromUtf8("Shop Carol 当前不可执行该操作：账号已过期"));
+    QCOMPARE(inUiLanguage(true, [&] { return blockedActionTip(acc("{\"status\":\"zzz\"}")); }),
              QStringLiteral("Current account cannot perform this action: The account status is abnormal (zzz)"));
-    QCOMPARE(blockedActionTip(acc("{\"name\":\"x\",\"status\":\"on\"}"), true),
+    QCOMPARE(inUiLanguage(true, [&] { return blockedActionTip(acc("{\"name\":\"x\",\"status\":\"on\"}")); }),
              QStringLiteral("x cannot perform this action: The account sign-in state is abnormal"));
   }
 
@@ -284,36 +285,42 @@ class AccountRulesTest : public QObject {
   }
 
   void dmTags() {
-    QCOMPARE(dmTag("connected", "", "", false, false).label, QString::fromUtf8("DM已连接"));
-    QCOMPARE(dmTag("connected", "proxy_unavailable", "", false, true).label, QStringLiteral("DM connected (direct)"));
-    QCOMPARE(dmTag("connected", "proxy_unavailable", "", false, true).color, QStringLiteral("orange"));
-    QCOMPARE(dmTag("need_refresh", "", "", true, true).label, QStringLiteral("DM refreshing"));
-    QCOMPARE(dmTag("managed_by_commercial", "", "", false, true).label, QStringLiteral("Line 1"));
-    QCOMPARE(dmTag("managed_by_commercial", "", "Degraded", false, true).label, QStringLiteral("Line 1 degraded"));
-    QCOMPARE(dmTag("managed_by_commercial", "", "odd", false, false).label, QString::fromUtf8("线路1待同步"));
-    QCOMPARE(dmTag("", "", "", false, true).label, QStringLiteral("DM status unknown"));
+    QCOMPARE(dmTag("connected", "", "", false).label, QString::fromUtf8("DM已连接"));
+    QCOMPARE(inUiLanguage(true, [&] { return dmTag("connected", "proxy_unavailable", "", false); }).label,
+             QStringLiteral("DM connected (direct)"));
+    QCOMPARE(inUiLanguage(true, [&] { return dmTag("connected", "proxy_unavailable", "", false); }).color,
+             QStringLiteral("orange"));
+    QCOMPARE(inUiLanguage(true, [&] { return dmTag("need_refresh", "", "", true); }).label,
+             QStringLiteral("DM refreshing"));
+    QCOMPARE(inUiLanguage(true, [&] { return dmTag("managed_by_commercial", "", "", false); }).label,
+             QStringLiteral("Line 1"));
+    QCOMPARE(inUiLanguage(true, [&] { return dmTag("managed_by_commercial", "", "Degraded", false); }).label,
+             QStringLiteral("Line 1 degraded"));
+    QCOMPARE(dmTag("managed_by_commercial", "", "odd", false).label, QString::fromUtf8("线路1待同步"));
+    QCOMPARE(inUiLanguage(true, [&] { return dmTag("", "", "", false); }).label, QStringLiteral("DM status unknown"));
     // card-level examples
-    QCOMPARE(dmTag(normalizedDmStatus("online", "", ""), "", "", false, false).label, QString::fromUtf8("DM已连接"));
+    QCOMPARE(dmTag(normalizedDmStatus("online", "", ""), "", "", false).label, QString::fromUtf8("DM已连接"));
     QCOMPARE(
-        dmTag(normalizedDmStatus("connecting", "proxy_unavailable", "已连接"), "proxy_unavailable", "", false, false)
-            .label,
+        dmTag(normalizedDmStatus("connecting", "proxy_unavailable", "已连接"), "proxy_unavailable", "", false).label,
         QString::fromUtf8("代理异常(直连)"));
     QVERIFY(!hasDmTag(" ", "", "", false));
     QVERIFY(hasDmTag("", "", "", true));
   }
 
   void dmTooltip() {
-    QVERIFY(!dmStatusTooltip("managed_by_commercial", "commercial", "", "connected", "", false, true));
+    QVERIFY(!inUiLanguage(
+        true, [&] { return dmStatusTooltip("managed_by_commercial", "commercial", "", "connected", "", false); }));
     const QString err = QString(301, QLatin1Char('e'));
-    const QString tip = *dmStatusTooltip("managed_by_commercial", "commercial", "", "failed", err, false, true);
+    const QString tip = *inUiLanguage(
+        true, [&] { return dmStatusTooltip("managed_by_commercial", "commercial", "", "failed", err, false); });
     QCOMPARE(tip, QStringLiteral("Status: Line 1 failed\nLine 1 error: ") + QString(300, QLatin1Char('e')) +
                       QStringLiteral("…\nRecent notification fetch: no record"));
-    const QString tip2 = *dmStatusTooltip("need_refresh", "token_expired", "access_key missing", "", "", false, false);
+    const QString tip2 = *dmStatusTooltip("need_refresh", "token_expired", "access_key missing", "", "", false);
     QCOMPARE(tip2, QString::fromUtf8("状态: DM待刷新\n说明: 私信连接凭证需要刷新\n原因: 私信连接凭证需要刷新\n"
                                      "最近通知补抓: 暂无记录"));
-    QCOMPARE(friendlyDmStatusText(" proxy_unavailable ", true),
+    QCOMPARE(inUiLanguage(true, [&] { return friendlyDmStatusText(" proxy_unavailable "); }),
              QStringLiteral("Proxy unavailable, trying direct connection"));
-    QCOMPARE(friendlyDmStatusText(" as is ", true), QStringLiteral("as is"));
+    QCOMPARE(inUiLanguage(true, [&] { return friendlyDmStatusText(" as is "); }), QStringLiteral("as is"));
   }
 
   void cardLinesAndTags() {
@@ -323,19 +330,23 @@ class AccountRulesTest : public QObject {
             "\"status\":\"on\",\"isLoggedIn\":false,\"labelName\":\"VIP\",\"sentMessageCount\":1500,\"proxy\":\"1.1.1."
             "1:80\",\"email\":\"e@x\"}");
     const CardDisplay defaults({});
-    QCOMPARE(cardPrimaryLine(a, defaults, false), QStringLiteral("Shop"));
+    QCOMPARE(cardPrimaryLine(a, defaults), QStringLiteral("Shop"));
     QCOMPARE(cardSecondLine(a, defaults), QStringLiteral("user1"));
-    QCOMPARE(cardDetailLine(a, defaults, false), QString());
+    QCOMPARE(cardDetailLine(a, defaults), QString());
     const Account same = acc("{\"name\":\"user1\",\"alias\":\"user1\"}");
-    QCOMPARE(cardPrimaryLine(same, defaults, false), QStringLiteral("user1"));
+    QCOMPARE(cardPrimaryLine(same, defaults), QStringLiteral("user1"));
     QCOMPARE(cardSecondLine(same, defaults), QString());
     const CardDisplay idOnly({"tkId", "email"});
-    QCOMPARE(cardPrimaryLine(same, idOnly, true), QStringLiteral("Account"));  // alias hidden too
-    QCOMPARE(cardPrimaryLine(a, idOnly, true), QStringLiteral("@@tt"));
-    QCOMPARE(cardDetailLine(a, idOnly, true), QStringLiteral("ID: @tt"));
-    QCOMPARE(cardDetailLine(a, CardDisplay({"email"}), true), QStringLiteral("Email: e@x"));
+    QCOMPARE(inUiLanguage(true, [&] { return cardPrimaryLine(same, idOnly); }),
+             QStringLiteral("Account"));  // alias hidden too
+    QCOMPARE(inUiLanguage(true, [&] { return cardPrimaryLine(a, idOnly); }), QStringLiteral("@@tt"));
+    QCOMPARE(inUiLanguage(true, [&] { return cardDetailLine(a, idOnly); }), QStringLiteral("ID: @tt"));
+    QCOMPARE(inUiLanguage(true, [&] { return cardDetailLine(a, CardDisplay({"email"})); }),
+             QStringLiteral("Email: e@x"));
 
-    const auto tags = cardTags(a, CardDisplay({"area", "labelName", "dmCount", "status", "proxy"}), {}, true, true);
+    const auto tags = inUiLanguage(true, [&] {
+      return cardTags(a, CardDisplay({"area", "labelName", "dmCount", "status", "proxy"}), {}, true);
+    });
     QStringList keys;
     for (const auto &t : tags) keys << t.key;
     QCOMPARE(keys, (QStringList{"area", "label", "dmCount", "deactivated", "status", "chatBlocked", "proxy"}));
@@ -346,7 +357,7 @@ class AccountRulesTest : public QObject {
     QCOMPARE(tags.at(6).tooltip, QStringLiteral("Proxy: 1.1.1.1:80"));
     // Disabled proxy shows no icon; online account shows no chat-blocked tag.
     const Account ok = acc("{\"status\":\"on\",\"isLoggedIn\":true}");
-    QVERIFY(cardTags(ok, CardDisplay({"proxy"}), {}, false, false).isEmpty());
+    QVERIFY(cardTags(ok, CardDisplay({"proxy"}), {}, false).isEmpty());
   }
 
   void proxyTexts_data() {
@@ -380,8 +391,8 @@ class AccountRulesTest : public QObject {
     QFETCH(QString, proxy);
     QFETCH(QString, card);
     QFETCH(QString, popover);
-    QCOMPARE(cardProxyText(mode, proxy, false), card);
-    QCOMPARE(popoverProxyText(mode, proxy, false), popover);
+    QCOMPARE(cardProxyText(mode, proxy), card);
+    QCOMPARE(popoverProxyText(mode, proxy), popover);
   }
 
   void regions_data() {
@@ -407,7 +418,7 @@ class AccountRulesTest : public QObject {
     QFETCH(QString, code);
     QFETCH(bool, english);
     QFETCH(QString, expected);
-    QCOMPARE(areaText(name, code, english), expected);
+    QCOMPARE(inUiLanguage(english, [&] { return areaText(name, code); }), expected);
   }
 
   void reorder_data() {
@@ -437,7 +448,7 @@ class AccountRulesTest : public QObject {
     QCOMPARE(d.oldIndex, outOld);
     QCOMPARE(d.newIndex, outNew);
     if (d.kind == ReorderDecision::RefusePinnedArea)
-      QCOMPARE(d.warning(false), QString::fromUtf8("无法移动到顶置区域，请先取消其他账号的顶置"));
+      QCOMPARE(d.warning(), QString::fromUtf8("无法移动到顶置区域，请先取消其他账号的顶置"));
   }
 
   void numbers_data() {
@@ -461,8 +472,8 @@ class AccountRulesTest : public QObject {
     QFETCH(qint64, value);
     QFETCH(QString, zh);
     QFETCH(QString, en);
-    QCOMPARE(formatCount(value, false), zh);
-    QCOMPARE(formatCount(value, true), en);
+    QCOMPARE(formatCount(value), zh);
+    QCOMPARE(inUiLanguage(true, [&] { return formatCount(value); }), en);
   }
 
   void badges() {
@@ -492,21 +503,22 @@ class AccountRulesTest : public QObject {
     QFETCH(QString, en);
     const qint64 now = 1'735'700'400'000LL;
     const QDateTime t = QDateTime::fromMSecsSinceEpoch(now - agoMs);
-    QCOMPARE(formatRelativeTime(t, now, false), zh);
-    QCOMPARE(formatRelativeTime(t, now, true), en);
+    QCOMPARE(formatRelativeTime(t, now), zh);
+    QCOMPARE(inUiLanguage(true, [&] { return formatRelativeTime(t, now); }), en);
   }
   void relativeTimeWeekShowsDate() {
     const QDateTime t(QDate(2024, 12, 25), QTime(11, 0));
-    QCOMPARE(formatRelativeTime(t, t.toMSecsSinceEpoch() + 7LL * 86'400'000, true), QStringLiteral("2024-12-25 11:00"));
+    QCOMPARE(inUiLanguage(true, [&] { return formatRelativeTime(t, t.toMSecsSinceEpoch() + 7LL * 86'400'000); }),
+             QStringLiteral("2024-12-25 11:00"));
   }
 
   void popoverTexts() {
-    QCOMPARE(fingerprintText(false, true, true), QStringLiteral("Configured in cloud"));
-    QCOMPARE(accountTypeLabel(" ordinary ", true), QStringLiteral("Personal account"));
-    QCOMPARE(accountTypeLabel("creator", true), QStringLiteral("creator"));
-    QCOMPARE(accountTypeLabel("", true), QStringLiteral("-"));
-    QCOMPARE(popoverStatusLabel("ON", true), QStringLiteral("Offline"));
-    QCOMPARE(cardStatusLabel("arrears", true), QStringLiteral("Overdue"));
+    QCOMPARE(inUiLanguage(true, [&] { return fingerprintText(false, true); }), QStringLiteral("Configured in cloud"));
+    QCOMPARE(inUiLanguage(true, [&] { return accountTypeLabel(" ordinary "); }), QStringLiteral("Personal account"));
+    QCOMPARE(inUiLanguage(true, [&] { return accountTypeLabel("creator"); }), QStringLiteral("creator"));
+    QCOMPARE(inUiLanguage(true, [&] { return accountTypeLabel(""); }), QStringLiteral("-"));
+    QCOMPARE(inUiLanguage(true, [&] { return popoverStatusLabel("ON"); }), QStringLiteral("Offline"));
+    QCOMPARE(inUiLanguage(true, [&] { return cardStatusLabel("arrears"); }), QStringLiteral("Overdue"));
     QCOMPARE(statusColor("On"), QStringLiteral("grey"));
   }
 
@@ -541,13 +553,13 @@ class AccountRulesTest : public QObject {
 
   void formValidation() {
     ProfileForm f{"good.name_1", "Nick", "", "", ""};
-    QVERIFY(validateProfileForm(f, false).isEmpty());
+    QVERIFY(validateProfileForm(f).isEmpty());
     f.nickname = "  ";
-    QCOMPARE(validateProfileForm(f, false).nickname, QString::fromUtf8("请输入昵称"));
+    QCOMPARE(validateProfileForm(f).nickname, QString::fromUtf8("请输入昵称"));
     f = {QString(31, QLatin1Char('a')), "n", "", "", ""};
-    QCOMPARE(validateProfileForm(f, false).username, QString::fromUtf8("用户名最多 30 个字符"));
+    QCOMPARE(validateProfileForm(f).username, QString::fromUtf8("用户名最多 30 个字符"));
     f = {"bad-name", "n", "", "", "x@y"};
-    const auto e = validateProfileForm(f, true);
+    const auto e = inUiLanguage(true, [&] { return validateProfileForm(f); });
     QCOMPARE(e.username, QStringLiteral("Username can contain only letters, numbers, underscores, and dots"));
     QCOMPARE(e.bioEmail, QStringLiteral("Enter a valid email address"));
   }
@@ -615,7 +627,8 @@ class AccountRulesTest : public QObject {
     QFETCH(QString, reply);
     QFETCH(bool, english);
     QFETCH(QString, expected);
-    const auto failure = profileBatchFailure(json::parse(reply.toUtf8()).as_object(), english);
+    const auto failure =
+        inUiLanguage(english, [&] { return profileBatchFailure(json::parse(reply.toUtf8()).as_object()); });
     if (expected == QLatin1String("<ok>")) {
       QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
     } else {

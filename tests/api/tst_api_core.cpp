@@ -12,6 +12,7 @@
 
 #include "api_test_util.h"
 #include "core/services/network_access.h"
+#include "ui_language.h"
 
 using namespace apitest;
 using devbackend::Reply;
@@ -316,7 +317,7 @@ class ApiCoreTest : public QObject {
     QFETCH(QString, callerText);
     Window w(server);
     w.api().setReplyLimits({64 * 1024, 256 * 1024});
-    if (english) w.api().setLocaleResolver([] { return QStringLiteral("en"); });
+    const UiLanguage language(english);
     server.script(QStringLiteral("GET"), server.api(QStringLiteral("/echo/big")), reply);
     auto out = start(w.api().send(get(QStringLiteral("/echo/big"))));
     QVERIFY(waitDone(out));
@@ -735,10 +736,11 @@ class ApiCoreTest : public QObject {
   void englishTextsFollowTheLocale() {
     Window w(server);
     QCOMPARE(w.api().networkConnectionFailedMessage(), QStringLiteral("网络连接失败"));
-    w.api().setLocaleResolver([] { return QStringLiteral("en_US"); });
-    QCOMPARE(w.api().networkConnectionFailedMessage(), QStringLiteral("Network connection failed"));
-    w.api().setLocaleResolver([] { return QStringLiteral("zh-CN"); });
-    QCOMPARE(w.api().failureMessage(QStringLiteral("中"), QStringLiteral("en")), QStringLiteral("中"));
+    {
+      const UiLanguage english(QStringLiteral("en"));
+      QCOMPARE(w.api().networkConnectionFailedMessage(), QStringLiteral("Network connection failed"));
+    }
+    QCOMPARE(w.api().networkConnectionFailedMessage(), QStringLiteral("网络连接失败"));
   }
 };
 

@@ -9,6 +9,7 @@
 #include "api_test_util.h"
 #include "core/providers/app_locale_provider.h"
 #include "main/zir_ada_davov.h"
+#include "ui_language.h"
 
 using namespace apitest;
 using devbackend::Reply;
@@ -262,7 +263,7 @@ class ApiOperatorTest : public QObject {
     QFETCH(bool, english);
     QFETCH(QString, error);
     Window w(b->server);
-    if (english) w.api().setLocaleResolver([] { return QStringLiteral("en"); });
+    const UiLanguage language(english);
     const QString path = api(*b, method == "profile"    ? "/cs-workstation/profile"
                                  : method == "password" ? "/cs-workstation/password"
                                                         : "/cs-workstation/settings");

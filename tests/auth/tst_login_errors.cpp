@@ -6,6 +6,7 @@
 #include "core/utils/brand_constants.h"
 #include "core/utils/input_validator.h"
 #include "core/utils/login_error_handler.h"
+#include "ui_language.h"
 
 using namespace LoginErrorHandling;
 
@@ -129,7 +130,8 @@ class LoginErrorsTest : public QObject {
     // The sign-in screen still says something.
     RecordingPresenter presenter;
     Calls recorded;
-    presentLoginFailure(presenter, text, recorded.callbacks(), true, true);
+    const UiLanguage english(true);
+    presentLoginFailure(presenter, text, recorded.callbacks());
     QCOMPARE(presenter.shown.size(), 1);
   }
 
@@ -187,10 +189,11 @@ class LoginErrorsTest : public QObject {
     CSLoginErrorResponse r;
     r.errorType = type;
     r.userMessage = QStringLiteral("   ");  // blank: the table answers
-    QCOMPARE(resolveDisplayMessage(r, false), zh);
-    QCOMPARE(resolveDisplayMessage(r, true), en);
+    QCOMPARE(resolveDisplayMessage(r), zh);
+    const UiLanguage english(true);
+    QCOMPARE(resolveDisplayMessage(r), en);
     r.userMessage = QStringLiteral(" 后端文案 ");
-    QCOMPARE(resolveDisplayMessage(r, true), QStringLiteral("后端文案"));
+    QCOMPARE(resolveDisplayMessage(r), QStringLiteral("后端文案"));
   }
 
   void dispatch_data() {
@@ -249,8 +252,8 @@ class LoginErrorsTest : public QObject {
     QFETCH(QStringList, calls);
     RecordingPresenter presenter;
     Calls recorded;
-    const QString keyword =
-        presentLoginFailure(presenter, failure(body.toUtf8().constData()), recorded.callbacks(), english, english);
+    const UiLanguage language(english);
+    const QString keyword = presentLoginFailure(presenter, failure(body.toUtf8().constData()), recorded.callbacks());
     QCOMPARE(keyword, QString());
     QCOMPARE(presenter.shown, shown);
     QCOMPARE(recorded.log, calls);
@@ -261,7 +264,7 @@ class LoginErrorsTest : public QObject {
     RecordingPresenter presenter;
     Calls recorded;
     presentLoginFailure(presenter, failure(R"({"error_type":"system_error","action":"retry_login"})"),
-                        recorded.callbacks(), false, false);
+                        recorded.callbacks());
     QCOMPARE(presenter.shown, QStringList{"info [系统错误] 登录失败，请稍后重试 <确定>"});
     QCOMPARE(presenter.scheduled.size(), 1);
     QCOMPARE(presenter.scheduled[0].first, 2000);
@@ -274,8 +277,7 @@ class LoginErrorsTest : public QObject {
 
     // Leaving the screen within the 2 s suppresses the question.
     RecordingPresenter gone;
-    presentLoginFailure(gone, failure(R"({"error_type":"system_error","action":"retry_login"})"), recorded.callbacks(),
-                        true, true);
+    presentLoginFailure(gone, failure(R"({"error_type":"system_error","action":"retry_login"})"), recorded.callbacks());
     gone.screenShown = false;
     gone.scheduled[0].second();
     QCOMPARE(gone.shown.size(), 1);
@@ -314,11 +316,15 @@ class LoginErrorsTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, zh);
     QFETCH(QString, en);
-    QCOMPARE(keywordMessage(text, false), zh);
-    QCOMPARE(keywordMessage(text, true), en);
+    QCOMPARE(keywordMessage(text), zh);
     RecordingPresenter presenter;
-    QCOMPARE(presentLoginFailure(presenter, text, {}, true, false), zh);
+    QCOMPARE(presentLoginFailure(presenter, text, {}), zh);
     QCOMPARE(presenter.shown, QStringList{"error-toast 4000 " + zh});
+    const UiLanguage english(true);
+    QCOMPARE(keywordMessage(text), en);
+    RecordingPresenter englishPresenter;
+    QCOMPARE(presentLoginFailure(englishPresenter, text, {}), en);
+    QCOMPARE(englishPresenter.shown, QStringList{"error-toast 4000 " + en});
   }
 
   void usernames_data() {

@@ -325,21 +325,6 @@ class ChatReadersTest : public QObject {
     QFETCH(QString, b);
     QTEST(chat_json::pairKey(a, b), "expected");
   }
-
-  void pickText_data() {
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("Sent");
-    QTest::newRow("en_US") << QStringLiteral("en_US") << QStringLiteral("Sent");
-    QTest::newRow("zh") << QStringLiteral("zh") << QStringLiteral("已发送");
-    QTest::newRow("none") << QString() << QStringLiteral("已发送");
-    QTest::newRow("eng is not en") << QStringLiteral("eng") << QStringLiteral("已发送");
-  }
-  void pickText() {
-    QFETCH(QString, language);
-    QTEST(chat_json::pickText(chat_json::isEnglishLanguage(language), QStringLiteral("已发送"), QStringLiteral("Sent")),
-          "expected");
-  }
 };
 
 QTEST_GUILESS_MAIN(ChatReadersTest)

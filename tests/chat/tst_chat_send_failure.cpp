@@ -6,6 +6,7 @@
 #include "core/models/message.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/chat_send_failure.h"
+#include "ui_language.h"
 
 namespace {
 
@@ -100,17 +101,21 @@ class ChatSendFailureTest : public QObject {
     QFETCH(QString, expected);
     const CSChatSendException failure =
         sendFailure(message, code ? std::optional<qint64>(code) : std::nullopt, kind, action);
-    QCOMPARE(chat_send::humanize(failure, english), expected);
+    const UiLanguage language(english);
+    QCOMPARE(chat_send::humanize(failure), expected);
   }
 
   void plainFailuresAreCutTo180Units() {
     const AppException longFailure(QString(300, QLatin1Char('x')));
-    QCOMPARE(chat_send::humanize(longFailure, false), QString(180, QLatin1Char('x')) + QStringLiteral("..."));
+    QCOMPARE(chat_send::humanize(longFailure), QString(180, QLatin1Char('x')) + QStringLiteral("..."));
     const AppException nested(QStringLiteral("Exception: Exception:  account_id 无效"));
-    QCOMPARE(chat_send::humanize(nested, false), QStringLiteral("account_id 无效"));
+    QCOMPARE(chat_send::humanize(nested), QStringLiteral("account_id 无效"));
     const AppException blank(QStringLiteral("  "));
-    QCOMPARE(chat_send::humanize(blank, true),
-             QStringLiteral("The send request failed. Check the DM connection and try again."));
+    {
+      const UiLanguage english(true);
+      QCOMPARE(chat_send::humanize(blank),
+               QStringLiteral("The send request failed. Check the DM connection and try again."));
+    }
     // The cut never splits a surrogate pair: the 180th unit opens one, so 179 units stay.
     const QString emoji = QString::fromUcs4(U"\U0001F600");
     const QString text = QString(179, QLatin1Char('a')) + emoji + QStringLiteral("tail");

@@ -5,6 +5,7 @@
 
 #include "core/json/json.h"
 #include "core/models/chat_user_profile.h"
+#include "ui_language.h"
 
 namespace {
 
@@ -177,8 +178,8 @@ class ChatUserProfileTest : public QObject {
     QFETCH(QByteArray, relation);
     const auto snapshot = ChatFollowerRelationSnapshot::fromJson(parseObject(relation.constData()));
     QTEST(snapshot.label, "storedLabel");
-    QTEST(snapshot.localizedLabel(false), "chinese");
-    QTEST(snapshot.localizedLabel(true), "english");
+    QTEST(snapshot.localizedLabel(), "chinese");
+    QTEST(inUiLanguage(true, [&] { return snapshot.localizedLabel(); }), "english");
   }
 
   void relationFields() {
@@ -217,7 +218,7 @@ class ChatUserProfileTest : public QObject {
     QFETCH(bool, present);
     const auto relation = parseFollowerRelationSnapshot(parseObject(meta.constData()));
     QCOMPARE(relation.has_value(), present);
-    if (present) QTEST(relation->localizedLabel(true), "english");
+    if (present) QTEST(inUiLanguage(true, [&] { return relation->localizedLabel(); }), "english");
   }
 
   void sendBlockedReason_data() {
@@ -240,8 +241,8 @@ class ChatUserProfileTest : public QObject {
     const ChatUserProfile profile =
         entry({.uid = "1", .nickname = "Ann", .isDeactivated = deactivated, .deactivatedReason = reason});
     const auto snapshot = ChatUserProfileSnapshot::fromProfile(profile, std::nullopt);
-    QTEST(snapshot.sendBlockedReason(false), "chinese");
-    QTEST(snapshot.sendBlockedReason(true), "english");
+    QTEST(snapshot.sendBlockedReason(), "chinese");
+    QTEST(inUiLanguage(true, [&] { return snapshot.sendBlockedReason(); }), "english");
   }
 
   void snapshotFromProfile() {

@@ -6,6 +6,7 @@
 #include "core/json/json.h"
 #include "core/models/conversation_mapping.h"
 #include "fixed_chat_context.h"
+#include "ui_language.h"
 
 using namespace conversation_mapping;
 
@@ -329,7 +330,8 @@ class ConversationMappingTest : public QObject {
     const auto cached = conversationUserProfile(QStringLiteral(" 0:1:111:222 "), ctx);
     QVERIFY(cached);
     QCOMPARE(cached->nickname, QStringLiteral("Cached Bob"));
-    QCOMPARE(cached->followerRelation.value().localizedLabel(true), QStringLiteral("Mutual"));
+    QCOMPARE(inUiLanguage(true, [&] { return cached->followerRelation.value().localizedLabel(); }),
+             QStringLiteral("Mutual"));
     // Not cached: what the meta names, no counts, dated at the epoch.
     const auto fromMeta = conversationUserProfile(QStringLiteral("0:1:111:999"), ctx);
     QVERIFY(fromMeta);
@@ -356,8 +358,8 @@ class ConversationMappingTest : public QObject {
     ctx.metas["0:1:111:555"] = parseObject("{\"account_id\":\"acc-1\"}");
     const auto snapshot = conversationUserProfile(QStringLiteral("0:1:111:555"), ctx);
     QVERIFY(snapshot && snapshot->isDeactivated);
-    QCOMPARE(snapshot->sendBlockedReason(true), QStringLiteral("该会话用户已被注销"));
-    QCOMPARE(snapshot->sendBlockedReason(false), QStringLiteral("该会话用户已被注销"));
+    QCOMPARE(inUiLanguage(true, [&] { return snapshot->sendBlockedReason(); }), QStringLiteral("该会话用户已被注销"));
+    QCOMPARE(snapshot->sendBlockedReason(), QStringLiteral("该会话用户已被注销"));
   }
 };
 

@@ -10,6 +10,7 @@
 #include "core/models/message_merge.h"
 #include "core/models/tiktok_raw_message.h"
 #include "fixed_chat_context.h"
+#include "ui_language.h"
 
 using chat_test::parseObject;
 
@@ -245,7 +246,7 @@ class MessageMappingTest : public QObject {
     QFETCH(QByteArray, row);
     QFETCH(bool, english);
     FixedChatContext ctx = conversationContext();
-    ctx.english = english;
+    const UiLanguage language(english);
     const Message m = map(row, ctx);
     QTEST(m->isMe, "isMe");
     QTEST(m->senderName, "name");

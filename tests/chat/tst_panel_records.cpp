@@ -8,6 +8,7 @@
 #include "core/models/conversation_request_state.h"
 #include "core/models/relationship_records.h"
 #include "core/utils/avatar_utils.h"
+#include "ui_language.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ class PanelRecordsTest : public QObject {
     // No follower_relation: the relation is read from the member itself.
     QVERIFY(m.followerRelation.isVisitor);
     QCOMPARE(m.followerRelation.relationType, QStringLiteral("follower"));
-    QCOMPARE(m.displayName(false), QStringLiteral("@ann"));
+    QCOMPARE(m.displayName(), QStringLiteral("@ann"));
     QVERIFY(m.hasConversationTargetUID());
 
     const auto withRelation = RelationshipMemberSnapshot::fromJson(
@@ -130,8 +131,8 @@ class PanelRecordsTest : public QObject {
     QFETCH(QString, zh);
     QFETCH(QString, en);
     const auto m = RelationshipMemberSnapshot::fromJson(obj(member.toUtf8().constData()), media());
-    QCOMPARE(m.displayName(false), zh);
-    QCOMPARE(m.displayName(true), en);
+    QCOMPARE(m.displayName(), zh);
+    QCOMPARE(inUiLanguage(true, [&] { return m.displayName(); }), en);
   }
 
   void membersPageSkipsRowsThatAreNoMaps() {

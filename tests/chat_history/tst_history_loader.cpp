@@ -6,13 +6,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "history_fixture.h"
+#include "core/models/chat_user_profile.h"
 #include "core/providers/messages/history_loader.h"
-#include "core/services/api_service.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_list_model.h"
-#include "core/models/chat_user_profile.h"
+#include "core/services/api_service.h"
 #include "devbackend/reply.h"
+#include "history_fixture.h"
+#include "ui_language.h"
 
 using namespace historytest;
 using chatstore::Window;
@@ -68,8 +69,7 @@ class HistoryLoaderTest : public QObject {
     QFETCH(bool, english);
     QFETCH(QString, wsError);
     History h(false);
-    h.w.runtime->service<ApiService>().setLocaleResolver(
-        [english] { return english ? QStringLiteral("en-US") : QStringLiteral("zh-CN"); });
+    h.w.runtime->service < const UiLanguage language(english);
     QVERIFY(h.forced(h.conversation));
     QCOMPARE(h.w.frames(kFrame), 0);
     QCOMPARE(h.restRequests(h.conversation), 1);
@@ -130,8 +130,7 @@ class HistoryLoaderTest : public QObject {
     QFETCH(bool, english);
     QFETCH(QString, prefix);
     History h(false);
-    h.w.runtime->service<ApiService>().setLocaleResolver(
-        [english] { return english ? QStringLiteral("en-US") : QStringLiteral("zh-CN"); });
+    h.w.runtime->service < const UiLanguage language(english);
     h.w.server.script(QStringLiteral("GET"), h.w.api(restPath(h.conversation)), Reply::error(500, QStringLiteral("down")));
     h.w.server.script(QStringLiteral("GET"), h.w.api(kCompatPath), Reply::error(500, QStringLiteral("down")));
     QVERIFY(h.forced(h.conversation));
@@ -481,8 +480,7 @@ class HistoryLoaderTest : public QObject {
     QFETCH(bool, english);
     QFETCH(QString, text);
     History h;
-    h.w.runtime->service<ApiService>().setLocaleResolver(
-        [english] { return english ? QStringLiteral("en-US") : QStringLiteral("zh-CN"); });
+    h.w.runtime->service < const UiLanguage language(english);
     QVERIFY(h.open());
     const QString id = (*h.state().selectedConversation)->id;
     const MessageState &s = h.state();

@@ -5,6 +5,7 @@
 #include "core/providers/messages/chat_message_toasts.h"
 #include "core/services/api_service.h"
 #include "incoming_fixture.h"
+#include "ui_language.h"
 
 using incoming::Live;
 
@@ -81,7 +82,7 @@ class ChatToastsTest : public QObject {
     QCOMPARE(zh.badge, 3);
     QCOMPARE(zh.conversationId, l.conversation);
 
-    l.mp().api().setLocaleResolver([] { return QStringLiteral("en"); });
+    const UiLanguage english(QStringLiteral("en"));
     l.live().toasts().notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
                                                   peerMessage(QStringLiteral("m-2"), QStringLiteral("  ")));
     QCOMPARE(l.toasts->shown.size(), 2);

@@ -10,6 +10,7 @@
 #include "core/providers/messages/conversation_store.h"
 #include "core/services/api_service.h"
 #include "devbackend/reply.h"
+#include "ui_language.h"
 
 namespace chatstore {
 
@@ -40,9 +41,10 @@ struct Opened {
     return settled(out) && out->value;
   }
   void english(bool on) {
-    w.runtime->service<ApiService>().setLocaleResolver(
-        [on] { return on ? QStringLiteral("en-US") : QStringLiteral("zh-CN"); });
+    language.reset();
+    language.emplace(on);
   }
+  std::optional<UiLanguage> language;
   MessageProvider &mp() { return *w.messages; }
   ConversationStore &store() { return w.messages->store(); }
   MessageState &state() { return w.messages->mutableState(); }

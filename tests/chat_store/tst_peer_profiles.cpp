@@ -11,6 +11,7 @@
 #include "core/providers/messages/conversation_store.h"
 #include "core/utils/chat_profile_rules.h"
 #include "devbackend/reply.h"
+#include "ui_language.h"
 
 using chatstore::Window;
 using devbackend::Reply;
@@ -283,7 +284,7 @@ class PeerProfilesTest : public QObject {
     QVERIFY(chatstore::settled(refreshed) && refreshed->value && *refreshed->value);
     const ChatUserProfileSnapshot snapshot = **refreshed->value;
     QVERIFY(snapshot.isDeactivated);
-    QCOMPARE(snapshot.sendBlockedReason(true), QStringLiteral("该会话用户已被注销"));
+    QCOMPARE(inUiLanguage(true, [&] { return snapshot.sendBlockedReason(); }), QStringLiteral("该会话用户已被注销"));
     const ChatUserProfile cached = w.messages->state().profiles.value(QStringLiteral("99999"));
     QVERIFY(cached->isDeactivated);
     QCOMPARE(cached->nickname, QStringLiteral("Gone Peer"));  // kept from the meta

@@ -5,6 +5,7 @@
 
 #include "core/models/cs_chat_send_exception.h"
 #include "live_chat_fixture.h"
+#include "ui_language.h"
 
 using livechat::Chat;
 using livechat::ChatWriteAnswer;
@@ -161,8 +162,7 @@ class MediaSendsTest : public QObject {
     QFETCH(int, status);
     QFETCH(QString, reason);
     Chat c;
-    c.w.runtime->service<ApiService>().setLocaleResolver(
-        [english] { return english ? QStringLiteral("en") : QStringLiteral("zh-CN"); });
+    c.w.runtime->service < const UiLanguage language(english);
     c.plan(reply, QStringLiteral("media"));
     auto out = run(c.mp().sendImageMessage(c.account, QByteArray("jpg"), c.conversation, QStringLiteral("a.jpg")));
     const QString id = c.rows().last()->id;

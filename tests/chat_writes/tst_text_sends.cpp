@@ -8,6 +8,7 @@
 #include "core/providers/messages/conversation_store.h"
 #include "core/services/api_service.h"
 #include "live_chat_fixture.h"
+#include "ui_language.h"
 
 using livechat::Chat;
 using livechat::ChatWriteAnswer;
@@ -126,8 +127,7 @@ class TextSendsTest : public QObject {
     QFETCH(QString, lastError);
     QFETCH(bool, throws);
     Chat c;
-    c.w.runtime->service<ApiService>().setLocaleResolver(
-        [english] { return english ? QStringLiteral("en") : QStringLiteral("zh-CN"); });
+    c.w.runtime->service < const UiLanguage language(english);
     c.plan(reply);
     auto out = run(c.mp().sendMessage(c.account, QStringLiteral("hello"), c.conversation));
     QVERIFY(settled(out));

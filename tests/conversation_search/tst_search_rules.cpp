@@ -8,6 +8,7 @@
 #include "core/models/cs_conversation_search_candidate.h"
 #include "features/home/tiktok_workspace/search/conversation_search_candidate_model.h"
 #include "features/home/tiktok_workspace/search/conversation_search_rules.h"
+#include "ui_language.h"
 
 namespace cs = conversation_search;
 namespace rd = cs_search_readers;
@@ -195,8 +196,8 @@ class SearchRulesTest : public QObject {
     const auto r = CSConversationSearchFollowerRelation::fromJson(object(json.toUtf8()));
     QCOMPARE(r.isFollowedActive(), followed);
     QCOMPARE(r.isMutualActive(), mutual);
-    QCOMPARE(r.localizedLabel(false), zh);
-    QCOMPARE(r.localizedLabel(true), en);
+    QCOMPARE(r.localizedLabel(), zh);
+    QCOMPARE(inUiLanguage(true, [&] { return r.localizedLabel(); }), en);
     QCOMPARE(r.tone(), tone);
   }
 

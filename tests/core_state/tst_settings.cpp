@@ -4,9 +4,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "core/l10n/app_localizations.h"
 #include "core/providers/settings_provider.h"
 #include "core_state_fixture.h"
+#include "ui_language.h"
 
 using namespace core_state_test;
 
@@ -78,10 +78,12 @@ class SettingsTest : public QObject {
     QCOMPARE(c.messagePageSize(), 20);
     QCOMPARE(closeActionText(CloseAction::exit), QStringLiteral("CloseAction.exit"));
     QCOMPARE(notificationSoundText(NotificationSound::defaultSound), QStringLiteral("NotificationSound.defaultSound"));
-    QCOMPARE(notificationSoundLabel(NotificationSound::level, AppLocalizationsZh()), QStringLiteral("升级提示音"));
-    QCOMPARE(notificationSoundLabel(NotificationSound::level, AppLocalizationsEn()), QStringLiteral("Level-up tone"));
-    QCOMPARE(notificationSoundDescription(NotificationSound::crisp, AppLocalizationsEn()),
-             QStringLiteral("Short and clear"));
+    QCOMPARE(notificationSoundLabel(NotificationSound::level), QStringLiteral("升级提示音"));
+    {
+      const UiLanguage english(true);
+      QCOMPARE(notificationSoundLabel(NotificationSound::level), QStringLiteral("Level-up tone"));
+      QCOMPARE(notificationSoundDescription(NotificationSound::crisp), QStringLiteral("Short and clear"));
+    }
   }
 
   void runtimeConfigCredentials_data() {
@@ -411,8 +413,9 @@ class SettingsTest : public QObject {
     QFETCH(QString, en);
     QCOMPARE(TranslationLanguage::isSupported(code), source);
     QCOMPARE(TranslationLanguage::isSupported(code, false), target);
-    QCOMPARE(TranslationLanguage::labelOf(code, false), zh);
-    QCOMPARE(TranslationLanguage::labelOf(code, true), en);
+    QCOMPARE(TranslationLanguage::labelOf(code), zh);
+    const UiLanguage english(true);
+    QCOMPARE(TranslationLanguage::labelOf(code), en);
   }
 
   void translationVocabularyLists() {
@@ -423,11 +426,14 @@ class SettingsTest : public QObject {
     QCOMPARE(targets.last().code, QStringLiteral("ru"));
     QCOMPARE(TranslationSettings::supportedLanguages().first(), QStringLiteral("auto"));
     QCOMPARE(TranslationSettings::supportedTranslators(), (QStringList{"ai", "google", "baidu", "youdao", "deepl"}));
-    QCOMPARE(TranslationProviderOption::all().at(1).localizedHint(true),
-             QStringLiteral("No local key required; Google must be reachable"));
-    QCOMPARE(TranslationProviderOption::labelOf("youdao", false), QStringLiteral("有道翻译"));
-    QCOMPARE(TranslationProviderOption::labelOf("deepl", true), QStringLiteral("DeepL Translate"));
-    QCOMPARE(TranslationProviderOption::labelOf("custom-engine", true), QStringLiteral("custom-engine"));
+    QCOMPARE(TranslationProviderOption::labelOf("youdao"), QStringLiteral("有道翻译"));
+    {
+      const UiLanguage english(true);
+      QCOMPARE(TranslationProviderOption::all().at(1).localizedHint(),
+               QStringLiteral("No local key required; Google must be reachable"));
+      QCOMPARE(TranslationProviderOption::labelOf("deepl"), QStringLiteral("DeepL Translate"));
+      QCOMPARE(TranslationProviderOption::labelOf("custom-engine"), QStringLiteral("custom-engine"));
+    }
     QVERIFY(!TranslationProviderOption::isSupported(" google"));
     QVERIFY(!TranslationProviderOption::isSupported("Google"));
     QVERIFY(TranslationProviderOption::isSupported("ai"));

@@ -12,6 +12,7 @@
 
 #include "core/utils/async.h"
 #include "core/utils/chat_image_compressor.h"
+#include "ui_language.h"
 
 namespace {
 
@@ -128,11 +129,11 @@ struct Outcome {
 };
 
 // Starts a preparation; the caller waits for `done` with QTRY.
-std::shared_ptr<Outcome> start(QByteArray bytes, QString name, bool english) {
+std::shared_ptr<Outcome> start(QByteArray bytes, QString name) {
   auto outcome = std::make_shared<Outcome>();
-  auto co = [](std::shared_ptr<Outcome> out, QByteArray b, QString n, bool en) -> QCoro::Task<void> {
+  auto co = [](std::shared_ptr<Outcome> out, QByteArray b, QString n) -> QCoro::Task<void> {
     try {
-      out->image = co_await prepareChatImageForSend(std::move(b), std::move(n), en);
+      out->image = co_await prepareChatImageForSend(std::move(b), std::move(n));
     } catch (const ChatImagePreparationException &e) {
       out->error = e.message();
     } catch (...) {
@@ -140,7 +141,7 @@ std::shared_ptr<Outcome> start(QByteArray bytes, QString name, bool english) {
     }
     out->done = true;
   };
-  runDetached(co(outcome, std::move(bytes), std::move(name), english), QStringLiteral("test"));
+  runDetached(co(outcome, std::move(bytes), std::move(name)), QStringLiteral("test"));
   return outcome;
 }
 
@@ -189,7 +190,8 @@ class ChatImageTest : public QObject {
     QFETCH(qsizetype, size);
     QFETCH(bool, english);
     QFETCH(QString, expected);
-    auto outcome = start(QByteArray(size, 'x'), QStringLiteral("a.png"), english);
+    const UiLanguage language(english);
+    auto outcome = start(QByteArray(size, 'x'), QStringLiteral("a.png"));
     QTRY_VERIFY(outcome->done);
     QVERIFY(!outcome->wrongType);
     QVERIFY(!outcome->image);
@@ -209,7 +211,7 @@ class ChatImageTest : public QObject {
     QFETCH(QString, expectedName);
     // Not even a picture: no decoding happens at or below the limit.
     const QByteArray bytes(716'800, 'x');
-    auto outcome = start(bytes, name, false);
+    auto outcome = start(bytes, name);
     QTRY_VERIFY(outcome->done);
     QVERIFY(outcome->image);
     QCOMPARE(outcome->image->bytes, bytes);
@@ -220,7 +222,7 @@ class ChatImageTest : public QObject {
     QImage picture(800, 600, QImage::Format_RGB32);
     picture.fill(QColor(20, 120, 200));
     const QByteArray bytes = padded(encode(picture, "jpeg", 95), 716'801);
-    auto outcome = start(bytes, QStringLiteral("photo.heic"), true);
+    auto outcome = start(bytes, QStringLiteral("photo.heic"));
     QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 30000);
     QVERIFY2(outcome->image, qPrintable(outcome->error));
     QCOMPARE(outcome->image->fileName, QStringLiteral("photo.jpg"));
@@ -232,7 +234,7 @@ class ChatImageTest : public QObject {
   void largestAcceptedInputIsPrepared() {
     QImage picture(64, 64, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
-    auto outcome = start(padded(encode(picture, "png"), 26'214'400), QStringLiteral(" "), false);
+    auto outcome = start(padded(encode(picture, "png"), 26'214'400), QStringLiteral(" "));
     QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 30000);
     QVERIFY2(outcome->image, qPrintable(outcome->error));
     QCOMPARE(outcome->image->fileName, QStringLiteral("image.jpg"));
@@ -273,10 +275,10 @@ class ChatImageTest : public QObject {
     }
     const QByteArray png = encode(picture, "png");
     QVERIFY(png.size() > 716'800);
-    const chat_image::SyncResult direct = chat_image::prepareChatImageSync(png, QStringLiteral("pic.png"), false);
+    const chat_image::SyncResult direct = chat_image::prepareChatImageSync(png, QStringLiteral("pic.png"));
     QVERIFY2(direct.encodings > 5, qPrintable(QString::number(direct.encodings)));  // shrunk at least once
 
-    auto outcome = start(png, QStringLiteral("pic.png"), false);
+    auto outcome = start(png, QStringLiteral("pic.png"));
     QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 60000);
     QVERIFY2(outcome->image, qPrintable(outcome->error));
     QCOMPARE(outcome->image->fileName, QStringLiteral("pic.jpg"));
@@ -301,7 +303,7 @@ class ChatImageTest : public QObject {
     for (bool bigEndian : {true, false}) {
       const QByteArray bytes = padded(withJpegExif(encode(stored, "jpeg", 90), 6, bigEndian), 800'000);
       QCOMPARE(chat_image::readExifOrientation(bytes), 6);
-      auto outcome = start(bytes, QStringLiteral("IMG_1.JPG"), false);
+      auto outcome = start(bytes, QStringLiteral("IMG_1.JPG"));
       QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 30000);
       QVERIFY2(outcome->image, qPrintable(outcome->error));
       const QImage upright = decode(outcome->image->bytes);
@@ -319,8 +321,8 @@ class ChatImageTest : public QObject {
     stored.fill(QColor(30, 60, 200));
     QPainter(&stored).fillRect(0, 0, 600, 600, Qt::red);
     const QByteArray bytes = withJpegExif(encode(stored, "jpeg", 90), 8);
-    const chat_image::SyncResult r = chat_image::prepareChatImageSync(bytes, QStringLiteral("cam.jpg"), false);
-    QVERIFY2(r.image, qPrintable(r.error));
+    const chat_image::SyncResult r = chat_image::prepareChatImageSync(bytes, QStringLiteral("cam.jpg"));
+    QVERIFY2(r.image, qPrintable(chat_image::failureText(r.failure)));
     const QImage upright = decode(r.image->bytes);
     QCOMPARE(upright.size(), QSize(1080, 1440));
     QVERIFY(isRed(upright.pixel(40, upright.height() - 40)));  // stored top-left -> bottom-left
@@ -367,7 +369,7 @@ class ChatImageTest : public QObject {
 
   void animatedGifBecomesOneStillJpeg() {
     const QByteArray gif = padded(QByteArray(kAnimatedGif, sizeof(kAnimatedGif) - 1), 716'801);
-    auto outcome = start(gif, QStringLiteral("anim.gif"), false);
+    auto outcome = start(gif, QStringLiteral("anim.gif"));
     QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 30000);
     QVERIFY2(outcome->image, qPrintable(outcome->error));
     QCOMPARE(outcome->image->fileName, QStringLiteral("anim.jpg"));
@@ -393,7 +395,8 @@ class ChatImageTest : public QObject {
     QByteArray garbage(800'000, '\0');
     QRandomGenerator rng(7);
     for (char &c : garbage) c = char(rng.generate());
-    auto outcome = start(garbage, QStringLiteral("x.png"), english);
+    const UiLanguage language(english);
+    auto outcome = start(garbage, QStringLiteral("x.png"));
     QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 30000);
     QVERIFY(!outcome->image);
     QCOMPARE(outcome->error, expected);
@@ -409,13 +412,14 @@ class ChatImageTest : public QObject {
       buffer.open(QIODevice::ReadOnly);
       QCOMPARE(QImageReader(&buffer).size(), QSize(10'000, 10'000));
     }
-    auto outcome = start(bomb, QStringLiteral("bomb.png"), true);
+    const UiLanguage english(true);
+    auto outcome = start(bomb, QStringLiteral("bomb.png"));
     QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 30000);
     QVERIFY(!outcome->image);
     QCOMPARE(outcome->error, QStringLiteral("Unsupported image format. Use JPG, PNG, WEBP or GIF."));
     // Just under the cap the header is accepted (the broken pixel data then fails to decode).
-    const chat_image::SyncResult under = chat_image::prepareChatImageSync(pngDeclaring(1, 1), "a.png", true);
-    QVERIFY2(under.image, qPrintable(under.error));
+    const chat_image::SyncResult under = chat_image::prepareChatImageSync(pngDeclaring(1, 1), "a.png");
+    QVERIFY2(under.image, qPrintable(chat_image::failureText(under.failure)));
   }
 
   void shrinkRoundsStopBelow320PixelsOrAfterEight_data() {
@@ -431,13 +435,16 @@ class ChatImageTest : public QObject {
     QFETCH(int, encodings);
     QImage picture(width, 500, QImage::Format_RGB32);
     picture.fill(Qt::yellow);
+    const chat_image::SyncResult r =
+        chat_image::prepareChatImageSync(encode(picture, "png"), QStringLiteral("a.png"), 100);
+    QVERIFY(!r.image);
+    QCOMPARE(r.encodings, encodings);
+    QCOMPARE(r.failure, chat_image::Failure::stillTooLarge);
     for (bool english : {true, false}) {
-      const chat_image::SyncResult r =
-          chat_image::prepareChatImageSync(encode(picture, "png"), QStringLiteral("a.png"), english, 100);
-      QVERIFY(!r.image);
-      QCOMPARE(r.encodings, encodings);
-      QCOMPARE(r.error, english ? QStringLiteral("Image is still too large after compression. Try another image.")
-                                : QString::fromUtf8("图片压缩后仍超过发送限制，请更换图片"));
+      const UiLanguage language(english);
+      QCOMPARE(chat_image::failureText(r.failure),
+               english ? QStringLiteral("Image is still too large after compression. Try another image.")
+                       : QString::fromUtf8("图片压缩后仍超过发送限制，请更换图片"));
     }
   }
 
@@ -446,8 +453,8 @@ class ChatImageTest : public QObject {
     a.fill(Qt::cyan);
     QImage b(700, 1000, QImage::Format_ARGB32);
     b.fill(Qt::transparent);
-    auto first = start(padded(encode(a, "jpeg"), 900'000), QStringLiteral("a.jpeg"), false);
-    auto second = start(padded(encode(b, "png"), 900'000), QStringLiteral("b.png"), false);
+    auto first = start(padded(encode(a, "jpeg"), 900'000), QStringLiteral("a.jpeg"));
+    auto second = start(padded(encode(b, "png"), 900'000), QStringLiteral("b.png"));
     QTRY_VERIFY_WITH_TIMEOUT(first->done && second->done, 30000);
     QVERIFY(first->image && second->image);
     QCOMPARE(decode(first->image->bytes).size(), QSize(1000, 700));

@@ -19,6 +19,7 @@
 #include "devbackend/server.h"
 #include "fake_ports.h"
 #include "test_clock.h"
+#include "ui_language.h"
 
 using Source = DesktopResourceProxySource;
 
@@ -232,8 +233,8 @@ class DesktopResourceProxyServiceTest : public QObject {
     initializer.setSteps(steps);
     auto started = f.start(initializer.initialize());
     QVERIFY(f.service->isDetecting());
-    QCOMPARE(f.service->buildStatusTitle(false), QString::fromUtf8("正在检测资源出口..."));
-    QCOMPARE(f.service->buildStatusTitle(true), QStringLiteral("Detecting route..."));
+    QCOMPARE(f.service->buildStatusTitle(), QString::fromUtf8("正在检测资源出口..."));
+    QCOMPARE(inUiLanguage(true, [&] { return f.service->buildStatusTitle(); }), QStringLiteral("Detecting route..."));
     f.clock.advance(3999);
     QVERIFY(!*started);
     f.clock.advance(1);
@@ -244,7 +245,7 @@ class DesktopResourceProxyServiceTest : public QObject {
     QTRY_VERIFY(f.service->initialized());
     QVERIFY(!f.service->isDetecting());
     QCOMPARE(f.service->route()->authority(), QStringLiteral("127.0.0.1:7890"));
-    QCOMPARE(f.service->buildStatusTitle(false), QString::fromUtf8("当前跟随环境变量代理"));
+    QCOMPARE(f.service->buildStatusTitle(), QString::fromUtf8("当前跟随环境变量代理"));
   }
 
   void configureDiscoversOnlyOnce() {
@@ -262,27 +263,30 @@ class DesktopResourceProxyServiceTest : public QObject {
   void statusTexts() {
     Fixture f;
     REFRESH(f);
-    QCOMPARE(f.service->buildStatusTitle(false), QString::fromUtf8("未检测到可用的本地代理出口"));
-    QCOMPARE(f.service->buildStatusTitle(true), QStringLiteral("No local proxy route detected"));
-    QCOMPARE(f.service->buildStatusDetail(true),
+    QCOMPARE(f.service->buildStatusTitle(), QString::fromUtf8("未检测到可用的本地代理出口"));
+    QCOMPARE(inUiLanguage(true, [&] { return f.service->buildStatusTitle(); }),
+             QStringLiteral("No local proxy route detected"));
+    QCOMPARE(inUiLanguage(true, [&] { return f.service->buildStatusDetail(); }),
              QStringLiteral("If your proxy client is already running, make sure its HTTP or Mixed port is enabled so "
                             "the desktop app can detect it automatically for resource loading and workstation backend "
                             "access."));
-    QCOMPARE(f.service->buildStatusDetail(false),
+    QCOMPARE(f.service->buildStatusDetail(),
              QString::fromUtf8("如果代理客户端已经开启，请确认它暴露了 HTTP 或 Mixed "
                                "端口，桌面端会自动探测并接管资源访问与工作台后端访问。"));
-    QCOMPARE(f.service->buildNote(true),
+    QCOMPARE(inUiLanguage(true, [&] { return f.service->buildNote(); }),
              QStringLiteral("Avatar, sticker, chat preview, Google Translate, and workstation backend API/WebSocket "
                             "requests will automatically follow this route without requiring TUN/global mode."));
-    QCOMPARE(f.service->buildNote(false),
+    QCOMPARE(f.service->buildNote(),
              QString::fromUtf8("头像、贴纸、聊天缩略图、Google 翻译/Google 兜底，以及工作台后端 API / WebSocket "
                                "请求都会自动跟随这条出口访问，无需再依赖 TUN/全局模式。"));
     f.registry->values = {{"ProxyEnable", "1"}, {"ProxyServer", "http://op:pw@127.0.0.1:7890"}};
     REFRESH(f);
-    QCOMPARE(f.service->buildStatusTitle(true), QStringLiteral("Using Windows system proxy"));
-    QCOMPARE(f.service->buildStatusTitle(false), QString::fromUtf8("当前跟随Windows 系统代理"));
-    QCOMPARE(f.service->buildStatusDetail(false), QString::fromUtf8("出口: 127.0.0.1:7890"));
-    QCOMPARE(f.service->buildStatusDetail(true), QStringLiteral("Endpoint: 127.0.0.1:7890"));
+    QCOMPARE(inUiLanguage(true, [&] { return f.service->buildStatusTitle(); }),
+             QStringLiteral("Using Windows system proxy"));
+    QCOMPARE(f.service->buildStatusTitle(), QString::fromUtf8("当前跟随Windows 系统代理"));
+    QCOMPARE(f.service->buildStatusDetail(), QString::fromUtf8("出口: 127.0.0.1:7890"));
+    QCOMPARE(inUiLanguage(true, [&] { return f.service->buildStatusDetail(); }),
+             QStringLiteral("Endpoint: 127.0.0.1:7890"));
     QVERIFY(f.service->route()->hasCredentials());
   }
 

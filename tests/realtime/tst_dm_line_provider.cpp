@@ -16,6 +16,7 @@
 #include "devbackend/reply.h"
 #include "devbackend/route_registry.h"
 #include "realtime_fixture.h"
+#include "ui_language.h"
 
 using namespace realtime_test;
 using devbackend::Reply;
@@ -465,7 +466,7 @@ class DmLineProviderTest : public QObject {
     QFETCH(QString, reason);
     QFETCH(QString, message);
     DmFixture f;
-    if (english) f.api().setLocaleResolver([] { return QStringLiteral("en"); });
+    const UiLanguage language(english);
     f.backend.snapshots = {
         json::parse(
             QStringLiteral(R"({"account_id":"1","connection_status":"%1","reason":"r0"})").arg(earlier).toUtf8())

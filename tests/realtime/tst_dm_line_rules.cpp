@@ -6,6 +6,7 @@
 #include "core/json/json.h"
 #include "core/providers/tiktok_dm_provider.h"
 #include "core/utils/dm_line_rules.h"
+#include "ui_language.h"
 
 using namespace dm_line;
 
@@ -390,17 +391,20 @@ class DmLineRulesTest : public QObject {
   void proxyWarning() {
     const json::object warning =
         O(R"({"status":"proxy_fallback_direct","reason":"proxy_unavailable","message":"m","x":1})");
-    const json::object direct = sanitizeProxyWarningPayload(warning, QStringLiteral(" DIRECT "), false);
+    const json::object direct = sanitizeProxyWarningPayload(warning, QStringLiteral(" DIRECT "));
     QCOMPARE(json::serialize(direct),
              QByteArray(R"({"status":"connected","reason":"","message":"TikTok WebSocket 已连接（直连）","x":1})"));
-    QCOMPARE(json::text(json::find(sanitizeProxyWarningPayload(warning, "direct", true), "message")),
-             QStringLiteral("TikTok WebSocket connected (direct)"));
-    QCOMPARE(json::serialize(sanitizeProxyWarningPayload(warning, "proxy", false)), json::serialize(warning));
+    {
+      const UiLanguage english(true);
+      QCOMPARE(json::text(json::find(sanitizeProxyWarningPayload(warning, "direct"), "message")),
+               QStringLiteral("TikTok WebSocket connected (direct)"));
+    }
+    QCOMPARE(json::serialize(sanitizeProxyWarningPayload(warning, "proxy")), json::serialize(warning));
     const json::object byMessage = O(R"({"status":"connecting","message":"代理异常，已直连"})");
-    QCOMPARE(json::text(json::find(sanitizeProxyWarningPayload(byMessage, "direct", false), "status")),
+    QCOMPARE(json::text(json::find(sanitizeProxyWarningPayload(byMessage, "direct"), "status")),
              QStringLiteral("connected"));
     const json::object plain = O(R"({"status":"connecting","message":"直连"})");
-    QCOMPARE(json::serialize(sanitizeProxyWarningPayload(plain, "direct", false)), json::serialize(plain));
+    QCOMPARE(json::serialize(sanitizeProxyWarningPayload(plain, "direct")), json::serialize(plain));
   }
 
   void commercial_data() {
@@ -594,8 +598,9 @@ class DmLineRulesTest : public QObject {
     QFETCH(QString, status);
     QFETCH(bool, loggedIn);
     QFETCH(QString, zh);
-    QCOMPARE(buildBlockedDMOperationTip(status, loggedIn, false), zh);
-    QVERIFY(buildBlockedDMOperationTip(status, loggedIn, true).startsWith(QLatin1String("This account")));
+    QCOMPARE(buildBlockedDMOperationTip(status, loggedIn), zh);
+    const UiLanguage english(true);
+    QVERIFY(buildBlockedDMOperationTip(status, loggedIn).startsWith(QLatin1String("This account")));
   }
 
   void bindingAccountIds() {

@@ -23,7 +23,6 @@ class FixedChatContext final : public ChatMappingContext {
   QHash<QString, QString> accountTikTokUids;      // account id → TikTok uid
   QHash<QString, bool> pins;                      // "account|conversation" → pinned
   qint64 now = 1'765'000'000'000LL;
-  bool english = false;
   MediaUrlContext media;
 
   void addProfile(ChatUserProfileFields fields) {
@@ -55,7 +54,6 @@ class FixedChatContext final : public ChatMappingContext {
     return pins.value(key);
   }
   qint64 nowMs() const override { return now; }
-  bool isEnglish() const override { return english; }
   const MediaUrlContext &mediaUrlContext() const override { return media; }
 
  private:

@@ -330,10 +330,4 @@ QString pairKey(QStringView a, QStringView b) {
   return key;
 }
 
-bool isEnglishLanguage(QStringView languageCode) {
-  // "en", or a locale name such as "en_US" / "en-GB" whose language part is "en".
-  if (!languageCode.startsWith(u"en")) return false;
-  return languageCode.size() == 2 || languageCode[2] == u'_' || languageCode[2] == u'-';
-}
-
 }  // namespace chat_json

@@ -148,11 +148,4 @@ inline qint64 normalizeTime(const value *v, qint64 nowMs) { return normalizeTime
 // two trimmed parts joined by "|".
 QString pairKey(QStringView a, QStringView b);
 
-// The window's language is English when its language code is "en" (a locale name such as
-// "en_US" counts by its language part).
-bool isEnglishLanguage(QStringView languageCode);
-// The bilingual choice, made at each use: the English text in an English window,
-// otherwise the Chinese one.
-inline QString pickText(bool isEnglish, const QString &zh, const QString &en) { return isEnglish ? en : zh; }
-
 }  // namespace chat_json

@@ -1,5 +1,6 @@
 #include "core/models/account_rules.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,11 @@
 
 namespace account_rules {
 
-using account_display::tr2;
+namespace {
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(AccountRules)
+};
+}  // namespace
 
 bool AccountFilter::hasActiveFilter() const { return activeFilterCount() > 0; }
 
@@ -99,22 +104,21 @@ FooterStats footerStats(const QList<Account> &accounts) {
   return s;
 }
 
-QString copyInfoText(const Account &a, bool english) {
+QString copyInfoText(const Account &a) {
   auto orNA = [](const QString &s) { return s.isNull() ? QStringLiteral("N/A") : s; };
   QString out;
-  out += tr2(english, "账号名称: ", "Account Name: ") + a.displayName() + QLatin1Char('\n');
+  out += Text::tr("账号名称: ") + a.displayName() + QLatin1Char('\n');
   out += QStringLiteral("TikTok ID: ") + a.tiktokId + QLatin1Char('\n');
-  out += tr2(english, "邮箱: ", "Email: ") + orNA(a.email) + QLatin1Char('\n');
-  out += tr2(english, "地区: ", "Region: ") + orNA(a.areaName) + QLatin1Char('\n');
-  out += tr2(english, "状态: ", "Status: ") + a.status + QLatin1Char('\n');
+  out += Text::tr("邮箱: ") + orNA(a.email) + QLatin1Char('\n');
+  out += Text::tr("地区: ") + orNA(a.areaName) + QLatin1Char('\n');
+  out += Text::tr("状态: ") + a.status + QLatin1Char('\n');
   return out;
 }
 
-QString blockedActionTip(const Account &a, bool english) {
+QString blockedActionTip(const Account &a) {
   QString name = a.displayName().trimmed();
-  if (name.isEmpty()) name = tr2(english, "当前账号", "Current account");
-  return name + tr2(english, " 当前不可执行该操作：", " cannot perform this action: ") +
-         account_display::blockedActionReason(a.status, english);
+  if (name.isEmpty()) name = Text::tr("当前账号");
+  return name + Text::tr(" 当前不可执行该操作：") + account_display::blockedActionReason(a.status);
 }
 
 QStringList defaultDisplayOptions() {
@@ -130,14 +134,14 @@ CardDisplay::CardDisplay(const QSet<QString> &options) : _options(options) {
   }
 }
 
-QString cardPrimaryLine(const Account &a, const CardDisplay &d, bool english) {
+QString cardPrimaryLine(const Account &a, const CardDisplay &d) {
   const QString alias = a.alias.trimmed();
   const QString username = a.username.trimmed();
   if (d.isVisible(QStringLiteral("alias")) && !alias.isEmpty() && alias != username) return alias;
   if (d.isVisible(QStringLiteral("name")) && !username.isEmpty()) return username;
   if (d.isVisible(QStringLiteral("tkId")) && !a.tiktokId.isEmpty()) return QStringLiteral("@") + a.tiktokId;
   if (d.isVisible(QStringLiteral("email")) && !a.email.trimmed().isEmpty()) return a.email.trimmed();
-  return tr2(english, "账号", "Account");
+  return Text::tr("账号");
 }
 
 QString cardSecondLine(const Account &a, const CardDisplay &d) {
@@ -149,52 +153,50 @@ QString cardSecondLine(const Account &a, const CardDisplay &d) {
   return {};
 }
 
-QString cardDetailLine(const Account &a, const CardDisplay &d, bool english) {
+QString cardDetailLine(const Account &a, const CardDisplay &d) {
   if (d.isVisible(QStringLiteral("autograph")) && !a.autograph.trimmed().isEmpty()) return a.autograph.trimmed();
   if (d.isVisible(QStringLiteral("tkId")) && !a.tiktokId.trimmed().isEmpty())
     return QStringLiteral("ID: ") + a.tiktokId.trimmed();
   if (d.isVisible(QStringLiteral("email")) && !a.email.trimmed().isEmpty())
-    return tr2(english, "邮箱", "Email") + QStringLiteral(": ") + a.email.trimmed();
+    return Text::tr("邮箱") + QStringLiteral(": ") + a.email.trimmed();
   return {};
 }
 
-QList<CardTag> cardTags(const Account &a, const CardDisplay &d, const CardDmInput &dm, bool peerDeactivated,
-                        bool english) {
+QList<CardTag> cardTags(const Account &a, const CardDisplay &d, const CardDmInput &dm, bool peerDeactivated) {
   using namespace account_display;
   QList<CardTag> tags;
   if (d.isVisible(QStringLiteral("area")) && !a.areaName.isEmpty())
-    tags.append({QStringLiteral("area"), localizedAreaName(a.areaName, a.areaCode, english), statusColor(a.status),
-                 QString(), QString()});
+    tags.append({QStringLiteral("area"), localizedAreaName(a.areaName, a.areaCode), statusColor(a.status), QString(),
+                 QString()});
   if (d.isVisible(QStringLiteral("labelName")) && !a.labelName.isEmpty())
     tags.append({QStringLiteral("label"), a.labelName, QStringLiteral("tertiary"), QStringLiteral("label"), QString()});
   if (d.isVisible(QStringLiteral("dmCount")) && a.sentMessageCount > 0)
     tags.append({QStringLiteral("dmCount"), QString::number(a.sentMessageCount), QStringLiteral("blue"),
                  QStringLiteral("send"), QString()});
   if (peerDeactivated)
-    tags.append({QStringLiteral("deactivated"), tr2(english, "当前用户已注销", "Current user deactivated"),
-                 QStringLiteral("error"), QStringLiteral("person_off"), QString()});
+    tags.append({QStringLiteral("deactivated"), Text::tr("当前用户已注销"), QStringLiteral("error"),
+                 QStringLiteral("person_off"), QString()});
   if (hasDmTag(dm.status, dm.reason, dm.message, dm.refreshing)) {
     const QString normalized = normalizedDmStatus(dm.status, dm.reason, dm.message);
-    const DmTag t = dmTag(normalized, dm.reason, dm.line1RuntimeState, dm.refreshing, english);
-    tags.append({QStringLiteral("dm"), t.label, t.color, t.icon,
-                 dmStatusTooltip(dm.status, dm.reason, dm.message, dm.line1RuntimeState, dm.line1LastError,
-                                 dm.refreshing, english)
-                     .value_or(QString())});
+    const DmTag t = dmTag(normalized, dm.reason, dm.line1RuntimeState, dm.refreshing);
+    tags.append(
+        {QStringLiteral("dm"), t.label, t.color, t.icon,
+         dmStatusTooltip(dm.status, dm.reason, dm.message, dm.line1RuntimeState, dm.line1LastError, dm.refreshing)
+             .value_or(QString())});
   }
   if (d.isVisible(QStringLiteral("status")))
     tags.append({QStringLiteral("status"), QString(), statusColor(a.status), QStringLiteral("status_") + a.status,
-                 cardStatusLabel(a.status, english)});
+                 cardStatusLabel(a.status)});
   if (!a.isNormalOnline())
-    tags.append({QStringLiteral("chatBlocked"), tr2(english, "不可聊天", "Chat blocked"), QStringLiteral("error"),
-                 QStringLiteral("block"),
-                 tr2(english, "当前账号不可打开聊天面板", "This account cannot open chat") + QLatin1Char('\n') +
-                     tr2(english, "原因", "Reason") + QStringLiteral(": ") + chatBlockedDetail(a.status, english)});
+    tags.append({QStringLiteral("chatBlocked"), Text::tr("不可聊天"), QStringLiteral("error"), QStringLiteral("block"),
+                 Text::tr("当前账号不可打开聊天面板") + QLatin1Char('\n') + Text::tr("原因") + QStringLiteral(": ") +
+                     chatBlockedDetail(a.status)});
   if (d.isVisible(QStringLiteral("proxy"))) {
     // Shown in a tooltip: the proxy's credentials never are.
-    const QString proxyText = cardProxyText(a.proxyMode, maskProxyCredentials(a.proxy), english);
-    if (proxyText != tr2(english, "已禁用", "Disabled"))
+    const QString proxyText = cardProxyText(a.proxyMode, maskProxyCredentials(a.proxy));
+    if (proxyText != Text::tr("已禁用"))
       tags.append({QStringLiteral("proxy"), QString(), QStringLiteral("secondary"), QStringLiteral("vpn_lock"),
-                   tr2(english, "代理", "Proxy") + QStringLiteral(": ") + proxyText});
+                   Text::tr("代理") + QStringLiteral(": ") + proxyText});
   }
   return tags;
 }
@@ -203,26 +205,24 @@ ProfileForm ProfileForm::fromAccount(const Account &a) {
   return {a.username, a.alias, a.autograph, a.bioUrl, a.bioEmail};
 }
 
-ProfileFieldErrors validateProfileForm(const ProfileForm &form, bool english) {
+ProfileFieldErrors validateProfileForm(const ProfileForm &form) {
   static const QRegularExpression usernamePattern(QStringLiteral("^[a-zA-Z0-9._]+$"));
   static const QRegularExpression emailPattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
   ProfileFieldErrors e;
   const QString username = form.username.trimmed();
   if (username.isEmpty())
-    e.username = tr2(english, "请输入用户名", "Enter a username");
+    e.username = Text::tr("请输入用户名");
   else if (username.size() > 30)
-    e.username = tr2(english, "用户名最多 30 个字符", "Username can be up to 30 characters");
+    e.username = Text::tr("用户名最多 30 个字符");
   else if (!usernamePattern.match(username).hasMatch())
-    e.username = tr2(english, "用户名只能包含字母、数字、下划线和点",
-                     "Username can contain only letters, numbers, underscores, and dots");
+    e.username = Text::tr("用户名只能包含字母、数字、下划线和点");
   const QString nickname = form.nickname.trimmed();
   if (nickname.isEmpty())
-    e.nickname = tr2(english, "请输入昵称", "Enter a nickname");
+    e.nickname = Text::tr("请输入昵称");
   else if (nickname.size() > 30)
-    e.nickname = tr2(english, "昵称最多 30 个字符", "Nickname can be up to 30 characters");
+    e.nickname = Text::tr("昵称最多 30 个字符");
   const QString email = form.bioEmail.trimmed();
-  if (!email.isEmpty() && !emailPattern.match(email).hasMatch())
-    e.bioEmail = tr2(english, "请输入有效的邮箱地址", "Enter a valid email address");
+  if (!email.isEmpty() && !emailPattern.match(email).hasMatch()) e.bioEmail = Text::tr("请输入有效的邮箱地址");
   return e;
 }
 
@@ -292,7 +292,7 @@ bool entrySucceeded(const json::object &entry) {
 }
 }  // namespace
 
-std::optional<QString> profileBatchFailure(const json::object &reply, bool english) {
+std::optional<QString> profileBatchFailure(const json::object &reply) {
   QStringList lines;
   QStringList failedFields;
   if (const json::array *results = json::asArray(json::find(reply, "results"))) {
@@ -300,11 +300,11 @@ std::optional<QString> profileBatchFailure(const json::object &reply, bool engli
       const json::object *entry = item.if_object();
       if (!entry || entrySucceeded(*entry)) continue;
       const QString field = json::text(json::find(*entry, "field"));
-      const QString label = account_display::profileFieldLabel(field, english);
+      const QString label = account_display::profileFieldLabel(field);
       failedFields << label;
       const json::value *err = json::find(*entry, "error");
       const QString error = err && !err->is_null() ? json::text(err) : QString();
-      if (!error.isEmpty()) lines << label + (english ? QStringLiteral(": ") : QString::fromUtf8("：")) + error;
+      if (!error.isEmpty()) lines << Text::tr("%1：%2").arg(label, error);
     }
   }
   if (failedCount(reply) <= 0 && failedFields.isEmpty()) return std::nullopt;
@@ -314,10 +314,9 @@ std::optional<QString> profileBatchFailure(const json::object &reply, bool engli
   if (!message.isEmpty()) return message;
   if (!failedFields.isEmpty()) {
     failedFields.removeDuplicates();
-    return english ? QStringLiteral("These profile fields were not updated: ") + failedFields.join(QStringLiteral(", "))
-                   : QString::fromUtf8("以下资料未更新成功：") + failedFields.join(QString::fromUtf8("、"));
+    return Text::tr("以下资料未更新成功：%1").arg(failedFields.join(Text::tr("、")));
   }
-  return tr2(english, "部分资料更新失败，请稍后重试", "Some profile updates failed. Please try again later.");
+  return Text::tr("部分资料更新失败，请稍后重试");
 }
 
 }  // namespace account_rules

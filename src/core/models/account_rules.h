@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "core/l10n/translations.h"
 #include "core/models/account.h"
 
 // Rules of the account screens over Account records, as pure functions: the sidebar's
@@ -48,9 +49,9 @@ struct FooterStats {
 FooterStats footerStats(const QList<Account> &accounts);
 
 // The five-line copy text (each line ended by "\n").
-QString copyInfoText(const Account &account, bool english);
+QString copyInfoText(const Account &account);
 // The sidebar's warning for an action on an account that is not normal-online.
-QString blockedActionTip(const Account &account, bool english);
+QString blockedActionTip(const Account &account);
 
 // ---- account card -------------------------------------------------------------------
 // The default display-field keys, used whenever the chosen set is empty.
@@ -63,11 +64,11 @@ struct CardDisplay {
   QSet<QString> _options;
 };
 
-QString cardPrimaryLine(const Account &account, const CardDisplay &display, bool english);
+QString cardPrimaryLine(const Account &account, const CardDisplay &display);
 // The second line ("" when none).
 QString cardSecondLine(const Account &account, const CardDisplay &display);
 // The detail line ("" when none).
-QString cardDetailLine(const Account &account, const CardDisplay &display, bool english);
+QString cardDetailLine(const Account &account, const CardDisplay &display);
 
 struct CardTag {
   QString key;    // area, label, dmCount, deactivated, dm, status, chatBlocked, proxy
@@ -82,8 +83,8 @@ struct CardDmInput {
   bool operator==(const CardDmInput &) const = default;
 };
 // The card's tag row, in order.
-QList<CardTag> cardTags(const Account &account, const CardDisplay &display, const CardDmInput &dm, bool peerDeactivated,
-                        bool english);
+QList<CardTag> cardTags(const Account &account, const CardDisplay &display, const CardDmInput &dm,
+                        bool peerDeactivated);
 
 // ---- profile editor -----------------------------------------------------------------
 struct ProfileForm {
@@ -95,7 +96,7 @@ struct ProfileFieldErrors {
   QString username, nickname, bioEmail;
   bool isEmpty() const { return username.isEmpty() && nickname.isEmpty() && bioEmail.isEmpty(); }
 };
-ProfileFieldErrors validateProfileForm(const ProfileForm &form, bool english);
+ProfileFieldErrors validateProfileForm(const ProfileForm &form);
 
 constexpr int kUsernameLockDays = 30;
 constexpr int kNicknameLockDays = 7;
@@ -114,6 +115,32 @@ json::object profileBatchBody(const QList<ProfileUpdate> &updates);
 // The failure text of a profile batch reply, or nullopt when every field was applied.
 // A reply fails when `failed_count` is above 0 or when any `results` entry is not marked
 // successful.
-std::optional<QString> profileBatchFailure(const json::object &reply, bool english);
+std::optional<QString> profileBatchFailure(const json::object &reply);
+
+// --- for the account widgets that still pass the window's language --------------------
+// The same in that language; they go when those widgets say their texts through the
+// translator.
+inline QString copyInfoText(const Account &account, bool english) {
+  return l10n::inLanguage(english, [&] { return copyInfoText(account); });
+}
+inline QString blockedActionTip(const Account &account, bool english) {
+  return l10n::inLanguage(english, [&] { return blockedActionTip(account); });
+}
+inline QString cardPrimaryLine(const Account &account, const CardDisplay &display, bool english) {
+  return l10n::inLanguage(english, [&] { return cardPrimaryLine(account, display); });
+}
+inline QString cardDetailLine(const Account &account, const CardDisplay &display, bool english) {
+  return l10n::inLanguage(english, [&] { return cardDetailLine(account, display); });
+}
+inline QList<CardTag> cardTags(const Account &account, const CardDisplay &display, const CardDmInput &dm,
+                               bool peerDeactivated, bool english) {
+  return l10n::inLanguage(english, [&] { return cardTags(account, display, dm, peerDeactivated); });
+}
+inline ProfileFieldErrors validateProfileForm(const ProfileForm &form, bool english) {
+  return l10n::inLanguage(english, [&] { return validateProfileForm(form); });
+}
+inline std::optional<QString> profileBatchFailure(const json::object &reply, bool english) {
+  return l10n::inLanguage(english, [&] { return profileBatchFailure(reply); });
+}
 
 }  // namespace account_rules

@@ -1,8 +1,7 @@
 #include "core/models/app_settings.h"
 
+#include <QCoreApplication>
 #include <QList>
-
-#include "core/l10n/app_localizations.h"
 
 QString themeModeName(ThemeMode mode) {
   switch (mode) {
@@ -30,20 +29,22 @@ namespace {
 struct SoundInfo {
   NotificationSound sound;
   const char *name;
-  const char *labelZh;
-  const char *labelEn;
-  const char *descZh;
-  const char *descEn;
+  const char *label;  // the Chinese label and description: the source texts of those shown
+  const char *description;
 };
 const SoundInfo kSounds[] = {
-    {NotificationSound::defaultSound, "defaultSound", "默认提示音", "Default tone", "经典通知提示音",
-     "Classic notification sound"},
-    {NotificationSound::chime, "chime", "钟声提示音", "Chime tone", "悦耳的钟声提醒", "A soft bell reminder"},
-    {NotificationSound::ping, "ping", "消息提示音", "Message ping", "欢快的消息提示", "A lively message alert"},
-    {NotificationSound::level, "level", "升级提示音", "Level-up tone", "游戏风格的升级提示",
-     "A game-style level-up cue"},
-    {NotificationSound::gentle, "gentle", "柔和提示音", "Gentle tone", "温和不打扰", "Gentle and unobtrusive"},
-    {NotificationSound::crisp, "crisp", "清脆提示音", "Crisp tone", "简短清晰", "Short and clear"},
+    {NotificationSound::defaultSound, "defaultSound", QT_TRANSLATE_NOOP("AppSettings", "默认提示音"),
+     QT_TRANSLATE_NOOP("AppSettings", "经典通知提示音")},
+    {NotificationSound::chime, "chime", QT_TRANSLATE_NOOP("AppSettings", "钟声提示音"),
+     QT_TRANSLATE_NOOP("AppSettings", "悦耳的钟声提醒")},
+    {NotificationSound::ping, "ping", QT_TRANSLATE_NOOP("AppSettings", "消息提示音"),
+     QT_TRANSLATE_NOOP("AppSettings", "欢快的消息提示")},
+    {NotificationSound::level, "level", QT_TRANSLATE_NOOP("AppSettings", "升级提示音"),
+     QT_TRANSLATE_NOOP("AppSettings", "游戏风格的升级提示")},
+    {NotificationSound::gentle, "gentle", QT_TRANSLATE_NOOP("AppSettings", "柔和提示音"),
+     QT_TRANSLATE_NOOP("AppSettings", "温和不打扰")},
+    {NotificationSound::crisp, "crisp", QT_TRANSLATE_NOOP("AppSettings", "清脆提示音"),
+     QT_TRANSLATE_NOOP("AppSettings", "简短清晰")},
 };
 const SoundInfo &info(NotificationSound sound) {
   for (const SoundInfo &i : kSounds)
@@ -66,11 +67,11 @@ std::optional<NotificationSound> notificationSoundFromName(const QString &name) 
     if (name == QLatin1String(i.name)) return i.sound;
   return std::nullopt;
 }
-QString notificationSoundLabel(NotificationSound sound, const AppLocalizations &texts) {
-  return QString::fromUtf8(texts.isChinese() ? info(sound).labelZh : info(sound).labelEn);
+QString notificationSoundLabel(NotificationSound sound) {
+  return QCoreApplication::translate("AppSettings", info(sound).label);
 }
-QString notificationSoundDescription(NotificationSound sound, const AppLocalizations &texts) {
-  return QString::fromUtf8(texts.isChinese() ? info(sound).descZh : info(sound).descEn);
+QString notificationSoundDescription(NotificationSound sound) {
+  return QCoreApplication::translate("AppSettings", info(sound).description);
 }
 
 const QStringList &AppSettings::defaultSessionDisplay() {

@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <optional>
 
-class AppLocalizations;
-
 enum class ThemeMode { system, light, dark };
 QString themeModeName(ThemeMode mode);  // "system", "light", "dark"
 
@@ -20,9 +18,9 @@ QList<NotificationSound> allNotificationSounds();
 QString notificationSoundName(NotificationSound sound);
 QString notificationSoundText(NotificationSound sound);  // "NotificationSound.chime"
 std::optional<NotificationSound> notificationSoundFromName(const QString &name);
-// The label and description in the language of `texts` (Chinese for the Chinese texts).
-QString notificationSoundLabel(NotificationSound sound, const AppLocalizations &texts);
-QString notificationSoundDescription(NotificationSound sound, const AppLocalizations &texts);
+// The label and description in the UI language.
+QString notificationSoundLabel(NotificationSound sound);
+QString notificationSoundDescription(NotificationSound sound);
 
 // The translator credentials handed to the translation service for one translation.
 struct TranslationRuntimeConfig {

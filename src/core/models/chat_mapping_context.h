@@ -30,8 +30,6 @@ class ChatMappingContext {
   virtual std::optional<bool> pinOverride(const QString &accountId, const QString &conversationId) const = 0;
   // The window clock, in epoch milliseconds.
   virtual qint64 nowMs() const = 0;
-  // English texts are shown in the window (Chinese otherwise).
-  virtual bool isEnglish() const = 0;
   // How avatar URLs of this window are resolved (backend origin, image proxy rule).
   virtual const MediaUrlContext &mediaUrlContext() const = 0;
 };

@@ -1,5 +1,6 @@
 #include "core/models/chat_user_profile.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -21,10 +22,27 @@ boost::json::value optionalBool(const std::optional<bool> &v) {
   return v ? boost::json::value(*v) : boost::json::value(nullptr);
 }
 
-const QString &pendingLabel(bool isEnglish) {
-  static const QString zh = QStringLiteral("关系待确认");
-  static const QString en = QStringLiteral("Relationship pending");
-  return isEnglish ? en : zh;
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(ChatUserProfile)
+};
+
+// The relation labels: the Chinese is both the form stored in a relation and the source text
+// of the label shown.
+constexpr const char *kVisitor = QT_TRANSLATE_NOOP("ChatUserProfile", "访客");
+constexpr const char *kUnfollowed = QT_TRANSLATE_NOOP("ChatUserProfile", "已取关");
+constexpr const char *kMutual = QT_TRANSLATE_NOOP("ChatUserProfile", "互关");
+constexpr const char *kFollowing = QT_TRANSLATE_NOOP("ChatUserProfile", "已关注");
+constexpr const char *kFollower = QT_TRANSLATE_NOOP("ChatUserProfile", "粉丝");
+constexpr const char *kPending = QT_TRANSLATE_NOOP("ChatUserProfile", "关系待确认");
+
+const char *relationLabel(bool isVisitor, const QString &relationType, const QString &status) {
+  const QString type = relationType.trimmed();
+  if (isVisitor) return kVisitor;
+  if (status.trimmed() == QLatin1String("unfollowed")) return kUnfollowed;
+  if (type == QLatin1String("mutual")) return kMutual;
+  if (type == QLatin1String("following")) return kFollowing;
+  if (type == QLatin1String("follower")) return kFollower;
+  return nullptr;
 }
 
 }  // namespace
@@ -144,45 +162,29 @@ ChatFollowerRelationSnapshot ChatFollowerRelationSnapshot::fromJson(const boost:
   r.lastVisitTimeMs = parseFlexibleDateTimeValue(chat_json::find(map, "last_visit_time"));
   r.label = text("label");
   if (r.label.isEmpty()) {
-    const QString derived = r.synced ? labelFromRelation(r.isVisitor, r.relationType, r.status, false) : QString();
-    r.label = derived.isNull() ? pendingLabel(false) : derived;
+    const QString derived = r.synced ? labelFromRelation(r.isVisitor, r.relationType, r.status) : QString();
+    r.label = derived.isNull() ? QString::fromUtf8(kPending) : derived;
   }
   return r;
 }
 
 QString ChatFollowerRelationSnapshot::labelFromRelation(bool isVisitor, const QString &relationType,
-                                                        const QString &status, bool isEnglish) {
-  const QString type = relationType.trimmed();
-  if (isVisitor) return isEnglish ? QStringLiteral("Visitor") : QStringLiteral("访客");
-  if (status.trimmed() == QLatin1String("unfollowed")) {
-    return isEnglish ? QStringLiteral("Unfollowed") : QStringLiteral("已取关");
-  }
-  if (type == QLatin1String("mutual")) return isEnglish ? QStringLiteral("Mutual") : QStringLiteral("互关");
-  if (type == QLatin1String("following")) return isEnglish ? QStringLiteral("Following") : QStringLiteral("已关注");
-  if (type == QLatin1String("follower")) return isEnglish ? QStringLiteral("Follower") : QStringLiteral("粉丝");
-  return {};
+                                                        const QString &status) {
+  const char *label = relationLabel(isVisitor, relationType, status);
+  return label ? QString::fromUtf8(label) : QString();
 }
 
-QString ChatFollowerRelationSnapshot::normalizeRawLabel(const QString &label, bool isEnglish) {
-  struct Pair {
-    const char16_t *zh;
-    const char16_t *en;
-  };
-  static constexpr Pair kKnown[] = {{u"访客", u"Visitor"},   {u"已取关", u"Unfollowed"}, {u"互关", u"Mutual"},
-                                    {u"已关注", u"Following"}, {u"粉丝", u"Follower"},
-                                    {u"关系待确认", u"Relationship pending"}};
-  for (const Pair &pair : kKnown) {
-    if (label == QStringView(pair.zh)) return QString::fromUtf16(isEnglish ? pair.en : pair.zh);
-  }
+QString ChatFollowerRelationSnapshot::normalizeRawLabel(const QString &label) {
+  for (const char *known : {kVisitor, kUnfollowed, kMutual, kFollowing, kFollower, kPending})
+    if (label == QString::fromUtf8(known)) return Text::tr(known);
   return label;
 }
 
-QString ChatFollowerRelationSnapshot::localizedLabel(bool isEnglish) const {
-  const QString derived = labelFromRelation(isVisitor, relationType, status, isEnglish);
-  if (!derived.isNull()) return derived;
+QString ChatFollowerRelationSnapshot::localizedLabel() const {
+  if (const char *derived = relationLabel(isVisitor, relationType, status)) return Text::tr(derived);
   const QString stored = label.trimmed();
-  if (!stored.isEmpty()) return normalizeRawLabel(stored, isEnglish);
-  return pendingLabel(isEnglish);
+  if (!stored.isEmpty()) return normalizeRawLabel(stored);
+  return Text::tr(kPending);
 }
 
 ChatUserProfileSnapshot ChatUserProfileSnapshot::fromProfile(const ChatUserProfile &profile,
@@ -210,13 +212,11 @@ ChatUserProfileSnapshot ChatUserProfileSnapshot::fromProfile(const ChatUserProfi
   return s;
 }
 
-QString ChatUserProfileSnapshot::sendBlockedReason(bool isEnglish) const {
+QString ChatUserProfileSnapshot::sendBlockedReason() const {
   if (!isDeactivated) return QLatin1String("");
   const QString reason = deactivatedReason.trimmed();
   if (!reason.isEmpty()) return reason;
-  return isEnglish ? QStringLiteral(
-                         "This conversation user has been deactivated and cannot receive direct messages right now.")
-                   : QStringLiteral("该会话用户已被注销，暂不可发送消息");
+  return Text::tr("该会话用户已被注销，暂不可发送消息");
 }
 
 std::optional<ChatFollowerRelationSnapshot> parseFollowerRelationSnapshot(const boost::json::object &meta) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/l10n/translations.h"
+
 // Who the peer of a DM conversation is: the TikTok user on the other side.
 //
 // - ChatUserProfile is one entry of the window's peer-profile cache (keyed by the peer's
@@ -88,15 +90,20 @@ struct ChatFollowerRelationSnapshot {
   std::optional<qint64> lastVisitTimeMs;
 
   static ChatFollowerRelationSnapshot fromJson(const boost::json::object &map);
-  // The relation's label in the chosen language: derived from the relation when it names
-  // one, else the stored label (the six known Chinese labels translated), else "pending".
-  QString localizedLabel(bool isEnglish) const;
+  // The relation's label in the UI language: derived from the relation when it names one,
+  // else the stored label (the six known Chinese labels translated), else "pending".
+  QString localizedLabel() const;
+  // For the callers that still pass the window's language (the home workspace and the chat
+  // widgets): the same in that language.
+  QString localizedLabel(bool english) const {
+    return l10n::inLanguage(english, [&] { return localizedLabel(); });
+  }
 
-  // The label of a visitor / unfollowed / mutual / following / follower relation (exact,
-  // case-sensitive words), or a null text when the relation names none.
-  static QString labelFromRelation(bool isVisitor, const QString &relationType, const QString &status,
-                                   bool isEnglish);
-  static QString normalizeRawLabel(const QString &label, bool isEnglish);
+  // The Chinese label (the stored form) of a visitor / unfollowed / mutual / following /
+  // follower relation (exact, case-sensitive words), or a null text when it names none.
+  static QString labelFromRelation(bool isVisitor, const QString &relationType, const QString &status);
+  // One of the six known Chinese labels in the UI language; any other label as it is.
+  static QString normalizeRawLabel(const QString &label);
 
   bool operator==(const ChatFollowerRelationSnapshot &) const = default;
 };
@@ -126,7 +133,11 @@ struct ChatUserProfileSnapshot {
                                              std::optional<ChatFollowerRelationSnapshot> relation);
 
   // Why a message cannot be sent to this peer; empty when the peer's state allows it.
-  QString sendBlockedReason(bool isEnglish) const;
+  QString sendBlockedReason() const;
+  // For the chat widgets that still pass the window's language: the same in that language.
+  QString sendBlockedReason(bool english) const {
+    return l10n::inLanguage(english, [&] { return sendBlockedReason(); });
+  }
 
   bool operator==(const ChatUserProfileSnapshot &) const = default;
 };

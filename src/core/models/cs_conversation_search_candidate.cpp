@@ -1,5 +1,6 @@
 #include "core/models/cs_conversation_search_candidate.h"
 
+#include <QCoreApplication>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -132,19 +133,22 @@ bool CSConversationSearchFollowerRelation::isMutualActive() const {
   return !isVisitor && status != u"unfollowed" && relationType == u"mutual";
 }
 
-QString CSConversationSearchFollowerRelation::localizedLabel(bool english) const {
-  auto pick = [english](const char *zh, const char *en) {
-    return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-  };
-  if (!synced) return pick("关系待确认", "Relationship pending");
-  if (isVisitor) return pick("访客", "Visitor");
-  if (status == u"unfollowed") return pick("已取关", "Unfollowed");
-  if (relationType == u"mutual") return pick("互关", "Mutual");
-  if (relationType == u"following") return pick("已关注", "Following");
-  if (relationType == u"follower") return pick("粉丝", "Follower");
+namespace {
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(CSConversationSearchCandidate)
+};
+}  // namespace
+
+QString CSConversationSearchFollowerRelation::localizedLabel() const {
+  if (!synced) return Text::tr("关系待确认");
+  if (isVisitor) return Text::tr("访客");
+  if (status == u"unfollowed") return Text::tr("已取关");
+  if (relationType == u"mutual") return Text::tr("互关");
+  if (relationType == u"following") return Text::tr("已关注");
+  if (relationType == u"follower") return Text::tr("粉丝");
   const QString own = label.trimmed();
   if (!own.isEmpty()) return own;
-  return pick("关系待确认", "Relationship pending");
+  return Text::tr("关系待确认");
 }
 
 QString CSConversationSearchFollowerRelation::tone() const {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "core/l10n/translations.h"
 
 // The records of the add-conversation user search: TikTok users the backend found for a
 // keyword on behalf of one managed account, with their counters and their follow relation
@@ -45,8 +46,12 @@ struct CSConversationSearchFollowerRelation {
   // The managed account currently follows the user.
   bool isFollowedActive() const;
   bool isMutualActive() const;
-  // The relation chip's text.
-  QString localizedLabel(bool english) const;
+  // The relation chip's text in the UI language.
+  QString localizedLabel() const;
+  // For the search panel that still passes the window's language: the same in that language.
+  QString localizedLabel(bool english) const {
+    return l10n::inLanguage(english, [&] { return localizedLabel(); });
+  }
   // The chip's tone: "success" (mutual), "primary" (followed), "warning" (a follower) or
   // "neutral".
   QString tone() const;

@@ -1,5 +1,6 @@
 #include "core/models/relationship_records.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 #include "core/json/chat_readers.h"
@@ -109,11 +110,11 @@ RelationshipMemberSnapshot RelationshipMemberSnapshot::fromJson(const json::obje
   return m;
 }
 
-QString RelationshipMemberSnapshot::displayName(bool isEnglish) const {
+QString RelationshipMemberSnapshot::displayName() const {
   if (!nickname.isEmpty()) return nickname;
   if (!uniqueId.isEmpty()) return QLatin1Char('@') + uniqueId;
   if (!tiktokUid.isEmpty()) return tiktokUid;
-  return chat_json::pickText(isEnglish, QStringLiteral("未知用户"), QStringLiteral("Unknown user"));
+  return QCoreApplication::translate("RelationshipRecords", "未知用户");
 }
 
 QString RelationshipMemberSnapshot::identity() const {

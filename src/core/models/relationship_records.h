@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "core/l10n/translations.h"
 #include "core/models/chat_user_profile.h"
 
 struct MediaUrlContext;
@@ -74,8 +75,13 @@ struct RelationshipMemberSnapshot {
   std::optional<RelationshipExistingConversationSnapshot> existingConversation;
 
   static RelationshipMemberSnapshot fromJson(const json::object &map, const MediaUrlContext &media);
-  // The nickname, else "@" and the unique id, else the TikTok uid, else "未知用户" / "Unknown user".
-  QString displayName(bool isEnglish) const;
+  // The nickname, else "@" and the unique id, else the TikTok uid, else "未知用户" in the UI
+  // language.
+  QString displayName() const;
+  // For the relationship section that still passes the window's language: the same in it.
+  QString displayName(bool english) const {
+    return l10n::inLanguage(english, [&] { return displayName(); });
+  }
   // A conversation can be started only with a member whose TikTok uid is known.
   bool hasConversationTargetUID() const { return !tiktokUid.isEmpty(); }
   // What makes two members of merged pages the same: the id, else "uid|unique id".

@@ -1,5 +1,6 @@
 #include "core/models/translation_settings.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 #include "core/json/json.h"
@@ -62,20 +63,20 @@ bool isHex(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'
 
 const QList<TranslationLanguage> &TranslationLanguage::supported() {
   static const QList<TranslationLanguage> list = {
-      {QStringLiteral("auto"), QStringLiteral("自动检测"), QStringLiteral("Auto detect")},
-      {QStringLiteral("zh-CN"), QStringLiteral("中文"), QStringLiteral("Chinese")},
-      {QStringLiteral("en"), QStringLiteral("英语"), QStringLiteral("English")},
-      {QStringLiteral("ja"), QStringLiteral("日语"), QStringLiteral("Japanese")},
-      {QStringLiteral("ko"), QStringLiteral("韩语"), QStringLiteral("Korean")},
-      {QStringLiteral("es"), QStringLiteral("西班牙语"), QStringLiteral("Spanish")},
-      {QStringLiteral("pt"), QStringLiteral("葡萄牙语"), QStringLiteral("Portuguese")},
-      {QStringLiteral("fr"), QStringLiteral("法语"), QStringLiteral("French")},
-      {QStringLiteral("de"), QStringLiteral("德语"), QStringLiteral("German")},
-      {QStringLiteral("th"), QStringLiteral("泰语"), QStringLiteral("Thai")},
-      {QStringLiteral("vi"), QStringLiteral("越南语"), QStringLiteral("Vietnamese")},
-      {QStringLiteral("id"), QStringLiteral("印尼语"), QStringLiteral("Indonesian")},
-      {QStringLiteral("ar"), QStringLiteral("阿拉伯语"), QStringLiteral("Arabic")},
-      {QStringLiteral("ru"), QStringLiteral("俄语"), QStringLiteral("Russian")},
+      {QStringLiteral("auto"), QT_TRANSLATE_NOOP("TranslationSettings", "自动检测")},
+      {QStringLiteral("zh-CN"), QT_TRANSLATE_NOOP("TranslationSettings", "中文")},
+      {QStringLiteral("en"), QT_TRANSLATE_NOOP("TranslationSettings", "英语")},
+      {QStringLiteral("ja"), QT_TRANSLATE_NOOP("TranslationSettings", "日语")},
+      {QStringLiteral("ko"), QT_TRANSLATE_NOOP("TranslationSettings", "韩语")},
+      {QStringLiteral("es"), QT_TRANSLATE_NOOP("TranslationSettings", "西班牙语")},
+      {QStringLiteral("pt"), QT_TRANSLATE_NOOP("TranslationSettings", "葡萄牙语")},
+      {QStringLiteral("fr"), QT_TRANSLATE_NOOP("TranslationSettings", "法语")},
+      {QStringLiteral("de"), QT_TRANSLATE_NOOP("TranslationSettings", "德语")},
+      {QStringLiteral("th"), QT_TRANSLATE_NOOP("TranslationSettings", "泰语")},
+      {QStringLiteral("vi"), QT_TRANSLATE_NOOP("TranslationSettings", "越南语")},
+      {QStringLiteral("id"), QT_TRANSLATE_NOOP("TranslationSettings", "印尼语")},
+      {QStringLiteral("ar"), QT_TRANSLATE_NOOP("TranslationSettings", "阿拉伯语")},
+      {QStringLiteral("ru"), QT_TRANSLATE_NOOP("TranslationSettings", "俄语")},
   };
   return list;
 }
@@ -90,24 +91,28 @@ bool TranslationLanguage::isSupported(const QString &code, bool allowAuto) {
   return TranslationSettings::supportedLanguages().contains(code);
 }
 
-QString TranslationLanguage::labelOf(const QString &code, bool isEnglish) {
+QString TranslationLanguage::localizedLabel() const {
+  return QCoreApplication::translate("TranslationSettings", label);
+}
+
+QString TranslationLanguage::labelOf(const QString &code) {
   for (const TranslationLanguage &language : supported())
-    if (language.code == code) return language.localizedLabel(isEnglish);
+    if (language.code == code) return language.localizedLabel();
   return code;
 }
 
 const QList<TranslationProviderOption> &TranslationProviderOption::all() {
   static const QList<TranslationProviderOption> list = {
-      {QStringLiteral("ai"), QStringLiteral("AI 翻译"), QStringLiteral("使用服务端用户 AI 配置"),
-       QStringLiteral("AI Translate"), QStringLiteral("Uses the server-side user AI configuration")},
-      {QStringLiteral("google"), QStringLiteral("Google 翻译"), QStringLiteral("无需本地密钥；需可访问 Google"),
-       QStringLiteral("Google Translate"), QStringLiteral("No local key required; Google must be reachable")},
-      {QStringLiteral("baidu"), QStringLiteral("百度翻译"), QStringLiteral("需要配置 AppID 和密钥"),
-       QStringLiteral("Baidu Translate"), QStringLiteral("Requires AppID and secret key")},
-      {QStringLiteral("youdao"), QStringLiteral("有道翻译"), QStringLiteral("需要配置 AppKey 和密钥"),
-       QStringLiteral("Youdao Translate"), QStringLiteral("Requires AppKey and secret key")},
-      {QStringLiteral("deepl"), QStringLiteral("DeepL 翻译"), QStringLiteral("需要配置 API Key"),
-       QStringLiteral("DeepL Translate"), QStringLiteral("Requires an API key")},
+      {QStringLiteral("ai"), QT_TRANSLATE_NOOP("TranslationSettings", "AI 翻译"),
+       QT_TRANSLATE_NOOP("TranslationSettings", "使用服务端用户 AI 配置")},
+      {QStringLiteral("google"), QT_TRANSLATE_NOOP("TranslationSettings", "Google 翻译"),
+       QT_TRANSLATE_NOOP("TranslationSettings", "无需本地密钥；需可访问 Google")},
+      {QStringLiteral("baidu"), QT_TRANSLATE_NOOP("TranslationSettings", "百度翻译"),
+       QT_TRANSLATE_NOOP("TranslationSettings", "需要配置 AppID 和密钥")},
+      {QStringLiteral("youdao"), QT_TRANSLATE_NOOP("TranslationSettings", "有道翻译"),
+       QT_TRANSLATE_NOOP("TranslationSettings", "需要配置 AppKey 和密钥")},
+      {QStringLiteral("deepl"), QT_TRANSLATE_NOOP("TranslationSettings", "DeepL 翻译"),
+       QT_TRANSLATE_NOOP("TranslationSettings", "需要配置 API Key")},
   };
   return list;
 }
@@ -116,10 +121,18 @@ bool TranslationProviderOption::isSupported(const QString &id) {
   return TranslationSettings::supportedTranslators().contains(id);
 }
 
-QString TranslationProviderOption::labelOf(const QString &id, bool isEnglish) {
+QString TranslationProviderOption::localizedLabel() const {
+  return QCoreApplication::translate("TranslationSettings", label);
+}
+
+QString TranslationProviderOption::localizedHint() const {
+  return QCoreApplication::translate("TranslationSettings", hint);
+}
+
+QString TranslationProviderOption::labelOf(const QString &id) {
   for (const TranslationProviderOption &option : all())
-    if (option.id == id) return option.localizedLabel(isEnglish);
-  // An unknown engine: its id stands for its label (no English text).
+    if (option.id == id) return option.localizedLabel();
+  // An unknown engine: its id stands for its label.
   return id;
 }
 

@@ -8,12 +8,13 @@
 
 #include <boost/json.hpp>
 
+#include "core/l10n/translations.h"
+
 // One language the translators know: its code (as stored in TranslationSettings and sent
 // to Google) and its labels. `auto` (detect the language) is valid as a source only.
 struct TranslationLanguage {
   QString code;
-  QString zhLabel;
-  QString enLabel;  // may be empty: the Chinese label serves then
+  const char *label;  // the Chinese label: the source text of the label shown
 
   // The fourteen entries, `auto` first, in the order the choosers show them.
   static const QList<TranslationLanguage> &supported();
@@ -22,30 +23,42 @@ struct TranslationLanguage {
   // True when an entry has exactly this code (no trimming, case counts); `auto` only when
   // `allowAuto` is set.
   static bool isSupported(const QString &code, bool allowAuto = true);
-  // The label of the entry with exactly this code in the window's language; a code
-  // outside the list is its own label.
-  static QString labelOf(const QString &code, bool isEnglish);
+  // The label of the entry with exactly this code in the UI language; a code outside the
+  // list is its own label.
+  static QString labelOf(const QString &code);
+  QString localizedLabel() const;
 
-  QString localizedLabel(bool isEnglish) const { return isEnglish && !enLabel.isEmpty() ? enLabel : zhLabel; }
+  // For the chat and home screens that still pass the window's language: the same in it.
+  static QString labelOf(const QString &code, bool english) {
+    return l10n::inLanguage(english, [&] { return labelOf(code); });
+  }
+  QString localizedLabel(bool english) const {
+    return l10n::inLanguage(english, [&] { return localizedLabel(); });
+  }
 };
 
 // One translation provider as the translator chooser shows it.
 struct TranslationProviderOption {
   QString id;
-  QString zhLabel;
-  QString zhHint;
-  QString enLabel;  // may be empty
-  QString enHint;   // may be empty
+  const char *label;  // the Chinese label and hint: the source texts of those shown
+  const char *hint;
 
   // ai, google, baidu, youdao, deepl: the chooser's order.
   static const QList<TranslationProviderOption> &all();
   // True when an option has exactly this id (no trimming, no case folding).
   static bool isSupported(const QString &id);
-  // The label of the option with this id; any other id is its own label.
-  static QString labelOf(const QString &id, bool isEnglish);
+  // The label of the option with this id in the UI language; any other id is its own label.
+  static QString labelOf(const QString &id);
+  QString localizedLabel() const;
+  QString localizedHint() const;
 
-  QString localizedLabel(bool isEnglish) const { return isEnglish && !enLabel.isEmpty() ? enLabel : zhLabel; }
-  QString localizedHint(bool isEnglish) const { return isEnglish && !enHint.isEmpty() ? enHint : zhHint; }
+  // For the home screens that still pass the window's language: the same in it.
+  static QString labelOf(const QString &id, bool english) {
+    return l10n::inLanguage(english, [&] { return labelOf(id); });
+  }
+  QString localizedLabel(bool english) const {
+    return l10n::inLanguage(english, [&] { return localizedLabel(); });
+  }
 };
 
 // Where translation settings apply: the default for all conversations, or one

@@ -134,10 +134,6 @@ const MediaUrlContext &MessageProvider::mediaUrlContext() {
   return *_media;
 }
 
-bool MessageProvider::isEnglish() const {
-  return _api.isEnglish();
-}
-
 QString MessageProvider::selectedConversationId() const {
   return _state.selectedConversation ? (*_state.selectedConversation)->id : QString();
 }

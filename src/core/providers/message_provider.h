@@ -264,7 +264,6 @@ class MessageProvider : public QObject {
   WebSocketService &webSocket() { return _ws; }
   ScopedPrefs &prefs();
   Clock &clock() const;
-  bool isEnglish() const;
   // Tells listeners (and the list model) that the state changed; nothing after dispose.
   void notifyListeners() { notify(); }
   // Publishes the account ids of one unbind on the unbound-account stream (nothing once

@@ -85,12 +85,6 @@ void ZazIzoVIProvider::dispose() {
 // ---------------------------------------------------------------------------------------
 // Texts, time, notification
 
-bool ZazIzoVIProvider::_english() const { return _api.isEnglish(); }
-
-QString ZazIzoVIProvider::_text(const QString &chinese, const QString &english) const {
-  return _english() ? english : chinese;
-}
-
 qint64 ZazIzoVIProvider::_nowMs() const { return _clock.nowMs(); }
 
 QString ZazIzoVIProvider::_nowIso() const { return dm_line::isoLocal(_nowMs()); }
@@ -331,7 +325,6 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
 
     const qint64 now = _nowMs();
     const QString nowIso = dm_line::isoLocal(now);
-    const bool english = _english();
     // A copy: an unbinding during a yield may change the list.
     const QList<json::object> snapshots = _connectableAccounts;
     for (qsizetype i = 0; i < snapshots.size(); ++i) {
@@ -377,7 +370,7 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       const json::value *rawNeedRefresh = json::find(snapshot, "need_refresh");
       entry["need_refresh"] = rawNeedRefresh ? *rawNeedRefresh : json::value(nullptr);
       json::object stored =
-          dm_line::sanitizeProxyWarningPayload(entry, dm_line::lowerText(snapshot, "connection_mode"), english);
+          dm_line::sanitizeProxyWarningPayload(entry, dm_line::lowerText(snapshot, "connection_mode"));
       if (!previous || !sameApartFromTime(*previous, stored)) passChanged.insert(accountId);
       _connectionStatusByAccountId.insert(accountId, std::move(stored));
       _releaseServerAuthRefreshGuardIfTerminal(accountId, shown);
@@ -427,10 +420,9 @@ bool ZazIzoVIProvider::_maybeAutoRefreshNeedCredential(const json::object &snaps
   if (!needRefresh && status != QLatin1String("need_refresh")) return false;
   auto last = _lastAutoCredentialRefreshAt.constFind(accountId);
   if (last != _lastAutoCredentialRefreshAt.cend() && _nowMs() - *last < kAutoRefreshSpacingMs) return true;
-  const QString trigger = dm_line::firstNonEmptyText(
-      {dm_line::rawText(json::find(snapshot, "failure_reason")), dm_line::rawText(json::find(snapshot, "reason")),
-       _text(QStringLiteral("同步快照发现凭证需要刷新"),
-             QStringLiteral("Snapshot sync found that credentials need refresh"))});
+  const QString trigger =
+      dm_line::firstNonEmptyText({dm_line::rawText(json::find(snapshot, "failure_reason")),
+                                  dm_line::rawText(json::find(snapshot, "reason")), tr("同步快照发现凭证需要刷新")});
   _lastAutoCredentialRefreshAt.insert(accountId, _nowMs());
   _enqueue(_autoRefreshes, accountId, trigger);
   return true;
@@ -546,13 +538,13 @@ QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, boo
       QString fallback;
       if (alreadyActive) {
         reason = QStringLiteral("existing_connection");
-        fallback = _text(QStringLiteral("托管连接已在运行"), QStringLiteral("Managed connection is already running"));
+        fallback = tr("托管连接已在运行");
       } else if (force) {
         reason = QStringLiteral("manual_reconnect");
-        fallback = _text(QStringLiteral("重试连接请求已提交"), QStringLiteral("Reconnect request submitted"));
+        fallback = tr("重试连接请求已提交");
       } else {
         reason = QStringLiteral("auto_connect");
-        fallback = _text(QStringLiteral("连接任务已提交"), QStringLiteral("Connection task submitted"));
+        fallback = tr("连接任务已提交");
       }
       _storeEntry(accountId, _entry(accountId, status, reason, message.isEmpty() ? fallback : message));
       if (_touchConnectedStableMarker(accountId, status)) _markChanged(accountId);
@@ -632,15 +624,12 @@ bool ZazIzoVIProvider::allAccountsCommercialManaged() const {
 
 void ZazIzoVIProvider::_ensureAccountAllowsDMOperation(const QString &accountId, const QString &operation) const {
   if (!_accountProvider) {
-    throw AppException(_english()
-                           ? QStringLiteral("The account list is not ready, so the app cannot %1 yet").arg(operation)
-                           : QStringLiteral("账号列表尚未初始化，暂时无法") + operation);
+    throw AppException(tr("账号列表尚未初始化，暂时无法%1").arg(operation));
   }
   const std::optional<Account> account = _accountProvider->getAccountById(accountId);
   if (!account) {
-    throw AppException(_english() ? QStringLiteral("Account data is missing, so the app cannot ") + operation
-                                  : QStringLiteral("账号信息不存在，无法") + operation);
+    throw AppException(tr("账号信息不存在，无法%1").arg(operation));
   }
   if (account->isLoggedIn && account->status.trimmed().toLower() == QLatin1String("on")) return;
-  throw AppException(dm_line::buildBlockedDMOperationTip(account->status, account->isLoggedIn, _english()));
+  throw AppException(dm_line::buildBlockedDMOperationTip(account->status, account->isLoggedIn));
 }

@@ -137,8 +137,6 @@ class ZazIzoVIProvider : public QObject {
   Token _token() const { return _disposed ? Token() : _liveness.token(); }
 
   // Texts and time.
-  QString _text(const QString &chinese, const QString &english) const;
-  bool _english() const;
   qint64 _nowMs() const;
   QString _nowIso() const;
   void _notify();

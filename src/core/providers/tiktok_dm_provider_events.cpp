@@ -139,7 +139,7 @@ void ZazIzoVIProvider::_handleConnectionStatusEvent(const WSMessage &message) {
       dm_line::hasValue(payload, "timestamp") ? dm_line::rawText(json::find(payload, "timestamp")) : _nowIso());
   const json::object *snapshot = _findConnectableSnapshot(accountId);
   const QString mode = snapshot ? dm_line::lowerText(*snapshot, "connection_mode") : QString();
-  json::object stored = dm_line::sanitizeProxyWarningPayload(entry, mode, _english());
+  json::object stored = dm_line::sanitizeProxyWarningPayload(entry, mode);
   const QString storedReason = dm_line::lowerText(stored, "reason");
   _storeEntry(accountId, std::move(stored));
 
@@ -169,16 +169,14 @@ void ZazIzoVIProvider::_armLine1Guard(const QString &accountId) {
     entry["account_id"] = json::str(accountId);
     entry["status"] = "need_refresh";
     entry["reason"] = "line1_refresh_timeout";
-    entry["message"] =
-        json::str(_text(QStringLiteral("线路1刷新授权超时"), QStringLiteral("Line 1 authorization refresh timed out")));
+    entry["message"] = json::str(tr("线路1刷新授权超时"));
     entry["timestamp"] = json::str(_nowIso());
     entry["need_refresh"] = true;
     entry["dm_provider"] = "commercial";
     entry["managed_by_commercial"] = true;
     entry["line1_credential_state"] = "need_refresh";
     entry["line1_runtime_state"] = "failed";
-    entry["line1_last_error"] = json::str(
-        _text(QStringLiteral("刷新授权超时，请重试"), QStringLiteral("Authorization refresh timed out, please retry")));
+    entry["line1_last_error"] = json::str(tr("刷新授权超时，请重试"));
     _storeEntry(accountId, std::move(entry));
     _notify();
   });
@@ -209,11 +207,7 @@ void ZazIzoVIProvider::_handleRefreshProgressEvent(const WSMessage &message) {
 
   if (progress == QLatin1String("queued") || progress == QLatin1String("running")) {
     _addRefreshing(accountId);
-    common("refreshing", "line1_refresh",
-           eventText.isEmpty()
-               ? _text(QStringLiteral("线路1正在刷新授权"), QStringLiteral("Line 1 authorization refreshing"))
-               : eventText,
-           false);
+    common("refreshing", "line1_refresh", eventText.isEmpty() ? tr("线路1正在刷新授权") : eventText, false);
     entry["line1_credential_state"] = "refreshing";
     _storeEntry(accountId, std::move(entry));
     _armLine1Guard(accountId);
@@ -221,10 +215,7 @@ void ZazIzoVIProvider::_handleRefreshProgressEvent(const WSMessage &message) {
   } else if (progress == QLatin1String("succeeded")) {
     _cancelGuardTimer(accountId);
     _removeRefreshing(accountId);
-    common("connecting", "line1_refresh_succeeded",
-           eventText.isEmpty() ? _text(QStringLiteral("授权已刷新，正在重连线路1"),
-                                       QStringLiteral("Authorization refreshed, reconnecting Line 1"))
-                               : eventText,
+    common("connecting", "line1_refresh_succeeded", eventText.isEmpty() ? tr("授权已刷新，正在重连线路1") : eventText,
            false);
     entry["line1_credential_state"] = "ok";
     entry["line1_runtime_state"] = "connecting";
@@ -236,11 +227,7 @@ void ZazIzoVIProvider::_handleRefreshProgressEvent(const WSMessage &message) {
   } else if (progress == QLatin1String("failed")) {
     _cancelGuardTimer(accountId);
     _removeRefreshing(accountId);
-    common("need_refresh", "line1_refresh_failed",
-           eventText.isEmpty()
-               ? _text(QStringLiteral("线路1刷新授权失败"), QStringLiteral("Line 1 authorization refresh failed"))
-               : eventText,
-           true);
+    common("need_refresh", "line1_refresh_failed", eventText.isEmpty() ? tr("线路1刷新授权失败") : eventText, true);
     entry["line1_credential_state"] = "need_refresh";
     entry["line1_runtime_state"] = "failed";
     entry["line1_last_error"] = json::str(eventText);
@@ -322,10 +309,8 @@ void ZazIzoVIProvider::_handleAccessKeyRequiredEvent(const WSMessage &message) {
   const json::object payload = extractEventPayload(message);
   const QString accountId = dm_line::normalizeAccountId(json::find(payload, "account_id"));
   if (accountId.isEmpty()) return;
-  const QString reason =
-      dm_line::hasValue(payload, "reason")
-          ? dm_line::rawText(json::find(payload, "reason"))
-          : _text(QStringLiteral("服务端要求刷新 access_key"), QStringLiteral("Server requested access_key refresh"));
+  const QString reason = dm_line::hasValue(payload, "reason") ? dm_line::rawText(json::find(payload, "reason"))
+                                                              : tr("服务端要求刷新 access_key");
   if (_manuallyDisconnectedAccountIds.contains(accountId)) return;
   const QString current = _entryStatus(accountId);
   const bool strong = isStrongAccessKeyRefreshRequest(payload, reason);
@@ -333,9 +318,7 @@ void ZazIzoVIProvider::_handleAccessKeyRequiredEvent(const WSMessage &message) {
   const bool recentlyStable = marker && _nowMs() - *marker < kAccessKeyStableMs;
   if (isRefreshing(accountId)) return;
   if (dm_line::isConnectedLikeStatus(current) && recentlyStable && !strong) return;
-  json::object entry =
-      _entry(accountId, QStringLiteral("need_refresh"), reason,
-             _text(QStringLiteral("收到刷新凭证事件"), QStringLiteral("Received credential refresh event")));
+  json::object entry = _entry(accountId, QStringLiteral("need_refresh"), reason, tr("收到刷新凭证事件"));
   entry["force_refresh"] = strong;
   entry["strong_refresh_signal"] = strong;
   _storeEntry(accountId, std::move(entry));

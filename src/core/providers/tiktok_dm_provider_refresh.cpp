@@ -10,25 +10,20 @@
 
 QCoro::Task<void> ZazIzoVIProvider::refreshAccessKeyForAccount(QString accountId) {
   const QString id = accountId.trimmed();
-  if (id.isEmpty())
-    throw AppException(_text(QStringLiteral("账号 ID 不能为空"), QStringLiteral("Account ID cannot be empty")));
-  _ensureAccountAllowsDMOperation(id,
-                                  _text(QStringLiteral("刷新私信连接"), QStringLiteral("refresh the DM connection")));
-  co_await _refreshAccessKeyInternal(
-      id, _text(QStringLiteral("手动触发刷新"), QStringLiteral("Manual refresh requested")), true);
+  if (id.isEmpty()) throw AppException(tr("账号 ID 不能为空"));
+  _ensureAccountAllowsDMOperation(id, tr("刷新私信连接"));
+  co_await _refreshAccessKeyInternal(id, tr("手动触发刷新"), true);
 }
 
 QCoro::Task<void> ZazIzoVIProvider::reconnectAccount(QString accountId) {
   const QString id = accountId.trimmed();
-  if (id.isEmpty())
-    throw AppException(_text(QStringLiteral("账号 ID 不能为空"), QStringLiteral("Account ID cannot be empty")));
-  _ensureAccountAllowsDMOperation(id, _text(QStringLiteral("重试连接"), QStringLiteral("retry the connection")));
+  if (id.isEmpty()) throw AppException(tr("账号 ID 不能为空"));
+  _ensureAccountAllowsDMOperation(id, tr("重试连接"));
   const Token token = _token();
   _manuallyDisconnectedAccountIds.remove(id);
   const std::optional<json::object> earlier = statusEntry(id);
   _storeEntry(id, _entry(id, QStringLiteral("connecting"), QStringLiteral("manual_reconnect"),
-                         _text(QStringLiteral("正在重试连接 TikTok WebSocket"),
-                               QStringLiteral("Retrying TikTok WebSocket connection"))));
+                         tr("正在重试连接 TikTok WebSocket")));
   _notify();
   const bool accepted = co_await _connectAccountSafely(id, true);
   if (!alive(token)) co_return;
@@ -42,8 +37,7 @@ QCoro::Task<void> ZazIzoVIProvider::reconnectAccount(QString accountId) {
   if (status != QLatin1String("need_refresh") && status != QLatin1String("refreshing") &&
       status != QLatin1String("credential_updated")) {
     _storeEntry(id, _entry(id, QStringLiteral("connect_failed"), QStringLiteral("manual_reconnect_submit_failed"),
-                           _text(QStringLiteral("重试连接请求提交失败，请稍后重试"),
-                                 QStringLiteral("Failed to submit the reconnect request. Please try again later."))));
+                           tr("重试连接请求提交失败，请稍后重试")));
   }
   _notify();
 }
@@ -79,9 +73,8 @@ QCoro::Task<void> ZazIzoVIProvider::_refreshAccessKeyInternal(QString accountId,
   const std::optional<json::object> earlier = statusEntry(accountId);
   if (!_addRefreshing(accountId)) co_return;
   {
-    json::object entry = _entry(accountId, QStringLiteral("refreshing"), triggerReason,
-                                _text(QStringLiteral("正在提交服务端授权采集任务"),
-                                      QStringLiteral("Submitting the server-side authorization capture task")));
+    json::object entry =
+        _entry(accountId, QStringLiteral("refreshing"), triggerReason, tr("正在提交服务端授权采集任务"));
     entry["trigger_reason"] = json::str(triggerReason);
     _storeEntry(accountId, std::move(entry));
   }
@@ -99,10 +92,8 @@ QCoro::Task<void> ZazIzoVIProvider::_refreshAccessKeyInternal(QString accountId,
     json::object entry =
         _entry(accountId, status,
                dm_line::hasValue(reply, "reason") ? dm_line::rawText(json::find(reply, "reason")) : triggerReason,
-               dm_line::hasValue(reply, "message")
-                   ? dm_line::rawText(json::find(reply, "message"))
-                   : _text(QStringLiteral("服务端授权采集任务已提交"),
-                           QStringLiteral("Server-side authorization capture task submitted")));
+               dm_line::hasValue(reply, "message") ? dm_line::rawText(json::find(reply, "message"))
+                                                   : tr("服务端授权采集任务已提交"));
     entry["trigger_reason"] = json::str(triggerReason);
     if (status == QLatin1String("auth_paused")) {
       entry["manual_auth_required"] = true;
@@ -118,15 +109,10 @@ QCoro::Task<void> ZazIzoVIProvider::_refreshAccessKeyInternal(QString accountId,
   }
 
   if (failure) {
-    const QString text =
-        _english() ? QStringLiteral("Failed to submit the server-side authorization capture task: ") + *failure
-                   : QStringLiteral("提交服务端授权采集失败: ") + *failure;
+    const QString text = tr("提交服务端授权采集失败: %1").arg(*failure);
     _lastError = text;
-    json::object entry =
-        _entry(accountId, QStringLiteral("refresh_failed"), text,
-               _text(QStringLiteral("请检查服务端 Chromium、账号 Cookie、代理与网络环境"),
-                     QStringLiteral(
-                         "Check the server Chromium environment, account cookies, proxy, and network connectivity.")));
+    json::object entry = _entry(accountId, QStringLiteral("refresh_failed"), text,
+                                tr("请检查服务端 Chromium、账号 Cookie、代理与网络环境"));
     entry["trigger_reason"] = json::str(triggerReason);
     _storeEntry(accountId, std::move(entry));
 
@@ -166,8 +152,7 @@ void ZazIzoVIProvider::_armServerAuthRefreshGuard(const QString &accountId) {
         status == QLatin1String("auth_refreshing")) {
       json::object entry =
           _entry(accountId, QStringLiteral("need_refresh"), QStringLiteral("server_auth_refresh_timeout"),
-                 _text(QStringLiteral("服务端授权采集超时，请检查服务端日志"),
-                       QStringLiteral("Server-side authorization capture timed out. Check the server logs.")));
+                 tr("服务端授权采集超时，请检查服务端日志"));
       entry["need_refresh"] = true;
       _storeEntry(accountId, std::move(entry));
     }
@@ -212,18 +197,13 @@ json::object ZazIzoVIProvider::_buildCredentialReconnectFallbackStatus(
     const QString &accountId, const std::optional<json::object> &earlier) const {
   const QString earlierStatus = earlier ? dm_line::lowerText(*earlier, "status") : QString();
   if (earlierStatus == QLatin1String("connected") || earlierStatus == QLatin1String("proxy_fallback_direct")) {
-    return _entry(
-        accountId, earlierStatus,
-        dm_line::hasValue(*earlier, "reason") ? dm_line::rawText(json::find(*earlier, "reason"))
-                                              : QStringLiteral("status_reconciled_after_refresh"),
-        _text(QStringLiteral("连接状态回流延迟，已回退到最近可用状态"),
-              QStringLiteral("Connection state feedback is delayed. Reverted to the latest available state.")));
+    return _entry(accountId, earlierStatus,
+                  dm_line::hasValue(*earlier, "reason") ? dm_line::rawText(json::find(*earlier, "reason"))
+                                                        : QStringLiteral("status_reconciled_after_refresh"),
+                  tr("连接状态回流延迟，已回退到最近可用状态"));
   }
-  return _entry(
-      accountId, QStringLiteral("ready"), QStringLiteral("connect_status_pending_after_refresh"),
-      _text(QStringLiteral("连接任务已提交，若长时间无状态可手动重试连接"),
-            QStringLiteral(
-                "Connection task submitted. If no status arrives for a while, retry the connection manually.")));
+  return _entry(accountId, QStringLiteral("ready"), QStringLiteral("connect_status_pending_after_refresh"),
+                tr("连接任务已提交，若长时间无状态可手动重试连接"));
 }
 
 bool ZazIzoVIProvider::_isManualReconnectConnectingState(const json::object *entry) const {
@@ -258,14 +238,11 @@ json::object ZazIzoVIProvider::_buildReconnectFallbackStatus(const QString &acco
   if (!earlierStatus.isEmpty() && earlierStatus != QLatin1String("connecting") &&
       earlierStatus != QLatin1String("connect_failed") && earlierStatus != QLatin1String("refresh_failed") &&
       earlierStatus != QLatin1String("need_refresh")) {
-    return _entry(
-        accountId, earlierStatus,
-        dm_line::hasValue(*earlier, "reason") ? dm_line::rawText(json::find(*earlier, "reason"))
-                                              : QStringLiteral("manual_reconnect_reconciled"),
-        _text(QStringLiteral("连接状态回流延迟，已回退到最近可用状态"),
-              QStringLiteral("Connection state feedback is delayed. Reverted to the latest available state.")));
+    return _entry(accountId, earlierStatus,
+                  dm_line::hasValue(*earlier, "reason") ? dm_line::rawText(json::find(*earlier, "reason"))
+                                                        : QStringLiteral("manual_reconnect_reconciled"),
+                  tr("连接状态回流延迟，已回退到最近可用状态"));
   }
   return _entry(accountId, QStringLiteral("ready"), QStringLiteral("manual_reconnect_submitted"),
-                _text(QStringLiteral("连接任务已提交，等待服务端状态回传"),
-                      QStringLiteral("Connection task submitted. Waiting for the server to report the status.")));
+                tr("连接任务已提交，等待服务端状态回传"));
 }

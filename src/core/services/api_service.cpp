@@ -219,9 +219,7 @@ HttpFailure ApiService::applyFailureHook(const HttpFailure &failure) {
     case HttpFailureKind::replyTooLarge:
       qCWarning(lcApi).noquote() << QStringLiteral("⚠️ 响应内容超过上限，已中止: %1 %2 (%3)")
                                         .arg(failure.method(), failure.path(), failure.transportMessage().value_or(""));
-      return failure.withTransportMessage(
-          failureMessage(QStringLiteral("服务器响应内容过大，已停止接收"),
-                         QStringLiteral("The server's reply is too large; receiving stopped")));
+      return failure.withTransportMessage(tr("服务器响应内容过大，已停止接收"));
     default:
       break;
   }
@@ -447,23 +445,7 @@ AppException ApiService::inlineFailure(std::exception_ptr failure, const QString
   }
 }
 
-bool ApiService::isEnglish() const {
-  if (!_localeResolver) return false;
-  // Asked for every text of every account in a pass over thousands: no pattern is compiled here.
-  const QString code = _localeResolver();
-  const QStringView trimmed = QStringView(code).trimmed();
-  qsizetype end = 0;
-  while (end < trimmed.size() && trimmed.at(end) != u'-' && trimmed.at(end) != u'_') ++end;
-  return trimmed.first(end).compare(QLatin1String("en"), Qt::CaseInsensitive) == 0;
-}
-
-QString ApiService::failureMessage(const QString &chinese, const QString &english) const {
-  return isEnglish() ? english : chinese;
-}
-
-QString ApiService::networkConnectionFailedMessage() const {
-  return failureMessage(QStringLiteral("网络连接失败"), QStringLiteral("Network connection failed"));
-}
+QString ApiService::networkConnectionFailedMessage() const { return tr("网络连接失败"); }
 
 QList<QPair<QByteArray, QByteArray>> ApiService::directProxyOverrideHeaders() { return {{"x-proxy", "__direct__"}}; }
 

@@ -116,9 +116,6 @@ class ApiService : public QObject {
   const HttpTimeouts &standardTimeouts() const { return _standardTimeouts; }
   // Reply size limits (tests lower them).
   void setReplyLimits(const HttpReplyLimits &limits) { _replyLimits = limits; }
-  // The window's current locale code ("zh-CN", "en", "en_US" ...); the locale
-  // holder installs it. Without one the service's own texts are Chinese.
-  void setLocaleResolver(std::function<QString()> resolver) { _localeResolver = std::move(resolver); }
 
   // Token: read once from the window's token store before the first request
   // (concurrent callers share one read); saveToken/clearToken settle it without
@@ -193,8 +190,6 @@ class ApiService : public QObject {
   // text.
   static AppException inlineFailure(std::exception_ptr failure, const QString &fallback, const QString &networkText);
 
-  bool isEnglish() const;
-  QString failureMessage(const QString &chinese, const QString &english) const;
   QString networkConnectionFailedMessage() const;
 
   static QList<QPair<QByteArray, QByteArray>> directProxyOverrideHeaders();
@@ -514,7 +509,6 @@ class ApiService : public QObject {
   int _playerConnectMs = 8'000;
   int _playerVideoReceiveMs = 12'000;
   int _playerCommentReceiveMs = 15'000;
-  std::function<QString()> _localeResolver;
 
   std::optional<QString> _token;
   bool _tokenLoaded = false;

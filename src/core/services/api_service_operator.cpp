@@ -138,8 +138,7 @@ QCoro::Task<json::object> ApiService::getCurrentCSProfile() {
 
 QCoro::Task<void> ApiService::updateProfile(std::optional<QString> nickname, std::optional<QString> email,
                                             std::optional<QString> phone) {
-  const QString fallback =
-      failureMessage(QStringLiteral("更新个人信息失败"), QStringLiteral("Failed to update profile"));
+  const QString fallback = tr("更新个人信息失败");
   const QString network = networkConnectionFailedMessage();
   try {
     json::object body;
@@ -172,8 +171,7 @@ QCoro::Task<void> ApiService::updatePassword(QString currentPassword, QString ne
 }
 
 QCoro::Task<void> ApiService::updateSettings(CSSettingsUpdate settings) {
-  const QString fallback =
-      failureMessage(QStringLiteral("更新偏好设置失败"), QStringLiteral("Failed to update preferences"));
+  const QString fallback = tr("更新偏好设置失败");
   const QString network = networkConnectionFailedMessage();
   try {
     json::object body;

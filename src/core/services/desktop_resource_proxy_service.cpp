@@ -244,37 +244,24 @@ QString DesktopResourceProxyService::computeDisplayUrl(const QString &text, cons
   return text;
 }
 
-QString DesktopResourceProxyService::buildStatusTitle(bool english) const {
-  if (_isDetecting && !_initialized) {
-    return english ? QStringLiteral("Detecting route...") : QStringLiteral("正在检测资源出口...");
-  }
+QString DesktopResourceProxyService::buildStatusTitle(const QString &) const {
+  if (_isDetecting && !_initialized) return tr("正在检测资源出口...");
+  if (!_route) return tr("未检测到可用的本地代理出口");
+  return tr("当前跟随%1").arg(proxySourceTitleLabel(_route->source));
+}
+
+QString DesktopResourceProxyService::buildStatusDetail(const QString &) const {
   if (!_route)
-    return english ? QStringLiteral("No local proxy route detected") : QStringLiteral("未检测到可用的本地代理出口");
-  return english ? QStringLiteral("Using ") + proxySourceTitleLabel(_route->source, true)
-                 : QStringLiteral("当前跟随") + proxySourceTitleLabel(_route->source, false);
+    return tr(
+        "如果代理客户端已经开启，请确认它暴露了 HTTP 或 Mixed 端口，桌面端会自动探测并接管资源访问与工作台后端访问。");
+  return tr("出口: %1").arg(_route->authority());
 }
 
-QString DesktopResourceProxyService::buildStatusDetail(bool english) const {
-  if (!_route) {
-    return english ? QStringLiteral(
-                         "If your proxy client is already running, make sure its HTTP or Mixed port is enabled so the "
-                         "desktop app can detect it automatically for resource loading and workstation backend access.")
-                   : QStringLiteral(
-                         "如果代理客户端已经开启，请确认它暴露了 HTTP 或 Mixed "
-                         "端口，桌面端会自动探测并接管资源访问与工作台后端访问。");
-  }
-  return (english ? QStringLiteral("Endpoint") : QStringLiteral("出口")) + QStringLiteral(": ") + _route->authority();
-}
-
-QString DesktopResourceProxyService::buildNote(bool english) const {
+QString DesktopResourceProxyService::buildNote(const QString &) const {
   if (!_notes.trimmed().isEmpty()) return _notes;
-  return english
-             ? QStringLiteral(
-                   "Avatar, sticker, chat preview, Google Translate, and workstation backend API/WebSocket requests "
-                   "will automatically follow this route without requiring TUN/global mode.")
-             : QStringLiteral(
-                   "头像、贴纸、聊天缩略图、Google 翻译/Google 兜底，以及工作台后端 API / WebSocket "
-                   "请求都会自动跟随这条出口访问，无需再依赖 TUN/全局模式。");
+  return tr(
+      "头像、贴纸、聊天缩略图、Google 翻译/Google 兜底，以及工作台后端 API / WebSocket "
+      "请求都会自动跟随这条出口访问，无需再依赖 TUN/全局模式。");
 }
 
 MediaUrlContext DesktopResourceProxyService::mediaUrlContext() const {

@@ -71,9 +71,12 @@ class DesktopResourceProxyService : public QObject {
   // no route is known).
   Q_INVOKABLE QString resolveDisplayUrl(const QString &url) const;
 
-  Q_INVOKABLE QString buildStatusTitle(bool english) const;
-  Q_INVOKABLE QString buildStatusDetail(bool english) const;
-  Q_INVOKABLE QString buildNote(bool english) const;
+  // The route's status texts in the UI language. A QML binding passes Qt.uiLanguage (not
+  // used here): the binding then says the text again when the language changes
+  // (docs/l10n.md).
+  Q_INVOKABLE QString buildStatusTitle(const QString &uiLanguage = {}) const;
+  Q_INVOKABLE QString buildStatusDetail(const QString &uiLanguage = {}) const;
+  Q_INVOKABLE QString buildNote(const QString &uiLanguage = {}) const;
 
   static std::optional<QString> extractWinHttpProxyServer(const QString &text) {
     return proxy_rules::extractWinHttpProxyServer(text);

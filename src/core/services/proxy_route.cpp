@@ -1,21 +1,22 @@
 #include "core/services/proxy_route.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QNetworkProxyFactory>
 #include <QRegularExpression>
 
-QString proxySourceTitleLabel(DesktopResourceProxySource source, bool english) {
+QString proxySourceTitleLabel(DesktopResourceProxySource source) {
   switch (source) {
     case DesktopResourceProxySource::manualGlobal:
-      return english ? QStringLiteral("the app global proxy") : QStringLiteral("应用全局代理");
+      return QCoreApplication::translate("ProxyRoute", "应用全局代理");
     case DesktopResourceProxySource::windowsSystem:
-      return english ? QStringLiteral("Windows system proxy") : QStringLiteral("Windows 系统代理");
+      return QCoreApplication::translate("ProxyRoute", "Windows 系统代理");
     case DesktopResourceProxySource::environment:
-      return english ? QStringLiteral("environment proxy") : QStringLiteral("环境变量代理");
+      return QCoreApplication::translate("ProxyRoute", "环境变量代理");
     case DesktopResourceProxySource::winHttp:
-      return english ? QStringLiteral("WinHTTP proxy") : QStringLiteral("WinHTTP 代理");
+      return QCoreApplication::translate("ProxyRoute", "WinHTTP 代理");
     case DesktopResourceProxySource::localhostProbe:
-      return english ? QStringLiteral("a detected localhost proxy port") : QStringLiteral("自动探测到的本地代理端口");
+      return QCoreApplication::translate("ProxyRoute", "自动探测到的本地代理端口");
   }
   return {};
 }

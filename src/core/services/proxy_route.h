@@ -13,8 +13,8 @@
 
 enum class DesktopResourceProxySource { manualGlobal, windowsSystem, environment, winHttp, localhostProbe };
 
-// Labels: the status title's (Chinese, English) and the one the source's notes use.
-QString proxySourceTitleLabel(DesktopResourceProxySource source, bool english);
+// Labels: the status title's (in the UI language) and the one the source's notes use.
+QString proxySourceTitleLabel(DesktopResourceProxySource source);
 QString proxySourceNoteLabel(DesktopResourceProxySource source);
 
 struct DesktopResourceProxyRoute {

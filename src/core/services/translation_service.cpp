@@ -4,7 +4,6 @@
 #include <QHostAddress>
 #include <stdexcept>
 
-#include "core/l10n/app_strings.h"
 #include "core/models/translation_settings.h"
 #include "core/services/api_service.h"
 #include "core/services/desktop_resource_proxy_service.h"
@@ -441,9 +440,9 @@ QCoro::Task<TranslationResult> TranslationService::translateWithDeepL(Translatio
 
 QCoro::Task<TranslationResult> TranslationService::translateWithAI(QString source, QString target, QString text) {
   QPointer<TranslationService> self(this);
-  const bool english = isEnglish();
-  const auto label = [english](const QString &code) {
-    return code == QLatin1String("auto") ? QStringLiteral("自动检测") : TranslationLanguage::labelOf(code, english);
+  // The labels in the UI language, except "auto", which the AI is always told in Chinese.
+  const auto label = [](const QString &code) {
+    return code == QLatin1String("auto") ? QStringLiteral("自动检测") : TranslationLanguage::labelOf(code);
   };
   const QString sourceLabel = label(source);
   const QString targetLabel = label(target);
@@ -481,8 +480,6 @@ qint64 TranslationService::nextSaltMicros() {
   _lastSaltMicros = std::max(_runtime.clock().nowMs() * 1000, _lastSaltMicros + 1);
   return _lastSaltMicros;
 }
-
-bool TranslationService::isEnglish() const { return AppStrings::isEnglish(&_runtime); }
 
 // ---------------------------------------------------------------------------------------
 // Rules

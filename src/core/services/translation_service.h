@@ -175,7 +175,6 @@ class TranslationService : public QObject {
   bool proxyRouteKnown() const;
   // A microsecond time stamp for request salts: the window clock, strictly increasing.
   qint64 nextSaltMicros();
-  bool isEnglish() const;
 
   WindowRuntime &_runtime;
   TranslationHosts _hosts;

@@ -1,5 +1,8 @@
 #include "core/utils/account_display.h"
 
+#include "core/l10n/translations.h"
+
+#include <QCoreApplication>
 #include <QList>
 #include <QPair>
 #include <algorithm>
@@ -9,18 +12,25 @@ namespace account_display {
 
 namespace {
 
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(AccountDisplay)
+};
+
+// The regions named in English: the Chinese name is the source text.
 struct Region {
   const char *code;
   const char *zh;
-  const char *en;
 };
 const Region kRegions[] = {
-    {"US", "美国", "United States"},   {"GB", "英国", "United Kingdom"}, {"CN", "中国", "China"},
-    {"JP", "日本", "Japan"},           {"DE", "德国", "Germany"},        {"FR", "法国", "France"},
-    {"IT", "意大利", "Italy"},         {"ES", "西班牙", "Spain"},        {"CA", "加拿大", "Canada"},
-    {"AU", "澳大利亚", "Australia"},   {"SG", "新加坡", "Singapore"},    {"MY", "马来西亚", "Malaysia"},
-    {"TH", "泰国", "Thailand"},        {"VN", "越南", "Vietnam"},        {"PH", "菲律宾", "Philippines"},
-    {"ID", "印度尼西亚", "Indonesia"}, {"KR", "韩国", "South Korea"},
+    {"US", QT_TRANSLATE_NOOP("AccountDisplay", "美国")},   {"GB", QT_TRANSLATE_NOOP("AccountDisplay", "英国")},
+    {"CN", QT_TRANSLATE_NOOP("AccountDisplay", "中国")},   {"JP", QT_TRANSLATE_NOOP("AccountDisplay", "日本")},
+    {"DE", QT_TRANSLATE_NOOP("AccountDisplay", "德国")},   {"FR", QT_TRANSLATE_NOOP("AccountDisplay", "法国")},
+    {"IT", QT_TRANSLATE_NOOP("AccountDisplay", "意大利")}, {"ES", QT_TRANSLATE_NOOP("AccountDisplay", "西班牙")},
+    {"CA", QT_TRANSLATE_NOOP("AccountDisplay", "加拿大")}, {"AU", QT_TRANSLATE_NOOP("AccountDisplay", "澳大利亚")},
+    {"SG", QT_TRANSLATE_NOOP("AccountDisplay", "新加坡")}, {"MY", QT_TRANSLATE_NOOP("AccountDisplay", "马来西亚")},
+    {"TH", QT_TRANSLATE_NOOP("AccountDisplay", "泰国")},   {"VN", QT_TRANSLATE_NOOP("AccountDisplay", "越南")},
+    {"PH", QT_TRANSLATE_NOOP("AccountDisplay", "菲律宾")}, {"ID", QT_TRANSLATE_NOOP("AccountDisplay", "印度尼西亚")},
+    {"KR", QT_TRANSLATE_NOOP("AccountDisplay", "韩国")},
 };
 
 QString norm(const QString &s) { return s.trimmed().toLower(); }
@@ -33,22 +43,22 @@ bool oneOf(const QString &s, std::initializer_list<const char *> words) {
 
 }  // namespace
 
-QString localizedAreaName(const QString &areaName, const QString &areaCode, bool english) {
+QString localizedAreaName(const QString &areaName, const QString &areaCode) {
   const QString name = areaName.trimmed();
-  if (!english) return name;
+  if (!l10n::isEnglish()) return name;
   const QString code = areaCode.trimmed().toUpper();
   if (!code.isEmpty())
     for (const Region &r : kRegions)
-      if (code == QLatin1String(r.code)) return QString::fromUtf8(r.en);
+      if (code == QLatin1String(r.code)) return Text::tr(r.zh);
   for (const Region &r : kRegions)
-    if (name == QString::fromUtf8(r.zh)) return QString::fromUtf8(r.en);
+    if (name == QString::fromUtf8(r.zh)) return Text::tr(r.zh);
   return name;
 }
 
-QStringList areasInShownOrder(QStringList areaNames, bool english) {
+QStringList areasInShownOrder(QStringList areaNames) {
   QList<QPair<QString, QString>> labelled;
   labelled.reserve(areaNames.size());
-  for (const QString &name : areaNames) labelled.append({localizedAreaName(name, QString(), english), name});
+  for (const QString &name : areaNames) labelled.append({localizedAreaName(name, QString()), name});
   std::stable_sort(labelled.begin(), labelled.end(), [](const auto &a, const auto &b) {
     const int folded = QString::compare(a.first, b.first, Qt::CaseInsensitive);
     return folded != 0 ? folded < 0 : a.first < b.first;
@@ -57,31 +67,31 @@ QStringList areasInShownOrder(QStringList areaNames, bool english) {
   return areaNames;
 }
 
-QString areaText(const QString &areaName, const QString &areaCode, bool english) {
+QString areaText(const QString &areaName, const QString &areaCode) {
   if (areaName.trimmed().isEmpty()) return QStringLiteral("-");
-  return localizedAreaName(areaName, areaCode, english);
+  return localizedAreaName(areaName, areaCode);
 }
 
-QString proxyModeLabel(const QString &proxyMode, bool english) {
+QString proxyModeLabel(const QString &proxyMode) {
   const QString m = norm(proxyMode);
-  if (m == QLatin1String("disabled")) return tr2(english, "已禁用", "Disabled");
-  if (m == QLatin1String("global")) return tr2(english, "全局代理", "Global proxy");
-  if (m == QLatin1String("session")) return tr2(english, "会话代理", "Session proxy");
+  if (m == QLatin1String("disabled")) return Text::tr("已禁用");
+  if (m == QLatin1String("global")) return Text::tr("全局代理");
+  if (m == QLatin1String("session")) return Text::tr("会话代理");
   return proxyMode;
 }
 
-QString cardProxyText(const QString &proxyMode, const QString &proxy, bool english) {
-  if (proxyMode == QLatin1String("disabled")) return tr2(english, "已禁用", "Disabled");
+QString cardProxyText(const QString &proxyMode, const QString &proxy) {
+  if (proxyMode == QLatin1String("disabled")) return Text::tr("已禁用");
   if (!proxy.trimmed().isEmpty()) return proxy.trimmed();
-  if (proxyMode == QLatin1String("global")) return tr2(english, "全局代理", "Global proxy");
-  if (proxyMode == QLatin1String("session")) return tr2(english, "会话代理", "Session proxy");
+  if (proxyMode == QLatin1String("global")) return Text::tr("全局代理");
+  if (proxyMode == QLatin1String("session")) return Text::tr("会话代理");
   if (!proxyMode.trimmed().isEmpty()) return proxyMode;
-  return tr2(english, "已禁用", "Disabled");
+  return Text::tr("已禁用");
 }
 
-QString popoverProxyText(const QString &proxyMode, const QString &proxy, bool english) {
-  if (proxyMode == QLatin1String("disabled")) return tr2(english, "已禁用", "Disabled");
-  QString text = proxyModeLabel(proxyMode, english);
+QString popoverProxyText(const QString &proxyMode, const QString &proxy) {
+  if (proxyMode == QLatin1String("disabled")) return Text::tr("已禁用");
+  QString text = proxyModeLabel(proxyMode);
   if (!proxy.isEmpty()) text += QStringLiteral(" · ") + proxy;
   return text;
 }
@@ -141,58 +151,54 @@ QString normalizedDmStatus(const QString &statusIn, const QString &reasonIn, con
   return {};
 }
 
-DmTag dmTag(const QString &s, const QString &reasonIn, const QString &line1RuntimeState, bool refreshing,
-            bool english) {
-  auto tag = [&](const char *zh, const char *en, const char *icon, const char *color) {
-    return DmTag{tr2(english, zh, en), QString::fromLatin1(icon), QString::fromLatin1(color)};
+DmTag dmTag(const QString &s, const QString &reasonIn, const QString &line1RuntimeState, bool refreshing) {
+  auto tag = [](const QString &label, const char *icon, const char *color) {
+    return DmTag{label, QString::fromLatin1(icon), QString::fromLatin1(color)};
   };
-  if (refreshing) return tag("DM刷新中", "DM refreshing", "sync", "primary");
+  if (refreshing) return tag(Text::tr("DM刷新中"), "sync", "primary");
   const bool proxyUnavailable = norm(reasonIn) == QLatin1String("proxy_unavailable");
   if (s == QLatin1String("connected"))
-    return proxyUnavailable ? tag("DM已连接(直连)", "DM connected (direct)", "wifi", "orange")
-                            : tag("DM已连接", "DM connected", "wifi", "green");
-  if (oneOf(s, {"queued_auth", "auth_refreshing"})) return tag("DM刷新中", "DM refreshing", "sync", "primary");
+    return proxyUnavailable ? tag(Text::tr("DM已连接(直连)"), "wifi", "orange")
+                            : tag(Text::tr("DM已连接"), "wifi", "green");
+  if (oneOf(s, {"queued_auth", "auth_refreshing"})) return tag(Text::tr("DM刷新中"), "sync", "primary");
   if (oneOf(s, {"queued_connect", "node_offline_reassigning", "connecting"}))
-    return tag("DM连接中", "DM connecting", "sync", "primary");
-  if (s == QLatin1String("proxy_fallback_direct"))
-    return tag("代理异常(直连)", "Proxy unavailable (direct)", "swap", "orange");
+    return tag(Text::tr("DM连接中"), "sync", "primary");
+  if (s == QLatin1String("proxy_fallback_direct")) return tag(Text::tr("代理异常(直连)"), "swap", "orange");
   if (oneOf(s, {"credential_updated", "refreshing", "reconnecting", "switch_proxy_retry"}))
-    return tag("DM重连中", "DM reconnecting", "sync", "primary");
-  if (s == QLatin1String("connection_mode_updated")) return tag("模式切换中", "Switching mode", "sync", "primary");
-  if (s == QLatin1String("need_refresh")) return tag("DM待刷新", "DM needs refresh", "refresh", "orange");
-  if (s == QLatin1String("refresh_failed")) return tag("DM刷新失败", "DM refresh failed", "error", "error");
-  if (s == QLatin1String("connect_failed")) return tag("DM连接失败", "DM connection failed", "error", "error");
-  if (s == QLatin1String("disconnected")) return tag("DM已断开", "DM disconnected", "wifi_off", "muted");
-  if (s == QLatin1String("offline")) return tag("DM离线", "DM offline", "wifi_off", "muted");
-  if (oneOf(s, {"ready", "pending"})) return tag("DM待初始化", "DM pending init", "clock", "secondary");
+    return tag(Text::tr("DM重连中"), "sync", "primary");
+  if (s == QLatin1String("connection_mode_updated")) return tag(Text::tr("模式切换中"), "sync", "primary");
+  if (s == QLatin1String("need_refresh")) return tag(Text::tr("DM待刷新"), "refresh", "orange");
+  if (s == QLatin1String("refresh_failed")) return tag(Text::tr("DM刷新失败"), "error", "error");
+  if (s == QLatin1String("connect_failed")) return tag(Text::tr("DM连接失败"), "error", "error");
+  if (s == QLatin1String("disconnected")) return tag(Text::tr("DM已断开"), "wifi_off", "muted");
+  if (s == QLatin1String("offline")) return tag(Text::tr("DM离线"), "wifi_off", "muted");
+  if (oneOf(s, {"ready", "pending"})) return tag(Text::tr("DM待初始化"), "clock", "secondary");
   if (s == QLatin1String("managed_by_commercial")) {
     const QString l1 = norm(line1RuntimeState);
-    if (l1.isEmpty()) return tag("线路1", "Line 1", "cloud_done", "primary");
-    if (l1 == QLatin1String("connected")) return tag("线路1已连接", "Line 1 online", "cloud_done", "primary");
-    if (oneOf(l1, {"connecting", "reconnecting"})) return tag("线路1连接中", "Line 1 connecting", "sync", "primary");
-    if (l1 == QLatin1String("disconnected")) return tag("线路1未连接", "Line 1 offline", "cloud_off", "error");
-    if (l1 == QLatin1String("failed")) return tag("线路1失败", "Line 1 failed", "error", "error");
-    if (l1 == QLatin1String("degraded")) return tag("线路1降级", "Line 1 degraded", "cloud_queue", "tertiary");
-    return tag("线路1待同步", "Line 1 syncing", "cloud_sync", "secondary");
+    if (l1.isEmpty()) return tag(Text::tr("线路1"), "cloud_done", "primary");
+    if (l1 == QLatin1String("connected")) return tag(Text::tr("线路1已连接"), "cloud_done", "primary");
+    if (oneOf(l1, {"connecting", "reconnecting"})) return tag(Text::tr("线路1连接中"), "sync", "primary");
+    if (l1 == QLatin1String("disconnected")) return tag(Text::tr("线路1未连接"), "cloud_off", "error");
+    if (l1 == QLatin1String("failed")) return tag(Text::tr("线路1失败"), "error", "error");
+    if (l1 == QLatin1String("degraded")) return tag(Text::tr("线路1降级"), "cloud_queue", "tertiary");
+    return tag(Text::tr("线路1待同步"), "cloud_sync", "secondary");
   }
-  return tag("DM状态未知", "DM status unknown", "help", "muted");
+  return tag(Text::tr("DM状态未知"), "help", "muted");
 }
 
-QString friendlyDmStatusText(const QString &text, bool english) {
+QString friendlyDmStatusText(const QString &text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return t;
   const QString l = t.toLower();
   if (l.contains(QLatin1String("connectable_snapshot")) || l.contains(QLatin1String("status_empty_fallback")))
-    return tr2(english, "私信连接状态待确认", "DM connection state pending confirmation");
+    return Text::tr("私信连接状态待确认");
   if (l.contains(QLatin1String("access_key")) || l.contains(QLatin1String("credential")) ||
       l.contains(QLatin1String("token_invalid")) || l.contains(QLatin1String("token_expired")) ||
       l.contains(QLatin1String("auth_failed")))
-    return tr2(english, "私信连接凭证需要刷新", "DM credentials need refresh");
-  if (l == QLatin1String("proxy_unavailable"))
-    return tr2(english, "代理不可用，当前尝试直连", "Proxy unavailable, trying direct connection");
+    return Text::tr("私信连接凭证需要刷新");
+  if (l == QLatin1String("proxy_unavailable")) return Text::tr("代理不可用，当前尝试直连");
   if (l == QLatin1String("heartbeat_only_direct") || l.contains(QString::fromUtf8("直连仅收到心跳")))
-    return tr2(english, "直连仅收到心跳，正在切回账号代理重试",
-               "Direct mode only received heartbeat. Switching back to account proxy.");
+    return Text::tr("直连仅收到心跳，正在切回账号代理重试");
   return t;
 }
 
@@ -201,27 +207,27 @@ bool hasDmTag(const QString &status, const QString &reason, const QString &messa
 }
 
 std::optional<QString> dmStatusTooltip(const QString &status, const QString &reason, const QString &message,
-                                       const QString &line1RuntimeState, const QString &line1LastError, bool refreshing,
-                                       bool english) {
+                                       const QString &line1RuntimeState, const QString &line1LastError,
+                                       bool refreshing) {
   const QString normalized = normalizedDmStatus(status, reason, message);
   const bool commercial = normalized == QLatin1String("managed_by_commercial");
   if (commercial && norm(line1RuntimeState) == QLatin1String("connected")) return std::nullopt;
-  const DmTag tag = dmTag(normalized, reason, line1RuntimeState, refreshing, english);
+  const DmTag tag = dmTag(normalized, reason, line1RuntimeState, refreshing);
   const QString sep = QStringLiteral(": ");
   QStringList lines;
-  lines << tr2(english, "状态", "Status") + sep + tag.label;
+  lines << Text::tr("状态") + sep + tag.label;
   if (!commercial) {
-    const QString m = friendlyDmStatusText(message, english);
-    if (!m.isEmpty()) lines << tr2(english, "说明", "Details") + sep + m;
-    const QString r = friendlyDmStatusText(reason, english);
-    if (!r.isEmpty()) lines << tr2(english, "原因", "Reason") + sep + r;
+    const QString m = friendlyDmStatusText(message);
+    if (!m.isEmpty()) lines << Text::tr("说明") + sep + m;
+    const QString r = friendlyDmStatusText(reason);
+    if (!r.isEmpty()) lines << Text::tr("原因") + sep + r;
   }
   QString err = line1LastError.trimmed();
   if (!err.isEmpty()) {
     if (err.size() > 300) err = err.left(300) + QStringLiteral("…");
-    lines << tr2(english, "线路1错误", "Line 1 error") + sep + err;
+    lines << Text::tr("线路1错误") + sep + err;
   }
-  lines << tr2(english, "最近通知补抓: 暂无记录", "Recent notification fetch: no record");
+  lines << Text::tr("最近通知补抓: 暂无记录");
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -232,52 +238,50 @@ QString statusColor(const QString &s) {
   return QStringLiteral("grey");
 }
 
-QString cardStatusLabel(const QString &s, bool english) {
-  if (s == QLatin1String("on")) return tr2(english, "在线", "Online");
-  if (s == QLatin1String("off")) return tr2(english, "离线", "Offline");
-  if (s == QLatin1String("expired")) return tr2(english, "已过期", "Expired");
-  if (s == QLatin1String("arrears")) return tr2(english, "欠费", "Overdue");
-  if (s == QLatin1String("ban")) return tr2(english, "已封禁", "Banned");
-  return tr2(english, "未知状态", "Unknown status");
+QString cardStatusLabel(const QString &s) {
+  if (s == QLatin1String("on")) return Text::tr("在线");
+  if (s == QLatin1String("off")) return Text::tr("离线");
+  if (s == QLatin1String("expired")) return Text::tr("已过期");
+  if (s == QLatin1String("arrears")) return Text::tr("欠费");
+  if (s == QLatin1String("ban")) return Text::tr("已封禁");
+  return Text::tr("未知状态");
 }
 
-QString popoverStatusLabel(const QString &s, bool english) {
-  if (s == QLatin1String("on")) return tr2(english, "在线", "Online");
-  if (s == QLatin1String("expired")) return tr2(english, "掉线", "Expired");
-  if (s == QLatin1String("arrears")) return tr2(english, "欠费", "Overdue");
-  if (s == QLatin1String("ban")) return tr2(english, "封禁", "Banned");
-  return tr2(english, "离线", "Offline");
+QString popoverStatusLabel(const QString &s) {
+  if (s == QLatin1String("on")) return Text::tr("在线");
+  if (s == QLatin1String("expired")) return Text::tr("掉线");
+  if (s == QLatin1String("arrears")) return Text::tr("欠费");
+  if (s == QLatin1String("ban")) return Text::tr("封禁");
+  return Text::tr("离线");
 }
 
-QString chatBlockedDetail(const QString &status, bool english) {
+QString chatBlockedDetail(const QString &status) {
   const QString s = norm(status);
-  if (s == QLatin1String("off")) return tr2(english, "账号当前离线", "Account is offline");
-  if (s == QLatin1String("expired")) return tr2(english, "账号已过期", "Account has expired");
-  if (s == QLatin1String("arrears")) return tr2(english, "账号欠费", "Account payment is overdue");
-  if (s == QLatin1String("ban")) return tr2(english, "账号已封禁", "Account is banned");
-  if (s == QLatin1String("on")) return tr2(english, "账号登录态异常", "Account sign-in state is invalid");
-  return english ? QStringLiteral("Unexpected account status (") + status + QLatin1Char(')')
-                 : QString::fromUtf8("账号状态异常（") + status + QString::fromUtf8("）");
+  if (s == QLatin1String("off")) return Text::tr("账号当前离线");
+  if (s == QLatin1String("expired")) return Text::tr("账号已过期");
+  if (s == QLatin1String("arrears")) return Text::tr("账号欠费");
+  if (s == QLatin1String("ban")) return Text::tr("账号已封禁");
+  if (s == QLatin1String("on")) return Text::tr("账号登录态异常");
+  return Text::tr("账号状态异常（%1）", "chat blocked").arg(status);
 }
 
-QString blockedActionReason(const QString &status, bool english) {
+QString blockedActionReason(const QString &status) {
   const QString s = norm(status);
-  if (s == QLatin1String("off")) return tr2(english, "账号当前离线", "The account is offline");
-  if (s == QLatin1String("expired")) return tr2(english, "账号已过期", "The account has expired");
-  if (s == QLatin1String("arrears")) return tr2(english, "账号处于欠费状态", "The account is in arrears");
-  if (s == QLatin1String("ban")) return tr2(english, "账号已封禁", "The account has been banned");
-  if (s == QLatin1String("on")) return tr2(english, "账号登录态异常", "The account sign-in state is abnormal");
-  return english ? QStringLiteral("The account status is abnormal (") + status + QLatin1Char(')')
-                 : QString::fromUtf8("账号状态异常（") + status + QString::fromUtf8("）");
+  if (s == QLatin1String("off")) return Text::tr("账号当前离线", "blocked action");
+  if (s == QLatin1String("expired")) return Text::tr("账号已过期", "blocked action");
+  if (s == QLatin1String("arrears")) return Text::tr("账号处于欠费状态", "blocked action");
+  if (s == QLatin1String("ban")) return Text::tr("账号已封禁", "blocked action");
+  if (s == QLatin1String("on")) return Text::tr("账号登录态异常", "blocked action");
+  return Text::tr("账号状态异常（%1）", "blocked action").arg(status);
 }
 
 QString badgeText(qint64 count) { return count >= 100 ? QStringLiteral("99+") : QString::number(count); }
 
-QString formatCount(qint64 value, bool english) {
+QString formatCount(qint64 value) {
   auto scaled = [&](double divisor, const char *unit) {
     return QString::number(double(value) / divisor, 'f', 1) + QString::fromUtf8(unit);
   };
-  if (english) {
+  if (l10n::isEnglish()) {
     if (value >= 1'000'000'000) return scaled(1e9, "B");
     if (value >= 1'000'000) return scaled(1e6, "M");
     if (value >= 1'000) return scaled(1e3, "K");
@@ -288,13 +292,13 @@ QString formatCount(qint64 value, bool english) {
   return QString::number(value);
 }
 
-QString formatRelativeTime(const QDateTime &time, qint64 nowMs, bool english) {
+QString formatRelativeTime(const QDateTime &time, qint64 nowMs) {
   const qint64 diff = nowMs - time.toMSecsSinceEpoch();
   constexpr qint64 kMinute = 60'000, kHour = 60 * kMinute, kDay = 24 * kHour;
-  if (diff < kMinute) return tr2(english, "刚刚", "Just now");
-  if (diff < kHour) return QString::number(diff / kMinute) + tr2(english, " 分钟前", " min ago");
-  if (diff < kDay) return QString::number(diff / kHour) + tr2(english, " 小时前", " hr ago");
-  if (diff < 7 * kDay) return QString::number(diff / kDay) + tr2(english, " 天前", " d ago");
+  if (diff < kMinute) return Text::tr("刚刚");
+  if (diff < kHour) return Text::tr("%1 分钟前").arg(diff / kMinute);
+  if (diff < kDay) return Text::tr("%1 小时前").arg(diff / kHour);
+  if (diff < 7 * kDay) return Text::tr("%1 天前").arg(diff / kDay);
   return time.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
@@ -303,17 +307,17 @@ QString onlineRate(qint64 online, qint64 total) {
   return QString::number(std::llround(double(online) * 100.0 / double(total)));
 }
 
-QString fingerprintText(bool hasFingerprint, bool hasCloudFingerprint, bool english) {
-  if (hasFingerprint) return tr2(english, "已配置", "Configured");
-  if (hasCloudFingerprint) return tr2(english, "云端已配置", "Configured in cloud");
-  return tr2(english, "未配置", "Not configured");
+QString fingerprintText(bool hasFingerprint, bool hasCloudFingerprint) {
+  if (hasFingerprint) return Text::tr("已配置");
+  if (hasCloudFingerprint) return Text::tr("云端已配置");
+  return Text::tr("未配置");
 }
 
-QString accountTypeLabel(const QString &type, bool english) {
+QString accountTypeLabel(const QString &type) {
   const QString t = norm(type);
   if (t.isEmpty()) return QStringLiteral("-");
-  if (t == QLatin1String("business")) return tr2(english, "企业账号", "Business account");
-  if (oneOf(t, {"ordinary", "personal", "normal", "user"})) return tr2(english, "普通账号", "Personal account");
+  if (t == QLatin1String("business")) return Text::tr("企业账号");
+  if (oneOf(t, {"ordinary", "personal", "normal", "user"})) return Text::tr("普通账号");
   return type;
 }
 
@@ -324,22 +328,19 @@ int remainingLockDays(const std::optional<QDateTime> &changedAt, qint64 nowMs, i
   return left < 1 ? 0 : int(left);
 }
 
-QString profileFieldLabel(const QString &field, bool english) {
-  if (field == QLatin1String("username")) return tr2(english, "用户名", "Username");
-  if (field == QLatin1String("nickname")) return tr2(english, "昵称", "Nickname");
-  if (field == QLatin1String("signature")) return tr2(english, "个性签名", "Signature");
-  if (field == QLatin1String("bio_url")) return tr2(english, "网站链接", "Website URL");
-  if (field == QLatin1String("bio_email")) return tr2(english, "联系邮箱", "Contact email");
+QString profileFieldLabel(const QString &field) {
+  if (field == QLatin1String("username")) return Text::tr("用户名");
+  if (field == QLatin1String("nickname")) return Text::tr("昵称");
+  if (field == QLatin1String("signature")) return Text::tr("个性签名");
+  if (field == QLatin1String("bio_url")) return Text::tr("网站链接");
+  if (field == QLatin1String("bio_email")) return Text::tr("联系邮箱");
   if (!field.isEmpty()) return field;
-  return tr2(english, "账号资料", "Account profile");
+  return Text::tr("账号资料");
 }
 
-QString ReorderDecision::warning(bool english) const {
-  if (kind == RefusePinnedArea)
-    return tr2(english, "无法移动到顶置区域，请先取消其他账号的顶置",
-               "Cannot move into the pinned area. Unpin the target account first.");
-  if (kind == RefusePinnedDrag)
-    return tr2(english, "顶置账号无法拖动，请先取消顶置", "Pinned accounts cannot be dragged. Unpin them first.");
+QString ReorderDecision::warning() const {
+  if (kind == RefusePinnedArea) return Text::tr("无法移动到顶置区域，请先取消其他账号的顶置");
+  if (kind == RefusePinnedDrag) return Text::tr("顶置账号无法拖动，请先取消顶置");
   return {};
 }
 

@@ -1,35 +1,36 @@
 #pragma once
 
 #include <QDateTime>
-
-#include "core/l10n/text_choice.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
 
+#include "core/l10n/text_choice.h"
+#include "core/l10n/translations.h"
+
 // Display rules of the account screens (sidebar, cards, detail popover, profile editor) as
-// pure functions over plain values. Every text comes in Chinese and English; `english` is
-// true when the window's locale language is "en".
+// pure functions over plain values. The texts are in the UI language.
 namespace account_display {
 
+// The zh/en pair of the account widgets that still pass the window's language.
 inline QString tr2(bool english, const char *zh, const char *en) { return l10n::choose(english, zh, en); }
 
 // --- regions ------------------------------------------------------------------------
 // Card form: the trimmed area name; in English the upper-cased area code is looked up
 // first, then the Chinese name; a miss keeps the name as stored.
-QString localizedAreaName(const QString &areaName, const QString &areaCode, bool english);
+QString localizedAreaName(const QString &areaName, const QString &areaCode);
 // Area names in the order of the labels the operator sees (localizedAreaName): letters
 // without regard to case, then code units; in Chinese that is the names' own order.
-QStringList areasInShownOrder(QStringList areaNames, bool english);
+QStringList areasInShownOrder(QStringList areaNames);
 // Popover form: as above, but "-" when the trimmed name is empty.
-QString areaText(const QString &areaName, const QString &areaCode, bool english);
+QString areaText(const QString &areaName, const QString &areaCode);
 
 // --- proxy --------------------------------------------------------------------------
 // Card form (tag tooltip): disabled mode, else the proxy address, else the mode label.
-QString cardProxyText(const QString &proxyMode, const QString &proxy, bool english);
+QString cardProxyText(const QString &proxyMode, const QString &proxy);
 // Popover form: "已禁用" for the disabled mode, else the mode label and " · " + proxy.
-QString popoverProxyText(const QString &proxyMode, const QString &proxy, bool english);
-QString proxyModeLabel(const QString &proxyMode, bool english);
+QString popoverProxyText(const QString &proxyMode, const QString &proxy);
+QString proxyModeLabel(const QString &proxyMode);
 
 // --- DM line ------------------------------------------------------------------------
 bool isKnownDmStatus(const QString &status);
@@ -43,14 +44,13 @@ struct DmTag {
   QString color;  // green, orange, primary, secondary, tertiary, error, muted
 };
 // The tag of the DM line. `reason` and `line1RuntimeState` are as received.
-DmTag dmTag(const QString &normalizedStatus, const QString &reason, const QString &line1RuntimeState, bool refreshing,
-            bool english);
+DmTag dmTag(const QString &normalizedStatus, const QString &reason, const QString &line1RuntimeState, bool refreshing);
 // Friendly form of a DM-line reason or message.
-QString friendlyDmStatusText(const QString &text, bool english);
+QString friendlyDmStatusText(const QString &text);
 // The tag's tooltip lines joined with "\n"; nullopt when the tag has no tooltip.
 std::optional<QString> dmStatusTooltip(const QString &status, const QString &reason, const QString &message,
-                                       const QString &line1RuntimeState, const QString &line1LastError, bool refreshing,
-                                       bool english);
+                                       const QString &line1RuntimeState, const QString &line1LastError,
+                                       bool refreshing);
 // True when the card shows a DM tag at all.
 bool hasDmTag(const QString &status, const QString &reason, const QString &message, bool refreshing);
 
@@ -58,32 +58,32 @@ bool hasDmTag(const QString &status, const QString &reason, const QString &messa
 // Card colour key of a status compared exactly: green, grey, orange, red.
 QString statusColor(const QString &status);
 // Card status icon tooltip ("在线" ... "未知状态").
-QString cardStatusLabel(const QString &status, bool english);
+QString cardStatusLabel(const QString &status);
 // Popover status chip label: on, expired, arrears, ban, else "离线".
-QString popoverStatusLabel(const QString &status, bool english);
+QString popoverStatusLabel(const QString &status);
 // Reason of the card's chat-blocked tag.
-QString chatBlockedDetail(const QString &status, bool english);
+QString chatBlockedDetail(const QString &status);
 // Reason of the sidebar's blocked-action tip.
-QString blockedActionReason(const QString &status, bool english);
+QString blockedActionReason(const QString &status);
 
 // --- numbers and times --------------------------------------------------------------
 // Badge text: the count, or "99+" from 100.
 QString badgeText(qint64 count);
 // Stats cells: 1.2万 / 1.2亿 in Chinese, 1.2K / 1.2M / 1.2B in English.
-QString formatCount(qint64 value, bool english);
+QString formatCount(qint64 value);
 // "刚刚", "N 分钟前", ... or "yyyy-MM-dd HH:mm" from 7 days on.
-QString formatRelativeTime(const QDateTime &time, qint64 nowMs, bool english);
+QString formatRelativeTime(const QDateTime &time, qint64 nowMs);
 // Footer online rate: "0" without accounts, else online × 100 / total rounded.
 QString onlineRate(qint64 online, qint64 total);
 
 // --- popover texts ------------------------------------------------------------------
-QString fingerprintText(bool hasFingerprint, bool hasCloudFingerprint, bool english);
-QString accountTypeLabel(const QString &type, bool english);
+QString fingerprintText(bool hasFingerprint, bool hasCloudFingerprint);
+QString accountTypeLabel(const QString &type);
 
 // --- profile editor -----------------------------------------------------------------
 // Days left before a field changed at `changedAt` may change again (period in days).
 int remainingLockDays(const std::optional<QDateTime> &changedAt, qint64 nowMs, int periodDays);
-QString profileFieldLabel(const QString &field, bool english);
+QString profileFieldLabel(const QString &field);
 
 // --- optimized list reorder ---------------------------------------------------------
 struct ReorderDecision {
@@ -92,10 +92,45 @@ struct ReorderDecision {
   int oldIndex = -1;  // positions among the accounts (divider not counted), Accept only
   int newIndex = -1;
   // The warning to show for the two refusals ("" otherwise).
-  QString warning(bool english) const;
+  QString warning() const;
+  // For the account list that still passes the window's language.
+  QString warning(bool english) const {
+    return l10n::inLanguage(english, [&] { return warning(); });
+  }
 };
 // A drop reported by the list view (item indices, divider included, new index before the
 // removal) turned into the positions handed to the sidebar.
 ReorderDecision adjustReorder(int oldIndex, int newIndex, int pinnedCount);
+
+// --- for the callers that still pass the window's language ---------------------------
+// (the account widgets and the home workspace): the same in that language. They go when
+// those callers say their texts through the translator.
+inline QString localizedAreaName(const QString &areaName, const QString &areaCode, bool english) {
+  return l10n::inLanguage(english, [&] { return localizedAreaName(areaName, areaCode); });
+}
+inline QStringList areasInShownOrder(const QStringList &areaNames, bool english) {
+  return l10n::inLanguage(english, [&] { return areasInShownOrder(areaNames); });
+}
+inline QString areaText(const QString &areaName, const QString &areaCode, bool english) {
+  return l10n::inLanguage(english, [&] { return areaText(areaName, areaCode); });
+}
+inline QString popoverProxyText(const QString &proxyMode, const QString &proxy, bool english) {
+  return l10n::inLanguage(english, [&] { return popoverProxyText(proxyMode, proxy); });
+}
+inline QString popoverStatusLabel(const QString &status, bool english) {
+  return l10n::inLanguage(english, [&] { return popoverStatusLabel(status); });
+}
+inline QString formatCount(qint64 value, bool english) {
+  return l10n::inLanguage(english, [&] { return formatCount(value); });
+}
+inline QString formatRelativeTime(const QDateTime &time, qint64 nowMs, bool english) {
+  return l10n::inLanguage(english, [&] { return formatRelativeTime(time, nowMs); });
+}
+inline QString fingerprintText(bool hasFingerprint, bool hasCloudFingerprint, bool english) {
+  return l10n::inLanguage(english, [&] { return fingerprintText(hasFingerprint, hasCloudFingerprint); });
+}
+inline QString accountTypeLabel(const QString &type, bool english) {
+  return l10n::inLanguage(english, [&] { return accountTypeLabel(type); });
+}
 
 }  // namespace account_display

@@ -1,6 +1,7 @@
 #include "core/utils/chat_image_compressor.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -15,19 +16,20 @@ namespace chat_image {
 
 QString emptyMessage() { return QStringLiteral("图片内容为空"); }
 
-QString tooLargeInputMessage(bool isEnglish) {
-  return isEnglish ? QStringLiteral("Image must be smaller than 25MB")
-                   : QStringLiteral("图片不能超过 25MB，请压缩或更换图片");
+QString tooLargeInputMessage() {
+  return QCoreApplication::translate("ChatImage", "图片不能超过 25MB，请压缩或更换图片");
 }
 
-QString unsupportedMessage(bool isEnglish) {
-  return isEnglish ? QStringLiteral("Unsupported image format. Use JPG, PNG, WEBP or GIF.")
-                   : QStringLiteral("无法识别该图片格式，请换一张 JPG/PNG/WEBP/GIF 图片");
-}
-
-QString stillTooLargeMessage(bool isEnglish) {
-  return isEnglish ? QStringLiteral("Image is still too large after compression. Try another image.")
-                   : QStringLiteral("图片压缩后仍超过发送限制，请更换图片");
+QString failureText(Failure failure) {
+  switch (failure) {
+    case Failure::none:
+      return {};
+    case Failure::unsupported:
+      return QCoreApplication::translate("ChatImage", "无法识别该图片格式，请换一张 JPG/PNG/WEBP/GIF 图片");
+    case Failure::stillTooLarge:
+      return QCoreApplication::translate("ChatImage", "图片压缩后仍超过发送限制，请更换图片");
+  }
+  return {};
 }
 
 QString safeFileName(const QString &name) {
@@ -207,8 +209,7 @@ void ensureAllocationLimit() {
 
 }  // namespace
 
-SyncResult prepareChatImageSync(const QByteArray &bytes, const QString &fileName, bool isEnglish,
-                                qint64 sendLimitBytes) {
+SyncResult prepareChatImageSync(const QByteArray &bytes, const QString &fileName, qint64 sendLimitBytes) {
   ensureAllocationLimit();
   SyncResult result;
   QBuffer buffer;
@@ -219,7 +220,7 @@ SyncResult prepareChatImageSync(const QByteArray &bytes, const QString &fileName
   reader.setAutoTransform(false);  // the orientation is applied below from the EXIF tag
   const QSize declared = reader.size();
   if (declared.isValid() && qint64(declared.width()) * declared.height() > kMaxPixels) {
-    result.error = unsupportedMessage(isEnglish);
+    result.failure = Failure::unsupported;
     return result;
   }
   // A JPEG far larger than the long-side limit is decoded straight at the limit's size: the
@@ -235,7 +236,7 @@ SyncResult prepareChatImageSync(const QByteArray &bytes, const QString &fileName
   }
   QImage image;
   if (!reader.read(&image) || image.isNull() || qint64(image.width()) * image.height() > kMaxPixels) {
-    result.error = unsupportedMessage(isEnglish);
+    result.failure = Failure::unsupported;
     return result;
   }
 
@@ -261,7 +262,7 @@ SyncResult prepareChatImageSync(const QByteArray &bytes, const QString &fileName
       std::optional<QByteArray> encoded = encodeJpeg(image, quality);
       ++result.encodings;
       if (!encoded || encoded->isEmpty()) {
-        result.error = unsupportedMessage(isEnglish);
+        result.failure = Failure::unsupported;
         return result;
       }
       if (encoded->size() <= sendLimitBytes) {
@@ -274,7 +275,7 @@ SyncResult prepareChatImageSync(const QByteArray &bytes, const QString &fileName
     const int newHeight = std::max(1, roundHalfAway(double(image.height()) * newWidth / image.width()));
     image = scaledLinear(image, newWidth, newHeight);
   }
-  result.error = stillTooLargeMessage(isEnglish);
+  result.failure = Failure::stillTooLarge;
   return result;
 }
 
@@ -282,21 +283,21 @@ SyncResult prepareChatImageSync(const QByteArray &bytes, const QString &fileName
 
 namespace {
 
-QFuture<chat_image::SyncResult> startChatImageWorker(QByteArray bytes, QString fileName, bool isEnglish) {
+QFuture<chat_image::SyncResult> startChatImageWorker(QByteArray bytes, QString fileName) {
   QByteArray ownBytes(bytes.constData(), bytes.size());
   QString ownName(fileName.constData(), fileName.size());
   bytes = QByteArray();
-  return QtConcurrent::run([data = std::move(ownBytes), name = std::move(ownName), isEnglish]() {
-    return chat_image::prepareChatImageSync(data, name, isEnglish);
+  return QtConcurrent::run([data = std::move(ownBytes), name = std::move(ownName)]() {
+    return chat_image::prepareChatImageSync(data, name);
   });
 }
 
 }  // namespace
 
-QCoro::Task<PreparedChatImage> prepareChatImageForSend(QByteArray bytes, QString fileName, bool isEnglish) {
+QCoro::Task<PreparedChatImage> prepareChatImageForSend(QByteArray bytes, QString fileName) {
   if (bytes.isEmpty()) throw ChatImagePreparationException(chat_image::emptyMessage());
   if (bytes.size() > chat_image::kMaxInputBytes) {
-    throw ChatImagePreparationException(chat_image::tooLargeInputMessage(isEnglish));
+    throw ChatImagePreparationException(chat_image::tooLargeInputMessage());
   }
   if (bytes.size() <= chat_image::kSendLimitBytes) {
     co_return PreparedChatImage{std::move(bytes), chat_image::safeFileName(fileName)};
@@ -305,8 +306,9 @@ QCoro::Task<PreparedChatImage> prepareChatImageForSend(QByteArray bytes, QString
   // The worker gets its own deep copies; nothing it touches is shared with the window. The
   // future is made in its own statement: temporaries inside a co_await expression are not
   // reliably destroyed once by every compiler.
-  QFuture<chat_image::SyncResult> work = startChatImageWorker(std::move(bytes), std::move(fileName), isEnglish);
+  QFuture<chat_image::SyncResult> work = startChatImageWorker(std::move(bytes), std::move(fileName));
   chat_image::SyncResult result = co_await work;
-  if (!result.image) throw ChatImagePreparationException(result.error);
+  // The worker says no words: the failure is told here, in the UI language.
+  if (!result.image) throw ChatImagePreparationException(chat_image::failureText(result.failure));
   co_return std::move(*result.image);
 }

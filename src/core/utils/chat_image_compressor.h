@@ -27,7 +27,7 @@ class ChatImagePreparationException : public AppException {
 // Checks run on the caller's event loop; a picture over 716,800 bytes is prepared on a
 // worker thread of its own that shares no memory with the window (the bytes are copied to
 // it, the result copied back). Fails with ChatImagePreparationException.
-QCoro::Task<PreparedChatImage> prepareChatImageForSend(QByteArray bytes, QString fileName, bool isEnglish);
+QCoro::Task<PreparedChatImage> prepareChatImageForSend(QByteArray bytes, QString fileName);
 
 namespace chat_image {
 
@@ -42,10 +42,13 @@ inline constexpr double kShrinkFactor = 0.82;
 inline constexpr qint64 kMaxPixels = 50'000'000;
 inline constexpr int kQualities[] = {88, 82, 76, 70, 64};
 
+// Why the worker step gave no picture.
+enum class Failure { none, unsupported, stillTooLarge };
+
 QString emptyMessage();
-QString tooLargeInputMessage(bool isEnglish);
-QString unsupportedMessage(bool isEnglish);
-QString stillTooLargeMessage(bool isEnglish);
+// The failure texts, in the UI language.
+QString tooLargeInputMessage();
+QString failureText(Failure failure);
 
 // The name trimmed; "image" when blank.
 QString safeFileName(const QString &name);
@@ -58,15 +61,15 @@ int readExifOrientation(const QByteArray &bytes);
 // `image` turned into the upright position that EXIF `orientation` describes.
 QImage applyExifOrientation(const QImage &image, int orientation);
 
-// The result of the worker step: the prepared picture or a ready-to-show failure text.
+// The result of the worker step: the prepared picture or why there is none.
 struct SyncResult {
   std::optional<PreparedChatImage> image;
-  QString error;
+  Failure failure = Failure::none;
   int encodings = 0;  // JPEG encodings tried
 };
 // The decode / orient / shrink / flatten / encode step. Thread-safe; touches no shared state
 // and never throws. `sendLimitBytes` is the largest result accepted (tests lower it).
-SyncResult prepareChatImageSync(const QByteArray &bytes, const QString &fileName, bool isEnglish,
+SyncResult prepareChatImageSync(const QByteArray &bytes, const QString &fileName,
                                 qint64 sendLimitBytes = kSendLimitBytes);
 
 }  // namespace chat_image

@@ -8,7 +8,7 @@ class CSChatSendException;
 class Message;
 
 // How a failed chat send is shown and what the operator may do next. Pure rules: no state,
-// the window language passed in.
+// the texts in the UI language.
 //
 // One text per failure (humanize): recipient-side refusals and cooldowns show the server's
 // own words; content-risk texts get their "{{n}}" placeholders turned into the appeal
@@ -22,10 +22,10 @@ namespace chat_send {
 bool isAmbiguous(const std::exception &failure);
 
 // The ready-to-show text of any send failure.
-QString humanize(const std::exception &failure, bool english);
+QString humanize(const std::exception &failure);
 
 // The localised text for a failure's code (or its filter/inbox reason); "" when none.
-QString localizedError(const CSChatSendException &failure, bool english);
+QString localizedError(const CSChatSendException &failure);
 
 // "[code] " in front of `text` when the code is above 0 and the text does not start with it.
 QString prefixCode(const QString &text, std::optional<qint64> code);

@@ -1,5 +1,6 @@
 #include "core/utils/dm_line_rules.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
@@ -9,6 +10,10 @@
 namespace dm_line {
 
 namespace {
+
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(DmLineRules)
+};
 
 const QSet<QString> &knownWords() {
   static const QSet<QString> words{QStringLiteral("connected"),
@@ -346,7 +351,7 @@ QString resolveStickyConnectedStatus(std::optional<qint64> marker, const QString
   return QStringLiteral("connected");
 }
 
-json::object sanitizeProxyWarningPayload(const json::object &payload, const QString &connectionMode, bool english) {
+json::object sanitizeProxyWarningPayload(const json::object &payload, const QString &connectionMode) {
   const QString status = lowerText(payload, "status");
   const QString reason = lowerText(payload, "reason");
   const QString message = lowerText(payload, "message");
@@ -357,8 +362,7 @@ json::object sanitizeProxyWarningPayload(const json::object &payload, const QStr
   json::object copy = payload;
   copy["status"] = "connected";
   copy["reason"] = "";
-  copy["message"] = json::str(english ? QStringLiteral("TikTok WebSocket connected (direct)")
-                                      : QStringLiteral("TikTok WebSocket 已连接（直连）"));
+  copy["message"] = json::str(QCoreApplication::translate("DmLineRules", "TikTok WebSocket 已连接（直连）"));
   return copy;
 }
 
@@ -555,24 +559,14 @@ std::optional<json::object> buildConnectionStatusView(const ViewInput &in) {
 
 // ---- DM operation guard -------------------------------------------------------------
 
-QString buildBlockedDMOperationTip(const QString &accountStatus, bool isLoggedIn, bool english) {
+QString buildBlockedDMOperationTip(const QString &accountStatus, bool isLoggedIn) {
   const QString s = accountStatus.trimmed().toLower();
-  if (s == QLatin1String("ban") || s == QLatin1String("banned"))
-    return english ? QStringLiteral("This account is banned and cannot connect to DM")
-                   : QStringLiteral("账号已封禁，无法连接 DM");
-  if (s == QLatin1String("off") || s == QLatin1String("offline") || s == QLatin1String("expired") || !isLoggedIn) {
-    if (s == QLatin1String("arrears") || s == QLatin1String("inactive")) {
-      return english ? QStringLiteral("This account is inactive and cannot connect to DM")
-                     : QStringLiteral("账号未激活，无法连接 DM");
-    }
-    return english ? QStringLiteral("This account is offline and cannot connect to DM")
-                   : QStringLiteral("账号已离线，无法连接 DM");
-  }
-  if (s == QLatin1String("arrears") || s == QLatin1String("inactive"))
-    return english ? QStringLiteral("This account is inactive and cannot connect to DM")
-                   : QStringLiteral("账号未激活，无法连接 DM");
-  return english ? QStringLiteral("This account has an abnormal status and cannot connect to DM")
-                 : QStringLiteral("账号状态异常，无法连接 DM");
+  const bool inactive = s == QLatin1String("arrears") || s == QLatin1String("inactive");
+  if (s == QLatin1String("ban") || s == QLatin1String("banned")) return Text::tr("账号已封禁，无法连接 DM");
+  if (s == QLatin1String("off") || s == QLatin1String("offline") || s == QLatin1String("expired") || !isLoggedIn)
+    return inactive ? Text::tr("账号未激活，无法连接 DM") : Text::tr("账号已离线，无法连接 DM");
+  if (inactive) return Text::tr("账号未激活，无法连接 DM");
+  return Text::tr("账号状态异常，无法连接 DM");
 }
 
 }  // namespace dm_line

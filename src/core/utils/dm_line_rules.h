@@ -90,7 +90,7 @@ QString resolveStickyConnectedStatus(std::optional<qint64> marker, const QString
                                      const QString &reason, const QString &status, const QString &snapshotStatus,
                                      qint64 nowMs);
 // A proxy-fallback report for an account configured for direct mode reads as connected.
-json::object sanitizeProxyWarningPayload(const json::object &payload, const QString &connectionMode, bool english);
+json::object sanitizeProxyWarningPayload(const json::object &payload, const QString &connectionMode);
 bool isCommercialManagedSnapshot(const json::object *snapshot);
 // The first snapshot whose normalised account_id equals `accountId`.
 const json::object *findConnectableSnapshot(const QList<json::object> &snapshots, const QString &accountId);
@@ -117,6 +117,6 @@ json::object buildLine1View(const QString &accountId, const json::object *entry,
 // ---- DM operation guard -------------------------------------------------------------
 
 // Why an account may not use DM operations (by its status and signed-in flag).
-QString buildBlockedDMOperationTip(const QString &accountStatus, bool isLoggedIn, bool english);
+QString buildBlockedDMOperationTip(const QString &accountStatus, bool isLoggedIn);
 
 }  // namespace dm_line

@@ -1,5 +1,6 @@
 #include "core/utils/login_error_handler.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <limits>
 
@@ -13,9 +14,9 @@ namespace {
 constexpr QChar kQuote = u'"';
 constexpr QChar kBackslash = u'\\';
 
-QString pick(bool english, const char16_t *zh, const char16_t *en) {
-  return english ? QString::fromUtf16(en) : QString::fromUtf16(zh);
-}
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(LoginErrorHandling)
+};
 
 // Cuts the inside of an object or array at the commas that stand outside quotes and at
 // brace and bracket depth 0.
@@ -242,88 +243,66 @@ std::optional<CSLoginErrorResponse> parseErrorResponse(const QString &failureTex
   }
 }
 
-QString resolveDisplayMessage(const CSLoginErrorResponse &response, bool english) {
+QString resolveDisplayMessage(const CSLoginErrorResponse &response) {
   if (response.userMessage) {
     const QString message = response.userMessage->trimmed();
     if (!message.isEmpty()) return message;
   }
   const QString &type = response.errorType;
-  if (type == u"captcha_required")
-    return pick(english, u"请先完成滑动验证", u"Please complete the slider verification first");
-  if (type == u"captcha_invalid")
-    return pick(english, u"验证码已失效，请重新验证", u"Verification expired. Please try again.");
-  if (type == u"account_locked")
-    return pick(english, u"账号已被临时锁定，请稍后再试", u"Account temporarily locked. Try again later.");
-  if (type == u"ip_blocked") return pick(english, u"当前网络环境访问受限", u"Access from this network is restricted.");
-  if (type == u"account_inactive")
-    return pick(english, u"账号状态异常，请联系管理员", u"Account status issue. Contact your administrator.");
-  if (type == u"invalid_credentials") return pick(english, u"用户名或密码错误", u"Incorrect username or password.");
-  return pick(english, u"登录失败，请稍后重试", u"Login failed. Please try again later.");
+  if (type == u"captcha_required") return Text::tr("请先完成滑动验证");
+  if (type == u"captcha_invalid") return Text::tr("验证码已失效，请重新验证");
+  if (type == u"account_locked") return Text::tr("账号已被临时锁定，请稍后再试");
+  if (type == u"ip_blocked") return Text::tr("当前网络环境访问受限");
+  if (type == u"account_inactive") return Text::tr("账号状态异常，请联系管理员", "refusal type");
+  if (type == u"invalid_credentials") return Text::tr("用户名或密码错误");
+  return Text::tr("登录失败，请稍后重试", "refusal type");
 }
 
-QString keywordMessage(const QString &text, bool english) {
+QString keywordMessage(const QString &text) {
   if (text.contains(u"用户名或密码错误") || text.contains(u"账号或密码不正确"))
-    return pick(english, u"用户名或密码错误，请重试", u"Incorrect username or password. Please try again.");
-  if (text.contains(u"账号已被锁定"))
-    return pick(english, u"账号已被锁定，请稍后再试", u"This account is locked. Please try again later.");
-  if (text.contains(u"IP地址"))
-    return pick(english, u"IP地址被限制，请联系管理员",
-                u"This IP address is restricted. Please contact your administrator.");
-  if (text.contains(u"账号状态异常"))
-    return pick(english, u"账号状态异常，请联系管理员",
-                u"Account status is abnormal. Please contact your administrator.");
-  if (text.contains(u"验证码"))
-    return pick(english, u"验证码验证失败，请重试", u"Captcha verification failed. Please try again.");
-  if (text.contains(u"网络"))
-    return pick(english, u"网络连接失败，请检查网络设置",
-                u"Network connection failed. Please check your network settings.");
-  if (text.contains(u"超时"))
-    return pick(english, u"请求超时，请稍后重试", u"Request timed out. Please try again later.");
-  return pick(english, u"登录失败，请稍后重试", u"Sign-in failed. Please try again later.");
+    return Text::tr("用户名或密码错误，请重试");
+  if (text.contains(u"账号已被锁定")) return Text::tr("账号已被锁定，请稍后再试");
+  if (text.contains(u"IP地址")) return Text::tr("IP地址被限制，请联系管理员");
+  if (text.contains(u"账号状态异常")) return Text::tr("账号状态异常，请联系管理员", "keyword");
+  if (text.contains(u"验证码")) return Text::tr("验证码验证失败，请重试");
+  if (text.contains(u"网络")) return Text::tr("网络连接失败，请检查网络设置");
+  if (text.contains(u"超时")) return Text::tr("请求超时，请稍后重试");
+  return Text::tr("登录失败，请稍后重试", "keyword");
 }
 
-QString lockDurationText(qint64 minutes, qint64 seconds, bool english) {
-  if (minutes > 60) {
-    const qint64 hours = minutes / 60;
-    return english ? QStringLiteral("about %1 hour(s)").arg(hours) : QStringLiteral("约%1小时").arg(hours);
-  }
-  if (minutes >= 1)
-    return english ? QStringLiteral("about %1 minute(s)").arg(minutes) : QStringLiteral("约%1分钟").arg(minutes);
-  return english ? QStringLiteral("%1 second(s)").arg(seconds) : QStringLiteral("%1秒").arg(seconds);
+QString lockDurationText(qint64 minutes, qint64 seconds) {
+  if (minutes > 60) return Text::tr("约%1小时").arg(minutes / 60);
+  if (minutes >= 1) return Text::tr("约%1分钟").arg(minutes);
+  return Text::tr("%1秒").arg(seconds);
 }
 
 namespace {
 
-void showErrorDialog(CSLoginErrorPresenter &p, const QString &text, const QString &title, bool english,
-                     bool persistent) {
+void showErrorDialog(CSLoginErrorPresenter &p, const QString &text, const QString &title, bool persistent) {
   if (persistent) {
-    p.showConfirmDialog(title, text, pick(english, u"关闭", u"Close"), pick(english, u"确定", u"OK"), true,
-                        [](bool) {});
+    p.showConfirmDialog(title, text, Text::tr("关闭"), Text::tr("确定"), true, [](bool) {});
   } else {
-    p.showInfoDialog(title, text, pick(english, u"确定", u"OK"));
+    p.showInfoDialog(title, text, Text::tr("确定"));
   }
 }
 
-void showWarningDialog(CSLoginErrorPresenter &p, const QString &text, const QString &title, bool english,
-                       bool persistent) {
+void showWarningDialog(CSLoginErrorPresenter &p, const QString &text, const QString &title, bool persistent) {
   if (persistent) {
-    p.showConfirmDialog(title, text, pick(english, u"关闭", u"Close"), pick(english, u"确定", u"OK"), false,
-                        [](bool) {});
+    p.showConfirmDialog(title, text, Text::tr("关闭"), Text::tr("确定"), false, [](bool) {});
   } else {
-    p.showInfoDialog(title, text, pick(english, u"确定", u"OK"));
+    p.showInfoDialog(title, text, Text::tr("确定"));
   }
 }
 
-QString contactOf(const CSLoginErrorResponse &r, bool english) {
-  return r.supportContact ? *r.supportContact
-                          : pick(english, u"请联系系统管理员", u"Please contact the system administrator");
+QString contactOf(const CSLoginErrorResponse &r) {
+  return r.supportContact ? *r.supportContact : Text::tr("请联系系统管理员");
 }
 
 }  // namespace
 
 void handleCSLoginError(CSLoginErrorPresenter &presenter, const CSLoginErrorResponse &response,
-                        const CSLoginErrorCallbacks &callbacks, bool english) {
-  const QString message = resolveDisplayMessage(response, english);
+                        const CSLoginErrorCallbacks &callbacks) {
+  const QString message = resolveDisplayMessage(response);
   const QString &type = response.errorType;
   constexpr int kToastMs = 3000;
 
@@ -338,21 +317,17 @@ void handleCSLoginError(CSLoginErrorPresenter &presenter, const CSLoginErrorResp
         details ? CSLoginErrorResponse::asIntValue(json::find(*details, "remaining_seconds")).value_or(0) : 0;
     const qint64 minutes =
         details ? CSLoginErrorResponse::asIntValue(json::find(*details, "remaining_minutes")).value_or(0) : 0;
-    const QString duration = lockDurationText(minutes, seconds, english);
     const QString text =
-        english
-            ? QStringLiteral("Too many failed sign-in attempts. This account is temporarily locked. Try again in ") +
-                  duration + QStringLiteral(".")
-            : QStringLiteral("由于多次登录失败，账号已被临时锁定，请") + duration + QStringLiteral("后再试");
-    showErrorDialog(presenter, text, pick(english, u"账号已被锁定", u"Account locked"), english, true);
+        Text::tr("由于多次登录失败，账号已被临时锁定，请%1后再试").arg(lockDurationText(minutes, seconds));
+    showErrorDialog(presenter, text, Text::tr("账号已被锁定"), true);
     if (seconds > 0 && callbacks.onAccountLocked) callbacks.onAccountLocked(seconds);
   } else if (type == u"ip_blocked" || type == u"account_inactive") {
-    const QString contact = contactOf(response, english);
+    const QString contact = contactOf(response);
     const QString text = message + QStringLiteral("\n\n") + contact;
     if (type == u"ip_blocked") {
-      showErrorDialog(presenter, text, pick(english, u"IP地址被限制", u"IP address restricted"), english, true);
+      showErrorDialog(presenter, text, Text::tr("IP地址被限制"), true);
     } else {
-      showWarningDialog(presenter, text, pick(english, u"账号状态异常", u"Account status issue"), english, true);
+      showWarningDialog(presenter, text, Text::tr("账号状态异常"), true);
     }
     if (callbacks.onContactSupport) callbacks.onContactSupport(contact);
   } else if (type == u"invalid_credentials") {
@@ -361,22 +336,21 @@ void handleCSLoginError(CSLoginErrorPresenter &presenter, const CSLoginErrorResp
       QString text = message;
       const QString warning = response.warning ? response.warning->trimmed() : QString();
       if (!warning.isEmpty()) text += QStringLiteral("\n\n\u26A0\uFE0F ") + warning;
-      showWarningDialog(presenter, text, pick(english, u"登录失败", u"Login failed"), english, false);
+      showWarningDialog(presenter, text, Text::tr("登录失败"), false);
     } else {
       presenter.showErrorToast(message, kToastMs);
     }
   } else if (type == u"system_error") {
-    showErrorDialog(presenter, message, pick(english, u"系统错误", u"System error"), english, false);
+    showErrorDialog(presenter, message, Text::tr("系统错误"), false);
     if (response.action && *response.action == u"retry_login") {
       CSLoginErrorPresenter *p = &presenter;
       std::function<void()> onRetry = callbacks.onRetry;
-      presenter.schedule(2000, [p, onRetry, english] {
+      presenter.schedule(2000, [p, onRetry] {
         if (!p->isShown()) return;
-        p->showConfirmDialog(
-            pick(english, u"登录失败", u"Login failed"), pick(english, u"是否重新尝试登录？", u"Retry sign-in now?"),
-            pick(english, u"取消", u"Cancel"), pick(english, u"重试", u"Retry"), false, [onRetry](bool confirmed) {
-              if (confirmed && onRetry) onRetry();
-            });
+        p->showConfirmDialog(Text::tr("登录失败"), Text::tr("是否重新尝试登录？"), Text::tr("取消"), Text::tr("重试"),
+                             false, [onRetry](bool confirmed) {
+                               if (confirmed && onRetry) onRetry();
+                             });
       });
     }
   } else {
@@ -385,18 +359,18 @@ void handleCSLoginError(CSLoginErrorPresenter &presenter, const CSLoginErrorResp
 }
 
 QString presentLoginFailure(CSLoginErrorPresenter &presenter, const QString &failureText,
-                            const CSLoginErrorCallbacks &callbacks, bool englishHandler, bool englishScreen) {
+                            const CSLoginErrorCallbacks &callbacks) {
   if (failureText.contains(u'{')) {
     try {
       if (auto response = parseErrorResponse(failureText)) {
-        handleCSLoginError(presenter, *response, callbacks, englishHandler);
+        handleCSLoginError(presenter, *response, callbacks);
         return {};
       }
     } catch (const std::exception &e) {
       qCDebug(lcAuth).noquote() << "处理结构化登录错误失败: " + exceptionText(e);
     }
   }
-  const QString message = keywordMessage(failureText, englishScreen);
+  const QString message = keywordMessage(failureText);
   presenter.showErrorToast(message, 4000);
   return message;
 }

@@ -59,23 +59,22 @@ std::optional<CSLoginErrorResponse> parseErrorResponse(const QString &failureTex
 
 // --- messages -------------------------------------------------------------------------
 // user_message when not blank, else the error type's message.
-QString resolveDisplayMessage(const CSLoginErrorResponse &response, bool english);
+QString resolveDisplayMessage(const CSLoginErrorResponse &response);
 // The keyword message for a failure text without a readable body.
-QString keywordMessage(const QString &failureText, bool english);
+QString keywordMessage(const QString &failureText);
 // The lock duration text: hours above 60 minutes, minutes from 1 to 60, else seconds.
-QString lockDurationText(qint64 minutes, qint64 seconds, bool english);
+QString lockDurationText(qint64 minutes, qint64 seconds);
 
 // --- dispatch -------------------------------------------------------------------------
 // Shows the feedback for one structured refusal and calls the callbacks.
 void handleCSLoginError(CSLoginErrorPresenter &presenter, const CSLoginErrorResponse &response,
-                        const CSLoginErrorCallbacks &callbacks, bool english);
+                        const CSLoginErrorCallbacks &callbacks);
 
 // The whole road from a failure text to feedback: the structured path when the text holds
 // a readable body, otherwise the keyword message in a 4 s error toast. Answers the keyword
 // message it showed (the screen's last error text), or an empty text when the structured
-// path handled it. `englishHandler` follows the app locale, `englishScreen` the screen's
-// own localisation (they are the same window locale in practice).
+// path handled it.
 QString presentLoginFailure(CSLoginErrorPresenter &presenter, const QString &failureText,
-                            const CSLoginErrorCallbacks &callbacks, bool englishHandler, bool englishScreen);
+                            const CSLoginErrorCallbacks &callbacks);
 
 }  // namespace LoginErrorHandling

@@ -1,5 +1,6 @@
 #include "core/utils/password_strength.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -24,7 +25,7 @@ const QStringList &keyboardRuns() {
   return list;
 }
 
-PasswordStrength calculate(const QString &password, bool english) {
+PasswordStrength calculate(const QString &password) {
   PasswordStrength out;
   out.level = QStringLiteral("weak");
   if (password.isEmpty()) return out;
@@ -51,7 +52,7 @@ PasswordStrength calculate(const QString &password, bool english) {
 
   const QString lowered = password.toLower();
   if (commonPasswords().contains(lowered)) {
-    out.text = english ? QStringLiteral("Weak (common password)") : QStringLiteral("弱（常见密码）");
+    out.text = QCoreApplication::translate("PasswordStrength", "弱（常见密码）");
     return out;
   }
 
@@ -75,13 +76,13 @@ PasswordStrength calculate(const QString &password, bool english) {
   out.percent = score / 100.0;
   if (score < 40) {
     out.level = QStringLiteral("weak");
-    out.text = english ? QStringLiteral("Weak") : QStringLiteral("弱");
+    out.text = QCoreApplication::translate("PasswordStrength", "弱");
   } else if (score < 70) {
     out.level = QStringLiteral("medium");
-    out.text = english ? QStringLiteral("Medium") : QStringLiteral("中等");
+    out.text = QCoreApplication::translate("PasswordStrength", "中等");
   } else {
     out.level = QStringLiteral("strong");
-    out.text = english ? QStringLiteral("Strong") : QStringLiteral("强");
+    out.text = QCoreApplication::translate("PasswordStrength", "强");
   }
   return out;
 }

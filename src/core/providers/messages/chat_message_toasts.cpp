@@ -65,16 +65,12 @@ bool ChatMessageToasts::notifyCSChatMessageIfNeeded(const QString &accountId, co
   remember(idKey);
   remember(fingerprint);
   try {
-    const bool english = _facade.isEnglish();
     QString name = message->senderName.trimmed();
     if (name.isEmpty()) name = message->senderId.trimmed();
     DesktopToast toast;
-    toast.title = name.isEmpty() ? (english ? QStringLiteral("New message") : QStringLiteral("新私信"))
-                                 : (english ? QStringLiteral("New message from ") + name
-                                            : name + QStringLiteral(" 发来新私信"));
+    toast.title = name.isEmpty() ? tr("新私信") : tr("%1 发来新私信").arg(name);
     const QString content = message->content.trimmed();
-    toast.body = content.isEmpty() ? (english ? QStringLiteral("[New message]") : QStringLiteral("[新消息]"))
-                                   : truncateForDisplay(content, kBodyUnits);
+    toast.body = content.isEmpty() ? tr("[新消息]") : truncateForDisplay(content, kBodyUnits);
     toast.badge = std::max<qint64>(1, unread.value_or(1));
     toast.accountId = accountId.trimmed();
     toast.conversationId = id;

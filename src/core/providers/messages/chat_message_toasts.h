@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -18,6 +19,8 @@ struct MessageState;
 // conversation's unread count, at least 1. Texts follow the window's language; the
 // message text is shown as plain text, cut to 80 units.
 class ChatMessageToasts {
+  Q_DECLARE_TR_FUNCTIONS(ChatMessageToasts)
+
  public:
   static constexpr int kBodyUnits = 80;
   static constexpr int kRememberedAnnouncements = 500;

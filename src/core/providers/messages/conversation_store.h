@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -54,6 +55,8 @@ class PeerProfileRule;
 }
 
 class ConversationStore {
+  Q_DECLARE_TR_FUNCTIONS(ConversationStore)
+
  public:
   static constexpr int kMinPageSize = 20;
   static constexpr int kMaxPageSize = 100;
@@ -325,7 +328,6 @@ class ConversationStore {
                                                                                    QString lastMessageHint);
   // Opens the conversation an ensure call gave (its id from conversation_id or id).
   RelationshipConversationOpenResult openEnsuredConversation(const QString &accountId, const json::object &payload);
-  QString text(const char *zh, const char *en) const;
   std::optional<ChatUserProfile> cachedProfile(const QString &uid) const;
   void notify();
   bool alive(const QPointer<MessageProvider> &owner) const;

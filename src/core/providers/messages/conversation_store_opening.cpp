@@ -27,10 +27,6 @@ QString conversationIdOf(const json::object &payload) {
 
 }  // namespace
 
-QString ConversationStore::text(const char *zh, const char *en) const {
-  return chat_json::pickText(_facade.isEnglish(), QString::fromUtf8(zh), QString::fromUtf8(en));
-}
-
 std::optional<Conversation> ConversationStore::findConversationInAccountBaseline(const QString &accountId,
                                                                                 const QString &conversationId) const {
   const QString account = accountId.trimmed();
@@ -209,9 +205,8 @@ bool ConversationStore::isEnsureInFlight(const QString &accountId, const QString
 QCoro::Task<json::object> ConversationStore::ensureConversationPayloadByTarget(ConversationTarget target) {
   target.accountId = target.accountId.trimmed();
   target.targetUid = target.targetUid.trimmed();
-  if (target.accountId.isEmpty()) throw AppException(text("accountId 不能为空", "accountId cannot be empty."));
-  if (target.targetUid.isEmpty())
-    throw AppException(text("目标用户 UID 不能为空", "The target TikTok UID cannot be empty."));
+  if (target.accountId.isEmpty()) throw AppException(tr("accountId 不能为空"));
+  if (target.targetUid.isEmpty()) throw AppException(tr("目标用户 UID 不能为空"));
   const QString key = chat_json::pairKey(target.accountId, target.targetUid);
   std::shared_ptr<SharedResult<json::object>> pending = _ensuresInFlight.value(key);
   if (!pending) {
@@ -238,13 +233,9 @@ QCoro::Task<void> ConversationStore::runEnsure(ConversationTarget target, QStrin
     // A reply for the previous operator is not taken into the next one's lists.
     if (!alive(owner) || authRevision != _state.authRevision) throwDisposed();
     const chat_json::MapRef conversation = chat_json::asMap(chat_json::find(data, "conversation"));
-    if (conversation.empty())
-      throw AppException(text("创建会话成功，但未返回会话数据",
-                              "The conversation was created, but no conversation payload was returned."));
+    if (conversation.empty()) throw AppException(tr("创建会话成功，但未返回会话数据"));
     const QString id = conversationIdOf(*conversation);
-    if (id.isEmpty())
-      throw AppException(
-          text("创建会话结果缺少 conversation_id", "The conversation was created, but conversation_id is missing."));
+    if (id.isEmpty()) throw AppException(tr("创建会话结果缺少 conversation_id"));
     json::object copy = *conversation;
     copy["account_id"] = json::str(target.accountId);
     copy["created"] = chat_json::parseBool(chat_json::find(data, "created"));
@@ -252,10 +243,7 @@ QCoro::Task<void> ConversationStore::runEnsure(ConversationTarget target, QStrin
     if (!findConversationInAccountBaseline(target.accountId, id)) {
       const std::optional<Conversation> found = co_await ensureConversationAvailableForAccount(target.accountId, id);
       if (!alive(owner)) throwDisposed();
-      if (!found)
-        throw AppException(text("创建会话成功，但本地未能接管新会话快照",
-                                "The conversation was created, but the local cache could not materialize the new "
-                                "conversation."));
+      if (!found) throw AppException(tr("创建会话成功，但本地未能接管新会话快照"));
     }
     if (_ensuresInFlight.value(key) == result) _ensuresInFlight.remove(key);
     result->complete(std::move(copy));
@@ -318,9 +306,8 @@ QCoro::Task<RelationshipConversationOpenResult> ConversationStore::ensureConvers
     ConversationTarget target) {
   target.accountId = target.accountId.trimmed();
   target.targetUid = target.targetUid.trimmed();
-  if (target.accountId.isEmpty()) throw AppException(text("accountId 不能为空", "accountId cannot be empty."));
-  if (target.targetUid.isEmpty())
-    throw AppException(text("目标用户 UID 不能为空", "The target TikTok UID cannot be empty."));
+  if (target.accountId.isEmpty()) throw AppException(tr("accountId 不能为空"));
+  if (target.targetUid.isEmpty()) throw AppException(tr("目标用户 UID 不能为空"));
   if (const auto existing = resolveLatestExistingConversationByTargetUid(target.accountId, target.targetUid);
       existing && !existing->conversationId.isEmpty())
     co_return co_await openExistingConversationByTarget(target.accountId, existing->conversationId, target.targetUid,
@@ -345,8 +332,7 @@ QCoro::Task<RelationshipConversationOpenResult> ConversationStore::openExistingC
     if (!alive(owner)) throwDisposed();
     co_await ensureConversationAvailableForAccount(accountId, conversationId);
     if (!alive(owner)) throwDisposed();
-    if (!openConversationById(conversationId, false))
-      throw AppException(text("未能定位已有会话", "The existing conversation could not be located."));
+    if (!openConversationById(conversationId, false)) throw AppException(tr("未能定位已有会话"));
   }
   _facade.historyLoader().scheduleRelationshipConversationHistoryWarmup(accountId, conversationId);
   co_return RelationshipConversationOpenResult{conversationId, false};
@@ -355,13 +341,9 @@ QCoro::Task<RelationshipConversationOpenResult> ConversationStore::openExistingC
 RelationshipConversationOpenResult ConversationStore::openEnsuredConversation(const QString &accountId,
                                                                               const json::object &payload) {
   const QString id = conversationIdOf(payload);
-  if (id.isEmpty())
-    throw AppException(
-        text("创建会话结果缺少 conversation_id", "The conversation was created, but conversation_id is missing."));
+  if (id.isEmpty()) throw AppException(tr("创建会话结果缺少 conversation_id"));
   prepareConversationNavigationHint(accountId, id);
-  if (!openConversationById(id, false))
-    throw AppException(
-        text("创建会话成功，但未能定位到新会话", "The conversation was created, but the new conversation could not be located."));
+  if (!openConversationById(id, false)) throw AppException(tr("创建会话成功，但未能定位到新会话"));
   _facade.historyLoader().scheduleRelationshipConversationHistoryWarmup(accountId, id);
   return {id, chat_json::parseBool(chat_json::find(payload, "created"))};
 }
@@ -379,7 +361,7 @@ QCoro::Task<void> ConversationStore::deleteConversation(Conversation conversatio
   const json::value *ok = chat_json::find(reply, "ok");
   if (!ok || !ok->is_bool() || !ok->get_bool()) {
     const QString error = chat_json::trimmedTextOf(chat_json::find(reply, "error"));
-    throw AppException(!error.isEmpty() ? error : text("删除会话失败", "Failed to delete the conversation."));
+    throw AppException(!error.isEmpty() ? error : tr("删除会话失败"));
   }
   applyConversationDeletedLocally(account, id);
   notify();
@@ -445,7 +427,6 @@ QCoro::Task<json::object> ConversationStore::fetchConversationReportContext(QStr
                                                                            QString conversationId) {
   accountId = accountId.trimmed();
   conversationId = conversationId.trimmed();
-  if (accountId.isEmpty() || conversationId.isEmpty())
-    throw AppException(text("举报参数不完整", "Report parameters are incomplete"));
+  if (accountId.isEmpty() || conversationId.isEmpty()) throw AppException(tr("举报参数不完整"));
   co_return co_await _facade.api().getCSChatReportContext(accountId, conversationId);
 }

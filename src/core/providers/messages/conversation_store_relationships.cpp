@@ -219,10 +219,7 @@ RelationshipExistingConversationSnapshot ConversationStore::buildRelationshipExi
 
 QString ConversationStore::requireRelationshipConversationTargetUID(const RelationshipMemberSnapshot &member) const {
   const QString uid = member.tiktokUid.trimmed();
-  if (uid.isEmpty())
-    throw AppException(text("当前关系卡片缺少 TikTok UID，暂时无法创建私信会话",
-                            "This relationship card is missing the target TikTok UID, so a DM conversation cannot "
-                            "be created yet."));
+  if (uid.isEmpty()) throw AppException(tr("当前关系卡片缺少 TikTok UID，暂时无法创建私信会话"));
   return uid;
 }
 
@@ -241,7 +238,7 @@ QCoro::Task<json::object> ConversationStore::ensureRelationshipConversationPaylo
 QCoro::Task<RelationshipConversationOpenResult> ConversationStore::ensureRelationshipConversationAndOpen(
     QString accountId, RelationshipMemberSnapshot member) {
   accountId = accountId.trimmed();
-  if (accountId.isEmpty()) throw AppException(text("accountId 不能为空", "accountId cannot be empty."));
+  if (accountId.isEmpty()) throw AppException(tr("accountId 不能为空"));
   const QString uid = requireRelationshipConversationTargetUID(member);
   if (member.existingConversation && !member.existingConversation->conversationId.trimmed().isEmpty())
     co_return co_await openExistingConversationByTarget(accountId, member.existingConversation->conversationId.trimmed(),

@@ -48,9 +48,7 @@ QCoro::Task<void> ConversationStore::approveConversationRequest(QString conversa
       co_await ensureConversationRequestActionState(std::move(conversationId));
   if (!alive(owner)) co_return;
   if (!state || !state->canApprove())
-    throw AppException(text("当前会话缺少可批准的消息请求上下文，请先刷新会话列表后重试",
-                            "This conversation has no message request context to approve. Refresh the "
-                            "conversation list and try again."));
+    throw AppException(tr("当前会话缺少可批准的消息请求上下文，请先刷新会话列表后重试"));
   co_await _facade.api().approveConversationRequest(state->accountId, state->conversationId, state->participantSecUid,
                                                     state->participantUserId);
   if (!alive(owner)) co_return;
@@ -93,9 +91,7 @@ QCoro::Task<void> ConversationStore::deleteConversationRequest(QString conversat
       co_await ensureConversationRequestActionState(std::move(conversationId));
   if (!alive(owner)) co_return;
   if (!state || !state->canDelete())
-    throw AppException(text("当前会话缺少可删除的消息请求上下文，请先刷新会话列表后重试",
-                            "This conversation has no message request context to delete. Refresh the "
-                            "conversation list and try again."));
+    throw AppException(tr("当前会话缺少可删除的消息请求上下文，请先刷新会话列表后重试"));
   co_await _facade.api().deleteConversationRequest(state->accountId, state->conversationId,
                                                    state->conversationShortId);
   if (!alive(owner)) co_return;

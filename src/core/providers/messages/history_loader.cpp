@@ -113,10 +113,6 @@ HistoryLoader::HistoryLoader(MessageProvider &facade, MessageState &state) : _fa
 
 HistoryLoader::~HistoryLoader() { cancelAutoRetryTimers(); }
 
-QString HistoryLoader::text(const char *zh, const char *en) const {
-  return chat_json::pickText(_facade.isEnglish(), QString::fromUtf8(zh), QString::fromUtf8(en));
-}
-
 qint64 HistoryLoader::nowMs() const { return _facade.clock().nowMs(); }
 
 QString HistoryLoader::nowIso() const { return _facade.clock().now().toString(Qt::ISODateWithMs); }
@@ -317,7 +313,7 @@ QCoro::Task<json::object> HistoryLoader::requestOverChannel(QString conversation
   WebSocketService &ws = _facade.webSocket();
   if (ws.connectionState() != ConnectionState::connected) {
     run.wsFailed = true;
-    run.wsError = QStringLiteral("Bad state: ") + text("WebSocket 未连接", "WebSocket is not connected.");
+    run.wsError = QStringLiteral("Bad state: ") + tr("WebSocket 未连接");
     co_return json::object();
   }
   json::object payload;
@@ -333,9 +329,9 @@ QCoro::Task<json::object> HistoryLoader::requestOverChannel(QString conversation
     answer = co_await ws.request(type, std::move(body));
   } catch (const AppException &e) {
     if (e.message() == u"WebSocket 请求超时")
-      failure = QStringLiteral("TimeoutException: ") + text("WebSocket 请求超时", "WebSocket request timed out.");
+      failure = QStringLiteral("TimeoutException: ") + tr("WebSocket 请求超时");
     else if (e.message() == u"WebSocket 未连接")
-      failure = QStringLiteral("Bad state: ") + text("WebSocket 未连接", "WebSocket is not connected.");
+      failure = QStringLiteral("Bad state: ") + tr("WebSocket 未连接");
     else
       failure = e.toString();
   } catch (const std::exception &e) {
@@ -349,7 +345,7 @@ QCoro::Task<json::object> HistoryLoader::requestOverChannel(QString conversation
   const json::object &p = answer->payloadObject();
   if (!isTrue(json::find(p, "success"))) {
     const json::value *error = json::find(p, "error");
-    const QString message = error && !error->is_null() ? json::text(error) : text("加载消息失败", "Failed to load messages.");
+    const QString message = error && !error->is_null() ? json::text(error) : tr("加载消息失败");
     run.wsFailed = true;
     run.wsError = QStringLiteral("Exception: ") + message;
     co_return json::object();
@@ -576,8 +572,7 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
     _state.lastError.reset();
   } else if (run.wsFailed || run.httpFailed || !run.remoteFallbackError.trimmed().isEmpty()) {
     const QString detail = failureDetail(run);
-    _state.lastError = text("会话历史加载失败，请稍后重试：", "Failed to load conversation history. Please try again later: ") +
-                       detail;
+    _state.lastError = tr("会话历史加载失败，请稍后重试：") + detail;
     r["final_error"] = json::str(detail);
     qCDebug(lcMessages).noquote() << "history of" << id << "failed:" << detail;
   } else {
@@ -843,7 +838,7 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
   ConversationScopedCaches &s = _state.scoped;
   if (!reply) {
     if (current) {
-      s.olderError.insert(id, text("加载更早消息失败，请稍后重试", "Failed to load earlier messages. Please try again later."));
+      s.olderError.insert(id, tr("加载更早消息失败，请稍后重试"));
       s.olderRetryAfterMs.insert(id, nowMs() + kOlderRetryBlockMs);
       qCDebug(lcMessages).noquote() << "older page of" << id << "failed:" << failure;
     }
@@ -864,7 +859,7 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
       s.historyBeforeRowId.insert(id, p.hasMore ? p.nextBeforeRowId : 0);
       s.historyBeforeOfficialMs.insert(id, p.hasMore ? p.nextBeforeOfficialMs : 0);
       if (p.hasMore) {
-        s.olderError.insert(id, text("加载更早消息失败，请稍后重试", "Failed to load earlier messages. Please try again later."));
+        s.olderError.insert(id, tr("加载更早消息失败，请稍后重试"));
         s.olderRetryAfterMs.insert(id, nowMs() + kOlderRetryBlockMs);
       }
       notify();
@@ -887,7 +882,7 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
       s.historyBeforeOfficialMs.insert(id, p.nextBeforeOfficialMs);
       s.olderRetryAfterMs.remove(id);
       if (p.hasMore && !moved && !grew)
-        s.olderError.insert(id, text("没有更多可加载的历史消息", "No more earlier messages"));
+        s.olderError.insert(id, tr("没有更多可加载的历史消息"));
       else
         s.olderError.remove(id);
       applyCachedProfilesToConversationMessages(id);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -65,6 +66,8 @@ struct MessageState;
 // completed within the last 2 s; the sibling probe runs once per account and list load, its
 // sibling loads read only the sibling's own history and skip siblings already loading.
 class HistoryLoader : public RecordedCalls {
+  Q_DECLARE_TR_FUNCTIONS(HistoryLoader)
+
  public:
   static constexpr int kPageSize = 100;
   static constexpr qint64 kFreshMs = 180'000;
@@ -241,7 +244,6 @@ class HistoryLoader : public RecordedCalls {
   void scheduleAutoRetry(LoadRun &run);
   QString stepAccountId(const QString &conversationId, bool consultMeta) const;
   QString failureDetail(const LoadRun &run) const;
-  QString text(const char *zh, const char *en) const;
   QString nowIso() const;
   qint64 nowMs() const;
   void notify();

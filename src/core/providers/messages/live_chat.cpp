@@ -91,10 +91,6 @@ void LiveChat::clearForOperatorSwitch() {
 
 // ---- shared helpers --------------------------------------------------------------------------
 
-QString LiveChat::text(const char *zh, const char *en) const {
-  return QString::fromUtf8(_facade.isEnglish() ? en : zh);
-}
-
 qint64 LiveChat::nowMs() const { return _facade.clock().nowMs(); }
 
 void LiveChat::notify() { _facade.notifyListeners(); }
@@ -109,7 +105,7 @@ QList<Message> *LiveChat::cachedList(const QString &conversationId) {
 std::optional<QString> LiveChat::sendBlockedReason(const QString &conversationId) const {
   const auto profile = _facade.store().getConversationUserProfile(conversationId);
   if (!profile || !profile->isDeactivated) return std::nullopt;
-  return profile->sendBlockedReason(_facade.isEnglish());
+  return profile->sendBlockedReason();
 }
 
 QString LiveChat::ownTikTokUid(const QString &accountId) const {
@@ -123,8 +119,8 @@ Message LiveChat::optimisticRow(const QString &accountId, const QString &content
   MessageFields f;
   f.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
   f.senderId = accountId;
-  f.senderName = text("我", "Me");
-  f.title = text("发送中", "Sending");
+  f.senderName = tr("我");
+  f.title = tr("发送中");
   f.content = content;
   f.type = type;
   f.timestampMs = nowMs();

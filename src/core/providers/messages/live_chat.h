@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -66,6 +67,8 @@ struct LocalStatusChange {
 // Read state and the incoming pipeline are described with their sections below. Entry
 // points that the other parts call record their call (RecordedCalls) as well.
 class LiveChat : public RecordedCalls {
+  Q_DECLARE_TR_FUNCTIONS(LiveChat)
+
  public:
   static constexpr int kReconcileDelayMs = 15'000;
   static constexpr int kMaxPendingReconciles = 200;
@@ -365,7 +368,6 @@ class LiveChat : public RecordedCalls {
   // Queued events, held placeholders, notice fingerprints and announced toasts dropped.
   void clearIncomingForOperatorSwitch();
   QList<Message> *cachedList(const QString &conversationId);
-  QString text(const char *zh, const char *en) const;
   qint64 nowMs() const;
   void notify();
   bool gone() const;

@@ -73,7 +73,7 @@ Message LiveChat::recalledCopy(const Message &message) const {
   MessageChanges changes;
   changes.type = MessageType::recalled;
   changes.kind = QStringLiteral("recalled");
-  changes.content = text("消息已撤回", "Message recalled");
+  changes.content = tr("消息已撤回");
   changes.reactions = QList<MessageReaction>();
   changes.clearFailureReason = true;
   return message.copyWith(changes);
@@ -91,7 +91,7 @@ QCoro::Task<void> LiveChat::recallMessage(QString accountId, QString conversatio
   if (!owner || gone()) co_return;
   if (!okIsTrue(reply)) {
     const QString error = json::text(json::find(reply, "error")).trimmed();
-    throw AppException(error.isEmpty() ? text("撤回失败", "Recall failed") : error);
+    throw AppException(error.isEmpty() ? tr("撤回失败") : error);
   }
   QList<Message> *stored = cachedList(conversation);
   if (!stored) co_return;
@@ -113,7 +113,7 @@ QCoro::Task<void> LiveChat::deleteMessage(QString accountId, QString conversatio
   if (!owner || gone()) co_return;
   if (!okIsTrue(reply)) {
     const QString error = json::text(json::find(reply, "error")).trimmed();
-    throw AppException(error.isEmpty() ? text("删除消息失败", "Failed to delete the message") : error);
+    throw AppException(error.isEmpty() ? tr("删除消息失败") : error);
   }
   const bool removed = applyMessageDeletedLocally(account, conversation, id);
   notify();
@@ -242,8 +242,7 @@ QCoro::Task<void> LiveChat::toggleMessageReaction(QString accountId, QString con
     if (!okIsTrue(reply) || resultUnknown) {
       CSChatSendException::Fields f;
       f.message = json::text(json::find(reply, "error")).trimmed();
-      if (f.message.isEmpty())
-        f.message = text("点赞结果待确认，请刷新会话", "Reaction result is unconfirmed. Refresh to verify.");
+      if (f.message.isEmpty()) f.message = tr("点赞结果待确认，请刷新会话");
       f.code = json::toInt(json::find(reply, "error_code"));
       f.resultUnknown = resultUnknown;
       throw CSChatSendException(std::move(f));
@@ -333,13 +332,12 @@ QCoro::Task<json::object> LiveChat::submitMessageAppeal(QString accountId, QStri
   const QString account = accountId.trimmed();
   const QString conversation = conversationId.trimmed();
   const QString id = messageId.trimmed();
-  if (account.isEmpty() || conversation.isEmpty() || id.isEmpty())
-    throw AppException(text("申诉参数不完整", "Appeal parameters are incomplete"));
+  if (account.isEmpty() || conversation.isEmpty() || id.isEmpty()) throw AppException(tr("申诉参数不完整"));
   const QList<Message> *stored = cachedList(conversation);
   const qsizetype at = stored ? indexOfTrimmedId(*stored, id) : -1;
-  if (at < 0) throw AppException(text("找不到该消息，请刷新会话后重试", "Message not found. Refresh and try again."));
+  if (at < 0) throw AppException(tr("找不到该消息，请刷新会话后重试"));
   const Message row = (*stored)[at];
-  if (!row.canAppeal()) throw AppException(text("该消息当前不支持申诉", "This message is not eligible for an appeal."));
+  if (!row.canAppeal()) throw AppException(tr("该消息当前不支持申诉"));
 
   QPointer<MessageProvider> owner(&_facade);
   json::object reply;
@@ -349,8 +347,7 @@ QCoro::Task<json::object> LiveChat::submitMessageAppeal(QString accountId, QStri
   } catch (const CSChatSendException &) {
     throw;
   } catch (const std::exception &e) {
-    throw CSChatSendException(
-        {.message = text("申诉提交失败：", "Failed to submit the appeal: ") + plainText(e)});
+    throw CSChatSendException({.message = tr("申诉提交失败：") + plainText(e)});
   }
   if (!owner || gone()) co_return reply;
   const json::value *already = json::find(reply, "already_appealed");
@@ -363,7 +360,7 @@ QCoro::Task<json::object> LiveChat::submitMessageAppeal(QString accountId, QStri
     f.message = json::readString(reply, {"message"}).trimmed();
     if (f.message.isEmpty()) f.message = json::readString(inf, {"meaning"}).trimmed();
     if (f.message.isEmpty()) f.message = json::readString(reply, {"status_msg"}).trimmed();
-    if (f.message.isEmpty()) f.message = text("申诉提交失败，请稍后重试", "Failed to submit the appeal.");
+    if (f.message.isEmpty()) f.message = tr("申诉提交失败，请稍后重试");
     f.code = json::toInt(json::find(reply, "error_code"));
     if (!f.code) f.code = json::toInt(json::find(inf, "code"));
     if (!f.code) f.code = 0;

@@ -25,7 +25,7 @@ QCoro::Task<void> LiveChat::sendImageMessage(QString accountId, QByteArray bytes
   const QString account = accountId.trimmed();
   const QString conversation = conversationId.trimmed();
   if (account.isEmpty() || conversation.isEmpty() || bytes.isEmpty() || gone()) co_return;
-  if (bytes.size() > kMaxImageBytes) throw AppException(text("图片不能超过 700KB", "Image must be under 700KB"));
+  if (bytes.size() > kMaxImageBytes) throw AppException(tr("图片不能超过 700KB"));
   const QString base64 = QString::fromLatin1(bytes.toBase64());
   const QString content =
       QStringLiteral("data:") + chat_send::imageMimeType(fileName) + QStringLiteral(";base64,") + base64;
@@ -38,8 +38,7 @@ QCoro::Task<void> LiveChat::sendAudioMessage(QString accountId, QByteArray bytes
   const QString account = accountId.trimmed();
   const QString conversation = conversationId.trimmed();
   if (account.isEmpty() || conversation.isEmpty() || bytes.isEmpty() || gone()) co_return;
-  if (bytes.size() > kMaxAudioBytes)
-    throw AppException(text("语音源文件不能超过 10MB", "Audio source must be under 10MB"));
+  if (bytes.size() > kMaxAudioBytes) throw AppException(tr("语音源文件不能超过 10MB"));
   MessageMedia media;
   media.type = QStringLiteral("audio");
   media.durationMs = durationMs.value_or(0);
@@ -72,17 +71,17 @@ QCoro::Task<void> LiveChat::sendMedia(QString accountId, QString conversationId,
     const SendReply r = readSendReply(reply);
     if (r.state == QLatin1String("rejected") || r.state == QLatin1String("failed")) {
       CSChatSendException::Fields f;
-      f.message = r.error.isEmpty() ? text("发送媒体消息失败", "Failed to send the media message") : r.error;
+      f.message = r.error.isEmpty() ? tr("发送媒体消息失败") : r.error;
       f.deliveryState = r.state;
       throw CSChatSendException(std::move(f));
     }
     if (r.state == QLatin1String("pending") && !r.resultUnknown) {
       StatusChange change;
-      change.failureReason = r.error.isEmpty() ? text("等待 TikTok 服务器确认", "Waiting for confirmation") : r.error;
+      change.failureReason = r.error.isEmpty() ? tr("等待 TikTok 服务器确认", "media") : r.error;
       replaceLocalMessageStatus(conversationId, rowId, MessageStatus::pending, change);
     } else if (r.resultUnknown || !confirmsDelivery(r.state)) {
       StatusChange change;
-      change.failureReason = r.error.isEmpty() ? text("结果待确认，请刷新核对", "Delivery unconfirmed") : r.error;
+      change.failureReason = r.error.isEmpty() ? tr("结果待确认，请刷新核对") : r.error;
       replaceLocalMessageStatus(conversationId, rowId, MessageStatus::unknown, change);
     } else {
       StatusChange change;

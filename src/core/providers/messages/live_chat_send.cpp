@@ -53,7 +53,7 @@ bool LiveChat::confirmsDelivery(const QString &state) {
 LiveChat::SendFailure LiveChat::markSendFailure(const QString &conversationId, const QString &rowId,
                                                 const std::exception &failure, bool withErrorFields) {
   SendFailure out;
-  out.text = chat_send::humanize(failure, _facade.isEnglish());
+  out.text = chat_send::humanize(failure);
   out.ambiguous = chat_send::isAmbiguous(failure);
   StatusChange change;
   change.failureReason = out.text;
@@ -109,24 +109,18 @@ QCoro::Task<MessageStatus> LiveChat::sendMessage(QString accountId, QString text
                                                                          conversationType, replyId, options);
     if (!owner || gone()) co_return MessageStatus::unknown;
     const SendReply r = readSendReply(reply);
-    if (isRejectedState(r.state))
-      throw rejectedBy(reply, r.state, r.error, text("消息发送失败", "Failed to send the message"));
+    if (isRejectedState(r.state)) throw rejectedBy(reply, r.state, r.error, tr("消息发送失败"));
     if (r.state == QLatin1String("unknown") || r.resultUnknown || !confirmsDelivery(r.state)) {
       if (r.state != QLatin1String("pending") || r.resultUnknown) {
         StatusChange change;
-        change.failureReason = r.error.isEmpty() ? text("结果待确认，请刷新核对，不要重复发送",
-                                                        "Delivery is unconfirmed. Refresh to verify; do not resend.")
-                                                 : r.error;
+        change.failureReason = r.error.isEmpty() ? tr("结果待确认，请刷新核对，不要重复发送") : r.error;
         replaceLocalMessageStatus(conversation, rowId, MessageStatus::unknown, change);
-        _state.lastError = text("消息已提交但结果待确认，请刷新会话核对",
-                                "The message was submitted but delivery is unconfirmed. Refresh the conversation "
-                                "to verify.");
+        _state.lastError = tr("消息已提交但结果待确认，请刷新会话核对", "send");
         notify();
         co_return MessageStatus::unknown;
       }
       StatusChange change;
-      change.failureReason =
-          r.error.isEmpty() ? text("等待 TikTok 服务器确认", "Waiting for TikTok confirmation") : r.error;
+      change.failureReason = r.error.isEmpty() ? tr("等待 TikTok 服务器确认") : r.error;
       replaceLocalMessageStatus(conversation, rowId, MessageStatus::pending, change);
       notify();
       co_return MessageStatus::pending;
@@ -142,9 +136,8 @@ QCoro::Task<MessageStatus> LiveChat::sendMessage(QString accountId, QString text
   } catch (const std::exception &e) {
     if (!owner || gone()) throw;
     const SendFailure failure = markSendFailure(conversation, rowId, e, true);
-    _state.lastError = failure.ambiguous ? text("发送结果待确认，请刷新会话核对，不要重复发送",
-                                                "Delivery is unconfirmed. Refresh to verify; do not resend.")
-                                         : text("消息发送失败：", "Failed to send the message: ") + failure.text;
+    _state.lastError =
+        failure.ambiguous ? tr("发送结果待确认，请刷新会话核对，不要重复发送") : tr("消息发送失败：") + failure.text;
     notify();
     throw AppException(failure.text);
   }
@@ -165,7 +158,7 @@ QCoro::Task<MessageStatus> LiveChat::resendFailedMessage(QString accountId, QStr
   const QString conversation = conversationId.trimmed();
   const QString id = messageId.trimmed();
   if (account.isEmpty() || conversation.isEmpty() || id.isEmpty())
-    throw AppException(text("重发参数不完整，请刷新会话后重试", "Missing retry parameters. Refresh and retry."));
+    throw AppException(tr("重发参数不完整，请刷新会话后重试"));
   _lastDeliveryNotice.reset();
   if (const std::optional<QString> blocked = sendBlockedReason(conversation)) {
     _state.lastError = *blocked;
@@ -173,26 +166,20 @@ QCoro::Task<MessageStatus> LiveChat::resendFailedMessage(QString accountId, QStr
     throw AppException(*blocked);
   }
   const QList<Message> *stored = cachedList(conversation);
-  if (!stored || stored->isEmpty())
-    throw AppException(text("消息已不在当前会话缓存中，请刷新会话后重试",
-                            "The message is no longer cached. Refresh and retry."));
+  if (!stored || stored->isEmpty()) throw AppException(tr("消息已不在当前会话缓存中，请刷新会话后重试"));
   std::optional<Message> found;
   for (const Message &m : *stored)
     if (m->id == id) {
       found = m;
       break;
     }
-  if (!found) throw AppException(text("消息状态已变化，请刷新会话后重试", "The message state changed. Refresh and retry."));
+  if (!found) throw AppException(tr("消息状态已变化，请刷新会话后重试"));
   const Message row = *found;
   const QString content = row->content.trimmed();
   if (row->status != MessageStatus::failed || content.isEmpty()) co_return row->status;
-  if (row->type != MessageType::text)
-    throw AppException(text("该消息类型不支持直接重发，请重新选择文件发送",
-                            "This message type cannot be retried directly. Send the file again."));
+  if (row->type != MessageType::text) throw AppException(tr("该消息类型不支持直接重发，请重新选择文件发送"));
   if (row->appealStatus == QLatin1String("submitted"))
-    throw AppException(text("该消息正在申诉审核中，请等待平台处理，不要重复发送相同内容",
-                            "This message is under appeal review. Wait for the result and do not resend the same "
-                            "content."));
+    throw AppException(tr("该消息正在申诉审核中，请等待平台处理，不要重复发送相同内容"));
 
   const auto [shortId, conversationType] = cachedConversationSendMeta(conversation);
   _state.lastError.reset();
@@ -212,23 +199,16 @@ QCoro::Task<MessageStatus> LiveChat::resendFailedMessage(QString accountId, QStr
                                                                          conversationType, replyId, options);
     if (!owner || gone()) co_return MessageStatus::unknown;
     const SendReply r = readSendReply(reply);
-    if (isRejectedState(r.state))
-      throw rejectedBy(reply, r.state, r.error, text("消息重发失败", "Failed to resend the message"));
+    if (isRejectedState(r.state)) throw rejectedBy(reply, r.state, r.error, tr("消息重发失败"));
     if (r.state == QLatin1String("unknown") || r.resultUnknown || !confirmsDelivery(r.state)) {
       const bool pending = r.state == QLatin1String("pending") && !r.resultUnknown;
       StatusChange change;
       if (pending) {
-        change.failureReason =
-            r.error.isEmpty() ? text("等待 TikTok 服务器确认", "Waiting for TikTok confirmation") : r.error;
-        _state.lastError = r.error.isEmpty() ? text("消息已提交，等待 TikTok 服务器确认",
-                                                    "The message was submitted and is awaiting TikTok confirmation.")
-                                             : r.error;
+        change.failureReason = r.error.isEmpty() ? tr("等待 TikTok 服务器确认") : r.error;
+        _state.lastError = r.error.isEmpty() ? tr("消息已提交，等待 TikTok 服务器确认") : r.error;
       } else {
-        change.failureReason = r.error.isEmpty() ? text("结果待确认，请刷新核对", "Delivery unconfirmed") : r.error;
-        _state.lastError = r.error.isEmpty() ? text("消息已提交但结果待确认，请刷新会话核对",
-                                                    "The message was submitted but delivery is unconfirmed. Refresh "
-                                                    "to verify.")
-                                             : r.error;
+        change.failureReason = r.error.isEmpty() ? tr("结果待确认，请刷新核对") : r.error;
+        _state.lastError = r.error.isEmpty() ? tr("消息已提交但结果待确认，请刷新会话核对", "resend") : r.error;
       }
       const MessageStatus status = pending ? MessageStatus::pending : MessageStatus::unknown;
       replaceLocalMessageStatus(conversation, id, status, change);
@@ -244,9 +224,8 @@ QCoro::Task<MessageStatus> LiveChat::resendFailedMessage(QString accountId, QStr
   } catch (const std::exception &e) {
     if (!owner || gone()) co_return MessageStatus::unknown;
     const SendFailure failure = markSendFailure(conversation, id, e, true);
-    _state.lastError = failure.ambiguous ? text("重发结果待确认，请刷新会话核对，不要重复发送",
-                                                "Resend result is unconfirmed. Refresh to verify; do not resend.")
-                                         : text("消息重发失败：", "Failed to resend the message: ") + failure.text;
+    _state.lastError =
+        failure.ambiguous ? tr("重发结果待确认，请刷新会话核对，不要重复发送") : tr("消息重发失败：") + failure.text;
     notify();
     co_return failure.ambiguous ? MessageStatus::unknown : MessageStatus::failed;
   }
@@ -282,7 +261,7 @@ QCoro::Task<void> LiveChat::reconcilePendingMessage(QString accountId, QString c
     reply = co_await _facade.api().getSendAttemptStatus(account, clientId);
   } catch (const std::exception &e) {
     if (!owner || gone()) co_return;
-    _state.lastError = chat_send::humanize(e, _facade.isEnglish());
+    _state.lastError = chat_send::humanize(e);
     notify();
     co_return;
   }

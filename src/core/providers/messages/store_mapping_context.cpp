@@ -37,6 +37,4 @@ std::optional<bool> StoreMappingContext::pinOverride(const QString &accountId, c
 
 qint64 StoreMappingContext::nowMs() const { return _facade.clock().nowMs(); }
 
-bool StoreMappingContext::isEnglish() const { return _facade.isEnglish(); }
-
 const MediaUrlContext &StoreMappingContext::mediaUrlContext() const { return _facade.mediaUrlContext(); }

@@ -19,7 +19,6 @@ class StoreMappingContext final : public ChatMappingContext {
   QString tiktokUidForAccount(const QString &accountId) const override;
   std::optional<bool> pinOverride(const QString &accountId, const QString &conversationId) const override;
   qint64 nowMs() const override;
-  bool isEnglish() const override;
   const MediaUrlContext &mediaUrlContext() const override;
 
  private:

@@ -1146,7 +1146,7 @@ QCoro::Task<void> ChatWorkspaceState::runImageSend(QString accountId, QString co
         closeNotice = toasts->loading(l10n::choose(english, "正在处理图片…", "Preparing image…"));
     }
     try {
-      prepared = co_await prepareChatImageForSend(*bytes, info.fileName(), english);
+      prepared = co_await prepareChatImageForSend(*bytes, info.fileName());
     } catch (...) {
       if (closeNotice) closeNotice();
       throw;
