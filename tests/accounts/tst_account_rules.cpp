@@ -7,7 +7,7 @@
 #include "core/models/account.h"
 #include "core/models/account_rules.h"
 #include "core/utils/account_display.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using namespace account_rules;
 using namespace account_display;

@@ -12,7 +12,7 @@
 
 #include "api_test_util.h"
 #include "core/services/network_access.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using namespace apitest;
 using devbackend::Reply;

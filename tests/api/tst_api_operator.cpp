@@ -9,7 +9,7 @@
 #include "api_test_util.h"
 #include "core/providers/app_locale_provider.h"
 #include "main/zir_ada_davov.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using namespace apitest;
 using devbackend::Reply;

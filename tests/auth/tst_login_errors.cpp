@@ -6,7 +6,7 @@
 #include "core/utils/brand_constants.h"
 #include "core/utils/input_validator.h"
 #include "core/utils/login_error_handler.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using namespace LoginErrorHandling;
 

@@ -6,7 +6,7 @@
 #include "core/models/message.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/chat_send_failure.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "core/json/json.h"
 #include "core/models/chat_user_profile.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/json/json.h"
 #include "core/models/conversation_mapping.h"
 #include "fixed_chat_context.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using namespace conversation_mapping;
 

@@ -10,7 +10,7 @@
 #include "core/models/message_merge.h"
 #include "core/models/tiktok_raw_message.h"
 #include "fixed_chat_context.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using chat_test::parseObject;
 

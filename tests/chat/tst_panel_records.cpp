@@ -8,7 +8,7 @@
 #include "core/models/conversation_request_state.h"
 #include "core/models/relationship_records.h"
 #include "core/utils/avatar_utils.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 namespace {
 

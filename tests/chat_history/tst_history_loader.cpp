@@ -13,7 +13,7 @@
 #include "core/services/api_service.h"
 #include "devbackend/reply.h"
 #include "history_fixture.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using namespace historytest;
 using chatstore::Window;
@@ -69,7 +69,7 @@ class HistoryLoaderTest : public QObject {
     QFETCH(bool, english);
     QFETCH(QString, wsError);
     History h(false);
-    h.w.runtime->service < const UiLanguage language(english);
+    const UiLanguage language(english);
     QVERIFY(h.forced(h.conversation));
     QCOMPARE(h.w.frames(kFrame), 0);
     QCOMPARE(h.restRequests(h.conversation), 1);
@@ -130,7 +130,7 @@ class HistoryLoaderTest : public QObject {
     QFETCH(bool, english);
     QFETCH(QString, prefix);
     History h(false);
-    h.w.runtime->service < const UiLanguage language(english);
+    const UiLanguage language(english);
     h.w.server.script(QStringLiteral("GET"), h.w.api(restPath(h.conversation)), Reply::error(500, QStringLiteral("down")));
     h.w.server.script(QStringLiteral("GET"), h.w.api(kCompatPath), Reply::error(500, QStringLiteral("down")));
     QVERIFY(h.forced(h.conversation));
@@ -480,7 +480,7 @@ class HistoryLoaderTest : public QObject {
     QFETCH(bool, english);
     QFETCH(QString, text);
     History h;
-    h.w.runtime->service < const UiLanguage language(english);
+    const UiLanguage language(english);
     QVERIFY(h.open());
     const QString id = (*h.state().selectedConversation)->id;
     const MessageState &s = h.state();

@@ -7,7 +7,7 @@
 #include "core/providers/message_provider.h"
 #include "core/services/api_service.h"
 #include "history_fixture.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using namespace historytest;
 
@@ -111,7 +111,7 @@ class HistoryRemoteTest : public QObject {
   void everyRemoteSourceEmpty() {
     QFETCH(bool, english);
     Remote h;
-    h.w.runtime->service < const UiLanguage language(english);
+    const UiLanguage language(english);
     h.w.server.script(QStringLiteral("GET"), h.w.api(kConversationApi), Reply::error(500, QStringLiteral("relay down")));
     h.w.server.script(QStringLiteral("GET"), h.w.api(kAccountConversationApi),
                       Reply::error(500, QStringLiteral("relay down")));

@@ -5,7 +5,7 @@
 #include "core/providers/messages/chat_message_toasts.h"
 #include "core/services/api_service.h"
 #include "incoming_fixture.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using incoming::Live;
 

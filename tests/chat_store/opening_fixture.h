@@ -10,7 +10,7 @@
 #include "core/providers/messages/conversation_store.h"
 #include "core/services/api_service.h"
 #include "devbackend/reply.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 namespace chatstore {
 

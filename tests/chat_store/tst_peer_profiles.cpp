@@ -11,7 +11,7 @@
 #include "core/providers/messages/conversation_store.h"
 #include "core/utils/chat_profile_rules.h"
 #include "devbackend/reply.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using chatstore::Window;
 using devbackend::Reply;

@@ -5,7 +5,7 @@
 
 #include "core/models/cs_chat_send_exception.h"
 #include "live_chat_fixture.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using livechat::Chat;
 using livechat::ChatWriteAnswer;
@@ -162,7 +162,7 @@ class MediaSendsTest : public QObject {
     QFETCH(int, status);
     QFETCH(QString, reason);
     Chat c;
-    c.w.runtime->service < const UiLanguage language(english);
+    const UiLanguage language(english);
     c.plan(reply, QStringLiteral("media"));
     auto out = run(c.mp().sendImageMessage(c.account, QByteArray("jpg"), c.conversation, QStringLiteral("a.jpg")));
     const QString id = c.rows().last()->id;

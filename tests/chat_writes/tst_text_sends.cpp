@@ -8,7 +8,7 @@
 #include "core/providers/messages/conversation_store.h"
 #include "core/services/api_service.h"
 #include "live_chat_fixture.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using livechat::Chat;
 using livechat::ChatWriteAnswer;
@@ -127,7 +127,7 @@ class TextSendsTest : public QObject {
     QFETCH(QString, lastError);
     QFETCH(bool, throws);
     Chat c;
-    c.w.runtime->service < const UiLanguage language(english);
+    const UiLanguage language(english);
     c.plan(reply);
     auto out = run(c.mp().sendMessage(c.account, QStringLiteral("hello"), c.conversation));
     QVERIFY(settled(out));

@@ -8,7 +8,7 @@
 #include "core/models/cs_conversation_search_candidate.h"
 #include "features/home/tiktok_workspace/search/conversation_search_candidate_model.h"
 #include "features/home/tiktok_workspace/search/conversation_search_rules.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 namespace cs = conversation_search;
 namespace rd = cs_search_readers;

@@ -52,18 +52,18 @@ TsFile readTs(const QString &path) {
     if (!xml.isStartElement()) continue;
     const auto name = xml.name();
     if (name == u"TS") {
-      ts.language = xml.attributes().value(u"language").toString();
-      ts.sourceLanguage = xml.attributes().value(u"sourcelanguage").toString();
+      ts.language = xml.attributes().value(QLatin1String("language")).toString();
+      ts.sourceLanguage = xml.attributes().value(QLatin1String("sourcelanguage")).toString();
     } else if (name == u"name") {
       context = xml.readElementText();
     } else if (name == u"message") {
-      entry = Entry{context, {}, {}, {}, {}, xml.attributes().value(u"numerus") == u"yes"};
+      entry = Entry{context, {}, {}, {}, {}, xml.attributes().value(QLatin1String("numerus")) == u"yes"};
     } else if (name == u"source") {
       entry.source = xml.readElementText();
     } else if (name == u"comment") {
       entry.comment = xml.readElementText();
     } else if (name == u"translation") {
-      entry.type = xml.attributes().value(u"type").toString();
+      entry.type = xml.attributes().value(QLatin1String("type")).toString();
       entry.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
       ts.entries.append(entry);
     }

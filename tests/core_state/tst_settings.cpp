@@ -6,7 +6,7 @@
 
 #include "core/providers/settings_provider.h"
 #include "core_state_fixture.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using namespace core_state_test;
 

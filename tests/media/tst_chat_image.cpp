@@ -12,7 +12,7 @@
 
 #include "core/utils/async.h"
 #include "core/utils/chat_image_compressor.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 namespace {
 

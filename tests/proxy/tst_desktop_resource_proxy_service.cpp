@@ -19,7 +19,7 @@
 #include "devbackend/server.h"
 #include "fake_ports.h"
 #include "test_clock.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using Source = DesktopResourceProxySource;
 

@@ -16,7 +16,7 @@
 #include "devbackend/reply.h"
 #include "devbackend/route_registry.h"
 #include "realtime_fixture.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using namespace realtime_test;
 using devbackend::Reply;

@@ -6,7 +6,7 @@
 #include "core/json/json.h"
 #include "core/providers/tiktok_dm_provider.h"
 #include "core/utils/dm_line_rules.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 using namespace dm_line;
 

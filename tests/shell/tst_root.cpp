@@ -14,7 +14,7 @@
 #include "core/window/window_runtime.h"
 #include "main/zir_ada_davov.h"
 #include "qml_test_util.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "main/zir_ada_davov.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/utils/dialog_helper.h"
 #include "core/window/window_runtime.h"
 #include "test_clock.h"
-#include "ui_language.h"
+#include "test_language.h"
 
 class WindowCloseTest : public QObject {
   Q_OBJECT

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/providers/app_locale_provider.h"
 #include "signin_fixture.h"
 
 using namespace signin;
