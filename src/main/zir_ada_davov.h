@@ -155,6 +155,8 @@ class ZirAdaDAVov : public QObject {
 
   WindowRuntime &runtime() const { return _runtime; }
   const QString &initialLocale() const { return _initialLocale; }
+  // The window's language as a flag, for the screens still choosing inline Chinese/English
+  // pairs (texts said through the translator need none, docs/l10n.md).
   bool isEnglish();
   // "Ravovod - 客服工作台" in the UI language.
   QString appTitle() { return productTitle(); }
