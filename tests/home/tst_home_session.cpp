@@ -123,7 +123,9 @@ class HomeSessionTest : public QObject {
 
     s->applicationShown(false);
     QVERIFY(!s->recoveryTimerActive());
-    clock.advance(100'000);
+    // The recovery's reply may still be out: one jump of 100 s would time it out, and the
+    // refresh's retry would then stand in for the next period's request.
+    QVERIFY(w.advanceSettled(100'000));
     QCOMPARE(count(), start + 1);
 
     s->applicationShown(true);
