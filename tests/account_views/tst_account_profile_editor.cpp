@@ -51,7 +51,8 @@ struct Editor {
   int batches() const { return int(w.server.requestsTo(batchPath()).size()); }
   bool saving() const { return model->saving(); }
   bool waitIdle() {
-    return QTest::qWaitFor([&] { return !model->saving(); }, 10'000);
+    // Real uploads to the stand-in: a loaded sanitizer run can need far more than 10 s.
+    return QTest::qWaitFor([&] { return !model->saving(); }, 60'000);
   }
 };
 
