@@ -305,7 +305,8 @@ class PeerProfilesTest : public QObject {
                                                     now);
       many.append({p->uid, p});
     }
-    QVERIFY(w.messages->store().applyProfilesToConversationAndMessages(many) || true);
+    // No row shows these peers: nothing on screen changes, yet every profile is kept.
+    QVERIFY(!w.messages->store().applyProfilesToConversationAndMessages(many));
     QVERIFY(w.until([&] { return w.prefs().getString(ConversationStore::kProfileCacheKey).has_value(); }));
     const json::value saved = json::parse(w.prefs().getString(ConversationStore::kProfileCacheKey)->toUtf8());
     QCOMPARE(saved.as_array().size(), size_t(300));
