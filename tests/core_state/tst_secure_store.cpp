@@ -1,5 +1,6 @@
 // The secure-storage port: results reach the caller, failures stay distinct, a step that
 // never answers ends at its time limit and its late answer is ignored.
+#include <QRegularExpression>
 #include <QTest>
 
 #include "core/services/secure_store.h"
@@ -64,6 +65,26 @@ class SecureStoreTest : public QObject {
     QCOMPARE(int(r->status), status);
     QVERIFY(!r->reached());
     QVERIFY(r->value.isEmpty());
+  }
+
+  // Without a keyring every key fails at every start: one line says so for all of them,
+  // while other failures keep a line per key.
+  void noKeyringIsSaidOnce() {
+    TestClock clock;
+    MemorySecureStore store(clock);
+    store.setImmediate(true);
+    store.setFailure(MemorySecureStore::Op::Read, SecureStatus::NoBackend);
+    store.setFailure(MemorySecureStore::Op::Write, SecureStatus::NoBackend);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^secure store: no keyring available .*secrets stay in memory this session$"));
+    QTest::failOnWarning(QRegularExpression(".*"));
+    std::optional<SecureResult> r;
+    for (int i = 0; i < 10; ++i) {
+      collect(store.read(QStringLiteral("key%1").arg(i)), r);
+      collect(store.write(QStringLiteral("key%1").arg(i), "v"), r);
+    }
+    collect(store.read("another"), r);
+    QCOMPARE(r->status, SecureStatus::NoBackend);
   }
 
   void hangingStepTimesOutAndLateAnswerIsIgnored() {

@@ -116,7 +116,14 @@ QCoro::Task<SecureResult> SecureStore::run(Op op, QString key, QString value, in
   if (!step) co_return SecureResult::failure(SecureStatus::Failed, QStringLiteral("secure store closed"));
   SecureResult result = step->result();
   step->deleteLater();
-  if (!result.reached()) {
+  if (result.status == SecureStatus::NoBackend) {
+    // Without a keyring every key fails alike, at every start: one line for all of them.
+    if (!_saidNoBackend)
+      qCWarning(lcPrefs).noquote()
+          << QStringLiteral("secure store: no keyring available (%1); secrets stay in memory this session")
+                 .arg(result.error);
+    _saidNoBackend = true;
+  } else if (!result.reached()) {
     const QString line =
         QStringLiteral("secure store: %1 %2 %3").arg(key, secureStatusName(result.status), result.error);
     _failures.report(line, line);

@@ -75,6 +75,7 @@ class SecureStore : public QObject {
 
   Clock &_clock;
   RepeatedLog _failures;  // a store that refuses every step says so once per burst
+  bool _saidNoBackend = false;
 };
 
 // The platform keychain through QtKeychain (service "RavovodChat"), never with its plain
