@@ -3,6 +3,7 @@
 // their guards and reconcile passes, the realtime events, and the liveness of background
 // passes once the holder is released. Timers run on the TestClock; HTTP and WebSocket I/O
 // are real.
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -61,6 +62,7 @@ struct DmBackend {
   std::function<void()> onList;  // called as each list request arrives
   json::object connectReply = O(R"({"status":"connecting"})");
   int connectStatus = 200;
+  QString connectRefusal = QStringLiteral("连接失败");  // the message of a refused connect
   int connectDelayMs = 0;           // real time the stand-in takes to answer a connect
   std::function<void()> onConnect;  // called as each connect arrives
   json::object refreshReply = O(R"({"status":"queued_auth"})");
@@ -79,7 +81,7 @@ struct DmBackend {
     server.route(QStringLiteral("POST"), server.api(QStringLiteral("/tiktok-dm/accounts/:id/connect")),
                  [this](const Request &) {
                    if (onConnect) onConnect();
-                   if (connectStatus != 200) return Reply::error(connectStatus, QStringLiteral("连接失败"));
+                   if (connectStatus != 200) return Reply::error(connectStatus, connectRefusal);
                    return Reply::envelope(connectReply).withDelay(connectDelayMs);
                  });
     server.route(QStringLiteral("POST"), server.api(QStringLiteral("/tiktok-dm/accounts/:id/refresh-auth")),
@@ -245,6 +247,41 @@ class DmLineProviderTest : public QObject {
     f.waitIdle();
     QTest::qWait(30);
     QCOMPARE(f.field("1", "message"), QStringLiteral("connectable_snapshot"));
+  }
+
+  // The automatic connect retries every 30 s: a line that keeps failing alike is logged once,
+  // then only when its reason changes or after it connected again.
+  void aRepeatedConnectFailureIsLoggedOnce() {
+    DmFixture f;
+    const QRegularExpression line(QStringLiteral("^TikTok DM connect 失败\\(账号 1\\)"));
+    QTest::failOnWarning(line);
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"ready"})")};
+    f.backend.connectStatus = 500;
+    int expected = 1;
+    auto retry = [&] {
+      f.clock.advance(30000);
+      startVoid(f.dm->ensureConnectableAccountsSnapshot());
+      ++expected;
+      QTRY_COMPARE(f.backend.calls("1", "connect"), expected);
+      f.waitIdle();
+    };
+    QTest::ignoreMessage(QtWarningMsg, line);
+    f.bindWith({account("1")});
+    QTRY_COMPARE(f.backend.calls("1", "connect"), 1);
+    f.waitIdle();
+    for (int i = 0; i < 3; ++i) retry();  // the same failure: nothing more
+
+    f.backend.connectRefusal = QStringLiteral("账号未登录 TikTok");  // another reason: said once
+    QTest::ignoreMessage(QtWarningMsg, line);
+    retry();
+    retry();
+
+    f.backend.connectStatus = 200;  // connected, then failing again: said again
+    f.backend.connectReply = O(R"({"status":"ready"})");
+    retry();
+    f.backend.connectStatus = 500;
+    QTest::ignoreMessage(QtWarningMsg, line);
+    retry();
   }
 
   void needRefreshSnapshotStartsOneRefreshAndNoConnect() {

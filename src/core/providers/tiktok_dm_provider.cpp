@@ -520,6 +520,7 @@ QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, boo
   try {
     const json::object reply = co_await _api.connectZazIzoVIAccount(accountId, force);
     if (!alive(token)) co_return false;
+    _loggedConnectFailure.remove(accountId);
     // The line reported itself while the request was out: its event is newer than this answer.
     if (_lineEventsById.value(accountId) != eventsBefore) co_return true;
     const bool alreadyActive = dm_line::isFlagSet(reply, "already_active");
@@ -554,7 +555,13 @@ QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, boo
   } catch (const std::exception &e) {
     if (!alive(token)) co_return false;
     const QString reason = exceptionText(e);
-    _connectFailures.report(reason, QStringLiteral("TikTok DM connect 失败(账号 %1): %2").arg(accountId, reason));
+    // The automatic connect retries every half minute: an account that keeps failing alike is
+    // logged once, then again only when its reason changes (or after a success).
+    const auto said = _loggedConnectFailure.constFind(accountId);
+    if (said == _loggedConnectFailure.cend() || *said != reason) {
+      _loggedConnectFailure.insert(accountId, reason);
+      _connectFailures.report(reason, QStringLiteral("TikTok DM connect 失败(账号 %1): %2").arg(accountId, reason));
+    }
     co_return false;
   }
 }

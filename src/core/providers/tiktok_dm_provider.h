@@ -236,6 +236,7 @@ class ZazIzoVIProvider : public QObject {
   WindowRuntime &_runtime;
   Clock &_clock;
   RepeatedLog _connectFailures;  // one refusal for many accounts is logged once per burst
+  QHash<QString, QString> _loggedConnectFailure;  // account id → the connect failure last logged
   ApiService &_api;
   WebSocketService &_webSocket;
   Liveness _liveness;
