@@ -23,7 +23,6 @@ void SettingsSheetModel::attach(WindowRuntime &runtime) {
   emit changed();
 }
 
-
 QString SettingsSheetModel::themeMode() const {
   return _runtime ? _runtime->service<ThemeProvider>().themeModeName() : QStringLiteral("system");
 }
