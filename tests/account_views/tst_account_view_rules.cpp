@@ -11,8 +11,9 @@
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "test_clock.h"
-#include "widgets/account_common/account_view_helpers.h"
+#include "test_language.h"
 #include "widgets/account_common/account_context_menu_rules.h"
+#include "widgets/account_common/account_view_helpers.h"
 
 class AccountViewRulesTest : public QObject {
   Q_OBJECT
@@ -35,7 +36,7 @@ class AccountViewRulesTest : public QObject {
     QFETCH(QStringList, areas);
     QFETCH(bool, english);
     QFETCH(QStringList, expected);
-    QCOMPARE(account_display::areasInShownOrder(areas, english), expected);
+    QCOMPARE(inUiLanguage(english, [&] { return account_display::areasInShownOrder(areas); }), expected);
   }
 
   void proxyCredentialsAreMasked_data() {
@@ -91,7 +92,7 @@ class AccountViewRulesTest : public QObject {
     a.proxy = QStringLiteral("http://alice:s3cret@10.0.0.2:3128");
     const account_rules::CardDisplay display(QSet<QString>{QStringLiteral("proxy")});
     QString tooltip;
-    for (const auto &tag : account_rules::cardTags(a, display, {}, false, false))
+    for (const auto &tag : account_rules::cardTags(a, display, {}, false))
       if (tag.key == QLatin1String("proxy")) tooltip = tag.tooltip;
     QCOMPARE(tooltip, QString::fromUtf8("代理: http://alice:****@10.0.0.2:3128"));
   }
@@ -161,11 +162,12 @@ class AccountViewRulesTest : public QObject {
     QCOMPARE(helpers.profileUrl(QStringLiteral("a/b")), QStringLiteral("https://www.tiktok.com/@a%2Fb"));
     QCOMPARE(helpers.profileUrl(QString()), QString());
 
-    helpers.copyTiktokId(QStringLiteral("demo01"), false);
+    helpers.copyTiktokId(QStringLiteral("demo01"));
     QCOMPARE(actions->copiedTexts, QStringList{QStringLiteral("demo01")});
     QCOMPARE(ToastHelper::of(rt).kind(), QStringLiteral("success"));
     QCOMPARE(ToastHelper::of(rt).message(), QStringLiteral("已复制 TikTok ID: @demo01"));
-    helpers.copyLabelled(QStringLiteral("Email"), QStringLiteral("a@b.co"), true);
+    const UiLanguage english(true);
+    helpers.copyLabelled(QStringLiteral("Email"), QStringLiteral("a@b.co"));
     QCOMPARE(actions->copiedTexts.last(), QStringLiteral("a@b.co"));
     QCOMPARE(ToastHelper::of(rt).message(), QStringLiteral("Copied Email: a@b.co"));
   }
@@ -198,7 +200,7 @@ class AccountViewRulesTest : public QObject {
     QFETCH(QString, enabled);
     account_menu::AccountState a{loggedIn, false, cookie, tiktokId, QStringLiteral("a@b.co")};
     account_menu::Permissions p{view, edit, update};
-    const QList<account_menu::Entry> entries = account_menu::entries(a, p, false);
+    const QList<account_menu::Entry> entries = account_menu::entries(a, p);
     QStringList values;
     QString flags;
     for (const auto &e : entries) {
@@ -213,29 +215,37 @@ class AccountViewRulesTest : public QObject {
   void menuTextsAndWarnings() {
     account_menu::AccountState pinned{true, true, true, QStringLiteral("t1"), QStringLiteral("a@b.co")};
     account_menu::Permissions all{true, true, true};
-    const auto zh = account_menu::entries(pinned, all, false);
+    const auto zh = account_menu::entries(pinned, all);
     QCOMPARE(zh.at(1).label, QStringLiteral("取消顶置"));
     QCOMPARE(zh.at(1).icon, QStringLiteral("pin_filled"));
     QCOMPARE(zh.at(1).color, QStringLiteral("amber"));
     QCOMPARE(zh.at(0).hint, QStringLiteral("Enter"));
     pinned.isPinned = false;
-    QCOMPARE(account_menu::entries(pinned, all, true).at(1).label, QStringLiteral("Pin conversation"));
+    QCOMPARE(inUiLanguage(true, [&] { return account_menu::entries(pinned, all); }).at(1).label,
+             QStringLiteral("Pin conversation"));
 
-    QCOMPARE(account_menu::headerSubtitle(pinned, all, false), QStringLiteral("@t1"));
+    QCOMPARE(account_menu::headerSubtitle(pinned, all), QStringLiteral("@t1"));
     pinned.tiktokId.clear();
-    QCOMPARE(account_menu::headerSubtitle(pinned, all, false), QStringLiteral("a@b.co"));
-    QCOMPARE(account_menu::headerSubtitle(pinned, {}, true), QStringLiteral("Account info restricted"));
+    QCOMPARE(account_menu::headerSubtitle(pinned, all), QStringLiteral("a@b.co"));
+    QCOMPARE(inUiLanguage(true, [&] { return account_menu::headerSubtitle(pinned, {}); }),
+             QStringLiteral("Account info restricted"));
 
-    QCOMPARE(account_menu::deniedWarning(QStringLiteral("editProfile"), {true, false, true}, false),
+    QCOMPARE(account_menu::deniedWarning(QStringLiteral("editProfile"), {true, false, true}),
              QStringLiteral("暂无编辑账号信息权限"));
-    QCOMPARE(account_menu::deniedWarning(QStringLiteral("refresh"), {true, true, false}, true),
+    QCOMPARE(inUiLanguage(true,
+                          [&] {
+                            return account_menu::deniedWarning(QStringLiteral("refresh"), {true, true, false});
+                          }),
              QStringLiteral("No permission to update account profile."));
-    QCOMPARE(account_menu::deniedWarning(QStringLiteral("copyId"), {false, true, true}, false),
+    QCOMPARE(account_menu::deniedWarning(QStringLiteral("copyId"), {false, true, true}),
              QStringLiteral("暂无查看账号信息权限"));
-    QCOMPARE(account_menu::deniedWarning(QStringLiteral("copy"), {false, true, true}, true),
+    QCOMPARE(inUiLanguage(true,
+                          [&] {
+                            return account_menu::deniedWarning(QStringLiteral("copy"), {false, true, true});
+                          }),
              QStringLiteral("No permission to view account information."));
     for (const char *free : {"open", "pin", "refreshDmCredential"})
-      QCOMPARE(account_menu::deniedWarning(QLatin1String(free), {}, false), QString());
+      QCOMPARE(account_menu::deniedWarning(QLatin1String(free), {}), QString());
   }
 };
 

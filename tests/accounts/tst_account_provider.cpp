@@ -445,7 +445,7 @@ class AccountProviderTest : public QObject {
     auto batch = start(f.runtime->service<ApiService>().batchUpdateTikTokAccountProfile(target, updates));
     QVERIFY(waitDone(batch));
     QVERIFY2(batch->value.has_value(), qPrintable(batch->error.value_or(QString())));
-    QCOMPARE(account_rules::profileBatchFailure(*batch->value, false).value_or(QString()),
+    QCOMPARE(account_rules::profileBatchFailure(*batch->value).value_or(QString()),
              QString::fromUtf8("用户名：用户名格式无效"));
     QCOMPARE(f.demo.account(target.toLongLong())->bio, QStringLiteral("hello"));
   }

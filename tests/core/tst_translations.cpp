@@ -204,10 +204,12 @@ Item {
   // asking thread's only, and ends with its scope.
   void aForcedLanguageStaysInItsScope() {
     QCOMPARE(account_display::cardStatusLabel(QStringLiteral("on")), QStringLiteral("在线"));
-    QCOMPARE(account_display::popoverStatusLabel(QStringLiteral("on"), true), QStringLiteral("Online"));
+    QCOMPARE(account_display::localizedAreaName(QStringLiteral("德国"), QStringLiteral("DE"), true),
+             QStringLiteral("Germany"));
     QCOMPARE(account_display::cardStatusLabel(QStringLiteral("on")), QStringLiteral("在线"));
     Translations::current().use(QStringLiteral("en"));
-    QCOMPARE(account_display::popoverStatusLabel(QStringLiteral("on"), false), QStringLiteral("在线"));
+    QCOMPARE(account_display::localizedAreaName(QStringLiteral("德国"), QStringLiteral("DE"), false),
+             QStringLiteral("德国"));
     QCOMPARE(l10n::inLanguage(false, [] { return l10n::isEnglish(); }), false);
     QVERIFY(l10n::isEnglish());
     QCOMPARE(account_display::cardStatusLabel(QStringLiteral("on")), QStringLiteral("Online"));

@@ -5,6 +5,7 @@
 
 #include "core/utils/password_strength.h"
 #include "features/settings/settings_sheet_model.h"
+#include "test_language.h"
 #include "widgets/dialogs/profile_dialog_rules.h"
 #include "widgets/title_bar/user_info_widget_model.h"
 
@@ -61,12 +62,12 @@ class OperatorRulesTest : public QObject {
     QFETCH(QString, level);
     QFETCH(QString, zh);
     QFETCH(QString, en);
-    const PasswordStrength s = password_strength::calculate(password, false);
+    const PasswordStrength s = password_strength::calculate(password);
     QCOMPARE(s.score, score);
     QCOMPARE(s.percent, score / 100.0);
     QCOMPARE(s.level, level);
     QCOMPARE(s.text, zh);
-    QCOMPARE(password_strength::calculate(password, true).text, en);
+    QCOMPARE(inUiLanguage(true, [&] { return password_strength::calculate(password); }).text, en);
   }
 
   void commonListShape() {
@@ -151,9 +152,9 @@ class OperatorRulesTest : public QObject {
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QString, message);
-    const QString got = field == u"nickname" ? pr::nicknameError(text, false)
-                        : field == u"email"  ? pr::emailError(text, false)
-                                             : pr::phoneError(text, false);
+    const QString got = field == u"nickname" ? pr::nicknameError(text)
+                        : field == u"email"  ? pr::emailError(text)
+                                             : pr::phoneError(text);
     QCOMPARE(got, message);
   }
 
@@ -188,9 +189,9 @@ class OperatorRulesTest : public QObject {
     QFETCH(QString, next);
     QFETCH(QString, confirm);
     QFETCH(QStringList, messages);
-    QCOMPARE(pr::currentPasswordError(current, false), messages[0]);
-    QCOMPARE(pr::newPasswordError(current, next, false), messages[1]);
-    QCOMPARE(pr::confirmPasswordError(next, confirm, false), messages[2]);
+    QCOMPARE(pr::currentPasswordError(current), messages[0]);
+    QCOMPARE(pr::newPasswordError(current, next), messages[1]);
+    QCOMPARE(pr::confirmPasswordError(next, confirm), messages[2]);
   }
 
   void failureTexts_data() {
@@ -213,7 +214,7 @@ class OperatorRulesTest : public QObject {
     QFETCH(bool, english);
     QFETCH(QString, shown);
     QFETCH(bool, network);
-    QCOMPARE(pr::formatErrorMessage(raw, english), shown);
+    QCOMPARE(inUiLanguage(english, [&] { return pr::formatErrorMessage(raw); }), shown);
     QCOMPARE(pr::isNetworkRelatedError(raw), network);
   }
 
@@ -250,9 +251,9 @@ class OperatorRulesTest : public QObject {
     const QList<std::pair<QString, QString>> theme = {
         {"dark", "dark"}, {" System ", "auto"}, {"auto", "auto"}, {"light", "light"}, {"sepia", "light"}};
     for (const auto &[in, out] : theme) QCOMPARE(pr::normalizeThemeCode(in), out);
-    QCOMPARE(pr::replyLanguageLabel("ja-JP", false), QStringLiteral("日语"));
-    QCOMPARE(pr::replyLanguageLabel("ja-JP", true), QStringLiteral("Japanese"));
-    QCOMPARE(pr::replyLanguageLabel("de", true), QStringLiteral("简体中文"));
+    QCOMPARE(pr::replyLanguageLabel("ja-JP"), QStringLiteral("日语"));
+    QCOMPARE(inUiLanguage(true, [] { return pr::replyLanguageLabel("ja-JP"); }), QStringLiteral("Japanese"));
+    QCOMPARE(inUiLanguage(true, [] { return pr::replyLanguageLabel("de"); }), QStringLiteral("简体中文"));
     QCOMPARE(pr::normalizeMessagePageSize(37.9), 37);
     QCOMPARE(pr::normalizeMessagePageSize(5), 20);
     QCOMPARE(pr::normalizeMessagePageSize(250), 100);

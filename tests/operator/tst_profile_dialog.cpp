@@ -77,6 +77,34 @@ class ProfileDialogTest : public QObject {
     QCOMPARE(vm->currentTab(), 1);
   }
 
+  // A language switch while the dialog is open says every text again: the QML texts, the
+  // tab labels of a text table, the C++ role text, a field message already shown and the
+  // labels C++ gives a dropdown; and back.
+  void aLanguageSwitchReachesTheOpenDialog() {
+    open();
+    vm->setNickname(QStringLiteral(" 小林"));
+    vm->save();
+    QTRY_VERIFY(!vm->isSaving());
+    struct Shown {
+      QString code, title, tab, role, nicknameError, japanese;
+    };
+    const QList<Shown> rounds = {
+        {"en", "Profile", "Basic info", "Support agent", "Nickname cannot start or end with spaces", "Japanese"},
+        {"zh-CN", "个人信息", "基本信息", "客服", "昵称不能以空格开头或结尾", "日语"},
+    };
+    for (const Shown &e : rounds) {
+      window->locale->switchLocale(e.code);
+      QTRY_COMPARE(qmltest::textOf(window->host.get(), "profileDialogTitle"), e.title);
+      QCOMPARE(qmltest::textOf(window->host.get(), "basicTabLabel"), e.tab);
+      QCOMPARE(qmltest::textOf(window->host.get(), "roleText"), e.role);
+      QCOMPARE(qmltest::textOf(window->host.get(), "nicknameFieldError"), e.nicknameError);
+      QString japanese;
+      for (const QVariant &o : window->find("replyLanguageDropdown")->property("options").toList())
+        if (o.toMap().value("value").toString() == u"ja") japanese = o.toMap().value("label").toString();
+      QCOMPARE(japanese, e.japanese);
+    }
+  }
+
   void withoutOperator() {
     open(false);
     QVERIFY(window->find("nicknameField")->property("text").toString().isEmpty());

@@ -95,9 +95,21 @@ class UserMenuTest : public QObject {
     QCOMPARE(qmltest::textOf(w.host.get(), "settingsSheetTitle"), QStringLiteral("系统设置"));
     click(w.host.get(), "themeChoice_dark");
     QTRY_COMPARE(w.runtime->service<ThemeProvider>().themeMode(), ThemeMode::dark);
-    click(w.host.get(), "languageChoice_en");
-    QTRY_COMPARE(qmltest::textOf(w.host.get(), "settingsSheetTitle"), QStringLiteral("System settings"));
-    QVERIFY(w.locale->isEnglish());
+    // The sheet follows a language switch made on it, every text at once, and back.
+    struct Shown {
+      QString choice, title, themeTitle, minimize, version;
+    };
+    const QList<Shown> rounds = {{"en", "System settings", "Theme mode", "Minimise to tray", "Version "},
+                                 {"zh", "系统设置", "主题模式", "最小化到托盘", "版本 "}};
+    for (const Shown &e : rounds) {
+      click(w.host.get(), "languageChoice_" + e.choice);
+      QTRY_COMPARE(qmltest::textOf(w.host.get(), "settingsSheetTitle"), e.title);
+      QCOMPARE(w.locale->isEnglish(), e.choice == u"en");
+      QCOMPARE(w.find("themeChoice")->property("title").toString(), e.themeTitle);
+      QCOMPARE(w.find("closeActionChoice_minimize")->property("modelData").toMap().value("label").toString(),
+               e.minimize);
+      QVERIFY(qmltest::textOf(w.host.get(), "settingsSheetVersion").startsWith(e.version));
+    }
     click(w.host.get(), "settingsSheetClose");
     QTRY_VERIFY(!w.find("settingsBottomSheet"));
   }

@@ -12,6 +12,7 @@
 #include "main/zir_ada_davov.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
+#include "test_language.h"
 
 namespace {
 bool shown(QObject *root, const QString &name) {
@@ -101,10 +102,10 @@ class GuardTest : public QObject {
     QFETCH(QString, title);
     QFETCH(QString, body);
     QFETCH(QString, icon);
+    const UiLanguage language(english);
     WindowRuntime rt(AppWindowScope::primary());
-    auto overlay = qmltest::create(
-        rt, QStringLiteral("widgets/dialogs/ConnectionGuardOverlay.qml"),
-        {{"connectivityState", state}, {"english", english}, {"detail", "应用：网络已断开\n实时通道：未连接"}});
+    auto overlay = qmltest::create(rt, QStringLiteral("widgets/dialogs/ConnectionGuardOverlay.qml"),
+                                   {{"connectivityState", state}, {"detail", "应用：网络已断开\n实时通道：未连接"}});
     QVERIFY(overlay);
     QCOMPARE(qmltest::textOf(overlay.get(), "guardTitle"), title);
     QCOMPARE(qmltest::textOf(overlay.get(), "guardBody"), body);
@@ -122,9 +123,10 @@ class GuardTest : public QObject {
   }
 
   void retryingDisablesRetryButNotBackToLogin() {
+    const UiLanguage language(true);
     WindowRuntime rt(AppWindowScope::primary());
-    auto overlay = qmltest::create(rt, QStringLiteral("widgets/dialogs/ConnectionGuardOverlay.qml"),
-                                   {{"isRetrying", true}, {"english", true}});
+    auto overlay =
+        qmltest::create(rt, QStringLiteral("widgets/dialogs/ConnectionGuardOverlay.qml"), {{"isRetrying", true}});
     QVERIFY(overlay);
     QSignalSpy retries(overlay.get(), SIGNAL(retry()));
     QSignalSpy logins(overlay.get(), SIGNAL(backToLogin()));

@@ -1,16 +1,18 @@
 // The account card headless: lines, badges and tags by account and display fields, the
 // chat-blocked look, the TikTok profile button, and the hover popover's timing (window
 // clock) and placement.
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
-#include <QPointer>
 #include <QTest>
+#include <optional>
 
 #include "core/providers/accounts_list_model.h"
 #include "core/utils/tiktok_profile_url.h"
-#include "sidebar_fixture.h"
-#include "widgets/account_common/account_card_hover.h"
 #include "features/accounts/account_card/account_card_presenter.h"
+#include "sidebar_fixture.h"
+#include "test_language.h"
+#include "widgets/account_common/account_card_hover.h"
 
 using namespace sidebartest;
 
@@ -132,7 +134,8 @@ class AccountCardTest : public QObject {
         << ""
         << "" << false << QStringList{"chatBlocked:不可聊天"};
     QTest::newRow("DM online") << QByteArray("{\"id\":\"1\",\"name\":\"g\",\"status\":\"on\",\"isLoggedIn\":true}")
-                               << QStringList{"name"} << false << QVariantMap{{"dmValues", QVariantMap{{"status", "online"}}}} << "g"
+                               << QStringList{"name"} << false
+                               << QVariantMap{{"dmValues", QVariantMap{{"status", "online"}}}} << "g"
                                << ""
                                << ""
                                << ""
@@ -140,9 +143,9 @@ class AccountCardTest : public QObject {
     QTest::newRow("DM connected through the direct fallback")
         << QByteArray("{\"id\":\"1\",\"name\":\"g\",\"status\":\"on\",\"isLoggedIn\":true}") << QStringList{"name"}
         << false
-        << QVariantMap{{"dmValues", QVariantMap{{"status", "connecting"},
-                                               {"reason", "proxy_unavailable"},
-                                               {"message", "直连已连接"}}}}
+        << QVariantMap{{"dmValues",
+                        QVariantMap{
+                            {"status", "connecting"}, {"reason", "proxy_unavailable"}, {"message", "直连已连接"}}}}
         << "g"
         << ""
         << ""
@@ -182,7 +185,7 @@ class AccountCardTest : public QObject {
     Window w(clock);
     QVariantMap props = dm;
     props.insert("displayOptions", options);
-    props.insert("english", english);
+    const UiLanguage language(english);
     Card c(*w.runtime, row, props);
     QVERIFY(c.presenter);
     QCOMPARE(c.text("cardPrimaryLine"), primary);
@@ -218,7 +221,8 @@ class AccountCardTest : public QObject {
     QFETCH(QString, tooltip);
     TestClock clock;
     Window w(clock);
-    Card c(*w.runtime, row, {{"english", english}});
+    const UiLanguage language(english);
+    Card c(*w.runtime, row);
     QVERIFY(c.presenter->isChatBlocked());
     QCOMPARE(c.card->property("look").toString(), QStringLiteral("blocked"));
     // The blocked card casts the shadow; the selected fill is made only once selected.
@@ -244,8 +248,9 @@ class AccountCardTest : public QObject {
   void drawnTagsFollowDmChanges() {
     TestClock clock;
     Window w(clock);
+    std::optional<UiLanguage> english(std::in_place, true);
     Card c(*w.runtime, "{\"id\":\"1\",\"name\":\"g\",\"status\":\"on\",\"isLoggedIn\":true}",
-           {{"displayOptions", QStringList{"name"}}, {"dmValues", QVariantMap{{"refreshing", true}}}, {"english", true}});
+           {{"displayOptions", QStringList{"name"}}, {"dmValues", QVariantMap{{"refreshing", true}}}});
     QVERIFY(c.presenter);
     const auto drawnDmText = [&c]() -> QString {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -259,7 +264,7 @@ class AccountCardTest : public QObject {
                                                 {"reason", "proxy_unavailable"},
                                                 {"message", "直连已连接"},
                                                 {"refreshing", false}});
-    c.card->setProperty("english", false);
+    english.reset();  // back to Chinese
     QCOMPARE(c.tags(), QStringList{"dm:代理异常(直连)"});
     QCOMPARE(drawnDmText(), QStringLiteral("代理异常(直连)"));
 
@@ -291,7 +296,7 @@ class AccountCardTest : public QObject {
                                                 {"reason", "proxy_unavailable"},
                                                 {"message", "直连已连接"},
                                                 {"refreshing", false}});
-    c.card->setProperty("english", true);
+    const UiLanguage english(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(c.tags(), (QStringList{"dm:Proxy unavailable (direct)", "status:"}));
     QVERIFY(dmTag && statusTag && profileIcon);
@@ -429,17 +434,20 @@ class AccountCardTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("path");
     const QString circle = QStringLiteral("M3 12 A9 9 0 1 0 21 12 A9 9 0 1 0 3 12 ");
-    QTest::newRow("plain") << "star"
-                           << "M12 3.8 L14.5 9 L20.2 9.6 L15.9 13.4 L17.1 19.1 L12 16.2 L6.9 19.1 L8.1 13.4 L3.8 9.6 L9.5 9 Z";
+    QTest::newRow("plain")
+        << "star"
+        << "M12 3.8 L14.5 9 L20.2 9.6 L15.9 13.4 L17.1 19.1 L12 16.2 L6.9 19.1 L8.1 13.4 L3.8 9.6 L9.5 9 Z";
     QTest::newRow("first") << "account"
-                           << circle + "M12 12.6 A3 3 0 1 0 12 6.6 A3 3 0 1 0 12 12.6 M6.6 18.3 A6.3 6.3 0 0 1 17.4 18.3";
+                           << circle +
+                                  "M12 12.6 A3 3 0 1 0 12 6.6 A3 3 0 1 0 12 12.6 M6.6 18.3 A6.3 6.3 0 0 1 17.4 18.3";
     QTest::newRow("last") << "verified" << circle + "M8 12.4 L11 15.4 L16.4 9.4";
     QTest::newRow("person piece") << "person_off"
                                   << "M12 11.5 A3.6 3.6 0 1 0 12 4.3 A3.6 3.6 0 1 0 12 11.5 M5 19.6 A7 7 0 0 1 19 19.6 "
                                      "M3.5 3.5 L20.5 20.5";
-    QTest::newRow("cloud piece") << "cloud_queue"
-                                 << "M7.2 18.5 L17.3 18.5 A3.9 3.9 0 0 0 17.6 10.7 A5.6 5.6 0 0 0 6.9 11.6 A3.5 3.5 0 0 0 "
-                                    "7.2 18.5 Z ";
+    QTest::newRow("cloud piece")
+        << "cloud_queue"
+        << "M7.2 18.5 L17.3 18.5 A3.9 3.9 0 0 0 17.6 10.7 A5.6 5.6 0 0 0 6.9 11.6 A3.5 3.5 0 0 0 "
+           "7.2 18.5 Z ";
     QTest::newRow("unknown") << "no_such_glyph" << QString();
   }
   void glyphDrawsThePathOfItsName() {
@@ -447,8 +455,9 @@ class AccountCardTest : public QObject {
     QFETCH(QString, path);
     TestClock clock;
     Window w(clock);
-    std::unique_ptr<QObject> glyph = qmltest::createFromText(
-        *w.runtime, "import QtQuick\nimport Ravovod\nSidebarGlyph { name: \"" + name.toUtf8() + "\"; color: \"#ff0000\" }");
+    std::unique_ptr<QObject> glyph =
+        qmltest::createFromText(*w.runtime, "import QtQuick\nimport Ravovod\nSidebarGlyph { name: \"" + name.toUtf8() +
+                                                "\"; color: \"#ff0000\" }");
     QVERIFY(glyph);
     const QString svg = glyph->property("_svg").toString();
     if (path.isEmpty()) {

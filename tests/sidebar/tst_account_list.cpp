@@ -9,8 +9,9 @@
 #include <QTest>
 
 #include "core/providers/accounts_list_model.h"
-#include "sidebar_fixture.h"
 #include "features/accounts/account_card/account_card_presenter.h"
+#include "sidebar_fixture.h"
+#include "test_language.h"
 
 using namespace sidebartest;
 
@@ -245,7 +246,7 @@ class AccountListTest : public QObject {
     QTRY_VERIFY(h.created() > 0);
     auto *bar = qmltest::find<QQuickItem>(h.list, "accountListScrollBar");
     QVERIFY(bar);
-    bar->setProperty("pointerOver", false);  // the test pointer may rest over the list
+    bar->setProperty("pointerOver", false);     // the test pointer may rest over the list
     QVERIFY(!bar->property("shown").toBool());  // at rest, nothing drawn
     bar->setProperty("pointerOver", true);
     QCOMPARE(bar->property("shown").toBool(), overflow);
@@ -402,7 +403,8 @@ class AccountListTest : public QObject {
     QFETCH(bool, button);
     TestClock clock;
     Window w(clock);
-    ListHost h(*w.runtime, {}, {{"hasActiveFilters", filters}, {"isExpanded", expanded}, {"english", english}});
+    const UiLanguage language(english);
+    ListHost h(*w.runtime, {}, {{"hasActiveFilters", filters}, {"isExpanded", expanded}});
     QVERIFY(isShown(h.list, "accountListEmpty"));
     QCOMPARE(qmltest::find(h.list, "accountListEmptyIcon")->property("name").toString(), icon);
     QCOMPARE(isShown(h.list, "accountListEmptyTitle"), !title.isEmpty());

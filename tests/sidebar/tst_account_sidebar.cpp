@@ -7,8 +7,9 @@
 #include <QTest>
 
 #include "core/providers/account_badge_state.h"
-#include "sidebar_fixture.h"
 #include "features/accounts/account_sidebar/account_sidebar_model.h"
+#include "sidebar_fixture.h"
+#include "test_language.h"
 
 using namespace sidebartest;
 
@@ -118,6 +119,39 @@ class AccountSidebarTest : public QObject {
     QCOMPARE(clock.activeTimerCount(), 0);
   }
 
+  // A language switch says the sidebar's texts again at once: its own (qsTr with counts)
+  // and the open drawer's labels and the region names C++ gives it. (The cards' C++ texts
+  // follow it too: tst_account_card.)
+  void aLanguageSwitchReachesTheSidebarAndItsDrawer() {
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    Sidebar s(*w.runtime);
+    s.type("ALI");
+    clock.advance(300);
+    QCOMPARE(s.vm->filteredCount(), 1);
+    s.click("sidebarFilterButton");
+    QVERIFY(s.find("accountFilterDrawer"));
+    struct Shown {
+      bool english;
+      QString title, bar, footer, area, result;
+    };
+    const QList<Shown> rounds = {
+        {false, "账号列表", "已应用 1 个筛选", "在线 3 / 5", "美国", "1个账号"},
+        {true, "Accounts", "1 filters applied", "Online 3 / 5", "United States", "1 accounts"},
+        {false, "账号列表", "已应用 1 个筛选", "在线 3 / 5", "美国", "1个账号"},
+    };
+    for (const Shown &e : rounds) {
+      const UiLanguage language(e.english);
+      QCOMPARE(s.text("sidebarTitle"), e.title);
+      QCOMPARE(s.text("sidebarFilterBarText"), e.bar);
+      QCOMPARE(s.text("sidebarFooterText"), e.footer);
+      QCOMPARE(qmltest::textOf(s.find("areaChip_美国"), "chipLabel"), e.area);
+      QCOMPARE(s.text("drawerResultCount"), e.result);
+    }
+  }
+
   void drawerShowsCountsAndAppliesChoicesAtOnce() {
     TestClock clock;
     Window w(clock);
@@ -143,9 +177,10 @@ class AccountSidebarTest : public QObject {
     QCOMPARE(drawer->property("availableAreas").toStringList(), (QStringList{"日本", "美国"}));
     QCOMPARE(count("areaChip_美国"), QStringLiteral("2"));
     QCOMPARE(qmltest::textOf(s.find("areaChip_美国"), "chipLabel"), QStringLiteral("美国"));
-    drawer->setProperty("english", true);
-    QCOMPARE(qmltest::textOf(s.find("areaChip_美国"), "chipLabel"), QStringLiteral("United States"));
-    drawer->setProperty("english", false);
+    {
+      const UiLanguage english(true);
+      QCOMPARE(qmltest::textOf(s.find("areaChip_美国"), "chipLabel"), QStringLiteral("United States"));
+    }
     QCOMPARE(qmltest::textOf(s.find("drawerAreaSection"), "sectionBadge"), QStringLiteral("2 个地区"));
     QCOMPARE(s.text("drawerResultCount"), QStringLiteral("5个账号"));
     QCOMPARE(s.text("drawerResultRateText"), QStringLiteral("100%"));
@@ -190,7 +225,8 @@ class AccountSidebarTest : public QObject {
     Window w(clock);
     w.scriptList("[{\"id\":\"1\",\"name\":\"one\"},{\"id\":\"2\",\"name\":\"two\"}]");
     QVERIFY(w.load());
-    Sidebar s(*w.runtime, {{"english", true}});
+    const UiLanguage english(true);
+    Sidebar s(*w.runtime);
     s.type("one");
     clock.advance(300);
     s.click("sidebarFilterButton");
@@ -276,7 +312,8 @@ class AccountSidebarTest : public QObject {
     Window w(clock);
     w.scriptList(kRows);
     QVERIFY(w.load());
-    Sidebar s(*w.runtime, {{"english", english}, {"isExpanded", expanded}});
+    const UiLanguage language(english);
+    Sidebar s(*w.runtime, {{"isExpanded", expanded}});
     s.vm->setStatusFilter(QStringLiteral("ban"));  // the footer ignores filters
     QCOMPARE(s.shown("sidebarFooterFull"), expanded);
     QCOMPARE(s.shown("sidebarFooterCompact"), !expanded);
@@ -378,7 +415,7 @@ class AccountSidebarTest : public QObject {
     QCOMPARE(s.vm->listModel()->at(4).id, QStringLiteral("1003"));
 
     // A refused save: the error toast, in English too.
-    s.item->setProperty("english", true);
+    const UiLanguage english(true);
     w.server.script(QStringLiteral("PUT"), w.server.api(QStringLiteral("/cs-workstation/accounts/order")),
                     devbackend::Reply::error(500, QStringLiteral("busy")));
     auto refused = authtest::run(s.vm->reorderTask(2, 3));
@@ -666,7 +703,8 @@ class AccountSidebarTest : public QObject {
     QVERIFY(w.signInAsSupervisor());
     w.scriptList(kRows);
     QVERIFY(w.load());
-    Sidebar s(*w.runtime, {{"english", true}});
+    const UiLanguage english(true);
+    Sidebar s(*w.runtime);
     auto refresh = authtest::run(s.vm->refreshProfileTask(QStringLiteral("1003")));
     QVERIFY(settled(refresh));
     QCOMPARE(w.server.requestsTo(w.server.api(QStringLiteral("/tiktok/api/online/user/update"))).size(), 1);

@@ -117,30 +117,4 @@ json::object profileBatchBody(const QList<ProfileUpdate> &updates);
 // successful.
 std::optional<QString> profileBatchFailure(const json::object &reply);
 
-// --- for the account widgets that still pass the window's language --------------------
-// The same in that language; they go when those widgets say their texts through the
-// translator.
-inline QString copyInfoText(const Account &account, bool english) {
-  return l10n::inLanguage(english, [&] { return copyInfoText(account); });
-}
-inline QString blockedActionTip(const Account &account, bool english) {
-  return l10n::inLanguage(english, [&] { return blockedActionTip(account); });
-}
-inline QString cardPrimaryLine(const Account &account, const CardDisplay &display, bool english) {
-  return l10n::inLanguage(english, [&] { return cardPrimaryLine(account, display); });
-}
-inline QString cardDetailLine(const Account &account, const CardDisplay &display, bool english) {
-  return l10n::inLanguage(english, [&] { return cardDetailLine(account, display); });
-}
-inline QList<CardTag> cardTags(const Account &account, const CardDisplay &display, const CardDmInput &dm,
-                               bool peerDeactivated, bool english) {
-  return l10n::inLanguage(english, [&] { return cardTags(account, display, dm, peerDeactivated); });
-}
-inline ProfileFieldErrors validateProfileForm(const ProfileForm &form, bool english) {
-  return l10n::inLanguage(english, [&] { return validateProfileForm(form); });
-}
-inline std::optional<QString> profileBatchFailure(const json::object &reply, bool english) {
-  return l10n::inLanguage(english, [&] { return profileBatchFailure(reply); });
-}
-
 }  // namespace account_rules

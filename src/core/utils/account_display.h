@@ -5,15 +5,11 @@
 #include <QStringList>
 #include <optional>
 
-#include "core/l10n/text_choice.h"
 #include "core/l10n/translations.h"
 
 // Display rules of the account screens (sidebar, cards, detail popover, profile editor) as
 // pure functions over plain values. The texts are in the UI language.
 namespace account_display {
-
-// The zh/en pair of the account widgets that still pass the window's language.
-inline QString tr2(bool english, const char *zh, const char *en) { return l10n::choose(english, zh, en); }
 
 // --- regions ------------------------------------------------------------------------
 // Card form: the trimmed area name; in English the upper-cased area code is looked up
@@ -93,44 +89,16 @@ struct ReorderDecision {
   int newIndex = -1;
   // The warning to show for the two refusals ("" otherwise).
   QString warning() const;
-  // For the account list that still passes the window's language.
-  QString warning(bool english) const {
-    return l10n::inLanguage(english, [&] { return warning(); });
-  }
 };
 // A drop reported by the list view (item indices, divider included, new index before the
 // removal) turned into the positions handed to the sidebar.
 ReorderDecision adjustReorder(int oldIndex, int newIndex, int pinnedCount);
 
 // --- for the callers that still pass the window's language ---------------------------
-// (the account widgets and the home workspace): the same in that language. They go when
-// those callers say their texts through the translator.
+// (the home workspace): the same in that language. It goes when that caller says its texts
+// through the translator.
 inline QString localizedAreaName(const QString &areaName, const QString &areaCode, bool english) {
   return l10n::inLanguage(english, [&] { return localizedAreaName(areaName, areaCode); });
-}
-inline QStringList areasInShownOrder(const QStringList &areaNames, bool english) {
-  return l10n::inLanguage(english, [&] { return areasInShownOrder(areaNames); });
-}
-inline QString areaText(const QString &areaName, const QString &areaCode, bool english) {
-  return l10n::inLanguage(english, [&] { return areaText(areaName, areaCode); });
-}
-inline QString popoverProxyText(const QString &proxyMode, const QString &proxy, bool english) {
-  return l10n::inLanguage(english, [&] { return popoverProxyText(proxyMode, proxy); });
-}
-inline QString popoverStatusLabel(const QString &status, bool english) {
-  return l10n::inLanguage(english, [&] { return popoverStatusLabel(status); });
-}
-inline QString formatCount(qint64 value, bool english) {
-  return l10n::inLanguage(english, [&] { return formatCount(value); });
-}
-inline QString formatRelativeTime(const QDateTime &time, qint64 nowMs, bool english) {
-  return l10n::inLanguage(english, [&] { return formatRelativeTime(time, nowMs); });
-}
-inline QString fingerprintText(bool hasFingerprint, bool hasCloudFingerprint, bool english) {
-  return l10n::inLanguage(english, [&] { return fingerprintText(hasFingerprint, hasCloudFingerprint); });
-}
-inline QString accountTypeLabel(const QString &type, bool english) {
-  return l10n::inLanguage(english, [&] { return accountTypeLabel(type); });
 }
 
 }  // namespace account_display

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include "core/l10n/translations.h"
-
 // The live strength meter of a new password. Purely informative: it never blocks a save.
 struct PasswordStrength {
   QString level;         // "weak", "medium" or "strong"
@@ -20,10 +18,6 @@ namespace password_strength {
 // run of four equal characters, a keyboard run and an alphabetic or numeric sequence. A
 // password on the common list is "weak" with an empty bar whatever it contains.
 PasswordStrength calculate(const QString &password);
-// For the profile dialog that still passes the window's language: the same in that language.
-inline PasswordStrength calculate(const QString &password, bool english) {
-  return l10n::inLanguage(english, [&] { return calculate(password); });
-}
 
 // The 25 passwords treated as common (lower case).
 const QStringList &commonPasswords();

@@ -9,9 +9,7 @@ Item {
     objectName: "settingsBottomSheet"
 
     readonly property alias model: vm
-    readonly property bool english: vm.english
     signal closed()
-    function t(zh, en) { return english ? en : zh; }
     function close() { sheet.closed(); }
 
     SettingsSheetModel {
@@ -104,7 +102,7 @@ Item {
                         Text {
                             objectName: "settingsSheetTitle"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: sheet.t("系统设置", "System settings")
+                            text: qsTr("系统设置")
                             color: AppTheme.colors.onSurface
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 18
@@ -143,12 +141,12 @@ Item {
                     objectName: "themeChoice"
                     width: parent.width
                     iconName: "palette"
-                    title: sheet.t("主题模式", "Theme mode")
+                    title: qsTr("主题模式")
                     value: vm.themeMode
                     options: [
-                        { value: "light", label: sheet.t("浅色", "Light") },
-                        { value: "dark", label: sheet.t("深色", "Dark") },
-                        { value: "system", label: sheet.t("跟随系统", "System") }
+                        { value: "light", label: qsTr("浅色") },
+                        { value: "dark", label: qsTr("深色") },
+                        { value: "system", label: qsTr("跟随系统") }
                     ]
                     onChosen: (v) => vm.chooseThemeMode(v)
                 }
@@ -156,7 +154,7 @@ Item {
                     objectName: "languageChoice"
                     width: parent.width
                     iconName: "language"
-                    title: sheet.t("界面语言", "Interface language")
+                    title: qsTr("界面语言")
                     value: vm.language
                     options: [{ value: "zh", label: "简体中文" }, { value: "en", label: "English" }]
                     onChosen: (v) => vm.chooseLanguage(v)
@@ -165,18 +163,18 @@ Item {
                     objectName: "closeActionChoice"
                     width: parent.width
                     iconName: "monitor"
-                    title: sheet.t("关闭窗口时", "When closing the window")
+                    title: qsTr("关闭窗口时")
                     value: vm.closeAction
                     options: [
-                        { value: "minimize", label: sheet.t("最小化到托盘", "Minimise to tray") },
-                        { value: "exit", label: sheet.t("退出程序", "Quit") }
+                        { value: "minimize", label: qsTr("最小化到托盘") },
+                        { value: "exit", label: qsTr("退出程序") }
                     ]
                     onChosen: (v) => vm.chooseCloseAction(v)
                 }
                 Text {
                     objectName: "settingsSheetVersion"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: sheet.t("版本 ", "Version ") + vm.version
+                    text: qsTr("版本 %1").arg(vm.version)
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12

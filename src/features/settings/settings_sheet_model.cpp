@@ -1,6 +1,5 @@
 #include "features/settings/settings_sheet_model.h"
 
-#include "core/l10n/app_strings.h"
 #include "core/providers/app_locale_provider.h"
 #include "core/providers/settings_provider.h"
 #include "core/providers/theme_provider.h"
@@ -24,17 +23,14 @@ void SettingsSheetModel::attach(WindowRuntime &runtime) {
   emit changed();
 }
 
-bool SettingsSheetModel::english() const {
-  if (!_runtime) return false;
-  if (auto *locale = _runtime->find<AppLocaleProvider>()) return locale->isEnglish();
-  return AppStrings::isEnglish(_runtime.data());
-}
-
 QString SettingsSheetModel::themeMode() const {
   return _runtime ? _runtime->service<ThemeProvider>().themeModeName() : QStringLiteral("system");
 }
 
-QString SettingsSheetModel::language() const { return english() ? QStringLiteral("en") : QStringLiteral("zh"); }
+QString SettingsSheetModel::language() const {
+  const AppLocaleProvider *locale = _runtime ? _runtime->find<AppLocaleProvider>() : nullptr;
+  return locale && locale->isEnglish() ? QStringLiteral("en") : QStringLiteral("zh");
+}
 
 QString SettingsSheetModel::closeAction() const {
   return _runtime ? _runtime->service<SettingsProvider>().closeActionName() : QStringLiteral("minimize");

@@ -15,7 +15,6 @@ class SettingsSheetModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  Q_PROPERTY(bool english READ english NOTIFY changed)
   Q_PROPERTY(QString themeMode READ themeMode NOTIFY changed)
   Q_PROPERTY(QString language READ language NOTIFY changed)
   Q_PROPERTY(QString closeAction READ closeAction NOTIFY changed)
@@ -27,7 +26,6 @@ class SettingsSheetModel : public QObject, public QQmlParserStatus {
   void classBegin() override {}
   void componentComplete() override;
 
-  bool english() const;
   QString themeMode() const;    // "light", "dark" or "system"
   QString language() const;     // "zh" or "en"
   QString closeAction() const;  // "minimize" or "exit"

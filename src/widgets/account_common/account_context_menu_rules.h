@@ -4,7 +4,8 @@
 #include <QString>
 
 // The account context menu's entries and the permission each chosen entry needs, as pure
-// functions over the account's state and the operator's permissions.
+// functions over the account's state and the operator's permissions. Texts are in the UI
+// language.
 namespace account_menu {
 
 struct Permissions {
@@ -32,14 +33,14 @@ struct Entry {
 };
 
 // The seven entries, in menu order, fixed when the menu opens.
-QList<Entry> entries(const AccountState &account, const Permissions &permissions, bool english);
+QList<Entry> entries(const AccountState &account, const Permissions &permissions);
 
 // The header's second line: "@" + TikTok ID, else the e-mail; the restricted text without
 // the view permission.
-QString headerSubtitle(const AccountState &account, const Permissions &permissions, bool english);
+QString headerSubtitle(const AccountState &account, const Permissions &permissions);
 
 // The permission a chosen entry needs at the moment of the choice. Returns the warning
 // text when it is missing, "" when the action may run.
-QString deniedWarning(const QString &value, const Permissions &permissions, bool english);
+QString deniedWarning(const QString &value, const Permissions &permissions);
 
 }  // namespace account_menu

@@ -13,8 +13,6 @@
 #include "core/window/window_runtime.h"
 #include "widgets/account_common/account_context_menu_rules.h"
 
-using account_display::tr2;
-
 namespace {
 QString textOf(const QVariantMap &m, const char *key) { return m.value(QLatin1String(key)).toString(); }
 qint64 intOf(const QVariantMap &m, const char *key) { return m.value(QLatin1String(key)).toLongLong(); }
@@ -55,12 +53,12 @@ AccountViewHelpers *AccountViewHelpers::create(QQmlEngine *qmlEngine, QJSEngine 
 
 QString AccountViewHelpers::maskProxy(const QString &proxy) const { return maskProxyCredentials(proxy); }
 
-QString AccountViewHelpers::areaLabel(const QString &areaName, bool english) const {
-  return account_display::localizedAreaName(areaName, QString(), english);
+QString AccountViewHelpers::areaLabel(const QString &areaName, const QString &) const {
+  return account_display::localizedAreaName(areaName, QString());
 }
 
-QStringList AccountViewHelpers::areasInShownOrder(const QStringList &areaNames, bool english) const {
-  return account_display::areasInShownOrder(areaNames, english);
+QStringList AccountViewHelpers::areasInShownOrder(const QStringList &areaNames, const QString &) const {
+  return account_display::areasInShownOrder(areaNames);
 }
 
 QString AccountViewHelpers::profileUrl(const QString &handle) const {
@@ -85,30 +83,29 @@ QString AccountViewHelpers::avatarUrl(const QString &value) const {
   return !url.isEmpty() && AvatarUtils::isValidUrl(url) ? url : QString();
 }
 
-void AccountViewHelpers::copyLabelled(const QString &label, const QString &value, bool english) {
+void AccountViewHelpers::copyLabelled(const QString &label, const QString &value) {
   if (!_runtime) return;
   copyText(value);
-  ToastHelper::of(*_runtime).success((english ? QStringLiteral("Copied ") : QStringLiteral("已复制")) + label +
-                                     QStringLiteral(": ") + value);
+  ToastHelper::of(*_runtime).success(tr("已复制%1: %2").arg(label, value));
 }
 
-QVariantMap AccountViewHelpers::detailTexts(const QVariantMap &a, bool english) const {
+QVariantMap AccountViewHelpers::detailTexts(const QVariantMap &a, const QString &) const {
   QVariantMap out;
-  out[QStringLiteral("area")] = account_display::areaText(textOf(a, "areaName"), textOf(a, "areaCode"), english);
+  out[QStringLiteral("area")] = account_display::areaText(textOf(a, "areaName"), textOf(a, "areaCode"));
   out[QStringLiteral("proxy")] =
-      account_display::popoverProxyText(textOf(a, "proxyMode"), maskProxyCredentials(textOf(a, "proxy")), english);
+      account_display::popoverProxyText(textOf(a, "proxyMode"), maskProxyCredentials(textOf(a, "proxy")));
   out[QStringLiteral("fingerprint")] =
-      account_display::fingerprintText(boolOf(a, "hasFingerprint"), boolOf(a, "hasCloudFingerprint"), english);
+      account_display::fingerprintText(boolOf(a, "hasFingerprint"), boolOf(a, "hasCloudFingerprint"));
   // The time as the backend sent it (its own offset), so an older date reads as received.
   const qint64 lastLogin = intOf(a, "lastLoginTime");
   QDateTime lastLoginAt = QDateTime::fromString(textOf(a, "lastLoginAt"), Qt::ISODateWithMs);
   if (!lastLoginAt.isValid() && lastLogin > 0) lastLoginAt = QDateTime::fromMSecsSinceEpoch(lastLogin);
   const qint64 now = _runtime ? _runtime->clock().nowMs() : QDateTime::currentMSecsSinceEpoch();
   out[QStringLiteral("lastLogin")] =
-      lastLoginAt.isValid() ? account_display::formatRelativeTime(lastLoginAt, now, english) : QString();
-  out[QStringLiteral("typeLabel")] = account_display::accountTypeLabel(textOf(a, "accountType"), english);
+      lastLoginAt.isValid() ? account_display::formatRelativeTime(lastLoginAt, now) : QString();
+  out[QStringLiteral("typeLabel")] = account_display::accountTypeLabel(textOf(a, "accountType"));
   const QString status = textOf(a, "status");
-  out[QStringLiteral("statusLabel")] = account_display::popoverStatusLabel(status, english);
+  out[QStringLiteral("statusLabel")] = account_display::popoverStatusLabel(status);
   out[QStringLiteral("statusKey")] = statusKey(status);
   const qint64 unread = intOf(a, "unreadCount");
   const qint64 notices = intOf(a, "notificationCount");
@@ -118,24 +115,24 @@ QVariantMap AccountViewHelpers::detailTexts(const QVariantMap &a, bool english) 
   out[QStringLiteral("notificationCount")] = QString::number(notices);
 
   struct Metric {
-    const char *zh, *en, *key, *icon, *color;
+    const char *label, *key, *icon, *color;
   };
   static const Metric metrics[] = {
-      {"粉丝", "Followers", "followerCount", "group", "pink"},
-      {"关注", "Following", "followingCount", "group_add", "teal"},
-      {"作品", "Videos", "videoCount", "video", "indigo"},
-      {"获赞", "Hearts", "heartCount", "heart", "red"},
-      {"点赞", "Likes", "likeCount", "thumb_up", "blue"},
-      {"私信", "DMs", "sentMessageCount", "send", "cyan"},
-      {"评论", "Comments", "commentCount", "comment", "orange"},
-      {"浏览", "Views", "viewCount", "eye", "purple"},
-      {"收藏", "Saves", "saveCount", "bookmark", "green"},
+      {QT_TR_NOOP("粉丝"), "followerCount", "group", "pink"},
+      {QT_TR_NOOP("关注"), "followingCount", "group_add", "teal"},
+      {QT_TR_NOOP("作品"), "videoCount", "video", "indigo"},
+      {QT_TR_NOOP("获赞"), "heartCount", "heart", "red"},
+      {QT_TR_NOOP("点赞"), "likeCount", "thumb_up", "blue"},
+      {QT_TR_NOOP("私信"), "sentMessageCount", "send", "cyan"},
+      {QT_TR_NOOP("评论"), "commentCount", "comment", "orange"},
+      {QT_TR_NOOP("浏览"), "viewCount", "eye", "purple"},
+      {QT_TR_NOOP("收藏"), "saveCount", "bookmark", "green"},
   };
   QVariantList stats;
   for (const Metric &m : metrics) {
     stats.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(m.key)},
-                             {QStringLiteral("label"), tr2(english, m.zh, m.en)},
-                             {QStringLiteral("value"), account_display::formatCount(intOf(a, m.key), english)},
+                             {QStringLiteral("label"), tr(m.label)},
+                             {QStringLiteral("value"), account_display::formatCount(intOf(a, m.key))},
                              {QStringLiteral("icon"), QString::fromLatin1(m.icon)},
                              {QStringLiteral("color"), QString::fromLatin1(m.color)}});
   }
@@ -144,9 +141,9 @@ QVariantMap AccountViewHelpers::detailTexts(const QVariantMap &a, bool english) 
 }
 
 QVariantList AccountViewHelpers::menuEntries(const QVariantMap &account, const QVariantMap &permissions,
-                                             bool english) const {
+                                             const QString &) const {
   QVariantList list;
-  for (const account_menu::Entry &e : account_menu::entries(menuStateOf(account), permissionsOf(permissions), english))
+  for (const account_menu::Entry &e : account_menu::entries(menuStateOf(account), permissionsOf(permissions)))
     list.append(QVariantMap{{QStringLiteral("value"), e.value},
                             {QStringLiteral("label"), e.label},
                             {QStringLiteral("icon"), e.icon},
@@ -158,20 +155,18 @@ QVariantList AccountViewHelpers::menuEntries(const QVariantMap &account, const Q
 }
 
 QString AccountViewHelpers::menuSubtitle(const QVariantMap &account, const QVariantMap &permissions,
-                                         bool english) const {
-  return account_menu::headerSubtitle(menuStateOf(account), permissionsOf(permissions), english);
+                                         const QString &) const {
+  return account_menu::headerSubtitle(menuStateOf(account), permissionsOf(permissions));
 }
 
-QString AccountViewHelpers::menuDeniedWarning(const QString &value, const QVariantMap &permissions,
-                                              bool english) const {
-  return account_menu::deniedWarning(value, permissionsOf(permissions), english);
+QString AccountViewHelpers::menuDeniedWarning(const QString &value, const QVariantMap &permissions) const {
+  return account_menu::deniedWarning(value, permissionsOf(permissions));
 }
 
-void AccountViewHelpers::copyTiktokId(const QString &tiktokId, bool english) {
+void AccountViewHelpers::copyTiktokId(const QString &tiktokId) {
   if (!_runtime) return;
   copyText(tiktokId);
-  ToastHelper::of(*_runtime).success(
-      (english ? QStringLiteral("Copied TikTok ID: @") : QStringLiteral("已复制 TikTok ID: @")) + tiktokId);
+  ToastHelper::of(*_runtime).success(tr("已复制 TikTok ID: @%1").arg(tiktokId));
 }
 
 QColor AccountViewHelpers::accentColor(const QString &key, bool dark) const {

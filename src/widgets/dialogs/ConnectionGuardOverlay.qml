@@ -11,6 +11,8 @@ Item {
     property string connectivityState: "offline"
     property string detail: ""
     property bool isRetrying: false
+    // Ignored: still set by the home screen until it stops passing the window's language
+    // (the texts follow the translator). Goes with that caller's line.
     property bool english: false
     signal retry()
     signal backToLogin()
@@ -79,8 +81,7 @@ Item {
                     objectName: "guardTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 52
-                    text: guard.offline ? (guard.english ? "Network disconnected" : "网络连接已断开")
-                                        : (guard.english ? "Server unavailable" : "服务端暂不可用")
+                    text: guard.offline ? qsTr("网络连接已断开") : qsTr("服务端暂不可用")
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 18
@@ -92,11 +93,8 @@ Item {
             Text {
                 objectName: "guardBody"
                 width: parent.width
-                text: guard.offline
-                      ? (guard.english ? "The client cannot reach the server right now. Check the network and try again."
-                                       : "客户端当前无法连接到服务端，请检查网络后重试。")
-                      : (guard.english ? "The server is temporarily unavailable. Actions are blocked to avoid invalid submissions."
-                                       : "服务端暂时不可用，已为你阻断操作，避免产生无效提交。")
+                text: guard.offline ? qsTr("客户端当前无法连接到服务端，请检查网络后重试。")
+                                    : qsTr("服务端暂时不可用，已为你阻断操作，避免产生无效提交。")
                 color: AppTheme.colors.onSurfaceVariant
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
@@ -109,7 +107,7 @@ Item {
                 objectName: "guardDetail"
                 visible: guard._detail.length > 0
                 width: parent.width
-                text: (guard.english ? "Details: " : "详情：") + guard.detail
+                text: qsTr("详情：%1").arg(guard.detail)
                 color: AppTheme.withAlpha(AppTheme.colors.onSurfaceVariant, 0.85)
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 12
@@ -165,8 +163,7 @@ Item {
                         Text {
                             objectName: "guardRetryLabel"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: guard.isRetrying ? (guard.english ? "Reconnecting..." : "重连中...")
-                                                   : (guard.english ? "Retry connection" : "重试连接")
+                            text: guard.isRetrying ? qsTr("重连中...") : qsTr("重试连接")
                             color: AppTheme.onBrandAccent()
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 14
@@ -210,7 +207,7 @@ Item {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: guard.english ? "Back to login" : "返回登录页"
+                            text: qsTr("返回登录页")
                             color: AppTheme.colors.onSurface
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 14

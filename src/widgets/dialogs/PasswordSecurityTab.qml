@@ -9,8 +9,6 @@ Flickable {
     objectName: "securityPage"
 
     property ProfileDialogModel vm
-    property bool english: false
-    function t(zh, en) { return english ? en : zh; }
 
     contentWidth: width
     contentHeight: column.implicitHeight + 48
@@ -35,8 +33,8 @@ Flickable {
         ProfileDialogField {
             objectName: "currentPasswordField"
             Layout.fillWidth: true
-            label: page.t("当前密码", "Current password")
-            hint: page.t("请输入当前密码", "Enter your current password")
+            label: qsTr("当前密码")
+            hint: qsTr("请输入当前密码")
             iconName: "lock"
             password: true
             text: page.vm ? page.vm.currentPassword : ""
@@ -49,8 +47,8 @@ Flickable {
             ProfileDialogField {
                 objectName: "newPasswordField"
                 Layout.fillWidth: true
-                label: page.t("新密码", "New password")
-                hint: page.t("请输入新密码（6-20位）", "Enter a new password (6-20 characters)")
+                label: qsTr("新密码")
+                hint: qsTr("请输入新密码（6-20位）")
                 iconName: "lock"
                 password: true
                 text: page.vm ? page.vm.newPassword : ""
@@ -90,8 +88,8 @@ Flickable {
         ProfileDialogField {
             objectName: "confirmPasswordField"
             Layout.fillWidth: true
-            label: page.t("确认新密码", "Confirm new password")
-            hint: page.t("请再次输入新密码", "Enter the new password again")
+            label: qsTr("确认新密码")
+            hint: qsTr("请再次输入新密码")
             iconName: "lock"
             password: true
             text: page.vm ? page.vm.confirmPassword : ""
@@ -124,7 +122,7 @@ Flickable {
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: page.t("密码安全提示", "Password guidance")
+                        text: qsTr("密码安全提示")
                         color: AppTheme.colors.primary
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
@@ -134,10 +132,10 @@ Flickable {
                 }
                 Repeater {
                     model: [
-                        page.t("密码长度为 6-20 位字符", "Use 6 to 20 characters"),
-                        page.t("建议包含大小写字母、数字和特殊字符", "Include uppercase, lowercase, numbers, and symbols"),
-                        page.t("不要使用过于简单的密码", "Avoid common or overly simple passwords"),
-                        page.t("定期更换密码以保证账号安全", "Change your password regularly to keep the account secure")
+                        qsTr("密码长度为 6-20 位字符"),
+                        qsTr("建议包含大小写字母、数字和特殊字符"),
+                        qsTr("不要使用过于简单的密码"),
+                        qsTr("定期更换密码以保证账号安全")
                     ]
                     delegate: Text {
                         required property string modelData

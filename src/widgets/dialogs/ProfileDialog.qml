@@ -10,10 +10,8 @@ Item {
     objectName: "profileDialog"
 
     readonly property alias model: vm
-    readonly property bool english: vm.english
     signal closed(bool result)
 
-    function t(zh, en) { return english ? en : zh; }
     Component.onCompleted: OverlayTracker.setOpen(dialog, true)
 
     ProfileDialogModel {
@@ -97,7 +95,7 @@ Item {
                 Text {
                     objectName: "profileDialogTitle"
                     width: parent.width
-                    text: dialog.english ? "Profile" : "个人信息"
+                    text: qsTr("个人信息")
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 20
@@ -108,7 +106,7 @@ Item {
                 Text {
                     objectName: "profileDialogSubtitle"
                     width: parent.width
-                    text: dialog.t("管理您的个人资料和偏好设置", "Manage your profile and workspace preferences")
+                    text: qsTr("管理您的个人资料和偏好设置")
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 13
@@ -148,7 +146,7 @@ Item {
                 }
                 ProfileDialogTooltip {
                     shown: closeArea.containsMouse
-                    text: dialog.english ? "Close" : "关闭"
+                    text: qsTr("关闭")
                 }
             }
         }
@@ -175,9 +173,9 @@ Item {
                     spacing: 4
                     Repeater {
                         model: [
-                            { name: "basicTab", icon: "person", zh: "基本信息", en: "Basic info" },
-                            { name: "securityTab", icon: "lock", zh: "安全设置", en: "Security" },
-                            { name: "preferencesTab", icon: "settings", zh: "偏好设置", en: "Preferences" }
+                            { name: "basicTab", icon: "person", label: QT_TR_NOOP("基本信息") },
+                            { name: "securityTab", icon: "lock", label: QT_TR_NOOP("安全设置") },
+                            { name: "preferencesTab", icon: "settings", label: QT_TR_NOOP("偏好设置") }
                         ]
                         delegate: Item {
                             id: tab
@@ -200,8 +198,9 @@ Item {
                                     color: tab.current ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
                                 }
                                 Text {
+                                    objectName: tab.modelData.name + "Label"
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: dialog.english ? tab.modelData.en : tab.modelData.zh
+                                    text: qsTr(tab.modelData.label)
                                     color: tab.current ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
                                     font.family: AppTheme.fontFamily
                                     font.pixelSize: 14
@@ -246,9 +245,9 @@ Item {
             currentIndex: vm.currentTab
             clip: true
 
-            ProfileDialogBasicTab { vm: vm; english: dialog.english; onPreviewRequested: preview.open() }
-            PasswordSecurityTab { vm: vm; english: dialog.english }
-            ProfileDialogPreferencesTab { vm: vm; english: dialog.english }
+            ProfileDialogBasicTab { vm: vm; onPreviewRequested: preview.open() }
+            PasswordSecurityTab { vm: vm }
+            ProfileDialogPreferencesTab { vm: vm }
         }
 
         // Footer
@@ -286,7 +285,7 @@ Item {
                     Layout.fillWidth: !footer.wide
                     Layout.preferredWidth: footer.wide ? Math.max(104, implicitWidth) : -1
                     implicitHeight: 40
-                    text: dialog.t("取消", "Cancel")
+                    text: qsTr("取消")
                     enabled: !vm.isSaving
                     onClicked: vm.cancel()
                 }
@@ -299,7 +298,7 @@ Item {
                     Layout.preferredWidth: footer.wide ? Math.max(132, implicitWidth) : -1
                     implicitHeight: 40
                     primary: true
-                    text: vm.isSaving ? "" : dialog.t("保存修改", "Save changes")
+                    text: vm.isSaving ? "" : qsTr("保存修改")
                     enabled: !vm.isSaving
                     onClicked: vm.save()
                     Spinner {
@@ -321,6 +320,5 @@ Item {
         id: preview
         anchors.fill: parent
         vm: vm
-        english: dialog.english
     }
 }

@@ -9,10 +9,8 @@ Item {
     objectName: "avatarPreview"
 
     property ProfileDialogModel vm
-    property bool english: false
     property bool opened: false
     readonly property string source: vm ? vm.avatarSource : ""
-    function t(zh, en) { return english ? en : zh; }
     function open() { opened = true; zoom = 1; }
     function close() { opened = false; }
     property real zoom: 1
@@ -47,7 +45,7 @@ Item {
                 anchors.left: parent.left
                 anchors.leftMargin: 20
                 anchors.verticalCenter: parent.verticalCenter
-                text: preview.t("头像预览", "Avatar preview")
+                text: qsTr("头像预览")
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 16
@@ -81,7 +79,7 @@ Item {
                 }
                 ProfileDialogTooltip {
                     shown: closeArea.containsMouse
-                    text: preview.english ? "Close" : "关闭"
+                    text: qsTr("关闭")
                 }
             }
         }
@@ -144,7 +142,7 @@ Item {
                     running: parent.visible
                 }
                 Text {
-                    text: preview.english ? "Loading..." : "加载中..."
+                    text: qsTr("加载中...")
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 13
@@ -163,14 +161,14 @@ Item {
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: preview.t("头像加载失败", "Failed to load avatar")
+                    text: qsTr("头像加载失败")
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 14
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: preview.t("请检查网络连接", "Please check your network connection")
+                    text: qsTr("请检查网络连接")
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12
@@ -190,7 +188,7 @@ Item {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 16
             anchors.horizontalCenter: parent.horizontalCenter
-            text: preview.t("双指缩放查看细节", "Use two fingers to zoom for details")
+            text: qsTr("双指缩放查看细节")
             color: AppTheme.colors.onSurfaceVariant
             font.family: AppTheme.fontFamily
             font.pixelSize: 12

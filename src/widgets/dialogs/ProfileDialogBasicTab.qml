@@ -9,9 +9,7 @@ Flickable {
     objectName: "basicInfoPage"
 
     property ProfileDialogModel vm
-    property bool english: false
     signal previewRequested()
-    function t(zh, en) { return english ? en : zh; }
 
     contentWidth: width
     contentHeight: column.implicitHeight + 48
@@ -71,13 +69,13 @@ Flickable {
                             objectName: "viewAvatarButton"
                             visible: page.vm ? page.vm.canViewAvatar : false
                             iconName: "zoom"
-                            text: page.t("查看", "View")
+                            text: qsTr("查看")
                             onClicked: page.previewRequested()
                         }
                         ProfileDialogChip {
                             objectName: "changeAvatarButton"
                             iconName: "camera"
-                            text: page.t("更换", "Change")
+                            text: qsTr("更换")
                             primary: true
                             enabled: page.vm ? !page.vm.isSaving : false
                             onClicked: page.vm.pickAvatar()
@@ -89,7 +87,7 @@ Flickable {
                     Layout.alignment: Qt.AlignVCenter
                     spacing: 10
                     Text {
-                        text: page.t("头像要求", "Avatar requirements")
+                        text: qsTr("头像要求")
                         color: AppTheme.colors.onSurface
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 15
@@ -98,9 +96,9 @@ Flickable {
                     }
                     Repeater {
                         model: [
-                            page.t("支持 JPG、PNG 格式", "Supports JPG and PNG formats"),
-                            page.t("建议尺寸 200x200 像素", "Recommended size: 200 x 200 px"),
-                            page.t("文件大小不超过 2MB", "File size must be under 2 MB")
+                            qsTr("支持 JPG、PNG 格式"),
+                            qsTr("建议尺寸 200x200 像素"),
+                            qsTr("文件大小不超过 2MB")
                         ]
                         delegate: Row {
                             required property string modelData
@@ -128,7 +126,7 @@ Flickable {
         ProfileDialogField {
             objectName: "usernameField"
             Layout.fillWidth: true
-            label: page.english ? "Username" : "用户名"
+            label: qsTr("用户名")
             iconName: "person"
             readOnly: true
             text: page.vm ? page.vm.username : ""
@@ -136,8 +134,8 @@ Flickable {
         ProfileDialogField {
             objectName: "nicknameField"
             Layout.fillWidth: true
-            label: page.t("昵称", "Nickname")
-            hint: page.t("请输入昵称", "Enter a nickname")
+            label: qsTr("昵称")
+            hint: qsTr("请输入昵称")
             iconName: "edit"
             maxLength: 50
             text: page.vm ? page.vm.nickname : ""
@@ -147,8 +145,8 @@ Flickable {
         ProfileDialogField {
             objectName: "emailField"
             Layout.fillWidth: true
-            label: page.t("邮箱", "Email")
-            hint: page.t("请输入邮箱地址", "Enter an email address")
+            label: qsTr("邮箱")
+            hint: qsTr("请输入邮箱地址")
             iconName: "mail"
             inputHints: Qt.ImhEmailCharactersOnly
             text: page.vm ? page.vm.email : ""
@@ -158,8 +156,8 @@ Flickable {
         ProfileDialogField {
             objectName: "phoneField"
             Layout.fillWidth: true
-            label: page.t("手机号", "Phone")
-            hint: page.t("请输入手机号（支持国际格式）", "Enter a phone number (international format supported)")
+            label: qsTr("手机号")
+            hint: qsTr("请输入手机号（支持国际格式）")
             iconName: "phone"
             maxLength: 20
             inputHints: Qt.ImhDialableCharactersOnly
@@ -175,7 +173,7 @@ Flickable {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 iconName: "shield"
-                title: page.t("角色", "Role")
+                title: qsTr("角色")
                 valueObjectName: "roleText"
                 value: page.vm ? page.vm.roleText : ""
                 tone: page.vm && page.vm.isSupervisor ? AppTheme.colors.error : AppTheme.colors.primary
@@ -184,7 +182,7 @@ Flickable {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 iconName: "check_circle"
-                title: page.t("状态", "Status")
+                title: qsTr("状态")
                 valueObjectName: "statusText"
                 value: page.vm ? page.vm.statusText : ""
                 tone: {

@@ -10,8 +10,6 @@ Flickable {
     objectName: "preferencesPage"
 
     property ProfileDialogModel vm
-    property bool english: false
-    function t(zh, en) { return english ? en : zh; }
 
     contentWidth: width
     contentHeight: column.implicitHeight + 48
@@ -28,7 +26,7 @@ Flickable {
         ProfileDialogPreferenceItem {
             Layout.fillWidth: true
             iconName: "language"
-            title: page.t("界面语言", "Interface language")
+            title: qsTr("界面语言")
             ProfileDialogDropdown {
                 objectName: "uiLanguageDropdown"
                 width: parent.width
@@ -40,14 +38,14 @@ Flickable {
         ProfileDialogPreferenceItem {
             Layout.fillWidth: true
             iconName: "palette"
-            title: page.english ? "Theme mode" : "主题模式"
+            title: qsTr("主题模式")
             ProfileDialogDropdown {
                 objectName: "themeDropdown"
                 width: parent.width
                 options: [
-                    { value: "light", label: page.english ? "Light" : "浅色" },
-                    { value: "dark", label: page.english ? "Dark" : "深色" },
-                    { value: "auto", label: page.english ? "System" : "跟随系统" }
+                    { value: "light", label: qsTr("浅色") },
+                    { value: "dark", label: qsTr("深色") },
+                    { value: "auto", label: qsTr("跟随系统") }
                 ]
                 value: page.vm ? page.vm.themeCode : ""
                 onChosen: (v) => page.vm.themeCode = v
@@ -56,7 +54,7 @@ Flickable {
         ProfileDialogPreferenceItem {
             Layout.fillWidth: true
             iconName: "bell"
-            title: page.t("消息提示音", "Message sound")
+            title: qsTr("消息提示音")
             compactControl: true
             ProfileDialogSwitch {
                 objectName: "notificationSoundSwitch"
@@ -67,7 +65,7 @@ Flickable {
         ProfileDialogPreferenceItem {
             Layout.fillWidth: true
             iconName: "translate"
-            title: page.t("自动翻译", "Auto-translate")
+            title: qsTr("自动翻译")
             compactControl: true
             ProfileDialogSwitch {
                 objectName: "autoTranslateSwitch"
@@ -78,11 +76,11 @@ Flickable {
         ProfileDialogPreferenceItem {
             Layout.fillWidth: true
             iconName: "chat"
-            title: page.t("默认回复语言", "Default reply language")
+            title: qsTr("默认回复语言")
             ProfileDialogDropdown {
                 objectName: "replyLanguageDropdown"
                 width: parent.width
-                options: page.vm ? page.vm.replyLanguageCodes.map(c => ({ value: c, label: page.vm.replyLanguageLabel(c) })) : []
+                options: page.vm ? page.vm.replyLanguageCodes.map(c => ({ value: c, label: page.vm.replyLanguageLabel(c, Qt.uiLanguage) })) : []
                 value: page.vm ? page.vm.defaultReplyLanguage : ""
                 onChosen: (v) => page.vm.defaultReplyLanguage = v
             }
@@ -90,7 +88,7 @@ Flickable {
         ProfileDialogPreferenceItem {
             Layout.fillWidth: true
             iconName: "list"
-            title: page.t("消息分页大小", "Messages per page")
+            title: qsTr("消息分页大小")
             Item {
                 width: parent.width
                 height: 36

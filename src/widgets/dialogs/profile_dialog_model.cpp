@@ -5,7 +5,6 @@
 #include <QUrl>
 #include <exception>
 
-#include "core/l10n/app_strings.h"
 #include "core/navigation/app_navigator.h"
 #include "core/providers/app_locale_provider.h"
 #include "core/providers/auth_provider.h"
@@ -66,25 +65,17 @@ void ProfileDialogModel::attach(WindowRuntime &runtime) {
     emit userChanged();
     emit avatarChanged();
   });
+  // The texts this model holds are said again in the new language.
   if (auto *locale = runtime.find<AppLocaleProvider>())
     connect(locale, &AppLocaleProvider::localeChanged, this, [this] {
-      emit englishChanged();
       emit userChanged();
+      emit formChanged();
       emit passwordChanged();
     });
   initFormData();
-  emit englishChanged();
 }
 
 AuthProvider *ProfileDialogModel::auth() const { return _runtime ? &_runtime->service<AuthProvider>() : nullptr; }
-
-bool ProfileDialogModel::english() const {
-  if (!_runtime) return false;
-  if (auto *locale = _runtime->find<AppLocaleProvider>()) return locale->isEnglish();
-  return AppStrings::isEnglish(_runtime.data());
-}
-
-QString ProfileDialogModel::tr2(const char16_t *zh, const char16_t *en) const { return pr::t(english(), zh, en); }
 
 // --- opening ---------------------------------------------------------------------------
 
@@ -97,10 +88,8 @@ void ProfileDialogModel::initFormData() {
     _messagePageSize = pr::storedMessagePageSize(user.settings());
   }
   if (_runtime) {
-    if (auto *locale = _runtime->find<AppLocaleProvider>())
-      _uiLanguage = pr::normalizeUiLanguageCode(locale->localeCode());
-    else
-      _uiLanguage = english() ? QStringLiteral("en") : QStringLiteral("zh");
+    const AppLocaleProvider *locale = _runtime->find<AppLocaleProvider>();
+    _uiLanguage = pr::normalizeUiLanguageCode(locale ? locale->localeCode() : QString());
     const ThemeMode mode = _runtime->service<ThemeProvider>().themeMode();
     _themeCode = mode == ThemeMode::dark    ? QStringLiteral("dark")
                  : mode == ThemeMode::light ? QStringLiteral("light")
@@ -135,14 +124,12 @@ bool ProfileDialogModel::hasUser() const {
 
 QString ProfileDialogModel::username() const { return hasUser() ? auth()->user()->username() : QString(); }
 
-QString ProfileDialogModel::roleText() const {
-  return pr::roleText(hasUser() ? auth()->user()->role() : std::nullopt, english());
-}
+QString ProfileDialogModel::roleText() const { return pr::roleText(hasUser() ? auth()->user()->role() : std::nullopt); }
 
 bool ProfileDialogModel::isSupervisor() const { return hasUser() && pr::isSupervisorRole(auth()->user()->role()); }
 
 QString ProfileDialogModel::statusText() const {
-  return pr::statusText(hasUser() ? auth()->user()->status() : QString(), hasUser(), english());
+  return pr::statusText(hasUser() ? auth()->user()->status() : QString(), hasUser());
 }
 
 QString ProfileDialogModel::statusTone() const {
@@ -195,13 +182,9 @@ void ProfileDialogModel::setConfirmPassword(const QString &v) {
   emit passwordChanged();
 }
 
-QString ProfileDialogModel::strengthLevel() const {
-  return password_strength::calculate(_newPassword, english()).level;
-}
-double ProfileDialogModel::strengthPercent() const {
-  return password_strength::calculate(_newPassword, english()).percent;
-}
-QString ProfileDialogModel::strengthText() const { return password_strength::calculate(_newPassword, english()).text; }
+QString ProfileDialogModel::strengthLevel() const { return password_strength::calculate(_newPassword).level; }
+double ProfileDialogModel::strengthPercent() const { return password_strength::calculate(_newPassword).percent; }
+QString ProfileDialogModel::strengthText() const { return password_strength::calculate(_newPassword).text; }
 
 void ProfileDialogModel::setUiLanguage(const QString &v) {
   if (v.isEmpty() || v == _uiLanguage) return;
@@ -240,8 +223,8 @@ QStringList ProfileDialogModel::replyLanguageCodes() const {
           QStringLiteral("ko"), QStringLiteral("es"), QStringLiteral("fr")};
 }
 
-QString ProfileDialogModel::replyLanguageLabel(const QString &code) const {
-  return pr::replyLanguageLabel(code, english());
+QString ProfileDialogModel::replyLanguageLabel(const QString &code, const QString &) const {
+  return pr::replyLanguageLabel(code);
 }
 
 bool ProfileDialogModel::hasBasicInfoChanges() const {
@@ -300,26 +283,26 @@ QCoro::Task<void> ProfileDialogModel::pickAvatarFlow() {
   QPointer<ProfileDialogModel> self(this);
   QPointer<WindowRuntime> runtime = _runtime;
   try {
-    const QString title = tr2(u"选择头像", u"Choose an avatar");
+    const QString title = tr("选择头像");
     std::optional<QString> picked = co_await runtime->service<AvatarFilePickerPort>().pickImage(title);
     if (!self || !self->_shown || !runtime) co_return;
     if (!picked || picked->isEmpty()) co_return;
     ToastHelper &toasts = ToastHelper::of(*runtime);
     const QFileInfo info(*picked);
-    if (!info.exists()) throw AppException(tr2(u"文件不存在", u"The file does not exist"));
+    if (!info.exists()) throw AppException(tr("文件不存在"));
     if (info.size() > pr::kAvatarMaxBytes) {
-      toasts.error(tr2(u"图片大小不能超过 2MB", u"Image size must be smaller than 2 MB"));
+      toasts.error(tr("图片大小不能超过 2MB"));
       co_return;
     }
     if (!pr::hasImageExtension(*picked)) {
-      toasts.error(tr2(u"只支持 JPG、PNG 格式的图片", u"Only JPG and PNG images are supported"));
+      toasts.error(tr("只支持 JPG、PNG 格式的图片"));
       co_return;
     }
     // Only the signature matters; the size is already limited.
     QFile file(*picked);
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
     if (!pr::isImageContent(head)) {
-      toasts.error(tr2(u"文件格式无效，请选择真实的图片文件", u"Invalid file format. Please choose a real image file"));
+      toasts.error(tr("文件格式无效，请选择真实的图片文件"));
       co_return;
     }
     _selectedAvatarPath = *picked;
@@ -327,8 +310,7 @@ QCoro::Task<void> ProfileDialogModel::pickAvatarFlow() {
     emit formChanged();
   } catch (const std::exception &e) {
     if (!self || !self->_shown || !runtime) co_return;
-    ToastHelper::of(*runtime).error(tr2(u"选择图片失败", u"Failed to select image") + QStringLiteral(": ") +
-                                    pr::formatErrorMessage(exceptionText(e), english()));
+    ToastHelper::of(*runtime).error(tr("选择图片失败: %1").arg(pr::formatErrorMessage(exceptionText(e))));
   }
 }
 
@@ -350,22 +332,36 @@ void ProfileDialogModel::closeDialog(bool result) {
 
 void ProfileDialogModel::save() { runDetached(handleSave(), QStringLiteral("ProfileDialog.save")); }
 
+// The messages are said on read from the values checked, so they follow a language switch.
+QString ProfileDialogModel::nicknameError() const {
+  return _basicChecked ? pr::nicknameError(_basicChecked->nickname) : QString();
+}
+QString ProfileDialogModel::emailError() const {
+  return _basicChecked ? pr::emailError(_basicChecked->email) : QString();
+}
+QString ProfileDialogModel::phoneError() const {
+  return _basicChecked ? pr::phoneError(_basicChecked->phone) : QString();
+}
+QString ProfileDialogModel::currentPasswordError() const {
+  return _passwordChecked ? pr::currentPasswordError(_passwordChecked->current) : QString();
+}
+QString ProfileDialogModel::newPasswordError() const {
+  return _passwordChecked ? pr::newPasswordError(_passwordChecked->current, _passwordChecked->next) : QString();
+}
+QString ProfileDialogModel::confirmPasswordError() const {
+  return _passwordChecked ? pr::confirmPasswordError(_passwordChecked->next, _passwordChecked->confirm) : QString();
+}
+
 bool ProfileDialogModel::validateBasicInfo() {
-  const bool en = english();
-  _nicknameError = pr::nicknameError(_nickname, en);
-  _emailError = pr::emailError(_email, en);
-  _phoneError = pr::phoneError(_phone, en);
+  _basicChecked = CheckedBasicInfo{_nickname, _email, _phone};
   emit formChanged();
-  return _nicknameError.isEmpty() && _emailError.isEmpty() && _phoneError.isEmpty();
+  return nicknameError().isEmpty() && emailError().isEmpty() && phoneError().isEmpty();
 }
 
 bool ProfileDialogModel::validatePasswords() {
-  const bool en = english();
-  _currentPasswordError = pr::currentPasswordError(_currentPassword, en);
-  _newPasswordError = pr::newPasswordError(_currentPassword, _newPassword, en);
-  _confirmPasswordError = pr::confirmPasswordError(_newPassword, _confirmPassword, en);
+  _passwordChecked = CheckedPasswords{_currentPassword, _newPassword, _confirmPassword};
   emit passwordChanged();
-  return _currentPasswordError.isEmpty() && _newPasswordError.isEmpty() && _confirmPasswordError.isEmpty();
+  return currentPasswordError().isEmpty() && newPasswordError().isEmpty() && confirmPasswordError().isEmpty();
 }
 
 QCoro::Task<void> ProfileDialogModel::handleSave() {
@@ -374,7 +370,7 @@ QCoro::Task<void> ProfileDialogModel::handleSave() {
   QPointer<ProfileDialogModel> self(this);
   QPointer<WindowRuntime> runtime = _runtime;
   if ((tab == 0 && !hasBasicInfoChanges()) || (tab == 2 && !hasPreferencesChanges())) {
-    ToastHelper::of(*runtime).info(tr2(u"没有需要保存的修改", u"No changes to save"));
+    ToastHelper::of(*runtime).info(tr("没有需要保存的修改"));
     co_return;
   }
   setSaving(true);
@@ -395,7 +391,7 @@ QCoro::Task<void> ProfileDialogModel::handleSave() {
     co_await runtime->service<AuthProvider>().refreshUserInfo();
     if (!self || !self->_shown || !runtime) co_return;
     if (tab == 2) rememberInitialPreferenceState();
-    const QString done = tab == 0 ? tr2(u"保存成功", u"Saved successfully") : pr::preferencesSavedText(_uiLanguage);
+    const QString done = tab == 0 ? tr("保存成功") : pr::preferencesSavedText(_uiLanguage);
     ToastHelper::of(*runtime).success(done);
     closeDialog(true);
     setSaving(false);
@@ -414,8 +410,7 @@ QCoro::Task<void> ProfileDialogModel::handleSave() {
     } catch (...) {
       text.clear();
     }
-    ToastHelper::of(*runtime).error(tr2(u"保存失败", u"Save failed") + QStringLiteral(": ") +
-                                    pr::formatErrorMessage(text, english()));
+    ToastHelper::of(*runtime).error(tr("保存失败: %1").arg(pr::formatErrorMessage(text)));
   }
   if (failure || cancelled) setSaving(false);
 }
@@ -442,13 +437,13 @@ QCoro::Task<void> ProfileDialogModel::saveWithRetry(SaveAction action) {
     ++attempts;
     if (!pr::isNetworkRelatedError(text) || attempts >= kMaxAttempts) std::rethrow_exception(failure);
     if (!self || !self->_shown || !runtime) co_return;
-    const bool en = english();
-    const QString message = pr::t(en, u"网络错误，是否重试？", u"A network error occurred. Retry?") +
-                            QStringLiteral(" (%1/%2)").arg(attempts).arg(kMaxAttempts) + QStringLiteral("\n\n") +
-                            pr::t(en, u"错误", u"Error") + QStringLiteral(": ") + pr::formatErrorMessage(text, en);
-    const QString title = pr::t(en, u"保存失败", u"Save failed");
-    const QString retry = pr::t(en, u"重试", u"Retry");
-    const QString cancelLabel = pr::t(en, u"取消", u"Cancel");
+    const QString message = tr("网络错误，是否重试？ (%1/%2)\n\n错误: %3")
+                                .arg(attempts)
+                                .arg(kMaxAttempts)
+                                .arg(pr::formatErrorMessage(text));
+    const QString title = tr("保存失败");
+    const QString retry = tr("重试");
+    const QString cancelLabel = tr("取消");
     WindowRuntime *context = runtime.data();
     const std::optional<bool> answer =
         co_await AppDialog::showConfirm(context, title, message, retry, cancelLabel, false);
@@ -460,13 +455,11 @@ QCoro::Task<void> ProfileDialogModel::saveWithRetry(SaveAction action) {
 QCoro::Task<void> ProfileDialogModel::saveBasicInfo() {
   QPointer<ProfileDialogModel> self(this);
   QPointer<WindowRuntime> runtime = _runtime;
-  if (!validateBasicInfo()) throw AppException(tr2(u"请检查表单输入", u"Please check the form input"));
+  if (!validateBasicInfo()) throw AppException(tr("请检查表单输入"));
   ApiService &api = runtime->service<ApiService>();
   if (!_selectedAvatarPath.isEmpty()) {
     const QString path = _selectedAvatarPath;
-    if (!QFileInfo::exists(path))
-      throw AppException(
-          tr2(u"头像文件不存在，请重新选择", u"The avatar file no longer exists. Please select it again"));
+    if (!QFileInfo::exists(path)) throw AppException(tr("头像文件不存在，请重新选择"));
     // The picked file stays until its upload succeeds, so a retry uploads it again.
     const json::object result = co_await api.uploadAvatar(path);
     if (!self) co_return;
@@ -531,13 +524,11 @@ QCoro::Task<void> ProfileDialogModel::applyRuntimePreferences() {
 QCoro::Task<void> ProfileDialogModel::savePassword() {
   QPointer<ProfileDialogModel> self(this);
   QPointer<WindowRuntime> runtime = _runtime;
-  if (!validatePasswords()) throw AppException(tr2(u"请检查表单输入", u"Please check the form input"));
-  const bool en = english();
-  const QString title = pr::t(en, u"确认修改", u"Confirm password change");
-  const QString message = pr::t(en, u"修改密码后需要重新登录，确定要继续吗？",
-                                u"Changing your password will sign you out. Do you want to continue?");
-  const QString confirm = pr::t(en, u"确定", u"Confirm");
-  const QString cancelLabel = pr::t(en, u"取消", u"Cancel");
+  if (!validatePasswords()) throw AppException(tr("请检查表单输入"));
+  const QString title = tr("确认修改");
+  const QString message = tr("修改密码后需要重新登录，确定要继续吗？");
+  const QString confirm = tr("确定");
+  const QString cancelLabel = tr("取消");
   WindowRuntime *context = runtime.data();
   const std::optional<bool> answer =
       co_await AppDialog::showConfirm(context, title, message, confirm, cancelLabel, true);
@@ -556,7 +547,6 @@ QCoro::Task<void> ProfileDialogModel::savePassword() {
     co_return;
   }
   closeDialog(false);
-  ToastHelper::of(*runtime).success(
-      pr::t(en, u"密码修改成功，正在退出登录...", u"Password updated. Signing you out..."));
+  ToastHelper::of(*runtime).success(tr("密码修改成功，正在退出登录..."));
   runDetached(signOutAfterPasswordChange(runtime), QStringLiteral("ProfileDialog.passwordSignOut"));
 }

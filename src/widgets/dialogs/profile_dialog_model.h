@@ -27,7 +27,6 @@ class ProfileDialogModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  Q_PROPERTY(bool english READ english NOTIFY englishChanged)
   Q_PROPERTY(int currentTab READ currentTab WRITE setCurrentTab NOTIFY currentTabChanged)
   Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
   Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
@@ -83,7 +82,6 @@ class ProfileDialogModel : public QObject, public QQmlParserStatus {
   void classBegin() override {}
   void componentComplete() override;
 
-  bool english() const;
   int currentTab() const { return _currentTab; }
   void setCurrentTab(int tab);
   bool isSaving() const { return _isSaving; }
@@ -102,9 +100,9 @@ class ProfileDialogModel : public QObject, public QQmlParserStatus {
   void setNickname(const QString &v);
   void setEmail(const QString &v);
   void setPhone(const QString &v);
-  QString nicknameError() const { return _nicknameError; }
-  QString emailError() const { return _emailError; }
-  QString phoneError() const { return _phoneError; }
+  QString nicknameError() const;
+  QString emailError() const;
+  QString phoneError() const;
 
   QString selectedAvatarPath() const { return _selectedAvatarPath; }
   QString avatarSource() const;
@@ -119,9 +117,9 @@ class ProfileDialogModel : public QObject, public QQmlParserStatus {
   void setCurrentPassword(const QString &v);
   void setNewPassword(const QString &v);
   void setConfirmPassword(const QString &v);
-  QString currentPasswordError() const { return _currentPasswordError; }
-  QString newPasswordError() const { return _newPasswordError; }
-  QString confirmPasswordError() const { return _confirmPasswordError; }
+  QString currentPasswordError() const;
+  QString newPasswordError() const;
+  QString confirmPasswordError() const;
   QString strengthLevel() const;
   double strengthPercent() const;
   QString strengthText() const;
@@ -139,7 +137,8 @@ class ProfileDialogModel : public QObject, public QQmlParserStatus {
   void setDefaultReplyLanguage(const QString &v);
   Q_INVOKABLE void setMessagePageSize(double value);
   QStringList replyLanguageCodes() const;
-  Q_INVOKABLE QString replyLanguageLabel(const QString &code) const;
+  // QML passes Qt.uiLanguage (ignored) so that its binding follows a language switch.
+  Q_INVOKABLE QString replyLanguageLabel(const QString &code, const QString &uiLanguage = {}) const;
 
   bool hasBasicInfoChanges() const;
   bool hasPreferencesChanges() const;
@@ -157,7 +156,6 @@ class ProfileDialogModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void markAvatarUrlAsUnavailable(const QString &url, const QString &error = {});
 
  signals:
-  void englishChanged();
   void currentTabChanged();
   void isSavingChanged();
   void shownChanged();
@@ -177,7 +175,6 @@ class ProfileDialogModel : public QObject, public QQmlParserStatus {
   void rememberInitialPreferenceState();
   void closeDialog(bool result);
   void setSaving(bool saving);
-  QString tr2(const char16_t *zh, const char16_t *en) const;
   AuthProvider *auth() const;
   bool validateBasicInfo();
   bool validatePasswords();
@@ -195,12 +192,19 @@ class ProfileDialogModel : public QObject, public QQmlParserStatus {
   bool _isSaving = false;
 
   QString _nickname, _email, _phone;
-  QString _nicknameError, _emailError, _phoneError;
+  // The values the last check saw (nothing before the first): the messages come from them.
+  struct CheckedBasicInfo {
+    QString nickname, email, phone;
+  };
+  std::optional<CheckedBasicInfo> _basicChecked;
   QString _selectedAvatarPath;
   QSet<QString> _failedAvatarUrls;
 
   QString _currentPassword, _newPassword, _confirmPassword;
-  QString _currentPasswordError, _newPasswordError, _confirmPasswordError;
+  struct CheckedPasswords {
+    QString current, next, confirm;
+  };
+  std::optional<CheckedPasswords> _passwordChecked;
 
   QString _uiLanguage = QStringLiteral("zh"), _initialUiLanguage = QStringLiteral("zh");
   QString _themeCode = QStringLiteral("auto"), _initialThemeCode = QStringLiteral("auto");

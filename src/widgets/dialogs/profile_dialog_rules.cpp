@@ -5,57 +5,63 @@
 #include <cmath>
 #include <utility>
 
+#include <QCoreApplication>
+
+#include "core/l10n/translations.h"
+
 namespace profile_rules {
 
-QString nicknameError(const QString &text, bool english) {
+namespace {
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(ProfileRules)
+};
+}  // namespace
+
+QString nicknameError(const QString &text) {
   if (text.isEmpty()) return {};
-  if (text.size() > kNicknameMaxLength)
-    return t(english, u"昵称不能超过50个字符", u"Nickname must be 50 characters or fewer");
+  if (text.size() > kNicknameMaxLength) return Text::tr("昵称不能超过50个字符");
   static const QRegularExpression control(QStringLiteral("[\\x{0000}-\\x{001F}\\x{007F}]"));
-  if (control.match(text).hasMatch())
-    return t(english, u"昵称不能包含控制字符", u"Nickname cannot contain control characters");
-  if (text != text.trimmed())
-    return t(english, u"昵称不能以空格开头或结尾", u"Nickname cannot start or end with spaces");
+  if (control.match(text).hasMatch()) return Text::tr("昵称不能包含控制字符");
+  if (text != text.trimmed()) return Text::tr("昵称不能以空格开头或结尾");
   return {};
 }
 
-QString emailError(const QString &text, bool english) {
+QString emailError(const QString &text) {
   if (text.isEmpty()) return {};
   // The HTML standard's "valid e-mail address".
   static const QRegularExpression email(QRegularExpression::anchoredPattern(
       QStringLiteral("[a-zA-Z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?"
                      "(?:\\.[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?)*")));
-  if (!email.match(text).hasMatch()) return t(english, u"请输入正确的邮箱地址", u"Enter a valid email address");
-  if (text.size() > kEmailMaxLength) return t(english, u"邮箱地址过长", u"Email address is too long");
+  if (!email.match(text).hasMatch()) return Text::tr("请输入正确的邮箱地址");
+  if (text.size() > kEmailMaxLength) return Text::tr("邮箱地址过长");
   return {};
 }
 
-QString phoneError(const QString &text, bool english) {
+QString phoneError(const QString &text) {
   if (text.isEmpty()) return {};
   static const QRegularExpression chinese(QRegularExpression::anchoredPattern(QStringLiteral("1[3-9]\\d{9}")));
   static const QRegularExpression international(
       QRegularExpression::anchoredPattern(QStringLiteral("\\+?[1-9]\\d{1,14}")));
   // \d would also accept other scripts' digits; the rule means ASCII digits.
   for (const QChar c : text)
-    if (c.isDigit() && (c.unicode() < '0' || c.unicode() > '9'))
-      return t(english, u"请输入正确的手机号", u"Enter a valid phone number");
+    if (c.isDigit() && (c.unicode() < '0' || c.unicode() > '9')) return Text::tr("请输入正确的手机号");
   if (chinese.match(text).hasMatch() || international.match(text).hasMatch()) return {};
-  return t(english, u"请输入正确的手机号", u"Enter a valid phone number");
+  return Text::tr("请输入正确的手机号");
 }
 
 bool isSupervisorRole(const std::optional<QString> &role) { return role && *role == u"supervisor"; }
 
-QString roleText(const std::optional<QString> &role, bool english) {
-  return isSupervisorRole(role) ? t(english, u"主管", u"Supervisor") : t(english, u"客服", u"Support agent");
+QString roleText(const std::optional<QString> &role) {
+  return isSupervisorRole(role) ? Text::tr("主管") : Text::tr("客服");
 }
 
-QString statusText(const QString &status, bool hasUser, bool english) {
+QString statusText(const QString &status, bool hasUser) {
   if (hasUser) {
-    if (status == u"active") return t(english, u"正常", u"Active");
-    if (status == u"suspended") return t(english, u"已停用", u"Suspended");
-    if (status == u"locked") return t(english, u"已锁定", u"Locked");
+    if (status == u"active") return Text::tr("正常");
+    if (status == u"suspended") return Text::tr("已停用");
+    if (status == u"locked") return Text::tr("已锁定");
   }
-  return t(english, u"未知", u"Unknown");
+  return Text::tr("未知");
 }
 
 QString statusTone(const QString &status, bool hasUser) {
@@ -67,23 +73,21 @@ QString statusTone(const QString &status, bool hasUser) {
   return QStringLiteral("grey");
 }
 
-QString currentPasswordError(const QString &current, bool english) {
-  if (current.isEmpty()) return t(english, u"请输入当前密码", u"Enter your current password");
+QString currentPasswordError(const QString &current) {
+  if (current.isEmpty()) return Text::tr("请输入当前密码");
   return {};
 }
 
-QString newPasswordError(const QString &current, const QString &next, bool english) {
-  if (next.isEmpty()) return t(english, u"请输入新密码", u"Enter a new password");
-  if (next.size() < 6 || next.size() > 20)
-    return t(english, u"密码长度为6-20位", u"Password must be 6-20 characters long");
-  if (next == current)
-    return t(english, u"新密码不能与当前密码相同", u"New password cannot match the current password");
+QString newPasswordError(const QString &current, const QString &next) {
+  if (next.isEmpty()) return Text::tr("请输入新密码");
+  if (next.size() < 6 || next.size() > 20) return Text::tr("密码长度为6-20位");
+  if (next == current) return Text::tr("新密码不能与当前密码相同");
   return {};
 }
 
-QString confirmPasswordError(const QString &next, const QString &confirm, bool english) {
-  if (confirm.isEmpty()) return t(english, u"请再次输入新密码", u"Enter the new password again");
-  if (confirm != next) return t(english, u"两次输入的密码不一致", u"The two passwords do not match");
+QString confirmPasswordError(const QString &next, const QString &confirm) {
+  if (confirm.isEmpty()) return Text::tr("请再次输入新密码");
+  if (confirm != next) return Text::tr("两次输入的密码不一致");
   return {};
 }
 
@@ -105,28 +109,28 @@ bool isNetworkRelatedError(const QString &text) {
   return false;
 }
 
-QString formatErrorMessage(const QString &text, bool english) {
+QString formatErrorMessage(const QString &text) {
   static const QRegularExpression prefix(QStringLiteral("Exception:\\s*"));
   QString message = text;
   message.remove(prefix);
   message = message.trimmed();
-  if (message.isEmpty()) return t(english, u"未知错误", u"Unknown error");
-  if (!english) return message;
-  static const std::array<std::pair<const char16_t *, const char16_t *>, 12> table = {{
-      {u"连接超时，请检查网络设置", u"Connection timed out. Check your network settings."},
-      {u"服务器响应超时，请稍后重试", u"The server took too long to respond. Please try again later."},
-      {u"请求发送超时，请检查网络设置", u"The request timed out while sending. Check your network settings."},
-      {u"网络连接失败", u"Network connection failed"},
-      {u"上传头像失败", u"Failed to upload avatar"},
-      {u"更新个人信息失败", u"Failed to update profile"},
-      {u"更新偏好设置失败", u"Failed to update preferences"},
-      {u"修改密码失败", u"Failed to update password"},
-      {u"头像文件不存在，请重新选择", u"The avatar file no longer exists. Please select it again."},
-      {u"请检查表单输入", u"Please check the form input"},
-      {u"用户取消操作", u"Operation canceled"},
-      {u"用户取消重试", u"Retry canceled"},
-  }};
-  for (const auto &[zh, en] : table) message.replace(QString::fromUtf16(zh), QString::fromUtf16(en));
+  if (message.isEmpty()) return Text::tr("未知错误");
+  // Failures said in Chinese by the layers below, said again in the UI language.
+  static const std::array<const char *, 12> known = {
+      QT_TRANSLATE_NOOP("ProfileRules", "连接超时，请检查网络设置"),
+      QT_TRANSLATE_NOOP("ProfileRules", "服务器响应超时，请稍后重试"),
+      QT_TRANSLATE_NOOP("ProfileRules", "请求发送超时，请检查网络设置"),
+      QT_TRANSLATE_NOOP("ProfileRules", "网络连接失败"),
+      QT_TRANSLATE_NOOP("ProfileRules", "上传头像失败"),
+      QT_TRANSLATE_NOOP("ProfileRules", "更新个人信息失败"),
+      QT_TRANSLATE_NOOP("ProfileRules", "更新偏好设置失败"),
+      QT_TRANSLATE_NOOP("ProfileRules", "修改密码失败"),
+      QT_TRANSLATE_NOOP("ProfileRules", "头像文件不存在，请重新选择"),
+      QT_TRANSLATE_NOOP("ProfileRules", "请检查表单输入"),
+      QT_TRANSLATE_NOOP("ProfileRules", "用户取消操作"),
+      QT_TRANSLATE_NOOP("ProfileRules", "用户取消重试"),
+  };
+  for (const char *zh : known) message.replace(QString::fromUtf8(zh), Text::tr(zh));
   return message;
 }
 
@@ -169,13 +173,13 @@ QString normalizeThemeCode(const QString &code) {
   return QStringLiteral("light");
 }
 
-QString replyLanguageLabel(const QString &code, bool english) {
+QString replyLanguageLabel(const QString &code) {
   const QString c = normalizeReplyLanguageCode(code);
   if (c == u"en") return QStringLiteral("English");
-  if (c == u"ja") return t(english, u"日语", u"Japanese");
-  if (c == u"ko") return t(english, u"韩语", u"Korean");
-  if (c == u"es") return t(english, u"西班牙语", u"Spanish");
-  if (c == u"fr") return t(english, u"法语", u"French");
+  if (c == u"ja") return Text::tr("日语");
+  if (c == u"ko") return Text::tr("韩语");
+  if (c == u"es") return Text::tr("西班牙语");
+  if (c == u"fr") return Text::tr("法语");
   return QStringLiteral("简体中文");
 }
 
@@ -203,8 +207,9 @@ int storedMessagePageSize(const std::optional<json::object> &settings) {
 }
 
 QString preferencesSavedText(const QString &code) {
-  return code.trimmed().toLower().startsWith(u"en") ? QStringLiteral("Preferences saved and applied immediately")
-                                                    : QStringLiteral("偏好设置已保存并立即生效");
+  // Said in the language just chosen, which the window may not speak yet.
+  return l10n::inLanguage(code.trimmed().toLower().startsWith(u"en"),
+                          [] { return Text::tr("偏好设置已保存并立即生效"); });
 }
 
 }  // namespace profile_rules

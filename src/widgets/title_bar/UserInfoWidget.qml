@@ -11,11 +11,8 @@ Item {
 
     readonly property alias model: vm
     readonly property bool menuOpen: menuLoader.active
-    readonly property bool english: vm.english
     property var dialog: null
     property var sheet: null
-
-    function t(zh, en) { return english ? en : zh; }
 
     implicitWidth: pill.width
     implicitHeight: 32
@@ -207,14 +204,14 @@ Item {
                         objectName: "userMenuProfile"
                         width: menuCard.width
                         iconName: "person"
-                        text: widget.t("个人信息", "Profile")
+                        text: qsTr("个人信息")
                         onClicked: widget.showProfileDialog()
                     }
                     UserInfoWidgetMenuEntry {
                         objectName: "userMenuSettings"
                         width: menuCard.width
                         iconName: "settings"
-                        text: widget.t("系统设置", "System settings")
+                        text: qsTr("系统设置")
                         onClicked: widget.showSettingsDialog()
                     }
                     Rectangle {
@@ -233,7 +230,7 @@ Item {
                         width: menuCard.width
                         iconName: "logout"
                         danger: true
-                        text: widget.t("退出登录", "Log out")
+                        text: qsTr("退出登录")
                         onClicked: widget.handleLogout()
                     }
                 }

@@ -1,6 +1,5 @@
 #include "widgets/title_bar/user_info_widget_model.h"
 
-#include "core/l10n/app_strings.h"
 #include "core/navigation/app_navigator.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/app_locale_provider.h"
@@ -34,23 +33,13 @@ void UserInfoWidgetModel::attach(WindowRuntime &runtime) {
 
 AuthProvider *UserInfoWidgetModel::auth() const { return _runtime ? &_runtime->service<AuthProvider>() : nullptr; }
 
-bool UserInfoWidgetModel::english() const {
-  if (!_runtime) return false;
-  if (auto *locale = _runtime->find<AppLocaleProvider>()) return locale->isEnglish();
-  return AppStrings::isEnglish(_runtime.data());
-}
-
-QString UserInfoWidgetModel::t(const char16_t *zh, const char16_t *en) const {
-  return english() ? QString::fromUtf16(en) : QString::fromUtf16(zh);
-}
-
 bool UserInfoWidgetModel::hasUser() const {
   AuthProvider *a = auth();
   return a && a->user().has_value();
 }
 
 QString UserInfoWidgetModel::displayName() const {
-  if (!hasUser()) return t(u"未登录", u"Not signed in");
+  if (!hasUser()) return tr("未登录");
   const UserInfo &user = *auth()->user();
   return user.nickname().value_or(user.username());
 }
@@ -94,10 +83,7 @@ void UserInfoWidgetModel::logout() {
   if (!_runtime || _signingOut) return;
   QPointer<UserInfoWidgetModel> self(this);
   DialogHelper::of(*_runtime).showConfirm(
-      t(u"退出登录", u"Log out"),
-      t(u"确定要退出当前工作台的登录吗？其它窗口不受影响。",
-        u"Sign out of this workstation only? Other windows stay signed in."),
-      t(u"确定", u"Confirm"), t(u"取消", u"Cancel"),
+      tr("退出登录"), tr("确定要退出当前工作台的登录吗？其它窗口不受影响。"), tr("确定"), tr("取消"),
       [self] {
         if (self) runDetached(self->signOutFlow(), QStringLiteral("UserInfoWidget.logout"));
       },
@@ -108,10 +94,9 @@ QCoro::Task<void> UserInfoWidgetModel::signOutFlow() {
   if (!_runtime || _signingOut) co_return;
   QPointer<UserInfoWidgetModel> self(this);
   QPointer<WindowRuntime> runtime = _runtime;
-  const bool en = english();
   _signingOut = true;
   emit signingOutChanged();
-  DialogHelper::of(*runtime).showLoading(en ? QStringLiteral("Signing out...") : QStringLiteral("正在退出登录..."));
+  DialogHelper::of(*runtime).showLoading(tr("正在退出登录..."));
   QString failure;
   bool failed = false;
   try {
@@ -132,9 +117,8 @@ QCoro::Task<void> UserInfoWidgetModel::signOutFlow() {
   if (!self) co_return;
   AppNavigator::of(*runtime).replaceAll(QStringLiteral("login"));
   if (failed) {
-    ToastHelper::of(*runtime).error((en ? QStringLiteral("Sign-out failed: ") : QStringLiteral("退出登录失败: ")) +
-                                    failure);
+    ToastHelper::of(*runtime).error(tr("退出登录失败: %1").arg(failure));
   } else {
-    ToastHelper::of(*runtime).success(en ? QStringLiteral("Signed out successfully") : QStringLiteral("退出登录成功"));
+    ToastHelper::of(*runtime).success(tr("退出登录成功"));
   }
 }

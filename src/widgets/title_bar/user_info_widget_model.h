@@ -19,7 +19,6 @@ class UserInfoWidgetModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  Q_PROPERTY(bool english READ english NOTIFY changed)
   Q_PROPERTY(bool hasUser READ hasUser NOTIFY changed)
   Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
   Q_PROPERTY(QString initials READ initials NOTIFY changed)
@@ -34,9 +33,8 @@ class UserInfoWidgetModel : public QObject, public QQmlParserStatus {
   void classBegin() override {}
   void componentComplete() override;
 
-  bool english() const;
   bool hasUser() const;
-  // The nickname, else the username; "未登录" / "Not signed in" without an operator.
+  // The nickname, else the username; "未登录" without an operator (in the UI language).
   QString displayName() const;
   // The first UTF-16 unit of the nickname, else the username, upper-cased; "U" otherwise.
   QString initials() const;
@@ -58,7 +56,6 @@ class UserInfoWidgetModel : public QObject, public QQmlParserStatus {
 
  private:
   AuthProvider *auth() const;
-  QString t(const char16_t *zh, const char16_t *en) const;
 
   QPointer<WindowRuntime> _runtime;
   bool _attached = false;

@@ -24,7 +24,6 @@ Item {
     // line1LastError, refreshing): a changed line updates the card once.
     property var dmValues: null
     property bool isCurrentUserDeactivated: false
-    property bool english: WindowContext.root ? WindowContext.root.isEnglish : false
     // A drag is under way in the list (hover popovers stay closed meanwhile).
     property bool listDragging: false
     // Non-empty: the group divider with this label is drawn above the card (the first of the
@@ -58,7 +57,7 @@ Item {
         listModel: card.listModel
         row: card.row
         displayOptions: card.displayOptions
-        english: card.english
+        uiLanguage: Qt.uiLanguage
         dmLine: card.dmValues || ({})
         isCurrentUserDeactivated: card.isCurrentUserDeactivated
     }

@@ -10,8 +10,6 @@
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 
-using account_display::tr2;
-
 AccountCardPresenter::AccountCardPresenter(QObject *parent) : QObject(parent), _tags(this), _nameIcons(this) {}
 AccountCardPresenter::~AccountCardPresenter() = default;
 
@@ -68,7 +66,7 @@ void AccountCardPresenter::_reload() {
     _recompute();                           \
   }
 INPUT_SETTER(setDisplayOptions, _displayOptions, const QStringList &)
-INPUT_SETTER(setEnglish, _english, bool)
+INPUT_SETTER(setUiLanguage, _uiLanguage, const QString &)
 INPUT_SETTER(setPeerDeactivated, _peerDeactivated, bool)
 #undef INPUT_SETTER
 
@@ -138,10 +136,10 @@ void AccountCardPresenter::_recompute() {
   if (_valid) {
     const QStringList &opts = _displayOptions.isEmpty() ? account_rules::defaultDisplayOptions() : _displayOptions;
     const account_rules::CardDisplay display(QSet<QString>(opts.cbegin(), opts.cend()));
-    _primary = account_rules::cardPrimaryLine(_account, display, _english);
+    _primary = account_rules::cardPrimaryLine(_account, display);
     _second = account_rules::cardSecondLine(_account, display);
-    _detail = account_rules::cardDetailLine(_account, display, _english);
-    for (const account_rules::CardTag &t : account_rules::cardTags(_account, display, _dm, _peerDeactivated, _english))
+    _detail = account_rules::cardDetailLine(_account, display);
+    for (const account_rules::CardTag &t : account_rules::cardTags(_account, display, _dm, _peerDeactivated))
       tags.append({t.key, t.text, t.color, t.icon, t.tooltip});
 
     auto icon = [&nameIcons](const QString &key, const QString &glyph, const QString &color, const QString &tip) {
@@ -149,29 +147,26 @@ void AccountCardPresenter::_recompute() {
     };
     if (display.isVisible(QStringLiteral("accountType")) && !_account.type.isEmpty()) {
       if (_account.type == QLatin1String("business"))
-        icon(QStringLiteral("accountType"), QStringLiteral("business"), QStringLiteral("primary"),
-             tr2(_english, "企业账号", "Business account"));
+        icon(QStringLiteral("accountType"), QStringLiteral("business"), QStringLiteral("primary"), tr("企业账号"));
       else
-        icon(QStringLiteral("accountType"), QStringLiteral("person"), QStringLiteral("secondary"),
-             tr2(_english, "普通账号", "Personal account"));
+        icon(QStringLiteral("accountType"), QStringLiteral("person"), QStringLiteral("secondary"), tr("普通账号"));
     }
     if (_account.isDangerous)
-      icon(QStringLiteral("risk"), QStringLiteral("warning"), QStringLiteral("error"),
-           tr2(_english, "风险账号", "Risk account"));
+      icon(QStringLiteral("risk"), QStringLiteral("warning"), QStringLiteral("error"), tr("风险账号"));
     if (display.isVisible(QStringLiteral("fingerprint"))) {
       if (_account.hasFingerprint)
         icon(QStringLiteral("fingerprint"), QStringLiteral("fingerprint"), QStringLiteral("green"),
-             tr2(_english, "已配置指纹环境", "Fingerprint configured"));
+             tr("已配置指纹环境"));
       else if (_account.hasCloudFingerprint)
         icon(QStringLiteral("fingerprint"), QStringLiteral("fingerprint"), QStringLiteral("orange"),
-             tr2(_english, "云端已配置指纹，待同步本地", "Fingerprint configured in cloud, pending local sync"));
+             tr("云端已配置指纹，待同步本地"));
       else
         icon(QStringLiteral("fingerprint"), QStringLiteral("fingerprint"), QStringLiteral("muted"),
-             tr2(_english, "未配置指纹环境", "Fingerprint not configured"));
+             tr("未配置指纹环境"));
     }
     if (display.isVisible(QStringLiteral("tiktokProfile")) && !_account.tiktokId.trimmed().isEmpty())
       icon(QStringLiteral("tiktokProfile"), QStringLiteral("open_in_new"), QStringLiteral("primary"),
-           tr2(_english, "打开 TikTok 主页", "Open TikTok profile"));
+           tr("打开 TikTok 主页"));
 
     if (WindowRuntime *rt = runtime()) {
       const QString url =
@@ -196,9 +191,7 @@ bool AccountCardPresenter::openTiktokProfile() {
   const QString handle = profileHandle(_account.tiktokId);
   const QUrl url = handle.isEmpty() ? QUrl() : tiktokProfileUrl(handle);
   if (!url.isValid() || url.isEmpty()) {
-    ToastHelper::of(*rt).warning(tr2(_english, "当前账号缺少 TikTok ID，无法打开主页",
-                                     "This account has no TikTok ID, so the profile cannot be opened"),
-                                 2000);
+    ToastHelper::of(*rt).warning(tr("当前账号缺少 TikTok ID，无法打开主页"), 2000);
     return false;
   }
   bool opened = false;
@@ -208,8 +201,6 @@ bool AccountCardPresenter::openTiktokProfile() {
     qCWarning(lcUi) << "open TikTok profile failed:" << e.what();
     opened = false;
   }
-  if (!opened)
-    ToastHelper::of(*rt).error(
-        tr2(_english, "打开失败，请手动访问：", "Open failed. Visit manually: ") + url.toString(), 3000);
+  if (!opened) ToastHelper::of(*rt).error(tr("打开失败，请手动访问：%1").arg(url.toString()), 3000);
   return opened;
 }

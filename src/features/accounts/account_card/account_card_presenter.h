@@ -28,7 +28,8 @@ class AccountCardPresenter : public QObject, public QQmlParserStatus {
   Q_PROPERTY(AccountsListModel *listModel READ listModel WRITE setListModel NOTIFY inputsChanged)
   Q_PROPERTY(int row READ row WRITE setRow NOTIFY inputsChanged)
   Q_PROPERTY(QStringList displayOptions READ displayOptions WRITE setDisplayOptions NOTIFY inputsChanged)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
+  // Bound to Qt.uiLanguage: the texts are said again when it changes.
+  Q_PROPERTY(QString uiLanguage READ uiLanguage WRITE setUiLanguage NOTIFY inputsChanged)
   // The account's DM line in one value (status, reason, message, line1RuntimeState,
   // line1LastError, refreshing; a missing key reads as empty): a changed line is one update.
   Q_PROPERTY(QVariantMap dmLine READ dmLine WRITE setDmLine NOTIFY inputsChanged)
@@ -66,8 +67,8 @@ class AccountCardPresenter : public QObject, public QQmlParserStatus {
   void setRow(int row);
   const QStringList &displayOptions() const { return _displayOptions; }
   void setDisplayOptions(const QStringList &options);
-  bool english() const { return _english; }
-  void setEnglish(bool english);
+  const QString &uiLanguage() const { return _uiLanguage; }
+  void setUiLanguage(const QString &language);
   QVariantMap dmLine() const;
   void setDmLine(const QVariantMap &line);
   void setPeerDeactivated(bool v);
@@ -119,7 +120,7 @@ class AccountCardPresenter : public QObject, public QQmlParserStatus {
   QMetaObject::Connection _dataConnection, _resetConnection;
   int _row = -1;
   QStringList _displayOptions;
-  bool _english = false;
+  QString _uiLanguage;
   account_rules::CardDmInput _dm;
   bool _peerDeactivated = false;
   // Between classBegin and componentComplete: inputs are taken, nothing is computed.

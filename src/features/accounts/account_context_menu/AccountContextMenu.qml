@@ -20,14 +20,14 @@ Item {
     on_OpenChanged: OverlayTracker.setOpen(root, _open)
     property var _account: ({})
     property var _callbacks: ({})
-    property var _entries: []
-    property string _subtitle: ""
+    // The operator's permissions when the menu opened: the entries stay as they were then
+    // (their texts follow a language switch).
+    property var _perms: null
+    readonly property var _entries: _perms ? AccountViewHelpers.menuEntries(_account, _perms, Qt.uiLanguage) : []
+    readonly property string _subtitle: _perms ? AccountViewHelpers.menuSubtitle(_account, _perms, Qt.uiLanguage) : ""
     property int _highlighted: -1
 
-    readonly property bool english: AppStrings.isEnglish
     readonly property bool dark: AppTheme.isDark
-
-    function t(zh, en) { return english ? en : zh }
 
     function _permissions() {
         var auth = WindowContext.root ? WindowContext.root.authProvider : null
@@ -41,9 +41,7 @@ Item {
     function show(account, position, callbacks) {
         _account = account || ({})
         _callbacks = callbacks || ({})
-        var perms = _permissions()
-        _entries = AccountViewHelpers.menuEntries(_account, perms, english)
-        _subtitle = AccountViewHelpers.menuSubtitle(_account, perms, english)
+        _perms = _permissions()
         _highlighted = -1
         _open = true
         _place(position)
@@ -79,7 +77,7 @@ Item {
         var account = _account
         var callbacks = _callbacks
         close()
-        var warning = AccountViewHelpers.menuDeniedWarning(value, _permissions(), english)
+        var warning = AccountViewHelpers.menuDeniedWarning(value, _permissions())
         if (warning !== "") {
             ToastHelper.warning(warning)
             return
@@ -89,7 +87,7 @@ Item {
             refresh: "onRefreshProfile", refreshDmCredential: "onRefreshDmCredential", copy: "onCopyInfo"
         }
         if (value === "copyId") {
-            AccountViewHelpers.copyTiktokId(String(account.tiktokId || ""), english)
+            AccountViewHelpers.copyTiktokId(String(account.tiktokId || ""))
             return
         }
         var fn = callbacks[names[value]]
@@ -226,7 +224,7 @@ Item {
                                 Text {
                                     objectName: "accountMenuStateText"
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: statePill.online ? root.t("在线", "Online") : root.t("离线", "Offline")
+                                    text: statePill.online ? qsTr("在线") : qsTr("离线")
                                     color: statePill.tint
                                     font.family: AppTheme.fontFamily
                                     font.pixelSize: 11

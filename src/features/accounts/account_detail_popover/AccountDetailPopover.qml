@@ -15,19 +15,17 @@ Item {
     property int currentTab: 0
 
     readonly property var _account: account || ({})
-    readonly property bool english: AppStrings.isEnglish
     readonly property AuthProvider _auth: WindowContext.root ? WindowContext.root.authProvider : null
     readonly property bool canView: !!_auth && !!_auth.canViewAccountInfo
-    readonly property var texts: AccountViewHelpers.detailTexts(_account, english)
+    readonly property var texts: AccountViewHelpers.detailTexts(_account, Qt.uiLanguage)
     readonly property bool dark: AppTheme.isDark
 
-    function t(zh, en) { return english ? en : zh }
     function accent(key) { return AccountViewHelpers.accentColor(key, dark) }
     function textOr(value) {
         var s = value === undefined || value === null ? "" : String(value)
         return s.length > 0 ? s : "-"
     }
-    function copyValue(label, value) { AccountViewHelpers.copyLabelled(label, value, english) }
+    function copyValue(label, value) { AccountViewHelpers.copyLabelled(label, value) }
 
     implicitWidth: 360
     implicitHeight: 520
@@ -230,7 +228,7 @@ Item {
                 objectName: row.objectName + "Copy"
                 visible: row.canCopy && row.showCopyButton
                 anchors.verticalCenter: parent.verticalCenter
-                tip: root.english ? "Copy " + row.label : "复制" + row.label
+                tip: qsTr("复制%1").arg(row.label)
                 onClicked: root.copyValue(row.label, row.value)
             }
         }
@@ -346,7 +344,7 @@ Item {
                         objectName: root.canView ? "popoverTiktokId" : "popoverRestricted"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, parent.width - 26)
-                        text: root.canView ? "@" + (root._account.tiktokId || "") : root.t("账号信息受限", "Restricted")
+                        text: root.canView ? "@" + (root._account.tiktokId || "") : qsTr("账号信息受限")
                         color: root.canView ? AppTheme.colors.onSurfaceVariant : AppTheme.colors.outline
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 13
@@ -357,7 +355,7 @@ Item {
                         objectName: "popoverCopyTiktokId"
                         visible: root.canView
                         anchors.verticalCenter: parent.verticalCenter
-                        tip: root.english ? "Copy TikTok ID" : "复制TikTok ID"
+                        tip: qsTr("复制TikTok ID")
                         onClicked: root.copyValue("TikTok ID", root._account.tiktokId || "")
                     }
                 }
@@ -375,14 +373,14 @@ Item {
                     }
                     Chip {
                         objectName: "popoverLoginChip"
-                        label: root._account.isLoggedIn ? root.t("已登录", "Signed in") : root.t("未登录", "Signed out")
+                        label: root._account.isLoggedIn ? qsTr("已登录") : qsTr("未登录")
                         icon: root._account.isLoggedIn ? "verified" : "person_off"
                         tint: root._account.isLoggedIn ? root.accent("green") : AppTheme.colors.outline
                     }
                     Chip {
                         objectName: "popoverPinnedChip"
                         visible: !!root._account.isPinned
-                        label: root.t("已顶置", "Pinned")
+                        label: qsTr("已顶置")
                         icon: "pin"
                         tint: root.accent("amber")
                     }
@@ -423,7 +421,7 @@ Item {
                     objectName: "popoverNoPermissionTitle"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: root.t("暂无账号信息查看权限", "No permission to view account details")
+                    text: qsTr("暂无账号信息查看权限")
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 14
@@ -434,8 +432,7 @@ Item {
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: root.t("当前客服账号未开启“查看账号信息”，账号详情、代理、指纹、邮箱和统计数据已隐藏。",
-                                 "This support account cannot view account details. Profile, proxy, fingerprint, email, and statistics are hidden.")
+                    text: qsTr("当前客服账号未开启“查看账号信息”，账号详情、代理、指纹、邮箱和统计数据已隐藏。")
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12
@@ -459,7 +456,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 3
                 Repeater {
-                    model: [root.t("概览", "Overview"), root.t("详情", "Details"), root.t("数据", "Stats")]
+                    model: [qsTr("概览"), qsTr("详情"), qsTr("数据")]
                     Rectangle {
                         objectName: "popoverTab" + index
                         width: (tabBar.width - 6) / 3
@@ -524,7 +521,7 @@ Item {
                             Text {
                                 id: riskText
                                 width: parent.width - 24
-                                text: root.t("该账号存在风险或封禁迹象，请优先核查。", "This account shows risk or ban signals. Review it first.")
+                                text: qsTr("该账号存在风险或封禁迹象，请优先核查。")
                                 color: AppTheme.colors.onErrorContainer
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 12
@@ -535,34 +532,34 @@ Item {
                             }
                         }
                     }
-                    SectionTitle { text: root.t("快速信息", "Quick info") }
+                    SectionTitle { text: qsTr("快速信息") }
                     InfoRow {
                         objectName: "rowAccount"
                         icon: "person"
-                        label: root.t("账号", "Account")
+                        label: qsTr("账号")
                         value: root.textOr(root._account.username)
                         copyable: String(root._account.username || "").trim() !== ""
                         showCopyButton: copyable
                     }
-                    InfoRow { objectName: "rowRegion"; icon: "public"; label: root.t("地区", "Region"); value: root.texts.area }
-                    InfoRow { objectName: "rowProxy"; icon: "vpn"; label: root.t("代理", "Proxy"); value: root.texts.proxy }
-                    InfoRow { objectName: "rowFingerprint"; icon: "fingerprint"; label: root.t("指纹", "Fingerprint"); value: root.texts.fingerprint }
+                    InfoRow { objectName: "rowRegion"; icon: "public"; label: qsTr("地区"); value: root.texts.area }
+                    InfoRow { objectName: "rowProxy"; icon: "vpn"; label: qsTr("代理"); value: root.texts.proxy }
+                    InfoRow { objectName: "rowFingerprint"; icon: "fingerprint"; label: qsTr("指纹"); value: root.texts.fingerprint }
                     InfoRow {
                         objectName: "rowLastLogin"
                         visible: root.texts.lastLogin !== ""
                         icon: "history"
-                        label: root.t("最后登录", "Last sign-in")
+                        label: qsTr("最后登录")
                         value: root.texts.lastLogin
                     }
-                    SectionTitle { text: root.t("快捷操作", "Quick actions") }
+                    SectionTitle { text: qsTr("快捷操作") }
                     Flow {
                         objectName: "popoverQuickActions"
                         width: parent.width
                         spacing: 8
-                        QuickAction { icon: "open_in_new"; label: root.t("打开会话", "Open session") }
-                        QuickAction { icon: "refresh"; label: root.t("更新资料", "Refresh profile") }
-                        QuickAction { icon: "restart"; label: root.t("重启会话", "Restart session") }
-                        QuickAction { icon: "document"; label: root.t("查看详情", "View details") }
+                        QuickAction { icon: "open_in_new"; label: qsTr("打开会话") }
+                        QuickAction { icon: "refresh"; label: qsTr("更新资料") }
+                        QuickAction { icon: "restart"; label: qsTr("重启会话") }
+                        QuickAction { icon: "document"; label: qsTr("查看详情") }
                     }
                 }
             }
@@ -579,24 +576,24 @@ Item {
                     id: details
                     width: parent.width
                     spacing: 4
-                    SectionTitle { text: root.t("完整账号信息", "Full account details") }
-                    InfoRow { objectName: "rowSignature"; icon: "notes"; label: root.t("签名", "Signature"); value: root.textOr(root._account.autograph) }
-                    InfoRow { objectName: "rowLabel"; icon: "label"; label: root.t("标签分组", "Label group"); value: root.textOr(root._account.labelName) }
+                    SectionTitle { text: qsTr("完整账号信息") }
+                    InfoRow { objectName: "rowSignature"; icon: "notes"; label: qsTr("签名"); value: root.textOr(root._account.autograph) }
+                    InfoRow { objectName: "rowLabel"; icon: "label"; label: qsTr("标签分组"); value: root.textOr(root._account.labelName) }
                     InfoRow {
                         objectName: "rowEmail"
                         icon: "mail"
-                        label: root.t("邮箱", "Email")
+                        label: qsTr("邮箱")
                         value: root.textOr(root._account.email)
                         copyable: value !== "-"
                     }
-                    InfoRow { objectName: "rowType"; icon: "badge"; label: root.t("账号类型", "Account type"); value: root.texts.typeLabel }
-                    InfoRow { objectName: "rowUnread"; icon: "chat"; label: root.t("未读消息", "Unread messages"); value: root.texts.unreadCount }
-                    InfoRow { objectName: "rowAlerts"; icon: "notifications"; label: root.t("通知消息", "Alerts"); value: root.texts.notificationCount }
+                    InfoRow { objectName: "rowType"; icon: "badge"; label: qsTr("账号类型"); value: root.texts.typeLabel }
+                    InfoRow { objectName: "rowUnread"; icon: "chat"; label: qsTr("未读消息"); value: root.texts.unreadCount }
+                    InfoRow { objectName: "rowAlerts"; icon: "notifications"; label: qsTr("通知消息"); value: root.texts.notificationCount }
                     InfoRow {
                         objectName: "rowUpdated"
                         visible: String(root._account.updateTime || "") !== ""
                         icon: "clock"
-                        label: root.t("更新时间", "Updated at")
+                        label: qsTr("更新时间")
                         value: String(root._account.updateTime || "")
                     }
                 }
@@ -614,7 +611,7 @@ Item {
                     id: stats
                     width: parent.width
                     spacing: 6
-                    SectionTitle { text: root.t("账号数据统计", "Account stats") }
+                    SectionTitle { text: qsTr("账号数据统计") }
                     Grid {
                         id: statGrid
                         columns: 3

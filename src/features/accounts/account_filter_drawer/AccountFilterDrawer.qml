@@ -21,7 +21,6 @@ Item {
     property int signedInCount: 0
     property int signedOutCount: 0
     property int resultCount: 0
-    property bool english: WindowContext.root ? WindowContext.root.isEnglish : false
 
     signal loginStatusChosen(string value)
     // value: a status, or "" to remove the status filter
@@ -35,7 +34,6 @@ Item {
     readonly property int activeFilterCount: (loginStatus !== "all" ? 1 : 0) + (accountStatus !== "" ? 1 : 0)
                                              + (accountType !== "all" ? 1 : 0) + (area !== "all" ? 1 : 0)
 
-    function _text(zh, en) { return drawer.english ? en : zh; }
     function _count(map, key) { return map && map[key] !== undefined ? map[key] : 0; }
 
     SidebarTone {
@@ -64,7 +62,7 @@ Item {
             Text {
                 objectName: "drawerTitle"
                 anchors.verticalCenter: parent.verticalCenter
-                text: drawer._text("筛选条件", "Filters")
+                text: qsTr("筛选条件")
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 17
@@ -110,7 +108,7 @@ Item {
                     SidebarGlyph { anchors.verticalCenter: parent.verticalCenter; name: "clear_all"; size: 16; color: AppTheme.colors.error }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: drawer._text("清除", "Clear")
+                        text: qsTr("清除")
                         color: AppTheme.colors.error
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 13
@@ -133,7 +131,7 @@ Item {
                 radius: 17
                 color: closeMouse.containsMouse ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.08) : "transparent"
                 SidebarGlyph { anchors.centerIn: parent; name: "close"; size: 18; color: AppTheme.colors.onSurfaceVariant }
-                HoverTip { text: drawer._text("关闭", "Close") }
+                HoverTip { text: qsTr("关闭") }
                 MouseArea {
                     id: closeMouse
                     anchors.fill: parent
@@ -177,13 +175,13 @@ Item {
             // Sign-in state
             DrawerSection {
                 objectName: "drawerLoginSection"
-                title: drawer._text("登录状态", "Sign-in status")
+                title: qsTr("登录状态")
                 icon: "account"
                 Repeater {
                     model: [
-                        { value: "all", label: drawer._text("全部账号", "All accounts"), count: drawer.totalAccounts, icon: "", tone: "" },
-                        { value: "logged", label: drawer._text("已登录", "Signed in"), count: drawer.signedInCount, icon: "check", tone: "green" },
-                        { value: "unlogged", label: drawer._text("未登录", "Signed out"), count: drawer.signedOutCount, icon: "close", tone: "grey" }
+                        { value: "all", label: qsTr("全部账号"), count: drawer.totalAccounts, icon: "", tone: "" },
+                        { value: "logged", label: qsTr("已登录"), count: drawer.signedInCount, icon: "check", tone: "green" },
+                        { value: "unlogged", label: qsTr("未登录"), count: drawer.signedOutCount, icon: "close", tone: "grey" }
                     ]
                     DrawerChip {
                         required property var modelData
@@ -201,15 +199,15 @@ Item {
             // Account status
             DrawerSection {
                 objectName: "drawerStatusSection"
-                title: drawer._text("账号状态", "Account status")
+                title: qsTr("账号状态")
                 icon: "check_circle"
                 Repeater {
                     model: [
-                        { value: "on", label: drawer._text("在线", "Online"), tone: "green", icon: "check" },
-                        { value: "off", label: drawer._text("离线", "Offline"), tone: "grey", icon: "close" },
-                        { value: "expired", label: drawer._text("已过期", "Expired"), tone: "orange", icon: "clock" },
-                        { value: "arrears", label: drawer._text("欠费", "Overdue"), tone: "red", icon: "warning" },
-                        { value: "ban", label: drawer._text("已封禁", "Banned"), tone: "darkRed", icon: "block" }
+                        { value: "on", label: qsTr("在线"), tone: "green", icon: "check" },
+                        { value: "off", label: qsTr("离线"), tone: "grey", icon: "close" },
+                        { value: "expired", label: qsTr("已过期"), tone: "orange", icon: "clock" },
+                        { value: "arrears", label: qsTr("欠费"), tone: "red", icon: "warning" },
+                        { value: "ban", label: qsTr("已封禁"), tone: "darkRed", icon: "block" }
                     ]
                     DrawerStatusCard {
                         required property var modelData
@@ -227,13 +225,13 @@ Item {
             // Account type
             DrawerSection {
                 objectName: "drawerTypeSection"
-                title: drawer._text("账号类型", "Account type")
+                title: qsTr("账号类型")
                 icon: "business"
                 Repeater {
                     model: [
-                        { value: "all", label: drawer._text("全部类型", "All types"), icon: "" },
-                        { value: "ordinary", label: drawer._text("普通账号", "Personal"), icon: "person" },
-                        { value: "business", label: drawer._text("企业账号", "Business"), icon: "business" }
+                        { value: "all", label: qsTr("全部类型"), icon: "" },
+                        { value: "ordinary", label: qsTr("普通账号"), icon: "person" },
+                        { value: "business", label: qsTr("企业账号"), icon: "business" }
                     ]
                     DrawerChip {
                         required property var modelData
@@ -251,22 +249,22 @@ Item {
             DrawerSection {
                 objectName: "drawerAreaSection"
                 visible: drawer.availableAreas.length > 0
-                title: drawer._text("地区筛选", "Regions")
+                title: qsTr("地区筛选")
                 icon: "flag"
-                badge: drawer.availableAreas.length + drawer._text(" 个地区", " regions")
+                badge: qsTr("%1 个地区").arg(drawer.availableAreas.length)
                 DrawerChip {
                     objectName: "areaChip_all"
-                    label: drawer._text("全部地区", "All regions")
+                    label: qsTr("全部地区")
                     count: drawer.totalAccounts
                     chosen: drawer.area === "all"
                     onChoose: drawer.areaChosen("all")
                 }
                 Repeater {
-                    model: AccountViewHelpers.areasInShownOrder(drawer.availableAreas, drawer.english)
+                    model: AccountViewHelpers.areasInShownOrder(drawer.availableAreas, Qt.uiLanguage)
                     DrawerChip {
                         required property var modelData
                         objectName: "areaChip_" + modelData
-                        label: AccountViewHelpers.areaLabel(modelData, drawer.english)
+                        label: AccountViewHelpers.areaLabel(modelData, Qt.uiLanguage)
                         icon: "flag"
                         count: drawer._count(drawer.areaCounts, modelData)
                         chosen: drawer.area === modelData
@@ -304,14 +302,14 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
                 Text {
-                    text: drawer._text("筛选结果", "Results")
+                    text: qsTr("筛选结果")
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12
                 }
                 Text {
                     objectName: "drawerResultCount"
-                    text: drawer.english ? drawer.resultCount + " accounts" : drawer.resultCount + "个账号"
+                    text: qsTr("%1个账号").arg(drawer.resultCount)
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 16

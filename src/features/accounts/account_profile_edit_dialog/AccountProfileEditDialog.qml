@@ -15,12 +15,9 @@ Item {
 
     signal finished(bool saved)
     readonly property var account: model.account
-    readonly property bool english: AppStrings.isEnglish
     readonly property bool dark: AppTheme.isDark
     readonly property bool isOpen: visible
     onVisibleChanged: OverlayTracker.setOpen(root, visible)
-
-    function t(zh, en) { return english ? en : zh }
 
     function open(account) {
         model.account = account || ({})
@@ -36,7 +33,7 @@ Item {
     AccountProfileEditModel {
         id: model
         objectName: "accountProfileEditModel"
-        english: root.english
+        uiLanguage: Qt.uiLanguage
         onSaved: root._close(true)
     }
 
@@ -257,7 +254,7 @@ Item {
                     anchors.left: titleIcon.right
                     anchors.leftMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.t("编辑账号信息", "Edit account info")
+                    text: qsTr("编辑账号信息")
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 17
@@ -290,7 +287,7 @@ Item {
                         enabled: !model.saving
                         onClicked: closeButton.clicked()
                     }
-                    HoverTip { text: root.t("关闭", "Close") }
+                    HoverTip { text: qsTr("关闭") }
                 }
             }
             Rectangle {
@@ -356,7 +353,7 @@ Item {
                                 objectName: "editChangeAvatarButton"
                                 height: 30
                                 icon: "camera"
-                                label: root.t("更换头像", "Change avatar")
+                                label: qsTr("更换头像")
                                 buttonEnabled: !model.saving
                                 onClicked: model.pickAvatar()
                             }
@@ -367,44 +364,40 @@ Item {
                         id: usernameField
                         name: "editUsernameField"
                         icon: "at"
-                        label: root.t("用户名", "Username")
+                        label: qsTr("用户名")
                         text: model.username
                         fieldEnabled: model.usernameDaysLeft === 0
                         error: model.usernameError
                         hint: model.usernameDaysLeft > 0
-                              ? root.t("用户名每 30 天只能修改一次，还需等待 " + model.usernameDaysLeft + " 天",
-                                       "Username can be changed once every 30 days. " + model.usernameDaysLeft + " day(s) remaining.")
-                              : root.t("仅支持字母、数字、下划线和点，最多 30 个字符",
-                                       "Letters, numbers, underscores, and dots only. Up to 30 characters.")
+                              ? qsTr("用户名每 30 天只能修改一次，还需等待 %1 天").arg(model.usernameDaysLeft)
+                              : qsTr("仅支持字母、数字、下划线和点，最多 30 个字符")
                         onEdited: function(text) { model.username = text }
                     }
                     FieldBox {
                         name: "editNicknameField"
                         icon: "person"
-                        label: root.t("昵称", "Nickname")
+                        label: qsTr("昵称")
                         text: model.nickname
                         fieldEnabled: model.nicknameDaysLeft === 0
                         error: model.nicknameError
                         hint: model.nicknameDaysLeft > 0
-                              ? root.t("昵称每 7 天只能修改一次，还需等待 " + model.nicknameDaysLeft + " 天",
-                                       "Nickname can be changed once every 7 days. " + model.nicknameDaysLeft + " day(s) remaining.")
-                              : root.t("最多 30 个字符", "Up to 30 characters")
+                              ? qsTr("昵称每 7 天只能修改一次，还需等待 %1 天").arg(model.nicknameDaysLeft)
+                              : qsTr("最多 30 个字符")
                         onEdited: function(text) { model.nickname = text }
                     }
                     FieldBox {
                         name: "editSignatureField"
                         icon: "notes"
                         multiline: true
-                        label: root.t("个性签名", "Signature")
+                        label: qsTr("个性签名")
                         text: model.signature
-                        hint: root.t("支持普通文本；复杂 @ 提及请在网页版账户管理中编辑",
-                                     "Plain text is supported. Edit complex @ mentions in web account management.")
+                        hint: qsTr("支持普通文本；复杂 @ 提及请在网页版账户管理中编辑")
                         onEdited: function(text) { model.signature = text }
                     }
                     FieldBox {
                         name: "editBioUrlField"
                         icon: "link"
-                        label: root.t("网站链接", "Website URL")
+                        label: qsTr("网站链接")
                         text: model.bioUrl
                         fieldEnabled: model.canEditBio
                         hint: root._bioHint
@@ -413,7 +406,7 @@ Item {
                     FieldBox {
                         name: "editBioEmailField"
                         icon: "mail"
-                        label: root.t("联系邮箱", "Contact email")
+                        label: qsTr("联系邮箱")
                         text: model.bioEmail
                         fieldEnabled: model.canEditBio
                         error: model.bioEmailError
@@ -459,8 +452,7 @@ Item {
                     anchors.right: footerButtons.left
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.t("保存后会直接同步到 TikTok，失败时服务端会返回具体原因。",
-                                 "Saving will sync directly to TikTok. If it fails, the server will return the exact reason.")
+                    text: qsTr("保存后会直接同步到 TikTok，失败时服务端会返回具体原因。")
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12
@@ -477,7 +469,7 @@ Item {
                     spacing: 10
                     ActionButton {
                         objectName: "editCancelButton"
-                        label: root.t("取消", "Cancel")
+                        label: qsTr("取消")
                         buttonEnabled: !model.saving
                         onClicked: if (!model.saving) root._close(false)
                     }
@@ -486,7 +478,7 @@ Item {
                         primary: true
                         busy: model.saving
                         icon: "save"
-                        label: model.saving ? root.t("保存中", "Saving") : root.t("保存", "Save")
+                        label: model.saving ? qsTr("保存中") : qsTr("保存")
                         buttonEnabled: !model.saving
                         onClicked: model.submit()
                     }
@@ -496,9 +488,8 @@ Item {
     }
 
     readonly property string _bioHint: model.canEditBio
-        ? t("企业号或粉丝数达到 1000 后可编辑", "Editable for business accounts or accounts with 1000+ followers")
-        : t("需要企业号或粉丝数达到 1000，当前粉丝 " + (account.followerCount || 0),
-            "Requires a business account or 1000+ followers. Current followers: " + (account.followerCount || 0))
+        ? qsTr("企业号或粉丝数达到 1000 后可编辑")
+        : qsTr("需要企业号或粉丝数达到 1000，当前粉丝 %1").arg(account.followerCount || 0)
 
     // --- preview ---------------------------------------------------------------------------
     // "home-editor" opens the editor on the first demo account, for an operator who may edit

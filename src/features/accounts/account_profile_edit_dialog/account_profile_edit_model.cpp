@@ -55,9 +55,25 @@ qint64 AccountProfileEditModel::nowMs() const {
   return rt ? rt->clock().nowMs() : QDateTime::currentMSecsSinceEpoch();
 }
 
-QString AccountProfileEditModel::t(const char *zh, const char *en) const {
-  return _english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
+void AccountProfileEditModel::setUiLanguage(const QString &language) {
+  if (language == _uiLanguage) return;
+  _uiLanguage = language;
+  emit uiLanguageChanged();
+  emit errorsChanged();
+  emit savingChanged();
 }
+
+QString AccountProfileEditModel::usernameError() const {
+  return _checked && _checked->username ? account_rules::validateProfileForm(_checked->form).username : QString();
+}
+QString AccountProfileEditModel::nicknameError() const {
+  return _checked && _checked->nickname ? account_rules::validateProfileForm(_checked->form).nickname : QString();
+}
+QString AccountProfileEditModel::bioEmailError() const {
+  return _checked && _checked->bioEmail ? account_rules::validateProfileForm(_checked->form).bioEmail : QString();
+}
+
+QString AccountProfileEditModel::progressText() const { return _progress ? tr(_progress) : QString(); }
 
 void AccountProfileEditModel::setAccount(const QVariantMap &map) {
   ++_generation;
@@ -69,12 +85,10 @@ void AccountProfileEditModel::setAccount(const QVariantMap &map) {
   _signature = form.signature;
   _bioUrl = form.bioUrl;
   _bioEmail = form.bioEmail;
-  _usernameError.clear();
-  _nicknameError.clear();
-  _bioEmailError.clear();
+  _checked.reset();
   _avatarPath.clear();
   _saving = false;
-  _progress.clear();
+  _progress = nullptr;
   emit accountChanged();
   emit formChanged();
   emit errorsChanged();
@@ -86,7 +100,7 @@ int AccountProfileEditModel::usernameDaysLeft() const { return account_rules::us
 int AccountProfileEditModel::nicknameDaysLeft() const { return account_rules::nicknameDaysLeft(_account, nowMs()); }
 bool AccountProfileEditModel::canEditBio() const { return account_rules::canEditBioFields(_account); }
 
-void AccountProfileEditModel::setProgress(const QString &text) {
+void AccountProfileEditModel::setProgress(const char *text) {
   if (_progress == text) return;
   _progress = text;
   emit savingChanged();
@@ -98,9 +112,9 @@ bool AccountProfileEditModel::useAvatarFile(const QString &path) {
   if (!info.isFile() || info.size() > kMaxAvatarBytes) {
     if (rt) {
       if (info.isFile())
-        ToastHelper::of(*rt).warning(t("头像图片不能超过 2MB", "Avatar image must be smaller than 2 MB"));
+        ToastHelper::of(*rt).warning(tr("头像图片不能超过 2MB"));
       else
-        ToastHelper::of(*rt).error(t("选择头像失败: ", "Failed to choose avatar: ") + path);
+        ToastHelper::of(*rt).error(tr("选择头像失败: %1").arg(path));
     }
     return false;
   }
@@ -120,14 +134,13 @@ QCoro::Task<void> AccountProfileEditModel::pickAvatarTask() {
   if (!rt) co_return;
   QPointer<WindowRuntime> runtimeGuard(rt);
   const quint64 generation = _generation;
-  const QString title = t("更换头像", "Change avatar");
+  const QString title = tr("更换头像");
   std::optional<QString> path;
   try {
     path = co_await rt->service<AccountAvatarPickerPort>().pickImage(title);
   } catch (const std::exception &e) {
     if (self && runtimeGuard)
-      ToastHelper::of(*runtimeGuard)
-          .error(t("选择头像失败: ", "Failed to choose avatar: ") + displayText(exceptionText(e)));
+      ToastHelper::of(*runtimeGuard).error(tr("选择头像失败: %1").arg(displayText(exceptionText(e))));
     co_return;
   }
   if (!self || !runtimeGuard || generation != _generation || !path || path->isEmpty()) co_return;
@@ -140,27 +153,21 @@ void AccountProfileEditModel::submit() {
   // Locked fields keep their stored value and are not checked.
   const int usernameLeft = usernameDaysLeft();
   const int nicknameLeft = nicknameDaysLeft();
-  account_rules::ProfileFieldErrors errors = account_rules::validateProfileForm(form, _english);
-  if (usernameLeft > 0) errors.username.clear();
-  if (nicknameLeft > 0) errors.nickname.clear();
-  if (!canEditBio()) errors.bioEmail.clear();
-  _usernameError = errors.username;
-  _nicknameError = errors.nickname;
-  _bioEmailError = errors.bioEmail;
+  _checked = Checked{form, usernameLeft <= 0, nicknameLeft <= 0, canEditBio()};
   emit errorsChanged();
-  if (!errors.isEmpty()) return;
+  if (!usernameError().isEmpty() || !nicknameError().isEmpty() || !bioEmailError().isEmpty()) return;
 
   WindowRuntime *rt = runtime();
   if (!rt) return;
   const QList<account_rules::ProfileUpdate> updates = account_rules::buildProfileUpdates(_account, form, nowMs());
   if (_avatarPath.isEmpty() && updates.isEmpty()) {
-    ToastHelper::of(*rt).info(t("没有需要保存的修改", "No changes to save"));
+    ToastHelper::of(*rt).info(tr("没有需要保存的修改"));
     return;
   }
   json::object body = account_rules::profileBatchBody(updates);
   json::array list = std::move(body["updates"].as_array());
   _saving = true;
-  _progress = t("正在提交修改...", "Submitting changes...");
+  _progress = QT_TR_NOOP("正在提交修改...");
   emit savingChanged();
   runDetached(save(_avatarPath, std::move(list)), QStringLiteral("account profile save"));
 }
@@ -170,35 +177,34 @@ QCoro::Task<void> AccountProfileEditModel::save(QString avatarPath, json::array 
   QPointer<WindowRuntime> rt(runtime());
   const quint64 generation = _generation;
   const QString accountId = _account.id.trimmed();
-  const bool english = _english;
   auto current = [&] { return self && rt && generation == self->_generation; };
   QString failure;
   try {
     ApiService &api = rt->service<ApiService>();
     if (!avatarPath.isEmpty()) {
-      setProgress(t("正在上传并同步头像...", "Uploading and syncing avatar..."));
+      setProgress(QT_TR_NOOP("正在上传并同步头像..."));
       co_await api.uploadTikTokAccountAvatar(accountId, avatarPath);
       if (!current()) co_return;
     }
     if (!updates.empty()) {
-      setProgress(t("正在同步账号资料...", "Syncing account profile..."));
+      setProgress(QT_TR_NOOP("正在同步账号资料..."));
       const json::object reply = co_await api.batchUpdateTikTokAccountProfile(accountId, std::move(updates));
       if (!current()) co_return;
-      if (const std::optional<QString> failed = account_rules::profileBatchFailure(reply, english)) failure = *failed;
+      if (const std::optional<QString> failed = account_rules::profileBatchFailure(reply)) failure = *failed;
     }
   } catch (const std::exception &e) {
     failure = displayText(exceptionText(e));
-    if (failure.isEmpty()) failure = t("未知错误", "Unknown error");
+    if (failure.isEmpty()) failure = tr("未知错误");
   }
   if (!current()) co_return;
   _saving = false;
-  _progress.clear();
+  _progress = nullptr;
   emit savingChanged();
   if (!failure.isEmpty()) {
     qCWarning(lcAccounts) << "account profile save failed for account" << accountId;
-    ToastHelper::of(*rt).error(t("编辑账号信息失败: ", "Failed to edit account info: ") + displayText(failure));
+    ToastHelper::of(*rt).error(tr("编辑账号信息失败: %1").arg(displayText(failure)));
     co_return;
   }
-  ToastHelper::of(*rt).success(t("账号资料已更新", "Account profile updated"));
+  ToastHelper::of(*rt).success(tr("账号资料已更新"));
   emit saved();
 }

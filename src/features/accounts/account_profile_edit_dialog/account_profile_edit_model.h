@@ -6,8 +6,10 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
+#include <optional>
 
 #include "core/models/account.h"
+#include "core/models/account_rules.h"
 #include "core/utils/async.h"
 
 class WindowRuntime;
@@ -20,7 +22,8 @@ class AccountProfileEditModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantMap account READ account WRITE setAccount NOTIFY accountChanged)
-  Q_PROPERTY(bool english MEMBER _english NOTIFY englishChanged)
+  // Bound to Qt.uiLanguage: the messages and the progress are said again when it changes.
+  Q_PROPERTY(QString uiLanguage MEMBER _uiLanguage WRITE setUiLanguage NOTIFY uiLanguageChanged)
   Q_PROPERTY(QString username MEMBER _username NOTIFY formChanged)
   Q_PROPERTY(QString nickname MEMBER _nickname NOTIFY formChanged)
   Q_PROPERTY(QString signature MEMBER _signature NOTIFY formChanged)
@@ -51,14 +54,16 @@ class AccountProfileEditModel : public QObject {
   // Fills the form from the account (and clears errors, the picked avatar and progress).
   void setAccount(const QVariantMap &account);
 
-  QString usernameError() const { return _usernameError; }
-  QString nicknameError() const { return _nicknameError; }
-  QString bioEmailError() const { return _bioEmailError; }
+  void setUiLanguage(const QString &language);
+  // The messages of the last check, said from the values it saw (empty before the first).
+  QString usernameError() const;
+  QString nicknameError() const;
+  QString bioEmailError() const;
   int usernameDaysLeft() const;
   int nicknameDaysLeft() const;
   bool canEditBio() const;
   bool saving() const { return _saving; }
-  QString progressText() const { return _progress; }
+  QString progressText() const;
   QString pickedAvatarPath() const { return _avatarPath; }
   QUrl pickedAvatarUrl() const { return _avatarPath.isEmpty() ? QUrl() : QUrl::fromLocalFile(_avatarPath); }
 
@@ -75,7 +80,7 @@ class AccountProfileEditModel : public QObject {
 
  signals:
   void accountChanged();
-  void englishChanged();
+  void uiLanguageChanged();
   void formChanged();
   void errorsChanged();
   void savingChanged();
@@ -86,19 +91,23 @@ class AccountProfileEditModel : public QObject {
  private:
   WindowRuntime *runtime() const;
   qint64 nowMs() const;
-  QString t(const char *zh, const char *en) const;
-  void setProgress(const QString &text);
+  void setProgress(const char *text);
   QCoro::Task<void> pickAvatarTask();
   QCoro::Task<void> save(QString avatarPath, json::array updates);
 
   QPointer<WindowRuntime> _runtime;
   QVariantMap _accountMap;
   Account _account;
-  bool _english = false;
+  QString _uiLanguage;
   QString _username, _nickname, _signature, _bioUrl, _bioEmail;
-  QString _usernameError, _nicknameError, _bioEmailError;
+  // The form the last check saw and which of its fields were checked (a locked field is not).
+  struct Checked {
+    account_rules::ProfileForm form;
+    bool username = false, nickname = false, bioEmail = false;
+  };
+  std::optional<Checked> _checked;
   bool _saving = false;
-  QString _progress;
+  const char *_progress = nullptr;  // the untranslated text (QT_TR_NOOP), none when null
   QString _avatarPath;
   quint64 _generation = 0;  // raised by setAccount: a save of an older account is stale
 };

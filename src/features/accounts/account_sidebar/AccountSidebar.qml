@@ -21,7 +21,6 @@ Item {
     property bool isActiveConversationPeerDeactivated: false
 
     property int animationDuration: 300
-    property bool english: WindowContext.root ? WindowContext.root.isEnglish : false
     readonly property alias model: vm
     readonly property alias filterDrawerOpen: sheet.open
 
@@ -41,12 +40,9 @@ Item {
     implicitWidth: widthValue
     implicitHeight: 600
 
-    function _text(zh, en) { return sidebar.english ? en : zh; }
-
     AccountSidebarModel {
         id: vm
         objectName: "accountSidebarModel"
-        english: sidebar.english
         activeConversationAccountId: sidebar.activeConversationAccountId
         isActiveConversationPeerDeactivated: sidebar.isActiveConversationPeerDeactivated
         onAccountSelected: function(id) { sidebar.accountSelected(id) }
@@ -106,7 +102,7 @@ Item {
                     objectName: "sidebarTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     width: fullToolbar.width - 30 - 36 - 36 - 3 * fullToolbar.spacing
-                    text: sidebar._text("账号列表", "Accounts")
+                    text: qsTr("账号列表")
                     elide: Text.ElideRight
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
@@ -118,8 +114,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     icon: vm.autoSortByActivity ? "sort" : "swap"
                     highlighted: vm.autoSortByActivity
-                    tooltip: vm.autoSortByActivity ? sidebar._text("按最近活跃排序（点击切换手动）", "Sort by recent activity (tap for manual)")
-                                                   : sidebar._text("手动排序（点击恢复最近活跃）", "Manual order (tap for recent activity)")
+                    tooltip: vm.autoSortByActivity ? qsTr("按最近活跃排序（点击切换手动）")
+                                                   : qsTr("手动排序（点击恢复最近活跃）")
                     onClicked: vm.toggleAutoSort()
                 }
                 SidebarIconButton {
@@ -127,7 +123,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     icon: "filter"
                     highlighted: vm.hasActiveFilter
-                    tooltip: sidebar._text("筛选", "Filter")
+                    tooltip: qsTr("筛选")
                     badge: vm.hasActiveFilter ? String(vm.activeFilterCount) : ""
                     onClicked: sidebar.openFilterDrawer()
                 }
@@ -139,7 +135,7 @@ Item {
                 size: 40
                 icon: "filter"
                 highlighted: vm.hasActiveFilter
-                tooltip: sidebar._text("筛选", "Filter")
+                tooltip: qsTr("筛选")
                 badge: vm.hasActiveFilter ? String(vm.activeFilterCount) : ""
                 onClicked: sidebar.openFilterDrawer()
             }
@@ -189,7 +185,7 @@ Item {
                     height: 36
                     text: vm.searchText
                     onTextEdited: vm.searchText = text
-                    placeholderText: sidebar._text("搜索账号、ID、邮箱...", "Search accounts, IDs, or emails...")
+                    placeholderText: qsTr("搜索账号、ID、邮箱...")
                     placeholderTextColor: AppTheme.withAlpha(AppTheme.colors.onSurfaceVariant, 0.8)
                     color: AppTheme.colors.onSurface
                     selectionColor: AppTheme.withAlpha(AppTheme.colors.primary, 0.3)
@@ -213,7 +209,7 @@ Item {
                     size: 30
                     iconSize: 15
                     icon: "close"
-                    tooltip: sidebar._text("清除搜索", "Clear search")
+                    tooltip: qsTr("清除搜索")
                     onClicked: vm.clearSearch()
                 }
             }
@@ -254,7 +250,7 @@ Item {
                     anchors.leftMargin: 6
                     anchors.right: barClear.left
                     anchors.verticalCenter: parent.verticalCenter
-                    text: sidebar.english ? vm.activeFilterCount + " filters applied" : "已应用 " + vm.activeFilterCount + " 个筛选"
+                    text: qsTr("已应用 %1 个筛选").arg(vm.activeFilterCount)
                     elide: Text.ElideRight
                     color: AppTheme.colors.primary
                     font.family: AppTheme.fontFamily
@@ -267,7 +263,7 @@ Item {
                     anchors.right: parent.right
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: sidebar._text("清除", "Clear")
+                    text: qsTr("清除")
                     color: AppTheme.colors.primary
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12
@@ -316,7 +312,7 @@ Item {
                     visible: sidebar.fullLayout
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: sidebar._text("账号列表加载失败", "Failed to load accounts")
+                    text: qsTr("账号列表加载失败")
                     wrapMode: Text.Wrap
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
@@ -356,7 +352,7 @@ Item {
                         Text {
                             visible: sidebar.fullLayout
                             anchors.verticalCenter: parent.verticalCenter
-                            text: sidebar._text("重试", "Retry")
+                            text: qsTr("重试")
                             color: AppTheme.colors.primary
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 13
@@ -389,7 +385,6 @@ Item {
                 dmStatusFor: function(id) { return vm.dmEntry(id); }
                 activeConversationAccountId: vm.activeConversationAccountId
                 isActiveConversationPeerDeactivated: vm.isActiveConversationPeerDeactivated
-                english: sidebar.english
                 onAccountSelected: function(id) { sidebar.accountSelected(id) }
                 onContextMenuRequested: function(account, position, anchorItem) {
                     sidebar.showAccountContextMenu(account, position, anchorItem)
@@ -438,7 +433,7 @@ Item {
                     Text {
                         objectName: "sidebarFooterText"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: sidebar._text("在线 ", "Online ") + vm.onlineCount + " / " + vm.totalCount
+                        text: qsTr("在线 %1 / %2").arg(vm.onlineCount).arg(vm.totalCount)
                         color: AppTheme.colors.onSurface
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 13
@@ -488,9 +483,7 @@ Item {
                 HoverTip {
                     objectName: "sidebarFooterTip"
                     delayMs: 320
-                    text: sidebar._text("账号总数：", "Total accounts: ") + vm.totalCount + "\n"
-                          + sidebar._text("在线账号：", "Online accounts: ") + vm.onlineCount + "\n"
-                          + sidebar._text("在线率：", "Online rate: ") + vm.onlineRate + "%"
+                    text: qsTr("账号总数：%1\n在线账号：%2\n在线率：%3%").arg(vm.totalCount).arg(vm.onlineCount).arg(vm.onlineRate)
                 }
             }
         }
@@ -597,7 +590,6 @@ Item {
                         signedInCount: vm.onlineCount
                         signedOutCount: vm.offlineCount
                         resultCount: vm.filteredCount
-                        english: sidebar.english
                         onLoginStatusChosen: function(v) { vm.loginStatusFilter = v }
                         onStatusChosen: function(v) { vm.statusFilter = v }
                         onTypeChosen: function(v) { vm.accountTypeFilter = v }

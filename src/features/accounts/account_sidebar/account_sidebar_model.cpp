@@ -12,10 +12,8 @@
 #include "core/utils/logging.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
-#include "main/zir_ada_davov.h"
 #include "features/accounts/account_sidebar/sidebar_rules.h"
-
-using account_display::tr2;
+#include "main/zir_ada_davov.h"
 
 namespace {
 
@@ -74,12 +72,6 @@ void AccountSidebarModel::attach() {
 }
 
 // ---- inputs ----------------------------------------------------------------------------
-
-void AccountSidebarModel::setEnglish(bool english) {
-  if (english == _english) return;
-  _english = english;
-  emit englishChanged();
-}
 
 void AccountSidebarModel::setSearchText(const QString &text) {
   if (text == _searchText) return;
@@ -450,7 +442,7 @@ void AccountSidebarModel::_toast(const char *kind, const QString &text, int dura
 }
 
 void AccountSidebarModel::_showBlockedTip(const Account &account) {
-  _toast("warning", account_rules::blockedActionTip(account, _english), 3000);
+  _toast("warning", account_rules::blockedActionTip(account), 3000);
 }
 
 void AccountSidebarModel::togglePin(const QString &accountId) {
@@ -465,14 +457,11 @@ QCoro::Task<void> AccountSidebarModel::togglePinTask(QString accountId) {
   const bool wasPinned = account->isPinned;
   // The toasts belong to the window, not to the sidebar: they show even when it is gone.
   QPointer<WindowRuntime> rt = runtime();
-  const bool english = _english;
   try {
     co_await accounts->togglePin(accountId);
-    if (rt)
-      ToastHelper::of(*rt).success(wasPinned ? tr2(english, "已取消顶置", "Unpinned")
-                                             : tr2(english, "已顶置", "Pinned"));
+    if (rt) ToastHelper::of(*rt).success(wasPinned ? tr("已取消顶置") : tr("已顶置"));
   } catch (const std::exception &e) {
-    if (rt) ToastHelper::of(*rt).error(tr2(english, "操作失败: ", "Action failed: ") + failureText(e));
+    if (rt) ToastHelper::of(*rt).error(tr("操作失败: %1").arg(failureText(e)));
   }
 }
 
@@ -489,7 +478,6 @@ QCoro::Task<void> AccountSidebarModel::reorderTask(int oldIndex, int newIndex) {
   for (const Account &a : listed)
     if (a.isPinned) ++pinned;
   QPointer<WindowRuntime> rt = runtime();
-  const bool english = _english;
   qCDebug(lcAccounts) << "账号排序: 列表位置" << oldIndex << "->" << newIndex << "顶置数" << pinned;
   bool saved = false;
   try {
@@ -500,9 +488,9 @@ QCoro::Task<void> AccountSidebarModel::reorderTask(int oldIndex, int newIndex) {
   }
   if (!rt) co_return;
   if (saved)
-    ToastHelper::of(*rt).success(tr2(english, "账号排序已保存", "Account order saved."));
+    ToastHelper::of(*rt).success(tr("账号排序已保存"));
   else
-    ToastHelper::of(*rt).error(tr2(english, "排序失败，请稍后重试", "Sorting failed. Please try again later."));
+    ToastHelper::of(*rt).error(tr("排序失败，请稍后重试"));
 }
 
 void AccountSidebarModel::openChat(const QString &accountId) {
@@ -517,7 +505,7 @@ void AccountSidebarModel::openChat(const QString &accountId) {
 
 bool AccountSidebarModel::checkEditProfile() {
   if (!_auth || !_auth->canEditAccountInfo()) {
-    _toast("warning", tr2(_english, "暂无编辑账号信息权限", "No permission to edit account information."));
+    _toast("warning", tr("暂无编辑账号信息权限"));
     return false;
   }
   return true;
@@ -534,21 +522,18 @@ void AccountSidebarModel::refreshProfile(const QString &accountId) {
 
 QCoro::Task<void> AccountSidebarModel::refreshProfileTask(QString accountId) {
   if (!_auth || !_auth->canUpdateAccountProfile()) {
-    _toast("warning", tr2(_english, "暂无更新账号资料权限", "No permission to update account profile."));
+    _toast("warning", tr("暂无更新账号资料权限"));
     co_return;
   }
   QPointer<AccountProvider> accounts = _accounts;
   QPointer<WindowRuntime> rt = runtime();
   if (!accounts || !rt) co_return;
-  const bool english = _english;
-  ToastHelper::of(*rt).info(tr2(english, "正在提交账号资料更新...", "Submitting account profile update..."));
+  ToastHelper::of(*rt).info(tr("正在提交账号资料更新..."));
   try {
     co_await accounts->updateAccountProfile(accountId);
-    if (rt) ToastHelper::of(*rt).success(tr2(english, "账号资料更新已提交", "Account profile update submitted."));
+    if (rt) ToastHelper::of(*rt).success(tr("账号资料更新已提交"));
   } catch (const std::exception &e) {
-    if (rt)
-      ToastHelper::of(*rt).error(tr2(english, "更新账号资料失败: ", "Failed to update account profile: ") +
-                                 failureText(e));
+    if (rt) ToastHelper::of(*rt).error(tr("更新账号资料失败: %1").arg(failureText(e)));
   }
 }
 
@@ -566,32 +551,28 @@ QCoro::Task<void> AccountSidebarModel::refreshDmCredentialTask(QString accountId
   QPointer<ZazIzoVIProvider> dm = _dm;
   QPointer<WindowRuntime> rt = runtime();
   if (!dm || !rt) co_return;
-  const bool english = _english;
   const std::optional<json::object> entry = dm->getConnectionStatusByAccountId(account->id);
   if (entry && entryText(*entry, "status").trimmed().toLower() == QLatin1String("managed_by_commercial")) {
-    ToastHelper::of(*rt).info(
-        tr2(english, "当前账号使用线路1，无需刷新", "This account uses Line 1. No refresh is required."));
+    ToastHelper::of(*rt).info(tr("当前账号使用线路1，无需刷新"));
     co_return;
   }
-  ToastHelper::of(*rt).info(tr2(english, "正在刷新私信连接...", "Refreshing DM connection..."));
+  ToastHelper::of(*rt).info(tr("正在刷新私信连接..."));
   try {
     co_await dm->refreshAccessKeyForAccount(account->id);
-    if (rt) ToastHelper::of(*rt).success(tr2(english, "私信连接已刷新", "DM connection refreshed."));
+    if (rt) ToastHelper::of(*rt).success(tr("私信连接已刷新"));
   } catch (const std::exception &e) {
-    if (rt)
-      ToastHelper::of(*rt).error(tr2(english, "刷新私信连接失败: ", "Failed to refresh the DM connection: ") +
-                                 failureText(e));
+    if (rt) ToastHelper::of(*rt).error(tr("刷新私信连接失败: %1").arg(failureText(e)));
   }
 }
 
 void AccountSidebarModel::copyInfo(const QString &accountId) {
   if (!_auth || !_auth->canViewAccountInfo()) {
-    _toast("warning", tr2(_english, "暂无查看账号信息权限", "No permission to view account information."));
+    _toast("warning", tr("暂无查看账号信息权限"));
     return;
   }
   const std::optional<Account> account = _accounts ? _accounts->getAccountById(accountId) : std::nullopt;
   WindowRuntime *rt = runtime();
   if (!account || !rt) return;
-  rt->service<DesktopActionsPort>().copyText(account_rules::copyInfoText(*account, _english));
-  _toast("success", tr2(_english, "已复制账号信息", "Account information copied."));
+  rt->service<DesktopActionsPort>().copyText(account_rules::copyInfoText(*account));
+  _toast("success", tr("已复制账号信息"));
 }

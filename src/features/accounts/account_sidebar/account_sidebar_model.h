@@ -3,8 +3,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QQmlParserStatus>
+#include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
@@ -37,7 +37,6 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY englishChanged)
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
   Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY filtersChanged)
   Q_PROPERTY(QString loginStatusFilter READ loginStatusFilter WRITE setLoginStatusFilter NOTIFY filtersChanged)
@@ -81,8 +80,6 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   void classBegin() override {}
   void componentComplete() override;
 
-  bool english() const { return _english; }
-  void setEnglish(bool english);
   const QString &searchText() const { return _searchText; }
   void setSearchText(const QString &text);
   QString searchQuery() const { return _filter.searchQuery; }
@@ -168,7 +165,6 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   void attach();
 
  signals:
-  void englishChanged();
   void searchTextChanged();
   void filtersChanged();
   void listChanged();
@@ -211,7 +207,6 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   std::unique_ptr<Timer> _searchDebounce;
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
 
-  bool _english = false;
   QString _searchText;
   account_rules::AccountFilter _filter;
   QList<Account> _all;

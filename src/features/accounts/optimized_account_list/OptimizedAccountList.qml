@@ -27,7 +27,6 @@ Item {
     property int dmRevision: 0
     property string activeConversationAccountId: ""
     property bool isActiveConversationPeerDeactivated: false
-    property bool english: WindowContext.root ? WindowContext.root.isEnglish : false
 
     signal accountSelected(string accountId)
     // position: a point in scene coordinates, or null (long press); anchorItem: the card.
@@ -43,8 +42,6 @@ Item {
     readonly property int count: listModel ? listModel.count : 0
     readonly property bool dividerShown: pinnedCount > 0 && pinnedCount < count
     readonly property alias view: listView
-
-    function _text(zh, en) { return list.english ? en : zh; }
 
     AccountListReorder {
         id: reorderRules
@@ -79,8 +76,8 @@ Item {
             visible: list.isExpanded
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: list.hasActiveFilters ? list._text("没有符合条件的账号", "No matching accounts")
-                                        : list._text("暂无账号", "No accounts yet")
+            text: list.hasActiveFilters ? qsTr("没有符合条件的账号")
+                                        : qsTr("暂无账号")
             color: AppTheme.colors.onSurface
             font.family: AppTheme.fontFamily
             font.pixelSize: 14
@@ -92,8 +89,8 @@ Item {
             visible: list.isExpanded
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: list.hasActiveFilters ? list._text("尝试调整筛选条件", "Try adjusting the filters")
-                                        : list._text("请添加账号开始使用", "Add an account to get started")
+            text: list.hasActiveFilters ? qsTr("尝试调整筛选条件")
+                                        : qsTr("请添加账号开始使用")
             color: AppTheme.colors.onSurfaceVariant
             font.family: AppTheme.fontFamily
             font.pixelSize: 12
@@ -117,7 +114,7 @@ Item {
                 SidebarGlyph { anchors.verticalCenter: parent.verticalCenter; name: "clear_all"; size: 16; color: AppTheme.colors.primary }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: list._text("清除筛选", "Clear filters")
+                    text: qsTr("清除筛选")
                     color: AppTheme.colors.primary
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 13
@@ -169,7 +166,6 @@ Item {
             listModel: list.listModel
             row: index
             displayOptions: list.displayOptions
-            english: list.english
             isExpanded: list.isExpanded
             isSelected: list.selectedAccountId !== "" && accountId === list.selectedAccountId
             canReorder: !isPinned && list.reorderEnabled
@@ -181,7 +177,7 @@ Item {
                                       && list.activeConversationAccountId.trim() === accountId.trim()
             listDragging: list.dragging
             // The "Other accounts" divider sits above the first card after the pinned group.
-            groupLabel: list.dividerShown && index === list.pinnedCount ? list._text("其他账号", "Other accounts") : ""
+            groupLabel: list.dividerShown && index === list.pinnedCount ? qsTr("其他账号") : ""
 
             onTapped: list.accountSelected(accountId)
             onLongPressed: list.contextMenuRequested(list.listModel.get(index), null, cardDelegate)
@@ -249,7 +245,7 @@ Item {
     // being the gap before the dragged item is taken out.
     function handleDrop(oldItemIndex, newGapIndex) {
         if (!list.reorderEnabled) return;
-        const d = reorderRules.decide(oldItemIndex, newGapIndex, list.pinnedCount, list.english);
+        const d = reorderRules.decide(oldItemIndex, newGapIndex, list.pinnedCount);
         if (d.kind === "refusePinnedArea" || d.kind === "refusePinnedDrag") {
             ToastHelper.warning(d.warning);
             return;
@@ -345,7 +341,6 @@ Item {
                 listModel: list.listModel
                 row: list.dragRow
                 displayOptions: list.displayOptions
-                english: list.english
                 isExpanded: list.isExpanded
                 canReorder: true
                 listDragging: true

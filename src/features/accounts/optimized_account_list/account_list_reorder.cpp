@@ -3,7 +3,7 @@
 #include "core/utils/account_display.h"
 #include "core/utils/logging.h"
 
-QVariantMap AccountListReorder::decide(int oldIndex, int newIndex, int pinnedCount, bool english) const {
+QVariantMap AccountListReorder::decide(int oldIndex, int newIndex, int pinnedCount) const {
   const account_display::ReorderDecision d = account_display::adjustReorder(oldIndex, newIndex, pinnedCount);
   QString kind;
   switch (d.kind) {
@@ -30,5 +30,5 @@ QVariantMap AccountListReorder::decide(int oldIndex, int newIndex, int pinnedCou
   return {{QStringLiteral("kind"), kind},
           {QStringLiteral("oldIndex"), d.oldIndex},
           {QStringLiteral("newIndex"), d.newIndex},
-          {QStringLiteral("warning"), d.warning(english)}};
+          {QStringLiteral("warning"), d.warning()}};
 }

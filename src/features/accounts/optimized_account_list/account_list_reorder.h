@@ -15,6 +15,6 @@ class AccountListReorder : public QObject {
  public:
   using QObject::QObject;
   // {kind: "ignore" | "refusePinnedArea" | "refusePinnedDrag" | "accept", oldIndex,
-  //  newIndex, warning}
-  Q_INVOKABLE QVariantMap decide(int oldIndex, int newIndex, int pinnedCount, bool english) const;
+  //  newIndex, warning (in the UI language)}
+  Q_INVOKABLE QVariantMap decide(int oldIndex, int newIndex, int pinnedCount) const;
 };

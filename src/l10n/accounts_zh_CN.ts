@@ -1,0 +1,547 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
+<context>
+    <name>AccountCardPresenter</name>
+    <message>
+        <source>企业账号</source>
+        <translation>企业账号</translation>
+    </message>
+    <message>
+        <source>普通账号</source>
+        <translation>普通账号</translation>
+    </message>
+    <message>
+        <source>风险账号</source>
+        <translation>风险账号</translation>
+    </message>
+    <message>
+        <source>已配置指纹环境</source>
+        <translation>已配置指纹环境</translation>
+    </message>
+    <message>
+        <source>云端已配置指纹，待同步本地</source>
+        <translation>云端已配置指纹，待同步本地</translation>
+    </message>
+    <message>
+        <source>未配置指纹环境</source>
+        <translation>未配置指纹环境</translation>
+    </message>
+    <message>
+        <source>打开 TikTok 主页</source>
+        <translation>打开 TikTok 主页</translation>
+    </message>
+    <message>
+        <source>当前账号缺少 TikTok ID，无法打开主页</source>
+        <translation>当前账号缺少 TikTok ID，无法打开主页</translation>
+    </message>
+    <message>
+        <source>打开失败，请手动访问：%1</source>
+        <translation>打开失败，请手动访问：%1</translation>
+    </message>
+</context>
+<context>
+    <name>AccountContextMenu</name>
+    <message>
+        <source>在线</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>离线</translation>
+    </message>
+</context>
+<context>
+    <name>AccountDetailPopover</name>
+    <message>
+        <source>复制%1</source>
+        <translation>复制%1</translation>
+    </message>
+    <message>
+        <source>账号信息受限</source>
+        <translation>账号信息受限</translation>
+    </message>
+    <message>
+        <source>复制TikTok ID</source>
+        <translation>复制TikTok ID</translation>
+    </message>
+    <message>
+        <source>已登录</source>
+        <translation>已登录</translation>
+    </message>
+    <message>
+        <source>未登录</source>
+        <translation>未登录</translation>
+    </message>
+    <message>
+        <source>已顶置</source>
+        <translation>已顶置</translation>
+    </message>
+    <message>
+        <source>暂无账号信息查看权限</source>
+        <translation>暂无账号信息查看权限</translation>
+    </message>
+    <message>
+        <source>当前客服账号未开启“查看账号信息”，账号详情、代理、指纹、邮箱和统计数据已隐藏。</source>
+        <translation>当前客服账号未开启“查看账号信息”，账号详情、代理、指纹、邮箱和统计数据已隐藏。</translation>
+    </message>
+    <message>
+        <source>概览</source>
+        <translation>概览</translation>
+    </message>
+    <message>
+        <source>详情</source>
+        <translation>详情</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>该账号存在风险或封禁迹象，请优先核查。</source>
+        <translation>该账号存在风险或封禁迹象，请优先核查。</translation>
+    </message>
+    <message>
+        <source>快速信息</source>
+        <translation>快速信息</translation>
+    </message>
+    <message>
+        <source>账号</source>
+        <translation>账号</translation>
+    </message>
+    <message>
+        <source>地区</source>
+        <translation>地区</translation>
+    </message>
+    <message>
+        <source>代理</source>
+        <translation>代理</translation>
+    </message>
+    <message>
+        <source>指纹</source>
+        <translation>指纹</translation>
+    </message>
+    <message>
+        <source>最后登录</source>
+        <translation>最后登录</translation>
+    </message>
+    <message>
+        <source>快捷操作</source>
+        <translation>快捷操作</translation>
+    </message>
+    <message>
+        <source>打开会话</source>
+        <translation>打开会话</translation>
+    </message>
+    <message>
+        <source>更新资料</source>
+        <translation>更新资料</translation>
+    </message>
+    <message>
+        <source>重启会话</source>
+        <translation>重启会话</translation>
+    </message>
+    <message>
+        <source>查看详情</source>
+        <translation>查看详情</translation>
+    </message>
+    <message>
+        <source>完整账号信息</source>
+        <translation>完整账号信息</translation>
+    </message>
+    <message>
+        <source>签名</source>
+        <translation>签名</translation>
+    </message>
+    <message>
+        <source>标签分组</source>
+        <translation>标签分组</translation>
+    </message>
+    <message>
+        <source>邮箱</source>
+        <translation>邮箱</translation>
+    </message>
+    <message>
+        <source>账号类型</source>
+        <translation>账号类型</translation>
+    </message>
+    <message>
+        <source>未读消息</source>
+        <translation>未读消息</translation>
+    </message>
+    <message>
+        <source>通知消息</source>
+        <translation>通知消息</translation>
+    </message>
+    <message>
+        <source>更新时间</source>
+        <translation>更新时间</translation>
+    </message>
+    <message>
+        <source>账号数据统计</source>
+        <translation>账号数据统计</translation>
+    </message>
+</context>
+<context>
+    <name>AccountFilterDrawer</name>
+    <message>
+        <source>筛选条件</source>
+        <translation>筛选条件</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>登录状态</source>
+        <translation>登录状态</translation>
+    </message>
+    <message>
+        <source>全部账号</source>
+        <translation>全部账号</translation>
+    </message>
+    <message>
+        <source>已登录</source>
+        <translation>已登录</translation>
+    </message>
+    <message>
+        <source>未登录</source>
+        <translation>未登录</translation>
+    </message>
+    <message>
+        <source>账号状态</source>
+        <translation>账号状态</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>已过期</source>
+        <translation>已过期</translation>
+    </message>
+    <message>
+        <source>欠费</source>
+        <translation>欠费</translation>
+    </message>
+    <message>
+        <source>已封禁</source>
+        <translation>已封禁</translation>
+    </message>
+    <message>
+        <source>账号类型</source>
+        <translation>账号类型</translation>
+    </message>
+    <message>
+        <source>全部类型</source>
+        <translation>全部类型</translation>
+    </message>
+    <message>
+        <source>普通账号</source>
+        <translation>普通账号</translation>
+    </message>
+    <message>
+        <source>企业账号</source>
+        <translation>企业账号</translation>
+    </message>
+    <message>
+        <source>地区筛选</source>
+        <translation>地区筛选</translation>
+    </message>
+    <message>
+        <source>%1 个地区</source>
+        <translation>%1 个地区</translation>
+    </message>
+    <message>
+        <source>全部地区</source>
+        <translation>全部地区</translation>
+    </message>
+    <message>
+        <source>筛选结果</source>
+        <translation>筛选结果</translation>
+    </message>
+    <message>
+        <source>%1个账号</source>
+        <translation>%1个账号</translation>
+    </message>
+</context>
+<context>
+    <name>AccountProfileEditDialog</name>
+    <message>
+        <source>编辑账号信息</source>
+        <translation>编辑账号信息</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>更换头像</source>
+        <translation>更换头像</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>用户名每 30 天只能修改一次，还需等待 %1 天</source>
+        <translation>用户名每 30 天只能修改一次，还需等待 %1 天</translation>
+    </message>
+    <message>
+        <source>仅支持字母、数字、下划线和点，最多 30 个字符</source>
+        <translation>仅支持字母、数字、下划线和点，最多 30 个字符</translation>
+    </message>
+    <message>
+        <source>昵称</source>
+        <translation>昵称</translation>
+    </message>
+    <message>
+        <source>昵称每 7 天只能修改一次，还需等待 %1 天</source>
+        <translation>昵称每 7 天只能修改一次，还需等待 %1 天</translation>
+    </message>
+    <message>
+        <source>最多 30 个字符</source>
+        <translation>最多 30 个字符</translation>
+    </message>
+    <message>
+        <source>个性签名</source>
+        <translation>个性签名</translation>
+    </message>
+    <message>
+        <source>支持普通文本；复杂 @ 提及请在网页版账户管理中编辑</source>
+        <translation>支持普通文本；复杂 @ 提及请在网页版账户管理中编辑</translation>
+    </message>
+    <message>
+        <source>网站链接</source>
+        <translation>网站链接</translation>
+    </message>
+    <message>
+        <source>联系邮箱</source>
+        <translation>联系邮箱</translation>
+    </message>
+    <message>
+        <source>保存后会直接同步到 TikTok，失败时服务端会返回具体原因。</source>
+        <translation>保存后会直接同步到 TikTok，失败时服务端会返回具体原因。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>保存中</source>
+        <translation>保存中</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>企业号或粉丝数达到 1000 后可编辑</source>
+        <translation>企业号或粉丝数达到 1000 后可编辑</translation>
+    </message>
+    <message>
+        <source>需要企业号或粉丝数达到 1000，当前粉丝 %1</source>
+        <translation>需要企业号或粉丝数达到 1000，当前粉丝 %1</translation>
+    </message>
+</context>
+<context>
+    <name>AccountProfileEditModel</name>
+    <message>
+        <source>头像图片不能超过 2MB</source>
+        <translation>头像图片不能超过 2MB</translation>
+    </message>
+    <message>
+        <source>选择头像失败: %1</source>
+        <translation>选择头像失败: %1</translation>
+    </message>
+    <message>
+        <source>更换头像</source>
+        <translation>更换头像</translation>
+    </message>
+    <message>
+        <source>没有需要保存的修改</source>
+        <translation>没有需要保存的修改</translation>
+    </message>
+    <message>
+        <source>正在提交修改...</source>
+        <translation>正在提交修改...</translation>
+    </message>
+    <message>
+        <source>正在上传并同步头像...</source>
+        <translation>正在上传并同步头像...</translation>
+    </message>
+    <message>
+        <source>正在同步账号资料...</source>
+        <translation>正在同步账号资料...</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>编辑账号信息失败: %1</source>
+        <translation>编辑账号信息失败: %1</translation>
+    </message>
+    <message>
+        <source>账号资料已更新</source>
+        <translation>账号资料已更新</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSidebar</name>
+    <message>
+        <source>账号列表</source>
+        <translation>账号列表</translation>
+    </message>
+    <message>
+        <source>按最近活跃排序（点击切换手动）</source>
+        <translation>按最近活跃排序（点击切换手动）</translation>
+    </message>
+    <message>
+        <source>手动排序（点击恢复最近活跃）</source>
+        <translation>手动排序（点击恢复最近活跃）</translation>
+    </message>
+    <message>
+        <source>筛选</source>
+        <translation>筛选</translation>
+    </message>
+    <message>
+        <source>搜索账号、ID、邮箱...</source>
+        <translation>搜索账号、ID、邮箱...</translation>
+    </message>
+    <message>
+        <source>清除搜索</source>
+        <translation>清除搜索</translation>
+    </message>
+    <message>
+        <source>已应用 %1 个筛选</source>
+        <translation>已应用 %1 个筛选</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>账号列表加载失败</source>
+        <translation>账号列表加载失败</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>在线 %1 / %2</source>
+        <translation>在线 %1 / %2</translation>
+    </message>
+    <message>
+        <source>账号总数：%1
+在线账号：%2
+在线率：%3%</source>
+        <translation>账号总数：%1
+在线账号：%2
+在线率：%3%</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSidebarModel</name>
+    <message>
+        <source>已取消顶置</source>
+        <translation>已取消顶置</translation>
+    </message>
+    <message>
+        <source>已顶置</source>
+        <translation>已顶置</translation>
+    </message>
+    <message>
+        <source>操作失败: %1</source>
+        <translation>操作失败: %1</translation>
+    </message>
+    <message>
+        <source>账号排序已保存</source>
+        <translation>账号排序已保存</translation>
+    </message>
+    <message>
+        <source>排序失败，请稍后重试</source>
+        <translation>排序失败，请稍后重试</translation>
+    </message>
+    <message>
+        <source>暂无编辑账号信息权限</source>
+        <translation>暂无编辑账号信息权限</translation>
+    </message>
+    <message>
+        <source>暂无更新账号资料权限</source>
+        <translation>暂无更新账号资料权限</translation>
+    </message>
+    <message>
+        <source>正在提交账号资料更新...</source>
+        <translation>正在提交账号资料更新...</translation>
+    </message>
+    <message>
+        <source>账号资料更新已提交</source>
+        <translation>账号资料更新已提交</translation>
+    </message>
+    <message>
+        <source>更新账号资料失败: %1</source>
+        <translation>更新账号资料失败: %1</translation>
+    </message>
+    <message>
+        <source>当前账号使用线路1，无需刷新</source>
+        <translation>当前账号使用线路1，无需刷新</translation>
+    </message>
+    <message>
+        <source>正在刷新私信连接...</source>
+        <translation>正在刷新私信连接...</translation>
+    </message>
+    <message>
+        <source>私信连接已刷新</source>
+        <translation>私信连接已刷新</translation>
+    </message>
+    <message>
+        <source>刷新私信连接失败: %1</source>
+        <translation>刷新私信连接失败: %1</translation>
+    </message>
+    <message>
+        <source>暂无查看账号信息权限</source>
+        <translation>暂无查看账号信息权限</translation>
+    </message>
+    <message>
+        <source>已复制账号信息</source>
+        <translation>已复制账号信息</translation>
+    </message>
+</context>
+<context>
+    <name>OptimizedAccountList</name>
+    <message>
+        <source>没有符合条件的账号</source>
+        <translation>没有符合条件的账号</translation>
+    </message>
+    <message>
+        <source>暂无账号</source>
+        <translation>暂无账号</translation>
+    </message>
+    <message>
+        <source>尝试调整筛选条件</source>
+        <translation>尝试调整筛选条件</translation>
+    </message>
+    <message>
+        <source>请添加账号开始使用</source>
+        <translation>请添加账号开始使用</translation>
+    </message>
+    <message>
+        <source>清除筛选</source>
+        <translation>清除筛选</translation>
+    </message>
+    <message>
+        <source>其他账号</source>
+        <translation>其他账号</translation>
+    </message>
+</context>
+</TS>

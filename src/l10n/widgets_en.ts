@@ -1,0 +1,628 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>AccountMenu</name>
+    <message>
+        <source>打开聊天界面</source>
+        <translation>Open chat</translation>
+    </message>
+    <message>
+        <source>取消顶置</source>
+        <translation>Unpin</translation>
+    </message>
+    <message>
+        <source>顶置会话</source>
+        <translation>Pin conversation</translation>
+    </message>
+    <message>
+        <source>编辑账号信息</source>
+        <translation>Edit account info</translation>
+    </message>
+    <message>
+        <source>更新资料</source>
+        <translation>Refresh profile</translation>
+    </message>
+    <message>
+        <source>刷新私信连接</source>
+        <translation>Refresh DM connection</translation>
+    </message>
+    <message>
+        <source>复制信息</source>
+        <translation>Copy info</translation>
+    </message>
+    <message>
+        <source>复制 TikTok ID</source>
+        <translation>Copy TikTok ID</translation>
+    </message>
+    <message>
+        <source>账号信息受限</source>
+        <translation>Account info restricted</translation>
+    </message>
+    <message>
+        <source>暂无编辑账号信息权限</source>
+        <translation>No permission to edit account information.</translation>
+    </message>
+    <message>
+        <source>暂无更新账号资料权限</source>
+        <translation>No permission to update account profile.</translation>
+    </message>
+    <message>
+        <source>暂无查看账号信息权限</source>
+        <translation>No permission to view account information.</translation>
+    </message>
+</context>
+<context>
+    <name>AccountViewHelpers</name>
+    <message>
+        <source>已复制%1: %2</source>
+        <translation>Copied %1: %2</translation>
+    </message>
+    <message>
+        <source>粉丝</source>
+        <translation>Followers</translation>
+    </message>
+    <message>
+        <source>关注</source>
+        <translation>Following</translation>
+    </message>
+    <message>
+        <source>作品</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>获赞</source>
+        <translation>Hearts</translation>
+    </message>
+    <message>
+        <source>点赞</source>
+        <translation>Likes</translation>
+    </message>
+    <message>
+        <source>私信</source>
+        <translation>DMs</translation>
+    </message>
+    <message>
+        <source>评论</source>
+        <translation>Comments</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Views</translation>
+    </message>
+    <message>
+        <source>收藏</source>
+        <translation>Saves</translation>
+    </message>
+    <message>
+        <source>已复制 TikTok ID: @%1</source>
+        <translation>Copied TikTok ID: @%1</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionGuardOverlay</name>
+    <message>
+        <source>网络连接已断开</source>
+        <translation>Network disconnected</translation>
+    </message>
+    <message>
+        <source>服务端暂不可用</source>
+        <translation>Server unavailable</translation>
+    </message>
+    <message>
+        <source>客户端当前无法连接到服务端，请检查网络后重试。</source>
+        <translation>The client cannot reach the server right now. Check the network and try again.</translation>
+    </message>
+    <message>
+        <source>服务端暂时不可用，已为你阻断操作，避免产生无效提交。</source>
+        <translation>The server is temporarily unavailable. Actions are blocked to avoid invalid submissions.</translation>
+    </message>
+    <message>
+        <source>详情：%1</source>
+        <translation>Details: %1</translation>
+    </message>
+    <message>
+        <source>重连中...</source>
+        <translation>Reconnecting...</translation>
+    </message>
+    <message>
+        <source>重试连接</source>
+        <translation>Retry connection</translation>
+    </message>
+    <message>
+        <source>返回登录页</source>
+        <translation>Back to login</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordSecurityTab</name>
+    <message>
+        <source>当前密码</source>
+        <translation>Current password</translation>
+    </message>
+    <message>
+        <source>请输入当前密码</source>
+        <translation>Enter your current password</translation>
+    </message>
+    <message>
+        <source>新密码</source>
+        <translation>New password</translation>
+    </message>
+    <message>
+        <source>请输入新密码（6-20位）</source>
+        <translation>Enter a new password (6-20 characters)</translation>
+    </message>
+    <message>
+        <source>确认新密码</source>
+        <translation>Confirm new password</translation>
+    </message>
+    <message>
+        <source>请再次输入新密码</source>
+        <translation>Enter the new password again</translation>
+    </message>
+    <message>
+        <source>密码安全提示</source>
+        <translation>Password guidance</translation>
+    </message>
+    <message>
+        <source>密码长度为 6-20 位字符</source>
+        <translation>Use 6 to 20 characters</translation>
+    </message>
+    <message>
+        <source>建议包含大小写字母、数字和特殊字符</source>
+        <translation>Include uppercase, lowercase, numbers, and symbols</translation>
+    </message>
+    <message>
+        <source>不要使用过于简单的密码</source>
+        <translation>Avoid common or overly simple passwords</translation>
+    </message>
+    <message>
+        <source>定期更换密码以保证账号安全</source>
+        <translation>Change your password regularly to keep the account secure</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileDialog</name>
+    <message>
+        <source>个人信息</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>管理您的个人资料和偏好设置</source>
+        <translation>Manage your profile and workspace preferences</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>基本信息</source>
+        <translation>Basic info</translation>
+    </message>
+    <message>
+        <source>安全设置</source>
+        <translation>Security</translation>
+    </message>
+    <message>
+        <source>偏好设置</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保存修改</source>
+        <translation>Save changes</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileDialogAvatarPreview</name>
+    <message>
+        <source>头像预览</source>
+        <translation>Avatar preview</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>加载中...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>头像加载失败</source>
+        <translation>Failed to load avatar</translation>
+    </message>
+    <message>
+        <source>请检查网络连接</source>
+        <translation>Please check your network connection</translation>
+    </message>
+    <message>
+        <source>双指缩放查看细节</source>
+        <translation>Use two fingers to zoom for details</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileDialogBasicTab</name>
+    <message>
+        <source>查看</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>更换</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>头像要求</source>
+        <translation>Avatar requirements</translation>
+    </message>
+    <message>
+        <source>支持 JPG、PNG 格式</source>
+        <translation>Supports JPG and PNG formats</translation>
+    </message>
+    <message>
+        <source>建议尺寸 200x200 像素</source>
+        <translation>Recommended size: 200 x 200 px</translation>
+    </message>
+    <message>
+        <source>文件大小不超过 2MB</source>
+        <translation>File size must be under 2 MB</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>昵称</source>
+        <translation>Nickname</translation>
+    </message>
+    <message>
+        <source>请输入昵称</source>
+        <translation>Enter a nickname</translation>
+    </message>
+    <message>
+        <source>邮箱</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>请输入邮箱地址</source>
+        <translation>Enter an email address</translation>
+    </message>
+    <message>
+        <source>手机号</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>请输入手机号（支持国际格式）</source>
+        <translation>Enter a phone number (international format supported)</translation>
+    </message>
+    <message>
+        <source>角色</source>
+        <translation>Role</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileDialogModel</name>
+    <message>
+        <source>选择头像</source>
+        <translation>Choose an avatar</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>The file does not exist</translation>
+    </message>
+    <message>
+        <source>图片大小不能超过 2MB</source>
+        <translation>Image size must be smaller than 2 MB</translation>
+    </message>
+    <message>
+        <source>只支持 JPG、PNG 格式的图片</source>
+        <translation>Only JPG and PNG images are supported</translation>
+    </message>
+    <message>
+        <source>文件格式无效，请选择真实的图片文件</source>
+        <translation>Invalid file format. Please choose a real image file</translation>
+    </message>
+    <message>
+        <source>选择图片失败: %1</source>
+        <translation>Failed to select image: %1</translation>
+    </message>
+    <message>
+        <source>没有需要保存的修改</source>
+        <translation>No changes to save</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation>Saved successfully</translation>
+    </message>
+    <message>
+        <source>保存失败: %1</source>
+        <translation>Save failed: %1</translation>
+    </message>
+    <message>
+        <source>网络错误，是否重试？ (%1/%2)
+
+错误: %3</source>
+        <translation>A network error occurred. Retry? (%1/%2)
+
+Error: %3</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>Save failed</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>请检查表单输入</source>
+        <translation>Please check the form input</translation>
+    </message>
+    <message>
+        <source>头像文件不存在，请重新选择</source>
+        <translation>The avatar file no longer exists. Please select it again</translation>
+    </message>
+    <message>
+        <source>确认修改</source>
+        <translation>Confirm password change</translation>
+    </message>
+    <message>
+        <source>修改密码后需要重新登录，确定要继续吗？</source>
+        <translation>Changing your password will sign you out. Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>密码修改成功，正在退出登录...</source>
+        <translation>Password updated. Signing you out...</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileDialogPreferencesTab</name>
+    <message>
+        <source>界面语言</source>
+        <translation>Interface language</translation>
+    </message>
+    <message>
+        <source>主题模式</source>
+        <translation>Theme mode</translation>
+    </message>
+    <message>
+        <source>浅色</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>深色</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>消息提示音</source>
+        <translation>Message sound</translation>
+    </message>
+    <message>
+        <source>自动翻译</source>
+        <translation>Auto-translate</translation>
+    </message>
+    <message>
+        <source>默认回复语言</source>
+        <translation>Default reply language</translation>
+    </message>
+    <message>
+        <source>消息分页大小</source>
+        <translation>Messages per page</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileRules</name>
+    <message>
+        <source>昵称不能超过50个字符</source>
+        <translation>Nickname must be 50 characters or fewer</translation>
+    </message>
+    <message>
+        <source>昵称不能包含控制字符</source>
+        <translation>Nickname cannot contain control characters</translation>
+    </message>
+    <message>
+        <source>昵称不能以空格开头或结尾</source>
+        <translation>Nickname cannot start or end with spaces</translation>
+    </message>
+    <message>
+        <source>请输入正确的邮箱地址</source>
+        <translation>Enter a valid email address</translation>
+    </message>
+    <message>
+        <source>邮箱地址过长</source>
+        <translation>Email address is too long</translation>
+    </message>
+    <message>
+        <source>请输入正确的手机号</source>
+        <translation>Enter a valid phone number</translation>
+    </message>
+    <message>
+        <source>主管</source>
+        <translation>Supervisor</translation>
+    </message>
+    <message>
+        <source>客服</source>
+        <translation>Support agent</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>已停用</source>
+        <translation>Suspended</translation>
+    </message>
+    <message>
+        <source>已锁定</source>
+        <translation>Locked</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>请输入当前密码</source>
+        <translation>Enter your current password</translation>
+    </message>
+    <message>
+        <source>请输入新密码</source>
+        <translation>Enter a new password</translation>
+    </message>
+    <message>
+        <source>密码长度为6-20位</source>
+        <translation>Password must be 6-20 characters long</translation>
+    </message>
+    <message>
+        <source>新密码不能与当前密码相同</source>
+        <translation>New password cannot match the current password</translation>
+    </message>
+    <message>
+        <source>请再次输入新密码</source>
+        <translation>Enter the new password again</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>The two passwords do not match</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>连接超时，请检查网络设置</source>
+        <translation>Connection timed out. Check your network settings.</translation>
+    </message>
+    <message>
+        <source>服务器响应超时，请稍后重试</source>
+        <translation>The server took too long to respond. Please try again later.</translation>
+    </message>
+    <message>
+        <source>请求发送超时，请检查网络设置</source>
+        <translation>The request timed out while sending. Check your network settings.</translation>
+    </message>
+    <message>
+        <source>网络连接失败</source>
+        <translation>Network connection failed</translation>
+    </message>
+    <message>
+        <source>上传头像失败</source>
+        <translation>Failed to upload avatar</translation>
+    </message>
+    <message>
+        <source>更新个人信息失败</source>
+        <translation>Failed to update profile</translation>
+    </message>
+    <message>
+        <source>更新偏好设置失败</source>
+        <translation>Failed to update preferences</translation>
+    </message>
+    <message>
+        <source>修改密码失败</source>
+        <translation>Failed to update password</translation>
+    </message>
+    <message>
+        <source>头像文件不存在，请重新选择</source>
+        <translation>The avatar file no longer exists. Please select it again.</translation>
+    </message>
+    <message>
+        <source>请检查表单输入</source>
+        <translation>Please check the form input</translation>
+    </message>
+    <message>
+        <source>用户取消操作</source>
+        <translation>Operation canceled</translation>
+    </message>
+    <message>
+        <source>用户取消重试</source>
+        <translation>Retry canceled</translation>
+    </message>
+    <message>
+        <source>日语</source>
+        <translation>Japanese</translation>
+    </message>
+    <message>
+        <source>韩语</source>
+        <translation>Korean</translation>
+    </message>
+    <message>
+        <source>西班牙语</source>
+        <translation>Spanish</translation>
+    </message>
+    <message>
+        <source>法语</source>
+        <translation>French</translation>
+    </message>
+    <message>
+        <source>偏好设置已保存并立即生效</source>
+        <translation>Preferences saved and applied immediately</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoWidget</name>
+    <message>
+        <source>个人信息</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>System settings</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>Log out</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoWidgetModel</name>
+    <message>
+        <source>未登录</source>
+        <translation>Not signed in</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>Log out</translation>
+    </message>
+    <message>
+        <source>确定要退出当前工作台的登录吗？其它窗口不受影响。</source>
+        <translation>Sign out of this workstation only? Other windows stay signed in.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在退出登录...</source>
+        <translation>Signing out...</translation>
+    </message>
+    <message>
+        <source>退出登录失败: %1</source>
+        <translation>Sign-out failed: %1</translation>
+    </message>
+    <message>
+        <source>退出登录成功</source>
+        <translation>Signed out successfully</translation>
+    </message>
+</context>
+</TS>
