@@ -17,13 +17,13 @@
 #include "core/window/window_context.h"
 #include "main/zir_ada_davov.h"
 #include "qml_test_util.h"
-#include "features/accounts/account_profile_edit_dialog/account_avatar_picker.h"
+#include "core/services/file_picker.h"
 
 namespace viewstest {
 
 struct Window : accounttest::Fixture {
   RecordingDesktopActions *desktop = nullptr;
-  FakeAccountAvatarPicker *picker = nullptr;
+  FakeFilePicker *picker = nullptr;
   std::unique_ptr<ZirAdaDAVov> root;
   std::unique_ptr<QObject> moduleProbe;
   AccountsListModel list;
@@ -32,9 +32,9 @@ struct Window : accounttest::Fixture {
     auto port = std::make_unique<RecordingDesktopActions>();
     desktop = port.get();
     runtime->provide<DesktopActionsPort>(std::move(port));
-    auto fakePicker = std::make_unique<FakeAccountAvatarPicker>();
+    auto fakePicker = std::make_unique<FakeFilePicker>();
     picker = fakePicker.get();
-    runtime->provide<AccountAvatarPickerPort>(std::move(fakePicker));
+    runtime->provide<FilePickerPort>(std::move(fakePicker));
     // A root whose only holder is the window's session holder: the views read the
     // operator's permissions from it and nothing else of the root.
     ZirAdaDAVov::Bindings bindings;

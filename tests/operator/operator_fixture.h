@@ -17,28 +17,15 @@
 #include "core/utils/dialog_helper.h"
 #include "core/utils/toast_helper.h"
 #include "qml_test_util.h"
-#include "widgets/dialogs/profile_dialog_file_picker.h"
+#include "core/services/file_picker.h"
 
 namespace optest {
 
 using authtest::kAgentPassword;
 using authtest::StandIn;
 
-// Answers each pick with the next queued path (nothing = cancelled) and counts the calls.
-class RecordingFilePicker final : public AvatarFilePickerPort {
- public:
-  QList<std::optional<QString>> answers;
-  int calls = 0;
-  QStringList titles;
-  QCoro::Task<std::optional<QString>> pickImage(QString title) override {
-    ++calls;
-    titles << title;
-    co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();
-  }
-};
-
 struct OperatorWindow : authtest::TestWindow {
-  RecordingFilePicker *picker = nullptr;
+  FakeFilePicker *picker = nullptr;
   AppLocaleProvider *locale = nullptr;
   std::unique_ptr<QObject> host;
 
@@ -48,9 +35,9 @@ struct OperatorWindow : authtest::TestWindow {
     runtime->service<WebSocketService>().configure(runtime->service<AppConfig>().wsBaseUrl());
     runtime->provide(std::make_unique<AppLocaleProvider>(
         *runtime, english ? QLocale(QLocale::English) : QLocale(QLocale::Chinese, QLocale::China)));
-    auto fake = std::make_unique<RecordingFilePicker>();
+    auto fake = std::make_unique<FakeFilePicker>();
     picker = fake.get();
-    runtime->provide<AvatarFilePickerPort>(std::move(fake));
+    runtime->provide<FilePickerPort>(std::move(fake));
     auto prefsDone = initializePrefs();
     [&] { QTRY_VERIFY(prefsDone->settled); }();
     locale = &runtime->service<AppLocaleProvider>();

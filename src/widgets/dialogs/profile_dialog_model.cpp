@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <exception>
 
+#include "core/services/file_picker.h"
 #include "core/navigation/app_navigator.h"
 #include "core/providers/app_locale_provider.h"
 #include "core/providers/auth_provider.h"
@@ -20,7 +21,6 @@
 #include "core/utils/password_strength.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
-#include "widgets/dialogs/profile_dialog_file_picker.h"
 #include "widgets/dialogs/profile_dialog_rules.h"
 
 namespace pr = profile_rules;
@@ -284,7 +284,7 @@ QCoro::Task<void> ProfileDialogModel::pickAvatarFlow() {
   QPointer<WindowRuntime> runtime = _runtime;
   try {
     const QString title = tr("选择头像");
-    std::optional<QString> picked = co_await runtime->service<AvatarFilePickerPort>().pickImage(title);
+    std::optional<QString> picked = co_await runtime->service<FilePickerPort>().pickFile(title, QStringLiteral("Images (*.jpg *.jpeg *.png)"));
     if (!self || !self->_shown || !runtime) co_return;
     if (!picked || picked->isEmpty()) co_return;
     ToastHelper &toasts = ToastHelper::of(*runtime);

@@ -3,13 +3,13 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include "core/services/file_picker.h"
 #include "core/models/account_rules.h"
 #include "core/services/api_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/logging.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
-#include "features/accounts/account_profile_edit_dialog/account_avatar_picker.h"
 
 namespace {
 std::optional<QDateTime> timeOf(const QVariant &ms) {
@@ -137,7 +137,7 @@ QCoro::Task<void> AccountProfileEditModel::pickAvatarTask() {
   const QString title = tr("更换头像");
   std::optional<QString> path;
   try {
-    path = co_await rt->service<AccountAvatarPickerPort>().pickImage(title);
+    path = co_await rt->service<FilePickerPort>().pickFile(title, QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)"));
   } catch (const std::exception &e) {
     if (self && runtimeGuard)
       ToastHelper::of(*runtimeGuard).error(tr("选择头像失败: %1").arg(displayText(exceptionText(e))));
