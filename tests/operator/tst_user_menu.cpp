@@ -136,8 +136,9 @@ class UserMenuTest : public QObject {
   // Signing out in one window leaves the other window signed in, with a token the
   // backend still accepts.
   void signOutEndsThisWindowOnly() {
+    // All windows of the process speak one language: both are made English.
     OperatorWindow first(*clock, AppWindowScope::primary(), *standIn, true);
-    OperatorWindow second(*clock, AppWindowScope::child(2, "w2"), *standIn);
+    OperatorWindow second(*clock, AppWindowScope::child(2, "w2"), *standIn, true);
     QVERIFY(first.signIn(*standIn));
     QVERIFY(second.signIn(*standIn));
     QVERIFY(first.load(kWidget));
