@@ -80,14 +80,15 @@ class TestStatisticsRecords : public QObject {
   // Lists and maps of the wrong kind give defaults, never a failure.
   void wrongKinds() {
     const auto o = CSStatisticsOverview::fromJson(parse(R"({
-      "scope": "{\"range_days\": 3}",
       "account_summary": [1, 2],
       "message_summary": {"unread_messages": "12", "total_messages": 4.7},
       "top_accounts": {"account_id": 7},
       "area_stats": [{"area_name": " 华东 ", "count": "5"}, 3, null],
       "message_trend": [{"label": 12, "inbound_messages": "x"}]
     })"));
-    QCOMPARE(o.scope.rangeDays, qint64(7));  // the JSON text of a map is no map here
+    boost::json::object withTextScope;
+    withTextScope["scope"] = "{\"range_days\": 3}";
+    QCOMPARE(CSStatisticsOverview::fromJson(withTextScope).scope.rangeDays, qint64(7));  // the JSON text of a map is no map here
     QCOMPARE(o.accountSummary.total, qint64(0));
     QCOMPARE(o.messageSummary.unreadMessages, qint64(12));
     QCOMPARE(o.messageSummary.totalMessages, qint64(4));

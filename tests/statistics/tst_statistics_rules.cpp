@@ -200,7 +200,7 @@ class TestStatisticsRules : public QObject {
     off.followerCount = 10;
     Account on = acc("on", "on", 4);
     on.followerCount = 2;
-    QCOMPARE(priorityScore(off), priorityScore(on));
+    QCOMPARE(statistics_rules::priorityScore(off), statistics_rules::priorityScore(on));
     QCOMPARE(ids(buildPriorityAccounts({off, on})), (QStringList{"on", "off"}));
     // Equal score and status: more followers first; only eight are kept.
     QList<Account> many;
