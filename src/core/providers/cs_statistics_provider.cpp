@@ -57,6 +57,8 @@ QCoro::Task<void> CSStatisticsProvider::fetchOverview() {
   try {
     const json::object data = co_await _api.getCSStatisticsOverview(kDefaultRangeDays);
     if (current()) read = CSStatisticsOverview::fromJson(data);
+  } catch (const AppException &e) {
+    failure = e.message();  // the ready-to-show text, as the account store keeps its own
   } catch (const std::exception &e) {
     failure = exceptionText(e);
   }
