@@ -157,7 +157,7 @@ Item {
         }
         Component {
             id: statsView
-            StatsScreen { english: home.english }
+            StatisticsScreen { onOpenAccountChat: (accountId) => screenState.selectAccount(accountId) }
         }
         Component {
             id: tiktokView
