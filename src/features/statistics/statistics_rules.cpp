@@ -79,6 +79,7 @@ QList<Account> applyFocusFilter(const QList<Account> &accounts, FocusFilter focu
   QList<Account> out;
   for (const Account &a : accounts)
     if (keeps(focus, a)) out.append(a);
+  if (out.size() == accounts.size()) return accounts;  // the shared list, not a second copy
   return out;
 }
 
@@ -263,9 +264,14 @@ QList<PriorityReason> priorityReasons(const Account &a) {
 PageFigures computePage(const QList<Account> &accounts, const CSStatisticsOverview *overview,
                         const NotificationCentreCounts &centre, FocusFilter focus) {
   PageFigures p;
-  p.covered.reserve(accounts.size());
-  for (const Account &a : accounts)
-    if (a.canViewStatistics) p.covered.append(a);
+  // Usually every account is included: the list is then shared, not copied record by record.
+  if (std::all_of(accounts.cbegin(), accounts.cend(), [](const Account &a) { return a.canViewStatistics; })) {
+    p.covered = accounts;
+  } else {
+    p.covered.reserve(accounts.size());
+    for (const Account &a : accounts)
+      if (a.canViewStatistics) p.covered.append(a);
+  }
   p.all = mergeWithServer(account_statistics::calculate(p.covered), overview);
   p.focused = applyFocusFilter(p.covered, focus);
   p.focusedStats = focus == FocusFilter::All ? p.all : account_statistics::calculate(p.focused);
