@@ -122,21 +122,21 @@ Rectangle {
                 spacing: 10
                 MetricCard {
                     objectName: "metaFocus"
-                    width: Math.max(132, Math.min(180, viewColumn.width))
+                    width: Math.max(132, Math.min(180, (viewColumn.width - 10) / 2))
                     label: qsTr("当前聚焦")
                     value: header.texts.focusLabel(header.screenState.focusFilter)
                     caption: header.texts.focusHint(header.screenState.focusFilter)
                 }
                 MetricCard {
                     objectName: "metaBacklog"
-                    width: Math.max(132, Math.min(180, viewColumn.width))
+                    width: Math.max(132, Math.min(180, (viewColumn.width - 10) / 2))
                     label: qsTr("待处理池")
                     value: String(header.figures.backlog)
                     caption: header.figures.isGlobal ? qsTr("私信 + 全局通知合并口径") : qsTr("私信 + 当前筛选账号 TikTok 通知")
                 }
                 MetricCard {
                     objectName: "metaCoverage"
-                    width: Math.max(132, Math.min(180, viewColumn.width))
+                    width: Math.max(132, Math.min(180, (viewColumn.width - 10) / 2))
                     label: qsTr("账号覆盖")
                     value: header.figures.focusedCount + "/" + header.figures.allTotal
                     caption: qsTr("当前筛选下纳入统计")
