@@ -63,9 +63,19 @@ void StatisticsScreenState::attach(WindowRuntime &rt) {
   _messages = &rt.service<MessageProvider>();
   _settings = &rt.service<SettingsProvider>();
   _monitorSource = &SystemMonitorSource::of(rt);
+  // A burst of notices (a page of accounts, a batch of chat events) recomputes the page once,
+  // at the end of the turn.
   auto page = [this] {
-    recomputePage();
-    emit sourcesChanged();
+    if (_pagePending) return;
+    _pagePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          _pagePending = false;
+          recomputePage();
+          emit sourcesChanged();
+        },
+        Qt::QueuedConnection);
   };
   _connections << connect(_accounts, &AccountSource::changed, this, page);
   _connections << connect(_stats, &CSStatisticsProvider::changed, this, page);

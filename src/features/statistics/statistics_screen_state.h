@@ -26,9 +26,9 @@ class WindowRuntime;
 // account store, statistics overview, notice centre and resource monitor.
 //
 // It reads its window's holders when the QML object is complete and recomputes on their
-// notices: a change of accounts, overview or notices recomputes the page (a few passes
-// over the accounts and a partial sort for the priority list); a monitor sample recomputes
-// the monitor card only. Opening the screen loads nothing; the refresh reloads the three
+// notices: a change of accounts, overview or notices recomputes the page once at the end of
+// the event-loop turn (a few passes over the accounts and a partial sort for the priority
+// list); a monitor sample recomputes the monitor card only, at once. Opening the screen loads nothing; the refresh reloads the three
 // holders together and reports the first failure any of them kept, so that a refresh with
 // the backend down does not pass for fresh data.
 class StatisticsScreenState : public QObject, public QQmlParserStatus {
@@ -128,6 +128,7 @@ class StatisticsScreenState : public QObject, public QQmlParserStatus {
   bool _refreshing = false;
   QString _snackText;
   int _snackSerial = 0;
+  bool _pagePending = false;
   int _pageComputations = 0;
   int _monitorComputations = 0;
 
