@@ -226,10 +226,13 @@ class ContactCardsFamily : public QObject {
     return version;
   }
 
+  // The operator of the request's session; a token the stand-in did not issue (the fixed
+  // tokens of tests and the demo) acts as the first operator, as elsewhere in the stand-in.
   qint64 operatorOf(const Request &r) const {
     qint64 id = 0;
     if (QObject *auth = _server.findChild<QObject *>(QStringLiteral("devbackend.auth")))
       QMetaObject::invokeMethod(auth, "operatorIdForToken", Q_RETURN_ARG(qint64, id), Q_ARG(QString, r.bearerToken()));
+    if (id == 0 && !_demo.operators().isEmpty()) id = _demo.operators().first().id;
     return id;
   }
 
