@@ -143,10 +143,30 @@ void ConversationContactCardStatusService::ensureStatus(const QString &accountId
 
 void ConversationContactCardStatusService::startLoad(const QString &key, const QString &accountId,
                                                      const QString &conversationId, const QString &participantUserId) {
+  Q_UNUSED(accountId);
+  Q_UNUSED(conversationId);
   const quint64 loadId = _nextLoadId++;
   _inFlight.insert(key, InFlight{loadId, false, participantUserId});
-  runDetached(load(key, accountId, conversationId, participantUserId, loadId),
+  if (_running >= kParallelLoads) {
+    _waiting.append(key);
+    return;
+  }
+  launch(key);
+}
+
+void ConversationContactCardStatusService::launch(const QString &key) {
+  const InFlight f = _inFlight.value(key);
+  ++_running;
+  runDetached(load(key, key.section(QLatin1Char('|'), 0, 0), key.section(QLatin1Char('|'), 1), f.participantUserId,
+                   f.id),
               QStringLiteral("ConversationContactCardStatusService::load"));
+}
+
+void ConversationContactCardStatusService::launchWaiting() {
+  while (_running < kParallelLoads && !_waiting.isEmpty()) {
+    const QString key = _waiting.takeFirst();
+    if (_inFlight.contains(key)) launch(key);
+  }
 }
 
 QCoro::Task<void> ConversationContactCardStatusService::load(QString key, QString accountId, QString conversationId,
@@ -193,11 +213,18 @@ QCoro::Task<void> ConversationContactCardStatusService::load(QString key, QStrin
 }
 
 void ConversationContactCardStatusService::finishLoad(const QString &key, quint64 loadId, bool replyWasCurrent) {
+  --_running;
   auto it = _inFlight.find(key);
-  if (it == _inFlight.end() || it->id != loadId) return;
+  if (it == _inFlight.end() || it->id != loadId) {
+    launchWaiting();
+    return;
+  }
   const InFlight done = *it;
   _inFlight.erase(it);
-  if (!done.followUp && replyWasCurrent) return;
+  if (!done.followUp && replyWasCurrent) {
+    launchWaiting();
+    return;
+  }
   // The reply was older than the status shown, or a change arrived while it ran: load once
   // more so the newest state wins.
   const auto s = _snapshots.constFind(key);
@@ -206,6 +233,7 @@ void ConversationContactCardStatusService::finishLoad(const QString &key, quint6
   QString participant = done.participantUserId;
   if (s != _snapshots.constEnd() && !s->participantUserId.isEmpty()) participant = s->participantUserId;
   startLoad(key, account, conversation, participant);
+  launchWaiting();
 }
 
 ConversationContactCardStatusSnapshot ConversationContactCardStatusService::fromResponse(

@@ -96,6 +96,9 @@ class ConversationContactCardStatusService : public QObject {
   using Snapshot = ConversationContactCardStatusSnapshot;
   static constexpr qint64 kFreshMs = 180'000;
   static constexpr qint64 kErrorFreshMs = 18'000;
+  // Loads running at once; further ones wait their turn (a long list asking for every row
+  // must not crowd out the window's other requests or time out in the queue).
+  static constexpr int kParallelLoads = 4;
 
   ConversationContactCardStatusService(ApiService &api, WebSocketService &ws, Clock &clock,
                                        QObject *parent = nullptr);
@@ -134,6 +137,8 @@ class ConversationContactCardStatusService : public QObject {
   void publish(const QString &key, const Snapshot &s);
   void startLoad(const QString &key, const QString &accountId, const QString &conversationId,
                  const QString &participantUserId);
+  void launch(const QString &key);
+  void launchWaiting();
   QCoro::Task<void> load(QString key, QString accountId, QString conversationId, QString participantUserId,
                          quint64 loadId);
   void finishLoad(const QString &key, quint64 loadId, bool replyWasCurrent);
@@ -152,4 +157,6 @@ class ConversationContactCardStatusService : public QObject {
   // an invalidation): a load that began before reads as stale.
   QHash<QString, quint64> _revisions;
   quint64 _nextLoadId = 1;
+  int _running = 0;
+  QList<QString> _waiting;  // keys whose load waits for a free slot, oldest first
 };
