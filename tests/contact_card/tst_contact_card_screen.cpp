@@ -199,6 +199,26 @@ class ContactCardScreenTest : public QObject {
     QTRY_VERIFY(shown("contactCardForm"));
   }
 
+  // A row's badge: the status service's word for the conversation, one request however
+  // many rows show it, nothing for a notice conversation.
+  void theBadgeOfARow() {
+    auto badge = qmltest::create(*w->runtime, QStringLiteral("widgets/contact_card_status_badge/ContactCardStatusBadge.qml"),
+                                 {{"accountId", w->account()}, {"conversationId", w->conversation(0, 1)}});
+    auto twin = qmltest::create(*w->runtime, QStringLiteral("widgets/contact_card_status_badge/ContactCardStatusBadge.qml"),
+                                {{"accountId", w->account()}, {"conversationId", w->conversation(0, 1)}, {"compact", true}});
+    auto notice = qmltest::create(*w->runtime, QStringLiteral("widgets/contact_card_status_badge/ContactCardStatusBadge.qml"),
+                                  {{"accountId", w->account()}, {"conversationId", QStringLiteral("supervisor")}});
+    QVERIFY(badge && twin && notice);
+    QTRY_COMPARE(badge->property("tooltip").toString(), QStringLiteral("名片已建档，当前阶段：已接触"));
+    QCOMPARE(badge->property("iconName").toString(), QStringLiteral("flag"));
+    QVERIFY(badge->property("visible").toBool());
+    QCOMPARE(badge->property("implicitWidth").toDouble(), 20.0);
+    QCOMPARE(twin->property("implicitWidth").toDouble(), 18.0);
+    QVERIFY(!notice->property("visible").toBool());
+    QCOMPARE(w->gets(w->conversation(0, 1)), 1);
+    QCOMPARE(w->allCardGets(), 1);
+  }
+
   void inEnglish() {
     open(1);
     Translations::current().use(QString::fromLatin1(Translations::kEnglish));
