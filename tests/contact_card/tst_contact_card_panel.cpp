@@ -308,6 +308,27 @@ class ContactCardPanelTest : public QObject {
     QVERIFY(panel->canSave());
   }
 
+  // The chip editors: blanks stay in the input, a value equal but for letter case or a 21st
+  // value clears the input and adds nothing, a chip is cut at 40 characters.
+  void chipLimits() {
+    show(0, 1);
+    QVERIFY(idle());
+    const QString tags = QStringLiteral("tags");
+    QCOMPARE(panel->list(tags), QStringList{QStringLiteral("demo")});
+    QVERIFY(!panel->appendChip(tags, QStringLiteral("   ")));
+    QVERIFY(panel->appendChip(tags, QStringLiteral(" DEMO ")));
+    QCOMPARE(panel->list(tags).size(), 1);
+    QVERIFY(!panel->dirty());
+    for (int i = 1; i < P::kMaxChips; ++i) QVERIFY(panel->appendChip(tags, QStringLiteral("t%1").arg(i)));
+    QCOMPARE(panel->list(tags).size(), P::kMaxChips);
+    QVERIFY(panel->appendChip(tags, QStringLiteral("one too many")));
+    QCOMPARE(panel->list(tags).size(), P::kMaxChips);
+    panel->removeChip(tags, QStringLiteral("t1"));
+    QVERIFY(panel->appendChip(tags, QString(50, u'x')));
+    QCOMPARE(panel->list(tags).last().size(), 40);
+    QVERIFY(panel->dirty());
+  }
+
   void customValues() {
     const QString c = w->conversation(0, 1);
     w->scriptGet(c, cardReply(kCustomReply));
