@@ -164,7 +164,7 @@ Item {
             TikTokWorkspace {
                 accountId: screenState.selectedAccountId
                 english: home.english
-                onOpenConversationProfile: screenState.toggleRightCollapse()
+                onOpenConversationProfile: screenState.switchRightPanel("contact-card")
             }
         }
         Component {
