@@ -2,6 +2,126 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>ChatComposer</name>
+    <message>
+        <source>选择图片</source>
+        <translation>Choose an image</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>选择语音文件</source>
+        <translation>Choose an audio file</translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>转发公开视频</source>
+        <translation>Share a public video</translation>
+    </message>
+    <message>
+        <source>https://www.tiktok.com/@用户/video/1234567890</source>
+        <translation>https://www.tiktok.com/@user/video/1234567890</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+</context>
+<context>
+    <name>Composer</name>
+    <message>
+        <source>我</source>
+        <translation>you</translation>
+    </message>
+    <message>
+        <source>对方</source>
+        <translation>contact</translation>
+    </message>
+    <message>
+        <source>回复 %1</source>
+        <translation>Replying to %1</translation>
+    </message>
+    <message>
+        <source>[图片]</source>
+        <translation>[Image]</translation>
+    </message>
+    <message>
+        <source>[视频]</source>
+        <translation>[Video]</translation>
+    </message>
+    <message>
+        <source>[语音]</source>
+        <translation>[Voice]</translation>
+    </message>
+    <message>
+        <source>[表情]</source>
+        <translation>[Sticker]</translation>
+    </message>
+    <message>
+        <source>[消息]</source>
+        <translation>[Message]</translation>
+    </message>
+    <message>
+        <source>常用</source>
+        <translation>Common</translation>
+    </message>
+    <message>
+        <source>情绪</source>
+        <translation>Mood</translation>
+    </message>
+    <message>
+        <source>互动</source>
+        <translation>Gestures</translation>
+    </message>
+    <message>
+        <source>客服场景</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>最近</source>
+        <translation>Recent</translation>
+    </message>
+</context>
+<context>
+    <name>ComposerFeedbackCard</name>
+    <message>
+        <source>关闭提示</source>
+        <translation>Dismiss feedback</translation>
+    </message>
+</context>
+<context>
+    <name>ComposerShortcutPanel</name>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>快速发送</source>
+        <translation>Quick send</translation>
+    </message>
+    <message>
+        <source>换行</source>
+        <translation>New line</translation>
+    </message>
+    <message>
+        <source>翻译文本</source>
+        <translation>Translate text</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Shortcuts</translation>
+    </message>
+</context>
+<context>
     <name>DeliveryStatus</name>
     <message>
         <source>消息发送失败，请检查私信连接后手动重发</source>
@@ -68,6 +188,21 @@
     </message>
 </context>
 <context>
+    <name>EmojiPickerPanel</name>
+    <message>
+        <source>表情</source>
+        <translation>Emoji</translation>
+    </message>
+    <message>
+        <source>关闭表情面板</source>
+        <translation>Close emoji panel</translation>
+    </message>
+    <message>
+        <source>插入表情 %1</source>
+        <translation>Insert emoji %1</translation>
+    </message>
+</context>
+<context>
     <name>MediaCompactFallback</name>
     <message>
         <source>表情</source>
@@ -87,6 +222,77 @@
     <message>
         <source>无法打开链接</source>
         <translation>Unable to open link</translation>
+    </message>
+</context>
+<context>
+    <name>MessageComposerState</name>
+    <message>
+        <source>翻译失败，已阻止中文原文直发</source>
+        <translation>Translation failed. Original Chinese text was blocked.</translation>
+    </message>
+    <message>
+        <source>翻译失败，已发送原文</source>
+        <translation>Translation failed. Original text was sent.</translation>
+    </message>
+    <message>
+        <source>消息发送失败</source>
+        <translation>Message send failed</translation>
+    </message>
+    <message>
+        <source>申诉</source>
+        <translation>Appeal</translation>
+    </message>
+    <message>
+        <source>原文已恢复到输入框，可修改后重发，也可点击失败气泡重试。</source>
+        <translation>The message was restored. You can edit it or resend from the bubble.</translation>
+    </message>
+    <message>
+        <source>消息已提交，等待 TikTok 确认</source>
+        <translation>Submitted, waiting for TikTok confirmation</translation>
+    </message>
+    <message>
+        <source>确认前请勿重复发送，可稍后刷新会话核对。</source>
+        <translation>Do not resend until the status is confirmed.</translation>
+    </message>
+    <message>
+        <source>发送结果待确认</source>
+        <translation>Delivery unconfirmed</translation>
+    </message>
+    <message>
+        <source>请刷新会话核对，不要重复发送。</source>
+        <translation>Refresh the conversation to verify. Do not resend.</translation>
+    </message>
+    <message>
+        <source>当前账号未开通翻译权限</source>
+        <translation>Translation permission is not enabled for this account</translation>
+    </message>
+    <message>
+        <source>请联系管理员开启 can_use_translation 权限后再使用。</source>
+        <translation>Ask an administrator to enable the can_use_translation permission first.</translation>
+    </message>
+    <message>
+        <source>翻译成功（已自动回退 Google）</source>
+        <translation>Translation succeeded with automatic Google fallback</translation>
+    </message>
+    <message>
+        <source>翻译成功，可直接发送</source>
+        <translation>Translation succeeded and is ready to send</translation>
+    </message>
+    <message>
+        <source>恢复原文</source>
+        <translation>Restore original</translation>
+    </message>
+    <message>
+        <source>翻译失败</source>
+        <translation>Translation failed</translation>
+    </message>
+    <message>
+        <source>已恢复原文</source>
+        <translation>Original text restored</translation>
+    </message>
+    <message>
+        <source>你可以继续编辑后再发送</source>
+        <translation>You can continue editing before sending.</translation>
     </message>
 </context>
 <context>
@@ -129,6 +335,85 @@
     <message>
         <source>关闭</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>MessageInput</name>
+    <message>
+        <source>取消回复</source>
+        <translation>Cancel reply</translation>
+    </message>
+    <message>
+        <source>表情</source>
+        <translation>Emoji</translation>
+    </message>
+    <message>
+        <source>图片 / 分享视频</source>
+        <translation>Image / Share video</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>分享视频</source>
+        <translation>Share video</translation>
+    </message>
+    <message>
+        <source>语音消息</source>
+        <translation>Voice message</translation>
+    </message>
+    <message>
+        <source>语音文件</source>
+        <translation>Voice file</translation>
+    </message>
+    <message>
+        <source>收起快捷键说明</source>
+        <translation>Hide shortcuts</translation>
+    </message>
+    <message>
+        <source>展开快捷键说明</source>
+        <translation>Show shortcuts</translation>
+    </message>
+    <message>
+        <source>翻译进行中...</source>
+        <translation>Translating...</translation>
+    </message>
+    <message>
+        <source>翻译输入内容</source>
+        <translation>Translate input</translation>
+    </message>
+    <message>
+        <source>发送消息...</source>
+        <translation>Send a message...</translation>
+    </message>
+    <message>
+        <source>当前不可发送消息</source>
+        <translation>Sending is unavailable right now</translation>
+    </message>
+    <message>
+        <source>正在发送...</source>
+        <translation>Sending...</translation>
+    </message>
+    <message>
+        <source>翻译处理中...</source>
+        <translation>Translating...</translation>
+    </message>
+    <message>
+        <source>发送（Enter / Ctrl+Enter）</source>
+        <translation>Send (Enter / Ctrl+Enter)</translation>
+    </message>
+    <message>
+        <source>扩展发送暂未开放</source>
+        <translation>Extended sending is not available yet</translation>
+    </message>
+    <message>
+        <source>当前版本仅支持文本与表情发送，扩展能力已预留界面。</source>
+        <translation>This version currently supports text and emoji sending only. The interface is ready for future extensions.</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>Understood</translation>
     </message>
 </context>
 <context>
@@ -561,6 +846,41 @@
     </message>
 </context>
 <context>
+    <name>OutgoingTranslation</name>
+    <message>
+        <source>AI（已兜底）</source>
+        <translation>AI (fallback)</translation>
+    </message>
+    <message>
+        <source>Google（兜底）</source>
+        <translation>Google (fallback)</translation>
+    </message>
+    <message>
+        <source>百度</source>
+        <translation>Baidu</translation>
+    </message>
+    <message>
+        <source>有道</source>
+        <translation>Youdao</translation>
+    </message>
+    <message>
+        <source>网络或翻译服务暂时不可用</source>
+        <translation>The network or translation service is temporarily unavailable</translation>
+    </message>
+    <message>
+        <source>翻译结果为空</source>
+        <translation>Translation result is empty</translation>
+    </message>
+    <message>
+        <source>申诉</source>
+        <translation>Appeal</translation>
+    </message>
+    <message>
+        <source>请稍后重试</source>
+        <translation>Please try again later.</translation>
+    </message>
+</context>
+<context>
     <name>SystemNoticeCard</name>
     <message>
         <source>批准请求</source>
@@ -569,6 +889,127 @@
     <message>
         <source>删除请求</source>
         <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>Voice</name>
+    <message>
+        <source>准备录音</source>
+        <translation>Ready to record</translation>
+    </message>
+    <message>
+        <source>录音中</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>已暂停</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>录音完成</source>
+        <translation>Recording ready</translation>
+    </message>
+    <message>
+        <source>发送中</source>
+        <translation>Sending</translation>
+    </message>
+    <message>
+        <source>未检测到可用麦克风，请检查设备连接</source>
+        <translation>No microphone detected. Check the device connection.</translation>
+    </message>
+    <message>
+        <source>录音启动失败，请重试</source>
+        <translation>Failed to start recording. Please retry.</translation>
+    </message>
+    <message>
+        <source>语音发送失败，请重试</source>
+        <translation>Failed to send voice. Please retry.</translation>
+    </message>
+    <message>
+        <source>未获得麦克风权限，请在系统设置中允许录音</source>
+        <translation>Microphone permission denied. Allow it in system settings.</translation>
+    </message>
+    <message>
+        <source>未检测到可用麦克风，请连接设备后重试</source>
+        <translation>No microphone detected. Connect a device and retry.</translation>
+    </message>
+    <message>
+        <source>录音太短，请至少录制 1 秒</source>
+        <translation>Too short. Record at least 1 second.</translation>
+    </message>
+    <message>
+        <source>录音文件已失效，请重新录制</source>
+        <translation>Recording expired. Please record again.</translation>
+    </message>
+    <message>
+        <source>录音文件为空，请重新录制</source>
+        <translation>Empty recording. Please record again.</translation>
+    </message>
+    <message>
+        <source>录音文件过大，请缩短后重试</source>
+        <translation>Recording is too large. Please record a shorter clip.</translation>
+    </message>
+    <message>
+        <source>当前会话不支持录音发送</source>
+        <translation>Voice sending is unavailable</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceComposerPanel</name>
+    <message>
+        <source>语音消息</source>
+        <translation>Voice message</translation>
+    </message>
+    <message>
+        <source>最长 60 秒</source>
+        <translation>Up to 60 seconds</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>点击开始录音</source>
+        <translation>Tap to record</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>重录</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在发送语音…</source>
+        <translation>Sending voice…</translation>
+    </message>
+    <message>
+        <source>上传语音</source>
+        <translation>Upload</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceComposerPanelState</name>
+    <message>
+        <source>自动转码 · 最长60秒</source>
+        <translation>Auto-convert · up to 60s</translation>
     </message>
 </context>
 </TS>

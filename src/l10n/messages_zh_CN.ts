@@ -2,6 +2,126 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>ChatComposer</name>
+    <message>
+        <source>选择图片</source>
+        <translation>选择图片</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>选择语音文件</source>
+        <translation>选择语音文件</translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>转发公开视频</source>
+        <translation>转发公开视频</translation>
+    </message>
+    <message>
+        <source>https://www.tiktok.com/@用户/video/1234567890</source>
+        <translation>https://www.tiktok.com/@用户/video/1234567890</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>发送</translation>
+    </message>
+</context>
+<context>
+    <name>Composer</name>
+    <message>
+        <source>我</source>
+        <translation>我</translation>
+    </message>
+    <message>
+        <source>对方</source>
+        <translation>对方</translation>
+    </message>
+    <message>
+        <source>回复 %1</source>
+        <translation>回复 %1</translation>
+    </message>
+    <message>
+        <source>[图片]</source>
+        <translation>[图片]</translation>
+    </message>
+    <message>
+        <source>[视频]</source>
+        <translation>[视频]</translation>
+    </message>
+    <message>
+        <source>[语音]</source>
+        <translation>[语音]</translation>
+    </message>
+    <message>
+        <source>[表情]</source>
+        <translation>[表情]</translation>
+    </message>
+    <message>
+        <source>[消息]</source>
+        <translation>[消息]</translation>
+    </message>
+    <message>
+        <source>常用</source>
+        <translation>常用</translation>
+    </message>
+    <message>
+        <source>情绪</source>
+        <translation>情绪</translation>
+    </message>
+    <message>
+        <source>互动</source>
+        <translation>互动</translation>
+    </message>
+    <message>
+        <source>客服场景</source>
+        <translation>客服场景</translation>
+    </message>
+    <message>
+        <source>最近</source>
+        <translation>最近</translation>
+    </message>
+</context>
+<context>
+    <name>ComposerFeedbackCard</name>
+    <message>
+        <source>关闭提示</source>
+        <translation>关闭提示</translation>
+    </message>
+</context>
+<context>
+    <name>ComposerShortcutPanel</name>
+    <message>
+        <source>发送</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>快速发送</source>
+        <translation>快速发送</translation>
+    </message>
+    <message>
+        <source>换行</source>
+        <translation>换行</translation>
+    </message>
+    <message>
+        <source>翻译文本</source>
+        <translation>翻译文本</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>快捷键</translation>
+    </message>
+</context>
+<context>
     <name>DeliveryStatus</name>
     <message>
         <source>消息发送失败，请检查私信连接后手动重发</source>
@@ -68,6 +188,21 @@
     </message>
 </context>
 <context>
+    <name>EmojiPickerPanel</name>
+    <message>
+        <source>表情</source>
+        <translation>表情</translation>
+    </message>
+    <message>
+        <source>关闭表情面板</source>
+        <translation>关闭表情面板</translation>
+    </message>
+    <message>
+        <source>插入表情 %1</source>
+        <translation>插入表情 %1</translation>
+    </message>
+</context>
+<context>
     <name>MediaCompactFallback</name>
     <message>
         <source>表情</source>
@@ -87,6 +222,77 @@
     <message>
         <source>无法打开链接</source>
         <translation>无法打开链接</translation>
+    </message>
+</context>
+<context>
+    <name>MessageComposerState</name>
+    <message>
+        <source>翻译失败，已阻止中文原文直发</source>
+        <translation>翻译失败，已阻止中文原文直发</translation>
+    </message>
+    <message>
+        <source>翻译失败，已发送原文</source>
+        <translation>翻译失败，已发送原文</translation>
+    </message>
+    <message>
+        <source>消息发送失败</source>
+        <translation>消息发送失败</translation>
+    </message>
+    <message>
+        <source>申诉</source>
+        <translation>申诉</translation>
+    </message>
+    <message>
+        <source>原文已恢复到输入框，可修改后重发，也可点击失败气泡重试。</source>
+        <translation>原文已恢复到输入框，可修改后重发，也可点击失败气泡重试。</translation>
+    </message>
+    <message>
+        <source>消息已提交，等待 TikTok 确认</source>
+        <translation>消息已提交，等待 TikTok 确认</translation>
+    </message>
+    <message>
+        <source>确认前请勿重复发送，可稍后刷新会话核对。</source>
+        <translation>确认前请勿重复发送，可稍后刷新会话核对。</translation>
+    </message>
+    <message>
+        <source>发送结果待确认</source>
+        <translation>发送结果待确认</translation>
+    </message>
+    <message>
+        <source>请刷新会话核对，不要重复发送。</source>
+        <translation>请刷新会话核对，不要重复发送。</translation>
+    </message>
+    <message>
+        <source>当前账号未开通翻译权限</source>
+        <translation>当前账号未开通翻译权限</translation>
+    </message>
+    <message>
+        <source>请联系管理员开启 can_use_translation 权限后再使用。</source>
+        <translation>请联系管理员开启 can_use_translation 权限后再使用。</translation>
+    </message>
+    <message>
+        <source>翻译成功（已自动回退 Google）</source>
+        <translation>翻译成功（已自动回退 Google）</translation>
+    </message>
+    <message>
+        <source>翻译成功，可直接发送</source>
+        <translation>翻译成功，可直接发送</translation>
+    </message>
+    <message>
+        <source>恢复原文</source>
+        <translation>恢复原文</translation>
+    </message>
+    <message>
+        <source>翻译失败</source>
+        <translation>翻译失败</translation>
+    </message>
+    <message>
+        <source>已恢复原文</source>
+        <translation>已恢复原文</translation>
+    </message>
+    <message>
+        <source>你可以继续编辑后再发送</source>
+        <translation>你可以继续编辑后再发送</translation>
     </message>
 </context>
 <context>
@@ -129,6 +335,85 @@
     <message>
         <source>关闭</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>MessageInput</name>
+    <message>
+        <source>取消回复</source>
+        <translation>取消回复</translation>
+    </message>
+    <message>
+        <source>表情</source>
+        <translation>表情</translation>
+    </message>
+    <message>
+        <source>图片 / 分享视频</source>
+        <translation>图片 / 分享视频</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>分享视频</source>
+        <translation>分享视频</translation>
+    </message>
+    <message>
+        <source>语音消息</source>
+        <translation>语音消息</translation>
+    </message>
+    <message>
+        <source>语音文件</source>
+        <translation>语音文件</translation>
+    </message>
+    <message>
+        <source>收起快捷键说明</source>
+        <translation>收起快捷键说明</translation>
+    </message>
+    <message>
+        <source>展开快捷键说明</source>
+        <translation>展开快捷键说明</translation>
+    </message>
+    <message>
+        <source>翻译进行中...</source>
+        <translation>翻译进行中...</translation>
+    </message>
+    <message>
+        <source>翻译输入内容</source>
+        <translation>翻译输入内容</translation>
+    </message>
+    <message>
+        <source>发送消息...</source>
+        <translation>发送消息...</translation>
+    </message>
+    <message>
+        <source>当前不可发送消息</source>
+        <translation>当前不可发送消息</translation>
+    </message>
+    <message>
+        <source>正在发送...</source>
+        <translation>正在发送...</translation>
+    </message>
+    <message>
+        <source>翻译处理中...</source>
+        <translation>翻译处理中...</translation>
+    </message>
+    <message>
+        <source>发送（Enter / Ctrl+Enter）</source>
+        <translation>发送（Enter / Ctrl+Enter）</translation>
+    </message>
+    <message>
+        <source>扩展发送暂未开放</source>
+        <translation>扩展发送暂未开放</translation>
+    </message>
+    <message>
+        <source>当前版本仅支持文本与表情发送，扩展能力已预留界面。</source>
+        <translation>当前版本仅支持文本与表情发送，扩展能力已预留界面。</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>我知道了</translation>
     </message>
 </context>
 <context>
@@ -561,6 +846,41 @@
     </message>
 </context>
 <context>
+    <name>OutgoingTranslation</name>
+    <message>
+        <source>AI（已兜底）</source>
+        <translation>AI（已兜底）</translation>
+    </message>
+    <message>
+        <source>Google（兜底）</source>
+        <translation>Google（兜底）</translation>
+    </message>
+    <message>
+        <source>百度</source>
+        <translation>百度</translation>
+    </message>
+    <message>
+        <source>有道</source>
+        <translation>有道</translation>
+    </message>
+    <message>
+        <source>网络或翻译服务暂时不可用</source>
+        <translation>网络或翻译服务暂时不可用</translation>
+    </message>
+    <message>
+        <source>翻译结果为空</source>
+        <translation>翻译结果为空</translation>
+    </message>
+    <message>
+        <source>申诉</source>
+        <translation>申诉</translation>
+    </message>
+    <message>
+        <source>请稍后重试</source>
+        <translation>请稍后重试</translation>
+    </message>
+</context>
+<context>
     <name>SystemNoticeCard</name>
     <message>
         <source>批准请求</source>
@@ -569,6 +889,127 @@
     <message>
         <source>删除请求</source>
         <translation>删除请求</translation>
+    </message>
+</context>
+<context>
+    <name>Voice</name>
+    <message>
+        <source>准备录音</source>
+        <translation>准备录音</translation>
+    </message>
+    <message>
+        <source>录音中</source>
+        <translation>录音中</translation>
+    </message>
+    <message>
+        <source>已暂停</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>录音完成</source>
+        <translation>录音完成</translation>
+    </message>
+    <message>
+        <source>发送中</source>
+        <translation>发送中</translation>
+    </message>
+    <message>
+        <source>未检测到可用麦克风，请检查设备连接</source>
+        <translation>未检测到可用麦克风，请检查设备连接</translation>
+    </message>
+    <message>
+        <source>录音启动失败，请重试</source>
+        <translation>录音启动失败，请重试</translation>
+    </message>
+    <message>
+        <source>语音发送失败，请重试</source>
+        <translation>语音发送失败，请重试</translation>
+    </message>
+    <message>
+        <source>未获得麦克风权限，请在系统设置中允许录音</source>
+        <translation>未获得麦克风权限，请在系统设置中允许录音</translation>
+    </message>
+    <message>
+        <source>未检测到可用麦克风，请连接设备后重试</source>
+        <translation>未检测到可用麦克风，请连接设备后重试</translation>
+    </message>
+    <message>
+        <source>录音太短，请至少录制 1 秒</source>
+        <translation>录音太短，请至少录制 1 秒</translation>
+    </message>
+    <message>
+        <source>录音文件已失效，请重新录制</source>
+        <translation>录音文件已失效，请重新录制</translation>
+    </message>
+    <message>
+        <source>录音文件为空，请重新录制</source>
+        <translation>录音文件为空，请重新录制</translation>
+    </message>
+    <message>
+        <source>录音文件过大，请缩短后重试</source>
+        <translation>录音文件过大，请缩短后重试</translation>
+    </message>
+    <message>
+        <source>当前会话不支持录音发送</source>
+        <translation>当前会话不支持录音发送</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceComposerPanel</name>
+    <message>
+        <source>语音消息</source>
+        <translation>语音消息</translation>
+    </message>
+    <message>
+        <source>最长 60 秒</source>
+        <translation>最长 60 秒</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>点击开始录音</source>
+        <translation>点击开始录音</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>重录</source>
+        <translation>重录</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>正在发送语音…</source>
+        <translation>正在发送语音…</translation>
+    </message>
+    <message>
+        <source>上传语音</source>
+        <translation>上传语音</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceComposerPanelState</name>
+    <message>
+        <source>自动转码 · 最长60秒</source>
+        <translation>自动转码 · 最长60秒</translation>
     </message>
 </context>
 </TS>
