@@ -1236,6 +1236,13 @@
     </message>
 </context>
 <context>
+    <name>SystemMonitor</name>
+    <message>
+        <source>等待系统监控完成首次采样</source>
+        <translation>等待系统监控完成首次采样</translation>
+    </message>
+</context>
+<context>
     <name>TranslationSettings</name>
     <message>
         <source>自动检测</source>

@@ -146,7 +146,7 @@ class ApiSidePanelsTest : public QObject {
       }
     }(f->api(), account, c.id, std::move(draft), conflict);
     QTRY_VERIFY(conflict->has_value());
-    QCOMPARE((*conflict)->at("version").as_int64(), 1);
+    QCOMPARE((*conflict)->at("card").at("version").as_int64(), 1);
     f->script("PUT", QStringLiteral("/cs-workstation/chat/conversations/%1/contact-card").arg(c.id),
               jsonBody(409, R"({"message":"版本冲突"})"));
     auto plain = run(f->api().saveConversationContactCard(account, c.id, {}, 1));

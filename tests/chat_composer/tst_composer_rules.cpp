@@ -5,6 +5,7 @@
 
 #include "features/chat/composer/composer_rules.h"
 #include "features/chat/composer/outgoing_translation.h"
+#include "test_language.h"
 
 class ComposerRulesTest : public QObject {
   Q_OBJECT
@@ -65,8 +66,9 @@ class ComposerRulesTest : public QObject {
     QFETCH(QString, sender);
     QFETCH(bool, isMe);
     QFETCH(bool, english);
-    QCOMPARE(composer::replyTitle(isMe, sender, english), title);
-    QCOMPARE(composer::replySummary(MessageType(type), content, english),
+    const UiLanguage language(english);
+    QCOMPARE(composer::replyTitle(isMe, sender), title);
+    QCOMPARE(composer::replySummary(MessageType(type), content),
              summary);
   }
 
@@ -166,10 +168,10 @@ class ComposerRulesTest : public QObject {
     for (const composer::EmojiSection &section : s)
       QCOMPARE(QSet<QString>(section.emojis.begin(), section.emojis.end()).size(), section.emojis.size());
 
-    QVariantList shown = composer::emojiSectionsFor({}, true);
+    QVariantList shown = inUiLanguage(true, [] { return composer::emojiSectionsFor({}); });
     QCOMPARE(shown.size(), 4);
     QCOMPARE(shown.at(2).toMap().value("title").toString(), QStringLiteral("Gestures"));
-    shown = composer::emojiSectionsFor({QStringLiteral("😀")}, false);
+    shown = composer::emojiSectionsFor({QStringLiteral("😀")});
     QCOMPARE(shown.size(), 5);
     QCOMPARE(shown.first().toMap().value("title").toString(), QStringLiteral("最近"));
     QCOMPARE(shown.at(3).toMap().value("title").toString(), QStringLiteral("互动"));
@@ -243,8 +245,8 @@ class ComposerRulesTest : public QObject {
     QFETCH(QString, en);
     QFETCH(QString, zh);
     QFETCH(QString, tag);
-    QCOMPARE(outgoing::providerLabel(tag, false), zh);
-    QCOMPARE(outgoing::providerLabel(tag, true), en);
+    QCOMPARE(outgoing::providerLabel(tag), zh);
+    QCOMPARE(inUiLanguage(true, [&] { return outgoing::providerLabel(tag); }), en);
     QCOMPARE(outgoing::isFallbackProvider(tag), fallback);
   }
 
@@ -288,7 +290,8 @@ class ComposerRulesTest : public QObject {
     QFETCH(bool, english);
     QFETCH(int, code);
     QFETCH(QString, error);
-    QCOMPARE(outgoing::sendFailureText(error, code, english), shown);
+    const UiLanguage language(english);
+    QCOMPARE(outgoing::sendFailureText(error, code), shown);
     QCOMPARE(outgoing::isContentRiskText(error) || outgoing::isAccountBanText(error), appealable);
   }
 
@@ -301,10 +304,11 @@ class ComposerRulesTest : public QObject {
   }
 
   void translationFailureTexts() {
-    QCOMPARE(outgoing::translationErrorText(QStringLiteral("  超时 "), true), QStringLiteral("超时"));
-    QCOMPARE(outgoing::translationErrorText(QString(), true),
+    QCOMPARE(outgoing::translationErrorText(QString()), QStringLiteral("网络或翻译服务暂时不可用"));
+    const UiLanguage english(true);
+    QCOMPARE(outgoing::translationErrorText(QStringLiteral("  超时 ")), QStringLiteral("超时"));
+    QCOMPARE(outgoing::translationErrorText(QString()),
              QStringLiteral("The network or translation service is temporarily unavailable"));
-    QCOMPARE(outgoing::translationErrorText(QString(), false), QStringLiteral("网络或翻译服务暂时不可用"));
     QCOMPARE(outgoing::readableTranslationReason(QStringLiteral("TranslationException: Exception: 百度翻译失败 ")),
              QStringLiteral("百度翻译失败"));
   }

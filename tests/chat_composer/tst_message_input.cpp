@@ -15,6 +15,7 @@
 #include "core/theme/app_theme_qml.h"
 #include "devbackend/translation_providers.h"
 #include "features/chat/composer/message_composer_state.h"
+#include "test_language.h"
 
 using namespace workspacetest;
 using devbackend::Reply;
@@ -234,7 +235,7 @@ class MessageInputTest : public QObject {
 
   void ctrlFTranslatesTheInputAndRestoreOriginalPutsItBack() {
     Composer c;
-    c.s->item->setProperty("english", true);
+    const UiLanguage english(true);
     c.type(QStringLiteral("你好"));
     c.key(Qt::Key_F, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(c.text(), QStringLiteral("[en] 你好"), 20'000);
@@ -452,6 +453,33 @@ class MessageInputTest : public QObject {
 
   // Pictures of the composer in its three layouts (with a card and a reply) and of the emoji
   // picker, light and dark, Chinese and English, into $RAVOVOD_SHOTS_DIR.
+  // A language switch while the composer shows says its texts again: the field's hint, the
+  // send button's tip, and the card on screen with its action; and back.
+  void shownTextsFollowALanguageSwitch() {
+    Composer c;
+    c.type(QStringLiteral("你好"));
+    c.key(Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(c.text(), QStringLiteral("[en] 你好"), 20'000);
+    auto shownText = [&](const char *name) { return qmltest::textOf(c.s->window.get(), QString::fromLatin1(name)); };
+    struct Expected {
+      bool english;
+      QString placeholder, title, action;
+    };
+    const QList<Expected> rounds = {
+        {false, "发送消息...", "翻译成功，可直接发送", "恢复原文"},
+        {true, "Send a message...", "Translation succeeded and is ready to send", "Restore original"},
+        {false, "发送消息...", "翻译成功，可直接发送", "恢复原文"},
+    };
+    for (const Expected &e : rounds) {
+      const UiLanguage language(e.english);
+      QCOMPARE(c.field()->property("placeholderText").toString(), e.placeholder);
+      QTRY_COMPARE(shownText("composerFeedbackTitle"), e.title);
+      QCOMPARE(shownText("composerFeedbackAction"), e.action);
+      QCOMPARE(c.card().value("actionLabel").toString(), e.action);
+      QCOMPARE(c.text(), QStringLiteral("[en] 你好"));
+    }
+  }
+
   void screenshots() {
     const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
     if (dir.isEmpty()) QSKIP("RAVOVOD_SHOTS_DIR not set");
@@ -479,7 +507,7 @@ class MessageInputTest : public QObject {
     for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
       theme->setMode(mode);
       for (bool english : {false, true}) {
-        for (const char *n : {"stacked", "compact", "regular"}) input(n)->setProperty("english", english);
+        const UiLanguage language(english);
         qmltest::find<QQuickItem>(input("stacked"), QStringLiteral("chatComposerField"))
             ->setProperty("text", english ? "Your parcel left the warehouse today" : "您的包裹今天已从仓库发出");
         qmltest::find<QQuickItem>(input("regular"), QStringLiteral("chatComposerField"))

@@ -32,6 +32,7 @@
 #include "features/chat/message_rows/voice_playback.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
+#include "test_language.h"
 
 using devbackend::Reply;
 using devbackend::Server;
@@ -89,6 +90,7 @@ class FakeVoicePlayer final : public VoicePlayer {
 
 // Rows of one conversation in a window, against a backend stand-in.
 struct Rows {
+  std::optional<UiLanguage> language;  // made first, gone last
   Server backend;
   TestClock clock;
   std::unique_ptr<WindowRuntime> runtime;
@@ -111,7 +113,7 @@ struct Rows {
       players.append(player.get());
       return player;
     });
-    actions.setEnglish(english);
+    if (english) language.emplace(true);
     actions.setAccountId(QStringLiteral("acc-1"));
     actions.setConversationId(QStringLiteral("0:1:conv"));
     window = qmltest::createFromText(*runtime,

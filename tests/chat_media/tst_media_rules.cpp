@@ -6,6 +6,7 @@
 #include <boost/json.hpp>
 
 #include "features/chat/message_rows/message_media_rules.h"
+#include "test_language.h"
 
 using message_row::ContentKind;
 namespace mm = message_media;
@@ -145,7 +146,8 @@ class MediaRulesTest : public QObject {
     QFETCH(int, kind);
     QFETCH(bool, english);
     QFETCH(QStringList, expected);
-    const mm::Card c = mm::card(message, ContentKind(kind), english, context());
+    const UiLanguage language(english);
+    const mm::Card c = mm::card(message, ContentKind(kind), context());
     QCOMPARE((QStringList{c.icon, c.title, c.subtitle, c.badge, c.openUrl}), expected);
     QVERIFY(!c.video);
   }
@@ -155,7 +157,7 @@ class MediaRulesTest : public QObject {
                            "{'type':'share_video','title':'Cats','cover_url':'https://p16.example/c.jpeg',"
                            "'item_id':'7312','duration_ms':9000,'actor_name':'Ann','actor_unique_id':'ann',"
                            "'web_url':'https://www.tiktok.com/@ann/video/7312'}");
-    const mm::Card c = mm::card(m, ContentKind::shareVideo, false, context());
+    const mm::Card c = mm::card(m, ContentKind::shareVideo, context());
     QVERIFY(c.video);
     QCOMPARE(c.imageUrl, QStringLiteral("https://p16.example/c.jpeg"));
     QCOMPARE(c.durationText, QStringLiteral("0:09"));

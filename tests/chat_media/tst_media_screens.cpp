@@ -19,6 +19,7 @@
 #include "features/chat/message_rows/message_row_state.h"
 #include "features/chat/message_rows/voice_playback.h"
 #include "qml_test_util.h"
+#include "test_language.h"
 #include "test_clock.h"
 
 namespace {
@@ -106,13 +107,13 @@ class MediaScreensTest : public QObject {
     backend.route("GET", backend.api("/cs-workstation/chat/media"),
                   [](const devbackend::Request &) { return devbackend::Reply::error(404, "gone"); });
     QVERIFY(backend.listen());
+    const UiLanguage language(english);
     TestClock clock;
     WindowRuntime runtime(AppWindowScope::primary(), &clock);
     runtime.provide<AppConfig>(AppConfig::forOrigin(backend.origin()));
     runtime.service<BackendMediaAccess>().setCredentials(backend.origin().toString(), "v1", QStringLiteral("t"));
     runtime.service<VoicePlayback>().setPlayerFactory([] { return std::make_unique<StillPlayer>(); });
     MessageRowActions actions;
-    actions.setEnglish(english);
     actions.setAccountId("acc-1");
     actions.setConversationId("0:1:conv");
 

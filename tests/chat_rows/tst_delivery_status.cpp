@@ -7,6 +7,7 @@
 #include "features/chat/message_rows/delivery_status.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
+#include "test_language.h"
 
 using namespace delivery_status;
 
@@ -49,9 +50,10 @@ class DeliveryStatusTest : public QObject {
     QFETCH(qint64, code);
     QFETCH(bool, english);
     QFETCH(QString, shown);
-    QCOMPARE(resolveFailureReason(stored, code, english), shown);
-    QCOMPARE(tooltip(MessageStatus::failed, stored, code, english), shown);
-    QCOMPARE(accessibleLabel(MessageStatus::failed, stored, code, english),
+    const UiLanguage language(english);
+    QCOMPARE(resolveFailureReason(stored, code), shown);
+    QCOMPARE(tooltip(MessageStatus::failed, stored, code), shown);
+    QCOMPARE(accessibleLabel(MessageStatus::failed, stored, code),
              QString((english ? "Failed to send, " : "发送失败，") + shown));
   }
 
@@ -74,9 +76,10 @@ class DeliveryStatusTest : public QObject {
     QFETCH(QString, zh);
     QFETCH(QString, en);
     QFETCH(bool, labelled);
-    QCOMPARE(tooltip(status, QStringLiteral("ignored"), 7202, false), zh);
-    QCOMPARE(tooltip(status, QStringLiteral("ignored"), 7202, true), en);
-    QCOMPARE(accessibleLabel(status, QString(), 0, true), labelled ? en : QString());
+    QCOMPARE(tooltip(status, QStringLiteral("ignored"), 7202), zh);
+    const UiLanguage english(true);
+    QCOMPARE(tooltip(status, QStringLiteral("ignored"), 7202), en);
+    QCOMPARE(accessibleLabel(status, QString(), 0), labelled ? en : QString());
   }
 
   void controls_data() {
@@ -149,7 +152,8 @@ class DeliveryStatusTest : public QObject {
     QVERIFY(!visible("deliveryAppealPill"));
     QCOMPARE(qmltest::find<QObject>(line.get(), "deliveryStatusGlyph")->property("name").toString(),
              QStringLiteral("check"));
-    line->setProperty("english", true);
+    // A language switch reaches the drawn line.
+    const UiLanguage english(true);
     QCOMPARE(line->property("tooltipText").toString(), QStringLiteral("Sent"));
   }
 };

@@ -14,6 +14,7 @@
 #include "features/chat/message_rows/message_row_state.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
+#include "test_language.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ Message make(const QString &id, MessageType type, const QString &content, bool i
 
 // One row in a window (menus open on the window's overlay).
 struct Row {
+  std::optional<UiLanguage> language;  // made first, gone last
   TestClock clock;
   WindowRuntime runtime{AppWindowScope::primary(), &clock};
   MessageRowActions actions;
@@ -41,7 +43,7 @@ struct Row {
   QQuickItem *bubble = nullptr;
 
   explicit Row(const Message &message, const QVariantMap &extra = {}, bool english = false) {
-    actions.setEnglish(english);
+    if (english) language.emplace(true);
     window = qmltest::createFromText(runtime,
                                      "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
                                      "Window { width: 700; height: 600; visible: true\n"

@@ -4,9 +4,11 @@
 #include <QTest>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "features/chat/message_rows/message_row_rules.h"
 #include "features/chat/message_rows/message_rows_sample.h"
+#include "test_language.h"
 
 using namespace message_row;
 
@@ -161,19 +163,20 @@ class MessageRowRulesTest : public QObject {
   }
 
   void decorations() {
-    QCOMPARE(replyQuoteText(MessageReply{{}, {}, 7, QStringLiteral("  quoted  "), QStringLiteral("fb")}, false),
+    QCOMPARE(replyQuoteText(MessageReply{{}, {}, 7, QStringLiteral("  quoted  "), QStringLiteral("fb")}),
              QStringLiteral("quoted"));
-    QCOMPARE(replyQuoteText(MessageReply{{}, {}, 7, QStringLiteral(" "), QStringLiteral(" fb ")}, false),
+    QCOMPARE(replyQuoteText(MessageReply{{}, {}, 7, QStringLiteral(" "), QStringLiteral(" fb ")}),
              QStringLiteral("fb"));
-    QCOMPARE(replyQuoteText(MessageReply{{}, {}, 7, QStringLiteral(" "), QStringLiteral("\n")}, false),
+    QCOMPARE(replyQuoteText(MessageReply{{}, {}, 7, QStringLiteral(" "), QStringLiteral("\n")}),
              QStringLiteral("原消息不可用"));
-    QCOMPARE(replyQuoteText(MessageReply{}, true), QStringLiteral("Original message unavailable"));
-    QCOMPARE(supervisorMarkerText(MessageOperatorMarker{{}, {}, QStringLiteral("  ")}, true),
-             QStringLiteral("Supervisor send"));
-    QCOMPARE(supervisorMarkerText(MessageOperatorMarker{{}, {}, QStringLiteral(" 王主管 ")}, false),
+    QCOMPARE(supervisorMarkerText(MessageOperatorMarker{{}, {}, QStringLiteral(" 王主管 ")}),
              QStringLiteral("主管代发 · 王主管"));
-    QCOMPARE(heartTooltip(true, false), QStringLiteral("你赞了这条消息，点击取消"));
-    QCOMPARE(heartTooltip(false, true), QStringLiteral("Like this message"));
+    QCOMPARE(heartTooltip(true), QStringLiteral("你赞了这条消息，点击取消"));
+    const UiLanguage english(true);
+    QCOMPARE(replyQuoteText(MessageReply{}), QStringLiteral("Original message unavailable"));
+    QCOMPARE(supervisorMarkerText(MessageOperatorMarker{{}, {}, QStringLiteral("  ")}),
+             QStringLiteral("Supervisor send"));
+    QCOMPARE(heartTooltip(false), QStringLiteral("Like this message"));
   }
 
   void systemContent_data() {
@@ -213,7 +216,8 @@ class MessageRowRulesTest : public QObject {
     QFETCH(bool, english);
     QFETCH(QString, label);
     QFETCH(QString, body);
-    const SystemContent c = parseSystemContent(content, type, english);
+    const UiLanguage language(english);
+    const SystemContent c = parseSystemContent(content, type);
     QCOMPARE(c.label, label);
     QCOMPARE(c.body, body);
   }
@@ -267,7 +271,7 @@ class MessageRowRulesTest : public QObject {
     if (context == 1) state = requestContext(true);
     if (context == 2) state = requestContext(false);
     if (context == 3) state = requestContext(false, false);
-    const SystemContent c = parseSystemContent(content, type, false);
+    const SystemContent c = parseSystemContent(content, type);
     QCOMPARE(shouldShowRequestActions(state, type, c, content), shown);
   }
 
@@ -275,7 +279,7 @@ class MessageRowRulesTest : public QObject {
     QCOMPARE(normalizeRequestText(QStringLiteral(" [Message_Request]：NEW/\"Chat\"-request ")),
              QStringLiteral("message request new chat request"));
     QVERIFY(!containsAnyRequestWord(QStringLiteral("abc"), {QStringLiteral("[]"), QStringLiteral(" ")}));
-    QCOMPARE(requestMissingSecUidNote(false),
+    QCOMPARE(requestMissingSecUidNote(),
              QStringLiteral("当前会话缺少 sec_uid，仅支持删除请求。如需批准，请先刷新会话列表。"));
   }
 
@@ -436,7 +440,7 @@ class MessageRowRulesTest : public QObject {
     in.reactedByMe = true;
     in.hasDelete = true;
     in.nowMs = kNow;
-    in.english = true;
+    std::optional<UiLanguage> english(std::in_place, true);
     const Message m = make("7301", MessageType::text, "hi", true);
     const QList<MenuEntry> menu = contextMenuEntries(m, in);
     QCOMPARE(menu.at(0).label, QStringLiteral("Unlike"));
@@ -448,7 +452,7 @@ class MessageRowRulesTest : public QObject {
     QVERIFY(sheet.at(0).accent);
     QCOMPARE(sheet.at(5).label, QStringLiteral("Copy message text"));
     QCOMPARE(sheet.last().label, detailedTime(kNow - 60'000));
-    in.english = false;
+    english.reset();
     in.reactedByMe = false;
     QCOMPARE(contextMenuEntries(m, in).at(0).label, QStringLiteral("点赞"));
   }
@@ -494,10 +498,11 @@ class MessageRowRulesTest : public QObject {
   }
 
   void typingTexts() {
-    QCOMPARE(typingText(QStringLiteral("  "), false), QStringLiteral("对方 正在输入…"));
-    QCOMPARE(typingAccessibleLabel(QString(), false), QStringLiteral("对方 正在输入"));
-    QCOMPARE(typingText(QStringLiteral(" Lina "), true), QStringLiteral("Lina is typing…"));
-    QCOMPARE(typingAccessibleLabel(QString(), true), QStringLiteral("This customer is typing"));
+    QCOMPARE(typingText(QStringLiteral("  ")), QStringLiteral("对方 正在输入…"));
+    QCOMPARE(typingAccessibleLabel(QString()), QStringLiteral("对方 正在输入"));
+    const UiLanguage english(true);
+    QCOMPARE(typingText(QStringLiteral(" Lina ")), QStringLiteral("Lina is typing…"));
+    QCOMPARE(typingAccessibleLabel(QString()), QStringLiteral("This customer is typing"));
   }
 };
 

@@ -22,6 +22,7 @@
 #include "features/chat/message_rows/message_row_state.h"
 #include "features/chat/message_rows/message_translation.h"
 #include "qml_test_util.h"
+#include "test_language.h"
 
 using namespace core_state_test;
 
@@ -64,7 +65,7 @@ struct Row {
   std::unique_ptr<QObject> window;
   QQuickItem *bubble = nullptr;
 
-  explicit Row(bool english = false) {
+  Row() {
     server.installDemoRoutes(demo);
     providers = std::make_unique<devbackend::TranslationProviders>(
         server, devbackend::TranslationProviderCredentials{QStringLiteral("b-app"), QStringLiteral("b-secret"),
@@ -87,7 +88,6 @@ struct Row {
     auto saved = startVoid(s.saveGlobalTranslationSettings(global));
     if (!QTest::qWaitFor([&] { return *saved; }, 10'000)) return;
     settings = &s;
-    actions.setEnglish(english);
     actions.setConversationId(kConversation);
     window = qmltest::createFromText(*runtime,
                                      "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
@@ -223,8 +223,8 @@ class MessageTranslationTest : public QObject {
     QFETCH(QString, zh);
     QFETCH(QString, en);
     QFETCH(bool, fallback);
-    QCOMPARE(message_translation::providerLabel(tag, false), zh);
-    QCOMPARE(message_translation::providerLabel(tag, true), en);
+    QCOMPARE(message_translation::providerLabel(tag), zh);
+    QCOMPARE(inUiLanguage(true, [&] { return message_translation::providerLabel(tag); }), en);
     QCOMPARE(message_translation::isFallbackProvider(tag), fallback);
   }
 
@@ -420,20 +420,29 @@ class MessageTranslationTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[zh-CN] good morning"));
   }
 
-  void englishTexts() {
-    Row row(true);
+  // The row's texts follow a language switch while it shows: the button and its hint
+  // (said by the row's state), the result card's chips (said by the row).
+  void textsFollowALanguageSwitch() {
+    Row row;
     QVERIFY(row.ready());
     row.configure([](TranslationSettings &s) { s.groupAutoTranslate = false; });
     row.show(make("40", "bonjour"));
     QTRY_VERIFY_WITH_TIMEOUT(row.shown("translationAction"), 20'000);
-    QCOMPARE(row.text("translationButtonLabel"), QStringLiteral("Translate"));
+    QCOMPARE(row.text("translationButtonLabel"), QStringLiteral("翻译"));
+    QVERIFY(row.tr()->hintText().startsWith(QStringLiteral("译为")));
+    std::optional<UiLanguage> english(std::in_place, true);
+    QTRY_COMPARE(row.text("translationButtonLabel"), QStringLiteral("Translate"));
     QCOMPARE(row.tr()->hintText(), QStringLiteral("To Chinese"));
     row.click("translationButton");
     QTRY_VERIFY_WITH_TIMEOUT(row.shown("translationResultCard"), 20'000);
     QVERIFY(row.tr()->metaText().endsWith(QStringLiteral(" · 10:20:30")));
+    QCOMPARE(row.item("translationHideChip")->property("label").toString(), QStringLiteral("Hide"));
     row.click("translationHideChip");
     QTRY_COMPARE(row.text("translationButtonLabel"), QStringLiteral("View translation"));
     QCOMPARE(row.tr()->hintText(), QStringLiteral("Tap to view"));
+    english.reset();
+    QTRY_COMPARE(row.text("translationButtonLabel"), QStringLiteral("查看译文"));
+    QCOMPARE(row.tr()->hintText(), QStringLiteral("点击查看"));
   }
 };
 

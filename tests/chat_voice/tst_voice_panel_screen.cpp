@@ -15,6 +15,7 @@
 #include "features/chat/composer/message_composer_state.h"
 #include "features/chat/composer/voice/voice_composer_panel_state.h"
 #include "features/chat/composer/voice/voice_recorder.h"
+#include "test_language.h"
 
 using namespace workspacetest;
 using devbackend::Reply;
@@ -260,11 +261,12 @@ class VoicePanelScreenTest : public QObject {
   void audioFileWays() {
     QFETCH(bool, recorded);
     Screen c;
+    const UiLanguage english(true);
     auto window = qmltest::createFromText(
         *c.s->w.runtime,
         QStringLiteral("import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
                        "Window { visible: true; width: 800; height: 500; property alias input: mi\n"
-                       "  MessageInput { id: mi; width: 800; anchors.bottom: parent.bottom; english: true;\n"
+                       "  MessageInput { id: mi; width: 800; anchors.bottom: parent.bottom;\n"
                        "    hasAudioFileAction: true; hasRecordedVoiceAction: %1 } }")
             .arg(recorded ? "true" : "false")
             .toUtf8());
@@ -322,6 +324,7 @@ class VoicePanelScreenTest : public QObject {
       theme->setMode(mode);
       for (bool english : {false, true}) {
         c.s->item->setProperty("english", english);
+        const UiLanguage language(english);
         c.openPanel();
         shot(QStringLiteral("idle"), mode, english);
         c.click(QStringLiteral("voicePanelRecord"));

@@ -14,6 +14,7 @@
 #include "features/chat/composer/voice/voice_composer_panel_state.h"
 #include "features/chat/composer/voice/voice_recorder.h"
 #include "test_clock.h"
+#include "test_language.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ class VoicePanelStateTest : public QObject {
     p.step(QStringLiteral("send"));
     QCOMPARE(p.st->stage(), QStringLiteral("ready"));
     QCOMPARE(p.st->error(), QStringLiteral("当前会话不支持录音发送"));
-    p.st->setEnglish(true);
+    const UiLanguage english(true);
     p.step(QStringLiteral("send"));
     QCOMPARE(p.st->error(), QStringLiteral("Voice sending is unavailable"));
   }
@@ -396,7 +397,7 @@ class VoicePanelStateTest : public QObject {
 
   void englishTexts() {
     Panel p;
-    p.st->setEnglish(true);
+    const UiLanguage english(true);
     QCOMPARE(p.st->stageLabel(), QStringLiteral("Ready to record"));
     QCOMPARE(p.st->footerText(), QStringLiteral("Auto-convert · up to 60s"));
     p.steps(QStringLiteral("start +700 finish"));

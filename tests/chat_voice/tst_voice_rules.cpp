@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "features/chat/composer/voice/voice_rules.h"
+#include "test_language.h"
 
 class VoiceRulesTest : public QObject {
   Q_OBJECT
@@ -113,8 +114,8 @@ class VoiceRulesTest : public QObject {
     QFETCH(QString, error);
     QFETCH(QString, zh);
     QFETCH(QString, en);
-    QCOMPARE(voice::recordingFailureText(error, false), zh);
-    QCOMPARE(voice::recordingFailureText(error, true), en);
+    QCOMPARE(voice::recordingFailureText(error), zh);
+    QCOMPARE(inUiLanguage(true, [&] { return voice::recordingFailureText(error); }), en);
   }
 
   void sendFailures_data() {
@@ -133,8 +134,8 @@ class VoiceRulesTest : public QObject {
     QFETCH(QString, error);
     QFETCH(QString, zh);
     QFETCH(QString, en);
-    QCOMPARE(voice::sendFailureText(error, false), zh);
-    QCOMPARE(voice::sendFailureText(error, true), en);
+    QCOMPARE(voice::sendFailureText(error), zh);
+    QCOMPARE(inUiLanguage(true, [&] { return voice::sendFailureText(error); }), en);
   }
 
   void stageLabels() {
@@ -147,8 +148,8 @@ class VoiceRulesTest : public QObject {
         {Stage::sending, "sending", "发送中", "Sending"}};
     for (const auto &[stage, name, zh, en] : rows) {
       QCOMPARE(voice::stageName(stage), name);
-      QCOMPARE(voice::stageLabel(stage, false), zh);
-      QCOMPARE(voice::stageLabel(stage, true), en);
+      QCOMPARE(voice::stageLabel(stage), zh);
+      QCOMPARE(inUiLanguage(true, [&] { return voice::stageLabel(stage); }), en);
     }
   }
 };

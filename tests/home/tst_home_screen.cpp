@@ -40,7 +40,7 @@ class HomeScreenTest : public QObject {
     QVERIFY(w.find("railHomeButton")->property("isSelected").toBool());
     w.tap("railStatsButton");
     QCOMPARE(s->currentView(), QStringLiteral("stats"));
-    QTRY_VERIFY(w.find("placeholder_StatsScreen"));
+    QTRY_VERIFY(w.find("statisticsScreen"));
     QVERIFY(!w.find("railHomeButton")->property("isSelected").toBool());
     QVERIFY(w.find("railStatsButton")->property("isSelected").toBool());
     QVERIFY(!w.find("railSettingsButton")->property("isSelected").toBool());

@@ -184,8 +184,9 @@ class RootTest : public QObject {
     QCOMPARE(stats.overviewFetches(), 0);  // at the end of the turn
     QCoreApplication::processEvents();
     QCOMPARE(stats.overviewFetches(), 1);
+    const int afterFetch = int(changed.count());  // the fetch announces that it loads
     stats.syncAuthScope(true, 42, true);  // unchanged: nothing
-    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.count(), afterFetch);
     stats.syncAuthScope(true, 0, true);  // id below 1: no scope, no permission
     QVERIFY(stats.scope().isEmpty());
     QVERIFY(!stats.canViewStatistics());

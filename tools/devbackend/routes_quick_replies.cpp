@@ -1,4 +1,4 @@
-// Quick replies, AI auto-reply review runs and conversation contact cards.
+// Quick replies and AI auto-reply review runs (contact cards: routes_contact_cards.cpp).
 //
 //   GET    .../cs-workstation/quick-replies                 ?category&keyword&active_only&page&page_size
 //          (templates carry usage_count and updated_at)
@@ -9,12 +9,9 @@
 //   .../cs-workstation/chat/ai-auto-reply/runtime-summary   ?account_id GET
 //   .../cs-workstation/chat/ai-auto-reply/runs/pending      ?account_id&conversation_id&page&page_size POST
 //   .../cs-workstation/chat/ai-auto-reply/runs/:id/approve-send  {"final_text","review_note"?} POST
-//   .../cs-workstation/chat/ai-auto-reply/runs/:id/reject        {"review_note"?} GET
-//   .../cs-workstation/chat/conversations/:id/contact-card  ?account_id PUT
-//   .../cs-workstation/chat/conversations/:id/contact-card  {"account_id","version",...draft}
+//   .../cs-workstation/chat/ai-auto-reply/runs/:id/reject        {"review_note"?}
 //
-// A contact-card save whose version is not the stored one is refused with 409 and the
-// stored card under "latest". Tests make any endpoint fail with Server::script().
+// Tests make any endpoint fail with Server::script().
 #include <QDateTime>
 #include <QHash>
 #include <memory>
@@ -38,7 +35,6 @@ struct SideState {
   QList<bj::object> quickReplies;
   qint64 nextQuickReply = 1;
   QList<bj::object> runs;            // pending AI runs
-  QHash<QString, bj::object> cards;  // "<account>/<conversation>" -> card response
 };
 
 qint64 idOf(const bj::object &o) { return dj::integer(o.at("id")); }
@@ -192,46 +188,4 @@ DEVBACKEND_ROUTES(quick_replies) {
                    return Reply::envelope(nullptr);
                  });
   }
-
-  const QString card = QStringLiteral("/cs-workstation/chat/conversations/:id/contact-card");
-  auto cardOf = [&demo, state](const QString &account, const QString &conversation) -> bj::object * {
-    const DemoConversation *c = demo.conversation(conversation);
-    if (!c || QString::number(c->accountId) != account) return nullptr;
-    const QString key = account + QLatin1Char('/') + conversation;
-    auto it = state->cards.find(key);
-    if (it == state->cards.end()) {
-      it = state->cards.insert(
-          key, bj::object{{"conversation_id", dj::str(conversation)},
-                          {"account_id", dj::str(account)},
-                          {"version", 0},
-                          {"card", bj::object{{"name", dj::str(c->peerNickname)}, {"phone", ""}, {"note", ""}}},
-                          {"updated_at", nullptr}});
-    }
-    return &*it;
-  };
-  server.route(QStringLiteral("GET"), server.api(card), [cardOf](const Request &r) {
-    bj::object *stored = cardOf(r.queryValue(QStringLiteral("account_id")).trimmed(), r.param(QStringLiteral("id")));
-    if (!stored) return missing(QStringLiteral("会话"));
-    return Reply::json(200, *stored);
-  });
-  server.route(QStringLiteral("PUT"), server.api(card), [cardOf, &server](const Request &r) {
-    const bj::object body = r.jsonObject();
-    const bj::value *accountValue = body.if_contains("account_id");
-    bj::object *stored = cardOf(accountValue ? dj::text(*accountValue) : QString(), r.param(QStringLiteral("id")));
-    if (!stored) return missing(QStringLiteral("会话"));
-    const bj::value *version = body.if_contains("version");
-    const qint64 current = dj::integer(stored->at("version"));
-    if (!version || dj::integer(*version) != current) {
-      return Reply::json(
-          409, bj::object{{"code", "version_conflict"}, {"message", "名片已被其他客服更新"}, {"latest", *stored}});
-    }
-    bj::object &cardFields = (*stored)["card"].as_object();
-    for (const auto &entry : body) {
-      if (entry.key() == "account_id" || entry.key() == "version") continue;
-      cardFields[entry.key()] = entry.value();
-    }
-    (*stored)["version"] = current + 1;
-    (*stored)["updated_at"] = server.nowMs();
-    return Reply::json(200, *stored);
-  });
 }

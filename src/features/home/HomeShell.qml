@@ -157,14 +157,14 @@ Item {
         }
         Component {
             id: statsView
-            StatsScreen { english: home.english }
+            StatisticsScreen { onOpenAccountChat: (accountId) => screenState.selectAccount(accountId) }
         }
         Component {
             id: tiktokView
             TikTokWorkspace {
                 accountId: screenState.selectedAccountId
                 english: home.english
-                onOpenConversationProfile: screenState.toggleRightCollapse()
+                onOpenConversationProfile: screenState.switchRightPanel("contact-card")
             }
         }
         Component {

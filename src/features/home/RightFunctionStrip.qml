@@ -13,7 +13,14 @@ Item {
     property AccountProvider accountProvider: null
     // The contact-card status of the selected conversation ({kind, exists, canView}), from
     // the contact-card status service; empty while nothing is known.
-    property var contactCardStatus: ({})
+    property var contactCardStatus: selectedCardStatus.status && selectedCardStatus.status.hasStatus
+        ? { kind: selectedCardStatus.status.kindName, exists: selectedCardStatus.status.exists,
+            canView: selectedCardStatus.status.canViewProfile } : ({})
+    ContactCardStatusBadgeState {
+        id: selectedCardStatus
+        accountId: strip.conversationAccountId
+        conversationId: strip.conversationId
+    }
     readonly property bool english: homeState.english
     function t(zh, en) { return english ? en : zh; }
 

@@ -114,7 +114,7 @@ Item {
         }
     }
 
-    Component { id: contactCard; ConversationContactCardPanel { english: panel.english } }
+    Component { id: contactCard; ContactCardPanel { accountId: panel.homeState.selectedAccountId } }
     Component {
         id: translate
         TranslationSettingsPanel {

@@ -45,14 +45,14 @@ MessageInput {
 
     Dialogs.FileDialog {
         id: imagePicker
-        title: composer.t("选择图片", "Choose an image")
-        nameFilters: [composer.t("图片", "Images") + " (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic)"]
+        title: qsTr("选择图片")
+        nameFilters: [qsTr("图片") + " (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic)"]
         onAccepted: if (composer.ws) composer.ws.sendImageFile(selectedFile.toString())
     }
     Dialogs.FileDialog {
         id: audioPicker
-        title: composer.t("选择语音文件", "Choose an audio file")
-        nameFilters: [composer.t("音频", "Audio") + " (*.mp3 *.m4a *.aac *.wav *.ogg *.opus *.amr *.flac)"]
+        title: qsTr("选择语音文件")
+        nameFilters: [qsTr("音频") + " (*.mp3 *.m4a *.aac *.wav *.ogg *.opus *.amr *.flac)"]
         onAccepted: if (composer.ws) composer.ws.sendAudioFile(selectedFile.toString())
     }
 
@@ -82,7 +82,7 @@ MessageInput {
         contentItem: Column {
             spacing: 14
             Text {
-                text: composer.t("转发公开视频", "Share a public video")
+                text: qsTr("转发公开视频")
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 16
@@ -92,8 +92,7 @@ MessageInput {
                 id: shareField
                 objectName: "chatShareVideoField"
                 width: parent.width
-                placeholderText: composer.t("https://www.tiktok.com/@用户/video/1234567890",
-                                            "https://www.tiktok.com/@user/video/1234567890")
+                placeholderText: qsTr("https://www.tiktok.com/@用户/video/1234567890")
                 placeholderTextColor: AppTheme.colors.onSurfaceVariant
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
@@ -105,13 +104,13 @@ MessageInput {
                 spacing: 8
                 ChatButton {
                     objectName: "chatShareVideoCancel"
-                    text: composer.t("取消", "Cancel")
+                    text: qsTr("取消")
                     onClicked: shareDialog.close()
                 }
                 ChatButton {
                     objectName: "chatShareVideoSend"
                     filled: true
-                    text: composer.t("发送", "Send")
+                    text: qsTr("发送")
                     onClicked: shareDialog.send()
                 }
             }

@@ -9,7 +9,6 @@ Item {
     id: card
 
     property var feedback: ({})
-    property bool english: false
     signal actionTriggered()
     signal dismissed()
 
@@ -170,7 +169,7 @@ Item {
                 icon: "close"
                 iconSize: 14
                 iconColor: card.foreground
-                tooltip: card.english ? "Dismiss feedback" : "关闭提示"
+                tooltip: qsTr("关闭提示")
                 onClicked: card.dismissed()
             }
         }

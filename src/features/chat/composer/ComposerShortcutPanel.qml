@@ -6,15 +6,13 @@ Rectangle {
     id: panel
     objectName: "composerShortcutPanel"
 
-    property bool english: false
-    function t(zh, en) { return panel.english ? en : zh; }
 
     readonly property var entries: [
-        { key: "Enter", label: t("发送", "Send") },
-        { key: "Ctrl+Enter", label: t("快速发送", "Quick send") },
-        { key: "Shift+Enter", label: t("换行", "New line") },
-        { key: "Ctrl+F", label: t("翻译文本", "Translate text") },
-        { key: "Ctrl+K", label: t("翻译文本", "Translate text") }
+        { key: "Enter", label: QT_TR_NOOP("发送") },
+        { key: "Ctrl+Enter", label: QT_TR_NOOP("快速发送") },
+        { key: "Shift+Enter", label: QT_TR_NOOP("换行") },
+        { key: "Ctrl+F", label: QT_TR_NOOP("翻译文本") },
+        { key: "Ctrl+K", label: QT_TR_NOOP("翻译文本") }
     ]
 
     implicitHeight: column.implicitHeight + 28
@@ -39,7 +37,7 @@ Rectangle {
             Text {
                 objectName: "composerShortcutTitle"
                 anchors.verticalCenter: parent.verticalCenter
-                text: panel.t("快捷键", "Shortcuts")
+                text: qsTr("快捷键")
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
@@ -55,7 +53,7 @@ Rectangle {
                     objectName: "composerShortcutEntry"
                     required property var modelData
                     property string keyText: modelData.key
-                    property string labelText: modelData.label
+                    property string labelText: qsTr(modelData.label)
                     spacing: 6
                     Rectangle {
                         width: keyLabel.implicitWidth + 12
@@ -76,7 +74,7 @@ Rectangle {
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.label
+                        text: qsTr(modelData.label)
                         color: AppTheme.colors.onSurfaceVariant
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 12

@@ -10,13 +10,12 @@ Rectangle {
     id: panel
     objectName: "emojiPickerPanel"
 
-    property bool isEnglish: false
     property var recentEmojis: []
     signal selected(string emoji)
     signal closeRequested()
 
     property string activeSectionId: "common"
-    readonly property var sections: catalog.sections(recentEmojis, isEnglish)
+    readonly property var sections: catalog.sections(recentEmojis, Qt.uiLanguage)
     readonly property string resolvedId: catalog.resolve(activeSectionId, recentEmojis)
     readonly property var active: {
         for (let i = 0; i < sections.length; ++i)
@@ -71,7 +70,7 @@ Rectangle {
             anchors.right: countPill.left
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            text: (panel.isEnglish ? "Emoji" : "表情") + " · " + (panel.active ? panel.active.title : "")
+            text: qsTr("表情") + " · " + (panel.active ? panel.active.title : "")
             elide: Text.ElideRight
             maximumLineCount: 1
             color: AppTheme.colors.onSurface
@@ -108,7 +107,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             icon: "close"
             iconSize: 15
-            tooltip: panel.isEnglish ? "Close emoji panel" : "关闭表情面板"
+            tooltip: qsTr("关闭表情面板")
             Accessible.name: tooltip
             onClicked: panel.closeRequested()
         }
@@ -210,7 +209,7 @@ Rectangle {
                 }
             }
             Accessible.role: Accessible.Button
-            Accessible.name: (panel.isEnglish ? "Insert emoji " : "插入表情 ") + modelData
+            Accessible.name: qsTr("插入表情 %1").arg(modelData)
             MouseArea {
                 id: cellMouse
                 anchors.fill: parent

@@ -14,7 +14,6 @@ Item {
     objectName: "messageInput"
 
     property ChatWorkspaceState workspaceState: null
-    property bool english: false
     property bool composerEnabled: true
     property string disabledReason: ""
     property bool replyVisible: false
@@ -35,15 +34,12 @@ Item {
     readonly property bool stacked: spec.stacked
     readonly property bool busy: cs.isSending || cs.isTranslating
 
-    function t(zh, en) { return input.english ? en : zh; }
-
     implicitHeight: spec.topInset + content.height + spec.bottomInset
     height: implicitHeight
 
     MessageComposerState {
         id: cs
         workspaceState: input.workspaceState
-        english: input.english
         enabled: input.composerEnabled
         onReplaceText: (text) => {
             field.text = text;
@@ -128,7 +124,7 @@ Item {
                 visible: input.replyVisible
                 readonly property var preview: {
                     input.workspaceState ? input.workspaceState.replyTargetId : "";
-                    input.english;
+                    Qt.uiLanguage;
                     const p = cs.replyPreview();
                     return p;
                 }
@@ -190,7 +186,7 @@ Item {
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
                     icon: "close"
-                    tooltip: input.t("取消回复", "Cancel reply")
+                    tooltip: qsTr("取消回复")
                     onClicked: input.cancelReply()
                 }
             }
@@ -221,7 +217,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     size: input.spec.iconButtonSize
                     icon: "emoji"
-                    tooltip: input.t("表情", "Emoji")
+                    tooltip: qsTr("表情")
                     selected: emojiPopup.visible
                     onClicked: emojiPopup.toggle()
                 }
@@ -234,8 +230,8 @@ Item {
                     size: input.spec.iconButtonSize
                     readonly property bool both: input.hasImageAction && input.hasShareVideoAction
                     icon: !both && input.hasShareVideoAction ? "video_library" : "image"
-                    tooltip: both ? input.t("图片 / 分享视频", "Image / Share video")
-                                  : (input.hasImageAction ? input.t("图片", "Image") : input.t("分享视频", "Share video"))
+                    tooltip: both ? qsTr("图片 / 分享视频")
+                                  : (input.hasImageAction ? qsTr("图片") : qsTr("分享视频"))
                     onClicked: {
                         if (both) input.openMediaMenu();
                         else if (input.hasImageAction) input.pickImage();
@@ -250,8 +246,8 @@ Item {
                     visible: input.hasAudioFileAction || input.hasRecordedVoiceAction
                     size: input.spec.iconButtonSize
                     icon: input.hasRecordedVoiceAction ? "mic" : "mic_outlined"
-                    tooltip: input.hasRecordedVoiceAction ? input.t("语音消息", "Voice message")
-                                                          : input.t("语音文件", "Voice file")
+                    tooltip: input.hasRecordedVoiceAction ? qsTr("语音消息")
+                                                          : qsTr("语音文件")
                     selected: voicePopup.visible
                     onClicked: {
                         if (input.hasRecordedVoiceAction) voicePopup.toggle();
@@ -266,8 +262,8 @@ Item {
                     size: input.spec.iconButtonSize
                     icon: "keyboard_command_key"
                     selected: shortcutPopup.visible
-                    tooltip: shortcutPopup.visible ? input.t("收起快捷键说明", "Hide shortcuts")
-                                                   : input.t("展开快捷键说明", "Show shortcuts")
+                    tooltip: shortcutPopup.visible ? qsTr("收起快捷键说明")
+                                                   : qsTr("展开快捷键说明")
                     onClicked: shortcutPopup.toggle()
                 }
                 Item { width: input.spec.actionGap; height: 1 }
@@ -281,8 +277,8 @@ Item {
                     enabled: cs.canUseTranslation && cs.hasText && !cs.isTranslating
                     selected: cs.isTranslating
                     loading: cs.isTranslating
-                    tooltip: cs.isTranslating ? input.t("翻译进行中...", "Translating...")
-                                                 : input.t("翻译输入内容", "Translate input")
+                    tooltip: cs.isTranslating ? qsTr("翻译进行中...")
+                                                 : qsTr("翻译输入内容")
                     onClicked: cs.translateInput()
                 }
             }
@@ -341,9 +337,9 @@ Item {
                         font.family: AppTheme.fontFamily
                         font.pixelSize: input.spec.dense ? 14 : 15
                         placeholderTextColor: AppTheme.colors.onSurfaceVariant
-                        placeholderText: input.composerEnabled ? input.t("发送消息...", "Send a message...")
+                        placeholderText: input.composerEnabled ? qsTr("发送消息...")
                                                        : (input.disabledReason.trim() !== "" ? input.disabledReason.trim()
-                                                                                            : input.t("当前不可发送消息", "Sending is unavailable right now"))
+                                                                                            : qsTr("当前不可发送消息"))
                         textFormat: TextEdit.PlainText
                         cursorDelegate: Rectangle {
                             width: 1.5
@@ -407,9 +403,9 @@ Item {
                     HoverTip {
                         id: sendTip
                         delayMs: 250
-                        text: cs.isSending ? input.t("正在发送...", "Sending...")
-                              : (cs.isTranslating ? input.t("翻译处理中...", "Translating...")
-                                                     : input.t("发送（Enter / Ctrl+Enter）", "Send (Enter / Ctrl+Enter)"))
+                        text: cs.isSending ? qsTr("正在发送...")
+                              : (cs.isTranslating ? qsTr("翻译处理中...")
+                                                     : qsTr("发送（Enter / Ctrl+Enter）"))
                     }
                 }
                 ComposerActionButton {
@@ -441,7 +437,6 @@ Item {
         height: implicitHeight
         anchors.bottom: input.top
         anchors.bottomMargin: 10
-        english: input.english
         feedback: cs.feedback
         onActionTriggered: cs.runFeedbackAction()
         onDismissed: cs.dismissFeedback()
@@ -471,13 +466,13 @@ Item {
         Basic.MenuItem {
             objectName: "composerMediaMenuImage"
             height: 48
-            text: input.t("图片", "Image")
+            text: qsTr("图片")
             onTriggered: input.pickImage()
         }
         Basic.MenuItem {
             objectName: "composerMediaMenuShareVideo"
             height: 48
-            text: input.t("分享视频", "Share video")
+            text: qsTr("分享视频")
             onTriggered: input.shareVideo()
         }
     }
@@ -512,7 +507,6 @@ Item {
         background: null
         contentItem: EmojiPickerPanel {
             id: picker
-            isEnglish: input.english
             recentEmojis: cs.recentEmojis
             onSelected: (emoji) => input.insertEmoji(emoji)
             onCloseRequested: emojiPopup.close()
@@ -542,7 +536,6 @@ Item {
         background: null
         contentItem: ComposerShortcutPanel {
             id: shortcutPanel
-            english: input.english
         }
     }
 
@@ -587,7 +580,6 @@ Item {
             active: voicePopup.visible
             sourceComponent: VoiceComposerPanel {
                 workspaceState: input.workspaceState
-                english: input.english
                 hasUpload: input.hasAudioFileAction
                 onCloseRequested: voicePopup.close()
                 onRecordingChanged: (recording) => { voicePopup.busy = recording; }
@@ -633,7 +625,7 @@ Item {
                 objectName: "composerExtendedSheetTitle"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: input.t("扩展发送暂未开放", "Extended sending is not available yet")
+                text: qsTr("扩展发送暂未开放")
                 wrapMode: Text.Wrap
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
@@ -643,8 +635,7 @@ Item {
             Text {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: input.t("当前版本仅支持文本与表情发送，扩展能力已预留界面。",
-                              "This version currently supports text and emoji sending only. The interface is ready for future extensions.")
+                text: qsTr("当前版本仅支持文本与表情发送，扩展能力已预留界面。")
                 wrapMode: Text.Wrap
                 color: AppTheme.colors.onSurfaceVariant
                 font.family: AppTheme.fontFamily
@@ -654,7 +645,7 @@ Item {
                 objectName: "composerExtendedSheetClose"
                 anchors.horizontalCenter: parent.horizontalCenter
                 filled: true
-                text: input.t("我知道了", "Understood")
+                text: qsTr("我知道了")
                 onClicked: extendedSheet.close()
             }
         }

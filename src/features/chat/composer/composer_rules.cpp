@@ -1,12 +1,17 @@
 #include "composer_rules.h"
 
+#include <QCoreApplication>
 #include <QVariantList>
 #include <algorithm>
 #include <cmath>
 
-#include "core/l10n/text_choice.h"
-
 namespace composer {
+
+namespace {
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(Composer)
+};
+}  // namespace
 
 QVariantMap LayoutSpec::toMap() const {
   return {{QStringLiteral("name"), layoutName(layout)},
@@ -48,24 +53,24 @@ QString layoutName(Layout layout) {
   return QStringLiteral("regular");
 }
 
-QString replyTitle(bool isMe, const QString &senderName, bool english) {
-  QString name = isMe ? l10n::choose(english, "我", "you") : senderName.trimmed();
-  if (name.isEmpty()) name = l10n::choose(english, "对方", "contact");
-  return l10n::choose(english, "回复 ", "Replying to ") + name;
+QString replyTitle(bool isMe, const QString &senderName) {
+  QString name = isMe ? Text::tr("我") : senderName.trimmed();
+  if (name.isEmpty()) name = Text::tr("对方");
+  return Text::tr("回复 %1").arg(name);
 }
 
-QString replySummary(MessageType type, const QString &content, bool english) {
+QString replySummary(MessageType type, const QString &content) {
   const QString text = content.trimmed();
   if (!text.isEmpty() && !text.startsWith(QLatin1String("data:"))) return text;
   switch (type) {
-    case MessageType::image: return l10n::choose(english, "[图片]", "[Image]");
+    case MessageType::image: return Text::tr("[图片]");
     case MessageType::video:
-    case MessageType::shareVideo: return l10n::choose(english, "[视频]", "[Video]");
-    case MessageType::audio: return l10n::choose(english, "[语音]", "[Voice]");
-    case MessageType::sticker: return l10n::choose(english, "[表情]", "[Sticker]");
+    case MessageType::shareVideo: return Text::tr("[视频]");
+    case MessageType::audio: return Text::tr("[语音]");
+    case MessageType::sticker: return Text::tr("[表情]");
     default: break;
   }
-  return l10n::choose(english, "[消息]", "[Message]");
+  return Text::tr("[消息]");
 }
 
 double popupExtent(double available, double compactLimit, double upper, double lower) {
@@ -120,39 +125,39 @@ QStringList split(const char *list) { return QString::fromUtf8(list).split(QLati
 
 const QList<EmojiSection> &emojiSections() {
   static const QList<EmojiSection> sections{
-      {QStringLiteral("common"), QStringLiteral("bolt"), QStringLiteral("primary"), QString::fromUtf8("常用"),
-       QStringLiteral("Common"),
+      {QStringLiteral("common"), QStringLiteral("bolt"), QStringLiteral("primary"),
+       QT_TRANSLATE_NOOP("Composer", "常用"),
        split("😀 😁 😂 🤣 😄 😆 😊 🙂 😍 🥰 😘 😉 😌 😎 🤩 🤗 🙌 🤝 👍 👏 👌 🫶 🙏 🎉 🔥 💯 ✅ ❗ "
              "\u2764\uFE0F 💖 🤍 💬 📌 👀 🌟 ✨")},
-      {QStringLiteral("mood"), QStringLiteral("mood"), QStringLiteral("tertiary"), QString::fromUtf8("情绪"),
-       QStringLiteral("Mood"),
+      {QStringLiteral("mood"), QStringLiteral("mood"), QStringLiteral("tertiary"),
+       QT_TRANSLATE_NOOP("Composer", "情绪"),
        split("😅 🙂 🙃 😋 😌 🫠 🤔 😮 😯 😢 😭 😡 😤 😴 🤯 😳 🥺 😬 🙄 🤐 😇 🤩 🥳 😵 🤨 😐 😔 😞 😏 😟 "
              "🤧 🤒 🤕")},
       {QStringLiteral("gesture"), QStringLiteral("waving_hand"), QStringLiteral("secondary"),
-       QString::fromUtf8("互动"), QStringLiteral("Gestures"),
+       QT_TRANSLATE_NOOP("Composer", "互动"),
        split("👋 🤝 👍 👎 👌 \u270C\uFE0F 🤞 🤟 🤘 👏 🙌 🫶 🙏 💪 👀 🙋 🙆 🙇 💁 🤌 \u261D\uFE0F 👇 👈 👉 "
              "\U0001F590\uFE0F ✋ 🤙 🤚")},
       {QStringLiteral("service"), QStringLiteral("support_agent"), QStringLiteral("neutral"),
-       QString::fromUtf8("客服场景"), QStringLiteral("Service"),
+       QT_TRANSLATE_NOOP("Composer", "客服场景"),
        split("📦 📣 📞 📱 🕒 📍 🧾 💳 💰 💡 \u26A0\uFE0F 🔒 🔔 🧠 \U0001F6E0\uFE0F 📈 📉 💼 🌐 🧭 🎯 📝 🧩 🪄 "
              "🤖 💌 📨 📤 📥 🛒 🚚 \U0001F3F7\uFE0F")},
   };
   return sections;
 }
 
-QVariantList emojiSectionsFor(const QStringList &recent, bool english) {
+QVariantList emojiSectionsFor(const QStringList &recent) {
   QVariantList out;
   if (!recent.isEmpty())
     out.append(QVariantMap{{QStringLiteral("id"), QStringLiteral("recent")},
                            {QStringLiteral("icon"), QStringLiteral("schedule")},
                            {QStringLiteral("tone"), QStringLiteral("neutral")},
-                           {QStringLiteral("title"), l10n::choose(english, "最近", "Recent")},
+                           {QStringLiteral("title"), Text::tr("最近")},
                            {QStringLiteral("emojis"), recent}});
   for (const EmojiSection &s : emojiSections())
     out.append(QVariantMap{{QStringLiteral("id"), s.id},
                            {QStringLiteral("icon"), s.icon},
                            {QStringLiteral("tone"), s.tone},
-                           {QStringLiteral("title"), english ? s.enTitle : s.zhTitle},
+                           {QStringLiteral("title"), Text::tr(s.title)},
                            {QStringLiteral("emojis"), s.emojis}});
   return out;
 }

@@ -41,10 +41,10 @@ struct LayoutSpec {
 LayoutSpec layoutFor(double width);
 QString layoutName(Layout layout);
 
-// "回复 我" / "Replying to you", the peer's trimmed name, else "对方" / "contact".
-QString replyTitle(bool isMe, const QString &senderName, bool english);
+// "回复 我", the peer's trimmed name, else "对方", in the current language.
+QString replyTitle(bool isMe, const QString &senderName);
 // The trimmed content, or a label by type when it is empty or a data: address.
-QString replySummary(MessageType type, const QString &content, bool english);
+QString replySummary(MessageType type, const QString &content);
 
 // A negative available length counts as 0; up to the compact limit the available length
 // itself, else the available length between the lower and the upper bound. A lower bound
@@ -79,15 +79,14 @@ struct EmojiSection {
   QString id;
   QString icon;
   QString tone;  // primary, secondary, tertiary, neutral
-  QString zhTitle;
-  QString enTitle;
+  const char *title;  // the source text (QT_TRANSLATE_NOOP, context "Composer")
   QStringList emojis;
 };
 // The four fixed sections (common, mood, gesture, service), in order.
 const QList<EmojiSection> &emojiSections();
 // "recent" (only with a non-empty recent list) followed by the fixed sections, as maps
 // (id, icon, tone, title, emojis) for the picker.
-QVariantList emojiSectionsFor(const QStringList &recent, bool english);
+QVariantList emojiSectionsFor(const QStringList &recent);
 // The section shown for `activeId`: the active one when present, else the first.
 QString resolveEmojiSection(const QString &activeId, const QStringList &recent);
 

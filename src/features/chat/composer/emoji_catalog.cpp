@@ -2,8 +2,8 @@
 
 #include "composer_rules.h"
 
-QVariantList EmojiCatalog::sections(const QStringList &recent, bool english) const {
-  return composer::emojiSectionsFor(recent, english);
+QVariantList EmojiCatalog::sections(const QStringList &recent, const QString &) const {
+  return composer::emojiSectionsFor(recent);
 }
 
 QString EmojiCatalog::resolve(const QString &activeId, const QStringList &recent) const {

@@ -15,8 +15,9 @@ class EmojiCatalog : public QObject {
  public:
   using QObject::QObject;
 
-  // Maps of id, icon, tone, title (in the chosen language) and emojis.
-  Q_INVOKABLE QVariantList sections(const QStringList &recent, bool english) const;
+  // Maps of id, icon, tone, title (in the current language) and emojis. `language` is not
+  // read: QML passes Qt.uiLanguage so that its binding is evaluated again when it changes.
+  Q_INVOKABLE QVariantList sections(const QStringList &recent, const QString &language) const;
   Q_INVOKABLE QString resolve(const QString &activeId, const QStringList &recent) const;
   Q_INVOKABLE int columns(double gridWidth) const;
 };

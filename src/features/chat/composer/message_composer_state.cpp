@@ -1,7 +1,6 @@
 #include "message_composer_state.h"
 
 #include "composer_rules.h"
-#include "core/l10n/text_choice.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
@@ -12,6 +11,7 @@
 #include "core/utils/clock.h"
 #include "core/window/window_runtime.h"
 #include "outgoing_translation.h"
+#include "features/chat/message_rows/follow_ui_language.h"
 #include "features/chat/workspace/chat_workspace_state.h"
 
 MessageComposerState::MessageComposerState(QObject *parent) : QObject(parent) {}
@@ -21,6 +21,8 @@ MessageComposerState::~MessageComposerState() {
 }
 
 void MessageComposerState::setWorkspaceState(ChatWorkspaceState *ws) {
+  // The card's source texts are said again in a new language.
+  followUiLanguage(this, _languageConnection, &MessageComposerState::feedbackChanged);
   if (_ws == ws) return;
   for (const QMetaObject::Connection &c : _wsConnections) disconnect(c);
   _wsConnections.clear();
@@ -33,12 +35,6 @@ void MessageComposerState::setWorkspaceState(ChatWorkspaceState *ws) {
     if (AuthProvider *auth = _ws->authProvider())
       _wsConnections << connect(auth, &AuthProvider::changed, this, &MessageComposerState::inputsChanged);
   }
-  emit inputsChanged();
-}
-
-void MessageComposerState::setEnglish(bool english) {
-  if (_english == english) return;
-  _english = english;
   emit inputsChanged();
 }
 
@@ -59,7 +55,8 @@ void MessageComposerState::setFieldText(const QString &text) {
   _fieldText = text;
   const bool hasText = !text.trimmed().isEmpty();
   if (changed && _enabled && _ws) _ws->reportTyping(hasText);
-  if (changed && _input && !_input->actionLabel.isEmpty() && !_input->action.isEmpty()) clearInputFeedback();
+  if (changed && _input && (!_input->actionLabel.isEmpty() || _input->actionSource) && !_input->action.isEmpty())
+    clearInputFeedback();
   const bool multiline = text.contains(QLatin1Char('\n'));
   if (hasText != _hasText || multiline != _isMultiline || changed) {
     _hasText = hasText;
@@ -79,12 +76,15 @@ QVariantMap MessageComposerState::feedback() const {
     f->kind = QStringLiteral("info");
   }
   if (!f) return {};
+  const QString title = f->titleSource ? tr(f->titleSource) : f->title;
+  const QString detail = f->detailSource ? tr(f->detailSource) : f->detail;
+  const QString actionLabel = f->actionSource ? tr(f->actionSource) : f->actionLabel;
   return {{QStringLiteral("kind"), f->kind},
-          {QStringLiteral("title"), f->title},
-          {QStringLiteral("detail"), f->detail},
-          {QStringLiteral("actionLabel"), f->action.isEmpty() ? QString() : f->actionLabel},
-          {QStringLiteral("key"), f->kind + QLatin1Char('|') + f->title + QLatin1Char('|') + f->detail +
-                                      QLatin1Char('|') + f->actionLabel}};
+          {QStringLiteral("title"), title},
+          {QStringLiteral("detail"), detail},
+          {QStringLiteral("actionLabel"), f->action.isEmpty() ? QString() : actionLabel},
+          {QStringLiteral("key"), f->kind + QLatin1Char('|') + title + QLatin1Char('|') + detail + QLatin1Char('|') +
+                                      actionLabel}};
 }
 
 WindowRuntime *MessageComposerState::runtime() const {
@@ -126,12 +126,12 @@ void MessageComposerState::clearInputFeedback() {
   emit feedbackChanged();
 }
 
-void MessageComposerState::setControlFeedback(const QString &title, const QString &detail, int durationMs) {
+void MessageComposerState::setControlFeedback(const char *titleSource, const char *detailSource, int durationMs) {
   if (!_controlTimer) {
     _controlTimer = makeTimer();
     connect(_controlTimer.get(), &Timer::timeout, this, [this] { clearControlFeedback(); });
   }
-  _control = Feedback{QStringLiteral("info"), title, detail, {}, {}, false};
+  _control = Feedback{QStringLiteral("info"), {}, {}, {}, {}, false, titleSource, detailSource};
   _controlTimer->start(durationMs);
   emit feedbackChanged();
 }
@@ -187,7 +187,6 @@ void MessageComposerState::submit() {
 outgoing::OutgoingRequest MessageComposerState::outgoingRequest(const QString &typed, bool canUseTranslation) const {
   outgoing::OutgoingRequest request;
   request.text = typed;
-  request.english = _english;
   request.canUseTranslation = canUseTranslation;
   if (WindowRuntime *rt = runtime()) {
     SettingsProvider &settings = rt->service<SettingsProvider>();
@@ -199,7 +198,6 @@ outgoing::OutgoingRequest MessageComposerState::outgoingRequest(const QString &t
 
 QCoro::Task<void> MessageComposerState::runSubmit(QString typed) {
   QPointer<MessageComposerState> self(this);
-  const bool english = _english;
   WindowRuntime *rt = runtime();
   const outgoing::OutgoingRequest request = outgoingRequest(typed, canUseTranslation());
   QPointer<TranslationService> service;
@@ -213,19 +211,15 @@ QCoro::Task<void> MessageComposerState::runSubmit(QString typed) {
     const outgoing::PreparedOutgoing prepared = co_await outgoing::prepareOutgoing(service, request);
     if (!self) co_return;
     self->setBusy(false, false);
-    const QString detail = outgoing::translationErrorText(prepared.failureText, english);
+    const QString detail = outgoing::translationErrorText(prepared.failureText);
     if (prepared.outcome == outgoing::PreparedOutgoing::Outcome::blocked) {
-      self->setInputFeedback({QStringLiteral("error"),
-                              l10n::choose(english, "翻译失败，已阻止中文原文直发",
-                                           "Translation failed. Original Chinese text was blocked."),
-                              detail, {}, {}, false},
-                             kTranslationFeedbackMs);
+      self->setInputFeedback(
+          {QStringLiteral("error"), {}, detail, {}, {}, false, QT_TR_NOOP("翻译失败，已阻止中文原文直发")},
+          kTranslationFeedbackMs);
       co_return;
     }
     if (prepared.outcome == outgoing::PreparedOutgoing::Outcome::fellBack) {
-      self->setInputFeedback({QStringLiteral("warning"),
-                              l10n::choose(english, "翻译失败，已发送原文", "Translation failed. Original text was sent."),
-                              detail, {}, {}, false},
+      self->setInputFeedback({QStringLiteral("warning"), {}, detail, {}, {}, false, QT_TR_NOOP("翻译失败，已发送原文")},
                              kTranslationFeedbackMs);
       keepWarning = true;
     }
@@ -248,7 +242,6 @@ void MessageComposerState::onSendFinished(const QString &status, const QString &
   const QString typed = _sendingTyped;
   _sendingTyped.clear();
   setBusy(false, false);
-  const bool english = _english;
   if (status.isEmpty() && error.isEmpty()) {
     // Refused by the workspace, which already said why.
     restoreFailedSendText(typed);
@@ -257,34 +250,28 @@ void MessageComposerState::onSendFinished(const QString &status, const QString &
   }
   if (status.isEmpty() || status == QLatin1String("failed")) {
     restoreFailedSendText(typed);
-    Feedback f{QStringLiteral("error"), l10n::choose(english, "消息发送失败", "Message send failed"), {}, {}, {}, false};
+    Feedback f{QStringLiteral("error"), {}, {}, {}, {}, false, QT_TR_NOOP("消息发送失败")};
     if (status.isEmpty()) {
-      f.detail = outgoing::sendFailureText(error, 0, english);
+      f.detail = outgoing::sendFailureText(error, 0);
       if (_ws && (outgoing::isContentRiskText(error) || outgoing::isAccountBanText(error))) {
-        f.actionLabel = l10n::choose(english, "申诉", "Appeal");
+        f.actionSource = QT_TR_NOOP("申诉");
         f.action = QStringLiteral("appeal");
       }
     } else {
-      f.detail = l10n::choose(english, "原文已恢复到输入框，可修改后重发，也可点击失败气泡重试。",
-                              "The message was restored. You can edit it or resend from the bubble.");
+      f.detailSource = QT_TR_NOOP("原文已恢复到输入框，可修改后重发，也可点击失败气泡重试。");
     }
     setInputFeedback(f, kSendFeedbackMs);
     return;
   }
   if (status == QLatin1String("pending")) {
-    setInputFeedback({QStringLiteral("warning"),
-                      l10n::choose(english, "消息已提交，等待 TikTok 确认", "Submitted, waiting for TikTok confirmation"),
-                      l10n::choose(english, "确认前请勿重复发送，可稍后刷新会话核对。",
-                                   "Do not resend until the status is confirmed."),
-                      {}, {}, false},
+    setInputFeedback({QStringLiteral("warning"), {}, {}, {}, {}, false, QT_TR_NOOP("消息已提交，等待 TikTok 确认"),
+                      QT_TR_NOOP("确认前请勿重复发送，可稍后刷新会话核对。")},
                      kSendFeedbackMs);
     return;
   }
   if (status == QLatin1String("unknown")) {
-    setInputFeedback({QStringLiteral("warning"), l10n::choose(english, "发送结果待确认", "Delivery unconfirmed"),
-                      l10n::choose(english, "请刷新会话核对，不要重复发送。",
-                                   "Refresh the conversation to verify. Do not resend."),
-                      {}, {}, false},
+    setInputFeedback({QStringLiteral("warning"), {}, {}, {}, {}, false, QT_TR_NOOP("发送结果待确认"),
+                      QT_TR_NOOP("请刷新会话核对，不要重复发送。")},
                      kSendFeedbackMs);
   }
 }
@@ -299,12 +286,9 @@ void MessageComposerState::restoreFailedSendText(const QString &typed) {
 
 void MessageComposerState::translateInput() {
   if (!_enabled || _isTranslating) return;
-  const bool english = _english;
   if (!canUseTranslation()) {
-    setControlFeedback(l10n::choose(english, "当前账号未开通翻译权限", "Translation permission is not enabled for this account"),
-                       l10n::choose(english, "请联系管理员开启 can_use_translation 权限后再使用。",
-                                    "Ask an administrator to enable the can_use_translation permission first."),
-                       kShortFeedbackMs);
+    setControlFeedback(QT_TR_NOOP("当前账号未开通翻译权限"),
+                       QT_TR_NOOP("请联系管理员开启 can_use_translation 权限后再使用。"), kShortFeedbackMs);
     return;
   }
   if (_isSending) return;
@@ -315,7 +299,6 @@ void MessageComposerState::translateInput() {
 
 QCoro::Task<void> MessageComposerState::runManualTranslation(QString typed) {
   QPointer<MessageComposerState> self(this);
-  const bool english = _english;
   WindowRuntime *rt = runtime();
   const outgoing::OutgoingRequest request = outgoingRequest(typed, true);
   QPointer<TranslationService> service;
@@ -330,19 +313,17 @@ QCoro::Task<void> MessageComposerState::runManualTranslation(QString typed) {
     emit self->replaceText(prepared.text);
     self->setFieldText(prepared.text);
     self->_restoreTyped = typed;
-    const QString detail = TranslationLanguage::labelOf(r.sourceLanguage, english) + QStringLiteral(" → ") +
-                           TranslationLanguage::labelOf(r.targetLanguage, english) + QStringLiteral(" · ") +
-                           outgoing::providerLabel(r.provider, english);
-    const QString title = outgoing::isFallbackProvider(r.provider)
-                              ? l10n::choose(english, "翻译成功（已自动回退 Google）",
-                                             "Translation succeeded with automatic Google fallback")
-                              : l10n::choose(english, "翻译成功，可直接发送", "Translation succeeded and is ready to send");
-    self->setInputFeedback({QStringLiteral("success"), title, detail,
-                            l10n::choose(english, "恢复原文", "Restore original"), QStringLiteral("restore"), false},
+    const QString detail = TranslationLanguage::labelOf(r.sourceLanguage) + QStringLiteral(" → ") +
+                           TranslationLanguage::labelOf(r.targetLanguage) + QStringLiteral(" · ") +
+                           outgoing::providerLabel(r.provider);
+    const char *title = outgoing::isFallbackProvider(r.provider) ? QT_TR_NOOP("翻译成功（已自动回退 Google）")
+                                                                 : QT_TR_NOOP("翻译成功，可直接发送");
+    self->setInputFeedback({QStringLiteral("success"), {}, detail, {}, QStringLiteral("restore"), false, title,
+                            nullptr, QT_TR_NOOP("恢复原文")},
                            0);
   } else {
-    self->setInputFeedback({QStringLiteral("error"), l10n::choose(english, "翻译失败", "Translation failed"),
-                            outgoing::translationErrorText(prepared.failureText, english), {}, {}, false},
+    self->setInputFeedback({QStringLiteral("error"), {}, outgoing::translationErrorText(prepared.failureText), {}, {},
+                            false, QT_TR_NOOP("翻译失败")},
                            kTranslationFeedbackMs);
   }
   self->setBusy(self->_isSending, false);
@@ -354,9 +335,8 @@ void MessageComposerState::restoreOriginal() {
   emit replaceText(typed);
   setFieldText(typed);
   emit focusRequested();
-  setInputFeedback({QStringLiteral("success"), l10n::choose(_english, "已恢复原文", "Original text restored"),
-                    l10n::choose(_english, "你可以继续编辑后再发送", "You can continue editing before sending."), {}, {},
-                    false},
+  setInputFeedback({QStringLiteral("success"), {}, {}, {}, {}, false, QT_TR_NOOP("已恢复原文"),
+                    QT_TR_NOOP("你可以继续编辑后再发送")},
                    kShortFeedbackMs);
 }
 
@@ -376,8 +356,8 @@ QVariantMap MessageComposerState::layoutFor(double width) const { return compose
 QVariantMap MessageComposerState::replyPreview() const {
   if (!_ws || !_ws->replyTarget()) return {};
   const Message &m = *_ws->replyTarget();
-  return {{QStringLiteral("title"), composer::replyTitle(m->isMe, m->senderName, _english)},
-          {QStringLiteral("summary"), composer::replySummary(m->type, m->content, _english)}};
+  return {{QStringLiteral("title"), composer::replyTitle(m->isMe, m->senderName)},
+          {QStringLiteral("summary"), composer::replySummary(m->type, m->content)}};
 }
 
 QVariantMap MessageComposerState::emojiPickerPlacement(double windowWidth, double windowHeight, double buttonTop,

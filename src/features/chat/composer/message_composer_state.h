@@ -42,7 +42,6 @@ class MessageComposerState : public QObject {
   QML_ELEMENT
   Q_MOC_INCLUDE("features/chat/workspace/chat_workspace_state.h")
   Q_PROPERTY(ChatWorkspaceState *workspaceState READ workspaceState WRITE setWorkspaceState NOTIFY inputsChanged)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
   Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY inputsChanged)
   Q_PROPERTY(QString fieldText READ fieldText WRITE setFieldText NOTIFY textStateChanged)
   Q_PROPERTY(bool hasText READ hasText NOTIFY textStateChanged)
@@ -65,8 +64,6 @@ class MessageComposerState : public QObject {
 
   ChatWorkspaceState *workspaceState() const { return _ws; }
   void setWorkspaceState(ChatWorkspaceState *ws);
-  bool english() const { return _english; }
-  void setEnglish(bool english);
   bool enabled() const { return _enabled; }
   void setEnabled(bool enabled);
   QString fieldText() const { return _fieldText; }
@@ -116,9 +113,14 @@ class MessageComposerState : public QObject {
   void focusRequested();
 
  private:
+  // A card's texts are either given (said when the card was made) or source texts
+  // (QT_TR_NOOP) said again whenever they are read, so that they follow a language switch.
   struct Feedback {
     QString kind, title, detail, actionLabel, action;
     bool external = false;
+    const char *titleSource = nullptr;
+    const char *detailSource = nullptr;
+    const char *actionSource = nullptr;
     bool operator==(const Feedback &) const = default;
   };
 
@@ -132,7 +134,7 @@ class MessageComposerState : public QObject {
   void restoreOriginal();
   void setInputFeedback(const Feedback &f, int durationMs);
   void clearInputFeedback();
-  void setControlFeedback(const QString &title, const QString &detail, int durationMs);
+  void setControlFeedback(const char *titleSource, const char *detailSource, int durationMs);
   void clearControlFeedback();
   void setBusy(bool sending, bool translating);
   WindowRuntime *runtime() const;
@@ -141,7 +143,7 @@ class MessageComposerState : public QObject {
   QPointer<ChatWorkspaceState> _ws;
   QList<QMetaObject::Connection> _wsConnections;
   WindowRuntime *_runtime = nullptr;
-  bool _english = false;
+  QMetaObject::Connection _languageConnection;
   bool _enabled = true;
   QString _fieldText;
   bool _hasText = false;

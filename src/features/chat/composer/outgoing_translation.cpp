@@ -1,20 +1,25 @@
 #include "outgoing_translation.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <exception>
 
-#include "core/l10n/text_choice.h"
-
 namespace outgoing {
 
-QString providerLabel(const QString &tag, bool english) {
+namespace {
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(OutgoingTranslation)
+};
+}  // namespace
+
+QString providerLabel(const QString &tag) {
   const QString t = tag.trimmed().toLower();
-  if (t == QLatin1String("ai-fallback")) return l10n::choose(english, "AI（已兜底）", "AI (fallback)");
+  if (t == QLatin1String("ai-fallback")) return Text::tr("AI（已兜底）");
   if (t == QLatin1String("ai")) return QStringLiteral("AI");
-  if (t == QLatin1String("google-fallback")) return l10n::choose(english, "Google（兜底）", "Google (fallback)");
+  if (t == QLatin1String("google-fallback")) return Text::tr("Google（兜底）");
   if (t == QLatin1String("google")) return QStringLiteral("Google");
-  if (t == QLatin1String("baidu")) return l10n::choose(english, "百度", "Baidu");
-  if (t == QLatin1String("youdao")) return l10n::choose(english, "有道", "Youdao");
+  if (t == QLatin1String("baidu")) return Text::tr("百度");
+  if (t == QLatin1String("youdao")) return Text::tr("有道");
   if (t == QLatin1String("deepl")) return QStringLiteral("DeepL");
   return tag;
 }
@@ -27,10 +32,10 @@ bool containsChinese(const QString &text) {
   return false;
 }
 
-QString translationErrorText(const QString &failureText, bool english) {
+QString translationErrorText(const QString &failureText) {
   const QString t = failureText.trimmed();
   if (!t.isEmpty()) return t;
-  return l10n::choose(english, "网络或翻译服务暂时不可用", "The network or translation service is temporarily unavailable");
+  return Text::tr("网络或翻译服务暂时不可用");
 }
 
 namespace {
@@ -46,7 +51,7 @@ QString readableTranslationReason(const QString &failureText) {
       .trimmed();
 }
 
-QString emptyResultText(bool english) { return l10n::choose(english, "翻译结果为空", "Translation result is empty"); }
+QString emptyResultText() { return Text::tr("翻译结果为空"); }
 
 bool isAccountBanText(const QString &text) {
   for (const char *zh : {"多次违反", "无法发送或接收消息", "账号已被限制收发"})
@@ -70,7 +75,7 @@ bool isContentRiskText(const QString &text) {
   return false;
 }
 
-QString sendFailureText(const QString &failureText, int code, bool english) {
+QString sendFailureText(const QString &failureText, int code) {
   QString text = removeFirst(failureText, QStringLiteral("Exception: ")).trimmed();
   static const QRegularExpression codePattern(QStringLiteral("^\\[([^\\]]+)\\]\\s*"));
   static const QRegularExpression placeholder(QStringLiteral("\\{\\{\\d+\\}\\}"));
@@ -79,8 +84,8 @@ QString sendFailureText(const QString &failureText, int code, bool english) {
     prefix = QLatin1Char('[') + m.captured(1) + QStringLiteral("] ");
   else if (code > 0)
     prefix = QLatin1Char('[') + QString::number(code) + QStringLiteral("] ");
-  text.replace(placeholder, l10n::choose(english, "申诉", "Appeal"));
-  if (text.isEmpty()) return l10n::choose(english, "请稍后重试", "Please try again later.");
+  text.replace(placeholder, Text::tr("申诉"));
+  if (text.isEmpty()) return Text::tr("请稍后重试");
   return text.startsWith(prefix) ? text : prefix + text;
 }
 
@@ -100,13 +105,13 @@ QCoro::Task<PreparedOutgoing> prepareOutgoing(QPointer<TranslationService> servi
   }
   QString failure;
   try {
-    if (!service) throw std::runtime_error(emptyResultText(request.english).toStdString());
+    if (!service) throw std::runtime_error(emptyResultText().toStdString());
     const TranslationSettings &s = request.settings;
     TranslationResult result = co_await service->translate(request.config, s.sendSourceLanguage,
                                                            s.sendTargetLanguage, typed, s.sendTranslator);
     const QString translated = result.translatedText.trimmed();
     if (translated.isEmpty()) {
-      failure = emptyResultText(request.english);
+      failure = emptyResultText();
     } else {
       out.outcome = PreparedOutgoing::Outcome::translated;
       out.text = translated;

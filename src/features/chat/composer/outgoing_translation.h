@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/l10n/translations.h"
 #include "core/models/app_settings.h"
 #include "core/models/translation_settings.h"
 #include "core/services/translation_service.h"
@@ -20,7 +21,7 @@
 namespace outgoing {
 
 // "google-fallback" → "Google (fallback)", "baidu" → "百度", ...; any other tag unchanged.
-QString providerLabel(const QString &tag, bool english);
+QString providerLabel(const QString &tag);
 // The provider tag says another provider answered in place of the chosen one.
 bool isFallbackProvider(const QString &tag);
 // Holds a CJK unified ideograph (U+4E00 … U+9FFF).
@@ -28,11 +29,11 @@ bool containsChinese(const QString &text);
 
 // The composer's translation failure text: the failure's text, trimmed; a blank one reads
 // as the network or the service being unavailable.
-QString translationErrorText(const QString &failureText, bool english);
+QString translationErrorText(const QString &failureText);
 // The quick replies' readable reason: the failure's text without its first
 // "TranslationException: " and then its first "Exception: ", trimmed.
 QString readableTranslationReason(const QString &failureText);
-QString emptyResultText(bool english);
+QString emptyResultText();
 
 // The refusal says the TikTok account may not send or receive messages at all.
 bool isAccountBanText(const QString &text);
@@ -41,7 +42,12 @@ bool isContentRiskText(const QString &text);
 // The failure of a send as the composer shows it: a leading "[code] " kept once (or made
 // from `code` when it is above 0), digits-in-double-braces placeholders read as "Appeal",
 // "Please try again later." for an empty text.
-QString sendFailureText(const QString &failureText, int code, bool english);
+QString sendFailureText(const QString &failureText, int code);
+// Kept for the quick replies, which still pass the window's language; goes when they move to
+// the translator.
+inline QString sendFailureText(const QString &failureText, int code, bool english) {
+  return l10n::inLanguage(english, [&] { return sendFailureText(failureText, code); });
+}
 
 // Translation is asked for: the send direction is on, outgoing messages are to be
 // translated, and the operator may use translation.
@@ -52,6 +58,8 @@ struct OutgoingRequest {
   TranslationRuntimeConfig config;
   bool canUseTranslation = false;
   QString text;  // trimmed by prepareOutgoing()
+  // Not read (the texts come in the process's language); still set by the quick replies,
+  // goes when they move to the translator.
   bool english = false;
 };
 

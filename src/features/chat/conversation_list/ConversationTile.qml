@@ -116,7 +116,8 @@ Item {
                     Text {
                         objectName: "conversationTileName"
                         width: Math.min(implicitWidth, parent.width - (pin.visible ? pin.width + 4 : 0)
-                                        - (deactivated.visible ? deactivated.width + 4 : 0))
+                                        - (deactivated.visible ? deactivated.width + 4 : 0)
+                                        - (cardBadge.visible ? cardBadge.width + 4 : 0))
                         text: presenter.userName
                         textFormat: Text.PlainText
                         color: AppTheme.colors.onSurface
@@ -154,6 +155,13 @@ Item {
                             font.pixelSize: 10
                             font.weight: Font.DemiBold
                         }
+                    }
+                    ContactCardStatusBadge {
+                        id: cardBadge
+                        anchors.verticalCenter: parent.verticalCenter
+                        compact: true
+                        accountId: presenter.accountId
+                        conversationId: presenter.conversationId
                     }
                 }
                 Text {

@@ -35,7 +35,6 @@ Item {
         model: root.messageProvider ? root.messageProvider.messages : null
         accountId: root.ws ? root.ws.paneAccountId : ""
         conversationId: root.ws ? root.ws.conversationId : ""
-        english: root.english
         canDeleteMessages: root.ws !== null && root.ws.authProvider !== null && root.ws.authProvider.canDeleteDMMessages
         peerBlocked: root.ws !== null && root.ws.peerDeactivated
         peerAvatar: root.ws ? root.ws.peerAvatar : ""
@@ -228,7 +227,6 @@ Item {
         delegate: ChatMessageRowChooser {
             ws: root.ws
             rowActions: actions
-            english: root.english
         }
     }
 

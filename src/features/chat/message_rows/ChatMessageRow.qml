@@ -15,7 +15,6 @@ Column {
     required property bool startsDay
     property ChatWorkspaceState ws: null
     property MessageRowActions rowActions: null
-    property bool english: false
     // The row's message id, from the bubble's state (a string the model would hand every
     // reused row again is not kept twice).
     readonly property alias messageId: bubble.messageId

@@ -12,23 +12,22 @@ DelegateChooser {
 
     property ChatWorkspaceState ws: null
     property MessageRowActions rowActions: null
-    property bool english: false
 
     role: "rowKind"
 
-    DelegateChoice { roleValue: "text.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions; english: chooser.english } }
-    DelegateChoice { roleValue: "text.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions; english: chooser.english } }
-    DelegateChoice { roleValue: "notice"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions; english: chooser.english } }
-    DelegateChoice { roleValue: "image.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions; english: chooser.english } }
-    DelegateChoice { roleValue: "image.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions; english: chooser.english } }
-    DelegateChoice { roleValue: "card.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions; english: chooser.english } }
-    DelegateChoice { roleValue: "card.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions; english: chooser.english } }
-    DelegateChoice { roleValue: "video.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions; english: chooser.english } }
-    DelegateChoice { roleValue: "video.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions; english: chooser.english } }
-    DelegateChoice { roleValue: "audio.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions; english: chooser.english } }
-    DelegateChoice { roleValue: "audio.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions; english: chooser.english } }
-    DelegateChoice { roleValue: "fallback.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions; english: chooser.english } }
-    DelegateChoice { roleValue: "fallback.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions; english: chooser.english } }
+    DelegateChoice { roleValue: "text.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "text.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "notice"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "image.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "image.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "card.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "card.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "video.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "video.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "audio.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "audio.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "fallback.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "fallback.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
     // Rows of a model that sorts none (and any kind not listed above).
-    DelegateChoice { ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions; english: chooser.english } }
+    DelegateChoice { ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
 }

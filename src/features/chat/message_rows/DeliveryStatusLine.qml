@@ -14,7 +14,6 @@ Item {
     property int sendErrorCode: 0
     property string appealStatus: ""
     property bool canAppeal: false
-    property bool english: false
     property bool hasVerify: false
     property bool hasResend: false
     property bool hasAppeal: false
@@ -24,13 +23,12 @@ Item {
     signal appealRequested()
 
     readonly property bool failed: status === "failed"
-    readonly property string tooltipText: DeliveryStatusRules.tooltip(status, failureReason, sendErrorCode, english)
+    readonly property string tooltipText: DeliveryStatusRules.tooltip(status, failureReason, sendErrorCode, Qt.uiLanguage)
     readonly property var controls: DeliveryStatusRules.failedControls(status, appealStatus, canAppeal, hasVerify,
                                                                       hasResend, hasAppeal)
     readonly property color _secondaryText: AppTheme.colors.onSurfaceVariant
     readonly property color _tertiary: AppTheme.colors.tertiary
 
-    function _t(zh, en) { return english ? en : zh; }
     function _iconName(s) {
         switch (s) {
         case "sending":
@@ -77,7 +75,7 @@ Item {
             height: line.failed ? 28 : 16
             Accessible.role: Accessible.StaticText
             Accessible.name: DeliveryStatusRules.accessibleLabel(line.status, line.failureReason, line.sendErrorCode,
-                                                                 line.english)
+                                                                 Qt.uiLanguage)
 
             property string shownStatus: line.status
             property string previousStatus: ""
@@ -165,7 +163,7 @@ Item {
             objectName: "deliveryVerifyButton"
             shown: line.controls.verify
             icon: "sync"
-            label: line._t("核对", "Verify")
+            label: qsTr("核对")
             tone: line._tertiary
             onClicked: line.verifyRequested()
         }
@@ -174,7 +172,7 @@ Item {
             objectName: "deliveryResendButton"
             shown: line.controls.resend
             icon: "refresh"
-            label: line._t("重发", "Resend")
+            label: qsTr("重发")
             tone: AppTheme.colors.error
             onClicked: line.resendRequested()
         }
@@ -201,7 +199,7 @@ Item {
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: line._t("申诉审核中", "Appeal under review")
+                        text: qsTr("申诉审核中")
                         color: AppTheme.colors.onSecondaryContainer
                         font.pixelSize: 11
                         font.bold: true
@@ -214,7 +212,7 @@ Item {
             objectName: "deliveryAppealButton"
             shown: line.controls.appeal
             icon: "policy"
-            label: line._t("申诉", "Appeal")
+            label: qsTr("申诉")
             tone: AppTheme.colors.secondary
             onClicked: line.appealRequested()
         }

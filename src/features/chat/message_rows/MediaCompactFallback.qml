@@ -9,7 +9,6 @@ Item {
     property bool sticker: false
     property real boxWidth: 0
     property string label: ""
-    property bool english: false
 
     readonly property bool showsIcon: isFinite(boxWidth) && boxWidth >= 24
     readonly property bool showsLabel: showsIcon && boxWidth >= 72
@@ -34,7 +33,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, fallback.boxWidth - 24)
             text: fallback.label !== "" ? fallback.label
-                  : (fallback.sticker ? (fallback.english ? "Sticker" : "表情") : (fallback.english ? "Image" : "图片"))
+                  : (fallback.sticker ? qsTr("表情") : qsTr("图片"))
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: AppTheme.colors.onSurfaceVariant

@@ -24,10 +24,7 @@ Item {
 
     readonly property MessageRowState rowState: rs
     readonly property alias messageId: rs.messageId
-    readonly property bool english: actions ? actions.english : false
     readonly property color ownTextColor: Qt.rgba(1, 1, 1, 0.98)
-
-    function t(zh, en) { return english ? en : zh; }
 
     // The menus: made when asked for, destroyed when closed.
     function openMenuAt(sceneX, sceneY) {
@@ -81,7 +78,6 @@ Item {
         SystemNoticeCard {
             width: bubble.width
             rowState: rs
-            english: bubble.english
             onOpenSheet: bubble.openSheet()
         }
     }
@@ -165,7 +161,6 @@ Item {
                         visible: rs.hasReply
                         text: rs.replyText
                         own: rs.isMe
-                        english: bubble.english
                         width: Math.min(implicitWidth, content.maxWidth)
                     }
                     Flow {
@@ -319,7 +314,6 @@ Item {
                     sendErrorCode: rs.sendErrorCode
                     appealStatus: rs.appealStatus
                     canAppeal: rs.canAppeal
-                    english: bubble.english
                     hasVerify: rs.hasVerify
                     hasResend: rs.hasResend
                     hasAppeal: rs.hasAppeal
@@ -357,7 +351,6 @@ Item {
                 message: bubble.record
                 actions: bubble.actions
                 own: rs.isMe
-                english: bubble.english
                 availableWidth: content.maxWidth
                 foreground: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
             }

@@ -18,7 +18,6 @@ Item {
     readonly property MessageImageState imageState: st
     // Read again when the measured or media ratio changes.
     readonly property var layout: st.layout(availableWidth, Screen.devicePixelRatio, st.aspectRatio, st.sticker)
-    readonly property bool english: st.english
 
     implicitWidth: !st.showable ? plain.implicitWidth : (layout.compact ? compactView.implicitWidth : layout.width)
     implicitHeight: !st.showable ? plain.implicitHeight
@@ -42,7 +41,7 @@ Item {
         MediaGlyph { name: st.sticker ? "sticker" : "image"; color: root.captionColor; size: 18 }
         Text {
             objectName: "messageImageUnavailableLabel"
-            text: st.sticker ? (root.english ? "Sticker" : "表情") : (root.english ? "Image" : "图片")
+            text: st.sticker ? qsTr("表情") : qsTr("图片")
             color: root.captionColor
             font.family: AppTheme.fontFamily
             font.pixelSize: 14
@@ -54,7 +53,6 @@ Item {
         visible: st.showable && root.layout.compact
         sticker: st.sticker
         boxWidth: root.layout.width
-        english: root.english
     }
 
     Item {
@@ -119,8 +117,7 @@ Item {
                     objectName: "messageImageErrorText"
                     visible: box.width >= 160
                     anchors.verticalCenter: parent.verticalCenter
-                    text: st.sticker ? (root.english ? "Sticker failed to load" : "表情加载失败")
-                                     : (root.english ? "Image failed to load" : "图片加载失败")
+                    text: st.sticker ? qsTr("表情加载失败") : qsTr("图片加载失败")
                     elide: Text.ElideRight
                     color: AppTheme.colors.onErrorContainer
                     font.family: AppTheme.fontFamily
@@ -141,8 +138,7 @@ Item {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
             Accessible.role: Accessible.Button
-            Accessible.name: st.sticker ? (root.english ? "Sticker, tap to view" : "表情贴纸，点击查看大图")
-                                        : (root.english ? "Chat image, tap to view" : "聊天图片，点击查看大图")
+            Accessible.name: st.sticker ? qsTr("表情贴纸，点击查看大图") : qsTr("聊天图片，点击查看大图")
             onClicked: root.openPreview()
         }
         Rectangle {
@@ -157,7 +153,7 @@ Item {
             radius: 14
             color: Qt.rgba(0, 0, 0, 0.55)
             MediaGlyph { anchors.centerIn: parent; name: "refresh"; size: 16; color: "white" }
-            HoverTip { text: root.english ? "Reload image" : "重新加载图片" }
+            HoverTip { text: qsTr("重新加载图片") }
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
@@ -183,7 +179,7 @@ Item {
     }
 
     function openPreview() {
-        return previewComponent.createObject(T.Overlay.overlay, { url: st.requestUrl, english: root.english });
+        return previewComponent.createObject(T.Overlay.overlay, { url: st.requestUrl });
     }
     Component {
         id: previewComponent

@@ -10,7 +10,6 @@ T.Popup {
     objectName: "messageImagePreview"
 
     property string url: ""
-    property bool english: false
     readonly property real minZoom: 0.8
     readonly property real maxZoom: 4
     property real zoom: 1
@@ -67,7 +66,7 @@ T.Popup {
             spacing: 8
             MediaGlyph { anchors.horizontalCenter: parent.horizontalCenter; name: "broken_image"; size: 36; color: "white" }
             Text {
-                text: preview.english ? "Image failed to load" : "图片加载失败"
+                text: qsTr("图片加载失败")
                 color: "white"
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 13
@@ -83,7 +82,7 @@ T.Popup {
             radius: 17
             color: Qt.rgba(1, 1, 1, 0.14)
             MediaGlyph { anchors.centerIn: parent; name: "close"; size: 18; color: "white" }
-            HoverTip { text: preview.english ? "Close" : "关闭" }
+            HoverTip { text: qsTr("关闭") }
             MouseArea { anchors.fill: parent; onClicked: preview.close() }
         }
     }

@@ -10,7 +10,6 @@ Item {
     property var message
     property MessageRowActions actions: null
     property bool own: false
-    property bool english: false
     property real availableWidth: 280
     property color foreground: AppTheme.colors.onSurface
 
@@ -46,7 +45,6 @@ Item {
             cardState: cs
             messageId: cs.messageId
             availableWidth: holder.availableWidth
-            english: holder.english
             foreground: holder.foreground
         }
     }

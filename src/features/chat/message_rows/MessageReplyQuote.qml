@@ -9,7 +9,6 @@ Item {
 
     property string text: ""
     property bool own: false
-    property bool english: false
 
     implicitWidth: Math.min(260, Math.max(heading.implicitWidth, quoteText.implicitWidth) + 14)
     implicitHeight: body.implicitHeight + 8
@@ -42,7 +41,7 @@ Item {
                 color: quote.own ? Qt.rgba(1, 1, 1, 0.88) : AppTheme.colors.primary
             }
             Text {
-                text: quote.english ? "Replied message" : "回复消息"
+                text: qsTr("回复消息")
                 color: quote.own ? Qt.rgba(1, 1, 1, 0.88) : AppTheme.colors.primary
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 11

@@ -8,9 +8,6 @@ GradientBox {
     id: preview
     objectName: "messageRowsPreview"
 
-    readonly property ZirAdaDAVov root: WindowContext.root
-    readonly property bool english: root ? root.isEnglish : false
-
     radius: 18
     gradient: AppTheme.workstation.panelGradient
     borderColor: AppTheme.withAlpha(AppTheme.workstation.borderColor, 0.6)
@@ -29,13 +26,11 @@ GradientBox {
         MessageRowActions {
             id: sampleActions
             model: column.sample
-            english: preview.english
         }
         delegate: Component {
             ChatMessageRow {
                 width: column.width
                 rowActions: sampleActions
-                english: preview.english
             }
         }
     }
@@ -72,13 +67,11 @@ GradientBox {
                 width: parent.width
                 availableWidth: parent.width
                 userName: "Lina"
-                english: preview.english
             }
             TypingIndicator {
                 width: parent.width
                 availableWidth: 380
                 userName: "Lina"
-                english: preview.english
             }
         }
     }

@@ -120,7 +120,7 @@ Column {
                     objectName: "translationFallbackChip"
                     visible: view.tr !== null && view.tr.fallbackShown
                     glyph: "policy"
-                    label: view.tr && view.tr.english ? "Google fallback" : "Google 兜底"
+                    label: qsTr("Google 兜底")
                 }
                 Chip {
                     objectName: "translationHideChip"
@@ -128,7 +128,7 @@ Column {
                     upArrow: true
                     tappable: true
                     enabled: view.tr !== null && !view.tr.translating
-                    label: view.tr && view.tr.english ? "Hide" : "收起"
+                    label: qsTr("收起")
                     onTapped: view.tr.toggle()
                 }
             }
@@ -314,7 +314,7 @@ Column {
             Text {
                 objectName: "translationSkippedTitle"
                 anchors.verticalCenter: parent.verticalCenter
-                text: view.tr && view.tr.english ? "No translation needed" : "无需翻译"
+                text: qsTr("无需翻译")
                 textFormat: Text.PlainText
                 color: skipped.ink
                 font.family: AppTheme.fontFamily
@@ -326,7 +326,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, view.cardMax - 120)
                 elide: Text.ElideRight
-                text: view.tr && view.tr.english ? "Original text is already readable" : "原文可直接阅读"
+                text: qsTr("原文可直接阅读")
                 textFormat: Text.PlainText
                 color: skipped.ink
                 font.family: AppTheme.fontFamily

@@ -13,7 +13,6 @@ Item {
     property MessageCardState cardState: null
     property string messageId: ""
     property real availableWidth: 280
-    property bool english: false
     property color foreground: AppTheme.colors.onSurface
 
     // Read again when the media (its aspect ratio) changes.
@@ -28,8 +27,7 @@ Item {
         id: compactView
         visible: card.compact
         boxWidth: card.layout ? card.layout.width : 0
-        label: card.english ? "Video" : "视频"
-        english: card.english
+        label: qsTr("视频")
     }
 
     Item {
@@ -115,7 +113,7 @@ Item {
         VideoCardOpeningOverlay {
             anchors.fill: parent
             visible: card.cardState !== null && card.cardState.openingVideo
-            label: card.cardState ? card.cardState.openingLabel : ""
+            label: qsTr("正在打开视频…")
         }
     }
 

@@ -35,7 +35,7 @@ Item {
         MediaGlyph { name: "mic"; size: 18; color: root.foreground }
         Text {
             objectName: "messageVoicePlainLabel"
-            text: root.actions && root.actions.english ? "Voice message" : "语音消息"
+            text: qsTr("语音消息")
             color: root.foreground
             font.family: AppTheme.fontFamily
             font.pixelSize: 14
@@ -115,7 +115,7 @@ Item {
             Text {
                 objectName: "messageVoiceStatus"
                 width: parent.width - (duration.visible ? duration.implicitWidth + 6 : 0)
-                text: vs.statusText
+                text: vs.playing ? qsTr("播放中") : (vs.playable ? qsTr("语音消息") : qsTr("语音待发送"))
                 elide: Text.ElideRight
                 color: AppTheme.withAlpha(root.foreground, 0.82)
                 font.family: AppTheme.fontFamily

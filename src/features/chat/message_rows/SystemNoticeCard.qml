@@ -10,7 +10,6 @@ Item {
     objectName: "systemNoticeCard"
 
     property MessageRowState rowState: null
-    property bool english: false
     signal openSheet()
 
     readonly property string tone: rowState ? rowState.systemTone : "info"
@@ -26,7 +25,6 @@ Item {
     readonly property bool neutral: tone === "neutral" || tone === "info"
     readonly property bool busy: rowState !== null && (rowState.approving || rowState.deletingRequest)
 
-    function t(zh, en) { return english ? en : zh; }
 
     implicitHeight: column.implicitHeight + 12
 
@@ -131,7 +129,7 @@ Item {
                             visible: card.rowState !== null && card.rowState.canApproveRequest
                             filled: true
                             icon: "check_circle"
-                            label: card.t("批准请求", "Approve")
+                            label: qsTr("批准请求")
                             busy: card.rowState !== null && card.rowState.approving
                             enabled: !card.busy
                             onClicked: card.rowState.approveRequest()
@@ -141,7 +139,7 @@ Item {
                             visible: card.rowState !== null && card.rowState.canDeleteRequest
                             filled: false
                             icon: "delete"
-                            label: card.t("删除请求", "Delete")
+                            label: qsTr("删除请求")
                             busy: card.rowState !== null && card.rowState.deletingRequest
                             enabled: !card.busy
                             onClicked: card.rowState.deleteRequest()

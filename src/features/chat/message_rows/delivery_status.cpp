@@ -1,77 +1,75 @@
 #include "features/chat/message_rows/delivery_status.h"
 
-#include "core/l10n/text_choice.h"
-
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace delivery_status {
 namespace {
 
-using l10n::choose;
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(DeliveryStatus)
+};
 
-const char *const kDefaultReasonZh = "消息发送失败，请检查私信连接后手动重发";
-const char *const kDefaultReasonEn = "Message failed to send. Check the DM connection and resend manually.";
+const char *const kDefaultReason = QT_TRANSLATE_NOOP("DeliveryStatus", "消息发送失败，请检查私信连接后手动重发");
 
-QString englishOfStoredReason(const QString &text) {
-  static const QList<std::pair<QString, QString>> table = {
-      {QStringLiteral("当前会话尚未同步出可用的会话短 ID，请稍后重试"),
-       QStringLiteral("The current conversation short ID is not synced yet. Please try again shortly.")},
-      {QStringLiteral("该会话用户已被注销，暂不可发送消息"),
-       QStringLiteral("This conversation user has been deactivated and cannot receive direct messages right now.")},
-      {QString::fromUtf8(kDefaultReasonZh), QString::fromUtf8(kDefaultReasonEn)},
+// The reasons the chat core stores in Chinese whatever the language, said in the current one.
+QString storedReasonShown(const QString &text) {
+  static const char *const stored[] = {
+      QT_TRANSLATE_NOOP("DeliveryStatus", "当前会话尚未同步出可用的会话短 ID，请稍后重试"),
+      QT_TRANSLATE_NOOP("DeliveryStatus", "该会话用户已被注销，暂不可发送消息"),
+      kDefaultReason,
   };
-  for (const auto &[zh, en] : table)
-    if (text == zh) return en;
+  for (const char *zh : stored)
+    if (text == QString::fromUtf8(zh)) return Text::tr(zh);
   return text;
 }
 
 }  // namespace
 
-QString localizeFailureReason(const QString &stored, bool english) {
+QString localizeFailureReason(const QString &stored) {
   if (stored.isEmpty()) return stored;
   static const QRegularExpression placeholder(QStringLiteral("\\{\\{[0-9]+\\}\\}"));
   QString text = stored;
-  text.replace(placeholder, choose(english, "申诉", "Appeal"));
-  return english ? englishOfStoredReason(text) : text;
+  text.replace(placeholder, Text::tr("申诉"));
+  return storedReasonShown(text);
 }
 
-QString resolveFailureReason(const QString &stored, qint64 sendErrorCode, bool english) {
-  const QString reason = localizeFailureReason(stored.trimmed(), english);
-  if (reason.isEmpty()) return choose(english, kDefaultReasonZh, kDefaultReasonEn);
+QString resolveFailureReason(const QString &stored, qint64 sendErrorCode) {
+  const QString reason = localizeFailureReason(stored.trimmed());
+  if (reason.isEmpty()) return Text::tr(kDefaultReason);
   if (sendErrorCode <= 0) return reason;
   const QString prefix = QLatin1Char('[') + QString::number(sendErrorCode) + QStringLiteral("] ");
   return reason.startsWith(prefix) ? reason : prefix + reason;
 }
 
-QString tooltip(MessageStatus status, const QString &failureReason, qint64 sendErrorCode, bool english) {
+QString tooltip(MessageStatus status, const QString &failureReason, qint64 sendErrorCode) {
   switch (status) {
     case MessageStatus::sending:
-      return choose(english, "正在发送", "Sending");
+      return Text::tr("正在发送");
     case MessageStatus::sent:
-      return choose(english, "已发送", "Sent");
+      return Text::tr("已发送");
     case MessageStatus::delivered:
-      return choose(english, "已送达", "Delivered");
+      return Text::tr("已送达");
     case MessageStatus::read:
-      return choose(english, "对方已读", "Read by recipient");
+      return Text::tr("对方已读");
     case MessageStatus::failed:
-      return resolveFailureReason(failureReason, sendErrorCode, english);
+      return resolveFailureReason(failureReason, sendErrorCode);
     case MessageStatus::pending:
-      return choose(english, "已提交，等待确认", "Submitted, waiting for confirmation");
+      return Text::tr("已提交，等待确认");
     case MessageStatus::unknown:
       break;
   }
-  return choose(english, "结果待确认，请刷新核对，不要重复发送", "Delivery unconfirmed. Refresh to verify; do not resend.");
+  return Text::tr("结果待确认，请刷新核对，不要重复发送");
 }
 
-QString accessibleLabel(MessageStatus status, const QString &failureReason, qint64 sendErrorCode, bool english) {
+QString accessibleLabel(MessageStatus status, const QString &failureReason, qint64 sendErrorCode) {
   switch (status) {
     case MessageStatus::sending:
       return QString();
     case MessageStatus::failed:
-      return choose(english, "发送失败，", "Failed to send, ") +
-             resolveFailureReason(failureReason, sendErrorCode, english);
+      return Text::tr("发送失败，%1").arg(resolveFailureReason(failureReason, sendErrorCode));
     default:
-      return tooltip(status, failureReason, sendErrorCode, english);
+      return tooltip(status, failureReason, sendErrorCode);
   }
 }
 
@@ -97,13 +95,13 @@ MessageStatus statusOf(const QString &name) {
 }  // namespace
 
 QString DeliveryStatusRules::tooltip(const QString &status, const QString &failureReason, qint64 sendErrorCode,
-                                     bool english) const {
-  return delivery_status::tooltip(statusOf(status), failureReason, sendErrorCode, english);
+                                     const QString &) const {
+  return delivery_status::tooltip(statusOf(status), failureReason, sendErrorCode);
 }
 
 QString DeliveryStatusRules::accessibleLabel(const QString &status, const QString &failureReason,
-                                             qint64 sendErrorCode, bool english) const {
-  return delivery_status::accessibleLabel(statusOf(status), failureReason, sendErrorCode, english);
+                                             qint64 sendErrorCode, const QString &) const {
+  return delivery_status::accessibleLabel(statusOf(status), failureReason, sendErrorCode);
 }
 
 QVariantMap DeliveryStatusRules::failedControls(const QString &status, const QString &appealStatus, bool canAppeal,

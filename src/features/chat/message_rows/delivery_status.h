@@ -12,19 +12,19 @@
 // rules; the row draws them (DeliveryStatusLine.qml) and only calls the chat pane's callbacks.
 namespace delivery_status {
 
-// A stored failure reason as shown now: "{{n}}" placeholders become the appeal word, and in
-// the English interface the few reasons stored in Chinese get their English text.
-QString localizeFailureReason(const QString &stored, bool english);
+// A stored failure reason as shown now: "{{n}}" placeholders become the appeal word, and the
+// few reasons the chat core stores in Chinese are said in the current language.
+QString localizeFailureReason(const QString &stored);
 
 // The reason a failed row shows: the localised stored reason with the send error's "[code] "
 // in front (once), or the default text (without a code) when no reason was stored.
-QString resolveFailureReason(const QString &stored, qint64 sendErrorCode, bool english);
+QString resolveFailureReason(const QString &stored, qint64 sendErrorCode);
 
 // The tooltip over the status icon (a failed row shows its reason).
-QString tooltip(MessageStatus status, const QString &failureReason, qint64 sendErrorCode, bool english);
+QString tooltip(MessageStatus status, const QString &failureReason, qint64 sendErrorCode);
 
 // What assistive technology reads for the icon; empty for a message still being sent.
-QString accessibleLabel(MessageStatus status, const QString &failureReason, qint64 sendErrorCode, bool english);
+QString accessibleLabel(MessageStatus status, const QString &failureReason, qint64 sendErrorCode);
 
 // The controls beside a failed row's icon, each only when the chat pane handed the row its
 // callback; the appeal button gives way to the "under review" pill once an appeal was filed.
@@ -40,7 +40,9 @@ FailedControls failedControls(MessageStatus status, const QString &appealStatus,
 
 }  // namespace delivery_status
 
-// The rules above for QML, with the status by its name ("sending", "failed", ...).
+// The rules above for QML, with the status by its name ("sending", "failed", ...). The texts
+// come in the current language; `language` is not read: QML passes Qt.uiLanguage so that its
+// bindings are evaluated again when the language changes.
 class DeliveryStatusRules : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -50,9 +52,9 @@ class DeliveryStatusRules : public QObject {
   explicit DeliveryStatusRules(QObject *parent = nullptr) : QObject(parent) {}
 
   Q_INVOKABLE QString tooltip(const QString &status, const QString &failureReason, qint64 sendErrorCode,
-                              bool english) const;
+                              const QString &language) const;
   Q_INVOKABLE QString accessibleLabel(const QString &status, const QString &failureReason, qint64 sendErrorCode,
-                                      bool english) const;
+                                      const QString &language) const;
   // {verify, resend, appealPill, appeal} as booleans.
   Q_INVOKABLE QVariantMap failedControls(const QString &status, const QString &appealStatus, bool canAppeal,
                                          bool hasVerify, bool hasResend, bool hasAppeal) const;

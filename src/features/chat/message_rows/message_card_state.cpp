@@ -2,7 +2,7 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include "core/l10n/text_choice.h"
+#include "core/l10n/translations.h"
 #include "core/providers/theme_provider.h"
 #include "core/services/desktop_actions.h"
 #include "core/services/desktop_resource_proxy_service.h"
@@ -13,6 +13,7 @@
 #include "core/utils/logging.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
+#include "features/chat/message_rows/follow_ui_language.h"
 #include "features/chat/message_rows/message_row_state.h"
 
 namespace {
@@ -44,12 +45,10 @@ void MessageCardState::setActions(MessageRowActions *actions) {
   recompute();
 }
 
-bool MessageCardState::english() const { return _actions && _actions->english(); }
-
-QString MessageCardState::openingLabel() const { return l10n::choose(english(), "正在打开视频…", "Opening video…"); }
-
 void MessageCardState::recompute() {
-  _card = message_media::card(_message, message_row::contentKind(_message), english(), mediaContextOf(this));
+  // The card's fallback titles are said again in a new language.
+  followUiLanguage(this, _languageConnection, &MessageCardState::recompute);
+  _card = message_media::card(_message, message_row::contentKind(_message), mediaContextOf(this));
   emit changed();
 }
 
@@ -66,11 +65,11 @@ void MessageCardState::openExternal(const QString &url) {
   ToastHelper *toasts = ToastHelper::of(this);
   const QUrl target = message_media::openableUrl(url);
   if (target.isEmpty()) {
-    if (toasts) toasts->warning(l10n::choose(english(), "暂无可打开的内容", "Nothing to open"));
+    if (toasts) toasts->warning(tr("暂无可打开的内容"));
     return;
   }
   if (!runtime || !runtime->service<DesktopActionsPort>().openUrl(target)) {
-    if (toasts) toasts->warning(l10n::choose(english(), "无法打开链接", "Unable to open link"));
+    if (toasts) toasts->warning(tr("无法打开链接"));
   }
 }
 
@@ -101,7 +100,7 @@ QCoro::Task<void> MessageCardState::runOpenVideo(QString openUrl) {
   const ThemeProvider *theme = runtime->find<ThemeProvider>();
   const QVariantMap payload = message_media::playerPayload(
       _message, accountId, videoId, theme ? theme->themeModeName() : QStringLiteral("system"),
-      english() ? QStringLiteral("en") : QStringLiteral("zh"), mediaContextOf(this));
+      l10n::isEnglish() ? QStringLiteral("en") : QStringLiteral("zh"), mediaContextOf(this));
   bool opened = false;
   try {
     opened = co_await runtime->service<MultiWindowService>().openVideoPlayerWindow(payload);

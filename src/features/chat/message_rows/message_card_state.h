@@ -39,7 +39,6 @@ class MessageCardState : public QObject {
   Q_PROPERTY(QString videoTitle READ videoTitle NOTIFY changed)
   Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY changed)
   Q_PROPERTY(bool openingVideo READ openingVideo NOTIFY openingChanged)
-  Q_PROPERTY(QString openingLabel READ openingLabel NOTIFY changed)
 
  public:
   static constexpr int kMinOverlayMs = 520;
@@ -66,7 +65,6 @@ class MessageCardState : public QObject {
   QString videoTitle() const { return _card.videoTitle; }
   double aspectRatio() const { return message_media::resolveMediaAspectRatio(_message->media, 0.75, 0.75); }
   bool openingVideo() const { return _opening; }
-  QString openingLabel() const;
 
   // The video cover's box for the width the bubble offers ({width, height, cacheWidth,
   // cacheHeight, compact}).
@@ -85,7 +83,6 @@ class MessageCardState : public QObject {
   void openingChanged();
 
  private:
-  bool english() const;
   void recompute();
   QCoro::Task<void> runOpenVideo(QString openUrl);
 
@@ -93,4 +90,5 @@ class MessageCardState : public QObject {
   QPointer<MessageRowActions> _actions;
   message_media::Card _card;
   bool _opening = false;
+  QMetaObject::Connection _languageConnection;
 };

@@ -49,7 +49,6 @@ MessageImageState::MessageImageState(QObject *parent) : QObject(parent) {}
 MessageImageState::~MessageImageState() = default;
 
 MessageRowActions *MessageImageState::actions() const { return _actions; }
-bool MessageImageState::english() const { return _actions && _actions->english(); }
 
 void MessageImageState::setMessageValue(const QVariant &value) {
   const Message message = value.value<Message>();

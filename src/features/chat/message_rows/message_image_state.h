@@ -36,7 +36,6 @@ class MessageImageState : public QObject {
   Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
   Q_PROPERTY(int reloadNonce READ reloadNonce NOTIFY changed)
   Q_PROPERTY(int retryCount READ retryCount NOTIFY changed)
-  Q_PROPERTY(bool english READ english NOTIFY changed)
 
  public:
   explicit MessageImageState(QObject *parent = nullptr);
@@ -60,7 +59,6 @@ class MessageImageState : public QObject {
   bool loadFailed() const { return _failed; }
   int reloadNonce() const { return _nonce; }
   int retryCount() const { return _retryCount; }
-  bool english() const;
   bool retryScheduled() const { return _retryScheduled; }
 
   // `aspectRatio` and `sticker` are not read: QML passes them so that its binding depends on

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -13,9 +14,9 @@ namespace message_media {
 
 namespace {
 
-QString choose(bool english, const char *zh, const char *en) {
-  return english ? QString::fromLatin1(en) : QString::fromUtf8(zh);
-}
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(MessageMedia)
+};
 
 QString firstCounting(std::initializer_list<QString> candidates) {
   for (const QString &c : candidates)
@@ -177,7 +178,7 @@ double resolveMediaAspectRatio(const SharedPart<MessageMedia> &media, double fal
   return std::clamp(w / h, min, max);
 }
 
-Card card(const Message &message, message_row::ContentKind kind, bool english, const MediaUrlContext &ctx) {
+Card card(const Message &message, message_row::ContentKind kind, const MediaUrlContext &ctx) {
   using message_row::ContentKind;
   const MessageMedia &media = mediaOf(message);
   Card c;
@@ -185,33 +186,33 @@ Card card(const Message &message, message_row::ContentKind kind, bool english, c
   switch (kind) {
     case ContentKind::comment:
       c.icon = QStringLiteral("comment");
-      c.title = firstCounting({media.actorName, choose(english, "评论", "Comment")});
+      c.title = firstCounting({media.actorName, Text::tr("评论")});
       c.subtitle = firstCounting({media.title, media.subtitle});
       c.imageUrl = resolveBackendAwareImageUrl(media.actorAvatar, ctx);
       break;
     case ContentKind::product:
       c.icon = QStringLiteral("shopping_bag");
-      c.title = firstCounting({media.title, choose(english, "商品", "Product")});
+      c.title = firstCounting({media.title, Text::tr("商品")});
       c.subtitle = media.subtitle.trimmed();
       c.imageUrl = coverUrlForCard(message, ctx);
-      c.badge = choose(english, "商品", "Product");
+      c.badge = Text::tr("商品");
       break;
     case ContentKind::live:
       c.icon = QStringLiteral("live_tv");
-      c.title = firstCounting({media.title, choose(english, "直播", "LIVE")});
+      c.title = firstCounting({media.title, Text::tr("直播")});
       c.subtitle = media.actorName.trimmed();
       c.imageUrl = coverUrlForCard(message, ctx);
       c.badge = QStringLiteral("LIVE");
       break;
     case ContentKind::music:
       c.icon = QStringLiteral("music_note");
-      c.title = firstCounting({media.title, choose(english, "音乐", "Music")});
+      c.title = firstCounting({media.title, Text::tr("音乐")});
       c.subtitle = firstCounting({media.actorName, media.subtitle});
       c.imageUrl = coverUrlForCard(message, ctx);
       break;
     case ContentKind::shareUser: {
       c.icon = QStringLiteral("person");
-      c.title = firstCounting({media.actorName, mediaTitle(message), choose(english, "TikTok 用户", "TikTok user")});
+      c.title = firstCounting({media.actorName, mediaTitle(message), Text::tr("TikTok 用户")});
       const QString unique = media.actorUniqueId.trimmed();
       c.subtitle = unique.isEmpty() ? media.targetId.trimmed() : QLatin1Char('@') + unique;
       c.imageUrl = resolveBackendAwareImageUrl(media.actorAvatar, ctx);
@@ -226,8 +227,8 @@ Card card(const Message &message, message_row::ContentKind kind, bool english, c
       c.videoTitle = mediaTitle(message);
       const QString cover = coverUrlForCard(message, ctx);
       c.icon = QStringLiteral("play_circle");
-      c.title = firstCounting({c.videoTitle, c.shared ? choose(english, "分享视频", "Shared video")
-                                                      : choose(english, "视频", "Video")});
+      c.title = firstCounting({c.videoTitle, c.shared ? Text::tr("分享视频")
+                                                      : Text::tr("视频")});
       if (c.shared) c.badge = QStringLiteral("TikTok");
       if (cover.isEmpty()) {
         c.subtitle = c.durationText;
@@ -240,18 +241,18 @@ Card card(const Message &message, message_row::ContentKind kind, bool english, c
     case ContentKind::link: {
       c.icon = QStringLiteral("link");
       const QString host = QUrl(c.openUrl, QUrl::StrictMode).host();
-      c.title = firstCounting({media.title, host, choose(english, "链接", "Link")});
+      c.title = firstCounting({media.title, host, Text::tr("链接")});
       c.subtitle = firstCounting({media.subtitle, c.openUrl});
       break;
     }
     case ContentKind::file:
       c.icon = QStringLiteral("document");
-      c.title = firstCounting({media.fileName, mediaTitle(message), choose(english, "文件", "File")});
+      c.title = firstCounting({media.fileName, mediaTitle(message), Text::tr("文件")});
       c.subtitle = formatBytes(media.sizeBytes);
       break;
     default:
       c.icon = QStringLiteral("document");
-      c.title = firstCounting({mediaTitle(message), choose(english, "消息", "Message")});
+      c.title = firstCounting({mediaTitle(message), Text::tr("消息")});
       break;
   }
   return c;

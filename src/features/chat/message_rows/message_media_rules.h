@@ -79,7 +79,7 @@ struct Card {
   QString videoTitle;  // the title rule's result under a video cover ("" when none)
   bool operator==(const Card &) const = default;
 };
-Card card(const Message &message, message_row::ContentKind kind, bool english, const MediaUrlContext &ctx);
+Card card(const Message &message, message_row::ContentKind kind, const MediaUrlContext &ctx);
 
 // The player window's payload: exactly the eight keys.
 QVariantMap playerPayload(const Message &message, const QString &accountId, const QString &videoId,

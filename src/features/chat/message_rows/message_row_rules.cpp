@@ -1,7 +1,6 @@
 #include "features/chat/message_rows/message_row_rules.h"
 
-#include "core/l10n/text_choice.h"
-
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QUrl>
@@ -10,7 +9,9 @@
 namespace message_row {
 namespace {
 
-using l10n::choose;
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(MessageRow)
+};
 
 bool startsWithWebScheme(const QString &text) {
   return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
@@ -94,21 +95,20 @@ MenuEntry divider() {
 // The like, reply, recall and delete entries both lists start with.
 QList<MenuEntry> messageActionEntries(const Message &message, const MenuInputs &in, bool sheet) {
   QList<MenuEntry> entries;
-  const bool english = in.english;
   if (canReply(message)) {
     MenuEntry like{QStringLiteral("react"), in.reactedByMe ? QStringLiteral("heart_filled") : QStringLiteral("heart"),
-                   in.reactedByMe ? choose(english, "取消点赞", "Unlike") : choose(english, "点赞", "Like")};
+                   in.reactedByMe ? Text::tr("取消点赞") : Text::tr("点赞")};
     like.accent = sheet;
     entries << like;
-    entries << MenuEntry{QStringLiteral("reply"), QStringLiteral("reply"), choose(english, "回复", "Reply")};
+    entries << MenuEntry{QStringLiteral("reply"), QStringLiteral("reply"), Text::tr("回复")};
   }
   if (canRecall(message, in.nowMs)) {
-    MenuEntry recall{QStringLiteral("recall"), QStringLiteral("undo"), choose(english, "撤回", "Recall")};
+    MenuEntry recall{QStringLiteral("recall"), QStringLiteral("undo"), Text::tr("撤回")};
     recall.destructive = true;
     entries << recall;
   }
   if (in.hasDelete && canDelete(message)) {
-    MenuEntry remove{QStringLiteral("delete"), QStringLiteral("delete"), choose(english, "删除", "Delete")};
+    MenuEntry remove{QStringLiteral("delete"), QStringLiteral("delete"), Text::tr("删除")};
     remove.destructive = true;
     entries << remove;
   }
@@ -256,22 +256,21 @@ QString heartCountText(int count) {
   return count > 99 ? QStringLiteral("99+") : QString::number(count);
 }
 
-QString heartTooltip(bool reacted, bool english) {
-  return reacted ? choose(english, "你赞了这条消息，点击取消", "You liked this message. Tap to undo.")
-                 : choose(english, "点击点赞这条消息", "Like this message");
+QString heartTooltip(bool reacted) {
+  return reacted ? Text::tr("你赞了这条消息，点击取消") : Text::tr("点击点赞这条消息");
 }
 
-QString replyQuoteText(const MessageReply &reply, bool english) {
+QString replyQuoteText(const MessageReply &reply) {
   const QString quote = reply.quoteText.trimmed();
   if (!quote.isEmpty()) return quote;
   const QString fallback = reply.fallbackText.trimmed();
   if (!fallback.isEmpty()) return fallback;
-  return choose(english, "原消息不可用", "Original message unavailable");
+  return Text::tr("原消息不可用");
 }
 
-QString supervisorMarkerText(const MessageOperatorMarker &marker, bool english) {
+QString supervisorMarkerText(const MessageOperatorMarker &marker) {
   const QString name = marker.ownerDisplayName.trimmed();
-  const QString base = choose(english, "主管代发", "Supervisor send");
+  const QString base = Text::tr("主管代发");
   return name.isEmpty() ? base : base + QStringLiteral(" · ") + name;
 }
 
@@ -296,22 +295,22 @@ QString sanitizeSystemTemplate(const QString &text) {
   return t.trimmed();
 }
 
-QString systemLabelForType(MessageType type, bool english) {
+QString systemLabelForType(MessageType type) {
   switch (type) {
-    case MessageType::recalled: return choose(english, "消息已撤回", "Message recalled");
-    case MessageType::hidden: return choose(english, "消息不可见", "Message unavailable");
-    case MessageType::warning: return choose(english, "风险提醒", "Warning");
-    case MessageType::error: return choose(english, "异常提示", "Error");
-    case MessageType::success: return choose(english, "状态更新", "Success");
+    case MessageType::recalled: return Text::tr("消息已撤回");
+    case MessageType::hidden: return Text::tr("消息不可见");
+    case MessageType::warning: return Text::tr("风险提醒");
+    case MessageType::error: return Text::tr("异常提示");
+    case MessageType::success: return Text::tr("状态更新");
     case MessageType::ping:
-    case MessageType::pong: return choose(english, "连接状态", "Connection");
-    default: return choose(english, "系统消息", "System message");
+    case MessageType::pong: return Text::tr("连接状态");
+    default: return Text::tr("系统消息");
   }
 }
 
-SystemContent parseSystemContent(const QString &content, MessageType semanticType, bool english) {
+SystemContent parseSystemContent(const QString &content, MessageType semanticType) {
   const QString t = content.trimmed();
-  if (t.isEmpty()) return {choose(english, "系统消息", "System message"), QString()};
+  if (t.isEmpty()) return {Text::tr("系统消息"), QString()};
   // "[label] body" on one line; a text with a line break is not split.
   static const QRegularExpression bracketed(QStringLiteral("\\A\\[(.*?)\\]\\s*(.*)\\z"));
   static const QRegularExpression prefixed(
@@ -323,11 +322,11 @@ SystemContent parseSystemContent(const QString &content, MessageType semanticTyp
   if (!match.hasMatch()) match = prefixed.match(t);
   if (match.hasMatch()) {
     const QString labelPart = match.captured(1).trimmed();
-    const QString label = labelPart.isEmpty() ? choose(english, "系统消息", "System message")
+    const QString label = labelPart.isEmpty() ? Text::tr("系统消息")
                                               : sanitizeSystemTemplate(labelPart);
     return {label, sanitizeSystemTemplate(match.captured(2).trimmed())};
   }
-  return {systemLabelForType(semanticType, english), sanitizeSystemTemplate(t)};
+  return {systemLabelForType(semanticType), sanitizeSystemTemplate(t)};
 }
 
 SystemVisual systemVisual(MessageType type) {
@@ -369,11 +368,8 @@ bool shouldShowRequestActions(const std::optional<ConversationRequestActionState
   return containsAnyRequestWord(text, incomingWords()) && containsAnyRequestWord(text, requestWords());
 }
 
-QString requestMissingSecUidNote(bool english) {
-  return choose(english,
-                "当前会话缺少 sec_uid，仅支持删除请求。如需批准，请先刷新会话列表。",
-                "This request is missing sec_uid, so only deletion is available. Refresh the conversation list "
-                "before approving.");
+QString requestMissingSecUidNote() {
+  return Text::tr("当前会话缺少 sec_uid，仅支持删除请求。如需批准，请先刷新会话列表。");
 }
 
 bool canReply(const Message &message) { return readsAsWholeNumber(message->id) && !isNoticeType(message->type); }
@@ -405,52 +401,50 @@ bool canCopyText(const Message &message) {
 
 QList<MenuEntry> contextMenuEntries(const Message &message, const MenuInputs &in) {
   QList<MenuEntry> entries = messageActionEntries(message, in, false);
-  const bool english = in.english;
   if (canCopyText(message))
-    entries << MenuEntry{QStringLiteral("copyText"), QStringLiteral("copy"), choose(english, "复制文本", "Copy text")};
+    entries << MenuEntry{QStringLiteral("copyText"), QStringLiteral("copy"), Text::tr("复制文本")};
   if (canRenderAsImage(message)) {
     entries << MenuEntry{QStringLiteral("copyImageLink"), QStringLiteral("link"),
-                         choose(english, "复制图片链接", "Copy image link")};
+                         Text::tr("复制图片链接")};
     entries << MenuEntry{QStringLiteral("openImage"), QStringLiteral("open_in_full"),
-                         choose(english, "查看大图", "Open full image")};
+                         Text::tr("查看大图")};
   }
   return entries;
 }
 
 QList<MenuEntry> sheetEntries(const Message &message, const MenuInputs &in) {
   QList<MenuEntry> entries = messageActionEntries(message, in, true);
-  const bool english = in.english;
   const bool image = canRenderAsImage(message);
   if (image) {
     entries << MenuEntry{QStringLiteral("copyImageLink"), QStringLiteral("copy"),
-                         choose(english, "复制图片链接", "Copy image link")};
+                         Text::tr("复制图片链接")};
     entries << MenuEntry{QStringLiteral("openImage"), QStringLiteral("open_in_full"),
-                         choose(english, "查看大图", "Open full image")};
+                         Text::tr("查看大图")};
   } else {
     entries << MenuEntry{QStringLiteral("copyText"), QStringLiteral("copy"),
-                         choose(english, "复制消息内容", "Copy message text")};
+                         Text::tr("复制消息内容")};
   }
   if (in.hasTranslation)
     entries << MenuEntry{QStringLiteral("copyTranslation"), QStringLiteral("translate"),
-                         choose(english, "复制译文", "Copy translation")};
+                         Text::tr("复制译文")};
   const MessageFields &m = *message;
   const bool failedOwn = m.isMe && m.status == MessageStatus::failed;
   const bool appealFiled = m.appealStatus == QLatin1String("submitted");
   if (failedOwn && !appealFiled)
     entries << MenuEntry{QStringLiteral("resend"), QStringLiteral("refresh"),
-                         choose(english, "重发消息", "Resend message")};
+                         Text::tr("重发消息")};
   if (failedOwn && appealFiled) {
     MenuEntry pending{QStringLiteral("appealPending"), QStringLiteral("hourglass"),
-                      choose(english, "申诉审核中", "Appeal under review")};
+                      Text::tr("申诉审核中")};
     pending.enabled = false;
     entries << pending;
   } else if (message.canAppeal() && in.hasAppeal) {
     entries << MenuEntry{QStringLiteral("appeal"), QStringLiteral("policy"),
-                         choose(english, "提交风控申诉", "Submit risk-control appeal")};
+                         Text::tr("提交风控申诉")};
   }
   if (m.isMe && (m.status == MessageStatus::pending || m.status == MessageStatus::unknown))
     entries << MenuEntry{QStringLiteral("verify"), QStringLiteral("sync"),
-                         choose(english, "核对发送结果", "Verify delivery")};
+                         Text::tr("核对发送结果")};
   MenuEntry time{QStringLiteral("time"), QStringLiteral("clock"), detailedTime(m.timestampMs)};
   time.enabled = false;
   entries << time;
@@ -467,18 +461,18 @@ TypingLayout typingLayout(double width) {
 }
 
 namespace {
-QString typingName(const QString &userName, bool english) {
+QString typingName(const QString &userName) {
   const QString name = userName.trimmed();
-  return name.isEmpty() ? choose(english, "对方", "This customer") : name;
+  return name.isEmpty() ? Text::tr("对方") : name;
 }
 }  // namespace
 
-QString typingText(const QString &userName, bool english) {
-  return typingName(userName, english) + choose(english, " 正在输入…", " is typing…");
+QString typingText(const QString &userName) {
+  return Text::tr("%1 正在输入…").arg(typingName(userName));
 }
 
-QString typingAccessibleLabel(const QString &userName, bool english) {
-  return typingName(userName, english) + choose(english, " 正在输入", " is typing");
+QString typingAccessibleLabel(const QString &userName) {
+  return Text::tr("%1 正在输入").arg(typingName(userName));
 }
 
 }  // namespace message_row

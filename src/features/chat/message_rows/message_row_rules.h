@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/l10n/translations.h"
 #include "core/models/conversation_request_state.h"
 #include "core/models/message.h"
 
@@ -52,10 +53,10 @@ bool isHeartReaction(const QString &key);
 int heartCount(const QList<MessageReaction> &reactions);
 // The count beside the heart: none for one heart, "99+" above 99.
 QString heartCountText(int count);
-QString heartTooltip(bool reacted, bool english);
+QString heartTooltip(bool reacted);
 // The quoted text of a reply (its quote, else its fallback, else "original unavailable").
-QString replyQuoteText(const MessageReply &reply, bool english);
-QString supervisorMarkerText(const MessageOperatorMarker &marker, bool english);
+QString replyQuoteText(const MessageReply &reply);
+QString supervisorMarkerText(const MessageOperatorMarker &marker);
 // The quick reply a message was sent from ("" when none).
 QString sendAuditTitle(const Message &message);
 // "HH:mm" and "yyyy-MM-dd HH:mm:ss" in local time.
@@ -71,8 +72,8 @@ struct SystemContent {
 };
 // Placeholders such as "{{ 1 }}" removed, whitespace runs made one space, trimmed.
 QString sanitizeSystemTemplate(const QString &text);
-QString systemLabelForType(MessageType semanticType, bool english);
-SystemContent parseSystemContent(const QString &content, MessageType semanticType, bool english);
+QString systemLabelForType(MessageType semanticType);
+SystemContent parseSystemContent(const QString &content, MessageType semanticType);
 
 // The card's icon (a glyph name) and tone: "neutral", "tertiary", "error", "secondary",
 // "primary", or "info" (a neutral card with a secondary-container chip).
@@ -91,7 +92,7 @@ bool containsAnyRequestWord(const QString &normalizedText, const QStringList &wo
 // conversation that is still an unapproved request offering one of the actions.
 bool shouldShowRequestActions(const std::optional<ConversationRequestActionState> &context, MessageType semanticType,
                               const SystemContent &content, const QString &rawContent);
-QString requestMissingSecUidNote(bool english);
+QString requestMissingSecUidNote();
 
 // ---- actions ------------------------------------------------------------------------------
 
@@ -129,7 +130,6 @@ struct MenuInputs {
   bool hasAppeal = false;      // the chat pane's appeal handler
   bool hasTranslation = false;  // a translation is shown in the bubble
   qint64 nowMs = 0;
-  bool english = false;
 };
 // The right-click menu; empty when it would have nothing to offer.
 QList<MenuEntry> contextMenuEntries(const Message &message, const MenuInputs &in);
@@ -146,7 +146,16 @@ struct TypingLayout {
 };
 // From the width the row is given (unbounded or not a number counts as 360).
 TypingLayout typingLayout(double width);
-QString typingText(const QString &userName, bool english);
-QString typingAccessibleLabel(const QString &userName, bool english);
+// "<name> 正在输入…" and "<name> 正在输入" (a blank name reads as the other side).
+QString typingText(const QString &userName);
+QString typingAccessibleLabel(const QString &userName);
+// Kept for the typing indicator, which still passes the window's language; goes when it
+// moves to the translator.
+inline QString typingText(const QString &userName, bool english) {
+  return l10n::inLanguage(english, [&] { return typingText(userName); });
+}
+inline QString typingAccessibleLabel(const QString &userName, bool english) {
+  return l10n::inLanguage(english, [&] { return typingAccessibleLabel(userName); });
+}
 
 }  // namespace message_row

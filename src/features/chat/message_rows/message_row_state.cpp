@@ -1,7 +1,5 @@
 #include "features/chat/message_rows/message_row_state.h"
 
-#include "core/l10n/text_choice.h"
-
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -14,6 +12,7 @@
 #include "core/utils/dialog_helper.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
+#include "features/chat/message_rows/follow_ui_language.h"
 
 namespace {
 
@@ -74,9 +73,6 @@ void MessageRowActions::setAccountId(const QString &id) {
 void MessageRowActions::setConversationId(const QString &id) {
   if (assign(_conversationId, id)) emit contextChanged();
 }
-void MessageRowActions::setEnglish(bool english) {
-  if (assign(_english, english)) emit contextChanged();
-}
 void MessageRowActions::setCanDeleteMessages(bool can) {
   if (assign(_canDelete, can)) emit contextChanged();
 }
@@ -120,8 +116,7 @@ void MessageRowActions::reply(const Message &message) {
   bool numeric = false;
   message->id.trimmed().toLongLong(&numeric);
   if (!numeric) {
-    toast(this, QStringLiteral("warning"),
-          t("该消息尚未同步完成，暂不能回复", "This message is not synced yet and cannot be replied to"));
+    toast(this, QStringLiteral("warning"), tr("该消息尚未同步完成，暂不能回复"));
     return;
   }
   emit replyRequested(message->id);
@@ -154,8 +149,6 @@ QString MessageRowActions::avatarFor(const Message &message) const {
   return {};
 }
 
-QString MessageRowActions::t(const char *zh, const char *en) const { return l10n::choose(_english, zh, en); }
-
 void MessageRowActions::toggleReaction(const Message &message) {
   if (!_provider) return;
   emit actionStarted(QStringLiteral("react"), message->id);
@@ -176,14 +169,12 @@ void MessageRowActions::resend(const Message &message) {
   if (!_provider || !message_row::canResend(message, _peerBlocked)) return;
   // Refusals come before anything is sent: the permission as it stands now, then the line.
   if (!_auth || !_auth->canSendMessages()) {
-    emit tipRequested(t("当前客服账号没有发送消息权限", "The current CS account does not have permission to send messages"),
-                      true);
+    emit tipRequested(tr("当前客服账号没有发送消息权限"), true);
     return;
   }
   if (!_guard.value(QStringLiteral("canSend")).toBool()) {
     const QString detail = _guard.value(QStringLiteral("detail")).toString().trimmed();
-    emit tipRequested(detail.isEmpty() ? t("DM 当前未连接，请先刷新私信连接或重试连接",
-                                           "DM is currently disconnected. Refresh the DM connection or retry first.")
+    emit tipRequested(detail.isEmpty() ? tr("DM 当前未连接，请先刷新私信连接或重试连接")
                                        : detail,
                       _guard.value(QStringLiteral("tone")).toString() == QLatin1String("error"));
     return;
@@ -206,23 +197,20 @@ QCoro::Task<void> MessageRowActions::runReaction(Message message) {
   } catch (const std::exception &e) {
     if (!self) co_return;
     const QString text = failureText(e);
-    toast(this, QStringLiteral("error"), text.isEmpty() ? t("点赞失败，请稍后重试", "Failed to update reaction") : text);
+    toast(this, QStringLiteral("error"), text.isEmpty() ? tr("点赞失败，请稍后重试") : text);
   }
 }
 
 QCoro::Task<void> MessageRowActions::runRecall(Message message, bool deleting) {
   QPointer<MessageRowActions> self(this);
   const QString account = _accountId, conversation = _conversationId, id = message->id;
-  const QString title = deleting ? t("删除这条消息？", "Delete this message?") : t("撤回这条消息？", "Recall this message?");
+  const QString title = deleting ? tr("删除这条消息？") : tr("撤回这条消息？");
   const QString text =
-      deleting ? t("仅从当前账号的聊天记录中删除，对方仍会看到原消息，且不会撤回。删除后无法在工作台恢复。",
-                   "The message will be removed from this account’s chat view only. The other side will still see "
-                   "it, and it will not be recalled.")
-               : t("撤回后双方都会看到“消息已撤回”，此操作不可撤销。",
-                   "Both sides will see “Message recalled”. This cannot be undone.");
-  const QString confirm = deleting ? t("删除", "Delete") : t("撤回", "Recall");
+      deleting ? tr("仅从当前账号的聊天记录中删除，对方仍会看到原消息，且不会撤回。删除后无法在工作台恢复。")
+               : tr("撤回后双方都会看到“消息已撤回”，此操作不可撤销。");
+  const QString confirm = deleting ? tr("删除") : tr("撤回");
   const std::optional<bool> answer =
-      co_await AppDialog::showConfirm(this, title, text, confirm, t("取消", "Cancel"), true);
+      co_await AppDialog::showConfirm(this, title, text, confirm, tr("取消"), true);
   if (!self || !_provider || answer != std::optional<bool>(true)) co_return;
   emit actionStarted(deleting ? QStringLiteral("delete") : QStringLiteral("recall"), id);
   try {
@@ -230,12 +218,11 @@ QCoro::Task<void> MessageRowActions::runRecall(Message message, bool deleting) {
     else co_await _provider->recallMessage(account, conversation, id);
     if (!self) co_return;
     emit messageWithdrawn(id);
-    toast(this, QStringLiteral("success"), deleting ? t("消息已删除", "Message deleted") : t("消息已撤回", "Message recalled"));
+    toast(this, QStringLiteral("success"), deleting ? tr("消息已删除") : tr("消息已撤回"));
   } catch (const std::exception &e) {
     if (!self) co_return;
     toast(this, QStringLiteral("error"),
-          (deleting ? t("删除失败：", "Failed to delete: ") : t("撤回失败：", "Failed to recall: ")) +
-              displayText(exceptionText(e)));
+          (deleting ? tr("删除失败：%1") : tr("撤回失败：%1")).arg(displayText(exceptionText(e))));
   }
 }
 
@@ -248,17 +235,17 @@ QCoro::Task<void> MessageRowActions::runResend(Message message) {
     const QString error = _provider->lastErrorText().trimmed();
     const QString notice = _provider->takeLastDeliveryNotice().value_or(QString());
     if (status == MessageStatus::failed)
-      toast(this, QStringLiteral("error"), error.isEmpty() ? t("消息重发失败", "Retry failed") : error);
+      toast(this, QStringLiteral("error"), error.isEmpty() ? tr("消息重发失败") : error);
     else if (status == MessageStatus::pending || status == MessageStatus::unknown)
       toast(this, QStringLiteral("warning"),
-            error.isEmpty() ? t("消息已提交，等待确认", "Delivery is awaiting confirmation") : error);
+            error.isEmpty() ? tr("消息已提交，等待确认") : error);
     else if (!notice.isEmpty())
       toast(this, QStringLiteral("warning"), notice, 4000);
   } catch (const std::exception &e) {
     if (!self) co_return;
     // Only the first marker goes here (the reaction toast drops every leading one).
     const QString text = displayText(exceptionText(e)).trimmed();
-    toast(this, QStringLiteral("error"), text.isEmpty() ? t("消息重发失败", "Retry failed") : text);
+    toast(this, QStringLiteral("error"), text.isEmpty() ? tr("消息重发失败") : text);
   }
 }
 
@@ -353,14 +340,19 @@ void MessageRowState::readModelRow() {
   setMessage(_watchedModel->at(_modelRow));
 }
 
-bool MessageRowState::english() const { return _actions && _actions->english(); }
-
 qint64 MessageRowState::nowMs() const {
   WindowRuntime *runtime = WindowRuntime::fromObject(this);
   return runtime ? runtime->clock().nowMs() : QDateTime::currentMSecsSinceEpoch();
 }
 
+void MessageRowState::retranslate() {
+  recompute();
+  _translation->retranslate();
+  emit requestChanged();  // the note under the request actions
+}
+
 void MessageRowState::recompute() {
+  followUiLanguage(this, _languageConnection, &MessageRowState::retranslate);
   _kind = message_row::contentKind(_message);
   _sticker = _kind == message_row::ContentKind::sticker;
   _bare = _kind != message_row::ContentKind::notice && message_row::usesBareMediaBubble(_message) &&
@@ -370,7 +362,7 @@ void MessageRowState::recompute() {
   _reacted = provider && _hearts > 0 && provider->isMessageReactedByMe(_message, _actions->accountId());
   if (_kind == message_row::ContentKind::notice) {
     const MessageType type = _message.semanticDisplayType();
-    _system = message_row::parseSystemContent(_message->content, type, english());
+    _system = message_row::parseSystemContent(_message->content, type);
     _visual = message_row::systemVisual(type);
   } else {
     _system = {};
@@ -382,7 +374,7 @@ void MessageRowState::recompute() {
   emit messageChanged();
   if (reshaped) emit shapeChanged();
   refreshRequest();
-  _translation->setContext(_message, _actions ? _actions->conversationId() : QString(), english());
+  _translation->setContext(_message, _actions ? _actions->conversationId() : QString());
 }
 
 // Only a notice card in a conversation listens to the chat core for the request context.
@@ -442,11 +434,11 @@ QString MessageRowState::imageUrl() const {
 }
 
 QString MessageRowState::replyText() const {
-  return _message->replyTo ? message_row::replyQuoteText(*_message->replyTo, english()) : QString();
+  return _message->replyTo ? message_row::replyQuoteText(*_message->replyTo) : QString();
 }
 
 QString MessageRowState::markerText() const {
-  return _message->operatorMarker ? message_row::supervisorMarkerText(*_message->operatorMarker, english())
+  return _message->operatorMarker ? message_row::supervisorMarkerText(*_message->operatorMarker)
                                   : QString();
 }
 
@@ -458,7 +450,7 @@ bool MessageRowState::hasResend() const {
 
 QString MessageRowState::requestNote() const {
   return _showRequest && _request->canDelete() && !_request->canApprove()
-             ? message_row::requestMissingSecUidNote(english())
+             ? message_row::requestMissingSecUidNote()
              : QString();
 }
 
@@ -469,7 +461,6 @@ QVariantList MessageRowState::contextMenuEntries() const {
   in.hasDelete = _actions && _actions->canDeleteMessages();
   in.hasAppeal = hasAppeal();
   in.nowMs = nowMs();
-  in.english = english();
   in.hasTranslation = _translation->resultShown();
   return toVariant(message_row::contextMenuEntries(_message, in));
 }
@@ -480,7 +471,6 @@ QVariantList MessageRowState::sheetEntries() const {
   in.hasDelete = _actions && _actions->canDeleteMessages();
   in.hasAppeal = hasAppeal();
   in.nowMs = nowMs();
-  in.english = english();
   in.hasTranslation = _translation->resultShown();
   return toVariant(message_row::sheetEntries(_message, in));
 }
@@ -545,26 +535,26 @@ void MessageRowState::playDoubleTapHeart() {
 void MessageRowState::copyText() {
   const QString text = _message->content.trimmed();
   if (text.isEmpty()) {
-    toast(this, QStringLiteral("warning"), l10n::choose(english(), "当前消息暂无可复制内容", "This message has no text to copy"));
+    toast(this, QStringLiteral("warning"), tr("当前消息暂无可复制内容"));
     return;
   }
   QGuiApplication::clipboard()->setText(text);
-  toast(this, QStringLiteral("success"), l10n::choose(english(), "已复制消息内容", "Message text copied"));
+  toast(this, QStringLiteral("success"), tr("已复制消息内容"));
 }
 
 void MessageRowState::copyImageLink() {
   const QString url = imageUrl();
   if (url.trimmed().isEmpty()) {
-    toast(this, QStringLiteral("warning"), l10n::choose(english(), "当前图片暂无可复制链接", "This image has no link to copy"));
+    toast(this, QStringLiteral("warning"), tr("当前图片暂无可复制链接"));
     return;
   }
   if (url.startsWith(QLatin1String("data:"))) {
     toast(this, QStringLiteral("info"),
-          l10n::choose(english(), "图片发送完成后才能复制链接", "The image link is available after sending"));
+          tr("图片发送完成后才能复制链接"));
     return;
   }
   QGuiApplication::clipboard()->setText(url);
-  toast(this, QStringLiteral("success"), l10n::choose(english(), "已复制图片链接", "Image link copied"));
+  toast(this, QStringLiteral("success"), tr("已复制图片链接"));
 }
 
 void MessageRowState::approveRequest() {
@@ -588,17 +578,16 @@ QCoro::Task<void> MessageRowState::runApprove(QString conversationId) {
   QPointer<MessageRowState> self(this);
   QPointer<MessageRowActions> pane(_actions);
   const quint64 generation = _generation;
-  const bool en = english();
   QPointer<MessageProvider> provider = _actions->provider();
   // The outcome is told while the chat pane is there, even when the approval itself made
   // this row go (the history reloads).
   try {
     co_await provider->approveConversationRequest(conversationId);
-    if (pane) toast(pane, QStringLiteral("success"), l10n::choose(en, "已批准该消息请求", "The message request has been approved"));
+    if (pane) toast(pane, QStringLiteral("success"), tr("已批准该消息请求"));
   } catch (const std::exception &e) {
     if (pane && self)
       toast(pane, QStringLiteral("error"),
-            l10n::choose(en, "批准消息请求失败：", "Failed to approve the request: ") + failureText(e));
+            tr("批准消息请求失败：%1").arg(failureText(e)));
   }
   if (!self || generation != _generation) co_return;
   _approving = false;
@@ -609,14 +598,10 @@ QCoro::Task<void> MessageRowState::runDeleteRequest(QString conversationId, QStr
   QPointer<MessageRowState> self(this);
   QPointer<MessageRowActions> pane(_actions);
   const quint64 generation = _generation;
-  const bool en = english();
-  const QString who = name.isEmpty() ? l10n::choose(en, "该用户", "this user") : name;
-  const QString text = en ? QStringLiteral("Deleting will reject this request from ") + who +
-                                QStringLiteral(" and remove it from the current conversation list.")
-                          : QStringLiteral("删除后将拒绝这条来自") + who + QStringLiteral("的消息请求，且会从当前会话列表中移除。");
+  const QString who = name.isEmpty() ? tr("该用户") : name;
+  const QString text = tr("删除后将拒绝这条来自%1的消息请求，且会从当前会话列表中移除。").arg(who);
   const std::optional<bool> answer = co_await AppDialog::showConfirm(
-      this, l10n::choose(en, "删除消息请求", "Delete request"), text, l10n::choose(en, "确认删除", "Delete"),
-      l10n::choose(en, "取消", "Cancel"), true);
+      this, tr("删除消息请求"), text, tr("确认删除"), tr("取消"), true);
   if (!self || generation != _generation || answer != std::optional<bool>(true)) co_return;
   MessageProvider *provider = _actions ? _actions->provider() : nullptr;
   if (!provider || _approving || _deleting) co_return;
@@ -627,11 +612,11 @@ QCoro::Task<void> MessageRowState::runDeleteRequest(QString conversationId, QStr
   // told while the chat pane is there.
   try {
     co_await guard->deleteConversationRequest(conversationId);
-    if (pane) toast(pane, QStringLiteral("success"), l10n::choose(en, "已删除该消息请求", "The message request has been deleted"));
+    if (pane) toast(pane, QStringLiteral("success"), tr("已删除该消息请求"));
   } catch (const std::exception &e) {
     if (pane && self)
       toast(pane, QStringLiteral("error"),
-            l10n::choose(en, "删除消息请求失败：", "Failed to delete the request: ") + failureText(e));
+            tr("删除消息请求失败：%1").arg(failureText(e)));
   }
   if (!self || generation != _generation) co_return;
   _deleting = false;

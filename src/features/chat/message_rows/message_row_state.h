@@ -21,7 +21,7 @@ class MessageProvider;
 class Timer;
 
 // What the open conversation's rows share: the chat core, the account and conversation,
-// the language, the operator's permissions, the DM line's verdict and whether the peer
+// the operator's permissions, the DM line's verdict and whether the peer
 // refuses messages; and the actions a row hands on. One per message list. Reacting,
 // recalling, deleting, resending and verifying run against the chat core with their
 // confirmations and toasts; a reply (of a synced message), an appeal and a picture to
@@ -40,7 +40,6 @@ class MessageRowActions : public QObject {
   Q_PROPERTY(QString peerAvatar READ peerAvatar WRITE setPeerAvatar NOTIFY contextChanged FINAL)
   Q_PROPERTY(QString accountId READ accountId WRITE setAccountId NOTIFY contextChanged FINAL)
   Q_PROPERTY(QString conversationId READ conversationId WRITE setConversationId NOTIFY contextChanged FINAL)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY contextChanged FINAL)
   Q_PROPERTY(bool canDeleteMessages READ canDeleteMessages WRITE setCanDeleteMessages NOTIFY contextChanged FINAL)
   Q_PROPERTY(bool peerBlocked READ peerBlocked WRITE setPeerBlocked NOTIFY contextChanged FINAL)
   // The send permission is read from here when the operator resends.
@@ -57,8 +56,6 @@ class MessageRowActions : public QObject {
   void setAccountId(const QString &id);
   const QString &conversationId() const { return _conversationId; }
   void setConversationId(const QString &id);
-  bool english() const { return _english; }
-  void setEnglish(bool english);
   bool canDeleteMessages() const { return _canDelete; }
   void setCanDeleteMessages(bool can);
   bool peerBlocked() const { return _peerBlocked; }
@@ -113,14 +110,12 @@ class MessageRowActions : public QObject {
   QCoro::Task<void> runRecall(Message message, bool deleting);
   QCoro::Task<void> runResend(Message message);
   QCoro::Task<void> runVerify(Message message);
-  QString t(const char *zh, const char *en) const;
 
   QPointer<MessageProvider> _provider;
   QPointer<AuthProvider> _auth;
   QVariantMap _guard;
   QString _accountId;
   QString _conversationId;
-  bool _english = false;
   bool _canDelete = false;
   bool _peerBlocked = false;
   QPointer<MessageListModel> _model;
@@ -230,7 +225,7 @@ class MessageRowState : public QObject {
   int heartCount() const { return _hearts; }
   QString heartCountText() const { return message_row::heartCountText(_hearts); }
   bool reactedByMe() const { return _reacted; }
-  QString heartTooltip() const { return message_row::heartTooltip(_reacted, english()); }
+  QString heartTooltip() const { return message_row::heartTooltip(_reacted); }
   QString timeText() const { return message_row::shortTime(_message->timestampMs); }
   QString detailedTime() const { return message_row::detailedTime(_message->timestampMs); }
   QString status() const { return messageStatusName(_message->status); }
@@ -276,8 +271,9 @@ class MessageRowState : public QObject {
   void heartChanged();
 
  private:
-  bool english() const;
   qint64 nowMs() const;
+  // The language changed: the texts of the row are said again.
+  void retranslate();
   // Follows the actions' model while the row reads its message from it.
   void watchModel();
   void readModelRow();
@@ -320,6 +316,7 @@ class MessageRowState : public QObject {
   std::unique_ptr<Timer> _heartTimer;
   QMetaObject::Connection _providerConnection;
   MessageTranslationState *_translation = nullptr;  // child
+  QMetaObject::Connection _languageConnection;
   Shape _shape;
 };
 

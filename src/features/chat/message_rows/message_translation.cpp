@@ -1,10 +1,10 @@
 #include "features/chat/message_rows/message_translation.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
 
-#include "core/l10n/text_choice.h"
 #include "core/providers/settings_provider.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
@@ -46,19 +46,21 @@ QString autoTranslationFingerprint(const TranslationSettings &settings, const Me
       .join(QLatin1Char('|'));
 }
 
-QString providerLabel(const QString &tag, bool english) {
+QString providerLabel(const QString &tag) {
   const QString key = tag.trimmed().toLower();
   struct Label {
     const char *tag;
-    const char *zh;
-    const char *en;
+    const char *text;
   };
-  static constexpr Label labels[] = {
-      {"ai-fallback", "AI（已兜底）", "AI (fallback)"}, {"ai", "AI", "AI"},
-      {"google-fallback", "Google（兜底）", "Google (fallback)"}, {"google", "Google", "Google"},
-      {"baidu", "百度", "Baidu"}, {"youdao", "有道", "Youdao"}, {"deepl", "DeepL", "DeepL"}};
+  static constexpr Label labels[] = {{"ai-fallback", QT_TRANSLATE_NOOP("MessageTranslation", "AI（已兜底）")},
+                                     {"ai", "AI"},
+                                     {"google-fallback", QT_TRANSLATE_NOOP("MessageTranslation", "Google（兜底）")},
+                                     {"google", "Google"},
+                                     {"baidu", QT_TRANSLATE_NOOP("MessageTranslation", "百度")},
+                                     {"youdao", QT_TRANSLATE_NOOP("MessageTranslation", "有道")},
+                                     {"deepl", "DeepL"}};
   for (const Label &label : labels)
-    if (key == QLatin1String(label.tag)) return l10n::choose(english, label.zh, label.en);
+    if (key == QLatin1String(label.tag)) return QCoreApplication::translate("MessageTranslation", label.text);
   return tag;
 }
 
@@ -81,8 +83,6 @@ WindowRuntime *MessageTranslationState::runtime() const {
   return nullptr;
 }
 
-QString MessageTranslationState::t(const char *zh, const char *en) const { return l10n::choose(_english, zh, en); }
-
 MessageTranslationState::Shown MessageTranslationState::shown() const {
   Shown s;
   s.errorText = errorText();
@@ -104,7 +104,6 @@ MessageTranslationState::Shown MessageTranslationState::shown() const {
   s.errorShown = errorShown();
   s.fallbackShown = fallbackShown();
   s.hideChipShown = hideChipShown();
-  s.english = _english;
   s.own = own();
   return s;
 }
@@ -116,12 +115,11 @@ void MessageTranslationState::announce() {
   emit changed();
 }
 
-void MessageTranslationState::setContext(const Message &message, const QString &conversationId, bool english) {
+void MessageTranslationState::setContext(const Message &message, const QString &conversationId) {
   const bool other = _message->id != message->id || _message->content != message->content ||
                      _message->type != message->type || _message->isMe != message->isMe ||
                      _conversationId != conversationId;
   _message = message;
-  _english = english;
   if (other) {
     _conversationId = conversationId;
     _result.reset();
@@ -135,6 +133,8 @@ void MessageTranslationState::setContext(const Message &message, const QString &
   refreshSettings();
   if (other) scheduleAutoTranslation();
 }
+
+void MessageTranslationState::retranslate() { announce(); }
 
 void MessageTranslationState::setSettingsOverride(const std::optional<TranslationSettings> &settings) {
   _override = settings;
@@ -251,31 +251,31 @@ QCoro::Task<void> MessageTranslationState::runTranslation(int serial) {
     _result = std::move(result);
     _showTranslation = true;
   } else {
-    _error = failure.trimmed().isEmpty() ? t("翻译失败", "Translation failed") : failure;
+    _error = failure.trimmed().isEmpty() ? tr("翻译失败") : failure;
   }
   _translating = false;
   announce();
 }
 
 QString MessageTranslationState::providerLabel() const {
-  return _result ? mt::providerLabel(_result->provider, _english) : QString();
+  return _result ? mt::providerLabel(_result->provider) : QString();
 }
 
 QString MessageTranslationState::metaText() const {
   if (!_result) return {};
-  return TranslationLanguage::labelOf(_result->sourceLanguage, _english) + QStringLiteral(" → ") +
-         TranslationLanguage::labelOf(_result->targetLanguage, _english) + QStringLiteral(" · ") +
+  return TranslationLanguage::labelOf(_result->sourceLanguage) + QStringLiteral(" → ") +
+         TranslationLanguage::labelOf(_result->targetLanguage) + QStringLiteral(" · ") +
          _result->createdAt.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
 }
 
 bool MessageTranslationState::fallbackShown() const { return _result && mt::isFallbackProvider(_result->provider); }
 
 QString MessageTranslationState::buttonLabel() const {
-  if (_translating) return t("翻译中", "Translating");
-  if (_error) return t("重试翻译", "Retry translation");
-  if (!_result) return t("翻译", "Translate");
-  if (_showTranslation) return t("收起译文", "Hide translation");
-  return t("查看译文", "View translation");
+  if (_translating) return tr("翻译中");
+  if (_error) return tr("重试翻译");
+  if (!_result) return tr("翻译");
+  if (_showTranslation) return tr("收起译文");
+  return tr("查看译文");
 }
 
 QString MessageTranslationState::buttonIcon() const {
@@ -287,17 +287,14 @@ QString MessageTranslationState::buttonIcon() const {
 
 QString MessageTranslationState::hintText() const {
   // The hint follows the state below a running request.
-  if (_error) return t("可重试", "Retry available");
-  if (!_result) {
-    const QString target = TranslationLanguage::labelOf(_settings.receiveTargetLanguage, _english);
-    return _english ? QStringLiteral("To ") + target : QStringLiteral("译为") + target;
-  }
-  if (_showTranslation) return t("已展开", "Expanded");
-  return t("点击查看", "Tap to view");
+  if (_error) return tr("可重试");
+  if (!_result) return tr("译为%1").arg(TranslationLanguage::labelOf(_settings.receiveTargetLanguage));
+  if (_showTranslation) return tr("已展开");
+  return tr("点击查看");
 }
 
 QString MessageTranslationState::retryLabel() const {
-  return _translating ? t("重试中", "Retrying") : t("重试", "Retry");
+  return _translating ? tr("重试中") : tr("重试");
 }
 
 void MessageTranslationState::copyTranslatedContent() {
@@ -305,18 +302,17 @@ void MessageTranslationState::copyTranslatedContent() {
   WindowRuntime *rt = runtime();
   ToastHelper *toasts = rt ? &ToastHelper::of(*rt) : nullptr;
   if (text.isEmpty()) {
-    if (toasts) toasts->warning(t("当前暂无可复制译文", "No translated text is available to copy"));
+    if (toasts) toasts->warning(tr("当前暂无可复制译文"));
     return;
   }
   QGuiApplication::clipboard()->setText(text);
-  if (toasts) toasts->success(t("已复制译文", "Translation copied"));
+  if (toasts) toasts->success(tr("已复制译文"));
 }
 
-void MessageTranslationState::showSample(const Message &message, const TranslationSettings &settings, bool english,
+void MessageTranslationState::showSample(const Message &message, const TranslationSettings &settings,
                                          std::optional<TranslationResult> result, std::optional<QString> error,
                                          bool expanded, bool translating) {
   _message = message;
-  _english = english;
   _override = settings;
   _settings = settings;
   _result = std::move(result);
@@ -333,7 +329,7 @@ TranslationCardsSample *TranslationCardsSample::create(QQmlEngine *, QJSEngine *
   return sample;
 }
 
-QVariantList TranslationCardsSample::rows(bool english) {
+QVariantList TranslationCardsSample::rows(const QVariant &) {
   const QDateTime at(QDate(2026, 12, 15), QTime(9, 41, 27));
   auto message = [](const QString &id, const QString &text, bool own) {
     MessageFields f;
@@ -375,7 +371,7 @@ QVariantList TranslationCardsSample::rows(bool english) {
   int n = 0;
   for (const Row &row : rows) {
     auto *state = new MessageTranslationState(this);
-    state->showSample(message(QString::number(++n), row.text, row.own), settings, english, row.result, row.error,
+    state->showSample(message(QString::number(++n), row.text, row.own), settings, row.result, row.error,
                       row.expanded, row.translating);
     out << QVariantMap{{QStringLiteral("text"), row.text},
                        {QStringLiteral("own"), row.own},

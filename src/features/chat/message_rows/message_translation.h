@@ -32,7 +32,7 @@ bool shouldAutoTranslate(const TranslationSettings &settings, const Message &mes
 // receive translator and languages and the three switches, joined with "|".
 QString autoTranslationFingerprint(const TranslationSettings &settings, const Message &message);
 // The display name of a provider tag (trimmed, case-insensitive); any other tag unchanged.
-QString providerLabel(const QString &tag, bool english);
+QString providerLabel(const QString &tag);
 bool isFallbackProvider(const QString &tag);
 
 }  // namespace message_translation
@@ -66,7 +66,6 @@ class MessageTranslationState : public QObject {
   Q_PROPERTY(QString buttonIcon READ buttonIcon NOTIFY changed FINAL)
   Q_PROPERTY(QString hintText READ hintText NOTIFY changed FINAL)
   Q_PROPERTY(QString retryLabel READ retryLabel NOTIFY changed FINAL)
-  Q_PROPERTY(bool english READ english NOTIFY changed FINAL)
   Q_PROPERTY(bool own READ own NOTIFY changed FINAL)
   // How many requests this row has started (automatic or asked for).
   Q_PROPERTY(int requestCount READ requestCount NOTIFY changed FINAL)
@@ -78,7 +77,7 @@ class MessageTranslationState : public QObject {
   // The row's message and conversation. Another message (id, content, type or side) or
   // another conversation starts afresh: everything is cleared and a running request's
   // answer is dropped; then the automatic rule is checked after the current event.
-  void setContext(const Message &message, const QString &conversationId, bool english);
+  void setContext(const Message &message, const QString &conversationId);
   // Settings given by the host instead of the conversation's effective ones (none: those).
   void setSettingsOverride(const std::optional<TranslationSettings> &settings);
 
@@ -101,7 +100,6 @@ class MessageTranslationState : public QObject {
   QString buttonIcon() const;
   QString hintText() const;
   QString retryLabel() const;
-  bool english() const { return _english; }
   bool own() const { return _message->isMe; }
   int requestCount() const { return _requestCount; }
   const TranslationSettings &settings() const { return _settings; }
@@ -114,10 +112,12 @@ class MessageTranslationState : public QObject {
   Q_INVOKABLE void copyTranslatedContent();
 
   void toggleOrTranslate(bool force);
+  // The language changed: the texts above are announced again in the new one.
+  void retranslate();
 
   // Previews only: `message` under `settings` with a stored result or failure, asking
   // nothing.
-  void showSample(const Message &message, const TranslationSettings &settings, bool english,
+  void showSample(const Message &message, const TranslationSettings &settings,
                   std::optional<TranslationResult> result, std::optional<QString> error, bool expanded,
                   bool translating = false);
 
@@ -134,7 +134,7 @@ class MessageTranslationState : public QObject {
     int requestCount = 0;
     bool enabled = false, mayTranslate = false, translating = false, hasResult = false, resultShown = false,
          buttonShown = false, skippedShown = false, errorShown = false, fallbackShown = false,
-         hideChipShown = false, english = false, own = false;
+         hideChipShown = false, own = false;
     bool operator==(const Shown &) const = default;
   };
   Shown shown() const;
@@ -145,11 +145,9 @@ class MessageTranslationState : public QObject {
   void scheduleAutoTranslation();
   void autoTranslateIfNeeded();
   QCoro::Task<void> runTranslation(int serial);
-  QString t(const char *zh, const char *en) const;
 
   Message _message;
   QString _conversationId;
-  bool _english = false;
   std::optional<TranslationSettings> _override;
   TranslationSettings _settings;
   QPointer<SettingsProvider> _settingsProvider;
@@ -177,6 +175,8 @@ class TranslationCardsSample : public QObject {
   explicit TranslationCardsSample(QObject *parent = nullptr) : QObject(parent) {}
   static TranslationCardsSample *create(QQmlEngine *, QJSEngine *);
 
-  // [{text, own, state}] in the preview's order.
-  Q_INVOKABLE QVariantList rows(bool english);
+  // [{text, own, state}] in the preview's order, their texts in the current language.
+  // `language` is not read: QML passes the language so that its binding is evaluated again
+  // when it changes.
+  Q_INVOKABLE QVariantList rows(const QVariant &language);
 };

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/l10n/text_choice.h"
 #include "core/services/backend_media_access.h"
 #include "core/services/desktop_resource_proxy_service.h"
 #include "core/services/network_access.h"
@@ -28,7 +27,6 @@ MessageVoiceState::MessageVoiceState(QObject *parent) : QObject(parent) {}
 MessageVoiceState::~MessageVoiceState() { disposePlayer(); }
 
 MessageRowActions *MessageVoiceState::actions() const { return _actions; }
-bool MessageVoiceState::english() const { return _actions && _actions->english(); }
 
 void MessageVoiceState::setMessageValue(const QVariant &value) {
   const Message message = value.value<Message>();
@@ -75,12 +73,6 @@ double MessageVoiceState::progress() const {
 QString MessageVoiceState::durationText() const {
   const qint64 total = _durationMs > 0 ? _durationMs : (_message->media ? _message->media->durationMs : 0);
   return mm::formatMediaDuration(total);
-}
-
-QString MessageVoiceState::statusText() const {
-  if (_playing) return l10n::choose(english(), "播放中", "Playing");
-  if (playable()) return l10n::choose(english(), "语音消息", "Voice message");
-  return l10n::choose(english(), "语音待发送", "Voice pending");
 }
 
 void MessageVoiceState::toggle() {
@@ -237,5 +229,5 @@ void MessageVoiceState::fail() {
   _playing = false;
   emit playbackChanged();
   if (ToastHelper *toasts = ToastHelper::of(this))
-    toasts->warning(l10n::choose(english(), "语音播放失败，请稍后重试", "Audio playback failed; please retry"));
+    toasts->warning(tr("语音播放失败，请稍后重试"));
 }

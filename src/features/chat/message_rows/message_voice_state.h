@@ -15,8 +15,9 @@ class VoicePlayer;
 
 // The voice row's playback: which address plays (the backend's stored copy for
 // session-bound TikTok audio), the play / pause / resume toggle, the waveform's progress
-// and the status label. Backend media are downloaded with the operator's token (only that
-// address, decided by BackendMediaAccess), written to "dm_audio_<stem>.<ext>" in the
+// and the state the status label shows (the row says it). Backend media are downloaded
+// with the operator's token (only that address, decided by BackendMediaAccess), written to
+// "dm_audio_<stem>.<ext>" in the
 // temporary folder and played from there; the file goes at the end of playback, at the next
 // start and with the row. Starting a voice message stops the window's active one. Any
 // failure while preparing shows the warning toast and ends loading and playing.
@@ -33,7 +34,6 @@ class MessageVoiceState : public QObject {
   Q_PROPERTY(bool loading READ loading NOTIFY playbackChanged)
   Q_PROPERTY(double progress READ progress NOTIFY playbackChanged)
   Q_PROPERTY(QString durationText READ durationText NOTIFY playbackChanged)
-  Q_PROPERTY(QString statusText READ statusText NOTIFY playbackChanged)
   Q_PROPERTY(QList<int> barHeights READ barHeights CONSTANT)
 
  public:
@@ -54,7 +54,6 @@ class MessageVoiceState : public QObject {
   bool loading() const { return _loading; }
   double progress() const;
   QString durationText() const;
-  QString statusText() const;
   static QList<int> barHeights();
   // The temporary file this row plays from ("" when none).
   QString activeTempPath() const { return _tempPath; }
@@ -68,7 +67,6 @@ class MessageVoiceState : public QObject {
   void playbackChanged();
 
  private:
-  bool english() const;
   void recompute();
   QCoro::Task<void> runStart(QString url);
   QCoro::Task<QByteArray> download(QString url, QByteArray authorization);

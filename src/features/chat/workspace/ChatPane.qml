@@ -215,7 +215,6 @@ Item {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             ws: pane.ws
-            english: pane.english
             conversationId: pane.ws ? pane.ws.conversationId : ""
         }
     }

@@ -53,6 +53,7 @@ Item {
             accountProvider: layout.root ? layout.root.accountProvider : null
             accountId: layout.ws.shownAccountId
             english: layout.english
+            profileActionAvailable: true
             onOpenConversationProfile: layout.openConversationProfile()
         }
     }

@@ -11,7 +11,6 @@ Rectangle {
     objectName: "voicePanel"
 
     property ChatWorkspaceState workspaceState: null
-    property bool english: false
     // Whether the footer offers "Upload" (pick an audio file instead).
     property bool hasUpload: false
     signal uploadRequested()
@@ -21,7 +20,6 @@ Rectangle {
     readonly property alias panelState: vs
     readonly property string stage: vs.stage
 
-    function t(zh, en) { return panel.english ? en : zh; }
 
     readonly property color stageColor: {
         switch (vs.stage) {
@@ -43,7 +41,6 @@ Rectangle {
     VoiceComposerPanelState {
         id: vs
         workspaceState: panel.workspaceState
-        english: panel.english
         onRecordingChanged: (recording) => panel.recordingChanged(recording)
         onCloseRequested: panel.closeRequested()
     }
@@ -148,7 +145,7 @@ Rectangle {
                     Text {
                         objectName: "voicePanelTitle"
                         width: parent.width
-                        text: panel.t("语音消息", "Voice message")
+                        text: qsTr("语音消息")
                         elide: Text.ElideRight
                         color: AppTheme.colors.onSurface
                         font.family: AppTheme.fontFamily
@@ -157,7 +154,7 @@ Rectangle {
                     }
                     Text {
                         width: parent.width
-                        text: panel.t("最长 60 秒", "Up to 60 seconds")
+                        text: qsTr("最长 60 秒")
                         elide: Text.ElideRight
                         color: AppTheme.colors.onSurfaceVariant
                         font.family: AppTheme.fontFamily
@@ -171,7 +168,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     size: 32
                     icon: "close"
-                    tooltip: panel.t("关闭", "Close")
+                    tooltip: qsTr("关闭")
                     onClicked: panel.closeRequested()
                 }
             }
@@ -379,7 +376,7 @@ Rectangle {
                 Text {
                     id: recordHint
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: panel.t("点击开始录音", "Tap to record")
+                    text: qsTr("点击开始录音")
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12
@@ -398,7 +395,7 @@ Rectangle {
                     enabled: !vs.finishing
                     filled: true
                     icon: "check"
-                    text: panel.t("完成", "Finish")
+                    text: qsTr("完成")
                     onClicked: vs.finishRecording()
                 }
                 PanelButton {
@@ -406,7 +403,7 @@ Rectangle {
                     visible: vs.stage === "ready"
                     filled: true
                     icon: "send"
-                    text: panel.t("发送", "Send")
+                    text: qsTr("发送")
                     onClicked: vs.sendRecording()
                 }
                 PanelButton {
@@ -416,20 +413,20 @@ Rectangle {
                     accent: AppTheme.colors.onSurfaceVariant
                     icon: vs.stage === "paused" ? "play" : "pause"
                     iconFilled: true
-                    tooltip: vs.stage === "paused" ? panel.t("继续", "Resume") : panel.t("暂停", "Pause")
+                    tooltip: vs.stage === "paused" ? qsTr("继续") : qsTr("暂停")
                     onClicked: vs.togglePause()
                 }
                 PanelButton {
                     objectName: "voicePanelRedo"
                     visible: vs.stage === "ready"
                     icon: "refresh"
-                    text: panel.t("重录", "Redo")
+                    text: qsTr("重录")
                     onClicked: vs.discardRecording(false)
                 }
                 PanelButton {
                     objectName: "voicePanelCancel"
                     accent: AppTheme.colors.onSurfaceVariant
-                    text: panel.t("取消", "Cancel")
+                    text: qsTr("取消")
                     onClicked: vs.discardRecording(true)
                 }
             }
@@ -448,7 +445,7 @@ Rectangle {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: panel.t("正在发送语音…", "Sending voice…")
+                    text: qsTr("正在发送语音…")
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 13
@@ -474,7 +471,7 @@ Rectangle {
                     implicitHeight: 30
                     accent: AppTheme.colors.primary
                     icon: "audio_file"
-                    text: panel.t("上传语音", "Upload")
+                    text: qsTr("上传语音")
                     onClicked: panel.uploadRequested()
                 }
                 Text {

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/l10n/text_choice.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
@@ -13,8 +12,9 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/window/window_runtime.h"
-#include "voice_recorder.h"
+#include "features/chat/message_rows/follow_ui_language.h"
 #include "features/chat/workspace/chat_workspace_state.h"
+#include "voice_recorder.h"
 
 using voice::Stage;
 
@@ -24,9 +24,9 @@ namespace {
 // shown as it is.
 class StartRefused : public std::exception {
  public:
-  explicit StartRefused(QString text) : text(std::move(text)), _utf8(this->text.toUtf8()) {}
+  explicit StartRefused(QString (*words)()) : words(words), _utf8(words().toUtf8()) {}
   const char *what() const noexcept override { return _utf8.constData(); }
-  QString text;
+  QString (*words)();
 
  private:
   QByteArray _utf8;
@@ -50,16 +50,11 @@ VoiceComposerPanelState::~VoiceComposerPanelState() {
 ChatWorkspaceState *VoiceComposerPanelState::workspaceState() const { return _ws; }
 
 void VoiceComposerPanelState::setWorkspaceState(ChatWorkspaceState *ws) {
+  // The stage, the footer and the error are said again in a new language.
+  followUiLanguage(this, _languageConnection, &VoiceComposerPanelState::changed);
   if (_ws == ws) return;
   _ws = ws;
   emit inputsChanged();
-}
-
-void VoiceComposerPanelState::setEnglish(bool english) {
-  if (_english == english) return;
-  _english = english;
-  emit inputsChanged();
-  emit changed();
 }
 
 QString VoiceComposerPanelState::timeText() const {
@@ -68,7 +63,7 @@ QString VoiceComposerPanelState::timeText() const {
 
 QString VoiceComposerPanelState::footerText() const {
   if (_stage == Stage::ready) return voice::sizeText(_fileBytes);
-  return l10n::choose(_english, "自动转码 · 最长60秒", "Auto-convert · up to 60s");
+  return tr("自动转码 · 最长60秒");
 }
 
 bool VoiceComposerPanelState::canUpload() const {
@@ -160,20 +155,19 @@ void VoiceComposerPanelState::startRecording() {
   if (_starting || _stage == Stage::recording) return;
   if (_stage != Stage::idle) return;  // only the idle stage offers the record button
   _starting = true;
-  _error.clear();
+  _error = nullptr;
   emit changed();
   runDetached(runStart(), QStringLiteral("voicePanel.start"));
 }
 
 QCoro::Task<void> VoiceComposerPanelState::runStart() {
   QPointer<VoiceComposerPanelState> self(this);
-  const bool english = _english;
   try {
     VoiceRecorder *rec = recorder();
     const bool allowed = co_await rec->hasPermission();
     if (!self) co_return;
-    if (!allowed) throw StartRefused(voice::permissionDeniedText(english));
-    if (!rec->hasInputDevice()) throw StartRefused(voice::noMicrophoneText(english));
+    if (!allowed) throw StartRefused(&voice::permissionDeniedText);
+    if (!rec->hasInputDevice()) throw StartRefused(&voice::noMicrophoneText);
     const QString folder = runtime() ? runtime()->service<VoiceRecording>().tempFolder() : QString();
     if (folder.isEmpty()) throw AppException(QStringLiteral("No temporary folder"));
     const QString path = voice::recordingPath(folder, nowMs());
@@ -192,11 +186,11 @@ QCoro::Task<void> VoiceComposerPanelState::runStart() {
     emit changed();
     emit recordingChanged(true);
   } catch (const StartRefused &e) {
-    qDebug().noquote() << "Voice recording start failed: " + e.text;
+    qDebug().noquote() << "Voice recording start failed: " + QString::fromUtf8(e.what());
     if (!self) co_return;
     _starting = false;
     _stage = Stage::idle;
-    _error = e.text;
+    _error = e.words;
     emit changed();
   } catch (const std::exception &e) {
     const QString text = exceptionText(e);
@@ -209,7 +203,7 @@ QCoro::Task<void> VoiceComposerPanelState::runStart() {
     stopwatchReset();
     _starting = false;
     _stage = Stage::idle;
-    _error = voice::recordingFailureText(text, english);
+    _error = [text] { return voice::recordingFailureText(text); };
     emit changed();
   }
 }
@@ -250,7 +244,7 @@ QCoro::Task<void> VoiceComposerPanelState::runTogglePause() {
   _toggling = false;
   if (_stage != Stage::paused) co_return;
   if (!failure.isEmpty()) {
-    _error = voice::recordingFailureText(failure, _english);
+    _error = [failure] { return voice::recordingFailureText(failure); };
     emit changed();
     co_return;
   }
@@ -290,7 +284,7 @@ QCoro::Task<void> VoiceComposerPanelState::runFinish() {
       _elapsedMs = 0;
       _durationMs = 0;
       _fileBytes = 0;
-      _error = voice::tooShortText(_english);
+      _error = &voice::tooShortText;
       resetLevels();
       emit changed();
       emit recordingChanged(false);
@@ -301,7 +295,7 @@ QCoro::Task<void> VoiceComposerPanelState::runFinish() {
     _fileBytes = size;
     _durationMs = int(elapsed);
     _elapsedMs = int(elapsed);
-    _error.clear();
+    _error = nullptr;
     emit changed();
     emit recordingChanged(false);
   } catch (const std::exception &e) {
@@ -315,7 +309,7 @@ QCoro::Task<void> VoiceComposerPanelState::runFinish() {
     _elapsedMs = 0;
     _durationMs = 0;
     _fileBytes = 0;
-    _error = voice::recordingFailureText(text, _english);
+    _error = [text] { return voice::recordingFailureText(text); };
     resetLevels();
     emit changed();
     emit recordingChanged(false);
@@ -333,7 +327,7 @@ QCoro::Task<void> VoiceComposerPanelState::runSend() {
   QPointer<VoiceComposerPanelState> self(this);
   const QString path = _filePath;
   const QFileInfo info(path);
-  auto backToIdle = [this](const QString &error) {
+  auto backToIdle = [this](QString (*error)()) {
     if (!_filePath.isEmpty()) QFile::remove(_filePath);
     _filePath.clear();
     _stage = Stage::idle;
@@ -345,7 +339,7 @@ QCoro::Task<void> VoiceComposerPanelState::runSend() {
     emit changed();
   };
   if (!info.exists()) {
-    backToIdle(voice::expiredText(_english));
+    backToIdle(&voice::expiredText);
     co_return;
   }
   // The size the file system reports is checked before reading, the bytes read after.
@@ -353,35 +347,34 @@ QCoro::Task<void> VoiceComposerPanelState::runSend() {
   if (info.size() <= voice::kMaxSendBytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-      backToIdle(voice::expiredText(_english));
+      backToIdle(&voice::expiredText);
       co_return;
     }
     bytes = file.read(voice::kMaxSendBytes + 1);
   }
   if (bytes.isEmpty() && info.size() <= voice::kMaxSendBytes) {
-    backToIdle(voice::emptyRecordingText(_english));
+    backToIdle(&voice::emptyRecordingText);
     co_return;
   }
   if (info.size() > voice::kMaxSendBytes || bytes.size() > voice::kMaxSendBytes) {
-    _error = voice::tooLargeText(_english);
+    _error = &voice::tooLargeText;
     emit changed();
     co_return;
   }
   _stage = Stage::sending;
-  _error.clear();
+  _error = nullptr;
   emit changed();
   const QString fileName = voice::recordingFileName(nowMs());
-  const bool english = _english;
   QString failure;
   try {
     co_await send(bytes, fileName, _durationMs);
   } catch (const std::exception &e) {
-    failure = voice::sendFailureText(exceptionText(e), english);
+    failure = voice::sendFailureText(exceptionText(e));
   }
   if (!failure.isEmpty()) {
     if (!self) co_return;
     _stage = Stage::ready;
-    _error = failure;
+    _error = [failure] { return failure; };
     emit changed();
     co_return;
   }
@@ -398,7 +391,7 @@ QCoro::Task<void> VoiceComposerPanelState::send(QByteArray bytes, QString fileNa
     co_return;
   }
   QPointer<ChatWorkspaceState> ws(_ws);
-  if (!ws) throw AppException(voice::sendingUnavailableText(_english));
+  if (!ws) throw AppException(voice::sendingUnavailableText());
   co_await ws->sendRecordedVoice(std::move(bytes), std::move(fileName), durationMs);
 }
 

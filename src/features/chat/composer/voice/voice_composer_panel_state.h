@@ -35,7 +35,6 @@ class VoiceComposerPanelState : public QObject {
   QML_ELEMENT
   Q_MOC_INCLUDE("features/chat/workspace/chat_workspace_state.h")
   Q_PROPERTY(ChatWorkspaceState *workspaceState READ workspaceState WRITE setWorkspaceState NOTIFY inputsChanged)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
   Q_PROPERTY(QString stage READ stage NOTIFY changed)
   Q_PROPERTY(QString stageLabel READ stageLabel NOTIFY changed)
   Q_PROPERTY(QString timeText READ timeText NOTIFY changed)
@@ -57,18 +56,16 @@ class VoiceComposerPanelState : public QObject {
 
   ChatWorkspaceState *workspaceState() const;
   void setWorkspaceState(ChatWorkspaceState *ws);
-  bool english() const { return _english; }
-  void setEnglish(bool english);
 
   voice::Stage stageValue() const { return _stage; }
   QString stage() const { return voice::stageName(_stage); }
-  QString stageLabel() const { return voice::stageLabel(_stage, _english); }
+  QString stageLabel() const { return voice::stageLabel(_stage); }
   QString timeText() const;
   QString footerText() const;
   int elapsedMs() const { return _elapsedMs; }
   int durationMs() const { return _durationMs; }
   qint64 fileBytes() const { return _fileBytes; }
-  QString error() const { return _error; }
+  QString error() const { return _error ? _error() : QString(); }
   bool starting() const { return _starting; }
   bool finishing() const { return _finishing; }
   bool canUpload() const;
@@ -119,7 +116,6 @@ class VoiceComposerPanelState : public QObject {
   QPointer<ChatWorkspaceState> _ws;
   WindowRuntime *_runtime = nullptr;
   Sender _sender;
-  bool _english = false;
   std::unique_ptr<VoiceRecorder> _recorder;
   std::unique_ptr<Timer> _tick;
   qint64 _stopwatchAccum = 0;
@@ -130,7 +126,9 @@ class VoiceComposerPanelState : public QObject {
   int _durationMs = 0;
   QString _filePath;
   qint64 _fileBytes = 0;
-  QString _error;
+  // Says the error shown, in the current language (none: no error).
+  std::function<QString()> _error;
+  QMetaObject::Connection _languageConnection;
   bool _starting = false;
   bool _finishing = false;
   bool _toggling = false;

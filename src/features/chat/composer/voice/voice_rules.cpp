@@ -1,12 +1,17 @@
 #include "voice_rules.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 #include <cmath>
 
-#include "core/l10n/text_choice.h"
-
 namespace voice {
+
+namespace {
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(Voice)
+};
+}  // namespace
 
 QString stageName(Stage stage) {
   switch (stage) {
@@ -19,13 +24,13 @@ QString stageName(Stage stage) {
   return QStringLiteral("idle");
 }
 
-QString stageLabel(Stage stage, bool english) {
+QString stageLabel(Stage stage) {
   switch (stage) {
-    case Stage::idle: return l10n::choose(english, "准备录音", "Ready to record");
-    case Stage::recording: return l10n::choose(english, "录音中", "Recording");
-    case Stage::paused: return l10n::choose(english, "已暂停", "Paused");
-    case Stage::ready: return l10n::choose(english, "录音完成", "Recording ready");
-    case Stage::sending: return l10n::choose(english, "发送中", "Sending");
+    case Stage::idle: return Text::tr("准备录音");
+    case Stage::recording: return Text::tr("录音中");
+    case Stage::paused: return Text::tr("已暂停");
+    case Stage::ready: return Text::tr("录音完成");
+    case Stage::sending: return Text::tr("发送中");
   }
   return {};
 }
@@ -63,43 +68,42 @@ bool keepsClip(bool hasPath, qint64 elapsedMs, qint64 bytes) {
   return hasPath && elapsedMs >= kMinRecordingMs && bytes >= kMinRecordingBytes;
 }
 
-QString recordingFailureText(const QString &error, bool english) {
+QString recordingFailureText(const QString &error) {
   if (error.contains(QLatin1String("permission")) || error.contains(QLatin1String("denied")))
-    return permissionDeniedText(english);
+    return permissionDeniedText();
   if (error.contains(QLatin1String("device")) || error.contains(QLatin1String("microphone")))
-    return l10n::choose(english, "未检测到可用麦克风，请检查设备连接", "No microphone detected. Check the device connection.");
-  return l10n::choose(english, "录音启动失败，请重试", "Failed to start recording. Please retry.");
+    return Text::tr("未检测到可用麦克风，请检查设备连接");
+  return Text::tr("录音启动失败，请重试");
 }
 
-QString sendFailureText(const QString &error, bool english) {
+QString sendFailureText(const QString &error) {
   QString text = error;
   const qsizetype at = text.indexOf(QLatin1String("Exception: "));
   if (at >= 0) text.remove(at, 11);
   text = text.trimmed();
-  return text.isEmpty() ? l10n::choose(english, "语音发送失败，请重试", "Failed to send voice. Please retry.") : text;
+  return text.isEmpty() ? Text::tr("语音发送失败，请重试") : text;
 }
 
-QString permissionDeniedText(bool english) {
-  return l10n::choose(english, "未获得麦克风权限，请在系统设置中允许录音",
-                      "Microphone permission denied. Allow it in system settings.");
+QString permissionDeniedText() {
+  return Text::tr("未获得麦克风权限，请在系统设置中允许录音");
 }
-QString noMicrophoneText(bool english) {
-  return l10n::choose(english, "未检测到可用麦克风，请连接设备后重试", "No microphone detected. Connect a device and retry.");
+QString noMicrophoneText() {
+  return Text::tr("未检测到可用麦克风，请连接设备后重试");
 }
-QString tooShortText(bool english) {
-  return l10n::choose(english, "录音太短，请至少录制 1 秒", "Too short. Record at least 1 second.");
+QString tooShortText() {
+  return Text::tr("录音太短，请至少录制 1 秒");
 }
-QString expiredText(bool english) {
-  return l10n::choose(english, "录音文件已失效，请重新录制", "Recording expired. Please record again.");
+QString expiredText() {
+  return Text::tr("录音文件已失效，请重新录制");
 }
-QString emptyRecordingText(bool english) {
-  return l10n::choose(english, "录音文件为空，请重新录制", "Empty recording. Please record again.");
+QString emptyRecordingText() {
+  return Text::tr("录音文件为空，请重新录制");
 }
-QString tooLargeText(bool english) {
-  return l10n::choose(english, "录音文件过大，请缩短后重试", "Recording is too large. Please record a shorter clip.");
+QString tooLargeText() {
+  return Text::tr("录音文件过大，请缩短后重试");
 }
-QString sendingUnavailableText(bool english) {
-  return l10n::choose(english, "当前会话不支持录音发送", "Voice sending is unavailable");
+QString sendingUnavailableText() {
+  return Text::tr("当前会话不支持录音发送");
 }
 
 }  // namespace voice

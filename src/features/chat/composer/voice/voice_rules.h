@@ -19,7 +19,7 @@ inline constexpr double kLevelFloor = 0.08;
 
 enum class Stage { idle, recording, paused, ready, sending };
 QString stageName(Stage stage);
-QString stageLabel(Stage stage, bool english);
+QString stageLabel(Stage stage);
 
 // "m:ss" from whole seconds (0:07, 1:05); minutes are not padded, negatives read 0:00.
 QString formatDuration(qint64 ms);
@@ -42,17 +42,17 @@ QString recordingPath(const QString &folder, qint64 epochMs);
 bool keepsClip(bool hasPath, qint64 elapsedMs, qint64 bytes);
 
 // The text the panel shows for a failing start, resume or finish, from the failure's text.
-QString recordingFailureText(const QString &error, bool english);
+QString recordingFailureText(const QString &error);
 // The text for a failing send: the failure's text without its first "Exception: ",
 // trimmed, else a general text.
-QString sendFailureText(const QString &error, bool english);
+QString sendFailureText(const QString &error);
 
-QString permissionDeniedText(bool english);
-QString noMicrophoneText(bool english);
-QString tooShortText(bool english);
-QString expiredText(bool english);
-QString emptyRecordingText(bool english);
-QString tooLargeText(bool english);
-QString sendingUnavailableText(bool english);
+QString permissionDeniedText();
+QString noMicrophoneText();
+QString tooShortText();
+QString expiredText();
+QString emptyRecordingText();
+QString tooLargeText();
+QString sendingUnavailableText();
 
 }  // namespace voice

@@ -8,6 +8,7 @@ Rectangle {
     objectName: "conversationEntryTile"
 
     property string conversationId: ""
+    property string accountId: ""
     property string name: ""
     property string avatarUrl: ""
     property string preview: ""
@@ -51,7 +52,7 @@ Rectangle {
                 id: nameText
                 objectName: "conversationEntryName"
                 anchors.left: parent.left
-                anchors.right: time.left
+                anchors.right: cardBadge.visible ? cardBadge.left : time.left
                 anchors.rightMargin: 8
                 text: tile.name
                 textFormat: Text.PlainText
@@ -61,6 +62,14 @@ Rectangle {
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
+            }
+            ContactCardStatusBadge {
+                id: cardBadge
+                anchors.right: time.left
+                anchors.rightMargin: 6
+                anchors.verticalCenter: parent.verticalCenter
+                accountId: tile.accountId
+                conversationId: tile.conversationId
             }
             Text {
                 id: time

@@ -289,6 +289,7 @@ Item {
                 delegate: ConversationEntryTile {
                     width: recentList.width
                     conversationId: model.conversationId
+                    accountId: section.accountId
                     name: model.name
                     avatarUrl: model.avatarUrl
                     preview: model.preview

@@ -1,0 +1,205 @@
+import QtQuick
+import Ravovod
+
+// One field of the card form, drawn by its kind: text, drop-down, intent chips, chip editor,
+// option chips, date-time, switch, or (a type this client does not know) the stored value
+// shown read-only and sent back unchanged. Values are read from and written to the window's
+// card editor; `card.formRevision` makes every field re-read after a reply is applied.
+Item {
+    id: field
+    objectName: "contactCardField_" + (spec ? spec.key : "")
+
+    required property var spec
+    required property ContactCardPanelProvider card
+    required property ContactCardPanelState panelState
+    property bool editable: false
+
+    readonly property string key: spec ? spec.key : ""
+    readonly property bool system: spec ? spec.system : false
+    readonly property int revision: card ? card.formRevision : 0
+
+    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+
+    Loader {
+        id: loader
+        width: field.width
+        sourceComponent: {
+            switch (field.spec ? field.spec.kind : "") {
+            case "text": return textKind;
+            case "dropdown": return dropdownKind;
+            case "intent": return intentKind;
+            case "chips": return chipsKind;
+            case "options": return optionsKind;
+            case "datetime": return dateTimeKind;
+            case "boolean": return booleanKind;
+            case "unknown": return unknownKind;
+            default: return null;
+            }
+        }
+    }
+
+    Component {
+        id: textKind
+        ContactCardTextField {
+            label: field.spec.label
+            help: field.spec.help
+            hint: field.spec.hint
+            maxLength: field.spec.maxLength
+            lines: field.spec.lines
+            digitsOnly: field.spec.digitsOnly
+            numeric: field.spec.numeric
+            editable: field.editable
+            value: { void field.revision; return field.system ? field.card.text(field.key) : field.card.customText(field.key); }
+            onEdited: (text) => field.system ? field.card.setText(field.key, text) : field.card.setCustomText(field.key, text)
+        }
+    }
+    Component {
+        id: dropdownKind
+        ContactCardDropdown {
+            label: field.spec.label
+            help: field.spec.help
+            options: field.spec.options
+            editable: field.editable
+            value: { void field.revision; void field.card.dirty; return field.system ? field.card.text(field.key) : field.card.customText(field.key); }
+            onChosen: (v) => field.system ? field.card.setText(field.key, v) : field.card.setCustomText(field.key, v)
+        }
+    }
+    Component {
+        id: intentKind
+        Column {
+            spacing: 4
+            readonly property string current: { void field.revision; void field.card.dirty; return field.card.text(field.key); }
+            readonly property real chipWidth: field.width >= 220 ? -1 : Math.max((field.width - 4) / 2, 0)
+            ContactCardFieldHeader { width: parent.width; label: field.spec.label; help: field.spec.help }
+            Flow {
+                width: parent.width
+                spacing: 4
+                Repeater {
+                    model: field.spec.options
+                    ContactCardChip {
+                        required property var modelData
+                        objectName: "contactCardIntentChip"
+                        text: modelData.label
+                        fixedWidth: Math.max(parent.parent.chipWidth, 0)
+                        maxWidth: field.width
+                        selected: parent.parent.current === modelData.value
+                        enabled: field.editable
+                        onTapped: field.card.setText(field.key, modelData.value)
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: chipsKind
+        ContactCardChipEditor {
+            label: field.spec.label
+            help: field.spec.help
+            hint: field.spec.hint
+            editable: field.editable
+            values: { void field.revision; void field.card.dirty; return field.card.list(field.key); }
+            append: (input) => field.card.appendChip(field.key, input)
+            onRemoved: (value) => field.card.removeChip(field.key, value)
+        }
+    }
+    Component {
+        id: optionsKind
+        Column {
+            spacing: 4
+            readonly property var selectedValues: { void field.revision; void field.card.dirty; return field.card.customList(field.key); }
+            ContactCardFieldHeader { width: parent.width; label: field.spec.label; help: field.spec.help }
+            Flow {
+                width: parent.width
+                spacing: 4
+                Repeater {
+                    model: field.spec.options
+                    ContactCardChip {
+                        required property var modelData
+                        objectName: "contactCardOptionChip"
+                        text: modelData.label
+                        maxWidth: field.width
+                        selected: parent.parent.selectedValues.indexOf(modelData.value) >= 0
+                        enabled: field.editable
+                        onTapped: {
+                            const list = parent.parent.selectedValues.slice();
+                            const at = list.indexOf(modelData.value);
+                            if (at >= 0) list.splice(at, 1); else list.push(modelData.value);
+                            field.card.setCustomList(field.key, list);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: dateTimeKind
+        ContactCardDateTimeField {
+            readonly property date moment: { void field.revision; void field.card.dirty;
+                return field.system ? field.card.nextFollowUpAt() : field.card.customMoment(field.key); }
+            label: field.spec.label
+            help: field.spec.help
+            editable: field.editable
+            value: isNaN(moment) ? undefined : moment
+            valueText: field.panelState.formatDateTime(moment)
+            onPicked: (m) => field.system ? field.card.setNextFollowUpAt(m) : field.card.setCustomMoment(field.key, m)
+            onCleared: field.system ? field.card.setNextFollowUpAt(new Date(NaN)) : field.card.setCustomMoment(field.key, new Date(NaN))
+        }
+    }
+    Component {
+        id: booleanKind
+        Column {
+            spacing: 4
+            readonly property bool on: { void field.revision; void field.card.dirty; return field.card.customFlag(field.key); }
+            ContactCardFieldHeader { width: parent.width; label: field.spec.label; help: field.spec.help }
+            Item {
+                width: parent.width
+                height: 32
+                Text {
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: parent.parent.on ? qsTr("已开启") : qsTr("未开启")
+                    textFormat: Text.PlainText
+                    color: AppTheme.colors.onSurface
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                }
+                Rectangle {
+                    id: track
+                    objectName: "contactCardSwitch"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 38
+                    height: 22
+                    radius: 11
+                    opacity: field.editable ? 1 : 0.5
+                    color: parent.parent.on ? AppTheme.colors.primary : AppTheme.colors.surfaceContainerHigh
+                    border.width: 1
+                    border.color: AppTheme.colors.outlineVariant
+                    Rectangle {
+                        width: 16; height: 16; radius: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: track.parent.parent.on ? parent.width - width - 3 : 3
+                        color: track.parent.parent.on ? AppTheme.colors.onPrimary : AppTheme.colors.outline
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: field.editable
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: field.card.setCustomFlag(field.key, !track.parent.parent.on)
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: unknownKind
+        // The value goes back as the backend sent it; this client does not edit it.
+        ContactCardTextField {
+            label: field.spec.label
+            help: field.spec.help
+            hint: field.spec.hint
+            editable: false
+            value: { void field.revision; return field.card.customText(field.key); }
+        }
+    }
+}

@@ -1,0 +1,69 @@
+#include "widgets/contact_card_status_badge/contact_card_badge_state.h"
+
+#include "core/window/window_runtime.h"
+#include "widgets/contact_card_status_badge/contact_card_badge_rules.h"
+
+void ContactCardStatusBadgeState::setAccountId(const QString &v) {
+  if (_accountId == v) return;
+  _accountId = v;
+  emit inputsChanged();
+  refresh();
+}
+
+void ContactCardStatusBadgeState::setConversationId(const QString &v) {
+  if (_conversationId == v) return;
+  _conversationId = v;
+  emit inputsChanged();
+  refresh();
+}
+
+void ContactCardStatusBadgeState::setParticipantUserId(const QString &v) {
+  if (_participantUserId == v) return;
+  _participantUserId = v;
+  emit inputsChanged();
+  refresh();
+}
+
+void ContactCardStatusBadgeState::setService(ConversationContactCardStatusService *service) {
+  _service = service;
+  refresh();
+}
+
+ConversationContactCardStatusService *ContactCardStatusBadgeState::service() {
+  if (!_service) {
+    if (WindowRuntime *runtime = WindowRuntime::fromObject(this))
+      _service = &runtime->service<ConversationContactCardStatusService>();
+  }
+  return _service;
+}
+
+void ContactCardStatusBadgeState::refresh() {
+  // The three ids of a reused row arrive one by one: ask once they are all set.
+  if (_refreshQueued) return;
+  _refreshQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        _refreshQueued = false;
+        ConversationContactCardStatusService *s = service();
+        if (!s) return;
+        ContactCardStatusWatch *w = s->watch(_accountId, _conversationId);
+        if (w != _watch) {
+          if (_watch) disconnect(_watch, nullptr, this, nullptr);
+          _watch = w;
+          connect(w, &ContactCardStatusWatch::changed, this, &ContactCardStatusBadgeState::statusChanged);
+          emit statusChanged();
+        }
+        s->ensureStatus(_accountId, _conversationId, _participantUserId);
+      },
+      Qt::QueuedConnection);
+}
+
+QString ContactCardStatusBadgeState::tooltipText(ContactCardStatusWatch::Kind kind, const QString &stage,
+                                                const QString &) const {
+  return contact_card_badge::tooltip(kind, stage);
+}
+
+QString ContactCardStatusBadgeState::iconName(ContactCardStatusWatch::Kind kind, const QString &stage) const {
+  return contact_card_badge::icon(kind, stage);
+}

@@ -1,0 +1,236 @@
+// The contact-card panel on screen, headless: the empty states, the summary and sections of
+// a loaded card, the bottom bar through a save, a conflict and its refresh, the read-only and
+// no-permission cards, the width thresholds, and both languages.
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+
+#include "contact_card_fixture.h"
+#include "core/l10n/translations.h"
+#include "core/providers/contact_card_panel_provider.h"
+#include "qml_test_util.h"
+#include "test_language.h"
+
+using namespace cardtest;
+using P = ContactCardPanelProvider;
+
+class ContactCardScreenTest : public QObject {
+  Q_OBJECT
+  TestClock clock;
+  std::unique_ptr<Window> w;
+  std::unique_ptr<QObject> panel;
+
+  P &card() { return w->runtime->service<P>(); }
+  bool idle() {
+    return QTest::qWaitFor([&] { return !card().requestRunning() && !card().saving() && !card().loading(); }, 10'000);
+  }
+  QString text(const char *name) { return qmltest::textOf(panel.get(), QString::fromLatin1(name)); }
+  bool shown(const char *name) {
+    auto *item = qmltest::find<QQuickItem>(panel.get(), QString::fromLatin1(name));
+    if (!item || !item->isVisible()) return false;
+    for (QQuickItem *p = item; p; p = p->parentItem())
+      if (!p->isVisible()) return false;
+    return true;
+  }
+  void open(int index) {
+    QVERIFY(w->messages->openConversationById(w->conversation(0, index)));
+    QTest::qWait(20);
+  }
+  void makePanel(double width = 320) {
+    panel = qmltest::create(*w->runtime, QStringLiteral("features/contact_card/ContactCardPanel.qml"),
+                            {{"messageProvider", QVariant::fromValue(w->messages.get())}, {"accountId", w->account()}});
+    QVERIFY(panel);
+    panel->setProperty("width", width);
+    panel->setProperty("height", 900);
+  }
+
+ private slots:
+  void init() {
+    w = std::make_unique<Window>(clock, 2, 4);
+    w->make();
+    QVERIFY(w->connectChannel());
+    QVERIFY(chatstore::settled(chatstore::run(w->messages->syncAuthContext(QStringLiteral("10001")))));
+    QVERIFY(chatstore::settled(chatstore::run(w->messages->loadConversations(w->account()))));
+  }
+  void cleanup() {
+    panel.reset();
+    w.reset();
+    Translations::current().use(QString::fromLatin1(Translations::kChinese));
+  }
+
+  void withoutAConversationOnlyTheEmptyState() {
+    makePanel();
+    panel->setProperty("messageProvider", QVariant::fromValue<MessageProvider *>(nullptr));
+    QVERIFY(shown("contactCardNoConversation"));
+    QCOMPARE(text("contactCardEmptyTitle"), QStringLiteral("未选择会话"));
+    QVERIFY(!shown("contactCardSummary"));
+    QVERIFY(!shown("contactCardBottomBar"));
+  }
+
+  void aLoadedCard() {
+    open(1);
+    makePanel(320);
+    QVERIFY(shown("contactCardLoading") || idle());
+    QVERIFY(idle());
+    QTRY_VERIFY(shown("contactCardForm"));
+    QVERIFY(shown("contactCardSummary"));
+    QVERIFY(!shown("contactCardLoading"));
+    QCOMPARE(text("contactCardSummaryBadgeText"), QStringLiteral("已建档"));
+    // The peer's uid, and its handle from the cached profile (else the conversation's name).
+    QCOMPARE(qmltest::find(panel.get(), QStringLiteral("contactCardSummaryUid"))->property("label").toString(),
+             QStringLiteral("UID: ") + w->peer(0, 1));
+    const auto profile = w->messages->getConversationUserProfile(w->conversation(0, 1));
+    const QString handle = profile && !profile->uniqueId.isEmpty()
+                               ? u'@' + profile->uniqueId
+                               : u'@' + (*w->messages->selectedConversation())->userName.trimmed();
+    QCOMPARE(text("contactCardSummaryHandle"), handle);
+    QVERIFY(text("contactCardSummaryUpdatedBy").startsWith(QStringLiteral("更新人：")));
+    for (const char *s : {"contactCardSection_basic", "contactCardSection_contact", "contactCardSection_opportunity",
+                          "contactCardSection_followup"})
+      QVERIFY2(shown(s), s);
+    // Sections stand in their fixed order.
+    auto y = [&](const char *name) {
+      return qmltest::centreInScene(qmltest::find<QQuickItem>(panel.get(), QString::fromLatin1(name))).y();
+    };
+    QVERIFY(y("contactCardSection_basic") < y("contactCardSection_contact"));
+    QVERIFY(y("contactCardSection_contact") < y("contactCardSection_opportunity"));
+    QVERIFY(y("contactCardSection_opportunity") < y("contactCardSection_followup"));
+    QCOMPARE(text("contactCardStatusLabel"), QStringLiteral("已保存"));
+    QCOMPARE(text("contactCardStatusMessage"), QStringLiteral("名片已同步到最新版本"));
+    auto *save = qmltest::find<QQuickItem>(panel.get(), QStringLiteral("contactCardSaveButton"));
+    QVERIFY(save && !save->isEnabled());
+    QCOMPARE(text("contactCardSaveText"), QStringLiteral("保存"));
+
+    // An edit: the bar says so and the save button wakes.
+    card().setText(QStringLiteral("card_name"), QStringLiteral("Edited"));
+    QCOMPARE(text("contactCardStatusLabel"), QStringLiteral("未保存变更"));
+    QCOMPARE(text("contactCardStatusMessage"), QStringLiteral("当前存在未保存的本地修改"));
+    QVERIFY(save->isEnabled());
+    QMetaObject::invokeMethod(&card(), "save");
+    QCOMPARE(text("contactCardSaveText"), QStringLiteral("保存中"));
+    QVERIFY(idle());
+    QCOMPARE(text("contactCardStatusLabel"), QStringLiteral("已保存"));
+    QCOMPARE(text("contactCardStatusMessage"), QStringLiteral("名片已保存"));
+  }
+
+  void theBottomBarAndSummaryFollowTheWidth_data() {
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("saveText");
+    QTest::addColumn<bool>("message");
+    QTest::addColumn<bool>("badgeInline");
+    QTest::newRow("243") << 243.0 << false << false << false;
+    QTest::newRow("244") << 244.0 << true << false << false;
+    QTest::newRow("272") << 272.0 << true << true << false;
+    QTest::newRow("282") << 282.0 << true << true << true;
+  }
+  void theBottomBarAndSummaryFollowTheWidth() {
+    QFETCH(double, width);
+    QFETCH(bool, saveText);
+    QFETCH(bool, message);
+    QFETCH(bool, badgeInline);
+    open(1);
+    makePanel(width + 24);  // the bar spans the panel; the summary sits inside 12 px margins
+    QVERIFY(idle());
+    panel->setProperty("width", width);
+    QTest::qWait(10);
+    QCOMPARE(shown("contactCardSaveText"), saveText);
+    QCOMPARE(shown("contactCardStatusMessage"), message);
+    auto *summary = qmltest::find<QQuickItem>(panel.get(), QStringLiteral("contactCardSummary"));
+    summary->setWidth(width);
+    QCOMPARE(summary->property("badgeInline").toBool(), badgeInline);
+  }
+
+  void aConflictShowsTheErrorCardAndRefresh() {
+    open(1);
+    makePanel();
+    QVERIFY(idle());
+    card().setActive(false);
+    w->colleagueSaves(w->conversation(0, 1), R"({"card_name":"Theirs"})");
+    QTest::qWait(100);
+    card().setActive(true);
+    card().setText(QStringLiteral("card_name"), QStringLiteral("Mine"));
+    card().save();
+    QVERIFY(idle());
+    QTRY_VERIFY(shown("contactCardErrorCard"));
+    QCOMPARE(text("contactCardStatusLabel"), QStringLiteral("冲突"));
+    QVERIFY(shown("contactCardRefreshButton"));
+    QVERIFY(!shown("contactCardForm"));
+    QVERIFY(qmltest::find<QQuickItem>(panel.get(), QStringLiteral("contactCardSaveButton"))->isEnabled());
+    card().refreshFromConflict();
+    QTRY_VERIFY(shown("contactCardForm"));
+    QVERIFY(!shown("contactCardRefreshButton"));
+    QCOMPARE(text("contactCardStatusMessage"), QStringLiteral("已刷新到最新名片版本"));
+  }
+
+  void noCardYetAndTheRights() {
+    open(0);
+    makePanel();
+    QVERIFY(idle());
+    QTRY_COMPARE(text("contactCardSummaryBadgeText"), QStringLiteral("待创建"));
+    QCOMPARE(text("contactCardSummaryUpdated"), QStringLiteral("未保存"));
+    QCOMPARE(text("contactCardStatusLabel"), QStringLiteral("待创建"));
+
+    w->setPermissions(w->account(), true, false);
+    card().reload();
+    QVERIFY(idle());
+    QTRY_VERIFY(shown("contactCardReadOnlyBanner"));
+    QVERIFY(shown("contactCardForm"));
+    QCOMPARE(text("contactCardSaveText"), QStringLiteral("只读"));
+
+    w->setPermissions(w->account(), false, false);
+    card().reload();
+    QVERIFY(idle());
+    QTRY_VERIFY(shown("contactCardPermissionCard"));
+    QVERIFY(!shown("contactCardForm"));
+  }
+
+  void aFailedLoadOffersReload() {
+    w->scriptGet(w->conversation(0, 1), devbackend::Reply::error(500, QStringLiteral("名片服务繁忙")));
+    open(1);
+    makePanel();
+    QVERIFY(idle());
+    QTRY_VERIFY(shown("contactCardErrorCard"));
+    QCOMPARE(text("contactCardNoticeMessage"), QStringLiteral("名片服务繁忙"));
+    QCOMPARE(text("contactCardStatusLabel"), QStringLiteral("操作失败"));
+    auto *reload = qmltest::find<QQuickItem>(panel.get(), QStringLiteral("contactCardNoticeAction"));
+    QVERIFY(reload);
+    card().reload();
+    QVERIFY(idle());
+    QTRY_VERIFY(shown("contactCardForm"));
+  }
+
+  // A row's badge: the status service's word for the conversation, one request however
+  // many rows show it, nothing for a notice conversation.
+  void theBadgeOfARow() {
+    auto badge = qmltest::create(*w->runtime, QStringLiteral("widgets/contact_card_status_badge/ContactCardStatusBadge.qml"),
+                                 {{"accountId", w->account()}, {"conversationId", w->conversation(0, 1)}});
+    auto twin = qmltest::create(*w->runtime, QStringLiteral("widgets/contact_card_status_badge/ContactCardStatusBadge.qml"),
+                                {{"accountId", w->account()}, {"conversationId", w->conversation(0, 1)}, {"compact", true}});
+    auto notice = qmltest::create(*w->runtime, QStringLiteral("widgets/contact_card_status_badge/ContactCardStatusBadge.qml"),
+                                  {{"accountId", w->account()}, {"conversationId", QStringLiteral("supervisor")}});
+    QVERIFY(badge && twin && notice);
+    QTRY_COMPARE(badge->property("tooltip").toString(), QStringLiteral("名片已建档，当前阶段：已接触"));
+    QCOMPARE(badge->property("iconName").toString(), QStringLiteral("flag"));
+    QVERIFY(badge->property("visible").toBool());
+    QCOMPARE(badge->property("implicitWidth").toDouble(), 20.0);
+    QCOMPARE(twin->property("implicitWidth").toDouble(), 18.0);
+    QVERIFY(!notice->property("visible").toBool());
+    QCOMPARE(w->gets(w->conversation(0, 1)), 1);
+    QCOMPARE(w->allCardGets(), 1);
+  }
+
+  void inEnglish() {
+    open(1);
+    Translations::current().use(QString::fromLatin1(Translations::kEnglish));
+    w->runtime->engine()->setUiLanguage(QStringLiteral("en"));
+    makePanel();
+    QVERIFY(idle());
+    QTRY_COMPARE(text("contactCardStatusLabel"), QStringLiteral("Saved"));
+    QCOMPARE(text("contactCardStatusMessage"), QStringLiteral("Contact card is synced to the latest version"));
+    QCOMPARE(text("contactCardSummaryBadgeText"), QStringLiteral("Created"));
+    QCOMPARE(text("contactCardSectionTitle"), QStringLiteral("Basic profile"));
+  }
+};
+
+QTEST_MAIN(ContactCardScreenTest)
+#include "tst_contact_card_screen.moc"
