@@ -618,6 +618,30 @@ class IncomingPipelineTest : public QObject {
     QCOMPARE(at, l.mp().messageModel()->count() - 1);
   }
 
+  // A frame reaches both list models when its one 16 ms batch runs, not a second batch later.
+  void aMessageReachesTheModelsInItsOwnBatch() {
+    Live l;
+    MessageListModel *messages = l.mp().messageModel();
+    ConversationListModel *list = l.mp().conversationModel();
+    messages->flush();
+    list->flush();
+    const int shown = messages->count();
+    const int seen = l.created();
+    l.push(l.conversation, QStringLiteral("in one batch"));
+    QVERIFY(l.arrived(seen + 1));
+    QCOMPARE(messages->count(), shown);  // still waiting for its batch
+    l.runBatch();
+    QCOMPARE(messages->count(), shown + 1);
+    QCOMPARE(messages->data(messages->index(shown), MessageListModel::ContentRole).toString(),
+             QStringLiteral("in one batch"));
+    const int row = list->indexOfId(l.conversation);
+    QVERIFY(row >= 0);
+    QCOMPARE(list->data(list->index(row), ConversationListModel::LastMessageRole).toString(),
+             QStringLiteral("in one batch"));
+    QVERIFY(!messages->hasPending());
+    QVERIFY(!list->hasPending());
+  }
+
   void hasCachedConversationForAccount() {
     Live l;
     QVERIFY(l.live().hasCachedConversationForAccount(l.account, l.conversation));

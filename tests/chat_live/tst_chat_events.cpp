@@ -335,7 +335,7 @@ class ChatEventsTest : public QObject {
                                 .arg(other, count)
                                 .arg(lastAt)
                                 .toUtf8());
-    c.live().handleRealtimeEvent(QStringLiteral("_handleCSAccountUnreadUpdated"), m);
+    c.mp().deliverRealtime(QStringLiteral("_handleCSAccountUnreadUpdated"), m);
     QCOMPARE(accounts.getAccountById(other).value().unreadCount, expected < 0 ? before : expected);
     // Applied to another account: that account's cached chat is stale now.
     QCOMPARE(c.state().accountConversationsLoadedAtMs.contains(other), expected < 0);

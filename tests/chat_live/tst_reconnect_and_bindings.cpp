@@ -118,7 +118,7 @@ class ReconnectAndBindingsTest : public QObject {
     c.live().scheduleConnectionRecoverySync(QStringLiteral("websocket_connected"));
     QVERIFY(!c.live().isConnectionRecoveryScheduled());
     c.state().activeAccountId = QStringLiteral("  ");
-    c.live().handleRealtimeEvent(QStringLiteral("_handleConnectionStateChanged"), stateChange("connected"));
+    c.mp().deliverRealtime(QStringLiteral("_handleConnectionStateChanged"), stateChange("connected"));
     QVERIFY(!c.live().isConnectionRecoveryScheduled());
   }
 
@@ -137,7 +137,7 @@ class ReconnectAndBindingsTest : public QObject {
     QFETCH(QString, newState);
     QFETCH(bool, scheduled);
     Live c;
-    c.live().handleRealtimeEvent(QStringLiteral("_handleConnectionStateChanged"), stateChange(newState));
+    c.mp().deliverRealtime(QStringLiteral("_handleConnectionStateChanged"), stateChange(newState));
     QCOMPARE(c.live().isConnectionRecoveryScheduled(), scheduled);
   }
 
@@ -233,7 +233,7 @@ class ReconnectAndBindingsTest : public QObject {
     WSMessage event;
     event.type = QStringLiteral("cs_account_unbind");
     event.payload = boost::json::object{{"tiktok_account_ids", ids({c.account})}, {"cs_account_id", "10001"}};
-    c.live().handleRealtimeEvent(QStringLiteral("_handleCSAccountUnbind"), event);
+    c.mp().deliverRealtime(QStringLiteral("_handleCSAccountUnbind"), event);
     QCOMPARE(unbound.count(), 1);
     QCOMPARE(unbound.at(0).at(0).toStringList(), QStringList{c.account});
     const MessageState &s = c.state();

@@ -25,28 +25,50 @@
 #include "core/utils/logging.h"
 #include "core/window/window_runtime.h"
 
+template <>
+LiveChat &MessageProvider::part<LiveChat>() {
+  return *_liveChat;
+}
+template <>
+TypingState &MessageProvider::part<TypingState>() {
+  return *_typing;
+}
+
 const QList<MessageProvider::RealtimeBinding> &MessageProvider::realtimeBindings() {
+  using MP = MessageProvider;
+  using Take = void (MP::*)(const WSMessage &);
   static const QList<RealtimeBinding> bindings = [] {
     QList<RealtimeBinding> b;
-    auto add = [&b](std::initializer_list<const char *> types, const char *handler) {
-      for (const char *type : types) b.append({QString::fromLatin1(type), QString::fromLatin1(handler)});
+    auto add = [&b](std::initializer_list<const char *> types, const char *handler, Take take = nullptr) {
+      for (const char *type : types) b.append({QString::fromLatin1(type), QString::fromLatin1(handler), take});
     };
+    // Recorded only: the notice feeds and account events that the chat core leaves to others.
     add({"new_message"}, "_handleRealtimeNewMessage");
     add({"notification", "system_notification"}, "_handleRealtimeSystemNotification");
     add({"cs_workstation_notification"}, "_handleCSWorkstationNotification");
     add({"cs_workstation_notification_state_changed"}, "_handleCSWorkstationNotificationStateChanged");
-    add({"cs_chat_message_created"}, "_handleCSChatMessageCreated");
-    add({"cs_chat_conversation_updated"}, "_handleCSConversationUpdated");
-    add({"cs_chat_typing"}, "_handleCSChatTyping");
-    add({"cs_chat_message_read"}, "_handleCSChatMessageRead");
-    add({"cs_chat_conversation_read"}, "_handleCSChatConversationRead");
-    add({"cs_account_unread_updated"}, "_handleCSAccountUnreadUpdated");
-    add({"cs_chat_message_recalled"}, "_handleCSChatMessageRecalled");
-    add({"cs_chat_message_deleted"}, "_handleCSChatMessageDeleted");
-    add({"cs_chat_conversation_deleted"}, "_handleCSChatConversationDeleted");
-    add({"cs_chat_message_reaction"}, "_handleCSChatMessageReaction");
-    add({"cs_chat_groups_updated"}, "_handleCSConversationGroupsUpdated");
-    add({"tiktok_dm_notification_received"}, "_handleTikTokNotificationReceived");
+    b.append({QStringLiteral("cs_chat_message_created"), QStringLiteral("_handleCSChatMessageCreated"), nullptr,
+              &MP::keepChatMessageCreated});
+    add({"cs_chat_conversation_updated"}, "_handleCSConversationUpdated",
+        &MP::route<LiveChat, &LiveChat::handleCSConversationUpdated>);
+    add({"cs_chat_typing"}, "_handleCSChatTyping", &MP::route<TypingState, &TypingState::handleCSChatTyping>);
+    add({"cs_chat_message_read"}, "_handleCSChatMessageRead", &MP::route<LiveChat, &LiveChat::handleCSChatMessageRead>);
+    add({"cs_chat_conversation_read"}, "_handleCSChatConversationRead",
+        &MP::route<LiveChat, &LiveChat::handleCSChatConversationRead>);
+    add({"cs_account_unread_updated"}, "_handleCSAccountUnreadUpdated",
+        &MP::route<LiveChat, &LiveChat::handleCSAccountUnreadUpdated>);
+    add({"cs_chat_message_recalled"}, "_handleCSChatMessageRecalled",
+        &MP::route<LiveChat, &LiveChat::handleCSChatMessageRecalled>);
+    add({"cs_chat_message_deleted"}, "_handleCSChatMessageDeleted",
+        &MP::route<LiveChat, &LiveChat::handleCSChatMessageDeleted>);
+    add({"cs_chat_conversation_deleted"}, "_handleCSChatConversationDeleted",
+        &MP::route<LiveChat, &LiveChat::handleCSChatConversationDeleted>);
+    add({"cs_chat_message_reaction"}, "_handleCSChatMessageReaction",
+        &MP::route<LiveChat, &LiveChat::handleCSChatMessageReaction>);
+    add({"cs_chat_groups_updated"}, "_handleCSConversationGroupsUpdated",
+        &MP::route<LiveChat, &LiveChat::handleCSConversationGroupsUpdated>);
+    add({"tiktok_dm_notification_received"}, "_handleTikTokNotificationReceived",
+        &MP::route<LiveChat, &LiveChat::handleTikTokDMNoticeForChat>);
     add({"tiktok_dm_notification_state_changed"}, "_handleTikTokNotificationStateChanged");
     add({"cs_account_sync_start", "cs_account_sync_complete", "cs_account_sync_error"},
         "_handleCSAccountSyncNotification");
@@ -54,10 +76,12 @@ const QList<MessageProvider::RealtimeBinding> &MessageProvider::realtimeBindings
          "cs_global_security_policy_updated", "cs_global_policy_applied", "cs_ip_whitelist_updated",
          "cs_ip_blacklist_updated"},
         "_handleCSSecurityNotification");
-    add({"cs_account_unbind"}, "_handleCSAccountUnbind");
-    add({"cs_account_bind"}, "_handleCSAccountBind");
-    add({"cs_account_bindings_changed"}, "_handleCSAccountBindingsChanged");
-    add({"connection_state_changed"}, "_handleConnectionStateChanged");
+    add({"cs_account_unbind"}, "_handleCSAccountUnbind", &MP::route<LiveChat, &LiveChat::handleCSAccountUnbind>);
+    add({"cs_account_bind"}, "_handleCSAccountBind", &MP::route<LiveChat, &LiveChat::handleCSAccountBind>);
+    add({"cs_account_bindings_changed"}, "_handleCSAccountBindingsChanged",
+        &MP::route<LiveChat, &LiveChat::handleCSAccountBindingsChanged>);
+    add({"connection_state_changed"}, "_handleConnectionStateChanged",
+        &MP::route<LiveChat, &LiveChat::handleConnectionStateChanged>);
     return b;
   }();
   return bindings;
@@ -187,13 +211,13 @@ void MessageProvider::handleBoundAccountProviderChanged() {
 void MessageProvider::bindRealtimeListeners() {
   if (_realtimeListenersBound) return;
   _realtimeListenersBound = true;
+  // The table never changes after it is built: its rows stay where they are.
   for (const RealtimeBinding &b : realtimeBindings()) {
-    const QString handler = b.handler;
-    // New chat messages are queued for their batch: taken from the channel, not copied.
-    if (handler == QLatin1String("_handleCSChatMessageCreated"))
-      _ws.onKeeping(b.type, this, handler, [this, handler](WSMessage &&m) { handleRealtime(handler, std::move(m)); });
+    const RealtimeBinding *binding = &b;
+    if (b.keep)
+      _ws.onKeeping(b.type, this, b.handler, [this, binding](WSMessage &&m) { deliver(*binding, std::move(m)); });
     else
-      _ws.on(b.type, this, handler, [this, handler](const WSMessage &m) { handleRealtime(handler, m); });
+      _ws.on(b.type, this, b.handler, [this, binding](const WSMessage &m) { deliver(*binding, m); });
   }
 }
 
@@ -213,22 +237,41 @@ void MessageProvider::bindConnectivityListeners() {
               });
 }
 
-void MessageProvider::handleRealtime(const QString &handler, const WSMessage &message) {
+void MessageProvider::deliver(const RealtimeBinding &binding, const WSMessage &message) {
   if (_state.disposed) return;
+  _liveChat->noteRealtimeEvent(binding.handler, message.type);
   try {
-    _liveChat->handleRealtimeEvent(handler, message);
+    if (binding.take)
+      (this->*binding.take)(message);
+    else if (binding.keep)
+      (this->*binding.keep)(WSMessage(message));
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "realtime handler" << handler << "failed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "realtime handler" << binding.handler << "failed:" << exceptionText(e);
   }
 }
 
-void MessageProvider::handleRealtime(const QString &handler, WSMessage &&message) {
+void MessageProvider::deliver(const RealtimeBinding &binding, WSMessage &&message) {
+  if (!binding.keep) return deliver(binding, std::as_const(message));
   if (_state.disposed) return;
+  _liveChat->noteRealtimeEvent(binding.handler, message.type);
   try {
-    _liveChat->handleRealtimeEvent(handler, std::move(message));
+    (this->*binding.keep)(std::move(message));
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "realtime handler" << handler << "failed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "realtime handler" << binding.handler << "failed:" << exceptionText(e);
   }
+}
+
+void MessageProvider::deliverRealtime(const QString &handler, const WSMessage &message) {
+  static const QHash<QString, const RealtimeBinding *> byName = [] {
+    QHash<QString, const RealtimeBinding *> out;
+    for (const RealtimeBinding &b : realtimeBindings()) out.insert(b.handler, &b);
+    return out;
+  }();
+  if (const RealtimeBinding *binding = byName.value(handler)) deliver(*binding, message);
+}
+
+void MessageProvider::keepChatMessageCreated(WSMessage &&message) {
+  _liveChat->handleCSChatMessageCreated(std::move(message));
 }
 
 void MessageProvider::publishUnboundAccounts(const QStringList &accountIds) {

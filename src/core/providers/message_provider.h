@@ -73,12 +73,20 @@ class MessageProvider : public QObject {
  public:
   static constexpr qint64 kRuntimeConfigReuseMs = 5 * 60 * 1000;
 
-  // A realtime event type and the name of the handler that takes it, in registration order.
+  // One realtime event type, the name its calls are recorded under (LiveChat::calls) and
+  // the member that takes it: `take` looks at the message, `keep` takes it over (a new chat
+  // message is queued for its batch, not copied); neither for an event that is only
+  // recorded. The table is built once, in registration order.
   struct RealtimeBinding {
     QString type;
     QString handler;
+    void (MessageProvider::*take)(const WSMessage &) = nullptr;
+    void (MessageProvider::*keep)(WSMessage &&) = nullptr;
   };
   static const QList<RealtimeBinding> &realtimeBindings();
+  // Hands one event to the handler registered under `handler`, as the channel would (tests
+  // that drive a handler without a frame). An unknown name does nothing.
+  void deliverRealtime(const QString &handler, const WSMessage &message);
 
   explicit MessageProvider(WindowRuntime &runtime);
   ~MessageProvider() override;
@@ -332,8 +340,17 @@ class MessageProvider : public QObject {
   void bindRealtimeListeners();
   void unbindRealtimeListeners();
   void bindConnectivityListeners();
-  void handleRealtime(const QString &handler, const WSMessage &message);
-  void handleRealtime(const QString &handler, WSMessage &&message);
+  // Records the event, then runs the binding's member; a failure is logged, never thrown.
+  void deliver(const RealtimeBinding &binding, const WSMessage &message);
+  void deliver(const RealtimeBinding &binding, WSMessage &&message);
+  // The realtime members of the table: each hands the event to the part that applies it.
+  template <class Part>
+  Part &part();
+  template <class Part, void (Part::*Handle)(const WSMessage &)>
+  void route(const WSMessage &message) {
+    (part<Part>().*Handle)(message);
+  }
+  void keepChatMessageCreated(WSMessage &&message);
   void handleBoundAccountProviderChanged();
   void clearPerOperatorState();
   QCoro::Task<void> reloadForOperator();

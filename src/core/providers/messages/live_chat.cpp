@@ -19,43 +19,7 @@ LiveChat::LiveChat(MessageProvider &facade, MessageState &state)
     : _facade(facade), _state(state), _toasts(std::make_unique<ChatMessageToasts>(facade, state, *this)) {}
 LiveChat::~LiveChat() = default;
 
-// ---- realtime dispatch ------------------------------------------------------------------------
-
-void LiveChat::handleRealtimeEvent(const QString &handler, const WSMessage &message) {
-  if (_state.disposed) return;
-  record(handler, {message.type});
-  if (_typing && handler == QLatin1String("_handleCSChatTyping")) _typing->handleCSChatTyping(message);
-  if (handler == QLatin1String("_handleCSChatMessageCreated"))
-    handleCSChatMessageCreated(message);
-  else if (handler == QLatin1String("_handleCSChatMessageRead"))
-    handleCSChatMessageRead(message);
-  else if (handler == QLatin1String("_handleCSChatConversationRead"))
-    handleCSChatConversationRead(message);
-  // Reconnect sync and bindings (live_chat_recovery.cpp).
-  else if (handler == QLatin1String("_handleConnectionStateChanged")) handleConnectionStateChanged(message);
-  else if (handler == QLatin1String("_handleCSAccountUnbind")) handleCSAccountUnbind(message);
-  else if (handler == QLatin1String("_handleCSAccountBind")) handleCSAccountBind(message);
-  else if (handler == QLatin1String("_handleCSAccountBindingsChanged")) handleCSAccountBindingsChanged(message);
-  // Other chat events (live_chat_events.cpp) and DM notices (live_chat_notices.cpp).
-  else if (handler == QLatin1String("_handleCSChatMessageReaction")) handleCSChatMessageReaction(message);
-  else if (handler == QLatin1String("_handleCSConversationGroupsUpdated")) handleCSConversationGroupsUpdated(message);
-  else if (handler == QLatin1String("_handleCSChatConversationDeleted")) handleCSChatConversationDeleted(message);
-  else if (handler == QLatin1String("_handleCSChatMessageDeleted")) handleCSChatMessageDeleted(message);
-  else if (handler == QLatin1String("_handleCSChatMessageRecalled")) handleCSChatMessageRecalled(message);
-  else if (handler == QLatin1String("_handleCSAccountUnreadUpdated")) handleCSAccountUnreadUpdated(message);
-  else if (handler == QLatin1String("_handleCSConversationUpdated")) handleCSConversationUpdated(message);
-  else if (handler == QLatin1String("_handleTikTokNotificationReceived")) handleTikTokDMNoticeForChat(message);
-}
-
-void LiveChat::handleRealtimeEvent(const QString &handler, WSMessage &&message) {
-  if (handler != QLatin1String("_handleCSChatMessageCreated")) {
-    handleRealtimeEvent(handler, std::as_const(message));
-    return;
-  }
-  if (_state.disposed) return;
-  record(handler, {message.type});
-  handleCSChatMessageCreated(std::move(message));
-}
+// ---- connectivity and typing ------------------------------------------------------------------
 
 void LiveChat::handleConnectivity(const AppConnectivityEvent &event) {
   if (_state.disposed) return;

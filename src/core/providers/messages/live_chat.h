@@ -83,11 +83,9 @@ class LiveChat : public RecordedCalls {
   LiveChat(MessageProvider &facade, MessageState &state);
   ~LiveChat();
 
-  // ---- realtime dispatch (live_chat.cpp) -------------------------------------------------
-  // Routes one realtime event to its handler by the handler name it is registered under.
-  void handleRealtimeEvent(const QString &handler, const WSMessage &message);
-  // The same for a message the caller gives away: a new chat message is queued as it is.
-  void handleRealtimeEvent(const QString &handler, WSMessage &&message);
+  // ---- realtime events and connectivity (live_chat.cpp) ----------------------------------
+  // Records one realtime event as it reaches its handler (the facade's table routes it).
+  void noteRealtimeEvent(const QString &handler, const QString &type) { record(handler, {type}); }
   void handleConnectivity(const AppConnectivityEvent &event);
   void stopAllLocalTyping();
   void clearRemoteTypingStates();

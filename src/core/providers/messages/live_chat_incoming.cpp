@@ -79,6 +79,16 @@ qsizetype findMergeRow(const QList<Message> &rows, const Message &message, const
   return byClient >= 0 ? byClient : bySemantic;
 }
 
+// The end of one of live chat's 16 ms batches: listeners are told, and the list models apply
+// the change now instead of after a 16 ms batch of their own. Between a frame and the list
+// models there is this one batch, never two in a row.
+void notifyWithModelsNow(MessageProvider &facade) {
+  facade.notifyListeners();
+  if (facade.isDisposed()) return;
+  facade.conversationModel()->flush();
+  facade.messageModel()->flush();
+}
+
 }  // namespace
 
 // ---- queue and batch -----------------------------------------------------------------------------
@@ -234,7 +244,7 @@ void LiveChat::flushRealtimeChatEvents() {
   }
   if (live.chatEventBatchNeedsNotify && !_state.disposed) {
     live.chatEventBatchNeedsNotify = false;
-    notify();
+    notifyWithModelsNow(_facade);
   }
 }
 

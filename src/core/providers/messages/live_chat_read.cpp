@@ -41,6 +41,15 @@ void removeConversationKeys(Map &map, const QString &conversationId) {
   }
 }
 
+// The end of one of live chat's 16 ms batches (here: the peer read receipts'): listeners are
+// told, and the list models apply the change now instead of after a 16 ms batch of their own.
+void notifyWithModelsNow(MessageProvider &facade) {
+  facade.notifyListeners();
+  if (facade.isDisposed()) return;
+  facade.conversationModel()->flush();
+  facade.messageModel()->flush();
+}
+
 }  // namespace
 
 QString LiveChat::recentConversationReadKey(const QString &accountId, const QString &conversationId) {
@@ -441,7 +450,11 @@ void LiveChat::flushChatReadReceipts() {
     }
   }
   if (!live.pendingReadReceipts.isEmpty()) scheduleChatReadReceiptFlush(kReadReceiptRetryMs);
-  if (changed) notifyOrDeferToBatch();
+  if (!changed) return;
+  if (_state.chatEventBatchActive)
+    live.chatEventBatchNeedsNotify = true;
+  else
+    notifyWithModelsNow(_facade);
 }
 
 bool LiveChat::applyPendingChatReadReceipt(const QString &conversationId) {
