@@ -166,16 +166,7 @@ void ContactCardPanelProvider::startLoad(bool silent) {
 QCoro::Task<void> ContactCardPanelProvider::load(bool silent, QString key, QString account, QString conversation,
                                                  quint64 generation, quint64 loadId) {
   QPointer<ContactCardPanelProvider> self(this);
-  std::optional<ConversationContactCardResponse> response;
-  QString failure;
-  try {
-    const bj::object body = co_await _api.getConversationContactCard(account, conversation);
-    response = ConversationContactCardResponse::fromJson(body);
-  } catch (const AppException &e) {
-    failure = e.message();
-  } catch (const std::exception &e) {
-    failure = QString::fromUtf8(e.what());
-  }
+  auto [response, failure] = co_await fetchContactCard(_api, account, conversation);
   if (!self) co_return;
   const bool current = generation == _generation && key == _contextKey;
   const bool running = _runningLoad == loadId;

@@ -11,6 +11,19 @@
 #include "core/utils/logging.h"
 #include "core/window/window_runtime.h"
 
+QCoro::Task<ContactCardFetch> fetchContactCard(ApiService &api, QString accountId, QString conversationId) {
+  ContactCardFetch out;
+  try {
+    const boost::json::object body = co_await api.getConversationContactCard(accountId, conversationId);
+    out.response = ConversationContactCardResponse::fromJson(body);
+  } catch (const AppException &e) {
+    out.failure = e.message();
+  } catch (const std::exception &e) {
+    out.failure = QString::fromUtf8(e.what());
+  }
+  co_return out;
+}
+
 namespace bj = boost::json;
 using card_json::member;
 
@@ -176,16 +189,7 @@ QCoro::Task<void> ConversationContactCardStatusService::load(QString key, QStrin
   std::optional<Snapshot> previous;
   if (auto it = _snapshots.constFind(key); it != _snapshots.constEnd() && it->kind != Snapshot::Kind::Loading)
     previous = *it;
-  std::optional<ConversationContactCardResponse> response;
-  QString failure;
-  try {
-    const bj::object body = co_await _api.getConversationContactCard(accountId, conversationId);
-    response = ConversationContactCardResponse::fromJson(body);
-  } catch (const AppException &e) {
-    failure = e.message();
-  } catch (const std::exception &e) {
-    failure = QString::fromUtf8(e.what());
-  }
+  auto [response, failure] = co_await fetchContactCard(_api, accountId, conversationId);
   if (!self) co_return;
   const bool current = _revisions.value(key) == revision;
   if (current) {

@@ -20,6 +20,13 @@ struct WSMessage;
 
 // What a conversation row knows of its contact card: whether one exists, its sales stage, or
 // that the operator may not see it.
+// One GET of a conversation's card: the reply as read, or the failure's text.
+struct ContactCardFetch {
+  std::optional<ConversationContactCardResponse> response;
+  QString failure;
+};
+QCoro::Task<ContactCardFetch> fetchContactCard(ApiService &api, QString accountId, QString conversationId);
+
 struct ConversationContactCardStatusSnapshot {
   enum class Kind { Loading, Ready, Empty, Restricted, Error };
 
