@@ -191,7 +191,7 @@
     </message>
     <message>
         <source>本地指纹覆盖率</source>
-        <translation>本地指纹覆盖率</translation>
+        <translation>Local fingerprint coverage</translation>
     </message>
     <message>
         <source>优先保证本地工作台恢复与稳定承接能力</source>
