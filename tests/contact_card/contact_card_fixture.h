@@ -7,7 +7,9 @@
 #include <QTest>
 
 #include "../chat_store/chat_store_fixture.h"
+#include "core/models/ws_message.h"
 #include "core/services/conversation_contact_card_status_service.h"
+#include "network_quiet.h"
 
 namespace cardtest {
 
@@ -15,9 +17,28 @@ namespace bj = boost::json;
 using Snapshot = ConversationContactCardStatusSnapshot;
 using Kind = ConversationContactCardStatusSnapshot::Kind;
 
+// Counts the card events the window's channel has handed to its handlers.
+struct CardEventProbe : QObject {
+  int seen = 0;
+  void count(const WSMessage &) { ++seen; }
+};
+
 struct Window : chatstore::Window {
+  CardEventProbe cardEvents;
+
   explicit Window(TestClock &clock, int accounts = 3, int conversations = 4)
-      : chatstore::Window(clock, accounts, conversations, false, 1) {}
+      : chatstore::Window(clock, accounts, conversations, false, 1) {
+    ws().on(QStringLiteral("cs_chat_contact_card_updated"), &cardEvents, &CardEventProbe::count);
+  }
+  // Waits until `n` card events in all have been handled: an event that should change
+  // nothing has then had its chance to.
+  bool cardEventsHandled(int n) {
+    return QTest::qWaitFor([&] { return cardEvents.seen >= n; }, 10'000);
+  }
+  // Waits until no request of the window is out.
+  bool settle() {
+    return QTest::qWaitFor([&] { return networkQuiet(*runtime); }, 10'000);
+  }
 
   QObject *family() const { return server.findChild<QObject *>(QStringLiteral("devbackend.contact_cards")); }
   QString account(int i = 0) { return QString::number(demo.accounts().at(i).id); }

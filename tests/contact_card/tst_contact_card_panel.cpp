@@ -79,7 +79,7 @@ class ContactCardPanelTest : public QObject {
     QCOMPARE(panel->text(QStringLiteral("card_name")), QString());
     panel->save();
     panel->reload();
-    QTest::qWait(50);
+    QVERIFY(w->settle());
     QVERIFY(!panel->saving());
     QCOMPARE(w->allCardGets(), 0);
   }
@@ -156,8 +156,9 @@ class ContactCardPanelTest : public QObject {
     show(0, 1);
     QVERIFY(idle());
     panel->setActive(false);  // the colleague's event is not seen: the save finds out
+    const int handled = w->cardEvents.seen;
     QCOMPARE(w->colleagueSaves(c, R"({"card_name":"Colleague"})"), 2);
-    QTest::qWait(100);
+    QVERIFY(w->cardEventsHandled(handled + 1));
     panel->setActive(true);
     panel->setText(QStringLiteral("internal_note"), QStringLiteral("mine"));
     panel->save();
@@ -217,12 +218,13 @@ class ContactCardPanelTest : public QObject {
     QVERIFY(idle());
     panel->setText(QStringLiteral("follow_up_summary"), QStringLiteral("call back"));
     // The echo of this editor's own save: nothing happens.
+    const int handled = w->cardEvents.seen;
     w->server.pushEvent(QStringLiteral("cs_chat_contact_card_updated"),
                         bj::object{{"account_id", json::str(w->account())}, {"conversation_id", json::str(c)},
                                    {"version", 2}, {"updated_by_cs_account_id", kOperator}});
-    QTest::qWait(150);
+    QVERIFY(w->cardEventsHandled(handled + 1) && w->settle());
     QCOMPARE(panel->saveState(), P::Unsaved);
-    QVERIFY2(!panel->requestRunning() && !panel->latestConflictSnapshot(), qPrintable(QStringLiteral("%1 %2 %3").arg(panel->requestRunning()).arg(bool(panel->latestConflictSnapshot())).arg(panel->version())));
+    QVERIFY(!panel->requestRunning() && !panel->latestConflictSnapshot());
     QCOMPARE(panel->text(QStringLiteral("follow_up_summary")), QStringLiteral("call back"));
     // The other window's save: same operator, newer version.
     w->colleagueSaves(c, R"({"card_name":"other window"})", kOperator);
@@ -271,7 +273,8 @@ class ContactCardPanelTest : public QObject {
     show(0, 1);
     show(0, 0);
     QVERIFY(idle());
-    QTest::qWait(400);
+    // The late reply for the first context has come and gone.
+    QVERIFY(QTest::qWaitFor([&] { return w->gets(c1) == 1; }, 10'000) && w->settle());
     QCOMPARE(panel->contextKey(), ConversationContactCardStatusService::buildKey(w->account(), w->conversation(0, 0)));
     QCOMPARE(panel->text(QStringLiteral("card_name")), QString());
     QCOMPARE(panel->statusMessage(), P::NoCardYet);

@@ -34,7 +34,7 @@ class ContactCardScreenTest : public QObject {
   }
   void open(int index) {
     QVERIFY(w->messages->openConversationById(w->conversation(0, index)));
-    QTest::qWait(20);
+    QVERIFY(w->settle());
   }
   void makePanel(double width = 320) {
     panel = qmltest::create(*w->runtime, QStringLiteral("features/contact_card/ContactCardPanel.qml"),
@@ -132,7 +132,6 @@ class ContactCardScreenTest : public QObject {
     makePanel(width + 24);  // the bar spans the panel; the summary sits inside 12 px margins
     QVERIFY(idle());
     panel->setProperty("width", width);
-    QTest::qWait(10);
     QCOMPARE(shown("contactCardSaveText"), saveText);
     QCOMPARE(shown("contactCardStatusMessage"), message);
     auto *summary = qmltest::find<QQuickItem>(panel.get(), QStringLiteral("contactCardSummary"));
@@ -145,8 +144,9 @@ class ContactCardScreenTest : public QObject {
     makePanel();
     QVERIFY(idle());
     card().setActive(false);
+    const int handled = w->cardEvents.seen;
     w->colleagueSaves(w->conversation(0, 1), R"({"card_name":"Theirs"})");
-    QTest::qWait(100);
+    QVERIFY(w->cardEventsHandled(handled + 1));
     card().setActive(true);
     card().setText(QStringLiteral("card_name"), QStringLiteral("Mine"));
     card().save();

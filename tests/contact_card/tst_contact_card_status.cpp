@@ -49,7 +49,7 @@ class ContactCardStatusTest : public QObject {
     QCOMPARE(shared, s.watch(QStringLiteral("system"), QStringLiteral("x")));
     s.ensureStatus(account, conversation, QStringLiteral("p"), true);
     QVERIFY(!shared->hasStatus());
-    QTest::qWait(50);
+    QVERIFY(w->settle());
     QCOMPARE(w->allCardGets(), 0);
     QVERIFY(!ConversationContactCardStatusService::isSyntheticNotificationConversation(
         QStringLiteral("7"), QStringLiteral("supervisor-x")));
@@ -69,7 +69,7 @@ class ContactCardStatusTest : public QObject {
     QVERIFY(settled(a, withCard));
     QVERIFY(QTest::qWaitFor([&] { return w->gets(without) == 2 && !w->statuses().isLoading(a, without); }, 10'000));
     QCOMPARE(w->gets(withCard), 1);
-    QTest::qWait(50);
+    QVERIFY(w->settle());
     QCOMPARE(w->gets(without), 2);
     QCOMPARE(watch->kind(), ContactCardStatusWatch::Ready);
     QCOMPARE(watch->lifecycleStage(), QStringLiteral("engaged"));
@@ -177,10 +177,11 @@ class ContactCardStatusTest : public QObject {
     QCOMPARE(w->gets(cb), 1);
 
     // An event for another account changes nothing here.
+    const int handled = w->cardEvents.seen;
     w->server.pushEvent(QStringLiteral("cs_chat_contact_card_updated"),
                         bj::object{{"account_id", json::str(b)}, {"conversation_id", json::str(c)}, {"version", 5}});
     w->server.pushEvent(QStringLiteral("cs_chat_contact_card_updated"), bj::object{});
-    QTest::qWait(100);
+    QVERIFY(w->cardEventsHandled(handled + 2) && w->settle());
     QCOMPARE(w->gets(c), 2);
     QCOMPARE(status(a, c)->version, 1);
   }

@@ -24,6 +24,7 @@
 #include "devbackend/server.h"
 #include "features/home/home_screen_state.h"
 #include "main/zir_ada_davov.h"
+#include "network_quiet.h"
 #include "qml_test_util.h"
 
 namespace hometest {
@@ -131,11 +132,7 @@ struct Window : authtest::TestWindow {
     }
     return home.get();
   }
-  // True while no request of the window is out.
-  bool networkQuiet() {
-    const auto replies = runtime->service<NetworkAccess>().manager().findChildren<QNetworkReply *>();
-    return std::none_of(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return r->isRunning(); });
-  }
+  bool networkQuiet() { return ::networkQuiet(*runtime); }
   // Moves the clock a second at a time and lets the requests started on the way land
   // between steps: one jump of many seconds over a request that is out times it out.
   bool advanceSettled(qint64 ms) {
