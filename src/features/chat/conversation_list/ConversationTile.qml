@@ -355,7 +355,6 @@ Item {
                     item.messageProvider = Qt.binding(function() { return tile.messageProvider; });
                     item.conversationId = Qt.binding(function() { return presenter.conversationId; });
                     item.accountId = Qt.binding(function() { return presenter.accountId; });
-                    item.english = Qt.binding(function() { return tile.english; });
                     item.showRefreshAction = Qt.binding(function() { return presenter.canRefreshProfile; });
                     item.refreshRequested.connect(presenter.refreshProfile);
                 }

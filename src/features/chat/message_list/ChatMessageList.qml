@@ -12,7 +12,6 @@ Item {
 
     property ChatWorkspaceState ws: null
     property MessageProvider messageProvider: null
-    property bool english: false
 
     readonly property ListView view: list
 
@@ -35,7 +34,8 @@ Item {
         model: root.messageProvider ? root.messageProvider.messages : null
         accountId: root.ws ? root.ws.paneAccountId : ""
         conversationId: root.ws ? root.ws.conversationId : ""
-        english: root.english
+        // The message rows still take the language as a flag.
+        english: Qt.uiLanguage === "en"
         canDeleteMessages: root.ws !== null && root.ws.authProvider !== null && root.ws.authProvider.canDeleteDMMessages
         peerBlocked: root.ws !== null && root.ws.peerDeactivated
         peerAvatar: root.ws ? root.ws.peerAvatar : ""
@@ -222,13 +222,12 @@ Item {
                 visible: root.ws !== null && root.ws.isRemoteTyping
                 name: root.ws ? root.ws.peerName : ""
                 avatarUrl: root.ws ? root.ws.peerAvatar : ""
-                english: root.english
             }
         }
         delegate: ChatMessageRowChooser {
             ws: root.ws
             rowActions: actions
-            english: root.english
+            english: Qt.uiLanguage === "en"  // the message rows still take the flag
         }
     }
 

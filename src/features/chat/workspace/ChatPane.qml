@@ -157,7 +157,6 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: pane.ws !== null && pane.ws.isRemoteTyping
                     name: pane.ws ? pane.ws.peerName : ""
-                    english: pane.english
                 }
             }
             ChatMessageList {
@@ -165,7 +164,6 @@ Item {
                 visible: pane.ws !== null && pane.ws.hasMessages
                 ws: pane.ws
                 messageProvider: pane.messageProvider
-                english: pane.english
             }
         }
 

@@ -201,7 +201,6 @@ Item {
                     item.messageProvider = Qt.binding(function() { return card.messageProvider; });
                     item.conversationId = Qt.binding(function() { return presenter.conversationId; });
                     item.accountId = Qt.binding(function() { return presenter.accountId; });
-                    item.english = Qt.binding(function() { return card.english; });
                     item.showRefreshAction = Qt.binding(function() { return presenter.canRefreshProfile; });
                     item.refreshRequested.connect(presenter.refreshProfile);
                 }
