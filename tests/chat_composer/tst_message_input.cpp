@@ -234,7 +234,7 @@ class MessageInputTest : public QObject {
 
   void ctrlFTranslatesTheInputAndRestoreOriginalPutsItBack() {
     Composer c;
-    c.s->item->setProperty("english", true);
+    c.s->speak(QStringLiteral("en"));
     c.type(QStringLiteral("你好"));
     c.key(Qt::Key_F, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(c.text(), QStringLiteral("[en] 你好"), 20'000);
@@ -503,7 +503,7 @@ class MessageInputTest : public QObject {
         QTRY_VERIFY(!keys->property("visible").toBool());
 
         // In the chat pane: answering the newest message, with a text written.
-        c.s->item->setProperty("english", english);
+        c.s->speak(english ? QStringLiteral("en") : QStringLiteral("zh-CN"));
         MessageListModel *rows = c.s->mp().messageModel();
         c.s->ws->replyTo(rows->at(rows->count() - 1)->id);
         QQuickItem *replyBox = c.s->quick(QStringLiteral("chatComposerReply"));

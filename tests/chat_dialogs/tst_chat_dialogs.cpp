@@ -7,17 +7,17 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "../chat_writes/live_chat_fixture.h"
+#include "core/json/json.h"
 #include "core/models/cs_chat_send_exception.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/dialog_helper.h"
-#include "core/json/json.h"
 #include "core/window/window_runtime.h"
+#include "features/chat/dialogs/chat_dialogs.h"
 #include "features/chat/dialogs/delivery_appeal_dialog.h"
 #include "features/chat/dialogs/dm_permission_dialog.h"
 #include "qml_test_util.h"
 #include "test_language.h"
-#include "../chat_writes/live_chat_fixture.h"
-#include "features/chat/dialogs/chat_dialogs.h"
 
 using delivery_appeal::AppealCase;
 using livechat::Chat;

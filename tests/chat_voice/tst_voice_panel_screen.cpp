@@ -321,7 +321,7 @@ class VoicePanelScreenTest : public QObject {
     for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
       theme->setMode(mode);
       for (bool english : {false, true}) {
-        c.s->item->setProperty("english", english);
+        c.s->speak(english ? QStringLiteral("en") : QStringLiteral("zh-CN"));
         c.openPanel();
         shot(QStringLiteral("idle"), mode, english);
         c.click(QStringLiteral("voicePanelRecord"));

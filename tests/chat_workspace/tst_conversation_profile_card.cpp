@@ -7,10 +7,10 @@
 #include "../chat_store/chat_store_fixture.h"
 #include "core/services/desktop_actions.h"
 #include "core/utils/toast_helper.h"
-#include "qml_test_util.h"
-#include "test_language.h"
 #include "features/chat/conversation_user_profile_card/conversation_user_profile_card_presenter.h"
 #include "features/chat/conversation_user_profile_card/profile_card_rules.h"
+#include "qml_test_util.h"
+#include "test_language.h"
 
 using namespace profile_card;
 
@@ -151,7 +151,9 @@ class ConversationProfileCardTest : public QObject {
   }
 
   void relationSource() {
-    const auto english = [](const ChatUserProfileSnapshot &p) { return inUiLanguage(true, [&] { return relationSourceText(p); }); };
+    const auto english = [](const ChatUserProfileSnapshot &p) {
+      return inUiLanguage(true, [&] { return relationSourceText(p); });
+    };
     ChatUserProfileSnapshot p = profile(QStringLiteral("x"), QStringLiteral("x"));
     QCOMPARE(english(p), QString());
     p.followerRelation = relation(false, QString());
@@ -160,7 +162,8 @@ class ConversationProfileCardTest : public QObject {
     visitor.visitCount = 0;
     visitor.visitorUnread = true;
     p.followerRelation = visitor;
-    QCOMPARE(english(p), QStringLiteral("Visitor record from follower management · 1 visits · Latest Unknown · New visitor"));
+    QCOMPARE(english(p),
+             QStringLiteral("Visitor record from follower management · 1 visits · Latest Unknown · New visitor"));
     QCOMPARE(relationSourceText(p), QString::fromUtf8("访客记录来自粉丝管理 · 访问 1 次 · 最近 未知 · 新访客"));
     ChatFollowerRelationSnapshot synced = relation(true, QStringLiteral("mutual"));
     synced.lastSyncTimeMs = QDateTime(QDate(2026, 3, 7), QTime(9, 5)).toMSecsSinceEpoch();

@@ -49,8 +49,7 @@ Chip relationChip(const ChatUserProfileSnapshot &profile) {
   const auto &relation = profile.followerRelation;
   if (!relation) {
     if (!profile.isFollowing) return {pending, QStringLiteral("neutral")};
-    return {*profile.isFollowing ? Text::tr("已关注") : Text::tr("状态未知"),
-            QStringLiteral("neutral")};
+    return {*profile.isFollowing ? Text::tr("已关注") : Text::tr("状态未知"), QStringLiteral("neutral")};
   }
   if (!relation->synced) return {pending, QStringLiteral("neutral")};
   QString label = relation->localizedLabel().trimmed();

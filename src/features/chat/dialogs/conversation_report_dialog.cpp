@@ -69,8 +69,7 @@ QString shownHandle(const QString &handle) {
 
 }  // namespace conversation_report
 
-ConversationReportDialog::ConversationReportDialog(Loader loader, QString handle, QString displayName,
-                                                   QObject *parent)
+ConversationReportDialog::ConversationReportDialog(Loader loader, QString handle, QString displayName, QObject *parent)
     : QObject(parent), _loader(std::move(loader)), _handle(std::move(handle)), _displayName(std::move(displayName)) {
   load();
 }

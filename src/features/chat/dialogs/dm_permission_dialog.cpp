@@ -39,9 +39,7 @@ QList<DetailRow> detailRows(const DMPermissionResult &result) {
 DMPermissionDialog::DMPermissionDialog(DMPermissionResult result, QObject *parent)
     : QObject(parent), _result(std::move(result)) {}
 
-QString DMPermissionDialog::title() const {
-  return _result.banned ? tr("对方账号已被封禁") : tr("无法发起私信");
-}
+QString DMPermissionDialog::title() const { return _result.banned ? tr("对方账号已被封禁") : tr("无法发起私信"); }
 
 QVariantList DMPermissionDialog::rows() const {
   QVariantList list;
@@ -57,7 +55,8 @@ QString DMPermissionDialog::cacheNote() const {
 
 QString DMPermissionDialog::advice() const {
   if (_result.banned)
-    return tr("对方账号已被 TikTok 封禁，无法接收私信。请更换接收人，或等待对方在 TikTok App 内申诉恢复。不要重复点击发送。");
+    return tr(
+        "对方账号已被 TikTok 封禁，无法接收私信。请更换接收人，或等待对方在 TikTok App 内申诉恢复。不要重复点击发送。");
   return tr("建议先关注/互关对方，或更换一个允许接收私信的账号。不要重复点击发送。");
 }
 
