@@ -531,7 +531,7 @@ class MessageInputTest : public QObject {
         QTRY_VERIFY(!keys->property("visible").toBool());
 
         // In the chat pane: answering the newest message, with a text written.
-        c.s->item->setProperty("english", english);
+        c.s->speak(english ? QStringLiteral("en") : QStringLiteral("zh-CN"));
         MessageListModel *rows = c.s->mp().messageModel();
         c.s->ws->replyTo(rows->at(rows->count() - 1)->id);
         QQuickItem *replyBox = c.s->quick(QStringLiteral("chatComposerReply"));

@@ -7,16 +7,17 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "../chat_writes/live_chat_fixture.h"
+#include "core/json/json.h"
 #include "core/models/cs_chat_send_exception.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/dialog_helper.h"
-#include "core/json/json.h"
 #include "core/window/window_runtime.h"
+#include "features/chat/dialogs/chat_dialogs.h"
 #include "features/chat/dialogs/delivery_appeal_dialog.h"
 #include "features/chat/dialogs/dm_permission_dialog.h"
 #include "qml_test_util.h"
-#include "../chat_writes/live_chat_fixture.h"
-#include "features/chat/dialogs/chat_dialogs.h"
+#include "test_language.h"
 
 using delivery_appeal::AppealCase;
 using livechat::Chat;
@@ -127,10 +128,9 @@ class ChatDialogsTest : public QObject {
     const std::optional<QString> stored = reason.isNull() ? std::nullopt : std::optional<QString>(reason);
     const Message message = refused(code, kind, stored);
     QCOMPARE(delivery_appeal::appealCase(*message) == AppealCase::accountRestriction, restriction);
-    const DeliveryAppealDialog zh(message, {}, false);
-    const DeliveryAppealDialog en(message, {}, true);
+    const DeliveryAppealDialog zh(message, {});
     QCOMPARE(zh.title(), restriction ? QStringLiteral("提交账号限制申诉") : QStringLiteral("提交风控申诉"));
-    QCOMPARE(en.title(),
+    QCOMPARE(inUiLanguage(true, [&] { return zh.title(); }),
              restriction ? QStringLiteral("Appeal account restriction") : QStringLiteral("Submit risk-control appeal"));
     QCOMPARE(zh.blockedText(), QStringLiteral("优惠码 SAVE20"));
   }
@@ -153,14 +153,15 @@ class ChatDialogsTest : public QObject {
     QFETCH(QString, message);
     QFETCH(bool, english);
     QFETCH(QString, shown);
+    const UiLanguage language(english);
     if (thrown == "send") {
       CSChatSendException::Fields fields;
       fields.message = message;
-      QCOMPARE(delivery_appeal::submitErrorText(CSChatSendException(fields), english), shown);
+      QCOMPARE(delivery_appeal::submitErrorText(CSChatSendException(fields)), shown);
     } else if (thrown == "app") {
-      QCOMPARE(delivery_appeal::submitErrorText(AppException(message), english), shown);
+      QCOMPARE(delivery_appeal::submitErrorText(AppException(message)), shown);
     } else {
-      QCOMPARE(delivery_appeal::submitErrorText(std::runtime_error(message.toStdString()), english), shown);
+      QCOMPARE(delivery_appeal::submitErrorText(std::runtime_error(message.toStdString())), shown);
     }
   }
 
@@ -318,8 +319,9 @@ QtObject {
     result.banned = banned;
     result.blocked = blocked;
     for (bool english : {false, true}) {
+      const UiLanguage language(english);
       QStringList lines;
-      for (const auto &row : dm_permission_dialog::detailRows(result, english)) lines << row.label + "=" + row.value;
+      for (const auto &row : dm_permission_dialog::detailRows(result)) lines << row.label + "=" + row.value;
       QCOMPARE(lines, english ? en : zh);
     }
   }
@@ -353,7 +355,8 @@ QtObject {
     result.reason = reason;
     result.banned = banned;
     result.cached = cached;
-    const DMPermissionDialog dialog(result, english);
+    const UiLanguage language(english);
+    const DMPermissionDialog dialog(result);
     QCOMPARE(dialog.title(), title);
     QCOMPARE(dialog.reason(), shownReason);
     QVERIFY2(dialog.advice().startsWith(adviceStart), qPrintable(dialog.advice()));

@@ -17,6 +17,7 @@
 #include "core/window/window_runtime.h"
 #include "features/chat/dialogs/conversation_report_dialog.h"
 #include "qml_test_util.h"
+#include "test_language.h"
 
 using conversation_report::Check;
 
@@ -158,7 +159,7 @@ class ConversationReportTest : public QObject {
     QFETCH(QString, url);
     QFETCH(QString, error);
     QFETCH(QStringList, notes);
-    const Check check = conversation_report::checkContext(context, false);
+    const Check check = conversation_report::checkContext(context);
     QCOMPARE(check.reportUrl, url);
     QCOMPARE(check.error, error);
     QCOMPARE(check.notes, notes);
@@ -241,8 +242,9 @@ class ConversationReportTest : public QObject {
 
   // A launcher that fails, and an English dialog.
   void launcherFailure() {
+    const UiLanguage english(QStringLiteral("en"));
     ContextGate gate;
-    ConversationReportDialog dialog(gate.loader(), QStringLiteral("a"), QStringLiteral("b"), true);
+    ConversationReportDialog dialog(gate.loader(), QStringLiteral("a"), QStringLiteral("b"));
     gate.give(okContext());
     QTRY_COMPARE(dialog.reportUrl(), kPage);
     dialog.setLauncher([](const QUrl &) -> bool { throw std::runtime_error("no handler"); });

@@ -166,7 +166,7 @@ class CompactStripTest : public QObject {
     for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
       theme->setMode(mode);
       for (bool english : {false, true}) {
-        s.item->setProperty("english", english);
+        s.speak(english ? QStringLiteral("en") : QStringLiteral("zh-CN"));
         for (int width : {900, 700}) {
           s.quickWindow->resize(width, 640);
           s.flush();

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "features/chat/workspace/compact_strip_rules.h"
+#include "test_language.h"
 
 using namespace compact_strip;
 
@@ -135,10 +136,10 @@ class CompactStripRulesTest : public QObject {
     QCOMPARE(chipLabel(QStringLiteral("未读"), 100), QStringLiteral("未读 99+"));
     QCOMPARE(chipLabel(QStringLiteral("未读"), 0), QStringLiteral("未读 0"));
     QCOMPARE(chipLabel(QStringLiteral("未读"), std::nullopt), QStringLiteral("未读"));
-    QCOMPARE(searchChipLabel(QStringLiteral(" "), false), QStringLiteral("搜索"));
-    QCOMPARE(searchChipLabel(QStringLiteral("abc"), false), QStringLiteral("搜索: abc"));
-    QCOMPARE(searchChipLabel(QString(), true), QStringLiteral("Search"));
-    QCOMPARE(searchChipLabel(QStringLiteral("abc"), true), QStringLiteral("Search: abc"));
+    QCOMPARE(searchChipLabel(QStringLiteral(" ")), QStringLiteral("搜索"));
+    QCOMPARE(searchChipLabel(QStringLiteral("abc")), QStringLiteral("搜索: abc"));
+    QCOMPARE(inUiLanguage(true, [&] { return searchChipLabel(QString()); }), QStringLiteral("Search"));
+    QCOMPARE(inUiLanguage(true, [&] { return searchChipLabel(QStringLiteral("abc")); }), QStringLiteral("Search: abc"));
   }
 
   void thePopoverGoesBelowAboveOrBeside_data() {

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "features/chat/conversation_list/conversation_group_rules.h"
+#include "test_language.h"
 
 using namespace conv_groups;
 
@@ -158,40 +159,44 @@ class GroupRulesTest : public QObject {
   }
 
   void sectionRowAndZoneTexts() {
-    QCOMPARE(sectionTitle(true, false), QStringLiteral("自定义分组 · 已展开"));
-    QCOMPARE(sectionTitle(false, false), QStringLiteral("自定义分组 · 已收起"));
-    QCOMPARE(sectionTitle(true, true), QStringLiteral("Custom groups · Expanded"));
-    QCOMPARE(sectionTitle(false, true), QStringLiteral("Custom groups · Collapsed"));
-    QCOMPARE(rowTitle(QStringLiteral("VIP"), true, false), QStringLiteral("VIP · 已收起"));
-    QCOMPARE(rowTitle(QStringLiteral("VIP"), false, true), QStringLiteral("VIP · Expanded"));
+    QCOMPARE(sectionTitle(true), QStringLiteral("自定义分组 · 已展开"));
+    QCOMPARE(sectionTitle(false), QStringLiteral("自定义分组 · 已收起"));
+    QCOMPARE(inUiLanguage(true, [&] { return sectionTitle(true); }), QStringLiteral("Custom groups · Expanded"));
+    QCOMPARE(inUiLanguage(true, [&] { return sectionTitle(false); }), QStringLiteral("Custom groups · Collapsed"));
+    QCOMPARE(rowTitle(QStringLiteral("VIP"), true), QStringLiteral("VIP · 已收起"));
+    QCOMPARE(inUiLanguage(true, [&] { return rowTitle(QStringLiteral("VIP"), false); }),
+             QStringLiteral("VIP · Expanded"));
     QCOMPARE(rowCount(0), QStringLiteral("0"));
     QCOMPARE(rowCount(99), QStringLiteral("99"));
     QCOMPARE(rowCount(150), QStringLiteral("99+"));
 
-    QCOMPARE(dropZoneTexts(true, QStringLiteral("VIP"), false).title, QStringLiteral("松开鼠标，将会话移出“VIP”"));
-    QCOMPARE(dropZoneTexts(true, QStringLiteral("VIP"), true).title,
+    QCOMPARE(dropZoneTexts(true, QStringLiteral("VIP")).title, QStringLiteral("松开鼠标，将会话移出“VIP”"));
+    QCOMPARE(inUiLanguage(true, [&] { return dropZoneTexts(true, QStringLiteral("VIP")); }).title,
              QStringLiteral("Release to remove the conversation from \"VIP\""));
-    QCOMPARE(dropZoneTexts(true, std::nullopt, false).title, QStringLiteral("松开鼠标，将会话移出“当前分组”"));
-    QCOMPARE(dropZoneTexts(true, std::nullopt, true).title,
+    QCOMPARE(dropZoneTexts(true, std::nullopt).title, QStringLiteral("松开鼠标，将会话移出“当前分组”"));
+    QCOMPARE(inUiLanguage(true, [&] { return dropZoneTexts(true, std::nullopt); }).title,
              QStringLiteral("Release to remove the conversation from \"Current group\""));
-    QCOMPARE(dropZoneTexts(true, std::nullopt, false).note, QStringLiteral("不会删除会话，只会取消自定义分组归属"));
-    QCOMPARE(dropZoneTexts(false, std::nullopt, false).title, QStringLiteral("将已分组会话拖到这里，可移出分组"));
-    QCOMPARE(dropZoneTexts(false, std::nullopt, false).note, QStringLiteral("也可右键会话，选择“从当前分组移出”"));
-    QCOMPARE(dropZoneTexts(false, std::nullopt, true).note,
+    QCOMPARE(dropZoneTexts(true, std::nullopt).note, QStringLiteral("不会删除会话，只会取消自定义分组归属"));
+    QCOMPARE(dropZoneTexts(false, std::nullopt).title, QStringLiteral("将已分组会话拖到这里，可移出分组"));
+    QCOMPARE(dropZoneTexts(false, std::nullopt).note, QStringLiteral("也可右键会话，选择“从当前分组移出”"));
+    QCOMPARE(inUiLanguage(true, [&] { return dropZoneTexts(false, std::nullopt); }).note,
              QStringLiteral("Or right-click the conversation and choose \"Remove from current group\"."));
 
-    QCOMPARE(movedToast(QStringLiteral("VIP"), false), QStringLiteral("会话已移动到“VIP”"));
-    QCOMPARE(movedToast(QStringLiteral("VIP"), true), QStringLiteral("Conversation moved to \"VIP\""));
-    QCOMPARE(movedToast(std::nullopt, false), QStringLiteral("会话已移动到分组"));
-    QCOMPARE(movedToast(std::nullopt, true), QStringLiteral("Conversation moved to the group"));
-    QCOMPARE(removedToast(QStringLiteral("VIP"), false), QStringLiteral("会话已从“VIP”移出"));
-    QCOMPARE(removedToast(QStringLiteral("VIP"), true), QStringLiteral("Conversation removed from \"VIP\""));
+    QCOMPARE(movedToast(QStringLiteral("VIP")), QStringLiteral("会话已移动到“VIP”"));
+    QCOMPARE(inUiLanguage(true, [&] { return movedToast(QStringLiteral("VIP")); }),
+             QStringLiteral("Conversation moved to \"VIP\""));
+    QCOMPARE(movedToast(std::nullopt), QStringLiteral("会话已移动到分组"));
+    QCOMPARE(inUiLanguage(true, [&] { return movedToast(std::nullopt); }),
+             QStringLiteral("Conversation moved to the group"));
+    QCOMPARE(removedToast(QStringLiteral("VIP")), QStringLiteral("会话已从“VIP”移出"));
+    QCOMPARE(inUiLanguage(true, [&] { return removedToast(QStringLiteral("VIP")); }),
+             QStringLiteral("Conversation removed from \"VIP\""));
   }
 
   void theGroupMenuFollowsTheCollapsedState() {
     ConversationGroup g;
     g.id = QStringLiteral("1");
-    const auto open = groupMenu(g, false);
+    const auto open = groupMenu(g);
     QCOMPARE(open.size(), 3);
     QCOMPARE(open.at(0).title, QStringLiteral("重命名与改色"));
     QCOMPARE(open.at(1).id, QStringLiteral("collapse"));
@@ -199,7 +204,7 @@ class GroupRulesTest : public QObject {
     QCOMPARE(open.at(2).title, QStringLiteral("删除分组"));
     QCOMPARE(open.at(2).tone, QStringLiteral("error"));
     g.isCollapsed = true;
-    const auto folded = groupMenu(g, true);
+    const auto folded = inUiLanguage(true, [&] { return groupMenu(g); });
     QCOMPARE(folded.at(0).title, QStringLiteral("Rename and recolor"));
     QCOMPARE(folded.at(1).id, QStringLiteral("expand"));
     QCOMPARE(folded.at(1).title, QStringLiteral("Expand group"));

@@ -111,7 +111,7 @@ class GroupSectionTest : public QObject {
     QTRY_VERIFY(!s.find(QStringLiteral("groupDropZone")));
     QVERIFY(!s.find(QStringLiteral("groupEntry_") + ids.at(0)));
 
-    s.item->setProperty("english", true);
+    s.speak(QStringLiteral("en"));
     QTRY_COMPARE(s.text(QStringLiteral("groupSectionTitle")), QStringLiteral("Custom groups · Collapsed"));
   }
 
@@ -153,7 +153,7 @@ class GroupSectionTest : public QObject {
   void aRefusedReorderShowsItsFailureAndKeepsTheBackendsOrder() {
     Workspace s;
     ToastLog log(s.toasts());
-    s.item->setProperty("english", true);
+    s.speak(QStringLiteral("en"));
     const QStringList ids = makeGroups(s);
     s.w.server.script(QStringLiteral("PUT"), s.w.server.api(QStringLiteral("/cs-workstation/chat/groups/reorder")),
                       devbackend::Reply::error(500, QStringLiteral("排序服务繁忙"), QStringLiteral("busy")), 1);
@@ -309,7 +309,7 @@ class GroupSectionTest : public QObject {
     QFETCH(QString, saved);
     Workspace s;
     ToastLog log(s.toasts());
-    s.item->setProperty("english", true);
+    s.speak(QStringLiteral("en"));
     QVERIFY(settled(run(s.mp().createConversationGroup(QStringLiteral("VIP"), stored))));
     s.flush();
     const QString id = s.mp().conversationGroups().first().id;
@@ -380,7 +380,7 @@ class GroupSectionTest : public QObject {
     for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
       theme->setMode(mode);
       for (bool english : {false, true}) {
-        s.item->setProperty("english", english);
+        s.speak(english ? QStringLiteral("en") : QStringLiteral("zh-CN"));
         s.clock.advance(1000);
         shot(QStringLiteral("home-groups"), mode, english);
         actionsOf(s)->chooseMenu(ids.at(1), QStringLiteral("rename"));

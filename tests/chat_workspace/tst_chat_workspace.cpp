@@ -221,8 +221,7 @@ class ChatWorkspaceTest : public QObject {
       dividerRow = itemAtIndex(s.list(), s.ws->unreadMarkerIndex());
     }
     QVERIFY(dividerRow);
-    QCOMPARE(qmltest::textOf(dividerRow, "chatUnreadDividerText"),
-             chat_ws::unreadDividerText(anchoredBefore + 3, false));
+    QCOMPARE(qmltest::textOf(dividerRow, "chatUnreadDividerText"), chat_ws::unreadDividerText(anchoredBefore + 3));
     QVERIFY(qmltest::find<QQuickItem>(dividerRow, "chatUnreadDivider")->isVisible());
 
     // Back at the end: both are gone.
@@ -369,7 +368,7 @@ class ChatWorkspaceTest : public QObject {
       QCOMPARE(!label.isEmpty(), due);
       if (due) {
         ++separators;
-        QCOMPARE(label, chat_ws::formatDayLabel(history.at(i)->timestampMs, s.clock.nowMs(), false));
+        QCOMPARE(label, chat_ws::formatDayLabel(history.at(i)->timestampMs, s.clock.nowMs()));
       }
     }
     QVERIFY(separators >= 3);
@@ -384,7 +383,7 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY(row);
     QCOMPARE(qmltest::textOf(row, "chatDaySeparatorText"), QStringLiteral("今天"));
     // The shown rows follow the language at once.
-    s.item->setProperty("english", true);
+    s.speak(QStringLiteral("en"));
     QTRY_COMPARE(qmltest::textOf(row, "chatDaySeparatorText"), QStringLiteral("Today"));
   }
 
@@ -442,8 +441,9 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY(s.openedAtEnd());
     const QString conv = s.mp().selectedConversationId();
     const Conversation c = *s.mp().selectedConversation();
-    QVERIFY(s.text("chatHeaderSubtitle").endsWith(
-        QStringLiteral("最近活跃 ") + chat_ws::formatActivityTime(c->lastActiveTimeMs, s.clock.nowMs(), false)));
+    QVERIFY(
+        s.text("chatHeaderSubtitle")
+            .endsWith(QStringLiteral("最近活跃 ") + chat_ws::formatActivityTime(c->lastActiveTimeMs, s.clock.nowMs())));
     QCOMPARE(s.shown("chatHeaderUnreadBadge"), c->unreadCount > 0);
     // The agent may not delete conversations: no delete entry.
     QStringList actions;
@@ -455,6 +455,42 @@ class ChatWorkspaceTest : public QObject {
     // The composer is on; the unread badge shows the count as it is.
     QVERIFY(s.quick("chatComposerField")->isEnabled());
     QCOMPARE(conv, c->id);
+  }
+
+  // A language switch at run time says the open workspace's texts again, and back: the
+  // pane's own words (qsTr), the header line and menu the workspace state holds, and the
+  // conversation list's title, search button and quick filters.
+  void textsFollowALanguageSwitchAtRunTime() {
+    Workspace s({.conversations = 3, .messages = 8});
+    QVERIFY(s.openedAtEnd());
+    const Conversation c = *s.mp().selectedConversation();
+    const QString when = chat_ws::formatActivityTime(c->lastActiveTimeMs, s.clock.nowMs());
+    const auto menuTitle = [&](const QString &action) {
+      for (const QVariant &e : s.ws->menuEntries())
+        if (e.toMap().value("action").toString() == action) return e.toMap().value("title").toString();
+      return QString();
+    };
+    const auto filterLabel = [&](const QString &value) {
+      return qmltest::textOf(s.find(QStringLiteral("quickFilter_") + value), QStringLiteral("quickFilterLabel"));
+    };
+    struct Expected {
+      QString code, subtitleEnd, moreTip, reportEntry, listTitle, searchTip, unreadFilter;
+    };
+    const QList<Expected> rounds = {
+        {"zh-CN", "最近活跃 " + when, "更多操作", "举报会话", "账号会话", "搜索会话", "未读"},
+        {"en", "Active " + when, "More actions", "Report conversation", "Conversations", "Search conversations",
+         "Unread"},
+        {"zh-CN", "最近活跃 " + when, "更多操作", "举报会话", "账号会话", "搜索会话", "未读"},
+    };
+    for (const Expected &e : rounds) {
+      s.speak(e.code);
+      QVERIFY2(s.text("chatHeaderSubtitle").endsWith(e.subtitleEnd), qPrintable(s.text("chatHeaderSubtitle")));
+      QCOMPARE(s.find("chatMoreButton")->property("tooltip").toString(), e.moreTip);
+      QCOMPARE(menuTitle(QStringLiteral("reportConversation")), e.reportEntry);
+      QCOMPARE(s.text("conversationPaneTitle"), e.listTitle);
+      QCOMPARE(s.find("conversationSearchButton")->property("tooltip").toString(), e.searchTip);
+      QCOMPARE(filterLabel(QStringLiteral("system:unread")), e.unreadFilter);
+    }
   }
 
   void theHeaderShowsThePeersPictureAndItsMenuActs() {
@@ -477,7 +513,7 @@ class ChatWorkspaceTest : public QObject {
              QStringList{chat_ws::pickFirstNonEmptyText({profile->uid, c->userId})});
     QCOMPARE(s.toasts().message(), QStringLiteral("已复制用户 UID"));
     QCOMPARE(s.toasts().kind(), QStringLiteral("success"));
-    s.item->setProperty("english", true);
+    s.speak(QStringLiteral("en"));
     s.ws->chooseHeaderAction(QStringLiteral("copyHandle"));
     QCOMPARE(s.desktop->copiedTexts.last(), QLatin1Char('@') + profile->uniqueId.trimmed());
     QCOMPARE(s.toasts().message(), QStringLiteral("User handle copied"));
@@ -551,7 +587,7 @@ class ChatWorkspaceTest : public QObject {
       s.w.until([&] { return s.ws->lastViewportReport().value("visible").isValid(); });
       QCOMPARE(s.ws->lastViewportReport().value("visible").toBool(), false);
       QCOMPARE(s.ws->lastViewportReport().value("accountId").toString(), QString());
-      s.item->setProperty("english", true);
+      s.speak(QStringLiteral("en"));
       QCOMPARE(s.text("chatNoAccountStateTitle"), QStringLiteral("Select an account on the left to start"));
     }
     {

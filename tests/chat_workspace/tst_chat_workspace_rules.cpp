@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "features/chat/workspace/chat_workspace_rules.h"
+#include "test_language.h"
 
 namespace {
 
@@ -59,10 +60,12 @@ class ChatWorkspaceRulesTest : public QObject {
   }
   void compactCounts() {
     QFETCH(qint64, count);
-    QTEST(chat_ws::formatCompactCount(count, false), "zh");
-    QTEST(chat_ws::formatCompactCount(count, true), "en");
+    QTEST(chat_ws::formatCompactCount(count), "zh");
+    QTEST(inUiLanguage(true, [&] { return chat_ws::formatCompactCount(count); }), "en");
   }
-  void absentCountIsNothing() { QCOMPARE(chat_ws::formatCompactCount(std::nullopt, true), QString()); }
+  void absentCountIsNothing() {
+    QCOMPARE(inUiLanguage(true, [&] { return chat_ws::formatCompactCount(std::nullopt); }), QString());
+  }
 
   void activityTimes_data() {
     QTest::addColumn<qint64>("time");
@@ -75,8 +78,8 @@ class ChatWorkspaceRulesTest : public QObject {
   }
   void activityTimes() {
     QFETCH(qint64, time);
-    QTEST(chat_ws::formatActivityTime(time, kNow, false), "zh");
-    QTEST(chat_ws::formatActivityTime(time, kNow, true), "en");
+    QTEST(chat_ws::formatActivityTime(time, kNow), "zh");
+    QTEST(inUiLanguage(true, [&] { return chat_ws::formatActivityTime(time, kNow); }), "en");
   }
 
   void dayLabels_data() {
@@ -90,8 +93,8 @@ class ChatWorkspaceRulesTest : public QObject {
   }
   void dayLabels() {
     QFETCH(qint64, time);
-    QTEST(chat_ws::formatDayLabel(time, kNow, false), "zh");
-    QTEST(chat_ws::formatDayLabel(time, kNow, true), "en");
+    QTEST(chat_ws::formatDayLabel(time, kNow), "zh");
+    QTEST(inUiLanguage(true, [&] { return chat_ws::formatDayLabel(time, kNow); }), "en");
   }
 
   void daySeparatorsFallOnNewDays() {
@@ -145,21 +148,23 @@ class ChatWorkspaceRulesTest : public QObject {
 
   void subtitleParts() {
     const Conversation c = conversation(at(2026, 12, 14, 23, 59));
-    QCOMPARE(chat_ws::headerSubtitle(c, false, std::nullopt, kNow, false), QStringLiteral("最近活跃 昨天 23:59"));
+    QCOMPARE(chat_ws::headerSubtitle(c, false, std::nullopt, kNow), QStringLiteral("最近活跃 昨天 23:59"));
     ChatUserProfileSnapshot p;
     p.uniqueId = QStringLiteral(" shop_fan ");
     p.followerCount = 12000;
-    QCOMPARE(chat_ws::headerSubtitle(c, false, p, kNow, false),
+    QCOMPARE(chat_ws::headerSubtitle(c, false, p, kNow),
              QStringLiteral("@shop_fan  ·  1.2万 粉  ·  最近活跃 昨天 23:59"));
-    QCOMPARE(chat_ws::headerSubtitle(c, false, p, kNow, true),
+    QCOMPARE(inUiLanguage(true, [&] { return chat_ws::headerSubtitle(c, false, p, kNow); }),
              QStringLiteral("@shop_fan  ·  12K followers  ·  Active Yesterday 23:59"));
     p.followerCount = 0;
-    QCOMPARE(chat_ws::headerSubtitle(c, false, p, kNow, true), QStringLiteral("@shop_fan  ·  Active Yesterday 23:59"));
+    QCOMPARE(inUiLanguage(true, [&] { return chat_ws::headerSubtitle(c, false, p, kNow); }),
+             QStringLiteral("@shop_fan  ·  Active Yesterday 23:59"));
     // A deactivated peer keeps the handle and loses followers and activity.
     p.followerCount = 500;
     p.isDeactivated = true;
-    QCOMPARE(chat_ws::headerSubtitle(c, true, p, kNow, false), QStringLiteral("@shop_fan  ·  账号已注销"));
-    QCOMPARE(chat_ws::headerSubtitle(c, true, p, kNow, true), QStringLiteral("@shop_fan  ·  User deactivated"));
+    QCOMPARE(chat_ws::headerSubtitle(c, true, p, kNow), QStringLiteral("@shop_fan  ·  账号已注销"));
+    QCOMPARE(inUiLanguage(true, [&] { return chat_ws::headerSubtitle(c, true, p, kNow); }),
+             QStringLiteral("@shop_fan  ·  User deactivated"));
   }
 
   void menuFollowsAccountProfileAndPermission_data() {
@@ -182,8 +187,7 @@ class ChatWorkspaceRulesTest : public QObject {
     QFETCH(QString, uid);
     QFETCH(bool, canDelete);
     QStringList actions;
-    for (const chat_ws::MenuEntry &e : chat_ws::headerMenuEntries(account, handle, uid, canDelete, false))
-      actions << e.action;
+    for (const chat_ws::MenuEntry &e : chat_ws::headerMenuEntries(account, handle, uid, canDelete)) actions << e.action;
     QTEST(actions, "actions");
   }
 
@@ -258,11 +262,11 @@ class ChatWorkspaceRulesTest : public QObject {
   void unreadDividerNowhereWhenAllRead() {
     const QList<Message> rows{msg("0", false, "a"), msg("1", true, "b")};
     QCOMPARE(chat_ws::unreadMarkerIndex(rows, 5), -1);
-    QCOMPARE(chat_ws::unreadDividerText(1, false), QStringLiteral("以下为首次未读消息"));
-    QCOMPARE(chat_ws::unreadDividerText(4, false), QStringLiteral("4 条未读消息"));
-    QCOMPARE(chat_ws::unreadDividerText(4, true), QStringLiteral("4 unread messages"));
-    QCOMPARE(chat_ws::jumpToLatestText(3, true, false), QStringLiteral("3 条新消息"));
-    QCOMPARE(chat_ws::jumpToLatestText(0, false, true), QStringLiteral("Jump to latest"));
+    QCOMPARE(chat_ws::unreadDividerText(1), QStringLiteral("以下为首次未读消息"));
+    QCOMPARE(chat_ws::unreadDividerText(4), QStringLiteral("4 条未读消息"));
+    QCOMPARE(inUiLanguage(true, [&] { return chat_ws::unreadDividerText(4); }), QStringLiteral("4 unread messages"));
+    QCOMPARE(chat_ws::jumpToLatestText(3, true), QStringLiteral("3 条新消息"));
+    QCOMPARE(inUiLanguage(true, [&] { return chat_ws::jumpToLatestText(0, false); }), QStringLiteral("Jump to latest"));
   }
 
   void selectConversationLines_data() {
@@ -280,7 +284,7 @@ class ChatWorkspaceRulesTest : public QObject {
   void selectConversationLines() {
     QFETCH(bool, hasAccount);
     QFETCH(QString, status);
-    QTEST(chat_ws::selectConversationLine(hasAccount, status, false), "line");
+    QTEST(chat_ws::selectConversationLine(hasAccount, status), "line");
   }
 
   void noMessageTexts_data() {
@@ -322,7 +326,7 @@ class ChatWorkspaceRulesTest : public QObject {
     in.accountTotal = total;
     in.accountConversations = conversations;
     in.accountFallback = fallback;
-    QTEST(chat_ws::noMessageText(in, false), "text");
+    QTEST(chat_ws::noMessageText(in), "text");
   }
 
   void historyRow_data() {
@@ -344,11 +348,12 @@ class ChatWorkspaceRulesTest : public QObject {
     QFETCH(QString, error);
     QFETCH(bool, canRetry);
     QFETCH(bool, hasMore);
-    const chat_ws::HistoryStatus s = chat_ws::historyStatus(loading, error, canRetry, hasMore, false);
+    const chat_ws::HistoryStatus s = chat_ws::historyStatus(loading, error, canRetry, hasMore);
     QTEST(s.kind, "kind");
     QTEST(s.text, "text");
     QTEST(s.tappable, "tappable");
-    QCOMPARE(chat_ws::historyStatus(true, {}, true, true, true).text, QStringLiteral("Loading earlier messages..."));
+    QCOMPARE(inUiLanguage(true, [&] { return chat_ws::historyStatus(true, {}, true, true); }).text,
+             QStringLiteral("Loading earlier messages..."));
   }
 };
 

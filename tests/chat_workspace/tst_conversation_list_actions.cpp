@@ -408,7 +408,7 @@ class ConversationListActionsTest : public QObject {
     for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
       theme->setMode(mode);
       for (bool english : {false, true}) {
-        s.item->setProperty("english", english);
+        s.speak(english ? QStringLiteral("en") : QStringLiteral("zh-CN"));
         a->submitSearch(english ? QStringLiteral("amy") : QStringLiteral("小明"));
         s.clock.advance(ConversationListActions::kSearchDebounceMs);
         QTRY_VERIFY(!a->searchBanner().isEmpty());

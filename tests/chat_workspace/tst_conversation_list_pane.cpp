@@ -12,21 +12,24 @@
 #include "core/providers/messages/conversation_access.h"
 #include "core/services/api_service.h"
 #include "core/utils/media_url.h"
-#include "qml_test_util.h"
 #include "features/chat/conversation_list/conversation_tile_hover.h"
 #include "features/chat/conversation_list/conversation_tile_presenter.h"
 #include "features/chat/conversation_list/conversation_tile_rules.h"
+#include "qml_test_util.h"
+#include "test_language.h"
 
 using chatstore::Window;
 
 namespace {
 
 struct PaneHost {
+  // The process speaks English unless a test asks for Chinese (Chinese again at the end).
+  UiLanguage language;
   QQuickWindow window;
   std::unique_ptr<QObject> root;
   QQuickItem *pane = nullptr;
 
-  PaneHost(Window &w, const QString &accountId, bool english = true, int x = 0) {
+  PaneHost(Window &w, const QString &accountId, bool english = true, int x = 0) : language(english) {
     root = qmltest::createFromText(*w.runtime, "import QtQuick\nimport Ravovod\nItem { width: 1280; height: 760\n"
                                                "  ConversationListPane { objectName: \"paneUnderTest\"; width: 280;"
                                                " height: 700 } }");
@@ -35,7 +38,6 @@ struct PaneHost {
     pane->setX(x);
     pane->setProperty("messageProvider", QVariant::fromValue(w.messages.get()));
     pane->setProperty("accountId", accountId);
-    pane->setProperty("english", english);
     window.resize(1280, 760);
     qobject_cast<QQuickItem *>(root.get())->setParentItem(window.contentItem());
     window.show();
@@ -244,8 +246,11 @@ class ConversationListPaneTest : public QObject {
     QTRY_COMPARE(host.regionState(), QStringLiteral("empty"));
     QCOMPARE(host.pane->property("allCount").toInt(), 4);
 
-    host.pane->setProperty("english", false);
+    // A language switch says the empty state again.
+    Translations::current().use(QString::fromLatin1(Translations::kChinese));
     QCOMPARE(qmltest::textOf(host.pane, "conversationPaneEmptyTitle"), QString::fromUtf8("当前账号暂无会话"));
+    QCOMPARE(qmltest::textOf(host.pane, "conversationPaneEmptyHint"),
+             QString::fromUtf8("可等待新消息，或先完成 DM 连接初始化。"));
   }
 
   void hoverPopoverTimers() {

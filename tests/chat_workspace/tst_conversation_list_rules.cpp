@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "features/chat/conversation_list/conversation_list_rules.h"
+#include "test_language.h"
 
 using namespace conv_list;
 using Key = ConversationSystemGroupKey;
@@ -75,7 +76,7 @@ class ConversationListRulesTest : public QObject {
 
   void quickFiltersCountsAndSelection() {
     const QHash<Key, qint64> counts{{Key::unread, 100}, {Key::pendingReply, 0}};
-    const QList<QuickFilter> f = quickFilters(Sel::system(Key::pendingReply), 7, counts, false);
+    const QList<QuickFilter> f = quickFilters(Sel::system(Key::pendingReply), 7, counts);
     QCOMPARE(f.size(), 4);
     QCOMPARE(f[0].value, QStringLiteral("all"));
     QCOMPARE(f[0].count, std::optional<qint64>(7));
@@ -85,8 +86,8 @@ class ConversationListRulesTest : public QObject {
     QCOMPARE(f[3].value, QStringLiteral("system:mutual_follow"));
     QVERIFY(!f[0].selected && !f[1].selected && f[2].selected && !f[3].selected);
     // A custom selection selects no quick filter.
-    for (const QuickFilter &q : quickFilters(Sel::custom(QStringLiteral("g1")), 7, counts, false)) QVERIFY(!q.selected);
-    QVERIFY(quickFilters(Sel::all(), 0, {}, false)[0].selected);
+    for (const QuickFilter &q : quickFilters(Sel::custom(QStringLiteral("g1")), 7, counts)) QVERIFY(!q.selected);
+    QVERIFY(quickFilters(Sel::all(), 0, {})[0].selected);
   }
 
   void quickFilterTooltips_data() {
@@ -101,9 +102,9 @@ class ConversationListRulesTest : public QObject {
     QFETCH(bool, english);
     QFETCH(bool, selected);
     QFETCH(QString, tooltip);
-    QuickFilter f = quickFilters(Sel::all(), 0, {}, english)[2];
+    QuickFilter f = inUiLanguage(english, [&] { return quickFilters(Sel::all(), 0, {}); })[2];
     f.selected = selected;
-    QCOMPARE(quickFilterTooltip(f, english), tooltip);
+    QCOMPARE(inUiLanguage(english, [&] { return quickFilterTooltip(f); }), tooltip);
   }
 
   void selectionValues_data() {
@@ -126,11 +127,13 @@ class ConversationListRulesTest : public QObject {
   }
 
   void searchTexts() {
-    QCOMPARE(searchButtonTooltip(QStringLiteral("  "), false), QStringLiteral("搜索会话"));
-    QCOMPARE(searchButtonTooltip(QString(), true), QStringLiteral("Search conversations"));
-    QCOMPARE(searchButtonTooltip(QStringLiteral("amy"), false), QStringLiteral("当前搜索：amy"));
-    QCOMPARE(searchBannerText(QStringLiteral("  amy "), true), QStringLiteral("Active search: amy"));
-    QCOMPARE(searchBannerText(QStringLiteral(" "), false), QString());
+    QCOMPARE(searchButtonTooltip(QStringLiteral("  ")), QStringLiteral("搜索会话"));
+    QCOMPARE(inUiLanguage(true, [&] { return searchButtonTooltip(QString()); }),
+             QStringLiteral("Search conversations"));
+    QCOMPARE(searchButtonTooltip(QStringLiteral("amy")), QStringLiteral("当前搜索：amy"));
+    QCOMPARE(inUiLanguage(true, [&] { return searchBannerText(QStringLiteral("  amy ")); }),
+             QStringLiteral("Active search: amy"));
+    QCOMPARE(searchBannerText(QStringLiteral(" ")), QString());
   }
 
   void collapsedSummaries_data() {
@@ -172,7 +175,7 @@ class ConversationListRulesTest : public QObject {
     QFETCH(bool, active);
     QFETCH(QString, accent);
     const QList<ConversationGroup> groups{group(QStringLiteral("g1"), QStringLiteral("VIP"), QStringLiteral("#E5484D"), 2)};
-    const CollapsedSummary s = collapsedSummary(12, listed, unread, selection, groups, search, false);
+    const CollapsedSummary s = collapsedSummary(12, listed, unread, selection, groups, search);
     QCOMPARE(s.tooltipLines, lines);
     QCOMPARE(s.badgeCount ? countBadgeText(*s.badgeCount) : QString(), badge);
     QCOMPARE(s.active, active);
@@ -180,8 +183,8 @@ class ConversationListRulesTest : public QObject {
   }
 
   void collapsedTooltipEnglish() {
-    const CollapsedSummary s =
-        collapsedSummary(3, 1, 2, Sel::system(Key::pendingReply), {}, QStringLiteral("bo"), true);
+    const CollapsedSummary s = inUiLanguage(
+        true, [&] { return collapsedSummary(3, 1, 2, Sel::system(Key::pendingReply), {}, QStringLiteral("bo")); });
     QCOMPARE(s.tooltipLines, (QStringList{"Conversations: 3", "Current results: 1", "Unread messages: 2",
                                           "Filter: Pending reply", "Search: bo"}));
   }
@@ -189,7 +192,7 @@ class ConversationListRulesTest : public QObject {
   void collapsedMenuItems() {
     const QList<ConversationGroup> groups{group(QStringLiteral("g1"), QStringLiteral("VIP"), QStringLiteral("#E5484D"), 0),
                                           group(QStringLiteral("g2"), QStringLiteral("Later"), QStringLiteral("33AA55"), 140)};
-    QList<MenuItem> m = collapsedMenu(0, {{Key::unread, 4}}, groups, Sel::custom(QStringLiteral("g2")), QString(), false);
+    QList<MenuItem> m = collapsedMenu(0, {{Key::unread, 4}}, groups, Sel::custom(QStringLiteral("g2")), QString());
     QStringList values;
     for (const MenuItem &i : m) values << (i.value.isEmpty() ? i.kind : i.value);
     QCOMPARE(values, (QStringList{"header", "divider", "all", "system:unread", "system:pending_reply",
@@ -205,7 +208,7 @@ class ConversationListRulesTest : public QObject {
     QCOMPARE(m[12].title, QStringLiteral("搜索会话"));
     QVERIFY(!m[12].selected);
 
-    m = collapsedMenu(5, {}, {}, Sel::all(), QStringLiteral(" amy "), true);
+    m = inUiLanguage(true, [&] { return collapsedMenu(5, {}, {}, Sel::all(), QStringLiteral(" amy ")); });
     values.clear();
     for (const MenuItem &i : m) values << (i.value.isEmpty() ? i.kind : i.value);
     QCOMPARE(values, (QStringList{"header", "divider", "all", "system:unread", "system:pending_reply",
@@ -239,7 +242,7 @@ class ConversationListRulesTest : public QObject {
 
   void contextEntriesPlain() {
     // No groups, no unread messages, no handle, no delete right.
-    const QList<ContextEntry> e = contextMenuEntries({conversation(), std::nullopt, QStringLiteral("7")}, false);
+    const QList<ContextEntry> e = contextMenuEntries({conversation(), std::nullopt, QStringLiteral("7")});
     QCOMPARE(kinds(e), (QStringList{"header", "divider", "open", "togglePin", "markRead", "refreshProfile", "divider",
                                     "copyConversationId", "copyUid", "copyHandle", "divider", "deleteConversation"}));
     QVERIFY(!entry(e, "markRead")->enabled);
@@ -258,7 +261,7 @@ class ConversationListRulesTest : public QObject {
                  group(QStringLiteral("g2"), QStringLiteral("Later"), QStringLiteral("blue"), 0)};
     in.currentGroup = ConversationCustomGroupSummary{QStringLiteral("g1"), QStringLiteral("VIP"), QStringLiteral("#E5484D")};
     in.canDelete = true;
-    const QList<ContextEntry> e = contextMenuEntries(in, true);
+    const QList<ContextEntry> e = inUiLanguage(true, [&] { return contextMenuEntries(in); });
     QCOMPARE(kinds(e), (QStringList{"header", "divider", "open", "togglePin", "markRead", "refreshProfile", "divider",
                                     "caption", "assign:g1", "assign:g2", "removeGroup", "divider", "copyConversationId",
                                     "copyUid", "copyHandle", "divider", "deleteConversation"}));
@@ -280,7 +283,7 @@ class ConversationListRulesTest : public QObject {
   void contextEntriesStillGroupedWithoutGroups() {
     ContextMenuInput in{conversation(), std::nullopt, QStringLiteral("7")};
     in.currentGroup = ConversationCustomGroupSummary{QStringLiteral("g1"), QStringLiteral("VIP"), {}};
-    QCOMPARE(kinds(contextMenuEntries(in, false)).mid(6, 2), (QStringList{"divider", "removeGroup"}));
+    QCOMPARE(kinds(contextMenuEntries(in)).mid(6, 2), (QStringList{"divider", "removeGroup"}));
   }
 
   void contextHeaders_data() {
@@ -314,8 +317,9 @@ class ConversationListRulesTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QString, line);
     QFETCH(QStringList, chips);
-    const ContextHeader h = contextHeader(conversation(unread, pinned, userName),
-                                          profile(handle, display, deactivated), english);
+    const ContextHeader h = inUiLanguage(english, [&] {
+      return contextHeader(conversation(unread, pinned, userName), profile(handle, display, deactivated));
+    });
     QCOMPARE(h.name, name);
     QCOMPARE(h.line, line);
     QStringList texts;

@@ -7,9 +7,10 @@
 #include "../chat_store/chat_store_fixture.h"
 #include "core/services/desktop_actions.h"
 #include "core/utils/toast_helper.h"
-#include "qml_test_util.h"
 #include "features/chat/conversation_user_profile_card/conversation_user_profile_card_presenter.h"
 #include "features/chat/conversation_user_profile_card/profile_card_rules.h"
+#include "qml_test_util.h"
+#include "test_language.h"
 
 using namespace profile_card;
 
@@ -42,11 +43,10 @@ struct CardHost {
   QQuickItem *card = nullptr;
   ConversationUserProfileCardPresenter *presenter = nullptr;
 
-  CardHost(WindowRuntime &rt, bool english, bool showRefresh) {
+  CardHost(WindowRuntime &rt, bool showRefresh) {
     root = qmltest::createFromText(rt, "import QtQuick\nimport Ravovod\nConversationUserProfileCard { width: 360 }");
     if (!root) return;
     card = qobject_cast<QQuickItem *>(root.get());
-    card->setProperty("english", english);
     card->setProperty("showRefreshAction", showRefresh);
     presenter = card->property("presenter").value<ConversationUserProfileCardPresenter *>();
   }
@@ -81,10 +81,11 @@ class ConversationProfileCardTest : public QObject {
   }
 
   void times() {
-    QCOMPARE(formatUpdatedTime(QDateTime(QDate(2026, 3, 7), QTime(9, 5)).toMSecsSinceEpoch(), true),
+    QCOMPARE(formatUpdatedTime(std::nullopt), QString::fromUtf8("未知"));
+    const UiLanguage english(true);
+    QCOMPARE(formatUpdatedTime(QDateTime(QDate(2026, 3, 7), QTime(9, 5)).toMSecsSinceEpoch()),
              QStringLiteral("3/7 09:05"));
-    QCOMPARE(formatUpdatedTime(0, true), QStringLiteral("Unknown"));
-    QCOMPARE(formatUpdatedTime(std::nullopt, false), QString::fromUtf8("未知"));
+    QCOMPARE(formatUpdatedTime(0), QStringLiteral("Unknown"));
   }
 
   void namesAndUsernames() {
@@ -144,42 +145,48 @@ class ConversationProfileCardTest : public QObject {
     p.canMessage = canMessage;
     p.isFollowing = following;
     p.followerRelation = rel;
-    QCOMPARE(dmChip(p, true), (Chip{dm, dmTone}));
-    QCOMPARE(relationChip(p, true), (Chip{relLabel, relTone}));
+    const UiLanguage english(true);
+    QCOMPARE(dmChip(p), (Chip{dm, dmTone}));
+    QCOMPARE(relationChip(p), (Chip{relLabel, relTone}));
   }
 
   void relationSource() {
+    const auto english = [](const ChatUserProfileSnapshot &p) {
+      return inUiLanguage(true, [&] { return relationSourceText(p); });
+    };
     ChatUserProfileSnapshot p = profile(QStringLiteral("x"), QStringLiteral("x"));
-    QCOMPARE(relationSourceText(p, true), QString());
+    QCOMPARE(english(p), QString());
     p.followerRelation = relation(false, QString());
-    QCOMPARE(relationSourceText(p, true),
-             QStringLiteral("Relationship source: follower management has no record yet"));
+    QCOMPARE(english(p), QStringLiteral("Relationship source: follower management has no record yet"));
     ChatFollowerRelationSnapshot visitor = relation(true, QString(), QString(), true);
     visitor.visitCount = 0;
     visitor.visitorUnread = true;
     p.followerRelation = visitor;
-    QCOMPARE(relationSourceText(p, true),
+    QCOMPARE(english(p),
              QStringLiteral("Visitor record from follower management · 1 visits · Latest Unknown · New visitor"));
-    QCOMPARE(relationSourceText(p, false), QString::fromUtf8("访客记录来自粉丝管理 · 访问 1 次 · 最近 未知 · 新访客"));
+    QCOMPARE(relationSourceText(p), QString::fromUtf8("访客记录来自粉丝管理 · 访问 1 次 · 最近 未知 · 新访客"));
     ChatFollowerRelationSnapshot synced = relation(true, QStringLiteral("mutual"));
     synced.lastSyncTimeMs = QDateTime(QDate(2026, 3, 7), QTime(9, 5)).toMSecsSinceEpoch();
     p.followerRelation = synced;
-    QCOMPARE(relationSourceText(p, true), QStringLiteral("Relationship source: follower management · Synced at 3/7 09:05"));
+    QCOMPARE(english(p), QStringLiteral("Relationship source: follower management · Synced at 3/7 09:05"));
   }
 
   void formsFollowTheProfileAndFlags() {
     TestClock clock;
     chatstore::Window w(clock, 1, 1, false);
-    CardHost idle(*w.runtime, true, true);
-    QVERIFY(idle.card);
-    idle.presenter->setProfileForTest(std::nullopt, false, false);
-    QVERIFY(idle.shown("profileCardEmpty"));
-    QCOMPARE(idle.text("profileCardEmptyText"), QStringLiteral("No conversation profile yet. Refresh to fetch it."));
-    QVERIFY(idle.shown("profileCardRefresh"));
-    idle.presenter->setProfileForTest(std::nullopt, true, false);
-    QVERIFY(idle.shown("profileCardLoading") && !idle.shown("profileCardEmpty"));
+    {
+      const UiLanguage english(true);
+      CardHost idle(*w.runtime, true);
+      QVERIFY(idle.card);
+      idle.presenter->setProfileForTest(std::nullopt, false, false);
+      QVERIFY(idle.shown("profileCardEmpty"));
+      QCOMPARE(idle.text("profileCardEmptyText"), QStringLiteral("No conversation profile yet. Refresh to fetch it."));
+      QVERIFY(idle.shown("profileCardRefresh"));
+      idle.presenter->setProfileForTest(std::nullopt, true, false);
+      QVERIFY(idle.shown("profileCardLoading") && !idle.shown("profileCardEmpty"));
+    }
 
-    CardHost full(*w.runtime, false, false);
+    CardHost full(*w.runtime, false);
     ChatUserProfileSnapshot p = profile(QString(), QStringLiteral("bob"));
     p.isDeactivated = true;
     p.canMessage = true;
@@ -201,7 +208,8 @@ class ConversationProfileCardTest : public QObject {
     auto port = std::make_unique<RecordingDesktopActions>();
     RecordingDesktopActions *desktop = port.get();
     w.runtime->provide<DesktopActionsPort>(std::move(port));
-    CardHost host(*w.runtime, true, false);
+    const UiLanguage english(true);
+    CardHost host(*w.runtime, false);
     host.presenter->setProfileForTest(profile(QStringLiteral("Carol"), QStringLiteral("@@carol.x")), false, false);
     QVERIFY(host.presenter->canOpenProfile());
     QVERIFY(host.presenter->openTikTokProfile());

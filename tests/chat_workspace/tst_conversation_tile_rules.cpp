@@ -8,6 +8,7 @@
 #include "core/utils/avatar_utils.h"
 #include "core/utils/media_url.h"
 #include "features/chat/conversation_list/conversation_tile_rules.h"
+#include "test_language.h"
 
 using namespace conversation_tile;
 
@@ -163,10 +164,10 @@ class ConversationTileRulesTest : public QObject {
     QFETCH(bool, hasAccount);
     QFETCH(QString, status);
     QFETCH(QString, english);
-    QCOMPARE(emptyStateHint(hasAccount, status, true), english);
+    QCOMPARE(inUiLanguage(true, [&] { return emptyStateHint(hasAccount, status); }), english);
   }
   void emptyHintInChinese() {
-    QCOMPARE(emptyStateHint(true, QStringLiteral("ready"), false),
+    QCOMPARE(emptyStateHint(true, QStringLiteral("ready")),
              QString::fromUtf8("DM 待初始化，请先刷新私信连接或重试连接。"));
   }
 

@@ -5,6 +5,7 @@
 
 #include "core/json/json.h"
 #include "features/chat/workspace/dm_connection_guard.h"
+#include "test_language.h"
 
 using dm_guard::GuardState;
 
@@ -12,9 +13,10 @@ namespace {
 
 GuardState resolveJson(const QByteArray &map, bool refreshing = false,
                        std::optional<dm_guard::AccountState> account = std::nullopt, bool english = false) {
-  if (map.isEmpty()) return dm_guard::resolve(nullptr, refreshing, account, english);
+  const UiLanguage language(english);
+  if (map.isEmpty()) return dm_guard::resolve(nullptr, refreshing, account);
   const json::value v = json::parse(map);
-  return dm_guard::resolve(&v.as_object(), refreshing, account, english);
+  return dm_guard::resolve(&v.as_object(), refreshing, account);
 }
 
 }  // namespace
@@ -107,9 +109,10 @@ class DmConnectionGuardTest : public QObject {
     QCOMPARE(g.title, QStringLiteral("Connecting"));
     QCOMPARE(g.detail, QStringLiteral("正在重试连接 TikTok WebSocket (Retrying the connection by operator request)"));
     QCOMPARE(g.composerHint, QStringLiteral("Connection is being established, please wait..."));
-    QCOMPARE(dm_guard::joinLocalized(QString(), QStringLiteral("b"), true), QStringLiteral("b"));
-    QCOMPARE(dm_guard::joinLocalized(QStringLiteral("a"), QString(), false), QStringLiteral("a"));
-    QCOMPARE(dm_guard::joinLocalized(QStringLiteral("a"), QStringLiteral("b"), false), QStringLiteral("b（a）"));
+    QCOMPARE(inUiLanguage(true, [] { return dm_guard::joinLocalized(QString(), QStringLiteral("b")); }),
+             QStringLiteral("b"));
+    QCOMPARE(dm_guard::joinLocalized(QStringLiteral("a"), QString()), QStringLiteral("a"));
+    QCOMPARE(dm_guard::joinLocalized(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("b（a）"));
   }
 
   void connectedKeyword_data() {
@@ -224,7 +227,7 @@ class DmConnectionGuardTest : public QObject {
   }
   void friendlyTexts() {
     QFETCH(QString, text);
-    QTEST(dm_guard::friendlyDetailText(text, false), "friendly");
+    QTEST(dm_guard::friendlyDetailText(text), "friendly");
   }
 };
 

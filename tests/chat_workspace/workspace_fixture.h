@@ -3,9 +3,9 @@
 // A signed-in window on the in-process stand-in with the chat workspace on screen: the
 // demo operator's profile (with the permissions a test chooses) restored in the session
 // holder, the accounts loaded, the DM lines synced, the realtime channel connected, and a
-// ChatWorkspace for the first account in a real (offscreen) window, and a recording
-// desktop port (clipboard). Time runs on the TestClock; frames are rendered by the
-// offscreen platform.
+// ChatWorkspace for the first account in a real (offscreen) window, a recording desktop
+// port (clipboard) and the window's locale holder (Chinese at first; speak() switches it). Time runs on the TestClock;
+// frames are rendered by the offscreen platform.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -13,14 +13,16 @@
 #include <memory>
 
 #include "../chat_store/chat_store_fixture.h"
+#include "core/l10n/translations.h"
 #include "core/providers/account_provider.h"
+#include "core/providers/app_locale_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/tiktok_dm_provider.h"
 #include "core/services/desktop_actions.h"
 #include "core/services/token_store.h"
 #include "core/utils/toast_helper.h"
-#include "qml_test_util.h"
 #include "features/chat/workspace/chat_workspace_state.h"
+#include "qml_test_util.h"
 
 namespace workspacetest {
 
@@ -54,6 +56,7 @@ struct Workspace {
     auto port = std::make_unique<RecordingDesktopActions>();
     desktop = port.get();
     w.runtime->provide<DesktopActionsPort>(std::move(port));
+    w.runtime->service<AppLocaleProvider>();
     setPermissions(o.denied);
     accounts = &w.runtime->service<AccountProvider>();
     accounts->syncAuthScope(10001, true);
@@ -81,7 +84,10 @@ struct Workspace {
     if (!QTest::qWaitForWindowExposed(quickWindow)) qFatal("window not exposed");
     if (o.bindAccount) bind(account, o.conversations > 0);
   }
-  ~Workspace() { window.reset(); }
+  ~Workspace() {
+    window.reset();
+    Translations::current().use(QString::fromLatin1(Translations::kChinese));
+  }
 
   AuthProvider &auth() { return w.runtime->service<AuthProvider>(); }
   ZazIzoVIProvider &dm() { return w.runtime->service<ZazIzoVIProvider>(); }
@@ -110,6 +116,13 @@ struct Workspace {
         return mp().conversationModel()->count() > 0;
       }, 20'000));
     }
+    flush();
+  }
+
+  // The window's language switched at run time ("en" or "zh-CN"), as the settings do it:
+  // through its locale holder, which switches the translators and announces the change.
+  void speak(const QString &code) {
+    QVERIFY(settled(run(w.runtime->service<AppLocaleProvider>().setLocaleByCode(code, false))));
     flush();
   }
 

@@ -11,7 +11,6 @@ Item {
     id: header
     objectName: "collapsedConversationHeader"
     property ConversationListActions actions: null
-    property bool english: false
     height: 56
 
     readonly property bool active: actions !== null && actions.collapsedActive

@@ -8,7 +8,6 @@ Column {
     id: bar
     objectName: "conversationFilterBar"
     property ConversationListActions actions: null
-    property bool english: false
     property Component groupSection: null
     spacing: 8
     topPadding: 4
@@ -86,7 +85,7 @@ Column {
                     width: 28
                     height: 28
                     icon: "close"
-                    tooltip: bar.english ? "Clear search" : "清空搜索"
+                    tooltip: qsTr("清空搜索")
                     onClicked: bar.actions.clearSearch()
                 }
             }

@@ -13,7 +13,6 @@ Basic.Popup {
     objectName: "conversationGroupEditor"
     property ConversationGroupActions actions: null
     // Fixed when the dialog opens.
-    property bool english: false
     property var start: ({})
     property color selectedColor: "#5B8FF9"
     property string _groupId: ""
@@ -23,10 +22,8 @@ Basic.Popup {
     readonly property string trimmedName: field.text.trim()
     readonly property int nameLength: actions ? actions.visibleLength(field.text) : field.text.length
 
-    function _text(zh, en) { return english ? en : zh; }
     function openFor(groupId) {
         if (!actions) return;
-        english = actions.english;
         _groupId = groupId || "";
         start = actions.editorStart(_groupId);
         field.text = start.name || "";
@@ -80,7 +77,7 @@ Basic.Popup {
         spacing: 14
         Text {
             objectName: "groupEditorTitle"
-            text: dialog.start.title || ""
+            text: dialog.editing ? qsTr("编辑会话分组") : qsTr("新建会话分组")
             textFormat: Text.PlainText
             color: AppTheme.colors.onSurface
             font.family: AppTheme.fontFamily
@@ -91,7 +88,7 @@ Basic.Popup {
             width: parent.width
             spacing: 4
             Text {
-                text: dialog._text("分组名称", "Group name")
+                text: qsTr("分组名称")
                 textFormat: Text.PlainText
                 color: field.activeFocus ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
                 font.family: AppTheme.fontFamily
@@ -142,7 +139,7 @@ Basic.Popup {
                         objectName: "groupEditorHint"
                         anchors.fill: parent
                         visible: field.text === ""
-                        text: dialog._text("例如：高意向客户", "For example: high-intent leads")
+                        text: qsTr("例如：高意向客户")
                         textFormat: Text.PlainText
                         color: AppTheme.colors.onSurfaceVariant
                         font: field.font
@@ -161,7 +158,7 @@ Basic.Popup {
             }
         }
         Text {
-            text: dialog._text("分组颜色", "Group color")
+            text: qsTr("分组颜色")
             textFormat: Text.PlainText
             color: AppTheme.colors.onSurface
             font.family: AppTheme.fontFamily
@@ -208,18 +205,18 @@ Basic.Popup {
             ChatButton {
                 objectName: "groupEditorDelete"
                 visible: dialog.editing
-                text: dialog._text("删除分组", "Delete group")
+                text: qsTr("删除分组")
                 accent: AppTheme.colors.error
                 onClicked: dialog.answer("delete")
             }
             ChatButton {
                 objectName: "groupEditorCancel"
-                text: dialog._text("取消", "Cancel")
+                text: qsTr("取消")
                 onClicked: dialog.answer(null)
             }
             ChatButton {
                 objectName: "groupEditorConfirm"
-                text: dialog.start.confirmText || ""
+                text: dialog.editing ? qsTr("保存") : qsTr("创建")
                 filled: true
                 enabled: dialog.trimmedName !== ""
                 onClicked: dialog.answer("save")

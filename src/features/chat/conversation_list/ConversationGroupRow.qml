@@ -7,7 +7,6 @@ import Ravovod
 Rectangle {
     id: row
     property var group: ({})
-    property bool english: false
     property bool pulse: false
     signal tapped()
 
@@ -54,7 +53,7 @@ Rectangle {
         anchors.right: count.left
         anchors.rightMargin: 6
         anchors.verticalCenter: parent.verticalCenter
-        text: row.english ? "Active" : "当前"
+        text: qsTr("当前")
         textFormat: Text.PlainText
         color: row.groupColor
         font.family: AppTheme.fontFamily

@@ -16,11 +16,9 @@ Column {
     property ConversationGroupActions actions: null
     property ConversationListActions listActions: null
     property Item dragHost: null
-    property bool english: false
     signal menuRequested(string groupId, rect overlayRect)
     spacing: 6
 
-    function _text(zh, en) { return english ? en : zh; }
     function _accepts(drag, groupId) {
         const src = drag.source;
         if (!src || !actions) return false;
@@ -127,7 +125,7 @@ Column {
                             x: 10
                             y: 10
                             width: parent.width - 20
-                            text: section._text("暂无自定义分组，点击右上角创建。", "No custom groups yet. Create one from the top right action.")
+                            text: qsTr("暂无自定义分组，点击右上角创建。")
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: AppTheme.colors.onSurfaceVariant
@@ -194,7 +192,6 @@ Column {
                     width: parent.width - x - 6 - trailing.width
                     height: parent.height
                     group: entry.modelData
-                    english: section.english
                     pulse: entry.pulsing
                     onTapped: if (section.listActions) section.listActions.chooseFilter("custom:" + entry.groupId)
                 }
@@ -224,7 +221,7 @@ Column {
                         height: 26
                         icon: "more"
                         iconSize: 16
-                        tooltip: section._text("管理分组", "Manage group")
+                        tooltip: qsTr("管理分组")
                         onClicked: section._menuAt(entry, more.x + trailing.x, more.y + trailing.y, more.width, more.height)
                     }
                 }
@@ -245,7 +242,6 @@ Column {
                 visible: entry.beingDragged
                 opacity: 0.38
                 group: entry.modelData
-                english: section.english
             }
             // Right click: the menu at the pointer; long press: anchored on the line; a move
             // with the button held drags the group.
@@ -351,7 +347,7 @@ Column {
                 ChatButton {
                     objectName: "groupRemoveSelected"
                     visible: !zone.active && section.actions !== null && section.actions.canRemoveSelected
-                    text: section._text("移出当前选中会话", "Remove selected conversation")
+                    text: qsTr("移出当前选中会话")
                     accent: AppTheme.colors.error
                     onClicked: section.actions.removeSelected()
                 }

@@ -19,7 +19,6 @@ Item {
 
     property MessageProvider messageProvider: null
     property string accountId: ""
-    property bool english: false
     property bool collapsed: false
     // The window's DM line holder (the empty state's hint); the window root's by default.
     property ZazIzoVIProvider dmLineProvider: WindowContext.root ? WindowContext.root.dmLineProvider : null
@@ -43,7 +42,6 @@ Item {
         id: groupActs
         objectName: "conversationGroupActions"
         messageProvider: pane.messageProvider
-        english: pane.english
         onEditorRequested: (groupId) => groupEditor.openFor(groupId)
     }
     onCreateGroupRequested: groupActs.openCreateEditor()
@@ -61,7 +59,6 @@ Item {
             actions: groupActs
             listActions: pane.conversationActions
             dragHost: dragProxy
-            english: pane.english
             onMenuRequested: (groupId, rect) => {
                 // The rectangle is in the window's content; the menu opens on the overlay.
                 const overlay = groupMenu.parent;
@@ -77,7 +74,6 @@ Item {
         messageProvider: pane.messageProvider
         authProvider: pane.authProvider
         accountId: pane.accountId
-        english: pane.english
         listedCount: pane.listedCount
         unreadTotal: pane.unreadTotal
         onSearchDialogRequested: pane.openSearchDialog()
@@ -95,7 +91,6 @@ Item {
     }
     ConversationSearchDialog {
         id: searchDialog
-        english: pane.english
         // After the dialog is gone, once the next frame is drawn.
         onFinished: (result) => { if (result !== null && result !== undefined) Qt.callLater(listActions.submitSearch, result); }
     }
@@ -131,8 +126,6 @@ Item {
     // handler run for each would leave script garbage behind on every frame of a scroll.
     property int createdDelegates: 0
 
-    function _text(zh, en) { return english ? en : zh; }
-
     implicitWidth: collapsed ? 64 : 280
     clip: true
 
@@ -160,7 +153,7 @@ Item {
                 anchors.right: badge.visible ? badge.left : actions.left
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                text: pane._text("账号会话", "Conversations")
+                text: qsTr("账号会话")
                 textFormat: Text.PlainText
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
@@ -198,14 +191,14 @@ Item {
                     width: 26
                     icon: "close"
                     iconSize: 18
-                    tooltip: pane._text("清空搜索", "Clear search")
+                    tooltip: qsTr("清空搜索")
                     onClicked: listActions.clearSearch()
                 }
                 Item { width: 2; height: 1; visible: listActions.searching }
                 ChatIconButton {
                     objectName: "conversationCreateGroupButton"
                     icon: "create_new_folder"
-                    tooltip: pane._text("新建分组", "Create group")
+                    tooltip: qsTr("新建分组")
                     onClicked: pane.createGroupRequested()
                 }
             }
@@ -215,13 +208,11 @@ Item {
             width: Math.min(parent.width, 64)
             visible: pane.collapsed
             actions: listActions
-            english: pane.english
         }
         ConversationFilterBar {
             width: parent.width
             visible: !pane.collapsed
             actions: listActions
-            english: pane.english
             groupSection: pane.groupSection
         }
     }
@@ -264,7 +255,6 @@ Item {
                 messageProvider: pane.messageProvider
                 row: index
                 accountId: pane.accountId
-                english: pane.english
                 collapsed: pane.collapsed
                 Component.onCompleted: pane.createdDelegates++
                 onActivated: (conversationId) => pane.conversationActivated(conversationId)
@@ -295,7 +285,7 @@ Item {
             const view = provider.connectionStatus(pane.effectiveAccountId);
             status = view && view.status ? String(view.status) : "";
         }
-        return ConversationTexts.emptyStateHint(pane.effectiveAccountId, status, pane.english);
+        return ConversationTexts.emptyStateHint(pane.effectiveAccountId, status, Qt.uiLanguage);
     }
 
     Component {
@@ -317,7 +307,7 @@ Item {
                     objectName: "conversationPaneEmptyTitle"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: pane._text("当前账号暂无会话", "No conversations for the current account")
+                    text: qsTr("当前账号暂无会话")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: AppTheme.colors.onSurface

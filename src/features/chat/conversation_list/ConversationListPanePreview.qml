@@ -9,7 +9,6 @@ GradientBox {
     objectName: "conversationListPanePreview"
 
     readonly property ZirAdaDAVov root: WindowContext.root
-    readonly property bool english: root ? root.isEnglish : false
     property bool opened: false
 
     radius: 18
@@ -54,7 +53,6 @@ GradientBox {
         anchors.margins: 1
         width: 280
         messageProvider: preview.root ? preview.root.messageProvider : null
-        english: preview.english
     }
     Rectangle {
         anchors.left: pane.right

@@ -9,11 +9,9 @@ import Ravovod
 Basic.Popup {
     id: dialog
     objectName: "conversationSearchDialog"
-    property bool english: false
     signal finished(var result)
 
     property var _result: null
-    function _text(zh, en) { return english ? en : zh; }
     function openWith(initialQuery) {
         field.text = initialQuery || "";
         _result = null;
@@ -42,7 +40,7 @@ Basic.Popup {
         spacing: 16
         Text {
             objectName: "conversationSearchTitle"
-            text: dialog._text("搜索会话", "Search conversations")
+            text: qsTr("搜索会话")
             textFormat: Text.PlainText
             color: AppTheme.colors.onSurface
             font.family: AppTheme.fontFamily
@@ -83,7 +81,7 @@ Basic.Popup {
                     objectName: "conversationSearchHint"
                     anchors.fill: parent
                     visible: field.text === ""
-                    text: dialog._text("昵称、UID、最近消息", "Name, UID, last message")
+                    text: qsTr("昵称、UID、最近消息")
                     textFormat: Text.PlainText
                     color: AppTheme.colors.onSurfaceVariant
                     font: field.font
@@ -108,17 +106,17 @@ Basic.Popup {
             spacing: 8
             ChatButton {
                 objectName: "conversationSearchCancel"
-                text: dialog._text("取消", "Cancel")
+                text: qsTr("取消")
                 onClicked: dialog._close(null)
             }
             ChatButton {
                 objectName: "conversationSearchClear"
-                text: dialog._text("清空", "Clear")
+                text: qsTr("清空")
                 onClicked: dialog._close("")
             }
             ChatButton {
                 objectName: "conversationSearchSubmit"
-                text: dialog._text("搜索", "Search")
+                text: qsTr("搜索")
                 filled: true
                 onClicked: dialog._close(field.text.trim())
             }

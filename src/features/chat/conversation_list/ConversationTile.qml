@@ -18,7 +18,6 @@ Item {
     property int row: -1
     // The workspace's account (for rows without their own account id).
     property string accountId: ""
-    property bool english: false
     property bool collapsed: false
     property bool dragging: false
     // On Windows, macOS and Linux moving the pointer with the button held drags the
@@ -46,7 +45,6 @@ Item {
         messageProvider: tile.messageProvider
         row: tile.row
         fallbackAccountId: tile.accountId
-        english: tile.english
     }
     ConversationTileHover {
         id: hoverState
@@ -148,7 +146,7 @@ Item {
                         Text {
                             id: deactivatedText
                             anchors.centerIn: parent
-                            text: tile.english ? "Deactivated" : "已注销"
+                            text: qsTr("已注销")
                             textFormat: Text.PlainText
                             color: AppTheme.colors.onErrorContainer
                             font.family: AppTheme.fontFamily
@@ -168,7 +166,7 @@ Item {
                     objectName: "conversationTileTyping"
                     visible: presenter.isTyping
                     width: parent.width
-                    text: tile.english ? "Typing…" : "正在输入…"
+                    text: qsTr("正在输入…")
                     textFormat: Text.PlainText
                     color: AppTheme.colors.primary
                     font.family: AppTheme.fontFamily
@@ -181,7 +179,7 @@ Item {
                     width: parent.width
                     isPicture: presenter.previewIsPicture
                     pictureUrl: presenter.previewPictureUrl
-                    text: presenter.previewText
+                    text: presenter.previewIsPicture ? qsTr("图片") : presenter.previewText !== "" ? presenter.previewText : qsTr("暂无消息")
                     thumbSize: 28
                 }
                 Loader {
@@ -363,7 +361,6 @@ Item {
                     item.messageProvider = Qt.binding(function() { return tile.messageProvider; });
                     item.conversationId = Qt.binding(function() { return presenter.conversationId; });
                     item.accountId = Qt.binding(function() { return presenter.accountId; });
-                    item.english = Qt.binding(function() { return tile.english; });
                     item.showRefreshAction = Qt.binding(function() { return presenter.canRefreshProfile; });
                     item.refreshRequested.connect(presenter.refreshProfile);
                 }

@@ -2,15 +2,13 @@
 
 #include <QColor>
 
-#include "core/l10n/text_choice.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_store.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/toast_helper.h"
+#include "features/chat/chat_language.h"
 #include "features/chat/conversation_list/conversation_group_rules.h"
-
-using l10n::choose;
 
 namespace {
 
@@ -20,17 +18,14 @@ QString failureText(const std::exception &e) { return displayText(exceptionText(
 
 namespace conversation_group_flow {
 
-QCoro::Task<void> assign(QObject *context, QPointer<MessageProvider> mp, bool english, Conversation conversation,
-                         QString groupId) {
+QCoro::Task<void> assign(QObject *context, QPointer<MessageProvider> mp, Conversation conversation, QString groupId) {
   QPointer<ToastHelper> toast(ToastHelper::of(context));
   const QString id = groupId.trimmed();
   if (id.isEmpty() || !mp) co_return;
   try {
     co_await mp->assignConversationToGroup(conversation, id);
   } catch (const std::exception &e) {
-    if (toast)
-      toast->error(choose(english, "移动会话到分组失败: ", "Failed to move the conversation to a group: ") +
-                   failureText(e));
+    if (toast) toast->error(ConversationGroupActions::tr("移动会话到分组失败: %1").arg(failureText(e)));
     co_return;
   }
   if (!toast) co_return;
@@ -41,27 +36,25 @@ QCoro::Task<void> assign(QObject *context, QPointer<MessageProvider> mp, bool en
         name = g.name;
         break;
       }
-  toast->success(conv_groups::movedToast(name, english));
+  toast->success(conv_groups::movedToast(name));
 }
 
-QCoro::Task<void> remove(QObject *context, QPointer<MessageProvider> mp, bool english, Conversation conversation) {
+QCoro::Task<void> remove(QObject *context, QPointer<MessageProvider> mp, Conversation conversation) {
   QPointer<ToastHelper> toast(ToastHelper::of(context));
   if (!mp) co_return;
   const std::optional<ConversationCustomGroupSummary> group =
       mp->store().getConversationCustomGroupSummary(conversation->id);
   if (!group) {
-    if (toast) toast->warning(choose(english, "当前会话不在自定义分组中", "This conversation is not in a custom group."));
+    if (toast) toast->warning(ConversationGroupActions::tr("当前会话不在自定义分组中"));
     co_return;
   }
   try {
     co_await mp->removeConversationFromGroup(conversation, group->id);
   } catch (const std::exception &e) {
-    if (toast)
-      toast->error(choose(english, "移出会话分组失败: ", "Failed to remove the conversation from the group: ") +
-                   failureText(e));
+    if (toast) toast->error(ConversationGroupActions::tr("移出会话分组失败: %1").arg(failureText(e)));
     co_return;
   }
-  if (toast) toast->success(conv_groups::removedToast(group->name, english));
+  if (toast) toast->success(conv_groups::removedToast(group->name));
 }
 
 }  // namespace conversation_group_flow
@@ -78,17 +71,16 @@ void ConversationGroupActions::setMessageProvider(MessageProvider *p) {
   emit dragChanged();
 }
 
-void ConversationGroupActions::setEnglish(bool english) {
-  if (_english == english) return;
-  _english = english;
-  emit inputsChanged();
-  refresh();
-  emit dragChanged();
+void ConversationGroupActions::componentComplete() {
+  chat_language::follow(this, [this] {
+    refresh();
+    emit dragChanged();
+  });
 }
 
 bool ConversationGroupActions::treeExpanded() const { return _mp && _mp->groupTreeExpanded(); }
 
-QString ConversationGroupActions::sectionTitle() const { return conv_groups::sectionTitle(treeExpanded(), _english); }
+QString ConversationGroupActions::sectionTitle() const { return conv_groups::sectionTitle(treeExpanded()); }
 
 int ConversationGroupActions::groupCount() const { return _mp ? int(_mp->conversationGroups().size()) : 0; }
 
@@ -114,7 +106,7 @@ QVariantList ConversationGroupActions::computeGroups() const {
   for (const ConversationGroup &g : _mp->conversationGroups()) {
     out << QVariantMap{{QStringLiteral("id"), g.id},
                        {QStringLiteral("name"), g.name},
-                       {QStringLiteral("title"), conv_groups::rowTitle(g.name, g.isCollapsed, _english)},
+                       {QStringLiteral("title"), conv_groups::rowTitle(g.name, g.isCollapsed)},
                        {QStringLiteral("color"), conv_groups::qmlColor(conv_groups::parseDisplayColor(g.color))},
                        {QStringLiteral("count"), g.count},
                        {QStringLiteral("countText"), conv_groups::rowCount(g.count)},
@@ -125,11 +117,11 @@ QVariantList ConversationGroupActions::computeGroups() const {
 }
 
 QString ConversationGroupActions::dropZoneTitle() const {
-  return conv_groups::dropZoneTexts(_zoneActive, _zoneGroupName, _english).title;
+  return conv_groups::dropZoneTexts(_zoneActive, _zoneGroupName).title;
 }
 
 QString ConversationGroupActions::dropZoneNote() const {
-  return conv_groups::dropZoneTexts(_zoneActive, _zoneGroupName, _english).note;
+  return conv_groups::dropZoneTexts(_zoneActive, _zoneGroupName).note;
 }
 
 bool ConversationGroupActions::canRemoveSelected() const {
@@ -271,7 +263,7 @@ QVariantList ConversationGroupActions::menuEntries(const QString &groupId) const
   QVariantList out;
   const std::optional<ConversationGroup> g = group(groupId);
   if (!g) return out;
-  for (const conv_groups::MenuEntry &e : conv_groups::groupMenu(*g, _english))
+  for (const conv_groups::MenuEntry &e : conv_groups::groupMenu(*g))
     out << QVariantMap{{QStringLiteral("id"), e.id},
                        {QStringLiteral("title"), e.title},
                        {QStringLiteral("icon"), e.icon},
@@ -299,12 +291,9 @@ QVariantMap ConversationGroupActions::editorStart(const QString &groupId) const 
   const int selected = int(conv_groups::palette().indexOf(color));
   return {{QStringLiteral("editing"), editing},
           {QStringLiteral("groupId"), editing ? g->id : QString()},
-          {QStringLiteral("title"), editing ? choose(_english, "编辑会话分组", "Edit conversation group")
-                                            : choose(_english, "新建会话分组", "Create conversation group")},
           {QStringLiteral("name"), editing ? g->name : QString()},
           {QStringLiteral("color"), conv_groups::qmlColor(color)},
-          {QStringLiteral("selectedIndex"), selected},
-          {QStringLiteral("confirmText"), editing ? choose(_english, "保存", "Save") : choose(_english, "创建", "Create")}};
+          {QStringLiteral("selectedIndex"), selected}};
 }
 
 QVariantList ConversationGroupActions::palette() const {
@@ -325,37 +314,34 @@ int ConversationGroupActions::visibleLength(const QString &text) const { return 
 QString ConversationGroupActions::truncateName(const QString &text) const { return conv_groups::truncateVisible(text); }
 
 QCoro::Task<void> ConversationGroupActions::assign(Conversation conversation, QString groupId) {
-  return conversation_group_flow::assign(this, _mp, _english, std::move(conversation), std::move(groupId));
+  return conversation_group_flow::assign(this, _mp, std::move(conversation), std::move(groupId));
 }
 
 QCoro::Task<void> ConversationGroupActions::remove(Conversation conversation) {
-  return conversation_group_flow::remove(this, _mp, _english, std::move(conversation));
+  return conversation_group_flow::remove(this, _mp, std::move(conversation));
 }
 
 QCoro::Task<void> ConversationGroupActions::reorder(QString movedId, QString targetId) {
   QPointer<MessageProvider> mp(_mp);
   QPointer<ToastHelper> toast(ToastHelper::of(this));
-  const bool english = _english;
   if (!mp) co_return;
   try {
     co_await mp->reorderConversationGroups(movedId, targetId);
   } catch (const std::exception &e) {
-    if (toast) toast->error(choose(english, "更新分组顺序失败: ", "Failed to update the group order: ") + failureText(e));
+    if (toast) toast->error(ConversationGroupActions::tr("更新分组顺序失败: %1").arg(failureText(e)));
     co_return;
   }
-  if (toast) toast->success(choose(english, "分组顺序已更新", "Group order updated"));
+  if (toast) toast->success(ConversationGroupActions::tr("分组顺序已更新"));
 }
 
 QCoro::Task<void> ConversationGroupActions::setCollapsed(QString groupId, bool collapsed) {
   QPointer<MessageProvider> mp(_mp);
   QPointer<ToastHelper> toast(ToastHelper::of(this));
-  const bool english = _english;
   if (!mp) co_return;
   try {
     co_await mp->setConversationGroupCollapsed(groupId, collapsed);
   } catch (const std::exception &e) {
-    if (toast)
-      toast->error(choose(english, "更新分组折叠态失败: ", "Failed to update the group collapse state: ") + failureText(e));
+    if (toast) toast->error(ConversationGroupActions::tr("更新分组折叠态失败: %1").arg(failureText(e)));
   }
 }
 
@@ -363,7 +349,6 @@ QCoro::Task<void> ConversationGroupActions::runEditorResult(QString groupId, QSt
                                                             quint32 color) {
   QPointer<MessageProvider> mp(_mp);
   QPointer<ToastHelper> toast(ToastHelper::of(this));
-  const bool english = _english;
   const QString trimmed = conv_groups::truncateVisible(name.trimmed());
   const QString colorText = conv_groups::formatColor(color);
   if (!mp) co_return;
@@ -372,28 +357,28 @@ QCoro::Task<void> ConversationGroupActions::runEditorResult(QString groupId, QSt
     try {
       co_await mp->createConversationGroup(trimmed, colorText);
     } catch (const std::exception &e) {
-      if (toast) toast->error(choose(english, "创建分组失败: ", "Failed to create the group: ") + failureText(e));
+      if (toast) toast->error(ConversationGroupActions::tr("创建分组失败: %1").arg(failureText(e)));
       co_return;
     }
-    if (toast) toast->success(choose(english, "分组已创建", "Group created"));
+    if (toast) toast->success(ConversationGroupActions::tr("分组已创建"));
     co_return;
   }
   if (action == QLatin1String("delete")) {
     try {
       co_await mp->deleteConversationGroup(groupId);
     } catch (const std::exception &e) {
-      if (toast) toast->error(choose(english, "删除分组失败: ", "Failed to delete the group: ") + failureText(e));
+      if (toast) toast->error(ConversationGroupActions::tr("删除分组失败: %1").arg(failureText(e)));
       co_return;
     }
-    if (toast) toast->success(choose(english, "分组已删除", "Group deleted"));
+    if (toast) toast->success(ConversationGroupActions::tr("分组已删除"));
     co_return;
   }
   if (action != QLatin1String("save") || trimmed.isEmpty()) co_return;
   try {
     co_await mp->updateConversationGroup(groupId, trimmed, colorText);
   } catch (const std::exception &e) {
-    if (toast) toast->error(choose(english, "更新分组失败: ", "Failed to update the group: ") + failureText(e));
+    if (toast) toast->error(ConversationGroupActions::tr("更新分组失败: %1").arg(failureText(e)));
     co_return;
   }
-  if (toast) toast->success(choose(english, "分组已更新", "Group updated"));
+  if (toast) toast->success(ConversationGroupActions::tr("分组已更新"));
 }

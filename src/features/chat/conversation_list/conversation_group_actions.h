@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
@@ -26,13 +27,14 @@ class MessageProvider;
 //   flows (create; save or delete an existing group).
 //
 // Every change goes through the provider; its outcome is shown as a toast, a failure with
-// the action's prefix and the error's text. Nothing escapes a slot.
-class ConversationGroupActions : public QObject {
+// the action's prefix and the error's text. Nothing escapes a slot. The texts are said in the
+// UI language, and again when the window's language changes.
+class ConversationGroupActions : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_MOC_INCLUDE("core/providers/message_provider.h")
   Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
   // ---- the section ----
   Q_PROPERTY(bool treeExpanded READ treeExpanded NOTIFY viewChanged)
   Q_PROPERTY(QString sectionTitle READ sectionTitle NOTIFY viewChanged)
@@ -55,8 +57,8 @@ class ConversationGroupActions : public QObject {
 
   MessageProvider *messageProvider() const { return _mp; }
   void setMessageProvider(MessageProvider *p);
-  bool english() const { return _english; }
-  void setEnglish(bool english);
+  void classBegin() override {}
+  void componentComplete() override;
 
   bool treeExpanded() const;
   QString sectionTitle() const;
@@ -96,7 +98,8 @@ class ConversationGroupActions : public QObject {
   Q_INVOKABLE void chooseMenu(const QString &groupId, const QString &value);
 
   // The editor: opened empty for a new group ("") or for a group; what it starts with
-  // ({editing, title, name, color, selectedIndex, confirmText}), and its answer.
+  // ({editing, groupId, name, color, selectedIndex}; the editor says its own words), and
+  // its answer.
   Q_INVOKABLE void openCreateEditor();
   Q_INVOKABLE QVariantMap editorStart(const QString &groupId) const;
   Q_INVOKABLE QVariantList palette() const;
@@ -131,7 +134,6 @@ class ConversationGroupActions : public QObject {
 
   QPointer<MessageProvider> _mp;
   QMetaObject::Connection _mpConnection;
-  bool _english = false;
   QVariantList _groups;
   QString _conversationDropTarget;
   QString _draggingGroup;
@@ -142,7 +144,6 @@ class ConversationGroupActions : public QObject {
 
 // The moves into and out of a group with their toasts, shared with the conversation menu.
 namespace conversation_group_flow {
-QCoro::Task<void> assign(QObject *context, QPointer<MessageProvider> mp, bool english, Conversation conversation,
-                         QString groupId);
-QCoro::Task<void> remove(QObject *context, QPointer<MessageProvider> mp, bool english, Conversation conversation);
+QCoro::Task<void> assign(QObject *context, QPointer<MessageProvider> mp, Conversation conversation, QString groupId);
+QCoro::Task<void> remove(QObject *context, QPointer<MessageProvider> mp, Conversation conversation);
 }  // namespace conversation_group_flow

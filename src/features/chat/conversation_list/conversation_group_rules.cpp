@@ -1,14 +1,15 @@
 #include "features/chat/conversation_list/conversation_group_rules.h"
 
+#include <QCoreApplication>
 #include <QTextBoundaryFinder>
-
-#include "core/l10n/text_choice.h"
-
-using l10n::choose;
 
 namespace conv_groups {
 
 namespace {
+
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(ConversationGroupRules)
+};
 
 bool allHex(const QString &text) {
   if (text.isEmpty()) return false;
@@ -80,49 +81,40 @@ QString truncateVisible(const QString &text, int max) {
   return text.left(end);
 }
 
-QString sectionTitle(bool expanded, bool english) {
-  if (expanded) return choose(english, "自定义分组 · 已展开", "Custom groups · Expanded");
-  return choose(english, "自定义分组 · 已收起", "Custom groups · Collapsed");
+QString sectionTitle(bool expanded) {
+  if (expanded) return Text::tr("自定义分组 · 已展开");
+  return Text::tr("自定义分组 · 已收起");
 }
 
-QString rowTitle(const QString &name, bool collapsed, bool english) {
-  return name + QStringLiteral(" · ") + (collapsed ? choose(english, "已收起", "Collapsed") : choose(english, "已展开", "Expanded"));
+QString rowTitle(const QString &name, bool collapsed) {
+  return name + QStringLiteral(" · ") + (collapsed ? Text::tr("已收起") : Text::tr("已展开"));
 }
 
 QString rowCount(qint64 count) { return count > 99 ? QStringLiteral("99+") : QString::number(count); }
 
-DropZoneTexts dropZoneTexts(bool active, const std::optional<QString> &groupName, bool english) {
+DropZoneTexts dropZoneTexts(bool active, const std::optional<QString> &groupName) {
   if (active) {
-    const QString name = groupName ? *groupName : choose(english, "当前分组", "Current group");
-    return {english ? QStringLiteral("Release to remove the conversation from \"") + name + QLatin1Char('"')
-                    : QStringLiteral("松开鼠标，将会话移出“") + name + QStringLiteral("”"),
-            choose(english, "不会删除会话，只会取消自定义分组归属", "This only clears the custom group assignment.")};
+    const QString name = groupName ? *groupName : Text::tr("当前分组");
+    return {Text::tr("松开鼠标，将会话移出“%1”").arg(name), Text::tr("不会删除会话，只会取消自定义分组归属")};
   }
-  return {choose(english, "将已分组会话拖到这里，可移出分组", "Drag a grouped conversation here to remove it from the group"),
-          choose(english, "也可右键会话，选择“从当前分组移出”",
-                 "Or right-click the conversation and choose \"Remove from current group\".")};
+  return {Text::tr("将已分组会话拖到这里，可移出分组"), Text::tr("也可右键会话，选择“从当前分组移出”")};
 }
 
-QList<MenuEntry> groupMenu(const ConversationGroup &group, bool english) {
+QList<MenuEntry> groupMenu(const ConversationGroup &group) {
   return {
-      {QStringLiteral("rename"), choose(english, "重命名与改色", "Rename and recolor"), QStringLiteral("edit"), QString()},
+      {QStringLiteral("rename"), Text::tr("重命名与改色"), QStringLiteral("edit"), QString()},
       group.isCollapsed
-          ? MenuEntry{QStringLiteral("expand"), choose(english, "展开分组", "Expand group"), QStringLiteral("unfold_more"), QString()}
-          : MenuEntry{QStringLiteral("collapse"), choose(english, "收起分组", "Collapse group"), QStringLiteral("unfold_less"),
-                      QString()},
-      {QStringLiteral("delete"), choose(english, "删除分组", "Delete group"), QStringLiteral("delete"), QStringLiteral("error")},
+          ? MenuEntry{QStringLiteral("expand"), Text::tr("展开分组"), QStringLiteral("unfold_more"), QString()}
+          : MenuEntry{QStringLiteral("collapse"), Text::tr("收起分组"), QStringLiteral("unfold_less"), QString()},
+      {QStringLiteral("delete"), Text::tr("删除分组"), QStringLiteral("delete"), QStringLiteral("error")},
   };
 }
 
-QString movedToast(const std::optional<QString> &name, bool english) {
-  if (!name) return choose(english, "会话已移动到分组", "Conversation moved to the group");
-  return english ? QStringLiteral("Conversation moved to \"") + *name + QLatin1Char('"')
-                 : QStringLiteral("会话已移动到“") + *name + QStringLiteral("”");
+QString movedToast(const std::optional<QString> &name) {
+  if (!name) return Text::tr("会话已移动到分组");
+  return Text::tr("会话已移动到“%1”").arg(*name);
 }
 
-QString removedToast(const QString &name, bool english) {
-  return english ? QStringLiteral("Conversation removed from \"") + name + QLatin1Char('"')
-                 : QStringLiteral("会话已从“") + name + QStringLiteral("”移出");
-}
+QString removedToast(const QString &name) { return Text::tr("会话已从“%1”移出").arg(name); }
 
 }  // namespace conv_groups

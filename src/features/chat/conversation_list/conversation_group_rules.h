@@ -8,7 +8,7 @@
 
 // The rules of the custom conversation groups as pure functions: how a group colour is
 // written and read back, how long a group name is as a person counts it, and the texts of
-// the group section, its rows, its drop zone and its toasts.
+// the group section, its rows, its drop zone and its toasts (in the UI language).
 namespace conv_groups {
 
 inline constexpr quint32 kDefaultColor = 0xFF5B8FF9;
@@ -33,10 +33,10 @@ int visibleLength(const QString &text);
 // The text cut to at most `max` grapheme clusters.
 QString truncateVisible(const QString &text, int max = kNameMaxLength);
 
-// The section header: "自定义分组 · 已展开" / "Custom groups · Collapsed" ...
-QString sectionTitle(bool expanded, bool english);
+// The section header: "自定义分组 · 已展开" ...
+QString sectionTitle(bool expanded);
 // A row's text: the name, " · " and the state word.
-QString rowTitle(const QString &name, bool collapsed, bool english);
+QString rowTitle(const QString &name, bool collapsed);
 // The count badge of a row: the number up to 99, "99+" above (0 shows "0").
 QString rowCount(qint64 count);
 
@@ -44,18 +44,18 @@ struct DropZoneTexts {
   QString title, note;
 };
 // The drop zone's title and note; `groupName` is the group of the conversation over it
-// (none: "当前分组" / "Current group").
-DropZoneTexts dropZoneTexts(bool active, const std::optional<QString> &groupName, bool english);
+// (none: "当前分组").
+DropZoneTexts dropZoneTexts(bool active, const std::optional<QString> &groupName);
 
 // The entries of a group's menu: {id, title, icon, tone}.
 struct MenuEntry {
   QString id, title, icon, tone;
 };
-QList<MenuEntry> groupMenu(const ConversationGroup &group, bool english);
+QList<MenuEntry> groupMenu(const ConversationGroup &group);
 
 // Toasts: a conversation moved into the group named `name` (none when the refreshed groups
 // no longer hold it) and removed from the group named `name`.
-QString movedToast(const std::optional<QString> &name, bool english);
-QString removedToast(const QString &name, bool english);
+QString movedToast(const std::optional<QString> &name);
+QString removedToast(const QString &name);
 
 }  // namespace conv_groups

@@ -1,7 +1,5 @@
 #include "features/chat/conversation_list/conversation_list_actions.h"
 
-#include "core/l10n/text_choice.h"
-
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_store.h"
@@ -11,13 +9,12 @@
 #include "core/utils/dialog_helper.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
-#include "features/chat/workspace/chat_workspace_rules.h"
+#include "features/chat/chat_language.h"
 #include "features/chat/conversation_list/conversation_group_actions.h"
 #include "features/chat/conversation_list/conversation_list_rules.h"
-#include "features/chat/workspace/conversation_peer_actions.h"
 #include "features/chat/conversation_list/conversation_tile_rules.h"
-
-using l10n::choose;
+#include "features/chat/workspace/chat_workspace_rules.h"
+#include "features/chat/workspace/conversation_peer_actions.h"
 
 namespace {
 
@@ -59,10 +56,11 @@ void ConversationListActions::setAccountId(const QString &id) {
   viewUpdated();
 }
 
-void ConversationListActions::setEnglish(bool english) {
-  if (_english == english) return;
-  _english = english;
-  emit inputsChanged();
+void ConversationListActions::componentComplete() {
+  chat_language::follow(this, &ConversationListActions::retranslate);
+}
+
+void ConversationListActions::retranslate() {
   viewUpdated();
   if (_menu) emit contextMenuChanged();
 }
@@ -113,11 +111,11 @@ ConversationFilterSelection ConversationListActions::selection() const {
 QString ConversationListActions::searchQuery() const { return _mp ? _mp->searchQuery().trimmed() : QString(); }
 
 QString ConversationListActions::searchTooltip() const {
-  return conv_list::searchButtonTooltip(_mp ? _mp->searchQuery() : QString(), _english);
+  return conv_list::searchButtonTooltip(_mp ? _mp->searchQuery() : QString());
 }
 
 QString ConversationListActions::searchBanner() const {
-  return conv_list::searchBannerText(_mp ? _mp->searchQuery() : QString(), _english);
+  return conv_list::searchBannerText(_mp ? _mp->searchQuery() : QString());
 }
 
 // ---- quick filters --------------------------------------------------------------------------
@@ -139,7 +137,7 @@ QVariantList ConversationListActions::computeQuickFilters() const {
   const qint64 all = _mp->allConversationCount(_accountId.trimmed().isEmpty() ? _mp->activeAccountId() : _accountId);
   const auto counts = const_cast<MessageProvider *>(_mp.data())->getConversationSystemGroupCounts();
   QVariantList out;
-  for (const conv_list::QuickFilter &f : conv_list::quickFilters(selection(), all, counts, _english)) {
+  for (const conv_list::QuickFilter &f : conv_list::quickFilters(selection(), all, counts)) {
     out.append(QVariantMap{{QStringLiteral("value"), f.value},
                            {QStringLiteral("label"), f.label},
                            {QStringLiteral("subtitle"), f.subtitle},
@@ -147,7 +145,7 @@ QVariantList ConversationListActions::computeQuickFilters() const {
                            {QStringLiteral("badge"), f.count ? conv_list::countBadgeText(*f.count) : QString()},
                            {QStringLiteral("count"), f.count ? *f.count : qint64(-1)},
                            {QStringLiteral("selected"), f.selected},
-                           {QStringLiteral("tooltip"), conv_list::quickFilterTooltip(f, _english)}});
+                           {QStringLiteral("tooltip"), conv_list::quickFilterTooltip(f)}});
   }
   return out;
 }
@@ -198,30 +196,29 @@ void ConversationListActions::clearSearch() {
 // ---- the folded pane ------------------------------------------------------------------------
 
 namespace {
-conv_list::CollapsedSummary summaryOf(MessageProvider *mp, const QString &accountId, int listed, qreal unread,
-                                      bool english) {
+conv_list::CollapsedSummary summaryOf(MessageProvider *mp, const QString &accountId, int listed, qreal unread) {
   if (!mp) return {};
   const QString account = accountId.trimmed().isEmpty() ? mp->activeAccountId() : accountId;
   return conv_list::collapsedSummary(mp->allConversationCount(account), listed, qint64(unread),
-                                     mp->state().filterSelection, mp->conversationGroups(), mp->searchQuery(), english);
+                                     mp->state().filterSelection, mp->conversationGroups(), mp->searchQuery());
 }
 }  // namespace
 
 QString ConversationListActions::collapsedTooltip() const {
-  return summaryOf(_mp, _accountId, _listedCount, _unreadTotal, _english).tooltipLines.join(QLatin1Char('\n'));
+  return summaryOf(_mp, _accountId, _listedCount, _unreadTotal).tooltipLines.join(QLatin1Char('\n'));
 }
 
 QString ConversationListActions::collapsedBadge() const {
-  const auto s = summaryOf(_mp, _accountId, _listedCount, _unreadTotal, _english);
+  const auto s = summaryOf(_mp, _accountId, _listedCount, _unreadTotal);
   return s.badgeCount ? conv_list::countBadgeText(*s.badgeCount) : QString();
 }
 
 bool ConversationListActions::collapsedActive() const {
-  return summaryOf(_mp, _accountId, _listedCount, _unreadTotal, _english).active;
+  return summaryOf(_mp, _accountId, _listedCount, _unreadTotal).active;
 }
 
 QString ConversationListActions::collapsedAccent() const {
-  const QString color = summaryOf(_mp, _accountId, _listedCount, _unreadTotal, _english).accentColor;
+  const QString color = summaryOf(_mp, _accountId, _listedCount, _unreadTotal).accentColor;
   if (color.isEmpty()) return {};
   return colorText(color);
 }
@@ -231,9 +228,8 @@ QVariantList ConversationListActions::collapsedMenu() const {
   const QString account = _accountId.trimmed().isEmpty() ? _mp->activeAccountId() : _accountId;
   const auto counts = const_cast<MessageProvider *>(_mp.data())->getConversationSystemGroupCounts();
   QVariantList out;
-  for (const conv_list::MenuItem &m : conv_list::collapsedMenu(_mp->allConversationCount(account), counts,
-                                                                _mp->conversationGroups(), selection(),
-                                                                _mp->searchQuery(), _english)) {
+  for (const conv_list::MenuItem &m : conv_list::collapsedMenu(
+           _mp->allConversationCount(account), counts, _mp->conversationGroups(), selection(), _mp->searchQuery())) {
     QVariantMap row{{QStringLiteral("kind"), m.kind},         {QStringLiteral("icon"), m.icon},
                     {QStringLiteral("title"), m.title},       {QStringLiteral("subtitle"), m.subtitle},
                     {QStringLiteral("value"), m.value},       {QStringLiteral("selected"), m.selected},
@@ -281,7 +277,7 @@ bool ConversationListActions::openContextMenu(const QString &conversationId) {
 
 QVariantMap ConversationListActions::contextHeader() const {
   if (!_menu) return {};
-  const conv_list::ContextHeader h = conv_list::contextHeader(_menu->conversation, _menu->profile, _english);
+  const conv_list::ContextHeader h = conv_list::contextHeader(_menu->conversation, _menu->profile);
   QVariantList chips;
   for (const auto &chip : h.chips)
     chips.append(QVariantMap{{QStringLiteral("text"), chip.text}, {QStringLiteral("tone"), chip.tone}});
@@ -297,7 +293,7 @@ QVariantList ConversationListActions::contextEntries() const {
   const conv_list::ContextMenuInput in{_menu->conversation, _menu->profile,      _menu->accountId,
                                        _menu->groups,       _menu->currentGroup, _menu->canDelete};
   QVariantList out;
-  for (const conv_list::ContextEntry &e : conv_list::contextMenuEntries(in, _english)) {
+  for (const conv_list::ContextEntry &e : conv_list::contextMenuEntries(in)) {
     out.append(QVariantMap{{QStringLiteral("kind"), e.kind},         {QStringLiteral("id"), e.id},
                            {QStringLiteral("icon"), e.icon},         {QStringLiteral("tone"), e.tone},
                            {QStringLiteral("title"), e.title},       {QStringLiteral("subtitle"), e.subtitle},
@@ -320,7 +316,7 @@ QCoro::Task<void> ConversationListActions::runContextChoice(QString identifier) 
   // Only an entry the menu showed enabled can be chosen.
   bool enabled = false;
   const conv_list::ContextMenuInput in{c, m.profile, m.accountId, m.groups, m.currentGroup, m.canDelete};
-  for (const conv_list::ContextEntry &e : conv_list::contextMenuEntries(in, _english))
+  for (const conv_list::ContextEntry &e : conv_list::contextMenuEntries(in))
     if (e.kind == QLatin1String("item") && e.id == identifier) enabled = e.enabled;
   if (!enabled) co_return;
 
@@ -332,16 +328,15 @@ QCoro::Task<void> ConversationListActions::runContextChoice(QString identifier) 
   } else if (identifier == QLatin1String("markRead")) {
     runDetached(_mp->markConversationRead(c->id), QStringLiteral("conversationList.markRead"));
   } else if (identifier == QLatin1String("refreshProfile")) {
-    runDetached(conversation_peer::refreshProfile(this, _mp, _english, m.accountId, c->id),
+    runDetached(conversation_peer::refreshProfile(this, _mp, m.accountId, c->id),
                 QStringLiteral("conversationList.refreshProfile"));
   } else if (identifier == QLatin1String("copyConversationId")) {
-    conversation_peer::copyValue(this, _english, choose(_english, "会话 ID", "Conversation ID"), c->id);
+    conversation_peer::copyValue(this, tr("会话 ID"), c->id);
   } else if (identifier == QLatin1String("copyUid")) {
-    conversation_peer::copyValue(this, _english, choose(_english, "用户 UID", "User UID"),
+    conversation_peer::copyValue(this, tr("用户 UID"),
                                  chat_ws::pickFirstNonEmptyText({m.profile ? m.profile->uid : QString(), c->userId}));
   } else if (identifier == QLatin1String("copyHandle")) {
-    conversation_peer::copyValue(this, _english, choose(_english, "用户标识", "User handle"),
-                                 QStringLiteral("@") + m.profile->uniqueId.trimmed());
+    conversation_peer::copyValue(this, tr("用户标识"), QStringLiteral("@") + m.profile->uniqueId.trimmed());
   } else if (identifier == QLatin1String("removeGroup")) {
     co_await removeGroup(c);
   } else if (identifier.startsWith(QLatin1String("assign:"))) {
@@ -354,52 +349,43 @@ QCoro::Task<void> ConversationListActions::runContextChoice(QString identifier) 
 QCoro::Task<void> ConversationListActions::togglePin(Conversation conversation) {
   QPointer<MessageProvider> mp(_mp);
   QPointer<ToastHelper> toast(ToastHelper::of(this));
-  const bool english = _english;
   if (!mp) co_return;
   try {
     const bool pinned = co_await mp->toggleConversationPin(conversation);
-    if (toast)
-      toast->success(pinned ? choose(english, "会话已顶置", "Conversation pinned")
-                            : choose(english, "已取消会话顶置", "Conversation unpinned"));
+    if (toast) toast->success(pinned ? tr("会话已顶置") : tr("已取消会话顶置"));
   } catch (const std::exception &e) {
-    if (toast)
-      toast->error(choose(english, "切换会话顶置失败: ", "Failed to change the conversation pin state: ") +
-                   failureText(e));
+    if (toast) toast->error(tr("切换会话顶置失败: %1").arg(failureText(e)));
   }
 }
 
 QCoro::Task<void> ConversationListActions::assignGroup(Conversation conversation, QString groupId) {
-  return conversation_group_flow::assign(this, _mp, _english, std::move(conversation), std::move(groupId));
+  return conversation_group_flow::assign(this, _mp, std::move(conversation), std::move(groupId));
 }
 
 QCoro::Task<void> ConversationListActions::removeGroup(Conversation conversation) {
-  return conversation_group_flow::remove(this, _mp, _english, std::move(conversation));
+  return conversation_group_flow::remove(this, _mp, std::move(conversation));
 }
 
 QCoro::Task<void> ConversationListActions::deleteConversation(QString accountId, Conversation conversation) {
   QPointer<ConversationListActions> self(this);
   QPointer<MessageProvider> mp(_mp);
   QPointer<ToastHelper> toast(ToastHelper::of(this));
-  const bool english = _english;
-  const std::optional<bool> yes = co_await AppDialog::showConfirm(
-      this, choose(english, "删除这个会话？", "Delete this conversation?"),
-      choose(english,
-             "仅从当前账号的会话列表和聊天记录中移除，对方仍保留原消息，且不会撤回。若之后对方再发新消息，会重新出现新的会话。",
-             "This removes the conversation from this account’s view only. The other side keeps the messages, and it "
-             "will not be recalled. A new incoming message will create the conversation again."),
-      choose(english, "删除", "Delete"), choose(english, "取消", "Cancel"), true);
+  const std::optional<bool> yes =
+      co_await AppDialog::showConfirm(this, tr("删除这个会话？"),
+                                      tr("仅从当前账号的会话列表和聊天记录中移除，对方仍保留原消息，且不会撤回。若之后"
+                                         "对方再发新消息，会重新出现新的会话。"),
+                                      tr("删除"), tr("取消"), true);
   if (yes != true || !self || !mp) co_return;
   // The right may have been withdrawn while the menu or the confirmation was open.
   if (!self->_auth || !self->_auth->canDeleteDMConversations()) {
-    if (toast)
-      toast->warning(choose(english, "当前客服账号没有删除会话的权限", "You do not have permission to delete conversations"));
+    if (toast) toast->warning(tr("当前客服账号没有删除会话的权限"));
     co_return;
   }
   try {
     co_await mp->deleteConversation(conversation, accountId);
   } catch (const std::exception &e) {
-    if (toast) toast->error(choose(english, "删除失败：", "Failed to delete: ") + failureText(e));
+    if (toast) toast->error(tr("删除失败：%1").arg(failureText(e)));
     co_return;
   }
-  if (toast) toast->success(choose(english, "会话已删除", "Conversation deleted"));
+  if (toast) toast->success(tr("会话已删除"));
 }

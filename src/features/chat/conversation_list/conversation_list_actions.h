@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
@@ -33,16 +34,17 @@ class Timer;
 //   with the delete right read again at the moment of the choice. Every action shows its
 //   outcome as a toast; no failure leaves a slot.
 //
-// Its timers run on the message holder's window clock.
-class ConversationListActions : public QObject {
+// Its timers run on the message holder's window clock. Its texts are said in the UI language,
+// and again when the window's language changes.
+class ConversationListActions : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_MOC_INCLUDE("core/providers/message_provider.h")
   Q_MOC_INCLUDE("core/providers/auth_provider.h")
   Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged)
   Q_PROPERTY(AuthProvider *authProvider READ authProvider WRITE setAuthProvider NOTIFY inputsChanged)
   Q_PROPERTY(QString accountId READ accountId WRITE setAccountId NOTIFY inputsChanged)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
   // The listed conversations' numbers, handed in by the pane.
   Q_PROPERTY(int listedCount READ listedCount WRITE setListedCount NOTIFY inputsChanged)
   Q_PROPERTY(qreal unreadTotal READ unreadTotal WRITE setUnreadTotal NOTIFY inputsChanged)
@@ -79,8 +81,8 @@ class ConversationListActions : public QObject {
   void setAuthProvider(AuthProvider *p);
   QString accountId() const { return _accountId; }
   void setAccountId(const QString &id);
-  bool english() const { return _english; }
-  void setEnglish(bool english);
+  void classBegin() override {}
+  void componentComplete() override;
   int listedCount() const { return _listedCount; }
   void setListedCount(int count);
   qreal unreadTotal() const { return _unreadTotal; }
@@ -149,6 +151,8 @@ class ConversationListActions : public QObject {
 
   void rewire();
   void viewUpdated();
+  // The texts again, in the language just switched to.
+  void retranslate();
   QVariantList computeQuickFilters() const;
   ConversationFilterSelection selection() const;
   std::unique_ptr<Timer> makeTimer();
@@ -161,7 +165,6 @@ class ConversationListActions : public QObject {
   QPointer<AuthProvider> _auth;
   QMetaObject::Connection _mpConnection;
   QString _accountId;
-  bool _english = false;
   int _listedCount = 0;
   qreal _unreadTotal = 0;
 

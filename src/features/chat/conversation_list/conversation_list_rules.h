@@ -10,7 +10,7 @@
 #include "core/models/conversation.h"
 #include "core/models/conversation_groups.h"
 
-// The rules of the conversation pane's header as pure functions: the quick filters and
+// The rules of the conversation pane's header as pure functions (texts in the UI language): the quick filters and
 // their count badges, the search texts, the folded pane's filter button (tooltip lines,
 // badge, tint) and its menu, and the conversation context menu (which entries, in which
 // order, which are enabled, the header card and the group colours).
@@ -27,16 +27,16 @@ struct QuickFilter {
 };
 // The four quick filters in their order (All, Unread, Pending reply, Mutual follow).
 QList<QuickFilter> quickFilters(const ConversationFilterSelection &selection, qint64 allCount,
-                                const QHash<ConversationSystemGroupKey, qint64> &counts, bool english);
+                                const QHash<ConversationSystemGroupKey, qint64> &counts);
 // Label " · " subtitle, and " · 当前已选" / " · selected" when selected.
-QString quickFilterTooltip(const QuickFilter &filter, bool english);
+QString quickFilterTooltip(const QuickFilter &filter);
 // The selection a quick filter or menu value stands for; none for a value that is no filter.
 std::optional<ConversationFilterSelection> selectionForValue(const QString &value);
 
 // The title row's search button tooltip.
-QString searchButtonTooltip(const QString &searchQuery, bool english);
+QString searchButtonTooltip(const QString &searchQuery);
 // The filter bar's active-search banner ("" when no search is active).
-QString searchBannerText(const QString &searchQuery, bool english);
+QString searchBannerText(const QString &searchQuery);
 
 // The folded pane's filter button.
 struct CollapsedSummary {
@@ -48,7 +48,7 @@ struct CollapsedSummary {
 };
 CollapsedSummary collapsedSummary(qint64 allCount, qint64 listedCount, qint64 unreadTotal,
                                   const ConversationFilterSelection &selection, const QList<ConversationGroup> &groups,
-                                  const QString &searchQuery, bool english);
+                                  const QString &searchQuery);
 
 // One item of the folded pane's filter menu (kind "header", "divider", "section", "item"
 // or "group").
@@ -60,7 +60,7 @@ struct MenuItem {
 };
 QList<MenuItem> collapsedMenu(qint64 allCount, const QHash<ConversationSystemGroupKey, qint64> &counts,
                               const QList<ConversationGroup> &groups, const ConversationFilterSelection &selection,
-                              const QString &searchQuery, bool english);
+                              const QString &searchQuery);
 
 // A group's colour as 0xAARRGGBB: "#" removed, six digits made opaque, the lowest 32 bits of
 // the hexadecimal number; text that is no hexadecimal number gives the default blue.
@@ -85,10 +85,10 @@ struct ContextEntry {
   QString title, subtitle, shortcut;
   bool enabled = true;
 };
-QList<ContextEntry> contextMenuEntries(const ContextMenuInput &input, bool english);
+QList<ContextEntry> contextMenuEntries(const ContextMenuInput &input);
 
 struct ContextHeader {
-  QString name;  // display name, user name, or "未命名会话" / "Untitled conversation"
+  QString name;  // display name, user name, or "未命名会话"
   QString line;  // "@handle" or "会话 ID: <id>"
   QString avatar;
   struct Chip {
@@ -96,7 +96,6 @@ struct ContextHeader {
   };
   QList<Chip> chips;
 };
-ContextHeader contextHeader(const Conversation &conversation, const std::optional<ChatUserProfileSnapshot> &profile,
-                            bool english);
+ContextHeader contextHeader(const Conversation &conversation, const std::optional<ChatUserProfileSnapshot> &profile);
 
 }  // namespace conv_list

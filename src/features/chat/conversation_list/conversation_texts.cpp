@@ -7,6 +7,6 @@ QString ConversationTexts::firstVisibleChar(const QString &name) const {
 }
 QString ConversationTexts::unreadBadgeText(qint64 count) const { return conversation_tile::unreadBadgeText(count); }
 QString ConversationTexts::unreadTotalText(qint64 total) const { return conversation_tile::unreadTotalText(total); }
-QString ConversationTexts::emptyStateHint(const QString &accountId, const QString &status, bool english) const {
-  return conversation_tile::emptyStateHint(!accountId.trimmed().isEmpty(), status, english);
+QString ConversationTexts::emptyStateHint(const QString &accountId, const QString &status, const QString &) const {
+  return conversation_tile::emptyStateHint(!accountId.trimmed().isEmpty(), status);
 }

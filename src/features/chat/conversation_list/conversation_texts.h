@@ -17,5 +17,7 @@ class ConversationTexts : public QObject {
   Q_INVOKABLE QString firstVisibleChar(const QString &name) const;
   Q_INVOKABLE QString unreadBadgeText(qint64 count) const;
   Q_INVOKABLE QString unreadTotalText(qint64 total) const;
-  Q_INVOKABLE QString emptyStateHint(const QString &accountId, const QString &status, bool english) const;
+  // `language` is not read: QML passes Qt.uiLanguage so that its binding follows a switch.
+  Q_INVOKABLE QString emptyStateHint(const QString &accountId, const QString &status,
+                                     const QString &language = QString()) const;
 };

@@ -70,13 +70,6 @@ void ConversationTilePresenter::setFallbackAccountId(const QString &id) {
   _recompute();
 }
 
-void ConversationTilePresenter::setEnglish(bool english) {
-  if (english == _english) return;
-  _english = english;
-  emit inputsChanged();
-  _recompute();
-}
-
 void ConversationTilePresenter::_onDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight) {
   if (_row >= topLeft.row() && _row <= bottomRight.row()) _reload();
 }
@@ -129,11 +122,8 @@ void ConversationTilePresenter::_recompute() {
       _previewPictureUrl = preview.pictureUrl;
       _previewText = preview.text;
     }
-    if (_previewIsPicture) {
-      _previewText = _english ? QStringLiteral("Image") : QStringLiteral("图片");
-    } else if (_previewText.isEmpty()) {
-      _previewText = _english ? QStringLiteral("No messages yet") : QStringLiteral("暂无消息");
-    }
+    // The row says "图片" for a picture and "暂无消息" for no text itself.
+    if (_previewIsPicture) _previewText.clear();
     const qint64 t = _conversation->lastActiveTimeMs;
     if (t > 0) {
       const QDateTime now = QDateTime::fromMSecsSinceEpoch(rt ? rt->clock().nowMs() : QDateTime::currentMSecsSinceEpoch());

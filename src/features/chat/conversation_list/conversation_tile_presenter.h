@@ -24,7 +24,6 @@ class ConversationTilePresenter : public QObject {
   Q_PROPERTY(int row READ row WRITE setRow NOTIFY inputsChanged FINAL)
   // The workspace's account: stands in for a conversation without its own account id.
   Q_PROPERTY(QString fallbackAccountId READ fallbackAccountId WRITE setFallbackAccountId NOTIFY inputsChanged FINAL)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged FINAL)
 
   // Each group of values notifies only when one of its values changed: a reused row given
   // another conversation rewrites only what differs from the one it showed.
@@ -38,6 +37,7 @@ class ConversationTilePresenter : public QObject {
   Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY avatarChanged FINAL)
   Q_PROPERTY(bool previewIsPicture READ previewIsPicture NOTIFY previewChanged FINAL)
   Q_PROPERTY(QString previewPictureUrl READ previewPictureUrl NOTIFY previewChanged FINAL)
+  // The latest message's text; "" for a picture or no text (the row says those itself).
   Q_PROPERTY(QString previewText READ previewText NOTIFY previewChanged FINAL)
   Q_PROPERTY(QString timeText READ timeText NOTIFY timeChanged FINAL)
   Q_PROPERTY(QString detailedTimeText READ detailedTimeText NOTIFY timeChanged FINAL)
@@ -64,8 +64,6 @@ class ConversationTilePresenter : public QObject {
   void setRow(int row);
   const QString &fallbackAccountId() const { return _fallbackAccountId; }
   void setFallbackAccountId(const QString &id);
-  bool english() const { return _english; }
-  void setEnglish(bool english);
 
   bool valid() const { return _valid; }
   QString conversationId() const;
@@ -119,7 +117,6 @@ class ConversationTilePresenter : public QObject {
   QMetaObject::Connection _dataConnection, _resetConnection, _providerConnection;
   int _row = -1;
   QString _fallbackAccountId;
-  bool _english = false;
 
   mutable QPointer<WindowRuntime> _runtime;
   bool _valid = false;

@@ -1,5 +1,6 @@
 #include "features/chat/conversation_list/conversation_tile_rules.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QUrl>
@@ -13,6 +14,10 @@
 namespace conversation_tile {
 
 namespace {
+
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(ConversationTileRules)
+};
 
 // The graphemes of `text` in order, each trimmed; empty ones dropped.
 template <class F>
@@ -184,29 +189,21 @@ Preview buildLatestMessagePreview(const std::optional<Message> &message, const Q
   return out;
 }
 
-QString emptyStateHint(bool hasAccount, const QString &status, bool english) {
-  auto t = [english](const char *zh, const char *en) {
-    return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-  };
-  if (!hasAccount) return t("当前账号暂无会话", "No conversations for the current account");
+QString emptyStateHint(bool hasAccount, const QString &status) {
+  if (!hasAccount) return Text::tr("当前账号暂无会话");
   const QString s = status.trimmed().toLower();
-  if (s == QLatin1String("managed_by_commercial"))
-    return t("线路1已就绪，可等待新消息。", "Line 1 is ready. Waiting for new messages.");
-  if (s.startsWith(QLatin1String("line1_")))
-    return t("线路1未连接，请重试连接或刷新线路1授权。",
-             "Line 1 is not connected. Retry the connection or refresh the authorization.");
+  if (s == QLatin1String("managed_by_commercial")) return Text::tr("线路1已就绪，可等待新消息。");
+  if (s.startsWith(QLatin1String("line1_"))) return Text::tr("线路1未连接，请重试连接或刷新线路1授权。");
   if (s == QLatin1String("ready") || s == QLatin1String("pending"))
-    return t("DM 待初始化，请先刷新私信连接或重试连接。",
-             "DM initialization is pending. Refresh or retry the DM connection first.");
+    return Text::tr("DM 待初始化，请先刷新私信连接或重试连接。");
   static const QStringList connecting{
       QStringLiteral("credential_updated"), QStringLiteral("connecting"),     QStringLiteral("reconnecting"),
       QStringLiteral("connection_mode_updated"), QStringLiteral("refreshing"), QStringLiteral("queued_auth"),
       QStringLiteral("auth_refreshing"),    QStringLiteral("queued_connect"), QStringLiteral("node_offline_reassigning")};
-  if (connecting.contains(s))
-    return t("DM 正在连接中，请稍候会话同步。", "DM is connecting. Please wait for conversations to sync.");
+  if (connecting.contains(s)) return Text::tr("DM 正在连接中，请稍候会话同步。");
   if (s == QLatin1String("connected") || s == QLatin1String("proxy_fallback_direct"))
-    return t("DM 已连接，可等待新消息。", "DM is connected. Waiting for new messages.");
-  return t("可等待新消息，或先完成 DM 连接初始化。", "You can wait for new messages, or finish DM initialization first.");
+    return Text::tr("DM 已连接，可等待新消息。");
+  return Text::tr("可等待新消息，或先完成 DM 连接初始化。");
 }
 
 QSizeF popoverSize(const QSizeF &window, bool hasProfile) {

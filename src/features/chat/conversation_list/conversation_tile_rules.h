@@ -42,7 +42,7 @@ QString formatDetailedTime(qint64 timeMs);
 
 // ---- latest-message preview ------------------------------------------------------------
 struct Preview {
-  bool picture = false;  // a picture row: thumbnail (or the fallback box) and "图片" / "Image"
+  bool picture = false;  // a picture row: thumbnail (or the fallback box) and "图片"
   QString pictureUrl;    // the thumbnail's address; "" shows the fallback box
   QString text;          // the text row's text ("" shows the "no messages" text)
 };
@@ -66,7 +66,7 @@ bool isTikTokMediaHost(const QString &url);
 // ---- empty list -----------------------------------------------------------------------
 // The hint under "no conversations" for the account's DM line status (lower-cased by the
 // function); `hasAccount` false gives the no-account text.
-QString emptyStateHint(bool hasAccount, const QString &status, bool english);
+QString emptyStateHint(bool hasAccount, const QString &status);
 
 // ---- hover popover ------------------------------------------------------------------------
 inline constexpr double kPopoverMaxWidth = 360;

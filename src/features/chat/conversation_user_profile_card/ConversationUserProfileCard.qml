@@ -13,13 +13,11 @@ Rectangle {
     property MessageProvider messageProvider: null
     property string conversationId: ""
     property string accountId: ""
-    property bool english: false
     property bool showRefreshAction: false
 
     signal refreshRequested()
 
     readonly property alias presenter: presenter
-    function _text(zh, en) { return english ? en : zh; }
 
     implicitWidth: 360
     implicitHeight: body.implicitHeight + 24
@@ -34,7 +32,6 @@ Rectangle {
         messageProvider: card.messageProvider
         conversationId: card.conversationId
         accountId: card.accountId
-        english: card.english
     }
 
     component RefreshButton: Rectangle {
@@ -52,7 +49,7 @@ Rectangle {
             SidebarGlyph { visible: !presenter.isRefreshing; name: "refresh"; size: 14; color: AppTheme.colors.onSecondaryContainer }
             Spinner { visible: presenter.isRefreshing; width: 14; height: 14; strokeWidth: 2 }
             Text {
-                text: card._text("刷新", "Refresh")
+                text: qsTr("刷新")
                 textFormat: Text.PlainText
                 color: AppTheme.colors.onSecondaryContainer
                 font.family: AppTheme.fontFamily
@@ -109,7 +106,7 @@ Rectangle {
                 anchors.right: emptyRefresh.left
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                text: card._text("暂无会话用户资料，点击刷新尝试拉取。", "No conversation profile yet. Refresh to fetch it.")
+                text: qsTr("暂无会话用户资料，点击刷新尝试拉取。")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -221,10 +218,10 @@ Rectangle {
                 spacing: 6
                 Repeater {
                     model: [
-                        { label: card._text("粉丝", "Followers"), value: presenter.followersText },
-                        { label: card._text("关注", "Following"), value: presenter.followingText },
-                        { label: card._text("作品", "Posts"), value: presenter.postsText },
-                        { label: card._text("获赞", "Likes"), value: presenter.likesText }
+                        { label: qsTr("粉丝"), value: presenter.followersText },
+                        { label: qsTr("关注"), value: presenter.followingText },
+                        { label: qsTr("作品"), value: presenter.postsText },
+                        { label: qsTr("获赞"), value: presenter.likesText }
                     ]
                     Rectangle {
                         required property var modelData
@@ -259,7 +256,7 @@ Rectangle {
                     SidebarGlyph { name: "open_in_new"; size: 16; color: AppTheme.colors.onSecondaryContainer; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         width: Math.min(implicitWidth, openButton.width - 48)
-                        text: card._text("查看 TikTok 主页", "View TikTok profile")
+                        text: qsTr("查看 TikTok 主页")
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: AppTheme.colors.onSecondaryContainer
@@ -270,9 +267,8 @@ Rectangle {
                 }
                 HoverTip {
                     objectName: "profileCardOpenTip"
-                    text: openButton.enabled_ ? card._text("在浏览器中打开 TikTok 主页", "Open TikTok profile in browser")
-                                              : card._text("暂无该会话用户的 TikTok 用户名，无法打开主页。",
-                                                           "No TikTok username is available for this conversation user.")
+                    text: openButton.enabled_ ? qsTr("在浏览器中打开 TikTok 主页")
+                                              : qsTr("暂无该会话用户的 TikTok 用户名，无法打开主页。")
                 }
                 MouseArea {
                     objectName: "profileCardOpenTikTokArea"

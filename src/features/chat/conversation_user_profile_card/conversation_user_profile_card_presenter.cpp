@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "core/providers/app_locale_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/services/desktop_actions.h"
 #include "core/utils/avatar_utils.h"
@@ -45,11 +46,11 @@ void ConversationUserProfileCardPresenter::setAccountId(const QString &id) {
   _reload();
 }
 
-void ConversationUserProfileCardPresenter::setEnglish(bool english) {
-  if (english == _english) return;
-  _english = english;
-  emit inputsChanged();
-  emit changed();
+void ConversationUserProfileCardPresenter::componentComplete() {
+  // The chips and lines are said again in the new language.
+  if (WindowRuntime *rt = runtime())
+    if (auto *locale = rt->find<AppLocaleProvider>())
+      connect(locale, &AppLocaleProvider::localeChanged, this, &ConversationUserProfileCardPresenter::changed);
 }
 
 void ConversationUserProfileCardPresenter::setProfileForTest(std::optional<ChatUserProfileSnapshot> profile,
@@ -104,7 +105,7 @@ QString ConversationUserProfileCardPresenter::initial() const {
   return conversation_tile::firstGrapheme(displayName());
 }
 QString ConversationUserProfileCardPresenter::blockedReason() const {
-  return _profile ? _profile->sendBlockedReason(_english) : QString();
+  return _profile ? _profile->sendBlockedReason() : QString();
 }
 QString ConversationUserProfileCardPresenter::followersText() const {
   return profile_card::formatCount(_profile ? _profile->followerCount : std::nullopt);
@@ -119,24 +120,23 @@ QString ConversationUserProfileCardPresenter::likesText() const {
   return profile_card::formatCount(_profile ? _profile->totalFavorited : std::nullopt);
 }
 QString ConversationUserProfileCardPresenter::dmLabel() const {
-  return _profile ? profile_card::dmChip(*_profile, _english).label : QString();
+  return _profile ? profile_card::dmChip(*_profile).label : QString();
 }
 QString ConversationUserProfileCardPresenter::dmTone() const {
-  return _profile ? profile_card::dmChip(*_profile, _english).tone : QString();
+  return _profile ? profile_card::dmChip(*_profile).tone : QString();
 }
 QString ConversationUserProfileCardPresenter::relationLabel() const {
-  return _profile ? profile_card::relationChip(*_profile, _english).label : QString();
+  return _profile ? profile_card::relationChip(*_profile).label : QString();
 }
 QString ConversationUserProfileCardPresenter::relationTone() const {
-  return _profile ? profile_card::relationChip(*_profile, _english).tone : QString();
+  return _profile ? profile_card::relationChip(*_profile).tone : QString();
 }
 QString ConversationUserProfileCardPresenter::updatedText() const {
   if (!_profile) return {};
-  return (_english ? QStringLiteral("Updated ") : QStringLiteral("更新于 ")) +
-         profile_card::formatUpdatedTime(_profile->updatedAtMs, _english);
+  return tr("更新于 %1").arg(profile_card::formatUpdatedTime(_profile->updatedAtMs));
 }
 QString ConversationUserProfileCardPresenter::relationSourceText() const {
-  return _profile ? profile_card::relationSourceText(*_profile, _english) : QString();
+  return _profile ? profile_card::relationSourceText(*_profile) : QString();
 }
 bool ConversationUserProfileCardPresenter::canOpenProfile() const { return profileUrl().isValid(); }
 
@@ -163,10 +163,7 @@ bool ConversationUserProfileCardPresenter::openTikTokProfile() {
     const QString address = url.isValid() ? url.toString(QUrl::FullyEncoded)
                                           : QStringLiteral("https://www.tiktok.com/@") +
                                                 profile_card::normalizedTikTokUsername(_profile->uniqueId);
-    ToastHelper::of(*rt).error(
-        (_english ? QStringLiteral("Could not open the profile. Visit manually: ") : QStringLiteral("无法打开主页，请手动访问：")) +
-            address,
-        3000);
+    ToastHelper::of(*rt).error(tr("无法打开主页，请手动访问：%1").arg(address), 3000);
   }
   return opened;
 }

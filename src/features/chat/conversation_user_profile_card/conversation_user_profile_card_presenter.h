@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
 #include <optional>
 
@@ -14,18 +15,19 @@ class WindowRuntime;
 // What ConversationUserProfileCard shows for one conversation's peer: the form (loading
 // placeholder, empty card, full card) and every text and chip of the full card, from the
 // provider's cached profile snapshot and its two busy flags. It holds no state of its own
-// beyond the last snapshot and follows the provider's notifications.
+// beyond the last snapshot and follows the provider's notifications; its texts are said in
+// the UI language and announced again when the window's language changes.
 //
 // openTikTokProfile() hands the peer's public profile page to the window's desktop port
 // (DesktopActionsPort, the system browser in the app, a recorder in tests); a refused launch
 // shows an error toast with the address, so the operator can open it by hand.
-class ConversationUserProfileCardPresenter : public QObject {
+class ConversationUserProfileCardPresenter : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged)
   Q_PROPERTY(QString conversationId READ conversationId WRITE setConversationId NOTIFY inputsChanged)
   Q_PROPERTY(QString accountId READ accountId WRITE setAccountId NOTIFY inputsChanged)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
 
   Q_PROPERTY(QString form READ form NOTIFY changed)  // "loading", "empty" or "full"
   Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY changed)
@@ -59,8 +61,6 @@ class ConversationUserProfileCardPresenter : public QObject {
   void setConversationId(const QString &id);
   const QString &accountId() const { return _accountId; }
   void setAccountId(const QString &id);
-  bool english() const { return _english; }
-  void setEnglish(bool english);
 
   QString form() const;
   bool isRefreshing() const { return _refreshing; }
@@ -89,6 +89,9 @@ class ConversationUserProfileCardPresenter : public QObject {
   // Opens profileUrl() in the system browser; false (and an error toast) when it could not.
   Q_INVOKABLE bool openTikTokProfile();
 
+  void classBegin() override {}
+  void componentComplete() override;
+
   // Shows `profile` instead of the provider's (tests, previews).
   void setProfileForTest(std::optional<ChatUserProfileSnapshot> profile, bool loading, bool refreshing);
 
@@ -103,7 +106,6 @@ class ConversationUserProfileCardPresenter : public QObject {
   QPointer<MessageProvider> _provider;
   QMetaObject::Connection _providerConnection;
   QString _conversationId, _accountId;
-  bool _english = false;
   mutable QPointer<WindowRuntime> _runtime;
 
   std::optional<ChatUserProfileSnapshot> _profile;

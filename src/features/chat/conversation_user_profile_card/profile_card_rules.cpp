@@ -1,13 +1,14 @@
 #include "features/chat/conversation_user_profile_card/profile_card_rules.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace profile_card {
 
 namespace {
-QString tr2(bool english, const char *zh, const char *en) {
-  return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-}
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(ProfileCard)
+};
 }  // namespace
 
 QString formatCount(std::optional<qint64> count) {
@@ -18,8 +19,8 @@ QString formatCount(std::optional<qint64> count) {
   return QString::number(v);
 }
 
-QString formatUpdatedTime(std::optional<qint64> epochMs, bool english) {
-  if (!epochMs || *epochMs < 1) return tr2(english, "未知", "Unknown");
+QString formatUpdatedTime(std::optional<qint64> epochMs) {
+  if (!epochMs || *epochMs < 1) return Text::tr("未知");
   const QDateTime t = QDateTime::fromMSecsSinceEpoch(*epochMs).toLocalTime();
   return QStringLiteral("%1/%2 ").arg(t.date().month()).arg(t.date().day()) + t.toString(QStringLiteral("HH:mm"));
 }
@@ -37,22 +38,21 @@ QString normalizedTikTokUsername(const QString &uniqueId) {
   return name;
 }
 
-Chip dmChip(const ChatUserProfileSnapshot &profile, bool english) {
-  if (profile.isDeactivated) return {tr2(english, "已注销", "Deactivated"), QStringLiteral("error")};
-  if (profile.canMessage.value_or(false)) return {tr2(english, "可私信", "DM available"), QStringLiteral("success")};
-  return {tr2(english, "私信受限", "DM restricted"), QStringLiteral("warning")};
+Chip dmChip(const ChatUserProfileSnapshot &profile) {
+  if (profile.isDeactivated) return {Text::tr("已注销"), QStringLiteral("error")};
+  if (profile.canMessage.value_or(false)) return {Text::tr("可私信"), QStringLiteral("success")};
+  return {Text::tr("私信受限"), QStringLiteral("warning")};
 }
 
-Chip relationChip(const ChatUserProfileSnapshot &profile, bool english) {
-  const QString pending = tr2(english, "关系待确认", "Relationship pending");
+Chip relationChip(const ChatUserProfileSnapshot &profile) {
+  const QString pending = Text::tr("关系待确认");
   const auto &relation = profile.followerRelation;
   if (!relation) {
     if (!profile.isFollowing) return {pending, QStringLiteral("neutral")};
-    return {*profile.isFollowing ? tr2(english, "已关注", "Following") : tr2(english, "状态未知", "Unknown status"),
-            QStringLiteral("neutral")};
+    return {*profile.isFollowing ? Text::tr("已关注") : Text::tr("状态未知"), QStringLiteral("neutral")};
   }
   if (!relation->synced) return {pending, QStringLiteral("neutral")};
-  QString label = relation->localizedLabel(english).trimmed();
+  QString label = relation->localizedLabel().trimmed();
   if (label.isEmpty()) label = pending;
   QString tone = QStringLiteral("neutral");
   if (relation->isVisitor) tone = QStringLiteral("info");
@@ -62,21 +62,17 @@ Chip relationChip(const ChatUserProfileSnapshot &profile, bool english) {
   return {label, tone};
 }
 
-QString relationSourceText(const ChatUserProfileSnapshot &profile, bool english) {
+QString relationSourceText(const ChatUserProfileSnapshot &profile) {
   const auto &relation = profile.followerRelation;
   if (!relation) return {};
-  if (!relation->synced)
-    return tr2(english, "关注状态：粉丝管理暂无关系记录", "Relationship source: follower management has no record yet");
+  if (!relation->synced) return Text::tr("关注状态：粉丝管理暂无关系记录");
   if (relation->isVisitor) {
     const qint64 visits = relation->visitCount > 0 ? relation->visitCount : 1;
-    const QString time = formatUpdatedTime(relation->lastVisitTimeMs, english);
-    const QString suffix = relation->visitorUnread ? tr2(english, " · 新访客", " · New visitor") : QString();
-    if (english)
-      return QStringLiteral("Visitor record from follower management · %1 visits · Latest ").arg(visits) + time + suffix;
-    return QStringLiteral("访客记录来自粉丝管理 · 访问 %1 次 · 最近 ").arg(visits) + time + suffix;
+    const QString time = formatUpdatedTime(relation->lastVisitTimeMs);
+    const QString text = Text::tr("访客记录来自粉丝管理 · 访问 %1 次 · 最近 %2").arg(QString::number(visits), time);
+    return relation->visitorUnread ? Text::tr("%1 · 新访客").arg(text) : text;
   }
-  return tr2(english, "关注状态来自粉丝管理 · 同步于 ", "Relationship source: follower management · Synced at ") +
-         formatUpdatedTime(relation->lastSyncTimeMs, english);
+  return Text::tr("关注状态来自粉丝管理 · 同步于 %1").arg(formatUpdatedTime(relation->lastSyncTimeMs));
 }
 
 }  // namespace profile_card

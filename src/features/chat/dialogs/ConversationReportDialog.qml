@@ -10,11 +10,8 @@ ChatDialogCard {
 
     property var dialog: ({})
     readonly property var report: dialog.panel ?? null
-    readonly property bool en: !!report && report.english
     readonly property bool hasUrl: !!report && report.reportUrl !== ""
     readonly property bool opening: !!report && report.opening
-
-    function t(zh, english) { return card.en ? english : zh; }
 
     objectName: "conversationReportDialog"
     maxWidth: 520
@@ -48,7 +45,7 @@ ChatDialogCard {
             Text {
                 objectName: "reportTitle"
                 width: parent.width
-                text: card.t("举报会话", "Report conversation")
+                text: qsTr("举报会话")
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
                 font.pixelSize: AppTheme.text.titleLarge.size
@@ -59,8 +56,7 @@ ChatDialogCard {
             Text {
                 objectName: "reportSubtitle"
                 width: parent.width
-                text: card.t("跳转 TikTok 官方举报页，由你选择原因并提交。",
-                             "Open TikTok’s official report page to choose a reason and submit.")
+                text: qsTr("跳转 TikTok 官方举报页，由你选择原因并提交。")
                 color: AppTheme.colors.onSurfaceVariant
                 font.family: AppTheme.fontFamily
                 font.pixelSize: AppTheme.text.bodyMedium.size
@@ -133,8 +129,7 @@ ChatDialogCard {
             Text {
                 objectName: "reportInfo"
                 width: parent.width - 28
-                text: card.t("举报将在 TikTok 官方页面完成。工作台只负责携带当前会话信息打开官方入口，不会代替你提交，也不会显示虚假的“已举报”状态。",
-                             "The report is completed on TikTok’s official page. The workstation only opens the official entry with this conversation context; it does not submit on your behalf or show a fake “reported” state.")
+                text: qsTr("举报将在 TikTok 官方页面完成。工作台只负责携带当前会话信息打开官方入口，不会代替你提交，也不会显示虚假的“已举报”状态。")
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
                 font.pixelSize: AppTheme.text.bodySmall.size
@@ -156,7 +151,7 @@ ChatDialogCard {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: card.t("正在获取官方举报入口…", "Getting the official report link…")
+            text: qsTr("正在获取官方举报入口…")
             color: AppTheme.colors.onSurfaceVariant
             font.family: AppTheme.fontFamily
             font.pixelSize: AppTheme.text.bodySmall.size
@@ -230,7 +225,7 @@ ChatDialogCard {
             glyph: "open_in_new"
             busy: card.opening
             enabled: !card.opening
-            label: card.opening ? card.t("打开中…", "Opening…") : card.t("打开官方举报页", "Open official page")
+            label: card.opening ? qsTr("打开中…") : qsTr("打开官方举报页")
             onClicked: card.report.openReportPage()
         }
         ChatDialogButton {
@@ -238,20 +233,20 @@ ChatDialogCard {
             visible: card.hasUrl
             glyph: "content_copy"
             enabled: !card.opening
-            label: card.t("复制链接", "Copy link")
+            label: qsTr("复制链接")
             onClicked: card.report.copyReportUrl()
         }
         ChatDialogButton {
             objectName: "reportRetryButton"
             visible: !!card.report && card.report.retryShown
             glyph: "refresh"
-            label: card.t("重试", "Retry")
+            label: qsTr("重试")
             onClicked: card.report.load()
         }
         ChatDialogButton {
             objectName: "reportCancelButton"
             enabled: !card.opening
-            label: card.t("取消", "Cancel")
+            label: qsTr("取消")
             onClicked: DialogHelper.answer(card.dialog.id, "cancel")
         }
     }

@@ -5,8 +5,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-#include "core/l10n/app_strings.h"
-#include "core/l10n/text_choice.h"
+#include "core/providers/app_locale_provider.h"
 #include "core/services/desktop_actions.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
@@ -30,21 +29,18 @@ bool isAllowedReportUrl(const QString &address) {
   return port == -1 || port == 443;
 }
 
-Check checkContext(const QVariantMap &context, bool english) {
+Check checkContext(const QVariantMap &context) {
   const QVariant ok = context.value(QStringLiteral("ok"));
   const bool usable = ok.typeId() == QMetaType::Bool && ok.toBool();
   const QString address = context.value(QStringLiteral("report_url")).toString().trimmed();
   const QString message = context.value(QStringLiteral("message")).toString().trimmed();
   Check check;
   if (!usable || address.isEmpty()) {
-    check.error = !message.isEmpty() ? message
-                                     : l10n::choose(english, "获取官方举报入口失败，请稍后重试",
-                                                    "Failed to get the official report link.");
+    check.error = !message.isEmpty() ? message : ConversationReportDialog::tr("获取官方举报入口失败，请稍后重试");
     return check;
   }
   if (!isAllowedReportUrl(address)) {
-    check.error = l10n::choose(english, "返回的举报地址不是 TikTok 官方页面，已阻止打开",
-                               "The returned report URL is not an official TikTok page and was blocked.");
+    check.error = ConversationReportDialog::tr("返回的举报地址不是 TikTok 官方页面，已阻止打开");
     return check;
   }
   const QVariant notes = context.value(QStringLiteral("notes"));
@@ -73,21 +69,14 @@ QString shownHandle(const QString &handle) {
 
 }  // namespace conversation_report
 
-ConversationReportDialog::ConversationReportDialog(Loader loader, QString handle, QString displayName, bool english,
-                                                   QObject *parent)
-    : QObject(parent),
-      _loader(std::move(loader)),
-      _handle(std::move(handle)),
-      _displayName(std::move(displayName)),
-      _english(english) {
+ConversationReportDialog::ConversationReportDialog(Loader loader, QString handle, QString displayName, QObject *parent)
+    : QObject(parent), _loader(std::move(loader)), _handle(std::move(handle)), _displayName(std::move(displayName)) {
   load();
 }
 
-QString ConversationReportDialog::t(const char *zh, const char *en) const { return l10n::choose(_english, zh, en); }
-
 QString ConversationReportDialog::displayName() const {
   const QString name = _displayName.trimmed();
-  return name.isEmpty() ? t("当前会话", "Current conversation") : name;
+  return name.isEmpty() ? tr("当前会话") : name;
 }
 
 void ConversationReportDialog::load() {
@@ -101,7 +90,6 @@ QCoro::Task<void> ConversationReportDialog::runLoad() {
   QPointer<ConversationReportDialog> self(this);
   const int serial = ++_loadSerial;
   const Loader loader = _loader;  // kept by the frame: the dialog may close while it runs
-  const bool english = _english;
   QVariantMap context;
   std::optional<QString> failure;
   try {
@@ -113,11 +101,10 @@ QCoro::Task<void> ConversationReportDialog::runLoad() {
   if (!self || serial != _loadSerial) co_return;  // closed, or a newer load owns the state
   _loading = false;
   if (failure) {
-    _error = failure->isEmpty() ? t("获取官方举报入口失败，请稍后重试", "Failed to get the official report link.")
-                                : *failure;
+    _error = failure->isEmpty() ? tr("获取官方举报入口失败，请稍后重试") : *failure;
   } else {
     // Nothing of a refused context is kept: the address and notes stay as they were.
-    const conversation_report::Check check = conversation_report::checkContext(context, english);
+    const conversation_report::Check check = conversation_report::checkContext(context);
     if (!check.error.isEmpty()) {
       _error = check.error;
     } else {
@@ -131,13 +118,13 @@ QCoro::Task<void> ConversationReportDialog::runLoad() {
 void ConversationReportDialog::openReportPage() {
   if (_opening || _reportUrl.isEmpty()) return;
   if (!conversation_report::isAllowedReportUrl(_reportUrl)) {
-    _error = t("举报链接不是官方页面，已阻止打开", "The report link is not an official page and was blocked.");
+    _error = tr("举报链接不是官方页面，已阻止打开");
     emit stateChanged();
     return;
   }
   const QUrl url(_reportUrl, QUrl::StrictMode);
   if (!url.isValid()) {
-    _error = t("举报链接无效", "The report link is invalid.");
+    _error = tr("举报链接无效");
     emit stateChanged();
     return;
   }
@@ -153,13 +140,13 @@ void ConversationReportDialog::openReportPage() {
   }
   if (failure) {
     _opening = false;
-    _error = t("打开官方举报页失败：", "Failed to open the official report page: ") + *failure;
+    _error = tr("打开官方举报页失败：%1").arg(*failure);
     emit stateChanged();
     return;
   }
   if (!launched) {
     _opening = false;
-    _error = t("无法打开浏览器，请复制链接后在浏览器中打开", "Could not open a browser. Copy the link and open it manually.");
+    _error = tr("无法打开浏览器，请复制链接后在浏览器中打开");
     emit stateChanged();
     return;
   }
@@ -173,9 +160,9 @@ void ConversationReportDialog::copyReportUrl() {
   ToastHelper *toasts = _runtime ? &ToastHelper::of(*_runtime) : nullptr;
   if (!toasts) return;
   if (clipboard->text() == _reportUrl)
-    toasts->success(t("举报链接已复制", "Report link copied"));
+    toasts->success(tr("举报链接已复制"));
   else
-    toasts->warning(t("复制失败，请手动选择链接复制", "Copy failed. Select the link manually."));
+    toasts->warning(tr("复制失败，请手动选择链接复制"));
 }
 
 QCoro::Task<void> showConversationReportDialog(const QObject *context, ConversationReportDialog::Loader loader,
@@ -183,9 +170,10 @@ QCoro::Task<void> showConversationReportDialog(const QObject *context, Conversat
   WindowRuntime *runtime = DialogHelper::runtimeOf(context);
   if (!runtime) co_return;
   DialogHelper &helper = DialogHelper::of(*runtime);
-  auto *dialog = new ConversationReportDialog(std::move(loader), std::move(handle), std::move(displayName),
-                                              AppStrings::isEnglish(runtime));
+  auto *dialog = new ConversationReportDialog(std::move(loader), std::move(handle), std::move(displayName));
   dialog->setRuntime(runtime);
+  if (auto *locale = runtime->find<AppLocaleProvider>())
+    QObject::connect(locale, &AppLocaleProvider::localeChanged, dialog, &ConversationReportDialog::stateChanged);
   QPointer<WindowRuntime> window(runtime);
   dialog->setLauncher([window](const QUrl &url) { return window && window->service<DesktopActionsPort>().openUrl(url); });
   QPointer<DialogHelper> weakHelper(&helper);

@@ -40,22 +40,21 @@ struct Check {
 // Reads the backend's context ("ok" must be exactly true, "report_url", "message",
 // "notes") and checks the address. Only notes that name a problem ("缺少", "无法定位",
 // "失败", or "missing"/"failed" in any case) are kept.
-Check checkContext(const QVariantMap &context, bool english);
+Check checkContext(const QVariantMap &context);
 
 // "@" and the handle without its leading "@"s, or "" for none.
 QString shownHandle(const QString &handle);
 
 }  // namespace conversation_report
 
-// The dialog's state and texts, shown by the window's dialog layer. Created by
+// The dialog's state and texts (in the UI language), shown by the window's dialog layer. Created by
 // showConversationReportDialog; fetches its context when made and again on Retry.
 class ConversationReportDialog : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("shown through showConversationReportDialog")
-  Q_PROPERTY(QString displayName READ displayName CONSTANT)
+  Q_PROPERTY(QString displayName READ displayName NOTIFY stateChanged)
   Q_PROPERTY(QString handle READ handle CONSTANT)
-  Q_PROPERTY(bool english READ english CONSTANT)
   Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
   Q_PROPERTY(bool opening READ opening NOTIFY stateChanged)
   Q_PROPERTY(QString error READ error NOTIFY stateChanged)
@@ -69,12 +68,10 @@ class ConversationReportDialog : public QObject {
   // when there is none). May throw.
   using Launcher = std::function<bool(const QUrl &)>;
 
-  ConversationReportDialog(Loader loader, QString handle, QString displayName, bool english,
-                           QObject *parent = nullptr);
+  ConversationReportDialog(Loader loader, QString handle, QString displayName, QObject *parent = nullptr);
 
   QString displayName() const;
   QString handle() const { return conversation_report::shownHandle(_handle); }
-  bool english() const { return _english; }
   bool loading() const { return _loading; }
   bool opening() const { return _opening; }
   QString error() const { return _error; }
@@ -97,14 +94,12 @@ class ConversationReportDialog : public QObject {
 
  private:
   QCoro::Task<void> runLoad();
-  QString t(const char *zh, const char *en) const;
 
   QPointer<WindowRuntime> _runtime;
   Loader _loader;
   Launcher _launcher;
   QString _handle;
   QString _displayName;
-  bool _english = false;
   bool _loading = true;
   bool _opening = false;
   QString _error;

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <optional>
 
-#include "core/l10n/app_strings.h"
 #include "core/models/cs_chat_send_exception.h"
+#include "core/providers/app_locale_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
@@ -29,15 +29,14 @@ AppealCase appealCase(const MessageFields &message) {
   return AppealCase::contentReview;
 }
 
-QString submitErrorText(const std::exception &failure, bool english) {
+QString submitErrorText(const std::exception &failure) {
   QString text;
   if (auto refusal = dynamic_cast<const CSChatSendException *>(&failure))
     text = refusal->message();
   else
     text = displayText(exceptionText(failure));
   text = text.trimmed();
-  if (text.isEmpty())
-    text = english ? QStringLiteral("Failed to submit the appeal.") : QStringLiteral("申诉提交失败，请稍后重试");
+  if (text.isEmpty()) text = DeliveryAppealDialog::tr("申诉提交失败，请稍后重试");
   return text;
 }
 
@@ -45,42 +44,29 @@ QString submitErrorText(const std::exception &failure, bool english) {
 
 using delivery_appeal::AppealCase;
 
-DeliveryAppealDialog::DeliveryAppealDialog(const Message &message, Submit onSubmit, bool english, QObject *parent)
+DeliveryAppealDialog::DeliveryAppealDialog(const Message &message, Submit onSubmit, QObject *parent)
     : QObject(parent),
       _case(delivery_appeal::appealCase(*message)),
       _blockedText(message->content.trimmed()),
-      _onSubmit(std::move(onSubmit)),
-      _english(english) {}
-
-QString DeliveryAppealDialog::pick(const char *zh, const char *en) const {
-  return QString::fromUtf8(_english ? en : zh);
-}
+      _onSubmit(std::move(onSubmit)) {}
 
 QString DeliveryAppealDialog::title() const {
-  return accountRestriction() ? pick("提交账号限制申诉", "Appeal account restriction")
-                              : pick("提交风控申诉", "Submit risk-control appeal");
+  return accountRestriction() ? tr("提交账号限制申诉") : tr("提交风控申诉");
 }
 
 QString DeliveryAppealDialog::explanation() const {
-  return accountRestriction()
-             ? pick("当前账号被 TikTok 限制收发私信，可针对这条消息提交人工复核。",
-                    "The sending account is restricted by TikTok. You can request a manual review for this message.")
-             : pick("该消息被 TikTok 内容风控拦截，可提交人工复核。",
-                    "This message was blocked by TikTok content review. You can request a manual review.");
+  return accountRestriction() ? tr("当前账号被 TikTok 限制收发私信，可针对这条消息提交人工复核。")
+                              : tr("该消息被 TikTok 内容风控拦截，可提交人工复核。");
 }
 
 QString DeliveryAppealDialog::note() const {
-  return pick("申诉只提交平台复核，不会自动重发消息。审核期间请勿重复发送相同内容，否则可能加重限制。",
-              "An appeal only requests a review and will not resend the message. Do not resend the same content "
-              "while it is under review; doing so may worsen restrictions.");
+  return tr("申诉只提交平台复核，不会自动重发消息。审核期间请勿重复发送相同内容，否则可能加重限制。");
 }
 
-QString DeliveryAppealDialog::blockedLabel() const { return pick("被拦截的消息", "Blocked message"); }
-QString DeliveryAppealDialog::cancelLabel() const { return pick("取消", "Cancel"); }
+QString DeliveryAppealDialog::blockedLabel() const { return tr("被拦截的消息"); }
+QString DeliveryAppealDialog::cancelLabel() const { return tr("取消"); }
 
-QString DeliveryAppealDialog::submitLabel() const {
-  return _submitting ? pick("提交中…", "Submitting…") : pick("提交申诉", "Submit appeal");
-}
+QString DeliveryAppealDialog::submitLabel() const { return _submitting ? tr("提交中…") : tr("提交申诉"); }
 
 void DeliveryAppealDialog::submit() {
   if (_submitting) return;
@@ -93,14 +79,13 @@ void DeliveryAppealDialog::submit() {
 QCoro::Task<void> DeliveryAppealDialog::runSubmit() {
   QPointer<DeliveryAppealDialog> self(this);
   const Submit operation = _onSubmit;  // kept by the frame: the dialog may go while it runs
-  const bool english = _english;
   std::optional<QString> failure;
   try {
     if (operation) co_await operation();
   } catch (const std::exception &e) {
-    failure = delivery_appeal::submitErrorText(e, english);
+    failure = delivery_appeal::submitErrorText(e);
   } catch (...) {
-    failure = delivery_appeal::submitErrorText(AppException(QString()), english);
+    failure = delivery_appeal::submitErrorText(AppException(QString()));
   }
   if (!self) co_return;  // the window closed meanwhile
   if (!failure) {
@@ -117,7 +102,9 @@ QCoro::Task<bool> showDeliveryAppealDialog(const QObject *context, Message messa
   WindowRuntime *runtime = DialogHelper::runtimeOf(context);
   if (!runtime) co_return false;
   DialogHelper &helper = DialogHelper::of(*runtime);
-  auto *dialog = new DeliveryAppealDialog(message, std::move(onSubmit), AppStrings::isEnglish(runtime));
+  auto *dialog = new DeliveryAppealDialog(message, std::move(onSubmit));
+  if (auto *locale = runtime->find<AppLocaleProvider>())
+    QObject::connect(locale, &AppLocaleProvider::localeChanged, dialog, &DeliveryAppealDialog::stateChanged);
   QPointer<DialogHelper> weakHelper(&helper);
   QObject::connect(dialog, &DeliveryAppealDialog::submitted, dialog, [weakHelper, dialog] {
     if (weakHelper) weakHelper->closePanel(dialog, QStringLiteral("confirm"));

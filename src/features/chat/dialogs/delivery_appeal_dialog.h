@@ -26,23 +26,23 @@ AppealCase appealCase(const MessageFields &message);
 
 // The error box's text for a failed submit: a chat-send refusal's own message, any other
 // failure's text without its first "Exception: ", trimmed; the fallback when that is empty.
-QString submitErrorText(const std::exception &failure, bool english);
+QString submitErrorText(const std::exception &failure);
 
 }  // namespace delivery_appeal
 
-// The dialog's texts and state, shown by the window's dialog layer. Created by
-// showDeliveryAppealDialog.
+// The dialog's texts (in the UI language, said again when the window's language changes)
+// and state, shown by the window's dialog layer. Created by showDeliveryAppealDialog.
 class DeliveryAppealDialog : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("shown through showDeliveryAppealDialog")
   Q_PROPERTY(bool accountRestriction READ accountRestriction CONSTANT)
-  Q_PROPERTY(QString title READ title CONSTANT)
-  Q_PROPERTY(QString explanation READ explanation CONSTANT)
-  Q_PROPERTY(QString note READ note CONSTANT)
-  Q_PROPERTY(QString blockedLabel READ blockedLabel CONSTANT)
+  Q_PROPERTY(QString title READ title NOTIFY stateChanged)
+  Q_PROPERTY(QString explanation READ explanation NOTIFY stateChanged)
+  Q_PROPERTY(QString note READ note NOTIFY stateChanged)
+  Q_PROPERTY(QString blockedLabel READ blockedLabel NOTIFY stateChanged)
   Q_PROPERTY(QString blockedText READ blockedText CONSTANT)
-  Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
+  Q_PROPERTY(QString cancelLabel READ cancelLabel NOTIFY stateChanged)
   Q_PROPERTY(QString submitLabel READ submitLabel NOTIFY stateChanged)
   Q_PROPERTY(bool submitting READ submitting NOTIFY stateChanged)
   Q_PROPERTY(QString error READ error NOTIFY stateChanged)
@@ -50,7 +50,7 @@ class DeliveryAppealDialog : public QObject {
  public:
   using Submit = std::function<QCoro::Task<void>()>;
 
-  DeliveryAppealDialog(const Message &message, Submit onSubmit, bool english, QObject *parent = nullptr);
+  DeliveryAppealDialog(const Message &message, Submit onSubmit, QObject *parent = nullptr);
 
   bool accountRestriction() const { return _case == delivery_appeal::AppealCase::accountRestriction; }
   QString title() const;
@@ -73,12 +73,10 @@ class DeliveryAppealDialog : public QObject {
 
  private:
   QCoro::Task<void> runSubmit();
-  QString pick(const char *zh, const char *en) const;
 
   delivery_appeal::AppealCase _case;
   QString _blockedText;
   Submit _onSubmit;
-  bool _english = false;
   bool _submitting = false;
   QString _error;
 };

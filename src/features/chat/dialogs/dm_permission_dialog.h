@@ -21,33 +21,33 @@ struct DetailRow {
 };
 
 // The trimmed reason, or the standard sentence when there is none.
-QString reasonText(const DMPermissionResult &result, bool english);
+QString reasonText(const DMPermissionResult &result);
 // The detail lines in their order; the allowed-relations, ban and block lines only when
 // they apply.
-QList<DetailRow> detailRows(const DMPermissionResult &result, bool english);
+QList<DetailRow> detailRows(const DMPermissionResult &result);
 
 }  // namespace dm_permission_dialog
 
-// The dialog's texts, shown by the window's dialog layer. Created by
-// showDMPermissionBlockedDialog.
+// The dialog's texts in the UI language (said again when the window's language changes),
+// shown by the window's dialog layer. Created by showDMPermissionBlockedDialog.
 class DMPermissionDialog : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("shown through showDMPermissionBlockedDialog")
   Q_PROPERTY(bool banned READ banned CONSTANT)
-  Q_PROPERTY(QString title READ title CONSTANT)
-  Q_PROPERTY(QString reason READ reason CONSTANT)
-  Q_PROPERTY(QVariantList rows READ rows CONSTANT)
-  Q_PROPERTY(QString cacheNote READ cacheNote CONSTANT)
-  Q_PROPERTY(QString advice READ advice CONSTANT)
-  Q_PROPERTY(QString buttonLabel READ buttonLabel CONSTANT)
+  Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+  Q_PROPERTY(QString reason READ reason NOTIFY textsChanged)
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY textsChanged)
+  Q_PROPERTY(QString cacheNote READ cacheNote NOTIFY textsChanged)
+  Q_PROPERTY(QString advice READ advice NOTIFY textsChanged)
+  Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY textsChanged)
 
  public:
-  DMPermissionDialog(DMPermissionResult result, bool english, QObject *parent = nullptr);
+  explicit DMPermissionDialog(DMPermissionResult result, QObject *parent = nullptr);
 
   bool banned() const { return _result.banned; }
   QString title() const;
-  QString reason() const { return dm_permission_dialog::reasonText(_result, _english); }
+  QString reason() const { return dm_permission_dialog::reasonText(_result); }
   // [{label, value}] in order.
   QVariantList rows() const;
   // "" when the result did not come from the cache.
@@ -55,11 +55,11 @@ class DMPermissionDialog : public QObject {
   QString advice() const;
   QString buttonLabel() const;
 
- private:
-  QString pick(const char *zh, const char *en) const;
+ signals:
+  void textsChanged();
 
+ private:
   DMPermissionResult _result;
-  bool _english = false;
 };
 
 // Shows why the DM was refused over the window of `context` (any object of the calling

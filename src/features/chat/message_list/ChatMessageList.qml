@@ -12,7 +12,6 @@ Item {
 
     property ChatWorkspaceState ws: null
     property MessageProvider messageProvider: null
-    property bool english: false
 
     readonly property ListView view: list
 
@@ -221,7 +220,6 @@ Item {
                 visible: root.ws !== null && root.ws.isRemoteTyping
                 name: root.ws ? root.ws.peerName : ""
                 avatarUrl: root.ws ? root.ws.peerAvatar : ""
-                english: root.english
             }
         }
         delegate: ChatMessageRowChooser {

@@ -7,7 +7,6 @@ Item {
     objectName: "chatTypingRow"
     property string name: ""
     property string avatarUrl: ""
-    property bool english: false
     height: indicator.implicitHeight
     TypingIndicator {
         id: indicator
@@ -15,6 +14,5 @@ Item {
         availableWidth: row.width
         userName: row.name
         avatarUrl: row.avatarUrl
-        english: row.english
     }
 }

@@ -11,6 +11,8 @@ Item {
 
     property string userName: ""
     property string avatarUrl: ""
+    // Not read: the texts follow the UI language. Kept while the message rows' preview still
+    // sets it.
     property bool english: false
     // The platform's "no animations" setting (Qt offers no portable reading of it).
     property bool reduceMotion: false
@@ -19,13 +21,14 @@ Item {
 
     readonly property var layoutInfo: TypingIndicatorRules.layout(availableWidth)
     readonly property bool wide: layoutInfo.wide
-    readonly property string label: TypingIndicatorRules.text(userName, english)
+    readonly property string shownName: userName.trim() !== "" ? userName.trim() : qsTr("对方")
+    readonly property string label: qsTr("%1 正在输入…").arg(shownName)
 
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: TypingIndicatorRules.accessibleLabel(userName, english)
+    Accessible.name: qsTr("%1 正在输入").arg(shownName)
 
     Row {
         id: row

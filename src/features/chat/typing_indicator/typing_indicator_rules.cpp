@@ -8,11 +8,3 @@ QVariantMap TypingIndicatorRules::layout(double width) const {
           {QStringLiteral("bubbleMaxWidth"), l.bubbleMaxWidth},
           {QStringLiteral("inset"), l.inset}};
 }
-
-QString TypingIndicatorRules::text(const QString &userName, bool english) const {
-  return message_row::typingText(userName, english);
-}
-
-QString TypingIndicatorRules::accessibleLabel(const QString &userName, bool english) const {
-  return message_row::typingAccessibleLabel(userName, english);
-}

@@ -4,8 +4,7 @@
 #include <QObject>
 #include <QVariantMap>
 
-// The typing row's layout by the width it is given, and its texts, for QML (see
-// message_row::typingLayout and friends).
+// The typing row's layout by the width it is given, for QML (see message_row::typingLayout).
 class TypingIndicatorRules : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -16,6 +15,4 @@ class TypingIndicatorRules : public QObject {
 
   // {wide, bubbleMaxWidth, inset}
   Q_INVOKABLE QVariantMap layout(double width) const;
-  Q_INVOKABLE QString text(const QString &userName, bool english) const;
-  Q_INVOKABLE QString accessibleLabel(const QString &userName, bool english) const;
 };

@@ -16,7 +16,6 @@ Rectangle {
         return AppTheme.colors.secondary;
     }
     property var guard: ({})
-    property bool english: false
     signal retry()
     signal refresh()
 
@@ -94,16 +93,16 @@ Rectangle {
                 visible: banner.guard.showRefreshButton === true
                 filled: true
                 accent: banner.toneColor
-                text: banner.line1 ? (banner.english ? "Refresh Line 1 authorization" : "刷新线路1授权")
-                                   : (banner.english ? "Refresh DM connection" : "刷新私信连接")
+                text: banner.line1 ? qsTr("刷新线路1授权")
+                                   : qsTr("刷新私信连接")
                 onClicked: banner.refresh()
             }
             ChatButton {
                 objectName: banner.objectName + "Retry"
                 visible: banner.guard.showRetryButton === true
                 accent: banner.toneColor
-                text: banner.line1 ? (banner.english ? "Retry Line 1 connection" : "重试线路1连接")
-                                   : (banner.english ? "Retry connection" : "重试连接")
+                text: banner.line1 ? qsTr("重试线路1连接")
+                                   : qsTr("重试连接")
                 onClicked: banner.retry()
             }
         }

@@ -12,7 +12,6 @@ Item {
 
     property ChatWorkspaceState workspaceState: null
     property MessageProvider messageProvider: null
-    property bool english: false
     property bool collapsedHeader: false
     property bool profileActionAvailable: false
     signal openConversationProfile()
@@ -20,8 +19,6 @@ Item {
 
     readonly property ChatWorkspaceState ws: workspaceState
     readonly property bool hasConversation: ws !== null && ws.conversationId !== ""
-
-    function t(zh, en) { return pane.english ? en : zh; }
 
     // ---- no conversation ----
     ChatPaneSkeleton {
@@ -81,7 +78,6 @@ Item {
             anchors.margins: 14
             visible: pane.ws !== null && pane.ws.selectGuard.showBanner === true
             guard: pane.ws ? pane.ws.selectGuard : ({})
-            english: pane.english
             onRetry: pane.ws.retryConnection()
             onRefresh: pane.ws.refreshConnection()
         }
@@ -99,7 +95,6 @@ Item {
             anchors.top: parent.top
             height: pane.collapsedHeader ? 56 : 58
             ws: pane.ws
-            english: pane.english
             profileActionAvailable: pane.profileActionAvailable
             onOpenConversationProfile: pane.openConversationProfile()
             onOpenTranslationSettings: pane.openTranslationSettings()
@@ -134,7 +129,7 @@ Item {
                     objectName: "chatNoMessagesTitle"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: pane.t("暂无聊天记录", "No chat history yet")
+                    text: qsTr("暂无聊天记录")
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 17
@@ -157,7 +152,6 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: pane.ws !== null && pane.ws.isRemoteTyping
                     name: pane.ws ? pane.ws.peerName : ""
-                    english: pane.english
                 }
             }
             ChatMessageList {
@@ -165,7 +159,6 @@ Item {
                 visible: pane.ws !== null && pane.ws.hasMessages
                 ws: pane.ws
                 messageProvider: pane.messageProvider
-                english: pane.english
             }
         }
 
@@ -186,16 +179,14 @@ Item {
                 width: parent.width
                 visible: pane.ws !== null && pane.ws.showSendPermissionBanner
                 icon: "lock"
-                title: pane.t("发送权限未开启", "Send permission is disabled")
-                message: pane.t("当前客服账号没有发送消息权限，请联系管理员在客服账号权限配置中开启。",
-                                "This support account cannot send messages. Ask an administrator to enable the permission in customer service account settings.")
+                title: qsTr("发送权限未开启")
+                message: qsTr("当前客服账号没有发送消息权限，请联系管理员在客服账号权限配置中开启。")
             }
             ChatGuardBanner {
                 objectName: "chatGuardBanner"
                 width: parent.width
                 visible: pane.ws !== null && pane.ws.showGuardBanner
                 guard: pane.ws ? pane.ws.guard : ({})
-                english: pane.english
                 onRetry: pane.ws.retryConnection()
                 onRefresh: pane.ws.refreshConnection()
             }
@@ -204,7 +195,7 @@ Item {
                 width: parent.width
                 visible: pane.ws !== null && pane.ws.peerDeactivated
                 icon: "person_off"
-                title: pane.t("该用户已注销", "This user is deactivated")
+                title: qsTr("该用户已注销")
                 message: pane.ws ? pane.ws.peerBlockedReason : ""
             }
         }

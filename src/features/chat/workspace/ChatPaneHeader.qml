@@ -9,13 +9,11 @@ Item {
     objectName: "chatHeader"
 
     property ChatWorkspaceState ws: null
-    property bool english: false
     property bool profileActionAvailable: false
     signal openConversationProfile()
     signal openTranslationSettings()
     signal actionChosen(string action)
 
-    function t(zh, en) { return header.english ? en : zh; }
 
     Rectangle {
         anchors.left: parent.left
@@ -69,7 +67,7 @@ Item {
                 Text {
                     id: pillText
                     anchors.centerIn: parent
-                    text: header.t("已注销", "Deactivated")
+                    text: qsTr("已注销")
                     color: AppTheme.colors.onErrorContainer
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 11
@@ -99,13 +97,13 @@ Item {
             objectName: "chatTranslationSettingsButton"
             visible: !!header.ws && !!header.ws.authProvider && header.ws.authProvider.canUseTranslation
             icon: "tune"
-            tooltip: header.t("翻译设置", "Translation settings")
+            tooltip: qsTr("翻译设置")
             onClicked: header.openTranslationSettings()
         }
         ChatIconButton {
             objectName: "chatProfileButton"
             icon: "contact"
-            tooltip: header.t("会话资料", "Conversation profile")
+            tooltip: qsTr("会话资料")
             enabled: header.profileActionAvailable
             onClicked: header.openConversationProfile()
         }
@@ -113,7 +111,7 @@ Item {
             id: moreButton
             objectName: "chatMoreButton"
             icon: "more"
-            tooltip: header.t("更多操作", "More actions")
+            tooltip: qsTr("更多操作")
             onClicked: menu.open()
 
             Basic.Popup {

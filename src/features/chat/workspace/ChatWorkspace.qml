@@ -17,6 +17,7 @@ Item {
     property AuthProvider authProvider: null
     property AccountProvider accountProvider: null
     property string accountId: ""
+    // Not read: the texts follow the UI language. Kept while the home workspace still sets it.
     property bool english: false
     // The host's conversation-profile panel toggle; the header's button is off without it.
     property bool profileActionAvailable: false
@@ -35,7 +36,6 @@ Item {
         authProvider: workspace.authProvider
         accountProvider: workspace.accountProvider
         accountId: workspace.accountId
-        english: workspace.english
         // Minimised or hidden windows stop automatic reads; a window that merely lost the
         // focus still shows the conversation.
         foreground: {
@@ -59,10 +59,8 @@ Item {
         maxWidth: 420
         icon: "lock"
         tone: "error"
-        title: workspace.english ? "No permission to view messages" : "暂无消息查看权限"
-        detail: workspace.english
-                ? "This customer service account cannot view conversations or messages. Ask an administrator to enable can_view_messages."
-                : "当前客服账号没有查看会话和消息的权限，请联系管理员开启 can_view_messages。"
+        title: qsTr("暂无消息查看权限")
+        detail: qsTr("当前客服账号没有查看会话和消息的权限，请联系管理员开启 can_view_messages。")
     }
 
     ChatWorkspaceNotice {
@@ -73,10 +71,8 @@ Item {
         icon: "account_tree"
         tone: "primary"
         iconSize: 66
-        title: workspace.english ? "Select an account on the left to start" : "请选择左侧账号开始会话"
-        detail: workspace.english
-                ? "The new customer workstation is ready with account-based conversations and chat workspaces."
-                : "已为新版客服工作台准备好账号维度会话和聊天工作区。"
+        title: qsTr("请选择左侧账号开始会话")
+        detail: qsTr("已为新版客服工作台准备好账号维度会话和聊天工作区。")
     }
 
     Item {
@@ -106,7 +102,6 @@ Item {
                     messageProvider: workspace.messageProvider
                     authProvider: workspace.authProvider
                     accountId: workspace.accountId
-                    english: workspace.english
                     collapsed: ws.paneCollapsed
                 }
             }
@@ -134,7 +129,6 @@ Item {
                 authProvider: workspace.authProvider
                 dmLineProvider: workspace.dmLineProvider
                 accountId: workspace.accountId
-                english: workspace.english
             }
         }
         Rectangle {
@@ -155,7 +149,6 @@ Item {
             height: parent.height - y
             workspaceState: ws
             messageProvider: workspace.messageProvider
-            english: workspace.english
             collapsedHeader: ws.paneCollapsed && !workspace.compact
             profileActionAvailable: workspace.profileActionAvailable
             onOpenConversationProfile: workspace.openConversationProfile()
@@ -169,8 +162,8 @@ Item {
             x: (ws.paneCollapsed ? 64 : 280) - 16
             anchors.verticalCenter: parent.verticalCenter
             collapsed: ws.paneCollapsed
-            tooltip: ws.paneCollapsed ? (workspace.english ? "Expand conversation list" : "展开会话列表")
-                                      : (workspace.english ? "Collapse conversation list" : "折叠会话列表")
+            tooltip: ws.paneCollapsed ? qsTr("展开会话列表")
+                                      : qsTr("折叠会话列表")
             onTapped: ws.togglePane()
         }
     }
@@ -224,7 +217,7 @@ Item {
                 anchors.margins: 8
                 z: 1
                 icon: "close"
-                tooltip: workspace.english ? "Close" : "关闭"
+                tooltip: qsTr("关闭")
                 onClicked: workspace.translationPanelOpen = false
             }
             TranslationSettingsPanel {

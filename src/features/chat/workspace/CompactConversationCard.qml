@@ -15,7 +15,6 @@ Item {
     property MessageProvider messageProvider: null
     property int row: -1
     property string accountId: ""
-    property bool english: false
     property var metrics: ({})
 
     signal contextMenuRequested(string conversationId, point scenePosition, bool hasPosition)
@@ -33,7 +32,6 @@ Item {
         messageProvider: card.messageProvider
         row: card.row
         fallbackAccountId: card.accountId
-        english: card.english
     }
     CompactCardHover {
         id: hoverState
@@ -123,7 +121,7 @@ Item {
         id: typing
         Text {
             objectName: "compactCardTyping"
-            text: card.english ? "Typing…" : "正在输入…"
+            text: qsTr("正在输入…")
             textFormat: Text.PlainText
             font.italic: true
             font.weight: Font.DemiBold
@@ -140,7 +138,7 @@ Item {
         ConversationLatestMessagePreview {
             isPicture: presenter.previewIsPicture
             pictureUrl: presenter.previewPictureUrl
-            text: presenter.previewText
+            text: presenter.previewIsPicture ? qsTr("图片") : presenter.previewText !== "" ? presenter.previewText : qsTr("暂无消息")
             maxLines: card.metrics.previewMaxLines || 2
             thumbSize: card.narrow ? 24 : 28
             pixelSize: card.metrics.previewFontSize || 12
@@ -201,7 +199,6 @@ Item {
                     item.messageProvider = Qt.binding(function() { return card.messageProvider; });
                     item.conversationId = Qt.binding(function() { return presenter.conversationId; });
                     item.accountId = Qt.binding(function() { return presenter.accountId; });
-                    item.english = Qt.binding(function() { return card.english; });
                     item.showRefreshAction = Qt.binding(function() { return presenter.canRefreshProfile; });
                     item.refreshRequested.connect(presenter.refreshProfile);
                 }

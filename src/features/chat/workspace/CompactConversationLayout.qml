@@ -18,7 +18,6 @@ Rectangle {
     property AuthProvider authProvider: WindowContext.root ? WindowContext.root.authProvider : null
     property ZazIzoVIProvider dmLineProvider: WindowContext.root ? WindowContext.root.dmLineProvider : null
     property string accountId: ""
-    property bool english: false
     property real textScale: 1.0
 
     readonly property var metrics: CompactStripRules.metrics(width, textScale)
@@ -29,15 +28,12 @@ Rectangle {
     implicitHeight: chips.height + 14 + metrics.stripHeight
     color: AppTheme.colors.surfaceContainerLowest || AppTheme.colors.surface
 
-    function _text(zh, en) { return english ? en : zh; }
-
     ConversationListActions {
         id: listActs
         objectName: "compactListActions"
         messageProvider: layout.messageProvider
         authProvider: layout.authProvider
         accountId: layout.accountId
-        english: layout.english
         listedCount: layout.listedCount
         unreadTotal: layout.model ? layout.model.unreadTotal : 0
         onSearchDialogRequested: searchDialog.openWith(layout.messageProvider ? layout.messageProvider.searchQuery : "")
@@ -47,12 +43,10 @@ Rectangle {
         id: groupActs
         objectName: "compactGroupActions"
         messageProvider: layout.messageProvider
-        english: layout.english
         onEditorRequested: (groupId) => groupEditor.openFor(groupId)
     }
     ConversationSearchDialog {
         id: searchDialog
-        english: layout.english
         onFinished: (result) => { if (result !== null && result !== undefined) Qt.callLater(listActs.submitSearch, result); }
     }
     ConversationGroupEditor { id: groupEditor; actions: groupActs }
@@ -97,7 +91,7 @@ Rectangle {
             for (let i = 0; i < gs.length; ++i)
                 if (gs[i].id === customGroupId && String(gs[i].name).trim() !== "") return gs[i].name;
         }
-        return _text("分组", "Groups");
+        return qsTr("分组");
     }
 
     // ---- chips -------------------------------------------------------------------------------
@@ -118,28 +112,28 @@ Rectangle {
             spacing: 6
             ConversationFilterChip {
                 objectName: "compactChip_all"
-                text: CompactStripRules.chipLabel(layout._text("全部", "All"), layout.allCount)
+                text: CompactStripRules.chipLabel(qsTr("全部"), layout.allCount)
                 selected: layout.filter === "all"
                 pulse: listActs.pulsingFilterValue === "all"
                 onTapped: listActs.chooseFilter("all")
             }
             ConversationFilterChip {
                 objectName: "compactChip_unread"
-                text: CompactStripRules.chipLabel(layout._text("未读", "Unread"), layout._count("system:unread"))
+                text: CompactStripRules.chipLabel(qsTr("未读"), layout._count("system:unread"))
                 selected: layout.filter === "system:unread"
                 pulse: listActs.pulsingFilterValue === "system:unread"
                 onTapped: listActs.chooseFilter("system:unread")
             }
             ConversationFilterChip {
                 objectName: "compactChip_pending"
-                text: CompactStripRules.chipLabel(layout._text("我未回复", "Pending"), layout._count("system:pending_reply"))
+                text: CompactStripRules.chipLabel(qsTr("我未回复"), layout._count("system:pending_reply"))
                 selected: layout.filter === "system:pending_reply"
                 pulse: listActs.pulsingFilterValue === "system:pending_reply"
                 onTapped: listActs.chooseFilter("system:pending_reply")
             }
             ConversationFilterChip {
                 objectName: "compactChip_search"
-                text: CompactStripRules.searchChipLabel(layout.searchQuery, layout.english)
+                text: CompactStripRules.searchChipLabel(layout.searchQuery, Qt.uiLanguage)
                 selected: layout.searchQuery.trim() !== ""
                 onTapped: searchDialog.openWith(layout.searchQuery)
             }
@@ -149,7 +143,7 @@ Rectangle {
                 text: layout.groupsChipLabel
                 selected: layout.customGroupId !== "" || layout.filter.indexOf("custom:") === 0
                 pulse: listActs.pulsingFilterValue === "custom:" + layout.customGroupId
-                tooltip: layout._text("自定义分组", "Custom groups")
+                tooltip: qsTr("自定义分组")
                 onTapped: groupsMenu.openBelow(groupsChip)
             }
         }
@@ -190,7 +184,7 @@ Rectangle {
                 ChatGlyph { id: createIcon; x: 12; anchors.verticalCenter: parent.verticalCenter; name: "create_new_folder"; size: 18; color: AppTheme.colors.primary }
                 Text {
                     anchors.left: createIcon.right; anchors.leftMargin: 12; anchors.verticalCenter: parent.verticalCenter
-                    text: layout._text("新建分组", "Create group"); textFormat: Text.PlainText
+                    text: qsTr("新建分组"); textFormat: Text.PlainText
                     color: AppTheme.colors.onSurface; font.family: AppTheme.fontFamily; font.pixelSize: 14
                 }
                 MouseArea { id: createMouse; anchors.fill: parent; hoverEnabled: true; onClicked: groupsMenu.choose("__create__") }
@@ -268,7 +262,7 @@ Rectangle {
                             const view = provider.connectionStatus(layout.effectiveAccountId);
                             status = view && view.status ? String(view.status) : "";
                         }
-                        return ConversationTexts.emptyStateHint(layout.effectiveAccountId, status, layout.english);
+                        return ConversationTexts.emptyStateHint(layout.effectiveAccountId, status, Qt.uiLanguage);
                     }
                 }
             }
@@ -325,7 +319,6 @@ Rectangle {
                 messageProvider: layout.messageProvider
                 row: index
                 accountId: layout.accountId
-                english: layout.english
                 metrics: layout.metrics
                 onContextMenuRequested: (conversationId, scenePosition, hasPosition) =>
                     layout.showContextMenu(conversationId, scenePosition, hasPosition)
@@ -383,7 +376,7 @@ Rectangle {
             x: 8
             anchors.verticalCenter: parent.verticalCenter
             icon: "chevron_left"
-            tooltip: layout._text("查看更前会话", "View earlier conversations")
+            tooltip: qsTr("查看更前会话")
             onClicked: strip.step(true)
         }
         CompactStripArrow {
@@ -393,7 +386,7 @@ Rectangle {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             icon: "chevron_right"
-            tooltip: layout._text("查看更多会话", "View more conversations")
+            tooltip: qsTr("查看更多会话")
             onClicked: strip.step(false)
         }
     }

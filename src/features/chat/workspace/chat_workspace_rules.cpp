@@ -1,7 +1,6 @@
 #include "features/chat/workspace/chat_workspace_rules.h"
 
-#include "core/l10n/text_choice.h"
-
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
@@ -12,12 +11,17 @@
 #include <string>
 #include <string_view>
 
+#include "core/l10n/translations.h"
 #include "core/utils/dm_line_rules.h"
 #include "core/utils/stable_hash.h"
 
 namespace chat_ws {
 
 namespace {
+
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(ChatWorkspaceRules)
+};
 
 QString quotient(qint64 count, qint64 divisor, const char *suffix) {
   if (count % divisor == 0) return QString::number(count / divisor) + QString::fromUtf8(suffix);
@@ -66,34 +70,36 @@ QString pickFirstNonEmptyText(const QStringList &texts) {
   return {};
 }
 
-QString formatCompactCount(std::optional<qint64> count, bool english) {
+QString formatCompactCount(std::optional<qint64> count) {
   if (!count || *count <= 0) return {};
   const qint64 c = *count;
   if (c < 10'000) return QString::number(c);
-  if (!english) return c < 100'000'000 ? quotient(c, 10'000, "万") : quotient(c, 100'000'000, "亿");
+  if (!l10n::isEnglish()) return c < 100'000'000 ? quotient(c, 10'000, "万") : quotient(c, 100'000'000, "亿");
   if (c < 1'000'000) return quotient(c, 1'000, "K");
   if (c < 100'000'000) return quotient(c, 1'000'000, "M");
   return quotient(c, 1'000'000'000, "B");
 }
 
-QString formatActivityTime(qint64 timeMs, qint64 nowMs, bool english) {
+QString formatActivityTime(qint64 timeMs, qint64 nowMs) {
   const QDateTime t = QDateTime::fromMSecsSinceEpoch(timeMs);
   const QDate today = localDate(nowMs);
   const QString hm = t.toString(QStringLiteral("HH:mm"));
   if (t.date() == today) return hm;
-  if (t.date() == localDate(nowMs - 86'400'000)) return l10n::choose(english, "昨天 ", "Yesterday ") + hm;
+  if (t.date() == localDate(nowMs - 86'400'000)) return Text::tr("昨天 %1").arg(hm);
   if (t.date().year() == today.year()) {
-    return english ? QLocale(QLocale::English).toString(t, QStringLiteral("MMM dd HH:mm"))
-                   : t.toString(QStringLiteral("MM-dd HH:mm"));
+    return l10n::isEnglish() ? QLocale(QLocale::English).toString(t, QStringLiteral("MMM dd HH:mm"))
+                             : t.toString(QStringLiteral("MM-dd HH:mm"));
   }
   return t.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString formatDayLabel(qint64 timeMs, qint64 nowMs, bool english) {
+QString formatDayLabel(qint64 timeMs, qint64 nowMs) {
   const QDate d = localDate(timeMs);
   const QDate today = localDate(nowMs);
-  if (d == today) return l10n::choose(english, "今天", "Today");
-  if (d == localDate(nowMs - 86'400'000)) return l10n::choose(english, "昨天", "Yesterday");
+  if (d == today) return Text::tr("今天");
+  if (d == localDate(nowMs - 86'400'000)) return Text::tr("昨天");
+  // The date formats differ by language beyond their words.
+  const bool english = l10n::isEnglish();
   if (d.year() == today.year()) {
     return english ? QLocale(QLocale::English).toString(d, QStringLiteral("MMM dd"))
                    : d.toString(QStringLiteral("MM月dd日"));
@@ -106,39 +112,40 @@ bool showDaySeparator(qint64 timeMs, std::optional<qint64> previousTimeMs) {
 }
 
 QString headerSubtitle(const Conversation &conversation, bool peerDeactivated,
-                       const std::optional<ChatUserProfileSnapshot> &profile, qint64 nowMs, bool english) {
+                       const std::optional<ChatUserProfileSnapshot> &profile, qint64 nowMs) {
   QStringList parts;
   if (profile) {
     const QString handle = profile->uniqueId.trimmed();
     if (!handle.isEmpty()) parts << QStringLiteral("@") + handle;
     if (!peerDeactivated) {
       if (profile->followerRelation) {
-        const QString label = profile->followerRelation->localizedLabel(english).trimmed();
+        const QString label = profile->followerRelation->localizedLabel().trimmed();
         if (!label.isEmpty()) parts << label;
       }
       if (profile->followerCount.value_or(0) > 0)
-        parts << formatCompactCount(profile->followerCount, english) + l10n::choose(english, " 粉", " followers");
+        parts << Text::tr("%1 粉").arg(formatCompactCount(profile->followerCount));
     }
   }
-  if (peerDeactivated) parts << l10n::choose(english, "账号已注销", "User deactivated");
-  else parts << l10n::choose(english, "最近活跃 ", "Active ") + formatActivityTime(conversation->lastActiveTimeMs, nowMs, english);
+  if (peerDeactivated)
+    parts << Text::tr("账号已注销");
+  else
+    parts << Text::tr("最近活跃 %1").arg(formatActivityTime(conversation->lastActiveTimeMs, nowMs));
   return parts.join(QStringLiteral("  ·  "));
 }
 
 QList<MenuEntry> headerMenuEntries(const QString &accountId, const QString &handle, const QString &uid,
-                                   bool canDeleteConversations, bool english) {
+                                   bool canDeleteConversations) {
   QList<MenuEntry> out;
   const bool hasAccount = !accountId.trimmed().isEmpty();
-  if (hasAccount) out.append({QStringLiteral("refreshProfile"), l10n::choose(english, "刷新资料", "Refresh profile")});
-  if (!handle.trimmed().isEmpty()) out.append({QStringLiteral("copyHandle"), l10n::choose(english, "复制用户标识", "Copy handle")});
-  if (!uid.trimmed().isEmpty()) out.append({QStringLiteral("copyUid"), l10n::choose(english, "复制用户 UID", "Copy user UID")});
+  if (hasAccount) out.append({QStringLiteral("refreshProfile"), Text::tr("刷新资料")});
+  if (!handle.trimmed().isEmpty()) out.append({QStringLiteral("copyHandle"), Text::tr("复制用户标识")});
+  if (!uid.trimmed().isEmpty()) out.append({QStringLiteral("copyUid"), Text::tr("复制用户 UID")});
   if (hasAccount) {
-    MenuEntry report{QStringLiteral("reportConversation"), l10n::choose(english, "举报会话", "Report conversation")};
+    MenuEntry report{QStringLiteral("reportConversation"), Text::tr("举报会话")};
     report.divider = true;
     out.append(report);
     if (canDeleteConversations) {
-      MenuEntry del{QStringLiteral("deleteConversation"), l10n::choose(english, "删除会话", "Delete conversation"),
-                    l10n::choose(english, "仅删除当前账号视图", "This account’s view only")};
+      MenuEntry del{QStringLiteral("deleteConversation"), Text::tr("删除会话"), Text::tr("仅删除当前账号视图")};
       del.destructive = true;
       out.append(del);
     }
@@ -213,41 +220,32 @@ int unreadMarkerIndex(const QList<Message> &messages, int markerCount) {
   return -1;
 }
 
-QString unreadDividerText(int count, bool english) {
-  if (count <= 1) return l10n::choose(english, "以下为首次未读消息", "First unread messages below");
-  return QString::number(count) + l10n::choose(english, " 条未读消息", " unread messages");
+QString unreadDividerText(int count) {
+  if (count <= 1) return Text::tr("以下为首次未读消息");
+  return Text::tr("%1 条未读消息").arg(count);
 }
 
-QString jumpToLatestText(int hintCount, bool hintPending, bool english) {
-  if (hintPending) return QString::number(hintCount) + l10n::choose(english, " 条新消息", " new messages");
-  return l10n::choose(english, "回到底部", "Jump to latest");
+QString jumpToLatestText(int hintCount, bool hintPending) {
+  if (hintPending) return Text::tr("%1 条新消息").arg(hintCount);
+  return Text::tr("回到底部");
 }
 
 // ---- empty states and the history row -----------------------------------------------------
 
-QString selectConversationTitle(bool hasAccount, bool english) {
-  return hasAccount ? l10n::choose(english, "当前账号暂无会话", "No conversations for the current account")
-                    : l10n::choose(english, "请选择一个会话", "Select a conversation");
+QString selectConversationTitle(bool hasAccount) {
+  return hasAccount ? Text::tr("当前账号暂无会话") : Text::tr("请选择一个会话");
 }
 
-QString selectConversationLine(bool hasAccount, const QString &s, bool english) {
-  if (!hasAccount)
-    return l10n::choose(english, "左侧会话列表支持快速切换和未读聚焦。",
-                "Use the conversation list on the left to switch quickly and focus unread items.");
-  if (s == QLatin1String("managed_by_commercial"))
-    return l10n::choose(english, "线路1已就绪，可等待新消息。", "Line 1 is ready. Waiting for new messages.");
-  if (s.startsWith(QLatin1String("line1_")))
-    return l10n::choose(english, "线路1未连接，请重试连接或刷新线路1授权。",
-                "Line 1 is not connected. Retry the connection or refresh the authorization.");
+QString selectConversationLine(bool hasAccount, const QString &s) {
+  if (!hasAccount) return Text::tr("左侧会话列表支持快速切换和未读聚焦。");
+  if (s == QLatin1String("managed_by_commercial")) return Text::tr("线路1已就绪，可等待新消息。");
+  if (s.startsWith(QLatin1String("line1_"))) return Text::tr("线路1未连接，请重试连接或刷新线路1授权。");
   if (s == QLatin1String("ready") || s == QLatin1String("pending"))
-    return l10n::choose(english, "DM 待初始化，请先刷新私信连接或重试连接。",
-                "DM initialization is pending. Refresh or retry the DM connection first.");
-  if (dm_line::isTransientConnectingStatus(s))
-    return l10n::choose(english, "DM 正在连接中，请稍候会话同步。", "DM is connecting. Please wait for conversations to sync.");
+    return Text::tr("DM 待初始化，请先刷新私信连接或重试连接。");
+  if (dm_line::isTransientConnectingStatus(s)) return Text::tr("DM 正在连接中，请稍候会话同步。");
   if (s == QLatin1String("connected") || s == QLatin1String("proxy_fallback_direct"))
-    return l10n::choose(english, "DM 已连接，可等待新消息。", "DM is connected. Waiting for new messages.");
-  return l10n::choose(english, "可等待新消息，或先完成 DM 连接初始化。",
-              "You can wait for new messages, or finish DM initialization first.");
+    return Text::tr("DM 已连接，可等待新消息。");
+  return Text::tr("可等待新消息，或先完成 DM 连接初始化。");
 }
 
 QString noMessageIcon(const QString &s) {
@@ -255,48 +253,30 @@ QString noMessageIcon(const QString &s) {
   return dm_line::isTransientConnectingStatus(s) ? QStringLiteral("sync") : QStringLiteral("chat");
 }
 
-QString noMessageText(const NoMessageInput &in, bool english) {
+QString noMessageText(const NoMessageInput &in) {
   const QString icon = noMessageIcon(in.lowerStatus);
   if (icon == QLatin1String("hourglass"))
-    return l10n::choose(english, "DM 待初始化，当前无法同步历史消息，请先刷新私信连接或重试连接。",
-                "DM initialization is pending, so history cannot sync yet. Refresh or retry the DM connection first.");
-  if (icon == QLatin1String("sync"))
-    return l10n::choose(english, "DM 正在连接中，历史消息可能稍后同步。",
-                "DM is connecting. Conversation history may sync shortly.");
+    return Text::tr("DM 待初始化，当前无法同步历史消息，请先刷新私信连接或重试连接。");
+  if (icon == QLatin1String("sync")) return Text::tr("DM 正在连接中，历史消息可能稍后同步。");
   if (!in.guardCanSend && !in.composerHint.isEmpty()) return in.composerHint;
   if (in.runtimeConfigLoaded && !in.externalFallbackEnabled)
-    return l10n::choose(english, "当前会话暂无本地历史消息，且系统策略已关闭外部 API 聊天记录补拉。",
-                "No local history is available for this conversation, and external API fallback is disabled by "
-                "system policy.");
+    return Text::tr("当前会话暂无本地历史消息，且系统策略已关闭外部 API 聊天记录补拉。");
   const bool anyCache = in.accountTotal >= 1 || in.accountFallback > 0;
-  if (!anyCache) return l10n::choose(english, "可以先发送一条消息开启会话。", "Send a message to start the conversation.");
-  if (in.accountTotal < 1) {
-    return english ? QStringLiteral("No messages are available for this conversation yet. Account-level fallback "
-                                    "cache returned %1 messages.")
-                         .arg(in.accountFallback)
-                   : QStringLiteral("当前会话暂无可展示消息；已命中账号级兜底缓存 %1 条消息。").arg(in.accountFallback);
-  }
-  return english ? QStringLiteral("No messages are available for this conversation yet. This account has %1 cached "
-                                  "messages across %2 conversations.")
-                       .arg(in.accountTotal)
-                       .arg(in.accountConversations)
-                 : QStringLiteral("当前会话暂无可展示消息；该账号缓存了 %1 条历史消息（覆盖 %2 个会话）。")
-                       .arg(in.accountTotal)
-                       .arg(in.accountConversations);
+  if (!anyCache) return Text::tr("可以先发送一条消息开启会话。");
+  if (in.accountTotal < 1)
+    return Text::tr("当前会话暂无可展示消息；已命中账号级兜底缓存 %1 条消息。").arg(in.accountFallback);
+  return Text::tr("当前会话暂无可展示消息；该账号缓存了 %1 条历史消息（覆盖 %2 个会话）。")
+      .arg(in.accountTotal)
+      .arg(in.accountConversations);
 }
 
-HistoryStatus historyStatus(bool isLoadingOlder, const QString &olderError, bool canRetryOlder, bool hasMoreOlder,
-                            bool english) {
-  if (isLoadingOlder)
-    return {QStringLiteral("loading"), l10n::choose(english, "正在加载更早消息…", "Loading earlier messages..."), false};
+HistoryStatus historyStatus(bool isLoadingOlder, const QString &olderError, bool canRetryOlder, bool hasMoreOlder) {
+  if (isLoadingOlder) return {QStringLiteral("loading"), Text::tr("正在加载更早消息…"), false};
   const QString error = olderError.trimmed();
-  if (!error.isEmpty() && canRetryOlder)
-    return {QStringLiteral("retry"),
-            l10n::choose(english, "加载更早消息失败，点击重试", "Failed to load earlier messages. Tap to retry."), true};
+  if (!error.isEmpty() && canRetryOlder) return {QStringLiteral("retry"), Text::tr("加载更早消息失败，点击重试"), true};
   if (!error.isEmpty()) return {QStringLiteral("error"), olderError, false};
-  if (hasMoreOlder)
-    return {QStringLiteral("more"), l10n::choose(english, "继续上滑可加载更早消息", "Scroll up to load earlier messages"), false};
-  return {QStringLiteral("done"), l10n::choose(english, "当前未检测到更多历史消息", "No earlier messages were found"), false};
+  if (hasMoreOlder) return {QStringLiteral("more"), Text::tr("继续上滑可加载更早消息"), false};
+  return {QStringLiteral("done"), Text::tr("当前未检测到更多历史消息"), false};
 }
 
 }  // namespace chat_ws

@@ -13,31 +13,29 @@
 // header's subtitle and menu, the texts of its empty states and history status row, and
 // the bookkeeping the message list uses to follow new messages (counting keys, the tail
 // signature, new incoming messages, where the unread divider sits). Times are epoch ms and
-// are shown in local time; "now" always comes from the caller's clock.
+// are shown in local time; "now" always comes from the caller's clock. Texts come in the UI
+// language.
 namespace chat_ws {
-
-// Chinese or English by the window's language.
-inline QString text(const QString &zh, const QString &en, bool english) { return english ? en : zh; }
 
 // The first entry that is non-empty after trimming, trimmed; empty when there is none.
 QString pickFirstNonEmptyText(const QStringList &texts);
 
 // 1 to 9999 as they are; then 万/亿 (Chinese) or K/M/B (English), one decimal unless exact;
 // nothing for absent, zero or negative counts.
-QString formatCompactCount(std::optional<qint64> count, bool english);
+QString formatCompactCount(std::optional<qint64> count);
 
 // "HH:mm" today, "昨天 HH:mm" / "Yesterday HH:mm", "MM-dd HH:mm" / "MMM dd HH:mm" this year,
 // else "yyyy-MM-dd".
-QString formatActivityTime(qint64 timeMs, qint64 nowMs, bool english);
+QString formatActivityTime(qint64 timeMs, qint64 nowMs);
 // "今天" / "Today", "昨天" / "Yesterday", "MM月dd日" / "MMM dd", "yyyy年MM月dd日" / "yyyy-MM-dd".
-QString formatDayLabel(qint64 timeMs, qint64 nowMs, bool english);
+QString formatDayLabel(qint64 timeMs, qint64 nowMs);
 // The first message, and every message on another calendar day than the one before it.
 bool showDaySeparator(qint64 timeMs, std::optional<qint64> previousTimeMs);
 
 // The chat header's second line: handle, relation label, followers, then activity (or the
 // deactivated text), joined by "  ·  ".
 QString headerSubtitle(const Conversation &conversation, bool peerDeactivated,
-                       const std::optional<ChatUserProfileSnapshot> &profile, qint64 nowMs, bool english);
+                       const std::optional<ChatUserProfileSnapshot> &profile, qint64 nowMs);
 
 // The header's more-actions menu, in menu order.
 struct MenuEntry {
@@ -48,7 +46,7 @@ struct MenuEntry {
   bool destructive = false;
 };
 QList<MenuEntry> headerMenuEntries(const QString &accountId, const QString &handle, const QString &uid,
-                                   bool canDeleteConversations, bool english);
+                                   bool canDeleteConversations);
 
 // ---- following new messages ---------------------------------------------------------------
 
@@ -68,14 +66,14 @@ int countNewIncoming(const QList<Message> &messages, const QList<Message> &previ
 // The row above which the unread divider sits for `markerCount` unread incoming messages,
 // or -1.
 int unreadMarkerIndex(const QList<Message> &messages, int markerCount);
-QString unreadDividerText(int count, bool english);
+QString unreadDividerText(int count);
 // The jump-to-latest shortcut's label.
-QString jumpToLatestText(int hintCount, bool hintPending, bool english);
+QString jumpToLatestText(int hintCount, bool hintPending);
 
 // ---- empty states and the history row -----------------------------------------------------
 
-QString selectConversationTitle(bool hasAccount, bool english);
-QString selectConversationLine(bool hasAccount, const QString &lowerStatus, bool english);
+QString selectConversationTitle(bool hasAccount);
+QString selectConversationLine(bool hasAccount, const QString &lowerStatus);
 
 struct NoMessageInput {
   QString lowerStatus;
@@ -87,7 +85,7 @@ struct NoMessageInput {
   qint64 accountConversations = 0;
   qint64 accountFallback = 0;
 };
-QString noMessageText(const NoMessageInput &in, bool english);
+QString noMessageText(const NoMessageInput &in);
 // "hourglass", "sync" or "chat".
 QString noMessageIcon(const QString &lowerStatus);
 
@@ -96,7 +94,6 @@ struct HistoryStatus {
   QString text;
   bool tappable = false;
 };
-HistoryStatus historyStatus(bool isLoadingOlder, const QString &olderError, bool canRetryOlder, bool hasMoreOlder,
-                            bool english);
+HistoryStatus historyStatus(bool isLoadingOlder, const QString &olderError, bool canRetryOlder, bool hasMoreOlder);
 
 }  // namespace chat_ws

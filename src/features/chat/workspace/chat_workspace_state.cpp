@@ -1,7 +1,5 @@
 #include "features/chat/workspace/chat_workspace_state.h"
 
-#include "core/l10n/text_choice.h"
-
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -10,25 +8,27 @@
 #include <cmath>
 #include <utility>
 
+#include "core/l10n/translations.h"
 #include "core/models/conversation_mapping.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/tiktok_dm_provider.h"
 #include "core/services/desktop_actions.h"
-#include "core/window/window_runtime.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/avatar_utils.h"
 #include "core/utils/chat_image_compressor.h"
 #include "core/utils/clock.h"
 #include "core/utils/toast_helper.h"
+#include "core/window/window_runtime.h"
+#include "features/chat/chat_language.h"
+#include "features/chat/conversation_list/conversation_tile_rules.h"
 #include "features/chat/dialogs/conversation_report_dialog.h"
 #include "features/chat/dialogs/delivery_appeal_dialog.h"
 #include "features/chat/workspace/chat_text_warm_up.h"
 #include "features/chat/workspace/chat_workspace_rules.h"
 #include "features/chat/workspace/conversation_peer_actions.h"
-#include "features/chat/conversation_list/conversation_tile_rules.h"
 #include "features/chat/workspace/dm_connection_guard.h"
 
 namespace {
@@ -86,10 +86,13 @@ void ChatWorkspaceState::setAccountId(const QString &id) {
   ensureAccountBound();
   refresh();
 }
-void ChatWorkspaceState::setEnglish(bool english) {
-  if (_english == english) return;
-  _english = english;
-  emit inputsChanged();
+void ChatWorkspaceState::componentComplete() { chat_language::follow(this, &ChatWorkspaceState::retranslate); }
+
+bool ChatWorkspaceState::english() const { return l10n::isEnglish(); }
+
+void ChatWorkspaceState::retranslate() {
+  // The rows' day labels are said again too.
+  ++_dayRevision;
   refresh();
   publishList();
 }
@@ -195,12 +198,12 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
           state = dm_guard::AccountState{record->status, record->isLoggedIn};
       }
       const std::optional<json::object> map = statusOf(account);
-      const dm_guard::GuardState g = dm_guard::resolve(map ? &*map : nullptr, refreshingOf(account), state, _english);
+      const dm_guard::GuardState g = dm_guard::resolve(map ? &*map : nullptr, refreshingOf(account), state);
       v.selectGuard = g.toVariantMap();
       status = g.status.toLower();
     }
-    v.selectTitle = chat_ws::selectConversationTitle(!account.isEmpty(), _english);
-    v.selectLine = chat_ws::selectConversationLine(!account.isEmpty(), status, _english);
+    v.selectTitle = chat_ws::selectConversationTitle(!account.isEmpty());
+    v.selectLine = chat_ws::selectConversationLine(!account.isEmpty(), status);
     return v;
   }
 
@@ -220,25 +223,23 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
   }
   v.unreadCount = int(std::clamp<qint64>(c->unreadCount, 0, INT_MAX));
   v.peerDeactivated = profile && profile->isDeactivated;
-  v.peerBlockedReason = profile ? profile->sendBlockedReason(_english) : QString();
-  v.subtitle = chat_ws::headerSubtitle(c, v.peerDeactivated, profile, now, _english);
+  v.peerBlockedReason = profile ? profile->sendBlockedReason() : QString();
+  v.subtitle = chat_ws::headerSubtitle(c, v.peerDeactivated, profile, now);
   const QString handle = profile ? profile->uniqueId.trimmed() : QString();
   const QString uid = chat_ws::pickFirstNonEmptyText({profile ? profile->uid : QString(), c->userId});
   v.peerHandle = handle;
   v.peerUid = uid;
   for (const chat_ws::MenuEntry &e :
-       chat_ws::headerMenuEntries(v.paneAccountId, handle, uid, _auth && _auth->canDeleteDMConversations(), _english))
+       chat_ws::headerMenuEntries(v.paneAccountId, handle, uid, _auth && _auth->canDeleteDMConversations()))
     v.menu.append(menuEntryMap(e));
 
   const std::optional<json::object> map = statusOf(v.paneAccountId);
-  const dm_guard::GuardState g =
-      dm_guard::resolve(map ? &*map : nullptr, refreshingOf(v.paneAccountId), std::nullopt, _english);
+  const dm_guard::GuardState g = dm_guard::resolve(map ? &*map : nullptr, refreshingOf(v.paneAccountId), std::nullopt);
   v.guard = g.toVariantMap();
   v.guardCanSend = g.canSend;
   v.composerAllowed = v.canSend && g.canSend && !v.peerDeactivated;
   if (!v.canSend)
-    v.composerDisabledReason = l10n::choose(_english, "当前客服账号没有发送消息权限",
-                                    "This support account does not have permission to send messages");
+    v.composerDisabledReason = tr("当前客服账号没有发送消息权限");
   else if (v.peerDeactivated)
     v.composerDisabledReason = v.peerBlockedReason;
   else
@@ -260,12 +261,12 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
       else if (key == QLatin1String("account_cached_conversations")) in.accountConversations = value;
       else if (key == QLatin1String("account_fallback_count")) in.accountFallback = value;
     }
-    v.noMessageText = chat_ws::noMessageText(in, _english);
+    v.noMessageText = chat_ws::noMessageText(in);
     v.noMessageIcon = chat_ws::noMessageIcon(in.lowerStatus);
   }
   const chat_ws::HistoryStatus h =
       chat_ws::historyStatus(_mp->isLoadingOlderMessages(c->id), _mp->getOlderMessagesError(c->id),
-                             _mp->canRetryOlderMessages(c->id), _mp->hasMoreOlderMessages(c->id), _english);
+                             _mp->canRetryOlderMessages(c->id), _mp->hasMoreOlderMessages(c->id));
   v.history = {{QStringLiteral("kind"), h.kind},
                {QStringLiteral("text"), h.text},
                {QStringLiteral("tappable"), h.tappable}};
@@ -711,7 +712,7 @@ int ChatWorkspaceState::unreadMarkerIndex() const {
   return _markerCacheIndex;
 }
 
-QString ChatWorkspaceState::unreadMarkerText() const { return chat_ws::unreadDividerText(_unreadMarkerCount, _english); }
+QString ChatWorkspaceState::unreadMarkerText() const { return chat_ws::unreadDividerText(_unreadMarkerCount); }
 
 bool ChatWorkspaceState::hintPending() const {
   return !_view.conversationId.isEmpty() && _latestHintConversationId == _view.conversationId && _latestHintCount > 0;
@@ -728,7 +729,7 @@ bool ChatWorkspaceState::showJumpToLatest() const {
 }
 
 QString ChatWorkspaceState::jumpToLatestText() const {
-  return chat_ws::jumpToLatestText(_latestHintCount, hintPending(), _english);
+  return chat_ws::jumpToLatestText(_latestHintCount, hintPending());
 }
 
 QString ChatWorkspaceState::daySeparatorLabel(int row, int, bool) const {
@@ -737,7 +738,7 @@ QString ChatWorkspaceState::daySeparatorLabel(int row, int, bool) const {
   const qint64 t = messages.at(row)->timestampMs;
   const std::optional<qint64> previous = row > 0 ? std::optional<qint64>(messages.at(row - 1)->timestampMs) : std::nullopt;
   if (!chat_ws::showDaySeparator(t, previous)) return {};
-  return chat_ws::formatDayLabel(t, _mp->clock().nowMs(), _english);
+  return chat_ws::formatDayLabel(t, _mp->clock().nowMs());
 }
 
 QStringList ChatWorkspaceState::loadedConversationIds() const {
@@ -753,13 +754,13 @@ QStringList ChatWorkspaceState::loadedConversationIds() const {
 void ChatWorkspaceState::chooseHeaderAction(const QString &action) {
   if (!_view.hasConversation) return;
   if (action == QLatin1String("refreshProfile")) {
-    runDetached(conversation_peer::refreshProfile(this, _mp, _english, _view.paneAccountId, _view.conversationId),
+    runDetached(conversation_peer::refreshProfile(this, _mp, _view.paneAccountId, _view.conversationId),
                 QStringLiteral("chatWorkspace.refreshProfile"));
   } else if (action == QLatin1String("copyHandle")) {
-    conversation_peer::copyValue(this, _english, l10n::choose(_english, "用户标识", "User handle"),
+    conversation_peer::copyValue(this, tr("用户标识"),
                                  _view.peerHandle.isEmpty() ? QString() : QLatin1Char('@') + _view.peerHandle);
   } else if (action == QLatin1String("copyUid")) {
-    conversation_peer::copyValue(this, _english, l10n::choose(_english, "用户 UID", "User UID"), _view.peerUid);
+    conversation_peer::copyValue(this, tr("用户 UID"), _view.peerUid);
   } else if (action == QLatin1String("reportConversation") && _mp) {
     QPointer<MessageProvider> provider(_mp);
     const QString account = _view.paneAccountId, conversation = _view.conversationId;
@@ -779,11 +780,8 @@ void ChatWorkspaceState::send(const QString &text) { runDetached(sendText(text),
 
 QCoro::Task<void> ChatWorkspaceState::sendText(QString text) {
   QPointer<ChatWorkspaceState> self(this);
-  const bool english = _english;
   if (!_auth || !_auth->canSendMessages()) {
-    showTip(l10n::choose(english, "当前客服账号没有发送消息权限",
-                 "This support account does not have permission to send messages"),
-            true);
+    showTip(tr("当前客服账号没有发送消息权限"), true);
     emit sendFinished(QString(), text, QString());
     co_return;
   }
@@ -796,9 +794,7 @@ QCoro::Task<void> ChatWorkspaceState::sendText(QString text) {
   if (!_view.guardCanSend || !conversation || !_mp) {
     // The DM-unavailable tip: the guard's own explanation, or a fixed one.
     const QString detail = _view.guard.value(QStringLiteral("detail")).toString();
-    showTip(detail.isEmpty() ? l10n::choose(english, "DM 当前未连接，请先刷新私信连接或重试连接",
-                                    "DM is currently disconnected. Refresh the DM connection or retry first.")
-                             : detail,
+    showTip(detail.isEmpty() ? tr("DM 当前未连接，请先刷新私信连接或重试连接") : detail,
             _view.guard.value(QStringLiteral("tone")).toString() == QLatin1String("error"));
     emit sendFinished(QString(), text, QString());
     co_return;
@@ -903,54 +899,36 @@ void ChatWorkspaceState::refreshConnection() {
 
 QCoro::Task<void> ChatWorkspaceState::runRetry(QString accountId) {
   QPointer<ChatWorkspaceState> self(this);
-  const bool english = _english;
   if (accountId.trimmed().isEmpty() || !_dm) {
-    showDMFeedback(l10n::choose(english, "账号信息缺失，无法重试连接",
-                        "Account information is missing. Unable to retry the connection."),
-                   QString(), true, false);
+    showDMFeedback(tr("账号信息缺失，无法重试连接"), QString(), true, false);
     co_return;
   }
-  showDMFeedback(l10n::choose(english, "正在重试私信连接…", "Retrying DM connection…"), QString(), false, true);
+  showDMFeedback(tr("正在重试私信连接…"), QString(), false, true);
   QPointer<ZazIzoVIProvider> dm(_dm);
   try {
     co_await dm->reconnectAccount(accountId);
   } catch (const std::exception &e) {
-    if (self)
-      self->showDMFeedback(l10n::choose(english, "重试连接失败", "Failed to retry the connection"), exceptionText(e), true,
-                           false);
+    if (self) self->showDMFeedback(tr("重试连接失败"), exceptionText(e), true, false);
     co_return;
   }
-  if (self)
-    self->showDMFeedback(l10n::choose(english, "已发起重试连接", "Reconnect requested"),
-                         l10n::choose(english, "请稍候状态刷新", "Please wait for the status to refresh."), false, false);
+  if (self) self->showDMFeedback(tr("已发起重试连接"), tr("请稍候状态刷新"), false, false);
 }
 
 QCoro::Task<void> ChatWorkspaceState::runRefresh(QString accountId) {
   QPointer<ChatWorkspaceState> self(this);
-  const bool english = _english;
   if (accountId.trimmed().isEmpty() || !_dm) {
-    showDMFeedback(l10n::choose(english, "账号信息缺失，无法刷新私信连接",
-                        "Account information is missing. Unable to refresh the DM connection."),
-                   QString(), true, false);
+    showDMFeedback(tr("账号信息缺失，无法刷新私信连接"), QString(), true, false);
     co_return;
   }
-  showDMFeedback(l10n::choose(english, "正在刷新私信连接…", "Refreshing DM connection…"),
-                 l10n::choose(english, "系统正在更新私信连接授权并自动重连。",
-                      "Updating the DM authorization and reconnecting automatically."),
-                 false, true);
+  showDMFeedback(tr("正在刷新私信连接…"), tr("系统正在更新私信连接授权并自动重连。"), false, true);
   QPointer<ZazIzoVIProvider> dm(_dm);
   try {
     co_await dm->refreshAccessKeyForAccount(accountId);
   } catch (const std::exception &e) {
-    if (self)
-      self->showDMFeedback(l10n::choose(english, "刷新私信连接失败", "Failed to refresh the DM connection"), exceptionText(e),
-                           true, false);
+    if (self) self->showDMFeedback(tr("刷新私信连接失败"), exceptionText(e), true, false);
     co_return;
   }
-  if (self)
-    self->showDMFeedback(l10n::choose(english, "已开始刷新私信连接", "DM connection refresh started"),
-                         l10n::choose(english, "连接建立后将自动恢复发送", "Sending will resume automatically after reconnection."),
-                         false, false);
+  if (self) self->showDMFeedback(tr("已开始刷新私信连接"), tr("连接建立后将自动恢复发送"), false, false);
 }
 
 // ---- row and composer actions -----------------------------------------------------------------
@@ -991,12 +969,15 @@ QString ChatWorkspaceState::replyTargetText() const {
   const Message &m = *_replyTarget;
   const QString text = m->content.simplified();
   switch (m->type) {
-    case MessageType::image: return l10n::choose(_english, "[图片]", "[Image]");
-    case MessageType::audio: return l10n::choose(_english, "[语音]", "[Voice]");
-    case MessageType::video: return l10n::choose(_english, "[视频]", "[Video]");
+    case MessageType::image:
+      return tr("[图片]");
+    case MessageType::audio:
+      return tr("[语音]");
+    case MessageType::video:
+      return tr("[视频]");
     default: break;
   }
-  return text.isEmpty() ? l10n::choose(_english, "[消息]", "[Message]") : text;
+  return text.isEmpty() ? tr("[消息]") : text;
 }
 
 bool ChatWorkspaceState::stillShows(const QString &conversationId) const {
@@ -1045,17 +1026,13 @@ void ChatWorkspaceState::appealLatestFailed() {
     }
   }
   if (ToastHelper *toasts = ToastHelper::of(this))
-    toasts->warning(l10n::choose(_english, "当前没有可申诉的失败消息，请重新发送以复现内容风控。",
-                                 "No appealable failed message was found. Send again to reproduce the content risk."));
+    toasts->warning(tr("当前没有可申诉的失败消息，请重新发送以复现内容风控。"));
 }
 
 QCoro::Task<void> ChatWorkspaceState::runAppeal(QString accountId, QString conversationId, QString messageId) {
   QPointer<ChatWorkspaceState> self(this);
-  const bool english = _english;
   if (!_auth || !_auth->canSendMessages()) {
-    showTip(l10n::choose(english, "当前客服账号没有提交申诉的权限",
-                         "The current CS account does not have permission to submit appeals"),
-            true);
+    showTip(tr("当前客服账号没有提交申诉的权限"), true);
     co_return;
   }
   if (!_mp) co_return;
@@ -1068,9 +1045,7 @@ QCoro::Task<void> ChatWorkspaceState::runAppeal(QString accountId, QString conve
     }
   }
   if (!found || !found->canAppeal()) {
-    if (ToastHelper *toasts = ToastHelper::of(this))
-      toasts->warning(l10n::choose(english, "该消息当前不支持申诉，请刷新会话后重试",
-                                   "This message is no longer eligible for an appeal. Refresh and try again."));
+    if (ToastHelper *toasts = ToastHelper::of(this)) toasts->warning(tr("该消息当前不支持申诉，请刷新会话后重试"));
     co_return;
   }
   bool submitted = false;
@@ -1082,9 +1057,7 @@ QCoro::Task<void> ChatWorkspaceState::runAppeal(QString accountId, QString conve
   }
   if (!self || !submitted) co_return;
   if (ToastHelper *toasts = ToastHelper::of(self))
-    toasts->success(l10n::choose(english, "申诉已提交，平台将进行审核；审核期间请勿重复发送相同内容",
-                                 "Appeal submitted. TikTok will review it; do not resend the same content while it "
-                                 "is under review."));
+    toasts->success(tr("申诉已提交，平台将进行审核；审核期间请勿重复发送相同内容"));
 }
 
 std::optional<QByteArray> ChatWorkspaceState::readForSend(const QString &path, qint64 limit, const QString &failed,
@@ -1128,22 +1101,18 @@ void ChatWorkspaceState::shareVideo(const QString &value) {
 QCoro::Task<void> ChatWorkspaceState::runImageSend(QString accountId, QString conversationId, QString path) {
   QPointer<ChatWorkspaceState> self(this);
   QPointer<MessageProvider> mp(_mp);
-  const bool english = _english;
-  const QString failed = l10n::choose(english, "图片发送失败", "Failed to send image");
-  const QString tooLarge = l10n::choose(english, "图片不能超过 25MB，请压缩或更换图片", "Image must be smaller than 25MB");
+  const QString failed = tr("图片发送失败");
+  const QString tooLarge = tr("图片不能超过 25MB，请压缩或更换图片");
   const QFileInfo info(path);
   if (path.trimmed().isEmpty()) co_return;
-  const std::optional<QByteArray> bytes =
-      readForSend(path, kMaxImageBytes, failed, tooLarge,
-                  l10n::choose(english, "无法读取所选图片", "Unable to read the selected image"));
+  const std::optional<QByteArray> bytes = readForSend(path, kMaxImageBytes, failed, tooLarge, tr("无法读取所选图片"));
   if (!bytes) co_return;
   PreparedChatImage prepared;
   try {
     // Only a picture that must be shrunk takes long enough for a notice.
     std::function<void()> closeNotice;
     if (bytes->size() > chat_image::kSendLimitBytes) {
-      if (ToastHelper *toasts = ToastHelper::of(this))
-        closeNotice = toasts->loading(l10n::choose(english, "正在处理图片…", "Preparing image…"));
+      if (ToastHelper *toasts = ToastHelper::of(this)) closeNotice = toasts->loading(tr("正在处理图片…"));
     }
     try {
       prepared = co_await prepareChatImageForSend(*bytes, info.fileName());
@@ -1167,23 +1136,21 @@ QCoro::Task<void> ChatWorkspaceState::runImageSend(QString accountId, QString co
     co_return;
   }
   if (!self || !self->stillShows(conversationId)) co_return;
-  self->showComposerFeedback(l10n::choose(english, "图片已发送", "Image sent"), QString(), false);
+  self->showComposerFeedback(tr("图片已发送"), QString(), false);
   self->scrollAfterSend();
 }
 
 QCoro::Task<void> ChatWorkspaceState::runAudioSend(QString accountId, QString conversationId, QString path) {
   QPointer<ChatWorkspaceState> self(this);
   QPointer<MessageProvider> mp(_mp);
-  const bool english = _english;
-  const QString failed = l10n::choose(english, "语音发送失败", "Failed to send voice");
-  const QString tooLarge = l10n::choose(english, "语音源文件不能超过 10MB", "Audio source must be under 10MB");
+  const QString failed = tr("语音发送失败");
+  const QString tooLarge = tr("语音源文件不能超过 10MB");
   const QFileInfo info(path);
   if (path.trimmed().isEmpty()) co_return;
   const std::optional<QByteArray> bytes =
-      readForSend(path, kMaxAudioBytes, failed, tooLarge,
-                  l10n::choose(english, "无法读取所选语音文件", "Unable to read the selected audio file"));
+      readForSend(path, kMaxAudioBytes, failed, tooLarge, tr("无法读取所选语音文件"));
   if (!bytes) co_return;
-  showComposerFeedback(l10n::choose(english, "正在处理语音…", "Processing voice…"), QString(), false, true);
+  showComposerFeedback(tr("正在处理语音…"), QString(), false, true);
   if (!mp) co_return;
   try {
     co_await mp->sendAudioMessage(accountId, *bytes, conversationId, info.fileName());
@@ -1192,37 +1159,30 @@ QCoro::Task<void> ChatWorkspaceState::runAudioSend(QString accountId, QString co
     co_return;
   }
   if (!self || !self->stillShows(conversationId)) co_return;
-  self->showComposerFeedback(l10n::choose(english, "语音已发送", "Voice sent"), QString(), false);
+  self->showComposerFeedback(tr("语音已发送"), QString(), false);
   self->scrollAfterSend();
 }
 
 QCoro::Task<void> ChatWorkspaceState::sendRecordedVoice(QByteArray bytes, QString fileName, int durationMs) {
   QPointer<ChatWorkspaceState> self(this);
   QPointer<MessageProvider> mp(_mp);
-  const bool english = _english;
   const QString accountId = _view.paneAccountId;
   const QString conversationId = _view.conversationId;
-  if (!_view.composerAllowed || conversationId.isEmpty() || !mp)
-    throw AppException(l10n::choose(english, "当前不可发送消息", "Sending is unavailable right now"));
-  if (bytes.isEmpty())
-    throw AppException(l10n::choose(english, "录音文件为空，请重新录制", "Empty recording. Please record again."));
-  if (bytes.size() > kMaxAudioBytes)
-    throw AppException(l10n::choose(english, "语音源文件不能超过 10MB", "Audio source must be under 10MB"));
+  if (!_view.composerAllowed || conversationId.isEmpty() || !mp) throw AppException(tr("当前不可发送消息"));
+  if (bytes.isEmpty()) throw AppException(tr("录音文件为空，请重新录制"));
+  if (bytes.size() > kMaxAudioBytes) throw AppException(tr("语音源文件不能超过 10MB"));
   co_await mp->sendAudioMessage(accountId, bytes, conversationId, fileName, qint64(std::max(0, durationMs)));
   if (!self || !self->stillShows(conversationId)) co_return;
-  self->showComposerFeedback(l10n::choose(english, "语音已发送", "Voice sent"), QString(), false);
+  self->showComposerFeedback(tr("语音已发送"), QString(), false);
   self->scrollAfterSend();
 }
 
 QCoro::Task<void> ChatWorkspaceState::runShareVideo(QString accountId, QString conversationId, QString value) {
   QPointer<ChatWorkspaceState> self(this);
   QPointer<MessageProvider> mp(_mp);
-  const bool english = _english;
   if (value.isEmpty()) co_return;
   if (!value.contains(kTikTokDomain, Qt::CaseInsensitive) && !onlyDigits(value)) {
-    showComposerFeedback(l10n::choose(english, "请输入公开 TikTok 视频链接或 item_id",
-                                      "Please enter a public TikTok video URL or item ID"),
-                         QString(), true);
+    showComposerFeedback(tr("请输入公开 TikTok 视频链接或 item_id"), QString(), true);
     co_return;
   }
   if (!mp) co_return;
@@ -1230,12 +1190,11 @@ QCoro::Task<void> ChatWorkspaceState::runShareVideo(QString accountId, QString c
     co_await mp->sendShareVideoMessage(accountId, conversationId, value);
   } catch (const std::exception &e) {
     if (self && self->stillShows(conversationId))
-      self->showComposerFeedback(l10n::choose(english, "视频转发失败", "Failed to share video"),
-                                 displayText(exceptionText(e)), true);
+      self->showComposerFeedback(tr("视频转发失败"), displayText(exceptionText(e)), true);
     co_return;
   }
   if (!self || !self->stillShows(conversationId)) co_return;
-  self->showComposerFeedback(l10n::choose(english, "视频已转发", "Video shared"), QString(), false);
+  self->showComposerFeedback(tr("视频已转发"), QString(), false);
   self->scrollAfterSend();
 }
 

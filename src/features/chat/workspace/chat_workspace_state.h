@@ -4,6 +4,7 @@
 #include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
@@ -22,8 +23,9 @@ class ZazIzoVIProvider;
 
 // The state of one chat workspace (the conversation list beside the open conversation of
 // one TikTok account) for as long as it is on screen. The QML shell gives it the window's
-// holders, the account id, the language and whether the workspace is in the foreground and
-// uncovered; it answers with everything the chat pane shows, already decided:
+// holders, the account id and whether the workspace is in the foreground and uncovered; it
+// answers with everything the chat pane shows, already decided, its texts in the UI language
+// (said again when the window's language changes):
 //
 // - binding: a new account id loads that account's conversations once, one frame later
 //   (rebinding the same id costs nothing); the DM line snapshot is refreshed with it;
@@ -43,8 +45,9 @@ class ZazIzoVIProvider;
 //   withdrawn when the state goes.
 //
 // Every timer reads the window clock of the message holder.
-class ChatWorkspaceState : public QObject {
+class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_MOC_INCLUDE("core/providers/message_provider.h")
   Q_MOC_INCLUDE("core/providers/tiktok_dm_provider.h")
@@ -56,7 +59,6 @@ class ChatWorkspaceState : public QObject {
   Q_PROPERTY(AuthProvider *authProvider READ authProvider WRITE setAuthProvider NOTIFY inputsChanged FINAL)
   Q_PROPERTY(AccountProvider *accountProvider READ accountProvider WRITE setAccountProvider NOTIFY inputsChanged FINAL)
   Q_PROPERTY(QString accountId READ accountId WRITE setAccountId NOTIFY inputsChanged FINAL)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged FINAL)
   // The application is active and the window not minimised.
   Q_PROPERTY(bool foreground READ foreground WRITE setForeground NOTIFY inputsChanged FINAL)
   // A dialog, menu or another page covers the workspace.
@@ -109,6 +111,9 @@ class ChatWorkspaceState : public QObject {
   // Moves when the day labels of the rows shown may have changed (not for rows added at
   // the end on the same day).
   Q_PROPERTY(int dayRevision READ dayRevision NOTIFY dayRevisionChanged FINAL)
+  // The UI language as a flag, for the message rows that still choose inline pairs (their
+  // day label passes it on); it goes when they say their texts through the translator.
+  Q_PROPERTY(bool english READ english NOTIFY dayRevisionChanged FINAL)
   // ---- feedback ----
   Q_PROPERTY(QString tipText READ tipText NOTIFY tipChanged FINAL)
   Q_PROPERTY(bool tipIsError READ tipIsError NOTIFY tipChanged FINAL)
@@ -134,6 +139,9 @@ class ChatWorkspaceState : public QObject {
   explicit ChatWorkspaceState(QObject *parent = nullptr);
   ~ChatWorkspaceState() override;
 
+  void classBegin() override {}
+  void componentComplete() override;
+
   MessageProvider *messageProvider() const { return _mp; }
   void setMessageProvider(MessageProvider *p);
   ZazIzoVIProvider *dmLineProvider() const { return _dm; }
@@ -144,8 +152,6 @@ class ChatWorkspaceState : public QObject {
   void setAccountProvider(AccountProvider *p);
   QString accountId() const { return _accountId; }
   void setAccountId(const QString &id);
-  bool english() const { return _english; }
-  void setEnglish(bool english);
   bool foreground() const { return _foreground; }
   void setForeground(bool foreground);
   bool covered() const { return _covered; }
@@ -195,6 +201,7 @@ class ChatWorkspaceState : public QObject {
   bool viewportLocked() const;
   bool nearBottom() const { return _nearBottom; }
   int dayRevision() const { return _dayRevision; }
+  bool english() const;
 
   QString tipText() const { return _tipText; }
   bool tipIsError() const { return _tipIsError; }
@@ -224,8 +231,9 @@ class ChatWorkspaceState : public QObject {
   Q_INVOKABLE void jumpedToEnd(const QString &conversationId, bool settle);
   Q_INVOKABLE void jumpToLatestPressed();
   // The day label above row `row`, "" when the row starts no new day.
-  // `revision` and `english` are not read: QML passes ws.dayRevision and ws.english so that
-  // its binding depends on them (a read left of a comma operator registers no dependency).
+  // `revision` and `english` are not read: QML passes ws.dayRevision (which also moves when
+  // the language changes) so that its binding depends on it (a read left of a comma operator
+  // registers no dependency).
   Q_INVOKABLE QString daySeparatorLabel(int row, int revision = 0, bool english = false) const;
   // The ids of the account's loaded conversations (what the translation panel's apply
   // action covers).
@@ -327,6 +335,8 @@ class ChatWorkspaceState : public QObject {
 
   void rewire();
   void refresh();
+  // The texts again, in the language just switched to.
+  void retranslate();
   // Emits the message list's groups whose values changed since the last call.
   void publishList();
   // The shown messages changed from `before` to `after`.
@@ -382,7 +392,6 @@ class ChatWorkspaceState : public QObject {
   QPointer<AccountProvider> _accounts;
   QList<QMetaObject::Connection> _connections;
   QString _accountId;
-  bool _english = false;
   bool _foreground = true;
   bool _covered = false;
   PaneView _view;

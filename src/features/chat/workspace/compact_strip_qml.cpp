@@ -54,8 +54,8 @@ QString CompactStripRules::chipLabel(const QString &label, qint64 count) const {
   return compact_strip::chipLabel(label, count < 0 ? std::nullopt : std::optional<qint64>(count));
 }
 
-QString CompactStripRules::searchChipLabel(const QString &searchQuery, bool english) const {
-  return compact_strip::searchChipLabel(searchQuery, english);
+QString CompactStripRules::searchChipLabel(const QString &searchQuery, const QString &) const {
+  return compact_strip::searchChipLabel(searchQuery);
 }
 
 QRectF CompactCardHover::placePopover(const QRectF &card, const QSizeF &window) const {

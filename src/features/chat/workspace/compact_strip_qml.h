@@ -25,7 +25,8 @@ class CompactStripRules : public QObject {
   Q_INVOKABLE qreal wheelTarget(qreal maxExtent, qreal offset, qreal dx, qreal dy) const;
   // A chip's label with a count (negative: none).
   Q_INVOKABLE QString chipLabel(const QString &label, qint64 count) const;
-  Q_INVOKABLE QString searchChipLabel(const QString &searchQuery, bool english) const;
+  // `language` is not read: QML passes Qt.uiLanguage so that its binding follows a switch.
+  Q_INVOKABLE QString searchChipLabel(const QString &searchQuery, const QString &language = QString()) const;
 };
 
 // The hover state of a strip card: as a list row's, but the popover goes below the card,

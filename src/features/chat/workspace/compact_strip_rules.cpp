@@ -1,11 +1,16 @@
 #include "features/chat/workspace/compact_strip_rules.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
-#include "core/l10n/text_choice.h"
-
 namespace compact_strip {
+
+namespace {
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(CompactStripRules)
+};
+}  // namespace
 
 Metrics resolve(std::optional<double> width, double textScale) {
   const double s = std::clamp(std::isfinite(textScale) ? textScale : 1.0, 1.0, 1.25);
@@ -65,10 +70,10 @@ QString chipLabel(const QString &label, std::optional<qint64> count) {
   return label + QLatin1Char(' ') + (*count >= 100 ? QStringLiteral("99+") : QString::number(*count));
 }
 
-QString searchChipLabel(const QString &searchQuery, bool english) {
+QString searchChipLabel(const QString &searchQuery) {
   const QString q = searchQuery.trimmed();
-  if (q.isEmpty()) return l10n::choose(english, "搜索", "Search");
-  return l10n::choose(english, "搜索: ", "Search: ") + searchQuery;
+  if (q.isEmpty()) return Text::tr("搜索");
+  return Text::tr("搜索: %1").arg(searchQuery);
 }
 
 QPointF popoverPosition(const QRectF &card, const QSizeF &popover, const QSizeF &window) {

@@ -57,8 +57,8 @@ std::optional<double> wheelTarget(std::optional<double> maxExtent, double offset
 
 // A chip's label with its count: the number below 100, "99+" from 100 on.
 QString chipLabel(const QString &label, std::optional<qint64> count);
-// The search chip: "搜索: <text>" while a search is active, else "搜索".
-QString searchChipLabel(const QString &searchQuery, bool english);
+// The search chip: "搜索: <text>" while a search is active, else "搜索" (in the UI language).
+QString searchChipLabel(const QString &searchQuery);
 
 // A card's popover: below it when it fits, else above, else beside (right, or left when
 // the right side is too narrow), each kept 12 px inside the window.

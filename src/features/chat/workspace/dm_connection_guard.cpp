@@ -1,7 +1,6 @@
 #include "features/chat/workspace/dm_connection_guard.h"
 
-#include "core/l10n/text_choice.h"
-
+#include <QCoreApplication>
 #include <cmath>
 
 #include "core/utils/dm_line_rules.h"
@@ -9,6 +8,10 @@
 namespace dm_guard {
 
 namespace {
+
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(DmConnectionGuard)
+};
 
 bool isAsciiWordChar(QChar c) {
   const char16_t u = c.unicode();
@@ -41,67 +44,97 @@ QString trimmed(const json::object *map, std::string_view key) {
   return map ? dm_line::trimmedText(*map, key) : QString();
 }
 
+// One banner of the table: its title, detail and composer hint are source texts of the
+// DmConnectionGuard context ("" for no hint), said in the UI language by fromRow.
 struct Row {
-  const char *titleZh, *titleEn, *detailZh, *detailEn, *icon;
+  const char *title, *detail, *icon;
   Tone tone;
   bool canSend, banner, refresh, retry;
-  const char *hintZh, *hintEn;
+  const char *hint;
 };
 
-GuardState fromRow(const QString &status, const Row &r, const QString &detail, bool english) {
+GuardState fromRow(const QString &status, const Row &r, const QString &detail) {
   GuardState g;
   g.status = status;
-  g.title = l10n::choose(english, r.titleZh, r.titleEn);
-  g.detail = detail.isEmpty() ? l10n::choose(english, r.detailZh, r.detailEn) : detail;
+  g.title = Text::tr(r.title);
+  g.detail = detail.isEmpty() ? Text::tr(r.detail) : detail;
   g.icon = QString::fromLatin1(r.icon);
   g.tone = r.tone;
   g.canSend = r.canSend;
   g.showBanner = r.banner;
   g.showRefreshButton = r.refresh;
   g.showRetryButton = r.retry;
-  g.composerHint = l10n::choose(english, r.hintZh, r.hintEn);
+  g.composerHint = *r.hint ? Text::tr(r.hint) : QString();
   return g;
 }
 
-const Row kPendingRow{"DM 待初始化", "DM initialization pending", "请先刷新私信连接并发起连接。",
-                      "Refresh the DM connection and start the connection first.", "hourglass_top", Tone::warning,
-                      false, true, true, true, "DM 待初始化，请先连接后发送",
-                      "DM is waiting for initialization. Connect before sending."};
-const Row kEmptyRow{"DM 待初始化", "DM initialization pending", "请先刷新私信连接或重试连接。",
-                    "Refresh the DM connection or retry the connection first.", "hourglass_top", Tone::warning, false,
-                    true, true, true, "DM 待初始化，请先连接后发送",
-                    "DM is waiting for initialization. Connect before sending."};
+const Row kPendingRow{QT_TRANSLATE_NOOP("DmConnectionGuard", "DM 待初始化"),
+                      QT_TRANSLATE_NOOP("DmConnectionGuard", "请先刷新私信连接并发起连接。"),
+                      "hourglass_top",
+                      Tone::warning,
+                      false,
+                      true,
+                      true,
+                      true,
+                      QT_TRANSLATE_NOOP("DmConnectionGuard", "DM 待初始化，请先连接后发送")};
+const Row kEmptyRow{QT_TRANSLATE_NOOP("DmConnectionGuard", "DM 待初始化"),
+                    QT_TRANSLATE_NOOP("DmConnectionGuard", "请先刷新私信连接或重试连接。"),
+                    "hourglass_top",
+                    Tone::warning,
+                    false,
+                    true,
+                    true,
+                    true,
+                    QT_TRANSLATE_NOOP("DmConnectionGuard", "DM 待初始化，请先连接后发送")};
 const Row kProxyFallbackRow{
-    "代理连接异常", "Proxy connection issue",
-    "请先检查代理是否过期，并优先重试连接或刷新私信连接；如需调整代理或直连策略，请联系主管到Ravovod后台修改。",
-    "Check whether the proxy has expired. Retry or refresh the DM connection first. If the route policy must change, "
-    "contact your supervisor in Ravovod.",
-    "wifi_tethering_error", Tone::warning, true, true, true, true, "", ""};
-const Row kNeedRefreshRow{"私信连接授权已失效", "DM authorization expired", "请刷新私信连接后再发送消息。",
-                          "Refresh the DM connection before sending more messages.", "vpn_key_off", Tone::error, false,
-                          true, true, false, "私信连接授权失效，请先刷新私信连接",
-                          "DM authorization expired. Refresh the DM connection first."};
-const Row kDisconnectedRow{"DM 未连接", "DM disconnected", "连接已断开，请重试连接或刷新私信连接。",
-                           "The connection is down. Retry or refresh the DM connection.", "portable_wifi_off",
-                           Tone::error, false, true, true, true, "DM 未连接，暂不可发送",
-                           "DM is disconnected, sending is unavailable"};
+    QT_TRANSLATE_NOOP("DmConnectionGuard", "代理连接异常"),
+    QT_TRANSLATE_NOOP(
+        "DmConnectionGuard",
+        "请先检查代理是否过期，并优先重试连接或刷新私信连接；如需调整代理或直连策略，请联系主管到Ravovod后台修改。"),
+    "wifi_tethering_error",
+    Tone::warning,
+    true,
+    true,
+    true,
+    true,
+    ""};
+const Row kNeedRefreshRow{QT_TRANSLATE_NOOP("DmConnectionGuard", "私信连接授权已失效"),
+                          QT_TRANSLATE_NOOP("DmConnectionGuard", "请刷新私信连接后再发送消息。"),
+                          "vpn_key_off",
+                          Tone::error,
+                          false,
+                          true,
+                          true,
+                          false,
+                          QT_TRANSLATE_NOOP("DmConnectionGuard", "私信连接授权失效，请先刷新私信连接")};
+const Row kDisconnectedRow{QT_TRANSLATE_NOOP("DmConnectionGuard", "DM 未连接"),
+                           QT_TRANSLATE_NOOP("DmConnectionGuard", "连接已断开，请重试连接或刷新私信连接。"),
+                           "portable_wifi_off",
+                           Tone::error,
+                           false,
+                           true,
+                           true,
+                           true,
+                           QT_TRANSLATE_NOOP("DmConnectionGuard", "DM 未连接，暂不可发送")};
 
-GuardState connectingGuard(const QString &status, const QString &detail, bool english) {
-  Row r{"连接建立中", "Connecting", "私信连接授权已更新，正在建立 DM 长连接。",
-        "DM authorization was updated and the long connection is being established.", "sync", Tone::info, false,
-        true, false, true, "连接建立中，请稍候…", "Connection is being established, please wait..."};
+GuardState connectingGuard(const QString &status, const QString &detail) {
+  Row r{QT_TRANSLATE_NOOP("DmConnectionGuard", "连接建立中"),
+        QT_TRANSLATE_NOOP("DmConnectionGuard", "私信连接授权已更新，正在建立 DM 长连接。"),
+        "sync",
+        Tone::info,
+        false,
+        true,
+        false,
+        true,
+        QT_TRANSLATE_NOOP("DmConnectionGuard", "连接建立中，请稍候…")};
   if (status == QLatin1String("refreshing")) {
-    r.titleZh = "服务端授权采集中";
-    r.titleEn = "Collecting authorization on the server";
-    r.detailZh = "服务端正在使用账号 Cookie 采集 TikTok DM 授权，请稍候。";
-    r.detailEn = "The server is collecting TikTok DM authorization with the account cookie. Please wait.";
+    r.title = QT_TRANSLATE_NOOP("DmConnectionGuard", "服务端授权采集中");
+    r.detail = QT_TRANSLATE_NOOP("DmConnectionGuard", "服务端正在使用账号 Cookie 采集 TikTok DM 授权，请稍候。");
   } else if (status == QLatin1String("credential_updated")) {
-    r.titleZh = "私信连接已更新";
-    r.titleEn = "DM authorization updated";
-    r.detailZh = "私信连接授权已更新，正在自动重连 DM。";
-    r.detailEn = "DM authorization was updated and DM is reconnecting automatically.";
+    r.title = QT_TRANSLATE_NOOP("DmConnectionGuard", "私信连接已更新");
+    r.detail = QT_TRANSLATE_NOOP("DmConnectionGuard", "私信连接授权已更新，正在自动重连 DM。");
   }
-  return fromRow(status, r, detail, english);
+  return fromRow(status, r, detail);
 }
 
 bool oneOf(const QString &s, std::initializer_list<const char *> words) {
@@ -210,53 +243,43 @@ bool looksLikeConnectedText(const QString &text) {
 
 // ---- texts --------------------------------------------------------------------------------
 
-QString friendlyDetailText(const QString &text, bool english) {
+QString friendlyDetailText(const QString &text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return {};
   const QString l = t.toLower();
-  if (l == QLatin1String("existing_connection"))
-    return l10n::choose(english, "托管连接已在运行", "Managed connection is already running");
+  if (l == QLatin1String("existing_connection")) return Text::tr("托管连接已在运行");
   if (l.contains(QLatin1String("connectable_snapshot")) || l.contains(QLatin1String("status_empty_fallback")))
-    return l10n::choose(english, "私信连接状态同步中", "DM connection state is syncing");
-  if (l.contains(QLatin1String("manual_reconnect")))
-    return l10n::choose(english, "正在按客服指令重试连接", "Retrying the connection by operator request");
-  if (l.contains(QLatin1String("auto_connect")))
-    return l10n::choose(english, "系统正在自动补齐私信连接", "The system is restoring the DM connection automatically");
-  if (l.contains(QLatin1String("credential_updated")))
-    return l10n::choose(english, "私信连接授权已更新", "DM authorization has been updated");
+    return Text::tr("私信连接状态同步中");
+  if (l.contains(QLatin1String("manual_reconnect"))) return Text::tr("正在按客服指令重试连接");
+  if (l.contains(QLatin1String("auto_connect"))) return Text::tr("系统正在自动补齐私信连接");
+  if (l.contains(QLatin1String("credential_updated"))) return Text::tr("私信连接授权已更新");
   for (const char *k : {"access_key", "credential", "token_invalid", "token_expired", "auth_failed"})
-    if (l.contains(QLatin1String(k))) return l10n::choose(english, "私信连接凭证需要刷新", "DM credentials need to be refreshed");
-  if (l == QLatin1String("proxy_unavailable"))
-    return l10n::choose(english, "代理不可用，当前尝试直连", "Proxy unavailable, trying direct mode");
+    if (l.contains(QLatin1String(k))) return Text::tr("私信连接凭证需要刷新");
+  if (l == QLatin1String("proxy_unavailable")) return Text::tr("代理不可用，当前尝试直连");
   if (l == QLatin1String("heartbeat_only_direct") || looksLikeHeartbeatOnlyDirectText(l))
-    return l10n::choose(english, "直连仅收到心跳，正在切回账号代理重试",
-                "Direct mode only received heartbeats. Switching back to the account proxy and retrying.");
+    return Text::tr("直连仅收到心跳，正在切回账号代理重试");
   return t;
 }
 
-QString joinLocalized(const QString &first, const QString &second, bool english) {
+QString joinLocalized(const QString &first, const QString &second) {
   if (first.isEmpty()) return second;
   if (second.isEmpty()) return first;
   if (first == second) return first;
-  return english ? second + QStringLiteral(" (") + first + QLatin1Char(')')
-                 : second + QStringLiteral("（") + first + QStringLiteral("）");
+  //: The second part leads, the first follows in brackets.
+  return Text::tr("%1（%2）").arg(second, first);
 }
 
-QString mergeReasonAndMessage(const QString &reason, const QString &message, bool english) {
-  return joinLocalized(friendlyDetailText(reason, english), friendlyDetailText(message, english), english);
+QString mergeReasonAndMessage(const QString &reason, const QString &message) {
+  return joinLocalized(friendlyDetailText(reason), friendlyDetailText(message));
 }
 
-QString blockedDMHint(const AccountState &account, bool english) {
+QString blockedDMHint(const AccountState &account) {
   const QString s = account.status.trimmed().toLower();
-  if (s == QLatin1String("ban") || s == QLatin1String("banned"))
-    return l10n::choose(english, "账号已封禁，无法连接 DM", "This account is banned and cannot connect to DM.");
-  if (oneOf(s, {"off", "offline", "expired"}))
-    return l10n::choose(english, "账号已离线，无法连接 DM", "This account is offline and cannot connect to DM.");
-  if (s == QLatin1String("arrears") || s == QLatin1String("inactive"))
-    return l10n::choose(english, "账号未激活，无法连接 DM", "This account is inactive and cannot connect to DM.");
-  if (account.isLoggedIn)
-    return l10n::choose(english, "账号状态异常，无法连接 DM", "This account has an abnormal status and cannot connect to DM.");
-  return l10n::choose(english, "账号已离线，无法连接 DM", "This account is offline and cannot connect to DM.");
+  if (s == QLatin1String("ban") || s == QLatin1String("banned")) return Text::tr("账号已封禁，无法连接 DM");
+  if (oneOf(s, {"off", "offline", "expired"})) return Text::tr("账号已离线，无法连接 DM");
+  if (s == QLatin1String("arrears") || s == QLatin1String("inactive")) return Text::tr("账号未激活，无法连接 DM");
+  if (account.isLoggedIn) return Text::tr("账号状态异常，无法连接 DM");
+  return Text::tr("账号已离线，无法连接 DM");
 }
 
 // ---- resolution ---------------------------------------------------------------------------
@@ -289,13 +312,13 @@ QString normalizeStatus(const json::object *map) {
   return {};
 }
 
-GuardState resolveLine1(const json::object &map, bool english) {
+GuardState resolveLine1(const json::object &map) {
   const QString r = dm_line::lowerText(map, "line1_runtime_state");
   if (r.isEmpty()) return managedGuard();
   QString c = dm_line::lowerText(map, "line1_credential_state");
   if (c.isEmpty() && !dm_line::hasValue(map, "line1_credential_state")) c = QStringLiteral("unknown");
   const QString d = mergeReasonAndMessage(dm_line::trimmedText(map, "line1_last_reason"),
-                                          dm_line::trimmedText(map, "line1_last_error"), english);
+                                          dm_line::trimmedText(map, "line1_last_error"));
   qint64 n = 0;
   if (const json::value *v = json::find(map, "line1_connection_count")) {
     if (v->is_int64()) n = v->get_int64();
@@ -304,68 +327,64 @@ GuardState resolveLine1(const json::object &map, bool english) {
   }
   if (oneOf(c, {"need_refresh", "expired", "error", "missing"})) {
     return fromRow(QStringLiteral("line1_credential_invalid"),
-                   {"线路1授权已失效", "Line 1 authorization expired", "请刷新线路1授权后再发送消息。",
-                    "Refresh the Line 1 authorization before sending messages.", "vpn_key_off", Tone::error, false,
-                    true, true, false, "线路1授权已失效，请先刷新授权", "Line 1 authorization expired. Refresh it first."},
-                   d, english);
+                   {QT_TRANSLATE_NOOP("DmConnectionGuard", "线路1授权已失效"),
+                    QT_TRANSLATE_NOOP("DmConnectionGuard", "请刷新线路1授权后再发送消息。"), "vpn_key_off", Tone::error,
+                    false, true, true, false, QT_TRANSLATE_NOOP("DmConnectionGuard", "线路1授权已失效，请先刷新授权")},
+                   d);
   }
   if (r == QLatin1String("connected")) {
     if (n <= 1) return managedGuard();
     return fromRow(QStringLiteral("line1_duplicate_connection"),
-                   {"线路1存在重复连接", "Line 1 has duplicate connections",
-                    "检测到该账号存在多条代理连接，发送可能不稳定，请联系管理员检查代理配置。",
-                    "Multiple proxy connections were found for this account. Sending may be unstable; please "
-                    "contact the administrator.",
-                    "warning_amber", Tone::warning, true, true, true, true, "", ""},
-                   QString(), english);
+                   {QT_TRANSLATE_NOOP("DmConnectionGuard", "线路1存在重复连接"),
+                    QT_TRANSLATE_NOOP("DmConnectionGuard",
+                                      "检测到该账号存在多条代理连接，发送可能不稳定，请联系管理员检查代理配置。"),
+                    "warning_amber", Tone::warning, true, true, true, true, ""},
+                   QString());
   }
   if (r == QLatin1String("connecting") || r == QLatin1String("reconnecting")) {
     return fromRow(QStringLiteral("line1_") + r,
-                   {"线路1连接中", "Line 1 connecting", "商业API正在建立账号连接，请稍候。",
-                    "The commercial API is establishing the account connection. Please wait.", "sync", Tone::info,
-                    false, true, false, true, "线路1连接中，请稍候…", "Line 1 is connecting, please wait..."},
-                   d, english);
+                   {QT_TRANSLATE_NOOP("DmConnectionGuard", "线路1连接中"),
+                    QT_TRANSLATE_NOOP("DmConnectionGuard", "商业API正在建立账号连接，请稍候。"), "sync", Tone::info,
+                    false, true, false, true, QT_TRANSLATE_NOOP("DmConnectionGuard", "线路1连接中，请稍候…")},
+                   d);
   }
   if (r == QLatin1String("disconnected")) {
-    return fromRow(QStringLiteral("line1_disconnected"),
-                   {"线路1未连接", "Line 1 disconnected", "商业API连接已断开，请重试连接或刷新授权。",
-                    "The commercial API connection is down. Retry the connection or refresh the authorization.",
-                    "portable_wifi_off", Tone::error, false, true, true, true, "线路1未连接，暂不可发送",
-                    "Line 1 is disconnected, sending is unavailable"},
-                   d, english);
+    return fromRow(
+        QStringLiteral("line1_disconnected"),
+        {QT_TRANSLATE_NOOP("DmConnectionGuard", "线路1未连接"),
+         QT_TRANSLATE_NOOP("DmConnectionGuard", "商业API连接已断开，请重试连接或刷新授权。"), "portable_wifi_off",
+         Tone::error, false, true, true, true, QT_TRANSLATE_NOOP("DmConnectionGuard", "线路1未连接，暂不可发送")},
+        d);
   }
   if (r == QLatin1String("failed")) {
-    return fromRow(QStringLiteral("line1_failed"),
-                   {"线路1连接失败", "Line 1 connection failed", "请检查账号授权与代理出口后重试。",
-                    "Check the account authorization and proxy egress, then retry.", "error_outline", Tone::error,
-                    false, true, true, true, "线路1连接失败，暂不可发送",
-                    "Line 1 connection failed, sending is unavailable"},
-                   d, english);
+    return fromRow(
+        QStringLiteral("line1_failed"),
+        {QT_TRANSLATE_NOOP("DmConnectionGuard", "线路1连接失败"),
+         QT_TRANSLATE_NOOP("DmConnectionGuard", "请检查账号授权与代理出口后重试。"), "error_outline", Tone::error,
+         false, true, true, true, QT_TRANSLATE_NOOP("DmConnectionGuard", "线路1连接失败，暂不可发送")},
+        d);
   }
   if (r == QLatin1String("degraded")) {
-    return fromRow(QStringLiteral("line1_degraded"),
-                   {"线路1暂不可用", "Line 1 temporarily unavailable", "商业API暂不可达，请稍后重试或联系管理员。",
-                    "The commercial API is unreachable. Retry later or contact the administrator.", "cloud_off",
-                    Tone::warning, false, true, true, true, "线路1暂不可用，请稍后重试",
-                    "Line 1 is temporarily unavailable"},
-                   d, english);
+    return fromRow(
+        QStringLiteral("line1_degraded"),
+        {QT_TRANSLATE_NOOP("DmConnectionGuard", "线路1暂不可用"),
+         QT_TRANSLATE_NOOP("DmConnectionGuard", "商业API暂不可达，请稍后重试或联系管理员。"), "cloud_off",
+         Tone::warning, false, true, true, true, QT_TRANSLATE_NOOP("DmConnectionGuard", "线路1暂不可用，请稍后重试")},
+        d);
   }
   return fromRow(QStringLiteral("line1_unknown"),
-                 {"线路1状态同步中", "Line 1 status syncing", "尚未获取到线路1连接状态，请刷新或重试连接。",
-                  "Connection status is not available yet. Refresh or retry the connection.", "cloud_sync",
-                  Tone::warning, true, true, true, true, "", ""},
-                 d, english);
+                 {QT_TRANSLATE_NOOP("DmConnectionGuard", "线路1状态同步中"),
+                  QT_TRANSLATE_NOOP("DmConnectionGuard", "尚未获取到线路1连接状态，请刷新或重试连接。"), "cloud_sync",
+                  Tone::warning, true, true, true, true, ""},
+                 d);
 }
 
-GuardState resolve(const json::object *map, bool refreshing, const std::optional<AccountState> &account,
-                   bool english) {
+GuardState resolve(const json::object *map, bool refreshing, const std::optional<AccountState> &account) {
   if (account && !(account->isLoggedIn && account->status.trimmed().toLower() == QLatin1String("on"))) {
     GuardState g;
     g.status = QStringLiteral("account_status_blocked");
-    g.title = blockedDMHint(*account, english);
-    g.detail = l10n::choose(english, "当前账号状态异常，已禁止刷新私信连接、重试连接和直连切换。",
-                    "This account is in an abnormal state. Refreshing the DM connection, retrying, and switching "
-                    "to direct mode are disabled.");
+    g.title = blockedDMHint(*account);
+    g.detail = Text::tr("当前账号状态异常，已禁止刷新私信连接、重试连接和直连切换。");
     g.icon = QStringLiteral("block");
     g.tone = Tone::error;
     g.showBanner = true;
@@ -375,9 +394,8 @@ GuardState resolve(const json::object *map, bool refreshing, const std::optional
   if (refreshing) {
     GuardState g;
     g.status = QStringLiteral("refreshing");
-    g.title = l10n::choose(english, "正在刷新私信连接", "Refreshing DM connection");
-    g.detail = l10n::choose(english, "请稍候，系统正在更新私信连接授权并自动重连。",
-                    "Please wait while the system updates the DM authorization and reconnects automatically.");
+    g.title = Text::tr("正在刷新私信连接");
+    g.detail = Text::tr("请稍候，系统正在更新私信连接授权并自动重连。");
     g.icon = QStringLiteral("autorenew");
     g.tone = Tone::info;
     return g;
@@ -385,37 +403,35 @@ GuardState resolve(const json::object *map, bool refreshing, const std::optional
   const QString reason = trimmed(map, "reason");
   const QString message = trimmed(map, "message");
   const QString s = normalizeStatus(map);
-  const QString d = mergeReasonAndMessage(reason, message, english);
-  if (s == QLatin1String("managed_by_commercial")) return resolveLine1(map ? *map : json::object(), english);
+  const QString d = mergeReasonAndMessage(reason, message);
+  if (s == QLatin1String("managed_by_commercial")) return resolveLine1(map ? *map : json::object());
   if (s == QLatin1String("connected")) {
     const bool proxySign = reason == QLatin1String("proxy_unavailable") || looksLikeProxyIssueText(message) ||
                            d.contains(QLatin1String("proxy_unavailable"));
     if (!proxySign) return connectedGuard();
     GuardState g;
     g.status = QStringLiteral("connected");
-    g.title = l10n::choose(english, "代理异常，当前已切换直连", "Proxy issue detected, switched to direct mode");
-    g.detail = d.isEmpty() ? l10n::choose(english,
-                                  "代理连接失败，请先检查代理是否已过期；如需调整代理或直连策略，请联系主管到Ravovod后台修改。",
-                                  "The proxy connection failed. Check whether the proxy has expired first. If the "
-                                  "route policy must change, contact your supervisor in Ravovod.")
-                           : d;
+    g.title = Text::tr("代理异常，当前已切换直连");
+    g.detail =
+        d.isEmpty()
+            ? Text::tr("代理连接失败，请先检查代理是否已过期；如需调整代理或直连策略，请联系主管到Ravovod后台修改。")
+            : d;
     g.icon = QStringLiteral("wifi_tethering_error");
     g.tone = Tone::warning;
     g.canSend = g.showBanner = g.showRefreshButton = g.showRetryButton = true;
     return g;
   }
-  if (s == QLatin1String("ready") || s == QLatin1String("pending")) return fromRow(s, kPendingRow, d, english);
+  if (s == QLatin1String("ready") || s == QLatin1String("pending")) return fromRow(s, kPendingRow, d);
   if (oneOf(s, {"credential_updated", "refreshing", "connecting", "connection_mode_updated", "reconnecting"}))
-    return connectingGuard(s, d, english);
-  if (s == QLatin1String("proxy_fallback_direct")) return fromRow(s, kProxyFallbackRow, d, english);
-  if (s == QLatin1String("need_refresh") || s == QLatin1String("refresh_failed"))
-    return fromRow(s, kNeedRefreshRow, d, english);
-  if (oneOf(s, {"connect_failed", "disconnected", "offline"})) return fromRow(s, kDisconnectedRow, d, english);
-  if (s.isEmpty()) return fromRow(QStringLiteral("pending"), kEmptyRow, d, english);
+    return connectingGuard(s, d);
+  if (s == QLatin1String("proxy_fallback_direct")) return fromRow(s, kProxyFallbackRow, d);
+  if (s == QLatin1String("need_refresh") || s == QLatin1String("refresh_failed")) return fromRow(s, kNeedRefreshRow, d);
+  if (oneOf(s, {"connect_failed", "disconnected", "offline"})) return fromRow(s, kDisconnectedRow, d);
+  if (s.isEmpty()) return fromRow(QStringLiteral("pending"), kEmptyRow, d);
   GuardState g;
   g.status = s;
-  g.title = l10n::choose(english, "连接状态同步中", "Syncing connection state");
-  g.detail = d.isEmpty() ? l10n::choose(english, "当前状态：", "Current status: ") + s : d;
+  g.title = Text::tr("连接状态同步中");
+  g.detail = d.isEmpty() ? Text::tr("当前状态：%1").arg(s) : d;
   g.icon = QStringLiteral("info_outline");
   g.tone = Tone::info;
   g.showBanner = g.showRefreshButton = g.showRetryButton = true;

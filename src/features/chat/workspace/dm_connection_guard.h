@@ -12,7 +12,8 @@
 // actions it offers (refresh the DM authorization, retry the connection) and what the
 // disabled composer says. A pure function of the account's DM line status map (as the DM
 // line holder publishes it), whether an authorization refresh of that account runs, and,
-// for the screens that care, the account's own state. Nothing is kept between calls.
+// for the screens that care, the account's own state. Nothing is kept between calls; the
+// texts come in the UI language.
 //
 // Keyword tests read free text from the backend. They are substring tests, except that
 // "connected" (and the other English connected phrases) must stand as a word: a line that
@@ -50,19 +51,18 @@ GuardState connectedGuard();
 GuardState managedGuard();
 
 // The guard of an account. `statusMap` is absent when the window knows nothing of the line.
-GuardState resolve(const json::object *statusMap, bool refreshing, const std::optional<AccountState> &account,
-                   bool english);
+GuardState resolve(const json::object *statusMap, bool refreshing, const std::optional<AccountState> &account);
 // The guard of a line run by the commercial provider ("Line 1").
-GuardState resolveLine1(const json::object &statusMap, bool english);
+GuardState resolveLine1(const json::object &statusMap);
 // One status key from the map (possibly empty).
 QString normalizeStatus(const json::object *statusMap);
 
-QString friendlyDetailText(const QString &text, bool english);
-QString mergeReasonAndMessage(const QString &reason, const QString &message, bool english);
+QString friendlyDetailText(const QString &text);
+QString mergeReasonAndMessage(const QString &reason, const QString &message);
 // `second` leads; `first` follows in brackets; equal or empty parts are not repeated.
-QString joinLocalized(const QString &first, const QString &second, bool english);
+QString joinLocalized(const QString &first, const QString &second);
 // Why an account in an abnormal state cannot use DM.
-QString blockedDMHint(const AccountState &account, bool english);
+QString blockedDMHint(const AccountState &account);
 
 // The keyword tests, each over the lower-cased text.
 bool containsAnyKeyword(const QString &text, const QStringList &keywords);

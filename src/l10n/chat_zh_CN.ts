@@ -1,0 +1,1557 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
+<context>
+    <name>ChatGuardBanner</name>
+    <message>
+        <source>刷新线路1授权</source>
+        <translation>刷新线路1授权</translation>
+    </message>
+    <message>
+        <source>刷新私信连接</source>
+        <translation>刷新私信连接</translation>
+    </message>
+    <message>
+        <source>重试线路1连接</source>
+        <translation>重试线路1连接</translation>
+    </message>
+    <message>
+        <source>重试连接</source>
+        <translation>重试连接</translation>
+    </message>
+</context>
+<context>
+    <name>ChatPane</name>
+    <message>
+        <source>暂无聊天记录</source>
+        <translation>暂无聊天记录</translation>
+    </message>
+    <message>
+        <source>发送权限未开启</source>
+        <translation>发送权限未开启</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有发送消息权限，请联系管理员在客服账号权限配置中开启。</source>
+        <translation>当前客服账号没有发送消息权限，请联系管理员在客服账号权限配置中开启。</translation>
+    </message>
+    <message>
+        <source>该用户已注销</source>
+        <translation>该用户已注销</translation>
+    </message>
+</context>
+<context>
+    <name>ChatPaneHeader</name>
+    <message>
+        <source>已注销</source>
+        <translation>已注销</translation>
+    </message>
+    <message>
+        <source>翻译设置</source>
+        <translation>翻译设置</translation>
+    </message>
+    <message>
+        <source>会话资料</source>
+        <translation>会话资料</translation>
+    </message>
+    <message>
+        <source>更多操作</source>
+        <translation>更多操作</translation>
+    </message>
+</context>
+<context>
+    <name>ChatWorkspace</name>
+    <message>
+        <source>暂无消息查看权限</source>
+        <translation>暂无消息查看权限</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有查看会话和消息的权限，请联系管理员开启 can_view_messages。</source>
+        <translation>当前客服账号没有查看会话和消息的权限，请联系管理员开启 can_view_messages。</translation>
+    </message>
+    <message>
+        <source>请选择左侧账号开始会话</source>
+        <translation>请选择左侧账号开始会话</translation>
+    </message>
+    <message>
+        <source>已为新版客服工作台准备好账号维度会话和聊天工作区。</source>
+        <translation>已为新版客服工作台准备好账号维度会话和聊天工作区。</translation>
+    </message>
+    <message>
+        <source>展开会话列表</source>
+        <translation>展开会话列表</translation>
+    </message>
+    <message>
+        <source>折叠会话列表</source>
+        <translation>折叠会话列表</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>ChatWorkspaceRules</name>
+    <message>
+        <source>昨天 %1</source>
+        <translation>昨天 %1</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>昨天</source>
+        <translation>昨天</translation>
+    </message>
+    <message>
+        <source>%1 粉</source>
+        <translation>%1 粉</translation>
+    </message>
+    <message>
+        <source>账号已注销</source>
+        <translation>账号已注销</translation>
+    </message>
+    <message>
+        <source>最近活跃 %1</source>
+        <translation>最近活跃 %1</translation>
+    </message>
+    <message>
+        <source>刷新资料</source>
+        <translation>刷新资料</translation>
+    </message>
+    <message>
+        <source>复制用户标识</source>
+        <translation>复制用户标识</translation>
+    </message>
+    <message>
+        <source>复制用户 UID</source>
+        <translation>复制用户 UID</translation>
+    </message>
+    <message>
+        <source>举报会话</source>
+        <translation>举报会话</translation>
+    </message>
+    <message>
+        <source>删除会话</source>
+        <translation>删除会话</translation>
+    </message>
+    <message>
+        <source>仅删除当前账号视图</source>
+        <translation>仅删除当前账号视图</translation>
+    </message>
+    <message>
+        <source>以下为首次未读消息</source>
+        <translation>以下为首次未读消息</translation>
+    </message>
+    <message>
+        <source>%1 条未读消息</source>
+        <translation>%1 条未读消息</translation>
+    </message>
+    <message>
+        <source>%1 条新消息</source>
+        <translation>%1 条新消息</translation>
+    </message>
+    <message>
+        <source>回到底部</source>
+        <translation>回到底部</translation>
+    </message>
+    <message>
+        <source>当前账号暂无会话</source>
+        <translation>当前账号暂无会话</translation>
+    </message>
+    <message>
+        <source>请选择一个会话</source>
+        <translation>请选择一个会话</translation>
+    </message>
+    <message>
+        <source>左侧会话列表支持快速切换和未读聚焦。</source>
+        <translation>左侧会话列表支持快速切换和未读聚焦。</translation>
+    </message>
+    <message>
+        <source>线路1已就绪，可等待新消息。</source>
+        <translation>线路1已就绪，可等待新消息。</translation>
+    </message>
+    <message>
+        <source>线路1未连接，请重试连接或刷新线路1授权。</source>
+        <translation>线路1未连接，请重试连接或刷新线路1授权。</translation>
+    </message>
+    <message>
+        <source>DM 待初始化，请先刷新私信连接或重试连接。</source>
+        <translation>DM 待初始化，请先刷新私信连接或重试连接。</translation>
+    </message>
+    <message>
+        <source>DM 正在连接中，请稍候会话同步。</source>
+        <translation>DM 正在连接中，请稍候会话同步。</translation>
+    </message>
+    <message>
+        <source>DM 已连接，可等待新消息。</source>
+        <translation>DM 已连接，可等待新消息。</translation>
+    </message>
+    <message>
+        <source>可等待新消息，或先完成 DM 连接初始化。</source>
+        <translation>可等待新消息，或先完成 DM 连接初始化。</translation>
+    </message>
+    <message>
+        <source>DM 待初始化，当前无法同步历史消息，请先刷新私信连接或重试连接。</source>
+        <translation>DM 待初始化，当前无法同步历史消息，请先刷新私信连接或重试连接。</translation>
+    </message>
+    <message>
+        <source>DM 正在连接中，历史消息可能稍后同步。</source>
+        <translation>DM 正在连接中，历史消息可能稍后同步。</translation>
+    </message>
+    <message>
+        <source>当前会话暂无本地历史消息，且系统策略已关闭外部 API 聊天记录补拉。</source>
+        <translation>当前会话暂无本地历史消息，且系统策略已关闭外部 API 聊天记录补拉。</translation>
+    </message>
+    <message>
+        <source>可以先发送一条消息开启会话。</source>
+        <translation>可以先发送一条消息开启会话。</translation>
+    </message>
+    <message>
+        <source>当前会话暂无可展示消息；已命中账号级兜底缓存 %1 条消息。</source>
+        <translation>当前会话暂无可展示消息；已命中账号级兜底缓存 %1 条消息。</translation>
+    </message>
+    <message>
+        <source>当前会话暂无可展示消息；该账号缓存了 %1 条历史消息（覆盖 %2 个会话）。</source>
+        <translation>当前会话暂无可展示消息；该账号缓存了 %1 条历史消息（覆盖 %2 个会话）。</translation>
+    </message>
+    <message>
+        <source>正在加载更早消息…</source>
+        <translation>正在加载更早消息…</translation>
+    </message>
+    <message>
+        <source>加载更早消息失败，点击重试</source>
+        <translation>加载更早消息失败，点击重试</translation>
+    </message>
+    <message>
+        <source>继续上滑可加载更早消息</source>
+        <translation>继续上滑可加载更早消息</translation>
+    </message>
+    <message>
+        <source>当前未检测到更多历史消息</source>
+        <translation>当前未检测到更多历史消息</translation>
+    </message>
+</context>
+<context>
+    <name>ChatWorkspaceState</name>
+    <message>
+        <source>当前客服账号没有发送消息权限</source>
+        <translation>当前客服账号没有发送消息权限</translation>
+    </message>
+    <message>
+        <source>用户标识</source>
+        <translation>用户标识</translation>
+    </message>
+    <message>
+        <source>用户 UID</source>
+        <translation>用户 UID</translation>
+    </message>
+    <message>
+        <source>DM 当前未连接，请先刷新私信连接或重试连接</source>
+        <translation>DM 当前未连接，请先刷新私信连接或重试连接</translation>
+    </message>
+    <message>
+        <source>账号信息缺失，无法重试连接</source>
+        <translation>账号信息缺失，无法重试连接</translation>
+    </message>
+    <message>
+        <source>正在重试私信连接…</source>
+        <translation>正在重试私信连接…</translation>
+    </message>
+    <message>
+        <source>重试连接失败</source>
+        <translation>重试连接失败</translation>
+    </message>
+    <message>
+        <source>已发起重试连接</source>
+        <translation>已发起重试连接</translation>
+    </message>
+    <message>
+        <source>请稍候状态刷新</source>
+        <translation>请稍候状态刷新</translation>
+    </message>
+    <message>
+        <source>账号信息缺失，无法刷新私信连接</source>
+        <translation>账号信息缺失，无法刷新私信连接</translation>
+    </message>
+    <message>
+        <source>正在刷新私信连接…</source>
+        <translation>正在刷新私信连接…</translation>
+    </message>
+    <message>
+        <source>系统正在更新私信连接授权并自动重连。</source>
+        <translation>系统正在更新私信连接授权并自动重连。</translation>
+    </message>
+    <message>
+        <source>刷新私信连接失败</source>
+        <translation>刷新私信连接失败</translation>
+    </message>
+    <message>
+        <source>已开始刷新私信连接</source>
+        <translation>已开始刷新私信连接</translation>
+    </message>
+    <message>
+        <source>连接建立后将自动恢复发送</source>
+        <translation>连接建立后将自动恢复发送</translation>
+    </message>
+    <message>
+        <source>[图片]</source>
+        <translation>[图片]</translation>
+    </message>
+    <message>
+        <source>[语音]</source>
+        <translation>[语音]</translation>
+    </message>
+    <message>
+        <source>[视频]</source>
+        <translation>[视频]</translation>
+    </message>
+    <message>
+        <source>[消息]</source>
+        <translation>[消息]</translation>
+    </message>
+    <message>
+        <source>当前没有可申诉的失败消息，请重新发送以复现内容风控。</source>
+        <translation>当前没有可申诉的失败消息，请重新发送以复现内容风控。</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有提交申诉的权限</source>
+        <translation>当前客服账号没有提交申诉的权限</translation>
+    </message>
+    <message>
+        <source>该消息当前不支持申诉，请刷新会话后重试</source>
+        <translation>该消息当前不支持申诉，请刷新会话后重试</translation>
+    </message>
+    <message>
+        <source>申诉已提交，平台将进行审核；审核期间请勿重复发送相同内容</source>
+        <translation>申诉已提交，平台将进行审核；审核期间请勿重复发送相同内容</translation>
+    </message>
+    <message>
+        <source>图片发送失败</source>
+        <translation>图片发送失败</translation>
+    </message>
+    <message>
+        <source>图片不能超过 25MB，请压缩或更换图片</source>
+        <translation>图片不能超过 25MB，请压缩或更换图片</translation>
+    </message>
+    <message>
+        <source>无法读取所选图片</source>
+        <translation>无法读取所选图片</translation>
+    </message>
+    <message>
+        <source>正在处理图片…</source>
+        <translation>正在处理图片…</translation>
+    </message>
+    <message>
+        <source>图片已发送</source>
+        <translation>图片已发送</translation>
+    </message>
+    <message>
+        <source>语音发送失败</source>
+        <translation>语音发送失败</translation>
+    </message>
+    <message>
+        <source>语音源文件不能超过 10MB</source>
+        <translation>语音源文件不能超过 10MB</translation>
+    </message>
+    <message>
+        <source>无法读取所选语音文件</source>
+        <translation>无法读取所选语音文件</translation>
+    </message>
+    <message>
+        <source>正在处理语音…</source>
+        <translation>正在处理语音…</translation>
+    </message>
+    <message>
+        <source>语音已发送</source>
+        <translation>语音已发送</translation>
+    </message>
+    <message>
+        <source>当前不可发送消息</source>
+        <translation>当前不可发送消息</translation>
+    </message>
+    <message>
+        <source>录音文件为空，请重新录制</source>
+        <translation>录音文件为空，请重新录制</translation>
+    </message>
+    <message>
+        <source>请输入公开 TikTok 视频链接或 item_id</source>
+        <translation>请输入公开 TikTok 视频链接或 item_id</translation>
+    </message>
+    <message>
+        <source>视频转发失败</source>
+        <translation>视频转发失败</translation>
+    </message>
+    <message>
+        <source>视频已转发</source>
+        <translation>视频已转发</translation>
+    </message>
+</context>
+<context>
+    <name>CompactConversationCard</name>
+    <message>
+        <source>图片</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>暂无消息</source>
+        <translation>暂无消息</translation>
+    </message>
+    <message>
+        <source>正在输入…</source>
+        <translation>正在输入…</translation>
+    </message>
+</context>
+<context>
+    <name>CompactConversationLayout</name>
+    <message>
+        <source>分组</source>
+        <translation>分组</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>未读</source>
+        <translation>未读</translation>
+    </message>
+    <message>
+        <source>我未回复</source>
+        <translation>我未回复</translation>
+    </message>
+    <message>
+        <source>自定义分组</source>
+        <translation>自定义分组</translation>
+    </message>
+    <message>
+        <source>新建分组</source>
+        <translation>新建分组</translation>
+    </message>
+    <message>
+        <source>查看更前会话</source>
+        <translation>查看更前会话</translation>
+    </message>
+    <message>
+        <source>查看更多会话</source>
+        <translation>查看更多会话</translation>
+    </message>
+</context>
+<context>
+    <name>CompactStripRules</name>
+    <message>
+        <source>搜索</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>搜索: %1</source>
+        <translation>搜索: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationFilterBar</name>
+    <message>
+        <source>清空搜索</source>
+        <translation>清空搜索</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationGroupActions</name>
+    <message>
+        <source>移动会话到分组失败: %1</source>
+        <translation>移动会话到分组失败: %1</translation>
+    </message>
+    <message>
+        <source>当前会话不在自定义分组中</source>
+        <translation>当前会话不在自定义分组中</translation>
+    </message>
+    <message>
+        <source>移出会话分组失败: %1</source>
+        <translation>移出会话分组失败: %1</translation>
+    </message>
+    <message>
+        <source>更新分组顺序失败: %1</source>
+        <translation>更新分组顺序失败: %1</translation>
+    </message>
+    <message>
+        <source>分组顺序已更新</source>
+        <translation>分组顺序已更新</translation>
+    </message>
+    <message>
+        <source>更新分组折叠态失败: %1</source>
+        <translation>更新分组折叠态失败: %1</translation>
+    </message>
+    <message>
+        <source>创建分组失败: %1</source>
+        <translation>创建分组失败: %1</translation>
+    </message>
+    <message>
+        <source>分组已创建</source>
+        <translation>分组已创建</translation>
+    </message>
+    <message>
+        <source>删除分组失败: %1</source>
+        <translation>删除分组失败: %1</translation>
+    </message>
+    <message>
+        <source>分组已删除</source>
+        <translation>分组已删除</translation>
+    </message>
+    <message>
+        <source>更新分组失败: %1</source>
+        <translation>更新分组失败: %1</translation>
+    </message>
+    <message>
+        <source>分组已更新</source>
+        <translation>分组已更新</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationGroupEditor</name>
+    <message>
+        <source>编辑会话分组</source>
+        <translation>编辑会话分组</translation>
+    </message>
+    <message>
+        <source>新建会话分组</source>
+        <translation>新建会话分组</translation>
+    </message>
+    <message>
+        <source>分组名称</source>
+        <translation>分组名称</translation>
+    </message>
+    <message>
+        <source>例如：高意向客户</source>
+        <translation>例如：高意向客户</translation>
+    </message>
+    <message>
+        <source>分组颜色</source>
+        <translation>分组颜色</translation>
+    </message>
+    <message>
+        <source>删除分组</source>
+        <translation>删除分组</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>创建</source>
+        <translation>创建</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationGroupRow</name>
+    <message>
+        <source>当前</source>
+        <translation>当前</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationGroupRules</name>
+    <message>
+        <source>自定义分组 · 已展开</source>
+        <translation>自定义分组 · 已展开</translation>
+    </message>
+    <message>
+        <source>自定义分组 · 已收起</source>
+        <translation>自定义分组 · 已收起</translation>
+    </message>
+    <message>
+        <source>已收起</source>
+        <translation>已收起</translation>
+    </message>
+    <message>
+        <source>已展开</source>
+        <translation>已展开</translation>
+    </message>
+    <message>
+        <source>当前分组</source>
+        <translation>当前分组</translation>
+    </message>
+    <message>
+        <source>松开鼠标，将会话移出“%1”</source>
+        <translation>松开鼠标，将会话移出“%1”</translation>
+    </message>
+    <message>
+        <source>不会删除会话，只会取消自定义分组归属</source>
+        <translation>不会删除会话，只会取消自定义分组归属</translation>
+    </message>
+    <message>
+        <source>将已分组会话拖到这里，可移出分组</source>
+        <translation>将已分组会话拖到这里，可移出分组</translation>
+    </message>
+    <message>
+        <source>也可右键会话，选择“从当前分组移出”</source>
+        <translation>也可右键会话，选择“从当前分组移出”</translation>
+    </message>
+    <message>
+        <source>重命名与改色</source>
+        <translation>重命名与改色</translation>
+    </message>
+    <message>
+        <source>展开分组</source>
+        <translation>展开分组</translation>
+    </message>
+    <message>
+        <source>收起分组</source>
+        <translation>收起分组</translation>
+    </message>
+    <message>
+        <source>删除分组</source>
+        <translation>删除分组</translation>
+    </message>
+    <message>
+        <source>会话已移动到分组</source>
+        <translation>会话已移动到分组</translation>
+    </message>
+    <message>
+        <source>会话已移动到“%1”</source>
+        <translation>会话已移动到“%1”</translation>
+    </message>
+    <message>
+        <source>会话已从“%1”移出</source>
+        <translation>会话已从“%1”移出</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationGroupSection</name>
+    <message>
+        <source>暂无自定义分组，点击右上角创建。</source>
+        <translation>暂无自定义分组，点击右上角创建。</translation>
+    </message>
+    <message>
+        <source>管理分组</source>
+        <translation>管理分组</translation>
+    </message>
+    <message>
+        <source>移出当前选中会话</source>
+        <translation>移出当前选中会话</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationListActions</name>
+    <message>
+        <source>会话 ID</source>
+        <translation>会话 ID</translation>
+    </message>
+    <message>
+        <source>用户 UID</source>
+        <translation>用户 UID</translation>
+    </message>
+    <message>
+        <source>用户标识</source>
+        <translation>用户标识</translation>
+    </message>
+    <message>
+        <source>会话已顶置</source>
+        <translation>会话已顶置</translation>
+    </message>
+    <message>
+        <source>已取消会话顶置</source>
+        <translation>已取消会话顶置</translation>
+    </message>
+    <message>
+        <source>切换会话顶置失败: %1</source>
+        <translation>切换会话顶置失败: %1</translation>
+    </message>
+    <message>
+        <source>删除这个会话？</source>
+        <translation>删除这个会话？</translation>
+    </message>
+    <message>
+        <source>仅从当前账号的会话列表和聊天记录中移除，对方仍保留原消息，且不会撤回。若之后对方再发新消息，会重新出现新的会话。</source>
+        <translation>仅从当前账号的会话列表和聊天记录中移除，对方仍保留原消息，且不会撤回。若之后对方再发新消息，会重新出现新的会话。</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有删除会话的权限</source>
+        <translation>当前客服账号没有删除会话的权限</translation>
+    </message>
+    <message>
+        <source>删除失败：%1</source>
+        <translation>删除失败：%1</translation>
+    </message>
+    <message>
+        <source>会话已删除</source>
+        <translation>会话已删除</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationListPane</name>
+    <message>
+        <source>账号会话</source>
+        <translation>账号会话</translation>
+    </message>
+    <message>
+        <source>清空搜索</source>
+        <translation>清空搜索</translation>
+    </message>
+    <message>
+        <source>新建分组</source>
+        <translation>新建分组</translation>
+    </message>
+    <message>
+        <source>当前账号暂无会话</source>
+        <translation>当前账号暂无会话</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationListRules</name>
+    <message>
+        <source>全部</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>查看全部会话</source>
+        <translation>查看全部会话</translation>
+    </message>
+    <message>
+        <source>未读</source>
+        <translation>未读</translation>
+    </message>
+    <message>
+        <source>需要优先处理</source>
+        <translation>需要优先处理</translation>
+    </message>
+    <message>
+        <source>未回</source>
+        <translation>未回</translation>
+    </message>
+    <message>
+        <source>最后一条来自对方</source>
+        <translation>最后一条来自对方</translation>
+    </message>
+    <message>
+        <source>互关</source>
+        <translation>互关</translation>
+    </message>
+    <message>
+        <source>更高关系强度</source>
+        <translation>更高关系强度</translation>
+    </message>
+    <message>
+        <source>%1 · 当前已选</source>
+        <translation>%1 · 当前已选</translation>
+    </message>
+    <message>
+        <source>搜索会话</source>
+        <translation>搜索会话</translation>
+    </message>
+    <message>
+        <source>当前搜索：%1</source>
+        <comment>search button and banner</comment>
+        <translation>当前搜索：%1</translation>
+    </message>
+    <message>
+        <source>会话总数：%1</source>
+        <translation>会话总数：%1</translation>
+    </message>
+    <message>
+        <source>当前结果：%1</source>
+        <translation>当前结果：%1</translation>
+    </message>
+    <message>
+        <source>未读消息：%1</source>
+        <translation>未读消息：%1</translation>
+    </message>
+    <message>
+        <source>当前筛选：未读</source>
+        <translation>当前筛选：未读</translation>
+    </message>
+    <message>
+        <source>当前筛选：我未回复</source>
+        <translation>当前筛选：我未回复</translation>
+    </message>
+    <message>
+        <source>当前筛选：互关好友</source>
+        <translation>当前筛选：互关好友</translation>
+    </message>
+    <message>
+        <source>当前分组：%1</source>
+        <translation>当前分组：%1</translation>
+    </message>
+    <message>
+        <source>当前搜索：%1</source>
+        <comment>folded pane&apos;s tooltip</comment>
+        <translation>当前搜索：%1</translation>
+    </message>
+    <message>
+        <source>会话筛选</source>
+        <translation>会话筛选</translation>
+    </message>
+    <message>
+        <source>切换系统筛选、自定义分组或快捷操作</source>
+        <translation>切换系统筛选、自定义分组或快捷操作</translation>
+    </message>
+    <message>
+        <source>全部会话</source>
+        <translation>全部会话</translation>
+    </message>
+    <message>
+        <source>我未回复</source>
+        <translation>我未回复</translation>
+    </message>
+    <message>
+        <source>互关好友</source>
+        <translation>互关好友</translation>
+    </message>
+    <message>
+        <source>自定义分组</source>
+        <translation>自定义分组</translation>
+    </message>
+    <message>
+        <source>快捷操作</source>
+        <translation>快捷操作</translation>
+    </message>
+    <message>
+        <source>编辑搜索</source>
+        <translation>编辑搜索</translation>
+    </message>
+    <message>
+        <source>当前：%1</source>
+        <translation>当前：%1</translation>
+    </message>
+    <message>
+        <source>清空搜索</source>
+        <translation>清空搜索</translation>
+    </message>
+    <message>
+        <source>移除当前搜索条件</source>
+        <translation>移除当前搜索条件</translation>
+    </message>
+    <message>
+        <source>按昵称、UID、最近消息搜索</source>
+        <translation>按昵称、UID、最近消息搜索</translation>
+    </message>
+    <message>
+        <source>新建分组</source>
+        <translation>新建分组</translation>
+    </message>
+    <message>
+        <source>创建客服私有分组</source>
+        <translation>创建客服私有分组</translation>
+    </message>
+    <message>
+        <source>打开会话</source>
+        <translation>打开会话</translation>
+    </message>
+    <message>
+        <source>取消顶置</source>
+        <translation>取消顶置</translation>
+    </message>
+    <message>
+        <source>顶置会话</source>
+        <translation>顶置会话</translation>
+    </message>
+    <message>
+        <source>标记已读</source>
+        <translation>标记已读</translation>
+    </message>
+    <message>
+        <source>刷新用户资料</source>
+        <translation>刷新用户资料</translation>
+    </message>
+    <message>
+        <source>移动到分组</source>
+        <translation>移动到分组</translation>
+    </message>
+    <message>
+        <source>%1 条</source>
+        <translation>%1 条</translation>
+    </message>
+    <message>
+        <source>从当前分组移出</source>
+        <translation>从当前分组移出</translation>
+    </message>
+    <message>
+        <source>复制会话 ID</source>
+        <translation>复制会话 ID</translation>
+    </message>
+    <message>
+        <source>复制用户 UID</source>
+        <translation>复制用户 UID</translation>
+    </message>
+    <message>
+        <source>复制用户标识</source>
+        <translation>复制用户标识</translation>
+    </message>
+    <message>
+        <source>删除会话</source>
+        <translation>删除会话</translation>
+    </message>
+    <message>
+        <source>仅删除当前账号视图</source>
+        <translation>仅删除当前账号视图</translation>
+    </message>
+    <message>
+        <source>未命名会话</source>
+        <translation>未命名会话</translation>
+    </message>
+    <message>
+        <source>会话 ID: %1</source>
+        <translation>会话 ID: %1</translation>
+    </message>
+    <message>
+        <source>未读 %1</source>
+        <translation>未读 %1</translation>
+    </message>
+    <message>
+        <source>已顶置</source>
+        <translation>已顶置</translation>
+    </message>
+    <message>
+        <source>已注销</source>
+        <translation>已注销</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationPeer</name>
+    <message>
+        <source>%1 暂无可复制内容</source>
+        <translation>%1 暂无可复制内容</translation>
+    </message>
+    <message>
+        <source>已复制%1</source>
+        <translation>已复制%1</translation>
+    </message>
+    <message>
+        <source>账号信息缺失，无法刷新会话用户资料</source>
+        <translation>账号信息缺失，无法刷新会话用户资料</translation>
+    </message>
+    <message>
+        <source>正在刷新会话用户资料...</source>
+        <translation>正在刷新会话用户资料...</translation>
+    </message>
+    <message>
+        <source>刷新会话用户信息失败: %1</source>
+        <translation>刷新会话用户信息失败: %1</translation>
+    </message>
+    <message>
+        <source>该会话用户已被注销</source>
+        <translation>该会话用户已被注销</translation>
+    </message>
+    <message>
+        <source>会话用户信息已刷新</source>
+        <translation>会话用户信息已刷新</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationReportDialog</name>
+    <message>
+        <source>举报会话</source>
+        <translation>举报会话</translation>
+    </message>
+    <message>
+        <source>跳转 TikTok 官方举报页，由你选择原因并提交。</source>
+        <translation>跳转 TikTok 官方举报页，由你选择原因并提交。</translation>
+    </message>
+    <message>
+        <source>举报将在 TikTok 官方页面完成。工作台只负责携带当前会话信息打开官方入口，不会代替你提交，也不会显示虚假的“已举报”状态。</source>
+        <translation>举报将在 TikTok 官方页面完成。工作台只负责携带当前会话信息打开官方入口，不会代替你提交，也不会显示虚假的“已举报”状态。</translation>
+    </message>
+    <message>
+        <source>正在获取官方举报入口…</source>
+        <translation>正在获取官方举报入口…</translation>
+    </message>
+    <message>
+        <source>打开中…</source>
+        <translation>打开中…</translation>
+    </message>
+    <message>
+        <source>打开官方举报页</source>
+        <translation>打开官方举报页</translation>
+    </message>
+    <message>
+        <source>复制链接</source>
+        <translation>复制链接</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>获取官方举报入口失败，请稍后重试</source>
+        <translation>获取官方举报入口失败，请稍后重试</translation>
+    </message>
+    <message>
+        <source>返回的举报地址不是 TikTok 官方页面，已阻止打开</source>
+        <translation>返回的举报地址不是 TikTok 官方页面，已阻止打开</translation>
+    </message>
+    <message>
+        <source>当前会话</source>
+        <translation>当前会话</translation>
+    </message>
+    <message>
+        <source>举报链接不是官方页面，已阻止打开</source>
+        <translation>举报链接不是官方页面，已阻止打开</translation>
+    </message>
+    <message>
+        <source>举报链接无效</source>
+        <translation>举报链接无效</translation>
+    </message>
+    <message>
+        <source>打开官方举报页失败：%1</source>
+        <translation>打开官方举报页失败：%1</translation>
+    </message>
+    <message>
+        <source>无法打开浏览器，请复制链接后在浏览器中打开</source>
+        <translation>无法打开浏览器，请复制链接后在浏览器中打开</translation>
+    </message>
+    <message>
+        <source>举报链接已复制</source>
+        <translation>举报链接已复制</translation>
+    </message>
+    <message>
+        <source>复制失败，请手动选择链接复制</source>
+        <translation>复制失败，请手动选择链接复制</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationSearchDialog</name>
+    <message>
+        <source>搜索会话</source>
+        <translation>搜索会话</translation>
+    </message>
+    <message>
+        <source>昵称、UID、最近消息</source>
+        <translation>昵称、UID、最近消息</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>搜索</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationTile</name>
+    <message>
+        <source>已注销</source>
+        <translation>已注销</translation>
+    </message>
+    <message>
+        <source>正在输入…</source>
+        <translation>正在输入…</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>暂无消息</source>
+        <translation>暂无消息</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationTileRules</name>
+    <message>
+        <source>当前账号暂无会话</source>
+        <translation>当前账号暂无会话</translation>
+    </message>
+    <message>
+        <source>线路1已就绪，可等待新消息。</source>
+        <translation>线路1已就绪，可等待新消息。</translation>
+    </message>
+    <message>
+        <source>线路1未连接，请重试连接或刷新线路1授权。</source>
+        <translation>线路1未连接，请重试连接或刷新线路1授权。</translation>
+    </message>
+    <message>
+        <source>DM 待初始化，请先刷新私信连接或重试连接。</source>
+        <translation>DM 待初始化，请先刷新私信连接或重试连接。</translation>
+    </message>
+    <message>
+        <source>DM 正在连接中，请稍候会话同步。</source>
+        <translation>DM 正在连接中，请稍候会话同步。</translation>
+    </message>
+    <message>
+        <source>DM 已连接，可等待新消息。</source>
+        <translation>DM 已连接，可等待新消息。</translation>
+    </message>
+    <message>
+        <source>可等待新消息，或先完成 DM 连接初始化。</source>
+        <translation>可等待新消息，或先完成 DM 连接初始化。</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationUserProfileCard</name>
+    <message>
+        <source>刷新</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>暂无会话用户资料，点击刷新尝试拉取。</source>
+        <translation>暂无会话用户资料，点击刷新尝试拉取。</translation>
+    </message>
+    <message>
+        <source>粉丝</source>
+        <translation>粉丝</translation>
+    </message>
+    <message>
+        <source>关注</source>
+        <translation>关注</translation>
+    </message>
+    <message>
+        <source>作品</source>
+        <translation>作品</translation>
+    </message>
+    <message>
+        <source>获赞</source>
+        <translation>获赞</translation>
+    </message>
+    <message>
+        <source>查看 TikTok 主页</source>
+        <translation>查看 TikTok 主页</translation>
+    </message>
+    <message>
+        <source>在浏览器中打开 TikTok 主页</source>
+        <translation>在浏览器中打开 TikTok 主页</translation>
+    </message>
+    <message>
+        <source>暂无该会话用户的 TikTok 用户名，无法打开主页。</source>
+        <translation>暂无该会话用户的 TikTok 用户名，无法打开主页。</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationUserProfileCardPresenter</name>
+    <message>
+        <source>更新于 %1</source>
+        <translation>更新于 %1</translation>
+    </message>
+    <message>
+        <source>无法打开主页，请手动访问：%1</source>
+        <translation>无法打开主页，请手动访问：%1</translation>
+    </message>
+</context>
+<context>
+    <name>DMPermissionDialog</name>
+    <message>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>对方私信权限不允许当前关注状态</source>
+        <translation>对方私信权限不允许当前关注状态</translation>
+    </message>
+    <message>
+        <source>你已关注对方</source>
+        <translation>你已关注对方</translation>
+    </message>
+    <message>
+        <source>对方关注你</source>
+        <translation>对方关注你</translation>
+    </message>
+    <message>
+        <source>对方允许的私信关系</source>
+        <translation>对方允许的私信关系</translation>
+    </message>
+    <message>
+        <source>账号状态</source>
+        <translation>账号状态</translation>
+    </message>
+    <message>
+        <source>已被 TikTok 封禁</source>
+        <translation>已被 TikTok 封禁</translation>
+    </message>
+    <message>
+        <source>账号关系</source>
+        <translation>账号关系</translation>
+    </message>
+    <message>
+        <source>对方已屏蔽你</source>
+        <translation>对方已屏蔽你</translation>
+    </message>
+    <message>
+        <source>对方账号已被封禁</source>
+        <translation>对方账号已被封禁</translation>
+    </message>
+    <message>
+        <source>无法发起私信</source>
+        <translation>无法发起私信</translation>
+    </message>
+    <message>
+        <source>该结果来自本地检测缓存；关注关系变化后可重新发起私信触发复检。</source>
+        <translation>该结果来自本地检测缓存；关注关系变化后可重新发起私信触发复检。</translation>
+    </message>
+    <message>
+        <source>对方账号已被 TikTok 封禁，无法接收私信。请更换接收人，或等待对方在 TikTok App 内申诉恢复。不要重复点击发送。</source>
+        <translation>对方账号已被 TikTok 封禁，无法接收私信。请更换接收人，或等待对方在 TikTok App 内申诉恢复。不要重复点击发送。</translation>
+    </message>
+    <message>
+        <source>建议先关注/互关对方，或更换一个允许接收私信的账号。不要重复点击发送。</source>
+        <translation>建议先关注/互关对方，或更换一个允许接收私信的账号。不要重复点击发送。</translation>
+    </message>
+    <message>
+        <source>知道了</source>
+        <translation>知道了</translation>
+    </message>
+</context>
+<context>
+    <name>DeliveryAppealDialog</name>
+    <message>
+        <source>申诉提交失败，请稍后重试</source>
+        <translation>申诉提交失败，请稍后重试</translation>
+    </message>
+    <message>
+        <source>提交账号限制申诉</source>
+        <translation>提交账号限制申诉</translation>
+    </message>
+    <message>
+        <source>提交风控申诉</source>
+        <translation>提交风控申诉</translation>
+    </message>
+    <message>
+        <source>当前账号被 TikTok 限制收发私信，可针对这条消息提交人工复核。</source>
+        <translation>当前账号被 TikTok 限制收发私信，可针对这条消息提交人工复核。</translation>
+    </message>
+    <message>
+        <source>该消息被 TikTok 内容风控拦截，可提交人工复核。</source>
+        <translation>该消息被 TikTok 内容风控拦截，可提交人工复核。</translation>
+    </message>
+    <message>
+        <source>申诉只提交平台复核，不会自动重发消息。审核期间请勿重复发送相同内容，否则可能加重限制。</source>
+        <translation>申诉只提交平台复核，不会自动重发消息。审核期间请勿重复发送相同内容，否则可能加重限制。</translation>
+    </message>
+    <message>
+        <source>被拦截的消息</source>
+        <translation>被拦截的消息</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>提交中…</source>
+        <translation>提交中…</translation>
+    </message>
+    <message>
+        <source>提交申诉</source>
+        <translation>提交申诉</translation>
+    </message>
+</context>
+<context>
+    <name>DmConnectionGuard</name>
+    <message>
+        <source>DM 待初始化</source>
+        <translation>DM 待初始化</translation>
+    </message>
+    <message>
+        <source>请先刷新私信连接并发起连接。</source>
+        <translation>请先刷新私信连接并发起连接。</translation>
+    </message>
+    <message>
+        <source>DM 待初始化，请先连接后发送</source>
+        <translation>DM 待初始化，请先连接后发送</translation>
+    </message>
+    <message>
+        <source>请先刷新私信连接或重试连接。</source>
+        <translation>请先刷新私信连接或重试连接。</translation>
+    </message>
+    <message>
+        <source>代理连接异常</source>
+        <translation>代理连接异常</translation>
+    </message>
+    <message>
+        <source>请先检查代理是否过期，并优先重试连接或刷新私信连接；如需调整代理或直连策略，请联系主管到Ravovod后台修改。</source>
+        <translation>请先检查代理是否过期，并优先重试连接或刷新私信连接；如需调整代理或直连策略，请联系主管到Ravovod后台修改。</translation>
+    </message>
+    <message>
+        <source>私信连接授权已失效</source>
+        <translation>私信连接授权已失效</translation>
+    </message>
+    <message>
+        <source>请刷新私信连接后再发送消息。</source>
+        <translation>请刷新私信连接后再发送消息。</translation>
+    </message>
+    <message>
+        <source>私信连接授权失效，请先刷新私信连接</source>
+        <translation>私信连接授权失效，请先刷新私信连接</translation>
+    </message>
+    <message>
+        <source>DM 未连接</source>
+        <translation>DM 未连接</translation>
+    </message>
+    <message>
+        <source>连接已断开，请重试连接或刷新私信连接。</source>
+        <translation>连接已断开，请重试连接或刷新私信连接。</translation>
+    </message>
+    <message>
+        <source>DM 未连接，暂不可发送</source>
+        <translation>DM 未连接，暂不可发送</translation>
+    </message>
+    <message>
+        <source>连接建立中</source>
+        <translation>连接建立中</translation>
+    </message>
+    <message>
+        <source>私信连接授权已更新，正在建立 DM 长连接。</source>
+        <translation>私信连接授权已更新，正在建立 DM 长连接。</translation>
+    </message>
+    <message>
+        <source>连接建立中，请稍候…</source>
+        <translation>连接建立中，请稍候…</translation>
+    </message>
+    <message>
+        <source>服务端授权采集中</source>
+        <translation>服务端授权采集中</translation>
+    </message>
+    <message>
+        <source>服务端正在使用账号 Cookie 采集 TikTok DM 授权，请稍候。</source>
+        <translation>服务端正在使用账号 Cookie 采集 TikTok DM 授权，请稍候。</translation>
+    </message>
+    <message>
+        <source>私信连接已更新</source>
+        <translation>私信连接已更新</translation>
+    </message>
+    <message>
+        <source>私信连接授权已更新，正在自动重连 DM。</source>
+        <translation>私信连接授权已更新，正在自动重连 DM。</translation>
+    </message>
+    <message>
+        <source>托管连接已在运行</source>
+        <translation>托管连接已在运行</translation>
+    </message>
+    <message>
+        <source>私信连接状态同步中</source>
+        <translation>私信连接状态同步中</translation>
+    </message>
+    <message>
+        <source>正在按客服指令重试连接</source>
+        <translation>正在按客服指令重试连接</translation>
+    </message>
+    <message>
+        <source>系统正在自动补齐私信连接</source>
+        <translation>系统正在自动补齐私信连接</translation>
+    </message>
+    <message>
+        <source>私信连接授权已更新</source>
+        <translation>私信连接授权已更新</translation>
+    </message>
+    <message>
+        <source>私信连接凭证需要刷新</source>
+        <translation>私信连接凭证需要刷新</translation>
+    </message>
+    <message>
+        <source>代理不可用，当前尝试直连</source>
+        <translation>代理不可用，当前尝试直连</translation>
+    </message>
+    <message>
+        <source>直连仅收到心跳，正在切回账号代理重试</source>
+        <translation>直连仅收到心跳，正在切回账号代理重试</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <extracomment>The second part leads, the first follows in brackets.</extracomment>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>账号已封禁，无法连接 DM</source>
+        <translation>账号已封禁，无法连接 DM</translation>
+    </message>
+    <message>
+        <source>账号已离线，无法连接 DM</source>
+        <translation>账号已离线，无法连接 DM</translation>
+    </message>
+    <message>
+        <source>账号未激活，无法连接 DM</source>
+        <translation>账号未激活，无法连接 DM</translation>
+    </message>
+    <message>
+        <source>账号状态异常，无法连接 DM</source>
+        <translation>账号状态异常，无法连接 DM</translation>
+    </message>
+    <message>
+        <source>线路1授权已失效</source>
+        <translation>线路1授权已失效</translation>
+    </message>
+    <message>
+        <source>请刷新线路1授权后再发送消息。</source>
+        <translation>请刷新线路1授权后再发送消息。</translation>
+    </message>
+    <message>
+        <source>线路1授权已失效，请先刷新授权</source>
+        <translation>线路1授权已失效，请先刷新授权</translation>
+    </message>
+    <message>
+        <source>线路1存在重复连接</source>
+        <translation>线路1存在重复连接</translation>
+    </message>
+    <message>
+        <source>检测到该账号存在多条代理连接，发送可能不稳定，请联系管理员检查代理配置。</source>
+        <translation>检测到该账号存在多条代理连接，发送可能不稳定，请联系管理员检查代理配置。</translation>
+    </message>
+    <message>
+        <source>线路1连接中</source>
+        <translation>线路1连接中</translation>
+    </message>
+    <message>
+        <source>商业API正在建立账号连接，请稍候。</source>
+        <translation>商业API正在建立账号连接，请稍候。</translation>
+    </message>
+    <message>
+        <source>线路1连接中，请稍候…</source>
+        <translation>线路1连接中，请稍候…</translation>
+    </message>
+    <message>
+        <source>线路1未连接</source>
+        <translation>线路1未连接</translation>
+    </message>
+    <message>
+        <source>商业API连接已断开，请重试连接或刷新授权。</source>
+        <translation>商业API连接已断开，请重试连接或刷新授权。</translation>
+    </message>
+    <message>
+        <source>线路1未连接，暂不可发送</source>
+        <translation>线路1未连接，暂不可发送</translation>
+    </message>
+    <message>
+        <source>线路1连接失败</source>
+        <translation>线路1连接失败</translation>
+    </message>
+    <message>
+        <source>请检查账号授权与代理出口后重试。</source>
+        <translation>请检查账号授权与代理出口后重试。</translation>
+    </message>
+    <message>
+        <source>线路1连接失败，暂不可发送</source>
+        <translation>线路1连接失败，暂不可发送</translation>
+    </message>
+    <message>
+        <source>线路1暂不可用</source>
+        <translation>线路1暂不可用</translation>
+    </message>
+    <message>
+        <source>商业API暂不可达，请稍后重试或联系管理员。</source>
+        <translation>商业API暂不可达，请稍后重试或联系管理员。</translation>
+    </message>
+    <message>
+        <source>线路1暂不可用，请稍后重试</source>
+        <translation>线路1暂不可用，请稍后重试</translation>
+    </message>
+    <message>
+        <source>线路1状态同步中</source>
+        <translation>线路1状态同步中</translation>
+    </message>
+    <message>
+        <source>尚未获取到线路1连接状态，请刷新或重试连接。</source>
+        <translation>尚未获取到线路1连接状态，请刷新或重试连接。</translation>
+    </message>
+    <message>
+        <source>当前账号状态异常，已禁止刷新私信连接、重试连接和直连切换。</source>
+        <translation>当前账号状态异常，已禁止刷新私信连接、重试连接和直连切换。</translation>
+    </message>
+    <message>
+        <source>正在刷新私信连接</source>
+        <translation>正在刷新私信连接</translation>
+    </message>
+    <message>
+        <source>请稍候，系统正在更新私信连接授权并自动重连。</source>
+        <translation>请稍候，系统正在更新私信连接授权并自动重连。</translation>
+    </message>
+    <message>
+        <source>代理异常，当前已切换直连</source>
+        <translation>代理异常，当前已切换直连</translation>
+    </message>
+    <message>
+        <source>代理连接失败，请先检查代理是否已过期；如需调整代理或直连策略，请联系主管到Ravovod后台修改。</source>
+        <translation>代理连接失败，请先检查代理是否已过期；如需调整代理或直连策略，请联系主管到Ravovod后台修改。</translation>
+    </message>
+    <message>
+        <source>连接状态同步中</source>
+        <translation>连接状态同步中</translation>
+    </message>
+    <message>
+        <source>当前状态：%1</source>
+        <translation>当前状态：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileCard</name>
+    <message>
+        <source>未知</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>已注销</source>
+        <translation>已注销</translation>
+    </message>
+    <message>
+        <source>可私信</source>
+        <translation>可私信</translation>
+    </message>
+    <message>
+        <source>私信受限</source>
+        <translation>私信受限</translation>
+    </message>
+    <message>
+        <source>关系待确认</source>
+        <translation>关系待确认</translation>
+    </message>
+    <message>
+        <source>已关注</source>
+        <translation>已关注</translation>
+    </message>
+    <message>
+        <source>状态未知</source>
+        <translation>状态未知</translation>
+    </message>
+    <message>
+        <source>关注状态：粉丝管理暂无关系记录</source>
+        <translation>关注状态：粉丝管理暂无关系记录</translation>
+    </message>
+    <message>
+        <source>访客记录来自粉丝管理 · 访问 %1 次 · 最近 %2</source>
+        <translation>访客记录来自粉丝管理 · 访问 %1 次 · 最近 %2</translation>
+    </message>
+    <message>
+        <source>%1 · 新访客</source>
+        <translation>%1 · 新访客</translation>
+    </message>
+    <message>
+        <source>关注状态来自粉丝管理 · 同步于 %1</source>
+        <translation>关注状态来自粉丝管理 · 同步于 %1</translation>
+    </message>
+</context>
+<context>
+    <name>TypingIndicator</name>
+    <message>
+        <source>对方</source>
+        <translation>对方</translation>
+    </message>
+    <message>
+        <source>%1 正在输入…</source>
+        <translation>%1 正在输入…</translation>
+    </message>
+    <message>
+        <source>%1 正在输入</source>
+        <translation>%1 正在输入</translation>
+    </message>
+</context>
+</TS>
