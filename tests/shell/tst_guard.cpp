@@ -12,6 +12,7 @@
 #include "main/zir_ada_davov.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
+#include "test_language.h"
 
 namespace {
 bool shown(QObject *root, const QString &name) {
@@ -183,7 +184,7 @@ class GuardTest : public QObject {
     auto guard = qmltest::createFromText(rt, "import Ravovod\nHomeConnectionGuard {}");
     auto *g = qobject_cast<HomeConnectionGuard *>(guard.get());
     QVERIFY(g);
-    g->setEnglish(english);
+    const UiLanguage language(english);
     QSignalSpy navigations(&AppNavigator::of(rt), &AppNavigator::replaceAllRequested);
     g->retry();
     QTRY_VERIFY(!g->isRetrying());

@@ -5,8 +5,7 @@ import Ravovod
 // that it is not available yet.
 PanelPlaceholder {
     objectName: "placeholder_ConversationContactCardPanel"
-    property bool english: false
     icon: "id_card"
-    title: english ? "Contact card panel" : "名片管理面板"
-    note: english ? "This feature is under development." : "功能开发中，敬请期待"
+    title: qsTr("名片管理面板")
+    note: qsTr("功能开发中，敬请期待")
 }

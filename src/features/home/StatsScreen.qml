@@ -5,8 +5,7 @@ import Ravovod
 // that it is not available yet.
 PanelPlaceholder {
     objectName: "placeholder_StatsScreen"
-    property bool english: false
     icon: "bar_chart"
-    title: english ? "Statistics" : "数据统计"
-    note: english ? "This feature is under development." : "功能开发中，敬请期待"
+    title: qsTr("数据统计")
+    note: qsTr("功能开发中，敬请期待")
 }

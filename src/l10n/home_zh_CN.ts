@@ -1,0 +1,381 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
+<context>
+    <name>AIAutoReplyPanel</name>
+    <message>
+        <source>AI 自动回复面板</source>
+        <translation>AI 自动回复面板</translation>
+    </message>
+    <message>
+        <source>功能开发中，敬请期待</source>
+        <translation>功能开发中，敬请期待</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationContactCardPanel</name>
+    <message>
+        <source>名片管理面板</source>
+        <translation>名片管理面板</translation>
+    </message>
+    <message>
+        <source>功能开发中，敬请期待</source>
+        <translation>功能开发中，敬请期待</translation>
+    </message>
+</context>
+<context>
+    <name>DashboardScreen</name>
+    <message>
+        <source>工作台概览</source>
+        <translation>工作台概览</translation>
+    </message>
+    <message>
+        <source>功能开发中，敬请期待</source>
+        <translation>功能开发中，敬请期待</translation>
+    </message>
+</context>
+<context>
+    <name>HomeConnectionGuard</name>
+    <message>
+        <source>登录已失效，请重新登录</source>
+        <translation>登录已失效，请重新登录</translation>
+    </message>
+    <message>
+        <source>重试连接失败，请稍后重试</source>
+        <translation>重试连接失败，请稍后重试</translation>
+    </message>
+    <message>
+        <source>连接已恢复</source>
+        <translation>连接已恢复</translation>
+    </message>
+    <message>
+        <source>正在等待服务端完全恢复，请稍后再试</source>
+        <translation>正在等待服务端完全恢复，请稍后再试</translation>
+    </message>
+</context>
+<context>
+    <name>HomeScreenState</name>
+    <message>
+        <source>当前客服账号没有查看统计数据权限</source>
+        <translation>当前客服账号没有查看统计数据权限</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有查看消息权限</source>
+        <translation>当前客服账号没有查看消息权限</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有使用翻译权限</source>
+        <translation>当前客服账号没有使用翻译权限</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有使用自动回复权限</source>
+        <translation>当前客服账号没有使用自动回复权限</translation>
+    </message>
+    <message>
+        <source>当前账号未开通翻译权限，设置中会隐藏翻译相关能力</source>
+        <translation>当前账号未开通翻译权限，设置中会隐藏翻译相关能力</translation>
+    </message>
+</context>
+<context>
+    <name>HomeShell</name>
+    <message>
+        <source>暂无消息查看权限</source>
+        <translation>暂无消息查看权限</translation>
+    </message>
+    <message>
+        <source>请联系管理员开启 can_view_messages 权限</source>
+        <translation>请联系管理员开启 can_view_messages 权限</translation>
+    </message>
+    <message>
+        <source>暂无统计权限</source>
+        <translation>暂无统计权限</translation>
+    </message>
+    <message>
+        <source>请联系管理员开启 can_view_statistics 权限</source>
+        <translation>请联系管理员开启 can_view_statistics 权限</translation>
+    </message>
+    <message>
+        <source>应用：%1
+实时通道：%2</source>
+        <translation>应用：%1
+实时通道：%2</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationRail</name>
+    <message>
+        <source>深色模式</source>
+        <translation>深色模式</translation>
+    </message>
+    <message>
+        <source>浅色模式</source>
+        <translation>浅色模式</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>跟随系统</translation>
+    </message>
+    <message>
+        <source>语言：%1</source>
+        <translation>语言：%1</translation>
+    </message>
+    <message>
+        <source>主题：%1</source>
+        <translation>主题：%1</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>首页</source>
+        <translation>首页</translation>
+    </message>
+    <message>
+        <source>数据统计</source>
+        <translation>数据统计</translation>
+    </message>
+</context>
+<context>
+    <name>RightFunctionStrip</name>
+    <message>
+        <source>名片</source>
+        <translation>名片</translation>
+    </message>
+    <message>
+        <source>翻译</source>
+        <translation>翻译</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有使用翻译权限</source>
+        <translation>当前客服账号没有使用翻译权限</translation>
+    </message>
+    <message>
+        <source>回复</source>
+        <translation>回复</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有使用自动回复权限</source>
+        <translation>当前客服账号没有使用自动回复权限</translation>
+    </message>
+    <message>
+        <source>关注</source>
+        <translation>关注</translation>
+    </message>
+    <message>
+        <source>通知</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>内部</source>
+        <translation>内部</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>功能开发中，暂不可用</source>
+        <translation>功能开发中，暂不可用</translation>
+    </message>
+    <message>
+        <source>群发</source>
+        <translation>群发</translation>
+    </message>
+</context>
+<context>
+    <name>RightPanel</name>
+    <message>
+        <source>名片管理</source>
+        <translation>名片管理</translation>
+    </message>
+    <message>
+        <source>翻译设置</source>
+        <translation>翻译设置</translation>
+    </message>
+    <message>
+        <source>快捷回复</source>
+        <translation>快捷回复</translation>
+    </message>
+    <message>
+        <source>AI 自动回复</source>
+        <translation>AI 自动回复</translation>
+    </message>
+    <message>
+        <source>自动关注</source>
+        <translation>自动关注</translation>
+    </message>
+    <message>
+        <source>通知消息</source>
+        <translation>通知消息</translation>
+    </message>
+    <message>
+        <source>内部消息</source>
+        <translation>内部消息</translation>
+    </message>
+    <message>
+        <source>关闭面板</source>
+        <translation>关闭面板</translation>
+    </message>
+    <message>
+        <source>暂无翻译权限</source>
+        <translation>暂无翻译权限</translation>
+    </message>
+    <message>
+        <source>请联系管理员开启 can_use_translation 权限后再使用翻译设置。</source>
+        <translation>请联系管理员开启 can_use_translation 权限后再使用翻译设置。</translation>
+    </message>
+    <message>
+        <source>暂无自动回复权限</source>
+        <translation>暂无自动回复权限</translation>
+    </message>
+    <message>
+        <source>请联系管理员开启 can_use_auto_reply 权限后再使用 AI 自动回复。</source>
+        <translation>请联系管理员开启 can_use_auto_reply 权限后再使用 AI 自动回复。</translation>
+    </message>
+    <message>
+        <source>%1面板</source>
+        <translation>%1面板</translation>
+    </message>
+    <message>
+        <source>功能开发中，敬请期待</source>
+        <translation>功能开发中，敬请期待</translation>
+    </message>
+</context>
+<context>
+    <name>StatsScreen</name>
+    <message>
+        <source>数据统计</source>
+        <translation>数据统计</translation>
+    </message>
+    <message>
+        <source>功能开发中，敬请期待</source>
+        <translation>功能开发中，敬请期待</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokNotificationPanel</name>
+    <message>
+        <source>通知消息面板</source>
+        <translation>通知消息面板</translation>
+    </message>
+    <message>
+        <source>功能开发中，敬请期待</source>
+        <translation>功能开发中，敬请期待</translation>
+    </message>
+</context>
+<context>
+    <name>WorkstationNotificationPanel</name>
+    <message>
+        <source>内部消息面板</source>
+        <translation>内部消息面板</translation>
+    </message>
+    <message>
+        <source>功能开发中，敬请期待</source>
+        <translation>功能开发中，敬请期待</translation>
+    </message>
+</context>
+<context>
+    <name>home_rules</name>
+    <message>
+        <source>账号不存在或已解绑，请刷新账号列表后重试</source>
+        <translation>账号不存在或已解绑，请刷新账号列表后重试</translation>
+    </message>
+    <message>
+        <source>账号未登录，暂不支持打开聊天面板</source>
+        <translation>账号未登录，暂不支持打开聊天面板</translation>
+    </message>
+    <message>
+        <source>账号当前离线，请先恢复在线状态</source>
+        <translation>账号当前离线，请先恢复在线状态</translation>
+    </message>
+    <message>
+        <source>账号已过期，请续期后再打开聊天</source>
+        <translation>账号已过期，请续期后再打开聊天</translation>
+    </message>
+    <message>
+        <source>账号处于欠费状态，请先处理欠费</source>
+        <translation>账号处于欠费状态，请先处理欠费</translation>
+    </message>
+    <message>
+        <source>账号已封禁，无法进入聊天</source>
+        <translation>账号已封禁，无法进入聊天</translation>
+    </message>
+    <message>
+        <source>账号状态异常（%1），暂不支持打开聊天</source>
+        <translation>账号状态异常（%1），暂不支持打开聊天</translation>
+    </message>
+    <message>
+        <source>当前账号</source>
+        <translation>当前账号</translation>
+    </message>
+    <message>
+        <source>%1 当前不可打开聊天面板：%2</source>
+        <translation>%1 当前不可打开聊天面板：%2</translation>
+    </message>
+    <message>
+        <source>名片管理</source>
+        <translation>名片管理</translation>
+    </message>
+    <message>
+        <source>翻译设置</source>
+        <translation>翻译设置</translation>
+    </message>
+    <message>
+        <source>快捷回复</source>
+        <translation>快捷回复</translation>
+    </message>
+    <message>
+        <source>AI 自动回复</source>
+        <translation>AI 自动回复</translation>
+    </message>
+    <message>
+        <source>自动关注</source>
+        <translation>自动关注</translation>
+    </message>
+    <message>
+        <source>通知消息</source>
+        <translation>通知消息</translation>
+    </message>
+    <message>
+        <source>内部消息</source>
+        <translation>内部消息</translation>
+    </message>
+    <message>
+        <source>请先选择一个会话</source>
+        <translation>请先选择一个会话</translation>
+    </message>
+    <message>
+        <source>内部通知不支持名片</source>
+        <translation>内部通知不支持名片</translation>
+    </message>
+    <message>
+        <source>已建档，点击打开名片管理</source>
+        <translation>已建档，点击打开名片管理</translation>
+    </message>
+    <message>
+        <source>当前会话尚未创建名片</source>
+        <translation>当前会话尚未创建名片</translation>
+    </message>
+    <message>
+        <source>当前客服无查看名片权限</source>
+        <translation>当前客服无查看名片权限</translation>
+    </message>
+    <message>
+        <source>正在同步当前会话名片状态</source>
+        <translation>正在同步当前会话名片状态</translation>
+    </message>
+    <message>
+        <source>名片状态加载失败，点击可尝试重新打开</source>
+        <translation>名片状态加载失败，点击可尝试重新打开</translation>
+    </message>
+    <message>
+        <source>打开名片管理</source>
+        <translation>打开名片管理</translation>
+    </message>
+</context>
+</TS>
