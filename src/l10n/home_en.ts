@@ -137,6 +137,282 @@ Transport: %2</translation>
     </message>
 </context>
 <context>
+    <name>QuickReplyCard</name>
+    <message>
+        <source>已停用</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>使用 %1 次</source>
+        <translation>Used %1 times</translation>
+    </message>
+    <message>
+        <source>发送中</source>
+        <translation>Sending</translation>
+    </message>
+    <message>
+        <source>发</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>更多操作</source>
+        <translation>More actions</translation>
+    </message>
+</context>
+<context>
+    <name>QuickReplyEditorCard</name>
+    <message>
+        <source>编辑快捷回复</source>
+        <translation>Edit quick reply</translation>
+    </message>
+    <message>
+        <source>新建快捷回复</source>
+        <translation>New quick reply</translation>
+    </message>
+    <message>
+        <source>收起</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation>Content</translation>
+    </message>
+    <message>
+        <source>分类</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>保存修改</source>
+        <translation>Save changes</translation>
+    </message>
+    <message>
+        <source>创建</source>
+        <translation>Create</translation>
+    </message>
+</context>
+<context>
+    <name>QuickReplyPanel</name>
+    <message>
+        <source>刷新快捷回复</source>
+        <translation>Refresh quick replies</translation>
+    </message>
+    <message>
+        <source>可用</source>
+        <translation>Available</translation>
+    </message>
+    <message>
+        <source>筛选</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>当前筛选</source>
+        <translation>Filtered</translation>
+    </message>
+    <message>
+        <source>搜索标题或内容</source>
+        <translation>Search title or content</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>更多</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>更多分类</source>
+        <translation>More categories</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>新增模板</source>
+        <translation>New template</translation>
+    </message>
+    <message>
+        <source>启用</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>批量启用</source>
+        <translation>Enable selected</translation>
+    </message>
+    <message>
+        <source>停用</source>
+        <translation>Disable</translation>
+    </message>
+    <message>
+        <source>批量停用</source>
+        <translation>Disable selected</translation>
+    </message>
+    <message>
+        <source>可编辑、删除、批量启停</source>
+        <translation>Edit, delete, or batch enable and disable.</translation>
+    </message>
+    <message>
+        <source>已选择 %1 条</source>
+        <translation>%1 selected</translation>
+    </message>
+    <message>
+        <source>当前账号可发送快捷回复，管理权限已关闭</source>
+        <translation>This account can send quick replies, but management is disabled.</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除快捷回复</source>
+        <translation>Delete quick reply</translation>
+    </message>
+    <message>
+        <source>确定删除「%1」？删除后无法恢复。</source>
+        <translation>Delete &quot;%1&quot;? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>选择分类</source>
+        <translation>Choose category</translation>
+    </message>
+    <message>
+        <source>最近使用</source>
+        <translation>Recent</translation>
+    </message>
+</context>
+<context>
+    <name>QuickReplyPanelState</name>
+    <message>
+        <source>会话可发送</source>
+        <translation>Ready to send</translation>
+    </message>
+    <message>
+        <source>未选择会话</source>
+        <translation>No conversation selected</translation>
+    </message>
+    <message>
+        <source>未进入聊天</source>
+        <translation>Not in chat view</translation>
+    </message>
+    <message>
+        <source>管理与发送权限可用</source>
+        <translation>Manage and send permissions are available</translation>
+    </message>
+    <message>
+        <source>仅可发送，管理已关闭</source>
+        <translation>Send only, management disabled</translation>
+    </message>
+    <message>
+        <source>暂无快捷回复</source>
+        <translation>No quick replies yet.</translation>
+    </message>
+    <message>
+        <source>没有匹配的快捷回复</source>
+        <translation>No quick replies match the search.</translation>
+    </message>
+    <message>
+        <source>更新快捷回复成功</source>
+        <translation>Quick reply updated.</translation>
+    </message>
+    <message>
+        <source>创建快捷回复成功</source>
+        <translation>Quick reply created.</translation>
+    </message>
+    <message>
+        <source>删除快捷回复成功</source>
+        <translation>Quick reply deleted.</translation>
+    </message>
+    <message>
+        <source>批量启用成功</source>
+        <translation>Selected quick replies enabled.</translation>
+    </message>
+    <message>
+        <source>批量停用成功</source>
+        <translation>Selected quick replies disabled.</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有发送消息权限，无法发送快捷回复</source>
+        <translation>The current CS account cannot send messages, so quick replies are unavailable.</translation>
+    </message>
+    <message>
+        <source>请先进入聊天界面并打开会话对话，再发送快捷回复</source>
+        <translation>Open the chat view and conversation before sending a quick reply.</translation>
+    </message>
+    <message>
+        <source>请先打开会话对话，再发送快捷回复</source>
+        <translation>Open a conversation before sending a quick reply.</translation>
+    </message>
+    <message>
+        <source>当前会话缺少账号信息，暂无法发送</source>
+        <translation>Account information is missing for the current conversation, so sending is unavailable.</translation>
+    </message>
+    <message>
+        <source>翻译失败，已阻止中文原文直发：%1</source>
+        <translation>Translation failed, so sending the original Chinese text was blocked: %1</translation>
+    </message>
+    <message>
+        <source>翻译失败，已回退原文发送：%1</source>
+        <translation>Translation failed. Sent the original text instead: %1</translation>
+    </message>
+    <message>
+        <source>翻译失败，已回退原文发送：%1（%2）</source>
+        <translation>Translation failed. Sent the original text instead: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>已发送译文（Google 兜底）：%1</source>
+        <translation>Translated message sent (Google fallback): %1</translation>
+    </message>
+    <message>
+        <source>已发送译文：%1</source>
+        <translation>Translated message sent: %1</translation>
+    </message>
+    <message>
+        <source>已发送：%1</source>
+        <translation>Sent: %1</translation>
+    </message>
+    <message>
+        <source>消息已提交，等待 TikTok 确认，请勿重复发送</source>
+        <translation>Submitted. Waiting for TikTok confirmation; do not resend.</translation>
+    </message>
+    <message>
+        <source>发送失败：%1</source>
+        <translation>Failed to send: %1</translation>
+    </message>
+    <message>
+        <source>发送结果待确认，请刷新会话核对，不要重复发送</source>
+        <translation>Delivery is unconfirmed. Refresh the conversation; do not resend.</translation>
+    </message>
+</context>
+<context>
     <name>RightFunctionStrip</name>
     <message>
         <source>名片</source>
@@ -376,6 +652,57 @@ Transport: %2</translation>
     <message>
         <source>打开名片管理</source>
         <translation>Open contact card</translation>
+    </message>
+</context>
+<context>
+    <name>quick_replies</name>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>未分类</source>
+        <translation>Uncategorized</translation>
+    </message>
+    <message>
+        <source>通用</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>常用</source>
+        <translation>Common</translation>
+    </message>
+    <message>
+        <source>最近</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
+        <source>内置</source>
+        <translation>Built-in</translation>
+    </message>
+    <message>
+        <source>标题不能为空</source>
+        <translation>Title cannot be empty.</translation>
+    </message>
+    <message>
+        <source>内容不能为空</source>
+        <translation>Content cannot be empty.</translation>
+    </message>
+    <message>
+        <source>标题长度不能超过120个字符</source>
+        <translation>Title cannot exceed 120 characters.</translation>
+    </message>
+    <message>
+        <source>内容长度不能超过2000个字符</source>
+        <translation>Content cannot exceed 2000 characters.</translation>
+    </message>
+    <message>
+        <source>分类长度不能超过50个字符</source>
+        <translation>Category cannot exceed 50 characters.</translation>
+    </message>
+    <message>
+        <source>语言标识长度不能超过20个字符</source>
+        <translation>Language code cannot exceed 20 characters.</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 
 #include "qml_test_util.h"
+#include "test_language.h"
 #include "quick_reply_fixture.h"
 
 using namespace quickreplytest;
@@ -33,7 +34,7 @@ class QuickReplyPanelTest : public QObject {
     QCOMPARE(p.st->summaryDetail(), QStringLiteral("管理与发送权限可用"));
     p.st->setChatViewOpen(true);
     QCOMPARE(p.st->summaryTitle(), QStringLiteral("未选择会话"));
-    p.st->setEnglish(true);
+    const UiLanguage english(true);
     QCOMPARE(p.st->summaryTitle(), QStringLiteral("No conversation selected"));
     QCOMPARE(p.st->items()->get(0).value("categoryLabel").toString(), QStringLiteral("General"));
   }

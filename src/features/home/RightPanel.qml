@@ -123,7 +123,6 @@ Item {
     Component {
         id: quickReply
         QuickReplyPanel {
-            english: Qt.uiLanguage === "en"
             accountId: panel.homeState.selectedAccountId
             chatViewOpen: panel.homeState.currentView === "tiktok" || panel.homeState.currentView === "chat"
         }
