@@ -545,6 +545,263 @@ Transport: %2</translation>
     </message>
 </context>
 <context>
+    <name>TranslationPreview</name>
+    <message>
+        <source>陈米娅</source>
+        <translation>Mia Chen</translation>
+    </message>
+</context>
+<context>
+    <name>TranslationSettingsPanel</name>
+    <message>
+        <source>未配置</source>
+        <translation>Not configured</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>设置范围</source>
+        <translation>Scope</translation>
+    </message>
+    <message>
+        <source>自动保存</source>
+        <translation>Auto save</translation>
+    </message>
+    <message>
+        <source>当前会话</source>
+        <translation>Current conversation</translation>
+    </message>
+    <message>
+        <source>全局默认</source>
+        <translation>Global default</translation>
+    </message>
+    <message>
+        <source>当前没有打开会话，仅可配置全局默认设置。</source>
+        <translation>No conversation is open right now. Only the global default can be configured.</translation>
+    </message>
+    <message>
+        <source>重置当前会话</source>
+        <translation>Reset current conversation</translation>
+    </message>
+    <message>
+        <source>接收翻译设置</source>
+        <translation>Incoming translation</translation>
+    </message>
+    <message>
+        <source>对客户发来的消息提供单条翻译</source>
+        <translation>Translate customer messages inside each message bubble</translation>
+    </message>
+    <message>
+        <source>消息气泡不显示接收翻译入口</source>
+        <translation>Hide the incoming translation entry in message bubbles</translation>
+    </message>
+    <message>
+        <source>源语言</source>
+        <translation>Source language</translation>
+    </message>
+    <message>
+        <source>目标语言</source>
+        <translation>Target language</translation>
+    </message>
+    <message>
+        <source>发送翻译设置</source>
+        <translation>Outgoing translation</translation>
+    </message>
+    <message>
+        <source>输入区支持手动翻译和发送前翻译</source>
+        <translation>Support manual translation and translate-before-send in the composer</translation>
+    </message>
+    <message>
+        <source>发送消息保持原文工作流</source>
+        <translation>Keep the original-text sending workflow</translation>
+    </message>
+    <message>
+        <source>输入语言</source>
+        <translation>Input language</translation>
+    </message>
+    <message>
+        <source>发送语言</source>
+        <translation>Send language</translation>
+    </message>
+    <message>
+        <source>翻译线路</source>
+        <translation>Translation route</translation>
+    </message>
+    <message>
+        <source>其他设置</source>
+        <translation>Additional rules</translation>
+    </message>
+    <message>
+        <source>跳过中文翻译</source>
+        <translation>Skip Chinese translation</translation>
+    </message>
+    <message>
+        <source>中文消息不再重复翻译，减少无效请求</source>
+        <translation>Do not translate Chinese messages again to reduce unnecessary requests</translation>
+    </message>
+    <message>
+        <source>禁止发送中文</source>
+        <translation>Block sending Chinese</translation>
+    </message>
+    <message>
+        <source>中文内容翻译失败时阻止直发，降低误发风险</source>
+        <translation>If translation fails, block sending the original Chinese text to reduce mistakes</translation>
+    </message>
+    <message>
+        <source>翻译发送消息</source>
+        <translation>Translate before sending</translation>
+    </message>
+    <message>
+        <source>点击发送后先翻译，再进入消息发送链路</source>
+        <translation>Translate first after tapping send, then continue through the send flow</translation>
+    </message>
+    <message>
+        <source>翻译密钥</source>
+        <translation>Translator keys</translation>
+    </message>
+    <message>
+        <source>密钥保存在系统安全存储中，不会完整显示；留空保存即删除。</source>
+        <translation>Keys are kept in the system&apos;s secure storage and never shown in full; saving an empty field removes the key.</translation>
+    </message>
+    <message>
+        <source>百度 AppID</source>
+        <translation>Baidu AppID</translation>
+    </message>
+    <message>
+        <source>百度密钥</source>
+        <translation>Baidu secret key</translation>
+    </message>
+    <message>
+        <source>有道 AppKey</source>
+        <translation>Youdao AppKey</translation>
+    </message>
+    <message>
+        <source>有道密钥</source>
+        <translation>Youdao app secret</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>翻译并发送</source>
+        <translation>Translate and send</translation>
+    </message>
+    <message>
+        <source>只翻译不发送</source>
+        <translation>Translate only</translation>
+    </message>
+</context>
+<context>
+    <name>TranslationSettingsPanelModel</name>
+    <message>
+        <source>作为所有会话的默认翻译配置，新会话会自动继承。</source>
+        <translation>Used as the default translation configuration for all conversations. New conversations inherit it automatically.</translation>
+    </message>
+    <message>
+        <source>仅对当前会话生效，修改后会覆盖全局默认。</source>
+        <translation>Only applies to the current conversation and overrides the global default after changes.</translation>
+    </message>
+    <message>
+        <source>当前会话正在继承全局默认，首次修改后会自动创建独立配置。</source>
+        <translation>The current conversation is inheriting the global default. The first change will automatically create an independent override.</translation>
+    </message>
+    <message>
+        <source>已启用会话独立配置</source>
+        <translation>Conversation-specific override is enabled</translation>
+    </message>
+    <message>
+        <source>当前继承全局默认配置</source>
+        <translation>Currently inheriting the global default</translation>
+    </message>
+    <message>
+        <source>暂无会话</source>
+        <translation>No conversations</translation>
+    </message>
+    <message>
+        <source>应用到 %1 个会话</source>
+        <translation>Apply to %1 conversations</translation>
+    </message>
+    <message>
+        <source>当前没有打开会话，仅可配置全局默认</source>
+        <translation>No conversation is open right now. Only the global default can be configured.</translation>
+    </message>
+    <message>
+        <source>已切换到全局默认</source>
+        <translation>Switched to global default</translation>
+    </message>
+    <message>
+        <source>已切换到当前会话</source>
+        <translation>Switched to current conversation</translation>
+    </message>
+    <message>
+        <source>接收翻译已启用</source>
+        <translation>Incoming translation enabled</translation>
+    </message>
+    <message>
+        <source>接收翻译已关闭</source>
+        <translation>Incoming translation disabled</translation>
+    </message>
+    <message>
+        <source>发送翻译已启用</source>
+        <translation>Outgoing translation enabled</translation>
+    </message>
+    <message>
+        <source>发送翻译已关闭</source>
+        <translation>Outgoing translation disabled</translation>
+    </message>
+    <message>
+        <source>接收翻译线路已更新</source>
+        <translation>Incoming translation route updated</translation>
+    </message>
+    <message>
+        <source>发送翻译线路已更新</source>
+        <translation>Outgoing translation route updated</translation>
+    </message>
+    <message>
+        <source>全局设置已保存</source>
+        <translation>Global settings saved</translation>
+    </message>
+    <message>
+        <source>设置已保存</source>
+        <translation>Settings saved</translation>
+    </message>
+    <message>
+        <source>已恢复全局默认</source>
+        <translation>Restored global default</translation>
+    </message>
+    <message>
+        <source>当前没有可应用的会话</source>
+        <translation>There are no conversations available to apply these settings to.</translation>
+    </message>
+    <message>
+        <source>将当前配置同步到 %1 个已加载会话，并覆盖它们已有的独立设置。</source>
+        <translation>Sync the current configuration to %1 loaded conversations and overwrite their existing conversation-specific overrides.</translation>
+    </message>
+    <message>
+        <source>应用到所有会话</source>
+        <translation>Apply to all conversations</translation>
+    </message>
+    <message>
+        <source>确认应用</source>
+        <translation>Apply now</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>已应用到 %1 个会话</source>
+        <translation>Applied to %1 conversations</translation>
+    </message>
+    <message>
+        <source>密钥已保存</source>
+        <translation>Key saved</translation>
+    </message>
+</context>
+<context>
     <name>WorkstationNotificationPanel</name>
     <message>
         <source>内部消息面板</source>
@@ -703,6 +960,61 @@ Transport: %2</translation>
     <message>
         <source>语言标识长度不能超过20个字符</source>
         <translation>Language code cannot exceed 20 characters.</translation>
+    </message>
+</context>
+<context>
+    <name>translation_panel</name>
+    <message>
+        <source>已配置</source>
+        <translation>Configured</translation>
+    </message>
+    <message>
+        <source>需配置 AppID+密钥</source>
+        <translation>AppID and secret required</translation>
+    </message>
+    <message>
+        <source>需配置 AppKey+密钥</source>
+        <translation>AppKey and secret required</translation>
+    </message>
+    <message>
+        <source>需配置 API Key</source>
+        <translation>API key required</translation>
+    </message>
+    <message>
+        <source>服务端用户 AI</source>
+        <translation>Server-side user AI</translation>
+    </message>
+    <message>
+        <source>需可访问 Google</source>
+        <translation>Google access required</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>接收: %1</source>
+        <translation>Incoming: %1</translation>
+    </message>
+    <message>
+        <source>接收目标: %1</source>
+        <translation>Incoming target: %1</translation>
+    </message>
+    <message>
+        <source>发送: %1</source>
+        <translation>Outgoing: %1</translation>
+    </message>
+    <message>
+        <source>发送目标: %1</source>
+        <translation>Outgoing target: %1</translation>
+    </message>
+    <message>
+        <source>中文保护: %1</source>
+        <translation>Chinese protection: %1</translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation>On</translation>
     </message>
 </context>
 </TS>

@@ -545,6 +545,263 @@
     </message>
 </context>
 <context>
+    <name>TranslationPreview</name>
+    <message>
+        <source>陈米娅</source>
+        <translation>陈米娅</translation>
+    </message>
+</context>
+<context>
+    <name>TranslationSettingsPanel</name>
+    <message>
+        <source>未配置</source>
+        <translation>未配置</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>设置范围</source>
+        <translation>设置范围</translation>
+    </message>
+    <message>
+        <source>自动保存</source>
+        <translation>自动保存</translation>
+    </message>
+    <message>
+        <source>当前会话</source>
+        <translation>当前会话</translation>
+    </message>
+    <message>
+        <source>全局默认</source>
+        <translation>全局默认</translation>
+    </message>
+    <message>
+        <source>当前没有打开会话，仅可配置全局默认设置。</source>
+        <translation>当前没有打开会话，仅可配置全局默认设置。</translation>
+    </message>
+    <message>
+        <source>重置当前会话</source>
+        <translation>重置当前会话</translation>
+    </message>
+    <message>
+        <source>接收翻译设置</source>
+        <translation>接收翻译设置</translation>
+    </message>
+    <message>
+        <source>对客户发来的消息提供单条翻译</source>
+        <translation>对客户发来的消息提供单条翻译</translation>
+    </message>
+    <message>
+        <source>消息气泡不显示接收翻译入口</source>
+        <translation>消息气泡不显示接收翻译入口</translation>
+    </message>
+    <message>
+        <source>源语言</source>
+        <translation>源语言</translation>
+    </message>
+    <message>
+        <source>目标语言</source>
+        <translation>目标语言</translation>
+    </message>
+    <message>
+        <source>发送翻译设置</source>
+        <translation>发送翻译设置</translation>
+    </message>
+    <message>
+        <source>输入区支持手动翻译和发送前翻译</source>
+        <translation>输入区支持手动翻译和发送前翻译</translation>
+    </message>
+    <message>
+        <source>发送消息保持原文工作流</source>
+        <translation>发送消息保持原文工作流</translation>
+    </message>
+    <message>
+        <source>输入语言</source>
+        <translation>输入语言</translation>
+    </message>
+    <message>
+        <source>发送语言</source>
+        <translation>发送语言</translation>
+    </message>
+    <message>
+        <source>翻译线路</source>
+        <translation>翻译线路</translation>
+    </message>
+    <message>
+        <source>其他设置</source>
+        <translation>其他设置</translation>
+    </message>
+    <message>
+        <source>跳过中文翻译</source>
+        <translation>跳过中文翻译</translation>
+    </message>
+    <message>
+        <source>中文消息不再重复翻译，减少无效请求</source>
+        <translation>中文消息不再重复翻译，减少无效请求</translation>
+    </message>
+    <message>
+        <source>禁止发送中文</source>
+        <translation>禁止发送中文</translation>
+    </message>
+    <message>
+        <source>中文内容翻译失败时阻止直发，降低误发风险</source>
+        <translation>中文内容翻译失败时阻止直发，降低误发风险</translation>
+    </message>
+    <message>
+        <source>翻译发送消息</source>
+        <translation>翻译发送消息</translation>
+    </message>
+    <message>
+        <source>点击发送后先翻译，再进入消息发送链路</source>
+        <translation>点击发送后先翻译，再进入消息发送链路</translation>
+    </message>
+    <message>
+        <source>翻译密钥</source>
+        <translation>翻译密钥</translation>
+    </message>
+    <message>
+        <source>密钥保存在系统安全存储中，不会完整显示；留空保存即删除。</source>
+        <translation>密钥保存在系统安全存储中，不会完整显示；留空保存即删除。</translation>
+    </message>
+    <message>
+        <source>百度 AppID</source>
+        <translation>百度 AppID</translation>
+    </message>
+    <message>
+        <source>百度密钥</source>
+        <translation>百度密钥</translation>
+    </message>
+    <message>
+        <source>有道 AppKey</source>
+        <translation>有道 AppKey</translation>
+    </message>
+    <message>
+        <source>有道密钥</source>
+        <translation>有道密钥</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>快捷键</translation>
+    </message>
+    <message>
+        <source>翻译并发送</source>
+        <translation>翻译并发送</translation>
+    </message>
+    <message>
+        <source>只翻译不发送</source>
+        <translation>只翻译不发送</translation>
+    </message>
+</context>
+<context>
+    <name>TranslationSettingsPanelModel</name>
+    <message>
+        <source>作为所有会话的默认翻译配置，新会话会自动继承。</source>
+        <translation>作为所有会话的默认翻译配置，新会话会自动继承。</translation>
+    </message>
+    <message>
+        <source>仅对当前会话生效，修改后会覆盖全局默认。</source>
+        <translation>仅对当前会话生效，修改后会覆盖全局默认。</translation>
+    </message>
+    <message>
+        <source>当前会话正在继承全局默认，首次修改后会自动创建独立配置。</source>
+        <translation>当前会话正在继承全局默认，首次修改后会自动创建独立配置。</translation>
+    </message>
+    <message>
+        <source>已启用会话独立配置</source>
+        <translation>已启用会话独立配置</translation>
+    </message>
+    <message>
+        <source>当前继承全局默认配置</source>
+        <translation>当前继承全局默认配置</translation>
+    </message>
+    <message>
+        <source>暂无会话</source>
+        <translation>暂无会话</translation>
+    </message>
+    <message>
+        <source>应用到 %1 个会话</source>
+        <translation>应用到 %1 个会话</translation>
+    </message>
+    <message>
+        <source>当前没有打开会话，仅可配置全局默认</source>
+        <translation>当前没有打开会话，仅可配置全局默认</translation>
+    </message>
+    <message>
+        <source>已切换到全局默认</source>
+        <translation>已切换到全局默认</translation>
+    </message>
+    <message>
+        <source>已切换到当前会话</source>
+        <translation>已切换到当前会话</translation>
+    </message>
+    <message>
+        <source>接收翻译已启用</source>
+        <translation>接收翻译已启用</translation>
+    </message>
+    <message>
+        <source>接收翻译已关闭</source>
+        <translation>接收翻译已关闭</translation>
+    </message>
+    <message>
+        <source>发送翻译已启用</source>
+        <translation>发送翻译已启用</translation>
+    </message>
+    <message>
+        <source>发送翻译已关闭</source>
+        <translation>发送翻译已关闭</translation>
+    </message>
+    <message>
+        <source>接收翻译线路已更新</source>
+        <translation>接收翻译线路已更新</translation>
+    </message>
+    <message>
+        <source>发送翻译线路已更新</source>
+        <translation>发送翻译线路已更新</translation>
+    </message>
+    <message>
+        <source>全局设置已保存</source>
+        <translation>全局设置已保存</translation>
+    </message>
+    <message>
+        <source>设置已保存</source>
+        <translation>设置已保存</translation>
+    </message>
+    <message>
+        <source>已恢复全局默认</source>
+        <translation>已恢复全局默认</translation>
+    </message>
+    <message>
+        <source>当前没有可应用的会话</source>
+        <translation>当前没有可应用的会话</translation>
+    </message>
+    <message>
+        <source>将当前配置同步到 %1 个已加载会话，并覆盖它们已有的独立设置。</source>
+        <translation>将当前配置同步到 %1 个已加载会话，并覆盖它们已有的独立设置。</translation>
+    </message>
+    <message>
+        <source>应用到所有会话</source>
+        <translation>应用到所有会话</translation>
+    </message>
+    <message>
+        <source>确认应用</source>
+        <translation>确认应用</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>已应用到 %1 个会话</source>
+        <translation>已应用到 %1 个会话</translation>
+    </message>
+    <message>
+        <source>密钥已保存</source>
+        <translation>密钥已保存</translation>
+    </message>
+</context>
+<context>
     <name>WorkstationNotificationPanel</name>
     <message>
         <source>内部消息面板</source>
@@ -703,6 +960,61 @@
     <message>
         <source>语言标识长度不能超过20个字符</source>
         <translation>语言标识长度不能超过20个字符</translation>
+    </message>
+</context>
+<context>
+    <name>translation_panel</name>
+    <message>
+        <source>已配置</source>
+        <translation>已配置</translation>
+    </message>
+    <message>
+        <source>需配置 AppID+密钥</source>
+        <translation>需配置 AppID+密钥</translation>
+    </message>
+    <message>
+        <source>需配置 AppKey+密钥</source>
+        <translation>需配置 AppKey+密钥</translation>
+    </message>
+    <message>
+        <source>需配置 API Key</source>
+        <translation>需配置 API Key</translation>
+    </message>
+    <message>
+        <source>服务端用户 AI</source>
+        <translation>服务端用户 AI</translation>
+    </message>
+    <message>
+        <source>需可访问 Google</source>
+        <translation>需可访问 Google</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>接收: %1</source>
+        <translation>接收: %1</translation>
+    </message>
+    <message>
+        <source>接收目标: %1</source>
+        <translation>接收目标: %1</translation>
+    </message>
+    <message>
+        <source>发送: %1</source>
+        <translation>发送: %1</translation>
+    </message>
+    <message>
+        <source>发送目标: %1</source>
+        <translation>发送目标: %1</translation>
+    </message>
+    <message>
+        <source>中文保护: %1</source>
+        <translation>中文保护: %1</translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation>开启</translation>
     </message>
 </context>
 </TS>
