@@ -534,6 +534,106 @@ Transport: %2</translation>
     </message>
 </context>
 <context>
+    <name>TikTokAccountHeroCard</name>
+    <message>
+        <source>活跃会话</source>
+        <translation>Active chats</translation>
+    </message>
+    <message>
+        <source>待处理未读</source>
+        <translation>Pending unread</translation>
+    </message>
+    <message>
+        <source>通知角标</source>
+        <translation>Alert badges</translation>
+    </message>
+    <message>
+        <source>添加会话</source>
+        <translation>Add chat</translation>
+    </message>
+    <message>
+        <source>刷新会话</source>
+        <translation>Refresh conversations</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokCompactMiniPanel</name>
+    <message>
+        <source>收起面板</source>
+        <translation>Collapse panel</translation>
+    </message>
+    <message>
+        <source>添加会话</source>
+        <translation>Add chat</translation>
+    </message>
+    <message>
+        <source>刷新会话</source>
+        <translation>Refresh conversations</translation>
+    </message>
+    <message>
+        <source>会话</source>
+        <translation>Chats</translation>
+    </message>
+    <message>
+        <source>未读</source>
+        <translation>Unread</translation>
+    </message>
+    <message>
+        <source>通知</source>
+        <translation>Alerts</translation>
+    </message>
+    <message>
+        <source>关系面板</source>
+        <translation>Relationship panel</translation>
+    </message>
+    <message>
+        <source>最近 %1</source>
+        <translation>Recent %1</translation>
+    </message>
+    <message>
+        <source>粉丝 %1</source>
+        <translation>Followers %1</translation>
+    </message>
+    <message>
+        <source>访客 %1</source>
+        <translation>Visitors %1</translation>
+    </message>
+    <message>
+        <source>展开</source>
+        <translation>Expand</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokDialogHost</name>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokEmptySelection</name>
+    <message>
+        <source>TikTok 视图已接入聊天工作区</source>
+        <translation>The TikTok view now opens directly in the chat workspace</translation>
+    </message>
+    <message>
+        <source>从左侧账号列表选择一个在线账号后，这里会直接展示对应的会话和聊天界面，不再停留在占位空白页。</source>
+        <translation>Choose an online account from the left list and this area will open its conversations and chat view directly instead of staying on a placeholder page.</translation>
+    </message>
+    <message>
+        <source>账号总数 %1</source>
+        <translation>Accounts %1</translation>
+    </message>
+    <message>
+        <source>在线账号 %1</source>
+        <translation>Online %1</translation>
+    </message>
+    <message>
+        <source>总未读 %1</source>
+        <translation>Unread %1</translation>
+    </message>
+</context>
+<context>
     <name>TikTokNotificationPanel</name>
     <message>
         <source>通知消息面板</source>
@@ -542,6 +642,24 @@ Transport: %2</translation>
     <message>
         <source>功能开发中，敬请期待</source>
         <translation>This feature is under development.</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokSheetHost</name>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokWorkspace</name>
+    <message>
+        <source>暂无消息查看权限</source>
+        <translation>No permission to view messages</translation>
+    </message>
+    <message>
+        <source>请联系管理员开启 can_view_messages 权限后再使用 TikTok 会话工作区。</source>
+        <translation>Contact your administrator to enable can_view_messages before using the TikTok conversation workspace.</translation>
     </message>
 </context>
 <context>
@@ -960,6 +1078,113 @@ Transport: %2</translation>
     <message>
         <source>语言标识长度不能超过20个字符</source>
         <translation>Language code cannot exceed 20 characters.</translation>
+    </message>
+</context>
+<context>
+    <name>tiktok_workspace</name>
+    <message>
+        <source>展开账号面板</source>
+        <translation>Expand account panel</translation>
+    </message>
+    <message>
+        <source>隐藏账号面板</source>
+        <translation>Hide account panel</translation>
+    </message>
+    <message>
+        <source>账号面板</source>
+        <translation>Account panel</translation>
+    </message>
+    <message>
+        <source>收起面板</source>
+        <translation>Collapse panel</translation>
+    </message>
+    <message>
+        <source>未登录</source>
+        <translation>Signed out</translation>
+    </message>
+    <message>
+        <source>账号在线</source>
+        <translation>Account online</translation>
+    </message>
+    <message>
+        <source>账号离线</source>
+        <translation>Account offline</translation>
+    </message>
+    <message>
+        <source>账号过期</source>
+        <translation>Account expired</translation>
+    </message>
+    <message>
+        <source>账号欠费</source>
+        <translation>Account overdue</translation>
+    </message>
+    <message>
+        <source>账号封禁</source>
+        <translation>Account banned</translation>
+    </message>
+    <message>
+        <source>状态异常</source>
+        <translation>Status issue</translation>
+    </message>
+    <message>
+        <source>DM 待刷新</source>
+        <translation>DM needs refresh</translation>
+    </message>
+    <message>
+        <source>DM 异常</source>
+        <translation>DM issue</translation>
+    </message>
+    <message>
+        <source>DM 已连接</source>
+        <translation>DM connected</translation>
+    </message>
+    <message>
+        <source>DM 连接中</source>
+        <translation>DM connecting</translation>
+    </message>
+    <message>
+        <source>DM 待初始化</source>
+        <translation>DM pending init</translation>
+    </message>
+    <message>
+        <source>未配置 TikTok ID</source>
+        <translation>TikTok ID not configured</translation>
+    </message>
+    <message>
+        <source>地区未设置</source>
+        <translation>Region not set</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有发送消息权限，暂时无法添加会话</source>
+        <translation>This support account cannot send messages, so adding conversations is unavailable.</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有添加会话权限，暂时无法使用该入口</source>
+        <translation>This support account cannot add conversations from this entry right now.</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号未登录，暂时无法添加会话</source>
+        <translation>This TikTok account is signed out, so adding conversations is unavailable.</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号离线，暂时无法添加会话</source>
+        <translation>This TikTok account is offline, so adding conversations is unavailable.</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号已过期，暂时无法添加会话</source>
+        <translation>This TikTok account has expired, so adding conversations is unavailable.</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号欠费，暂时无法添加会话</source>
+        <translation>This TikTok account is overdue, so adding conversations is unavailable.</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号已封禁，暂时无法添加会话</source>
+        <translation>This TikTok account is banned, so adding conversations is unavailable.</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号状态异常，暂时无法添加会话</source>
+        <translation>This TikTok account is not in a valid state, so adding conversations is unavailable.</translation>
     </message>
 </context>
 <context>

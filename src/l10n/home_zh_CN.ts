@@ -534,6 +534,106 @@
     </message>
 </context>
 <context>
+    <name>TikTokAccountHeroCard</name>
+    <message>
+        <source>活跃会话</source>
+        <translation>活跃会话</translation>
+    </message>
+    <message>
+        <source>待处理未读</source>
+        <translation>待处理未读</translation>
+    </message>
+    <message>
+        <source>通知角标</source>
+        <translation>通知角标</translation>
+    </message>
+    <message>
+        <source>添加会话</source>
+        <translation>添加会话</translation>
+    </message>
+    <message>
+        <source>刷新会话</source>
+        <translation>刷新会话</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokCompactMiniPanel</name>
+    <message>
+        <source>收起面板</source>
+        <translation>收起面板</translation>
+    </message>
+    <message>
+        <source>添加会话</source>
+        <translation>添加会话</translation>
+    </message>
+    <message>
+        <source>刷新会话</source>
+        <translation>刷新会话</translation>
+    </message>
+    <message>
+        <source>会话</source>
+        <translation>会话</translation>
+    </message>
+    <message>
+        <source>未读</source>
+        <translation>未读</translation>
+    </message>
+    <message>
+        <source>通知</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>关系面板</source>
+        <translation>关系面板</translation>
+    </message>
+    <message>
+        <source>最近 %1</source>
+        <translation>最近 %1</translation>
+    </message>
+    <message>
+        <source>粉丝 %1</source>
+        <translation>粉丝 %1</translation>
+    </message>
+    <message>
+        <source>访客 %1</source>
+        <translation>访客 %1</translation>
+    </message>
+    <message>
+        <source>展开</source>
+        <translation>展开</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokDialogHost</name>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokEmptySelection</name>
+    <message>
+        <source>TikTok 视图已接入聊天工作区</source>
+        <translation>TikTok 视图已接入聊天工作区</translation>
+    </message>
+    <message>
+        <source>从左侧账号列表选择一个在线账号后，这里会直接展示对应的会话和聊天界面，不再停留在占位空白页。</source>
+        <translation>从左侧账号列表选择一个在线账号后，这里会直接展示对应的会话和聊天界面，不再停留在占位空白页。</translation>
+    </message>
+    <message>
+        <source>账号总数 %1</source>
+        <translation>账号总数 %1</translation>
+    </message>
+    <message>
+        <source>在线账号 %1</source>
+        <translation>在线账号 %1</translation>
+    </message>
+    <message>
+        <source>总未读 %1</source>
+        <translation>总未读 %1</translation>
+    </message>
+</context>
+<context>
     <name>TikTokNotificationPanel</name>
     <message>
         <source>通知消息面板</source>
@@ -542,6 +642,24 @@
     <message>
         <source>功能开发中，敬请期待</source>
         <translation>功能开发中，敬请期待</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokSheetHost</name>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokWorkspace</name>
+    <message>
+        <source>暂无消息查看权限</source>
+        <translation>暂无消息查看权限</translation>
+    </message>
+    <message>
+        <source>请联系管理员开启 can_view_messages 权限后再使用 TikTok 会话工作区。</source>
+        <translation>请联系管理员开启 can_view_messages 权限后再使用 TikTok 会话工作区。</translation>
     </message>
 </context>
 <context>
@@ -960,6 +1078,113 @@
     <message>
         <source>语言标识长度不能超过20个字符</source>
         <translation>语言标识长度不能超过20个字符</translation>
+    </message>
+</context>
+<context>
+    <name>tiktok_workspace</name>
+    <message>
+        <source>展开账号面板</source>
+        <translation>展开账号面板</translation>
+    </message>
+    <message>
+        <source>隐藏账号面板</source>
+        <translation>隐藏账号面板</translation>
+    </message>
+    <message>
+        <source>账号面板</source>
+        <translation>账号面板</translation>
+    </message>
+    <message>
+        <source>收起面板</source>
+        <translation>收起面板</translation>
+    </message>
+    <message>
+        <source>未登录</source>
+        <translation>未登录</translation>
+    </message>
+    <message>
+        <source>账号在线</source>
+        <translation>账号在线</translation>
+    </message>
+    <message>
+        <source>账号离线</source>
+        <translation>账号离线</translation>
+    </message>
+    <message>
+        <source>账号过期</source>
+        <translation>账号过期</translation>
+    </message>
+    <message>
+        <source>账号欠费</source>
+        <translation>账号欠费</translation>
+    </message>
+    <message>
+        <source>账号封禁</source>
+        <translation>账号封禁</translation>
+    </message>
+    <message>
+        <source>状态异常</source>
+        <translation>状态异常</translation>
+    </message>
+    <message>
+        <source>DM 待刷新</source>
+        <translation>DM 待刷新</translation>
+    </message>
+    <message>
+        <source>DM 异常</source>
+        <translation>DM 异常</translation>
+    </message>
+    <message>
+        <source>DM 已连接</source>
+        <translation>DM 已连接</translation>
+    </message>
+    <message>
+        <source>DM 连接中</source>
+        <translation>DM 连接中</translation>
+    </message>
+    <message>
+        <source>DM 待初始化</source>
+        <translation>DM 待初始化</translation>
+    </message>
+    <message>
+        <source>未配置 TikTok ID</source>
+        <translation>未配置 TikTok ID</translation>
+    </message>
+    <message>
+        <source>地区未设置</source>
+        <translation>地区未设置</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有发送消息权限，暂时无法添加会话</source>
+        <translation>当前客服账号没有发送消息权限，暂时无法添加会话</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有添加会话权限，暂时无法使用该入口</source>
+        <translation>当前客服账号没有添加会话权限，暂时无法使用该入口</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号未登录，暂时无法添加会话</source>
+        <translation>当前 TikTok 账号未登录，暂时无法添加会话</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号离线，暂时无法添加会话</source>
+        <translation>当前 TikTok 账号离线，暂时无法添加会话</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号已过期，暂时无法添加会话</source>
+        <translation>当前 TikTok 账号已过期，暂时无法添加会话</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号欠费，暂时无法添加会话</source>
+        <translation>当前 TikTok 账号欠费，暂时无法添加会话</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号已封禁，暂时无法添加会话</source>
+        <translation>当前 TikTok 账号已封禁，暂时无法添加会话</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号状态异常，暂时无法添加会话</source>
+        <translation>当前 TikTok 账号状态异常，暂时无法添加会话</translation>
     </message>
 </context>
 <context>

@@ -159,7 +159,6 @@ Item {
             id: tiktokView
             TikTokWorkspace {
                 accountId: screenState.selectedAccountId
-                english: Qt.uiLanguage === "en"
                 onOpenConversationProfile: screenState.toggleRightCollapse()
             }
         }
