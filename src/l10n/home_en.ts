@@ -413,6 +413,107 @@ Transport: %2</translation>
     </message>
 </context>
 <context>
+    <name>RelationshipQuickActionButton</name>
+    <message>
+        <source>打开中</source>
+        <translation>Opening</translation>
+    </message>
+    <message>
+        <source>创建中</source>
+        <translation>Creating</translation>
+    </message>
+    <message>
+        <source>继续聊</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>私信</source>
+        <translation>DM</translation>
+    </message>
+</context>
+<context>
+    <name>RelationshipSection</name>
+    <message>
+        <source>最近会话</source>
+        <translation>Recent chats</translation>
+    </message>
+    <message>
+        <source>粉丝</source>
+        <translation>Followers</translation>
+    </message>
+    <message>
+        <source>已关注</source>
+        <translation>Following</translation>
+    </message>
+    <message>
+        <source>互关</source>
+        <translation>Mutuals</translation>
+    </message>
+    <message>
+        <source>访客</source>
+        <translation>Visitors</translation>
+    </message>
+    <message>
+        <source>清空搜索</source>
+        <translation>Clear search</translation>
+    </message>
+    <message>
+        <source>访客已读</source>
+        <translation>Mark visitors read</translation>
+    </message>
+    <message>
+        <source>继续上滑加载更多</source>
+        <translation>Scroll up for more</translation>
+    </message>
+</context>
+<context>
+    <name>RelationshipSectionState</name>
+    <message>
+        <source>当前账号暂无最近会话</source>
+        <translation>No recent chats for this account</translation>
+    </message>
+    <message>
+        <source>未找到匹配会话</source>
+        <translation>No matching chats found</translation>
+    </message>
+    <message>
+        <source>关系数据加载失败</source>
+        <translation>Relationship data failed to load</translation>
+    </message>
+    <message>
+        <source>暂无关系数据</source>
+        <translation>No relationship data</translation>
+    </message>
+    <message>
+        <source>新消息到达后，这里会按最近活跃顺序展示联系人。</source>
+        <translation>Contacts will appear here in recent activity order once new messages arrive.</translation>
+    </message>
+    <message>
+        <source>请尝试更换关键词，或清空搜索后查看全部最近会话。</source>
+        <translation>Try a different keyword or clear the search to review all recent chats.</translation>
+    </message>
+    <message>
+        <source>请稍后重试，或切换账号后重新加载。</source>
+        <translation>Try again later or switch accounts and reload.</translation>
+    </message>
+    <message>
+        <source>当前分类下没有命中数据，或请尝试切换分类和搜索条件。</source>
+        <translation>No data matched this category. Try another category or search filter.</translation>
+    </message>
+    <message>
+        <source>标记访客已读失败：%1</source>
+        <translation>Failed to mark visitors read: %1</translation>
+    </message>
+    <message>
+        <source>私信会话创建成功，已为你打开聊天窗口</source>
+        <translation>DM conversation created successfully and opened for you.</translation>
+    </message>
+    <message>
+        <source>打开会话失败：%1</source>
+        <translation>Failed to open conversation: %1</translation>
+    </message>
+</context>
+<context>
     <name>RightFunctionStrip</name>
     <message>
         <source>名片</source>
@@ -1078,6 +1179,173 @@ Transport: %2</translation>
     <message>
         <source>语言标识长度不能超过20个字符</source>
         <translation>Language code cannot exceed 20 characters.</translation>
+    </message>
+</context>
+<context>
+    <name>relationship_rules</name>
+    <message>
+        <source>最近</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
+        <source>粉丝</source>
+        <translation>Followers</translation>
+    </message>
+    <message>
+        <source>已关注</source>
+        <translation>Following</translation>
+    </message>
+    <message>
+        <source>互关</source>
+        <translation>Mutuals</translation>
+    </message>
+    <message>
+        <source>访客</source>
+        <translation>Visitors</translation>
+    </message>
+    <message>
+        <source>搜索最近会话昵称 / UID / 消息预览</source>
+        <translation>Search recent chat names / UID / previews</translation>
+    </message>
+    <message>
+        <source>搜索昵称 / @ID / UID</source>
+        <translation>Search names / @ID / UID</translation>
+    </message>
+    <message>
+        <source>暂无历史消息</source>
+        <translation>No message history yet</translation>
+    </message>
+    <message>
+        <source>[图片]</source>
+        <translation>[Image]</translation>
+    </message>
+    <message>
+        <source>[视频]</source>
+        <translation>[Video]</translation>
+    </message>
+    <message>
+        <source>[语音]</source>
+        <translation>[Audio]</translation>
+    </message>
+    <message>
+        <source>[文件]</source>
+        <translation>[File]</translation>
+    </message>
+    <message>
+        <source>[表情]</source>
+        <translation>[Sticker]</translation>
+    </message>
+    <message>
+        <source>[用户]</source>
+        <translation>[User]</translation>
+    </message>
+    <message>
+        <source>[链接]</source>
+        <translation>[Link]</translation>
+    </message>
+    <message>
+        <source>[音乐]</source>
+        <translation>[Music]</translation>
+    </message>
+    <message>
+        <source>[直播]</source>
+        <translation>[LIVE]</translation>
+    </message>
+    <message>
+        <source>[商品]</source>
+        <translation>[Product]</translation>
+    </message>
+    <message>
+        <source>[评论]</source>
+        <translation>[Comment]</translation>
+    </message>
+    <message>
+        <source>消息已撤回</source>
+        <translation>Message recalled</translation>
+    </message>
+    <message>
+        <source>消息不可见</source>
+        <translation>Message unavailable</translation>
+    </message>
+    <message>
+        <source>[告警消息]</source>
+        <translation>[Warning]</translation>
+    </message>
+    <message>
+        <source>[异常消息]</source>
+        <translation>[Error]</translation>
+    </message>
+    <message>
+        <source>[系统成功消息]</source>
+        <translation>[System success]</translation>
+    </message>
+    <message>
+        <source>[连接心跳]</source>
+        <translation>[Heartbeat]</translation>
+    </message>
+    <message>
+        <source>[暂无可预览内容]</source>
+        <translation>[No preview available]</translation>
+    </message>
+    <message>
+        <source>当前关系状态显示对方暂不可直接私信</source>
+        <translation>This relationship currently indicates that direct messaging is unavailable.</translation>
+    </message>
+    <message>
+        <source>当前资料缺少 TikTok UID，暂时无法创建私信会话</source>
+        <translation>This profile is missing the target TikTok UID, so a DM conversation cannot be created yet.</translation>
+    </message>
+    <message>
+        <source>未检测</source>
+        <translation>Unchecked</translation>
+    </message>
+    <message>
+        <source>可私信</source>
+        <translation>DM available</translation>
+    </message>
+    <message>
+        <source>私信受限</source>
+        <translation>DM restricted</translation>
+    </message>
+    <message>
+        <source>粉 %1</source>
+        <translation>Fans %1</translation>
+    </message>
+    <message>
+        <source>访客 %1 未读</source>
+        <translation>Visitor %1 unread</translation>
+    </message>
+    <message>
+        <source>访客 %1</source>
+        <translation>Visitor %1</translation>
+    </message>
+    <message>
+        <source>已有会话</source>
+        <translation>Existing chat</translation>
+    </message>
+    <message>
+        <source>会话未读 %1</source>
+        <translation>Chat unread %1</translation>
+    </message>
+    <message>
+        <source>未建会话</source>
+        <translation>No chat yet</translation>
+    </message>
+    <message>
+        <source>打开中</source>
+        <translation>Opening</translation>
+    </message>
+    <message>
+        <source>创建中</source>
+        <translation>Creating</translation>
+    </message>
+    <message>
+        <source>继续聊</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>私信</source>
+        <translation>DM</translation>
     </message>
 </context>
 <context>

@@ -413,6 +413,107 @@
     </message>
 </context>
 <context>
+    <name>RelationshipQuickActionButton</name>
+    <message>
+        <source>打开中</source>
+        <translation>打开中</translation>
+    </message>
+    <message>
+        <source>创建中</source>
+        <translation>创建中</translation>
+    </message>
+    <message>
+        <source>继续聊</source>
+        <translation>继续聊</translation>
+    </message>
+    <message>
+        <source>私信</source>
+        <translation>私信</translation>
+    </message>
+</context>
+<context>
+    <name>RelationshipSection</name>
+    <message>
+        <source>最近会话</source>
+        <translation>最近会话</translation>
+    </message>
+    <message>
+        <source>粉丝</source>
+        <translation>粉丝</translation>
+    </message>
+    <message>
+        <source>已关注</source>
+        <translation>已关注</translation>
+    </message>
+    <message>
+        <source>互关</source>
+        <translation>互关</translation>
+    </message>
+    <message>
+        <source>访客</source>
+        <translation>访客</translation>
+    </message>
+    <message>
+        <source>清空搜索</source>
+        <translation>清空搜索</translation>
+    </message>
+    <message>
+        <source>访客已读</source>
+        <translation>访客已读</translation>
+    </message>
+    <message>
+        <source>继续上滑加载更多</source>
+        <translation>继续上滑加载更多</translation>
+    </message>
+</context>
+<context>
+    <name>RelationshipSectionState</name>
+    <message>
+        <source>当前账号暂无最近会话</source>
+        <translation>当前账号暂无最近会话</translation>
+    </message>
+    <message>
+        <source>未找到匹配会话</source>
+        <translation>未找到匹配会话</translation>
+    </message>
+    <message>
+        <source>关系数据加载失败</source>
+        <translation>关系数据加载失败</translation>
+    </message>
+    <message>
+        <source>暂无关系数据</source>
+        <translation>暂无关系数据</translation>
+    </message>
+    <message>
+        <source>新消息到达后，这里会按最近活跃顺序展示联系人。</source>
+        <translation>新消息到达后，这里会按最近活跃顺序展示联系人。</translation>
+    </message>
+    <message>
+        <source>请尝试更换关键词，或清空搜索后查看全部最近会话。</source>
+        <translation>请尝试更换关键词，或清空搜索后查看全部最近会话。</translation>
+    </message>
+    <message>
+        <source>请稍后重试，或切换账号后重新加载。</source>
+        <translation>请稍后重试，或切换账号后重新加载。</translation>
+    </message>
+    <message>
+        <source>当前分类下没有命中数据，或请尝试切换分类和搜索条件。</source>
+        <translation>当前分类下没有命中数据，或请尝试切换分类和搜索条件。</translation>
+    </message>
+    <message>
+        <source>标记访客已读失败：%1</source>
+        <translation>标记访客已读失败：%1</translation>
+    </message>
+    <message>
+        <source>私信会话创建成功，已为你打开聊天窗口</source>
+        <translation>私信会话创建成功，已为你打开聊天窗口</translation>
+    </message>
+    <message>
+        <source>打开会话失败：%1</source>
+        <translation>打开会话失败：%1</translation>
+    </message>
+</context>
+<context>
     <name>RightFunctionStrip</name>
     <message>
         <source>名片</source>
@@ -1078,6 +1179,173 @@
     <message>
         <source>语言标识长度不能超过20个字符</source>
         <translation>语言标识长度不能超过20个字符</translation>
+    </message>
+</context>
+<context>
+    <name>relationship_rules</name>
+    <message>
+        <source>最近</source>
+        <translation>最近</translation>
+    </message>
+    <message>
+        <source>粉丝</source>
+        <translation>粉丝</translation>
+    </message>
+    <message>
+        <source>已关注</source>
+        <translation>已关注</translation>
+    </message>
+    <message>
+        <source>互关</source>
+        <translation>互关</translation>
+    </message>
+    <message>
+        <source>访客</source>
+        <translation>访客</translation>
+    </message>
+    <message>
+        <source>搜索最近会话昵称 / UID / 消息预览</source>
+        <translation>搜索最近会话昵称 / UID / 消息预览</translation>
+    </message>
+    <message>
+        <source>搜索昵称 / @ID / UID</source>
+        <translation>搜索昵称 / @ID / UID</translation>
+    </message>
+    <message>
+        <source>暂无历史消息</source>
+        <translation>暂无历史消息</translation>
+    </message>
+    <message>
+        <source>[图片]</source>
+        <translation>[图片]</translation>
+    </message>
+    <message>
+        <source>[视频]</source>
+        <translation>[视频]</translation>
+    </message>
+    <message>
+        <source>[语音]</source>
+        <translation>[语音]</translation>
+    </message>
+    <message>
+        <source>[文件]</source>
+        <translation>[文件]</translation>
+    </message>
+    <message>
+        <source>[表情]</source>
+        <translation>[表情]</translation>
+    </message>
+    <message>
+        <source>[用户]</source>
+        <translation>[用户]</translation>
+    </message>
+    <message>
+        <source>[链接]</source>
+        <translation>[链接]</translation>
+    </message>
+    <message>
+        <source>[音乐]</source>
+        <translation>[音乐]</translation>
+    </message>
+    <message>
+        <source>[直播]</source>
+        <translation>[直播]</translation>
+    </message>
+    <message>
+        <source>[商品]</source>
+        <translation>[商品]</translation>
+    </message>
+    <message>
+        <source>[评论]</source>
+        <translation>[评论]</translation>
+    </message>
+    <message>
+        <source>消息已撤回</source>
+        <translation>消息已撤回</translation>
+    </message>
+    <message>
+        <source>消息不可见</source>
+        <translation>消息不可见</translation>
+    </message>
+    <message>
+        <source>[告警消息]</source>
+        <translation>[告警消息]</translation>
+    </message>
+    <message>
+        <source>[异常消息]</source>
+        <translation>[异常消息]</translation>
+    </message>
+    <message>
+        <source>[系统成功消息]</source>
+        <translation>[系统成功消息]</translation>
+    </message>
+    <message>
+        <source>[连接心跳]</source>
+        <translation>[连接心跳]</translation>
+    </message>
+    <message>
+        <source>[暂无可预览内容]</source>
+        <translation>[暂无可预览内容]</translation>
+    </message>
+    <message>
+        <source>当前关系状态显示对方暂不可直接私信</source>
+        <translation>当前关系状态显示对方暂不可直接私信</translation>
+    </message>
+    <message>
+        <source>当前资料缺少 TikTok UID，暂时无法创建私信会话</source>
+        <translation>当前资料缺少 TikTok UID，暂时无法创建私信会话</translation>
+    </message>
+    <message>
+        <source>未检测</source>
+        <translation>未检测</translation>
+    </message>
+    <message>
+        <source>可私信</source>
+        <translation>可私信</translation>
+    </message>
+    <message>
+        <source>私信受限</source>
+        <translation>私信受限</translation>
+    </message>
+    <message>
+        <source>粉 %1</source>
+        <translation>粉 %1</translation>
+    </message>
+    <message>
+        <source>访客 %1 未读</source>
+        <translation>访客 %1 未读</translation>
+    </message>
+    <message>
+        <source>访客 %1</source>
+        <translation>访客 %1</translation>
+    </message>
+    <message>
+        <source>已有会话</source>
+        <translation>已有会话</translation>
+    </message>
+    <message>
+        <source>会话未读 %1</source>
+        <translation>会话未读 %1</translation>
+    </message>
+    <message>
+        <source>未建会话</source>
+        <translation>未建会话</translation>
+    </message>
+    <message>
+        <source>打开中</source>
+        <translation>打开中</translation>
+    </message>
+    <message>
+        <source>创建中</source>
+        <translation>创建中</translation>
+    </message>
+    <message>
+        <source>继续聊</source>
+        <translation>继续聊</translation>
+    </message>
+    <message>
+        <source>私信</source>
+        <translation>私信</translation>
     </message>
 </context>
 <context>

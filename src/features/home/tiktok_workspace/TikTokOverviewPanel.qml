@@ -61,7 +61,6 @@ Rectangle {
             active: key !== ""
             sourceComponent: RelationshipSection {
                 accountId: sectionLoader.key
-                english: Qt.uiLanguage === "en"
             }
         }
     }

@@ -168,7 +168,6 @@ Item {
                 parent: relationshipSheetHost.slot
                 anchors.fill: parent
                 accountId: relationshipSheetHost.accountId
-                english: Qt.uiLanguage === "en"
                 compact: true
                 inSheet: true
                 onConversationOpened: relationshipSheetHost.close()
