@@ -24,6 +24,134 @@
     </message>
 </context>
 <context>
+    <name>ConversationSearchCandidateModel</name>
+    <message>
+        <source>关注 %1</source>
+        <translation>Following %1</translation>
+    </message>
+    <message>
+        <source>作品 %1</source>
+        <translation>Posts %1</translation>
+    </message>
+    <message>
+        <source>获赞 %1</source>
+        <translation>Likes %1</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationSearchCandidateTile</name>
+    <message>
+        <source>打开中</source>
+        <translation>Opening</translation>
+    </message>
+    <message>
+        <source>创建中</source>
+        <translation>Creating</translation>
+    </message>
+    <message>
+        <source>继续聊</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>添加会话</source>
+        <translation>Add chat</translation>
+    </message>
+    <message>
+        <source>已认证</source>
+        <translation>Verified</translation>
+    </message>
+    <message>
+        <source>已有会话</source>
+        <translation>Existing chat</translation>
+    </message>
+    <message>
+        <source>可新建会话</source>
+        <translation>Ready to add</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationSearchPanel</name>
+    <message>
+        <source>添加会话</source>
+        <translation>Add chat</translation>
+    </message>
+    <message>
+        <source>搜索用户名、昵称、关键词或 UID，并以当前 TikTok 账号直接关注用户或创建私信会话。</source>
+        <translation>Search by username, nickname, keywords, or UID and follow the user or create a DM chat with the current TikTok account.</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>将以当前账号发起</source>
+        <translation>Send from current account</translation>
+    </message>
+    <message>
+        <source>搜索用户名、昵称、关键词或 UID</source>
+        <translation>Search username, nickname, keywords, or UID</translation>
+    </message>
+    <message>
+        <source>清空搜索</source>
+        <translation>Clear search</translation>
+    </message>
+    <message>
+        <source>搜索中</source>
+        <translation>Searching</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>搜索失败</source>
+        <translation>Search failed</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>未找到匹配用户</source>
+        <translation>No matching users</translation>
+    </message>
+    <message>
+        <source>可以尝试更换关键词，或输入完整的 UID 进行精确搜索。</source>
+        <translation>Try another keyword or search with a full UID.</translation>
+    </message>
+    <message>
+        <source>输入关键词开始搜索</source>
+        <translation>Start with a search</translation>
+    </message>
+    <message>
+        <source>支持用户名、昵称、关键词和纯数字 UID，搜索后即可直接创建会话。</source>
+        <translation>Search by username, nickname, keywords, or numeric UID and create a chat directly.</translation>
+    </message>
+    <message>
+        <source>继续上滑加载更多</source>
+        <translation>Scroll for more</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationSearchPanelState</name>
+    <message>
+        <source>未配置 TikTok ID</source>
+        <translation>TikTok ID not configured</translation>
+    </message>
+    <message>
+        <source>关注用户失败：%1</source>
+        <translation>Failed to follow the user: %1</translation>
+    </message>
+    <message>
+        <source>私信会话创建成功，已为你打开聊天窗口</source>
+        <translation>DM conversation created successfully and opened for you.</translation>
+    </message>
+    <message>
+        <source>打开会话失败：%1</source>
+        <translation>Failed to open the conversation: %1</translation>
+    </message>
+</context>
+<context>
     <name>DashboardScreen</name>
     <message>
         <source>工作台概览</source>
@@ -1029,6 +1157,49 @@ Transport: %2</translation>
     <message>
         <source>功能开发中，敬请期待</source>
         <translation>This feature is under development.</translation>
+    </message>
+</context>
+<context>
+    <name>conversation_search</name>
+    <message>
+        <source>支持用户名、@用户名、昵称、关键词和纯数字 UID</source>
+        <translation>Search by username, @username, nickname, keywords, or numeric UID.</translation>
+    </message>
+    <message>
+        <source>请输入至少 5 位数字 UID 后再搜索</source>
+        <translation>Enter at least 5 digits of a UID before searching.</translation>
+    </message>
+    <message>
+        <source>请输入至少 2 个字符后再搜索</source>
+        <translation>Enter at least 2 characters before searching.</translation>
+    </message>
+    <message>
+        <source>点击搜索按钮或按回车发起搜索，结果会按当前 TikTok 账号的地区与代理上下文检索</source>
+        <translation>Click Search or press Enter to search with the current TikTok account region and proxy context.</translation>
+    </message>
+    <message>
+        <source>粉 %1</source>
+        <translation>Fans %1</translation>
+    </message>
+    <message>
+        <source>关注中</source>
+        <translation>Following...</translation>
+    </message>
+    <message>
+        <source>已关注</source>
+        <translation>Following</translation>
+    </message>
+    <message>
+        <source>关注</source>
+        <translation>Follow</translation>
+    </message>
+    <message>
+        <source>%1 已处于关注状态</source>
+        <translation>%1 is already followed.</translation>
+    </message>
+    <message>
+        <source>已关注 %1</source>
+        <translation>Now following %1.</translation>
     </message>
 </context>
 <context>

@@ -24,6 +24,134 @@
     </message>
 </context>
 <context>
+    <name>ConversationSearchCandidateModel</name>
+    <message>
+        <source>关注 %1</source>
+        <translation>关注 %1</translation>
+    </message>
+    <message>
+        <source>作品 %1</source>
+        <translation>作品 %1</translation>
+    </message>
+    <message>
+        <source>获赞 %1</source>
+        <translation>获赞 %1</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationSearchCandidateTile</name>
+    <message>
+        <source>打开中</source>
+        <translation>打开中</translation>
+    </message>
+    <message>
+        <source>创建中</source>
+        <translation>创建中</translation>
+    </message>
+    <message>
+        <source>继续聊</source>
+        <translation>继续聊</translation>
+    </message>
+    <message>
+        <source>添加会话</source>
+        <translation>添加会话</translation>
+    </message>
+    <message>
+        <source>已认证</source>
+        <translation>已认证</translation>
+    </message>
+    <message>
+        <source>已有会话</source>
+        <translation>已有会话</translation>
+    </message>
+    <message>
+        <source>可新建会话</source>
+        <translation>可新建会话</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationSearchPanel</name>
+    <message>
+        <source>添加会话</source>
+        <translation>添加会话</translation>
+    </message>
+    <message>
+        <source>搜索用户名、昵称、关键词或 UID，并以当前 TikTok 账号直接关注用户或创建私信会话。</source>
+        <translation>搜索用户名、昵称、关键词或 UID，并以当前 TikTok 账号直接关注用户或创建私信会话。</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>将以当前账号发起</source>
+        <translation>将以当前账号发起</translation>
+    </message>
+    <message>
+        <source>搜索用户名、昵称、关键词或 UID</source>
+        <translation>搜索用户名、昵称、关键词或 UID</translation>
+    </message>
+    <message>
+        <source>清空搜索</source>
+        <translation>清空搜索</translation>
+    </message>
+    <message>
+        <source>搜索中</source>
+        <translation>搜索中</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>搜索失败</source>
+        <translation>搜索失败</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>未找到匹配用户</source>
+        <translation>未找到匹配用户</translation>
+    </message>
+    <message>
+        <source>可以尝试更换关键词，或输入完整的 UID 进行精确搜索。</source>
+        <translation>可以尝试更换关键词，或输入完整的 UID 进行精确搜索。</translation>
+    </message>
+    <message>
+        <source>输入关键词开始搜索</source>
+        <translation>输入关键词开始搜索</translation>
+    </message>
+    <message>
+        <source>支持用户名、昵称、关键词和纯数字 UID，搜索后即可直接创建会话。</source>
+        <translation>支持用户名、昵称、关键词和纯数字 UID，搜索后即可直接创建会话。</translation>
+    </message>
+    <message>
+        <source>继续上滑加载更多</source>
+        <translation>继续上滑加载更多</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationSearchPanelState</name>
+    <message>
+        <source>未配置 TikTok ID</source>
+        <translation>未配置 TikTok ID</translation>
+    </message>
+    <message>
+        <source>关注用户失败：%1</source>
+        <translation>关注用户失败：%1</translation>
+    </message>
+    <message>
+        <source>私信会话创建成功，已为你打开聊天窗口</source>
+        <translation>私信会话创建成功，已为你打开聊天窗口</translation>
+    </message>
+    <message>
+        <source>打开会话失败：%1</source>
+        <translation>打开会话失败：%1</translation>
+    </message>
+</context>
+<context>
     <name>DashboardScreen</name>
     <message>
         <source>工作台概览</source>
@@ -1029,6 +1157,49 @@
     <message>
         <source>功能开发中，敬请期待</source>
         <translation>功能开发中，敬请期待</translation>
+    </message>
+</context>
+<context>
+    <name>conversation_search</name>
+    <message>
+        <source>支持用户名、@用户名、昵称、关键词和纯数字 UID</source>
+        <translation>支持用户名、@用户名、昵称、关键词和纯数字 UID</translation>
+    </message>
+    <message>
+        <source>请输入至少 5 位数字 UID 后再搜索</source>
+        <translation>请输入至少 5 位数字 UID 后再搜索</translation>
+    </message>
+    <message>
+        <source>请输入至少 2 个字符后再搜索</source>
+        <translation>请输入至少 2 个字符后再搜索</translation>
+    </message>
+    <message>
+        <source>点击搜索按钮或按回车发起搜索，结果会按当前 TikTok 账号的地区与代理上下文检索</source>
+        <translation>点击搜索按钮或按回车发起搜索，结果会按当前 TikTok 账号的地区与代理上下文检索</translation>
+    </message>
+    <message>
+        <source>粉 %1</source>
+        <translation>粉 %1</translation>
+    </message>
+    <message>
+        <source>关注中</source>
+        <translation>关注中</translation>
+    </message>
+    <message>
+        <source>已关注</source>
+        <translation>已关注</translation>
+    </message>
+    <message>
+        <source>关注</source>
+        <translation>关注</translation>
+    </message>
+    <message>
+        <source>%1 已处于关注状态</source>
+        <translation>%1 已处于关注状态</translation>
+    </message>
+    <message>
+        <source>已关注 %1</source>
+        <translation>已关注 %1</translation>
     </message>
 </context>
 <context>

@@ -122,7 +122,6 @@ Item {
                 parent: dialogHost.slot
                 anchors.fill: parent
                 accountId: dialogHost.accountId
-                english: Qt.uiLanguage === "en"
                 compact: false
                 onCloseRequested: dialogHost.close()
                 onConversationOpened: dialogHost.close()
@@ -142,7 +141,6 @@ Item {
                 parent: sheetHost.slot
                 anchors.fill: parent
                 accountId: sheetHost.accountId
-                english: Qt.uiLanguage === "en"
                 compact: true
                 onCloseRequested: sheetHost.close()
                 onConversationOpened: sheetHost.close()
