@@ -239,9 +239,12 @@ class SearchRulesTest : public QObject {
   }
 
   void hintChinese() {
-    QCOMPARE(inUiLanguage(false, [&] { return cs::searchHintText({}); }), QStringLiteral("支持用户名、@用户名、昵称、关键词和纯数字 UID"));
-    QCOMPARE(inUiLanguage(false, [&] { return cs::searchHintText("123"); }), QStringLiteral("请输入至少 5 位数字 UID 后再搜索"));
-    QCOMPARE(inUiLanguage(false, [&] { return cs::searchHintText("x"); }), QStringLiteral("请输入至少 2 个字符后再搜索"));
+    QCOMPARE(inUiLanguage(false, [&] { return cs::searchHintText({}); }),
+             QStringLiteral("支持用户名、@用户名、昵称、关键词和纯数字 UID"));
+    QCOMPARE(inUiLanguage(false, [&] { return cs::searchHintText("123"); }),
+             QStringLiteral("请输入至少 5 位数字 UID 后再搜索"));
+    QCOMPARE(inUiLanguage(false, [&] { return cs::searchHintText("x"); }),
+             QStringLiteral("请输入至少 2 个字符后再搜索"));
     QCOMPARE(inUiLanguage(false, [&] { return cs::searchHintText("xy"); }),
              QStringLiteral("点击搜索按钮或按回车发起搜索，结果会按当前 TikTok 账号的地区与代理上下文检索"));
   }
@@ -326,8 +329,10 @@ class SearchRulesTest : public QObject {
     c.followerCount = 0;
     QCOMPARE(inUiLanguage(true, [&] { return cs::candidateMetaLine(c); }), QStringLiteral("@ann · Fans 0"));
 
-    QCOMPARE(inUiLanguage(false, [&] { return cs::followToastText(c, true); }), QString::fromUtf8("Ann 已处于关注状态"));
-    QCOMPARE(inUiLanguage(true, [&] { return cs::followToastText(c, true); }), QStringLiteral("Ann is already followed."));
+    QCOMPARE(inUiLanguage(false, [&] { return cs::followToastText(c, true); }),
+             QString::fromUtf8("Ann 已处于关注状态"));
+    QCOMPARE(inUiLanguage(true, [&] { return cs::followToastText(c, true); }),
+             QStringLiteral("Ann is already followed."));
     QCOMPARE(inUiLanguage(false, [&] { return cs::followToastText(c, false); }), QString::fromUtf8("已关注 Ann"));
     QCOMPARE(inUiLanguage(true, [&] { return cs::followToastText(c, false); }), QStringLiteral("Now following Ann."));
     QCOMPARE(cs::busyKey("2001", " 9 "), QStringLiteral("2001|9"));

@@ -360,8 +360,7 @@ class HomeScreenTest : public QObject {
     QTRY_COMPARE(qmltest::textOf(language, "menuNavBadgeText"), QStringLiteral("EN"));
     QCOMPARE(language->property("tooltip").toString(), QStringLiteral("Language: English"));
     QCOMPARE(checkedKeys(language), QStringList{"en"});
-    QCOMPARE(shellTexts(),
-             (QStringList{"Home", "Translate", "Select a conversation first", "Workspace overview"}));
+    QCOMPARE(shellTexts(), (QStringList{"Home", "Translate", "Select a conversation first", "Workspace overview"}));
 
     QObject *theme = w.find("railThemeButton");
     QCOMPARE(checkedKeys(theme), QStringList{"system"});

@@ -5,8 +5,8 @@
 #include <QQuickWindow>
 
 #include "qml_test_util.h"
-#include "test_language.h"
 #include "quick_reply_fixture.h"
+#include "test_language.h"
 
 using namespace quickreplytest;
 using devbackend::Reply;

@@ -209,8 +209,9 @@ class RelationshipRulesTest : public QObject {
     QFETCH(QString, reason);
     QFETCH(QString, dmText);
     QFETCH(QString, dmTone);
-    const MemberView v = inUiLanguage(false, [&] { return memberView(memberOf(uid, canDm < 0 ? std::nullopt : std::optional<bool>(canDm == 1),
-                                             conversationId)); });
+    const MemberView v = inUiLanguage(false, [&] {
+      return memberView(memberOf(uid, canDm < 0 ? std::nullopt : std::optional<bool>(canDm == 1), conversationId));
+    });
     QCOMPARE(v.hasConversation, hasConversation);
     QCOMPARE(v.canAct, canAct);
     QCOMPARE(v.disabledReason, reason);
@@ -221,8 +222,9 @@ class RelationshipRulesTest : public QObject {
   void memberReasonsInEnglish() {
     QCOMPARE(inUiLanguage(true, [&] { return memberView(memberOf("1", false, {})); }).disabledReason,
              QStringLiteral("This relationship currently indicates that direct messaging is unavailable."));
-    QCOMPARE(inUiLanguage(true, [&] { return memberView(memberOf("", {}, {})); }).disabledReason,
-             QStringLiteral("This profile is missing the target TikTok UID, so a DM conversation cannot be created yet."));
+    QCOMPARE(
+        inUiLanguage(true, [&] { return memberView(memberOf("", {}, {})); }).disabledReason,
+        QStringLiteral("This profile is missing the target TikTok UID, so a DM conversation cannot be created yet."));
   }
 
   void memberStatus_data() {
@@ -318,8 +320,10 @@ class RelationshipRulesTest : public QObject {
   void quickActionTexts() {
     QCOMPARE(inUiLanguage(false, [&] { return quickActionText(true, true, {}); }), QStringLiteral("打开中"));
     QCOMPARE(inUiLanguage(true, [&] { return quickActionText(false, true, {}); }), QStringLiteral("Creating"));
-    QCOMPARE(inUiLanguage(true, [&] { return quickActionText(true, false, QStringLiteral("关注")); }), QStringLiteral("Resume"));
-    QCOMPARE(inUiLanguage(false, [&] { return quickActionText(false, false, QStringLiteral("关注")); }), QStringLiteral("关注"));
+    QCOMPARE(inUiLanguage(true, [&] { return quickActionText(true, false, QStringLiteral("关注")); }),
+             QStringLiteral("Resume"));
+    QCOMPARE(inUiLanguage(false, [&] { return quickActionText(false, false, QStringLiteral("关注")); }),
+             QStringLiteral("关注"));
     QCOMPARE(inUiLanguage(false, [&] { return quickActionText(false, false, {}); }), QStringLiteral("私信"));
     QCOMPARE(inUiLanguage(true, [&] { return quickActionText(false, false, {}); }), QStringLiteral("DM"));
   }
@@ -385,8 +389,10 @@ class RelationshipRulesTest : public QObject {
     QCOMPARE(en, (QStringList{"Recent", "Followers", "Following", "Mutuals", "Visitors"}));
     QVERIFY(!panelTabOf(SectionTab::recent));
     QCOMPARE(panelTabOf(SectionTab::mutuals), std::optional(RelationshipPanelTab::mutuals));
-    QCOMPARE(inUiLanguage(false, [&] { return searchHint(SectionTab::recent); }), QStringLiteral("搜索最近会话昵称 / UID / 消息预览"));
-    QCOMPARE(inUiLanguage(true, [&] { return searchHint(SectionTab::visitors); }), QStringLiteral("Search names / @ID / UID"));
+    QCOMPARE(inUiLanguage(false, [&] { return searchHint(SectionTab::recent); }),
+             QStringLiteral("搜索最近会话昵称 / UID / 消息预览"));
+    QCOMPARE(inUiLanguage(true, [&] { return searchHint(SectionTab::visitors); }),
+             QStringLiteral("Search names / @ID / UID"));
     QCOMPARE(pageSize(true), 12);
     QCOMPARE(pageSize(false), 20);
     QCOMPARE(placeholderRows(true), 4);

@@ -27,8 +27,7 @@ QCoro::Task<void> runRetry(QPointer<HomeConnectionGuard> guard, QPointer<ZirAdaD
     if (root) restored = co_await root->reconnect();
   } catch (const std::exception &e) {
     qCWarning(lcUi).noquote() << "手动重连流程失败: " + exceptionText(e);
-    if (toasts)
-      toasts->error(HomeConnectionGuard::tr("重试连接失败，请稍后重试"), 4000);
+    if (toasts) toasts->error(HomeConnectionGuard::tr("重试连接失败，请稍后重试"), 4000);
     if (guard) done();
     co_return;
   }

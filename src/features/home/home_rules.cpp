@@ -32,20 +32,14 @@ QString badgeText(qint64 count) {
 }
 
 QString accountRefusalReason(bool exists, bool loggedIn, const QString &status) {
-  if (!exists)
-    return Text::tr("账号不存在或已解绑，请刷新账号列表后重试");
-  if (!loggedIn)
-    return Text::tr("账号未登录，暂不支持打开聊天面板");
+  if (!exists) return Text::tr("账号不存在或已解绑，请刷新账号列表后重试");
+  if (!loggedIn) return Text::tr("账号未登录，暂不支持打开聊天面板");
   const QString s = status.trimmed().toLower();
   if (s == u"on") return {};
-  if (s == u"off")
-    return Text::tr("账号当前离线，请先恢复在线状态");
-  if (s == u"expired")
-    return Text::tr("账号已过期，请续期后再打开聊天");
-  if (s == u"arrears")
-    return Text::tr("账号处于欠费状态，请先处理欠费");
-  if (s == u"ban")
-    return Text::tr("账号已封禁，无法进入聊天");
+  if (s == u"off") return Text::tr("账号当前离线，请先恢复在线状态");
+  if (s == u"expired") return Text::tr("账号已过期，请续期后再打开聊天");
+  if (s == u"arrears") return Text::tr("账号处于欠费状态，请先处理欠费");
+  if (s == u"ban") return Text::tr("账号已封禁，无法进入聊天");
   return Text::tr("账号状态异常（%1），暂不支持打开聊天").arg(status);
 }
 

@@ -282,8 +282,7 @@ void HomeScreenState::navigateTo(const QString &view) {
 
 void HomeScreenState::selectAccount(const QString &accountId) {
   if (!canViewMessages()) {
-    showPermissionSnack(
-        tr("当前客服账号没有查看消息权限"));
+    showPermissionSnack(tr("当前客服账号没有查看消息权限"));
     return;
   }
   const QString id = accountId.trimmed();
@@ -294,8 +293,7 @@ void HomeScreenState::selectAccount(const QString &accountId) {
   if (!reason.isEmpty()) {
     if (WindowRuntime *rt = runtime())
       ToastHelper::of(*rt).warning(
-          home_rules::accountRefusalMessage(account ? account->displayName() : QString(), reason),
-          kAccountWarningMs);
+          home_rules::accountRefusalMessage(account ? account->displayName() : QString(), reason), kAccountWarningMs);
     return;
   }
   if (id == _selectedAccountId.trimmed() && _currentView == kTiktok) return;
@@ -386,13 +384,11 @@ void HomeScreenState::toggleRightCollapse() {
 
 void HomeScreenState::switchRightPanel(const QString &panelId) {
   if (panelId == u"translate" && !canUseTranslation()) {
-    showPermissionSnack(
-        tr("当前客服账号没有使用翻译权限"));
+    showPermissionSnack(tr("当前客服账号没有使用翻译权限"));
     return;
   }
   if (panelId == u"auto-reply" && !canUseAutoReply()) {
-    showPermissionSnack(
-        tr("当前客服账号没有使用自动回复权限"));
+    showPermissionSnack(tr("当前客服账号没有使用自动回复权限"));
     return;
   }
   if (home_rules::rightPanelTitle(panelId).isEmpty()) return;
@@ -426,8 +422,7 @@ QVariantMap HomeScreenState::contactCardEntry(const QString &accountId, const QS
 QString HomeScreenState::badgeText(int count) const { return home_rules::badgeText(count); }
 
 void HomeScreenState::openSystemSettings() {
-  if (!canUseTranslation())
-    showPermissionSnack(tr("当前账号未开通翻译权限，设置中会隐藏翻译相关能力"));
+  if (!canUseTranslation()) showPermissionSnack(tr("当前账号未开通翻译权限，设置中会隐藏翻译相关能力"));
   emit settingsSheetRequested();
 }
 

@@ -177,8 +177,7 @@ QString QuickReplyPanelState::summaryDetail() const {
     if (const std::optional<Conversation> &c = messages->selectedConversation())
       if (!(*c)->userName.trimmed().isEmpty()) return (*c)->userName;
   }
-  return canManage() ? tr("管理与发送权限可用")
-                     : tr("仅可发送，管理已关闭");
+  return canManage() ? tr("管理与发送权限可用") : tr("仅可发送，管理已关闭");
 }
 
 // ---- list ------------------------------------------------------------------------------------
@@ -193,8 +192,7 @@ QString QuickReplyPanelState::listMode() const {
 }
 
 QString QuickReplyPanelState::emptyText() const {
-  return _searchQuery.isEmpty() ? tr("暂无快捷回复")
-                                : tr("没有匹配的快捷回复");
+  return _searchQuery.isEmpty() ? tr("暂无快捷回复") : tr("没有匹配的快捷回复");
 }
 
 void QuickReplyPanelState::refilter() {
@@ -405,8 +403,7 @@ QCoro::Task<void> QuickReplyPanelState::runSubmit() {
   }
   if (!self) co_return;
   if (!failure) {
-    self->toastSuccess(editing ? tr("更新快捷回复成功")
-                               : tr("创建快捷回复成功"));
+    self->toastSuccess(editing ? tr("更新快捷回复成功") : tr("创建快捷回复成功"));
     self->_editorOpen = false;
     self->_editingItem.reset();
     emit self->editorChanged();
@@ -466,8 +463,7 @@ QCoro::Task<void> QuickReplyPanelState::runBatch(bool enable) {
   const std::optional<QString> failure = co_await failureOf(api->batchUpdateCSQuickReplyStatus(ids, enable));
   if (!self) co_return;
   if (!failure) {
-    self->toastSuccess(enable ? tr("批量启用成功")
-                              : tr("批量停用成功"));
+    self->toastSuccess(enable ? tr("批量启用成功") : tr("批量停用成功"));
     self->_selectedIds.clear();
     self->refreshMarks();
     emit self->marksChanged();
@@ -582,8 +578,9 @@ QCoro::Task<void> QuickReplyPanelState::sendQuickReply(Item item) {
     const outgoing::PreparedOutgoing prepared = co_await outgoing::prepareOutgoing(translator, request);
     if (prepared.outcome == outgoing::PreparedOutgoing::Outcome::blocked) {
       if (self && toasts)
-        toasts->error(tr("翻译失败，已阻止中文原文直发：%1").arg(outgoing::readableTranslationReason(prepared.failureText)),
-                      kNoticeMs);
+        toasts->error(
+            tr("翻译失败，已阻止中文原文直发：%1").arg(outgoing::readableTranslationReason(prepared.failureText)),
+            kNoticeMs);
     } else if (prepared.sends() && messages) {
       const MessageStatus status =
           co_await messages->sendMessage(accountId, prepared.text, conversationId, MessageType::text);
@@ -609,8 +606,9 @@ QCoro::Task<void> QuickReplyPanelState::sendQuickReply(Item item) {
           toasts->warning(tr("消息已提交，等待 TikTok 确认，请勿重复发送"));
         } else if (status == MessageStatus::failed) {
           const QString notice = messages ? messages->takeLastDeliveryNotice().value_or(QString()) : QString();
-          toasts->warning(tr("发送失败：%1").arg(outgoing::sendFailureText(
-              quick_replies::withoutExceptionPrefix(notice.trimmed()), 0, l10n::isEnglish())));
+          toasts->warning(tr("发送失败：%1")
+                              .arg(outgoing::sendFailureText(quick_replies::withoutExceptionPrefix(notice.trimmed()), 0,
+                                                             l10n::isEnglish())));
         } else {
           toasts->warning(tr("发送结果待确认，请刷新会话核对，不要重复发送"));
         }
@@ -622,7 +620,6 @@ QCoro::Task<void> QuickReplyPanelState::sendQuickReply(Item item) {
     if (failure.trimmed().isEmpty()) failure = outgoing::sendFailureText({}, 0, l10n::isEnglish());
   }
   if (!self) co_return;
-  if (!failure.isEmpty())
-    self->toastWarning(tr("发送失败：%1").arg(failure));
+  if (!failure.isEmpty()) self->toastWarning(tr("发送失败：%1").arg(failure));
   self->setSending(item.id, false);
 }

@@ -133,9 +133,7 @@ class QuickReplyPanelState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void selectCategory(const QString &option);
   // Accent colour slot of a category (-1 primary, 0…6).
   Q_INVOKABLE int accentOf(const QString &category) const { return quick_replies::accentIndex(category); }
-  Q_INVOKABLE QString categoryLabel(const QString &name) const {
-    return quick_replies::displayCategory(name);
-  }
+  Q_INVOKABLE QString categoryLabel(const QString &name) const { return quick_replies::displayCategory(name); }
 
   // ---- management ----
   Q_INVOKABLE void startCreate();

@@ -220,11 +220,9 @@ QString validate(const EditorValues &v) {
   if (v.title.isEmpty()) return Text::tr("标题不能为空");
   if (v.content.isEmpty()) return Text::tr("内容不能为空");
   if (codePoints(v.title) > 120) return Text::tr("标题长度不能超过120个字符");
-  if (codePoints(v.content) > 2000)
-    return Text::tr("内容长度不能超过2000个字符");
+  if (codePoints(v.content) > 2000) return Text::tr("内容长度不能超过2000个字符");
   if (codePoints(v.category) > 50) return Text::tr("分类长度不能超过50个字符");
-  if (codePoints(v.language) > 20)
-    return Text::tr("语言标识长度不能超过20个字符");
+  if (codePoints(v.language) > 20) return Text::tr("语言标识长度不能超过20个字符");
   return {};
 }
 

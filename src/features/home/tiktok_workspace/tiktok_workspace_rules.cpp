@@ -77,9 +77,7 @@ QString overviewHandleTooltip(bool collapsed) {
   return collapsed ? Text::tr("展开账号面板") : Text::tr("隐藏账号面板");
 }
 
-QString overviewHandleLabel(bool collapsed) {
-  return collapsed ? Text::tr("账号面板") : Text::tr("收起面板");
-}
+QString overviewHandleLabel(bool collapsed) { return collapsed ? Text::tr("账号面板") : Text::tr("收起面板"); }
 
 double sheetHeightFactor(double windowHeight) { return windowHeight >= kSheetTallWindowFrom ? 0.84 : 0.9; }
 
@@ -110,8 +108,7 @@ StateChip dmConnectionState(const std::optional<boost::json::object> &status) {
   const auto has = [](const QString &text, const char *part) { return text.contains(QLatin1String(part)); };
   if (needsRefresh(map) || has(s, "refresh") || has(reason, "refresh") || has(reason, "credential"))
     return {Text::tr("DM 待刷新"), QStringLiteral("warning"), QStringLiteral("key_off")};
-  if (has(s, "disconnect"))
-    return {Text::tr("DM 异常"), QStringLiteral("error"), QStringLiteral("error")};
+  if (has(s, "disconnect")) return {Text::tr("DM 异常"), QStringLiteral("error"), QStringLiteral("error")};
   if (has(s, "connected") || s == QLatin1String("direct") || s == QLatin1String("online"))
     return {Text::tr("DM 已连接"), QStringLiteral("success"), QStringLiteral("broadcast")};
   if (has(s, "connect") || has(s, "pending") || has(s, "retry") || has(message, "retry"))
@@ -149,22 +146,15 @@ QString infoMetricText(const QString &label, qint64 value) { return label + QLat
 bool metricHighlighted(qint64 value) { return value > 0; }
 
 QString startConversationDisabledReason(const Account &account, bool canSendMessages, bool canAddConversations) {
-  if (!canSendMessages)
-    return Text::tr("当前客服账号没有发送消息权限，暂时无法添加会话");
-  if (!canAddConversations)
-    return Text::tr("当前客服账号没有添加会话权限，暂时无法使用该入口");
-  if (!account.isLoggedIn)
-    return Text::tr("当前 TikTok 账号未登录，暂时无法添加会话");
+  if (!canSendMessages) return Text::tr("当前客服账号没有发送消息权限，暂时无法添加会话");
+  if (!canAddConversations) return Text::tr("当前客服账号没有添加会话权限，暂时无法使用该入口");
+  if (!account.isLoggedIn) return Text::tr("当前 TikTok 账号未登录，暂时无法添加会话");
   const QString s = normalizedStatus(account);
   if (s == QLatin1String("on")) return {};
-  if (s == QLatin1String("off"))
-    return Text::tr("当前 TikTok 账号离线，暂时无法添加会话");
-  if (s == QLatin1String("expired"))
-    return Text::tr("当前 TikTok 账号已过期，暂时无法添加会话");
-  if (s == QLatin1String("arrears"))
-    return Text::tr("当前 TikTok 账号欠费，暂时无法添加会话");
-  if (s == QLatin1String("ban"))
-    return Text::tr("当前 TikTok 账号已封禁，暂时无法添加会话");
+  if (s == QLatin1String("off")) return Text::tr("当前 TikTok 账号离线，暂时无法添加会话");
+  if (s == QLatin1String("expired")) return Text::tr("当前 TikTok 账号已过期，暂时无法添加会话");
+  if (s == QLatin1String("arrears")) return Text::tr("当前 TikTok 账号欠费，暂时无法添加会话");
+  if (s == QLatin1String("ban")) return Text::tr("当前 TikTok 账号已封禁，暂时无法添加会话");
   return Text::tr("当前 TikTok 账号状态异常，暂时无法添加会话");
 }
 

@@ -97,8 +97,8 @@ void TikTokWorkspaceState::recompute() {
     next.accountState = accountState(a);
     next.dmState = dmConnectionState(_dm ? _dm->getConnectionStatusByAccountId(id) : std::nullopt);
     next.alertCount = a.notificationCount;
-    next.addDisabledReason = startConversationDisabledReason(a, _auth && _auth->canSendMessages(),
-                                                             _auth && _auth->canAddConversations());
+    next.addDisabledReason =
+        startConversationDisabledReason(a, _auth && _auth->canSendMessages(), _auth && _auth->canAddConversations());
     // The figures are summed again only when the list holds other records.
     const QList<Conversation> list = _messages ? _messages->getAllConversationsByAccount(id) : QList<Conversation>();
     if (_conversationsAccountId != id || !sameConversations(list)) {

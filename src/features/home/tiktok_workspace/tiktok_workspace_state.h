@@ -2,9 +2,9 @@
 
 #include <QtQml/qqmlparserstatus.h>
 #include <QtQml/qqmlregistration.h>
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QList>
 #include <boost/json/object.hpp>
 #include <optional>
 

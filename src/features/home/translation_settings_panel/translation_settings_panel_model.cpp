@@ -36,8 +36,7 @@ QString translatorStatus(const QString &id, const TranslationRuntimeConfig &conf
   if (id == QLatin1String("baidu"))
     return config.hasBaiduCredentials() ? Text::tr("已配置") : Text::tr("需配置 AppID+密钥");
   if (id == QLatin1String("youdao"))
-    return config.hasYoudaoCredentials() ? Text::tr("已配置")
-                                         : Text::tr("需配置 AppKey+密钥");
+    return config.hasYoudaoCredentials() ? Text::tr("已配置") : Text::tr("需配置 AppKey+密钥");
   if (id == QLatin1String("deepl"))
     return config.hasDeepLCredentials() ? Text::tr("已配置") : Text::tr("需配置 API Key");
   if (id == QLatin1String("ai")) return Text::tr("服务端用户 AI");
@@ -108,7 +107,6 @@ void TranslationSettingsPanelModel::attach(WindowRuntime &runtime) {
   emit changed();
 }
 
-
 void TranslationSettingsPanelModel::setConversation(const QVariant &conversation) {
   const QVariantMap map = conversation.toMap();
   const bool has = conversation.isValid() && !conversation.isNull() && !map.isEmpty();
@@ -159,15 +157,13 @@ QVariantMap TranslationSettingsPanelModel::shown() const {
 }
 
 QString TranslationSettingsPanelModel::scopeDescription() const {
-  if (scopeValue() == TranslationSettingsScope::global)
-    return tr("作为所有会话的默认翻译配置，新会话会自动继承。");
+  if (scopeValue() == TranslationSettingsScope::global) return tr("作为所有会话的默认翻译配置，新会话会自动继承。");
   return hasOverride() ? tr("仅对当前会话生效，修改后会覆盖全局默认。")
                        : tr("当前会话正在继承全局默认，首次修改后会自动创建独立配置。");
 }
 
 QString TranslationSettingsPanelModel::overrideSummary() const {
-  return hasOverride() ? tr("已启用会话独立配置")
-                       : tr("当前继承全局默认配置");
+  return hasOverride() ? tr("已启用会话独立配置") : tr("当前继承全局默认配置");
 }
 
 QString TranslationSettingsPanelModel::applyLabel() const {
@@ -177,12 +173,13 @@ QString TranslationSettingsPanelModel::applyLabel() const {
 }
 
 QVariantList TranslationSettingsPanelModel::translatorOptions() const {
-  const TranslationRuntimeConfig config = _settings ? _settings->translationRuntimeConfig() : TranslationRuntimeConfig{};
+  const TranslationRuntimeConfig config =
+      _settings ? _settings->translationRuntimeConfig() : TranslationRuntimeConfig{};
   QVariantList list;
   for (const TranslationProviderOption &option : TranslationProviderOption::all())
     list << QVariantMap{{QStringLiteral("value"), option.id},
-                        {QStringLiteral("label"), option.localizedLabel() + QStringLiteral(" · ") +
-                                                      tp::translatorStatus(option.id, config)}};
+                        {QStringLiteral("label"),
+                         option.localizedLabel() + QStringLiteral(" · ") + tp::translatorStatus(option.id, config)}};
   return list;
 }
 
@@ -190,7 +187,8 @@ namespace {
 QVariantList languageItems(const QList<TranslationLanguage> &list) {
   QVariantList items;
   for (const TranslationLanguage &language : list)
-    items << QVariantMap{{QStringLiteral("value"), language.code}, {QStringLiteral("label"), language.localizedLabel()}};
+    items << QVariantMap{{QStringLiteral("value"), language.code},
+                         {QStringLiteral("label"), language.localizedLabel()}};
   return items;
 }
 }  // namespace
@@ -237,8 +235,7 @@ void TranslationSettingsPanelModel::setScope(const QString &scope) {
   }
   if (wanted == _scope) return;
   _scope = wanted;
-  showSaved(wanted == TranslationSettingsScope::global ? tr("已切换到全局默认")
-                                                       : tr("已切换到当前会话"));
+  showSaved(wanted == TranslationSettingsScope::global ? tr("已切换到全局默认") : tr("已切换到当前会话"));
 }
 
 void TranslationSettingsPanelModel::setField(const QString &field, const QVariant &value) {
@@ -257,8 +254,7 @@ void TranslationSettingsPanelModel::setField(const QString &field, const QVarian
     if (text.isEmpty()) return;  // a cleared choice
     const bool receive = field.startsWith(QLatin1String("receive"));
     (receive ? c.receiveTranslator : c.sendTranslator) = text;
-    confirmation = receive ? tr("接收翻译线路已更新")
-                           : tr("发送翻译线路已更新");
+    confirmation = receive ? tr("接收翻译线路已更新") : tr("发送翻译线路已更新");
   } else if (field == QLatin1String("receiveSourceLanguage")) {
     if (text.isEmpty()) return;
     c.receiveSourceLanguage = text;
@@ -325,8 +321,7 @@ QCoro::Task<void> TranslationSettingsPanelModel::runApply(QStringList ids, Trans
   const QString body = tr("将当前配置同步到 %1 个已加载会话，并覆盖它们已有的独立设置。").arg(n) +
                        QStringLiteral("\n\n") + tp::applySummary(settings).join(QLatin1Char('\n'));
   const std::optional<bool> answer =
-      co_await AppDialog::showConfirm(runtime.data(), tr("应用到所有会话"),
-                                      body, tr("确认应用"), tr("取消"));
+      co_await AppDialog::showConfirm(runtime.data(), tr("应用到所有会话"), body, tr("确认应用"), tr("取消"));
   if (!self || answer != std::optional<bool>(true) || !_settings) co_return;
   _applying = true;
   emit changed();

@@ -47,8 +47,7 @@ QString tabLabel(SectionTab tab) {
 }
 
 QString searchHint(SectionTab tab) {
-  if (tab == SectionTab::recent)
-    return Text::tr("搜索最近会话昵称 / UID / 消息预览");
+  if (tab == SectionTab::recent) return Text::tr("搜索最近会话昵称 / UID / 消息预览");
   return Text::tr("搜索昵称 / @ID / UID");
 }
 
@@ -175,17 +174,14 @@ MemberView memberView(const RelationshipMemberSnapshot &member) {
   if (v.place.isEmpty()) v.place = member.isoCountryCode.trimmed();
   QStringList meta{v.handle};
   if (!v.place.isEmpty()) meta << v.place;
-  if (member.followerCount > 0)
-    meta << Text::tr("粉 %1").arg(formatCompactCount(member.followerCount));
+  if (member.followerCount > 0) meta << Text::tr("粉 %1").arg(formatCompactCount(member.followerCount));
   v.metaLine = meta.join(QStringLiteral(" · "));
   v.relationLabel = member.followerRelation.localizedLabel();
   if (member.isVisitor) {
     v.statusText = member.visitorUnread ? Text::tr("访客 %1 未读").arg(member.visitCount)
                                         : Text::tr("访客 %1").arg(member.visitCount);
   } else if (v.hasConversation) {
-    v.statusText = v.conversationUnread < 1
-                       ? Text::tr("已有会话")
-                       : Text::tr("会话未读 %1").arg(v.conversationUnread);
+    v.statusText = v.conversationUnread < 1 ? Text::tr("已有会话") : Text::tr("会话未读 %1").arg(v.conversationUnread);
   } else {
     v.statusText = Text::tr("未建会话");
   }

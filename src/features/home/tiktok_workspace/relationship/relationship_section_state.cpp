@@ -5,8 +5,8 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/avatar_utils.h"
-#include "core/utils/toast_helper.h"
 #include "core/utils/clock.h"
+#include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/dialogs/dm_permission_dialog.h"
 
@@ -106,23 +106,18 @@ void RelationshipSectionState::clampCounter() {
 
 QString RelationshipSectionState::emptyTitle() const {
   if (_contentState == QLatin1String("recentEmpty"))
-    return _searchText.isEmpty() ? tr("当前账号暂无最近会话")
-                                 : tr("未找到匹配会话");
-  if (_contentState == QLatin1String("error"))
-    return tr("关系数据加载失败");
+    return _searchText.isEmpty() ? tr("当前账号暂无最近会话") : tr("未找到匹配会话");
+  if (_contentState == QLatin1String("error")) return tr("关系数据加载失败");
   if (_contentState == QLatin1String("empty")) return tr("暂无关系数据");
   return {};
 }
 
 QString RelationshipSectionState::emptyMessage() const {
   if (_contentState == QLatin1String("recentEmpty"))
-    return _searchText.isEmpty()
-               ? tr("新消息到达后，这里会按最近活跃顺序展示联系人。")
-               : tr("请尝试更换关键词，或清空搜索后查看全部最近会话。");
-  if (_contentState == QLatin1String("error"))
-    return tr("请稍后重试，或切换账号后重新加载。");
-  if (_contentState == QLatin1String("empty"))
-    return tr("当前分类下没有命中数据，或请尝试切换分类和搜索条件。");
+    return _searchText.isEmpty() ? tr("新消息到达后，这里会按最近活跃顺序展示联系人。")
+                                 : tr("请尝试更换关键词，或清空搜索后查看全部最近会话。");
+  if (_contentState == QLatin1String("error")) return tr("请稍后重试，或切换账号后重新加载。");
+  if (_contentState == QLatin1String("empty")) return tr("当前分类下没有命中数据，或请尝试切换分类和搜索条件。");
   return {};
 }
 
@@ -381,8 +376,7 @@ QCoro::Task<void> RelationshipSectionState::runMarkVisitorsRead() {
   if (!self) co_return;
   _markingVisitors = false;
   if (!failure.isEmpty()) {
-    if (ToastHelper *toasts = ToastHelper::of(this))
-      toasts->error(tr("标记访客已读失败：%1").arg(failure));
+    if (ToastHelper *toasts = ToastHelper::of(this)) toasts->error(tr("标记访客已读失败：%1").arg(failure));
   }
   refresh(true);
   // The visitor pages were dropped with the read: the visitors tab loads its first page again.
@@ -416,8 +410,7 @@ QCoro::Task<void> RelationshipSectionState::runMemberAction(RelationshipMemberSn
   if (!self) co_return;
   if (opened) {
     if (created)
-      if (ToastHelper *toasts = ToastHelper::of(this))
-        toasts->success(tr("私信会话创建成功，已为你打开聊天窗口"));
+      if (ToastHelper *toasts = ToastHelper::of(this)) toasts->success(tr("私信会话创建成功，已为你打开聊天窗口"));
     emit conversationOpened();
   } else if (refused) {
     co_await showDMPermissionBlockedDialog(this, *refused);

@@ -480,8 +480,7 @@ QCoro::Task<void> ConversationSearchPanelState::handleCandidateAction(CSConversa
   if (!_disposed && window) {
     if (result) {
       if (result->created) {
-        ToastHelper::of(*window).success(
-            tr("私信会话创建成功，已为你打开聊天窗口"));
+        ToastHelper::of(*window).success(tr("私信会话创建成功，已为你打开聊天窗口"));
       }
       emit conversationOpened();
       if (!self) co_return;  // the host may have closed the panel at once

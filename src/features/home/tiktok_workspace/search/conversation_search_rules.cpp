@@ -61,13 +61,10 @@ bool canSearchKeyword(const QString &keyword) {
 }
 
 QString searchHintText(const QString &keyword) {
-  if (keyword.isEmpty())
-    return Text::tr("支持用户名、@用户名、昵称、关键词和纯数字 UID");
+  if (keyword.isEmpty()) return Text::tr("支持用户名、@用户名、昵称、关键词和纯数字 UID");
   const qsizetype n = codePoints(keyword);
-  if (isDigitsOnly(keyword) && n < 5)
-    return Text::tr("请输入至少 5 位数字 UID 后再搜索");
-  if (!isDigitsOnly(keyword) && n < 2)
-    return Text::tr("请输入至少 2 个字符后再搜索");
+  if (isDigitsOnly(keyword) && n < 5) return Text::tr("请输入至少 5 位数字 UID 后再搜索");
+  if (!isDigitsOnly(keyword) && n < 2) return Text::tr("请输入至少 2 个字符后再搜索");
   return Text::tr("点击搜索按钮或按回车发起搜索，结果会按当前 TikTok 账号的地区与代理上下文检索");
 }
 
