@@ -5,7 +5,6 @@
 
 #include "core/l10n/translations.h"
 #include "core/models/message.h"
-#include "core/providers/app_locale_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/settings_provider.h"
@@ -18,6 +17,7 @@
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/composer/outgoing_translation.h"
+#include "features/home/home_language.h"
 #include "main/zir_ada_davov.h"
 
 namespace {
@@ -57,8 +57,7 @@ void QuickReplyPanelState::componentComplete() {
     if (!_authProvider) setAuthProvider(root->authProvider());
     if (!_messageProvider) setMessageProvider(root->messageProvider());
   }
-  if (auto *locale = rt->find<AppLocaleProvider>())
-    connect(locale, &AppLocaleProvider::localeChanged, this, &QuickReplyPanelState::retranslate);
+  followWindowLanguage(rt, this, [this] { retranslate(); });
   if (!_autoStart) return;
   // After the first frame: the panel is on screen before its requests go out.
   QPointer<QuickReplyPanelState> self(this);

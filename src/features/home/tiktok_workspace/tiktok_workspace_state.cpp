@@ -1,13 +1,12 @@
 #include "tiktok_workspace_state.h"
 
 #include "core/providers/account_provider.h"
-#include "core/providers/app_locale_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/tiktok_dm_provider.h"
 #include "core/utils/async.h"
 #include "core/utils/toast_helper.h"
-#include "core/window/window_runtime.h"
+#include "features/home/home_language.h"
 
 using namespace tiktok_workspace;
 
@@ -28,9 +27,7 @@ TikTokWorkspaceState::TikTokWorkspaceState(QObject *parent) : QObject(parent) { 
 TikTokWorkspaceState::~TikTokWorkspaceState() = default;
 
 void TikTokWorkspaceState::componentComplete() {
-  WindowRuntime *rt = WindowRuntime::fromObject(this);
-  if (auto *locale = rt ? rt->find<AppLocaleProvider>() : nullptr)
-    connect(locale, &AppLocaleProvider::localeChanged, this, &TikTokWorkspaceState::recompute);
+  followWindowLanguage(WindowRuntime::fromObject(this), this, [this] { recompute(); });
 }
 
 template <typename T>

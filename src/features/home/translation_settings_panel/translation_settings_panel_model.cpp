@@ -4,13 +4,13 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 
-#include "core/providers/app_locale_provider.h"
 #include "core/providers/settings_provider.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/dialog_helper.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
+#include "features/home/home_language.h"
 
 namespace translation_panel {
 
@@ -95,8 +95,7 @@ void TranslationSettingsPanelModel::attach(WindowRuntime &runtime) {
   _runtime = &runtime;
   _settings = &runtime.service<SettingsProvider>();
   connect(_settings, &SettingsProvider::changed, this, &TranslationSettingsPanelModel::changed);
-  if (auto *locale = runtime.find<AppLocaleProvider>())
-    connect(locale, &AppLocaleProvider::localeChanged, this, &TranslationSettingsPanelModel::changed);
+  followWindowLanguage(&runtime, this, [this] { emit changed(); });
   _savedTimer = runtime.clock().createTimer();
   _savedTimer->setSingleShot(true);
   _savedTimer->setInterval(kSavedVisibleMs);

@@ -1,14 +1,13 @@
 #include "relationship_section_state.h"
 
 #include "core/models/dm_permission.h"
-#include "core/providers/app_locale_provider.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/avatar_utils.h"
 #include "core/utils/clock.h"
 #include "core/utils/toast_helper.h"
-#include "core/window/window_runtime.h"
 #include "features/chat/dialogs/dm_permission_dialog.h"
+#include "features/home/home_language.h"
 
 using relationship_rules::SectionTab;
 
@@ -35,12 +34,10 @@ RelationshipSectionState::~RelationshipSectionState() { disconnect(_providerList
 void RelationshipSectionState::componentComplete() {
   _complete = true;
   // The tabs, rows and notes are said again in the window's new language.
-  if (WindowRuntime *rt = WindowRuntime::fromObject(this))
-    if (auto *locale = rt->find<AppLocaleProvider>())
-      connect(locale, &AppLocaleProvider::localeChanged, this, [this] {
-        emit inputsChanged();
-        refresh(true);
-      });
+  followWindowLanguage(WindowRuntime::fromObject(this), this, [this] {
+    emit inputsChanged();
+    refresh(true);
+  });
   refresh(true);
   // The loads run after the first frame, as the card first shows what the caches hold.
   QMetaObject::invokeMethod(this, &RelationshipSectionState::start, Qt::QueuedConnection);

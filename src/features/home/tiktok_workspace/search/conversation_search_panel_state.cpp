@@ -3,7 +3,6 @@
 #include "core/models/dm_permission.h"
 #include "core/models/relationship_records.h"
 #include "core/providers/account_provider.h"
-#include "core/providers/app_locale_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/services/api_service.h"
 #include "core/services/desktop_resource_proxy_service.h"
@@ -15,6 +14,7 @@
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/dialogs/dm_permission_dialog.h"
+#include "features/home/home_language.h"
 #include "features/home/tiktok_workspace/search/conversation_search_rules.h"
 #include "main/zir_ada_davov.h"
 
@@ -78,12 +78,11 @@ MessageProvider *ConversationSearchPanelState::messages() const {
 void ConversationSearchPanelState::componentComplete() {
   WindowRuntime *rt = runtime();
   // The hint, the account card and the rows are said again in the window's new language.
-  if (auto *locale = rt ? rt->find<AppLocaleProvider>() : nullptr)
-    connect(locale, &AppLocaleProvider::localeChanged, this, [this] {
-      _candidates->retranslate();
-      emit accountChanged();
-      emit searchChanged();
-    });
+  followWindowLanguage(rt, this, [this] {
+    _candidates->retranslate();
+    emit accountChanged();
+    emit searchChanged();
+  });
   ZirAdaDAVov *root = rt ? ZirAdaDAVov::of(*rt) : nullptr;
   if (!root) return;  // a preview without a session
   if (MessageProvider *m = root->messageProvider())
