@@ -10,7 +10,9 @@
 
 #include "../auth/auth_test_util.h"
 #include "core/config/app_config.h"
+#include "core/l10n/translations.h"
 #include "core/providers/account_provider.h"
+#include "core/providers/app_locale_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/services/captcha_service.h"
@@ -91,21 +93,24 @@ struct Window : authtest::TestWindow {
     return root->authProvider()->isSignedIn();
   }
 
-  // Makes the panel for the first account in a window of this size.
+  // Makes the panel for the first account in a window of this size, the window speaking
+  // English or Chinese (switched as the rail's menu does).
   void open(int width = 900, int height = 760, bool compact = false, bool english = false) {
+    const QString code = QLatin1String(english ? Translations::kEnglish : Translations::kChinese);
+    root->appLocaleProvider()->switchLocale(code);
+    QVERIFY(QTest::qWaitFor([&] { return Translations::current().language() == code; }, 5000));
     window = qmltest::createFromText(
         *runtime,
         "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
         "Window { id: win; visible: true\n"
         "  property int opened: 0\n property int closes: 0\n"
-        "  property bool compactMode: false\n property bool englishMode: false\n"
+        "  property bool compactMode: false\n"
         "  ConversationSearchPanel { objectName: \"panelUnderTest\"; anchors.fill: parent\n"
-        "    compact: win.compactMode; english: win.englishMode\n"
+        "    compact: win.compactMode\n"
         "    onConversationOpened: win.opened++\n    onCloseRequested: win.closes++ } }",
         {{QStringLiteral("width"), width},
          {QStringLiteral("height"), height},
-         {QStringLiteral("compactMode"), compact},
-         {QStringLiteral("englishMode"), english}});
+         {QStringLiteral("compactMode"), compact}});
     QVERIFY(window);
     quickWindow = qobject_cast<QQuickWindow *>(window.get());
     panel = qmltest::find<QQuickItem>(window.get(), QStringLiteral("panelUnderTest"));

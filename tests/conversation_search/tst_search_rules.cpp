@@ -235,14 +235,17 @@ class SearchRulesTest : public QObject {
     QFETCH(QString, hintEn);
     QCOMPARE(cs::normalizeKeyword(typed), normalized);
     QCOMPARE(cs::canSearchKeyword(normalized), searchable);
-    QCOMPARE(cs::searchHintText(normalized, true), hintEn);
+    QCOMPARE(inUiLanguage(true, [&] { return cs::searchHintText(normalized); }), hintEn);
   }
 
   void hintChinese() {
-    QCOMPARE(cs::searchHintText({}, false), QStringLiteral("支持用户名、@用户名、昵称、关键词和纯数字 UID"));
-    QCOMPARE(cs::searchHintText("123", false), QStringLiteral("请输入至少 5 位数字 UID 后再搜索"));
-    QCOMPARE(cs::searchHintText("x", false), QStringLiteral("请输入至少 2 个字符后再搜索"));
-    QCOMPARE(cs::searchHintText("xy", false),
+    QCOMPARE(inUiLanguage(false, [&] { return cs::searchHintText({}); }),
+             QStringLiteral("支持用户名、@用户名、昵称、关键词和纯数字 UID"));
+    QCOMPARE(inUiLanguage(false, [&] { return cs::searchHintText("123"); }),
+             QStringLiteral("请输入至少 5 位数字 UID 后再搜索"));
+    QCOMPARE(inUiLanguage(false, [&] { return cs::searchHintText("x"); }),
+             QStringLiteral("请输入至少 2 个字符后再搜索"));
+    QCOMPARE(inUiLanguage(false, [&] { return cs::searchHintText("xy"); }),
              QStringLiteral("点击搜索按钮或按回车发起搜索，结果会按当前 TikTok 账号的地区与代理上下文检索"));
   }
 
@@ -292,7 +295,7 @@ class SearchRulesTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QString, code);
     QFETCH(QString, expected);
-    QCOMPARE(cs::localizedAreaName(english, name, code), expected);
+    QCOMPARE(inUiLanguage(english, [&] { return cs::localizedAreaName(name, code); }), expected);
   }
 
   // ---- counts and texts --------------------------------------------------------------------------
@@ -314,22 +317,24 @@ class SearchRulesTest : public QObject {
     QFETCH(qint64, n);
     QFETCH(bool, english);
     QFETCH(QString, expected);
-    QCOMPARE(cs::formatCompactCount(n, english), expected);
+    QCOMPARE(inUiLanguage(english, [&] { return cs::formatCompactCount(n); }), expected);
   }
 
   void cardTexts() {
     auto c = CSConversationSearchCandidate::fromJson(
         object(R"({"uid":"9","unique_id":"ann","nickname":"Ann","region":" GB ","follower_count":15000})"));
-    QCOMPARE(cs::candidateMetaLine(c, true), QStringLiteral("@ann · GB · Fans 15K"));
-    QCOMPARE(cs::candidateMetaLine(c, false), QString::fromUtf8("@ann · GB · 粉 1.5万"));
+    QCOMPARE(inUiLanguage(true, [&] { return cs::candidateMetaLine(c); }), QStringLiteral("@ann · GB · Fans 15K"));
+    QCOMPARE(inUiLanguage(false, [&] { return cs::candidateMetaLine(c); }), QString::fromUtf8("@ann · GB · 粉 1.5万"));
     c.region.clear();
     c.followerCount = 0;
-    QCOMPARE(cs::candidateMetaLine(c, true), QStringLiteral("@ann · Fans 0"));
+    QCOMPARE(inUiLanguage(true, [&] { return cs::candidateMetaLine(c); }), QStringLiteral("@ann · Fans 0"));
 
-    QCOMPARE(cs::followToastText(c, true, false), QString::fromUtf8("Ann 已处于关注状态"));
-    QCOMPARE(cs::followToastText(c, true, true), QStringLiteral("Ann is already followed."));
-    QCOMPARE(cs::followToastText(c, false, false), QString::fromUtf8("已关注 Ann"));
-    QCOMPARE(cs::followToastText(c, false, true), QStringLiteral("Now following Ann."));
+    QCOMPARE(inUiLanguage(false, [&] { return cs::followToastText(c, true); }),
+             QString::fromUtf8("Ann 已处于关注状态"));
+    QCOMPARE(inUiLanguage(true, [&] { return cs::followToastText(c, true); }),
+             QStringLiteral("Ann is already followed."));
+    QCOMPARE(inUiLanguage(false, [&] { return cs::followToastText(c, false); }), QString::fromUtf8("已关注 Ann"));
+    QCOMPARE(inUiLanguage(true, [&] { return cs::followToastText(c, false); }), QStringLiteral("Now following Ann."));
     QCOMPARE(cs::busyKey("2001", " 9 "), QStringLiteral("2001|9"));
   }
 
@@ -347,8 +352,8 @@ class SearchRulesTest : public QObject {
     QFETCH(bool, loading);
     QFETCH(QString, zh);
     QFETCH(QString, en);
-    QCOMPARE(cs::followButtonText(followed, loading, false), zh);
-    QCOMPARE(cs::followButtonText(followed, loading, true), en);
+    QCOMPARE(inUiLanguage(false, [&] { return cs::followButtonText(followed, loading); }), zh);
+    QCOMPARE(inUiLanguage(true, [&] { return cs::followButtonText(followed, loading); }), en);
   }
 
   // ---- the result model's row signals ------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "core/json/json.h"
 #include "features/home/home_rules.h"
+#include "test_language.h"
 
 using namespace home_rules;
 
@@ -94,7 +95,8 @@ class HomeRulesTest : public QObject {
     QFETCH(QString, status);
     QFETCH(bool, english);
     QFETCH(QString, reason);
-    QCOMPARE(accountRefusalReason(exists, loggedIn, status, english), reason);
+    const UiLanguage language(english);
+    QCOMPARE(accountRefusalReason(exists, loggedIn, status), reason);
   }
 
   void refusalMessage_data() {
@@ -109,7 +111,8 @@ class HomeRulesTest : public QObject {
     QFETCH(QString, name);
     QFETCH(bool, english);
     QFETCH(QString, message);
-    QCOMPARE(accountRefusalMessage(name, QStringLiteral("R"), english), message);
+    const UiLanguage language(english);
+    QCOMPARE(accountRefusalMessage(name, QStringLiteral("R")), message);
   }
 
   void panelTitles_data() {
@@ -125,8 +128,8 @@ class HomeRulesTest : public QObject {
     QFETCH(QString, id);
     QFETCH(QString, zh);
     QFETCH(QString, en);
-    QCOMPARE(rightPanelTitle(id, false), zh);
-    QCOMPARE(rightPanelTitle(id, true), en);
+    QCOMPARE(inUiLanguage(false, [&] { return rightPanelTitle(id); }), zh);
+    QCOMPARE(inUiLanguage(true, [&] { return rightPanelTitle(id); }), en);
   }
 
   void intValue_data() {
@@ -245,7 +248,7 @@ class HomeRulesTest : public QObject {
     QFETCH(bool, enabled);
     QFETCH(bool, attention);
     QFETCH(QString, tooltip);
-    const ContactCardEntry e = contactCardEntry(has, notice, kind, exists, canView, panelOpen, false);
+    const ContactCardEntry e = contactCardEntry(has, notice, kind, exists, canView, panelOpen);
     QCOMPARE(e.enabled, enabled);
     QCOMPARE(e.attention, attention);
     QCOMPARE(e.tooltip, tooltip);

@@ -330,7 +330,8 @@ class HomeScreenTest : public QObject {
   }
 
   // The language and theme menus: the badge and check marks follow the window; a choice
-  // changes the window's locale or theme.
+  // changes the window's locale or theme, and the shell's texts (rail, strip, the view, the
+  // contact-card tooltip C++ gives) follow the language there and back.
   void languageAndThemeMenus() {
     TestClock clock;
     Window w(clock);
@@ -338,6 +339,12 @@ class HomeScreenTest : public QObject {
     w.scriptList();
     QVERIFY(w.open());
     QObject *language = w.find("railLanguageButton");
+    auto shellTexts = [&] {
+      return QStringList{w.find("railHomeButton")->property("label").toString(),
+                         w.find("stripTranslate")->property("label").toString(),
+                         w.find("stripContactCard")->property("disabledHint").toString(), w.textOf("placeholderTitle")};
+    };
+    QCOMPARE(shellTexts(), (QStringList{"首页", "翻译", "请先选择一个会话", "工作台概览"}));
     QCOMPARE(qmltest::textOf(language, "menuNavBadgeText"), QStringLiteral("中"));
     QCOMPARE(language->property("tooltip").toString(), QStringLiteral("语言：简体中文"));
     auto checkedKeys = [](QObject *button) {
@@ -353,6 +360,7 @@ class HomeScreenTest : public QObject {
     QTRY_COMPARE(qmltest::textOf(language, "menuNavBadgeText"), QStringLiteral("EN"));
     QCOMPARE(language->property("tooltip").toString(), QStringLiteral("Language: English"));
     QCOMPARE(checkedKeys(language), QStringList{"en"});
+    QCOMPARE(shellTexts(), (QStringList{"Home", "Translate", "Select a conversation first", "Workspace overview"}));
 
     QObject *theme = w.find("railThemeButton");
     QCOMPARE(checkedKeys(theme), QStringList{"system"});
@@ -362,6 +370,11 @@ class HomeScreenTest : public QObject {
     QTRY_COMPARE(checkedKeys(theme), QStringList{"dark"});
     QCOMPARE(theme->property("tooltip").toString(), QStringLiteral("Theme: Dark mode"));
     QCOMPARE(theme->property("icon").toString(), QStringLiteral("moon"));
+
+    QVERIFY(QMetaObject::invokeMethod(language, "chosen", Q_ARG(QString, "zh-CN")));
+    QTRY_COMPARE(qmltest::textOf(language, "menuNavBadgeText"), QStringLiteral("中"));
+    QCOMPARE(shellTexts(), (QStringList{"首页", "翻译", "请先选择一个会话", "工作台概览"}));
+    QCOMPARE(theme->property("tooltip").toString(), QStringLiteral("主题：深色模式"));
   }
 
   // The settings entry without translation access: the snack bar first, the sheet anyway.

@@ -6,6 +6,7 @@
 
 #include "qml_test_util.h"
 #include "quick_reply_fixture.h"
+#include "test_language.h"
 
 using namespace quickreplytest;
 using devbackend::Reply;
@@ -33,7 +34,7 @@ class QuickReplyPanelTest : public QObject {
     QCOMPARE(p.st->summaryDetail(), QStringLiteral("管理与发送权限可用"));
     p.st->setChatViewOpen(true);
     QCOMPARE(p.st->summaryTitle(), QStringLiteral("未选择会话"));
-    p.st->setEnglish(true);
+    const UiLanguage english(true);
     QCOMPARE(p.st->summaryTitle(), QStringLiteral("No conversation selected"));
     QCOMPARE(p.st->items()->get(0).value("categoryLabel").toString(), QStringLiteral("General"));
   }

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "features/home/quick_replies/quick_reply_rules.h"
+#include "test_language.h"
 
 namespace qr = quick_replies;
 namespace bj = boost::json;
@@ -128,16 +129,16 @@ class QuickReplyRulesTest : public QObject {
   void categoryOptionsLabelsAndAccents() {
     QCOMPARE(qr::displayCategories({"B", "A", "售后", "通用"}, {"通用", "Z", "A"}),
              (QStringList{"all", "通用", "A", "B", "售后"}));
-    QCOMPARE(qr::optionLabel("all", false), QStringLiteral("全部"));
-    QCOMPARE(qr::optionLabel("all", true), QStringLiteral("All"));
-    QCOMPARE(qr::displayCategory(" 通用 ", false), QStringLiteral("通用"));
-    QCOMPARE(qr::displayCategory("通用", true), QStringLiteral("General"));
-    QCOMPARE(qr::displayCategory("常用", true), QStringLiteral("Common"));
-    QCOMPARE(qr::displayCategory("最近", true), QStringLiteral("Recent"));
-    QCOMPARE(qr::displayCategory("内置", true), QStringLiteral("Built-in"));
-    QCOMPARE(qr::displayCategory("  ", true), QStringLiteral("Uncategorized"));
-    QCOMPARE(qr::displayCategory("", false), QStringLiteral("未分类"));
-    QCOMPARE(qr::displayCategory("售后", true), QStringLiteral("售后"));
+    QCOMPARE(inUiLanguage(false, [&] { return qr::optionLabel("all"); }), QStringLiteral("全部"));
+    QCOMPARE(inUiLanguage(true, [&] { return qr::optionLabel("all"); }), QStringLiteral("All"));
+    QCOMPARE(inUiLanguage(false, [&] { return qr::displayCategory(" 通用 "); }), QStringLiteral("通用"));
+    QCOMPARE(inUiLanguage(true, [&] { return qr::displayCategory("通用"); }), QStringLiteral("General"));
+    QCOMPARE(inUiLanguage(true, [&] { return qr::displayCategory("常用"); }), QStringLiteral("Common"));
+    QCOMPARE(inUiLanguage(true, [&] { return qr::displayCategory("最近"); }), QStringLiteral("Recent"));
+    QCOMPARE(inUiLanguage(true, [&] { return qr::displayCategory("内置"); }), QStringLiteral("Built-in"));
+    QCOMPARE(inUiLanguage(true, [&] { return qr::displayCategory("  "); }), QStringLiteral("Uncategorized"));
+    QCOMPARE(inUiLanguage(false, [&] { return qr::displayCategory(""); }), QStringLiteral("未分类"));
+    QCOMPARE(inUiLanguage(true, [&] { return qr::displayCategory("售后"); }), QStringLiteral("售后"));
     QCOMPARE(qr::accentIndex("通用"), 4);  // amber
     QCOMPARE(qr::accentIndex(" 通用 "), 4);
     QCOMPARE(qr::accentIndex("all"), -1);
@@ -201,17 +202,18 @@ class QuickReplyRulesTest : public QObject {
     QFETCH(QString, error);
     QFETCH(int, sentSort);
     const qr::EditorValues v = qr::editorValues(title, content, category, language, sort);
-    QCOMPARE(qr::validate(v, false), error);
+    QCOMPARE(inUiLanguage(false, [&] { return qr::validate(v); }), error);
     QCOMPARE(v.sortOrder, sentSort);
     if (category.trimmed().isEmpty()) QCOMPARE(v.category, QStringLiteral("通用"));
     if (language.trimmed().isEmpty()) QCOMPARE(v.language, QStringLiteral("auto"));
   }
 
   void englishLimitTexts() {
-    QCOMPARE(qr::validate(qr::editorValues("", "", "", "", ""), true), QStringLiteral("Title cannot be empty."));
-    QCOMPARE(qr::validate(qr::editorValues(repeat("t", 121), "c", "", "", ""), true),
+    const UiLanguage english(true);
+    QCOMPARE(qr::validate(qr::editorValues("", "", "", "", "")), QStringLiteral("Title cannot be empty."));
+    QCOMPARE(qr::validate(qr::editorValues(repeat("t", 121), "c", "", "", "")),
              QStringLiteral("Title cannot exceed 120 characters."));
-    QCOMPARE(qr::validate(qr::editorValues("t", "c", "", repeat("l", 21), ""), true),
+    QCOMPARE(qr::validate(qr::editorValues("t", "c", "", repeat("l", 21), "")),
              QStringLiteral("Language code cannot exceed 20 characters."));
   }
 

@@ -14,6 +14,7 @@
 #include "core/theme/app_theme_qml.h"
 #include "devbackend/translation_providers.h"
 #include "features/home/quick_replies/quick_reply_panel_state.h"
+#include "test_language.h"
 
 using namespace workspacetest;
 using devbackend::Reply;
@@ -256,7 +257,7 @@ class QuickReplySendTest : public QObject {
       c.toasts().info(QStringLiteral("-"));
       c.st->tapCard(1);
       QCOMPARE(c.toasts().message(), toast);
-      c.st->setEnglish(true);
+      const UiLanguage english(true);
       c.st->tapCard(1);
       QCOMPARE(c.toasts().message(), QStringLiteral("Open the chat view and conversation before sending a quick reply."));
     }
@@ -417,6 +418,7 @@ class QuickReplySendTest : public QObject {
     if (dir.isEmpty()) QSKIP("RAVOVOD_SHOTS_DIR not set");
     for (const bool dark : {false, true}) {
       for (const bool english : {false, true}) {
+        const UiLanguage language(english);
         Sender c;
         c.create(QStringLiteral("Order status"), QStringLiteral("Your order is on its way. Tracking updates within 24 hours."));
         QVERIFY(settled(run(c.s->w.runtime->service<ApiService>().batchUpdateCSQuickReplyStatus({3}, false))));
@@ -431,7 +433,6 @@ class QuickReplySendTest : public QObject {
         auto *theme = c.s->w.runtime->engine()->singletonInstance<AppThemeQml *>(qmlTypeId("Ravovod", 1, 0, "AppTheme"));
         QVERIFY(theme);
         theme->setMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        qmltest::find(panel.get(), QStringLiteral("panelUnderTest"))->setProperty("english", english);
         auto *st = qmltest::find<QuickReplyPanelState>(panel.get(), QStringLiteral("quickReplyPanelState"));
         st->setAuthProvider(&c.s->auth());
         st->setMessageProvider(&c.s->mp());

@@ -14,11 +14,14 @@
 #include "core/utils/toast_helper.h"
 #include "features/home/tiktok_workspace/relationship/relationship_section_state.h"
 #include "qml_test_util.h"
+#include "test_language.h"
 
 namespace reltest {
 
 struct Section {
   chatstore::Opened o;
+  // The process's language while the section lives (English when the options ask for it).
+  std::optional<UiLanguage> language;
   std::unique_ptr<QObject> window;
   QQuickWindow *quickWindow = nullptr;
   QQuickItem *section = nullptr;
@@ -38,6 +41,7 @@ struct Section {
   Section() : Section(Options{}, {}) {}
   Section(const Options &opt, const std::function<void(devbackend::DemoData &)> &prepare)
       : o(opt.conversations, prepare) {
+    language.emplace(opt.english);
     window = qmltest::createFromText(
         *o.w.runtime,
         "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
@@ -51,7 +55,6 @@ struct Section {
     section->setProperty("messageProvider", QVariant::fromValue(o.w.messages.get()));
     section->setProperty("inSheet", opt.inSheet);
     section->setProperty("compact", opt.compact);
-    section->setProperty("english", opt.english);
     section->setProperty("accountId", o.account);
     st = qmltest::find<RelationshipSectionState>(window.get(), QStringLiteral("relationshipSectionState"));
     opened = std::make_unique<QSignalSpy>(section, SIGNAL(conversationOpened()));

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "features/home/tiktok_workspace/relationship/relationship_rules.h"
+#include "test_language.h"
 
 using namespace relationship_rules;
 
@@ -79,7 +80,7 @@ class RelationshipRulesTest : public QObject {
     QFETCH(qint64, n);
     QFETCH(bool, english);
     QFETCH(QString, text);
-    QCOMPARE(formatCompactCount(n, english), text);
+    QCOMPARE(inUiLanguage(english, [&] { return formatCompactCount(n); }), text);
   }
 
   void conversationTime_data() {
@@ -159,8 +160,8 @@ class RelationshipRulesTest : public QObject {
     QFETCH(QString, en);
     std::optional<Message> m;
     if (hasMessage) m = messageOf(content, MessageType(type));
-    QCOMPARE(messagePreview(m, false), zh);
-    QCOMPARE(messagePreview(m, true), en);
+    QCOMPARE(inUiLanguage(false, [&] { return messagePreview(m); }), zh);
+    QCOMPARE(inUiLanguage(true, [&] { return messagePreview(m); }), en);
   }
 
   void initial_data() {
@@ -208,9 +209,9 @@ class RelationshipRulesTest : public QObject {
     QFETCH(QString, reason);
     QFETCH(QString, dmText);
     QFETCH(QString, dmTone);
-    const MemberView v = memberView(memberOf(uid, canDm < 0 ? std::nullopt : std::optional<bool>(canDm == 1),
-                                             conversationId),
-                                    false);
+    const MemberView v = inUiLanguage(false, [&] {
+      return memberView(memberOf(uid, canDm < 0 ? std::nullopt : std::optional<bool>(canDm == 1), conversationId));
+    });
     QCOMPARE(v.hasConversation, hasConversation);
     QCOMPARE(v.canAct, canAct);
     QCOMPARE(v.disabledReason, reason);
@@ -219,10 +220,11 @@ class RelationshipRulesTest : public QObject {
   }
 
   void memberReasonsInEnglish() {
-    QCOMPARE(memberView(memberOf("1", false, {}), true).disabledReason,
+    QCOMPARE(inUiLanguage(true, [&] { return memberView(memberOf("1", false, {})); }).disabledReason,
              QStringLiteral("This relationship currently indicates that direct messaging is unavailable."));
-    QCOMPARE(memberView(memberOf("", {}, {}), true).disabledReason,
-             QStringLiteral("This profile is missing the target TikTok UID, so a DM conversation cannot be created yet."));
+    QCOMPARE(
+        inUiLanguage(true, [&] { return memberView(memberOf("", {}, {})); }).disabledReason,
+        QStringLiteral("This profile is missing the target TikTok UID, so a DM conversation cannot be created yet."));
   }
 
   void memberStatus_data() {
@@ -259,10 +261,10 @@ class RelationshipRulesTest : public QObject {
     m.visitorUnread = visitorUnread;
     m.visitCount = 3;
     if (m.existingConversation) m.existingConversation->unreadCount = unread;
-    QCOMPARE(memberView(m, false).statusText, zh);
-    QCOMPARE(memberView(m, true).statusText, en);
-    QCOMPARE(memberView(m, false).statusIcon, icon);
-    QCOMPARE(memberView(m, false).statusTone, tone);
+    QCOMPARE(inUiLanguage(false, [&] { return memberView(m); }).statusText, zh);
+    QCOMPARE(inUiLanguage(true, [&] { return memberView(m); }).statusText, en);
+    QCOMPARE(inUiLanguage(false, [&] { return memberView(m); }).statusIcon, icon);
+    QCOMPARE(inUiLanguage(false, [&] { return memberView(m); }).statusTone, tone);
   }
 
   void metaLine_data() {
@@ -289,7 +291,7 @@ class RelationshipRulesTest : public QObject {
     m.region = region;
     m.isoCountryCode = iso;
     m.followerCount = followers;
-    QCOMPARE(memberView(m, english).metaLine, meta);
+    QCOMPARE(inUiLanguage(english, [&] { return memberView(m); }).metaLine, meta);
   }
 
   void actionKey_data() {
@@ -316,12 +318,14 @@ class RelationshipRulesTest : public QObject {
   }
 
   void quickActionTexts() {
-    QCOMPARE(quickActionText(true, true, {}, false), QStringLiteral("打开中"));
-    QCOMPARE(quickActionText(false, true, {}, true), QStringLiteral("Creating"));
-    QCOMPARE(quickActionText(true, false, QStringLiteral("关注"), true), QStringLiteral("Resume"));
-    QCOMPARE(quickActionText(false, false, QStringLiteral("关注"), false), QStringLiteral("关注"));
-    QCOMPARE(quickActionText(false, false, {}, false), QStringLiteral("私信"));
-    QCOMPARE(quickActionText(false, false, {}, true), QStringLiteral("DM"));
+    QCOMPARE(inUiLanguage(false, [&] { return quickActionText(true, true, {}); }), QStringLiteral("打开中"));
+    QCOMPARE(inUiLanguage(true, [&] { return quickActionText(false, true, {}); }), QStringLiteral("Creating"));
+    QCOMPARE(inUiLanguage(true, [&] { return quickActionText(true, false, QStringLiteral("关注")); }),
+             QStringLiteral("Resume"));
+    QCOMPARE(inUiLanguage(false, [&] { return quickActionText(false, false, QStringLiteral("关注")); }),
+             QStringLiteral("关注"));
+    QCOMPARE(inUiLanguage(false, [&] { return quickActionText(false, false, {}); }), QStringLiteral("私信"));
+    QCOMPARE(inUiLanguage(true, [&] { return quickActionText(false, false, {}); }), QStringLiteral("DM"));
   }
 
   void recentList_data() {
@@ -348,7 +352,7 @@ class RelationshipRulesTest : public QObject {
         conversationOf("c3", "Carol", "1003", 500, messageOf("  Hello there", MessageType::text)),
         conversationOf("c4", "Dan", "1004", 300, messageOf("", MessageType::image)),
     };
-    QCOMPARE(::ids(recentConversations(list, search, english)), ids);
+    QCOMPARE(::ids(inUiLanguage(english, [&] { return recentConversations(list, search); })), ids);
   }
 
   void paging_data() {
@@ -378,15 +382,17 @@ class RelationshipRulesTest : public QObject {
   void tabsAndSizes() {
     QStringList zh, en;
     for (int i = 0; i < kTabCount; ++i) {
-      zh << tabLabel(SectionTab(i), false);
-      en << tabLabel(SectionTab(i), true);
+      zh << inUiLanguage(false, [&] { return tabLabel(SectionTab(i)); });
+      en << inUiLanguage(true, [&] { return tabLabel(SectionTab(i)); });
     }
     QCOMPARE(zh, (QStringList{"最近", "粉丝", "已关注", "互关", "访客"}));
     QCOMPARE(en, (QStringList{"Recent", "Followers", "Following", "Mutuals", "Visitors"}));
     QVERIFY(!panelTabOf(SectionTab::recent));
     QCOMPARE(panelTabOf(SectionTab::mutuals), std::optional(RelationshipPanelTab::mutuals));
-    QCOMPARE(searchHint(SectionTab::recent, false), QStringLiteral("搜索最近会话昵称 / UID / 消息预览"));
-    QCOMPARE(searchHint(SectionTab::visitors, true), QStringLiteral("Search names / @ID / UID"));
+    QCOMPARE(inUiLanguage(false, [&] { return searchHint(SectionTab::recent); }),
+             QStringLiteral("搜索最近会话昵称 / UID / 消息预览"));
+    QCOMPARE(inUiLanguage(true, [&] { return searchHint(SectionTab::visitors); }),
+             QStringLiteral("Search names / @ID / UID"));
     QCOMPARE(pageSize(true), 12);
     QCOMPARE(pageSize(false), 20);
     QCOMPARE(placeholderRows(true), 4);

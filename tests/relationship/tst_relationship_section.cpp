@@ -349,23 +349,22 @@ class RelationshipSectionTest : public QObject {
   void screenshots() {
     const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
     if (dir.isEmpty()) QSKIP("RAVOVOD_SHOTS_DIR not set");
-    Section s(Section::Options{.width = 560, .height = 760});
-    auto *theme = s.o.w.runtime->engine()->singletonInstance<AppThemeQml *>(qmlTypeId("Ravovod", 1, 0, "AppTheme"));
-    QVERIFY(theme);
-    QVERIFY(s.until([&] { return s.summaryLoaded(); }));
-    auto shot = [&](const QString &name, const QString &mode, bool english) {
-      s.flush();
-      QTest::qWait(400);
-      const QString file = QStringLiteral("%1/%2%3-%4.png").arg(dir, name, english ? "-en" : "", mode);
-      QVERIFY(s.quickWindow->grabWindow().save(file));
-    };
-    for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
-      theme->setMode(mode);
-      for (bool english : {false, true}) {
-        s.section->setProperty("english", english);
+    for (bool english : {false, true}) {
+      Section s(Section::Options{.english = english, .width = 560, .height = 760});
+      auto *theme = s.o.w.runtime->engine()->singletonInstance<AppThemeQml *>(qmlTypeId("Ravovod", 1, 0, "AppTheme"));
+      QVERIFY(theme);
+      QVERIFY(s.until([&] { return s.summaryLoaded(); }));
+      auto shot = [&](const QString &name, const QString &mode) {
+        s.flush();
+        QTest::qWait(400);
+        const QString file = QStringLiteral("%1/%2%3-%4.png").arg(dir, name, english ? "-en" : "", mode);
+        QVERIFY(s.quickWindow->grabWindow().save(file));
+      };
+      for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        theme->setMode(mode);
         s.tap("relationshipTab0");
         QVERIFY(s.until([&] { return s.st->contentState() == QLatin1String("recentList"); }));
-        shot(QStringLiteral("relationship-recent"), mode, english);
+        shot(QStringLiteral("relationship-recent"), mode);
         s.tap("relationshipTab1");
         QVERIFY(s.until([&] { return s.st->contentState() == QLatin1String("members") && !s.st->loadingMore(); }));
         s.flush();
@@ -376,7 +375,7 @@ class RelationshipSectionTest : public QObject {
                                          l->height());
           return !s.st->loadingMore();
         }));
-        shot(QStringLiteral("relationship-followers"), mode, english);
+        shot(QStringLiteral("relationship-followers"), mode);
       }
     }
   }

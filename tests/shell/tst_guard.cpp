@@ -185,7 +185,7 @@ class GuardTest : public QObject {
     auto guard = qmltest::createFromText(rt, "import Ravovod\nHomeConnectionGuard {}");
     auto *g = qobject_cast<HomeConnectionGuard *>(guard.get());
     QVERIFY(g);
-    g->setEnglish(english);
+    const UiLanguage language(english);
     QSignalSpy navigations(&AppNavigator::of(rt), &AppNavigator::replaceAllRequested);
     g->retry();
     QTRY_VERIFY(!g->isRetrying());

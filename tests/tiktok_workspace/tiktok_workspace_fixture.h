@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include "../home/home_fixture.h"
+#include "core/l10n/translations.h"
+#include "core/providers/app_locale_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/tiktok_dm_provider.h"
 #include "features/home/tiktok_workspace/tiktok_workspace_state.h"
@@ -29,6 +31,20 @@ struct Workspace {
   TestClock clock;
   hometest::Window w{clock};
   std::unique_ptr<QObject> window;
+  bool languageSwitched = false;
+
+  ~Workspace() {
+    if (languageSwitched) setLanguage(false);
+  }
+
+  // Switches the window's language as the rail's menu does (the translators, then the
+  // window's locale notice) and waits for it.
+  bool setLanguage(bool english) {
+    const QString code = QLatin1String(english ? Translations::kEnglish : Translations::kChinese);
+    languageSwitched = english;
+    w.root->appLocaleProvider()->switchLocale(code);
+    return QTest::qWaitFor([&] { return Translations::current().language() == code; }, 5000);
+  }
 
   // Signs in (after `deny` withdrew permissions) and loads the account list.
   bool start(std::initializer_list<const char *> deny = {}, const QByteArray &rows = kRows) {

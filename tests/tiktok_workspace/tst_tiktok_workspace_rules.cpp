@@ -7,6 +7,7 @@
 
 #include "core/json/json.h"
 #include "features/home/tiktok_workspace/tiktok_workspace_rules.h"
+#include "test_language.h"
 
 using namespace tiktok_workspace;
 
@@ -67,8 +68,8 @@ class TikTokWorkspaceRulesTest : public QObject {
     QFETCH(QString, zh);
     QFETCH(QString, en);
     const Account a = account(loggedIn, status);
-    QCOMPARE(startConversationDisabledReason(a, canSend, canAdd, false), zh);
-    QCOMPARE(startConversationDisabledReason(a, canSend, canAdd, true), en);
+    QCOMPARE(inUiLanguage(false, [&] { return startConversationDisabledReason(a, canSend, canAdd); }), zh);
+    QCOMPARE(inUiLanguage(true, [&] { return startConversationDisabledReason(a, canSend, canAdd); }), en);
   }
 
   void accountStateChip_data() {
@@ -94,8 +95,8 @@ class TikTokWorkspaceRulesTest : public QObject {
     QFETCH(QString, tone);
     QFETCH(QString, icon);
     const Account a = account(loggedIn, status);
-    QCOMPARE(accountState(a, false), (StateChip{zh, tone, icon}));
-    QCOMPARE(accountState(a, true).label, en);
+    QCOMPARE(inUiLanguage(false, [&] { return accountState(a); }), (StateChip{zh, tone, icon}));
+    QCOMPARE(inUiLanguage(true, [&] { return accountState(a); }).label, en);
   }
 
   void dmChip_data() {
@@ -146,8 +147,8 @@ class TikTokWorkspaceRulesTest : public QObject {
     QFETCH(QString, tone);
     QFETCH(QString, icon);
     const auto status = statusMap(map.isEmpty() ? nullptr : map.constData());
-    QCOMPARE(dmConnectionState(status, false), (StateChip{zh, tone, icon}));
-    QCOMPARE(dmConnectionState(status, true).label, en);
+    QCOMPARE(inUiLanguage(false, [&] { return dmConnectionState(status); }), (StateChip{zh, tone, icon}));
+    QCOMPARE(inUiLanguage(true, [&] { return dmConnectionState(status); }).label, en);
   }
 
   void chooseView_data() {
@@ -214,10 +215,10 @@ class TikTokWorkspaceRulesTest : public QObject {
   void overviewHandle() {
     QCOMPARE(overviewHandleX(true), 4.0);
     QCOMPARE(overviewHandleX(false), 346.0);
-    QCOMPARE(overviewHandleTooltip(true, false), QStringLiteral("展开账号面板"));
-    QCOMPARE(overviewHandleTooltip(false, true), QStringLiteral("Hide account panel"));
-    QCOMPARE(overviewHandleLabel(true, true), QStringLiteral("Account panel"));
-    QCOMPARE(overviewHandleLabel(false, false), QStringLiteral("收起面板"));
+    QCOMPARE(inUiLanguage(false, [] { return overviewHandleTooltip(true); }), QStringLiteral("展开账号面板"));
+    QCOMPARE(inUiLanguage(true, [] { return overviewHandleTooltip(false); }), QStringLiteral("Hide account panel"));
+    QCOMPARE(inUiLanguage(true, [] { return overviewHandleLabel(true); }), QStringLiteral("Account panel"));
+    QCOMPARE(inUiLanguage(false, [] { return overviewHandleLabel(false); }), QStringLiteral("收起面板"));
   }
 
   void hostSizes_data() {
@@ -275,8 +276,9 @@ class TikTokWorkspaceRulesTest : public QObject {
     a.areaName = area;
     a.areaCode = areaCode;
     a.labelName = label;
-    QCOMPARE(tiktokIdLine(a, english), idLine);
-    QCOMPARE(areaPillText(a, english), areaPill);
+    const UiLanguage language(english);
+    QCOMPARE(tiktokIdLine(a), idLine);
+    QCOMPARE(areaPillText(a), areaPill);
     QCOMPARE(labelPillText(a), labelPill);
   }
 

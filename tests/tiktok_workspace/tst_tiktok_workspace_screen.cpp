@@ -164,7 +164,7 @@ class TikTokWorkspaceScreenTest : public QObject {
     Workspace s;
     QVERIFY(s.start());
     QVERIFY(s.open(QStringLiteral("2001"), 1000));
-    s.item()->setProperty("english", english);
+    QVERIFY(s.setLanguage(english));
     QTRY_VERIFY(s.find("compactTikTokWorkspace"));
     QVERIFY(s.shown("overviewToggle"));
     QCOMPARE(s.textOf("overviewToggleLabel"), label);
@@ -200,7 +200,7 @@ class TikTokWorkspaceScreenTest : public QObject {
     QVERIFY(s.start());
     QCOMPARE(s.w.accounts().loggedInCount(), 4);
     QVERIFY(s.open(id, 1500));
-    s.item()->setProperty("english", english);
+    QVERIFY(s.setLanguage(english));
     QTRY_VERIFY(s.find("tiktokEmptySelection"));
     QCOMPARE(s.state()->view(), QStringLiteral("empty"));
     QTRY_COMPARE(s.labelOf("emptyTotalAccounts"), total);
@@ -260,7 +260,7 @@ class TikTokWorkspaceScreenTest : public QObject {
     Workspace s;
     QVERIFY(s.start());
     QVERIFY(s.open(QStringLiteral("2001"), 1500));
-    s.item()->setProperty("english", english);
+    QVERIFY(s.setLanguage(english));
     QTRY_VERIFY(s.find("accountHeroCard"));
     TikTokWorkspaceState *st = s.state();
     QCOMPARE(s.textOf("heroName"), QStringLiteral("Shop One"));
@@ -305,7 +305,7 @@ class TikTokWorkspaceScreenTest : public QObject {
       QTRY_COMPARE(s.state()->shownAccountId(), c.first);
       QTRY_COMPARE(s.labelOf("heroDmState"), c.second);
     }
-    s.item()->setProperty("english", true);
+    QVERIFY(s.setLanguage(true));
     QTRY_COMPARE(s.labelOf("heroDmState"), QStringLiteral("DM pending init"));
   }
 

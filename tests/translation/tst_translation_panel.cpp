@@ -11,6 +11,7 @@
 #include "core/utils/dialog_helper.h"
 #include "features/home/translation_settings_panel/translation_settings_panel_model.h"
 #include "qml_test_util.h"
+#include "test_language.h"
 
 using namespace core_state_test;
 namespace tp = translation_panel;
@@ -89,8 +90,8 @@ class TranslationPanelTest : public QObject {
     QFETCH(QString, zh);
     QFETCH(QString, en);
     const TranslationRuntimeConfig config{keys[0], keys[1], keys[2], keys[3], keys[4], true};
-    QCOMPARE(tp::translatorStatus(id, config, false), zh);
-    QCOMPARE(tp::translatorStatus(id, config, true), en);
+    QCOMPARE(inUiLanguage(false, [&] { return tp::translatorStatus(id, config); }), zh);
+    QCOMPARE(inUiLanguage(true, [&] { return tp::translatorStatus(id, config); }), en);
   }
 
   void chooserValues() {
@@ -106,9 +107,9 @@ class TranslationPanelTest : public QObject {
     s.receiveTranslator = QStringLiteral("papago");
     s.sendEnabled = false;
     s.blockChineseBeforeSend = true;
-    QCOMPARE(tp::applySummary(s, false),
+    QCOMPARE(inUiLanguage(false, [&] { return tp::applySummary(s); }),
              (QStringList{"接收: papago", "接收目标: 中文", "发送: 关闭", "发送目标: 英语", "中文保护: 开启"}));
-    QCOMPARE(tp::applySummary(s, true).first(), QStringLiteral("Incoming: papago"));
+    QCOMPARE(inUiLanguage(true, [&] { return tp::applySummary(s); }).first(), QStringLiteral("Incoming: papago"));
   }
 
   void avatarCharacter_data() {

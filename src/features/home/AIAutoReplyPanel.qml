@@ -5,8 +5,7 @@ import Ravovod
 // that it is not available yet.
 PanelPlaceholder {
     objectName: "placeholder_AIAutoReplyPanel"
-    property bool english: false
     icon: "sparkles"
-    title: english ? "AI auto-reply panel" : "AI 自动回复面板"
-    note: english ? "This feature is under development." : "功能开发中，敬请期待"
+    title: qsTr("AI 自动回复面板")
+    note: qsTr("功能开发中，敬请期待")
 }

@@ -5,8 +5,7 @@ import Ravovod
 // that it is not available yet.
 PanelPlaceholder {
     objectName: "placeholder_DashboardScreen"
-    property bool english: false
     icon: "home"
-    title: english ? "Workspace overview" : "工作台概览"
-    note: english ? "This feature is under development." : "功能开发中，敬请期待"
+    title: qsTr("工作台概览")
+    note: qsTr("功能开发中，敬请期待")
 }

@@ -10,7 +10,6 @@ Item {
     objectName: "homeShell"
 
     readonly property ZirAdaDAVov root: WindowContext.root
-    readonly property bool english: root ? root.isEnglish : false
     readonly property AppConnectivityProvider connectivity: root ? root.connectivityProvider : null
     readonly property WebSocketProvider webSocket: root ? root.webSocketProvider : null
     // The screen's inputs (a window opened for an account or a notice).
@@ -27,10 +26,8 @@ Item {
         openNotifications: home.openNotifications
         notificationSection: home.notificationSection
         initialNotificationId: home.initialNotificationId
-        english: home.english
         onSettingsSheetRequested: home.openSettingsSheet()
     }
-    function t(zh, en) { return english ? en : zh; }
 
     // Screenshot previews of the shell: "home-view-<view>" shows a central view,
     // "home-panel-<panel id>" opens a right panel (over the TikTok view of the first account).
@@ -45,7 +42,6 @@ Item {
         id: guardState
         objectName: "homeConnectionGuard"
         state: home.connectivityState
-        english: home.english
     }
     // The guard's preview: the outage the preview reports is shown at once, not after 12 s.
     onConnectivityStateChanged: {
@@ -153,7 +149,7 @@ Item {
         }
         Component {
             id: dashboardView
-            DashboardScreen { english: home.english }
+            DashboardScreen {}
         }
         Component {
             id: statsView
@@ -163,7 +159,6 @@ Item {
             id: tiktokView
             TikTokWorkspace {
                 accountId: screenState.selectedAccountId
-                english: home.english
                 onOpenConversationProfile: screenState.switchRightPanel("contact-card")
             }
         }
@@ -171,16 +166,16 @@ Item {
             id: tiktokDenied
             DeniedPlaceholder {
                 objectName: "deniedTiktok"
-                title: home.t("暂无消息查看权限", "No permission to view messages")
-                hint: home.t("请联系管理员开启 can_view_messages 权限", "Contact an administrator to enable can_view_messages.")
+                title: qsTr("暂无消息查看权限")
+                hint: qsTr("请联系管理员开启 can_view_messages 权限")
             }
         }
         Component {
             id: statsDenied
             DeniedPlaceholder {
                 objectName: "deniedStats"
-                title: home.t("暂无统计权限", "No permission to view statistics")
-                hint: home.t("请联系管理员开启 can_view_statistics 权限", "Contact an administrator to enable can_view_statistics.")
+                title: qsTr("暂无统计权限")
+                hint: qsTr("请联系管理员开启 can_view_statistics 权限")
             }
         }
 
@@ -251,12 +246,12 @@ Item {
             active: guardState.guardVisible
             sourceComponent: ConnectionGuardOverlay {
                 connectivityState: guardState.state
-                english: home.english
+                english: Qt.uiLanguage === "en"
                 isRetrying: guardState.isRetrying
                 detail: {
                     const app = home.connectivity && home.connectivity.statusDetail !== undefined ? home.connectivity.statusDetail : "";
                     const ws = home.webSocket && home.webSocket.statusTooltip !== undefined ? home.webSocket.statusTooltip : "";
-                    return home.english ? ("App: " + app + "\nTransport: " + ws) : ("应用：" + app + "\n实时通道：" + ws);
+                    return qsTr("应用：%1\n实时通道：%2").arg(app).arg(ws);
                 }
                 onRetry: guardState.retry()
                 onBackToLogin: guardState.backToLogin()

@@ -10,17 +10,15 @@ Item {
     required property HomeScreenState homeState
     property AppLocaleProvider localeProvider: null
     property ThemeProvider themeProvider: null
-    readonly property bool english: homeState.english
-    function t(zh, en) { return english ? en : zh; }
 
     implicitWidth: 64
 
     readonly property string localeCode: localeProvider ? localeProvider.localeCode : "zh-CN"
     readonly property string themeMode: themeProvider ? themeProvider.themeMode : "system"
     function themeModeLabel(mode) {
-        if (mode === "dark") return t("深色模式", "Dark mode");
-        if (mode === "light") return t("浅色模式", "Light mode");
-        return t("跟随系统", "System");
+        if (mode === "dark") return qsTr("深色模式");
+        if (mode === "light") return qsTr("浅色模式");
+        return qsTr("跟随系统");
     }
     function themeIcon(mode) {
         return mode === "dark" ? "moon" : mode === "light" ? "sun" : "brightness_auto";
@@ -59,9 +57,9 @@ Item {
         MenuNavItemButton {
             objectName: "railLanguageButton"
             icon: "globe"
-            readonly property string current: rail.localeProvider && rail.localeProvider.isEnglish ? "English" : "简体中文"
-            tooltip: rail.english ? "Language: " + current : "语言：" + current
-            badgeText: rail.localeProvider && rail.localeProvider.isEnglish ? "EN" : "中"
+            readonly property string current: rail.localeCode === "en" ? "English" : "简体中文"
+            tooltip: qsTr("语言：%1").arg(current)
+            badgeText: rail.localeCode === "en" ? "EN" : "中"
             entries: [
                 { key: "zh-CN", text: "简体中文", icon: "translate", checked: rail.localeCode === "zh-CN" },
                 { key: "en", text: "English", icon: "globe", checked: rail.localeCode === "en" }
@@ -71,7 +69,7 @@ Item {
         MenuNavItemButton {
             objectName: "railThemeButton"
             icon: rail.themeIcon(rail.themeMode)
-            tooltip: rail.english ? "Theme: " + rail.themeModeLabel(rail.themeMode) : "主题：" + rail.themeModeLabel(rail.themeMode)
+            tooltip: qsTr("主题：%1").arg(rail.themeModeLabel(rail.themeMode))
             entries: [
                 { key: "system", text: rail.themeModeLabel("system"), icon: "brightness_auto", checked: rail.themeMode === "system" },
                 { key: "light", text: rail.themeModeLabel("light"), icon: "sun", checked: rail.themeMode === "light" },
@@ -83,7 +81,7 @@ Item {
         NavItemButton {
             objectName: "railSettingsButton"
             icon: "settings"
-            label: rail.t("系统设置", "System settings")
+            label: qsTr("系统设置")
             isSelected: false
             onTapped: rail.homeState.openSystemSettings()
         }
@@ -107,7 +105,7 @@ Item {
             NavItemButton {
                 objectName: "railHomeButton"
                 icon: "home"
-                label: rail.t("首页", "Home")
+                label: qsTr("首页")
                 isSelected: rail.homeState.currentView === "dashboard"
                 onTapped: rail.homeState.navigateTo("dashboard")
             }
@@ -121,7 +119,7 @@ Item {
             NavItemButton {
                 objectName: "railStatsButton"
                 icon: "bar_chart"
-                label: rail.t("数据统计", "Statistics")
+                label: qsTr("数据统计")
                 isSelected: rail.homeState.currentView === "stats"
                 onTapped: rail.homeState.navigateTo("stats")
             }

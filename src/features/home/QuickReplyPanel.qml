@@ -9,11 +9,9 @@ Item {
     id: panel
     objectName: "quickReplyPanel"
 
-    property bool english: false
     property string accountId: ""
     property bool chatViewOpen: false
     property alias panelState: st
-    function t(zh, en) { return english ? en : zh; }
 
     readonly property bool compact: width <= 280
     readonly property bool dense: width <= 238
@@ -33,7 +31,6 @@ Item {
     QuickReplyPanelState {
         id: st
         objectName: "quickReplyPanelState"
-        english: panel.english
         accountId: panel.accountId
         chatViewOpen: panel.chatViewOpen
     }
@@ -123,7 +120,7 @@ Item {
                             anchors.fill: parent
                             visible: !st.loading
                             icon: "refresh"
-                            tooltip: panel.t("刷新快捷回复", "Refresh quick replies")
+                            tooltip: qsTr("刷新快捷回复")
                             onClicked: st.reload()
                         }
                     }
@@ -133,9 +130,9 @@ Item {
                     spacing: 8
                     Repeater {
                         model: [
-                            { name: "quickReplyAvailablePill", glyph: "inbox", label: panel.t("可用", "Available"), value: st.availableCount },
+                            { name: "quickReplyAvailablePill", glyph: "inbox", label: qsTr("可用"), value: st.availableCount },
                             { name: "quickReplyFilteredPill", glyph: "tune",
-                              label: panel.compact ? panel.t("筛选", "Filter") : panel.t("当前筛选", "Filtered"), value: st.filteredCount }
+                              label: panel.compact ? qsTr("筛选") : qsTr("当前筛选"), value: st.filteredCount }
                         ]
                         delegate: Rectangle {
                             required property var modelData
@@ -202,7 +199,7 @@ Item {
                 Text {
                     anchors.fill: parent
                     visible: searchInput.text.length === 0 && searchInput.preeditText.length === 0
-                    text: panel.t("搜索标题或内容", "Search title or content")
+                    text: qsTr("搜索标题或内容")
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: AppTheme.withAlpha(AppTheme.colors.onSurfaceVariant, 0.7)
@@ -220,7 +217,7 @@ Item {
                 visible: st.searchQuery.length > 0
                 icon: "close"
                 iconSize: 14
-                tooltip: panel.t("清空", "Clear")
+                tooltip: qsTr("清空")
                 onClicked: searchInput.text = ""
             }
         }
@@ -283,7 +280,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 height: 28
                 icon: "expand_more"
-                text: panel.compact ? panel.t("更多", "More") : panel.t("更多分类", "More categories")
+                text: panel.compact ? qsTr("更多") : qsTr("更多分类")
                 onClicked: picker.open()
             }
         }
@@ -312,7 +309,7 @@ Item {
                         objectName: "quickReplyCreate"
                         height: manageFlow.buttonHeight
                         icon: "create_new_folder"
-                        text: panel.compact ? panel.t("新增", "Add") : panel.t("新增模板", "New template")
+                        text: panel.compact ? qsTr("新增") : qsTr("新增模板")
                         enabled: !st.saving
                         onClicked: st.startCreate()
                     }
@@ -321,7 +318,7 @@ Item {
                         height: manageFlow.buttonHeight
                         kind: "outlined"
                         icon: "check_circle"
-                        text: panel.compact ? panel.t("启用", "Enable") : panel.t("批量启用", "Enable selected")
+                        text: panel.compact ? qsTr("启用") : qsTr("批量启用")
                         enabled: !st.batchUpdating && st.selectedCount > 0
                         onClicked: st.batchToggle(true)
                     }
@@ -330,7 +327,7 @@ Item {
                         height: manageFlow.buttonHeight
                         kind: "outlined"
                         icon: "block"
-                        text: panel.compact ? panel.t("停用", "Disable") : panel.t("批量停用", "Disable selected")
+                        text: panel.compact ? qsTr("停用") : qsTr("批量停用")
                         enabled: !st.batchUpdating && st.selectedCount > 0
                         onClicked: st.batchToggle(false)
                     }
@@ -339,8 +336,8 @@ Item {
             Text {
                 objectName: "quickReplyManageHint"
                 width: parent.width
-                text: st.selectedCount === 0 ? panel.t("可编辑、删除、批量启停", "Edit, delete, or batch enable and disable.")
-                                             : (panel.english ? st.selectedCount + " selected" : "已选择 " + st.selectedCount + " 条")
+                text: st.selectedCount === 0 ? qsTr("可编辑、删除、批量启停")
+                                             : qsTr("已选择 %1 条").arg(st.selectedCount)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: AppTheme.colors.onSurfaceVariant
@@ -362,7 +359,7 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                text: panel.t("当前账号可发送快捷回复，管理权限已关闭", "This account can send quick replies, but management is disabled.")
+                text: qsTr("当前账号可发送快捷回复，管理权限已关闭")
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: AppTheme.colors.onSurfaceVariant
@@ -375,7 +372,6 @@ Item {
             visible: st.canManage && st.editorOpen
             width: parent.width
             panelState: st
-            english: panel.english
         }
 
         Rectangle {
@@ -456,7 +452,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 kind: "outlined"
                 icon: "refresh"
-                text: panel.t("重试", "Retry")
+                text: qsTr("重试")
                 enabled: !st.loading
                 onClicked: st.reload()
             }
@@ -488,7 +484,6 @@ Item {
             delegate: QuickReplyCard {
                 width: list.width
                 panelState: st
-                english: panel.english
                 compact: panel.compact
                 dense: panel.dense
                 accentColor: panel.accentColor(accent)
@@ -509,13 +504,13 @@ Item {
         Basic.MenuItem {
             objectName: "quickReplyMenuEdit"
             height: 48
-            text: panel.t("编辑", "Edit")
+            text: qsTr("编辑")
             onTriggered: st.startEdit(moreMenu.replyId)
         }
         Basic.MenuItem {
             objectName: "quickReplyMenuDelete"
             height: 48
-            text: panel.t("删除", "Delete")
+            text: qsTr("删除")
             palette.windowText: AppTheme.colors.error
             onTriggered: {
                 confirmDelete.replyId = moreMenu.replyId;
@@ -538,7 +533,7 @@ Item {
             spacing: 12
             Text {
                 width: confirmDelete.availableWidth
-                text: panel.t("删除快捷回复", "Delete quick reply")
+                text: qsTr("删除快捷回复")
                 textFormat: Text.PlainText
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
@@ -548,7 +543,7 @@ Item {
             Text {
                 objectName: "quickReplyDeleteConfirmText"
                 width: confirmDelete.availableWidth
-                text: panel.t("确定删除「", "Delete \"") + (confirmDelete.row.title || "") + panel.t("」？删除后无法恢复。", "\"? This cannot be undone.")
+                text: qsTr("确定删除「%1」？删除后无法恢复。").arg(confirmDelete.row.title || "")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: AppTheme.colors.onSurfaceVariant
@@ -561,7 +556,7 @@ Item {
                 QuickReplyButton {
                     objectName: "quickReplyDeleteCancel"
                     kind: "text"
-                    text: panel.t("取消", "Cancel")
+                    text: qsTr("取消")
                     onClicked: confirmDelete.close()
                 }
                 QuickReplyButton {
@@ -569,7 +564,7 @@ Item {
                     kind: "filled"
                     accent: AppTheme.colors.error
                     icon: "delete"
-                    text: panel.t("删除", "Delete")
+                    text: qsTr("删除")
                     onClicked: {
                         confirmDelete.close();
                         st.deleteOne(confirmDelete.replyId);
@@ -603,7 +598,7 @@ Item {
                 spacing: 8
                 ChatGlyph { name: "folder_open"; size: 16; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
                 Text {
-                    text: panel.t("选择分类", "Choose category")
+                    text: qsTr("选择分类")
                     textFormat: Text.PlainText
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
@@ -619,7 +614,7 @@ Item {
                 anchors.topMargin: 10
                 visible: st.categories.recentCount > 0
                 height: visible ? implicitHeight : 0
-                text: panel.t("最近使用", "Recent")
+                text: qsTr("最近使用")
                 textFormat: Text.PlainText
                 color: AppTheme.colors.onSurfaceVariant
                 font.family: AppTheme.fontFamily

@@ -21,16 +21,15 @@ Item {
         accountId: strip.conversationAccountId
         conversationId: strip.conversationId
     }
-    readonly property bool english: homeState.english
-    function t(zh, en) { return english ? en : zh; }
 
     implicitWidth: 64
 
     readonly property string conversationId: messageProvider ? messageProvider.selectedConversationId : ""
     readonly property string conversationAccountId: messageProvider ? messageProvider.activeAccountId : ""
     readonly property var cardEntry: {
-        void strip.homeState.activeRightPanel; void strip.homeState.rightCollapsed; void strip.english;
-        return strip.homeState.contactCardEntry(conversationAccountId, conversationId, contactCardStatus || {});
+        void strip.homeState.activeRightPanel; void strip.homeState.rightCollapsed;
+        return strip.homeState.contactCardEntry(conversationAccountId, conversationId, contactCardStatus || {},
+                                                Qt.uiLanguage);
     }
     readonly property int tiktokNoticeCount: accountProvider ? accountProvider.totalNotificationCount : 0
     readonly property int workstationNoticeCount: messageProvider ? messageProvider.workstationUnreadCount : 0
@@ -57,7 +56,7 @@ Item {
             RightFunctionButton {
                 objectName: "stripContactCard"
                 icon: "id_card"
-                label: strip.t("名片", "Card")
+                label: qsTr("名片")
                 isSelected: strip.homeState.activeRightPanel === "contact-card"
                 isDisabled: !strip.cardEntry.enabled
                 disabledHint: strip.cardEntry.tooltip
@@ -69,33 +68,33 @@ Item {
             RightFunctionButton {
                 objectName: "stripTranslate"
                 icon: "translate"
-                label: strip.t("翻译", "Translate")
+                label: qsTr("翻译")
                 isSelected: strip.homeState.activeRightPanel === "translate"
                 isDisabled: !strip.homeState.canUseTranslation
-                disabledHint: strip.t("当前客服账号没有使用翻译权限", "The current CS account has no translation access.")
+                disabledHint: qsTr("当前客服账号没有使用翻译权限")
                 onTapped: strip.homeState.switchRightPanel("translate")
             }
             RightFunctionButton {
                 objectName: "stripQuickReply"
                 icon: "chat"
-                label: strip.t("回复", "Reply")
+                label: qsTr("回复")
                 isSelected: strip.homeState.activeRightPanel === "quick-reply"
                 onTapped: strip.homeState.switchRightPanel("quick-reply")
             }
             RightFunctionButton {
                 objectName: "stripAutoReply"
                 icon: "sparkles"
-                label: strip.t("自动", "Auto")
+                label: qsTr("自动")
                 isSelected: strip.homeState.activeRightPanel === "auto-reply"
                 isDisabled: !strip.homeState.canUseAutoReply
-                disabledHint: strip.t("当前客服账号没有使用自动回复权限", "The current CS account has no auto-reply access.")
+                disabledHint: qsTr("当前客服账号没有使用自动回复权限")
                 badgeCount: strip.homeState.showAIBadge ? strip.homeState.aiPendingCount : 0
                 onTapped: strip.homeState.switchRightPanel("auto-reply")
             }
             RightFunctionButton {
                 objectName: "stripAutoFollow"
                 icon: "person_add"
-                label: strip.t("关注", "Follow")
+                label: qsTr("关注")
                 isSelected: strip.homeState.activeRightPanel === "auto-follow"
                 onTapped: strip.homeState.switchRightPanel("auto-follow")
             }
@@ -103,7 +102,7 @@ Item {
                 objectName: "stripNotifications"
                 icon: "bell"
                 selectedIcon: "bell_ring"
-                label: strip.t("通知", "Alerts")
+                label: qsTr("通知")
                 isSelected: strip.homeState.activeRightPanel === "notifications"
                 badgeCount: strip.tiktokNoticeCount
                 onTapped: strip.homeState.switchRightPanel("notifications")
@@ -112,7 +111,7 @@ Item {
                 objectName: "stripInbox"
                 icon: "mail_unread"
                 selectedIcon: "mail"
-                label: strip.t("内部", "Inbox")
+                label: qsTr("内部")
                 isSelected: strip.homeState.activeRightPanel === "workstation-notifications"
                 badgeCount: strip.workstationNoticeCount
                 onTapped: strip.homeState.switchRightPanel("workstation-notifications")
@@ -127,16 +126,16 @@ Item {
             RightFunctionButton {
                 objectName: "stripSettings"
                 icon: "settings"
-                label: strip.t("设置", "Settings")
+                label: qsTr("设置")
                 isDisabled: true
-                disabledHint: strip.t("功能开发中，暂不可用", "This feature is not available yet.")
+                disabledHint: qsTr("功能开发中，暂不可用")
             }
             RightFunctionButton {
                 objectName: "stripBroadcast"
                 icon: "send"
-                label: strip.t("群发", "Broadcast")
+                label: qsTr("群发")
                 isDisabled: true
-                disabledHint: strip.t("功能开发中，暂不可用", "This feature is not available yet.")
+                disabledHint: qsTr("功能开发中，暂不可用")
             }
         }
     }

@@ -9,18 +9,16 @@ Item {
     objectName: "rightPanel"
 
     required property HomeScreenState homeState
-    readonly property bool english: homeState.english
-    function t(zh, en) { return english ? en : zh; }
 
     readonly property string panelId: homeState.activeRightPanel
     readonly property var titles: ({
-        "contact-card": [t("名片管理", "Contact card"), "id_card"],
-        "translate": [t("翻译设置", "Translation"), "translate"],
-        "quick-reply": [t("快捷回复", "Quick replies"), "chat"],
-        "auto-reply": [t("AI 自动回复", "AI auto-reply"), "sparkles"],
-        "auto-follow": [t("自动关注", "Auto-follow"), "person_add"],
-        "notifications": [t("通知消息", "Notifications"), "bell_ring"],
-        "workstation-notifications": [t("内部消息", "Internal notices"), "mail_unread"]
+        "contact-card": [qsTr("名片管理"), "id_card"],
+        "translate": [qsTr("翻译设置"), "translate"],
+        "quick-reply": [qsTr("快捷回复"), "chat"],
+        "auto-reply": [qsTr("AI 自动回复"), "sparkles"],
+        "auto-follow": [qsTr("自动关注"), "person_add"],
+        "notifications": [qsTr("通知消息"), "bell_ring"],
+        "workstation-notifications": [qsTr("内部消息"), "mail_unread"]
     })
     readonly property string title: titles[panelId] ? titles[panelId][0] : ""
     readonly property string glyph: titles[panelId] ? titles[panelId][1] : ""
@@ -79,13 +77,13 @@ Item {
             radius: 10
             color: closeHover.hovered ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.08) : "transparent"
             Accessible.role: Accessible.Button
-            Accessible.name: panel.t("关闭面板", "Close panel")
+            Accessible.name: qsTr("关闭面板")
             signal tapped()
             onTapped: panel.homeState.toggleRightCollapse()
             AppIcon { anchors.centerIn: parent; size: 18; name: "close"; color: AppTheme.colors.onSurfaceVariant }
             HoverHandler { id: closeHover; cursorShape: Qt.PointingHandCursor }
             TapHandler { onTapped: closeButton.tapped() }
-            HoverTip { text: panel.t("关闭面板", "Close panel"); delayMs: 500 }
+            HoverTip { text: qsTr("关闭面板"); delayMs: 500 }
         }
     }
 
@@ -125,28 +123,25 @@ Item {
     Component {
         id: quickReply
         QuickReplyPanel {
-            english: panel.english
             accountId: panel.homeState.selectedAccountId
             chatViewOpen: panel.homeState.currentView === "tiktok" || panel.homeState.currentView === "chat"
         }
     }
-    Component { id: autoReply; AIAutoReplyPanel { english: panel.english } }
-    Component { id: tiktokNotices; TikTokNotificationPanel { english: panel.english } }
-    Component { id: workstationNotices; WorkstationNotificationPanel { english: panel.english } }
+    Component { id: autoReply; AIAutoReplyPanel {} }
+    Component { id: tiktokNotices; TikTokNotificationPanel {} }
+    Component { id: workstationNotices; WorkstationNotificationPanel {} }
     Component {
         id: translateDenied
         PermissionPanel {
-            title: panel.t("暂无翻译权限", "No translation access")
-            hint: panel.t("请联系管理员开启 can_use_translation 权限后再使用翻译设置。",
-                          "Contact an administrator to enable can_use_translation before using translation settings.")
+            title: qsTr("暂无翻译权限")
+            hint: qsTr("请联系管理员开启 can_use_translation 权限后再使用翻译设置。")
         }
     }
     Component {
         id: autoReplyDenied
         PermissionPanel {
-            title: panel.t("暂无自动回复权限", "No auto-reply access")
-            hint: panel.t("请联系管理员开启 can_use_auto_reply 权限后再使用 AI 自动回复。",
-                          "Contact an administrator to enable can_use_auto_reply before using AI auto-reply.")
+            title: qsTr("暂无自动回复权限")
+            hint: qsTr("请联系管理员开启 can_use_auto_reply 权限后再使用 AI 自动回复。")
         }
     }
     Component {
@@ -154,8 +149,8 @@ Item {
         PanelPlaceholder {
             objectName: "autoFollowPlaceholder"
             icon: "person_add"
-            title: panel.title + panel.t("面板", " panel")
-            note: panel.t("功能开发中，敬请期待", "This feature is under development.")
+            title: qsTr("%1面板").arg(panel.title)
+            note: qsTr("功能开发中，敬请期待")
         }
     }
 }

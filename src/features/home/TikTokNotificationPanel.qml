@@ -5,8 +5,7 @@ import Ravovod
 // that it is not available yet.
 PanelPlaceholder {
     objectName: "placeholder_TikTokNotificationPanel"
-    property bool english: false
     icon: "bell_ring"
-    title: english ? "Notifications panel" : "通知消息面板"
-    note: english ? "This feature is under development." : "功能开发中，敬请期待"
+    title: qsTr("通知消息面板")
+    note: qsTr("功能开发中，敬请期待")
 }

@@ -5,8 +5,7 @@ import Ravovod
 // that it is not available yet.
 PanelPlaceholder {
     objectName: "placeholder_WorkstationNotificationPanel"
-    property bool english: false
     icon: "mail"
-    title: english ? "Internal notices panel" : "内部消息面板"
-    note: english ? "This feature is under development." : "功能开发中，敬请期待"
+    title: qsTr("内部消息面板")
+    note: qsTr("功能开发中，敬请期待")
 }

@@ -13,41 +13,34 @@ namespace {
 
 // The backend came back, but without this operator's session: say so on the way to the
 // sign-in page instead of asking to wait for a recovery that already happened.
-void showSessionEnded(WindowRuntime &runtime, bool english) {
+void showSessionEnded(WindowRuntime &runtime) {
   if (ZirAdaDAVov *root = ZirAdaDAVov::of(runtime)) root->signOut();  // whatever is left of it
-  ToastHelper::of(runtime).warning(english ? QStringLiteral("Your session has ended. Please sign in again.")
-                                           : QStringLiteral("登录已失效，请重新登录"),
-                                   4000);
+  ToastHelper::of(runtime).warning(HomeConnectionGuard::tr("登录已失效，请重新登录"), 4000);
   AppNavigator &navigator = AppNavigator::of(runtime);
   if (navigator.currentScreen() != QLatin1String("login")) navigator.replaceAll(QStringLiteral("login"));
 }
 
 QCoro::Task<void> runRetry(QPointer<HomeConnectionGuard> guard, QPointer<ZirAdaDAVov> root,
-                           QPointer<ToastHelper> toasts, bool english, std::function<void()> done) {
+                           QPointer<ToastHelper> toasts, std::function<void()> done) {
   bool restored = false;
   try {
     if (root) restored = co_await root->reconnect();
   } catch (const std::exception &e) {
     qCWarning(lcUi).noquote() << "手动重连流程失败: " + exceptionText(e);
-    if (toasts)
-      toasts->error(english ? QStringLiteral("Retry connection failed. Please try again later.")
-                            : QStringLiteral("重试连接失败，请稍后重试"),
-                    4000);
+    if (toasts) toasts->error(HomeConnectionGuard::tr("重试连接失败，请稍后重试"), 4000);
     if (guard) done();
     co_return;
   }
   if (!restored && root && !root->isSignedIn()) {
-    showSessionEnded(root->runtime(), english);
+    showSessionEnded(root->runtime());
     if (guard) done();
     co_return;
   }
   if (toasts) {
     if (restored)
-      toasts->success(english ? QStringLiteral("Connection restored") : QStringLiteral("连接已恢复"), 2000);
+      toasts->success(HomeConnectionGuard::tr("连接已恢复"), 2000);
     else
-      toasts->warning(english ? QStringLiteral("Waiting for the server to fully recover. Please try again shortly.")
-                              : QStringLiteral("正在等待服务端完全恢复，请稍后再试"),
-                      4000);
+      toasts->warning(HomeConnectionGuard::tr("正在等待服务端完全恢复，请稍后再试"), 4000);
   }
   if (guard) done();
 }
@@ -63,12 +56,6 @@ WindowRuntime *HomeConnectionGuard::runtime() const {
 }
 
 bool HomeConnectionGuard::pending() const { return _timer && _timer->isActive(); }
-
-void HomeConnectionGuard::setEnglish(bool english) {
-  if (english == _english) return;
-  _english = english;
-  emit stateChanged();
-}
 
 void HomeConnectionGuard::setState(const QString &state) {
   const bool changed = state != _state;
@@ -118,13 +105,13 @@ void HomeConnectionGuard::retry() {
   if (!rt) return;
   ZirAdaDAVov *root = ZirAdaDAVov::of(*rt);
   if (root && !root->isSignedIn()) {
-    showSessionEnded(*rt, _english);
+    showSessionEnded(*rt);
     return;
   }
   _retrying = true;
   emit isRetryingChanged();
   QPointer<HomeConnectionGuard> self(this);
-  runDetached(runRetry(self, root, &ToastHelper::of(*rt), _english,
+  runDetached(runRetry(self, root, &ToastHelper::of(*rt),
                        [self] {
                          if (!self) return;
                          self->_retrying = false;

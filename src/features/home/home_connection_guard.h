@@ -19,7 +19,6 @@ class HomeConnectionGuard : public QObject {
   Q_PROPERTY(bool guardVisible READ guardVisible NOTIFY guardVisibleChanged)
   Q_PROPERTY(bool pending READ pending NOTIFY guardVisibleChanged)
   Q_PROPERTY(bool isRetrying READ isRetrying NOTIFY isRetryingChanged)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY stateChanged)
 
  public:
   static constexpr int kOfflineDelayMs = 12000;
@@ -32,8 +31,6 @@ class HomeConnectionGuard : public QObject {
   bool guardVisible() const { return _visible; }
   bool pending() const;
   bool isRetrying() const { return _retrying; }
-  bool english() const { return _english; }
-  void setEnglish(bool english);
 
   // Shows the guard at once (a preview of the guard itself).
   Q_INVOKABLE void showNow();
@@ -54,5 +51,4 @@ class HomeConnectionGuard : public QObject {
   QString _state = QStringLiteral("online");
   bool _visible = false;
   bool _retrying = false;
-  bool _english = false;
 };

@@ -4,7 +4,15 @@
 #include <cmath>
 #include <numbers>
 
+#include <QCoreApplication>
+
 namespace home_rules {
+
+namespace {
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(home_rules)
+};
+}  // namespace
 
 double sidebarWidth(double v) { return kSidebarExpanded - (kSidebarExpanded - kSidebarCollapsed) * v; }
 
@@ -23,55 +31,40 @@ QString badgeText(qint64 count) {
   return QString::number(count);
 }
 
-QString accountRefusalReason(bool exists, bool loggedIn, const QString &status, bool english) {
-  if (!exists)
-    return english ? QStringLiteral("The account does not exist or has been unbound. Refresh the account list and try again.")
-                   : QStringLiteral("账号不存在或已解绑，请刷新账号列表后重试");
-  if (!loggedIn)
-    return english ? QStringLiteral("This account is not signed in and cannot open the chat panel yet.")
-                   : QStringLiteral("账号未登录，暂不支持打开聊天面板");
+QString accountRefusalReason(bool exists, bool loggedIn, const QString &status) {
+  if (!exists) return Text::tr("账号不存在或已解绑，请刷新账号列表后重试");
+  if (!loggedIn) return Text::tr("账号未登录，暂不支持打开聊天面板");
   const QString s = status.trimmed().toLower();
   if (s == u"on") return {};
-  if (s == u"off")
-    return english ? QStringLiteral("The account is offline. Restore it to online first.")
-                   : QStringLiteral("账号当前离线，请先恢复在线状态");
-  if (s == u"expired")
-    return english ? QStringLiteral("The account has expired. Renew it before opening chat.")
-                   : QStringLiteral("账号已过期，请续期后再打开聊天");
-  if (s == u"arrears")
-    return english ? QStringLiteral("The account is in arrears. Resolve billing first.")
-                   : QStringLiteral("账号处于欠费状态，请先处理欠费");
-  if (s == u"ban")
-    return english ? QStringLiteral("The account has been banned and cannot enter chat.")
-                   : QStringLiteral("账号已封禁，无法进入聊天");
-  return english ? QStringLiteral("The account status is abnormal (") + status + QStringLiteral(") and chat cannot be opened yet.")
-                 : QStringLiteral("账号状态异常（") + status + QStringLiteral("），暂不支持打开聊天");
+  if (s == u"off") return Text::tr("账号当前离线，请先恢复在线状态");
+  if (s == u"expired") return Text::tr("账号已过期，请续期后再打开聊天");
+  if (s == u"arrears") return Text::tr("账号处于欠费状态，请先处理欠费");
+  if (s == u"ban") return Text::tr("账号已封禁，无法进入聊天");
+  return Text::tr("账号状态异常（%1），暂不支持打开聊天").arg(status);
 }
 
-QString accountRefusalMessage(const QString &displayName, const QString &reason, bool english) {
+QString accountRefusalMessage(const QString &displayName, const QString &reason) {
   QString name = displayName.trimmed();
-  if (name.isEmpty()) name = english ? QStringLiteral("Current account") : QStringLiteral("当前账号");
-  return english ? name + QStringLiteral(" cannot open the chat panel: ") + reason
-                 : name + QStringLiteral(" 当前不可打开聊天面板：") + reason;
+  if (name.isEmpty()) name = Text::tr("当前账号");
+  return Text::tr("%1 当前不可打开聊天面板：%2").arg(name, reason);
 }
 
-QString rightPanelTitle(const QString &id, bool english) {
+QString rightPanelTitle(const QString &id) {
   struct Title {
     const char16_t *id;
-    const char16_t *zh;
-    const char16_t *en;
+    const char *text;
   };
   static constexpr Title kTitles[] = {
-      {u"contact-card", u"名片管理", u"Contact card"},
-      {u"translate", u"翻译设置", u"Translation"},
-      {u"quick-reply", u"快捷回复", u"Quick replies"},
-      {u"auto-reply", u"AI 自动回复", u"AI auto-reply"},
-      {u"auto-follow", u"自动关注", u"Auto-follow"},
-      {u"notifications", u"通知消息", u"Notifications"},
-      {u"workstation-notifications", u"内部消息", u"Internal notices"},
+      {u"contact-card", QT_TRANSLATE_NOOP("home_rules", "名片管理")},
+      {u"translate", QT_TRANSLATE_NOOP("home_rules", "翻译设置")},
+      {u"quick-reply", QT_TRANSLATE_NOOP("home_rules", "快捷回复")},
+      {u"auto-reply", QT_TRANSLATE_NOOP("home_rules", "AI 自动回复")},
+      {u"auto-follow", QT_TRANSLATE_NOOP("home_rules", "自动关注")},
+      {u"notifications", QT_TRANSLATE_NOOP("home_rules", "通知消息")},
+      {u"workstation-notifications", QT_TRANSLATE_NOOP("home_rules", "内部消息")},
   };
   for (const Title &t : kTitles)
-    if (id == QStringView(t.id)) return QString::fromUtf16(english ? t.en : t.zh);
+    if (id == QStringView(t.id)) return Text::tr(t.text);
   return {};
 }
 
@@ -135,36 +128,31 @@ bool isNoticeConversation(const QString &accountId, const QString &conversationI
 }
 
 ContactCardEntry contactCardEntry(bool hasConversation, bool noticeConversation, const QString &statusKind,
-                                  bool cardExists, bool canView, bool panelOpen, bool english) {
+                                  bool cardExists, bool canView, bool panelOpen) {
   ContactCardEntry e;
   if (!hasConversation) {
-    e.tooltip = english ? QStringLiteral("Select a conversation first") : QStringLiteral("请先选择一个会话");
+    e.tooltip = Text::tr("请先选择一个会话");
     return e;
   }
   if (noticeConversation) {
-    e.tooltip = english ? QStringLiteral("Internal notices do not support contact cards")
-                        : QStringLiteral("内部通知不支持名片");
+    e.tooltip = Text::tr("内部通知不支持名片");
     return e;
   }
   e.enabled = true;
   const bool hasCard = statusKind == u"ready" && cardExists && canView;
   if (hasCard && !panelOpen) {
     e.attention = true;
-    e.tooltip = english ? QStringLiteral("A card already exists. Click to open it.")
-                        : QStringLiteral("已建档，点击打开名片管理");
+    e.tooltip = Text::tr("已建档，点击打开名片管理");
   } else if (!hasCard && statusKind == u"empty") {
-    e.tooltip = english ? QStringLiteral("No contact card exists for this conversation yet.")
-                        : QStringLiteral("当前会话尚未创建名片");
+    e.tooltip = Text::tr("当前会话尚未创建名片");
   } else if (!hasCard && statusKind == u"restricted") {
-    e.tooltip = english ? QStringLiteral("The current CS account cannot view contact cards.")
-                        : QStringLiteral("当前客服无查看名片权限");
+    e.tooltip = Text::tr("当前客服无查看名片权限");
   } else if (!hasCard && statusKind == u"loading") {
-    e.tooltip = english ? QStringLiteral("Syncing contact card status...") : QStringLiteral("正在同步当前会话名片状态");
+    e.tooltip = Text::tr("正在同步当前会话名片状态");
   } else if (!hasCard && statusKind == u"error") {
-    e.tooltip = english ? QStringLiteral("Failed to load the contact card status. Click to retry.")
-                        : QStringLiteral("名片状态加载失败，点击可尝试重新打开");
+    e.tooltip = Text::tr("名片状态加载失败，点击可尝试重新打开");
   } else {
-    e.tooltip = english ? QStringLiteral("Open contact card") : QStringLiteral("打开名片管理");
+    e.tooltip = Text::tr("打开名片管理");
   }
   return e;
 }

@@ -32,13 +32,13 @@ QString badgeText(qint64 count);
 
 // Why an account cannot open the chat panel (empty when it can): tested in the order no
 // account, not signed in, then by status trimmed and lower-cased. `status` as stored.
-QString accountRefusalReason(bool exists, bool loggedIn, const QString &status, bool english);
+QString accountRefusalReason(bool exists, bool loggedIn, const QString &status);
 // The whole warning: "<name> 当前不可打开聊天面板：<reason>" / "<name> cannot open the chat
 // panel: <reason>", the name trimmed or "当前账号" / "Current account" when blank.
-QString accountRefusalMessage(const QString &displayName, const QString &reason, bool english);
+QString accountRefusalMessage(const QString &displayName, const QString &reason);
 
 // The right panel's title for a panel id (empty for an unknown id).
-QString rightPanelTitle(const QString &panelId, bool english);
+QString rightPanelTitle(const QString &panelId);
 
 // A backend value read as an integer: an integer unchanged, another number truncated
 // towards zero, anything else as text parsed as an integer, 0 when that fails.
@@ -64,7 +64,7 @@ struct ContactCardEntry {
   QString tooltip;
 };
 ContactCardEntry contactCardEntry(bool hasConversation, bool noticeConversation, const QString &statusKind,
-                                  bool cardExists, bool canView, bool panelOpen, bool english);
+                                  bool cardExists, bool canView, bool panelOpen);
 
 // The breathing strength of a pulsing strip button at pulse value p (0 … 1): (1 − cos 2πp)/2.
 double breathStrength(double p);

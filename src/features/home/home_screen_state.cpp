@@ -58,16 +58,6 @@ WindowRuntime *HomeScreenState::runtime() const {
   return _runtime;
 }
 
-QString HomeScreenState::text(const char *zh, const char *en) const {
-  return _english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-}
-
-void HomeScreenState::setEnglish(bool english) {
-  if (english == _english) return;
-  _english = english;
-  emit englishChanged();
-}
-
 QString HomeScreenState::rightPanelKey() const {
   if (!rightPanelShown()) return {};
   const QString account = _selectedAccountId.trimmed();
@@ -275,8 +265,7 @@ QCoro::Task<void> HomeScreenState::recoverNoticesInBackground() {
 void HomeScreenState::navigateTo(const QString &view) {
   if (view != kDashboard && view != kTiktok && view != kStats) return;
   if (view == kStats && !canViewStatistics()) {
-    showPermissionSnack(text("当前客服账号没有查看统计数据权限",
-                             "The current CS account does not have permission to view statistics."));
+    showPermissionSnack(tr("当前客服账号没有查看统计数据权限"));
     return;
   }
   _currentView = view;
@@ -293,20 +282,18 @@ void HomeScreenState::navigateTo(const QString &view) {
 
 void HomeScreenState::selectAccount(const QString &accountId) {
   if (!canViewMessages()) {
-    showPermissionSnack(
-        text("当前客服账号没有查看消息权限", "The current CS account does not have permission to view messages."));
+    showPermissionSnack(tr("当前客服账号没有查看消息权限"));
     return;
   }
   const QString id = accountId.trimmed();
   if (id.isEmpty()) return;
   const std::optional<Account> account = _accounts ? _accounts->getAccountById(id) : std::nullopt;
   const QString reason = home_rules::accountRefusalReason(account.has_value(), account && account->isLoggedIn,
-                                                          account ? account->status : QString(), _english);
+                                                          account ? account->status : QString());
   if (!reason.isEmpty()) {
     if (WindowRuntime *rt = runtime())
       ToastHelper::of(*rt).warning(
-          home_rules::accountRefusalMessage(account ? account->displayName() : QString(), reason, _english),
-          kAccountWarningMs);
+          home_rules::accountRefusalMessage(account ? account->displayName() : QString(), reason), kAccountWarningMs);
     return;
   }
   if (id == _selectedAccountId.trimmed() && _currentView == kTiktok) return;
@@ -397,16 +384,14 @@ void HomeScreenState::toggleRightCollapse() {
 
 void HomeScreenState::switchRightPanel(const QString &panelId) {
   if (panelId == u"translate" && !canUseTranslation()) {
-    showPermissionSnack(
-        text("当前客服账号没有使用翻译权限", "The current CS account does not have translation access."));
+    showPermissionSnack(tr("当前客服账号没有使用翻译权限"));
     return;
   }
   if (panelId == u"auto-reply" && !canUseAutoReply()) {
-    showPermissionSnack(
-        text("当前客服账号没有使用自动回复权限", "The current CS account does not have auto-reply access."));
+    showPermissionSnack(tr("当前客服账号没有使用自动回复权限"));
     return;
   }
-  if (home_rules::rightPanelTitle(panelId, false).isEmpty()) return;
+  if (home_rules::rightPanelTitle(panelId).isEmpty()) return;
   if (panelId == _activeRightPanel && !_rightCollapsed) {
     _rightCollapsed = true;
     _activeRightPanel.clear();
@@ -424,12 +409,12 @@ int HomeScreenState::rightPanelWidth(double windowWidth) const {
 }
 
 QVariantMap HomeScreenState::contactCardEntry(const QString &accountId, const QString &conversationId,
-                                              const QVariantMap &status) const {
+                                              const QVariantMap &status, const QString &) const {
   const bool has = !conversationId.trimmed().isEmpty();
   const home_rules::ContactCardEntry e = home_rules::contactCardEntry(
       has, has && home_rules::isNoticeConversation(accountId, conversationId), status.value("kind").toString(),
       status.value("exists").toBool(), status.value("canView").toBool(),
-      !_rightCollapsed && _activeRightPanel == u"contact-card", _english);
+      !_rightCollapsed && _activeRightPanel == u"contact-card");
   return {{QStringLiteral("enabled"), e.enabled}, {QStringLiteral("attention"), e.attention},
           {QStringLiteral("tooltip"), e.tooltip}};
 }
@@ -437,10 +422,7 @@ QVariantMap HomeScreenState::contactCardEntry(const QString &accountId, const QS
 QString HomeScreenState::badgeText(int count) const { return home_rules::badgeText(count); }
 
 void HomeScreenState::openSystemSettings() {
-  if (!canUseTranslation())
-    showPermissionSnack(text("当前账号未开通翻译权限，设置中会隐藏翻译相关能力",
-                             "This account does not have translation access. Translation-related settings will be "
-                             "hidden."));
+  if (!canUseTranslation()) showPermissionSnack(tr("当前账号未开通翻译权限，设置中会隐藏翻译相关能力"));
   emit settingsSheetRequested();
 }
 

@@ -37,7 +37,6 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString initialNotificationId MEMBER _initialNotificationId)
   // Off in previews and tests that drive the screen without a session.
   Q_PROPERTY(bool autoStart MEMBER _autoStart)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY englishChanged)
 
   Q_PROPERTY(QString currentView READ currentView NOTIFY viewChanged)
   Q_PROPERTY(QString selectedAccountId READ selectedAccountId NOTIFY viewChanged)
@@ -76,8 +75,6 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   void classBegin() override {}
   void componentComplete() override;
 
-  bool english() const { return _english; }
-  void setEnglish(bool english);
   const QString &currentView() const { return _currentView; }
   const QString &selectedAccountId() const { return _selectedAccountId; }
   bool leftCollapsed() const { return _leftCollapsed; }
@@ -114,9 +111,10 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void switchRightPanel(const QString &panelId);
   Q_INVOKABLE int rightPanelWidth(double windowWidth) const;
   // The strip's contact-card entry for the selected conversation: {enabled, attention,
-  // tooltip}. `status` is the card status map ({kind, exists, canView}) or empty.
+  // tooltip}. `status` is the card status map ({kind, exists, canView}) or empty. QML passes
+  // Qt.uiLanguage (ignored) so that the tooltip is asked again after a language switch.
   Q_INVOKABLE QVariantMap contactCardEntry(const QString &accountId, const QString &conversationId,
-                                           const QVariantMap &status) const;
+                                           const QVariantMap &status, const QString &language = {}) const;
   Q_INVOKABLE QString badgeText(int count) const;
   // The rail's settings entry: the translation notice first when the operator lacks it.
   Q_INVOKABLE void openSystemSettings();
@@ -125,7 +123,6 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void applicationShown(bool shown);
 
  signals:
-  void englishChanged();
   void viewChanged();
   void layoutChanged();
   void badgeChanged();
@@ -139,7 +136,6 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
 
  private:
   WindowRuntime *runtime() const;
-  QString text(const char *zh, const char *en) const;
   void start();
   QCoro::Task<void> runSessionStart();
   void ensureAutoUpdateStarted();
@@ -165,7 +161,6 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   QString _notificationSection;
   QString _initialNotificationId;
   bool _autoStart = true;
-  bool _english = false;
 
   QString _currentView = QStringLiteral("dashboard");
   QString _selectedAccountId;

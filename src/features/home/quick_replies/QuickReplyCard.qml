@@ -20,12 +20,10 @@ Rectangle {
     required property bool sending
 
     property QuickReplyPanelState panelState
-    property bool english: false
     property bool compact: false
     property bool dense: false
     property color accentColor: AppTheme.colors.primary
     readonly property bool manager: panelState ? panelState.canManage : false
-    function t(zh, en) { return english ? en : zh; }
 
     signal moreRequested(var replyId, Item anchor)
 
@@ -115,7 +113,7 @@ Rectangle {
             objectName: "quickReplyDisabledChip"
             visible: card.manager && !card.isActive
             icon: "block"
-            text: card.t("已停用", "Disabled")
+            text: qsTr("已停用")
             dense: card.dense
             maxWidth: 86
             tone: AppTheme.colors.errorContainer
@@ -145,7 +143,7 @@ Rectangle {
                 Text {
                     objectName: "quickReplyUsage"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: card.t("使用 ", "Used ") + card.usageCount + card.t(" 次", " times")
+                    text: qsTr("使用 %1 次").arg(card.usageCount)
                     textFormat: Text.PlainText
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
@@ -161,7 +159,7 @@ Rectangle {
                     height: card.dense ? 28 : 30
                     icon: "send"
                     busy: card.sending
-                    text: card.sending ? card.t("发送中", "Sending") : (card.compact ? card.t("发", "Send") : card.t("发送", "Send"))
+                    text: card.sending ? qsTr("发送中") : (card.compact ? qsTr("发") : qsTr("发送"))
                     enabled: card.panelState && card.panelState.canSend && !card.sending
                     onClicked: card.panelState.send(card.replyId)
                 }
@@ -172,7 +170,7 @@ Rectangle {
                     width: card.dense ? 28 : 30
                     height: width
                     icon: "more"
-                    tooltip: card.t("更多操作", "More actions")
+                    tooltip: qsTr("更多操作")
                     enabled: card.panelState && !card.panelState.saving
                     onClicked: card.moreRequested(card.replyId, more)
                 }

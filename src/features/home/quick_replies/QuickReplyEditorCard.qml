@@ -7,8 +7,6 @@ Rectangle {
     id: editor
     objectName: "quickReplyEditor"
     property QuickReplyPanelState panelState
-    property bool english: false
-    function t(zh, en) { return english ? en : zh; }
     readonly property bool saving: panelState.saving
     readonly property bool wide: width - 24 >= 270
 
@@ -30,7 +28,7 @@ Rectangle {
             Text {
                 objectName: "quickReplyEditorTitle"
                 anchors.verticalCenter: parent.verticalCenter
-                text: editor.panelState.editing ? editor.t("编辑快捷回复", "Edit quick reply") : editor.t("新建快捷回复", "New quick reply")
+                text: editor.panelState.editing ? qsTr("编辑快捷回复") : qsTr("新建快捷回复")
                 textFormat: Text.PlainText
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
@@ -43,7 +41,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 height: 28
                 kind: "text"
-                text: editor.t("收起", "Collapse")
+                text: qsTr("收起")
                 enabled: !editor.saving
                 onClicked: editor.panelState.cancelEdit()
             }
@@ -51,7 +49,7 @@ Rectangle {
         QuickReplyEditorField {
             objectName: "quickReplyEditorTitleField"
             width: parent.width
-            label: editor.t("标题", "Title")
+            label: qsTr("标题")
             value: editor.panelState.editorTitle
             enabled: !editor.saving
             onEdited: (text) => editor.panelState.editorTitle = text
@@ -60,7 +58,7 @@ Rectangle {
             objectName: "quickReplyEditorContentField"
             width: parent.width
             multiline: true
-            label: editor.t("内容", "Content")
+            label: qsTr("内容")
             value: editor.panelState.editorContent
             enabled: !editor.saving
             onEdited: (text) => editor.panelState.editorContent = text
@@ -71,7 +69,7 @@ Rectangle {
             QuickReplyEditorField {
                 objectName: "quickReplyEditorCategoryField"
                 width: editor.wide ? parent.width - 90 - 80 - 16 : parent.width
-                label: editor.t("分类", "Category")
+                label: qsTr("分类")
                 value: editor.panelState.editorCategory
                 enabled: !editor.saving
                 onEdited: (text) => editor.panelState.editorCategory = text
@@ -79,7 +77,7 @@ Rectangle {
             QuickReplyEditorField {
                 objectName: "quickReplyEditorLanguageField"
                 width: 90
-                label: editor.t("语言", "Language")
+                label: qsTr("语言")
                 value: editor.panelState.editorLanguage
                 enabled: !editor.saving
                 onEdited: (text) => editor.panelState.editorLanguage = text
@@ -88,7 +86,7 @@ Rectangle {
                 objectName: "quickReplyEditorSortField"
                 width: 80
                 numeric: true
-                label: editor.t("排序", "Sort")
+                label: qsTr("排序")
                 value: editor.panelState.editorSortOrder
                 enabled: !editor.saving
                 onEdited: (text) => editor.panelState.editorSortOrder = text
@@ -104,7 +102,7 @@ Rectangle {
                 height: 32
                 busy: editor.saving
                 icon: editor.panelState.editing ? "done" : "create_new_folder"
-                text: editor.panelState.editing ? editor.t("保存修改", "Save changes") : editor.t("创建", "Create")
+                text: editor.panelState.editing ? qsTr("保存修改") : qsTr("创建")
                 enabled: !editor.saving
                 onClicked: editor.panelState.submitEdit()
             }

@@ -10,7 +10,7 @@ QVariant QuickReplyListModel::data(const QModelIndex &index, int role) const {
     case TitleRole: return item.title;
     case ContentRole: return item.content;
     case CategoryRole: return item.category;
-    case CategoryLabelRole: return quick_replies::displayCategory(item.category, _english);
+    case CategoryLabelRole: return quick_replies::displayCategory(item.category);
     case AccentRole: return quick_replies::accentIndex(item.category);
     case ActiveRole: return item.isActive;
     case UsageCountRole: return item.usageCount;
@@ -27,20 +27,22 @@ QHash<int, QByteArray> QuickReplyListModel::roleNames() const {
           {SendingRole, "sending"}};
 }
 
-void QuickReplyListModel::setItems(const QList<Item> &items, bool english) {
+void QuickReplyListModel::setItems(const QList<Item> &items) {
   bool sameRows = items.size() == _items.size();
   for (qsizetype i = 0; sameRows && i < items.size(); ++i) sameRows = items.at(i).id == _items.at(i).id;
   if (sameRows) {
     _items = items;
-    _english = english;
     if (!_items.isEmpty()) emit dataChanged(index(0), index(int(_items.size()) - 1));
     return;
   }
   beginResetModel();
   _items = items;
-  _english = english;
   endResetModel();
   emit countChanged();
+}
+
+void QuickReplyListModel::retranslate() {
+  if (!_items.isEmpty()) emit dataChanged(index(0), index(int(_items.size()) - 1), {CategoryLabelRole});
 }
 
 void QuickReplyListModel::setMarks(const QList<qint64> &selected, const QSet<qint64> &sending) {
@@ -77,7 +79,7 @@ QVariant QuickReplyCategoryModel::data(const QModelIndex &index, int role) const
   const QString &option = _options.at(index.row());
   switch (role) {
     case ValueRole: return option;
-    case LabelRole: return quick_replies::optionLabel(option, _english);
+    case LabelRole: return quick_replies::optionLabel(option);
     case AccentRole: return quick_replies::accentIndex(option);
     case RecentRole: return option != quick_replies::kAll && _recent.contains(option);
     case SelectedRole: return option == _selected;
@@ -97,12 +99,15 @@ int QuickReplyCategoryModel::recentCount() const {
   return n;
 }
 
-void QuickReplyCategoryModel::setOptions(const QStringList &options, const QStringList &recent, const QString &selected,
-                                         bool english) {
+void QuickReplyCategoryModel::retranslate() {
+  if (!_options.isEmpty()) emit dataChanged(index(0), index(int(_options.size()) - 1), {LabelRole});
+}
+
+void QuickReplyCategoryModel::setOptions(const QStringList &options, const QStringList &recent,
+                                         const QString &selected) {
   if (options == _options) {
     _recent = recent;
     _selected = selected;
-    _english = english;
     if (!_options.isEmpty()) emit dataChanged(index(0), index(int(_options.size()) - 1));
     emit countChanged();  // recentCount may have moved
     return;
@@ -111,7 +116,6 @@ void QuickReplyCategoryModel::setOptions(const QStringList &options, const QStri
   _options = options;
   _recent = recent;
   _selected = selected;
-  _english = english;
   endResetModel();
   emit countChanged();
 }

@@ -37,7 +37,9 @@ class QuickReplyListModel : public QAbstractListModel {
   QHash<int, QByteArray> roleNames() const override;
   int count() const { return int(_items.size()); }
 
-  void setItems(const QList<quick_replies::Item> &items, bool english);
+  void setItems(const QList<quick_replies::Item> &items);
+  // The category labels are said again (after a language switch).
+  void retranslate();
   void setMarks(const QList<qint64> &selected, const QSet<qint64> &sending);
   const QList<quick_replies::Item> &items() const { return _items; }
   Q_INVOKABLE QVariantMap get(int row) const;
@@ -48,7 +50,6 @@ class QuickReplyListModel : public QAbstractListModel {
 
  private:
   QList<quick_replies::Item> _items;
-  bool _english = false;
   QSet<qint64> _selected;
   QSet<qint64> _sending;
 };
@@ -72,7 +73,9 @@ class QuickReplyCategoryModel : public QAbstractListModel {
   int count() const { return int(_options.size()); }
   int recentCount() const;
 
-  void setOptions(const QStringList &options, const QStringList &recent, const QString &selected, bool english);
+  void setOptions(const QStringList &options, const QStringList &recent, const QString &selected);
+  // The labels are said again (after a language switch).
+  void retranslate();
   const QStringList &options() const { return _options; }
 
  signals:
@@ -82,5 +85,4 @@ class QuickReplyCategoryModel : public QAbstractListModel {
   QStringList _options;
   QStringList _recent;
   QString _selected;
-  bool _english = false;
 };

@@ -3,7 +3,7 @@
 #include <exception>
 #include <optional>
 
-#include "core/l10n/text_choice.h"
+#include "core/l10n/translations.h"
 #include "core/models/message.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
@@ -17,6 +17,7 @@
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/composer/outgoing_translation.h"
+#include "features/home/home_language.h"
 #include "main/zir_ada_davov.h"
 
 namespace {
@@ -48,8 +49,6 @@ WindowRuntime *QuickReplyPanelState::runtime() const {
   return _runtime ? _runtime : WindowRuntime::fromObject(this);
 }
 
-QString QuickReplyPanelState::text(const char *zh, const char *en) const { return l10n::choose(_english, zh, en); }
-
 void QuickReplyPanelState::componentComplete() {
   WindowRuntime *rt = runtime();
   if (!rt) return;
@@ -58,6 +57,7 @@ void QuickReplyPanelState::componentComplete() {
     if (!_authProvider) setAuthProvider(root->authProvider());
     if (!_messageProvider) setMessageProvider(root->messageProvider());
   }
+  followWindowLanguage(rt, this, [this] { retranslate(); });
   if (!_autoStart) return;
   // After the first frame: the panel is on screen before its requests go out.
   QPointer<QuickReplyPanelState> self(this);
@@ -78,12 +78,11 @@ void QuickReplyPanelState::reload() { runDetached(loadQuickReplies(), QStringLit
 
 // ---- inputs ---------------------------------------------------------------------------------
 
-void QuickReplyPanelState::setEnglish(bool english) {
-  if (_english == english) return;
-  _english = english;
-  refilter();
-  refreshCategories();
-  emit inputsChanged();
+void QuickReplyPanelState::retranslate() {
+  _model->retranslate();
+  _categoryModel->retranslate();
+  emit inputsChanged();  // the summary
+  emit listChanged();    // the empty list's text
 }
 
 void QuickReplyPanelState::setAccountId(const QString &id) {
@@ -168,8 +167,8 @@ bool QuickReplyPanelState::canSend() const {
 }
 
 QString QuickReplyPanelState::summaryTitle() const {
-  if (canSend()) return text("会话可发送", "Ready to send");
-  return _chatViewOpen ? text("未选择会话", "No conversation selected") : text("未进入聊天", "Not in chat view");
+  if (canSend()) return tr("会话可发送");
+  return _chatViewOpen ? tr("未选择会话") : tr("未进入聊天");
 }
 
 QString QuickReplyPanelState::summaryDetail() const {
@@ -177,8 +176,7 @@ QString QuickReplyPanelState::summaryDetail() const {
     if (const std::optional<Conversation> &c = messages->selectedConversation())
       if (!(*c)->userName.trimmed().isEmpty()) return (*c)->userName;
   }
-  return canManage() ? text("管理与发送权限可用", "Manage and send permissions are available")
-                     : text("仅可发送，管理已关闭", "Send only, management disabled");
+  return canManage() ? tr("管理与发送权限可用") : tr("仅可发送，管理已关闭");
 }
 
 // ---- list ------------------------------------------------------------------------------------
@@ -193,19 +191,18 @@ QString QuickReplyPanelState::listMode() const {
 }
 
 QString QuickReplyPanelState::emptyText() const {
-  return _searchQuery.isEmpty() ? text("暂无快捷回复", "No quick replies yet.")
-                                : text("没有匹配的快捷回复", "No quick replies match the search.");
+  return _searchQuery.isEmpty() ? tr("暂无快捷回复") : tr("没有匹配的快捷回复");
 }
 
 void QuickReplyPanelState::refilter() {
-  _model->setItems(quick_replies::filterItems(_items, canManage(), _selectedCategory, _searchQuery), _english);
+  _model->setItems(quick_replies::filterItems(_items, canManage(), _selectedCategory, _searchQuery));
   refreshMarks();
   emit listChanged();
 }
 
 void QuickReplyPanelState::refreshCategories() {
   _categoryModel->setOptions(quick_replies::displayCategories(_categories, _recentCategories), _recentCategories,
-                             _selectedCategory, _english);
+                             _selectedCategory);
 }
 
 void QuickReplyPanelState::refreshMarks() { _model->setMarks(_selectedIds, _sendingIds); }
@@ -378,7 +375,7 @@ void QuickReplyPanelState::submitEdit() {
 QCoro::Task<void> QuickReplyPanelState::runSubmit() {
   const quick_replies::EditorValues values = quick_replies::editorValues(
       _editorTitle, _editorContent, _editorCategory, _editorLanguage, _editorSortOrder);
-  if (const QString problem = quick_replies::validate(values, _english); !problem.isEmpty()) {
+  if (const QString problem = quick_replies::validate(values); !problem.isEmpty()) {
     setError(problem);
     co_return;
   }
@@ -387,7 +384,6 @@ QCoro::Task<void> QuickReplyPanelState::runSubmit() {
   if (!rt) co_return;
   QPointer<ApiService> api = &rt->service<ApiService>();
   const std::optional<Item> editing = _editingItem;
-  const bool english = _english;
   setBusy(&_saving, true);
   setError({});
   std::optional<QString> failure;
@@ -406,8 +402,7 @@ QCoro::Task<void> QuickReplyPanelState::runSubmit() {
   }
   if (!self) co_return;
   if (!failure) {
-    self->toastSuccess(editing ? l10n::choose(english, "更新快捷回复成功", "Quick reply updated.")
-                               : l10n::choose(english, "创建快捷回复成功", "Quick reply created."));
+    self->toastSuccess(editing ? tr("更新快捷回复成功") : tr("创建快捷回复成功"));
     self->_editorOpen = false;
     self->_editingItem.reset();
     emit self->editorChanged();
@@ -432,13 +427,12 @@ QCoro::Task<void> QuickReplyPanelState::runDelete(qint64 id) {
   WindowRuntime *rt = runtime();
   if (!rt) co_return;
   QPointer<ApiService> api = &rt->service<ApiService>();
-  const bool english = _english;
   setBusy(&_saving, true);
   setError({});
   const std::optional<QString> failure = co_await failureOf(api->deleteCSQuickReply(id));
   if (!self) co_return;
   if (!failure) {
-    self->toastSuccess(l10n::choose(english, "删除快捷回复成功", "Quick reply deleted."));
+    self->toastSuccess(tr("删除快捷回复成功"));
     if (self->_selectedIds.removeAll(id) > 0) {
       self->refreshMarks();
       emit self->marksChanged();
@@ -462,15 +456,13 @@ QCoro::Task<void> QuickReplyPanelState::runBatch(bool enable) {
   WindowRuntime *rt = runtime();
   if (!rt) co_return;
   QPointer<ApiService> api = &rt->service<ApiService>();
-  const bool english = _english;
   const QList<qint64> ids = _selectedIds;
   setBusy(&_batchUpdating, true);
   setError({});
   const std::optional<QString> failure = co_await failureOf(api->batchUpdateCSQuickReplyStatus(ids, enable));
   if (!self) co_return;
   if (!failure) {
-    self->toastSuccess(enable ? l10n::choose(english, "批量启用成功", "Selected quick replies enabled.")
-                              : l10n::choose(english, "批量停用成功", "Selected quick replies disabled."));
+    self->toastSuccess(enable ? tr("批量启用成功") : tr("批量停用成功"));
     self->_selectedIds.clear();
     self->refreshMarks();
     emit self->marksChanged();
@@ -503,25 +495,22 @@ void QuickReplyPanelState::toastError(const QString &message, int ms) {
 bool QuickReplyPanelState::ensureCanSend() {
   AuthProvider *auth = authProvider();
   if (!auth || !auth->canSendMessages()) {
-    toastWarning(text("当前客服账号没有发送消息权限，无法发送快捷回复",
-                      "The current CS account cannot send messages, so quick replies are unavailable."));
+    toastWarning(tr("当前客服账号没有发送消息权限，无法发送快捷回复"));
     return false;
   }
   if (!_chatViewOpen) {
-    toastWarning(text("请先进入聊天界面并打开会话对话，再发送快捷回复",
-                      "Open the chat view and conversation before sending a quick reply."));
+    toastWarning(tr("请先进入聊天界面并打开会话对话，再发送快捷回复"));
     return false;
   }
   MessageProvider *messages = messageProvider();
   const std::optional<Conversation> none;
   const std::optional<Conversation> &c = messages ? messages->selectedConversation() : none;
   if (!c || (*c)->id.trimmed().isEmpty()) {
-    toastWarning(text("请先打开会话对话，再发送快捷回复", "Open a conversation before sending a quick reply."));
+    toastWarning(tr("请先打开会话对话，再发送快捷回复"));
     return false;
   }
   if (sendAccountId().isEmpty()) {
-    toastWarning(text("当前会话缺少账号信息，暂无法发送",
-                      "Account information is missing for the current conversation, so sending is unavailable."));
+    toastWarning(tr("当前会话缺少账号信息，暂无法发送"));
     return false;
   }
   return true;
@@ -548,9 +537,8 @@ void QuickReplyPanelState::tapCard(qint64 id) {
     send(id);
     return;
   }
-  toastWarning(_chatViewOpen ? text("请先打开会话对话，再发送快捷回复", "Open a conversation before sending a quick reply.")
-                             : text("请先进入聊天界面并打开会话对话，再发送快捷回复",
-                                    "Open the chat view and conversation before sending a quick reply."));
+  toastWarning(_chatViewOpen ? tr("请先打开会话对话，再发送快捷回复")
+                             : tr("请先进入聊天界面并打开会话对话，再发送快捷回复"));
 }
 
 QCoro::Task<void> QuickReplyPanelState::sendQuickReply(Item item) {
@@ -570,12 +558,11 @@ QCoro::Task<void> QuickReplyPanelState::sendQuickReply(Item item) {
   QPointer<QuickReplyPanelState> self(this);
   QPointer<ApiService> api = &rt->service<ApiService>();
   QPointer<ToastHelper> toasts = &ToastHelper::of(*rt);
-  const bool english = _english;
   setSending(item.id, true);
 
   outgoing::OutgoingRequest request;
   request.text = content;
-  request.english = english;
+  request.english = l10n::isEnglish();
   AuthProvider *auth = authProvider();
   request.canUseTranslation = auth && auth->canUseTranslation();
   SettingsProvider &settings = rt->service<SettingsProvider>();
@@ -590,10 +577,9 @@ QCoro::Task<void> QuickReplyPanelState::sendQuickReply(Item item) {
     const outgoing::PreparedOutgoing prepared = co_await outgoing::prepareOutgoing(translator, request);
     if (prepared.outcome == outgoing::PreparedOutgoing::Outcome::blocked) {
       if (self && toasts)
-        toasts->error(l10n::choose(english, "翻译失败，已阻止中文原文直发：",
-                                   "Translation failed, so sending the original Chinese text was blocked: ") +
-                          outgoing::readableTranslationReason(prepared.failureText),
-                      kNoticeMs);
+        toasts->error(
+            tr("翻译失败，已阻止中文原文直发：%1").arg(outgoing::readableTranslationReason(prepared.failureText)),
+            kNoticeMs);
     } else if (prepared.sends() && messages) {
       const MessageStatus status =
           co_await messages->sendMessage(accountId, prepared.text, conversationId, MessageType::text);
@@ -606,41 +592,33 @@ QCoro::Task<void> QuickReplyPanelState::sendQuickReply(Item item) {
             toasts->warning(notice, kNoticeMs);
           } else if (prepared.outcome == outgoing::PreparedOutgoing::Outcome::fellBack) {
             const QString reason = outgoing::readableTranslationReason(prepared.failureText);
-            QString message = l10n::choose(english, "翻译失败，已回退原文发送：",
-                                           "Translation failed. Sent the original text instead: ") + item.title;
-            if (!reason.isEmpty())
-              message += english ? QStringLiteral(" (") + reason + QLatin1Char(')')
-                                 : QStringLiteral("（") + reason + QStringLiteral("）");
-            toasts->warning(message, kNoticeMs);
+            toasts->warning(reason.isEmpty() ? tr("翻译失败，已回退原文发送：%1").arg(item.title)
+                                             : tr("翻译失败，已回退原文发送：%1（%2）").arg(item.title, reason),
+                            kNoticeMs);
           } else if (prepared.outcome == outgoing::PreparedOutgoing::Outcome::translated) {
             const bool fallback = prepared.translation && outgoing::isFallbackProvider(prepared.translation->provider);
-            toasts->success((fallback ? l10n::choose(english, "已发送译文（Google 兜底）：",
-                                                     "Translated message sent (Google fallback): ")
-                                      : l10n::choose(english, "已发送译文：", "Translated message sent: ")) +
-                            item.title);
+            toasts->success((fallback ? tr("已发送译文（Google 兜底）：%1") : tr("已发送译文：%1")).arg(item.title));
           } else {
-            toasts->success(l10n::choose(english, "已发送：", "Sent: ") + item.title);
+            toasts->success(tr("已发送：%1").arg(item.title));
           }
         } else if (status == MessageStatus::pending) {
-          toasts->warning(l10n::choose(english, "消息已提交，等待 TikTok 确认，请勿重复发送",
-                                       "Submitted. Waiting for TikTok confirmation; do not resend."));
+          toasts->warning(tr("消息已提交，等待 TikTok 确认，请勿重复发送"));
         } else if (status == MessageStatus::failed) {
           const QString notice = messages ? messages->takeLastDeliveryNotice().value_or(QString()) : QString();
-          toasts->warning(l10n::choose(english, "发送失败：", "Failed to send: ") +
-                          outgoing::sendFailureText(quick_replies::withoutExceptionPrefix(notice.trimmed()), 0, english));
+          toasts->warning(tr("发送失败：%1")
+                              .arg(outgoing::sendFailureText(quick_replies::withoutExceptionPrefix(notice.trimmed()), 0,
+                                                             l10n::isEnglish())));
         } else {
-          toasts->warning(l10n::choose(english, "发送结果待确认，请刷新会话核对，不要重复发送",
-                                       "Delivery is unconfirmed. Refresh the conversation; do not resend."));
+          toasts->warning(tr("发送结果待确认，请刷新会话核对，不要重复发送"));
         }
       }
       if (self) co_await self->loadQuickReplies();
     }
   } catch (const std::exception &e) {
     failure = quick_replies::withoutExceptionPrefix(exceptionText(e));
-    if (failure.trimmed().isEmpty()) failure = outgoing::sendFailureText({}, 0, english);
+    if (failure.trimmed().isEmpty()) failure = outgoing::sendFailureText({}, 0, l10n::isEnglish());
   }
   if (!self) co_return;
-  if (!failure.isEmpty())
-    self->toastWarning(l10n::choose(english, "发送失败：", "Failed to send: ") + failure);
+  if (!failure.isEmpty()) self->toastWarning(tr("发送失败：%1").arg(failure));
   self->setSending(item.id, false);
 }

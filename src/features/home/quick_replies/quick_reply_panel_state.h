@@ -33,7 +33,6 @@ class QuickReplyPanelState : public QObject, public QQmlParserStatus {
   Q_MOC_INCLUDE("core/providers/message_provider.h")
   Q_MOC_INCLUDE("core/providers/auth_provider.h")
   // Inputs from the host.
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
   Q_PROPERTY(QString accountId READ accountId WRITE setAccountId NOTIFY inputsChanged)
   Q_PROPERTY(bool chatViewOpen READ chatViewOpen WRITE setChatViewOpen NOTIFY inputsChanged)
   // The window's chat core and sign-in (the window root's when not given).
@@ -86,8 +85,6 @@ class QuickReplyPanelState : public QObject, public QQmlParserStatus {
   // Tests (and hosts without a QML engine) name the window explicitly.
   void setRuntime(WindowRuntime *runtime) { _runtime = runtime; }
 
-  bool english() const { return _english; }
-  void setEnglish(bool english);
   QString accountId() const { return _accountId; }
   void setAccountId(const QString &id);
   bool chatViewOpen() const { return _chatViewOpen; }
@@ -136,9 +133,7 @@ class QuickReplyPanelState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void selectCategory(const QString &option);
   // Accent colour slot of a category (-1 primary, 0…6).
   Q_INVOKABLE int accentOf(const QString &category) const { return quick_replies::accentIndex(category); }
-  Q_INVOKABLE QString categoryLabel(const QString &name) const {
-    return quick_replies::displayCategory(name, _english);
-  }
+  Q_INVOKABLE QString categoryLabel(const QString &name) const { return quick_replies::displayCategory(name); }
 
   // ---- management ----
   Q_INVOKABLE void startCreate();
@@ -172,7 +167,8 @@ class QuickReplyPanelState : public QObject, public QQmlParserStatus {
   WindowRuntime *runtime() const;
   void rebindProviders();
   const quick_replies::Item *itemById(qint64 id) const;
-  QString text(const char *zh, const char *en) const;
+  // The texts shown are said again in the window's new language.
+  void retranslate();
   void setError(const QString &text);
   void setBusy(bool *flag, bool on);
   void refilter();
@@ -193,7 +189,6 @@ class QuickReplyPanelState : public QObject, public QQmlParserStatus {
   QList<QMetaObject::Connection> _inputConnections;
   bool _autoStart = true;
   bool _started = false;
-  bool _english = false;
   QString _accountId;
   bool _chatViewOpen = false;
 

@@ -1,17 +1,21 @@
 #include "quick_reply_rules.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "core/json/iso_time.h"
-#include "core/l10n/text_choice.h"
 #include "core/services/api_service.h"
 
 namespace quick_replies {
 
 namespace {
+
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(quick_replies)
+};
 
 // The value as text: null or missing as empty, a string as is, other scalars in their
 // text form.
@@ -149,19 +153,23 @@ QStringList displayCategories(const QStringList &categories, const QStringList &
   return out + rest;
 }
 
-QString optionLabel(const QString &option, bool english) {
-  if (option == kAll) return l10n::choose(english, "全部", "All");
-  return displayCategory(option, english);
+QString optionLabel(const QString &option) {
+  if (option == kAll) return Text::tr("全部");
+  return displayCategory(option);
 }
 
-QString displayCategory(const QString &name, bool english) {
+QString displayCategory(const QString &name) {
   const QString t = name.trimmed();
-  if (t.isEmpty()) return l10n::choose(english, "未分类", "Uncategorized");
-  if (!english) return t;
-  if (t == QStringLiteral("通用")) return QStringLiteral("General");
-  if (t == QStringLiteral("常用")) return QStringLiteral("Common");
-  if (t == QStringLiteral("最近")) return QStringLiteral("Recent");
-  if (t == QStringLiteral("内置")) return QStringLiteral("Built-in");
+  if (t.isEmpty()) return Text::tr("未分类");
+  // The built-in category names, said in the window's language; any other name as stored.
+  static const char *const kBuiltIn[] = {
+      QT_TRANSLATE_NOOP("quick_replies", "通用"),
+      QT_TRANSLATE_NOOP("quick_replies", "常用"),
+      QT_TRANSLATE_NOOP("quick_replies", "最近"),
+      QT_TRANSLATE_NOOP("quick_replies", "内置"),
+  };
+  for (const char *builtIn : kBuiltIn)
+    if (t == QString::fromUtf8(builtIn)) return Text::tr(builtIn);
   return t;
 }
 
@@ -208,15 +216,13 @@ EditorValues editorValues(const QString &title, const QString &content, const QS
   return v;
 }
 
-QString validate(const EditorValues &v, bool english) {
-  if (v.title.isEmpty()) return l10n::choose(english, "标题不能为空", "Title cannot be empty.");
-  if (v.content.isEmpty()) return l10n::choose(english, "内容不能为空", "Content cannot be empty.");
-  if (codePoints(v.title) > 120) return l10n::choose(english, "标题长度不能超过120个字符", "Title cannot exceed 120 characters.");
-  if (codePoints(v.content) > 2000)
-    return l10n::choose(english, "内容长度不能超过2000个字符", "Content cannot exceed 2000 characters.");
-  if (codePoints(v.category) > 50) return l10n::choose(english, "分类长度不能超过50个字符", "Category cannot exceed 50 characters.");
-  if (codePoints(v.language) > 20)
-    return l10n::choose(english, "语言标识长度不能超过20个字符", "Language code cannot exceed 20 characters.");
+QString validate(const EditorValues &v) {
+  if (v.title.isEmpty()) return Text::tr("标题不能为空");
+  if (v.content.isEmpty()) return Text::tr("内容不能为空");
+  if (codePoints(v.title) > 120) return Text::tr("标题长度不能超过120个字符");
+  if (codePoints(v.content) > 2000) return Text::tr("内容长度不能超过2000个字符");
+  if (codePoints(v.category) > 50) return Text::tr("分类长度不能超过50个字符");
+  if (codePoints(v.language) > 20) return Text::tr("语言标识长度不能超过20个字符");
   return {};
 }
 

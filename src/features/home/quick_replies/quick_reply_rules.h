@@ -58,10 +58,10 @@ int availableCount(const QList<Item> &items, bool canManage);
 // "all", the recent categories that are known (in recent order), the other known ones sorted.
 QStringList displayCategories(const QStringList &categories, const QStringList &recent);
 // A category option's label ("all" → 全部/All).
-QString optionLabel(const QString &option, bool english);
-// A category name as shown: trimmed; blank → 未分类/Uncategorized; in English the built-in
-// names read General, Common, Recent, Built-in.
-QString displayCategory(const QString &name, bool english);
+QString optionLabel(const QString &option);
+// A category name as shown: trimmed; blank → 未分类 (Uncategorized); the built-in names
+// 通用, 常用, 最近, 内置 in the window's language (General, Common, Recent, Built-in).
+QString displayCategory(const QString &name);
 // Index of the category's accent among seven (primary, secondary, tertiary, teal, amber,
 // indigo, pink): the sum of the trimmed name's code points mod 7; -1 (primary) for a blank
 // name or "all".
@@ -82,7 +82,7 @@ struct EditorValues {
 EditorValues editorValues(const QString &title, const QString &content, const QString &category,
                           const QString &language, const QString &sortOrder);
 // The first limit the values break (in code points), or "" when they pass.
-QString validate(const EditorValues &values, bool english);
+QString validate(const EditorValues &values);
 
 // The first text that is not blank, trimmed; "" when none is.
 QString pickFirstNonEmpty(const QStringList &texts);

@@ -9,8 +9,6 @@ Rectangle {
     objectName: "accountHeroCard"
 
     required property TikTokWorkspaceState ws
-    property bool english: false
-    function t(zh, en) { return english ? en : zh; }
 
     // Text on the card's coloured background.
     readonly property color ink: AppTheme.isDark ? "white" : AppTheme.colors.onPrimaryContainer
@@ -113,7 +111,7 @@ Rectangle {
                 objectName: "heroMetricChats"
                 width: metrics.tileWidth
                 icon: "chat"
-                label: card.t("活跃会话", "Active chats")
+                label: qsTr("活跃会话")
                 value: card.ws.conversationCount
                 foreground: card.ink
             }
@@ -121,7 +119,7 @@ Rectangle {
                 objectName: "heroMetricUnread"
                 width: metrics.tileWidth
                 icon: "mail_unread"
-                label: card.t("待处理未读", "Pending unread")
+                label: qsTr("待处理未读")
                 value: card.ws.unreadTotal
                 highlight: card.ws.unreadTotal > 0
                 foreground: card.ink
@@ -130,7 +128,7 @@ Rectangle {
                 objectName: "heroMetricAlerts"
                 width: metrics.tileWidth
                 icon: "bell"
-                label: card.t("通知角标", "Alert badges")
+                label: qsTr("通知角标")
                 value: card.ws.alertCount
                 highlight: card.ws.alertCount > 0
                 foreground: card.ink
@@ -146,7 +144,7 @@ Rectangle {
                 width: (actions.width - actions.spacing) / 2
                 filled: true
                 icon: "person_add"
-                label: card.t("添加会话", "Add chat")
+                label: qsTr("添加会话")
                 blocked: card.ws.addDisabledReason !== ""
                 blockReason: card.ws.addDisabledReason
                 onTapped: card.ws.openConversationSearch()
@@ -155,7 +153,7 @@ Rectangle {
                 objectName: "heroRefresh"
                 width: (actions.width - actions.spacing) / 2
                 icon: "refresh"
-                label: card.t("刷新会话", "Refresh conversations")
+                label: qsTr("刷新会话")
                 foreground: card.ink
                 onTapped: card.ws.refreshConversations()
             }

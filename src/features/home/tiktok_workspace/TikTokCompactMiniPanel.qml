@@ -9,10 +9,8 @@ Rectangle {
     objectName: "compactMiniPanel"
 
     required property TikTokWorkspaceState ws
-    property bool english: false
     signal collapseRequested()
     signal relationshipSheetRequested()
-    function t(zh, en) { return english ? en : zh; }
 
     readonly property color ink: AppTheme.isDark ? "white" : AppTheme.colors.onPrimaryContainer
 
@@ -98,7 +96,7 @@ Rectangle {
                     objectName: "miniCollapse"
                     iconOnly: true
                     icon: "arrow_up"
-                    tooltip: mini.t("收起面板", "Collapse panel")
+                    tooltip: qsTr("收起面板")
                     foreground: mini.ink
                     onTapped: mini.collapseRequested()
                 }
@@ -106,7 +104,7 @@ Rectangle {
                     objectName: "miniAddConversation"
                     iconOnly: true
                     icon: "person_add"
-                    tooltip: mini.t("添加会话", "Add chat")
+                    tooltip: qsTr("添加会话")
                     foreground: mini.ink
                     blocked: mini.ws.addDisabledReason !== ""
                     blockReason: mini.ws.addDisabledReason
@@ -116,7 +114,7 @@ Rectangle {
                     objectName: "miniRefresh"
                     iconOnly: true
                     icon: "refresh"
-                    tooltip: mini.t("刷新会话", "Refresh conversations")
+                    tooltip: qsTr("刷新会话")
                     foreground: mini.ink
                     onTapped: mini.ws.refreshConversations()
                 }
@@ -133,7 +131,7 @@ Rectangle {
                 small: true
                 width: pills.pillWidth
                 icon: "chat"
-                label: mini.t("会话", "Chats")
+                label: qsTr("会话")
                 value: mini.ws.conversationCount
                 foreground: mini.ink
             }
@@ -142,7 +140,7 @@ Rectangle {
                 small: true
                 width: pills.pillWidth
                 icon: "mail_unread"
-                label: mini.t("未读", "Unread")
+                label: qsTr("未读")
                 value: mini.ws.unreadTotal
                 highlight: mini.ws.unreadTotal > 0
                 foreground: mini.ink
@@ -152,7 +150,7 @@ Rectangle {
                 small: true
                 width: pills.pillWidth
                 icon: "bell"
-                label: mini.t("通知", "Alerts")
+                label: qsTr("通知")
                 value: mini.ws.alertCount
                 highlight: mini.ws.alertCount > 0
                 foreground: mini.ink
@@ -171,7 +169,7 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.leftMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                text: mini.t("关系面板", "Relationship panel")
+                text: qsTr("关系面板")
                 textFormat: Text.PlainText
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 12
@@ -196,21 +194,21 @@ Rectangle {
                         objectName: "deckRecent"
                         small: true
                         icon: "chat"
-                        label: mini.t("最近", "Recent") + " " + mini.ws.conversationCount
+                        label: qsTr("最近 %1").arg(mini.ws.conversationCount)
                         tone: "neutral"
                     }
                     TikTokStateChip {
                         objectName: "deckFollowers"
                         small: true
                         icon: "group"
-                        label: mini.t("粉丝", "Followers") + " " + mini.ws.deckFollowers
+                        label: qsTr("粉丝 %1").arg(mini.ws.deckFollowers)
                         tone: "neutral"
                     }
                     TikTokStateChip {
                         objectName: "deckVisitors"
                         small: true
                         icon: "eye"
-                        label: mini.t("访客", "Visitors") + " " + mini.ws.deckVisitors
+                        label: qsTr("访客 %1").arg(mini.ws.deckVisitors)
                         tone: mini.ws.deckUnreadVisitors ? "warning" : "neutral"
                     }
                 }
@@ -224,7 +222,7 @@ Rectangle {
                 TikTokWorkspaceGlyph { anchors.verticalCenter: parent.verticalCenter; name: "open_full"; size: 14; color: AppTheme.colors.primary }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: mini.t("展开", "Expand")
+                    text: qsTr("展开")
                     textFormat: Text.PlainText
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12

@@ -9,7 +9,6 @@ Item {
     objectName: "compactTikTokWorkspace"
 
     required property TikTokWorkspaceState ws
-    property bool english: false
     signal openConversationProfile()
     signal relationshipSheetRequested()
 
@@ -34,7 +33,6 @@ Item {
         TikTokCompactMiniPanel {
             id: mini
             ws: layout.ws
-            english: layout.english
             width: parent.width
             opacity: layout.panelShown ? 1 : 0
             enabled: layout.panelShown
@@ -64,7 +62,7 @@ Item {
             authProvider: layout.root ? layout.root.authProvider : null
             accountProvider: layout.root ? layout.root.accountProvider : null
             accountId: layout.ws.shownAccountId
-            english: layout.english
+            english: Qt.uiLanguage === "en"
             profileActionAvailable: true
             onOpenConversationProfile: layout.openConversationProfile()
         }
@@ -73,7 +71,6 @@ Item {
     TikTokOverviewToggle {
         visible: !layout.panelShown
         ws: layout.ws
-        english: layout.english
         collapsed: true
         showLabel: true
         anchors.top: parent.top

@@ -11,7 +11,6 @@ Item {
     objectName: "desktopTikTokWorkspace"
 
     required property TikTokWorkspaceState ws
-    property bool english: false
     signal openConversationProfile()
 
     readonly property ZirAdaDAVov root: WindowContext.root
@@ -26,7 +25,6 @@ Item {
 
         TikTokOverviewPanel {
             ws: layout.ws
-            english: layout.english
             height: parent.height
             enabled: !layout.ws.overviewCollapsed
         }
@@ -52,7 +50,7 @@ Item {
             authProvider: layout.root ? layout.root.authProvider : null
             accountProvider: layout.root ? layout.root.accountProvider : null
             accountId: layout.ws.shownAccountId
-            english: layout.english
+            english: Qt.uiLanguage === "en"
             profileActionAvailable: true
             onOpenConversationProfile: layout.openConversationProfile()
         }
@@ -60,7 +58,6 @@ Item {
 
     TikTokOverviewToggle {
         ws: layout.ws
-        english: layout.english
         collapsed: layout.ws.overviewCollapsed
         showLabel: false
         x: layout.ws.overviewHandleX(layout.ws.overviewCollapsed)

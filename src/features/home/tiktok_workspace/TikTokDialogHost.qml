@@ -12,7 +12,6 @@ Basic.Popup {
     objectName: "addConversationDialog"
 
     required property TikTokWorkspaceState ws
-    property bool english: false
     readonly property Item slot: slotItem
     // Closed, whichever way.
     signal dismissed()
@@ -54,7 +53,7 @@ Basic.Popup {
             anchors.margins: 14
             iconOnly: true
             icon: "close"
-            tooltip: host.english ? "Close" : "关闭"
+            tooltip: qsTr("关闭")
             onTapped: host.close()
         }
     }

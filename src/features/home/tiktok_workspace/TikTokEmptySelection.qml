@@ -7,12 +7,9 @@ Item {
     id: empty
     objectName: "tiktokEmptySelection"
 
-    property bool english: false
     property var totalAccounts: 0
     property var onlineAccounts: 0
     property var totalUnread: 0
-    function t(zh, en) { return english ? en : zh; }
-    function metric(label, value) { return label + " " + value; }
 
     Column {
         anchors.centerIn: parent
@@ -37,7 +34,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: empty.t("TikTok 视图已接入聊天工作区", "The TikTok view now opens directly in the chat workspace")
+            text: qsTr("TikTok 视图已接入聊天工作区")
             textFormat: Text.PlainText
             font.family: AppTheme.fontFamily
             font.pixelSize: 20
@@ -49,8 +46,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: empty.t("从左侧账号列表选择一个在线账号后，这里会直接展示对应的会话和聊天界面，不再停留在占位空白页。",
-                          "Choose an online account from the left list and this area will open its conversations and chat view directly instead of staying on a placeholder page.")
+            text: qsTr("从左侧账号列表选择一个在线账号后，这里会直接展示对应的会话和聊天界面，不再停留在占位空白页。")
             textFormat: Text.PlainText
             font.family: AppTheme.fontFamily
             font.pixelSize: 13
@@ -68,21 +64,21 @@ Item {
                 id: p1
                 objectName: "emptyTotalAccounts"
                 icon: "account"
-                label: empty.metric(empty.t("账号总数", "Accounts"), empty.totalAccounts)
+                label: qsTr("账号总数 %1").arg(empty.totalAccounts)
                 maxLabelWidth: 200
             }
             TikTokInfoPill {
                 id: p2
                 objectName: "emptyOnlineAccounts"
                 icon: "wifi"
-                label: empty.metric(empty.t("在线账号", "Online"), empty.onlineAccounts)
+                label: qsTr("在线账号 %1").arg(empty.onlineAccounts)
                 maxLabelWidth: 200
             }
             TikTokInfoPill {
                 id: p3
                 objectName: "emptyTotalUnread"
                 icon: "mail_unread"
-                label: empty.metric(empty.t("总未读", "Unread"), empty.totalUnread)
+                label: qsTr("总未读 %1").arg(empty.totalUnread)
                 maxLabelWidth: 200
             }
         }

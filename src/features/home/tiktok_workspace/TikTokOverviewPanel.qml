@@ -8,7 +8,6 @@ Rectangle {
     objectName: "overviewPanel"
 
     required property TikTokWorkspaceState ws
-    property bool english: false
 
     width: 360
     color: AppTheme.colors.surface
@@ -22,7 +21,6 @@ Rectangle {
     TikTokAccountHeroCard {
         id: hero
         ws: panel.ws
-        english: panel.english
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
@@ -63,7 +61,6 @@ Rectangle {
             active: key !== ""
             sourceComponent: RelationshipSection {
                 accountId: sectionLoader.key
-                english: panel.english
             }
         }
     }

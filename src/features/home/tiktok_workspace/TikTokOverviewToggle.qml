@@ -10,12 +10,11 @@ Rectangle {
 
     property bool collapsed: true
     property bool showLabel: false
-    property bool english: false
     required property TikTokWorkspaceState ws
     signal tapped()
 
-    readonly property string label: ws.overviewHandleLabel(collapsed, english)
-    readonly property string tooltip: ws.overviewHandleTooltip(collapsed, english)
+    readonly property string label: ws.overviewHandleLabel(collapsed, Qt.uiLanguage)
+    readonly property string tooltip: ws.overviewHandleTooltip(collapsed, Qt.uiLanguage)
 
     width: showLabel ? row.implicitWidth + 24 : 24
     height: showLabel ? 34 : 76

@@ -13,7 +13,6 @@ Basic.Popup {
 
     property string slotName: "conversationSearchSlot"
     property real heightFactor: 0.84
-    property bool english: false
     readonly property Item slot: slotItem
     signal dismissed()
 
@@ -95,7 +94,7 @@ Basic.Popup {
             anchors.margins: 10
             iconOnly: true
             icon: "close"
-            tooltip: host.english ? "Close" : "关闭"
+            tooltip: qsTr("关闭")
             onTapped: host.close()
         }
     }

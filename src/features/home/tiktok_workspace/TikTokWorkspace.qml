@@ -13,13 +13,11 @@ Item {
     objectName: "tiktokWorkspace"
 
     property string accountId: ""
-    property bool english: false
     // The home screen's right-panel toggle, for the chat header's profile action.
     signal openConversationProfile()
 
     readonly property ZirAdaDAVov root: WindowContext.root
     readonly property TikTokWorkspaceState workspaceState: ws
-    function t(zh, en) { return english ? en : zh; }
     readonly property real windowHeight: Window.window ? Window.window.height : height
 
     TikTokWorkspaceState {
@@ -30,7 +28,6 @@ Item {
         messageProvider: workspace.root ? workspace.root.messageProvider : null
         dmLineProvider: workspace.root ? workspace.root.dmLineProvider : null
         accountId: workspace.accountId
-        english: workspace.english
         availableWidth: workspace.width
     }
 
@@ -74,9 +71,8 @@ Item {
     Component {
         id: permissionView
         TikTokPermissionState {
-            title: workspace.t("暂无消息查看权限", "No permission to view messages")
-            message: workspace.t("请联系管理员开启 can_view_messages 权限后再使用 TikTok 会话工作区。",
-                                 "Contact your administrator to enable can_view_messages before using the TikTok conversation workspace.")
+            title: qsTr("暂无消息查看权限")
+            message: qsTr("请联系管理员开启 can_view_messages 权限后再使用 TikTok 会话工作区。")
         }
     }
     Component {
@@ -86,7 +82,6 @@ Item {
     Component {
         id: emptyView
         TikTokEmptySelection {
-            english: workspace.english
             totalAccounts: ws.emptyTotalAccounts
             onlineAccounts: ws.emptyOnlineAccounts
             totalUnread: ws.emptyTotalUnread
@@ -96,7 +91,6 @@ Item {
         id: desktopView
         TikTokDesktopWorkspace {
             ws: workspace.workspaceState
-            english: workspace.english
             onOpenConversationProfile: workspace.openConversationProfile()
         }
     }
@@ -104,7 +98,6 @@ Item {
         id: compactView
         TikTokCompactWorkspace {
             ws: workspace.workspaceState
-            english: workspace.english
             onOpenConversationProfile: workspace.openConversationProfile()
             onRelationshipSheetRequested: relationshipSheet.active = true
         }
@@ -123,14 +116,12 @@ Item {
         TikTokDialogHost {
             id: dialogHost
             ws: workspace.workspaceState
-            english: workspace.english
             onDismissed: ws.closeConversationSearch()
             readonly property string accountId: ws.searchAccountId
             ConversationSearchPanel {
                 parent: dialogHost.slot
                 anchors.fill: parent
                 accountId: dialogHost.accountId
-                english: workspace.english
                 compact: false
                 onCloseRequested: dialogHost.close()
                 onConversationOpened: dialogHost.close()
@@ -143,7 +134,6 @@ Item {
             id: sheetHost
             objectName: "addConversationSheet"
             slotName: "conversationSearchSlot"
-            english: workspace.english
             heightFactor: ws.sheetHeight(1, workspace.windowHeight)
             onDismissed: ws.closeConversationSearch()
             readonly property string accountId: ws.searchAccountId
@@ -151,7 +141,6 @@ Item {
                 parent: sheetHost.slot
                 anchors.fill: parent
                 accountId: sheetHost.accountId
-                english: workspace.english
                 compact: true
                 onCloseRequested: sheetHost.close()
                 onConversationOpened: sheetHost.close()
@@ -169,7 +158,6 @@ Item {
             id: relationshipSheetHost
             objectName: "relationshipSheet"
             slotName: "relationshipSectionSlot"
-            english: workspace.english
             heightFactor: workspace.windowHeight >= 820 ? 0.78 : 0.84
             onDismissed: relationshipSheet.active = false
             readonly property string accountId: ws.shownAccountId
@@ -178,7 +166,6 @@ Item {
                 parent: relationshipSheetHost.slot
                 anchors.fill: parent
                 accountId: relationshipSheetHost.accountId
-                english: workspace.english
                 compact: true
                 inSheet: true
                 onConversationOpened: relationshipSheetHost.close()

@@ -1,15 +1,17 @@
 #include "tiktok_workspace_rules.h"
 
+#include <QCoreApplication>
 #include <QTextBoundaryFinder>
 #include <boost/json.hpp>
 
-#include "core/l10n/text_choice.h"
 #include "core/utils/account_display.h"
 
 namespace tiktok_workspace {
 
 namespace {
-inline QString tr2(bool english, const char *zh, const char *en) { return l10n::choose(english, zh, en); }
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(tiktok_workspace)
+};
 
 QString normalizedStatus(const Account &account) { return account.status.trimmed().toLower(); }
 
@@ -71,13 +73,11 @@ bool isCompactLayout(double availableWidth) { return !(availableWidth >= kWideLa
 
 double overviewHandleX(bool overviewCollapsed) { return overviewCollapsed ? kHandleClosedX : kHandleOpenX; }
 
-QString overviewHandleTooltip(bool collapsed, bool english) {
-  return collapsed ? tr2(english, "展开账号面板", "Expand account panel") : tr2(english, "隐藏账号面板", "Hide account panel");
+QString overviewHandleTooltip(bool collapsed) {
+  return collapsed ? Text::tr("展开账号面板") : Text::tr("隐藏账号面板");
 }
 
-QString overviewHandleLabel(bool collapsed, bool english) {
-  return collapsed ? tr2(english, "账号面板", "Account panel") : tr2(english, "收起面板", "Collapse panel");
-}
+QString overviewHandleLabel(bool collapsed) { return collapsed ? Text::tr("账号面板") : Text::tr("收起面板"); }
 
 double sheetHeightFactor(double windowHeight) { return windowHeight >= kSheetTallWindowFrom ? 0.84 : 0.9; }
 
@@ -87,19 +87,19 @@ Size dialogContentSize(double windowWidth, double windowHeight) {
   return {std::min(kDialogMaxWidth, w), std::min(kDialogMaxHeight, h)};
 }
 
-StateChip accountState(const Account &account, bool english) {
+StateChip accountState(const Account &account) {
   const QString icon = account.isLoggedIn ? QStringLiteral("shield_check") : QStringLiteral("lock");
-  if (!account.isLoggedIn) return {tr2(english, "未登录", "Signed out"), QStringLiteral("neutral"), icon};
+  if (!account.isLoggedIn) return {Text::tr("未登录"), QStringLiteral("neutral"), icon};
   const QString s = normalizedStatus(account);
-  if (s == QLatin1String("on")) return {tr2(english, "账号在线", "Account online"), QStringLiteral("primary"), icon};
-  if (s == QLatin1String("off")) return {tr2(english, "账号离线", "Account offline"), QStringLiteral("neutral"), icon};
-  if (s == QLatin1String("expired")) return {tr2(english, "账号过期", "Account expired"), QStringLiteral("warning"), icon};
-  if (s == QLatin1String("arrears")) return {tr2(english, "账号欠费", "Account overdue"), QStringLiteral("warning"), icon};
-  if (s == QLatin1String("ban")) return {tr2(english, "账号封禁", "Account banned"), QStringLiteral("error"), icon};
-  return {tr2(english, "状态异常", "Status issue"), QStringLiteral("neutral"), icon};
+  if (s == QLatin1String("on")) return {Text::tr("账号在线"), QStringLiteral("primary"), icon};
+  if (s == QLatin1String("off")) return {Text::tr("账号离线"), QStringLiteral("neutral"), icon};
+  if (s == QLatin1String("expired")) return {Text::tr("账号过期"), QStringLiteral("warning"), icon};
+  if (s == QLatin1String("arrears")) return {Text::tr("账号欠费"), QStringLiteral("warning"), icon};
+  if (s == QLatin1String("ban")) return {Text::tr("账号封禁"), QStringLiteral("error"), icon};
+  return {Text::tr("状态异常"), QStringLiteral("neutral"), icon};
 }
 
-StateChip dmConnectionState(const std::optional<boost::json::object> &status, bool english) {
+StateChip dmConnectionState(const std::optional<boost::json::object> &status) {
   const boost::json::object empty;
   const boost::json::object &map = status ? *status : empty;
   const QString s = valueText(map, "status").trimmed().toLower();
@@ -107,21 +107,20 @@ StateChip dmConnectionState(const std::optional<boost::json::object> &status, bo
   const QString message = valueText(map, "message").trimmed().toLower();
   const auto has = [](const QString &text, const char *part) { return text.contains(QLatin1String(part)); };
   if (needsRefresh(map) || has(s, "refresh") || has(reason, "refresh") || has(reason, "credential"))
-    return {tr2(english, "DM 待刷新", "DM needs refresh"), QStringLiteral("warning"), QStringLiteral("key_off")};
-  if (has(s, "disconnect"))
-    return {tr2(english, "DM 异常", "DM issue"), QStringLiteral("error"), QStringLiteral("error")};
+    return {Text::tr("DM 待刷新"), QStringLiteral("warning"), QStringLiteral("key_off")};
+  if (has(s, "disconnect")) return {Text::tr("DM 异常"), QStringLiteral("error"), QStringLiteral("error")};
   if (has(s, "connected") || s == QLatin1String("direct") || s == QLatin1String("online"))
-    return {tr2(english, "DM 已连接", "DM connected"), QStringLiteral("success"), QStringLiteral("broadcast")};
+    return {Text::tr("DM 已连接"), QStringLiteral("success"), QStringLiteral("broadcast")};
   if (has(s, "connect") || has(s, "pending") || has(s, "retry") || has(message, "retry"))
-    return {tr2(english, "DM 连接中", "DM connecting"), QStringLiteral("primary"), QStringLiteral("sync")};
+    return {Text::tr("DM 连接中"), QStringLiteral("primary"), QStringLiteral("sync")};
   if (has(s, "error") || has(s, "failed") || has(reason, "error") || has(reason, "failed"))
-    return {tr2(english, "DM 异常", "DM issue"), QStringLiteral("error"), QStringLiteral("error")};
-  return {tr2(english, "DM 待初始化", "DM pending init"), QStringLiteral("neutral"), QStringLiteral("hourglass")};
+    return {Text::tr("DM 异常"), QStringLiteral("error"), QStringLiteral("error")};
+  return {Text::tr("DM 待初始化"), QStringLiteral("neutral"), QStringLiteral("hourglass")};
 }
 
-QString tiktokIdLine(const Account &account, bool english) {
+QString tiktokIdLine(const Account &account) {
   const QString id = account.tiktokId.trimmed();
-  if (id.isEmpty()) return tr2(english, "未配置 TikTok ID", "TikTok ID not configured");
+  if (id.isEmpty()) return Text::tr("未配置 TikTok ID");
   return QLatin1Char('@') + id;
 }
 
@@ -133,11 +132,11 @@ QString avatarInitial(const QString &name) {
   return trimmed.left(end > 0 ? end : trimmed.size()).toUpper();
 }
 
-QString areaPillText(const Account &account, bool english) {
+QString areaPillText(const Account &account) {
   const QString area = account.areaName.trimmed();
   if (area.isEmpty() && account.labelName.trimmed().isEmpty()) return {};
-  if (area.isEmpty()) return tr2(english, "地区未设置", "Region not set");
-  return account_display::localizedAreaName(account.areaName, account.areaCode, english);
+  if (area.isEmpty()) return Text::tr("地区未设置");
+  return account_display::localizedAreaName(account.areaName, account.areaCode);
 }
 
 QString labelPillText(const Account &account) { return account.labelName.trimmed(); }
@@ -146,33 +145,17 @@ QString infoMetricText(const QString &label, qint64 value) { return label + QLat
 
 bool metricHighlighted(qint64 value) { return value > 0; }
 
-QString startConversationDisabledReason(const Account &account, bool canSendMessages, bool canAddConversations,
-                                        bool english) {
-  if (!canSendMessages)
-    return tr2(english, "当前客服账号没有发送消息权限，暂时无法添加会话",
-               "This support account cannot send messages, so adding conversations is unavailable.");
-  if (!canAddConversations)
-    return tr2(english, "当前客服账号没有添加会话权限，暂时无法使用该入口",
-               "This support account cannot add conversations from this entry right now.");
-  if (!account.isLoggedIn)
-    return tr2(english, "当前 TikTok 账号未登录，暂时无法添加会话",
-               "This TikTok account is signed out, so adding conversations is unavailable.");
+QString startConversationDisabledReason(const Account &account, bool canSendMessages, bool canAddConversations) {
+  if (!canSendMessages) return Text::tr("当前客服账号没有发送消息权限，暂时无法添加会话");
+  if (!canAddConversations) return Text::tr("当前客服账号没有添加会话权限，暂时无法使用该入口");
+  if (!account.isLoggedIn) return Text::tr("当前 TikTok 账号未登录，暂时无法添加会话");
   const QString s = normalizedStatus(account);
   if (s == QLatin1String("on")) return {};
-  if (s == QLatin1String("off"))
-    return tr2(english, "当前 TikTok 账号离线，暂时无法添加会话",
-               "This TikTok account is offline, so adding conversations is unavailable.");
-  if (s == QLatin1String("expired"))
-    return tr2(english, "当前 TikTok 账号已过期，暂时无法添加会话",
-               "This TikTok account has expired, so adding conversations is unavailable.");
-  if (s == QLatin1String("arrears"))
-    return tr2(english, "当前 TikTok 账号欠费，暂时无法添加会话",
-               "This TikTok account is overdue, so adding conversations is unavailable.");
-  if (s == QLatin1String("ban"))
-    return tr2(english, "当前 TikTok 账号已封禁，暂时无法添加会话",
-               "This TikTok account is banned, so adding conversations is unavailable.");
-  return tr2(english, "当前 TikTok 账号状态异常，暂时无法添加会话",
-             "This TikTok account is not in a valid state, so adding conversations is unavailable.");
+  if (s == QLatin1String("off")) return Text::tr("当前 TikTok 账号离线，暂时无法添加会话");
+  if (s == QLatin1String("expired")) return Text::tr("当前 TikTok 账号已过期，暂时无法添加会话");
+  if (s == QLatin1String("arrears")) return Text::tr("当前 TikTok 账号欠费，暂时无法添加会话");
+  if (s == QLatin1String("ban")) return Text::tr("当前 TikTok 账号已封禁，暂时无法添加会话");
+  return Text::tr("当前 TikTok 账号状态异常，暂时无法添加会话");
 }
 
 }  // namespace tiktok_workspace

@@ -11,8 +11,8 @@
 // functions: which of its four screens shows, the layout by width, the overview handle,
 // the account card's values (state chip, DM line chip, TikTok id line, picture initial,
 // pills, metrics), why adding a conversation is refused, and the sizes of the
-// add-conversation dialog and bottom sheet. Every text comes in Chinese and English;
-// `english` is true when the window's locale language is "en".
+// add-conversation dialog and bottom sheet. Every text comes in the process's language
+// (tr()).
 namespace tiktok_workspace {
 
 // ---- what the view shows --------------------------------------------------------------
@@ -48,8 +48,8 @@ constexpr double kHandleClosedX = 4;
 bool isCompactLayout(double availableWidth);
 // The overview handle's left edge in the wide layout.
 double overviewHandleX(bool overviewCollapsed);
-QString overviewHandleTooltip(bool collapsed, bool english);
-QString overviewHandleLabel(bool collapsed, bool english);
+QString overviewHandleTooltip(bool collapsed);
+QString overviewHandleLabel(bool collapsed);
 
 // ---- the add-conversation hosts -------------------------------------------------------
 constexpr double kSheetTallWindowFrom = 820;
@@ -77,16 +77,16 @@ struct StateChip {
   bool operator==(const StateChip &) const = default;
 };
 // The account's state: login first, then the trimmed lower-case status.
-StateChip accountState(const Account &account, bool english);
+StateChip accountState(const Account &account);
 // The DM line's state from its status map (none or empty: "pending init").
-StateChip dmConnectionState(const std::optional<boost::json::object> &status, bool english);
+StateChip dmConnectionState(const std::optional<boost::json::object> &status);
 // "@<id>" for a non-empty trimmed TikTok id, else "TikTok ID not configured".
-QString tiktokIdLine(const Account &account, bool english);
+QString tiktokIdLine(const Account &account);
 // The first grapheme of the trimmed name, upper-cased; "T" for an empty name.
 QString avatarInitial(const QString &name);
 // The area pill ("" when the account shows no pill row): the localised area name, or
 // "Region not set" when only a label is set.
-QString areaPillText(const Account &account, bool english);
+QString areaPillText(const Account &account);
 // The label pill ("" when there is none).
 QString labelPillText(const Account &account);
 // "<label> <value>" of the info pills of the no-account screen.
@@ -95,7 +95,6 @@ QString infoMetricText(const QString &label, qint64 value);
 bool metricHighlighted(qint64 value);
 
 // Why the operator may not add a conversation on the account ("" when adding is allowed).
-QString startConversationDisabledReason(const Account &account, bool canSendMessages, bool canAddConversations,
-                                        bool english);
+QString startConversationDisabledReason(const Account &account, bool canSendMessages, bool canAddConversations);
 
 }  // namespace tiktok_workspace

@@ -6,6 +6,7 @@
 #include "core/providers/tiktok_dm_provider.h"
 #include "core/utils/async.h"
 #include "core/utils/toast_helper.h"
+#include "features/home/home_language.h"
 
 using namespace tiktok_workspace;
 
@@ -24,6 +25,10 @@ QCoro::Task<void> discardSummary(QPointer<MessageProvider> messages, QString acc
 TikTokWorkspaceState::TikTokWorkspaceState(QObject *parent) : QObject(parent) { recompute(); }
 
 TikTokWorkspaceState::~TikTokWorkspaceState() = default;
+
+void TikTokWorkspaceState::componentComplete() {
+  followWindowLanguage(WindowRuntime::fromObject(this), this, [this] { recompute(); });
+}
 
 template <typename T>
 void TikTokWorkspaceState::rebind(QPointer<T> &slot, T *provider) {
@@ -46,13 +51,6 @@ void TikTokWorkspaceState::setDmLineProvider(ZazIzoVIProvider *provider) { rebin
 void TikTokWorkspaceState::setAccountId(const QString &id) {
   if (_accountId == id) return;
   _accountId = id;
-  emit inputsChanged();
-  recompute();
-}
-
-void TikTokWorkspaceState::setEnglish(bool english) {
-  if (_english == english) return;
-  _english = english;
   emit inputsChanged();
   recompute();
 }
@@ -90,14 +88,14 @@ void TikTokWorkspaceState::recompute() {
     next.name = a.displayName();
     next.avatar = a.avatar;
     next.initial = tiktok_workspace::avatarInitial(next.name);
-    next.idLine = tiktok_workspace::tiktokIdLine(a, _english);
-    next.areaPill = areaPillText(a, _english);
+    next.idLine = tiktok_workspace::tiktokIdLine(a);
+    next.areaPill = areaPillText(a);
     next.labelPill = labelPillText(a);
-    next.accountState = accountState(a, _english);
-    next.dmState = dmConnectionState(_dm ? _dm->getConnectionStatusByAccountId(id) : std::nullopt, _english);
+    next.accountState = accountState(a);
+    next.dmState = dmConnectionState(_dm ? _dm->getConnectionStatusByAccountId(id) : std::nullopt);
     next.alertCount = a.notificationCount;
-    next.addDisabledReason = startConversationDisabledReason(a, _auth && _auth->canSendMessages(),
-                                                             _auth && _auth->canAddConversations(), _english);
+    next.addDisabledReason =
+        startConversationDisabledReason(a, _auth && _auth->canSendMessages(), _auth && _auth->canAddConversations());
     // The figures are summed again only when the list holds other records.
     const QList<Conversation> list = _messages ? _messages->getAllConversationsByAccount(id) : QList<Conversation>();
     if (_conversationsAccountId != id || !sameConversations(list)) {
@@ -137,7 +135,7 @@ bool TikTokWorkspaceState::openConversationSearch() {
   const std::optional<Account> account = _accounts ? _accounts->getAccountById(id) : std::nullopt;
   if (!account) return false;
   const QString reason = startConversationDisabledReason(*account, _auth && _auth->canSendMessages(),
-                                                         _auth && _auth->canAddConversations(), _english);
+                                                         _auth && _auth->canAddConversations());
   if (!reason.isEmpty()) {
     if (ToastHelper *toasts = ToastHelper::of(this)) toasts->warning(reason);
     return false;

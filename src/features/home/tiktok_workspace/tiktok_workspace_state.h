@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QtQml/qqmlparserstatus.h>
 #include <QtQml/qqmlregistration.h>
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QList>
 #include <boost/json/object.hpp>
 #include <optional>
 
@@ -31,13 +32,15 @@ class ZazIzoVIProvider;
 // - the add-conversation entry: refused with a warning toast, else the search opens as a
 //   dialog (wide) or a bottom sheet (compact) until it is closed.
 //
-// It recomputes on every notice of the holders but announces a change (`changed`) only
+// It recomputes on every notice of the holders and on the window's language change (its
+// texts are said in the new language) but announces a change (`changed`) only
 // when a value it shows differs, so the frequent notices of the conversation store and the
 // DM line holder rebuild nothing unless they touch this account. The conversations are
 // compared element by element by identity (records are replaced, never changed in place).
-class TikTokWorkspaceState : public QObject {
+class TikTokWorkspaceState : public QObject, public QQmlParserStatus {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_MOC_INCLUDE("core/providers/message_provider.h")
   Q_MOC_INCLUDE("core/providers/tiktok_dm_provider.h")
   Q_MOC_INCLUDE("core/providers/auth_provider.h")
@@ -48,7 +51,6 @@ class TikTokWorkspaceState : public QObject {
   Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged)
   Q_PROPERTY(ZazIzoVIProvider *dmLineProvider READ dmLineProvider WRITE setDmLineProvider NOTIFY inputsChanged)
   Q_PROPERTY(QString accountId READ accountId WRITE setAccountId NOTIFY inputsChanged)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
   Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY inputsChanged)
   // ---- what the view shows ----
   Q_PROPERTY(QString view READ view NOTIFY changed)
@@ -89,6 +91,10 @@ class TikTokWorkspaceState : public QObject {
   explicit TikTokWorkspaceState(QObject *parent = nullptr);
   ~TikTokWorkspaceState() override;
 
+  void classBegin() override {}
+  // Follows the window's language (the texts it holds are said again after a switch).
+  void componentComplete() override;
+
   AccountProvider *accountProvider() const { return _accounts; }
   void setAccountProvider(AccountProvider *provider);
   AuthProvider *authProvider() const { return _auth; }
@@ -99,8 +105,6 @@ class TikTokWorkspaceState : public QObject {
   void setDmLineProvider(ZazIzoVIProvider *provider);
   const QString &accountId() const { return _accountId; }
   void setAccountId(const QString &id);
-  bool english() const { return _english; }
-  void setEnglish(bool english);
   double availableWidth() const { return _availableWidth; }
   void setAvailableWidth(double width);
 
@@ -151,11 +155,14 @@ class TikTokWorkspaceState : public QObject {
 
   // Geometry of the view and its hosts (pure rules, for the QML).
   Q_INVOKABLE double overviewHandleX(bool collapsed) const { return tiktok_workspace::overviewHandleX(collapsed); }
-  Q_INVOKABLE QString overviewHandleTooltip(bool collapsed, bool english) const {
-    return tiktok_workspace::overviewHandleTooltip(collapsed, english);
+  // QML passes Qt.uiLanguage (ignored) so that the texts are asked again after a language switch.
+  Q_INVOKABLE QString overviewHandleTooltip(bool collapsed, const QString &language = {}) const {
+    Q_UNUSED(language)
+    return tiktok_workspace::overviewHandleTooltip(collapsed);
   }
-  Q_INVOKABLE QString overviewHandleLabel(bool collapsed, bool english) const {
-    return tiktok_workspace::overviewHandleLabel(collapsed, english);
+  Q_INVOKABLE QString overviewHandleLabel(bool collapsed, const QString &language = {}) const {
+    Q_UNUSED(language)
+    return tiktok_workspace::overviewHandleLabel(collapsed);
   }
   Q_INVOKABLE double sheetHeight(double availableHeight, double windowHeight) const {
     return availableHeight * tiktok_workspace::sheetHeightFactor(windowHeight);
@@ -201,7 +208,6 @@ class TikTokWorkspaceState : public QObject {
   QPointer<MessageProvider> _messages;
   QPointer<ZazIzoVIProvider> _dm;
   QString _accountId;
-  bool _english = false;
   double _availableWidth = 0;
 
   bool _overviewCollapsed = true;

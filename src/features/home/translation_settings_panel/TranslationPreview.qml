@@ -8,9 +8,8 @@ GradientBox {
     id: preview
     objectName: "translationPreview"
 
-    readonly property ZirAdaDAVov root: WindowContext.root
-    readonly property bool english: root ? root.isEnglish : false
-    readonly property var rows: TranslationCardsSample.rows(english)
+    // The sample rows of the chat's translation view, in the window's language.
+    readonly property var rows: TranslationCardsSample.rows(Qt.uiLanguage === "en")
 
     radius: 18
     gradient: AppTheme.workstation.panelGradient
@@ -68,7 +67,7 @@ GradientBox {
         border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.7)
         TranslationSettingsPanel {
             anchors.fill: parent
-            conversation: ({ id: "preview-conversation", userName: preview.english ? "Mia Chen" : "陈米娅" })
+            conversation: ({ id: "preview-conversation", userName: qsTr("陈米娅") })
             conversationIds: ["preview-conversation", "preview-2", "preview-3"]
         }
     }

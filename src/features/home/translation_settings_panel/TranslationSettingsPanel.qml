@@ -15,9 +15,7 @@ Item {
     property var conversationIds: []
 
     readonly property TranslationSettingsPanelModel model: vm
-    readonly property bool en: vm.english
     readonly property var s: vm.shown
-    function t(zh, english) { return en ? english : zh; }
 
     TranslationSettingsPanelModel {
         id: vm
@@ -209,13 +207,13 @@ Item {
             width: parent.width - saveKey.width - 8
             label: keyRow.label
             password: true
-            hint: vm.maskedKeys[keyRow.name] !== "" ? vm.maskedKeys[keyRow.name] : panel.t("未配置", "Not configured")
+            hint: vm.maskedKeys[keyRow.name] !== "" ? vm.maskedKeys[keyRow.name] : qsTr("未配置")
         }
         ChatDialogButton {
             id: saveKey
             objectName: "translationKeySave_" + keyRow.name
             anchors.bottom: parent.bottom
-            label: panel.t("保存", "Save")
+            label: qsTr("保存")
             onClicked: {
                 vm.setKey(keyRow.name, keyInput.text);
                 keyInput.text = "";
@@ -242,7 +240,7 @@ Item {
             // ---- scope ----
             Card {
                 objectName: "translationScopeCard"
-                title: panel.t("设置范围", "Scope")
+                title: qsTr("设置范围")
                 icon: "public"
                 trailing: Rectangle {
                     objectName: "translationStatusPill"
@@ -267,7 +265,7 @@ Item {
                         Text {
                             objectName: "translationStatusText"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: parent.parent.saved ? vm.savedMessage : panel.t("自动保存", "Auto save")
+                            text: parent.parent.saved ? vm.savedMessage : qsTr("自动保存")
                             color: parent.parent.accent
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 11
@@ -280,8 +278,8 @@ Item {
                 Row {
                     spacing: 8
                     Repeater {
-                        model: [{ scope: "session", zh: "当前会话", en: "Current conversation" },
-                                { scope: "global", zh: "全局默认", en: "Global default" }]
+                        model: [{ scope: "session", label: QT_TR_NOOP("当前会话") },
+                                { scope: "global", label: QT_TR_NOOP("全局默认") }]
                         Rectangle {
                             required property var modelData
                             objectName: "translationScope_" + modelData.scope
@@ -297,7 +295,7 @@ Item {
                             Text {
                                 id: chipText
                                 anchors.centerIn: parent
-                                text: panel.t(modelData.zh, modelData.en)
+                                text: qsTr(modelData.label)
                                 color: parent.selected ? AppTheme.colors.primary : AppTheme.colors.onSurface
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 13
@@ -323,8 +321,7 @@ Item {
                     visible: !vm.hasConversation
                     icon: "warning"
                     accent: AppTheme.colors.tertiary
-                    text: panel.t("当前没有打开会话，仅可配置全局默认设置。",
-                                  "No conversation is open right now. Only the global default can be configured.")
+                    text: qsTr("当前没有打开会话，仅可配置全局默认设置。")
                 }
                 Row {
                     objectName: "translationConversationSummary"
@@ -376,7 +373,7 @@ Item {
                         visible: vm.hasConversation
                         enabled: vm.hasOverride
                         glyph: "refresh"
-                        label: panel.t("重置当前会话", "Reset current conversation")
+                        label: qsTr("重置当前会话")
                         onClicked: vm.resetConversation()
                     }
                     ChatDialogButton {
@@ -394,14 +391,14 @@ Item {
             // ---- incoming and outgoing ----
             Repeater {
                 model: [
-                    { side: "receive", zh: "接收翻译设置", en: "Incoming translation",
-                      onZh: "对客户发来的消息提供单条翻译", onEn: "Translate customer messages inside each message bubble",
-                      offZh: "消息气泡不显示接收翻译入口", offEn: "Hide the incoming translation entry in message bubbles",
-                      srcZh: "源语言", srcEn: "Source language", dstZh: "目标语言", dstEn: "Target language" },
-                    { side: "send", zh: "发送翻译设置", en: "Outgoing translation",
-                      onZh: "输入区支持手动翻译和发送前翻译", onEn: "Support manual translation and translate-before-send in the composer",
-                      offZh: "发送消息保持原文工作流", offEn: "Keep the original-text sending workflow",
-                      srcZh: "输入语言", srcEn: "Input language", dstZh: "发送语言", dstEn: "Send language" }
+                    { side: "receive", label: QT_TR_NOOP("接收翻译设置"),
+                      onText: QT_TR_NOOP("对客户发来的消息提供单条翻译"),
+                      offText: QT_TR_NOOP("消息气泡不显示接收翻译入口"),
+                      sourceLabel: QT_TR_NOOP("源语言"), targetLabel: QT_TR_NOOP("目标语言") },
+                    { side: "send", label: QT_TR_NOOP("发送翻译设置"),
+                      onText: QT_TR_NOOP("输入区支持手动翻译和发送前翻译"),
+                      offText: QT_TR_NOOP("发送消息保持原文工作流"),
+                      sourceLabel: QT_TR_NOOP("输入语言"), targetLabel: QT_TR_NOOP("发送语言") }
                 ]
                 Card {
                     id: sideCard
@@ -409,21 +406,21 @@ Item {
                     readonly property string side: modelData.side
                     readonly property bool on: !!panel.s[side + "Enabled"]
                     objectName: "translationCard_" + side
-                    title: panel.t(modelData.zh, modelData.en)
+                    title: qsTr(modelData.label)
                     icon: "translate"
                     SwitchRow {
                         objectName: "translationEnabled_" + sideCard.side
-                        title: panel.t(sideCard.modelData.zh, sideCard.modelData.en)
+                        title: qsTr(sideCard.modelData.label)
                         subtitle: sideCard.on
-                                  ? panel.t(sideCard.modelData.onZh, sideCard.modelData.onEn)
-                                  : panel.t(sideCard.modelData.offZh, sideCard.modelData.offEn)
+                                  ? qsTr(sideCard.modelData.onText)
+                                  : qsTr(sideCard.modelData.offText)
                         icon: sideCard.on ? "check_circle" : "block"
                         value: sideCard.on
                         onChanged: (on) => vm.setField(sideCard.side + "Enabled", on)
                     }
                     Labelled {
                         visible: sideCard.on
-                        label: panel.t("翻译线路", "Translation route")
+                        label: qsTr("翻译线路")
                         ProfileDialogDropdown {
                             objectName: "translationRoute_" + sideCard.side
                             width: parent.width
@@ -434,7 +431,7 @@ Item {
                     }
                     Labelled {
                         visible: sideCard.on
-                        label: panel.t(sideCard.modelData.srcZh, sideCard.modelData.srcEn)
+                        label: qsTr(sideCard.modelData.sourceLabel)
                         ProfileDialogDropdown {
                             objectName: "translationSource_" + sideCard.side
                             width: parent.width
@@ -445,7 +442,7 @@ Item {
                     }
                     Labelled {
                         visible: sideCard.on
-                        label: panel.t(sideCard.modelData.dstZh, sideCard.modelData.dstEn)
+                        label: qsTr(sideCard.modelData.targetLabel)
                         ProfileDialogDropdown {
                             objectName: "translationTarget_" + sideCard.side
                             width: parent.width
@@ -460,29 +457,26 @@ Item {
             // ---- rules ----
             Card {
                 objectName: "translationRulesCard"
-                title: panel.t("其他设置", "Additional rules")
+                title: qsTr("其他设置")
                 icon: "policy"
                 SwitchRow {
                     objectName: "translationSkipChinese"
-                    title: panel.t("跳过中文翻译", "Skip Chinese translation")
-                    subtitle: panel.t("中文消息不再重复翻译，减少无效请求",
-                                      "Do not translate Chinese messages again to reduce unnecessary requests")
+                    title: qsTr("跳过中文翻译")
+                    subtitle: qsTr("中文消息不再重复翻译，减少无效请求")
                     value: !!panel.s.skipChineseTranslation
                     onChanged: (on) => vm.setField("skipChineseTranslation", on)
                 }
                 SwitchRow {
                     objectName: "translationBlockChinese"
-                    title: panel.t("禁止发送中文", "Block sending Chinese")
-                    subtitle: panel.t("中文内容翻译失败时阻止直发，降低误发风险",
-                                      "If translation fails, block sending the original Chinese text to reduce mistakes")
+                    title: qsTr("禁止发送中文")
+                    subtitle: qsTr("中文内容翻译失败时阻止直发，降低误发风险")
                     value: !!panel.s.blockChineseBeforeSend
                     onChanged: (on) => vm.setField("blockChineseBeforeSend", on)
                 }
                 SwitchRow {
                     objectName: "translationTranslateOutgoing"
-                    title: panel.t("翻译发送消息", "Translate before sending")
-                    subtitle: panel.t("点击发送后先翻译，再进入消息发送链路",
-                                      "Translate first after tapping send, then continue through the send flow")
+                    title: qsTr("翻译发送消息")
+                    subtitle: qsTr("点击发送后先翻译，再进入消息发送链路")
                     value: !!panel.s.translateOutgoingMessages
                     onChanged: (on) => vm.setField("translateOutgoingMessages", on)
                 }
@@ -491,29 +485,28 @@ Item {
             // ---- keys ----
             Card {
                 objectName: "translationKeysCard"
-                title: panel.t("翻译密钥", "Translator keys")
+                title: qsTr("翻译密钥")
                 icon: "lock"
                 InfoStrip {
                     icon: "lock"
                     accent: AppTheme.colors.secondary
-                    text: panel.t("密钥保存在系统安全存储中，不会完整显示；留空保存即删除。",
-                                  "Keys are kept in the system's secure storage and never shown in full; saving an empty field removes the key.")
+                    text: qsTr("密钥保存在系统安全存储中，不会完整显示；留空保存即删除。")
                 }
-                KeyField { name: "baiduAppId"; label: panel.t("百度 AppID", "Baidu AppID") }
-                KeyField { name: "baiduSecretKey"; label: panel.t("百度密钥", "Baidu secret key") }
-                KeyField { name: "youdaoAppKey"; label: panel.t("有道 AppKey", "Youdao AppKey") }
-                KeyField { name: "youdaoAppSecret"; label: panel.t("有道密钥", "Youdao app secret") }
+                KeyField { name: "baiduAppId"; label: qsTr("百度 AppID") }
+                KeyField { name: "baiduSecretKey"; label: qsTr("百度密钥") }
+                KeyField { name: "youdaoAppKey"; label: qsTr("有道 AppKey") }
+                KeyField { name: "youdaoAppSecret"; label: qsTr("有道密钥") }
                 KeyField { name: "deeplApiKey"; label: "DeepL API Key" }
             }
 
             // ---- shortcuts ----
             Card {
                 objectName: "translationShortcutsCard"
-                title: panel.t("快捷键", "Shortcuts")
+                title: qsTr("快捷键")
                 icon: "edit_note"
                 Repeater {
-                    model: [{ key: "Enter", zh: "翻译并发送", en: "Translate and send" },
-                            { key: "Ctrl + F", zh: "只翻译不发送", en: "Translate only" }]
+                    model: [{ key: "Enter", label: QT_TR_NOOP("翻译并发送") },
+                            { key: "Ctrl + F", label: QT_TR_NOOP("只翻译不发送") }]
                     Row {
                         required property var modelData
                         spacing: 10
@@ -535,7 +528,7 @@ Item {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: panel.t(parent.modelData.zh, parent.modelData.en)
+                            text: qsTr(parent.modelData.label)
                             color: AppTheme.colors.onSurfaceVariant
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12

@@ -1,19 +1,24 @@
 #include "features/home/translation_settings_panel/translation_settings_panel_model.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QTextBoundaryFinder>
 
-#include "core/l10n/app_strings.h"
-#include "core/l10n/text_choice.h"
-#include "core/providers/app_locale_provider.h"
 #include "core/providers/settings_provider.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/dialog_helper.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
+#include "features/home/home_language.h"
 
 namespace translation_panel {
+
+namespace {
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(translation_panel)
+};
+}  // namespace
 
 QStringList distinctIds(const QStringList &ids) {
   QStringList out;
@@ -27,17 +32,15 @@ QStringList distinctIds(const QStringList &ids) {
   return out;
 }
 
-QString translatorStatus(const QString &id, const TranslationRuntimeConfig &config, bool english) {
-  const auto pick = [english](const char *zh, const char *en) { return l10n::choose(english, zh, en); };
+QString translatorStatus(const QString &id, const TranslationRuntimeConfig &config) {
   if (id == QLatin1String("baidu"))
-    return config.hasBaiduCredentials() ? pick("已配置", "Configured") : pick("需配置 AppID+密钥", "AppID and secret required");
+    return config.hasBaiduCredentials() ? Text::tr("已配置") : Text::tr("需配置 AppID+密钥");
   if (id == QLatin1String("youdao"))
-    return config.hasYoudaoCredentials() ? pick("已配置", "Configured")
-                                         : pick("需配置 AppKey+密钥", "AppKey and secret required");
+    return config.hasYoudaoCredentials() ? Text::tr("已配置") : Text::tr("需配置 AppKey+密钥");
   if (id == QLatin1String("deepl"))
-    return config.hasDeepLCredentials() ? pick("已配置", "Configured") : pick("需配置 API Key", "API key required");
-  if (id == QLatin1String("ai")) return pick("服务端用户 AI", "Server-side user AI");
-  return pick("需可访问 Google", "Google access required");
+    return config.hasDeepLCredentials() ? Text::tr("已配置") : Text::tr("需配置 API Key");
+  if (id == QLatin1String("ai")) return Text::tr("服务端用户 AI");
+  return Text::tr("需可访问 Google");
 }
 
 QString translatorChoice(const QString &id) {
@@ -52,17 +55,13 @@ QString languageChoice(const QString &code, bool allowAuto) {
   return list.first().code;
 }
 
-QStringList applySummary(const TranslationSettings &s, bool english) {
-  const auto pick = [english](const char *zh, const char *en) { return l10n::choose(english, zh, en); };
-  const QString off = pick("关闭", "Off");
-  const QString sep = QStringLiteral(": ");
-  return {pick("接收", "Incoming") + sep +
-              (s.receiveEnabled ? TranslationProviderOption::labelOf(s.receiveTranslator, english) : off),
-          pick("接收目标", "Incoming target") + sep + TranslationLanguage::labelOf(s.receiveTargetLanguage, english),
-          pick("发送", "Outgoing") + sep +
-              (s.sendEnabled ? TranslationProviderOption::labelOf(s.sendTranslator, english) : off),
-          pick("发送目标", "Outgoing target") + sep + TranslationLanguage::labelOf(s.sendTargetLanguage, english),
-          pick("中文保护", "Chinese protection") + sep + (s.blockChineseBeforeSend ? pick("开启", "On") : off)};
+QStringList applySummary(const TranslationSettings &s) {
+  const QString off = Text::tr("关闭");
+  return {Text::tr("接收: %1").arg(s.receiveEnabled ? TranslationProviderOption::labelOf(s.receiveTranslator) : off),
+          Text::tr("接收目标: %1").arg(TranslationLanguage::labelOf(s.receiveTargetLanguage)),
+          Text::tr("发送: %1").arg(s.sendEnabled ? TranslationProviderOption::labelOf(s.sendTranslator) : off),
+          Text::tr("发送目标: %1").arg(TranslationLanguage::labelOf(s.sendTargetLanguage)),
+          Text::tr("中文保护: %1").arg(s.blockChineseBeforeSend ? Text::tr("开启") : off)};
 }
 
 QString avatarCharacter(const QString &name) {
@@ -96,8 +95,7 @@ void TranslationSettingsPanelModel::attach(WindowRuntime &runtime) {
   _runtime = &runtime;
   _settings = &runtime.service<SettingsProvider>();
   connect(_settings, &SettingsProvider::changed, this, &TranslationSettingsPanelModel::changed);
-  if (auto *locale = runtime.find<AppLocaleProvider>())
-    connect(locale, &AppLocaleProvider::localeChanged, this, &TranslationSettingsPanelModel::changed);
+  followWindowLanguage(&runtime, this, [this] { emit changed(); });
   _savedTimer = runtime.clock().createTimer();
   _savedTimer->setSingleShot(true);
   _savedTimer->setInterval(kSavedVisibleMs);
@@ -107,14 +105,6 @@ void TranslationSettingsPanelModel::attach(WindowRuntime &runtime) {
   });
   emit changed();
 }
-
-bool TranslationSettingsPanelModel::english() const {
-  if (!_runtime) return false;
-  if (auto *locale = _runtime->find<AppLocaleProvider>()) return locale->isEnglish();
-  return AppStrings::isEnglish(_runtime.data());
-}
-
-QString TranslationSettingsPanelModel::t(const char *zh, const char *en) const { return l10n::choose(english(), zh, en); }
 
 void TranslationSettingsPanelModel::setConversation(const QVariant &conversation) {
   const QVariantMap map = conversation.toMap();
@@ -166,53 +156,47 @@ QVariantMap TranslationSettingsPanelModel::shown() const {
 }
 
 QString TranslationSettingsPanelModel::scopeDescription() const {
-  if (scopeValue() == TranslationSettingsScope::global)
-    return t("作为所有会话的默认翻译配置，新会话会自动继承。",
-             "Used as the default translation configuration for all conversations. New conversations inherit it "
-             "automatically.");
-  return hasOverride() ? t("仅对当前会话生效，修改后会覆盖全局默认。",
-                           "Only applies to the current conversation and overrides the global default after changes.")
-                       : t("当前会话正在继承全局默认，首次修改后会自动创建独立配置。",
-                           "The current conversation is inheriting the global default. The first change will "
-                           "automatically create an independent override.");
+  if (scopeValue() == TranslationSettingsScope::global) return tr("作为所有会话的默认翻译配置，新会话会自动继承。");
+  return hasOverride() ? tr("仅对当前会话生效，修改后会覆盖全局默认。")
+                       : tr("当前会话正在继承全局默认，首次修改后会自动创建独立配置。");
 }
 
 QString TranslationSettingsPanelModel::overrideSummary() const {
-  return hasOverride() ? t("已启用会话独立配置", "Conversation-specific override is enabled")
-                       : t("当前继承全局默认配置", "Currently inheriting the global default");
+  return hasOverride() ? tr("已启用会话独立配置") : tr("当前继承全局默认配置");
 }
 
 QString TranslationSettingsPanelModel::applyLabel() const {
   const int n = int(tp::distinctIds(_conversationIds).size());
-  if (n <= 0) return t("暂无会话", "No conversations");
-  return english() ? QStringLiteral("Apply to %1 conversations").arg(n) : QStringLiteral("应用到 %1 个会话").arg(n);
+  if (n <= 0) return tr("暂无会话");
+  return tr("应用到 %1 个会话").arg(n);
 }
 
 QVariantList TranslationSettingsPanelModel::translatorOptions() const {
-  const TranslationRuntimeConfig config = _settings ? _settings->translationRuntimeConfig() : TranslationRuntimeConfig{};
-  const bool en = english();
+  const TranslationRuntimeConfig config =
+      _settings ? _settings->translationRuntimeConfig() : TranslationRuntimeConfig{};
   QVariantList list;
   for (const TranslationProviderOption &option : TranslationProviderOption::all())
     list << QVariantMap{{QStringLiteral("value"), option.id},
-                        {QStringLiteral("label"), option.localizedLabel(en) + QStringLiteral(" · ") +
-                                                      tp::translatorStatus(option.id, config, en)}};
+                        {QStringLiteral("label"),
+                         option.localizedLabel() + QStringLiteral(" · ") + tp::translatorStatus(option.id, config)}};
   return list;
 }
 
 namespace {
-QVariantList languageItems(const QList<TranslationLanguage> &list, bool english) {
+QVariantList languageItems(const QList<TranslationLanguage> &list) {
   QVariantList items;
   for (const TranslationLanguage &language : list)
-    items << QVariantMap{{QStringLiteral("value"), language.code}, {QStringLiteral("label"), language.localizedLabel(english)}};
+    items << QVariantMap{{QStringLiteral("value"), language.code},
+                         {QStringLiteral("label"), language.localizedLabel()}};
   return items;
 }
 }  // namespace
 
 QVariantList TranslationSettingsPanelModel::sourceLanguages() const {
-  return languageItems(TranslationLanguage::supported(), english());
+  return languageItems(TranslationLanguage::supported());
 }
 QVariantList TranslationSettingsPanelModel::targetLanguages() const {
-  return languageItems(TranslationLanguage::targetLanguages(), english());
+  return languageItems(TranslationLanguage::targetLanguages());
 }
 
 QVariantMap TranslationSettingsPanelModel::maskedKeys() const {
@@ -245,14 +229,12 @@ void TranslationSettingsPanelModel::setScope(const QString &scope) {
   const TranslationSettingsScope wanted =
       scope == QLatin1String("session") ? TranslationSettingsScope::session : TranslationSettingsScope::global;
   if (wanted == TranslationSettingsScope::session && !_hasConversation) {
-    showMessageBar(t("当前没有打开会话，仅可配置全局默认",
-                     "No conversation is open right now. Only the global default can be configured."));
+    showMessageBar(tr("当前没有打开会话，仅可配置全局默认"));
     return;
   }
   if (wanted == _scope) return;
   _scope = wanted;
-  showSaved(wanted == TranslationSettingsScope::global ? t("已切换到全局默认", "Switched to global default")
-                                                       : t("已切换到当前会话", "Switched to current conversation"));
+  showSaved(wanted == TranslationSettingsScope::global ? tr("已切换到全局默认") : tr("已切换到当前会话"));
 }
 
 void TranslationSettingsPanelModel::setField(const QString &field, const QVariant &value) {
@@ -263,16 +245,15 @@ void TranslationSettingsPanelModel::setField(const QString &field, const QVarian
   const QString text = value.toString();
   if (field == QLatin1String("receiveEnabled")) {
     c.receiveEnabled = on;
-    confirmation = on ? t("接收翻译已启用", "Incoming translation enabled") : t("接收翻译已关闭", "Incoming translation disabled");
+    confirmation = on ? tr("接收翻译已启用") : tr("接收翻译已关闭");
   } else if (field == QLatin1String("sendEnabled")) {
     c.sendEnabled = on;
-    confirmation = on ? t("发送翻译已启用", "Outgoing translation enabled") : t("发送翻译已关闭", "Outgoing translation disabled");
+    confirmation = on ? tr("发送翻译已启用") : tr("发送翻译已关闭");
   } else if (field == QLatin1String("receiveTranslator") || field == QLatin1String("sendTranslator")) {
     if (text.isEmpty()) return;  // a cleared choice
     const bool receive = field.startsWith(QLatin1String("receive"));
     (receive ? c.receiveTranslator : c.sendTranslator) = text;
-    confirmation = receive ? t("接收翻译线路已更新", "Incoming translation route updated")
-                           : t("发送翻译线路已更新", "Outgoing translation route updated");
+    confirmation = receive ? tr("接收翻译线路已更新") : tr("发送翻译线路已更新");
   } else if (field == QLatin1String("receiveSourceLanguage")) {
     if (text.isEmpty()) return;
     c.receiveSourceLanguage = text;
@@ -305,9 +286,9 @@ QCoro::Task<void> TranslationSettingsPanelModel::save(TranslationSettings settin
   co_await provider->saveTranslationSettingsForScope(key, scope, settings);
   if (!self) co_return;
   if (!_hasConversation || _scope == TranslationSettingsScope::global)
-    showSaved(t("全局设置已保存", "Global settings saved"));
+    showSaved(tr("全局设置已保存"));
   else
-    showSaved(confirmation.isEmpty() ? t("设置已保存", "Settings saved") : confirmation);
+    showSaved(confirmation.isEmpty() ? tr("设置已保存") : confirmation);
 }
 
 void TranslationSettingsPanelModel::resetConversation() {
@@ -319,14 +300,14 @@ QCoro::Task<void> TranslationSettingsPanelModel::runReset(QString id) {
   QPointer<TranslationSettingsPanelModel> self(this);
   QPointer<SettingsProvider> provider(_settings);
   co_await provider->resetSessionTranslationSettings(id);
-  if (self) showSaved(t("已恢复全局默认", "Restored global default"));
+  if (self) showSaved(tr("已恢复全局默认"));
 }
 
 void TranslationSettingsPanelModel::applyToAll() {
   if (!_settings || _applying) return;
   const QStringList ids = tp::distinctIds(_conversationIds);
   if (ids.isEmpty()) {
-    showMessageBar(t("当前没有可应用的会话", "There are no conversations available to apply these settings to."));
+    showMessageBar(tr("当前没有可应用的会话"));
     return;
   }
   runDetached(runApply(ids, shownSettings()), QStringLiteral("translationPanel.apply"));
@@ -335,16 +316,11 @@ void TranslationSettingsPanelModel::applyToAll() {
 QCoro::Task<void> TranslationSettingsPanelModel::runApply(QStringList ids, TranslationSettings settings) {
   QPointer<TranslationSettingsPanelModel> self(this);
   QPointer<WindowRuntime> runtime(_runtime);
-  const bool en = english();
   const int n = int(ids.size());
-  const QString body = (en ? QStringLiteral("Sync the current configuration to %1 loaded conversations and overwrite "
-                                            "their existing conversation-specific overrides.")
-                           : QStringLiteral("将当前配置同步到 %1 个已加载会话，并覆盖它们已有的独立设置。"))
-                           .arg(n) +
-                       QStringLiteral("\n\n") + tp::applySummary(settings, en).join(QLatin1Char('\n'));
+  const QString body = tr("将当前配置同步到 %1 个已加载会话，并覆盖它们已有的独立设置。").arg(n) +
+                       QStringLiteral("\n\n") + tp::applySummary(settings).join(QLatin1Char('\n'));
   const std::optional<bool> answer =
-      co_await AppDialog::showConfirm(runtime.data(), l10n::choose(en, "应用到所有会话", "Apply to all conversations"),
-                                      body, l10n::choose(en, "确认应用", "Apply now"), l10n::choose(en, "取消", "Cancel"));
+      co_await AppDialog::showConfirm(runtime.data(), tr("应用到所有会话"), body, tr("确认应用"), tr("取消"));
   if (!self || answer != std::optional<bool>(true) || !_settings) co_return;
   _applying = true;
   emit changed();
@@ -360,8 +336,7 @@ QCoro::Task<void> TranslationSettingsPanelModel::runApply(QStringList ids, Trans
     throw;
   }
   if (!self) co_return;
-  showSaved(en ? QStringLiteral("Applied to %1 conversations").arg(applied)
-               : QStringLiteral("已应用到 %1 个会话").arg(applied));
+  showSaved(tr("已应用到 %1 个会话").arg(applied));
   _applying = false;
   emit changed();
 }
@@ -380,5 +355,5 @@ QCoro::Task<void> TranslationSettingsPanelModel::runSetKey(QString name, QString
   else if (name == QLatin1String("youdaoAppSecret")) co_await provider->setYoudaoAppSecret(value);
   else if (name == QLatin1String("deeplApiKey")) co_await provider->setDeepLApiKey(value);
   else co_return;
-  if (self) showSaved(t("密钥已保存", "Key saved"));
+  if (self) showSaved(tr("密钥已保存"));
 }

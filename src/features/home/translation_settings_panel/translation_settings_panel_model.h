@@ -24,13 +24,13 @@ namespace translation_panel {
 // Each trimmed, non-blank id once, in list order.
 QStringList distinctIds(const QStringList &ids);
 // The status a translator option shows beside its name, from the credentials snapshot.
-QString translatorStatus(const QString &id, const TranslationRuntimeConfig &config, bool english);
+QString translatorStatus(const QString &id, const TranslationRuntimeConfig &config);
 // The chooser's value: the id when an option has it, else "google".
 QString translatorChoice(const QString &id);
 // The chooser's value: the code when the list has it, else the list's first code.
 QString languageChoice(const QString &code, bool allowAuto);
 // The five lines of the apply summary ("接收: Google 翻译", ...).
-QStringList applySummary(const TranslationSettings &settings, bool english);
+QStringList applySummary(const TranslationSettings &settings);
 // The first character (grapheme) of a name, or "?" for an empty one.
 QString avatarCharacter(const QString &name);
 // A stored key as the panel shows it: never in full. "" for none; else bullets and, for a
@@ -51,7 +51,6 @@ class TranslationSettingsPanelModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QVariant conversation READ conversation WRITE setConversation NOTIFY inputsChanged)
   // The ids of the conversations the apply action covers.
   Q_PROPERTY(QStringList conversationIds READ conversationIds WRITE setConversationIds NOTIFY inputsChanged)
-  Q_PROPERTY(bool english READ english NOTIFY changed)
   Q_PROPERTY(bool hasConversation READ hasConversation NOTIFY inputsChanged)
   Q_PROPERTY(QString scope READ effectiveScope NOTIFY changed)  // "session" or "global"
   Q_PROPERTY(bool hasOverride READ hasOverride NOTIFY changed)
@@ -86,7 +85,6 @@ class TranslationSettingsPanelModel : public QObject, public QQmlParserStatus {
   QStringList conversationIds() const { return _conversationIds; }
   void setConversationIds(const QStringList &ids);
 
-  bool english() const;
   bool hasConversation() const { return _hasConversation; }
   QString conversationId() const { return _conversationId; }
   TranslationSettingsScope scopeValue() const {
@@ -130,7 +128,6 @@ class TranslationSettingsPanelModel : public QObject, public QQmlParserStatus {
   void messageBar(const QString &text);
 
  private:
-  QString t(const char *zh, const char *en) const;
   void showSaved(const QString &text);
   void showMessageBar(const QString &text);
   QCoro::Task<void> save(TranslationSettings settings, QString confirmation);

@@ -21,7 +21,6 @@ Rectangle {
     property bool canAct: false
     property bool busy: false
     property string disabledReason: ""
-    property bool english: false
     signal tapped()
     signal actionTapped()
 
@@ -77,7 +76,6 @@ Rectangle {
                     loading: tile.busy
                     enabledAction: tile.canAct || tile.busy
                     disabledReason: tile.disabledReason
-                    english: tile.english
                     onTapped: tile.actionTapped()
                 }
             }

@@ -15,13 +15,11 @@ Rectangle {
     property bool enabledAction: true
     property string disabledReason: ""
     property string label: ""
-    property bool english: false
     signal tapped()
 
-    readonly property string text: loading ? (hasConversation ? (english ? "Opening" : "打开中")
-                                                              : (english ? "Creating" : "创建中"))
-                                           : hasConversation ? (english ? "Resume" : "继续聊")
-                                           : label.trim() !== "" ? label : (english ? "DM" : "私信")
+    readonly property string text: loading ? (hasConversation ? qsTr("打开中") : qsTr("创建中"))
+                                           : hasConversation ? qsTr("继续聊")
+                                           : label.trim() !== "" ? label : qsTr("私信")
     readonly property bool active: enabledAction && !loading
 
     implicitWidth: 92

@@ -13,21 +13,18 @@ Item {
     objectName: "relationshipSection"
 
     property string accountId: ""
-    property bool english: false
     property bool compact: false
     property bool inSheet: false
     property MessageProvider messageProvider: WindowContext.root ? WindowContext.root.messageProvider : null
     signal conversationOpened()
 
     readonly property alias sectionState: st
-    function t(zh, en) { return english ? en : zh }
 
     RelationshipSectionState {
         id: st
         objectName: "relationshipSectionState"
         messageProvider: section.messageProvider
         accountId: section.accountId
-        english: section.english
         compact: section.compact
         inSheet: section.inSheet
         onConversationOpened: section.conversationOpened()
@@ -70,28 +67,28 @@ Item {
                     spacing: 8
                     RelationshipSummaryBadge {
                         objectName: "relationshipBadge0"
-                        label: section.t("最近会话", "Recent chats")
+                        label: qsTr("最近会话")
                         value: String(st.recentCount)
                         highlighted: st.recentHighlighted
                     }
                     RelationshipSummaryBadge {
                         objectName: "relationshipBadge1"
-                        label: section.t("粉丝", "Followers")
+                        label: qsTr("粉丝")
                         value: String(st.followers)
                     }
                     RelationshipSummaryBadge {
                         objectName: "relationshipBadge2"
-                        label: section.t("已关注", "Following")
+                        label: qsTr("已关注")
                         value: String(st.following)
                     }
                     RelationshipSummaryBadge {
                         objectName: "relationshipBadge3"
-                        label: section.t("互关", "Mutuals")
+                        label: qsTr("互关")
                         value: String(st.mutuals)
                     }
                     RelationshipSummaryBadge {
                         objectName: "relationshipBadge4"
-                        label: section.t("访客", "Visitors")
+                        label: qsTr("访客")
                         value: String(st.visitors)
                         highlighted: st.unreadVisitors > 0
                     }
@@ -175,7 +172,7 @@ Item {
                         onClicked: clearButton.tapped()
                     }
                     ToolTip.visible: clearArea.containsMouse
-                    ToolTip.text: section.t("清空搜索", "Clear search")
+                    ToolTip.text: qsTr("清空搜索")
                 }
             }
             Rectangle {
@@ -205,7 +202,7 @@ Item {
                         id: markText
                         objectName: "relationshipMarkVisitorsReadText"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: section.t("访客已读", "Mark visitors read")
+                        text: qsTr("访客已读")
                         textFormat: Text.PlainText
                         color: markButton.enabledAction ? AppTheme.colors.primary
                                                         : AppTheme.withAlpha(AppTheme.colors.onSurface, 0.38)
@@ -319,8 +316,7 @@ Item {
                 onMovementEnded: st.listScrolled(maxExtent, offset)
                 delegate: RelationshipMemberTile {
                     width: memberList.width
-                    english: section.english
-                    name: model.name
+                                name: model.name
                     avatarUrl: model.avatarUrl
                     metaLine: model.metaLine
                     relationLabel: model.relationLabel
@@ -356,7 +352,7 @@ Item {
                         anchors.centerIn: parent
                         anchors.verticalCenterOffset: 5
                         visible: !st.footerLoading
-                        text: section.t("继续上滑加载更多", "Scroll up for more")
+                        text: qsTr("继续上滑加载更多")
                         textFormat: Text.PlainText
                         color: AppTheme.colors.onSurfaceVariant
                         font.family: AppTheme.fontFamily

@@ -19,7 +19,7 @@ QVariant RelationshipMemberModel::data(const QModelIndex &index, int role) const
     case CanActRole: return r.view.canAct && !r.busy;
     case BusyRole: return r.busy;
     case DisabledReasonRole: return r.view.disabledReason;
-    case ActionTextRole: return relationship_rules::quickActionText(r.view.hasConversation, r.busy, {}, _english);
+    case ActionTextRole: return relationship_rules::quickActionText(r.view.hasConversation, r.busy, {});
     case UidRole: return r.member.tiktokUid;
   }
   return {};

@@ -50,7 +50,6 @@ class RelationshipMemberModel : public QAbstractListModel {
   QHash<int, QByteArray> roleNames() const override;
   int count() const { return int(_rows.size()); }
 
-  void setEnglish(bool english) { _english = english; }
   void setRows(QList<MemberRow> rows);
   const QList<MemberRow> &rows() const { return _rows; }
 
@@ -59,7 +58,6 @@ class RelationshipMemberModel : public QAbstractListModel {
 
  private:
   QList<MemberRow> _rows;
-  bool _english = false;
 };
 
 struct RecentRow {

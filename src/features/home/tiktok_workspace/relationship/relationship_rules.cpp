@@ -1,16 +1,19 @@
 #include "relationship_rules.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+
+#include "core/l10n/translations.h"
 
 namespace relationship_rules {
 
 namespace {
 
-QString pick(bool english, const char *zh, const char *en) {
-  return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-}
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(relationship_rules)
+};
 
 // No decimal when the quotient is whole or at least 100, else one; both rounded.
 QString shortened(qint64 n, qint64 unit, const QString &suffix) {
@@ -32,21 +35,20 @@ std::optional<RelationshipPanelTab> panelTabOf(SectionTab tab) {
   return std::nullopt;
 }
 
-QString tabLabel(SectionTab tab, bool english) {
+QString tabLabel(SectionTab tab) {
   switch (tab) {
-    case SectionTab::recent: return pick(english, "最近", "Recent");
-    case SectionTab::followers: return pick(english, "粉丝", "Followers");
-    case SectionTab::following: return pick(english, "已关注", "Following");
-    case SectionTab::mutuals: return pick(english, "互关", "Mutuals");
-    case SectionTab::visitors: return pick(english, "访客", "Visitors");
+    case SectionTab::recent: return Text::tr("最近");
+    case SectionTab::followers: return Text::tr("粉丝");
+    case SectionTab::following: return Text::tr("已关注");
+    case SectionTab::mutuals: return Text::tr("互关");
+    case SectionTab::visitors: return Text::tr("访客");
   }
   return {};
 }
 
-QString searchHint(SectionTab tab, bool english) {
-  if (tab == SectionTab::recent)
-    return pick(english, "搜索最近会话昵称 / UID / 消息预览", "Search recent chat names / UID / previews");
-  return pick(english, "搜索昵称 / @ID / UID", "Search names / @ID / UID");
+QString searchHint(SectionTab tab) {
+  if (tab == SectionTab::recent) return Text::tr("搜索最近会话昵称 / UID / 消息预览");
+  return Text::tr("搜索昵称 / @ID / UID");
 }
 
 int pageSize(bool inSheet) { return inSheet ? 12 : 20; }
@@ -64,8 +66,8 @@ bool needsFill(double maxExtent, double offset) {
   return std::max(0.0, maxExtent - offset) <= kFillBelow;
 }
 
-QString formatCompactCount(qint64 n, bool english) {
-  if (english) {
+QString formatCompactCount(qint64 n) {
+  if (l10n::isEnglish()) {
     if (n >= 1'000'000) return shortened(n, 1'000'000, QStringLiteral("M"));
     if (n >= 1'000) return shortened(n, 1'000, QStringLiteral("K"));
     return QString::number(n);
@@ -88,35 +90,35 @@ QString unreadBadgeText(qint64 count) {
   return QString::number(count);
 }
 
-QString messagePreview(const std::optional<Message> &message, bool english) {
-  if (!message) return pick(english, "暂无历史消息", "No message history yet");
+QString messagePreview(const std::optional<Message> &message) {
+  if (!message) return Text::tr("暂无历史消息");
   const QString text = (*message)->content.trimmed();
   if (!text.isEmpty()) return text;
   switch ((*message)->type) {
-    case MessageType::image: return pick(english, "[图片]", "[Image]");
+    case MessageType::image: return Text::tr("[图片]");
     case MessageType::video:
-    case MessageType::shareVideo: return pick(english, "[视频]", "[Video]");
-    case MessageType::audio: return pick(english, "[语音]", "[Audio]");
-    case MessageType::file: return pick(english, "[文件]", "[File]");
-    case MessageType::sticker: return pick(english, "[表情]", "[Sticker]");
-    case MessageType::shareUser: return pick(english, "[用户]", "[User]");
-    case MessageType::link: return pick(english, "[链接]", "[Link]");
-    case MessageType::music: return pick(english, "[音乐]", "[Music]");
-    case MessageType::live: return pick(english, "[直播]", "[LIVE]");
-    case MessageType::product: return pick(english, "[商品]", "[Product]");
-    case MessageType::comment: return pick(english, "[评论]", "[Comment]");
-    case MessageType::recalled: return pick(english, "消息已撤回", "Message recalled");
-    case MessageType::hidden: return pick(english, "消息不可见", "Message unavailable");
-    case MessageType::warning: return pick(english, "[告警消息]", "[Warning]");
-    case MessageType::error: return pick(english, "[异常消息]", "[Error]");
-    case MessageType::success: return pick(english, "[系统成功消息]", "[System success]");
+    case MessageType::shareVideo: return Text::tr("[视频]");
+    case MessageType::audio: return Text::tr("[语音]");
+    case MessageType::file: return Text::tr("[文件]");
+    case MessageType::sticker: return Text::tr("[表情]");
+    case MessageType::shareUser: return Text::tr("[用户]");
+    case MessageType::link: return Text::tr("[链接]");
+    case MessageType::music: return Text::tr("[音乐]");
+    case MessageType::live: return Text::tr("[直播]");
+    case MessageType::product: return Text::tr("[商品]");
+    case MessageType::comment: return Text::tr("[评论]");
+    case MessageType::recalled: return Text::tr("消息已撤回");
+    case MessageType::hidden: return Text::tr("消息不可见");
+    case MessageType::warning: return Text::tr("[告警消息]");
+    case MessageType::error: return Text::tr("[异常消息]");
+    case MessageType::success: return Text::tr("[系统成功消息]");
     case MessageType::ping:
-    case MessageType::pong: return pick(english, "[连接心跳]", "[Heartbeat]");
+    case MessageType::pong: return Text::tr("[连接心跳]");
     case MessageType::text:
     case MessageType::system:
     case MessageType::unknown: break;
   }
-  return pick(english, "[暂无可预览内容]", "[No preview available]");
+  return Text::tr("[暂无可预览内容]");
 }
 
 QString avatarInitial(const QString &name) {
@@ -127,8 +129,7 @@ QString avatarInitial(const QString &name) {
   return trimmed.left(end > 0 ? end : 1).toUpper();
 }
 
-QList<Conversation> recentConversations(const QList<Conversation> &conversations, const QString &search,
-                                        bool english) {
+QList<Conversation> recentConversations(const QList<Conversation> &conversations, const QString &search) {
   QList<Conversation> sorted = conversations;
   std::stable_sort(sorted.begin(), sorted.end(), [](const Conversation &a, const Conversation &b) {
     return a->lastActiveTimeMs > b->lastActiveTimeMs;
@@ -138,13 +139,13 @@ QList<Conversation> recentConversations(const QList<Conversation> &conversations
   QList<Conversation> kept;
   for (const Conversation &c : std::as_const(sorted)) {
     if (c->userName.trimmed().toLower().contains(q) || c->userId.trimmed().toLower().contains(q) ||
-        messagePreview(c->lastMessage, english).trimmed().toLower().contains(q))
+        messagePreview(c->lastMessage).trimmed().toLower().contains(q))
       kept.append(c);
   }
   return kept;
 }
 
-MemberView memberView(const RelationshipMemberSnapshot &member, bool english) {
+MemberView memberView(const RelationshipMemberSnapshot &member) {
   MemberView v;
   v.hasConversation = member.existingConversation && !member.existingConversation->conversationId.trimmed().isEmpty();
   const bool dmAllowed = member.canDm.value_or(true);
@@ -152,23 +153,20 @@ MemberView memberView(const RelationshipMemberSnapshot &member, bool english) {
   v.canAct = v.hasConversation || (dmAllowed && hasUid);
   if (!v.hasConversation) {
     if (!dmAllowed)
-      v.disabledReason = pick(english, "当前关系状态显示对方暂不可直接私信",
-                              "This relationship currently indicates that direct messaging is unavailable.");
+      v.disabledReason = Text::tr("当前关系状态显示对方暂不可直接私信");
     else if (!hasUid)
-      v.disabledReason = pick(english, "当前资料缺少 TikTok UID，暂时无法创建私信会话",
-                              "This profile is missing the target TikTok UID, so a DM conversation cannot be "
-                              "created yet.");
+      v.disabledReason = Text::tr("当前资料缺少 TikTok UID，暂时无法创建私信会话");
   }
   v.conversationUnread = member.existingConversation ? member.existingConversation->unreadCount : 0;
   if (!member.canDm) {
     v.dmTone = QStringLiteral("neutral");
-    v.dmText = pick(english, "未检测", "Unchecked");
+    v.dmText = Text::tr("未检测");
   } else if (*member.canDm) {
     v.dmTone = QStringLiteral("success");
-    v.dmText = pick(english, "可私信", "DM available");
+    v.dmText = Text::tr("可私信");
   } else {
     v.dmTone = QStringLiteral("warning");
-    v.dmText = pick(english, "私信受限", "DM restricted");
+    v.dmText = Text::tr("私信受限");
   }
   const QString uniqueId = member.uniqueId.trimmed();
   v.handle = uniqueId.isEmpty() ? QStringLiteral("UID ") + member.tiktokUid : QStringLiteral("@") + uniqueId;
@@ -176,19 +174,16 @@ MemberView memberView(const RelationshipMemberSnapshot &member, bool english) {
   if (v.place.isEmpty()) v.place = member.isoCountryCode.trimmed();
   QStringList meta{v.handle};
   if (!v.place.isEmpty()) meta << v.place;
-  if (member.followerCount > 0)
-    meta << pick(english, "粉 ", "Fans ") + formatCompactCount(member.followerCount, english);
+  if (member.followerCount > 0) meta << Text::tr("粉 %1").arg(formatCompactCount(member.followerCount));
   v.metaLine = meta.join(QStringLiteral(" · "));
-  v.relationLabel = member.followerRelation.localizedLabel(english);
+  v.relationLabel = member.followerRelation.localizedLabel();
   if (member.isVisitor) {
-    v.statusText = pick(english, "访客 ", "Visitor ") + QString::number(member.visitCount);
-    if (member.visitorUnread) v.statusText += pick(english, " 未读", " unread");
+    v.statusText = member.visitorUnread ? Text::tr("访客 %1 未读").arg(member.visitCount)
+                                        : Text::tr("访客 %1").arg(member.visitCount);
   } else if (v.hasConversation) {
-    v.statusText = v.conversationUnread < 1
-                       ? pick(english, "已有会话", "Existing chat")
-                       : pick(english, "会话未读 ", "Chat unread ") + QString::number(v.conversationUnread);
+    v.statusText = v.conversationUnread < 1 ? Text::tr("已有会话") : Text::tr("会话未读 %1").arg(v.conversationUnread);
   } else {
-    v.statusText = pick(english, "未建会话", "No chat yet");
+    v.statusText = Text::tr("未建会话");
   }
   v.statusIcon = member.visitorUnread ? QStringLiteral("unreadMail")
                  : v.hasConversation  ? QStringLiteral("chat")
@@ -205,11 +200,11 @@ QString memberActionKey(const QString &accountId, const RelationshipMemberSnapsh
   return accountId + QLatin1Char('|') + key;
 }
 
-QString quickActionText(bool hasConversation, bool loading, const QString &label, bool english) {
-  if (loading) return hasConversation ? pick(english, "打开中", "Opening") : pick(english, "创建中", "Creating");
-  if (hasConversation) return pick(english, "继续聊", "Resume");
+QString quickActionText(bool hasConversation, bool loading, const QString &label) {
+  if (loading) return hasConversation ? Text::tr("打开中") : Text::tr("创建中");
+  if (hasConversation) return Text::tr("继续聊");
   if (!label.trimmed().isEmpty()) return label;
-  return pick(english, "私信", "DM");
+  return Text::tr("私信");
 }
 
 }  // namespace relationship_rules

@@ -12,8 +12,8 @@
 // The pure rules of the relationship section of the TikTok workspace and of its recent
 // conversation rows: tabs and their texts, the count format, the row time, the unread badge,
 // the one-line preview of a last message, what a member row shows and allows, the recent-tab
-// list (sorted, filtered) and the paging distances. Every text has its Chinese and English
-// form; `english` picks the latter.
+// list (sorted, filtered) and the paging distances. Every text comes in the process's
+// language (tr()); the count format follows it too.
 namespace relationship_rules {
 
 // The five tabs in display order; every tab but `recent` is a member list of the store.
@@ -21,8 +21,8 @@ enum class SectionTab { recent, followers, following, mutuals, visitors };
 inline constexpr int kTabCount = 5;
 
 std::optional<RelationshipPanelTab> panelTabOf(SectionTab tab);
-QString tabLabel(SectionTab tab, bool english);
-QString searchHint(SectionTab tab, bool english);
+QString tabLabel(SectionTab tab);
+QString searchHint(SectionTab tab);
 
 // Members per page: 12 in the narrow layout's sheet, 20 elsewhere.
 int pageSize(bool inSheet);
@@ -43,7 +43,7 @@ bool needsFill(double maxExtent, double offset);
 
 // `n` shortened: English K from 1 000 and M from 1 000 000, Chinese 万 from 10 000; one
 // decimal unless the quotient is whole or at least 100; below the threshold unchanged.
-QString formatCompactCount(qint64 n, bool english);
+QString formatCompactCount(qint64 n);
 // A row's time: "HH:mm" (local, 24-hour) when less than one whole day lies between the
 // time and now (the future counts as less), else "MM-dd".
 QString formatConversationTime(qint64 timeMs, qint64 nowMs);
@@ -51,7 +51,7 @@ QString formatConversationTime(qint64 timeMs, qint64 nowMs);
 QString unreadBadgeText(qint64 count);
 // The one-line preview of a last message: its trimmed text, else a bracketed word for its
 // kind; "暂无历史消息" / "No message history yet" without a message.
-QString messagePreview(const std::optional<Message> &message, bool english);
+QString messagePreview(const std::optional<Message> &message);
 // The initial of a round picture: the first grapheme of the trimmed name, upper-cased, or
 // "U" for an empty name.
 QString avatarInitial(const QString &name);
@@ -59,8 +59,7 @@ QString avatarInitial(const QString &name);
 // The recent tab: the conversations newest first; with a search text, only those whose
 // peer name, peer id or preview (each trimmed and lower-cased) contains it (trimmed and
 // lower-cased).
-QList<Conversation> recentConversations(const QList<Conversation> &conversations, const QString &search,
-                                        bool english);
+QList<Conversation> recentConversations(const QList<Conversation> &conversations, const QString &search);
 
 // What a member row shows and allows.
 struct MemberView {
@@ -78,12 +77,12 @@ struct MemberView {
   QString statusTone;  // "warning" or "neutral"
   qint64 conversationUnread = 0;
 };
-MemberView memberView(const RelationshipMemberSnapshot &member, bool english);
+MemberView memberView(const RelationshipMemberSnapshot &member);
 // The key of a member's conversation action: the account id, "|" and the first non-blank of
 // the member's TikTok uid, existing conversation id, member id and unique id (all trimmed).
 QString memberActionKey(const QString &accountId, const RelationshipMemberSnapshot &member);
 // The quick action's text: while loading "打开中"/"Opening" or "创建中"/"Creating"; else
 // "继续聊"/"Resume" with a conversation, `label` when given, else "私信"/"DM".
-QString quickActionText(bool hasConversation, bool loading, const QString &label, bool english);
+QString quickActionText(bool hasConversation, bool loading, const QString &label);
 
 }  // namespace relationship_rules

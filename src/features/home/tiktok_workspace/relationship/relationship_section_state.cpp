@@ -4,17 +4,14 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/avatar_utils.h"
-#include "core/utils/toast_helper.h"
 #include "core/utils/clock.h"
+#include "core/utils/toast_helper.h"
 #include "features/chat/dialogs/dm_permission_dialog.h"
+#include "features/home/home_language.h"
 
 using relationship_rules::SectionTab;
 
 namespace {
-
-QString pick(bool english, const char *zh, const char *en) {
-  return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-}
 
 }  // namespace
 
@@ -36,6 +33,11 @@ RelationshipSectionState::~RelationshipSectionState() { disconnect(_providerList
 
 void RelationshipSectionState::componentComplete() {
   _complete = true;
+  // The tabs, rows and notes are said again in the window's new language.
+  followWindowLanguage(WindowRuntime::fromObject(this), this, [this] {
+    emit inputsChanged();
+    refresh(true);
+  });
   refresh(true);
   // The loads run after the first frame, as the card first shows what the caches hold.
   QMetaObject::invokeMethod(this, &RelationshipSectionState::start, Qt::QueuedConnection);
@@ -69,14 +71,6 @@ void RelationshipSectionState::setAccountId(const QString &accountId) {
   }
 }
 
-void RelationshipSectionState::setEnglish(bool english) {
-  if (_english == english) return;
-  _english = english;
-  _members->setEnglish(english);
-  emit inputsChanged();
-  if (_complete) refresh(true);
-}
-
 void RelationshipSectionState::setInSheet(bool inSheet) {
   if (_inSheet == inSheet) return;
   _inSheet = inSheet;
@@ -86,7 +80,7 @@ void RelationshipSectionState::setInSheet(bool inSheet) {
 
 QStringList RelationshipSectionState::tabLabels() const {
   QStringList labels;
-  for (int i = 0; i < relationship_rules::kTabCount; ++i) labels << relationship_rules::tabLabel(SectionTab(i), _english);
+  for (int i = 0; i < relationship_rules::kTabCount; ++i) labels << relationship_rules::tabLabel(SectionTab(i));
   return labels;
 }
 
@@ -109,26 +103,18 @@ void RelationshipSectionState::clampCounter() {
 
 QString RelationshipSectionState::emptyTitle() const {
   if (_contentState == QLatin1String("recentEmpty"))
-    return _searchText.isEmpty() ? pick(_english, "当前账号暂无最近会话", "No recent chats for this account")
-                                 : pick(_english, "未找到匹配会话", "No matching chats found");
-  if (_contentState == QLatin1String("error"))
-    return pick(_english, "关系数据加载失败", "Relationship data failed to load");
-  if (_contentState == QLatin1String("empty")) return pick(_english, "暂无关系数据", "No relationship data");
+    return _searchText.isEmpty() ? tr("当前账号暂无最近会话") : tr("未找到匹配会话");
+  if (_contentState == QLatin1String("error")) return tr("关系数据加载失败");
+  if (_contentState == QLatin1String("empty")) return tr("暂无关系数据");
   return {};
 }
 
 QString RelationshipSectionState::emptyMessage() const {
   if (_contentState == QLatin1String("recentEmpty"))
-    return _searchText.isEmpty()
-               ? pick(_english, "新消息到达后，这里会按最近活跃顺序展示联系人。",
-                      "Contacts will appear here in recent activity order once new messages arrive.")
-               : pick(_english, "请尝试更换关键词，或清空搜索后查看全部最近会话。",
-                      "Try a different keyword or clear the search to review all recent chats.");
-  if (_contentState == QLatin1String("error"))
-    return pick(_english, "请稍后重试，或切换账号后重新加载。", "Try again later or switch accounts and reload.");
-  if (_contentState == QLatin1String("empty"))
-    return pick(_english, "当前分类下没有命中数据，或请尝试切换分类和搜索条件。",
-                "No data matched this category. Try another category or search filter.");
+    return _searchText.isEmpty() ? tr("新消息到达后，这里会按最近活跃顺序展示联系人。")
+                                 : tr("请尝试更换关键词，或清空搜索后查看全部最近会话。");
+  if (_contentState == QLatin1String("error")) return tr("请稍后重试，或切换账号后重新加载。");
+  if (_contentState == QLatin1String("empty")) return tr("当前分类下没有命中数据，或请尝试切换分类和搜索条件。");
   return {};
 }
 
@@ -197,8 +183,8 @@ void RelationshipSectionState::rebuildMembers() {
     for (const RelationshipMemberSnapshot &m : merged) {
       MemberRow row;
       row.member = m;
-      row.view = relationship_rules::memberView(m, _english);
-      row.name = m.displayName(_english);
+      row.view = relationship_rules::memberView(m);
+      row.name = m.displayName();
       row.avatarUrl = AvatarUtils::getServerProxiedAvatarUrl(m.avatarUrl, media);
       row.busy = _pendingKeys.contains(relationship_rules::memberActionKey(_accountId, m));
       rows.append(std::move(row));
@@ -212,14 +198,14 @@ void RelationshipSectionState::rebuildRecent() {
   if (_provider && !_provider->isDisposed()) {
     const qint64 now = _provider->clock().nowMs();
     const MediaUrlContext &media = _provider->mediaUrlContext();
-    const QList<Conversation> sorted = relationship_rules::recentConversations(_view.conversations, _searchText, _english);
+    const QList<Conversation> sorted = relationship_rules::recentConversations(_view.conversations, _searchText);
     rows.reserve(sorted.size());
     for (const Conversation &c : sorted) {
       RecentRow row;
       row.conversation = c;
       row.name = c->userName;
       row.avatarUrl = AvatarUtils::getServerProxiedAvatarUrl(c->userAvatar.value_or(QString()), media);
-      row.preview = relationship_rules::messagePreview(c->lastMessage, _english);
+      row.preview = relationship_rules::messagePreview(c->lastMessage);
       row.timeText = relationship_rules::formatConversationTime(c->lastActiveTimeMs, now);
       row.unreadText = relationship_rules::unreadBadgeText(c->unreadCount);
       rows.append(std::move(row));
@@ -387,8 +373,7 @@ QCoro::Task<void> RelationshipSectionState::runMarkVisitorsRead() {
   if (!self) co_return;
   _markingVisitors = false;
   if (!failure.isEmpty()) {
-    if (ToastHelper *toasts = ToastHelper::of(this))
-      toasts->error(pick(_english, "标记访客已读失败：", "Failed to mark visitors read: ") + failure);
+    if (ToastHelper *toasts = ToastHelper::of(this)) toasts->error(tr("标记访客已读失败：%1").arg(failure));
   }
   refresh(true);
   // The visitor pages were dropped with the read: the visitors tab loads its first page again.
@@ -422,15 +407,13 @@ QCoro::Task<void> RelationshipSectionState::runMemberAction(RelationshipMemberSn
   if (!self) co_return;
   if (opened) {
     if (created)
-      if (ToastHelper *toasts = ToastHelper::of(this))
-        toasts->success(pick(_english, "私信会话创建成功，已为你打开聊天窗口",
-                             "DM conversation created successfully and opened for you."));
+      if (ToastHelper *toasts = ToastHelper::of(this)) toasts->success(tr("私信会话创建成功，已为你打开聊天窗口"));
     emit conversationOpened();
   } else if (refused) {
     co_await showDMPermissionBlockedDialog(this, *refused);
     if (!self) co_return;
   } else {
-    showSnack(pick(_english, "打开会话失败：", "Failed to open conversation: ") + failure);
+    showSnack(tr("打开会话失败：%1").arg(failure));
   }
   _pendingKeys.remove(key);
   refresh(true);

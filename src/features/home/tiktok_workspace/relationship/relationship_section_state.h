@@ -36,7 +36,6 @@ class RelationshipSectionState : public QObject, public QQmlParserStatus {
   Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged)
   Q_PROPERTY(QString accountId READ accountId WRITE setAccountId NOTIFY inputsChanged)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY inputsChanged)
   Q_PROPERTY(bool compact MEMBER _compact NOTIFY inputsChanged)
   Q_PROPERTY(bool inSheet READ inSheet WRITE setInSheet NOTIFY inputsChanged)
 
@@ -82,15 +81,13 @@ class RelationshipSectionState : public QObject, public QQmlParserStatus {
   void setMessageProvider(MessageProvider *provider);
   const QString &accountId() const { return _accountId; }
   void setAccountId(const QString &accountId);
-  bool english() const { return _english; }
-  void setEnglish(bool english);
   bool inSheet() const { return _inSheet; }
   void setInSheet(bool inSheet);
 
   int currentTab() const { return int(_tab); }
   QStringList tabLabels() const;
   const QString &searchText() const { return _searchText; }
-  QString searchHint() const { return relationship_rules::searchHint(_tab, _english); }
+  QString searchHint() const { return relationship_rules::searchHint(_tab); }
   int pageSize() const { return relationship_rules::pageSize(_inSheet); }
   int loadedPageCount() const;
   bool loadingMore() const { return _loadingMore; }
@@ -192,7 +189,6 @@ class RelationshipSectionState : public QObject, public QQmlParserStatus {
   QPointer<MessageProvider> _provider;
   QMetaObject::Connection _providerListener;
   QString _accountId;
-  bool _english = false;
   bool _compact = false;
   bool _inSheet = false;
   bool _complete = false;

@@ -9,7 +9,6 @@ import Ravovod
 Rectangle {
     id: tile
     objectName: "conversationSearchCandidateTile"
-    property bool english: false
     property int row: -1
     property string uid: ""
     property string displayName: ""
@@ -33,7 +32,6 @@ Rectangle {
     signal openRequested()
     signal followRequested()
     signal cardTapped()
-    function _text(zh, en) { return english ? en : zh; }
 
     implicitHeight: body.implicitHeight + 32
     radius: 18
@@ -108,8 +106,8 @@ Rectangle {
                     radius: 12
                     color: tile.canOpen || tile.opening ? AppTheme.colors.primary : AppTheme.withAlpha(AppTheme.colors.primary, 0.4)
                     readonly property string label: tile.opening
-                        ? (tile.hasConversation ? tile._text("打开中", "Opening") : tile._text("创建中", "Creating"))
-                        : (tile.hasConversation ? tile._text("继续聊", "Resume") : tile._text("添加会话", "Add chat"))
+                        ? (tile.hasConversation ? qsTr("打开中") : qsTr("创建中"))
+                        : (tile.hasConversation ? qsTr("继续聊") : qsTr("添加会话"))
                     Row {
                         id: openRow
                         anchors.centerIn: parent
@@ -179,13 +177,13 @@ Rectangle {
             ConversationSearchChip {
                 visible: tile.verified
                 icon: "verified"
-                label: tile._text("已认证", "Verified")
+                label: qsTr("已认证")
                 tone: "success"
             }
             ConversationSearchChip {
                 objectName: "conversationSearchConversationChip"
                 icon: tile.hasConversation ? "chat_read" : "chat_add"
-                label: tile.hasConversation ? tile._text("已有会话", "Existing chat") : tile._text("可新建会话", "Ready to add")
+                label: tile.hasConversation ? qsTr("已有会话") : qsTr("可新建会话")
                 tone: tile.hasConversation ? "success" : "neutral"
             }
             ConversationSearchChip {

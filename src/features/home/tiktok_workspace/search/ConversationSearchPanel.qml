@@ -11,12 +11,10 @@ Rectangle {
     id: panel
     objectName: "conversationSearchPanel"
     property string accountId: ""
-    property bool english: false
     property bool compact: false
     signal closeRequested()
     signal conversationOpened()
 
-    function _text(zh, en) { return english ? en : zh; }
 
     color: AppTheme.colors.surface
     implicitWidth: 720
@@ -26,7 +24,6 @@ Rectangle {
         id: searchState
         objectName: "conversationSearchPanelState"
         accountId: panel.accountId
-        english: panel.english
         compact: panel.compact
         onConversationOpened: panel.conversationOpened()
         onKeywordCleared: keywordField.text = ""
@@ -52,7 +49,7 @@ Rectangle {
                 spacing: 4
                 Text {
                     objectName: "conversationSearchPanelTitle"
-                    text: panel._text("添加会话", "Add chat")
+                    text: qsTr("添加会话")
                     textFormat: Text.PlainText
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
@@ -63,8 +60,7 @@ Rectangle {
                     objectName: "conversationSearchPanelDescription"
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: panel._text("搜索用户名、昵称、关键词或 UID，并以当前 TikTok 账号直接关注用户或创建私信会话。",
-                                      "Search by username, nickname, keywords, or UID and follow the user or create a DM chat with the current TikTok account.")
+                    text: qsTr("搜索用户名、昵称、关键词或 UID，并以当前 TikTok 账号直接关注用户或创建私信会话。")
                     textFormat: Text.PlainText
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
@@ -80,7 +76,7 @@ Rectangle {
                 width: 36
                 height: 36
                 icon: "close"
-                tooltip: panel._text("关闭", "Close")
+                tooltip: qsTr("关闭")
                 onClicked: tapped()
             }
         }
@@ -140,7 +136,7 @@ Rectangle {
                         ConversationSearchChip {
                             objectName: "conversationSearchSendChip"
                             icon: "send"
-                            label: panel._text("将以当前账号发起", "Send from current account")
+                            label: qsTr("将以当前账号发起")
                             tone: "success"
                         }
                         ConversationSearchChip {
@@ -199,7 +195,7 @@ Rectangle {
                     Text {
                         anchors.fill: parent
                         visible: keywordField.text === ""
-                        text: panel._text("搜索用户名、昵称、关键词或 UID", "Search username, nickname, keywords, or UID")
+                        text: qsTr("搜索用户名、昵称、关键词或 UID")
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: AppTheme.colors.onSurfaceVariant
@@ -219,7 +215,7 @@ Rectangle {
                     height: 30
                     visible: keywordField.text.trim() !== ""
                     icon: "close"
-                    tooltip: panel._text("清空搜索", "Clear search")
+                    tooltip: qsTr("清空搜索")
                     onClicked: tapped()
                 }
             }
@@ -253,7 +249,7 @@ Rectangle {
                     Text {
                         objectName: "conversationSearchSubmitText"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: searchState.submitBusy ? panel._text("搜索中", "Searching") : panel._text("搜索", "Search")
+                        text: searchState.submitBusy ? qsTr("搜索中") : qsTr("搜索")
                         textFormat: Text.PlainText
                         color: AppTheme.colors.onPrimary
                         font.family: AppTheme.fontFamily
@@ -323,7 +319,7 @@ Rectangle {
                 objectName: "conversationSearchFailureTitle"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: panel._text("搜索失败", "Search failed")
+                text: qsTr("搜索失败")
                 textFormat: Text.PlainText
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
@@ -365,7 +361,7 @@ Rectangle {
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: panel._text("重试", "Retry")
+                        text: qsTr("重试")
                         textFormat: Text.PlainText
                         color: AppTheme.colors.onSecondaryContainer
                         font.family: AppTheme.fontFamily
@@ -387,8 +383,8 @@ Rectangle {
             anchors.centerIn: parent
             width: Math.min(parent.width, 420)
             icon: "person_search"
-            title: panel._text("未找到匹配用户", "No matching users")
-            message: panel._text("可以尝试更换关键词，或输入完整的 UID 进行精确搜索。", "Try another keyword or search with a full UID.")
+            title: qsTr("未找到匹配用户")
+            message: qsTr("可以尝试更换关键词，或输入完整的 UID 进行精确搜索。")
         }
 
         ConversationSearchEmptyState {
@@ -397,9 +393,8 @@ Rectangle {
             anchors.centerIn: parent
             width: Math.min(parent.width, 420)
             icon: "search"
-            title: panel._text("输入关键词开始搜索", "Start with a search")
-            message: panel._text("支持用户名、昵称、关键词和纯数字 UID，搜索后即可直接创建会话。",
-                                 "Search by username, nickname, keywords, or numeric UID and create a chat directly.")
+            title: qsTr("输入关键词开始搜索")
+            message: qsTr("支持用户名、昵称、关键词和纯数字 UID，搜索后即可直接创建会话。")
         }
 
         ListView {
@@ -418,7 +413,6 @@ Rectangle {
                 required property int index
                 required property var model
                 width: ListView.view.width
-                english: panel.english
                 row: index
                 uid: model.uid
                 displayName: model.displayName
@@ -459,7 +453,7 @@ Rectangle {
                     objectName: "conversationSearchFooterText"
                     anchors.centerIn: parent
                     visible: !searchState.isLoadingMore
-                    text: panel._text("继续上滑加载更多", "Scroll for more")
+                    text: qsTr("继续上滑加载更多")
                     textFormat: Text.PlainText
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily

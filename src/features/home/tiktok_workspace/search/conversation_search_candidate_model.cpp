@@ -38,14 +38,13 @@ QVariant ConversationSearchCandidateModel::data(const QModelIndex &index, int ro
   const CSConversationSearchCandidate &c = _rows.at(index.row());
   const QString uid = c.uid.trimmed();
   const CSConversationSearchFollowerRelation &rel = c.followerRelation;
-  auto pick = [this](const char *zh, const char *en) { return _english ? QString::fromUtf8(en) : QString::fromUtf8(zh); };
   switch (role) {
     case UidRole:
       return c.uid;
     case DisplayNameRole:
       return c.displayName();
     case MetaLineRole:
-      return cs::candidateMetaLine(c, _english);
+      return cs::candidateMetaLine(c);
     case AvatarRole:
       return c.avatar;
     case SignatureRole:
@@ -53,7 +52,7 @@ QVariant ConversationSearchCandidateModel::data(const QModelIndex &index, int ro
     case VerifiedRole:
       return c.isVerified();
     case RelationLabelRole:
-      return rel.localizedLabel(_english);
+      return rel.localizedLabel();
     case RelationToneRole:
       return rel.tone();
     case RelationIconRole:
@@ -67,7 +66,7 @@ QVariant ConversationSearchCandidateModel::data(const QModelIndex &index, int ro
     case FollowingBusyRole:
       return _following.contains(uid);
     case FollowTextRole:
-      return cs::followButtonText(rel.isFollowedActive(), _following.contains(uid), _english);
+      return cs::followButtonText(rel.isFollowedActive(), _following.contains(uid));
     case CanFollowRole:
       return !uid.isEmpty() && !_following.contains(uid) && !rel.isFollowedActive();
     case OpeningRole:
@@ -79,11 +78,11 @@ QVariant ConversationSearchCandidateModel::data(const QModelIndex &index, int ro
     case ConversationIdRole:
       return _existing.value(uid);
     case FollowingCountTextRole:
-      return pick("关注 ", "Following ") + cs::formatCompactCount(c.followingCount, _english);
+      return tr("关注 %1").arg(cs::formatCompactCount(c.followingCount));
     case PostsTextRole:
-      return pick("作品 ", "Posts ") + cs::formatCompactCount(c.awemeCount, _english);
+      return tr("作品 %1").arg(cs::formatCompactCount(c.awemeCount));
     case LikesTextRole:
-      return pick("获赞 ", "Likes ") + cs::formatCompactCount(c.totalFavorited, _english);
+      return tr("获赞 %1").arg(cs::formatCompactCount(c.totalFavorited));
     default:
       return {};
   }
@@ -117,9 +116,7 @@ void ConversationSearchCandidateModel::replaceAt(int row, const CSConversationSe
   emit dataChanged(index(row), index(row));
 }
 
-void ConversationSearchCandidateModel::setEnglish(bool english) {
-  if (_english == english) return;
-  _english = english;
+void ConversationSearchCandidateModel::retranslate() {
   if (!_rows.isEmpty()) emit dataChanged(index(0), index(int(_rows.size() - 1)));
 }
 

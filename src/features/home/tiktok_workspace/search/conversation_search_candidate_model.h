@@ -55,7 +55,8 @@ class ConversationSearchCandidateModel : public QAbstractListModel {
   void setCandidates(const QList<CSConversationSearchCandidate> &rows);
   // Replaces the candidate at `row` (same uid) and announces that row.
   void replaceAt(int row, const CSConversationSearchCandidate &candidate);
-  void setEnglish(bool english);
+  // Every row's texts are said again (after a language switch).
+  void retranslate();
   // Busy flags by trimmed uid.
   void setOpening(const QString &uid, bool busy);
   void setFollowing(const QString &uid, bool busy);
@@ -76,5 +77,4 @@ class ConversationSearchCandidateModel : public QAbstractListModel {
   QHash<QString, QString> _existing;
   QSet<QString> _opening;
   QSet<QString> _following;
-  bool _english = false;
 };

@@ -14,6 +14,7 @@
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/dialogs/dm_permission_dialog.h"
+#include "features/home/home_language.h"
 #include "features/home/tiktok_workspace/search/conversation_search_rules.h"
 #include "main/zir_ada_davov.h"
 
@@ -74,12 +75,14 @@ MessageProvider *ConversationSearchPanelState::messages() const {
   return root ? root->messageProvider() : nullptr;
 }
 
-QString ConversationSearchPanelState::text(const char *zh, const char *en) const {
-  return _english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-}
-
 void ConversationSearchPanelState::componentComplete() {
   WindowRuntime *rt = runtime();
+  // The hint, the account card and the rows are said again in the window's new language.
+  followWindowLanguage(rt, this, [this] {
+    _candidates->retranslate();
+    emit accountChanged();
+    emit searchChanged();
+  });
   ZirAdaDAVov *root = rt ? ZirAdaDAVov::of(*rt) : nullptr;
   if (!root) return;  // a preview without a session
   if (MessageProvider *m = root->messageProvider())
@@ -103,18 +106,9 @@ void ConversationSearchPanelState::setAccountId(const QString &id) {
   emit searchChanged();
 }
 
-void ConversationSearchPanelState::setEnglish(bool english) {
-  if (_english == english) return;
-  _english = english;
-  _candidates->setEnglish(english);
-  emit englishChanged();
-  emit accountChanged();
-  emit searchChanged();
-}
-
 bool ConversationSearchPanelState::canSearch() const { return cs::canSearchKeyword(_keyword); }
 
-QString ConversationSearchPanelState::hintText() const { return cs::searchHintText(_keyword, _english); }
+QString ConversationSearchPanelState::hintText() const { return cs::searchHintText(_keyword); }
 
 QString ConversationSearchPanelState::resultState() const {
   const bool none = _candidates->count() == 0;
@@ -144,7 +138,7 @@ QString ConversationSearchPanelState::accountName() const {
 QString ConversationSearchPanelState::accountHandle() const {
   const auto a = accountOf(runtime(), _accountId);
   const QString id = a ? a->tiktokId.trimmed() : QString();
-  return id.isEmpty() ? text("未配置 TikTok ID", "TikTok ID not configured") : u'@' + id;
+  return id.isEmpty() ? tr("未配置 TikTok ID") : u'@' + id;
 }
 
 QString ConversationSearchPanelState::accountAvatar() const {
@@ -161,7 +155,7 @@ QString ConversationSearchPanelState::avatarUrl(const QString &value) const {
 
 QString ConversationSearchPanelState::accountArea() const {
   const auto a = accountOf(runtime(), _accountId);
-  return a ? cs::localizedAreaName(_english, a->areaName, a->areaCode) : QString();
+  return a ? cs::localizedAreaName(a->areaName, a->areaCode) : QString();
 }
 
 // ---- keyword -----------------------------------------------------------------------------------
@@ -421,9 +415,9 @@ QCoro::Task<void> ConversationSearchPanelState::handleCandidateFollow(CSConversa
       replaceCandidateFollowRelation(candidate.uid, relation);
       runDetached(refreshRelationshipCachesAfterFollow(),
                   QStringLiteral("ConversationSearchPanelState.refreshRelationshipCaches"));
-      ToastHelper::of(*window).success(cs::followToastText(candidate, result->alreadyFollowing, _english));
+      ToastHelper::of(*window).success(cs::followToastText(candidate, result->alreadyFollowing));
     } else {
-      ToastHelper::of(*window).error(text("关注用户失败：", "Failed to follow the user: ") + failure.value_or(QString()));
+      ToastHelper::of(*window).error(tr("关注用户失败：%1").arg(failure.value_or(QString())));
     }
   }
   _followingKeys.remove(key);
@@ -485,8 +479,7 @@ QCoro::Task<void> ConversationSearchPanelState::handleCandidateAction(CSConversa
   if (!_disposed && window) {
     if (result) {
       if (result->created) {
-        ToastHelper::of(*window).success(
-            text("私信会话创建成功，已为你打开聊天窗口", "DM conversation created successfully and opened for you."));
+        ToastHelper::of(*window).success(tr("私信会话创建成功，已为你打开聊天窗口"));
       }
       emit conversationOpened();
       if (!self) co_return;  // the host may have closed the panel at once
@@ -494,8 +487,7 @@ QCoro::Task<void> ConversationSearchPanelState::handleCandidateAction(CSConversa
       co_await showDMPermissionBlockedDialog(this, *refused);
       if (!self) co_return;
     } else {
-      ToastHelper::of(*window).error(text("打开会话失败：", "Failed to open the conversation: ") +
-                                     failure.value_or(QString()));
+      ToastHelper::of(*window).error(tr("打开会话失败：%1").arg(failure.value_or(QString())));
     }
   }
   _openingKeys.remove(key);

@@ -30,7 +30,6 @@ class ConversationSearchPanelState : public QObject, public QQmlParserStatus {
   QML_ELEMENT
   Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(QString accountId READ accountId WRITE setAccountId NOTIFY accountChanged)
-  Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY englishChanged)
   Q_PROPERTY(bool compact MEMBER _compact NOTIFY compactChanged)
 
   Q_PROPERTY(QString keyword READ keyword NOTIFY searchChanged)
@@ -69,8 +68,6 @@ class ConversationSearchPanelState : public QObject, public QQmlParserStatus {
 
   const QString &accountId() const { return _accountId; }
   void setAccountId(const QString &id);
-  bool english() const { return _english; }
-  void setEnglish(bool english);
 
   const QString &keyword() const { return _keyword; }
   bool canSearch() const;
@@ -126,7 +123,6 @@ class ConversationSearchPanelState : public QObject, public QQmlParserStatus {
 
  signals:
   void accountChanged();
-  void englishChanged();
   void compactChanged();
   void searchChanged();
   // The field should show no text (after clear()).
@@ -141,11 +137,9 @@ class ConversationSearchPanelState : public QObject, public QQmlParserStatus {
   void refreshExistingConversations(bool force = false);
   QCoro::Task<void> refreshRelationshipCachesAfterFollow();
   void replaceCandidateFollowRelation(const QString &uid, const CSConversationSearchFollowerRelation &relation);
-  QString text(const char *zh, const char *en) const;
 
   mutable QPointer<WindowRuntime> _runtime;
   QString _accountId;
-  bool _english = false;
   bool _compact = false;
   bool _disposed = false;
 

@@ -1,18 +1,20 @@
 #include "features/home/tiktok_workspace/search/conversation_search_rules.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QStringList>
 #include <cmath>
 
+#include "core/l10n/translations.h"
 #include "core/utils/account_display.h"
 
 namespace conversation_search {
 
 namespace {
 
-QString pick(bool english, const char *zh, const char *en) {
-  return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-}
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(conversation_search)
+};
 
 qsizetype codePoints(const QString &text) {
   qsizetype n = 0;
@@ -58,17 +60,12 @@ bool canSearchKeyword(const QString &keyword) {
   return codePoints(keyword) >= (isDigitsOnly(keyword) ? 5 : 2);
 }
 
-QString searchHintText(const QString &keyword, bool english) {
-  if (keyword.isEmpty())
-    return pick(english, "支持用户名、@用户名、昵称、关键词和纯数字 UID",
-                "Search by username, @username, nickname, keywords, or numeric UID.");
+QString searchHintText(const QString &keyword) {
+  if (keyword.isEmpty()) return Text::tr("支持用户名、@用户名、昵称、关键词和纯数字 UID");
   const qsizetype n = codePoints(keyword);
-  if (isDigitsOnly(keyword) && n < 5)
-    return pick(english, "请输入至少 5 位数字 UID 后再搜索", "Enter at least 5 digits of a UID before searching.");
-  if (!isDigitsOnly(keyword) && n < 2)
-    return pick(english, "请输入至少 2 个字符后再搜索", "Enter at least 2 characters before searching.");
-  return pick(english, "点击搜索按钮或按回车发起搜索，结果会按当前 TikTok 账号的地区与代理上下文检索",
-              "Click Search or press Enter to search with the current TikTok account region and proxy context.");
+  if (isDigitsOnly(keyword) && n < 5) return Text::tr("请输入至少 5 位数字 UID 后再搜索");
+  if (!isDigitsOnly(keyword) && n < 2) return Text::tr("请输入至少 2 个字符后再搜索");
+  return Text::tr("点击搜索按钮或按回车发起搜索，结果会按当前 TikTok 账号的地区与代理上下文检索");
 }
 
 QList<CSConversationSearchCandidate> mergeCandidatesByUid(const QList<CSConversationSearchCandidate> &existing,
@@ -92,17 +89,17 @@ qint64 nextOffsetAfter(qint64 pageNextOffset, qsizetype shownCount) {
   return pageNextOffset >= 1 ? pageNextOffset : qint64(shownCount);
 }
 
-QString localizedAreaName(bool english, const QString &areaName, const QString &areaCode) {
+QString localizedAreaName(const QString &areaName, const QString &areaCode) {
   // The account card's rule, except that an account without an area name shows none,
   // whatever its code.
   if (areaName.trimmed().isEmpty()) return {};
-  return account_display::localizedAreaName(areaName, areaCode, english);
+  return account_display::localizedAreaName(areaName, areaCode);
 }
 
 QString busyKey(const QString &accountId, const QString &uid) { return accountId + u'|' + uid.trimmed(); }
 
-QString formatCompactCount(qint64 n, bool english) {
-  if (english) {
+QString formatCompactCount(qint64 n) {
+  if (l10n::isEnglish()) {
     if (n >= 1'000'000) return shortened(double(n) / 1'000'000.0, "M");
     if (n >= 1'000) return shortened(double(n) / 1'000.0, "K");
   } else if (n >= 10'000) {
@@ -111,24 +108,23 @@ QString formatCompactCount(qint64 n, bool english) {
   return QString::number(n);
 }
 
-QString candidateMetaLine(const CSConversationSearchCandidate &candidate, bool english) {
+QString candidateMetaLine(const CSConversationSearchCandidate &candidate) {
   QStringList parts{candidate.handleText()};
   const QString region = candidate.region.trimmed();
   if (!region.isEmpty()) parts << region;
-  parts << pick(english, "粉 ", "Fans ") + formatCompactCount(candidate.followerCount, english);
+  parts << Text::tr("粉 %1").arg(formatCompactCount(candidate.followerCount));
   return parts.join(QStringLiteral(" · "));
 }
 
-QString followButtonText(bool followed, bool loading, bool english) {
-  if (loading) return pick(english, "关注中", "Following...");
-  if (followed) return pick(english, "已关注", "Following");
-  return pick(english, "关注", "Follow");
+QString followButtonText(bool followed, bool loading) {
+  if (loading) return Text::tr("关注中");
+  if (followed) return Text::tr("已关注");
+  return Text::tr("关注");
 }
 
-QString followToastText(const CSConversationSearchCandidate &candidate, bool alreadyFollowing, bool english) {
+QString followToastText(const CSConversationSearchCandidate &candidate, bool alreadyFollowing) {
   const QString name = candidate.displayName();
-  if (alreadyFollowing) return name + pick(english, " 已处于关注状态", " is already followed.");
-  return english ? QStringLiteral("Now following %1.").arg(name) : QStringLiteral("已关注 ") + name;
+  return alreadyFollowing ? Text::tr("%1 已处于关注状态").arg(name) : Text::tr("已关注 %1").arg(name);
 }
 
 }  // namespace conversation_search

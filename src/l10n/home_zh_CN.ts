@@ -1,0 +1,1662 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
+<context>
+    <name>AIAutoReplyPanel</name>
+    <message>
+        <source>AI 自动回复面板</source>
+        <translation>AI 自动回复面板</translation>
+    </message>
+    <message>
+        <source>功能开发中，敬请期待</source>
+        <translation>功能开发中，敬请期待</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationSearchCandidateModel</name>
+    <message>
+        <source>关注 %1</source>
+        <translation>关注 %1</translation>
+    </message>
+    <message>
+        <source>作品 %1</source>
+        <translation>作品 %1</translation>
+    </message>
+    <message>
+        <source>获赞 %1</source>
+        <translation>获赞 %1</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationSearchCandidateTile</name>
+    <message>
+        <source>打开中</source>
+        <translation>打开中</translation>
+    </message>
+    <message>
+        <source>创建中</source>
+        <translation>创建中</translation>
+    </message>
+    <message>
+        <source>继续聊</source>
+        <translation>继续聊</translation>
+    </message>
+    <message>
+        <source>添加会话</source>
+        <translation>添加会话</translation>
+    </message>
+    <message>
+        <source>已认证</source>
+        <translation>已认证</translation>
+    </message>
+    <message>
+        <source>已有会话</source>
+        <translation>已有会话</translation>
+    </message>
+    <message>
+        <source>可新建会话</source>
+        <translation>可新建会话</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationSearchPanel</name>
+    <message>
+        <source>添加会话</source>
+        <translation>添加会话</translation>
+    </message>
+    <message>
+        <source>搜索用户名、昵称、关键词或 UID，并以当前 TikTok 账号直接关注用户或创建私信会话。</source>
+        <translation>搜索用户名、昵称、关键词或 UID，并以当前 TikTok 账号直接关注用户或创建私信会话。</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>将以当前账号发起</source>
+        <translation>将以当前账号发起</translation>
+    </message>
+    <message>
+        <source>搜索用户名、昵称、关键词或 UID</source>
+        <translation>搜索用户名、昵称、关键词或 UID</translation>
+    </message>
+    <message>
+        <source>清空搜索</source>
+        <translation>清空搜索</translation>
+    </message>
+    <message>
+        <source>搜索中</source>
+        <translation>搜索中</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>搜索失败</source>
+        <translation>搜索失败</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>未找到匹配用户</source>
+        <translation>未找到匹配用户</translation>
+    </message>
+    <message>
+        <source>可以尝试更换关键词，或输入完整的 UID 进行精确搜索。</source>
+        <translation>可以尝试更换关键词，或输入完整的 UID 进行精确搜索。</translation>
+    </message>
+    <message>
+        <source>输入关键词开始搜索</source>
+        <translation>输入关键词开始搜索</translation>
+    </message>
+    <message>
+        <source>支持用户名、昵称、关键词和纯数字 UID，搜索后即可直接创建会话。</source>
+        <translation>支持用户名、昵称、关键词和纯数字 UID，搜索后即可直接创建会话。</translation>
+    </message>
+    <message>
+        <source>继续上滑加载更多</source>
+        <translation>继续上滑加载更多</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationSearchPanelState</name>
+    <message>
+        <source>未配置 TikTok ID</source>
+        <translation>未配置 TikTok ID</translation>
+    </message>
+    <message>
+        <source>关注用户失败：%1</source>
+        <translation>关注用户失败：%1</translation>
+    </message>
+    <message>
+        <source>私信会话创建成功，已为你打开聊天窗口</source>
+        <translation>私信会话创建成功，已为你打开聊天窗口</translation>
+    </message>
+    <message>
+        <source>打开会话失败：%1</source>
+        <translation>打开会话失败：%1</translation>
+    </message>
+</context>
+<context>
+    <name>DashboardScreen</name>
+    <message>
+        <source>工作台概览</source>
+        <translation>工作台概览</translation>
+    </message>
+    <message>
+        <source>功能开发中，敬请期待</source>
+        <translation>功能开发中，敬请期待</translation>
+    </message>
+</context>
+<context>
+    <name>HomeConnectionGuard</name>
+    <message>
+        <source>登录已失效，请重新登录</source>
+        <translation>登录已失效，请重新登录</translation>
+    </message>
+    <message>
+        <source>重试连接失败，请稍后重试</source>
+        <translation>重试连接失败，请稍后重试</translation>
+    </message>
+    <message>
+        <source>连接已恢复</source>
+        <translation>连接已恢复</translation>
+    </message>
+    <message>
+        <source>正在等待服务端完全恢复，请稍后再试</source>
+        <translation>正在等待服务端完全恢复，请稍后再试</translation>
+    </message>
+</context>
+<context>
+    <name>HomeScreenState</name>
+    <message>
+        <source>当前客服账号没有查看统计数据权限</source>
+        <translation>当前客服账号没有查看统计数据权限</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有查看消息权限</source>
+        <translation>当前客服账号没有查看消息权限</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有使用翻译权限</source>
+        <translation>当前客服账号没有使用翻译权限</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有使用自动回复权限</source>
+        <translation>当前客服账号没有使用自动回复权限</translation>
+    </message>
+    <message>
+        <source>当前账号未开通翻译权限，设置中会隐藏翻译相关能力</source>
+        <translation>当前账号未开通翻译权限，设置中会隐藏翻译相关能力</translation>
+    </message>
+</context>
+<context>
+    <name>HomeShell</name>
+    <message>
+        <source>暂无消息查看权限</source>
+        <translation>暂无消息查看权限</translation>
+    </message>
+    <message>
+        <source>请联系管理员开启 can_view_messages 权限</source>
+        <translation>请联系管理员开启 can_view_messages 权限</translation>
+    </message>
+    <message>
+        <source>暂无统计权限</source>
+        <translation>暂无统计权限</translation>
+    </message>
+    <message>
+        <source>请联系管理员开启 can_view_statistics 权限</source>
+        <translation>请联系管理员开启 can_view_statistics 权限</translation>
+    </message>
+    <message>
+        <source>应用：%1
+实时通道：%2</source>
+        <translation>应用：%1
+实时通道：%2</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationRail</name>
+    <message>
+        <source>深色模式</source>
+        <translation>深色模式</translation>
+    </message>
+    <message>
+        <source>浅色模式</source>
+        <translation>浅色模式</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>跟随系统</translation>
+    </message>
+    <message>
+        <source>语言：%1</source>
+        <translation>语言：%1</translation>
+    </message>
+    <message>
+        <source>主题：%1</source>
+        <translation>主题：%1</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>首页</source>
+        <translation>首页</translation>
+    </message>
+    <message>
+        <source>数据统计</source>
+        <translation>数据统计</translation>
+    </message>
+</context>
+<context>
+    <name>QuickReplyCard</name>
+    <message>
+        <source>已停用</source>
+        <translation>已停用</translation>
+    </message>
+    <message>
+        <source>使用 %1 次</source>
+        <translation>使用 %1 次</translation>
+    </message>
+    <message>
+        <source>发送中</source>
+        <translation>发送中</translation>
+    </message>
+    <message>
+        <source>发</source>
+        <translation>发</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>更多操作</source>
+        <translation>更多操作</translation>
+    </message>
+</context>
+<context>
+    <name>QuickReplyEditorCard</name>
+    <message>
+        <source>编辑快捷回复</source>
+        <translation>编辑快捷回复</translation>
+    </message>
+    <message>
+        <source>新建快捷回复</source>
+        <translation>新建快捷回复</translation>
+    </message>
+    <message>
+        <source>收起</source>
+        <translation>收起</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>分类</source>
+        <translation>分类</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>排序</translation>
+    </message>
+    <message>
+        <source>保存修改</source>
+        <translation>保存修改</translation>
+    </message>
+    <message>
+        <source>创建</source>
+        <translation>创建</translation>
+    </message>
+</context>
+<context>
+    <name>QuickReplyPanel</name>
+    <message>
+        <source>刷新快捷回复</source>
+        <translation>刷新快捷回复</translation>
+    </message>
+    <message>
+        <source>可用</source>
+        <translation>可用</translation>
+    </message>
+    <message>
+        <source>筛选</source>
+        <translation>筛选</translation>
+    </message>
+    <message>
+        <source>当前筛选</source>
+        <translation>当前筛选</translation>
+    </message>
+    <message>
+        <source>搜索标题或内容</source>
+        <translation>搜索标题或内容</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>更多</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <source>更多分类</source>
+        <translation>更多分类</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>新增</translation>
+    </message>
+    <message>
+        <source>新增模板</source>
+        <translation>新增模板</translation>
+    </message>
+    <message>
+        <source>启用</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>批量启用</source>
+        <translation>批量启用</translation>
+    </message>
+    <message>
+        <source>停用</source>
+        <translation>停用</translation>
+    </message>
+    <message>
+        <source>批量停用</source>
+        <translation>批量停用</translation>
+    </message>
+    <message>
+        <source>可编辑、删除、批量启停</source>
+        <translation>可编辑、删除、批量启停</translation>
+    </message>
+    <message>
+        <source>已选择 %1 条</source>
+        <translation>已选择 %1 条</translation>
+    </message>
+    <message>
+        <source>当前账号可发送快捷回复，管理权限已关闭</source>
+        <translation>当前账号可发送快捷回复，管理权限已关闭</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>删除快捷回复</source>
+        <translation>删除快捷回复</translation>
+    </message>
+    <message>
+        <source>确定删除「%1」？删除后无法恢复。</source>
+        <translation>确定删除「%1」？删除后无法恢复。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>选择分类</source>
+        <translation>选择分类</translation>
+    </message>
+    <message>
+        <source>最近使用</source>
+        <translation>最近使用</translation>
+    </message>
+</context>
+<context>
+    <name>QuickReplyPanelState</name>
+    <message>
+        <source>会话可发送</source>
+        <translation>会话可发送</translation>
+    </message>
+    <message>
+        <source>未选择会话</source>
+        <translation>未选择会话</translation>
+    </message>
+    <message>
+        <source>未进入聊天</source>
+        <translation>未进入聊天</translation>
+    </message>
+    <message>
+        <source>管理与发送权限可用</source>
+        <translation>管理与发送权限可用</translation>
+    </message>
+    <message>
+        <source>仅可发送，管理已关闭</source>
+        <translation>仅可发送，管理已关闭</translation>
+    </message>
+    <message>
+        <source>暂无快捷回复</source>
+        <translation>暂无快捷回复</translation>
+    </message>
+    <message>
+        <source>没有匹配的快捷回复</source>
+        <translation>没有匹配的快捷回复</translation>
+    </message>
+    <message>
+        <source>更新快捷回复成功</source>
+        <translation>更新快捷回复成功</translation>
+    </message>
+    <message>
+        <source>创建快捷回复成功</source>
+        <translation>创建快捷回复成功</translation>
+    </message>
+    <message>
+        <source>删除快捷回复成功</source>
+        <translation>删除快捷回复成功</translation>
+    </message>
+    <message>
+        <source>批量启用成功</source>
+        <translation>批量启用成功</translation>
+    </message>
+    <message>
+        <source>批量停用成功</source>
+        <translation>批量停用成功</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有发送消息权限，无法发送快捷回复</source>
+        <translation>当前客服账号没有发送消息权限，无法发送快捷回复</translation>
+    </message>
+    <message>
+        <source>请先进入聊天界面并打开会话对话，再发送快捷回复</source>
+        <translation>请先进入聊天界面并打开会话对话，再发送快捷回复</translation>
+    </message>
+    <message>
+        <source>请先打开会话对话，再发送快捷回复</source>
+        <translation>请先打开会话对话，再发送快捷回复</translation>
+    </message>
+    <message>
+        <source>当前会话缺少账号信息，暂无法发送</source>
+        <translation>当前会话缺少账号信息，暂无法发送</translation>
+    </message>
+    <message>
+        <source>翻译失败，已阻止中文原文直发：%1</source>
+        <translation>翻译失败，已阻止中文原文直发：%1</translation>
+    </message>
+    <message>
+        <source>翻译失败，已回退原文发送：%1</source>
+        <translation>翻译失败，已回退原文发送：%1</translation>
+    </message>
+    <message>
+        <source>翻译失败，已回退原文发送：%1（%2）</source>
+        <translation>翻译失败，已回退原文发送：%1（%2）</translation>
+    </message>
+    <message>
+        <source>已发送译文（Google 兜底）：%1</source>
+        <translation>已发送译文（Google 兜底）：%1</translation>
+    </message>
+    <message>
+        <source>已发送译文：%1</source>
+        <translation>已发送译文：%1</translation>
+    </message>
+    <message>
+        <source>已发送：%1</source>
+        <translation>已发送：%1</translation>
+    </message>
+    <message>
+        <source>消息已提交，等待 TikTok 确认，请勿重复发送</source>
+        <translation>消息已提交，等待 TikTok 确认，请勿重复发送</translation>
+    </message>
+    <message>
+        <source>发送失败：%1</source>
+        <translation>发送失败：%1</translation>
+    </message>
+    <message>
+        <source>发送结果待确认，请刷新会话核对，不要重复发送</source>
+        <translation>发送结果待确认，请刷新会话核对，不要重复发送</translation>
+    </message>
+</context>
+<context>
+    <name>RelationshipQuickActionButton</name>
+    <message>
+        <source>打开中</source>
+        <translation>打开中</translation>
+    </message>
+    <message>
+        <source>创建中</source>
+        <translation>创建中</translation>
+    </message>
+    <message>
+        <source>继续聊</source>
+        <translation>继续聊</translation>
+    </message>
+    <message>
+        <source>私信</source>
+        <translation>私信</translation>
+    </message>
+</context>
+<context>
+    <name>RelationshipSection</name>
+    <message>
+        <source>最近会话</source>
+        <translation>最近会话</translation>
+    </message>
+    <message>
+        <source>粉丝</source>
+        <translation>粉丝</translation>
+    </message>
+    <message>
+        <source>已关注</source>
+        <translation>已关注</translation>
+    </message>
+    <message>
+        <source>互关</source>
+        <translation>互关</translation>
+    </message>
+    <message>
+        <source>访客</source>
+        <translation>访客</translation>
+    </message>
+    <message>
+        <source>清空搜索</source>
+        <translation>清空搜索</translation>
+    </message>
+    <message>
+        <source>访客已读</source>
+        <translation>访客已读</translation>
+    </message>
+    <message>
+        <source>继续上滑加载更多</source>
+        <translation>继续上滑加载更多</translation>
+    </message>
+</context>
+<context>
+    <name>RelationshipSectionState</name>
+    <message>
+        <source>当前账号暂无最近会话</source>
+        <translation>当前账号暂无最近会话</translation>
+    </message>
+    <message>
+        <source>未找到匹配会话</source>
+        <translation>未找到匹配会话</translation>
+    </message>
+    <message>
+        <source>关系数据加载失败</source>
+        <translation>关系数据加载失败</translation>
+    </message>
+    <message>
+        <source>暂无关系数据</source>
+        <translation>暂无关系数据</translation>
+    </message>
+    <message>
+        <source>新消息到达后，这里会按最近活跃顺序展示联系人。</source>
+        <translation>新消息到达后，这里会按最近活跃顺序展示联系人。</translation>
+    </message>
+    <message>
+        <source>请尝试更换关键词，或清空搜索后查看全部最近会话。</source>
+        <translation>请尝试更换关键词，或清空搜索后查看全部最近会话。</translation>
+    </message>
+    <message>
+        <source>请稍后重试，或切换账号后重新加载。</source>
+        <translation>请稍后重试，或切换账号后重新加载。</translation>
+    </message>
+    <message>
+        <source>当前分类下没有命中数据，或请尝试切换分类和搜索条件。</source>
+        <translation>当前分类下没有命中数据，或请尝试切换分类和搜索条件。</translation>
+    </message>
+    <message>
+        <source>标记访客已读失败：%1</source>
+        <translation>标记访客已读失败：%1</translation>
+    </message>
+    <message>
+        <source>私信会话创建成功，已为你打开聊天窗口</source>
+        <translation>私信会话创建成功，已为你打开聊天窗口</translation>
+    </message>
+    <message>
+        <source>打开会话失败：%1</source>
+        <translation>打开会话失败：%1</translation>
+    </message>
+</context>
+<context>
+    <name>RightFunctionStrip</name>
+    <message>
+        <source>名片</source>
+        <translation>名片</translation>
+    </message>
+    <message>
+        <source>翻译</source>
+        <translation>翻译</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有使用翻译权限</source>
+        <translation>当前客服账号没有使用翻译权限</translation>
+    </message>
+    <message>
+        <source>回复</source>
+        <translation>回复</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有使用自动回复权限</source>
+        <translation>当前客服账号没有使用自动回复权限</translation>
+    </message>
+    <message>
+        <source>关注</source>
+        <translation>关注</translation>
+    </message>
+    <message>
+        <source>通知</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>内部</source>
+        <translation>内部</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>功能开发中，暂不可用</source>
+        <translation>功能开发中，暂不可用</translation>
+    </message>
+    <message>
+        <source>群发</source>
+        <translation>群发</translation>
+    </message>
+</context>
+<context>
+    <name>RightPanel</name>
+    <message>
+        <source>名片管理</source>
+        <translation>名片管理</translation>
+    </message>
+    <message>
+        <source>翻译设置</source>
+        <translation>翻译设置</translation>
+    </message>
+    <message>
+        <source>快捷回复</source>
+        <translation>快捷回复</translation>
+    </message>
+    <message>
+        <source>AI 自动回复</source>
+        <translation>AI 自动回复</translation>
+    </message>
+    <message>
+        <source>自动关注</source>
+        <translation>自动关注</translation>
+    </message>
+    <message>
+        <source>通知消息</source>
+        <translation>通知消息</translation>
+    </message>
+    <message>
+        <source>内部消息</source>
+        <translation>内部消息</translation>
+    </message>
+    <message>
+        <source>关闭面板</source>
+        <translation>关闭面板</translation>
+    </message>
+    <message>
+        <source>暂无翻译权限</source>
+        <translation>暂无翻译权限</translation>
+    </message>
+    <message>
+        <source>请联系管理员开启 can_use_translation 权限后再使用翻译设置。</source>
+        <translation>请联系管理员开启 can_use_translation 权限后再使用翻译设置。</translation>
+    </message>
+    <message>
+        <source>暂无自动回复权限</source>
+        <translation>暂无自动回复权限</translation>
+    </message>
+    <message>
+        <source>请联系管理员开启 can_use_auto_reply 权限后再使用 AI 自动回复。</source>
+        <translation>请联系管理员开启 can_use_auto_reply 权限后再使用 AI 自动回复。</translation>
+    </message>
+    <message>
+        <source>%1面板</source>
+        <translation>%1面板</translation>
+    </message>
+    <message>
+        <source>功能开发中，敬请期待</source>
+        <translation>功能开发中，敬请期待</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokAccountHeroCard</name>
+    <message>
+        <source>活跃会话</source>
+        <translation>活跃会话</translation>
+    </message>
+    <message>
+        <source>待处理未读</source>
+        <translation>待处理未读</translation>
+    </message>
+    <message>
+        <source>通知角标</source>
+        <translation>通知角标</translation>
+    </message>
+    <message>
+        <source>添加会话</source>
+        <translation>添加会话</translation>
+    </message>
+    <message>
+        <source>刷新会话</source>
+        <translation>刷新会话</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokCompactMiniPanel</name>
+    <message>
+        <source>收起面板</source>
+        <translation>收起面板</translation>
+    </message>
+    <message>
+        <source>添加会话</source>
+        <translation>添加会话</translation>
+    </message>
+    <message>
+        <source>刷新会话</source>
+        <translation>刷新会话</translation>
+    </message>
+    <message>
+        <source>会话</source>
+        <translation>会话</translation>
+    </message>
+    <message>
+        <source>未读</source>
+        <translation>未读</translation>
+    </message>
+    <message>
+        <source>通知</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>关系面板</source>
+        <translation>关系面板</translation>
+    </message>
+    <message>
+        <source>最近 %1</source>
+        <translation>最近 %1</translation>
+    </message>
+    <message>
+        <source>粉丝 %1</source>
+        <translation>粉丝 %1</translation>
+    </message>
+    <message>
+        <source>访客 %1</source>
+        <translation>访客 %1</translation>
+    </message>
+    <message>
+        <source>展开</source>
+        <translation>展开</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokDialogHost</name>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokEmptySelection</name>
+    <message>
+        <source>TikTok 视图已接入聊天工作区</source>
+        <translation>TikTok 视图已接入聊天工作区</translation>
+    </message>
+    <message>
+        <source>从左侧账号列表选择一个在线账号后，这里会直接展示对应的会话和聊天界面，不再停留在占位空白页。</source>
+        <translation>从左侧账号列表选择一个在线账号后，这里会直接展示对应的会话和聊天界面，不再停留在占位空白页。</translation>
+    </message>
+    <message>
+        <source>账号总数 %1</source>
+        <translation>账号总数 %1</translation>
+    </message>
+    <message>
+        <source>在线账号 %1</source>
+        <translation>在线账号 %1</translation>
+    </message>
+    <message>
+        <source>总未读 %1</source>
+        <translation>总未读 %1</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokNotificationPanel</name>
+    <message>
+        <source>通知消息面板</source>
+        <translation>通知消息面板</translation>
+    </message>
+    <message>
+        <source>功能开发中，敬请期待</source>
+        <translation>功能开发中，敬请期待</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokSheetHost</name>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>TikTokWorkspace</name>
+    <message>
+        <source>暂无消息查看权限</source>
+        <translation>暂无消息查看权限</translation>
+    </message>
+    <message>
+        <source>请联系管理员开启 can_view_messages 权限后再使用 TikTok 会话工作区。</source>
+        <translation>请联系管理员开启 can_view_messages 权限后再使用 TikTok 会话工作区。</translation>
+    </message>
+</context>
+<context>
+    <name>TranslationPreview</name>
+    <message>
+        <source>陈米娅</source>
+        <translation>陈米娅</translation>
+    </message>
+</context>
+<context>
+    <name>TranslationSettingsPanel</name>
+    <message>
+        <source>未配置</source>
+        <translation>未配置</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>设置范围</source>
+        <translation>设置范围</translation>
+    </message>
+    <message>
+        <source>自动保存</source>
+        <translation>自动保存</translation>
+    </message>
+    <message>
+        <source>当前会话</source>
+        <translation>当前会话</translation>
+    </message>
+    <message>
+        <source>全局默认</source>
+        <translation>全局默认</translation>
+    </message>
+    <message>
+        <source>当前没有打开会话，仅可配置全局默认设置。</source>
+        <translation>当前没有打开会话，仅可配置全局默认设置。</translation>
+    </message>
+    <message>
+        <source>重置当前会话</source>
+        <translation>重置当前会话</translation>
+    </message>
+    <message>
+        <source>接收翻译设置</source>
+        <translation>接收翻译设置</translation>
+    </message>
+    <message>
+        <source>对客户发来的消息提供单条翻译</source>
+        <translation>对客户发来的消息提供单条翻译</translation>
+    </message>
+    <message>
+        <source>消息气泡不显示接收翻译入口</source>
+        <translation>消息气泡不显示接收翻译入口</translation>
+    </message>
+    <message>
+        <source>源语言</source>
+        <translation>源语言</translation>
+    </message>
+    <message>
+        <source>目标语言</source>
+        <translation>目标语言</translation>
+    </message>
+    <message>
+        <source>发送翻译设置</source>
+        <translation>发送翻译设置</translation>
+    </message>
+    <message>
+        <source>输入区支持手动翻译和发送前翻译</source>
+        <translation>输入区支持手动翻译和发送前翻译</translation>
+    </message>
+    <message>
+        <source>发送消息保持原文工作流</source>
+        <translation>发送消息保持原文工作流</translation>
+    </message>
+    <message>
+        <source>输入语言</source>
+        <translation>输入语言</translation>
+    </message>
+    <message>
+        <source>发送语言</source>
+        <translation>发送语言</translation>
+    </message>
+    <message>
+        <source>翻译线路</source>
+        <translation>翻译线路</translation>
+    </message>
+    <message>
+        <source>其他设置</source>
+        <translation>其他设置</translation>
+    </message>
+    <message>
+        <source>跳过中文翻译</source>
+        <translation>跳过中文翻译</translation>
+    </message>
+    <message>
+        <source>中文消息不再重复翻译，减少无效请求</source>
+        <translation>中文消息不再重复翻译，减少无效请求</translation>
+    </message>
+    <message>
+        <source>禁止发送中文</source>
+        <translation>禁止发送中文</translation>
+    </message>
+    <message>
+        <source>中文内容翻译失败时阻止直发，降低误发风险</source>
+        <translation>中文内容翻译失败时阻止直发，降低误发风险</translation>
+    </message>
+    <message>
+        <source>翻译发送消息</source>
+        <translation>翻译发送消息</translation>
+    </message>
+    <message>
+        <source>点击发送后先翻译，再进入消息发送链路</source>
+        <translation>点击发送后先翻译，再进入消息发送链路</translation>
+    </message>
+    <message>
+        <source>翻译密钥</source>
+        <translation>翻译密钥</translation>
+    </message>
+    <message>
+        <source>密钥保存在系统安全存储中，不会完整显示；留空保存即删除。</source>
+        <translation>密钥保存在系统安全存储中，不会完整显示；留空保存即删除。</translation>
+    </message>
+    <message>
+        <source>百度 AppID</source>
+        <translation>百度 AppID</translation>
+    </message>
+    <message>
+        <source>百度密钥</source>
+        <translation>百度密钥</translation>
+    </message>
+    <message>
+        <source>有道 AppKey</source>
+        <translation>有道 AppKey</translation>
+    </message>
+    <message>
+        <source>有道密钥</source>
+        <translation>有道密钥</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>快捷键</translation>
+    </message>
+    <message>
+        <source>翻译并发送</source>
+        <translation>翻译并发送</translation>
+    </message>
+    <message>
+        <source>只翻译不发送</source>
+        <translation>只翻译不发送</translation>
+    </message>
+</context>
+<context>
+    <name>TranslationSettingsPanelModel</name>
+    <message>
+        <source>作为所有会话的默认翻译配置，新会话会自动继承。</source>
+        <translation>作为所有会话的默认翻译配置，新会话会自动继承。</translation>
+    </message>
+    <message>
+        <source>仅对当前会话生效，修改后会覆盖全局默认。</source>
+        <translation>仅对当前会话生效，修改后会覆盖全局默认。</translation>
+    </message>
+    <message>
+        <source>当前会话正在继承全局默认，首次修改后会自动创建独立配置。</source>
+        <translation>当前会话正在继承全局默认，首次修改后会自动创建独立配置。</translation>
+    </message>
+    <message>
+        <source>已启用会话独立配置</source>
+        <translation>已启用会话独立配置</translation>
+    </message>
+    <message>
+        <source>当前继承全局默认配置</source>
+        <translation>当前继承全局默认配置</translation>
+    </message>
+    <message>
+        <source>暂无会话</source>
+        <translation>暂无会话</translation>
+    </message>
+    <message>
+        <source>应用到 %1 个会话</source>
+        <translation>应用到 %1 个会话</translation>
+    </message>
+    <message>
+        <source>当前没有打开会话，仅可配置全局默认</source>
+        <translation>当前没有打开会话，仅可配置全局默认</translation>
+    </message>
+    <message>
+        <source>已切换到全局默认</source>
+        <translation>已切换到全局默认</translation>
+    </message>
+    <message>
+        <source>已切换到当前会话</source>
+        <translation>已切换到当前会话</translation>
+    </message>
+    <message>
+        <source>接收翻译已启用</source>
+        <translation>接收翻译已启用</translation>
+    </message>
+    <message>
+        <source>接收翻译已关闭</source>
+        <translation>接收翻译已关闭</translation>
+    </message>
+    <message>
+        <source>发送翻译已启用</source>
+        <translation>发送翻译已启用</translation>
+    </message>
+    <message>
+        <source>发送翻译已关闭</source>
+        <translation>发送翻译已关闭</translation>
+    </message>
+    <message>
+        <source>接收翻译线路已更新</source>
+        <translation>接收翻译线路已更新</translation>
+    </message>
+    <message>
+        <source>发送翻译线路已更新</source>
+        <translation>发送翻译线路已更新</translation>
+    </message>
+    <message>
+        <source>全局设置已保存</source>
+        <translation>全局设置已保存</translation>
+    </message>
+    <message>
+        <source>设置已保存</source>
+        <translation>设置已保存</translation>
+    </message>
+    <message>
+        <source>已恢复全局默认</source>
+        <translation>已恢复全局默认</translation>
+    </message>
+    <message>
+        <source>当前没有可应用的会话</source>
+        <translation>当前没有可应用的会话</translation>
+    </message>
+    <message>
+        <source>将当前配置同步到 %1 个已加载会话，并覆盖它们已有的独立设置。</source>
+        <translation>将当前配置同步到 %1 个已加载会话，并覆盖它们已有的独立设置。</translation>
+    </message>
+    <message>
+        <source>应用到所有会话</source>
+        <translation>应用到所有会话</translation>
+    </message>
+    <message>
+        <source>确认应用</source>
+        <translation>确认应用</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>已应用到 %1 个会话</source>
+        <translation>已应用到 %1 个会话</translation>
+    </message>
+    <message>
+        <source>密钥已保存</source>
+        <translation>密钥已保存</translation>
+    </message>
+</context>
+<context>
+    <name>WorkstationNotificationPanel</name>
+    <message>
+        <source>内部消息面板</source>
+        <translation>内部消息面板</translation>
+    </message>
+    <message>
+        <source>功能开发中，敬请期待</source>
+        <translation>功能开发中，敬请期待</translation>
+    </message>
+</context>
+<context>
+    <name>conversation_search</name>
+    <message>
+        <source>支持用户名、@用户名、昵称、关键词和纯数字 UID</source>
+        <translation>支持用户名、@用户名、昵称、关键词和纯数字 UID</translation>
+    </message>
+    <message>
+        <source>请输入至少 5 位数字 UID 后再搜索</source>
+        <translation>请输入至少 5 位数字 UID 后再搜索</translation>
+    </message>
+    <message>
+        <source>请输入至少 2 个字符后再搜索</source>
+        <translation>请输入至少 2 个字符后再搜索</translation>
+    </message>
+    <message>
+        <source>点击搜索按钮或按回车发起搜索，结果会按当前 TikTok 账号的地区与代理上下文检索</source>
+        <translation>点击搜索按钮或按回车发起搜索，结果会按当前 TikTok 账号的地区与代理上下文检索</translation>
+    </message>
+    <message>
+        <source>粉 %1</source>
+        <translation>粉 %1</translation>
+    </message>
+    <message>
+        <source>关注中</source>
+        <translation>关注中</translation>
+    </message>
+    <message>
+        <source>已关注</source>
+        <translation>已关注</translation>
+    </message>
+    <message>
+        <source>关注</source>
+        <translation>关注</translation>
+    </message>
+    <message>
+        <source>%1 已处于关注状态</source>
+        <translation>%1 已处于关注状态</translation>
+    </message>
+    <message>
+        <source>已关注 %1</source>
+        <translation>已关注 %1</translation>
+    </message>
+</context>
+<context>
+    <name>home_rules</name>
+    <message>
+        <source>账号不存在或已解绑，请刷新账号列表后重试</source>
+        <translation>账号不存在或已解绑，请刷新账号列表后重试</translation>
+    </message>
+    <message>
+        <source>账号未登录，暂不支持打开聊天面板</source>
+        <translation>账号未登录，暂不支持打开聊天面板</translation>
+    </message>
+    <message>
+        <source>账号当前离线，请先恢复在线状态</source>
+        <translation>账号当前离线，请先恢复在线状态</translation>
+    </message>
+    <message>
+        <source>账号已过期，请续期后再打开聊天</source>
+        <translation>账号已过期，请续期后再打开聊天</translation>
+    </message>
+    <message>
+        <source>账号处于欠费状态，请先处理欠费</source>
+        <translation>账号处于欠费状态，请先处理欠费</translation>
+    </message>
+    <message>
+        <source>账号已封禁，无法进入聊天</source>
+        <translation>账号已封禁，无法进入聊天</translation>
+    </message>
+    <message>
+        <source>账号状态异常（%1），暂不支持打开聊天</source>
+        <translation>账号状态异常（%1），暂不支持打开聊天</translation>
+    </message>
+    <message>
+        <source>当前账号</source>
+        <translation>当前账号</translation>
+    </message>
+    <message>
+        <source>%1 当前不可打开聊天面板：%2</source>
+        <translation>%1 当前不可打开聊天面板：%2</translation>
+    </message>
+    <message>
+        <source>名片管理</source>
+        <translation>名片管理</translation>
+    </message>
+    <message>
+        <source>翻译设置</source>
+        <translation>翻译设置</translation>
+    </message>
+    <message>
+        <source>快捷回复</source>
+        <translation>快捷回复</translation>
+    </message>
+    <message>
+        <source>AI 自动回复</source>
+        <translation>AI 自动回复</translation>
+    </message>
+    <message>
+        <source>自动关注</source>
+        <translation>自动关注</translation>
+    </message>
+    <message>
+        <source>通知消息</source>
+        <translation>通知消息</translation>
+    </message>
+    <message>
+        <source>内部消息</source>
+        <translation>内部消息</translation>
+    </message>
+    <message>
+        <source>请先选择一个会话</source>
+        <translation>请先选择一个会话</translation>
+    </message>
+    <message>
+        <source>内部通知不支持名片</source>
+        <translation>内部通知不支持名片</translation>
+    </message>
+    <message>
+        <source>已建档，点击打开名片管理</source>
+        <translation>已建档，点击打开名片管理</translation>
+    </message>
+    <message>
+        <source>当前会话尚未创建名片</source>
+        <translation>当前会话尚未创建名片</translation>
+    </message>
+    <message>
+        <source>当前客服无查看名片权限</source>
+        <translation>当前客服无查看名片权限</translation>
+    </message>
+    <message>
+        <source>正在同步当前会话名片状态</source>
+        <translation>正在同步当前会话名片状态</translation>
+    </message>
+    <message>
+        <source>名片状态加载失败，点击可尝试重新打开</source>
+        <translation>名片状态加载失败，点击可尝试重新打开</translation>
+    </message>
+    <message>
+        <source>打开名片管理</source>
+        <translation>打开名片管理</translation>
+    </message>
+</context>
+<context>
+    <name>quick_replies</name>
+    <message>
+        <source>全部</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>未分类</source>
+        <translation>未分类</translation>
+    </message>
+    <message>
+        <source>通用</source>
+        <translation>通用</translation>
+    </message>
+    <message>
+        <source>常用</source>
+        <translation>常用</translation>
+    </message>
+    <message>
+        <source>最近</source>
+        <translation>最近</translation>
+    </message>
+    <message>
+        <source>内置</source>
+        <translation>内置</translation>
+    </message>
+    <message>
+        <source>标题不能为空</source>
+        <translation>标题不能为空</translation>
+    </message>
+    <message>
+        <source>内容不能为空</source>
+        <translation>内容不能为空</translation>
+    </message>
+    <message>
+        <source>标题长度不能超过120个字符</source>
+        <translation>标题长度不能超过120个字符</translation>
+    </message>
+    <message>
+        <source>内容长度不能超过2000个字符</source>
+        <translation>内容长度不能超过2000个字符</translation>
+    </message>
+    <message>
+        <source>分类长度不能超过50个字符</source>
+        <translation>分类长度不能超过50个字符</translation>
+    </message>
+    <message>
+        <source>语言标识长度不能超过20个字符</source>
+        <translation>语言标识长度不能超过20个字符</translation>
+    </message>
+</context>
+<context>
+    <name>relationship_rules</name>
+    <message>
+        <source>最近</source>
+        <translation>最近</translation>
+    </message>
+    <message>
+        <source>粉丝</source>
+        <translation>粉丝</translation>
+    </message>
+    <message>
+        <source>已关注</source>
+        <translation>已关注</translation>
+    </message>
+    <message>
+        <source>互关</source>
+        <translation>互关</translation>
+    </message>
+    <message>
+        <source>访客</source>
+        <translation>访客</translation>
+    </message>
+    <message>
+        <source>搜索最近会话昵称 / UID / 消息预览</source>
+        <translation>搜索最近会话昵称 / UID / 消息预览</translation>
+    </message>
+    <message>
+        <source>搜索昵称 / @ID / UID</source>
+        <translation>搜索昵称 / @ID / UID</translation>
+    </message>
+    <message>
+        <source>暂无历史消息</source>
+        <translation>暂无历史消息</translation>
+    </message>
+    <message>
+        <source>[图片]</source>
+        <translation>[图片]</translation>
+    </message>
+    <message>
+        <source>[视频]</source>
+        <translation>[视频]</translation>
+    </message>
+    <message>
+        <source>[语音]</source>
+        <translation>[语音]</translation>
+    </message>
+    <message>
+        <source>[文件]</source>
+        <translation>[文件]</translation>
+    </message>
+    <message>
+        <source>[表情]</source>
+        <translation>[表情]</translation>
+    </message>
+    <message>
+        <source>[用户]</source>
+        <translation>[用户]</translation>
+    </message>
+    <message>
+        <source>[链接]</source>
+        <translation>[链接]</translation>
+    </message>
+    <message>
+        <source>[音乐]</source>
+        <translation>[音乐]</translation>
+    </message>
+    <message>
+        <source>[直播]</source>
+        <translation>[直播]</translation>
+    </message>
+    <message>
+        <source>[商品]</source>
+        <translation>[商品]</translation>
+    </message>
+    <message>
+        <source>[评论]</source>
+        <translation>[评论]</translation>
+    </message>
+    <message>
+        <source>消息已撤回</source>
+        <translation>消息已撤回</translation>
+    </message>
+    <message>
+        <source>消息不可见</source>
+        <translation>消息不可见</translation>
+    </message>
+    <message>
+        <source>[告警消息]</source>
+        <translation>[告警消息]</translation>
+    </message>
+    <message>
+        <source>[异常消息]</source>
+        <translation>[异常消息]</translation>
+    </message>
+    <message>
+        <source>[系统成功消息]</source>
+        <translation>[系统成功消息]</translation>
+    </message>
+    <message>
+        <source>[连接心跳]</source>
+        <translation>[连接心跳]</translation>
+    </message>
+    <message>
+        <source>[暂无可预览内容]</source>
+        <translation>[暂无可预览内容]</translation>
+    </message>
+    <message>
+        <source>当前关系状态显示对方暂不可直接私信</source>
+        <translation>当前关系状态显示对方暂不可直接私信</translation>
+    </message>
+    <message>
+        <source>当前资料缺少 TikTok UID，暂时无法创建私信会话</source>
+        <translation>当前资料缺少 TikTok UID，暂时无法创建私信会话</translation>
+    </message>
+    <message>
+        <source>未检测</source>
+        <translation>未检测</translation>
+    </message>
+    <message>
+        <source>可私信</source>
+        <translation>可私信</translation>
+    </message>
+    <message>
+        <source>私信受限</source>
+        <translation>私信受限</translation>
+    </message>
+    <message>
+        <source>粉 %1</source>
+        <translation>粉 %1</translation>
+    </message>
+    <message>
+        <source>访客 %1 未读</source>
+        <translation>访客 %1 未读</translation>
+    </message>
+    <message>
+        <source>访客 %1</source>
+        <translation>访客 %1</translation>
+    </message>
+    <message>
+        <source>已有会话</source>
+        <translation>已有会话</translation>
+    </message>
+    <message>
+        <source>会话未读 %1</source>
+        <translation>会话未读 %1</translation>
+    </message>
+    <message>
+        <source>未建会话</source>
+        <translation>未建会话</translation>
+    </message>
+    <message>
+        <source>打开中</source>
+        <translation>打开中</translation>
+    </message>
+    <message>
+        <source>创建中</source>
+        <translation>创建中</translation>
+    </message>
+    <message>
+        <source>继续聊</source>
+        <translation>继续聊</translation>
+    </message>
+    <message>
+        <source>私信</source>
+        <translation>私信</translation>
+    </message>
+</context>
+<context>
+    <name>tiktok_workspace</name>
+    <message>
+        <source>展开账号面板</source>
+        <translation>展开账号面板</translation>
+    </message>
+    <message>
+        <source>隐藏账号面板</source>
+        <translation>隐藏账号面板</translation>
+    </message>
+    <message>
+        <source>账号面板</source>
+        <translation>账号面板</translation>
+    </message>
+    <message>
+        <source>收起面板</source>
+        <translation>收起面板</translation>
+    </message>
+    <message>
+        <source>未登录</source>
+        <translation>未登录</translation>
+    </message>
+    <message>
+        <source>账号在线</source>
+        <translation>账号在线</translation>
+    </message>
+    <message>
+        <source>账号离线</source>
+        <translation>账号离线</translation>
+    </message>
+    <message>
+        <source>账号过期</source>
+        <translation>账号过期</translation>
+    </message>
+    <message>
+        <source>账号欠费</source>
+        <translation>账号欠费</translation>
+    </message>
+    <message>
+        <source>账号封禁</source>
+        <translation>账号封禁</translation>
+    </message>
+    <message>
+        <source>状态异常</source>
+        <translation>状态异常</translation>
+    </message>
+    <message>
+        <source>DM 待刷新</source>
+        <translation>DM 待刷新</translation>
+    </message>
+    <message>
+        <source>DM 异常</source>
+        <translation>DM 异常</translation>
+    </message>
+    <message>
+        <source>DM 已连接</source>
+        <translation>DM 已连接</translation>
+    </message>
+    <message>
+        <source>DM 连接中</source>
+        <translation>DM 连接中</translation>
+    </message>
+    <message>
+        <source>DM 待初始化</source>
+        <translation>DM 待初始化</translation>
+    </message>
+    <message>
+        <source>未配置 TikTok ID</source>
+        <translation>未配置 TikTok ID</translation>
+    </message>
+    <message>
+        <source>地区未设置</source>
+        <translation>地区未设置</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有发送消息权限，暂时无法添加会话</source>
+        <translation>当前客服账号没有发送消息权限，暂时无法添加会话</translation>
+    </message>
+    <message>
+        <source>当前客服账号没有添加会话权限，暂时无法使用该入口</source>
+        <translation>当前客服账号没有添加会话权限，暂时无法使用该入口</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号未登录，暂时无法添加会话</source>
+        <translation>当前 TikTok 账号未登录，暂时无法添加会话</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号离线，暂时无法添加会话</source>
+        <translation>当前 TikTok 账号离线，暂时无法添加会话</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号已过期，暂时无法添加会话</source>
+        <translation>当前 TikTok 账号已过期，暂时无法添加会话</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号欠费，暂时无法添加会话</source>
+        <translation>当前 TikTok 账号欠费，暂时无法添加会话</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号已封禁，暂时无法添加会话</source>
+        <translation>当前 TikTok 账号已封禁，暂时无法添加会话</translation>
+    </message>
+    <message>
+        <source>当前 TikTok 账号状态异常，暂时无法添加会话</source>
+        <translation>当前 TikTok 账号状态异常，暂时无法添加会话</translation>
+    </message>
+</context>
+<context>
+    <name>translation_panel</name>
+    <message>
+        <source>已配置</source>
+        <translation>已配置</translation>
+    </message>
+    <message>
+        <source>需配置 AppID+密钥</source>
+        <translation>需配置 AppID+密钥</translation>
+    </message>
+    <message>
+        <source>需配置 AppKey+密钥</source>
+        <translation>需配置 AppKey+密钥</translation>
+    </message>
+    <message>
+        <source>需配置 API Key</source>
+        <translation>需配置 API Key</translation>
+    </message>
+    <message>
+        <source>服务端用户 AI</source>
+        <translation>服务端用户 AI</translation>
+    </message>
+    <message>
+        <source>需可访问 Google</source>
+        <translation>需可访问 Google</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>接收: %1</source>
+        <translation>接收: %1</translation>
+    </message>
+    <message>
+        <source>接收目标: %1</source>
+        <translation>接收目标: %1</translation>
+    </message>
+    <message>
+        <source>发送: %1</source>
+        <translation>发送: %1</translation>
+    </message>
+    <message>
+        <source>发送目标: %1</source>
+        <translation>发送目标: %1</translation>
+    </message>
+    <message>
+        <source>中文保护: %1</source>
+        <translation>中文保护: %1</translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation>开启</translation>
+    </message>
+</context>
+</TS>
