@@ -3,11 +3,14 @@
 // no-permission cards, the width thresholds, and both languages.
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include "contact_card_fixture.h"
 #include "core/l10n/translations.h"
 #include "core/providers/contact_card_panel_provider.h"
+#include "core/theme/app_theme_qml.h"
+#include "features/contact_card/contact_card_panel_state.h"
 #include "qml_test_util.h"
 #include "test_language.h"
 
@@ -19,6 +22,9 @@ class ContactCardScreenTest : public QObject {
   TestClock clock;
   std::unique_ptr<Window> w;
   std::unique_ptr<QObject> panel;
+  std::unique_ptr<QObject> window;
+  QQuickWindow *quickWindow = nullptr;
+  QObject *panelItem = nullptr;
 
   P &card() { return w->runtime->service<P>(); }
   bool idle() {
@@ -36,6 +42,40 @@ class ContactCardScreenTest : public QObject {
     QVERIFY(w->messages->openConversationById(w->conversation(0, index)));
     QVERIFY(w->settle());
   }
+  // The panel in a window of its own, for what needs one: popups, clicks, pictures.
+  void makeWindowedPanel(int height = 860) {
+    window = qmltest::createFromText(
+        *w->runtime,
+        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+        "Window { visible: true; width: 360; color: AppTheme.colors.surfaceContainerLowest\n"
+        "  ContactCardPanel { objectName: \"panelUnderTest\"; anchors.fill: parent } }",
+        {{QStringLiteral("height"), height}});
+    QVERIFY(window);
+    quickWindow = qobject_cast<QQuickWindow *>(window.get());
+    QVERIFY(QTest::qWaitForWindowExposed(quickWindow));
+    panelItem = qmltest::find(window.get(), QStringLiteral("panelUnderTest"));
+    QVERIFY(panelItem);
+  }
+  void bindWindowedPanel() {
+    panelItem->setProperty("accountId", w->account());
+    panelItem->setProperty("messageProvider", QVariant::fromValue(w->messages.get()));
+  }
+  void click(QQuickItem *item) {
+    QVERIFY(item);
+    QTest::mouseClick(quickWindow, Qt::LeftButton, {}, qmltest::centreInScene(item));
+  }
+  ContactCardPanelState *panelState() {
+    return panelItem->property("panelState").value<ContactCardPanelState *>();
+  }
+  QQuickItem *inWindow(const QString &name) { return qmltest::find<QQuickItem>(window.get(), name); }
+  // The cell of `day` of the month the picker shows.
+  QQuickItem *dayCell(QQuickItem *grid, int day) {
+    auto *content = grid->property("contentItem").value<QQuickItem *>();
+    for (QQuickItem *cell : content ? content->childItems() : QList<QQuickItem *>{})
+      if (cell->property("text").toString() == QString::number(day) && cell->opacity() == 1.0) return cell;
+    return nullptr;
+  }
+
   void makePanel(double width = 320) {
     panel = qmltest::create(*w->runtime, QStringLiteral("features/contact_card/ContactCardPanel.qml"),
                             {{"messageProvider", QVariant::fromValue(w->messages.get())}, {"accountId", w->account()}});
@@ -53,6 +93,7 @@ class ContactCardScreenTest : public QObject {
     QVERIFY(chatstore::settled(chatstore::run(w->messages->loadConversations(w->account()))));
   }
   void cleanup() {
+    window.reset();
     panel.reset();
     w.reset();
     Translations::current().use(QString::fromLatin1(Translations::kChinese));
@@ -219,6 +260,64 @@ class ContactCardScreenTest : public QObject {
     QCOMPARE(w->allCardGets(), 1);
   }
 
+  // The follow-up time is picked as a day, then an hour and a minute; cancelling changes
+  // nothing, the clear control empties it, and the save carries the moment in UTC.
+  void pickingAFollowUpTime() {
+    open(1);
+    makeWindowedPanel(2400);  // the whole form in view
+    bindWindowedPanel();
+    QVERIFY(idle());
+    QTRY_VERIFY(inWindow(QStringLiteral("contactCardSection_followup")));
+    auto *section = inWindow(QStringLiteral("contactCardSection_followup"));
+    auto *pick = qmltest::find<QQuickItem>(section, QStringLiteral("contactCardPickTime"));
+    auto *picker = qmltest::find<QObject>(section, QStringLiteral("contactCardDateTimePicker"));
+    QVERIFY(pick && picker);
+    const QDateTime before = card().nextFollowUpAt();
+
+    // Cancelled on the day step: nothing changes.
+    click(pick);
+    QTRY_VERIFY(picker->property("opened").toBool());
+    click(inWindow(QStringLiteral("contactCardPickerCancel")));
+    QTRY_VERIFY(!picker->property("visible").toBool());
+    QCOMPARE(card().nextFollowUpAt(), before);
+    QVERIFY(!card().dirty());
+
+    // Next month, the 15th, 14:05.
+    click(pick);
+    QTRY_VERIFY(picker->property("opened").toBool());
+    const int year = picker->property("year").toInt(), month = picker->property("month").toInt();
+    click(inWindow(QStringLiteral("contactCardPickerNextMonth")));
+    const QDate shown = QDate(year, month + 1, 1).addMonths(1);
+    QCOMPARE(inWindow(QStringLiteral("contactCardPickerMonth"))->property("text").toString(),
+             shown.toString(QStringLiteral("yyyy-MM")));
+    auto *grid = inWindow(QStringLiteral("contactCardPickerDays"));
+    QTRY_VERIFY(dayCell(grid, 15));
+    click(dayCell(grid, 15));
+    QTRY_VERIFY(picker->property("choosingTime").toBool());
+    inWindow(QStringLiteral("contactCardPickerHour"))->setProperty("value", 14);
+    inWindow(QStringLiteral("contactCardPickerMinute"))->setProperty("value", 5);
+    click(inWindow(QStringLiteral("contactCardPickerConfirm")));
+    QTRY_VERIFY(!picker->property("visible").toBool());
+    const QDateTime chosen(QDate(shown.year(), shown.month(), 15), QTime(14, 5));
+    QCOMPARE(card().nextFollowUpAt().toMSecsSinceEpoch(), chosen.toMSecsSinceEpoch());
+    QVERIFY(card().dirty());
+    QTRY_COMPARE(qmltest::textOf(section, QStringLiteral("contactCardPickTimeText")),
+                 panelState()->formatDateTime(chosen));
+
+    card().save();
+    QVERIFY(idle());
+    const auto puts = w->puts(w->conversation(0, 1));
+    QCOMPARE(puts.size(), 1);
+    const bj::object body = json::parse(puts.last().body).as_object();
+    QCOMPARE(json::toQString(body.at("next_follow_up_at").as_string()), chosen.toUTC().toString(Qt::ISODateWithMs));
+
+    // Cleared: the field says "Pick time" again and the card is dirty with no moment.
+    click(qmltest::find<QQuickItem>(section, QStringLiteral("contactCardClearTime")));
+    QTRY_VERIFY(!card().nextFollowUpAt().isValid());
+    QVERIFY(card().dirty());
+    QCOMPARE(qmltest::textOf(section, QStringLiteral("contactCardPickTimeText")), QStringLiteral("选择时间"));
+  }
+
   void inEnglish() {
     open(1);
     Translations::current().use(QString::fromLatin1(Translations::kEnglish));
@@ -229,6 +328,63 @@ class ContactCardScreenTest : public QObject {
     QCOMPARE(text("contactCardStatusMessage"), QStringLiteral("Contact card is synced to the latest version"));
     QCOMPARE(text("contactCardSummaryBadgeText"), QStringLiteral("Created"));
     QCOMPARE(text("contactCardSectionTitle"), QStringLiteral("Basic profile"));
+  }
+
+  // Pictures of the panel with no conversation, a loaded card, unsaved edits, a conflict and
+  // a save on its way, light and dark, Chinese and English, into $RAVOVOD_SHOTS_DIR.
+  void screenshots() {
+    const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
+    if (dir.isEmpty()) QSKIP("RAVOVOD_SHOTS_DIR not set");
+    for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+      for (bool english : {false, true}) {
+        cleanup();
+        init();
+        const UiLanguage language(english);
+        w->runtime->engine()->setUiLanguage(english ? QStringLiteral("en") : QStringLiteral("zh-CN"));
+        makeWindowedPanel();
+        auto *theme = w->runtime->engine()->singletonInstance<AppThemeQml *>(qmlTypeId("Ravovod", 1, 0, "AppTheme"));
+        QVERIFY(theme);
+        theme->setMode(mode);
+        auto shot = [&](const char *state) {
+          QTest::qWait(300);
+          const QString file = QStringLiteral("%1/contact-card-%2%3-%4.png")
+                                   .arg(dir, english ? QStringLiteral("en-") : QString(), QLatin1String(state), mode);
+          QVERIFY(quickWindow->grabWindow().save(file));
+        };
+        shot("empty");
+        QVERIFY(w->messages->openConversationById(w->conversation(0, 1)));
+        QVERIFY(w->settle());
+        bindWindowedPanel();
+        QVERIFY(idle());
+        shot("loaded");
+        // Typed into the fields, as the operator would.
+        auto type = [&](const char *key, const QString &text) {
+          QObject *field = qmltest::find(window.get(), QStringLiteral("contactCardField_") + QLatin1String(key));
+          QVERIFY(field);
+          QObject *input = qmltest::find(field, QStringLiteral("contactCardTextInput"));
+          QVERIFY(input);
+          input->setProperty("text", text);
+        };
+        type("card_name", QStringLiteral("Lina Park"));
+        type("region_label", english ? QStringLiteral("London, UK") : QStringLiteral("英国伦敦"));
+        QVERIFY(card().dirty());
+        shot("dirty");
+        card().setActive(false);
+        const int handled = w->cardEvents.seen;
+        w->colleagueSaves(w->conversation(0, 1), R"({"card_name":"Theirs"})");
+        QVERIFY(w->cardEventsHandled(handled + 1));
+        card().setActive(true);
+        card().save();
+        QVERIFY(idle());
+        shot("conflict");
+        card().refreshFromConflict();
+        QVERIFY(idle());
+        type("card_name", QStringLiteral("Lina Park"));
+        w->server.script(QStringLiteral("PUT"), w->cardPath(w->conversation(0, 1)), devbackend::Reply::neverAnswer());
+        card().save();
+        shot("saving");
+      }
+    }
   }
 };
 
