@@ -1,9 +1,11 @@
 // The statistics screen's rules as tables: merging with the server, focus, regions,
 // priority, monitor levels, number formats, chart scales and the summary's columns.
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/models/account_statistics.h"
 #include "features/statistics/statistics_charts.h"
+#include "features/statistics/statistics_models.h"
 #include "features/statistics/statistics_rules.h"
 
 using namespace statistics_rules;
@@ -512,6 +514,42 @@ class TestStatisticsRules : public QObject {
     QCOMPARE(charts::hitIndex(37.6, 5, plot), -1);  // more than 10 px from both
     QCOMPARE(charts::hitIndex(-8, 5, plot), 0);
     QCOMPARE(charts::hitIndex(111, 5, plot), -1);
+  }
+
+  // A change of a chart's values: a jump without a view; with one, a move from what is
+  // shown, restarted from the middle when the values change again during a move.
+  void chartMoves() {
+    QCOMPARE(charts::tween({0, 10}, {10, 20, 30}, 0.5), (QList<double>{5, 15, 30}));
+    QCOMPARE(charts::tween({0}, {10}, 2), (QList<double>{10}));
+
+    StatisticsLineChart chart;
+    chart.setPlotWidth(100);
+    chart.setPlotHeight(50);
+    QSignalSpy started(&chart, &StatisticsTween::transitionStarted);
+    chart.setData({.first = {10, 20}});
+    QCOMPARE(chart.shownFirst(), (QList<double>{10, 20}));
+    chart.setData({.first = {30, 40}});
+    QCOMPARE(chart.shownFirst(), (QList<double>{30, 40}));  // no view: a jump
+    QCOMPARE(started.size(), 0);
+
+    chart.setAnimates(true);
+    chart.setData({.first = {50, 60}});
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(chart.progress(), 0.0);
+    const QString atStart = chart.firstLine();
+    QCOMPARE(chart.shownFirst(), (QList<double>{30, 40}));
+    chart.setProgress(0.5);
+    QCOMPARE(chart.shownFirst(), (QList<double>{40, 50}));
+    QVERIFY(chart.firstLine() != atStart);
+    chart.setData({.first = {0, 0}});  // again, half-way through
+    QCOMPARE(chart.shownFirst(), (QList<double>{40, 50}));
+    chart.setProgress(1);
+    QCOMPARE(chart.shownFirst(), (QList<double>{0, 0}));
+    QCOMPARE(chart.firstLine(), charts::linePath({0, 0}, chart.plot()));
+    // The view gone in the middle of a move: the chart stands at its values.
+    chart.setData({.first = {5, 5}});
+    chart.setAnimates(false);
+    QCOMPARE(chart.shownFirst(), (QList<double>{5, 5}));
   }
 
   void ringSlices() {

@@ -2,6 +2,7 @@
 // store and statistics holder talk to the stand-in, driven through its state and read
 // through object names.
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include "features/statistics/statistics_screen_state.h"
@@ -72,6 +73,29 @@ struct Screen : statstest::Fixture {
     return true;
   }
   void setWidth(double width) { view->setProperty("width", width); }
+
+  // The screen in a window of its own, for gestures.
+  std::unique_ptr<QObject> window;
+  QQuickWindow *quickWindow = nullptr;
+  bool openInWindow() {
+    window = qmltest::createFromText(*runtime,
+                                     "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+                                     "Window { visible: true; width: 1280; height: 800\n"
+                                     "  StatisticsScreen { objectName: \"screenUnderTest\"; anchors.fill: parent } }");
+    if (!window) return false;
+    quickWindow = qobject_cast<QQuickWindow *>(window.get());
+    if (!QTest::qWaitForWindowExposed(quickWindow)) return false;
+    QObject *screen = qmltest::find(window.get(), QStringLiteral("screenUnderTest"));
+    state = screen ? screen->property("screenState").value<StatisticsScreenState *>() : nullptr;
+    return state != nullptr;
+  }
+  // A finger drag down the page by `distance` px, in steps, then let go.
+  void pullDown(int distance) {
+    const QPoint from(640, 200);
+    QTest::mousePress(quickWindow, Qt::LeftButton, {}, from);
+    for (int moved = 10; moved <= distance; moved += 10) QTest::mouseMove(quickWindow, from + QPoint(0, moved), 8);
+    QTest::mouseRelease(quickWindow, Qt::LeftButton, {}, from + QPoint(0, distance), 8);
+  }
 };
 
 }  // namespace
@@ -295,6 +319,51 @@ class TestStatisticsScreen : public QObject {
     // A chip chooses its focus (the selected one included: nothing changes then).
     QMetaObject::invokeMethod(focus, "chosen", Q_ARG(int, 3));
     QCOMPARE(s.state->focusFilter(), 3);
+  }
+
+  // Pulling the page down past 72 px refreshes it; a shorter pull does not.
+  void pullingThePageDownRefreshes() {
+    Screen s;
+    QVERIFY(s.loadAll());
+    QVERIFY(s.openInWindow());
+    auto *page = qmltest::find<QQuickItem>(s.window.get(), QStringLiteral("statsPage"));
+    QVERIFY(page && page->isVisible());
+    const int overviews = s.overviewRequests();
+    s.pullDown(50);
+    QTRY_COMPARE(page->property("contentY").toDouble(), page->property("originY").toDouble());
+    QVERIFY(!s.state->refreshing());
+    QCOMPARE(s.overviewRequests(), overviews);
+    s.pullDown(260);
+    QTRY_VERIFY(s.overviewRequests() == overviews + 1);
+    QTRY_VERIFY(!s.state->refreshing());
+  }
+
+  // The charts move to new values over 150 ms with the screen shown: a new sample starts
+  // the monitor chart's move from where its lines stood, and a change of the accounts'
+  // states starts the ring's; both end at the new values.
+  void chartsMoveToNewValues() {
+    Screen s;
+    QVERIFY(s.loadAll(false));
+    QVERIFY(s.open());
+    StatisticsLineChart *chart = s.state->monitorChart();
+    QVERIFY(chart->animates() && s.state->ringMove()->animates());
+    for (int i = 0; i < 3; ++i) s.monitor->push(SystemStats::sample(10, 50, 1000LL * i));
+    QTRY_COMPARE(chart->progress(), 1.0);
+    const QList<double> before = chart->shownFirst();
+    QSignalSpy started(chart, &StatisticsTween::transitionStarted);
+    s.monitor->push(SystemStats::sample(90, 50, 3000));
+    QCOMPARE(started.size(), 1);
+    QVERIFY(chart->progress() < 1);
+    QCOMPARE(chart->shownFirst().mid(0, before.size()), before);
+    QTRY_COMPARE(chart->progress(), 1.0);
+    QCOMPARE(chart->shownFirst().last(), 90.0);
+
+    QSignalSpy ringStarted(s.state->ringMove(), &StatisticsTween::transitionStarted);
+    s.scriptList(QByteArray(R"([{"id":"11","name":"alpha","status":"off"},{"id":"12","name":"beta","status":"on"}])"));
+    QVERIFY(s.load());
+    s.state->recomputePage();
+    QCOMPARE(ringStarted.size(), 1);
+    QTRY_COMPARE(s.state->ringMove()->progress(), 1.0);
   }
 
   // English: the same screen through the translation files.

@@ -20,6 +20,22 @@ Item {
     readonly property real plotHeight: Math.max(0, height - bottomBand - 8)
     default property alias overlay: plot.data
 
+    // Changes of the values move the lines over 150 ms (computed by the chart object).
+    property bool animated: true
+    Binding { target: chart.source; property: "animates"; value: chart.animated }
+    NumberAnimation {
+        id: move
+        target: chart.source
+        property: "progress"
+        from: 0
+        to: 1
+        duration: 150
+        easing.type: Easing.Linear
+    }
+    Connections {
+        target: chart.source
+        function onTransitionStarted() { move.restart(); }
+    }
     Binding { target: chart.source; property: "plotWidth"; value: chart.plotWidth }
     Binding { target: chart.source; property: "plotHeight"; value: chart.plotHeight }
 

@@ -21,6 +21,7 @@ Item {
             visible: panel.screenState.statusSections.count > 0
             anchors.centerIn: parent
             sections: panel.screenState.statusSections
+            move: panel.screenState.ringMove
             texts: panel.texts
             total: panel.f.focusedTotal
         }

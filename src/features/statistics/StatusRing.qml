@@ -10,6 +10,22 @@ Item {
     required property StatisticsRowModel sections
     required property StatsTexts texts
     property real total: 0
+    // The slices' move between two sets of counts, run over 150 ms.
+    property StatisticsTween move: null
+    Binding { target: ring.move; property: "animates"; value: true; when: ring.move !== null }
+    NumberAnimation {
+        id: tween
+        target: ring.move
+        property: "progress"
+        from: 0
+        to: 1
+        duration: 150
+        easing.type: Easing.Linear
+    }
+    Connections {
+        target: ring.move
+        function onTransitionStarted() { tween.restart(); }
+    }
     width: 240
     height: 240
 

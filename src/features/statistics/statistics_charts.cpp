@@ -120,21 +120,28 @@ int hitIndex(double px, int pointCount, const Plot &plot, double radius) {
   return best;
 }
 
-QList<RingSlice> ringSlices(const QList<qint64> &values, QPointF c, double hole, double thickness, double gap) {
+QList<double> tween(const QList<double> &from, const QList<double> &to, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  QList<double> out = to;
+  for (qsizetype i = 0; i < out.size() && i < from.size(); ++i) out[i] = from.at(i) + (to.at(i) - from.at(i)) * t;
+  return out;
+}
+
+QList<RingSlice> ringSlices(const QList<double> &values, QPointF c, double hole, double thickness, double gap) {
   QList<RingSlice> slices;
   double total = 0;
-  for (qint64 v : values) total += double(std::max<qint64>(v, 0));
+  for (double v : values) total += std::max(v, 0.0);
   if (total <= 0) return slices;
   const double outer = hole + thickness;
   const double middle = hole + thickness / 2.0;
   int kept = 0;
-  for (qint64 v : values) kept += v > 0 ? 1 : 0;
+  for (double v : values) kept += v > 0 ? 1 : 0;
   const double gapDegrees = kept > 1 ? qRadiansToDegrees(gap / middle) : 0.0;
   double start = -90;
-  for (qint64 v : values) {
+  for (double v : values) {
     RingSlice s;
     s.startDegrees = start;
-    s.sweepDegrees = v > 0 ? 360.0 * double(v) / total : 0.0;
+    s.sweepDegrees = v > 0 ? 360.0 * v / total : 0.0;
     start += s.sweepDegrees;
     s.label = polar(c, middle, s.startDegrees + s.sweepDegrees / 2.0);
     if (s.sweepDegrees <= 0) {

@@ -49,6 +49,10 @@ QString linePath(const QList<double> &values, const Plot &plot, double smoothnes
 // The same line closed down to the x axis: the filled area under it.
 QString areaPath(const QList<double> &values, const Plot &plot, double smoothness = 0.35);
 
+// The values `t` (0 … 1) of the way from `from` to `to`, index by index, for a chart's
+// 150 ms change: an index `from` lacks stands at its `to` value at once.
+QList<double> tween(const QList<double> &from, const QList<double> &to, double t);
+
 // The index of the point nearest to pixel x within `radius` px, or −1.
 int hitIndex(double px, int pointCount, const Plot &plot, double radius = 10);
 
@@ -63,7 +67,7 @@ struct RingSlice {
 };
 // Slices for the values (all above 0) around (cx, cy): inner radius `hole`, ring width
 // `thickness`, `gap` px between neighbours. A single value makes a full ring.
-QList<RingSlice> ringSlices(const QList<qint64> &values, QPointF centre, double hole = 54, double thickness = 66,
+QList<RingSlice> ringSlices(const QList<double> &values, QPointF centre, double hole = 54, double thickness = 66,
                             double gap = 2);
 
 }  // namespace statistics_charts

@@ -1,5 +1,7 @@
 #include "features/statistics/statistics_models.h"
 
+#include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 
 #include "features/statistics/statistics_rules.h"
@@ -132,12 +134,45 @@ QHash<int, QByteArray> PriorityAccountModel::roleNames() const {
           {SecondReasonRole, "secondReason"}};
 }
 
+// ---- chart moves ----------------------------------------------------------------------
+
+void StatisticsTween::setAnimates(bool on) {
+  if (on == _animates) return;
+  _animates = on;
+  if (!on) setProgress(1);
+  emit animatesChanged();
+}
+
+void StatisticsTween::setProgress(double progress) {
+  progress = std::clamp(progress, 0.0, 1.0);
+  if (progress == _progress) return;
+  _progress = progress;
+  emit progressChanged();
+}
+
+bool StatisticsTween::beginChange(bool somethingShown) {
+  const bool move = _animates && somethingShown;
+  // Quietly: the chart recomputes once with the new values and this progress.
+  const QSignalBlocker quiet(this);
+  setProgress(move ? 0.0 : 1.0);
+  return move;
+}
+
 // ---- line chart -----------------------------------------------------------------------
+
+StatisticsLineChart::StatisticsLineChart(QObject *parent) : StatisticsTween(parent) {
+  connect(this, &StatisticsTween::progressChanged, this, &StatisticsLineChart::rebuild);
+}
 
 void StatisticsLineChart::setData(const Data &data) {
   if (data == _data) return;
+  // A move starts where the lines stand now, also in the middle of another move.
+  const bool move = beginChange(!_shownFirst.isEmpty() || !_shownSecond.isEmpty());
+  _fromFirst = move ? _shownFirst : QList<double>{};
+  _fromSecond = move ? _shownSecond : QList<double>{};
   _data = data;
   rebuild();
+  if (move) emit transitionStarted();
 }
 
 void StatisticsLineChart::setPlotWidth(double w) {
@@ -159,10 +194,12 @@ charts::Plot StatisticsLineChart::plot() const {
 
 void StatisticsLineChart::rebuild() {
   const charts::Plot p = plot();
-  _firstLine = charts::linePath(_data.first, p);
-  _firstArea = charts::areaPath(_data.first, p);
-  _secondLine = charts::linePath(_data.second, p);
-  _secondArea = charts::areaPath(_data.second, p);
+  _shownFirst = progress() < 1 ? charts::tween(_fromFirst, _data.first, progress()) : _data.first;
+  _shownSecond = progress() < 1 ? charts::tween(_fromSecond, _data.second, progress()) : _data.second;
+  _firstLine = charts::linePath(_shownFirst, p);
+  _firstArea = charts::areaPath(_shownFirst, p);
+  _secondLine = charts::linePath(_shownSecond, p);
+  _secondArea = charts::areaPath(_shownSecond, p);
   _gridY.clear();
   _gridLabels.clear();
   for (double v : charts::axisTicks(_data.yMax, _data.step)) {

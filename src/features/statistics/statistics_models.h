@@ -119,7 +119,40 @@ class PriorityAccountModel : public KeyedListModel<PriorityTile> {
 // outbound; the monitor: CPU and memory). The state gives the values, the scale and the
 // labels; the view gives the plot's size; the paths, the grid and the axis labels are
 // computed here.
-class StatisticsLineChart : public QObject {
+// A chart's change of values shown as a move over 150 ms, when its view animates: the chart
+// says a move started and the view runs `progress` from 0 to 1 (shown = from + (to − from) ×
+// progress). Without a view, or before anything was shown, the chart jumps.
+class StatisticsTween : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("A statistics chart's move belongs to its chart")
+  Q_PROPERTY(bool animates READ animates WRITE setAnimates NOTIFY animatesChanged FINAL)
+  Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY progressChanged FINAL)
+
+ public:
+  using QObject::QObject;
+
+  bool animates() const { return _animates; }
+  void setAnimates(bool on);
+  double progress() const { return _progress; }
+  void setProgress(double progress);
+  // A change of the values: a move from what is shown when the view animates and
+  // something is shown (progress 0, transitionStarted follows), else a jump (progress 1).
+  // True for a move.
+  bool beginChange(bool somethingShown);
+
+ signals:
+  void animatesChanged();
+  void progressChanged();
+  // Emitted after the chart has taken the new values: the view restarts its animation.
+  void transitionStarted();
+
+ private:
+  bool _animates = false;
+  double _progress = 1;
+};
+
+class StatisticsLineChart : public StatisticsTween {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("StatisticsLineChart belongs to the statistics screen's state")
@@ -138,7 +171,7 @@ class StatisticsLineChart : public QObject {
  public:
   enum class AxisFormat { Compact, Percent };
 
-  using QObject::QObject;
+  explicit StatisticsLineChart(QObject *parent = nullptr);
 
   struct Data {
     QList<double> first;
@@ -178,6 +211,10 @@ class StatisticsLineChart : public QObject {
 
   statistics_charts::Plot plot() const;
 
+  // The values the lines stand at now (the targets once a move has ended).
+  const QList<double> &shownFirst() const { return _shownFirst; }
+  const QList<double> &shownSecond() const { return _shownSecond; }
+
  signals:
   void geometryChanged();
 
@@ -185,6 +222,7 @@ class StatisticsLineChart : public QObject {
   void rebuild();
 
   Data _data;
+  QList<double> _fromFirst, _fromSecond, _shownFirst, _shownSecond;
   double _width = 0;
   double _height = 0;
   QString _firstLine, _firstArea, _secondLine, _secondArea;

@@ -45,7 +45,9 @@ QList<StatisticsRow> progressRows(const QList<NamedCount> &entries, qint64 base)
 
 }  // namespace
 
-StatisticsScreenState::StatisticsScreenState(QObject *parent) : QObject(parent) {}
+StatisticsScreenState::StatisticsScreenState(QObject *parent) : QObject(parent) {
+  connect(&_ringMove, &StatisticsTween::progressChanged, this, &StatisticsScreenState::applyRing);
+}
 
 StatisticsScreenState::~StatisticsScreenState() {
   for (const QMetaObject::Connection &c : std::as_const(_connections)) QObject::disconnect(c);
@@ -205,32 +207,17 @@ void StatisticsScreenState::recomputePage() {
 
   // Status ring: the five states with accounts, each with its share and slice.
   {
-    const std::pair<const char *, qint64> candidates[] = {{"online", p.focusedStats.onlineAccounts},
-                                                          {"offline", p.focusedStats.offlineAccounts},
-                                                          {"expired", p.focusedStats.expiredAccounts},
-                                                          {"arrears", p.focusedStats.arrearsAccounts},
-                                                          {"banned", p.focusedStats.bannedAccounts}};
-    QList<StatisticsRow> sections;
-    QList<qint64> values;
-    qint64 sum = 0;
-    for (const auto &[key, value] : candidates)
-      if (value > 0) {
-        sections.append({QString::fromLatin1(key), {}, value, 0, {}, {}, 0, 0});
-        values.append(value);
-        sum += value;
-      }
-    const QList<charts::RingSlice> slices = charts::ringSlices(values, {kRingBox / 2, kRingBox / 2});
-    for (int i = 0; i < sections.size(); ++i) {
-      StatisticsRow &s = sections[i];
-      s.fraction = rules::fractionOf(s.value, sum);
-      s.percentText = rules::formatPercent(s.fraction);
-      if (i < slices.size()) {
-        s.path = slices.at(i).path;
-        s.labelX = slices.at(i).label.x();
-        s.labelY = slices.at(i).label.y();
-      }
+    const QList<double> counts{double(p.focusedStats.onlineAccounts), double(p.focusedStats.offlineAccounts),
+                               double(p.focusedStats.expiredAccounts), double(p.focusedStats.arrearsAccounts),
+                               double(p.focusedStats.bannedAccounts)};
+    if (counts != _ringTo) {
+      // A move starts where the slices stand now, also in the middle of another move.
+      const bool move = _ringMove.beginChange(std::any_of(_ringShown.begin(), _ringShown.end(), [](double v) { return v > 0; }));
+      _ringFrom = move ? _ringShown : QList<double>{};
+      _ringTo = counts;
+      applyRing();
+      if (move) emit _ringMove.transitionStarted();
     }
-    _statusSections.setRows(sum >= 1 ? sections : QList<StatisticsRow>{});
   }
 
   // Regions and labels: bars against the focused accounts that carry a name.
@@ -290,6 +277,31 @@ void StatisticsScreenState::recomputePage() {
   _priority.setRows(tiles);
 
   _figures.set(v);
+}
+
+void StatisticsScreenState::applyRing() {
+  static const char *const keys[] = {"online", "offline", "expired", "arrears", "banned"};
+  _ringShown = _ringMove.progress() < 1 ? charts::tween(_ringFrom, _ringTo, _ringMove.progress()) : _ringTo;
+  qint64 sum = 0;
+  for (double v : std::as_const(_ringTo)) sum += qint64(v);
+  QList<StatisticsRow> sections;
+  QList<double> shown;
+  for (qsizetype i = 0; i < _ringShown.size() && i < qsizetype(std::size(keys)); ++i) {
+    if (_ringShown.at(i) <= 0) continue;
+    const auto value = qint64(_ringTo.at(i));
+    StatisticsRow s{QString::fromLatin1(keys[i]), {}, value, rules::fractionOf(value, sum), {}, {}, 0, 0};
+    // A state on its way out keeps its slice for the move but no longer a share.
+    if (value > 0) s.percentText = rules::formatPercent(s.fraction);
+    sections.append(s);
+    shown.append(_ringShown.at(i));
+  }
+  const QList<charts::RingSlice> slices = charts::ringSlices(shown, {kRingBox / 2, kRingBox / 2});
+  for (qsizetype i = 0; i < sections.size() && i < slices.size(); ++i) {
+    sections[i].path = slices.at(i).path;
+    sections[i].labelX = slices.at(i).label.x();
+    sections[i].labelY = slices.at(i).label.y();
+  }
+  _statusSections.setRows(sum >= 1 ? sections : QList<StatisticsRow>{});
 }
 
 void StatisticsScreenState::recomputeMonitor() {

@@ -52,6 +52,7 @@ class StatisticsScreenState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(PriorityAccountModel *priorityAccounts READ priorityAccounts CONSTANT FINAL)
   Q_PROPERTY(StatisticsLineChart *trendChart READ trendChart CONSTANT FINAL)
   Q_PROPERTY(StatisticsLineChart *monitorChart READ monitorChart CONSTANT FINAL)
+  Q_PROPERTY(StatisticsTween *ringMove READ ringMove CONSTANT FINAL)
 
  public:
   // The ring's box: 240 px square, hole 54, slices 66.
@@ -82,6 +83,7 @@ class StatisticsScreenState : public QObject, public QQmlParserStatus {
   PriorityAccountModel *priorityAccounts() { return &_priority; }
   StatisticsLineChart *trendChart() { return &_trend; }
   StatisticsLineChart *monitorChart() { return &_monitorChart; }
+  StatisticsTween *ringMove() { return &_ringMove; }
   // How many times the page and the monitor card were computed (for tests and benchmarks).
   int pageComputations() const { return _pageComputations; }
   int monitorComputations() const { return _monitorComputations; }
@@ -114,6 +116,9 @@ class StatisticsScreenState : public QObject, public QQmlParserStatus {
  private:
   statistics_rules::NotificationCentreCounts centreCounts() const;
   void showSnack(const QString &text);
+  // The status ring's slices for the values shown now (the move between two sets of
+  // counts), with the shares of the new counts.
+  void applyRing();
 
   QPointer<AccountProvider> _accounts;
   QPointer<CSStatisticsProvider> _stats;
@@ -135,6 +140,8 @@ class StatisticsScreenState : public QObject, public QQmlParserStatus {
   StatisticsFigures _figures;
   StatisticsMonitorView _monitor;
   StatisticsRowModel _statusSections;
+  StatisticsTween _ringMove;
+  QList<double> _ringFrom, _ringTo, _ringShown;  // online, offline, expired, arrears, banned
   StatisticsRowModel _areaRows;
   StatisticsRowModel _labelRows;
   StatisticsRowModel _sourceRows;
