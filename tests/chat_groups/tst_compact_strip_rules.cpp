@@ -173,5 +173,5 @@ class CompactStripRulesTest : public QObject {
   }
 };
 
-QTEST_APPLESS_MAIN(CompactStripRulesTest)
+QTEST_GUILESS_MAIN(CompactStripRulesTest)
 #include "tst_compact_strip_rules.moc"

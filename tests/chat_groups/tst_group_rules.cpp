@@ -212,5 +212,5 @@ class GroupRulesTest : public QObject {
   }
 };
 
-QTEST_APPLESS_MAIN(GroupRulesTest)
+QTEST_GUILESS_MAIN(GroupRulesTest)
 #include "tst_group_rules.moc"

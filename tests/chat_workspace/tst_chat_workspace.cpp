@@ -464,7 +464,8 @@ class ChatWorkspaceTest : public QObject {
     Workspace s({.conversations = 3, .messages = 8});
     QVERIFY(s.openedAtEnd());
     const Conversation c = *s.mp().selectedConversation();
-    const QString when = chat_ws::formatActivityTime(c->lastActiveTimeMs, s.clock.nowMs());
+    // The time in the language of the round (English names the month).
+    const auto when = [&] { return chat_ws::formatActivityTime(c->lastActiveTimeMs, s.clock.nowMs()); };
     const auto menuTitle = [&](const QString &action) {
       for (const QVariant &e : s.ws->menuEntries())
         if (e.toMap().value("action").toString() == action) return e.toMap().value("title").toString();
@@ -477,14 +478,13 @@ class ChatWorkspaceTest : public QObject {
       QString code, subtitleEnd, moreTip, reportEntry, listTitle, searchTip, unreadFilter;
     };
     const QList<Expected> rounds = {
-        {"zh-CN", "最近活跃 " + when, "更多操作", "举报会话", "账号会话", "搜索会话", "未读"},
-        {"en", "Active " + when, "More actions", "Report conversation", "Conversations", "Search conversations",
-         "Unread"},
-        {"zh-CN", "最近活跃 " + when, "更多操作", "举报会话", "账号会话", "搜索会话", "未读"},
+        {"zh-CN", "最近活跃 ", "更多操作", "举报会话", "账号会话", "搜索会话", "未读"},
+        {"en", "Active ", "More actions", "Report conversation", "Conversations", "Search conversations", "Unread"},
+        {"zh-CN", "最近活跃 ", "更多操作", "举报会话", "账号会话", "搜索会话", "未读"},
     };
     for (const Expected &e : rounds) {
       s.speak(e.code);
-      QVERIFY2(s.text("chatHeaderSubtitle").endsWith(e.subtitleEnd), qPrintable(s.text("chatHeaderSubtitle")));
+      QVERIFY2(s.text("chatHeaderSubtitle").endsWith(e.subtitleEnd + when()), qPrintable(s.text("chatHeaderSubtitle")));
       QCOMPARE(s.find("chatMoreButton")->property("tooltip").toString(), e.moreTip);
       QCOMPARE(menuTitle(QStringLiteral("reportConversation")), e.reportEntry);
       QCOMPARE(s.text("conversationPaneTitle"), e.listTitle);

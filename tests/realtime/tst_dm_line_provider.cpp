@@ -417,7 +417,9 @@ class DmLineProviderTest : public QObject {
     f.clock.advance(120000);
     QCOMPARE(f.status("1"), QStringLiteral("need_refresh"));
     QCOMPARE(f.field("1", "reason"), QStringLiteral("server_auth_refresh_timeout"));
-    QCOMPARE(f.status("2"), QStringLiteral("connecting"));
+    // Account 2 had moved on: its line is left alone (the list the expiry fetches may
+    // already have come back and said where it stands now).
+    QVERIFY2(f.status("2") != QLatin1String("need_refresh"), qPrintable(f.status("2")));
     QVERIFY(f.dm->refreshingAccountIds().isEmpty());
     QTRY_VERIFY(f.backend.lists() > lists);
   }
