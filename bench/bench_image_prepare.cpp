@@ -100,7 +100,7 @@ int main(int argc, char **argv) {
   wall.start();
   int pending = 2;
   auto run = [&pending](QByteArray bytes) -> QCoro::Task<void> {
-    PreparedChatImage prepared = co_await prepareChatImageForSend(std::move(bytes), QStringLiteral("a.jpg"), false);
+    PreparedChatImage prepared = co_await prepareChatImageForSend(std::move(bytes), QStringLiteral("a.jpg"));
     Q_UNUSED(prepared);
     --pending;
   };

@@ -96,11 +96,11 @@ int main(int argc, char **argv) {
   const QList<qr::Item> some = qr::filterItems(reply.items, true, QStringLiteral("all"), QStringLiteral("order"));
   bool flip = false;
   std::printf("model handoff, no view attached (new list): %.3f ms\n", medianMs(51, [&] {
-                model.setItems(flip ? all : some, false);
+                model.setItems(flip ? all : some);
                 flip = !flip;
               }));
-  model.setItems(all, false);
-  std::printf("model handoff, no view attached (same rows in place): %.3f ms\n", medianMs(51, [&] { model.setItems(all, false); }));
+  model.setItems(all);
+  std::printf("model handoff, no view attached (same rows in place): %.3f ms\n", medianMs(51, [&] { model.setItems(all); }));
   QList<qint64> ticked;
   for (int i = 1; i <= 50; ++i) ticked << i * 3;
   std::printf("model: 50 ticks marked: %.3f ms\n", medianMs(51, [&] { model.setMarks(ticked, {}); model.setMarks({}, {}); }));

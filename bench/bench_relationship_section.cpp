@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "core/l10n/translations.h"
+#include "core/providers/app_locale_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/window/window_runtime.h"
 #include "features/home/tiktok_workspace/relationship/relationship_rules.h"
@@ -49,15 +51,15 @@ int main(int argc, char **argv) {
   QElapsedTimer t;
   t.start();
   qsizetype kept = 0;
-  for (int i = 0; i < kRuns; ++i) kept += relationship_rules::recentConversations(conversations, {}, false).size();
+  for (int i = 0; i < kRuns; ++i) kept += relationship_rules::recentConversations(conversations, {}).size();
   const double sortMs = double(t.nsecsElapsed()) / 1e6 / kRuns;
   t.restart();
   for (int i = 0; i < kRuns; ++i)
-    kept += relationship_rules::recentConversations(conversations, QStringLiteral("shipped"), true).size();
+    kept += relationship_rules::recentConversations(conversations, QStringLiteral("shipped")).size();
   const double searchMs = double(t.nsecsElapsed()) / 1e6 / kRuns;
   t.restart();
   for (int i = 0; i < kRuns; ++i)
-    kept += relationship_rules::recentConversations(conversations, QStringLiteral("image"), true).size();
+    kept += relationship_rules::recentConversations(conversations, QStringLiteral("image")).size();
   const double previewSearchMs = double(t.nsecsElapsed()) / 1e6 / kRuns;
   std::printf("recent tab, 5000 conversations: sort %.2f ms, sort+search (text) %.2f ms, sort+search (kind word) %.2f ms "
               "[%lld rows kept]\n",
@@ -93,7 +95,12 @@ int main(int argc, char **argv) {
   // The rebuild alone: what one provider change costs with 50 pages shown.
   t.restart();
   constexpr int kRebuilds = 20;
-  for (int i = 0; i < kRebuilds; ++i) section.setEnglish(i % 2 == 0);
+  // A language switch rebuilds the rows (their texts follow the window's language).
+  auto &locale = runtime.service<AppLocaleProvider>();
+  for (int i = 0; i < kRebuilds; ++i) {
+    Translations::current().use(QString::fromLatin1(i % 2 == 0 ? Translations::kEnglish : Translations::kChinese));
+    emit locale.localeChanged();
+  }
   const double rebuildMs = double(t.nsecsElapsed()) / 1e6 / kRebuilds;
   std::printf("member paging, 50 pages of 20 (%d rows): %.1f ms in all, %.2f ms per page (request included); "
               "rebuild of 1000 rows %.2f ms\n",
