@@ -310,6 +310,36 @@ class MessageMergeTest : public QObject {
     } while (std::next_permutation(ids.begin(), ids.end()));
   }
 
+  // Messages written within one second (times are whole seconds) keep the order the backend
+  // stored them in, whatever their ids; rows and ids in any mix sort the same from every
+  // order of the input.
+  void equalTimesFollowTheStoredRows_data() {
+    QTest::addColumn<QStringList>("rows");  // "row:id", row empty when unknown
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("rows over random ids") << QStringList{"11:7400000000000000009", "12:7400000000000000001",
+                                                         "13:7400000000000000005"}
+                                          << QStringList{"7400000000000000009", "7400000000000000001",
+                                                         "7400000000000000005"};
+    QTest::newRow("a row before none") << QStringList{":1", "5:9"} << QStringList{"9", "1"};
+    // Rows 1 and 2 with a message without a row between their ids: no circle.
+    QTest::newRow("mixed stays consistent") << QStringList{"1:9", ":5", "2:1"} << QStringList{"9", "1", "5"};
+  }
+  void equalTimesFollowTheStoredRows() {
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, expected);
+    std::sort(rows.begin(), rows.end());
+    do {
+      QList<Message> input;
+      for (const QString &r : rows) {
+        const QStringList parts = r.split(u':');
+        MessageFields f = *peerText(parts.at(1), QStringLiteral("text of ") + parts.at(1), kSent);
+        f.rowId = parts.at(0);
+        input << Message(std::move(f));
+      }
+      QCOMPARE(idsOf(dedupeAndSort(input, kNow)), expected);
+    } while (std::next_permutation(rows.begin(), rows.end()));
+  }
+
   void idTests_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<bool>("uuid");

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWebSocket>
 
+#include "devbackend/chat_incoming.h"
 #include "devbackend/demo_data.h"
 #include "devbackend/json_util.h"
 #include "devbackend/route_registry.h"
@@ -704,6 +705,26 @@ class TstDevbackend : public QObject {
     QCOMPARE(snapshot(7), first);
     QVERIFY(snapshot(8) != first);
     QVERIFY(!first.contains("\"password\""));
+  }
+
+  // Messages a customer writes quickly (within one second, even in one millisecond) get ids
+  // that grow in the order they were written, as the backend's do: clients order messages
+  // of one second by them.
+  void messagesWrittenInOneSecondGetGrowingIds() {
+    DemoData demo;
+    _server->installDemoRoutes(demo);
+    const QString conversation = demo.conversations(demo.accounts().first().id).first().id;
+    qint64 previous = 0;
+    for (int i = 0; i < 10; ++i) {
+      devbackend::IncomingMessage incoming;
+      incoming.conversationId = conversation;
+      incoming.content = QString::number(i);
+      incoming.createTimeMs = 1'797'000'000'000 + (i / 3) * 200;  // three at a time share a millisecond
+      const qint64 id = devbackend::pushIncomingMessage(*_server, demo, incoming).serverMessageId.toLongLong();
+      QVERIFY2(id > previous, qPrintable(QString::number(id)));
+      QCOMPARE(QString::number(id).size(), 19);
+      previous = id;
+    }
   }
 
   void demoDataIsConsistent() {

@@ -33,7 +33,9 @@ DemoMessage pushIncomingMessage(Server &server, DemoData &demo, const IncomingMe
   }
   DemoMessage m;
   m.rowId = demo.nextRowId();
-  m.serverMessageId = incoming.serverMessageId.isEmpty() ? demo.nextMessageId() : incoming.serverMessageId;
+  m.createTimeMs = incoming.createTimeMs > 0 ? incoming.createTimeMs : server.nowMs();
+  m.serverMessageId =
+      incoming.serverMessageId.isEmpty() ? demo.nextMessageId(m.createTimeMs) : incoming.serverMessageId;
   m.clientMessageId = incoming.clientMessageId;
   m.conversationId = c->id;
   m.conversationShortId = c->shortId;
@@ -51,7 +53,6 @@ DemoMessage pushIncomingMessage(Server &server, DemoData &demo, const IncomingMe
   }
   m.content = incoming.content;
   m.status = 1;
-  m.createTimeMs = incoming.createTimeMs > 0 ? incoming.createTimeMs : server.nowMs();
   stored.append(m);
   c->lastMessage = m.content;
   c->lastMessageIsSelf = m.isSelf;

@@ -598,9 +598,11 @@ const DemoConversation *DemoData::peerByUid(const QString &uid) {
 
 qint64 DemoData::nextRowId() { return _nextRowId++; }
 
-QString DemoData::nextMessageId() {
-  Rng rng(_options.seed, {kIdStream, static_cast<quint64>(_nextMessageSerial++)});
-  return rng.digits19(74);
+QString DemoData::nextMessageId(qint64 atMs) {
+  constexpr int kSerialBits = 22;
+  const qint64 id = (std::max<qint64>(atMs, 0) << kSerialBits) | (_nextMessageSerial++ & ((1 << kSerialBits) - 1));
+  _lastMessageId = std::max(id, _lastMessageId + 1);
+  return QString::number(_lastMessageId);
 }
 
 }  // namespace devbackend

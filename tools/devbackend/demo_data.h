@@ -186,7 +186,9 @@ class DemoData {
 
   // Fresh ids for records that endpoint families create at run time.
   qint64 nextRowId();
-  QString nextMessageId();
+  // A message id as the backend makes them: the moment in its high bits and a serial below,
+  // so ids made later are larger (19 digits for moments of this era).
+  QString nextMessageId(qint64 atMs);
 
   // A picture address below the asset origin, e.g. asset("avatars/peer-12.png").
   QString asset(const QString &relativePath) const;
@@ -211,6 +213,7 @@ class DemoData {
   QList<DemoMessage> _noMessages;
   qint64 _nextRowId = 0;
   qint64 _nextMessageSerial = 0;
+  qint64 _lastMessageId = 0;
 };
 
 }  // namespace devbackend

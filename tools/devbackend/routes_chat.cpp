@@ -65,7 +65,7 @@ DemoMessage appendSelfMessage(DemoData &demo, DemoConversation &c, const QString
                               const QString &clientId, qint64 nowMs) {
   DemoMessage m;
   m.rowId = demo.nextRowId();
-  m.serverMessageId = demo.nextMessageId();
+  m.serverMessageId = demo.nextMessageId(nowMs);
   m.clientMessageId = clientId;
   m.conversationId = c.id;
   m.conversationShortId = c.shortId;

@@ -354,6 +354,10 @@ bool displaysBefore(const Message &a, const Message &b) { return compareByDispla
 
 int compareByDisplayOrder(const Message &a, const Message &b) {
   if (a->timestampMs != b->timestampMs) return a->timestampMs < b->timestampMs ? -1 : 1;
+  const std::optional<qint64> ra = numericId(a->rowId);
+  const std::optional<qint64> rb = numericId(b->rowId);
+  if (ra.has_value() != rb.has_value()) return ra ? -1 : 1;
+  if (ra && *ra != *rb) return *ra < *rb ? -1 : 1;
   const std::optional<qint64> na = numericId(a->id);
   const std::optional<qint64> nb = numericId(b->id);
   if (na && nb && *na != *nb) return *na < *nb ? -1 : 1;

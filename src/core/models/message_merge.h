@@ -56,9 +56,11 @@ Message mergeDuplicate(const Message &existing, const Message &incoming, qint64 
 // Two copies found under the same semantic or relaxed key are one message.
 bool shouldMergeSemanticDuplicate(const Message &existing, const Message &incoming);
 
-// Display order: earlier time first; at equal times ids that both read as 64-bit integers
-// by number, other ids by text (code units); a numeric id comes before a non-numeric one,
-// which keeps the order consistent for any mix of ids.
+// Display order: earlier time first (times are whole seconds, so messages a customer writes
+// quickly share one); at equal times the backend's storage rows in the order it stored them
+// (a message with a row before one without); then ids that both read as 64-bit integers by
+// number, other ids by text (code units), a numeric id before a non-numeric one. Each step
+// splits into groups before it orders, which keeps the order consistent for any mix.
 bool displaysBefore(const Message &a, const Message &b);
 int compareByDisplayOrder(const Message &a, const Message &b);
 
