@@ -323,7 +323,6 @@ class VoicePanelScreenTest : public QObject {
     for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
       theme->setMode(mode);
       for (bool english : {false, true}) {
-        c.s->item->setProperty("english", english);
         const UiLanguage language(english);
         c.openPanel();
         shot(QStringLiteral("idle"), mode, english);

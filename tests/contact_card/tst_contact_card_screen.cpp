@@ -209,6 +209,8 @@ class ContactCardScreenTest : public QObject {
     QVERIFY(idle());
     QTRY_COMPARE(text("contactCardSummaryBadgeText"), QStringLiteral("待创建"));
     QCOMPARE(text("contactCardSummaryUpdated"), QStringLiteral("未保存"));
+    QCOMPARE(qmltest::find(panel.get(), QStringLiteral("contactCardSummaryUid"))->property("label").toString(),
+             QStringLiteral("UID: ") + w->peer(0, 0));
     QCOMPARE(text("contactCardStatusLabel"), QStringLiteral("待创建"));
 
     w->setPermissions(w->account(), true, false);

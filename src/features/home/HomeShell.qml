@@ -246,7 +246,6 @@ Item {
             active: guardState.guardVisible
             sourceComponent: ConnectionGuardOverlay {
                 connectivityState: guardState.state
-                english: Qt.uiLanguage === "en"
                 isRetrying: guardState.isRetrying
                 detail: {
                     const app = home.connectivity && home.connectivity.statusDetail !== undefined ? home.connectivity.statusDetail : "";

@@ -11,9 +11,6 @@ Item {
     property string connectivityState: "offline"
     property string detail: ""
     property bool isRetrying: false
-    // Ignored: still set by the home screen until it stops passing the window's language
-    // (the texts follow the translator). Goes with that caller's line.
-    property bool english: false
     signal retry()
     signal backToLogin()
 

@@ -43,11 +43,6 @@ bool isContentRiskText(const QString &text);
 // from `code` when it is above 0), digits-in-double-braces placeholders read as "Appeal",
 // "Please try again later." for an empty text.
 QString sendFailureText(const QString &failureText, int code);
-// Kept for the quick replies, which still pass the window's language; goes when they move to
-// the translator.
-inline QString sendFailureText(const QString &failureText, int code, bool english) {
-  return l10n::inLanguage(english, [&] { return sendFailureText(failureText, code); });
-}
 
 // Translation is asked for: the send direction is on, outgoing messages are to be
 // translated, and the operator may use translation.
@@ -58,9 +53,6 @@ struct OutgoingRequest {
   TranslationRuntimeConfig config;
   bool canUseTranslation = false;
   QString text;  // trimmed by prepareOutgoing()
-  // Not read (the texts come in the process's language); still set by the quick replies,
-  // goes when they move to the translator.
-  bool english = false;
 };
 
 struct PreparedOutgoing {

@@ -23,7 +23,7 @@ Column {
     spacing: 6
     bottomPadding: 0
 
-    readonly property string dayLabel: startsDay && ws ? ws.daySeparatorLabel(index, ws.dayRevision, ws.english) : ""
+    readonly property string dayLabel: startsDay && ws ? ws.daySeparatorLabel(index, ws.dayRevision) : ""
     readonly property bool unreadAbove: ws ? ws.unreadMarkerIndex === index : false
 
 

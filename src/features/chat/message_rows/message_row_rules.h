@@ -149,13 +149,5 @@ TypingLayout typingLayout(double width);
 // "<name> 正在输入…" and "<name> 正在输入" (a blank name reads as the other side).
 QString typingText(const QString &userName);
 QString typingAccessibleLabel(const QString &userName);
-// Kept for the typing indicator, which still passes the window's language; goes when it
-// moves to the translator.
-inline QString typingText(const QString &userName, bool english) {
-  return l10n::inLanguage(english, [&] { return typingText(userName); });
-}
-inline QString typingAccessibleLabel(const QString &userName, bool english) {
-  return l10n::inLanguage(english, [&] { return typingAccessibleLabel(userName); });
-}
 
 }  // namespace message_row

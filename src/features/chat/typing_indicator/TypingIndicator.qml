@@ -11,9 +11,6 @@ Item {
 
     property string userName: ""
     property string avatarUrl: ""
-    // Not read: the texts follow the UI language. Kept while the message rows' preview still
-    // sets it.
-    property bool english: false
     // The platform's "no animations" setting (Qt offers no portable reading of it).
     property bool reduceMotion: false
     // The width the row may use (the list's width).

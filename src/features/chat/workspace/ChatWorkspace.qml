@@ -17,8 +17,6 @@ Item {
     property AuthProvider authProvider: null
     property AccountProvider accountProvider: null
     property string accountId: ""
-    // Not read: the texts follow the UI language. Kept while the home workspace still sets it.
-    property bool english: false
     // The host's conversation-profile panel toggle; the header's button is off without it.
     property bool profileActionAvailable: false
     signal openConversationProfile()

@@ -88,7 +88,6 @@ void ChatWorkspaceState::setAccountId(const QString &id) {
 }
 void ChatWorkspaceState::componentComplete() { chat_language::follow(this, &ChatWorkspaceState::retranslate); }
 
-bool ChatWorkspaceState::english() const { return l10n::isEnglish(); }
 
 void ChatWorkspaceState::retranslate() {
   // The rows' day labels are said again too.
@@ -732,7 +731,7 @@ QString ChatWorkspaceState::jumpToLatestText() const {
   return chat_ws::jumpToLatestText(_latestHintCount, hintPending());
 }
 
-QString ChatWorkspaceState::daySeparatorLabel(int row, int, bool) const {
+QString ChatWorkspaceState::daySeparatorLabel(int row, int) const {
   const QList<Message> messages = shownMessages();
   if (row < 0 || row >= messages.size() || !_mp) return {};
   const qint64 t = messages.at(row)->timestampMs;

@@ -113,7 +113,6 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(int dayRevision READ dayRevision NOTIFY dayRevisionChanged FINAL)
   // The UI language as a flag, for the message rows that still choose inline pairs (their
   // day label passes it on); it goes when they say their texts through the translator.
-  Q_PROPERTY(bool english READ english NOTIFY dayRevisionChanged FINAL)
   // ---- feedback ----
   Q_PROPERTY(QString tipText READ tipText NOTIFY tipChanged FINAL)
   Q_PROPERTY(bool tipIsError READ tipIsError NOTIFY tipChanged FINAL)
@@ -201,7 +200,6 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   bool viewportLocked() const;
   bool nearBottom() const { return _nearBottom; }
   int dayRevision() const { return _dayRevision; }
-  bool english() const;
 
   QString tipText() const { return _tipText; }
   bool tipIsError() const { return _tipIsError; }
@@ -231,10 +229,10 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void jumpedToEnd(const QString &conversationId, bool settle);
   Q_INVOKABLE void jumpToLatestPressed();
   // The day label above row `row`, "" when the row starts no new day.
-  // `revision` and `english` are not read: QML passes ws.dayRevision (which also moves when
-  // the language changes) so that its binding depends on it (a read left of a comma operator
-  // registers no dependency).
-  Q_INVOKABLE QString daySeparatorLabel(int row, int revision = 0, bool english = false) const;
+  // `revision` is not read: QML passes ws.dayRevision (which also moves when the language
+  // changes) so that its binding depends on it (a read left of a comma operator registers no
+  // dependency).
+  Q_INVOKABLE QString daySeparatorLabel(int row, int revision = 0) const;
   // The ids of the account's loaded conversations (what the translation panel's apply
   // action covers).
   Q_INVOKABLE QStringList loadedConversationIds() const;

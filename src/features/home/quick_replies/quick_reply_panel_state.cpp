@@ -562,7 +562,6 @@ QCoro::Task<void> QuickReplyPanelState::sendQuickReply(Item item) {
 
   outgoing::OutgoingRequest request;
   request.text = content;
-  request.english = l10n::isEnglish();
   AuthProvider *auth = authProvider();
   request.canUseTranslation = auth && auth->canUseTranslation();
   SettingsProvider &settings = rt->service<SettingsProvider>();
@@ -606,8 +605,7 @@ QCoro::Task<void> QuickReplyPanelState::sendQuickReply(Item item) {
         } else if (status == MessageStatus::failed) {
           const QString notice = messages ? messages->takeLastDeliveryNotice().value_or(QString()) : QString();
           toasts->warning(tr("发送失败：%1")
-                              .arg(outgoing::sendFailureText(quick_replies::withoutExceptionPrefix(notice.trimmed()), 0,
-                                                             l10n::isEnglish())));
+                              .arg(outgoing::sendFailureText(quick_replies::withoutExceptionPrefix(notice.trimmed()), 0)));
         } else {
           toasts->warning(tr("发送结果待确认，请刷新会话核对，不要重复发送"));
         }
@@ -616,7 +614,7 @@ QCoro::Task<void> QuickReplyPanelState::sendQuickReply(Item item) {
     }
   } catch (const std::exception &e) {
     failure = quick_replies::withoutExceptionPrefix(exceptionText(e));
-    if (failure.trimmed().isEmpty()) failure = outgoing::sendFailureText({}, 0, l10n::isEnglish());
+    if (failure.trimmed().isEmpty()) failure = outgoing::sendFailureText({}, 0);
   }
   if (!self) co_return;
   if (!failure.isEmpty()) self->toastWarning(tr("发送失败：%1").arg(failure));

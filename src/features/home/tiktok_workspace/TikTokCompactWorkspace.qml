@@ -62,7 +62,6 @@ Item {
             authProvider: layout.root ? layout.root.authProvider : null
             accountProvider: layout.root ? layout.root.accountProvider : null
             accountId: layout.ws.shownAccountId
-            english: Qt.uiLanguage === "en"
             profileActionAvailable: true
             onOpenConversationProfile: layout.openConversationProfile()
         }
