@@ -66,7 +66,8 @@ class ConversationListActionsTest : public QObject {
   }
   QStringList searchesSent(Workspace &s) {
     QStringList out;
-    for (const auto &r : s.w.server.requestsTo(s.w.server.api(QStringLiteral("/cs-workstation/chat/conversations")), "GET"))
+    for (const auto &r :
+         s.w.server.requestsTo(s.w.server.api(QStringLiteral("/cs-workstation/chat/conversations")), "GET"))
       out << r.queryValue(QStringLiteral("search"));
     return out;
   }
@@ -133,11 +134,21 @@ class ConversationListActionsTest : public QObject {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("search trims") << "conversationSearchSubmit" << "  peer  " << "peer";
-    QTest::newRow("search of blanks clears") << "conversationSearchSubmit" << "   " << "";
-    QTest::newRow("clear") << "conversationSearchClear" << "other" << "";
-    QTest::newRow("cancel keeps") << "conversationSearchCancel" << "other" << "old";
-    QTest::newRow("enter") << "" << "peer " << "peer";
+    QTest::newRow("search trims") << "conversationSearchSubmit"
+                                  << "  peer  "
+                                  << "peer";
+    QTest::newRow("search of blanks clears") << "conversationSearchSubmit"
+                                             << "   "
+                                             << "";
+    QTest::newRow("clear") << "conversationSearchClear"
+                           << "other"
+                           << "";
+    QTest::newRow("cancel keeps") << "conversationSearchCancel"
+                                  << "other"
+                                  << "old";
+    QTest::newRow("enter") << ""
+                           << "peer "
+                           << "peer";
   }
   void searchDialogAnswers() {
     QFETCH(QString, button);
@@ -160,8 +171,10 @@ class ConversationListActionsTest : public QObject {
     QCOMPARE(field->property("text").toString(), QStringLiteral("old"));
     QVERIFY(visible(s, QStringLiteral("conversationSearchFieldClear")));
     field->setProperty("text", typed);
-    if (button.isEmpty()) QTest::keyClick(s.quickWindow, Qt::Key_Return);
-    else click(s, anywhere(s, button));
+    if (button.isEmpty())
+      QTest::keyClick(s.quickWindow, Qt::Key_Return);
+    else
+      click(s, anywhere(s, button));
     QTRY_VERIFY(!anywhere(s, QStringLiteral("conversationSearchDialog"))->property("visible").toBool());
     s.flush();
     s.clock.advance(ConversationListActions::kSearchDebounceMs);
@@ -311,7 +324,14 @@ class ConversationListActionsTest : public QObject {
     if (found) {
       const Conversation unread = *found;
       rightClick(s, unread->id);
-      QCOMPARE(actionsOf(s)->contextHeader().value(QStringLiteral("chips")).toList().first().toMap().value("text").toString(),
+      QCOMPARE(actionsOf(s)
+                   ->contextHeader()
+                   .value(QStringLiteral("chips"))
+                   .toList()
+                   .first()
+                   .toMap()
+                   .value("text")
+                   .toString(),
                QStringLiteral("未读 %1").arg(unread->unreadCount));
       choose(s, QStringLiteral("markRead"));
       QTRY_VERIFY(s.mp().getFilteredConversationsByAccount(s.account).size() > 0);
@@ -341,7 +361,8 @@ class ConversationListActionsTest : public QObject {
     rightClick(s, c->id);
     QCOMPARE(entry(s, QStringLiteral("assign:") + groupId).value(QStringLiteral("icon")).toString(),
              QStringLiteral("check_circle"));
-    QCOMPARE(entry(s, QStringLiteral("removeGroup")).value(QStringLiteral("subtitle")).toString(), QStringLiteral("VIP"));
+    QCOMPARE(entry(s, QStringLiteral("removeGroup")).value(QStringLiteral("subtitle")).toString(),
+             QStringLiteral("VIP"));
     choose(s, QStringLiteral("removeGroup"));
     QTRY_VERIFY(log.has(QStringLiteral("success: 会话已从“VIP”移出")));
 
@@ -387,14 +408,39 @@ class ConversationListActionsTest : public QObject {
                         [&](const Conversation &r) { return r->id == d->id; }));
   }
 
+  // The chat header's "删除会话" runs the same confirmed delete: cancelled, nothing goes;
+  // confirmed, the open conversation leaves the list.
+  void theHeaderDeleteEntryDeletesAfterConfirming() {
+    Options o;
+    o.denied.removeAll(QStringLiteral("can_delete_dm_conversations"));
+    Workspace s(o);
+    ToastLog log(s.toasts());
+    const Conversation c = row(s, 1);
+    QVERIFY(s.mp().openConversationById(c->id));
+    QTRY_COMPARE(s.ws->conversationId(), c->id);
+    const auto listed = [&] {
+      return std::any_of(s.mp().state().conversations.begin(), s.mp().state().conversations.end(),
+                         [&](const Conversation &r) { return r->id == c->id; });
+    };
+    s.ws->chooseHeaderAction(QStringLiteral("deleteConversation"));
+    QTRY_VERIFY(openDialogId(*s.w.runtime) != 0);
+    DialogHelper::of(*s.w.runtime).answer(openDialogId(*s.w.runtime), QStringLiteral("cancel"));
+    QTRY_VERIFY(openDialogId(*s.w.runtime) == 0);
+    QVERIFY(listed());
+    s.ws->chooseHeaderAction(QStringLiteral("deleteConversation"));
+    QTRY_VERIFY(openDialogId(*s.w.runtime) != 0);
+    DialogHelper::of(*s.w.runtime).answer(openDialogId(*s.w.runtime), QStringLiteral("confirm"));
+    QTRY_VERIFY(log.has(QStringLiteral("success: 会话已删除")));
+    QTRY_VERIFY(!listed());
+  }
+
   // Pictures of the filter bar, the search dialog, the context menu and the folded header,
   // light and dark, Chinese and English, into $RAVOVOD_SHOTS_DIR (docs/screenshots).
   void screenshots() {
     const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
     if (dir.isEmpty()) QSKIP("RAVOVOD_SHOTS_DIR not set");
     Workspace s;
-    auto *theme = s.w.runtime->engine()->singletonInstance<AppThemeQml *>(
-        qmlTypeId("Ravovod", 1, 0, "AppTheme"));
+    auto *theme = s.w.runtime->engine()->singletonInstance<AppThemeQml *>(qmlTypeId("Ravovod", 1, 0, "AppTheme"));
     QVERIFY(theme);
     QVERIFY(settled(run(s.mp().createConversationGroup(QStringLiteral("VIP"), QStringLiteral("#E5484D")))));
     QTRY_VERIFY(!s.mp().conversationGroups().isEmpty());
@@ -434,10 +480,9 @@ class ConversationListActionsTest : public QObject {
         QVERIFY(a->openContextMenu(c->id));
         QQuickItem *r = s.conversationRow(c->id);
         QVERIFY(r);
-        QMetaObject::invokeMethod(s.quick(QStringLiteral("conversationListPane")), "showContextMenu",
-                                  Q_ARG(QVariant, c->id),
-                                  Q_ARG(QVariant, QVariant::fromValue(r->mapToScene(QPointF(200, 20)))),
-                                  Q_ARG(QVariant, true));
+        QMetaObject::invokeMethod(
+            s.quick(QStringLiteral("conversationListPane")), "showContextMenu", Q_ARG(QVariant, c->id),
+            Q_ARG(QVariant, QVariant::fromValue(r->mapToScene(QPointF(200, 20)))), Q_ARG(QVariant, true));
         QTRY_VERIFY(anywhere(s, QStringLiteral("conversationContextMenu"))->property("opened").toBool());
         shot(QStringLiteral("home-conversationmenu"), mode, english);
         QMetaObject::invokeMethod(anywhere(s, QStringLiteral("conversationContextMenu")), "close");

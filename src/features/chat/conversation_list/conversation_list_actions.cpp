@@ -10,6 +10,7 @@
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/chat_language.h"
+#include "features/chat/conversation_list/conversation_delete_flow.h"
 #include "features/chat/conversation_list/conversation_group_actions.h"
 #include "features/chat/conversation_list/conversation_list_rules.h"
 #include "features/chat/conversation_list/conversation_tile_rules.h"
@@ -230,23 +231,28 @@ QVariantList ConversationListActions::collapsedMenu() const {
   QVariantList out;
   for (const conv_list::MenuItem &m : conv_list::collapsedMenu(
            _mp->allConversationCount(account), counts, _mp->conversationGroups(), selection(), _mp->searchQuery())) {
-    QVariantMap row{{QStringLiteral("kind"), m.kind},         {QStringLiteral("icon"), m.icon},
-                    {QStringLiteral("title"), m.title},       {QStringLiteral("subtitle"), m.subtitle},
-                    {QStringLiteral("value"), m.value},       {QStringLiteral("selected"), m.selected},
+    QVariantMap row{{QStringLiteral("kind"), m.kind},
+                    {QStringLiteral("icon"), m.icon},
+                    {QStringLiteral("title"), m.title},
+                    {QStringLiteral("subtitle"), m.subtitle},
+                    {QStringLiteral("value"), m.value},
+                    {QStringLiteral("selected"), m.selected},
                     {QStringLiteral("badge"), m.count ? conv_list::countBadgeText(*m.count) : QString()}};
-    if (m.kind == QLatin1String("group"))
-      row.insert(QStringLiteral("color"),
-                 colorText(m.color));
+    if (m.kind == QLatin1String("group")) row.insert(QStringLiteral("color"), colorText(m.color));
     out.append(row);
   }
   return out;
 }
 
 void ConversationListActions::chooseCollapsedMenu(const QString &value) {
-  if (value == QLatin1String("action:search")) emit searchDialogRequested();
-  else if (value == QLatin1String("action:clear_search")) submitSearch(QString());
-  else if (value == QLatin1String("action:create_group")) emit createGroupRequested();
-  else if (conv_list::selectionForValue(value)) chooseFilter(value);
+  if (value == QLatin1String("action:search"))
+    emit searchDialogRequested();
+  else if (value == QLatin1String("action:clear_search"))
+    submitSearch(QString());
+  else if (value == QLatin1String("action:create_group"))
+    emit createGroupRequested();
+  else if (conv_list::selectionForValue(value))
+    chooseFilter(value);
 }
 
 // ---- the context menu -----------------------------------------------------------------------
@@ -294,10 +300,14 @@ QVariantList ConversationListActions::contextEntries() const {
                                        _menu->groups,       _menu->currentGroup, _menu->canDelete};
   QVariantList out;
   for (const conv_list::ContextEntry &e : conv_list::contextMenuEntries(in)) {
-    out.append(QVariantMap{{QStringLiteral("kind"), e.kind},         {QStringLiteral("id"), e.id},
-                           {QStringLiteral("icon"), e.icon},         {QStringLiteral("tone"), e.tone},
-                           {QStringLiteral("title"), e.title},       {QStringLiteral("subtitle"), e.subtitle},
-                           {QStringLiteral("shortcut"), e.shortcut}, {QStringLiteral("enabled"), e.enabled}});
+    out.append(QVariantMap{{QStringLiteral("kind"), e.kind},
+                           {QStringLiteral("id"), e.id},
+                           {QStringLiteral("icon"), e.icon},
+                           {QStringLiteral("tone"), e.tone},
+                           {QStringLiteral("title"), e.title},
+                           {QStringLiteral("subtitle"), e.subtitle},
+                           {QStringLiteral("shortcut"), e.shortcut},
+                           {QStringLiteral("enabled"), e.enabled}});
   }
   return out;
 }
@@ -367,25 +377,5 @@ QCoro::Task<void> ConversationListActions::removeGroup(Conversation conversation
 }
 
 QCoro::Task<void> ConversationListActions::deleteConversation(QString accountId, Conversation conversation) {
-  QPointer<ConversationListActions> self(this);
-  QPointer<MessageProvider> mp(_mp);
-  QPointer<ToastHelper> toast(ToastHelper::of(this));
-  const std::optional<bool> yes =
-      co_await AppDialog::showConfirm(this, tr("删除这个会话？"),
-                                      tr("仅从当前账号的会话列表和聊天记录中移除，对方仍保留原消息，且不会撤回。若之后"
-                                         "对方再发新消息，会重新出现新的会话。"),
-                                      tr("删除"), tr("取消"), true);
-  if (yes != true || !self || !mp) co_return;
-  // The right may have been withdrawn while the menu or the confirmation was open.
-  if (!self->_auth || !self->_auth->canDeleteDMConversations()) {
-    if (toast) toast->warning(tr("当前客服账号没有删除会话的权限"));
-    co_return;
-  }
-  try {
-    co_await mp->deleteConversation(conversation, accountId);
-  } catch (const std::exception &e) {
-    if (toast) toast->error(tr("删除失败：%1").arg(failureText(e)));
-    co_return;
-  }
-  if (toast) toast->success(tr("会话已删除"));
+  return conversation_delete_flow::confirmAndDelete(this, _mp, _auth, std::move(accountId), std::move(conversation));
 }

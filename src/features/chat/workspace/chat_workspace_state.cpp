@@ -23,6 +23,7 @@
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/chat_language.h"
+#include "features/chat/conversation_list/conversation_delete_flow.h"
 #include "features/chat/conversation_list/conversation_tile_rules.h"
 #include "features/chat/dialogs/conversation_report_dialog.h"
 #include "features/chat/dialogs/delivery_appeal_dialog.h"
@@ -43,9 +44,7 @@ QVariantMap menuEntryMap(const chat_ws::MenuEntry &e) {
 
 }  // namespace
 
-ChatWorkspaceState::ChatWorkspaceState(QObject *parent) : QObject(parent) {
-  chat_text_warm_up::schedule();
-}
+ChatWorkspaceState::ChatWorkspaceState(QObject *parent) : QObject(parent) { chat_text_warm_up::schedule(); }
 
 ChatWorkspaceState::~ChatWorkspaceState() {
   // The workspace leaves: its report no longer stands.
@@ -87,7 +86,6 @@ void ChatWorkspaceState::setAccountId(const QString &id) {
   refresh();
 }
 void ChatWorkspaceState::componentComplete() { chat_language::follow(this, &ChatWorkspaceState::retranslate); }
-
 
 void ChatWorkspaceState::retranslate() {
   // The rows' day labels are said again too.
@@ -217,7 +215,8 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
       {profile ? profile->avatarUrl : QString(), c->userAvatar.value_or(QString())}, _mp->mediaUrlContext());
   // The operator's own rows show the managed account's picture.
   if (_accounts) {
-    if (const std::optional<Account> own = _accounts->getAccountById(v.paneAccountId); own && !own->avatar.trimmed().isEmpty())
+    if (const std::optional<Account> own = _accounts->getAccountById(v.paneAccountId);
+        own && !own->avatar.trimmed().isEmpty())
       v.ownAvatar = AvatarUtils::getAvatarUrl(own->avatar.trimmed(), _mp->mediaUrlContext());
   }
   v.unreadCount = int(std::clamp<qint64>(c->unreadCount, 0, INT_MAX));
@@ -256,9 +255,12 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
     in.runtimeConfigLoaded = _mp->runtimeConfigLoaded();
     in.externalFallbackEnabled = _mp->externalHistoryFallbackEnabled();
     for (const auto &[key, value] : _mp->getMessageCacheDiagnostics(v.paneAccountId, c->id)) {
-      if (key == QLatin1String("account_total_count")) in.accountTotal = value;
-      else if (key == QLatin1String("account_cached_conversations")) in.accountConversations = value;
-      else if (key == QLatin1String("account_fallback_count")) in.accountFallback = value;
+      if (key == QLatin1String("account_total_count"))
+        in.accountTotal = value;
+      else if (key == QLatin1String("account_cached_conversations"))
+        in.accountConversations = value;
+      else if (key == QLatin1String("account_fallback_count"))
+        in.accountFallback = value;
     }
     v.noMessageText = chat_ws::noMessageText(in);
     v.noMessageIcon = chat_ws::noMessageIcon(in.lowerStatus);
@@ -266,9 +268,8 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
   const chat_ws::HistoryStatus h =
       chat_ws::historyStatus(_mp->isLoadingOlderMessages(c->id), _mp->getOlderMessagesError(c->id),
                              _mp->canRetryOlderMessages(c->id), _mp->hasMoreOlderMessages(c->id));
-  v.history = {{QStringLiteral("kind"), h.kind},
-               {QStringLiteral("text"), h.text},
-               {QStringLiteral("tappable"), h.tappable}};
+  v.history = {
+      {QStringLiteral("kind"), h.kind}, {QStringLiteral("text"), h.text}, {QStringLiteral("tappable"), h.tappable}};
   return v;
 }
 
@@ -343,13 +344,12 @@ void ChatWorkspaceState::syncViewport() {
   const QString conversationAccount = selected ? (*selected)->accountId.trimmed() : QString();
   const bool visible = !workspaceAccount.isEmpty() && selected && !_covered &&
                        (conversationAccount.isEmpty() || conversationAccount == workspaceAccount);
-  QVariantMap report{
-      {QStringLiteral("accountId"),
-       visible ? (conversationAccount.isEmpty() ? workspaceAccount : conversationAccount) : QString()},
-      {QStringLiteral("conversationId"), visible ? (*selected)->id.trimmed() : QString()},
-      {QStringLiteral("foreground"), _foreground},
-      {QStringLiteral("visible"), visible},
-      {QStringLiteral("source"), kViewportSource}};
+  QVariantMap report{{QStringLiteral("accountId"),
+                      visible ? (conversationAccount.isEmpty() ? workspaceAccount : conversationAccount) : QString()},
+                     {QStringLiteral("conversationId"), visible ? (*selected)->id.trimmed() : QString()},
+                     {QStringLiteral("foreground"), _foreground},
+                     {QStringLiteral("visible"), visible},
+                     {QStringLiteral("source"), kViewportSource}};
   if (report == _lastReport) return;
   sendViewportReport(report);
 }
@@ -513,8 +513,7 @@ bool ChatWorkspaceState::shouldKeepPinned(const QString &conv) const {
 void ChatWorkspaceState::reportLayout(double maxExtent) {
   const QString conv = _view.conversationId;
   if (conv.isEmpty()) return;
-  const std::optional<double> previous =
-      _lastExtentConversationId == conv ? _lastMaxExtent : std::optional<double>();
+  const std::optional<double> previous = _lastExtentConversationId == conv ? _lastMaxExtent : std::optional<double>();
   const bool initialPhase = _lockConversationId == conv || _settleConversationId == conv;
   // Row heights are estimated until rows are made, so the extent may shrink as well as grow:
   // either way a list that follows the end is put back there.
@@ -735,7 +734,8 @@ QString ChatWorkspaceState::daySeparatorLabel(int row, int) const {
   const QList<Message> messages = shownMessages();
   if (row < 0 || row >= messages.size() || !_mp) return {};
   const qint64 t = messages.at(row)->timestampMs;
-  const std::optional<qint64> previous = row > 0 ? std::optional<qint64>(messages.at(row - 1)->timestampMs) : std::nullopt;
+  const std::optional<qint64> previous =
+      row > 0 ? std::optional<qint64>(messages.at(row - 1)->timestampMs) : std::nullopt;
   if (!chat_ws::showDaySeparator(t, previous)) return {};
   return chat_ws::formatDayLabel(t, _mp->clock().nowMs());
 }
@@ -770,12 +770,20 @@ void ChatWorkspaceState::chooseHeaderAction(const QString &action) {
     };
     runDetached(showConversationReportDialog(this, loader, _view.peerHandle, _view.peerName),
                 QStringLiteral("chatWorkspace.report"));
+  } else if (action == QLatin1String("deleteConversation") && _mp) {
+    // The same confirmed delete as the conversation list's context menu.
+    const std::optional<Conversation> &selected = _mp->selectedConversation();
+    if (!selected || (*selected)->id != _view.conversationId) return;
+    runDetached(conversation_delete_flow::confirmAndDelete(this, _mp, _auth, _view.paneAccountId, *selected),
+                QStringLiteral("chatWorkspace.deleteConversation"));
   }
 }
 
 // ---- composer -------------------------------------------------------------------------------
 
-void ChatWorkspaceState::send(const QString &text) { runDetached(sendText(text), QStringLiteral("chatWorkspace.send")); }
+void ChatWorkspaceState::send(const QString &text) {
+  runDetached(sendText(text), QStringLiteral("chatWorkspace.send"));
+}
 
 QCoro::Task<void> ChatWorkspaceState::sendText(QString text) {
   QPointer<ChatWorkspaceState> self(this);
@@ -857,8 +865,10 @@ void ChatWorkspaceState::setComposerAttached(bool attached) {
 void ChatWorkspaceState::showDMFeedback(const QString &message, const QString &detail, bool isError, bool isLoading) {
   if (!_composerAttached) {
     if (ToastHelper *toasts = ToastHelper::of(this)) {
-      if (isError) toasts->error(message);
-      else toasts->info(message);
+      if (isError)
+        toasts->error(message);
+      else
+        toasts->info(message);
     }
     return;
   }
@@ -872,7 +882,9 @@ void ChatWorkspaceState::showComposerFeedback(const QString &title, const QStrin
 
 void ChatWorkspaceState::setFeedback(const QString &message, const QString &detail, bool isError, bool isLoading) {
   if (message.trimmed().isEmpty()) return;
-  const QString kind = isLoading ? QStringLiteral("loading") : isError ? QStringLiteral("error") : QStringLiteral("success");
+  const QString kind = isLoading ? QStringLiteral("loading")
+                       : isError ? QStringLiteral("error")
+                                 : QStringLiteral("success");
   _feedback = {{QStringLiteral("message"), message.trimmed()},
                {QStringLiteral("detail"), detail.trimmed()},
                {QStringLiteral("kind"), kind}};
@@ -883,8 +895,10 @@ void ChatWorkspaceState::setFeedback(const QString &message, const QString &deta
       emit feedbackChanged();
     });
   }
-  if (isLoading) _feedbackTimer->stop();
-  else _feedbackTimer->start(kFeedbackMs);
+  if (isLoading)
+    _feedbackTimer->stop();
+  else
+    _feedbackTimer->start(kFeedbackMs);
   emit feedbackChanged();
 }
 
@@ -974,7 +988,8 @@ QString ChatWorkspaceState::replyTargetText() const {
       return tr("[语音]");
     case MessageType::video:
       return tr("[视频]");
-    default: break;
+    default:
+      break;
   }
   return text.isEmpty() ? tr("[消息]") : text;
 }
@@ -1124,14 +1139,16 @@ QCoro::Task<void> ChatWorkspaceState::runImageSend(QString accountId, QString co
     if (self) self->showComposerFeedback(failed, e.message(), true);
     co_return;
   } catch (const std::exception &e) {
-    if (self && self->stillShows(conversationId)) self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
+    if (self && self->stillShows(conversationId))
+      self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
     co_return;
   }
   if (!self || !mp) co_return;
   try {
     co_await mp->sendImageMessage(accountId, prepared.bytes, conversationId, prepared.fileName);
   } catch (const std::exception &e) {
-    if (self && self->stillShows(conversationId)) self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
+    if (self && self->stillShows(conversationId))
+      self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
     co_return;
   }
   if (!self || !self->stillShows(conversationId)) co_return;
@@ -1154,7 +1171,8 @@ QCoro::Task<void> ChatWorkspaceState::runAudioSend(QString accountId, QString co
   try {
     co_await mp->sendAudioMessage(accountId, *bytes, conversationId, info.fileName());
   } catch (const std::exception &e) {
-    if (self && self->stillShows(conversationId)) self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
+    if (self && self->stillShows(conversationId))
+      self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
     co_return;
   }
   if (!self || !self->stillShows(conversationId)) co_return;
