@@ -840,6 +840,10 @@
         <source>当前会话缺少可删除的消息请求上下文，请先刷新会话列表后重试</source>
         <translation>This conversation has no message request context to delete. Refresh the conversation list and try again.</translation>
     </message>
+    <message>
+        <source>加载会话失败</source>
+        <translation>Failed to load conversations.</translation>
+    </message>
 </context>
 <context>
     <name>DesktopResourceProxyService</name>

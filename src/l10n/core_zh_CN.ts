@@ -840,6 +840,10 @@
         <source>当前会话缺少可删除的消息请求上下文，请先刷新会话列表后重试</source>
         <translation>当前会话缺少可删除的消息请求上下文，请先刷新会话列表后重试</translation>
     </message>
+    <message>
+        <source>加载会话失败</source>
+        <translation>加载会话失败</translation>
+    </message>
 </context>
 <context>
     <name>DesktopResourceProxyService</name>

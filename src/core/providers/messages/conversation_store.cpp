@@ -390,8 +390,11 @@ QCoro::Task<json::object> ConversationStore::requestConversationPage(QString acc
         const json::object *data = json::asObject(json::find(p, "data"));
         co_return data ? *data : json::object();
       }
+      // The refusal's own text, or the list's general one (the HTTP road's answer is what
+      // the operator sees).
+      const QString refusal = json::text(json::find(p, "error")).trimmed();
       qCDebug(lcMessages).noquote() << "conversation list over the channel refused:"
-                                    << json::text(json::find(p, "error"));
+                                    << (refusal.isEmpty() ? tr("加载会话失败") : refusal);
     } catch (const std::exception &e) {
       qCDebug(lcMessages).noquote() << "conversation list over the channel failed:" << exceptionText(e);
     }
