@@ -180,6 +180,21 @@ class ContactCardScreenTest : public QObject {
     QCOMPARE(summary->property("badgeInline").toBool(), badgeInline);
   }
 
+  // The panel open before a conversation is chosen (the right panel stays while the operator
+  // moves between chats): the summary follows the chosen conversation's peer.
+  void theSummaryFollowsAConversationChosenLater() {
+    makePanel();
+    open(0);
+    QVERIFY(idle());
+    QTRY_COMPARE(qmltest::find(panel.get(), QStringLiteral("contactCardSummaryUid"))->property("label").toString(),
+                 QStringLiteral("UID: ") + w->peer(0, 0));
+    QVERIFY(text("contactCardSummaryHandle") != QStringLiteral("未记录 handle"));
+    open(1);
+    QVERIFY(idle());
+    QTRY_COMPARE(qmltest::find(panel.get(), QStringLiteral("contactCardSummaryUid"))->property("label").toString(),
+                 QStringLiteral("UID: ") + w->peer(0, 1));
+  }
+
   void aConflictShowsTheErrorCardAndRefresh() {
     open(1);
     makePanel();

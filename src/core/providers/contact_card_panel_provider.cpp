@@ -309,7 +309,7 @@ void ContactCardPanelProvider::markDirty() {
   emit stateChanged();
 }
 
-QString ContactCardPanelProvider::text(const QString &key) const { return _texts.value(key); }
+QString ContactCardPanelProvider::text(const QString &key, int, bool) const { return _texts.value(key); }
 
 void ContactCardPanelProvider::setText(const QString &key, const QString &value) {
   if (!textKeys().contains(key) || !canEdit()) return;
@@ -319,7 +319,7 @@ void ContactCardPanelProvider::setText(const QString &key, const QString &value)
   markDirty();
 }
 
-QStringList ContactCardPanelProvider::list(const QString &key) const { return _lists.value(key); }
+QStringList ContactCardPanelProvider::list(const QString &key, int, bool) const { return _lists.value(key); }
 
 void ContactCardPanelProvider::setList(const QString &key, const QStringList &values) {
   if (!listKeys().contains(key) || !canEdit()) return;
@@ -356,7 +356,7 @@ void ContactCardPanelProvider::setNextFollowUpAt(const QDateTime &moment) {
   markDirty();
 }
 
-QString ContactCardPanelProvider::customText(const QString &key) const {
+QString ContactCardPanelProvider::customText(const QString &key, int, bool) const {
   return card_json::text(member(_custom, stdKey(key)));
 }
 
@@ -370,7 +370,7 @@ void ContactCardPanelProvider::setCustomText(const QString &key, const QString &
   markDirty();
 }
 
-QStringList ContactCardPanelProvider::customList(const QString &key) const {
+QStringList ContactCardPanelProvider::customList(const QString &key, int, bool) const {
   return draft_rules::normalizeTexts(member(_custom, stdKey(key)));
 }
 
@@ -382,7 +382,7 @@ void ContactCardPanelProvider::setCustomList(const QString &key, const QStringLi
   markDirty();
 }
 
-bool ContactCardPanelProvider::customFlag(const QString &key) const {
+bool ContactCardPanelProvider::customFlag(const QString &key, int, bool) const {
   return card_json::flag(member(_custom, stdKey(key)));
 }
 
@@ -392,7 +392,7 @@ void ContactCardPanelProvider::setCustomFlag(const QString &key, bool on) {
   markDirty();
 }
 
-QDateTime ContactCardPanelProvider::customMoment(const QString &key) const {
+QDateTime ContactCardPanelProvider::customMoment(const QString &key, int, bool) const {
   return card_json::moment(member(_custom, stdKey(key))).value_or(QDateTime());
 }
 

@@ -106,25 +106,28 @@ class ContactCardPanelProvider : public QObject {
   // "preferred_language", "region_label", "contact_value", "source_channel", "budget_note",
   // "follow_up_summary", "internal_note"), the four choices ("gender", "lifecycle_stage",
   // "intent_level", "contact_platform"), the two chip lists ("interested_products", "tags").
-  Q_INVOKABLE QString text(const QString &key) const;
+  // The getters take the form's revision and dirty flag, which they do not read: a field's
+  // binding passes them so that it is asked again when the card loads or an edit lands (a
+  // read whose value a binding does not use registers no dependency once it is compiled).
+  Q_INVOKABLE QString text(const QString &key, int formRevision = 0, bool dirty = false) const;
   Q_INVOKABLE void setText(const QString &key, const QString &value);
-  Q_INVOKABLE QStringList list(const QString &key) const;
+  Q_INVOKABLE QStringList list(const QString &key, int formRevision = 0, bool dirty = false) const;
   Q_INVOKABLE void setList(const QString &key, const QStringList &values);
   // Adds a chip: false (the input keeps its text) for a blank input; true otherwise (the input
   // is cleared), adding nothing when a value equal but for letter case is there or 20 are.
   Q_INVOKABLE bool appendChip(const QString &key, const QString &input);
   Q_INVOKABLE void removeChip(const QString &key, const QString &value);
-  Q_INVOKABLE QDateTime nextFollowUpAt() const { return _nextFollowUpAt.value_or(QDateTime()); }
+  Q_INVOKABLE QDateTime nextFollowUpAt(int = 0, bool = false) const { return _nextFollowUpAt.value_or(QDateTime()); }
   Q_INVOKABLE void setNextFollowUpAt(const QDateTime &moment);  // invalid clears
   // Custom fields by key: texts (text, textarea, number, single_select), lists
   // (multi_select), flags (boolean), moments (datetime).
-  Q_INVOKABLE QString customText(const QString &key) const;
+  Q_INVOKABLE QString customText(const QString &key, int formRevision = 0, bool dirty = false) const;
   Q_INVOKABLE void setCustomText(const QString &key, const QString &value);
-  Q_INVOKABLE QStringList customList(const QString &key) const;
+  Q_INVOKABLE QStringList customList(const QString &key, int formRevision = 0, bool dirty = false) const;
   Q_INVOKABLE void setCustomList(const QString &key, const QStringList &values);
-  Q_INVOKABLE bool customFlag(const QString &key) const;
+  Q_INVOKABLE bool customFlag(const QString &key, int formRevision = 0, bool dirty = false) const;
   Q_INVOKABLE void setCustomFlag(const QString &key, bool on);
-  Q_INVOKABLE QDateTime customMoment(const QString &key) const;
+  Q_INVOKABLE QDateTime customMoment(const QString &key, int formRevision = 0, bool dirty = false) const;
   Q_INVOKABLE void setCustomMoment(const QString &key, const QDateTime &moment);
 
   static constexpr int kMaxChips = 20;

@@ -49,7 +49,7 @@ Item {
             digitsOnly: field.spec.digitsOnly
             numeric: field.spec.numeric
             editable: field.editable
-            value: { void field.revision; return field.system ? field.card.text(field.key) : field.card.customText(field.key); }
+            value: field.system ? field.card.text(field.key, field.revision) : field.card.customText(field.key, field.revision)
             onEdited: (text) => field.system ? field.card.setText(field.key, text) : field.card.setCustomText(field.key, text)
         }
     }
@@ -60,7 +60,8 @@ Item {
             help: field.spec.help
             options: field.spec.options
             editable: field.editable
-            value: { void field.revision; void field.card.dirty; return field.system ? field.card.text(field.key) : field.card.customText(field.key); }
+            value: field.system ? field.card.text(field.key, field.revision, field.card.dirty)
+                                 : field.card.customText(field.key, field.revision, field.card.dirty)
             onChosen: (v) => field.system ? field.card.setText(field.key, v) : field.card.setCustomText(field.key, v)
         }
     }
@@ -68,7 +69,7 @@ Item {
         id: intentKind
         Column {
             spacing: 4
-            readonly property string current: { void field.revision; void field.card.dirty; return field.card.text(field.key); }
+            readonly property string current: field.card.text(field.key, field.revision, field.card.dirty)
             readonly property real chipWidth: field.width >= 220 ? -1 : Math.max((field.width - 4) / 2, 0)
             ContactCardFieldHeader { width: parent.width; label: field.spec.label; help: field.spec.help }
             Flow {
@@ -97,7 +98,7 @@ Item {
             help: field.spec.help
             hint: field.spec.hint
             editable: field.editable
-            values: { void field.revision; void field.card.dirty; return field.card.list(field.key); }
+            values: field.card.list(field.key, field.revision, field.card.dirty)
             append: (input) => field.card.appendChip(field.key, input)
             onRemoved: (value) => field.card.removeChip(field.key, value)
         }
@@ -106,7 +107,7 @@ Item {
         id: optionsKind
         Column {
             spacing: 4
-            readonly property var selectedValues: { void field.revision; void field.card.dirty; return field.card.customList(field.key); }
+            readonly property var selectedValues: field.card.customList(field.key, field.revision, field.card.dirty)
             ContactCardFieldHeader { width: parent.width; label: field.spec.label; help: field.spec.help }
             Flow {
                 width: parent.width
@@ -134,8 +135,8 @@ Item {
     Component {
         id: dateTimeKind
         ContactCardDateTimeField {
-            readonly property date moment: { void field.revision; void field.card.dirty;
-                return field.system ? field.card.nextFollowUpAt() : field.card.customMoment(field.key); }
+            readonly property date moment: field.system ? field.card.nextFollowUpAt(field.revision, field.card.dirty)
+                                                        : field.card.customMoment(field.key, field.revision, field.card.dirty)
             label: field.spec.label
             help: field.spec.help
             editable: field.editable
@@ -149,7 +150,7 @@ Item {
         id: booleanKind
         Column {
             spacing: 4
-            readonly property bool on: { void field.revision; void field.card.dirty; return field.card.customFlag(field.key); }
+            readonly property bool on: field.card.customFlag(field.key, field.revision, field.card.dirty)
             ContactCardFieldHeader { width: parent.width; label: field.spec.label; help: field.spec.help }
             Item {
                 width: parent.width
@@ -199,7 +200,7 @@ Item {
             help: field.spec.help
             hint: field.spec.hint
             editable: false
-            value: { void field.revision; return field.card.customText(field.key); }
+            value: field.card.customText(field.key, field.revision)
         }
     }
 }

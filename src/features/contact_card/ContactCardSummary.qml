@@ -149,7 +149,7 @@ Rectangle {
                 Text {
                     objectName: "contactCardSummaryHandle"
                     width: parent.width
-                    text: { void summary.panelState.peerName; void summary.panelState.peerUid; return summary.panelState.handleText(Qt.uiLanguage); }
+                    text: summary.panelState.handleText(Qt.uiLanguage, summary.panelState.summaryRevision)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: AppTheme.colors.onSurfaceVariant
@@ -162,13 +162,13 @@ Rectangle {
                     InfoChip {
                         objectName: "contactCardSummaryUid"
                         icon: "badge"
-                        label: { void summary.panelState.peerName; void summary.panelState.peerUid; return summary.panelState.uidText(Qt.uiLanguage); }
+                        label: summary.panelState.uidText(Qt.uiLanguage, summary.panelState.summaryRevision)
                         maxWidth: summary.narrow ? 152 : 172
                     }
                     InfoChip {
                         objectName: "contactCardSummaryRelation"
                         icon: "link"
-                        label: { void summary.panelState.peerName; void summary.panelState.peerUid; return summary.panelState.relationText(Qt.uiLanguage); }
+                        label: summary.panelState.relationText(Qt.uiLanguage, summary.panelState.summaryRevision)
                         maxWidth: summary.narrow ? 104 : 120
                     }
                 }

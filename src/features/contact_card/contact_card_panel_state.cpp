@@ -177,6 +177,7 @@ void ContactCardPanelState::refresh() {
                                                         : (c ? c->userAvatar.value_or(QString()) : QString());
   _relationLabel = profile && profile->followerRelation ? profile->followerRelation->localizedLabel() : QString();
   if (ContactCardPanelProvider *p = card()) p->setContext(id, _conversationAccountId, _peerUid, _accountId);
+  ++_summaryRevision;
   emit summaryChanged();
 }
 
@@ -231,19 +232,19 @@ QString ContactCardPanelState::statusMessageText(int message, const QString &) c
   return {};
 }
 
-QString ContactCardPanelState::handleText(const QString &) const {
+QString ContactCardPanelState::handleText(const QString &, int) const {
   if (!_uniqueId.isEmpty()) return (QStringLiteral("@") + _uniqueId).trimmed();
   if (_conversationName.isEmpty()) return say(QT_TRANSLATE_NOOP("ContactCardPanel", "未记录 handle"));
   if (_conversationName.startsWith(u'@')) return _conversationName;
   return QStringLiteral("@") + _conversationName;
 }
 
-QString ContactCardPanelState::uidText(const QString &) const {
+QString ContactCardPanelState::uidText(const QString &, int) const {
   if (!_peerUid.isEmpty()) return QStringLiteral("UID: ") + _peerUid;
   return say(QT_TRANSLATE_NOOP("ContactCardPanel", "UID: 未知"));
 }
 
-QString ContactCardPanelState::relationText(const QString &) const {
+QString ContactCardPanelState::relationText(const QString &, int) const {
   if (!_relationLabel.isEmpty()) return _relationLabel;
   return say(QT_TRANSLATE_NOOP("ContactCardPanel", "关系待确认"));
 }

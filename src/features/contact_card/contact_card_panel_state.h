@@ -32,6 +32,10 @@ class ContactCardPanelState : public QObject {
   Q_PROPERTY(QString uniqueId READ uniqueId NOTIFY summaryChanged FINAL)
   Q_PROPERTY(QString conversationName READ conversationName NOTIFY summaryChanged FINAL)
   Q_PROPERTY(QString rawRelationLabel READ rawRelationLabel NOTIFY summaryChanged FINAL)
+  // Moves with every change of the summary: the summary's text bindings pass it to the text
+  // functions below, which do not read it, so that they are asked again (a read whose value
+  // a binding does not use registers no dependency once the binding is compiled).
+  Q_PROPERTY(int summaryRevision READ summaryRevision NOTIFY summaryChanged FINAL)
  public:
   explicit ContactCardPanelState(QObject *parent = nullptr);
   ~ContactCardPanelState() override;
@@ -56,9 +60,10 @@ class ContactCardPanelState : public QObject {
   Q_INVOKABLE QString statusLabel(int saveState, bool dirty, bool exists, const QString &language) const;
   Q_INVOKABLE QString statusIcon(int saveState, bool dirty, bool exists) const;
   Q_INVOKABLE QString statusMessageText(int message, const QString &language) const;
-  Q_INVOKABLE QString handleText(const QString &language) const;
-  Q_INVOKABLE QString uidText(const QString &language) const;
-  Q_INVOKABLE QString relationText(const QString &language) const;
+  Q_INVOKABLE QString handleText(const QString &language, int summaryRevision = 0) const;
+  Q_INVOKABLE QString uidText(const QString &language, int summaryRevision = 0) const;
+  Q_INVOKABLE QString relationText(const QString &language, int summaryRevision = 0) const;
+  int summaryRevision() const { return _summaryRevision; }
   Q_INVOKABLE QString formatDateTime(const QDateTime &moment) const;
   Q_INVOKABLE QString sectionTitle(const QString &sectionKey, const QString &language) const;
   // The section's rows for the width offered: a list of {full, left, right}, each field a map
@@ -81,5 +86,6 @@ class ContactCardPanelState : public QObject {
   QString _conversationId, _conversationAccountId, _conversationUserId;
   QString _peerName, _avatarUrl, _peerUid, _uniqueId, _conversationName, _relationLabel;
   quint64 _profileSignature = 0;
+  int _summaryRevision = 0;
   bool _summarised = false;
 };

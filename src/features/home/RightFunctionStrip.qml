@@ -26,11 +26,10 @@ Item {
 
     readonly property string conversationId: messageProvider ? messageProvider.selectedConversationId : ""
     readonly property string conversationAccountId: messageProvider ? messageProvider.activeAccountId : ""
-    readonly property var cardEntry: {
-        void strip.homeState.activeRightPanel; void strip.homeState.rightCollapsed;
-        return strip.homeState.contactCardEntry(conversationAccountId, conversationId, contactCardStatus || {},
-                                                Qt.uiLanguage);
-    }
+    readonly property var cardEntry: strip.homeState.contactCardEntry(conversationAccountId, conversationId,
+                                                                      contactCardStatus || {}, Qt.uiLanguage,
+                                                                      strip.homeState.activeRightPanel,
+                                                                      strip.homeState.rightCollapsed)
     readonly property int tiktokNoticeCount: accountProvider ? accountProvider.totalNotificationCount : 0
     readonly property int workstationNoticeCount: messageProvider ? messageProvider.workstationUnreadCount : 0
 

@@ -409,7 +409,7 @@ int HomeScreenState::rightPanelWidth(double windowWidth) const {
 }
 
 QVariantMap HomeScreenState::contactCardEntry(const QString &accountId, const QString &conversationId,
-                                              const QVariantMap &status, const QString &) const {
+                                              const QVariantMap &status, const QString &, const QString &, bool) const {
   const bool has = !conversationId.trimmed().isEmpty();
   const home_rules::ContactCardEntry e = home_rules::contactCardEntry(
       has, has && home_rules::isNoticeConversation(accountId, conversationId), status.value("kind").toString(),

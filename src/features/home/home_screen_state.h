@@ -112,9 +112,11 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE int rightPanelWidth(double windowWidth) const;
   // The strip's contact-card entry for the selected conversation: {enabled, attention,
   // tooltip}. `status` is the card status map ({kind, exists, canView}) or empty. QML passes
-  // Qt.uiLanguage (ignored) so that the tooltip is asked again after a language switch.
+  // Qt.uiLanguage, the open right panel and whether the panel column is folded (all three
+  // ignored) so that the entry is asked again when any of them changes.
   Q_INVOKABLE QVariantMap contactCardEntry(const QString &accountId, const QString &conversationId,
-                                           const QVariantMap &status, const QString &language = {}) const;
+                                           const QVariantMap &status, const QString &language = {},
+                                           const QString &activeRightPanel = {}, bool rightCollapsed = false) const;
   Q_INVOKABLE QString badgeText(int count) const;
   // The rail's settings entry: the translation notice first when the operator lacks it.
   Q_INVOKABLE void openSystemSettings();
