@@ -295,6 +295,26 @@ class GroupSectionTest : public QObject {
     QTRY_VERIFY(log.has(QStringLiteral("error: 创建分组失败: 名称重复")));
   }
 
+  // Typed and confirmed with Enter, as an operator does: the group is created once and shows
+  // in the section; nothing reaches the composer behind the dialog.
+  void enterInTheNameFieldCreatesTheGroup() {
+    Workspace s;
+    ToastLog log(s.toasts());
+    QMetaObject::invokeMethod(s.find(QStringLiteral("conversationCreateGroupButton")), "clicked");
+    QObject *editor = anywhere(s, QStringLiteral("conversationGroupEditor"));
+    QTRY_VERIFY(editor->property("opened").toBool());
+    auto *field = qmltest::find<QQuickItem>(editor, QStringLiteral("groupEditorName"));
+    QTRY_VERIFY(field->hasActiveFocus());
+    for (char c : {'V', 'I', 'P'}) QTest::keyClick(s.quickWindow, c);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("VIP"));
+    QTest::keyClick(s.quickWindow, Qt::Key_Return);
+    QTRY_VERIFY(!editor->property("visible").toBool());
+    QTRY_VERIFY(log.has(QStringLiteral("success: 分组已创建")));
+    QTRY_COMPARE(groupNames(s), QStringList{QStringLiteral("VIP")});
+    QCOMPARE(s.w.server.requestsTo(s.w.server.api(QStringLiteral("/cs-workstation/chat/groups")), "POST").size(), 1);
+    QCOMPARE(qmltest::find(s.window.get(), QStringLiteral("chatComposerField"))->property("text").toString(), QString());
+  }
+
   void theEditorKeepsOrNormalisesTheStoredColour_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("selectedSwatch");  // -1: none
