@@ -549,6 +549,24 @@ class ChatWorkspaceTest : public QObject {
     QTRY_VERIFY(dialogs.dialogs().isEmpty());
   }
 
+  // Opening a chat gives its composer the keyboard, so typing goes there without a click;
+  // also when the keyboard was elsewhere (the search button) before another chat opened.
+  void anOpenedChatTakesTheKeyboard() {
+    Workspace s({.conversations = 3, .messages = 6});
+    QVERIFY(s.openedAtEnd());
+    QQuickItem *field = s.quick(QStringLiteral("chatComposerField"));
+    QVERIFY(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    s.quick(QStringLiteral("conversationSearchButton"))->forceActiveFocus();
+    QVERIFY(!field->hasActiveFocus());
+    const Conversation other = s.mp().state().conversations.at(2);
+    QVERIFY(s.clickConversation(other->id));
+    QTRY_COMPARE(s.ws->conversationId(), other->id);
+    QTRY_VERIFY(field->hasActiveFocus());
+    QTest::keyClick(s.quickWindow, 'h');
+    QCOMPARE(field->property("text").toString(), QStringLiteral("h"));
+  }
+
   void withoutTheSendPermissionTheComposerIsOffAndSaysWhy() {
     Workspace s({.conversations = 2, .messages = 5, .denied = {"can_send_messages"}});
     QVERIFY(s.openedAtEnd());

@@ -31,6 +31,13 @@ MessageInput {
     onConversationIdChanged: {
         composer.field.text = "";
         composer.composerState.dismissFeedback();
+        // A chat just opened takes the keyboard: typing goes to its composer.
+        if (conversationId !== "") Qt.callLater(composer._focusForOpenedChat);
+    }
+    function _focusForOpenedChat() {
+        // Not from under a dialog or popup that is open over the window.
+        if (composer.attached && composer.field.enabled && OverlayTracker.openCount === 0)
+            composer.field.forceActiveFocus();
     }
     // Feedback of the DM line actions goes to the composer while it shows a conversation.
     readonly property bool attached: visible && conversationId !== ""
