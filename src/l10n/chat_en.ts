@@ -148,10 +148,6 @@
         <translation>%1 unread messages</translation>
     </message>
     <message>
-        <source>%1 条新消息</source>
-        <translation>%1 new messages</translation>
-    </message>
-    <message>
         <source>回到底部</source>
         <translation>Jump to latest</translation>
     </message>
@@ -230,6 +226,13 @@
     <message>
         <source>当前未检测到更多历史消息</source>
         <translation>No earlier messages were found</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条新消息</source>
+        <translation>
+            <numerusform>%n new message</numerusform>
+            <numerusform>%n new messages</numerusform>
+        </translation>
     </message>
 </context>
 <context>

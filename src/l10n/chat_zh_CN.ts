@@ -148,10 +148,6 @@
         <translation>%1 条未读消息</translation>
     </message>
     <message>
-        <source>%1 条新消息</source>
-        <translation>%1 条新消息</translation>
-    </message>
-    <message>
         <source>回到底部</source>
         <translation>回到底部</translation>
     </message>
@@ -230,6 +226,10 @@
     <message>
         <source>当前未检测到更多历史消息</source>
         <translation>当前未检测到更多历史消息</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条新消息</source>
+        <translation><numerusform>%n 条新消息</numerusform></translation>
     </message>
 </context>
 <context>

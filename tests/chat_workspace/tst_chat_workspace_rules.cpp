@@ -266,6 +266,8 @@ class ChatWorkspaceRulesTest : public QObject {
     QCOMPARE(chat_ws::unreadDividerText(4), QStringLiteral("4 条未读消息"));
     QCOMPARE(inUiLanguage(true, [&] { return chat_ws::unreadDividerText(4); }), QStringLiteral("4 unread messages"));
     QCOMPARE(chat_ws::jumpToLatestText(3, true), QStringLiteral("3 条新消息"));
+    QCOMPARE(inUiLanguage(true, [&] { return chat_ws::jumpToLatestText(1, true); }), QStringLiteral("1 new message"));
+    QCOMPARE(inUiLanguage(true, [&] { return chat_ws::jumpToLatestText(3, true); }), QStringLiteral("3 new messages"));
     QCOMPARE(inUiLanguage(true, [&] { return chat_ws::jumpToLatestText(0, false); }), QStringLiteral("Jump to latest"));
   }
 

@@ -28,6 +28,7 @@ struct Entry {
   QString translation;
   QString type;  // the translation's type attribute ("" when finished)
   bool numerus = false;
+  QStringList forms;  // a text with a count ("%n"): its plural forms
 };
 
 struct TsFile {
@@ -64,8 +65,18 @@ TsFile readTs(const QString &path) {
       entry.comment = xml.readElementText();
     } else if (name == u"translation") {
       entry.type = xml.attributes().value(QLatin1String("type")).toString();
-      entry.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-      ts.entries.append(entry);
+      if (!entry.numerus) {
+        entry.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        ts.entries.append(entry);
+      }
+    } else if (name == u"numerusform") {
+      entry.forms << xml.readElementText();
+      entry.translation = entry.forms.join(u'|');
+      if (ts.entries.isEmpty() || ts.entries.last().source != entry.source ||
+          ts.entries.last().context != entry.context || !ts.entries.last().numerus)
+        ts.entries.append(entry);
+      else
+        ts.entries.last() = entry;
     }
   }
   if (xml.hasError()) ts.error = xml.errorString();
@@ -132,9 +143,18 @@ class TranslationsTest : public QObject {
         faults << where + QStringLiteral(": empty");
       else if (chinese && e.translation != e.source)
         faults << where + QStringLiteral(": the Chinese is not its source text");
-      else if (markers(e.translation) != markers(e.source))
+      else if (markers(e.translation.section(u'|', 0, 0)) != markers(e.source))
         faults << where + QStringLiteral(": other %n markers than the source");
-      if (e.numerus) faults << where + QStringLiteral(": plural forms are not used");
+      // A text with a count: one form in Chinese (its source), two in English (one, more),
+      // each saying the count.
+      if (e.numerus) {
+        if (e.forms.size() != (chinese ? 1 : 2))
+          faults << where + QStringLiteral(": %1 plural forms").arg(e.forms.size());
+        for (const QString &form : e.forms)
+          if (!form.contains(QLatin1String("%n"))) faults << where + QStringLiteral(": a plural form without %n");
+        if (chinese && e.forms.value(0) != e.source)
+          faults << where + QStringLiteral(": the Chinese is not its source text");
+      }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
   }

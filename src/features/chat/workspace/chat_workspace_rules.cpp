@@ -226,7 +226,8 @@ QString unreadDividerText(int count) {
 }
 
 QString jumpToLatestText(int hintCount, bool hintPending) {
-  if (hintPending) return Text::tr("%1 条新消息").arg(hintCount);
+  // "%n" takes the language's plural form: "1 new message", "3 new messages".
+  if (hintPending) return Text::tr("%n 条新消息", nullptr, hintCount);
   return Text::tr("回到底部");
 }
 
