@@ -408,6 +408,24 @@ class MessageInputTest : public QObject {
     QTRY_VERIFY(!popup->property("visible").toBool());
   }
 
+  // The emoji picker and the shortcut help close with Esc while the keyboard stays in the
+  // field (where it is while they are open); the draft is kept.
+  void escClosesTheComposersPopups() {
+    Composer c;
+    c.type(QStringLiteral("draft"));
+    for (const char *button : {"composerEmojiButton", "composerShortcutButton"}) {
+      c.click(c.s->quick(QString::fromLatin1(button)));
+      auto *popup = c.anywhere(QString::fromLatin1(button) == QLatin1String("composerEmojiButton")
+                                   ? QStringLiteral("composerEmojiPopup")
+                                   : QStringLiteral("composerShortcutPopup"));
+      QTRY_VERIFY(popup->property("opened").toBool());
+      c.field()->forceActiveFocus();
+      QTest::keyClick(c.s->quickWindow, Qt::Key_Escape);
+      QTRY_VERIFY2(!popup->property("visible").toBool(), button);
+      QCOMPARE(c.text(), QStringLiteral("draft"));
+    }
+  }
+
   void keyboardHelpAndMediaMenu() {
     Composer c;
     // The reply preview names whom the operator answers and what.

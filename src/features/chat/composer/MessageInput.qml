@@ -72,6 +72,13 @@ Item {
     }
     // Answers whether the key was handled.
     function handleKey(key, modifiers) {
+        // The emoji picker and the shortcut help leave the keyboard in the field: Esc there
+        // closes them.
+        if (key === Qt.Key_Escape && (emojiPopup.visible || shortcutPopup.visible)) {
+            emojiPopup.close();
+            shortcutPopup.close();
+            return true;
+        }
         if (!input.composerEnabled || cs.isTranslating) return false;
         const command = (modifiers & (Qt.ControlModifier | Qt.MetaModifier)) !== 0;
         if (command && (key === Qt.Key_F || key === Qt.Key_K)) {
