@@ -1067,6 +1067,10 @@
         <source>暂无消息</source>
         <translation>No messages yet</translation>
     </message>
+    <message>
+        <source>本地已顶置</source>
+        <translation>Pinned locally</translation>
+    </message>
 </context>
 <context>
     <name>ConversationTileRules</name>
@@ -1097,6 +1101,18 @@
     <message>
         <source>可等待新消息，或先完成 DM 连接初始化。</source>
         <translation>You can wait for new messages, or finish DM initialization first.</translation>
+    </message>
+    <message>
+        <source>未读</source>
+        <translation>Unread</translation>
+    </message>
+    <message>
+        <source>待回复</source>
+        <translation>Pending</translation>
+    </message>
+    <message>
+        <source>互关</source>
+        <translation>Mutual</translation>
     </message>
 </context>
 <context>

@@ -1064,6 +1064,10 @@
         <source>暂无消息</source>
         <translation>暂无消息</translation>
     </message>
+    <message>
+        <source>本地已顶置</source>
+        <translation>本地已顶置</translation>
+    </message>
 </context>
 <context>
     <name>ConversationTileRules</name>
@@ -1094,6 +1098,18 @@
     <message>
         <source>可等待新消息，或先完成 DM 连接初始化。</source>
         <translation>可等待新消息，或先完成 DM 连接初始化。</translation>
+    </message>
+    <message>
+        <source>未读</source>
+        <translation>未读</translation>
+    </message>
+    <message>
+        <source>待回复</source>
+        <translation>待回复</translation>
+    </message>
+    <message>
+        <source>互关</source>
+        <translation>互关</translation>
     </message>
 </context>
 <context>

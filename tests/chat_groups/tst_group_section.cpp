@@ -297,6 +297,40 @@ class GroupSectionTest : public QObject {
 
   // Typed and confirmed with Enter, as an operator does: the group is created once and shows
   // in the section; nothing reaches the composer behind the dialog.
+  // A tile shows its custom group as a chip tinted with the group's colour; its pin says
+  // what it is.
+  void aTileShowsItsGroupAndPin() {
+    Workspace s;
+    QVERIFY(settled(run(s.mp().createConversationGroup(QStringLiteral("VIP"), QStringLiteral("#36CFC9")))));
+    s.flush();
+    const Conversation c = s.mp().getFilteredConversationsByAccount(s.account).at(0);
+    QVERIFY(settled(run(actionsOf(s)->assign(c, groupIds(s).at(0)))));
+    s.flush();
+    QTRY_VERIFY(s.conversationRow(c->id));
+    QQuickItem *row = s.conversationRow(c->id);
+    QTRY_COMPARE(qmltest::textOf(row, QStringLiteral("conversationTileGroupChipText")), QStringLiteral("VIP"));
+    auto *chip = qmltest::find<QQuickItem>(row, QStringLiteral("conversationTileGroupChip_0"));
+    QVERIFY(chip && chip->isVisible());
+    QCOMPARE(chip->property("tint").value<QColor>(), QColor(QStringLiteral("#36CFC9")));
+    QCOMPARE(qmltest::find(row, QStringLiteral("conversationTilePinTip"))->property("text").toString(),
+             QStringLiteral("本地已顶置"));
+    // The system groups' chips follow a language switch.
+    const auto chipTexts = [&] {
+      QStringList texts;
+      for (int i = 1; i < 3; ++i)
+        if (QObject *chip = qmltest::find(row, QStringLiteral("conversationTileGroupChip_%1").arg(i)))
+          texts << qmltest::textOf(chip, QStringLiteral("conversationTileGroupChipText"));
+      return texts;
+    };
+    const QStringList chinese = chipTexts();
+    QVERIFY(!chinese.isEmpty());
+    s.speak(QStringLiteral("en"));
+    QTRY_VERIFY(chipTexts() != chinese);
+    for (const QString &t : chipTexts())
+      QVERIFY2(t == QLatin1String("Unread") || t == QLatin1String("Pending") || t == QLatin1String("Mutual"), qPrintable(t));
+    QCOMPARE(qmltest::textOf(row, QStringLiteral("conversationTileGroupChipText")), QStringLiteral("VIP"));
+  }
+
   void enterInTheNameFieldCreatesTheGroup() {
     Workspace s;
     ToastLog log(s.toasts());

@@ -133,6 +133,34 @@ class ConversationTileRulesTest : public QObject {
     QCOMPARE(unreadTotalText(count), total);
   }
 
+  void groupChipColours_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("argb");
+    QTest::newRow("#RRGGBB opaque") << "#36CFC9" << "#FF36CFC9";
+    QTest::newRow("lower case") << "#eb2f96" << "#FFEB2F96";
+    QTest::newRow("no number") << "teal" << "#FF5B8FF9";
+    QTest::newRow("empty") << "" << "#FF5B8FF9";
+    QTest::newRow("#AARRGGBB keeps its low 32 bits") << "#8036CFC9" << "#8036CFC9";
+  }
+  void groupChipColours() {
+    QFETCH(QString, text);
+    QTEST(groupChipColor(text), "argb");
+  }
+
+  // The custom group's chip first, then the first two system groups, in their words.
+  void groupChipsOfATile() {
+    using K = ConversationSystemGroupKey;
+    const ConversationCustomGroupSummary vip{QStringLiteral("g1"), QStringLiteral("VIP"), QStringLiteral("#36CFC9")};
+    QCOMPARE(groupChips(vip, {K::unread, K::pendingReply, K::mutualFollow}),
+             (QList<GroupChip>{{QStringLiteral("VIP"), QStringLiteral("#FF36CFC9"), true},
+                               {QStringLiteral("未读"), {}, false},
+                               {QStringLiteral("待回复"), {}, false}}));
+    QCOMPARE(groupChips(std::nullopt, {K::mutualFollow}), (QList<GroupChip>{{QStringLiteral("互关"), {}, false}}));
+    QVERIFY(groupChips(std::nullopt, {}).isEmpty());
+    QCOMPARE(inUiLanguage(true, [] { return groupChips(std::nullopt, {K::unread, K::pendingReply, K::mutualFollow}); }),
+             (QList<GroupChip>{{QStringLiteral("Unread"), {}, false}, {QStringLiteral("Pending"), {}, false}}));
+  }
+
   void timeTexts() {
     const QDateTime now(QDate(2026, 12, 15), QTime(14, 0));
     QCOMPARE(formatTime(QDateTime(QDate(2026, 12, 15), QTime(9, 5)).toMSecsSinceEpoch(), now), QStringLiteral("09:05"));

@@ -125,6 +125,13 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
+                    ContactCardStatusBadge {
+                        id: cardBadge
+                        anchors.verticalCenter: parent.verticalCenter
+                        compact: true
+                        accountId: presenter.accountId
+                        conversationId: presenter.conversationId
+                    }
                     SidebarGlyph {
                         id: pin
                         objectName: "conversationTilePin"
@@ -133,6 +140,7 @@ Item {
                         name: "pin"
                         size: 13
                         color: AppTheme.colors.primary
+                        HoverTip { objectName: "conversationTilePinTip"; text: qsTr("本地已顶置"); delayMs: 240 }
                     }
                     Rectangle {
                         id: deactivated
@@ -153,13 +161,6 @@ Item {
                             font.pixelSize: 10
                             font.weight: Font.DemiBold
                         }
-                    }
-                    ContactCardStatusBadge {
-                        id: cardBadge
-                        anchors.verticalCenter: parent.verticalCenter
-                        compact: true
-                        accountId: presenter.accountId
-                        conversationId: presenter.conversationId
                     }
                 }
                 Text {
@@ -199,6 +200,39 @@ Item {
                             visible: presenter.unreadCount > 0
                             text: presenter.unreadText
                             compact: true
+                        }
+                    }
+                }
+                // The custom group's chip (tinted with its colour), then the first two system groups.
+                Flow {
+                    objectName: "conversationTileGroupChips"
+                    visible: presenter.groupChips.length > 0
+                    width: parent.width
+                    spacing: 4
+                    Repeater {
+                        model: presenter.groupChips
+                        delegate: Rectangle {
+                            required property var modelData
+                            required property int index
+                            objectName: "conversationTileGroupChip_" + index
+                            readonly property color tint: modelData.custom ? modelData.color : AppTheme.colors.onSurfaceVariant
+                            width: Math.min(chipText.implicitWidth + 12, column.width)
+                            height: 18
+                            radius: 9
+                            color: modelData.custom ? AppTheme.withAlpha(tint, 0.14) : AppTheme.colors.surfaceContainerHigh
+                            Text {
+                                id: chipText
+                                objectName: "conversationTileGroupChipText"
+                                anchors.centerIn: parent
+                                width: Math.min(implicitWidth, parent.width - 12)
+                                text: modelData.label
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                color: parent.tint
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 10
+                                font.weight: modelData.custom ? Font.Bold : Font.Normal
+                            }
                         }
                     }
                 }

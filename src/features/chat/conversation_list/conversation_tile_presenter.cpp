@@ -1,8 +1,10 @@
 #include "features/chat/conversation_list/conversation_tile_presenter.h"
 
 #include "core/providers/message_provider.h"
+#include "core/providers/messages/conversation_store.h"
 #include "core/utils/async.h"
 #include "core/window/window_runtime.h"
+#include "features/chat/chat_language.h"
 #include "features/chat/conversation_list/conversation_tile_rules.h"
 
 namespace {
@@ -165,10 +167,28 @@ void ConversationTilePresenter::_recompute() {
   _refreshPeer();
 }
 
+void ConversationTilePresenter::componentComplete() {
+  chat_language::follow(this, [this] {
+    _chips.clear();
+    _refreshPeer();
+  });
+}
+
+QVariantList ConversationTilePresenter::groupChips() const {
+  QVariantList out;
+  for (const conversation_tile::GroupChip &c : _chips)
+    out.append(QVariantMap{{QStringLiteral("label"), c.label}, {QStringLiteral("color"), c.color},
+                           {QStringLiteral("custom"), c.custom}});
+  return out;
+}
+
 void ConversationTilePresenter::_refreshPeer() {
   bool selected = false, hasProfile = false, deactivated = false, typing = false;
   QString profileAvatar;
+  QList<conversation_tile::GroupChip> chips;
   if (_valid && _provider) {
+    chips = conversation_tile::groupChips(_provider->store().getConversationCustomGroupSummary(_conversation->id),
+                                          _provider->store().getConversationSystemGroups(_conversation->id));
     selected = _provider->selectedConversationId() == _conversation->id;
     const auto profile = _provider->getConversationUserProfile(_conversation->id);
     hasProfile = profile.has_value();
@@ -179,6 +199,10 @@ void ConversationTilePresenter::_refreshPeer() {
   if (_valid && profileAvatar != _profileAvatar) {
     _recompute();  // a new profile picture: the avatar changes with it
     return;
+  }
+  if (chips != _chips) {
+    _chips = chips;
+    emit groupsChanged();
   }
   if (selected == _selected && hasProfile == _hasProfile && deactivated == _deactivated && typing == _typing) return;
   _selected = selected;

@@ -4,9 +4,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QQmlParserStatus>
+#include <QVariantList>
 
 #include "core/models/conversation.h"
 #include "core/providers/messages/conversation_list_model.h"
+#include "features/chat/conversation_list/conversation_tile_rules.h"
 
 class MessageProvider;
 class WindowRuntime;
@@ -16,8 +19,9 @@ class WindowRuntime;
 // preview, the time and unread texts, and whether a profile popover is offered. It
 // recomputes only when its own row changes (a dataChanged covering it, or another record
 // after a move or reuse), and looks up the peer's profile flags when the provider notifies.
-class ConversationTilePresenter : public QObject {
+class ConversationTilePresenter : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(ConversationListModel *listModel READ listModel WRITE setListModel NOTIFY inputsChanged FINAL)
   Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged FINAL)
@@ -49,6 +53,9 @@ class ConversationTilePresenter : public QObject {
   Q_PROPERTY(bool userDeactivated READ userDeactivated NOTIFY peerChanged FINAL)
   Q_PROPERTY(bool supportsPopover READ supportsPopover NOTIFY peerChanged FINAL)
   Q_PROPERTY(bool isTyping READ isTyping NOTIFY peerChanged FINAL)
+  // The chips under the preview ({label, color, custom}): the custom group, then the first
+  // two system groups.
+  Q_PROPERTY(QVariantList groupChips READ groupChips NOTIFY groupsChanged FINAL)
   // How often the row's values were worked out (each time its record or inputs changed).
   Q_PROPERTY(int computeCount READ computeCount NOTIFY changed FINAL)
 
@@ -85,6 +92,11 @@ class ConversationTilePresenter : public QObject {
   bool canRefreshProfile() const { return _valid && !_accountId.isEmpty(); }
   bool supportsPopover() const { return _hasProfile || canRefreshProfile(); }
   bool isTyping() const { return _typing; }
+  QVariantList groupChips() const;
+
+  void classBegin() override {}
+  // Follows the window's language: the group chips' words are said again.
+  void componentComplete() override;
   int computeCount() const { return _computeCount; }
 
   // Opens the row's conversation (selected at once, its history after a burst of clicks).
@@ -104,6 +116,7 @@ class ConversationTilePresenter : public QObject {
   void unreadChanged();
   void pinnedChanged();
   void peerChanged();
+  void groupsChanged();
 
  private:
   void _onDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
@@ -128,6 +141,7 @@ class ConversationTilePresenter : public QObject {
   qint64 _shownUnread = 0;
   bool _shownPinned = false, _shownValid = false, _computedOnce = false;
   bool _previewIsPicture = false;
+  QList<conversation_tile::GroupChip> _chips;
   bool _selected = false, _hasProfile = false, _deactivated = false, _typing = false;
   QString _profileAvatar;
   int _computeCount = 0;

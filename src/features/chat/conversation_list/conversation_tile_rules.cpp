@@ -1,5 +1,6 @@
 #include "features/chat/conversation_list/conversation_tile_rules.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -228,6 +229,30 @@ QPointF calculatePopoverPosition(const QRectF &row, const QSizeF &popover, const
   if (row.x() - popover.width() - 10 >= 12) return {row.x() - popover.width() - 10, centredY};
   return {clampMargin(right - popover.width(), window.width() - popover.width() - 12),
           clampMargin(row.y() + row.height() + 10, window.height() - popover.height() - 12)};
+}
+
+QString groupChipColor(const QString &text) {
+  QString t = text.trimmed();
+  const qsizetype hash = t.indexOf(u'#');
+  if (hash >= 0) t.replace(hash, 1, QStringLiteral("0xff"));
+  bool ok = false;
+  const quint64 value = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toULongLong(&ok, 16) : 0;
+  const QRgb argb = ok ? QRgb(value & 0xffffffffULL) : qRgba(0x5B, 0x8F, 0xF9, 0xFF);
+  return QColor::fromRgba(argb).name(QColor::HexArgb).toUpper();
+}
+
+QList<GroupChip> groupChips(const std::optional<ConversationCustomGroupSummary> &custom,
+                            const QList<ConversationSystemGroupKey> &system) {
+  QList<GroupChip> chips;
+  if (custom) chips.append({custom->name, groupChipColor(custom->color), true});
+  for (qsizetype i = 0; i < system.size() && i < 2; ++i) {
+    switch (system.at(i)) {
+      case ConversationSystemGroupKey::unread: chips.append({Text::tr("未读"), {}, false}); break;
+      case ConversationSystemGroupKey::pendingReply: chips.append({Text::tr("待回复"), {}, false}); break;
+      case ConversationSystemGroupKey::mutualFollow: chips.append({Text::tr("互关"), {}, false}); break;
+    }
+  }
+  return chips;
 }
 
 }  // namespace conversation_tile

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/models/conversation_groups.h"
 #include "core/models/message.h"
 
 struct MediaUrlContext;
@@ -62,6 +63,23 @@ QString extractPreviewImageUrl(const QString &text, const MediaUrlContext &media
 bool looksLikePreviewImageUrl(const QString &url);
 // Whether the host of an http(s) address is one of TikTok's media hosts.
 bool isTikTokMediaHost(const QString &url);
+
+// ---- group chips ----------------------------------------------------------------------
+// A chip under a tile's preview: the conversation's custom group (its name, tinted with its
+// colour) or one of its system groups (a neutral chip).
+struct GroupChip {
+  QString label;
+  QString color;  // "#AARRGGBB" for the custom group's chip, "" for a neutral one
+  bool custom = false;
+  bool operator==(const GroupChip &) const = default;
+};
+// The custom group's chip first, then one for each of the first two system groups.
+QList<GroupChip> groupChips(const std::optional<ConversationCustomGroupSummary> &custom,
+                            const QList<ConversationSystemGroupKey> &system);
+// A group's colour text read as the tile reads it: its first "#" becomes "0xff" and the
+// rest is an ARGB number, so "#RRGGBB" is that colour, opaque; text that is no number gives
+// the default blue. As "#AARRGGBB".
+QString groupChipColor(const QString &text);
 
 // ---- empty list -----------------------------------------------------------------------
 // The hint under "no conversations" for the account's DM line status (lower-cased by the
