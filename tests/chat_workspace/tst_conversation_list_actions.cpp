@@ -434,6 +434,37 @@ class ConversationListActionsTest : public QObject {
     QTRY_VERIFY(!listed());
   }
 
+  // A confirmation takes the keyboard: Esc cancels it and Enter confirms it, and neither
+  // reaches the composer behind it, whose draft stays unsent.
+  void keysAnswerTheConfirmationNotTheComposer() {
+    Options o;
+    o.dialogs = true;
+    o.denied.removeAll(QStringLiteral("can_delete_dm_conversations"));
+    Workspace s(o);
+    ToastLog log(s.toasts());
+    const Conversation c = row(s, 1);
+    QVERIFY(s.mp().openConversationById(c->id));
+    QTRY_COMPARE(s.ws->conversationId(), c->id);
+    QQuickItem *field = s.quick(QStringLiteral("chatComposerField"));
+    field->setProperty("text", QStringLiteral("draft"));
+    field->forceActiveFocus();
+    const auto sends = [&] { return s.w.server.requestsTo(s.w.api(QStringLiteral("/tiktok-client/message/send")), "POST").size(); };
+    const qsizetype sent = sends();
+
+    s.ws->chooseHeaderAction(QStringLiteral("deleteConversation"));
+    QTRY_VERIFY(openDialogId(*s.w.runtime) != 0);
+    QTest::keyClick(s.quickWindow, Qt::Key_Escape);
+    QTRY_VERIFY(openDialogId(*s.w.runtime) == 0);
+    QTRY_VERIFY(field->hasActiveFocus());  // back where it was
+    QCOMPARE(field->property("text").toString(), QStringLiteral("draft"));
+
+    s.ws->chooseHeaderAction(QStringLiteral("deleteConversation"));
+    QTRY_VERIFY(openDialogId(*s.w.runtime) != 0);
+    QTest::keyClick(s.quickWindow, Qt::Key_Return);
+    QTRY_VERIFY(log.has(QStringLiteral("success: 会话已删除")));
+    QCOMPARE(sends(), sent);
+  }
+
   // Pictures of the filter bar, the search dialog, the context menu and the folded header,
   // light and dark, Chinese and English, into $RAVOVOD_SHOTS_DIR (docs/screenshots).
   void screenshots() {

@@ -38,6 +38,8 @@ struct Options {
   int width = 1200;
   int height = 800;
   bool bindAccount = true;
+  // The window's dialog layer over the workspace, as the app shell has it.
+  bool dialogs = false;
 };
 
 struct Workspace {
@@ -69,9 +71,10 @@ struct Workspace {
     if (!settled(run(w.messages->syncAuthContext(QStringLiteral("10001"))))) qFatal("operator switch did not settle");
     window = qmltest::createFromText(
         *w.runtime,
-        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
-        "Window { visible: true; property alias workspace: ws\n"
-        "  ChatWorkspace { id: ws; objectName: \"workspaceUnderTest\"; anchors.fill: parent } }",
+        QByteArray("import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+                   "Window { visible: true; property alias workspace: ws\n"
+                   "  ChatWorkspace { id: ws; objectName: \"workspaceUnderTest\"; anchors.fill: parent }\n") +
+            (o.dialogs ? "  DialogOverlay { anchors.fill: parent; z: 10 }\n}" : "}"),
         {{QStringLiteral("width"), o.width}, {QStringLiteral("height"), o.height}});
     if (!window) qFatal("workspace did not load");
     quickWindow = qobject_cast<QQuickWindow *>(window.get());

@@ -9,10 +9,31 @@ Item {
 
     Repeater {
         model: DialogHelper.dialogs
-        delegate: Item {
+        delegate: FocusScope {
             id: entry
             required property var modelData
             anchors.fill: overlay
+
+            // The newest dialog takes the keyboard: Enter confirms and Esc cancels (a card of
+            // its own keeps Enter for its fields, and closes on Esc when a click beside it may
+            // close it); no key reaches what lies behind, such as the composer's draft. When
+            // the last dialog closes, the keyboard goes back where it was.
+            readonly property bool ownCard: modelData.type === "panel"
+            property Item _before: null
+            Component.onCompleted: {
+                _before = Window.activeFocusItem;
+                forceActiveFocus();
+            }
+            Component.onDestruction: if (_before && DialogHelper.dialogs.length === 0) _before.forceActiveFocus()
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Escape) {
+                    if (!entry.ownCard) DialogHelper.answer(entry.modelData.id, "cancel");
+                    else if (entry.modelData.closeOnMask) DialogHelper.answer(entry.modelData.id, "dismiss");
+                } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !entry.ownCard) {
+                    DialogHelper.answer(entry.modelData.id, "confirm");
+                }
+                event.accepted = true;
+            }
 
             Rectangle {
                 objectName: "dialogMask"
