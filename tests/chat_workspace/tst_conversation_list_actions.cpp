@@ -32,6 +32,14 @@ struct ToastLog {
   }
 };
 
+// The demo agent with the right to delete conversations (and the window's dialog layer).
+Options withDeleteRight(bool dialogs = false) {
+  Options o;
+  o.dialogs = dialogs;
+  o.denied.removeAll(QStringLiteral("can_delete_dm_conversations"));
+  return o;
+}
+
 int openDialogId(WindowRuntime &rt) {
   const QVariantList open = DialogHelper::of(rt).dialogs();
   return open.isEmpty() ? 0 : open.last().toMap().value(QStringLiteral("id")).toInt();
@@ -72,6 +80,12 @@ class ConversationListActionsTest : public QObject {
     return out;
   }
   Conversation row(Workspace &s, int i) { return s.mp().getFilteredConversationsByAccount(s.account).at(i); }
+  // Opens the list's second conversation and waits until the workspace shows it.
+  bool openSecond(Workspace &s, Conversation &opened) {
+    opened = row(s, 1);
+    return s.mp().openConversationById(opened->id) &&
+           QTest::qWaitFor([&] { return s.ws->conversationId() == opened->id; }, 10'000);
+  }
   // Opens the context menu of conversation `id` by a right click on its row.
   void rightClick(Workspace &s, const QString &id) {
     QQuickItem *r = s.conversationRow(id);
@@ -411,13 +425,10 @@ class ConversationListActionsTest : public QObject {
   // The chat header's "删除会话" runs the same confirmed delete: cancelled, nothing goes;
   // confirmed, the open conversation leaves the list.
   void theHeaderDeleteEntryDeletesAfterConfirming() {
-    Options o;
-    o.denied.removeAll(QStringLiteral("can_delete_dm_conversations"));
-    Workspace s(o);
+    Workspace s(withDeleteRight());
     ToastLog log(s.toasts());
-    const Conversation c = row(s, 1);
-    QVERIFY(s.mp().openConversationById(c->id));
-    QTRY_COMPARE(s.ws->conversationId(), c->id);
+    Conversation c;
+    QVERIFY(openSecond(s, c));
     const auto listed = [&] {
       return std::any_of(s.mp().state().conversations.begin(), s.mp().state().conversations.end(),
                          [&](const Conversation &r) { return r->id == c->id; });
@@ -437,14 +448,10 @@ class ConversationListActionsTest : public QObject {
   // A confirmation takes the keyboard: Esc cancels it and Enter confirms it, and neither
   // reaches the composer behind it, whose draft stays unsent.
   void keysAnswerTheConfirmationNotTheComposer() {
-    Options o;
-    o.dialogs = true;
-    o.denied.removeAll(QStringLiteral("can_delete_dm_conversations"));
-    Workspace s(o);
+    Workspace s(withDeleteRight(true));
     ToastLog log(s.toasts());
-    const Conversation c = row(s, 1);
-    QVERIFY(s.mp().openConversationById(c->id));
-    QTRY_COMPARE(s.ws->conversationId(), c->id);
+    Conversation c;
+    QVERIFY(openSecond(s, c));
     QQuickItem *field = s.quick(QStringLiteral("chatComposerField"));
     field->setProperty("text", QStringLiteral("draft"));
     field->forceActiveFocus();
