@@ -363,10 +363,9 @@ class ContactCardScreenTest : public QObject {
         QVERIFY(theme);
         theme->setMode(mode);
         auto shot = [&](const char *state) {
-          QTest::qWait(300);
           const QString file = QStringLiteral("%1/contact-card-%2%3-%4.png")
                                    .arg(dir, english ? QStringLiteral("en-") : QString(), QLatin1String(state), mode);
-          QVERIFY(quickWindow->grabWindow().save(file));
+          QVERIFY(qmltest::settledPicture(quickWindow).save(file));
         };
         shot("empty");
         QVERIFY(w->messages->openConversationById(w->conversation(0, 1)));

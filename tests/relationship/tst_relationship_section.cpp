@@ -356,9 +356,8 @@ class RelationshipSectionTest : public QObject {
       QVERIFY(s.until([&] { return s.summaryLoaded(); }));
       auto shot = [&](const QString &name, const QString &mode) {
         s.flush();
-        QTest::qWait(400);
         const QString file = QStringLiteral("%1/%2%3-%4.png").arg(dir, name, english ? "-en" : "", mode);
-        QVERIFY(s.quickWindow->grabWindow().save(file));
+        QVERIFY(qmltest::settledPicture(s.quickWindow).save(file));
       };
       for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
         theme->setMode(mode);

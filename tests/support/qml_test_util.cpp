@@ -1,6 +1,9 @@
 #include "qml_test_util.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSignalSpy>
 #include <QSet>
 #include <QQuickWindow>
 #include <QTest>
@@ -67,6 +70,21 @@ QPoint centreInScene(QQuickItem *item) {
   if (!item) return {};
   for (QQuickItem *it = item; it; it = it->parentItem()) it->ensurePolished();
   return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+QImage settledPicture(QQuickWindow *window, int timeoutMs) {
+  QElapsedTimer spent;
+  spent.start();
+  QImage last = window->grabWindow();
+  while (spent.elapsed() < timeoutMs) {
+    QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+    window->requestUpdate();
+    drawn.wait(200);
+    QImage next = window->grabWindow();
+    if (next == last) return next;
+    last = std::move(next);
+  }
+  return last;
 }
 
 }  // namespace qmltest

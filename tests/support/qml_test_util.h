@@ -7,6 +7,8 @@
 #include <QString>
 #include <memory>
 
+class QImage;
+class QQuickWindow;
 class WindowRuntime;
 
 namespace qmltest {
@@ -35,5 +37,10 @@ QString textOf(QObject *root, const QString &objectName);
 // been shown may still stand where it was laid out last (or at 0,0). Its pending polish
 // and its parents' run first, so the point is where the next frame draws it.
 QPoint centreInScene(QQuickItem *item);
+
+// A picture of the window once it has stopped changing: frames are drawn until two pictures
+// in a row are the same (a transition or a loading picture has ended), for at most
+// `timeoutMs`; a window that keeps moving (a spinner) gives its last picture then.
+QImage settledPicture(QQuickWindow *window, int timeoutMs = 5000);
 
 }  // namespace qmltest
