@@ -93,11 +93,6 @@ struct ChatFollowerRelationSnapshot {
   // The relation's label in the UI language: derived from the relation when it names one,
   // else the stored label (the six known Chinese labels translated), else "pending".
   QString localizedLabel() const;
-  // For the callers that still pass the window's language (the home workspace and the chat
-  // widgets): the same in that language.
-  QString localizedLabel(bool english) const {
-    return l10n::inLanguage(english, [&] { return localizedLabel(); });
-  }
 
   // The Chinese label (the stored form) of a visitor / unfollowed / mutual / following /
   // follower relation (exact, case-sensitive words), or a null text when it names none.
@@ -134,10 +129,6 @@ struct ChatUserProfileSnapshot {
 
   // Why a message cannot be sent to this peer; empty when the peer's state allows it.
   QString sendBlockedReason() const;
-  // For the chat widgets that still pass the window's language: the same in that language.
-  QString sendBlockedReason(bool english) const {
-    return l10n::inLanguage(english, [&] { return sendBlockedReason(); });
-  }
 
   bool operator==(const ChatUserProfileSnapshot &) const = default;
 };

@@ -48,10 +48,6 @@ struct CSConversationSearchFollowerRelation {
   bool isMutualActive() const;
   // The relation chip's text in the UI language.
   QString localizedLabel() const;
-  // For the search panel that still passes the window's language: the same in that language.
-  QString localizedLabel(bool english) const {
-    return l10n::inLanguage(english, [&] { return localizedLabel(); });
-  }
   // The chip's tone: "success" (mutual), "primary" (followed), "warning" (a follower) or
   // "neutral".
   QString tone() const;

@@ -78,10 +78,6 @@ struct RelationshipMemberSnapshot {
   // The nickname, else "@" and the unique id, else the TikTok uid, else "未知用户" in the UI
   // language.
   QString displayName() const;
-  // For the relationship section that still passes the window's language: the same in it.
-  QString displayName(bool english) const {
-    return l10n::inLanguage(english, [&] { return displayName(); });
-  }
   // A conversation can be started only with a member whose TikTok uid is known.
   bool hasConversationTargetUID() const { return !tiktokUid.isEmpty(); }
   // What makes two members of merged pages the same: the id, else "uid|unique id".

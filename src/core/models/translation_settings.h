@@ -28,13 +28,6 @@ struct TranslationLanguage {
   static QString labelOf(const QString &code);
   QString localizedLabel() const;
 
-  // For the chat and home screens that still pass the window's language: the same in it.
-  static QString labelOf(const QString &code, bool english) {
-    return l10n::inLanguage(english, [&] { return labelOf(code); });
-  }
-  QString localizedLabel(bool english) const {
-    return l10n::inLanguage(english, [&] { return localizedLabel(); });
-  }
 };
 
 // One translation provider as the translator chooser shows it.
@@ -52,13 +45,6 @@ struct TranslationProviderOption {
   QString localizedLabel() const;
   QString localizedHint() const;
 
-  // For the home screens that still pass the window's language: the same in it.
-  static QString labelOf(const QString &id, bool english) {
-    return l10n::inLanguage(english, [&] { return labelOf(id); });
-  }
-  QString localizedLabel(bool english) const {
-    return l10n::inLanguage(english, [&] { return localizedLabel(); });
-  }
 };
 
 // Where translation settings apply: the default for all conversations, or one
