@@ -14,7 +14,7 @@ set(CHAT_MAPPING_SOURCES
   ${SRC}/core/models/conversation.cpp
   ${SRC}/core/models/conversation_mapping.cpp
   ${SRC}/core/models/chat_user_profile.cpp
-  ${SRC}/core/utils/chat_profile_rules.cpp
+  ${SRC}/core/models/chat_profile_rules.cpp
   ${SRC}/core/utils/avatar_utils.cpp
   ${SRC}/core/utils/media_url.cpp
   ${SRC}/core/utils/logging.cpp)

@@ -19,12 +19,12 @@
 #include "core/utils/async.h"
 #include "core/utils/crash_hook.h"
 #include "core/utils/logging.h"
-#include "core/window/window_context.h"
-#include "core/window/window_runtime.h"
-#include "main/preview_sign_in.h"
-#include "main/zir_ada_davov.h"
-#include "main/preview_ready.h"
 #include "core/utils/window_placement.h"
+#include "core/window/window_runtime.h"
+#include "main/preview_ready.h"
+#include "main/preview_sign_in.h"
+#include "main/window_context.h"
+#include "main/zir_ada_davov.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/services/token_store.h"
 #include "core/services/desktop_actions.h"
 #include "core/utils/toast_helper.h"
-#include "core/window/window_context.h"
+#include "main/window_context.h"
 #include "main/zir_ada_davov.h"
 #include "qml_test_util.h"
 #include "core/services/file_picker.h"

@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/models/login_error_handler.h"
 #include "core/providers/messages/write_queue.h"
 #include "core/services/api_service.h"
 #include "core/services/token_store.h"
-#include "core/utils/login_error_handler.h"
 #include "session_fixture.h"
 
 using namespace authtest;

@@ -2,10 +2,10 @@
 // the dispatch to toasts and dialogs, the input checks and the logo choice.
 #include <QTest>
 
+#include "core/models/login_error_handler.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/brand_constants.h"
 #include "core/utils/input_validator.h"
-#include "core/utils/login_error_handler.h"
 #include "test_language.h"
 
 using namespace LoginErrorHandling;

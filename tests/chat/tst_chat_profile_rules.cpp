@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "core/json/json.h"
+#include "core/models/chat_profile_rules.h"
 #include "core/utils/avatar_utils.h"
-#include "core/utils/chat_profile_rules.h"
 
 using namespace chat_profile;
 

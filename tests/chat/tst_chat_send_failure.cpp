@@ -2,10 +2,10 @@
 // again; the picture MIME type of a media send.
 #include <QTest>
 
+#include "core/models/chat_send_failure.h"
 #include "core/models/cs_chat_send_exception.h"
 #include "core/models/message.h"
 #include "core/utils/app_exception.h"
-#include "core/utils/chat_send_failure.h"
 #include "test_language.h"
 
 namespace {

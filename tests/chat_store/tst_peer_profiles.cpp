@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "chat_store_fixture.h"
+#include "core/models/chat_profile_rules.h"
 #include "core/providers/messages/conversation_store.h"
-#include "core/utils/chat_profile_rules.h"
 #include "devbackend/reply.h"
 #include "test_language.h"
 

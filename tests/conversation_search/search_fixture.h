@@ -19,10 +19,10 @@
 #include "core/services/websocket_service.h"
 #include "core/utils/dialog_helper.h"
 #include "core/utils/toast_helper.h"
-#include "core/window/window_context.h"
 #include "devbackend/demo_data.h"
 #include "devbackend/server.h"
 #include "features/home/tiktok_workspace/search/conversation_search_panel_state.h"
+#include "main/window_context.h"
 #include "main/zir_ada_davov.h"
 #include "qml_test_util.h"
 

@@ -6,9 +6,9 @@
 
 #include "core/navigation/app_navigator.h"
 #include "core/utils/async.h"
-#include "core/window/window_context.h"
 #include "core/window/window_runtime.h"
 #include "features/splash/splash_controller.h"
+#include "main/window_context.h"
 #include "main/zir_ada_davov.h"
 #include "qml_test_util.h"
 #include "test_clock.h"

@@ -14,8 +14,8 @@
 #include "core/services/websocket_service.h"
 #include "core/utils/dialog_helper.h"
 #include "core/utils/toast_helper.h"
-#include "core/window/window_context.h"
 #include "features/auth/login_screen_controller.h"
+#include "main/window_context.h"
 #include "main/zir_ada_davov.h"
 #include "qml_test_util.h"
 

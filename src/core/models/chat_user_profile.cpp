@@ -8,7 +8,7 @@
 #include "core/json/chat_readers.h"
 #include "core/json/iso_time.h"
 #include "core/json/json.h"
-#include "core/utils/chat_profile_rules.h"
+#include "core/models/chat_profile_rules.h"
 
 namespace {
 

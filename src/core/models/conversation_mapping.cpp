@@ -3,7 +3,7 @@
 #include "core/json/chat_readers.h"
 #include "core/json/json.h"
 #include "core/models/chat_mapping_context.h"
-#include "core/utils/chat_profile_rules.h"
+#include "core/models/chat_profile_rules.h"
 #include "core/utils/stable_hash.h"
 
 using boost::json::object;

@@ -3,10 +3,10 @@
 #include "core/json/chat_readers.h"
 #include "core/json/json.h"
 #include "core/models/chat_mapping_context.h"
+#include "core/models/chat_profile_rules.h"
 #include "core/models/conversation_mapping.h"
 #include "core/models/message_content.h"
 #include "core/models/tiktok_raw_message.h"
-#include "core/utils/chat_profile_rules.h"
 #include "core/utils/stable_hash.h"
 
 using boost::json::object;

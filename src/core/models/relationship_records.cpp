@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/json/chat_readers.h"
+#include "core/models/chat_profile_rules.h"
 #include "core/utils/avatar_utils.h"
-#include "core/utils/chat_profile_rules.h"
 
 namespace {
 

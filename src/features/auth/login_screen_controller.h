@@ -10,8 +10,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/models/login_error_handler.h"
 #include "core/utils/async.h"
-#include "core/utils/login_error_handler.h"
 
 class AuthProvider;
 class WindowRuntime;

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "core/json/chat_readers.h"
+#include "core/models/chat_profile_rules.h"
 #include "core/models/conversation_mapping.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
@@ -13,7 +14,6 @@
 #include "core/services/api_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
-#include "core/utils/chat_profile_rules.h"
 #include "core/utils/logging.h"
 
 namespace {

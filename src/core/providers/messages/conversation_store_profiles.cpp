@@ -7,7 +7,10 @@
 #include <vector>
 #include <algorithm>
 
+#include "core/models/chat_profile_rules.h"
+#include "core/models/conversation_mapping.h"
 #include "core/models/user_profile_deactivated_exception.h"
+#include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_store.h"
@@ -15,10 +18,7 @@
 #include "core/services/scoped_prefs.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
-#include "core/utils/chat_profile_rules.h"
 #include "core/utils/avatar_utils.h"
-#include "core/models/conversation_mapping.h"
-#include "core/providers/account_provider.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/json/chat_readers.h"
+#include "core/models/chat_profile_rules.h"
 #include "core/models/conversation.h"
 #include "core/models/conversation_mapping.h"
 #include "core/models/message.h"
@@ -22,7 +23,6 @@
 #include "core/services/websocket_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
-#include "core/utils/chat_profile_rules.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
 

@@ -2,6 +2,7 @@
 // a received picture the backend had not filled in yet.
 #include <QPointer>
 
+#include "core/models/chat_send_failure.h"
 #include "core/models/cs_chat_send_exception.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/history_loader.h"
@@ -10,7 +11,6 @@
 #include "core/services/api_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
-#include "core/utils/chat_send_failure.h"
 #include "core/utils/clock.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Text sends and their delivery reconciliation.
 #include <QPointer>
 
+#include "core/models/chat_send_failure.h"
 #include "core/models/cs_chat_send_exception.h"
 #include "core/models/message_merge.h"
 #include "core/providers/message_provider.h"
@@ -9,7 +10,6 @@
 #include "core/providers/messages/message_state.h"
 #include "core/services/api_service.h"
 #include "core/utils/app_exception.h"
-#include "core/utils/chat_send_failure.h"
 
 namespace {
 

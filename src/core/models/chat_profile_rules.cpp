@@ -1,4 +1,4 @@
-#include "core/utils/chat_profile_rules.h"
+#include "core/models/chat_profile_rules.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

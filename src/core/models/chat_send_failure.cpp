@@ -1,4 +1,4 @@
-#include "core/utils/chat_send_failure.h"
+#include "core/models/chat_send_failure.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "core/window/window_context.h"
+#include "main/window_context.h"
 
 #include "main/zir_ada_davov.h"
 

@@ -1,4 +1,4 @@
-#include "core/utils/login_error_handler.h"
+#include "core/models/login_error_handler.h"
 
 #include <QCoreApplication>
 #include <cmath>
