@@ -60,7 +60,7 @@ Item {
             // window has no page to keep up meanwhile.
             shell.show(name, name === "splash" ? { hold: shell.preview === "splash" } : {}, false, name === "splash");
             AppNavigator.setCurrentScreen(name);
-            previewTimer.start();
+            if (shell.preview !== "") shellPreviews.source = "qrc:/qt/qml/Ravovod/main/ShellPreviews.qml";
         }
     }
 
@@ -154,49 +154,9 @@ Item {
         function onPrepareRequested(screen) { shell.prepare(screen); }
     }
 
-    // Screenshot previews of the shared layers over the sign-in page.
-    Timer {
-        id: previewTimer
-        interval: 350
-        onTriggered: {
-            if (shell.preview === "toast")
-                ToastHelper.success(qsTr("设置已保存"), 600000);
-            else if (shell.preview === "confirm")
-                DialogHelper.showConfirm(qsTr("退出登录？"),
-                                         qsTr("退出后需要重新登录才能继续在此窗口处理私信。"),
-                                         qsTr("退出登录"), qsTr("取消"), function() {});
-            else if (shell.preview === "danger")
-                DialogHelper.showConfirm(qsTr("删除会话？"),
-                                         qsTr("该会话及其消息将从工作台中移除，此操作无法撤销。"),
-                                         qsTr("删除"), qsTr("取消"), function() {}, true);
-            else if (shell.preview === "appconfirm")
-                AppDialog.showConfirm(qsTr("打开新的工作区？"),
-                                      qsTr("将打开一个独立登录的新窗口。"),
-                                      qsTr("打开"), qsTr("取消"), false, function(result) {});
-            else if (shell.preview === "info")
-                DialogHelper.showInfo(qsTr("关于"), qsTr("Ravovod 客服工作台"),
-                                      qsTr("知道了"));
-            else if (shell.preview === "loading")
-                DialogHelper.showLoading(qsTr("正在保存..."));
-            else if (shell.preview === "chat-appeal" || shell.preview === "chat-appeal-review")
-                ChatDialogs.showDeliveryAppeal(shell.preview === "chat-appeal"
-                    ? { content: qsTr("您好！下单时输入优惠码 SAVE20 可享 8 折优惠。"),
-                        sendErrorCode: 7290, failureReason: "You can't send or receive messages due to Community Guidelines violations" }
-                    : { content: qsTr("加我 WhatsApp +1 555 0100，价格更优惠"),
-                        sendErrorCode: 7202, sendErrorKind: "content_risk" }, function() {})
-            else if (shell.preview === "chat-report" || shell.preview === "chat-report-blocked")
-                ChatDialogs.showConversationReport(shell.preview === "chat-report"
-                    ? { ok: true, report_url: "https://feedback.tiktok.com/report?conversation=7301",
-                        notes: [qsTr("缺少消息 ID：举报页不会附带引用消息")] }
-                    : { ok: true, report_url: "https://feedback.tiktok.com.example.net/report" },
-                    "@@mia.shop", qsTr("陈米娅"))
-            else if (shell.preview === "chat-dmpermission" || shell.preview === "chat-dmbanned")
-                ChatDialogs.showDMPermissionBlocked(shell.preview === "chat-dmpermission"
-                    ? { reason: "", follow_status: 0, follower_status: 1, can_message_follow_status_list: [1, 2], cached: true }
-                    : { reason: qsTr("对方账号不可用"),
-                        follow_status: 1, follower_status: 0, banned: true, blocked: true })
-        }
-    }
+    // Screenshot previews of the shared layers over the sign-in page (ShellPreviews.qml):
+    // loaded by its address only for a preview, as builds without the previews lack it.
+    Loader { id: shellPreviews }
 
     ToastOverlay {
         anchors.fill: parent

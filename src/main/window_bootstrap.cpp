@@ -21,8 +21,10 @@
 #include "core/utils/logging.h"
 #include "core/utils/window_placement.h"
 #include "core/window/window_runtime.h"
+#ifdef RAVOVOD_PREVIEWS
 #include "main/preview_ready.h"
 #include "main/preview_sign_in.h"
+#endif
 #include "main/window_context.h"
 #include "main/zir_ada_davov.h"
 
@@ -100,8 +102,10 @@ void WindowBootstrap::installGlobalErrorHandlers() {
 WindowBootstrap::WindowBootstrap(WindowRuntime &runtime) : _runtime(runtime), _steps(defaultSteps()) {
   // The window and the root go before the engine and the services they use.
   connect(&runtime, &WindowRuntime::aboutToTearDown, this, &WindowBootstrap::tearDown);
+#ifdef RAVOVOD_PREVIEWS
   const QString preview = qEnvironmentVariable("RAVOVOD_SCREEN").trimmed().toLower();
   if (preview == QLatin1String("failure")) _forcedFailures = 1;
+#endif
 }
 
 WindowBootstrap::~WindowBootstrap() { tearDown(); }
@@ -164,8 +168,10 @@ bool WindowBootstrap::start() {
   const int themeType = qmlTypeId("Ravovod", 1, 0, "AppTheme");
   if (auto *theme = themeType >= 0 ? _runtime.engine()->singletonInstance<AppThemeQml *>(themeType) : nullptr) {
     theme->setSystemDark(QGuiApplication::palette().window().color().lightness() < 128);
+#ifdef RAVOVOD_PREVIEWS
     const QString forced = qEnvironmentVariable("RAVOVOD_THEME").trimmed().toLower();
     if (!forced.isEmpty()) theme->setMode(forced);
+#endif
   }
   connect(window, SIGNAL(retryRequested()), this, SLOT(retry()));
   connect(window, &QQuickWindow::frameSwapped, this, &WindowBootstrap::onFirstFrame, Qt::QueuedConnection);
@@ -178,10 +184,12 @@ bool WindowBootstrap::start() {
   // The primary window opens where it stays: in the middle of its screen.
   if (_runtime.scope().isPrimary()) centre(window);
   window->show();
+#ifdef RAVOVOD_PREVIEWS
   // Screenshots: the script waits for the page to settle.
   if (const QString ready = qEnvironmentVariable("RAVOVOD_PREVIEW_READY_FILE"); !ready.isEmpty())
     runDetached(preview::announceWhenSettled(_runtime, window, ready), QStringLiteral("preview.ready"));
   if (qEnvironmentVariable("RAVOVOD_SCREEN").trimmed().toLower() == QLatin1String("placeholder")) return true;
+#endif
   runDetached(bootstrap(), QStringLiteral("bootstrap"));
   return true;
 }
@@ -208,10 +216,12 @@ QCoro::Task<void> WindowBootstrap::bootstrap() {
   QPointer<WindowBootstrap> self(this);
   WindowRuntime &runtime = _runtime;
   try {
+#ifdef RAVOVOD_PREVIEWS
     if (_forcedFailures > 0) {
       --_forcedFailures;
       throw AppException(QStringLiteral("无法读取窗口作用域：本地配置文件已损坏（启动预览）"));
     }
+#endif
     if (_steps.prepareScope) co_await _steps.prepareScope(runtime);
     if (!self) co_return;
 
@@ -253,14 +263,18 @@ QCoro::Task<void> WindowBootstrap::bootstrap() {
     if (_steps.configureCoreServices) _steps.configureCoreServices(runtime);
 
     ZirAdaDAVov *root = _steps.makeRoot ? _steps.makeRoot(runtime, locale) : new ZirAdaDAVov(runtime, locale);
+#ifdef RAVOVOD_PREVIEWS
     root->setPreview(qEnvironmentVariable("RAVOVOD_SCREEN").trimmed().toLower(),
                      qEnvironmentVariable("RAVOVOD_THEME").trimmed().toLower());
+#endif
     ZirAdaDAVov *previous = _root;
     _root = root;
     if (WindowContext *context = windowContextOf(runtime.engine())) context->setRoot(root);
     showStage(Stage::root);
     delete previous;
+#ifdef RAVOVOD_PREVIEWS
     if (preview::wantsSignedIn(root->previewScreen())) runDetached(preview::signIn(root), QStringLiteral("preview"));
+#endif
 
     // The window-ready step and the desktop steps wait for the first frame of the root.
     _awaitingFirstFrame = true;

@@ -300,6 +300,8 @@ Item {
         SettingsBottomSheet { anchors.fill: parent }
     }
 
+    // The preview pages below are loaded by their address: builds without the previews
+    // (RAVOVOD_PREVIEWS) lack them.
     // Screenshot previews of the conversation list ("home-conversations", "home-profilecard").
     Loader {
         active: home.root !== null && (home.root.previewScreen === "home-conversations"
@@ -308,7 +310,7 @@ Item {
         y: workArea.y + 12
         width: home.width - x - 12
         height: home.height - y - 12
-        sourceComponent: Component { ConversationListPanePreview {} }
+        source: "qrc:/qt/qml/Ravovod/features/chat/conversation_list/ConversationListPanePreview.qml"
     }
     // Screenshot preview of every kind of message row ("home-rows").
     Loader {
@@ -317,7 +319,7 @@ Item {
         y: workArea.y + 12
         width: home.width - x - 12
         height: home.height - y - 12
-        sourceComponent: Component { MessageRowsPreview {} }
+        source: "qrc:/qt/qml/Ravovod/features/chat/message_rows/MessageRowsPreview.qml"
     }
     // Screenshot preview of in-bubble translation and its settings panel ("home-translation").
     Loader {
@@ -326,6 +328,6 @@ Item {
         y: workArea.y + 12
         width: home.width - x - 12
         height: home.height - y - 12
-        sourceComponent: Component { TranslationPreview {} }
+        source: "qrc:/qt/qml/Ravovod/features/home/translation_settings_panel/TranslationPreview.qml"
     }
 }
