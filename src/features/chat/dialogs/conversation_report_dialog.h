@@ -51,8 +51,8 @@ QString shownHandle(const QString &handle);
 // showConversationReportDialog; fetches its context when made and again on Retry.
 class ConversationReportDialog : public QObject {
   Q_OBJECT
-  QML_ELEMENT
-  QML_UNCREATABLE("shown through showConversationReportDialog")
+  // Anonymous: its QML file of the same name is the type screens know by that name.
+  QML_ANONYMOUS
   Q_PROPERTY(QString displayName READ displayName NOTIFY stateChanged)
   Q_PROPERTY(QString handle READ handle CONSTANT)
   Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)

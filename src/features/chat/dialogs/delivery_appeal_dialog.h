@@ -34,8 +34,8 @@ QString submitErrorText(const std::exception &failure);
 // and state, shown by the window's dialog layer. Created by showDeliveryAppealDialog.
 class DeliveryAppealDialog : public QObject {
   Q_OBJECT
-  QML_ELEMENT
-  QML_UNCREATABLE("shown through showDeliveryAppealDialog")
+  // Anonymous: its QML file of the same name is the type screens know by that name.
+  QML_ANONYMOUS
   Q_PROPERTY(bool accountRestriction READ accountRestriction CONSTANT)
   Q_PROPERTY(QString title READ title NOTIFY stateChanged)
   Q_PROPERTY(QString explanation READ explanation NOTIFY stateChanged)

@@ -32,8 +32,8 @@ QList<DetailRow> detailRows(const DMPermissionResult &result);
 // shown by the window's dialog layer. Created by showDMPermissionBlockedDialog.
 class DMPermissionDialog : public QObject {
   Q_OBJECT
-  QML_ELEMENT
-  QML_UNCREATABLE("shown through showDMPermissionBlockedDialog")
+  // Anonymous: its QML file of the same name is the type screens know by that name.
+  QML_ANONYMOUS
   Q_PROPERTY(bool banned READ banned CONSTANT)
   Q_PROPERTY(QString title READ title NOTIFY textsChanged)
   Q_PROPERTY(QString reason READ reason NOTIFY textsChanged)
