@@ -8,6 +8,7 @@
 #include "core/models/login_error_handler.h"
 #include "core/providers/messages/write_queue.h"
 #include "core/services/api_service.h"
+#include "core/services/global_prefs.h"
 #include "core/services/token_store.h"
 #include "session_fixture.h"
 
@@ -142,6 +143,42 @@ class AuthSessionTest : public QObject {
     QVERIFY(w.signInAsAgent(*standIn));
     QVERIFY(w.log.contains("locale zh-CN"));
     QVERIFY(!w.log.join(',').contains("theme"));
+  }
+
+  // The language chosen on this machine holds through a sign-in until the operator picks
+  // another one, here or in the cloud (a cloud language unlike the one seen last time).
+  void cloudLanguageAndTheLocalChoice_data() {
+    QTest::addColumn<QString>("chosenHere");  // app_locale, "" when never chosen
+    QTest::addColumn<QString>("seenLastTime");  // the cloud language at the last sign-in, "" none
+    QTest::addColumn<QString>("cloud");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("nothing chosen here") << "" << "" << "zh-CN" << true;
+    QTest::newRow("English chosen before the first sign-in") << "en" << "" << "zh-CN" << false;
+    QTest::newRow("cloud unchanged since the last sign-in") << "en" << "zh-CN" << "zh-CN" << false;
+    QTest::newRow("cloud changed elsewhere since") << "en" << "en" << "zh-CN" << true;
+    QTest::newRow("cloud changed to English") << "zh-CN" << "zh-CN" << "en" << true;
+  }
+  void cloudLanguageAndTheLocalChoice() {
+    QFETCH(QString, chosenHere);
+    QFETCH(QString, seenLastTime);
+    QFETCH(QString, cloud);
+    QFETCH(bool, applied);
+    for (auto &op : standIn->demo->operators()) op.settings["language"] = cloud.toStdString();
+    auto &w = open();
+    w.start();
+    auto &global = w.runtime->service<GlobalPrefs>();
+    auto opened = run(global.initialize());
+    QTRY_VERIFY(opened->settled);
+    for (const auto &[key, value] : {std::pair{QStringLiteral("app_locale"), chosenHere},
+                                     std::pair{QStringLiteral("cloud_locale_seen"), seenLastTime}}) {
+      if (value.isEmpty()) continue;
+      auto set = run(global.setString(key, value));
+      QTRY_VERIFY(set->settled);
+    }
+    w.restore();
+    QVERIFY(w.signInAsAgent(*standIn));
+    QCOMPARE(w.log.contains("locale " + cloud), applied);
+    QCOMPARE(global.getString(QStringLiteral("cloud_locale_seen")), std::optional<QString>(cloud));
   }
 
   void loginReplyShapes_data() {

@@ -13,6 +13,7 @@
 #include "core/services/api_service.h"
 #include "core/services/app_connectivity_service.h"
 #include "core/services/device_fingerprint_service.h"
+#include "core/services/global_prefs.h"
 #include "core/services/global_prefs_backend.h"
 #include "core/services/mobile_push_service.h"
 #include "core/services/scoped_prefs.h"
@@ -594,6 +595,11 @@ QCoro::Task<void> AuthProvider::_saveToLocal() {
   }
 }
 
+namespace {
+// The cloud language this machine saw at the last sign-in (process-wide preferences).
+const QString kCloudLocaleSeenKey = QStringLiteral("cloud_locale_seen");
+}  // namespace
+
 QCoro::Task<void> AuthProvider::_applyCloudPreferences(std::optional<json::object> settings) {
   if (!settings || settings->empty()) co_return;
   QPointer<AuthProvider> self(this);
@@ -603,10 +609,27 @@ QCoro::Task<void> AuthProvider::_applyCloudPreferences(std::optional<json::objec
     if (!self) co_return;
   }
   if (const auto locale = cloudLocaleCode(json::find(*settings, "language"))) {
-    if (links.setLocaleByCode) {
+    // A language chosen on this machine holds until the operator picks another one: the
+    // cloud's is applied when none was chosen here, or when it is not the one this machine
+    // saw at the last sign-in (the operator changed it elsewhere since).
+    auto &global = _runtime.service<GlobalPrefs>();
+    std::optional<QString> chosen, seen;
+    try {
+      chosen = global.getString(QString::fromLatin1(AppLocaleProvider::kPreferenceKey));
+      seen = global.getString(kCloudLocaleSeenKey);
+    } catch (const std::exception &) {
+    }
+    const bool apply = !chosen || chosen->isEmpty() || (seen && *seen != *locale);
+    if (apply && links.setLocaleByCode) {
       co_await links.setLocaleByCode(*locale);
       if (!self) co_return;
     }
+    try {
+      if (seen != locale) co_await global.setString(kCloudLocaleSeenKey, *locale);
+    } catch (const std::exception &e) {
+      qCWarning(lcAuth).noquote() << "保存云端语言记录失败: " + exceptionText(e);
+    }
+    if (!self) co_return;
   }
   if (const auto theme = cloudThemeMode(json::find(*settings, "theme"))) {
     std::optional<QString> local;
