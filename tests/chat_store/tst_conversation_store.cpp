@@ -250,6 +250,35 @@ class ConversationStoreTest : public QObject {
     QCOMPARE(w.frames(kListFrame), before + 2);
   }
 
+  // Narrowing the list chooses no other conversation: the open chat stays open while a search
+  // with no match, a search that hides it, a filter and clearing them come and go.
+  void theOpenChatStaysThroughSearchesAndFilters() {
+    TestClock clock;
+    Window w(clock);
+    QVERIFY(w.connectChannel());
+    const QString account = accountOf(w, 0);
+    QVERIFY(load(w, account));
+    const MessageState &s = w.messages->state();
+    const Conversation open = s.conversations.at(3);
+    w.messages->selectConversation(open, false, false);
+    QCOMPARE((*s.selectedConversation)->id, open->id);
+    const QString other = w.demo.conversations(account.toLongLong()).at(7).peerNickname;
+    const auto stillOpen = [&] { return s.selectedConversation && (*s.selectedConversation)->id == open->id; };
+    for (const QString &query : {QStringLiteral("no such customer zzz"), other, QString()}) {
+      QVERIFY(chatstore::settled(chatstore::run(w.messages->setConversationSearchQuery(query))));
+      QVERIFY2(stillOpen(), qPrintable(query));
+    }
+    QVERIFY(chatstore::settled(chatstore::run(w.messages->setConversationSearchQuery(QStringLiteral("zzz none")))));
+    QVERIFY(s.conversations.isEmpty());
+    QVERIFY(stillOpen());
+    QVERIFY(chatstore::settled(chatstore::run(w.messages->setConversationSearchQuery(QString()))));
+    for (const auto &filter : {ConversationFilterSelection::system(ConversationSystemGroupKey::unread),
+                               ConversationFilterSelection()}) {
+      QVERIFY(chatstore::settled(chatstore::run(w.messages->setConversationFilterSelection(filter))));
+      QVERIFY(stillOpen());
+    }
+  }
+
   void systemFilterKeepsItsGroup() {
     TestClock clock;
     Window w(clock);

@@ -282,7 +282,9 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
         if (!hinted && conv::id(c) == hint) hinted = c;
     }
     if (s.conversations.isEmpty() && !hinted) {
-      s.selectedConversation.reset();
+      // Nothing matches the search or filter: the open chat stays when hidden ones are kept.
+      s.selectedConversation = preserveHidden ? getPreservableSelectedConversationForActiveAccount(QString())
+                                              : std::nullopt;
       finishListLoad(key, revision, accountId, done, true);
       co_return;
     }

@@ -156,7 +156,10 @@ void ConversationStore::syncSelectedConversationAfterVisibleSnapshot(bool preser
                                                                      const QString &preferredConversationId) {
   MessageState &s = _state;
   if (s.conversations.isEmpty()) {
-    s.selectedConversation.reset();
+    const auto kept = preserveHidden && preferredConversationId.trimmed().isEmpty()
+                          ? getPreservableSelectedConversationForActiveAccount(QString())
+                          : std::nullopt;
+    s.selectedConversation = kept;
     return;
   }
   const QString preferred = preferredConversationId.trimmed();
@@ -232,9 +235,11 @@ QCoro::Task<void> ConversationStore::reloadForViewChange(QPointer<MessageProvide
     notify();
     co_return;
   }
-  refreshVisibleConversationSnapshotForAccount(active, false, {}, false);
+  // The open chat stays open while a search or filter hides it (and when nothing matches):
+  // narrowing the list is no choice of another conversation.
+  refreshVisibleConversationSnapshotForAccount(active, false, {}, true);
   notify();
-  co_await loadConversations(active, false, false);
+  co_await loadConversations(active, false, true);
 }
 
 QCoro::Task<void> ConversationStore::setConversationGroupTreeExpanded(bool expanded) {
