@@ -70,8 +70,10 @@ class AIReviewProviderTest : public QObject {
     QCOMPARE(review().pending().size(), waiting.size());
     QCOMPARE(review().pendingRuns()->count(), waiting.size());
     QCOMPARE(review().pending().first().conversationId, w->conversation(0, 1));
-    // Recent: the summary's ten plus the pending ones, merged, newest first, at most 12.
-    QCOMPARE(review().recent().size(), 12);
+    // Recent: the summary's ten newest plus the pending ones, merged, newest first, at most
+    // 12: the stand-in's oldest pending run is the one not among the ten.
+    QCOMPARE(review().recent().size(), 11);
+    QCOMPARE(review().recent().last().id, w->runIds(0, QStringLiteral("pending_review")).last());
     for (int i = 1; i < review().recent().size(); ++i)
       QVERIFY(review().recent().at(i - 1).updatedAt >= review().recent().at(i).updatedAt);
     QVERIFY(review().hasFocusedRun());

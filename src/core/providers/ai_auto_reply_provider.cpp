@@ -166,6 +166,9 @@ void AIAutoReplyProvider::setConversation(const QString &conversationId, const Q
   if (!_open) return;
   // A conversation of another account than the one reviewed changes nothing here.
   if (!_accountId.isEmpty() && !account.isEmpty() && account != _accountId) return;
+  // The focus follows the open conversation: after the reload the first candidate (a run of
+  // that conversation, when it has one) is shown; the editors stay when it is the same run.
+  _focusedId.reset();
   startLoad(true);
   emit stateChanged();
 }

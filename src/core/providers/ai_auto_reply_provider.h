@@ -78,7 +78,8 @@ class AIRunListModel : public KeyedListModel<AIRunRecord> {
 //   summary, or reloads silently when it carries none. With an account selected, events of
 //   other accounts are ignored. Nothing happens while the panel is closed.
 // - Another open conversation of the same account (or any, showing all accounts) reloads
-//   silently; one of another account changes nothing.
+//   silently and moves the focus to the first candidate (a run of that conversation when it
+//   has one); one of another account changes nothing.
 // Texts are not made here: outcomes are `Notice`s the screen words.
 class AIAutoReplyProvider : public QObject {
   Q_OBJECT
