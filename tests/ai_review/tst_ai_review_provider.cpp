@@ -406,6 +406,19 @@ class AIReviewProviderTest : public QObject {
              w->server.api(Window::aiPath("/runs/") + QString::number(id) + QStringLiteral("/reject")).toUtf8());
   }
 
+  // A panel that goes after its successor opened the review closes nothing.
+  void onlyItsOwnOpeningIsClosed() {
+    const quint64 first = review().open(w->account(0));
+    const quint64 second = review().open(w->account(1));
+    review().close(first);
+    QVERIFY(review().isOpen());
+    QVERIFY(w->settle());
+    QCOMPARE(review().accountId(), w->account(1));
+    QVERIFY(!review().pending().isEmpty());
+    review().close(second);
+    QVERIFY(!review().isOpen());
+  }
+
   void closingDropsWhatIsUnderWay() {
     w->server.script(QStringLiteral("GET"), w->server.api(Window::aiPath("/runtime-summary")),
                      devbackend::Reply::envelope(bj::object{{"overview", bj::object{{"visible_account_count", 99}}}})

@@ -252,6 +252,20 @@ class AIReviewScreenTest : public QObject {
     QVERIFY(shown("pendingEmpty"));
   }
 
+  // The panel follows the conversation opened in the chat workspace: one of its account
+  // reloads silently with that conversation's pending runs and brings its run into focus.
+  void followsTheConversationOpenedInTheWorkspace() {
+    QVERIFY(chatstore::settled(chatstore::run(w->messages->loadConversations(w->account()))));
+    makePanel(420);
+    const int summaries = w->summaries();
+    QVERIFY(w->messages->openConversationById(w->conversation(0, 1)));
+    QTRY_COMPARE(w->summaries(), summaries + 1);
+    QVERIFY(w->settle());
+    QCOMPARE(w->requests("/runs/pending").last().queryValue(QStringLiteral("conversation_id")), w->conversation(0, 1));
+    QCOMPARE(review().focusedConversationId(), w->conversation(0, 1));
+    QVERIFY(!shown("autoReplyPanelSkeleton"));
+  }
+
   void compactBelow380() {
     makePanel(379);
     QCOMPARE(panel->property("compact").toBool(), true);
