@@ -2,17 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
-    <name>AIAutoReplyPanel</name>
-    <message>
-        <source>AI 自动回复面板</source>
-        <translation>AI auto-reply panel</translation>
-    </message>
-    <message>
-        <source>功能开发中，敬请期待</source>
-        <translation>This feature is under development.</translation>
-    </message>
-</context>
-<context>
     <name>ConversationSearchCandidateModel</name>
     <message>
         <source>关注 %1</source>

@@ -2,17 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
-    <name>AIAutoReplyPanel</name>
-    <message>
-        <source>AI 自动回复面板</source>
-        <translation>AI 自动回复面板</translation>
-    </message>
-    <message>
-        <source>功能开发中，敬请期待</source>
-        <translation>功能开发中，敬请期待</translation>
-    </message>
-</context>
-<context>
     <name>ConversationSearchCandidateModel</name>
     <message>
         <source>关注 %1</source>

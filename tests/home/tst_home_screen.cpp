@@ -235,9 +235,13 @@ class HomeScreenTest : public QObject {
     QCOMPARE(ai->property("badgeCount").toInt(), 120);
     QTRY_COMPARE(qmltest::textOf(ai, "rightButtonBadgeText"), QStringLiteral("99+"));
 
+    // The badge's button opens the review panel for the selected account.
     w.tap("stripAutoReply");
     QVERIFY(!s->showAIBadge());
     QCOMPARE(ai->property("badgeCount").toInt(), 0);
+    QTRY_VERIFY(w.find("aiAutoReplyPanel"));
+    QCOMPARE(w.find("aiAutoReplyPanel")->property("accountId").toString(), QStringLiteral("2001"));
+    QCOMPARE(w.textOf("rightPanelTitle"), QStringLiteral("AI 自动回复"));
     w.tap("stripAutoReply");
     QCOMPARE(ai->property("badgeCount").toInt(), 120);
   }

@@ -1,15 +1,12 @@
-// Quick replies and AI auto-reply review runs (contact cards: routes_contact_cards.cpp).
+// Quick replies (AI auto-reply runs: routes_ai_auto_reply.cpp; contact cards:
+// routes_contact_cards.cpp).
 //
 //   GET    .../cs-workstation/quick-replies                 ?category&keyword&active_only&page&page_size
 //          (templates carry usage_count and updated_at)
 //   POST   .../cs-workstation/quick-replies {"title","content","category","language","is_active","sort_order"} PUT
 //   .../cs-workstation/quick-replies/:id             (same keys, each optional) DELETE
 //   .../cs-workstation/quick-replies/:id POST   .../cs-workstation/quick-replies/:id/used POST
-//   .../cs-workstation/quick-replies/batch-status    {"ids":[...],"is_active"} GET
-//   .../cs-workstation/chat/ai-auto-reply/runtime-summary   ?account_id GET
-//   .../cs-workstation/chat/ai-auto-reply/runs/pending      ?account_id&conversation_id&page&page_size POST
-//   .../cs-workstation/chat/ai-auto-reply/runs/:id/approve-send  {"final_text","review_note"?} POST
-//   .../cs-workstation/chat/ai-auto-reply/runs/:id/reject        {"review_note"?}
+//   .../cs-workstation/quick-replies/batch-status    {"ids":[...],"is_active"}
 //
 // Tests make any endpoint fail with Server::script().
 #include <QDateTime>
@@ -21,7 +18,6 @@
 #include "devbackend/route_registry.h"
 #include "devbackend/server.h"
 
-using devbackend::DemoConversation;
 using devbackend::DemoData;
 using devbackend::Reply;
 using devbackend::Request;
@@ -34,7 +30,6 @@ namespace {
 struct SideState {
   QList<bj::object> quickReplies;
   qint64 nextQuickReply = 1;
-  QList<bj::object> runs;            // pending AI runs
 };
 
 qint64 idOf(const bj::object &o) { return dj::integer(o.at("id")); }
@@ -68,16 +63,6 @@ DEVBACKEND_ROUTES(quick_replies) {
                                           {"sort_order", id},
                                           {"usage_count", 0},
                                           {"updated_at", "2026-01-0" + std::to_string(id) + "T09:00:00Z"}});
-  }
-  for (const auto &a : demo.accounts()) {
-    if (!a.aiAutoReply && a.index > 1) continue;
-    const QList<DemoConversation> &cs = demo.conversations(a.id);
-    if (cs.isEmpty()) continue;
-    state->runs.append(bj::object{{"id", qint64(state->runs.size() + 1)},
-                                  {"account_id", a.id},
-                                  {"conversation_id", dj::str(cs.first().id)},
-                                  {"draft_text", "您好，已为您登记，稍后回复。"},
-                                  {"status", "pending"}});
   }
 
   const QString qr = QStringLiteral("/cs-workstation/quick-replies");
@@ -149,43 +134,4 @@ DEVBACKEND_ROUTES(quick_replies) {
     (*o)["usage_count"] = dj::integer(o->at("usage_count")) + 1;
     return Reply::envelope(nullptr);
   });
-
-  const QString ai = QStringLiteral("/cs-workstation/chat/ai-auto-reply");
-  server.route(
-      QStringLiteral("GET"), server.api(ai + QStringLiteral("/runtime-summary")), [&demo, state](const Request &r) {
-        const QString account = r.queryValue(QStringLiteral("account_id")).trimmed();
-        qint64 enabled = 0, pending = 0;
-        for (const auto &a : demo.accounts())
-          if ((account.isEmpty() || QString::number(a.id) == account) && a.aiAutoReply) ++enabled;
-        for (const bj::object &run : std::as_const(state->runs))
-          if (account.isEmpty() || dj::text(run.at("account_id")) == account) ++pending;
-        bj::object reply{{"enabled_accounts", enabled}, {"pending_runs", pending}, {"sent_today", 0}};
-        // The asked account's own summary, as the home screen's review badge reads it.
-        if (!account.isEmpty())
-          reply["current_account"] = bj::object{{"tiktok_account_id", dj::str(account)}, {"pending_review_count", pending}};
-        return Reply::envelope(std::move(reply));
-      });
-  server.route(QStringLiteral("GET"), server.api(ai + QStringLiteral("/runs/pending")), [state](const Request &r) {
-    const QString account = r.queryValue(QStringLiteral("account_id")).trimmed();
-    const QString conversation = r.queryValue(QStringLiteral("conversation_id")).trimmed();
-    bj::array data;
-    for (const bj::object &run : std::as_const(state->runs)) {
-      if (!account.isEmpty() && dj::text(run.at("account_id")) != account) continue;
-      if (!conversation.isEmpty() && dj::text(run.at("conversation_id")) != conversation) continue;
-      data.push_back(run);
-    }
-    const qint64 total = qint64(data.size());
-    return Reply::json(200, bj::object{{"code", "success"},
-                                       {"data", std::move(data)},
-                                       {"pagination", bj::object{{"page", 1}, {"total", total}}}});
-  });
-  for (const char *verb : {"approve-send", "reject"}) {
-    server.route(QStringLiteral("POST"), server.api(ai + QStringLiteral("/runs/:id/") + QLatin1String(verb)),
-                 [state](const Request &r) {
-                   const qint64 id = r.param(QStringLiteral("id")).toLongLong();
-                   if (!state->runs.removeIf([id](const bj::object &o) { return idOf(o) == id; }))
-                     return missing(QStringLiteral("AI 建议"));
-                   return Reply::envelope(nullptr);
-                 });
-  }
 }

@@ -127,7 +127,7 @@ Item {
             chatViewOpen: panel.homeState.currentView === "tiktok" || panel.homeState.currentView === "chat"
         }
     }
-    Component { id: autoReply; AIAutoReplyPanel {} }
+    Component { id: autoReply; AIAutoReplyPanel { accountId: panel.homeState.selectedAccountId } }
     Component { id: tiktokNotices; TikTokNotificationPanel {} }
     Component { id: workstationNotices; WorkstationNotificationPanel {} }
     Component {
