@@ -61,7 +61,9 @@ class MediaSendsTest : public QObject {
     const QByteArray data(bytes, 'x');
     auto out = audio ? run(c.mp().sendAudioMessage(c.account, data, c.conversation, QStringLiteral("v.m4a"), 3000))
                      : run(c.mp().sendImageMessage(c.account, data, c.conversation, QStringLiteral("p.jpg")));
-    QVERIFY(settled(out, 60'000));
+    // A bound, not a wait: the 10 MB voice's upload took over a minute under the sanitizers on a
+    // machine loaded with builds.
+    QVERIFY(settled(out, 300'000));
     if (refusal.isEmpty()) {
       QVERIFY2(out->error.isEmpty(), qPrintable(out->error));
       QCOMPARE(c.requests(mediaPath(c.conversation)).size(), 1);
