@@ -233,7 +233,7 @@ class TestDashboardScreen : public QObject {
     s.state->refresh();
     QVERIFY(s.state->refreshing());
     s.state->refresh();  // ignored while one runs
-    accounttest::settle();
+    // (no events processed yet: the reply cannot have arrived; bindings follow at once)
     QQuickItem *header = s.item(QStringLiteral("headerRefreshButton"));
     QQuickItem *quick = s.item(QStringLiteral("quickRefreshButton"));
     QVERIFY(!header->isEnabled());

@@ -367,7 +367,7 @@ class HomeScreenTest : public QObject {
     auto shellTexts = [&] {
       return QStringList{w.find("railHomeButton")->property("label").toString(),
                          w.find("stripTranslate")->property("label").toString(),
-                         w.find("stripContactCard")->property("disabledHint").toString(), w.textOf("placeholderTitle")};
+                         w.find("stripContactCard")->property("disabledHint").toString(), w.textOf("dashboardTitle")};
     };
     QCOMPARE(shellTexts(), (QStringList{"首页", "翻译", "请先选择一个会话", "工作台概览"}));
     QCOMPARE(qmltest::textOf(language, "menuNavBadgeText"), QStringLiteral("中"));
