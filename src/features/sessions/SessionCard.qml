@@ -80,7 +80,8 @@ Rectangle {
             visible: card.avatarUrl !== ""
             anchors.fill: parent
             size: 56
-            source: card.avatarUrl
+            // Relative upload paths are taken to the backend's origin.
+            source: card.avatarUrl !== "" ? AccountViewHelpers.avatarUrl(card.avatarUrl) : ""
             initial: ""
         }
         Rectangle {
