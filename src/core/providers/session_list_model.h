@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <cstdlib>
 
 #include "core/models/session.h"
 #include "core/providers/keyed_list_model.h"
@@ -34,7 +35,18 @@ class SessionListModel : public KeyedListModel<Session> {
 
   using KeyedListModel::KeyedListModel;
   int count() const { return int(rows().size()); }
+  // A search or filter change over a long list replaces most rows at once: one reset
+  // costs the view far less than thousands of row signals. Smaller changes (a pin, a
+  // reload of the same rows, a short list) keep precise row signals.
   void setRows(const QList<Session> &rows) {
+    const qsizetype before = _rows.size();
+    if (std::abs(rows.size() - before) > kMaxSingleMoves) {
+      beginResetModel();
+      _rows = rows;
+      endResetModel();
+      emit countChanged();
+      return;
+    }
     if (applyRows(rows)) emit countChanged();
   }
   QVariant data(const QModelIndex &index, int role) const override;
