@@ -1240,6 +1240,13 @@
     </message>
 </context>
 <context>
+    <name>SessionService</name>
+    <message>
+        <source>获取会话列表失败: 账号数据格式错误</source>
+        <translation>获取会话列表失败: 账号数据格式错误</translation>
+    </message>
+</context>
+<context>
     <name>SystemMonitor</name>
     <message>
         <source>等待系统监控完成首次采样</source>

@@ -130,17 +130,6 @@
     </message>
 </context>
 <context>
-    <name>DashboardScreen</name>
-    <message>
-        <source>工作台概览</source>
-        <translation>Workspace overview</translation>
-    </message>
-    <message>
-        <source>功能开发中，敬请期待</source>
-        <translation>This feature is under development.</translation>
-    </message>
-</context>
-<context>
     <name>HomeConnectionGuard</name>
     <message>
         <source>登录已失效，请重新登录</source>

@@ -130,17 +130,6 @@
     </message>
 </context>
 <context>
-    <name>DashboardScreen</name>
-    <message>
-        <source>工作台概览</source>
-        <translation>工作台概览</translation>
-    </message>
-    <message>
-        <source>功能开发中，敬请期待</source>
-        <translation>功能开发中，敬请期待</translation>
-    </message>
-</context>
-<context>
     <name>HomeConnectionGuard</name>
     <message>
         <source>登录已失效，请重新登录</source>

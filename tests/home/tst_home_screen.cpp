@@ -36,7 +36,7 @@ class HomeScreenTest : public QObject {
     QVERIFY(w.open());
     HomeScreenState *s = w.state();
     QCOMPARE(s->currentView(), QStringLiteral("dashboard"));
-    QVERIFY(w.find("placeholder_DashboardScreen"));
+    QVERIFY(w.find("dashboardScreen"));
     QVERIFY(w.find("railHomeButton")->property("isSelected").toBool());
     w.tap("railStatsButton");
     QCOMPARE(s->currentView(), QStringLiteral("stats"));
@@ -47,6 +47,31 @@ class HomeScreenTest : public QObject {
     w.tap("railTiktokButton");
     QTRY_VERIFY(w.find("tiktokWorkspace"));
     QVERIFY(w.find("railTiktokButton")->property("isSelected").toBool());
+  }
+
+  // The overview's header opens the session list as a full page over the working area;
+  // its back control returns to the overview as it was.
+  void sessionListFromTheOverview() {
+    TestClock clock;
+    Window w(clock);
+    QVERIFY(w.signIn());
+    w.scriptList();
+    QVERIFY(w.open());
+    QTRY_VERIFY(w.find("headerSessionsButton"));
+    QObject *dashboard = w.find("dashboardScreen");
+    QVERIFY(dashboard);
+    QVERIFY(!w.find("sessionListScreen"));
+    QVERIFY(QMetaObject::invokeMethod(w.find("headerSessionsButton"), "clicked"));
+    QTRY_VERIFY(w.find("sessionListScreen"));
+    auto *page = qobject_cast<QQuickItem *>(w.find("sessionListScreen"));
+    auto *area = qobject_cast<QQuickItem *>(w.find("homeWorkArea"));
+    QCOMPARE(page->width(), area->width());
+    QCOMPARE(page->height(), area->height());
+    QVERIFY(QMetaObject::invokeMethod(page, "back"));
+    QTRY_VERIFY(!w.find("sessionListScreen"));
+    QCOMPARE(w.find("dashboardScreen"), dashboard);  // the same overview, not a new one
+    QVERIFY(QMetaObject::invokeMethod(w.find("quickSessionsButton"), "clicked"));
+    QTRY_VERIFY(w.find("sessionListScreen"));
   }
 
   void deniedViews_data() {
@@ -346,7 +371,7 @@ class HomeScreenTest : public QObject {
     auto shellTexts = [&] {
       return QStringList{w.find("railHomeButton")->property("label").toString(),
                          w.find("stripTranslate")->property("label").toString(),
-                         w.find("stripContactCard")->property("disabledHint").toString(), w.textOf("placeholderTitle")};
+                         w.find("stripContactCard")->property("disabledHint").toString(), w.textOf("dashboardTitle")};
     };
     QCOMPARE(shellTexts(), (QStringList{"首页", "翻译", "请先选择一个会话", "工作台概览"}));
     QCOMPARE(qmltest::textOf(language, "menuNavBadgeText"), QStringLiteral("中"));

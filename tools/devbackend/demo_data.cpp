@@ -150,6 +150,19 @@ boost::json::object DemoAccount::toJson() const {
   object["video"] = videoCount;
   object["heart"] = heartCount;
   object["updateTime"] = str(isoUtc(updatedMs));
+  // The session list's figures and the account's TikTok session: a made-up cookie text
+  // for the signed-in accounts only (never a real credential), long enough and naming a
+  // cookie, so that the client counts the account as signed in.
+  object["like_count"] = heartCount / 3;
+  object["message_count"] = 40 + index * 7;
+  object["comment_count"] = 12 + index * 3;
+  object["view_count"] = followerCount * 9;
+  object["save_count"] = 5 + index;
+  object["has_fingerprint"] = hasFingerprint;
+  object["param"] = loggedIn ? boost::json::value(str(QStringLiteral("devbackend-fake-cookie=demo-session-%1; "
+                                                                     "not-a-real-credential")
+                                                          .arg(id)))
+                             : boost::json::value(nullptr);
   return object;
 }
 

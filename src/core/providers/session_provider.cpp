@@ -1,16 +1,135 @@
 #include "core/providers/session_provider.h"
 
-SessionProvider::SessionProvider(WindowRuntime &) {}
+#include <QPointer>
 
-void SessionProvider::setFilter(const QString &filter) {
-  const QString value = filter.trimmed().isEmpty() ? QStringLiteral("all") : filter.trimmed();
-  if (value == _filter) return;
-  _filter = value;
+#include "core/services/api_service.h"
+#include "core/services/session_service.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/async.h"
+#include "core/utils/logging.h"
+#include "core/window/window_runtime.h"
+
+namespace {
+
+SessionService &serviceOf(WindowRuntime &runtime, std::unique_ptr<SessionService> &own) {
+  if (SessionService *provided = runtime.find<SessionService>()) return *provided;
+  own = std::make_unique<SessionService>(runtime.service<ApiService>());
+  return *own;
+}
+
+}  // namespace
+
+SessionProvider::SessionProvider(WindowRuntime &runtime) : _service(serviceOf(runtime, _ownService)) {}
+
+SessionProvider::~SessionProvider() = default;
+
+QList<Session> SessionProvider::filteredSessions() const {
+  return session_rules::filter(_sessions, _filters, _openedSessionIds);
+}
+
+void SessionProvider::applySessions() {
+  _counts = session_rules::count(_sessions);
+  applyFilters();
+}
+
+void SessionProvider::applyFilters() {
+  ++_filterRuns;
+  _model.setRows(filteredSessions());
+}
+
+QCoro::Task<void> SessionProvider::fetchSessions() {
+  QPointer<SessionProvider> self(this);
+  _isLoading = true;
+  _error.reset();
+  emit changed();
+  std::optional<QList<Session>> loaded;
+  QString failure;
+  try {
+    loaded = co_await _service.getSessions();
+  } catch (const AppException &e) {
+    failure = e.message();
+  } catch (const std::exception &e) {
+    failure = displayText(exceptionText(e));
+  }
+  if (!self) co_return;
+  if (loaded) {
+    _sessions = std::move(*loaded);
+    _error.reset();
+    applySessions();
+  } else {
+    _error = failure;
+    qCWarning(lcAccounts).noquote() << "会话列表加载失败:" << failure;
+  }
+  _isLoading = false;
   emit changed();
 }
 
-void SessionProvider::setSearchText(const QString &text) {
-  if (text == _searchText) return;
-  _searchText = text;
+QCoro::Task<void> SessionProvider::refreshSessions() { co_await fetchSessions(); }
+
+QCoro::Task<void> SessionProvider::togglePin(qint64 sessionId) {
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < _sessions.size(); ++i) {
+    if (_sessions.at(i).id == sessionId) {
+      at = i;
+      break;
+    }
+  }
+  if (at < 0) co_return;
+  QPointer<SessionProvider> self(this);
+  const Session previous = _sessions.at(at);
+  const bool pinned = !previous.pinned();
+  _sessions[at] = previous.copyWith(pinned);
+  applyFilters();
+  emit changed();
+  try {
+    co_await _service.togglePin(sessionId, pinned);
+  } catch (...) {
+    if (self) {
+      // Back in its place, unless a load replaced the list meanwhile.
+      if (at < self->_sessions.size() && self->_sessions.at(at).id == sessionId) {
+        self->_sessions[at] = previous;
+        self->applyFilters();
+      }
+      emit self->changed();
+    }
+    throw;
+  }
+}
+
+void SessionProvider::fetch() { runDetached(fetchSessions(), QStringLiteral("SessionProvider.fetchSessions")); }
+
+void SessionProvider::refresh() { runDetached(refreshSessions(), QStringLiteral("SessionProvider.refreshSessions")); }
+
+void SessionProvider::clearFilters() {
+  _filters = session_rules::Filters{};
+  applyFilters();
+  emit changed();
+}
+
+void SessionProvider::updateSearchText(const QString &text) {
+  _filters.searchText = text;
+  applyFilters();
+  emit changed();
+}
+
+void SessionProvider::updateAccountTypeFilter(const QString &value) {
+  _filters.accountTypeFilter = value;
+  applyFilters();
+  emit changed();
+}
+
+void SessionProvider::updateStatusFilter(const QString &value) {
+  updateStatusFilter(value.isEmpty() ? std::nullopt : std::optional<QString>(value));
+}
+
+void SessionProvider::updateStatusFilter(std::optional<QString> value) {
+  _filters.statusFilter = std::move(value);
+  applyFilters();
+  emit changed();
+}
+
+void SessionProvider::updateFilterType(const QString &value) {
+  _filters.filterType = value;
+  applyFilters();
   emit changed();
 }

@@ -149,7 +149,7 @@ Item {
         }
         Component {
             id: dashboardView
-            DashboardScreen {}
+            DashboardScreen { onOpenSessionManager: home.openSessionList() }
         }
         Component {
             id: statsView
@@ -241,8 +241,20 @@ Item {
             onToggled: screenState.toggleLeftCollapse()
         }
 
+        // The session list: a full page over the working area, opened from the overview;
+        // its back control returns to the overview as it was.
+        Loader {
+            id: sessionPage
+            objectName: "sessionListPage"
+            anchors.fill: parent
+            z: 5
+            active: false
+            sourceComponent: SessionListScreen { onBack: home.closeSessionList() }
+        }
+
         Loader {
             anchors.fill: parent
+            z: 6
             active: guardState.guardVisible
             sourceComponent: ConnectionGuardOverlay {
                 connectivityState: guardState.state
@@ -282,6 +294,9 @@ Item {
             color: AppTheme.colors.onInverseSurface
         }
     }
+
+    function openSessionList() { sessionPage.active = true; }
+    function closeSessionList() { sessionPage.active = false; }
 
     // The system settings sheet, opened from the rail.
     property Item settingsSheet: null

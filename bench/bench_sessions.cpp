@@ -1,0 +1,110 @@
+// The session list over 1,000 and 10,000 sessions, through the window's real session store
+// (loaded from the stand-in, seeded with N accounts) and the list screen in an offscreen
+// window:
+//   - a keystroke of the search (the store re-filters all sessions and the list model
+//     applies the change as row removals and insertions), typing a name letter by letter
+//     and deleting it again;
+//   - a filter chip (status, sign-in, type), set and cleared;
+//   - scrolling the whole list top to bottom in 96 px steps, one frame per step.
+// Budgets: a keystroke or a chip under 20 ms; every scroll frame under 16 ms.
+//
+// Run: bench_sessions [N ...]      (default 1000 10000)
+#include <QApplication>
+#include <QQuickWindow>
+#include <cstdio>
+
+#include "../tests/sidebar/sidebar_fixture.h"
+#include "bench_frames.h"
+#include "bench_measure.h"
+#include "core/providers/session_provider.h"
+
+namespace {
+
+struct Series {
+  QList<double> ms;
+  void add(double v) { ms << v; }
+  double worst() const { return ms.isEmpty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+  double mean() const {
+    double s = 0;
+    for (double v : ms) s += v;
+    return ms.isEmpty() ? 0 : s / double(ms.size());
+  }
+};
+
+template <class F>
+double timed(F &&f) {
+  QElapsedTimer t;
+  t.start();
+  f();
+  return double(t.nsecsElapsed()) / 1e6;
+}
+
+void run(int n) {
+  TestClock clock;
+  sidebartest::Window w(clock, true, n);
+  SessionProvider &store = w.runtime->service<SessionProvider>();
+  auto load = accounttest::startVoid(store.fetchSessions());
+  if (!QTest::qWaitFor([&] { return load->done; }, 120'000) || store.sessionCount() != n) {
+    std::printf("sessions %6d: the list did not load (%d)\n", n, store.sessionCount());
+    return;
+  }
+
+  QQuickWindow window;
+  window.resize(720, 900);
+  window.show();
+  std::unique_ptr<QObject> root =
+      qmltest::createFromText(*w.runtime, "import QtQuick\nimport Ravovod\nSessionListScreen { width: 720; height: 900 }");
+  auto *screen = qobject_cast<QQuickItem *>(root.get());
+  if (!screen) return;
+  screen->setParentItem(window.contentItem());
+  bench::FrameClock frames(&window);
+  frames.frame([] {});
+  auto *list = qmltest::find<QQuickItem>(screen, QStringLiteral("sessionList"));
+
+  // Typing a name that matches one session, then deleting it letter by letter.
+  const QString name = w.demo.accounts().at(n / 2).username;
+  Series keys;
+  for (int i = 1; i <= name.size(); ++i) keys.add(timed([&] { store.updateSearchText(name.left(i)); }));
+  for (int i = name.size() - 1; i >= 0; --i) keys.add(timed([&] { store.updateSearchText(name.left(i)); }));
+  // The same with the list on screen: one frame per keystroke.
+  Series keyFrames;
+  for (int i = 1; i <= name.size(); ++i) keyFrames.add(frames.frame([&] { store.updateSearchText(name.left(i)); }));
+  for (int i = name.size() - 1; i >= 0; --i) keyFrames.add(frames.frame([&] { store.updateSearchText(name.left(i)); }));
+
+  Series chips;
+  for (const char *status : {"on", "expired", "ban", "off"}) {
+    chips.add(timed([&] { store.updateStatusFilter(QString::fromLatin1(status)); }));
+    chips.add(timed([&] { store.updateStatusFilter(QString()); }));
+  }
+  for (const char *type : {"logged", "unlogged", "all"}) chips.add(timed([&] { store.updateFilterType(QString::fromLatin1(type)); }));
+  for (const char *type : {"business", "ordinary", "all"})
+    chips.add(timed([&] { store.updateAccountTypeFilter(QString::fromLatin1(type)); }));
+
+  Series scroll;
+  const double viewHeight = list->height();
+  frames.frame([] {});
+  const double contentHeight = list->property("contentHeight").toDouble();
+  for (double y = 0; y <= contentHeight - viewHeight; y += 96) {
+    scroll.add(frames.frame([&] { list->setProperty("contentY", y); }));
+    // A long list's height is an estimate that grows as rows are made.
+    if (scroll.ms.size() > 4000) break;
+  }
+  std::printf(
+      "sessions %6d: keystroke (%lld) worst %.2f ms mean %.2f ms | keystroke with frame worst %.2f ms mean %.2f ms | "
+      "filter chip (%lld) worst %.2f ms mean %.2f ms | scroll %lld frames worst %.2f ms mean %.2f ms, over 16 ms: %lld\n",
+      n, qint64(keys.ms.size()), keys.worst(), keys.mean(), keyFrames.worst(), keyFrames.mean(), qint64(chips.ms.size()),
+      chips.worst(), chips.mean(), qint64(scroll.ms.size()), scroll.worst(), scroll.mean(),
+      qint64(std::count_if(scroll.ms.begin(), scroll.ms.end(), [](double v) { return v > 16; })));
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QList<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes << QString::fromLocal8Bit(argv[i]).toInt();
+  if (sizes.isEmpty()) sizes = {1000, 10000};
+  for (int n : sizes) run(n);
+  return 0;
+}

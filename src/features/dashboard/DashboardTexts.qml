@@ -1,0 +1,67 @@
+import QtQuick
+import Ravovod
+
+// The overview's words for the states its C++ state reports. Every function reads
+// Qt.uiLanguage, so a binding that calls one follows a language switch.
+QtObject {
+    function focusLabel(focus: int): string {
+        void Qt.uiLanguage
+        switch (focus) {
+        case 1: return qsTr("待处理优先")
+        case 2: return qsTr("在线账号")
+        case 3: return qsTr("风险账号")
+        }
+        return qsTr("全部账号")
+    }
+    function focusDescription(focus: int): string {
+        void Qt.uiLanguage
+        switch (focus) {
+        case 1: return qsTr("优先查看未读、到期和风险账号")
+        case 2: return qsTr("只查看当前可承接会话的账号")
+        case 3: return qsTr("聚焦需要安全或续费处理的账号")
+        }
+        return qsTr("查看工作台的完整实时全貌")
+    }
+    function focusIcon(focus: int): string {
+        switch (focus) {
+        case 1: return "mail_unread"
+        case 2: return "signal"
+        case 3: return "warning"
+        }
+        return "grid"
+    }
+    function connectionIcon(icon: int): string {
+        switch (icon) {
+        case 0: return "cloud_done"
+        case 1: return "sync"
+        case 2: return "cloud_off"
+        }
+        return "cloud_queue"
+    }
+    // Texts the C++ rules name (their context is "DashboardTexts").
+    function said(source: string): string {
+        void Qt.uiLanguage
+        return qsTranslate("DashboardTexts", source)
+    }
+    function saidCount(source: string, n: int): string {
+        void Qt.uiLanguage
+        return qsTranslate("DashboardTexts", source, "", n)
+    }
+    // "当前范围 n / t 个账号" / "n / t accounts in scope".
+    function scopeTag(n: int, t: int): string {
+        void Qt.uiLanguage
+        return qsTr("当前范围 %1 / %2 个账号").arg(n).arg(t)
+    }
+    function scopeShort(n: int, t: int): string {
+        void Qt.uiLanguage
+        return qsTr("当前范围 %1 / %2").arg(n).arg(t)
+    }
+    // Today as weekday, month and day in the language's medium form.
+    function snapshotTag(): string {
+        const english = Qt.uiLanguage === "en"
+        const locale = Qt.locale(english ? "en_US" : "zh_CN")
+        const date = new Date()
+        const day = english ? date.toLocaleDateString(locale, "ddd, MMM d") : date.toLocaleDateString(locale, "M月d日 ddd")
+        return qsTr("实时快照 · %1").arg(day)
+    }
+}

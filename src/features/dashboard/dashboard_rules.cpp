@@ -1,0 +1,150 @@
+#include "features/dashboard/dashboard_rules.h"
+
+#include <QtGlobal>
+#include <QHash>
+#include <algorithm>
+
+namespace dashboard_rules {
+
+QString normalizedStatus(const Account &account) { return account.status.trimmed().toLower(); }
+
+namespace {
+
+bool onlineText(const QString &s) {
+  return s == QLatin1String("on") || s == QLatin1String("active") || s == QLatin1String("limited");
+}
+bool expiredText(const QString &s) { return s == QLatin1String("expired") || s == QLatin1String("arrears"); }
+bool banText(const QString &s) { return s == QLatin1String("ban") || s == QLatin1String("banned"); }
+
+}  // namespace
+
+bool isOnlineStatus(const Account &account) { return onlineText(normalizedStatus(account)); }
+bool isExpiredLike(const Account &account) { return expiredText(normalizedStatus(account)); }
+bool isRiskMarked(const Account &account) { return account.isDangerous || banText(normalizedStatus(account)); }
+bool needsRiskAttention(const Account &account) { return isRiskMarked(account) || isExpiredLike(account); }
+qint64 workloadOf(const Account &account) { return account.unreadCount + account.notificationCount; }
+
+bool keeps(FocusFilter focus, const Account &account) {
+  switch (focus) {
+    case FocusFilter::All:
+      return true;
+    case FocusFilter::Pending:
+      return needsRiskAttention(account) || workloadOf(account) > 0;
+    case FocusFilter::Online:
+      return isOnlineStatus(account);
+    case FocusFilter::Risk:
+      return needsRiskAttention(account);
+  }
+  return true;
+}
+
+QList<Account> applyFocusFilter(const QList<Account> &accounts, FocusFilter focus) {
+  if (focus == FocusFilter::All) return accounts;
+  QList<Account> kept;
+  for (const Account &a : accounts)
+    if (keeps(focus, a)) kept.append(a);
+  return kept;
+}
+
+OverviewSummary OverviewSummary::fromAccounts(const QList<Account> &accounts) {
+  OverviewSummary s;
+  s.totalAccounts = int(accounts.size());
+  QList<QPair<QString, int>> regions;  // order of first appearance
+  QHash<QString, qsizetype> regionAt;
+  for (const Account &a : accounts) {
+    const QString status = normalizedStatus(a);
+    const bool online = onlineText(status);
+    const bool expired = expiredText(status);
+    const bool risk = a.isDangerous || banText(status);
+    const qint64 workload = workloadOf(a);
+    if (online)
+      ++s.onlineAccounts;
+    else if (!expired && !risk)
+      ++s.offlineAccounts;
+    if (expired) ++s.expiredAccounts;
+    if (risk) ++s.riskAccounts;
+    if (a.hasFingerprint || a.hasCloudFingerprint) ++s.fingerprintReady;
+    if (a.isAiAutoReply) ++s.aiAutoReplyEnabled;
+    const QString proxy = a.proxyMode.trimmed().toLower();
+    if (!proxy.isEmpty() && proxy != QLatin1String("disabled")) ++s.proxyConfigured;
+    const QString area = a.areaName.trimmed();
+    if (!area.isEmpty()) {
+      const auto it = regionAt.constFind(area);
+      if (it == regionAt.cend()) {
+        regionAt.insert(area, regions.size());
+        regions.append({area, 1});
+      } else {
+        ++regions[*it].second;
+      }
+    }
+    s.pendingWorkload += workload;
+    if (risk)
+      s.attention.append({a, AttentionType::Risk, workload});
+    else if (expired)
+      s.attention.append({a, AttentionType::Expired, workload});
+    else if (workload > 0)
+      s.attention.append({a, AttentionType::Unread, workload});
+  }
+  std::stable_sort(s.attention.begin(), s.attention.end(), [](const AccountAttention &x, const AccountAttention &y) {
+    if (x.type != y.type) return int(x.type) < int(y.type);
+    return x.workload > y.workload;
+  });
+  for (const auto &r : std::as_const(regions)) s.regionTotal += r.second;
+  std::stable_sort(regions.begin(), regions.end(), [](const auto &x, const auto &y) { return x.second > y.second; });
+  s.topRegions = regions.mid(0, kTopRegionCount);
+  return s;
+}
+
+ConnectionPresentation ConnectionPresentation::fromState(ConnectionState state) {
+  switch (state) {
+    case ConnectionState::connected:
+      return {ConnectionTone::Healthy, ConnectionIcon::CloudDone,
+              QT_TRANSLATE_NOOP("DashboardTexts", "实时服务已连接"),
+              QT_TRANSLATE_NOOP("DashboardTexts", "新会话与账号状态会实时同步。")};
+    case ConnectionState::connecting:
+    case ConnectionState::reconnecting:
+      return {ConnectionTone::Progress, ConnectionIcon::Sync, QT_TRANSLATE_NOOP("DashboardTexts", "正在恢复连接"),
+              QT_TRANSLATE_NOOP("DashboardTexts", "连接恢复后将自动继续接收实时更新。")};
+    case ConnectionState::error:
+      return {ConnectionTone::Error, ConnectionIcon::CloudOff, QT_TRANSLATE_NOOP("DashboardTexts", "实时服务需要关注"),
+              QT_TRANSLATE_NOOP("DashboardTexts", "部分实时更新可能延迟，请检查连接状态。")};
+    case ConnectionState::disconnected:
+      break;
+  }
+  return {ConnectionTone::Neutral, ConnectionIcon::CloudQueue, QT_TRANSLATE_NOOP("DashboardTexts", "实时服务等待连接"),
+          QT_TRANSLATE_NOOP("DashboardTexts", "服务可用后工作台会自动建立连接。")};
+}
+
+AttentionPresentation AttentionPresentation::fromType(AttentionType type) {
+  switch (type) {
+    case AttentionType::Risk:
+      return {QT_TRANSLATE_NOOP("DashboardTexts", "风险"),
+              QT_TRANSLATE_NOOP("DashboardTexts", "账号安全或可用状态需要人工确认"),
+              QStringLiteral("onErrorContainer"), QStringLiteral("errorContainer")};
+    case AttentionType::Expired:
+      return {QT_TRANSLATE_NOOP("DashboardTexts", "已到期"),
+              QT_TRANSLATE_NOOP("DashboardTexts", "续费或登录上下文需要处理"),
+              QStringLiteral("onTertiaryContainer"), QStringLiteral("tertiaryContainer")};
+    case AttentionType::Unread:
+      break;
+  }
+  return {QT_TRANSLATE_NOOP("DashboardTexts", "未读"), QT_TRANSLATE_N_NOOP("DashboardTexts", "%n 条未读待处理"),
+          QStringLiteral("onPrimaryContainer"), QStringLiteral("primaryContainer")};
+}
+
+int metricColumns(double width) {
+  if (width >= 900) return 4;
+  if (width >= 620) return 3;
+  return 2;
+}
+bool isCompactPage(double width) { return width < 620; }
+bool isSideBySide(double width) { return width >= 920; }
+bool isNarrowToolbar(double width) { return width < 700; }
+bool isStackedHeader(bool compact, double contentWidth) { return compact || contentWidth < 880; }
+
+double barFraction(qint64 value, qint64 total) {
+  if (total <= 0) return 0;
+  return std::clamp(double(value) / double(total), 0.0, 1.0);
+}
+
+}  // namespace dashboard_rules

@@ -1,0 +1,322 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
+<context>
+    <name>DashboardAttentionSection</name>
+    <message>
+        <source>优先处理</source>
+        <translation>优先处理</translation>
+    </message>
+    <message>
+        <source>按风险、到期与未读积压排序，优先处理最需要关注的账号</source>
+        <translation>按风险、到期与未读积压排序，优先处理最需要关注的账号</translation>
+    </message>
+    <message>
+        <source>打开会话</source>
+        <translation>打开会话</translation>
+    </message>
+    <message>
+        <source>打开会话管理</source>
+        <translation>打开会话管理</translation>
+    </message>
+    <message>
+        <source>当前没有待处理事项</source>
+        <translation>当前没有待处理事项</translation>
+    </message>
+    <message>
+        <source>未检测到风险、到期或未读积压的账号，可以优先开展新的会话工作。</source>
+        <translation>未检测到风险、到期或未读积压的账号，可以优先开展新的会话工作。</translation>
+    </message>
+    <message>
+        <source>无风险标记</source>
+        <translation>无风险标记</translation>
+    </message>
+    <message>
+        <source>无到期账号</source>
+        <translation>无到期账号</translation>
+    </message>
+    <message>
+        <source>未读已清零</source>
+        <translation>未读已清零</translation>
+    </message>
+</context>
+<context>
+    <name>DashboardConnectionStrip</name>
+    <message>
+        <source>%1 / %2 在线</source>
+        <translation>%1 / %2 在线</translation>
+    </message>
+</context>
+<context>
+    <name>DashboardFocusToolbar</name>
+    <message>
+        <source>账号聚焦</source>
+        <translation>账号聚焦</translation>
+    </message>
+</context>
+<context>
+    <name>DashboardHeader</name>
+    <message>
+        <source>工作台概览</source>
+        <translation>工作台概览</translation>
+    </message>
+    <message>
+        <source>围绕当前客服负载、账号可用性与运行准备度安排下一步操作。</source>
+        <translation>围绕当前客服负载、账号可用性与运行准备度安排下一步操作。</translation>
+    </message>
+    <message>
+        <source>会话管理</source>
+        <translation>会话管理</translation>
+    </message>
+    <message>
+        <source>刷新概览数据</source>
+        <translation>刷新概览数据</translation>
+    </message>
+</context>
+<context>
+    <name>DashboardOperations</name>
+    <message>
+        <source>账号可用性</source>
+        <translation>账号可用性</translation>
+    </message>
+    <message>
+        <source>聚合账号在线、离线、到期与风险标记，快速判断工作面是否健康</source>
+        <translation>聚合账号在线、离线、到期与风险标记，快速判断工作面是否健康</translation>
+    </message>
+    <message>
+        <source>暂未接入账号</source>
+        <translation>暂未接入账号</translation>
+    </message>
+    <message>
+        <source>绑定账号后即可在此查看工作台可用性。</source>
+        <translation>绑定账号后即可在此查看工作台可用性。</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>到期</source>
+        <translation>到期</translation>
+    </message>
+    <message>
+        <source>风险标记</source>
+        <translation>风险标记</translation>
+    </message>
+    <message>
+        <source>运行准备度</source>
+        <translation>运行准备度</translation>
+    </message>
+    <message>
+        <source>从当前账号配置快照汇总环境、代理与自动化覆盖情况</source>
+        <translation>从当前账号配置快照汇总环境、代理与自动化覆盖情况</translation>
+    </message>
+    <message>
+        <source>暂无配置数据</source>
+        <translation>暂无配置数据</translation>
+    </message>
+    <message>
+        <source>账号接入后，将在此展示运行配置覆盖情况。</source>
+        <translation>账号接入后，将在此展示运行配置覆盖情况。</translation>
+    </message>
+    <message>
+        <source>指纹环境</source>
+        <translation>指纹环境</translation>
+    </message>
+    <message>
+        <source>会话代理</source>
+        <translation>会话代理</translation>
+    </message>
+    <message>
+        <source>AI 自动回复</source>
+        <translation>AI 自动回复</translation>
+    </message>
+    <message>
+        <source>地区覆盖</source>
+        <translation>地区覆盖</translation>
+    </message>
+    <message>
+        <source>按当前账号资料统计，展示覆盖量最高的地区</source>
+        <translation>按当前账号资料统计，展示覆盖量最高的地区</translation>
+    </message>
+    <message>
+        <source>暂无地区数据</source>
+        <translation>暂无地区数据</translation>
+    </message>
+    <message>
+        <source>账号资料包含地区信息后，将在此展示覆盖情况。</source>
+        <translation>账号资料包含地区信息后，将在此展示覆盖情况。</translation>
+    </message>
+    <message>
+        <source>快捷操作</source>
+        <translation>快捷操作</translation>
+    </message>
+    <message>
+        <source>将概览判断直接转化为下一步操作，减少层级跳转</source>
+        <translation>将概览判断直接转化为下一步操作，减少层级跳转</translation>
+    </message>
+    <message>
+        <source>会话管理</source>
+        <comment>quick action</comment>
+        <translation>会话管理</translation>
+    </message>
+    <message>
+        <source>刷新数据</source>
+        <translation>刷新数据</translation>
+    </message>
+</context>
+<context>
+    <name>DashboardScreen</name>
+    <message>
+        <source>管理账号</source>
+        <translation>管理账号</translation>
+    </message>
+    <message>
+        <source>聚焦账号</source>
+        <translation>聚焦账号</translation>
+    </message>
+    <message>
+        <source>当前已接入工作台</source>
+        <translation>当前已接入工作台</translation>
+    </message>
+    <message>
+        <source>当前聚焦范围</source>
+        <translation>当前聚焦范围</translation>
+    </message>
+    <message>
+        <source>在线账号</source>
+        <translation>在线账号</translation>
+    </message>
+    <message>
+        <source>可用登录上下文</source>
+        <translation>可用登录上下文</translation>
+    </message>
+    <message>
+        <source>待处理未读</source>
+        <translation>待处理未读</translation>
+    </message>
+    <message>
+        <source>消息与通知合计</source>
+        <translation>消息与通知合计</translation>
+    </message>
+    <message>
+        <source>重点关注</source>
+        <translation>重点关注</translation>
+    </message>
+    <message>
+        <source>风险、到期或未读积压</source>
+        <translation>风险、到期或未读积压</translation>
+    </message>
+</context>
+<context>
+    <name>DashboardTexts</name>
+    <message>
+        <source>待处理优先</source>
+        <translation>待处理优先</translation>
+    </message>
+    <message>
+        <source>在线账号</source>
+        <translation>在线账号</translation>
+    </message>
+    <message>
+        <source>风险账号</source>
+        <translation>风险账号</translation>
+    </message>
+    <message>
+        <source>全部账号</source>
+        <translation>全部账号</translation>
+    </message>
+    <message>
+        <source>优先查看未读、到期和风险账号</source>
+        <translation>优先查看未读、到期和风险账号</translation>
+    </message>
+    <message>
+        <source>只查看当前可承接会话的账号</source>
+        <translation>只查看当前可承接会话的账号</translation>
+    </message>
+    <message>
+        <source>聚焦需要安全或续费处理的账号</source>
+        <translation>聚焦需要安全或续费处理的账号</translation>
+    </message>
+    <message>
+        <source>查看工作台的完整实时全貌</source>
+        <translation>查看工作台的完整实时全貌</translation>
+    </message>
+    <message>
+        <source>当前范围 %1 / %2 个账号</source>
+        <translation>当前范围 %1 / %2 个账号</translation>
+    </message>
+    <message>
+        <source>当前范围 %1 / %2</source>
+        <translation>当前范围 %1 / %2</translation>
+    </message>
+    <message>
+        <source>实时快照 · %1</source>
+        <translation>实时快照 · %1</translation>
+    </message>
+    <message>
+        <source>实时服务已连接</source>
+        <translation>实时服务已连接</translation>
+    </message>
+    <message>
+        <source>新会话与账号状态会实时同步。</source>
+        <translation>新会话与账号状态会实时同步。</translation>
+    </message>
+    <message>
+        <source>正在恢复连接</source>
+        <translation>正在恢复连接</translation>
+    </message>
+    <message>
+        <source>连接恢复后将自动继续接收实时更新。</source>
+        <translation>连接恢复后将自动继续接收实时更新。</translation>
+    </message>
+    <message>
+        <source>实时服务需要关注</source>
+        <translation>实时服务需要关注</translation>
+    </message>
+    <message>
+        <source>部分实时更新可能延迟，请检查连接状态。</source>
+        <translation>部分实时更新可能延迟，请检查连接状态。</translation>
+    </message>
+    <message>
+        <source>实时服务等待连接</source>
+        <translation>实时服务等待连接</translation>
+    </message>
+    <message>
+        <source>服务可用后工作台会自动建立连接。</source>
+        <translation>服务可用后工作台会自动建立连接。</translation>
+    </message>
+    <message>
+        <source>风险</source>
+        <translation>风险</translation>
+    </message>
+    <message>
+        <source>账号安全或可用状态需要人工确认</source>
+        <translation>账号安全或可用状态需要人工确认</translation>
+    </message>
+    <message>
+        <source>已到期</source>
+        <translation>已到期</translation>
+    </message>
+    <message>
+        <source>续费或登录上下文需要处理</source>
+        <translation>续费或登录上下文需要处理</translation>
+    </message>
+    <message>
+        <source>未读</source>
+        <translation>未读</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条未读待处理</source>
+        <translation><numerusform>%n 条未读待处理</numerusform></translation>
+    </message>
+    <message>
+        <source>刷新概览失败，请检查网络后重试</source>
+        <translation>刷新概览失败，请检查网络后重试</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,175 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
+<context>
+    <name>SessionCard</name>
+    <message>
+        <source>该账号疑似封禁</source>
+        <translation>该账号疑似封禁</translation>
+    </message>
+    <message>
+        <source>取消顶置</source>
+        <translation>取消顶置</translation>
+    </message>
+    <message>
+        <source>顶置会话</source>
+        <translation>顶置会话</translation>
+    </message>
+</context>
+<context>
+    <name>SessionContextMenu</name>
+    <message>
+        <source>打开会话</source>
+        <translation>打开会话</translation>
+    </message>
+    <message>
+        <source>取消顶置</source>
+        <translation>取消顶置</translation>
+    </message>
+    <message>
+        <source>顶置会话</source>
+        <translation>顶置会话</translation>
+    </message>
+    <message>
+        <source>更新资料</source>
+        <translation>更新资料</translation>
+    </message>
+</context>
+<context>
+    <name>SessionFilterSheet</name>
+    <message>
+        <source>筛选条件</source>
+        <translation>筛选条件</translation>
+    </message>
+    <message>
+        <source>清除全部</source>
+        <translation>清除全部</translation>
+    </message>
+    <message>
+        <source>登录状态</source>
+        <translation>登录状态</translation>
+    </message>
+    <message>
+        <source>全部会话</source>
+        <translation>全部会话</translation>
+    </message>
+    <message>
+        <source>已登录</source>
+        <translation>已登录</translation>
+    </message>
+    <message>
+        <source>未登录</source>
+        <translation>未登录</translation>
+    </message>
+    <message>
+        <source>已打开</source>
+        <translation>已打开</translation>
+    </message>
+    <message>
+        <source>账号状态</source>
+        <translation>账号状态</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>已过期</source>
+        <translation>已过期</translation>
+    </message>
+    <message>
+        <source>欠费</source>
+        <translation>欠费</translation>
+    </message>
+    <message>
+        <source>已封禁</source>
+        <translation>已封禁</translation>
+    </message>
+    <message>
+        <source>账号类型</source>
+        <translation>账号类型</translation>
+    </message>
+    <message>
+        <source>全部类型</source>
+        <translation>全部类型</translation>
+    </message>
+    <message>
+        <source>普通账号</source>
+        <translation>普通账号</translation>
+    </message>
+    <message>
+        <source>企业账号</source>
+        <translation>企业账号</translation>
+    </message>
+</context>
+<context>
+    <name>SessionListScreen</name>
+    <message>
+        <source>会话列表</source>
+        <translation>会话列表</translation>
+    </message>
+    <message>
+        <source>筛选</source>
+        <translation>筛选</translation>
+    </message>
+    <message>
+        <source>搜索账号、昵称、ID、邮箱或地区...</source>
+        <translation>搜索账号、昵称、ID、邮箱或地区...</translation>
+    </message>
+    <message>
+        <source>已应用 %1 个筛选条件</source>
+        <translation>已应用 %1 个筛选条件</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>加载失败</source>
+        <translation>加载失败</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>没有符合条件的会话</source>
+        <translation>没有符合条件的会话</translation>
+    </message>
+    <message>
+        <source>暂无会话</source>
+        <translation>暂无会话</translation>
+    </message>
+    <message>
+        <source>尝试调整筛选条件</source>
+        <translation>尝试调整筛选条件</translation>
+    </message>
+    <message>
+        <source>请先添加会话</source>
+        <translation>请先添加会话</translation>
+    </message>
+</context>
+<context>
+    <name>SessionListState</name>
+    <message>
+        <source>点击了会话: %1</source>
+        <translation>点击了会话: %1</translation>
+    </message>
+    <message>
+        <source>操作失败: %1</source>
+        <translation>操作失败: %1</translation>
+    </message>
+    <message>
+        <source>已取消顶置</source>
+        <translation>已取消顶置</translation>
+    </message>
+    <message>
+        <source>已顶置</source>
+        <translation>已顶置</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,313 @@
+// The session list screen headless, in a window of its own over the stand-in: search and
+// its badge, the status bar, the filter sheet's counts and chips, the pin with its snack
+// bars, the menu, the error view with Retry and the empty views.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "../accounts/account_fixture.h"
+#include "core/providers/session_provider.h"
+#include "core/theme/app_theme_qml.h"
+#include "features/sessions/session_list_state.h"
+#include "qml_test_util.h"
+#include "test_language.h"
+
+namespace {
+
+QString cookie() { return QStringLiteral("cookie=") + QString(60, QLatin1Char('x')); }
+
+// Five sessions: two online (one signed in, in 华东), one expired, one banned business
+// account with a suspicious alias, one offline.
+QByteArray rows() {
+  return QStringLiteral(
+             "[{\"id\":1,\"name\":\"alpha\",\"status\":\"on\",\"areaName\":\"华东\",\"param\":\"%1\",\"tkId\":\"ALPHA_tt\"},"
+             "{\"id\":2,\"name\":\"beta\",\"status\":\"on\",\"email\":\"beta@shop.io\"},"
+             "{\"id\":3,\"name\":\"gamma\",\"status\":\"expired\",\"labelName\":\"VIP\"},"
+             "{\"id\":4,\"name\":\"delta\",\"alias\":\"user12345678901\",\"status\":\"ban\",\"type\":\"business\"},"
+             "{\"id\":5,\"name\":\"eps\",\"status\":\"off\",\"areaName\":\"US\"}]")
+      .arg(cookie())
+      .toUtf8();
+}
+
+struct Screen : accounttest::Fixture {
+  std::unique_ptr<QObject> window;
+  QQuickWindow *quickWindow = nullptr;
+  QObject *screen = nullptr;
+  SessionListState *state = nullptr;
+  SessionProvider *store = nullptr;
+
+  // `list` empty: the scripts stay as the test set them.
+  bool open(const QByteArray &list = rows()) {
+    if (!list.isEmpty()) scriptList(list);
+    signIn();
+    store = &runtime->service<SessionProvider>();
+    window = qmltest::createFromText(*runtime,
+                                     "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+                                     "Window { visible: true; width: 720; height: 900\n"
+                                     "  SessionListScreen { objectName: \"screenUnderTest\"; anchors.fill: parent } }");
+    if (!window) return false;
+    quickWindow = qobject_cast<QQuickWindow *>(window.get());
+    if (!QTest::qWaitForWindowExposed(quickWindow)) return false;
+    screen = qmltest::find(window.get(), QStringLiteral("screenUnderTest"));
+    state = screen ? screen->property("listState").value<SessionListState *>() : nullptr;
+    return state && QTest::qWaitFor([&] { return listRequests() > 0 && !store->isLoading(); }, 10'000);
+  }
+  QQuickItem *item(const QString &name) const { return qmltest::find<QQuickItem>(window.get(), name); }
+  bool shown(const QString &name) const {
+    QQuickItem *i = item(name);
+    return i && i->isVisible();
+  }
+  QString text(const QString &name) const { return qmltest::textOf(window.get(), name); }
+  QString textIn(const QString &parent, const QString &child) const {
+    QObject *p = qmltest::find(window.get(), parent);
+    return p ? qmltest::textOf(p, child) : QString();
+  }
+  void click(const QString &name) {
+    QQuickItem *i = item(name);
+    QVERIFY2(i && i->isVisible(), qPrintable(name));
+    QTest::mouseClick(quickWindow, Qt::LeftButton, {}, qmltest::centreInScene(i));
+    accounttest::settle();
+  }
+  void type(const QString &text) {
+    QQuickItem *field = item(QStringLiteral("sessionSearchField"));
+    field->setProperty("text", text);
+    accounttest::settle();
+  }
+  QList<qint64> shownIds() const {
+    QList<qint64> ids;
+    for (const Session &s : store->filteredModel()->rows()) ids << s.id;
+    return ids;
+  }
+};
+
+}  // namespace
+
+class TestSessionScreen : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The cards in the store's order with their chips and markers.
+  void listsTheCards() {
+    Screen s;
+    QVERIFY(s.open());
+    QTRY_VERIFY(s.shown(QStringLiteral("sessionList")));
+    QCOMPARE(s.text(QStringLiteral("sessionsTitle")), QStringLiteral("会话列表"));
+    QTRY_VERIFY(s.item(QStringLiteral("sessionCard_1")));
+    QVERIFY(s.textIn(QStringLiteral("sessionCard_1"), QStringLiteral("cardInitial")) == QStringLiteral("A"));
+    QVERIFY(qmltest::find<QQuickItem>(s.item(QStringLiteral("sessionCard_1")), QStringLiteral("loggedInDot"))->isVisible());
+    QVERIFY(!qmltest::find<QQuickItem>(s.item(QStringLiteral("sessionCard_2")), QStringLiteral("loggedInDot"))->isVisible());
+    QCOMPARE(s.textIn(QStringLiteral("sessionCard_1"), QStringLiteral("cardSubtitle")), QStringLiteral("ALPHA_tt"));
+    QCOMPARE(s.textIn(QStringLiteral("sessionCard_2"), QStringLiteral("cardSubtitle")), QStringLiteral("beta@shop.io"));
+    QVERIFY(qmltest::find<QQuickItem>(s.item(QStringLiteral("sessionCard_4")), QStringLiteral("suspiciousIcon"))->isVisible());
+    QVERIFY(!qmltest::find<QQuickItem>(s.item(QStringLiteral("sessionCard_1")), QStringLiteral("suspiciousIcon"))->isVisible());
+    // Status chips by tone; the area chip grey for a session not online.
+    auto chipOf = [&](const QString &card, const QString &chip) {
+      return qmltest::find<QQuickItem>(s.item(card), chip);
+    };
+    QCOMPARE(qmltest::textOf(chipOf(QStringLiteral("sessionCard_5"), QStringLiteral("statusChip")), QStringLiteral("chipText")),
+             QStringLiteral("离线"));
+    QCOMPARE(chipOf(QStringLiteral("sessionCard_5"), QStringLiteral("statusChip"))->property("tint").value<QColor>(),
+             QColor(QStringLiteral("#2196F3")));
+    QCOMPARE(chipOf(QStringLiteral("sessionCard_5"), QStringLiteral("areaChip"))->property("tint").value<QColor>(),
+             QColor(QStringLiteral("#9E9E9E")));
+    QCOMPARE(chipOf(QStringLiteral("sessionCard_1"), QStringLiteral("areaChip"))->property("tint").value<QColor>(),
+             QColor(QStringLiteral("#4CAF50")));
+    QCOMPARE(chipOf(QStringLiteral("sessionCard_4"), QStringLiteral("statusChip"))->property("tint").value<QColor>(),
+             QColor(QStringLiteral("#F44336")));
+  }
+
+  // Two letters give one active filter in the badge and the status bar; the field's clear
+  // button removes both. Letter case is ignored except in the TikTok id.
+  void searchAndItsBadge() {
+    Screen s;
+    QVERIFY(s.open());
+    QVERIFY(!s.shown(QStringLiteral("filterBadge")));
+    QVERIFY(!s.shown(QStringLiteral("filterStatusBar")));
+    s.type(QStringLiteral("BE"));
+    QCOMPARE(s.shownIds(), QList<qint64>{2});
+    QVERIFY(s.shown(QStringLiteral("filterBadge")));
+    QCOMPARE(s.text(QStringLiteral("filterBadgeText")), QStringLiteral("1"));
+    QCOMPARE(s.text(QStringLiteral("filterStatusText")), QStringLiteral("已应用 1 个筛选条件"));
+    s.type(QStringLiteral("alpha_tt"));  // the id is ALPHA_tt: not matched in lower case
+    QCOMPARE(s.shownIds(), QList<qint64>{});
+    QTRY_VERIFY(s.shown(QStringLiteral("sessionsEmpty")));
+    QCOMPARE(s.text(QStringLiteral("emptyTitle")), QStringLiteral("没有符合条件的会话"));
+    QCOMPARE(s.text(QStringLiteral("emptyHint")), QStringLiteral("尝试调整筛选条件"));
+    s.type(QStringLiteral("ALPHA_"));
+    QCOMPARE(s.shownIds(), QList<qint64>{1});
+    s.click(QStringLiteral("searchClearButton"));
+    QCOMPARE(s.item(QStringLiteral("sessionSearchField"))->property("text").toString(), QString());
+    QVERIFY(!s.store->hasActiveFilter());
+    QVERIFY(!s.shown(QStringLiteral("filterBadge")));
+    QVERIFY(!s.shown(QStringLiteral("filterStatusBar")));
+  }
+
+  // The sheet's counts over all sessions; a second tap on the selected status chip clears
+  // it, another chip switches; "All sessions" tapped again stays; Clear all empties the
+  // search and closes the sheet.
+  void filterSheet() {
+    Screen s;
+    QVERIFY(s.open());
+    s.type(QStringLiteral("a"));
+    s.click(QStringLiteral("filterButton"));
+    QTRY_VERIFY(s.shown(QStringLiteral("filterSheet")));
+    QCOMPARE(s.textIn(QStringLiteral("chip_login_all"), QStringLiteral("chipCount")), QStringLiteral("5"));
+    QCOMPARE(s.textIn(QStringLiteral("chip_login_logged"), QStringLiteral("chipCount")), QStringLiteral("1"));
+    QCOMPARE(s.textIn(QStringLiteral("chip_login_unlogged"), QStringLiteral("chipCount")), QStringLiteral("4"));
+    QCOMPARE(s.textIn(QStringLiteral("chip_login_opened"), QStringLiteral("chipCount")), QStringLiteral("0"));
+    QCOMPARE(s.textIn(QStringLiteral("chip_status_on"), QStringLiteral("chipCount")), QStringLiteral("2"));
+    QCOMPARE(s.textIn(QStringLiteral("chip_status_expired"), QStringLiteral("chipCount")), QStringLiteral("1"));
+    QCOMPARE(s.textIn(QStringLiteral("chip_type_business"), QStringLiteral("chipCount")), QStringLiteral("1"));
+    QCOMPARE(s.textIn(QStringLiteral("chip_type_ordinary"), QStringLiteral("chipCount")), QStringLiteral("4"));
+
+    s.click(QStringLiteral("chip_status_expired"));
+    QCOMPARE(s.store->statusFilter(), std::optional<QString>(QStringLiteral("expired")));
+    QVERIFY(s.item(QStringLiteral("chip_status_expired"))->property("selected").toBool());
+    QCOMPARE(s.shownIds(), QList<qint64>{3});  // gamma: expired and holds an "a"
+    s.click(QStringLiteral("chip_status_expired"));
+    QVERIFY(!s.store->statusFilter());
+    s.click(QStringLiteral("chip_status_expired"));
+    s.click(QStringLiteral("chip_status_off"));
+    QCOMPARE(s.store->statusFilter(), std::optional<QString>(QStringLiteral("off")));
+    s.click(QStringLiteral("chip_login_all"));
+    QCOMPARE(s.store->filterType(), QStringLiteral("all"));
+    QCOMPARE(s.store->activeFilterCount(), 2);
+    // The counts stay those of all sessions while filters apply.
+    QCOMPARE(s.textIn(QStringLiteral("chip_login_all"), QStringLiteral("chipCount")), QStringLiteral("5"));
+
+    s.click(QStringLiteral("sheetClearAll"));
+    QTRY_VERIFY(!s.item(QStringLiteral("filterSheet")));
+    QVERIFY(!s.store->hasActiveFilter());
+    QCOMPARE(s.item(QStringLiteral("sessionSearchField"))->property("text").toString(), QString());
+  }
+
+  // The status bar's Clear empties the field and the filters, nothing else.
+  void statusBarClear() {
+    Screen s;
+    QVERIFY(s.open());
+    s.store->updateAccountTypeFilter(QStringLiteral("business"));
+    s.type(QStringLiteral("de"));
+    QCOMPARE(s.text(QStringLiteral("filterStatusText")), QStringLiteral("已应用 2 个筛选条件"));
+    s.click(QStringLiteral("filterStatusClear"));
+    QVERIFY(!s.store->hasActiveFilter());
+    QCOMPARE(s.item(QStringLiteral("sessionSearchField"))->property("text").toString(), QString());
+    QCOMPARE(s.shownIds().size(), 5);
+  }
+
+  // A tap highlights the card and names it for 1 s; the pin button pins, says so for 1 s
+  // and moves the card to the top; the menu's pin entry says nothing on success.
+  void tapAndPin() {
+    Screen s;
+    QVERIFY(s.open());
+    QTRY_VERIFY(s.item(QStringLiteral("sessionCard_5")));
+    s.click(QStringLiteral("sessionCard_5"));
+    QCOMPARE(s.state->selectedKey(), QStringLiteral("5"));
+    QVERIFY(s.item(QStringLiteral("sessionCard_5"))->property("isSelected").toBool());
+    QCOMPARE(s.text(QStringLiteral("sessionsSnackText")), QStringLiteral("点击了会话: eps"));
+    QCOMPARE(s.state->snackDurationMs(), 1000);
+
+    QQuickItem *pin = qmltest::find<QQuickItem>(s.item(QStringLiteral("sessionCard_5")), QStringLiteral("pinButton"));
+    QTest::mouseClick(s.quickWindow, Qt::LeftButton, {}, qmltest::centreInScene(pin));
+    QTRY_COMPARE(s.text(QStringLiteral("sessionsSnackText")), QStringLiteral("已顶置"));
+    QCOMPARE(s.shownIds().first(), 5);
+    QTRY_VERIFY(qmltest::find<QQuickItem>(s.item(QStringLiteral("sessionCard_5")), QStringLiteral("pinBadge"))->isVisible());
+    // Still highlighted after the move.
+    QVERIFY(s.item(QStringLiteral("sessionCard_5"))->property("isSelected").toBool());
+
+    pin = qmltest::find<QQuickItem>(s.item(QStringLiteral("sessionCard_5")), QStringLiteral("pinButton"));
+    QTest::mouseClick(s.quickWindow, Qt::LeftButton, {}, qmltest::centreInScene(pin));
+    QTRY_COMPARE(s.text(QStringLiteral("sessionsSnackText")), QStringLiteral("已取消顶置"));
+    QCOMPARE(s.shownIds().last(), 5);
+
+    // The menu: the pin entry closes it and flips the pin without a message.
+    const int serial = s.state->snackSerial();
+    QMetaObject::invokeMethod(s.screen, "openMenu", Q_ARG(QVariant, 2), Q_ARG(QVariant, false));
+    QTRY_VERIFY(s.shown(QStringLiteral("sessionMenu")));
+    QCOMPARE(s.textIn(QStringLiteral("menu_pin"), QStringLiteral("menuText")), QStringLiteral("顶置会话"));
+    s.click(QStringLiteral("menu_pin"));
+    QTRY_VERIFY(!s.item(QStringLiteral("sessionMenu")));
+    QTRY_COMPARE(s.shownIds().first(), 2);
+    QCOMPARE(s.state->snackSerial(), serial);
+  }
+
+  // A failed load shows the error view in place of the list, even over loaded sessions;
+  // Retry loads again.
+  void errorViewWithRetry() {
+    Screen s;
+    QVERIFY(s.open());
+    QTRY_VERIFY(s.shown(QStringLiteral("sessionList")));
+    s.server.clearScripts();
+    s.server.script(QStringLiteral("GET"), s.listPath(), devbackend::Reply::error(500, QStringLiteral("维护中")));
+    s.store->fetch();
+    QTRY_VERIFY(s.store->hasError());
+    QTRY_VERIFY(s.shown(QStringLiteral("sessionsError")));
+    QVERIFY(!s.shown(QStringLiteral("sessionList")));
+    QVERIFY(s.text(QStringLiteral("errorText")).startsWith(QStringLiteral("获取账号列表失败")));
+    QCOMPARE(s.store->sessionCount(), 5);
+
+    s.scriptList(rows());
+    s.click(QStringLiteral("retryButton"));
+    QTRY_VERIFY(!s.store->hasError());
+    QTRY_VERIFY(s.shown(QStringLiteral("sessionList")));
+    QVERIFY(!s.shown(QStringLiteral("sessionsError")));
+  }
+
+  void emptyList() {
+    Screen s;
+    QVERIFY(s.open("[]"));
+    QTRY_VERIFY(s.shown(QStringLiteral("sessionsEmpty")));
+    QCOMPARE(s.text(QStringLiteral("emptyTitle")), QStringLiteral("暂无会话"));
+    QCOMPARE(s.text(QStringLiteral("emptyHint")), QStringLiteral("请先添加会话"));
+  }
+
+  void englishTexts() {
+    UiLanguage english(true);
+    Screen s;
+    QVERIFY(s.open());
+    QCOMPARE(s.text(QStringLiteral("sessionsTitle")), QStringLiteral("Sessions"));
+    s.type(QStringLiteral("b"));
+    QCOMPARE(s.text(QStringLiteral("filterStatusText")), QStringLiteral("1 filters applied"));
+    QVERIFY(QMetaObject::invokeMethod(s.screen, "openFilterSheet"));
+    QTRY_VERIFY(s.shown(QStringLiteral("filterSheet")));
+    QCOMPARE(s.textIn(QStringLiteral("chip_status_arrears"), QStringLiteral("chipCount")), QStringLiteral("0"));
+    // The card's status label has one form, shown as it is.
+    QCOMPARE(qmltest::textOf(qmltest::find(s.item(QStringLiteral("sessionCard_2")), QStringLiteral("statusChip")),
+                             QStringLiteral("chipText")),
+             QStringLiteral("在线"));
+  }
+
+  // Pictures of the list (cards with a pinned and a highlighted one, no sessions, a failed
+  // load), light and dark, Chinese and English, into $RAVOVOD_SHOTS_DIR.
+  void screenshots() {
+    const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
+    if (dir.isEmpty()) QSKIP("RAVOVOD_SHOTS_DIR not set");
+    for (bool english : {false, true}) {
+      UiLanguage language(english);
+      for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        for (const QString &kind : {QStringLiteral("data"), QStringLiteral("empty"), QStringLiteral("error")}) {
+          Screen s;
+          if (kind == QLatin1String("error")) {
+            s.server.script(QStringLiteral("GET"), s.listPath(),
+                            devbackend::Reply::error(503, QStringLiteral("服务维护中")));
+            QVERIFY(s.open(QByteArray()));
+          } else {
+            QVERIFY(s.open(kind == QLatin1String("empty") ? QByteArray("[]") : rows()));
+          }
+          auto *theme = s.runtime->engine()->singletonInstance<AppThemeQml *>(qmlTypeId("Ravovod", 1, 0, "AppTheme"));
+          QVERIFY(theme);
+          theme->setMode(mode);
+          if (kind == QLatin1String("data")) {
+            auto pin = accounttest::startVoid(s.store->togglePin(3));
+            QVERIFY(accounttest::waitDone(pin));
+          }
+          accounttest::settle();
+          const QString file = QStringLiteral("%1/sessions%2-%3-%4.png").arg(dir, english ? "-en" : "", kind, mode);
+          QVERIFY(qmltest::settledPicture(s.quickWindow).save(file));
+        }
+      }
+    }
+  }
+};
+
+QTEST_MAIN(TestSessionScreen)
+#include "tst_session_screen.moc"
