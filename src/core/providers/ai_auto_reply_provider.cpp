@@ -343,27 +343,27 @@ void AIAutoReplyProvider::approve() {
   _approving = true;
   _errorText.reset();
   emit stateChanged();
-  runDetached(runApprove(_focused->id, text, _reviewNote.trimmed(), _session),
+  runDetached(finishDecision(_api.approveCSAIAutoReplyRun(text, _reviewNote.trimmed(), _focused->id), true, _session),
               QStringLiteral("AIAutoReplyProvider::approve"));
 }
 
-QCoro::Task<void> AIAutoReplyProvider::runApprove(qint64 runId, QString finalText, QString note, quint64 session) {
+QCoro::Task<void> AIAutoReplyProvider::finishDecision(QCoro::Task<void> request, bool approve, quint64 session) {
   QPointer<AIAutoReplyProvider> self(this);
   QString failure;
   try {
-    co_await _api.approveCSAIAutoReplyRun(finalText, note, runId);
+    co_await std::move(request);
   } catch (const std::exception &e) {
     failure = ai_runs::stripExceptionPrefix(exceptionText(e));
   }
   if (!self || session != _session) co_return;
   if (failure.isEmpty()) {
-    emit notice(Approved, {});
-    _approveAwaitsLoad = true;
+    emit notice(approve ? Approved : Rejected, {});
+    (approve ? _approveAwaitsLoad : _rejectAwaitsLoad) = true;
     startLoad(true);
   } else {
     _errorText = failure;
-    emit notice(ApproveFailed, failure);
-    _approving = false;
+    emit notice(approve ? ApproveFailed : RejectFailed, failure);
+    (approve ? _approving : _rejecting) = false;
   }
   emit stateChanged();
 }
@@ -377,28 +377,8 @@ void AIAutoReplyProvider::reject() {
   _rejecting = true;
   _errorText.reset();
   emit stateChanged();
-  runDetached(runReject(_focused->id, _reviewNote.trimmed(), _session), QStringLiteral("AIAutoReplyProvider::reject"));
-}
-
-QCoro::Task<void> AIAutoReplyProvider::runReject(qint64 runId, QString note, quint64 session) {
-  QPointer<AIAutoReplyProvider> self(this);
-  QString failure;
-  try {
-    co_await _api.rejectCSAIAutoReplyRun(note, runId);
-  } catch (const std::exception &e) {
-    failure = ai_runs::stripExceptionPrefix(exceptionText(e));
-  }
-  if (!self || session != _session) co_return;
-  if (failure.isEmpty()) {
-    emit notice(Rejected, {});
-    _rejectAwaitsLoad = true;
-    startLoad(true);
-  } else {
-    _errorText = failure;
-    emit notice(RejectFailed, failure);
-    _rejecting = false;
-  }
-  emit stateChanged();
+  runDetached(finishDecision(_api.rejectCSAIAutoReplyRun(_reviewNote.trimmed(), _focused->id), false, _session),
+              QStringLiteral("AIAutoReplyProvider::reject"));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -220,8 +220,8 @@ class AIAutoReplyProvider : public QObject {
  private:
   void startLoad(bool silent);
   QCoro::Task<void> load(quint64 version, QString account, QString conversation);
-  QCoro::Task<void> runApprove(qint64 runId, QString finalText, QString note, quint64 session);
-  QCoro::Task<void> runReject(qint64 runId, QString note, quint64 session);
+  // Awaits an approve or reject request, then reloads or shows its failure.
+  QCoro::Task<void> finishDecision(QCoro::Task<void> request, bool approve, quint64 session);
   void applyLists(QList<AIRunRecord> pending, QList<AIRunRecord> recent);
   void syncFocus(bool operatorPick = false);
   void fillEditors(const std::optional<AIRunRecord> &run);
