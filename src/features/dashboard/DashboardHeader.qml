@@ -87,7 +87,7 @@ Rectangle {
                     icon: "sync"
                     tint: AppTheme.colors.onSurfaceVariant
                     // Said again on every change of the figures: the date stays current.
-                    text: { void header.screenState.totalAccounts; void header.screenState.pendingWorkload; return header.texts.snapshotTag() }
+                    text: header.texts.snapshotTag(header.screenState.totalAccounts, header.screenState.pendingWorkload)
                 }
             }
         }

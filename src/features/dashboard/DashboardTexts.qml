@@ -56,8 +56,9 @@ QtObject {
         void Qt.uiLanguage
         return qsTr("当前范围 %1 / %2").arg(n).arg(t)
     }
-    // Today as weekday, month and day in the language's medium form.
-    function snapshotTag(): string {
+    // Today as weekday, month and day in the language's medium form. The figures passed in are
+    // not shown: a binding that passes them is said again when the snapshot changes.
+    function snapshotTag(totalAccounts: int, pendingWorkload: real): string {
         const english = Qt.uiLanguage === "en"
         const locale = Qt.locale(english ? "en_US" : "zh_CN")
         const date = new Date()
