@@ -321,5 +321,15 @@
         <source>刷新概览失败，请检查网络后重试</source>
         <translation>Could not refresh overview. Check your network and try again.</translation>
     </message>
+    <message>
+        <source>zh_CN</source>
+        <extracomment>The locale whose weekday and month names the snapshot date uses</extracomment>
+        <translation>en_US</translation>
+    </message>
+    <message>
+        <source>M月d日 ddd</source>
+        <extracomment>The snapshot date (Qt date format: weekday, month and day)</extracomment>
+        <translation>ddd, MMM d</translation>
+    </message>
 </context>
 </TS>

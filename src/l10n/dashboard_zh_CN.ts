@@ -318,5 +318,15 @@
         <source>刷新概览失败，请检查网络后重试</source>
         <translation>刷新概览失败，请检查网络后重试</translation>
     </message>
+    <message>
+        <source>zh_CN</source>
+        <extracomment>The locale whose weekday and month names the snapshot date uses</extracomment>
+        <translation>zh_CN</translation>
+    </message>
+    <message>
+        <source>M月d日 ddd</source>
+        <extracomment>The snapshot date (Qt date format: weekday, month and day)</extracomment>
+        <translation>M月d日 ddd</translation>
+    </message>
 </context>
 </TS>

@@ -59,10 +59,10 @@ QtObject {
     // Today as weekday, month and day in the language's medium form. The figures passed in are
     // not shown: a binding that passes them is said again when the snapshot changes.
     function snapshotTag(totalAccounts: int, pendingWorkload: real): string {
-        const english = Qt.uiLanguage === "en"
-        const locale = Qt.locale(english ? "en_US" : "zh_CN")
-        const date = new Date()
-        const day = english ? date.toLocaleDateString(locale, "ddd, MMM d") : date.toLocaleDateString(locale, "M月d日 ddd")
+        //: The locale whose weekday and month names the snapshot date uses
+        const locale = Qt.locale(qsTr("zh_CN"))
+        //: The snapshot date (Qt date format: weekday, month and day)
+        const day = new Date().toLocaleDateString(locale, qsTr("M月d日 ddd"))
         return qsTr("实时快照 · %1").arg(day)
     }
 }
