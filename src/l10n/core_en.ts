@@ -1351,6 +1351,10 @@
         <source>需要配置 API Key</source>
         <translation>Requires an API key</translation>
     </message>
+    <message>
+        <source>自定义翻译引擎</source>
+        <translation>Custom translation engine</translation>
+    </message>
 </context>
 <context>
     <name>WindowService</name>

@@ -1351,6 +1351,10 @@
         <source>需要配置 API Key</source>
         <translation>需要配置 API Key</translation>
     </message>
+    <message>
+        <source>自定义翻译引擎</source>
+        <translation>自定义翻译引擎</translation>
+    </message>
 </context>
 <context>
     <name>WindowService</name>

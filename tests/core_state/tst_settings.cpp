@@ -427,12 +427,15 @@ class SettingsTest : public QObject {
     QCOMPARE(TranslationSettings::supportedLanguages().first(), QStringLiteral("auto"));
     QCOMPARE(TranslationSettings::supportedTranslators(), (QStringList{"ai", "google", "baidu", "youdao", "deepl"}));
     QCOMPARE(TranslationProviderOption::labelOf("youdao"), QStringLiteral("有道翻译"));
+    QCOMPARE(TranslationProviderOption::hintOf("deepl"), QStringLiteral("需要配置 API Key"));
+    QCOMPARE(TranslationProviderOption::hintOf("custom-engine"), QStringLiteral("自定义翻译引擎"));
     {
       const UiLanguage english(true);
       QCOMPARE(TranslationProviderOption::all().at(1).localizedHint(),
                QStringLiteral("No local key required; Google must be reachable"));
       QCOMPARE(TranslationProviderOption::labelOf("deepl"), QStringLiteral("DeepL Translate"));
       QCOMPARE(TranslationProviderOption::labelOf("custom-engine"), QStringLiteral("custom-engine"));
+      QCOMPARE(TranslationProviderOption::hintOf("custom-engine"), QStringLiteral("Custom translation engine"));
     }
     QVERIFY(!TranslationProviderOption::isSupported(" google"));
     QVERIFY(!TranslationProviderOption::isSupported("Google"));

@@ -9,6 +9,7 @@
 #include "../core_state/core_state_fixture.h"
 #include "core/providers/settings_provider.h"
 #include "core/utils/dialog_helper.h"
+#include "core/utils/toast_helper.h"
 #include "features/home/translation_settings_panel/translation_settings_panel_model.h"
 #include "qml_test_util.h"
 #include "test_language.h"
@@ -333,6 +334,32 @@ class TranslationPanelTest : public QObject {
     QVERIFY(!qmltest::find<QQuickItem>(panel, QStringLiteral("translationRoute_receive"))->isVisible());
     QCOMPARE(qmltest::textOf(panel, QStringLiteral("translationOverrideSummary")), QStringLiteral("已启用会话独立配置"));
     QVERIFY(qmltest::find(panel, QStringLiteral("translationResetButton"))->property("enabled").toBool());
+  }
+
+  // A refusal shows in the panel's own message bar, not as a window toast.
+  void refusalsShowInThePanelsMessageBar() {
+    Panel p;
+    QVERIFY(p.settings);
+    auto root = qmltest::createFromText(
+        *p.rt,
+        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+        "Window { width: 420; height: 900; visible: true\n"
+        "  TranslationSettingsPanel { objectName: \"panelUnderTest\"; anchors.fill: parent } }");
+    QVERIFY(root);
+    QObject *panel = qmltest::find(root.get(), QStringLiteral("panelUnderTest"));
+    QVERIFY(panel);
+    auto *bar = qmltest::find<QQuickItem>(panel, QStringLiteral("translationMessageBar"));
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+    auto *model = panel->property("model").value<TranslationSettingsPanelModel *>();
+    QVERIFY(model);
+    model->setScope(QStringLiteral("session"));
+    QVERIFY(bar->isVisible());
+    QCOMPARE(qmltest::textOf(panel, QStringLiteral("translationMessageBarText")),
+             QStringLiteral("当前没有打开会话，仅可配置全局默认"));
+    QVERIFY(!ToastHelper::of(*p.rt).showing());
+    model->applyToAll();
+    QCOMPARE(qmltest::textOf(panel, QStringLiteral("translationMessageBarText")), QStringLiteral("当前没有可应用的会话"));
   }
 };
 

@@ -136,6 +136,12 @@ QString TranslationProviderOption::labelOf(const QString &id) {
   return id;
 }
 
+QString TranslationProviderOption::hintOf(const QString &id) {
+  for (const TranslationProviderOption &option : all())
+    if (option.id == id) return option.localizedHint();
+  return QCoreApplication::translate("TranslationSettings", "自定义翻译引擎");
+}
+
 const QStringList &TranslationSettings::supportedTranslators() {
   static const QStringList list = [] {
     QStringList ids;

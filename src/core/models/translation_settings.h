@@ -42,6 +42,8 @@ struct TranslationProviderOption {
   static bool isSupported(const QString &id);
   // The label of the option with this id in the UI language; any other id is its own label.
   static QString labelOf(const QString &id);
+  // The hint of the option with this id in the UI language; any other id is a custom engine.
+  static QString hintOf(const QString &id);
   QString localizedLabel() const;
   QString localizedHint() const;
 

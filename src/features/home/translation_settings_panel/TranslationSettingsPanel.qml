@@ -539,4 +539,45 @@ Item {
             }
         }
     }
+
+    // The panel's message bar: a refusal shown over the panel's foot, in the error colours,
+    // two lines at most. A new message replaces the one showing and restarts its time.
+    Rectangle {
+        id: messageBar
+        objectName: "translationMessageBar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        width: Math.min(parent.width - 32, messageBarText.implicitWidth + 32)
+        height: messageBarText.implicitHeight + 20
+        radius: 10
+        color: AppTheme.colors.errorContainer
+        visible: false
+        Text {
+            id: messageBarText
+            objectName: "translationMessageBarText"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, panel.width - 64)
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            color: AppTheme.colors.onErrorContainer
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+        }
+        Timer {
+            id: messageBarTimer
+            interval: 4000
+            onTriggered: messageBar.visible = false
+        }
+        Connections {
+            target: vm
+            function onMessageBar(text: string) {
+                messageBarText.text = text
+                messageBar.visible = true
+                messageBarTimer.restart()
+            }
+        }
+    }
 }

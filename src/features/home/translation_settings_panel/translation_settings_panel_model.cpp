@@ -8,7 +8,6 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/dialog_helper.h"
-#include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/home/home_language.h"
 
@@ -222,7 +221,6 @@ void TranslationSettingsPanelModel::showSaved(const QString &text) {
 
 void TranslationSettingsPanelModel::showMessageBar(const QString &text) {
   emit messageBar(text);
-  if (_runtime) ToastHelper::of(*_runtime).error(text);
 }
 
 void TranslationSettingsPanelModel::setScope(const QString &scope) {
