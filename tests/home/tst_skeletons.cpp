@@ -260,6 +260,71 @@ class SkeletonTest : public QObject {
     auto *main = qmltest::find<QQuickItem>(row1, "mainBubble");
     QVERIFY(near(main->width(), bubbleRow(1, row1->width()).mainWidth));
   }
+
+  // The list placeholders draw the rows their owners will show: counts, heights, the unread
+  // marks on the first and fourth rows, the highlighted second account, the strip's card
+  // widths. Reduced motion, so the shapes themselves are what shows.
+  void listPlaceholdersDrawTheirRows() {
+    WindowRuntime rt(AppWindowScope::primary());
+    rt.provide<MotionPreferencePort>(std::make_unique<FixedMotionPreference>(true));
+    auto shown = [](QObject *root, const QString &name) {
+      auto *item = qmltest::find<QQuickItem>(root, name);
+      return item && item->isVisible();
+    };
+
+    auto compactList = qmltest::create(rt, QStringLiteral("features/chat/conversation_list/WorkstationConversationListSkeleton.qml"),
+                                       {{"width", 72}, {"height", 900}, {"compact", true}});
+    QVERIFY(compactList);
+    for (int i = 0; i < 7; ++i) {
+      auto *tile = qmltest::find<QQuickItem>(compactList.get(), QStringLiteral("conversationSkeletonTile%1").arg(i));
+      QVERIFY2(tile, qPrintable(QString::number(i)));
+      QCOMPARE(tile->height(), 58.0);
+      QCOMPARE(shown(tile, QStringLiteral("unreadDot")), i == 0 || i == 3);
+    }
+    QVERIFY(!qmltest::find(compactList.get(), QStringLiteral("conversationSkeletonTile7")));
+
+    auto rail = qmltest::create(rt, QStringLiteral("features/accounts/account_sidebar/WorkstationAccountListSkeleton.qml"),
+                                {{"width", 86}, {"height", 900}, {"expanded", false}});
+    QVERIFY(rail);
+    const QColor low = qmltest::find(rail.get(), QStringLiteral("accountSkeletonCard0"))->property("color").value<QColor>();
+    for (int i = 0; i < 6; ++i) {
+      auto *card = qmltest::find<QQuickItem>(rail.get(), QStringLiteral("accountSkeletonCard%1").arg(i));
+      QVERIFY(card);
+      QCOMPARE(card->height(), 70.0);
+      QCOMPARE(card->property("color").value<QColor>() != low, i == 1);
+    }
+
+    for (const auto &[available, card] : {std::pair{200.0, 96.0}, {400.0, 152.0}, {600.0, 188.0}}) {
+      auto strip = qmltest::create(rt, QStringLiteral("features/chat/workspace/WorkstationConversationStripSkeleton.qml"),
+                                   {{"width", available}, {"height", 120}});
+      QVERIFY(strip);
+      QCOMPARE(qmltest::find<QQuickItem>(strip.get(), QStringLiteral("stripSkeletonCard4"))->width(), card);
+    }
+
+    auto chat = qmltest::create(rt, QStringLiteral("features/home/skeletons/WorkstationChatPanelSkeleton.qml"),
+                                {{"width", 300}, {"height", 600}, {"showHeader", false}});
+    QVERIFY(chat);
+    QVERIFY(!shown(chat.get(), QStringLiteral("chatPanelSkeletonHeader")));
+    auto *composer = qmltest::find<QQuickItem>(chat.get(), QStringLiteral("chatPanelSkeletonComposer"));
+    QVERIFY(composer && composer->isVisible());
+    QCOMPARE(composer->height(), 12.0 + 12 + 10 + 42 + 14);
+    // 300 wide, minus the insets: row 0's second bubble takes its 72 px floor.
+    auto *row0 = qmltest::find<QQuickItem>(chat.get(), QStringLiteral("bubbleRow0"));
+    QCOMPARE(qmltest::find<QQuickItem>(row0, QStringLiteral("secondBubble"))->width(),
+             bubbleRow(0, row0->width()).secondWidth);
+
+    auto replies = qmltest::create(rt, QStringLiteral("features/home/WorkstationQuickReplyPanelSkeleton.qml"),
+                                   {{"width", 360}, {"height", 900}});
+    QVERIFY(replies);
+    QVERIFY(qmltest::find(replies.get(), QStringLiteral("quickReplySkeletonCard3")));
+    QVERIFY(!qmltest::find(replies.get(), QStringLiteral("quickReplySkeletonCard4")));
+
+    auto profile = qmltest::create(rt, QStringLiteral("features/chat/conversation_user_profile_card/WorkstationConversationProfileCardSkeleton.qml"),
+                                   {{"width", 330}, {"showActions", false}});
+    QVERIFY(profile);
+    QVERIFY(!shown(profile.get(), QStringLiteral("profileCardSkeletonRefresh")));
+    QCOMPARE(qobject_cast<QQuickItem *>(profile.get())->height(), 44.0 + 12 + 24 + 12 + 34);
+  }
 };
 
 QTEST_MAIN(SkeletonTest)

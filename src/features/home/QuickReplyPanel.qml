@@ -414,20 +414,10 @@ Item {
         anchors.leftMargin: top.x
         anchors.rightMargin: top.x
 
-        Column {
+        WorkstationQuickReplyPanelSkeleton {
             objectName: "quickReplySkeleton"
             visible: st.listMode === "loading"
-            width: parent.width
-            spacing: 8
-            Repeater {
-                model: 3
-                Rectangle {
-                    width: listArea.width
-                    height: 92
-                    radius: 12
-                    color: AppTheme.withAlpha(AppTheme.colors.onSurface, 0.05)
-                }
-            }
+            anchors.fill: parent
         }
         Column {
             visible: st.listMode === "error"

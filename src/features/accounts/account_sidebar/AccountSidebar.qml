@@ -291,7 +291,7 @@ Item {
             WorkstationAccountListSkeleton {
                 anchors.fill: parent
                 visible: vm.showSkeleton
-                compact: !sidebar.fullLayout
+                expanded: sidebar.fullLayout
             }
 
             Column {

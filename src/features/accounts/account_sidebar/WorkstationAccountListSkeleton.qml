@@ -1,69 +1,68 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ravovod
 
-// The account list's loading placeholder: six shimmering rows 10 px apart that do not
-// scroll, in the full form (avatar and two lines) or the compact rail form (avatar only).
+// The account list's loading placeholder, under one sweep: `itemCount` cards 10 apart that
+// do not scroll, the second one highlighted. Expanded: avatar, two lines and a row of a
+// short line and a chip; the rail form: the avatar alone, centred.
 Item {
     id: skeleton
     objectName: "accountListSkeleton"
-    property bool compact: false
+    property bool expanded: true
+    property int itemCount: 6
     clip: true
 
-    readonly property color shape: AppTheme.withAlpha(AppTheme.colors.onSurface, AppTheme.isDark ? 0.10 : 0.07)
+    WorkstationSkeleton {
+        x: skeleton.expanded ? 10 : 8
+        y: 10
+        width: skeleton.width - 2 * x
+        height: skeleton.height - y - 14
 
-    Column {
-        id: rows
-        x: skeleton.compact ? 0 : 12
-        y: 12
-        width: skeleton.width - (skeleton.compact ? 0 : 24)
-        spacing: 10
-        Repeater {
-            model: 6
-            Item {
-                width: rows.width
-                height: skeleton.compact ? 48 : 60
-                Rectangle {
-                    x: skeleton.compact ? (parent.width - 40) / 2 : 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 40
-                    height: 40
-                    radius: 20
-                    color: skeleton.shape
-                }
-                Column {
-                    visible: !skeleton.compact
-                    x: 60
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
-                    Rectangle { width: (rows.width - 80) * (index % 2 ? 0.62 : 0.78); height: 11; radius: 5; color: skeleton.shape }
-                    Rectangle { width: (rows.width - 80) * 0.45; height: 9; radius: 4; color: skeleton.shape }
-                    Row {
-                        spacing: 4
-                        Rectangle { width: 34; height: 14; radius: 5; color: skeleton.shape }
-                        Rectangle { width: 46; height: 14; radius: 5; color: skeleton.shape }
+        Column {
+            id: rows
+            width: parent.width
+            spacing: 10
+            Repeater {
+                model: skeleton.itemCount
+                delegate: SkeletonFrame {
+                    id: card
+                    required property int index
+                    objectName: "accountSkeletonCard" + index
+                    width: rows.width
+                    height: skeleton.expanded ? 92 : 70
+                    radius: skeleton.expanded ? 18 : 20
+                    borderAlpha: 0.18
+                    color: index === 1 ? AppTheme.colors.surfaceContainerHigh : AppTheme.colors.surfaceContainerLow
+
+                    SkeletonCircle {
+                        id: avatar
+                        x: skeleton.expanded ? 12 : (card.width - width) / 2
+                        anchors.verticalCenter: parent.verticalCenter
+                        size: skeleton.expanded ? 44 : 38
+                    }
+                    Column {
+                        visible: skeleton.expanded
+                        x: avatar.x + avatar.width + 12
+                        width: card.width - 12 - x
+                        anchors.verticalCenter: parent.verticalCenter
+                        SkeletonLine { widthFactor: 0.62; height: 14 }
+                        Item { width: 1; height: 10 }
+                        SkeletonLine { widthFactor: 0.84; height: 11 }
+                        Item { width: 1; height: 8 }
+                        Item {
+                            width: parent.width
+                            height: 22
+                            SkeletonLine {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: (parent.width - 10 - 52) * 0.46
+                                height: 10
+                            }
+                            SkeletonLine { x: parent.width - width; width: 52; height: 22 }
+                        }
                     }
                 }
             }
-        }
-    }
-    // The light band sweeping over the shapes.
-    Rectangle {
-        id: band
-        width: skeleton.width * 0.6
-        height: skeleton.height
-        rotation: 0
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 0.5; color: AppTheme.withAlpha(AppTheme.colors.surface, AppTheme.isDark ? 0.10 : 0.55) }
-            GradientStop { position: 1; color: "transparent" }
-        }
-        NumberAnimation on x {
-            from: -band.width
-            to: skeleton.width
-            duration: 1400
-            loops: Animation.Infinite
-            running: skeleton.visible
         }
     }
 }

@@ -227,7 +227,7 @@ Item {
         WorkstationConversationListSkeleton {
             anchors.fill: parent
             visible: pane.regionState === "loading"
-            collapsed: pane.collapsed
+            compact: pane.collapsed
         }
 
         Loader {

@@ -73,22 +73,11 @@ Rectangle {
         spacing: 10
 
         // ---- loading placeholder ----------------------------------------------------------
-        Row {
+        WorkstationConversationProfileCardSkeleton {
             objectName: "profileCardLoading"
             visible: presenter.form === "loading"
-            spacing: 12
-            Rectangle { width: 44; height: 44; radius: 22; color: AppTheme.withAlpha(AppTheme.colors.onSurface, 0.08) }
-            Column {
-                spacing: 8
-                anchors.verticalCenter: parent.verticalCenter
-                Rectangle { width: 150; height: 11; radius: 5; color: AppTheme.withAlpha(AppTheme.colors.onSurface, 0.08) }
-                Rectangle { width: 100; height: 9; radius: 4; color: AppTheme.withAlpha(AppTheme.colors.onSurface, 0.08) }
-            }
-            Rectangle {
-                visible: card.showRefreshAction
-                width: 72; height: 30; radius: 15
-                color: AppTheme.withAlpha(AppTheme.colors.onSurface, 0.08)
-            }
+            width: parent.width
+            showActions: card.showRefreshAction
         }
 
         // ---- empty card -----------------------------------------------------------------------

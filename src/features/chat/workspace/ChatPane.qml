@@ -21,7 +21,7 @@ Item {
     readonly property bool hasConversation: ws !== null && ws.conversationId !== ""
 
     // ---- no conversation ----
-    ChatPaneSkeleton {
+    WorkstationChatPanelSkeleton {
         objectName: "chatPaneLoading"
         anchors.fill: parent
         visible: !pane.hasConversation && pane.ws !== null && pane.ws.showLoadingPlaceholder
@@ -107,7 +107,7 @@ Item {
             anchors.top: header.bottom
             anchors.bottom: banners.top
 
-            ChatPaneSkeleton {
+            WorkstationChatPanelSkeleton {
                 objectName: "chatHistoryLoading"
                 anchors.fill: parent
                 visible: pane.ws !== null && !pane.ws.hasMessages && pane.ws.isHistoryLoading

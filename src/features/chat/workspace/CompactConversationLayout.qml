@@ -227,21 +227,10 @@ Rectangle {
                                               : (layout.messageProvider && layout.messageProvider.isLoading && layout.allCount === 0) ? "loading"
                                               : "empty"
 
-        Row {
+        WorkstationConversationStripSkeleton {
             objectName: "compactStripSkeleton"
             visible: stripBox.regionState === "loading"
-            x: layout.metrics.horizontalInset
-            y: 10
-            spacing: layout.metrics.cardSpacing
-            Repeater {
-                model: 5
-                delegate: Rectangle {
-                    width: layout.metrics.cardWidth
-                    height: stripBox.height - 20
-                    radius: 14
-                    color: AppTheme.withAlpha(AppTheme.colors.onSurface, 0.05)
-                }
-            }
+            anchors.fill: parent
         }
         Item {
             objectName: "compactStripEmpty"

@@ -25,15 +25,15 @@ Rectangle {
             height: parent.height
             color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.28)
         }
-        WorkstationSkeleton {
-            anchors.fill: parent
-            anchors.topMargin: 16
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            anchors.bottomMargin: 20
-            Column {
+        Item {
+            x: 16
+            y: 16
+            width: parent.width - 32
+            height: parent.height - 36
+            WorkstationSkeleton {
+                id: heroSweep
                 width: parent.width
-                spacing: 16
+                height: 250
                 Rectangle {
                     width: parent.width
                     height: 250
@@ -65,18 +65,11 @@ Rectangle {
                         }
                     }
                 }
-                Repeater {
-                    model: 5
-                    Row {
-                        spacing: 12
-                        SkeletonCircle { size: 40 }
-                        Column {
-                            spacing: 8
-                            SkeletonLine { width: 180; height: 12 }
-                            SkeletonLine { width: 120; height: 10 }
-                        }
-                    }
-                }
+            }
+            WorkstationRelationshipPanelSkeleton {
+                y: heroSweep.height + 16
+                width: parent.width
+                height: Math.max(0, parent.height - y)
             }
         }
     }
