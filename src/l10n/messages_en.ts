@@ -837,6 +837,10 @@
         <source>语音待发送</source>
         <translation>Voice pending</translation>
     </message>
+    <message>
+        <source>此电脑无法播放语音</source>
+        <translation>Voice messages cannot be played on this computer</translation>
+    </message>
 </context>
 <context>
     <name>MessageVoiceState</name>

@@ -837,6 +837,10 @@
         <source>语音待发送</source>
         <translation>语音待发送</translation>
     </message>
+    <message>
+        <source>此电脑无法播放语音</source>
+        <translation>此电脑无法播放语音</translation>
+    </message>
 </context>
 <context>
     <name>MessageVoiceState</name>

@@ -26,6 +26,7 @@
 #include "devbackend/server.h"
 #include "features/chat/message_rows/message_card_state.h"
 #include "features/chat/message_rows/message_image_state.h"
+#include "features/chat/voice_media/voice_media_loader.h"
 #include "features/chat/message_rows/message_media_rules.h"
 #include "features/chat/message_rows/message_row_state.h"
 #include "features/chat/message_rows/message_voice_state.h"
@@ -449,6 +450,22 @@ class MediaRowsTest : public QObject {
     QTRY_COMPARE(qmltest::textOf(rows.bubble("second"), "messageVoiceStatus"), QStringLiteral("播放中"));
     // Addresses of other hosts are handed to the player as they are, never fetched here.
     QCOMPARE(rows.backend.requestCount(), 0);
+  }
+
+  // Where the media back end cannot make a player (its check ended abnormally), no real
+  // player is made and the row says the voice cannot be played here, without a toast.
+  void voiceWhereNoPlayerCanBeMade() {
+    Rows rows;
+    rows.runtime->service<VoicePlayback>().setPlayerFactory({});
+    voice_media::setProbeForTesting(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("kill -SEGV $$")},
+                                    voice_media::kProbeLimit);
+    rows.show(make("d4", MessageType::audio, "[语音]", "{'type':'audio','url':'https://cdn.example/d.mp3'}"));
+    rows.click(rows.item("messageVoiceTapArea"));
+    QTRY_COMPARE(qmltest::textOf(rows.bubble(), "messageVoiceStatus"), QStringLiteral("此电脑无法播放语音"));
+    auto *voice = rows.state<MessageVoiceState>("messageVoiceRow", "voiceState");
+    QVERIFY(voice->unavailable() && !voice->playing() && !voice->loading());
+    QCOMPARE(rows.toast(), QString());
+    voice_media::setProbeForTesting({}, {}, voice_media::kProbeLimit);
   }
 
   void voiceDownloadFailureShowsTheToast_data() {

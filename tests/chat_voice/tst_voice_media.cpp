@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <qcoro/qcorotask.h>
+
 #include "core/utils/app_exception.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/voice_media/voice_media_loader.h"
@@ -49,7 +51,7 @@ class VoiceMediaTest : public QObject {
     WindowRuntime rt{AppWindowScope::primary(), &clock};
 
     // A voice row gets a player whose start fails, as for a source it cannot open.
-    std::unique_ptr<VoicePlayer> player = rt.service<VoicePlayback>().createPlayer();
+    std::unique_ptr<VoicePlayer> player = QCoro::waitFor(rt.service<VoicePlayback>().createPlayer());
     QVERIFY(player);
     QSignalSpy failed(player.get(), &VoicePlayer::failed);
     player->play(QUrl::fromLocalFile(QStringLiteral("/tmp/none.m4a")));
@@ -70,6 +72,62 @@ class VoiceMediaTest : public QObject {
 
     voice_media::setModulePathForTesting({});
     QCOMPARE(voice_media::ensureLoaded(), QString());
+  }
+
+  // The media back end is asked once, in a process of its own, before the first player is
+  // made: a check that ends abnormally, fails or hangs (ended at its limit) means no real
+  // player is made, and every start fails with the reason.
+  void playbackCheck_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("makes a player") << "exit 0" << "";
+    QTest::newRow("ends abnormally") << "kill -SEGV $$" << "the check ended abnormally";
+    QTest::newRow("no player") << "exit 3" << "exit code 3";
+    QTest::newRow("hangs") << "exec sleep 30" << "did not answer within 300 ms";
+  }
+  void playbackCheck() {
+    QFETCH(QString, script);
+    QFETCH(QString, problem);
+    voice_media::setProbeForTesting(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script},
+                                    std::chrono::milliseconds(300));
+    const QString answer = QCoro::waitFor(voice_media::playbackProblem());
+    QVERIFY2(problem.isEmpty() ? answer.isEmpty() : answer.contains(problem), qPrintable(answer));
+    // Asked once: later callers get the same outcome without a second run.
+    voice_media::setModulePathForTesting(QStringLiteral("/nonexistent/libravovod_voice_media.so"));
+    QCOMPARE(QCoro::waitFor(voice_media::playbackProblem()), answer);
+
+    if (!problem.isEmpty()) {
+      auto viaCoroutine = []() -> QCoro::Task<QString> { co_return co_await voice_media::playbackProblem(); };
+      QCOMPARE(QCoro::waitFor(viaCoroutine()), answer);
+      TestClock clock;
+      WindowRuntime rt{AppWindowScope::primary(), &clock};
+      VoicePlayback &playback = rt.service<VoicePlayback>();
+      std::unique_ptr<VoicePlayer> player = QCoro::waitFor(playback.createPlayer());
+      QVERIFY(playback.playbackUnavailable());
+      QSignalSpy failed(player.get(), &VoicePlayer::failed);
+      player->play(QUrl::fromLocalFile(QStringLiteral("/tmp/none.m4a")));
+      QTRY_COMPARE(failed.size(), 1);
+      QCOMPARE(failed.at(0).at(0).toString(), answer);
+    }
+    voice_media::setModulePathForTesting({});
+    voice_media::setProbeForTesting({}, {}, voice_media::kProbeLimit);
+  }
+
+  // Two starts while the check runs share one run.
+  void oneCheckForConcurrentCallers() {
+    QTemporaryDir dir;
+    const QString counter = dir.filePath(QStringLiteral("runs"));
+    voice_media::setProbeForTesting(QStringLiteral("/bin/sh"),
+                                    {QStringLiteral("-c"), QStringLiteral("echo x >> '%1'; sleep 0.2").arg(counter)},
+                                    std::chrono::milliseconds(5000));
+    auto first = voice_media::playbackProblem();
+    auto second = voice_media::playbackProblem();
+    QCOMPARE(QCoro::waitFor(std::move(first)), QString());
+    QCOMPARE(QCoro::waitFor(std::move(second)), QString());
+    QFile runs(counter);
+    QVERIFY(runs.open(QIODevice::ReadOnly));
+    QCOMPARE(runs.readAll().count('x'), 1);
+    voice_media::setProbeForTesting({}, {}, voice_media::kProbeLimit);
   }
 };
 

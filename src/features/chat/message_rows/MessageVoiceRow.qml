@@ -115,7 +115,8 @@ Item {
             Text {
                 objectName: "messageVoiceStatus"
                 width: parent.width - (duration.visible ? duration.implicitWidth + 6 : 0)
-                text: vs.playing ? qsTr("播放中") : (vs.playable ? qsTr("语音消息") : qsTr("语音待发送"))
+                text: vs.unavailable ? qsTr("此电脑无法播放语音")
+                                     : vs.playing ? qsTr("播放中") : (vs.playable ? qsTr("语音消息") : qsTr("语音待发送"))
                 elide: Text.ElideRight
                 color: AppTheme.withAlpha(root.foreground, 0.82)
                 font.family: AppTheme.fontFamily

@@ -101,7 +101,13 @@ QCoro::Task<void> MessageVoiceState::runStart(QString url) {
   if (VoicePlayer *active = playback.activePlayer()) active->stop();
   disposePlayer();
 
-  _player = playback.createPlayer();
+  // The first start in a process waits for the media back end's check (see VoicePlayback);
+  // a later tap meanwhile takes over.
+  const quint64 creating = ++_createSerial;
+  std::unique_ptr<VoicePlayer> made = co_await playback.createPlayer();
+  if (!self || creating != _createSerial) co_return;
+  disposePlayer();
+  _player = std::move(made);
   VoicePlayer *player = _player.get();
   playback.setActivePlayer(player);
   connect(player, &VoicePlayer::positionChanged, this, [this](qint64 ms) {
@@ -126,6 +132,8 @@ QCoro::Task<void> MessageVoiceState::runStart(QString url) {
   });
   connect(player, &VoicePlayer::failed, this, [this](const QString &error) {
     qCWarning(lcUi).noquote() << "voice playback failed:" << error;
+    WindowRuntime *rt = WindowRuntime::fromObject(this);
+    _unavailable = rt && rt->service<VoicePlayback>().playbackUnavailable();
     fail();
   });
 
@@ -228,6 +236,8 @@ void MessageVoiceState::fail() {
   _loading = false;
   _playing = false;
   emit playbackChanged();
+  // Where voice cannot be played at all the row says so; a toast would only repeat it.
+  if (_unavailable) return;
   if (ToastHelper *toasts = ToastHelper::of(this))
     toasts->warning(tr("语音播放失败，请稍后重试"));
 }

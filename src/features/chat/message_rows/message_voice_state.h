@@ -32,6 +32,8 @@ class MessageVoiceState : public QObject {
   Q_PROPERTY(bool hasMedia READ hasMedia NOTIFY changed)
   Q_PROPERTY(bool playing READ playing NOTIFY playbackChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY playbackChanged)
+  // True once a start failed because voice cannot be played on this machine at all.
+  Q_PROPERTY(bool unavailable READ unavailable NOTIFY playbackChanged)
   Q_PROPERTY(double progress READ progress NOTIFY playbackChanged)
   Q_PROPERTY(QString durationText READ durationText NOTIFY playbackChanged)
   Q_PROPERTY(QList<int> barHeights READ barHeights CONSTANT)
@@ -52,6 +54,7 @@ class MessageVoiceState : public QObject {
   bool hasMedia() const { return bool(_message->media); }
   bool playing() const { return _playing; }
   bool loading() const { return _loading; }
+  bool unavailable() const { return _unavailable; }
   double progress() const;
   QString durationText() const;
   static QList<int> barHeights();
@@ -82,6 +85,8 @@ class MessageVoiceState : public QObject {
   QString _tempPath;
   bool _playing = false;
   bool _loading = false;
+  bool _unavailable = false;
+  quint64 _createSerial = 0;
   qint64 _positionMs = 0;
   qint64 _durationMs = 0;
   quint64 _startGeneration = 0;

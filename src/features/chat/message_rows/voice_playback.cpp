@@ -32,10 +32,13 @@ class UnavailableVoicePlayer final : public VoicePlayer {
 
 VoicePlayback::VoicePlayback(WindowRuntime &runtime) : _runtime(runtime) {}
 
-std::unique_ptr<VoicePlayer> VoicePlayback::createPlayer() const {
-  if (_factory) return _factory();
-  if (auto player = voice_media::createPlayer()) return player;
-  return std::make_unique<UnavailableVoicePlayer>(voice_media::ensureLoaded());
+QCoro::Task<std::unique_ptr<VoicePlayer>> VoicePlayback::createPlayer() {
+  if (_factory) co_return _factory();
+  const QString problem = co_await voice_media::playbackProblem();
+  if (problem.isEmpty())
+    if (auto player = voice_media::createPlayer()) co_return player;
+  _unavailable = true;
+  co_return std::make_unique<UnavailableVoicePlayer>(problem.isEmpty() ? voice_media::ensureLoaded() : problem);
 }
 
 void VoicePlayback::cleanupStaleFiles(const QString &folder) {

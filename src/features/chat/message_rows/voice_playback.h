@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include <qcoro/qcorotask.h>
+
 class WindowRuntime;
 
 // One audio player as a voice row uses it. The real one is Qt Multimedia's QMediaPlayer;
@@ -40,7 +42,11 @@ class VoicePlayback {
 
   explicit VoicePlayback(WindowRuntime &runtime);
 
-  std::unique_ptr<VoicePlayer> createPlayer() const;
+  // A player from the factory when one is set; else, once the media back end is known to
+  // make players here, the real one; else a player whose every start fails with the reason
+  // (playbackUnavailable() is then true).
+  QCoro::Task<std::unique_ptr<VoicePlayer>> createPlayer();
+  bool playbackUnavailable() const { return _unavailable; }
   void setPlayerFactory(Factory factory) { _factory = std::move(factory); }
 
   VoicePlayer *activePlayer() const { return _active; }
@@ -56,4 +62,5 @@ class VoicePlayback {
   Factory _factory;
   QPointer<VoicePlayer> _active;
   bool _cleanupDone = false;
+  bool _unavailable = false;
 };

@@ -5,6 +5,12 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMutex>
+#include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <qcoro/qcoroprocess.h>
+#include <qcoro/qcorosignal.h>
 
 #include "features/chat/composer/voice/voice_recorder.h"
 #include "features/chat/message_rows/voice_playback.h"
@@ -15,6 +21,9 @@
 
 #ifndef RAVOVOD_VOICE_MEDIA_FILE
 #define RAVOVOD_VOICE_MEDIA_FILE "libravovod_voice_media.so"
+#endif
+#ifndef RAVOVOD_MEDIA_PROBE_FILE
+#define RAVOVOD_MEDIA_PROBE_FILE "ravovod-media-probe"
 #endif
 
 namespace voice_media {
@@ -36,6 +45,54 @@ struct Module {
 Module &module() {
   static Module m;
   return m;
+}
+
+// The playback check: its outcome once known, and while it runs the object whose signal
+// tells the callers waiting for it. Used on the GUI thread only.
+class ProbeRun : public QObject {
+  Q_OBJECT
+ signals:
+  void done();
+};
+
+struct Probe {
+  bool known = false;
+  QString problem;
+  QPointer<ProbeRun> running;
+  QString program;  // empty: the probe beside the module
+  QStringList arguments;
+  std::chrono::milliseconds limit = kProbeLimit;
+};
+
+Probe &probe() {
+  static Probe p;
+  return p;
+}
+
+QCoro::Task<QString> runProbe(QString program, QStringList arguments, std::chrono::milliseconds limit) {
+  if (!QFileInfo(program).isExecutable()) co_return QString();  // nothing to ask: as before
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // A sanitizer build's leak report at exit is not a verdict on the media back end.
+  env.insert(QStringLiteral("ASAN_OPTIONS"),
+             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+  process.setProcessEnvironment(env);
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start();
+  if (!co_await qCoro(process).waitForStarted(limit)) co_return QString();
+  if (!co_await qCoro(process).waitForFinished(limit)) {
+    process.kill();
+    process.waitForFinished(1000);
+    co_return QStringLiteral("The media back end did not answer within %1 ms").arg(limit.count());
+  }
+  if (process.exitStatus() == QProcess::CrashExit)
+    co_return QStringLiteral("The media back end cannot make a player here (the check ended abnormally)");
+  if (process.exitCode() != 0)
+    co_return QStringLiteral("The media back end cannot make a player here (exit code %1)").arg(process.exitCode());
+  co_return QString();
 }
 
 // The folder of the shared object this function is in (the application library).
@@ -91,6 +148,38 @@ std::unique_ptr<VoiceRecorder> createRecorder() {
   return std::unique_ptr<VoiceRecorder>(module().recorder());
 }
 
+QCoro::Task<QString> playbackProblem() {
+  // Copies: QCoro moves from a non-const lvalue given to co_return, which would empty the
+  // outcome kept here.
+  Probe &p = probe();
+  if (p.known) co_return QString(p.problem);
+  if (p.running) {
+    QPointer<ProbeRun> run = p.running;
+    co_await qCoro(run.data(), &ProbeRun::done);
+    co_return QString(probe().problem);
+  }
+  auto *run = new ProbeRun;
+  p.running = run;
+  const QString program = p.program.isEmpty()
+                              ? QFileInfo(modulePath()).dir().filePath(QStringLiteral(RAVOVOD_MEDIA_PROBE_FILE))
+                              : p.program;
+  const QString problem = co_await runProbe(program, p.arguments, p.limit);
+  Probe &after = probe();
+  after.known = true;
+  after.problem = problem;
+  emit run->done();
+  run->deleteLater();
+  co_return problem;
+}
+
+void setProbeForTesting(const QString &program, const QStringList &arguments, std::chrono::milliseconds limit) {
+  Probe &p = probe();
+  p = Probe{};
+  p.program = program;
+  p.arguments = arguments;
+  p.limit = limit;
+}
+
 void setModulePathForTesting(const QString &path) {
   Module &m = module();
   QMutexLocker lock(&m.mutex);
@@ -102,3 +191,5 @@ void setModulePathForTesting(const QString &path) {
 }
 
 }  // namespace voice_media
+
+#include "voice_media_loader.moc"

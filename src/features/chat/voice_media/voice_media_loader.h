@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <chrono>
 #include <memory>
+
+#include <qcoro/qcorotask.h>
 
 class VoicePlayer;
 class VoiceRecorder;
@@ -27,7 +31,18 @@ QString ensureLoaded();
 std::unique_ptr<VoicePlayer> createPlayer();
 std::unique_ptr<VoiceRecorder> createRecorder();
 
+// Whether this machine's media back end can make a player: asked once per process, before
+// the first player is made, of a small program that makes one in a process of its own
+// (with some GStreamer elements missing, making a player ends the process that makes it).
+// Empty when it can, or when the check itself cannot run; otherwise why not, in English.
+// The check is ended after `kProbeLimit`, and one running check serves every caller.
+inline constexpr std::chrono::milliseconds kProbeLimit{10'000};
+QCoro::Task<QString> playbackProblem();
+
 // Tests: loads the module from `path` instead (and forgets an earlier outcome).
 void setModulePathForTesting(const QString &path);
+// Tests: runs `program` with `arguments` as the playback check, ended after `limit` (and
+// forgets an earlier outcome).
+void setProbeForTesting(const QString &program, const QStringList &arguments, std::chrono::milliseconds limit);
 
 }  // namespace voice_media
