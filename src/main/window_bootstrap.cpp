@@ -426,14 +426,18 @@ void WindowBootstrap::windowReadyStep() {
   if (!_window || !_runtime.scope().isPrimary()) return;
   _window->setMinimumSize(QSize(kMinWidth, kMinHeight));
   // The first size fitted to the screen's free area (the window keeps its own size where
-  // the screen has room for it), then centred.
-  if (QScreen *screen = _window->screen()) {
+  // the screen has room for it), then centred; since it is centred, the room is measured
+  // from the area's corner.
+  // (The offscreen platform of tests and screenshots has no desktop whose free area would
+  // bound it.)
+  QScreen *screen = QGuiApplication::platformName() == QLatin1String("offscreen") ? nullptr : _window->screen();
+  if (screen) {
     const qreal scale = screen->devicePixelRatio();
     const QRect area = screen->availableGeometry();
     const QRect deviceArea(QPoint(qRound(area.x() * scale), qRound(area.y() * scale)),
                            QSize(qRound(area.width() * scale), qRound(area.height() * scale)));
     const QSize fitted =
-        window_placement::fitInitialSize(QPoint(10, 10), _window->size(), deviceArea.translated(-deviceArea.topLeft()), scale);
+        window_placement::fitInitialSize(QPoint(0, 0), _window->size(), deviceArea.translated(-deviceArea.topLeft()), scale);
     if (!(_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))) _window->resize(fitted);
   }
   centre(_window);
