@@ -91,7 +91,7 @@ class WindowRulesTest : public QObject {
     QTest::newRow("source trimmed") << QStringList{tokenOf(
                                            R"({"role":"child","storage_namespace":"workspace_2","workspace_index":2,"bootstrap_source_window_id":" p "})")}
                                     << "" << 1 << "workspace_2" << 2 << "p" << false;
-    QTest::newRow("prefix case") << QStringList{child4.replace(0, 3, "APP")} << "" << 0 << "workspace_1" << 1 << "" << false;
+    QTest::newRow("prefix case") << QStringList{QString(child4).replace(0, 3, "APP")} << "" << 0 << "workspace_1" << 1 << "" << false;
     // A malformed token: the primary scope, no error.
     QTest::newRow("cut short") << QStringList{child4.left(child4.size() - 7)} << "" << 0 << "workspace_1" << 1 << ""
                                << false;

@@ -41,23 +41,25 @@ struct Windows {
     rt.provide<WindowControl>(std::make_unique<RecordingWindowControl>());
   }
 
-  // Prepares the scope (and preferences) of `rt`, then (unless told not to) initialises it.
+  // Prepares the scope (and preferences) of `rt`, then initialises its inter-window service;
+  // runs on its own (never waits inside the opener's call).
+  static QCoro::Task<void> prepareAndInitialize(WindowRuntime *rt, std::function<void()> onChange) {
+    QPointer<WindowRuntime> guard(rt);
+    co_await rt->service<MultiWindowService>().prepareWindowScope({});
+    if (!guard || guard->service<MultiWindowService>().isRejected()) co_return;
+    co_await guard->service<MultiWindowService>().initialize(std::move(onChange));
+  }
   void start(WindowRuntime &rt, bool isPrimary) {
     install(rt);
-    QPointer<WindowRuntime> guard(&rt);
-    auto prepared = startVoid([](WindowRuntime &r) -> QCoro::Task<void> {
-      co_await r.service<MultiWindowService>().prepareWindowScope({});
-    }(rt));
-    if (!QTest::qWaitFor([&] { return !guard || *prepared; }, 5000) || !guard) return;
-    if (rt.service<MultiWindowService>().isRejected()) return;
     std::function<void()> onChange;
     if (isPrimary) onChange = [this] { ++registryChanges; };
-    startVoid(rt.service<MultiWindowService>().initialize(onChange));
+    runDetached(prepareAndInitialize(&rt, std::move(onChange)), QStringLiteral("test.window"));
   }
 
   WindowRuntime *makePrimary() {
     primary = WindowHost::instance().createWindow(AppWindowScope::primary(), &clock);
     start(*primary, true);
+    (void)QTest::qWaitFor([&] { return mw(primary).isInitialized() && !mw(primary).registryEntries().isEmpty(); }, 5000);
     return primary;
   }
 

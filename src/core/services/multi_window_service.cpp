@@ -319,7 +319,8 @@ QCoro::Task<void> MultiWindowService::unregisterCurrentWindow() {
     if (_registry.remove(current.windowId)) notifyRegistryChanged();
     co_return;
   }
-  co_await invokePrimary(kUnregister, {{QStringLiteral("window_id"), current.windowId}}, kCallLimitMs);
+  const QVariantMap args{{QStringLiteral("window_id"), current.windowId}};
+  co_await invokePrimary(kUnregister, args, kCallLimitMs);
 }
 
 // --- windows ---------------------------------------------------------------------------
@@ -368,7 +369,8 @@ QCoro::Task<void> MultiWindowService::executeWindowCommand(QString windowId, QSt
     co_return;
   }
   QPointer<MultiWindowService> self(this);
-  const Outcome outcome = co_await invoke(id, kCommand, {{QStringLiteral("command"), cmd}}, kCallLimitMs);
+  const QVariantMap args{{QStringLiteral("command"), cmd}};
+  const Outcome outcome = co_await invoke(id, kCommand, args, kCallLimitMs);
   if (!self) co_return;
   if (!outcome.ok) {
     qCDebug(lcWindow) << "window command not delivered, the window leaves the registry:" << id << outcome.error;
@@ -449,7 +451,8 @@ QCoro::Task<void> MultiWindowService::shutdownApplicationFromAnyWindow() {
     co_await shutdownPrimaryApplication();
     co_return;
   }
-  co_await invokePrimary(kCommand, {{QStringLiteral("command"), QStringLiteral("shutdown_application")}}, 0);
+  const QVariantMap args{{QStringLiteral("command"), QStringLiteral("shutdown_application")}};
+  co_await invokePrimary(kCommand, args, 0);
 }
 
 QCoro::Task<void> MultiWindowService::requestNativeClosePassThrough(bool leaveRegistry,
@@ -500,7 +503,8 @@ QCoro::Task<std::optional<QString>> MultiWindowService::fetchPrimaryAuthToken() 
     const QString token = stored.value_or(QString()).trimmed();
     co_return token.isEmpty() ? std::nullopt : std::optional<QString>(token);
   }
-  const Outcome outcome = co_await invokePrimary(kAuthToken, {}, kCallLimitMs);
+  const QVariantMap none;
+  const Outcome outcome = co_await invokePrimary(kAuthToken, none, kCallLimitMs);
   const QString token = outcome.ok ? outcome.value.toString().trimmed() : QString();
   co_return token.isEmpty() ? std::nullopt : std::optional<QString>(token);
 }
@@ -514,7 +518,8 @@ QCoro::Task<void> MultiWindowService::broadcastThemeChange(const QString &themeM
   QPointer<MultiWindowService> guard(this);
   for (const QString &id : WindowHost::instance().liveWindowIds()) {
     if (id == self) continue;
-    co_await invoke(id, QString::fromLatin1(kThemeSyncMethod), {{QStringLiteral("theme_mode"), mode}}, 0);
+    const QVariantMap args{{QStringLiteral("theme_mode"), mode}};
+    co_await invoke(id, QString::fromLatin1(kThemeSyncMethod), args, 0);
     if (!guard) co_return;
   }
 }
@@ -523,9 +528,8 @@ QCoro::Task<void> MultiWindowService::broadcastLocaleChange(const QString &local
   const QString code = localeCode.trimmed();
   if (code.isEmpty()) co_return;
   if (!scope().isPrimary()) {
-    co_await invokePrimary(QString::fromLatin1(kLocaleSyncMethod),
-                           {{QStringLiteral("locale_code"), code}, {QStringLiteral("source_window_id"), ownId()}},
-                           kCallLimitMs);
+    const QVariantMap args{{QStringLiteral("locale_code"), code}, {QStringLiteral("source_window_id"), ownId()}};
+    co_await invokePrimary(QString::fromLatin1(kLocaleSyncMethod), args, kCallLimitMs);
     co_return;
   }
   co_await relayLocale(code, {});
@@ -547,7 +551,8 @@ QCoro::Task<void> MultiWindowService::relayLocale(QString code, QString originWi
   std::sort(targets.begin(), targets.end());
   for (const auto &[index, id] : targets) {
     Q_UNUSED(index);
-    co_await invoke(id, QString::fromLatin1(kLocaleSyncMethod), {{QStringLiteral("locale_code"), code}}, 0);
+    const QVariantMap args{{QStringLiteral("locale_code"), code}};
+    co_await invoke(id, QString::fromLatin1(kLocaleSyncMethod), args, 0);
     if (!guard) co_return;
   }
 }
