@@ -114,7 +114,7 @@ std::unique_ptr<WindowLifecycle> makeLifecycle(WindowRuntime &runtime, ZirAdaDAV
     const QString active = messages->activeAccountId().trimmed();
     if (!active.isEmpty()) return active;
     const auto &selected = messages->selectedConversation();
-    return selected ? selected->accountId.trimmed() : QString();
+    return selected ? (*selected)->accountId.trimmed() : QString();
   };
   sources.accountDisplayName = [r](const QString &id) -> QString {
     auto *accounts = r ? r->existingAs<AccountProvider>(ZirAdaDAVov::Account) : nullptr;
