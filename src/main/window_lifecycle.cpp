@@ -58,9 +58,11 @@ QCoro::Task<void> WindowLifecycle::start() {
 QCoro::Task<void> WindowLifecycle::setup() {
   QPointer<WindowLifecycle> self(this);
   MultiWindowService &windows = _runtime.service<MultiWindowService>();
-  co_await windows.initialize([self] {
+  // A named local, never a lambda written inside the co_await (GCC 12 destroys those twice).
+  std::function<void()> onRegistryChanged = [self] {
     if (self) self->syncTrayState();
-  });
+  };
+  co_await windows.initialize(std::move(onRegistryChanged));
   if (!self) co_return;
   WindowControl &control = _runtime.service<WindowControl>();
   control.setClosePrevented(true);

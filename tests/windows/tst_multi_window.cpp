@@ -62,7 +62,7 @@ class MultiWindowTest : public QObject {
 
   void registryRowsComeFromTheChildren() {
     Windows w;
-    WindowRuntime *primary = w.makePrimary();
+    w.makePrimary();
     WindowRuntime *child = w.openChild();
     QVERIFY(child);
     const QString id = Windows::idOf(child);
@@ -166,7 +166,6 @@ class MultiWindowTest : public QObject {
   void tokenGoesOnlyToThePlayerThatAsks() {
     Windows w;
     WindowRuntime *primary = w.makePrimary();
-    auto *secure = static_cast<MemorySecureStore *>(primary->find<SecureStore>());
     const QString playerToken = WindowScopeToken::playerOf("pending", Windows::idOf(primary), {{"video_id", "v"}, {"account_id", "1"}})
                                     .encodeArgumentToken();
     const QString playerId = WindowHost::instance().openWindow(playerToken, true, &w.clock);
@@ -177,7 +176,8 @@ class MultiWindowTest : public QObject {
     auto none = core_state_test::start(w.mw(player).fetchPrimaryAuthToken());
     QTRY_VERIFY(none->has_value());
     QVERIFY(!none->value());
-    secure->put(TokenStore::secureKeyFor("workspace_1"), "  tok-1 ");
+    auto written = core_state_test::start(primary->service<TokenStore>().write("tok-1 "));
+    QTRY_VERIFY(written->has_value());
     auto token = core_state_test::start(w.mw(player).fetchPrimaryAuthToken());
     QTRY_VERIFY(token->has_value());
     QCOMPARE(token->value().value_or(QString()), QStringLiteral("tok-1"));
@@ -191,6 +191,8 @@ class MultiWindowTest : public QObject {
     WindowRuntime *a = w.openChild();
     WindowRuntime *b = w.openChild();
     QVERIFY(a && b);
+    // each window's locale holder follows the other windows from its start
+    for (WindowRuntime *rt : {primary, a, b}) rt->service<AppLocaleProvider>();
     QSignalSpy atPrimary(&w.mw(primary), &MultiWindowService::localeSynced);
     QSignalSpy atA(&w.mw(a), &MultiWindowService::localeSynced);
     QSignalSpy atB(&w.mw(b), &MultiWindowService::localeSynced);

@@ -80,7 +80,23 @@ void WindowService::maximizeOrRestore(QWindow *window) {
 void WindowService::requestClose(QWindow *window, const QString &closeAction) {
   if (!window) return;
   bindWindow(window);
-  runDetached(close(closeAction, true), QStringLiteral("window.close"));
+  if (effectiveCloseAction(closeAction, _trayAvailable) == QLatin1String("minimize")) {
+    runDetached(hideToTray(), QStringLiteral("window.close"));
+    return;
+  }
+  bool child = false;
+  try {
+    child = _runtime.service<MultiWindowService>().scope().isChild();
+  } catch (const std::exception &e) {
+    qCWarning(lcWindow).noquote() << "关闭窗口失败: " + exceptionText(e);
+    return;
+  }
+  // The exit goes on from the dialog's answer, at once.
+  QPointer<WindowService> self(this);
+  showExitDialog(child, [self, child](std::optional<bool> answer) {
+    if (!self || !answer.value_or(false)) return;
+    runDetached(self->exitConfirmed(child), QStringLiteral("window.close"));
+  });
 }
 
 QCoro::Task<void> WindowService::runBeforeExit() {
@@ -102,20 +118,37 @@ QCoro::Task<void> WindowService::hideToTray() {
   co_await _runtime.service<MultiWindowService>().syncRegistryEntry(update);
 }
 
-QCoro::Task<std::optional<bool>> WindowService::confirmExit(bool child) {
+void WindowService::showExitDialog(bool child, std::function<void(std::optional<bool>)> answered) {
   const QString title = child ? tr("关闭当前工作台") : tr("关闭应用");
   const QString message =
       child ? tr("确定要关闭当前客服工作台吗？关闭后可通过托盘重新新建。") : tr("确定要退出应用吗？");
   const QString confirm = child ? tr("关闭工作台") : tr("退出应用");
+  DialogHelper::of(_runtime).showAppConfirm(title, message, confirm, tr("取消"), true, std::move(answered));
+}
+
+QCoro::Task<std::optional<bool>> WindowService::confirmExit(bool child) {
   auto answer = std::make_unique<DialogAnswer>();
   QPointer<DialogAnswer> guard(answer.get());
-  DialogHelper::of(_runtime).showAppConfirm(title, message, confirm, tr("取消"), true,
-                                            [guard](std::optional<bool> value) {
-                                              if (guard) guard->set(value);
-                                            });
+  std::function<void(std::optional<bool>)> answered = [guard](std::optional<bool> value) {
+    if (guard) guard->set(value);
+  };
+  showExitDialog(child, std::move(answered));
   if (!answer->answered) co_await qCoro(answer.get(), &DialogAnswer::done);
   const std::optional<bool> value = answer->value;
   co_return value;
+}
+
+QCoro::Task<void> WindowService::exitConfirmed(bool child) {
+  QPointer<WindowService> self(this);
+  qCInfo(lcApp).noquote() << "window closed by the operator";
+  MultiWindowService &windows = _runtime.service<MultiWindowService>();
+  if (child) {
+    co_await windows.requestNativeClosePassThrough(true);
+    co_return;
+  }
+  co_await runBeforeExit();
+  if (!self) co_return;
+  co_await windows.shutdownPrimaryApplication();
 }
 
 QCoro::Task<void> WindowService::close(QString closeAction, bool confirm) {
@@ -130,14 +163,7 @@ QCoro::Task<void> WindowService::close(QString closeAction, bool confirm) {
     const std::optional<bool> answer = co_await confirmExit(child);
     if (!self || !answer.value_or(false)) co_return;
   }
-  qCInfo(lcApp).noquote() << "window closed by the operator";
-  if (child) {
-    co_await windows.requestNativeClosePassThrough(true);
-    co_return;
-  }
-  co_await runBeforeExit();
-  if (!self) co_return;
-  co_await windows.shutdownPrimaryApplication();
+  co_await exitConfirmed(child);
 }
 
 #include "window_service.moc"
