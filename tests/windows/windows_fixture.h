@@ -88,12 +88,12 @@ struct Windows {
   }
   static QString idOf(WindowRuntime *rt) { return WindowHost::instance().windowIdOf(rt); }
 
-  // Every call queued so far has been answered: one round trip to each window.
+  // Every event queued so far has been handled: one round trip to the primary (posted
+  // events run in order on the one thread).
   void flush() {
-    const QStringList ids = WindowHost::instance().liveWindowIds();
-    auto answered = std::make_shared<int>(0);
-    for (const QString &id : ids) WindowHost::instance().call(id, "app.theme.sync", {}, [answered](auto) { ++*answered; });
-    (void)QTest::qWaitFor([&] { return *answered == ids.size(); }, 5000);
+    bool answered = false;
+    WindowHost::instance().call(idOf(primary), "app.theme.sync", {}, [&answered](auto) { answered = true; });
+    (void)QTest::qWaitFor([&] { return answered; }, 5000);
   }
 };
 
