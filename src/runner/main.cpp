@@ -16,7 +16,9 @@ int main(int argc, char *argv[]) {
   // One workstation per user: a later start brings the running one forward and ends.
   SingleInstance instance;
   if (!instance.acquire()) {
-    QObject::connect(&instance, &SingleInstance::handOverFinished, &app, [] { QApplication::exit(0); });
+    // Queued: the hand-over may finish inside handOver() itself, before the loop runs.
+    QObject::connect(
+        &instance, &SingleInstance::handOverFinished, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
     instance.handOver();
     QApplication::exec();
     return 0;
