@@ -1357,6 +1357,13 @@
     </message>
 </context>
 <context>
+    <name>WindowRegistry</name>
+    <message>
+        <source>客服工作台 #%1</source>
+        <translation>客服工作台 #%1</translation>
+    </message>
+</context>
+<context>
     <name>WindowService</name>
     <message>
         <source>关闭当前工作台</source>

@@ -66,7 +66,9 @@ Window {
         }
     }
 
-    // Resizing a frameless window: thin grips along the edges and corners.
+    // Resizing a frameless window: 8 px grips along the edges and corners start the system's
+    // resize for that edge (window_placement::resizeEdgesAt holds the same map); a
+    // maximised window has none. Dragging the title bar moves it (startSystemMove).
     Repeater {
         model: window.visibility === Window.Maximized || window.visibility === Window.FullScreen ? [] : [
             { edges: Qt.LeftEdge, cursor: Qt.SizeHorCursor },
@@ -80,7 +82,7 @@ Window {
         ]
         delegate: MouseArea {
             required property var modelData
-            readonly property int grip: 5
+            readonly property int grip: 8
             readonly property bool onLeft: modelData.edges & Qt.LeftEdge
             readonly property bool onRight: modelData.edges & Qt.RightEdge
             readonly property bool onTop: modelData.edges & Qt.TopEdge

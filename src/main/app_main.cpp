@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/services/multi_window_service.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/async.h"
 #include "core/utils/logging.h"
 #include "core/window/window_host.h"
 #include "main/window_bootstrap.h"
@@ -87,11 +89,24 @@ bool startPrimaryWindow(const QStringList &arguments) {
       QStringLiteral("Noto Sans SC"),
       {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), QStringLiteral("Microsoft YaHei")});
   fontWarmUp().start();
+  // Further windows (child workspaces, players) start the way the primary does, each with
+  // its own runtime; their identity comes from the argument text they were opened with.
+  WindowHost::instance().setWindowStarter([](WindowRuntime &opened, bool hiddenAtLaunch) {
+    if (!opened.service<WindowBootstrap>().start(hiddenAtLaunch)) WindowHost::instance().closeWindowLater(&opened);
+  });
   WindowRuntime *runtime = WindowHost::instance().createWindow(AppWindowScope::primary());
   runtime->setLaunchArguments(arguments);
   if (!runtime->service<WindowBootstrap>().start()) return false;
   qCInfo(lcApp) << "primary window started";
   return true;
+}
+
+void activatePrimaryWindow() {
+  WindowRuntime *primary = WindowHost::instance().primary();
+  if (!primary) return;
+  MultiWindowService &windows = primary->service<MultiWindowService>();
+  runDetached(windows.executeWindowCommand(windows.scope().windowId, QStringLiteral("show")),
+              QStringLiteral("single_instance.activate"));
 }
 
 void shutdownWindows() {

@@ -17,3 +17,7 @@ int softwareFrameIntervalMs();
 // Paces the software renderer's animation frames at the screen's refresh rate (done by
 // startPrimaryWindow before the first window; needs the application object).
 void paceSoftwareFrames();
+
+// Brings the primary window forward (restored, shown, raised): a later start of the program
+// asked for it.
+void activatePrimaryWindow();

@@ -5,6 +5,7 @@
 #include "core/providers/app_locale_provider.h"
 #include "core/services/app_initializer.h"
 #include "core/services/global_prefs.h"
+#include "core/services/multi_window_service.h"
 #include "core/services/scoped_prefs.h"
 #include "core/window/window_runtime.h"
 #include "main/window_bootstrap.h"
@@ -12,8 +13,9 @@
 
 WindowBootstrap::Steps WindowBootstrap::defaultSteps() {
   Steps steps;
+  // The window's scope from its launch arguments and the host, then its preferences.
   steps.prepareScope = [](WindowRuntime &runtime) -> QCoro::Task<void> {
-    co_await runtime.service<ScopedPrefs>().initialize(runtime.scope());
+    co_await runtime.service<MultiWindowService>().prepareWindowScope(runtime.launchArguments());
   };
   steps.initGlobalPrefs = [](WindowRuntime &runtime) -> QCoro::Task<void> {
     co_await runtime.service<GlobalPrefs>().initialize();

@@ -13,6 +13,14 @@
 
 #include "core/services/app_initializer.h"
 #include "core/services/crash_reporter.h"
+#include "core/services/multi_window_service.h"
+#include "core/services/window_control.h"
+#include "core/services/window_service.h"
+#include "core/providers/account_provider.h"
+#include "core/providers/app_locale_provider.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/settings_provider.h"
+#include "core/providers/websocket_provider.h"
 #include "core/services/startup_task_runner.h"
 #include "core/theme/app_theme_qml.h"
 #include "core/utils/app_exception.h"
@@ -20,7 +28,9 @@
 #include "core/utils/crash_hook.h"
 #include "core/utils/logging.h"
 #include "core/utils/window_placement.h"
+#include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
+#include "main/window_lifecycle.h"
 #ifdef RAVOVOD_PREVIEWS
 #include "main/preview_ready.h"
 #include "main/preview_sign_in.h"
@@ -81,6 +91,89 @@ void frameworkMessageHandler(QtMsgType type, const QMessageLogContext &context, 
   std::abort();
 }
 
+// The lifecycle of a workspace window, reading the root's holders once they exist (it never
+// makes one itself) and told when any of them changes.
+std::unique_ptr<WindowLifecycle> makeLifecycle(WindowRuntime &runtime, ZirAdaDAVov *root) {
+  QPointer<ZirAdaDAVov> r(root);
+  WindowLifecycle::Sources sources;
+  sources.closeAction = [r]() -> QString {
+    auto *settings = r ? r->holderAs<SettingsProvider>(ZirAdaDAVov::Settings) : nullptr;
+    return settings ? settings->closeActionName() : QStringLiteral("minimize");
+  };
+  sources.settingsLoaded = [r] {
+    auto *settings = r ? r->existingAs<SettingsProvider>(ZirAdaDAVov::Settings) : nullptr;
+    return settings && settings->isLoaded();
+  };
+  sources.setCloseAction = [r](const QString &action) {
+    if (auto *settings = r ? r->holderAs<SettingsProvider>(ZirAdaDAVov::Settings) : nullptr)
+      runDetached(settings->setCloseActionByName(action), QStringLiteral("lifecycle.closeAction"));
+  };
+  sources.currentAccountId = [r]() -> QString {
+    auto *messages = r ? r->existingAs<MessageProvider>(ZirAdaDAVov::Message) : nullptr;
+    if (!messages) return {};
+    const QString active = messages->activeAccountId().trimmed();
+    if (!active.isEmpty()) return active;
+    const auto &selected = messages->selectedConversation();
+    return selected ? (*selected)->accountId.trimmed() : QString();
+  };
+  sources.accountDisplayName = [r](const QString &id) -> QString {
+    auto *accounts = r ? r->existingAs<AccountProvider>(ZirAdaDAVov::Account) : nullptr;
+    const auto account = accounts ? accounts->getAccountById(id) : std::nullopt;
+    return account ? account->displayName() : QString();
+  };
+  sources.saveBadges = [r]() -> QCoro::Task<void> {
+    if (auto *accounts = r ? r->existingAs<AccountProvider>(ZirAdaDAVov::Account) : nullptr)
+      co_await accounts->persistVisibleBadgeStateNow();
+  };
+  sources.connected = [r] {
+    auto *ws = r ? r->existingAs<WebSocketProvider>(ZirAdaDAVov::WebSocket) : nullptr;
+    return ws && ws->isConnected();
+  };
+  sources.loggedInCount = [r] {
+    auto *a = r ? r->existingAs<AccountProvider>(ZirAdaDAVov::Account) : nullptr;
+    return a ? a->loggedInCount() : 0;
+  };
+  sources.accountCount = [r] {
+    auto *a = r ? r->existingAs<AccountProvider>(ZirAdaDAVov::Account) : nullptr;
+    return a ? int(a->accounts().size()) : 0;
+  };
+  sources.unreadCount = [r] {
+    auto *a = r ? r->existingAs<AccountProvider>(ZirAdaDAVov::Account) : nullptr;
+    return a ? int(a->totalUnreadCount()) : 0;
+  };
+  sources.notificationCount = [r] {
+    auto *a = r ? r->existingAs<AccountProvider>(ZirAdaDAVov::Account) : nullptr;
+    return a ? int(a->totalNotificationCount()) : 0;
+  };
+  auto lifecycle = std::make_unique<WindowLifecycle>(runtime, std::move(sources));
+  // The primary window saves the account badges before it exits, whatever started the exit.
+  runtime.service<WindowService>().setBeforeExit([r]() -> QCoro::Task<void> {
+    if (auto *accounts = r ? r->existingAs<AccountProvider>(ZirAdaDAVov::Account) : nullptr)
+      co_await accounts->persistVisibleBadgeStateNow();
+  });
+  QPointer<WindowLifecycle> l(lifecycle.get());
+  auto watch = [r, l](int which) {
+    if (!r || !l) return;
+    QObject *holder = r->existing(ZirAdaDAVov::Holder(which));
+    if (!holder) return;
+    const char *signal = nullptr;
+    switch (which) {
+      case ZirAdaDAVov::Locale: signal = SIGNAL(localeChanged()); break;
+      case ZirAdaDAVov::Message: signal = SIGNAL(viewChanged()); break;
+      case ZirAdaDAVov::Settings:
+      case ZirAdaDAVov::Account:
+      case ZirAdaDAVov::WebSocket: signal = SIGNAL(changed()); break;
+      default: return;
+    }
+    QObject::connect(holder, signal, l.data(), SLOT(stateChanged()));
+  };
+  for (int which : {int(ZirAdaDAVov::Locale), int(ZirAdaDAVov::Settings), int(ZirAdaDAVov::Account),
+                    int(ZirAdaDAVov::Message), int(ZirAdaDAVov::WebSocket)})
+    watch(which);
+  QObject::connect(root, &ZirAdaDAVov::holderCreated, lifecycle.get(), watch);
+  return lifecycle;
+}
+
 WindowContext *windowContextOf(QQmlEngine *engine) {
   const int typeId = qmlTypeId("Ravovod", 1, 0, "WindowContext");
   if (typeId < 0) return nullptr;
@@ -111,6 +204,7 @@ WindowBootstrap::WindowBootstrap(WindowRuntime &runtime) : _runtime(runtime), _s
 WindowBootstrap::~WindowBootstrap() { tearDown(); }
 
 void WindowBootstrap::tearDown() {
+  _lifecycle.reset();
   if (_runtime.hasEngine()) {
     if (WindowContext *context = windowContextOf(_runtime.engine())) context->setRoot(nullptr);
   }
@@ -148,7 +242,7 @@ QString WindowBootstrap::failureDisplayText(const QString &error) {
   return error.left(kLimit) + QStringLiteral("...");
 }
 
-bool WindowBootstrap::start() {
+bool WindowBootstrap::start(bool hiddenAtLaunch) {
   installGlobalErrorHandlers();
   QQmlComponent component(_runtime.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Ravovod/main/Main.qml")));
   QObject *created = component.create();
@@ -159,6 +253,8 @@ bool WindowBootstrap::start() {
     return false;
   }
   _window = window;
+  // The window manager of this runtime acts on this window and no other.
+  if (auto *control = dynamic_cast<QWindowControl *>(&_runtime.service<WindowControl>())) control->bind(window);
   // Pages are made a slice per turn between frames (see AppShell): the engine hands such
   // work to this window, which runs it while it has no frame to draw.
   if (!_runtime.engine()->incubationController())
@@ -183,7 +279,7 @@ bool WindowBootstrap::start() {
   _runtime.clock().singleShot(kPlaceholderWaitLimitMs, this, [this] { notePlaceholderShown(); });
   // The primary window opens where it stays: in the middle of its screen.
   if (_runtime.scope().isPrimary()) centre(window);
-  window->show();
+  if (!hiddenAtLaunch) window->show();
 #ifdef RAVOVOD_PREVIEWS
   // Screenshots: the script waits for the page to settle.
   if (const QString ready = qEnvironmentVariable("RAVOVOD_PREVIEW_READY_FILE"); !ready.isEmpty())
@@ -224,6 +320,14 @@ QCoro::Task<void> WindowBootstrap::bootstrap() {
 #endif
     if (_steps.prepareScope) co_await _steps.prepareScope(runtime);
     if (!self) co_return;
+    if (WindowHost::instance().isRejected(&runtime)) {
+      // Opened by the application without a readable launch token: it is no workspace of
+      // its own and must not run as a second primary window.
+      _running = false;
+      if (_window) _window->hide();
+      WindowHost::instance().closeWindowLater(&runtime);
+      co_return;
+    }
 
     if (runtime.scope().isPlayer()) {
       if (_steps.configureCoreServices) _steps.configureCoreServices(runtime);
@@ -276,6 +380,11 @@ QCoro::Task<void> WindowBootstrap::bootstrap() {
     if (preview::wantsSignedIn(root->previewScreen())) runDetached(preview::signIn(root), QStringLiteral("preview"));
 #endif
 
+    // The lifecycle of a workspace window: close interception, registry reports, title.
+    _lifecycle.reset();
+    _lifecycle = makeLifecycle(runtime, root);
+    runDetached(_lifecycle->start(), QStringLiteral("bootstrap.lifecycle"));
+
     // The window-ready step and the desktop steps wait for the first frame of the root.
     _awaitingFirstFrame = true;
     if (_window) _window->requestUpdate();
@@ -316,6 +425,21 @@ void WindowBootstrap::onFirstFrame() {
 void WindowBootstrap::windowReadyStep() {
   if (!_window || !_runtime.scope().isPrimary()) return;
   _window->setMinimumSize(QSize(kMinWidth, kMinHeight));
+  // The first size fitted to the screen's free area (the window keeps its own size where
+  // the screen has room for it), then centred; since it is centred, the room is measured
+  // from the area's corner.
+  // (The offscreen platform of tests and screenshots has no desktop whose free area would
+  // bound it.)
+  QScreen *screen = QGuiApplication::platformName() == QLatin1String("offscreen") ? nullptr : _window->screen();
+  if (screen) {
+    const qreal scale = screen->devicePixelRatio();
+    const QRect area = screen->availableGeometry();
+    const QRect deviceArea(QPoint(qRound(area.x() * scale), qRound(area.y() * scale)),
+                           QSize(qRound(area.width() * scale), qRound(area.height() * scale)));
+    const QSize fitted =
+        window_placement::fitInitialSize(QPoint(0, 0), _window->size(), deviceArea.translated(-deviceArea.topLeft()), scale);
+    if (!(_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))) _window->resize(fitted);
+  }
   centre(_window);
   if (_root) _window->setTitle(_root->appTitle());
   _window->show();

@@ -4,12 +4,14 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include <qcoro/qcorotask.h>
 
 #include <QQuickWindow>
 class WindowRuntime;
 class ZirAdaDAVov;
+class WindowLifecycle;
 
 // The start of one window: the placeholder at once, then the window's scope, the
 // process-wide preferences, the locale and texts, the core services and the root; a
@@ -40,8 +42,9 @@ class WindowBootstrap : public QObject {
   void setSteps(Steps steps) { _steps = std::move(steps); }
 
   // The entry routine of the window: error handlers, window with placeholder, bootstrap.
-  // False when the window itself could not be made.
-  bool start();
+  // False when the window itself could not be made. A window opened hidden (a player
+  // window) shows itself later.
+  bool start(bool hiddenAtLaunch = false);
   // One bootstrap run; a call while one runs returns at once.
   QCoro::Task<void> bootstrap();
   // The failure screen's retry (also reachable from QML through the window).
@@ -56,6 +59,8 @@ class WindowBootstrap : public QObject {
   int runCount() const { return _runCount; }
   QQuickWindow *window() const { return _window; }
   ZirAdaDAVov *root() const { return _root; }
+  // The lifecycle of a workspace window (none before its root, none in a player window).
+  WindowLifecycle *lifecycle() const { return _lifecycle.get(); }
   // The locale the last bootstrap settled on ("zh-CN" or "en").
   const QString &locale() const { return _locale; }
 
@@ -90,6 +95,7 @@ class WindowBootstrap : public QObject {
   Steps _steps;
   QPointer<QQuickWindow> _window;
   ZirAdaDAVov *_root = nullptr;
+  std::unique_ptr<WindowLifecycle> _lifecycle;
   Stage _stage = Stage::placeholder;
   QString _failureText;
   QString _locale = QStringLiteral("zh-CN");

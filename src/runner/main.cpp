@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "main/app_main.h"
+#include "main/single_instance.h"
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
@@ -11,6 +12,18 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationName(QStringLiteral("RavovodChat"));
   QApplication::setApplicationVersion(QStringLiteral(RAVOVOD_VERSION));
   QApplication::setQuitOnLastWindowClosed(true);
+
+  // One workstation per user: a later start brings the running one forward and ends.
+  SingleInstance instance;
+  if (!instance.acquire()) {
+    // Queued: the hand-over may finish inside handOver() itself, before the loop runs.
+    QObject::connect(
+        &instance, &SingleInstance::handOverFinished, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+    instance.handOver();
+    QApplication::exec();
+    return 0;
+  }
+  QObject::connect(&instance, &SingleInstance::activateRequested, &app, [] { activatePrimaryWindow(); });
 
   QStringList arguments = QApplication::arguments();
   if (!arguments.isEmpty()) arguments.removeFirst();  // the program path

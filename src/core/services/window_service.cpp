@@ -4,9 +4,34 @@
 #include <QQmlEngine>
 #include <QWindow>
 
+#include <qcoro/qcorosignal.h>
+
+#include "core/services/multi_window_service.h"
+#include "core/services/window_control.h"
+#include "core/utils/async.h"
 #include "core/utils/dialog_helper.h"
 #include "core/utils/logging.h"
 #include "core/window/window_runtime.h"
+
+namespace {
+
+// Carries the dialog's answer back into the waiting close.
+class DialogAnswer : public QObject {
+  Q_OBJECT
+ public:
+  bool answered = false;
+  std::optional<bool> value;
+  void set(std::optional<bool> v) {
+    if (answered) return;
+    answered = true;
+    value = v;
+    emit done();
+  }
+ signals:
+  void done();
+};
+
+}  // namespace
 
 WindowService::WindowService(WindowRuntime &runtime) : _runtime(runtime) {}
 
@@ -29,26 +54,116 @@ void WindowService::setTrayAvailable(bool available) {
   emit trayAvailableChanged();
 }
 
+void WindowService::bindWindow(QWindow *window) {
+  // The window a title bar passes is this runtime's own; the control binds to it when the
+  // bootstrap has not (a window made outside the bootstrap).
+  if (auto *control = dynamic_cast<QWindowControl *>(&_runtime.service<WindowControl>());
+      control && window && !control->window())
+    control->bind(window);
+}
+
 void WindowService::minimize(QWindow *window) {
-  if (window) window->showMinimized();
+  bindWindow(window);
+  _runtime.service<WindowControl>().minimize();
+}
+
+void WindowService::maximizeOrRestore(QWindow *window) {
+  bindWindow(window);
+  WindowControl &control = _runtime.service<WindowControl>();
+  if (control.isMaximized()) {
+    if (QWindow *w = control.window()) w->showNormal();
+  } else {
+    control.maximize();
+  }
 }
 
 void WindowService::requestClose(QWindow *window, const QString &closeAction) {
   if (!window) return;
+  bindWindow(window);
   if (effectiveCloseAction(closeAction, _trayAvailable) == QLatin1String("minimize")) {
-    window->showMinimized();
+    runDetached(hideToTray(), QStringLiteral("window.close"));
     return;
   }
-  const bool child = _runtime.scope().isChild();
+  bool child = false;
+  try {
+    child = _runtime.service<MultiWindowService>().scope().isChild();
+  } catch (const std::exception &e) {
+    qCWarning(lcWindow).noquote() << "关闭窗口失败: " + exceptionText(e);
+    return;
+  }
+  // The exit goes on from the dialog's answer, at once.
+  QPointer<WindowService> self(this);
+  showExitDialog(child, [self, child](std::optional<bool> answer) {
+    if (!self || !answer.value_or(false)) return;
+    runDetached(self->exitConfirmed(child), QStringLiteral("window.close"));
+  });
+}
+
+QCoro::Task<void> WindowService::runBeforeExit() {
+  if (!_beforeExit) co_return;
+  try {
+    co_await _beforeExit();
+  } catch (const std::exception &e) {
+    qCWarning(lcWindow).noquote() << "退出前保存失败: " + exceptionText(e);
+  }
+}
+
+QCoro::Task<void> WindowService::hideToTray() {
+  WindowControl &control = _runtime.service<WindowControl>();
+  control.minimize();
+  control.hide();
+  MultiWindowService::RowUpdate update;
+  update.visible = false;
+  update.focused = false;
+  co_await _runtime.service<MultiWindowService>().syncRegistryEntry(update);
+}
+
+void WindowService::showExitDialog(bool child, std::function<void(std::optional<bool>)> answered) {
   const QString title = child ? tr("关闭当前工作台") : tr("关闭应用");
   const QString message =
       child ? tr("确定要关闭当前客服工作台吗？关闭后可通过托盘重新新建。") : tr("确定要退出应用吗？");
   const QString confirm = child ? tr("关闭工作台") : tr("退出应用");
-  QPointer<QWindow> target(window);
-  DialogHelper::of(_runtime).showAppConfirm(title, message, confirm, tr("取消"), true,
-                                            [target](std::optional<bool> answer) {
-                                              if (!answer.value_or(false) || !target) return;
-                                              qCInfo(lcApp).noquote() << "window closed by the operator";
-                                              target->close();
-                                            });
+  DialogHelper::of(_runtime).showAppConfirm(title, message, confirm, tr("取消"), true, std::move(answered));
 }
+
+QCoro::Task<std::optional<bool>> WindowService::confirmExit(bool child) {
+  auto answer = std::make_unique<DialogAnswer>();
+  QPointer<DialogAnswer> guard(answer.get());
+  std::function<void(std::optional<bool>)> answered = [guard](std::optional<bool> value) {
+    if (guard) guard->set(value);
+  };
+  showExitDialog(child, std::move(answered));
+  if (!answer->answered) co_await qCoro(answer.get(), &DialogAnswer::done);
+  const std::optional<bool> value = answer->value;
+  co_return value;
+}
+
+QCoro::Task<void> WindowService::exitConfirmed(bool child) {
+  QPointer<WindowService> self(this);
+  qCInfo(lcApp).noquote() << "window closed by the operator";
+  MultiWindowService &windows = _runtime.service<MultiWindowService>();
+  if (child) {
+    co_await windows.requestNativeClosePassThrough(true);
+    co_return;
+  }
+  co_await runBeforeExit();
+  if (!self) co_return;
+  co_await windows.shutdownPrimaryApplication();
+}
+
+QCoro::Task<void> WindowService::close(QString closeAction, bool confirm) {
+  QPointer<WindowService> self(this);
+  MultiWindowService &windows = _runtime.service<MultiWindowService>();
+  const bool child = windows.scope().isChild();  // fails before the scope is prepared
+  if (effectiveCloseAction(closeAction, _trayAvailable) == QLatin1String("minimize")) {
+    co_await hideToTray();
+    co_return;
+  }
+  if (confirm) {
+    const std::optional<bool> answer = co_await confirmExit(child);
+    if (!self || !answer.value_or(false)) co_return;
+  }
+  co_await exitConfirmed(child);
+}
+
+#include "window_service.moc"

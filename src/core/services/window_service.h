@@ -4,19 +4,33 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
 
 class QQmlEngine;
 class QJSEngine;
 class QWindow;
 class WindowRuntime;
 
-// The window actions both title bars share: closing by the operator's close action and
-// minimising. With "minimize" a close hides the window to the tray; with "exit" the
-// operator confirms first, and then the window closes (the primary window's close ends the
-// process). A minimised window without a tray icon cannot be brought back on desktops
-// without a task bar, so while no tray is available a close always takes the exit path,
-// confirmation included. One instance per window; its QML singleton `WindowService` is
-// that same instance.
+// The window actions both title bars and the close interception share: closing by the
+// operator's close action, minimising, maximising or restoring.
+//
+// Closing by action:
+//   minimize  hide the window to the tray and report its registry row as neither visible
+//             nor focused; nothing is asked
+//   exit      ask first (when asked to confirm) with the role's dialog:
+//             child   "关闭当前工作台" / "确定要关闭当前客服工作台吗？…" / "关闭工作台": the child
+//                     leaves the registry and closes; the process goes on
+//             primary "关闭应用" / "确定要退出应用吗？" / "退出应用": the account badges are
+//                     saved (the before-exit step), every child closes in workspace order
+//                     (each up to 3 s), the primary leaves the registry, closes, and the
+//                     process ends with exit code 0
+// A cancelled or dismissed dialog leaves everything as it was. A minimised window without a
+// tray icon cannot be brought back on desktops without a task bar, so while no tray is
+// available a close always takes the exit path, confirmation included. One instance per
+// window; its QML singleton `WindowService` is that same instance.
 class WindowService : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -32,19 +46,37 @@ class WindowService : public QObject {
   // otherwise "exit".
   static QString effectiveCloseAction(const QString &closeAction, bool trayAvailable);
 
-  // Whether the window has a tray icon to come back from. This build has no tray yet.
+  // Whether the window has a tray icon to come back from (the tray sets it).
   bool trayAvailable() const { return _trayAvailable; }
   void setTrayAvailable(bool available);
 
-  // Closes `window` by `closeAction` ("minimize" or "exit"), after the operator confirmed an
-  // exit. Returns at once.
+  // The primary window's step before it exits (the window root saves the account badges
+  // there). Awaited; its failure is logged and the exit goes on.
+  using BeforeExit = std::function<QCoro::Task<void>()>;
+  void setBeforeExit(BeforeExit step) { _beforeExit = std::move(step); }
+  QCoro::Task<void> runBeforeExit();
+
+  // Closes `window` (this runtime's own window) by `closeAction` ("minimize" or "exit"),
+  // asking first on the exit path. Returns at once.
   Q_INVOKABLE void requestClose(QWindow *window, const QString &closeAction);
+  // The same, awaitable; `confirm` false skips the dialog.
+  QCoro::Task<void> close(QString closeAction, bool confirm);
   Q_INVOKABLE void minimize(QWindow *window);
+  Q_INVOKABLE void maximizeOrRestore(QWindow *window);
 
  signals:
   void trayAvailableChanged();
 
  private:
+  void bindWindow(QWindow *window);
+  QCoro::Task<void> hideToTray();
+  // The role's exit dialog; `answered` gets the operator's choice (none when dismissed).
+  void showExitDialog(bool child, std::function<void(std::optional<bool>)> answered);
+  QCoro::Task<std::optional<bool>> confirmExit(bool child);
+  // What follows a confirmed exit: the child leaves, the primary shuts the application down.
+  QCoro::Task<void> exitConfirmed(bool child);
+
   WindowRuntime &_runtime;
   bool _trayAvailable = false;
+  BeforeExit _beforeExit;
 };

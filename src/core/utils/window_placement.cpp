@@ -11,3 +11,41 @@ QPoint centredTopLeft(const QSize &size, const QRect &area) {
 }
 
 }  // namespace window_placement
+
+#include <cmath>
+
+namespace window_placement {
+
+QSize fitInitialSize(const QPoint &origin, const QSize &size, const QRect &workArea, double scale) {
+  if (!workArea.isValid()) return size;
+  const double s = scale > 0 ? scale : 1.0;
+  const int x0 = int(std::round(origin.x() * s));  // std::round: halves away from zero
+  const int y0 = int(std::round(origin.y() * s));
+  // QRect's right()/bottom() are the last pixel inside; the free width ends one past it.
+  const int availableWidth = (workArea.x() + workArea.width()) - std::max(workArea.x(), x0);
+  const int availableHeight = (workArea.y() + workArea.height()) - std::max(workArea.y(), y0);
+  if (availableWidth <= 0 || availableHeight <= 0) return size;
+  const int w = std::clamp(int(std::floor(availableWidth / s)), 1, size.width());
+  const int h = std::clamp(int(std::floor(availableHeight / s)), 1, size.height());
+  return {w, h};
+}
+
+Qt::Edges resizeEdgesAt(const QPoint &point, const QSize &clientSize, bool maximizedOrMinimized) {
+  if (maximizedOrMinimized) return {};
+  const int right = clientSize.width();
+  const int bottom = clientSize.height();
+  const int x = point.x();
+  const int y = point.y();
+  Qt::Edges edges;
+  if (y < kResizeBorder)
+    edges |= Qt::TopEdge;
+  else if (y > bottom - kResizeBorder)
+    edges |= Qt::BottomEdge;
+  if (x < kResizeBorder)
+    edges |= Qt::LeftEdge;
+  else if (x > right - kResizeBorder)
+    edges |= Qt::RightEdge;
+  return edges;
+}
+
+}  // namespace window_placement

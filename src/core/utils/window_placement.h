@@ -12,3 +12,21 @@ namespace window_placement {
 QPoint centredTopLeft(const QSize &size, const QRect &area);
 
 }  // namespace window_placement
+
+namespace window_placement {
+
+// The main window's first size in logical pixels: `size` (1200 × 800) fitted to the free
+// area of the screen that holds `origin` (logical (10, 10)), where `workArea` is in device
+// pixels and `scale` the screen's device pixels per logical pixel (0 or less counts as 1).
+// The origin is scaled and rounded half away from zero; what is left right and below it,
+// divided by the scale and floored, bounds the size (at least 1); an empty remainder keeps
+// `size`.
+QSize fitInitialSize(const QPoint &origin, const QSize &size, const QRect &workArea, double scale);
+
+// The frameless window's sizing borders: the edges a press at `point` (client coordinates)
+// in a client area of `clientSize` starts a system resize with; 8 px wide, corners where two
+// meet; none inside, and none at all while the window is maximised or minimised.
+Qt::Edges resizeEdgesAt(const QPoint &point, const QSize &clientSize, bool maximizedOrMinimized);
+inline constexpr int kResizeBorder = 8;
+
+}  // namespace window_placement
