@@ -3,7 +3,9 @@
 // throughput and the memory the process gains meanwhile (the package must never be held
 // whole). Also the version comparison and the strict reading of version.json.
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -17,7 +19,8 @@
 #include "core/services/preferences_file_fallback_store.h"
 #include "core/services/update_service.h"
 #include "core/utils/update_rules.h"
-#include "core/window/window_runtime.h"
+#include "core/services/global_prefs.h"
+#include "core/utils/clock.h"
 #include "tls_test_server.h"
 #include "update_fakes.h"
 
@@ -30,14 +33,15 @@ QCoro::Task<void> download(UpdateService &service, UpdateInfo info, bool *ok, bo
 
 void benchDownload(TlsTestServer &server, qint64 megabytes) {
   QTemporaryDir folder;
-  WindowRuntime runtime(AppWindowScope::primary());
-  auto backend = std::make_unique<MemoryPreferenceBackend>();
-  backend->setImmediate(true);
-  runtime.provide<PreferenceBackend>(std::move(backend));
-  runtime.provide<FallbackPreferenceStore>(std::make_unique<FallbackPreferenceStore>(runtime.clock(), QString()));
-  runtime.provide<InstallerLauncherPort>(std::make_unique<RecordingInstallerLauncher>());
-  runtime.provide<ApplicationShutdownPort>(std::make_unique<RecordingShutdown>());
-  UpdateService &service = runtime.service<UpdateService>();
+  MemoryPreferenceBackend backend;
+  backend.setImmediate(true);
+  FallbackPreferenceStore fallback(*Clock::system(), QString());
+  GlobalPrefs prefs(*Clock::system(), backend, fallback);
+  QNetworkAccessManager network;
+  RecordingInstallerLauncher launcher;
+  RecordingShutdown shutdown;
+  UpdateService::Deps deps{Clock::system(), &prefs, &network, &launcher, &shutdown, [] { return true; }};
+  UpdateService service(std::move(deps));
   service.setCaCertificates(server.authorities());
   service.setDownloadFolder(folder.path());
 
