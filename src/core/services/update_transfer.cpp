@@ -58,6 +58,8 @@ void UpdateTransfer::start(const QUrl &url, const QList<QSslCertificate> &extraA
   }
 
   _reply = _network.get(request);
+  // At most 1 MiB waits in memory between two reads: the body goes to the sink chunk by chunk.
+  _reply->setReadBufferSize(1024 * 1024);
   connect(_reply, &QNetworkReply::redirected, this, [this](const QUrl &target) {
     if (!isHttps(target)) {
       fail(Outcome::notHttps);
