@@ -1364,6 +1364,96 @@
     </message>
 </context>
 <context>
+    <name>UpdateProvider</name>
+    <message>
+        <source>没有可用的更新信息</source>
+        <translation>No update information available</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>安装失败</source>
+        <translation>Installation failed</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateService</name>
+    <message>
+        <source>更新文件不存在</source>
+        <translation>The update file does not exist</translation>
+    </message>
+    <message>
+        <source>当前平台不支持应用内安装</source>
+        <translation>In-app installation is not supported on this platform</translation>
+    </message>
+    <message>
+        <source>更新服务器 URL 未配置</source>
+        <translation>The update server URL is not configured</translation>
+    </message>
+    <message>
+        <source>更新服务器地址无效</source>
+        <translation>The update server address is invalid</translation>
+    </message>
+    <message>
+        <source>更新服务器必须使用 HTTPS</source>
+        <translation>The update server must use HTTPS</translation>
+    </message>
+    <message>
+        <source>服务器返回错误: </source>
+        <translation>Server returned an error: </translation>
+    </message>
+    <message>
+        <source>更新信息过大</source>
+        <translation>The update information is too large</translation>
+    </message>
+    <message>
+        <source>更新地址无效</source>
+        <translation>The update address is invalid</translation>
+    </message>
+    <message>
+        <source>更新地址必须使用 HTTPS</source>
+        <translation>The update address must use HTTPS</translation>
+    </message>
+    <message>
+        <source>下载失败: </source>
+        <translation>Download failed: </translation>
+    </message>
+    <message>
+        <source>更新包超过大小上限</source>
+        <translation>The update package exceeds the size limit</translation>
+    </message>
+    <message>
+        <source>更新下载超时</source>
+        <translation>The update download timed out</translation>
+    </message>
+    <message>
+        <source>更新信息缺少 MD5，无法校验更新包</source>
+        <translation>The update information has no MD5, so the package cannot be verified</translation>
+    </message>
+    <message>
+        <source>文件校验失败：MD5 不匹配</source>
+        <translation>File verification failed: MD5 mismatch</translation>
+    </message>
+    <message>
+        <source>当前安装范围为所有用户安装，升级需要管理员确认，应用内不会直接静默覆盖。</source>
+        <translation>This installation is for all users. Upgrading needs an administrator&apos;s confirmation, so the app will not overwrite it silently.</translation>
+    </message>
+    <message>
+        <source>本地没有可安装的更新包</source>
+        <translation>No downloaded update package to install</translation>
+    </message>
+    <message>
+        <source>请在主窗口中安装更新</source>
+        <translation>Install the update from the main window</translation>
+    </message>
+    <message>
+        <source>更新包位置无效，已清除下载记录</source>
+        <translation>The update package is not where it should be; the download record was cleared</translation>
+    </message>
+</context>
+<context>
     <name>WindowService</name>
     <message>
         <source>关闭当前工作台</source>

@@ -1364,6 +1364,96 @@
     </message>
 </context>
 <context>
+    <name>UpdateProvider</name>
+    <message>
+        <source>没有可用的更新信息</source>
+        <translation>没有可用的更新信息</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>下载失败</translation>
+    </message>
+    <message>
+        <source>安装失败</source>
+        <translation>安装失败</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateService</name>
+    <message>
+        <source>更新文件不存在</source>
+        <translation>更新文件不存在</translation>
+    </message>
+    <message>
+        <source>当前平台不支持应用内安装</source>
+        <translation>当前平台不支持应用内安装</translation>
+    </message>
+    <message>
+        <source>更新服务器 URL 未配置</source>
+        <translation>更新服务器 URL 未配置</translation>
+    </message>
+    <message>
+        <source>更新服务器地址无效</source>
+        <translation>更新服务器地址无效</translation>
+    </message>
+    <message>
+        <source>更新服务器必须使用 HTTPS</source>
+        <translation>更新服务器必须使用 HTTPS</translation>
+    </message>
+    <message>
+        <source>服务器返回错误: </source>
+        <translation>服务器返回错误: </translation>
+    </message>
+    <message>
+        <source>更新信息过大</source>
+        <translation>更新信息过大</translation>
+    </message>
+    <message>
+        <source>更新地址无效</source>
+        <translation>更新地址无效</translation>
+    </message>
+    <message>
+        <source>更新地址必须使用 HTTPS</source>
+        <translation>更新地址必须使用 HTTPS</translation>
+    </message>
+    <message>
+        <source>下载失败: </source>
+        <translation>下载失败: </translation>
+    </message>
+    <message>
+        <source>更新包超过大小上限</source>
+        <translation>更新包超过大小上限</translation>
+    </message>
+    <message>
+        <source>更新下载超时</source>
+        <translation>更新下载超时</translation>
+    </message>
+    <message>
+        <source>更新信息缺少 MD5，无法校验更新包</source>
+        <translation>更新信息缺少 MD5，无法校验更新包</translation>
+    </message>
+    <message>
+        <source>文件校验失败：MD5 不匹配</source>
+        <translation>文件校验失败：MD5 不匹配</translation>
+    </message>
+    <message>
+        <source>当前安装范围为所有用户安装，升级需要管理员确认，应用内不会直接静默覆盖。</source>
+        <translation>当前安装范围为所有用户安装，升级需要管理员确认，应用内不会直接静默覆盖。</translation>
+    </message>
+    <message>
+        <source>本地没有可安装的更新包</source>
+        <translation>本地没有可安装的更新包</translation>
+    </message>
+    <message>
+        <source>请在主窗口中安装更新</source>
+        <translation>请在主窗口中安装更新</translation>
+    </message>
+    <message>
+        <source>更新包位置无效，已清除下载记录</source>
+        <translation>更新包位置无效，已清除下载记录</translation>
+    </message>
+</context>
+<context>
     <name>WindowService</name>
     <message>
         <source>关闭当前工作台</source>

@@ -19,6 +19,7 @@
 #include "core/providers/websocket_provider.h"
 #include "core/services/api_service.h"
 #include "core/services/http_deadline.h"
+#include "core/services/update_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -107,7 +108,10 @@ ZirAdaDAVov::Bindings ZirAdaDAVov::defaultBindings() {
                      if (auto *monitor = self->existingAs<SystemMonitorProvider>(SystemMonitor))
                        monitor->syncAuthScope(false);
                    },
-                   {});
+                   [rt] {
+                     if (!rt) return;
+                     if (auto *updates = rt->find<UpdateService>()) updates->stopAutoCheck();
+                   });
                return auth;
              },
              [](ZirAdaDAVov &root, QObject *self) {

@@ -45,6 +45,17 @@ std::optional<QString> GlobalPrefs::getString(const QString &key) const {
 }
 
 QCoro::Task<bool> GlobalPrefs::setString(QString key, QString value) {
+  const QString k = key;
+  const QString v = value;
+  co_return co_await setValue(k, QVariant(v));
+}
+
+std::optional<QVariant> GlobalPrefs::value(const QString &key) const {
+  if (_handle && !_fallback) return _handle->value(key);
+  return _store.get(key);
+}
+
+QCoro::Task<bool> GlobalPrefs::setValue(QString key, QVariant value) {
   if (prefs::isSecretKey(key)) {
     qCWarning(lcPrefs).noquote() << "拒绝以明文保存敏感键:" << key;
     co_return false;
@@ -55,7 +66,7 @@ QCoro::Task<bool> GlobalPrefs::setString(QString key, QString value) {
   // Built before awaiting: a capturing lambda must not be a temporary of a co_await expression.
   // Lambdas capture local copies, never coroutine parameters (GCC 12 then loses the frame copy).
   const QString k = key;
-  const QString v = value;
+  const QVariant v = value;
   auto answerStep = prefs::boundedStep<QString>(_clock, prefs::kStepLimitMs, [backend, k, v](auto done) {
     if (backend) backend->write(k, v, std::move(done));
   });
@@ -65,7 +76,24 @@ QCoro::Task<bool> GlobalPrefs::setString(QString key, QString value) {
   const QString reason = QStringLiteral("写入失败: ") + (answer ? *answer : QStringLiteral("超时"));
   co_await switchToFallback(reason);
   if (!self) co_return false;
-  co_return co_await _store.set(key, value);
+  co_return co_await _store.set(k, v);
+}
+
+QCoro::Task<bool> GlobalPrefs::remove(QString key) {
+  QPointer<GlobalPrefs> self(this);
+  if (!_handle || _fallback) co_return co_await _store.remove(key);
+  QPointer<PreferenceBackend> backend = _handle;
+  const QString k = key;
+  auto answerStep = prefs::boundedStep<QString>(_clock, prefs::kStepLimitMs, [backend, k](auto done) {
+    if (backend) backend->remove(k, std::move(done));
+  });
+  auto answer = co_await std::move(answerStep);
+  if (!self) co_return false;
+  if (answer && answer->isEmpty()) co_return true;
+  const QString reason = QStringLiteral("删除失败: ") + (answer ? *answer : QStringLiteral("超时"));
+  co_await switchToFallback(reason);
+  if (!self) co_return false;
+  co_return co_await _store.remove(k);
 }
 
 QCoro::Task<void> GlobalPrefs::switchToFallback(const QString &reason) {
