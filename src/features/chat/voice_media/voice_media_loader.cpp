@@ -8,6 +8,7 @@
 
 #include "features/chat/composer/voice/voice_recorder.h"
 #include "features/chat/message_rows/voice_playback.h"
+#include "features/player/video_player.h"
 
 #ifdef Q_OS_UNIX
 #include <dlfcn.h>
@@ -23,6 +24,7 @@ namespace {
 using AbiFn = int (*)();
 using PlayerFn = VoicePlayer *(*)();
 using RecorderFn = VoiceRecorder *(*)();
+using VideoPlayerFn = VideoPlayer *(*)();
 
 struct Module {
   QMutex mutex;
@@ -31,6 +33,7 @@ struct Module {
   QString pathOverride;
   PlayerFn player = nullptr;
   RecorderFn recorder = nullptr;
+  VideoPlayerFn videoPlayer = nullptr;
 };
 
 Module &module() {
@@ -78,6 +81,7 @@ QString ensureLoaded() {
   }
   m.player = player;
   m.recorder = recorder;
+  m.videoPlayer = reinterpret_cast<VideoPlayerFn>(library.resolve("ravovod_voice_media_create_video_player"));
   return {};
 }
 
@@ -91,6 +95,11 @@ std::unique_ptr<VoiceRecorder> createRecorder() {
   return std::unique_ptr<VoiceRecorder>(module().recorder());
 }
 
+std::unique_ptr<VideoPlayer> createVideoPlayer() {
+  if (!ensureLoaded().isEmpty() || !module().videoPlayer) return nullptr;
+  return std::unique_ptr<VideoPlayer>(module().videoPlayer());
+}
+
 void setModulePathForTesting(const QString &path) {
   Module &m = module();
   QMutexLocker lock(&m.mutex);
@@ -99,6 +108,7 @@ void setModulePathForTesting(const QString &path) {
   m.error.clear();
   m.player = nullptr;
   m.recorder = nullptr;
+  m.videoPlayer = nullptr;
 }
 
 }  // namespace voice_media
