@@ -7,6 +7,7 @@
 #include "core/services/global_prefs.h"
 #include "core/services/scoped_prefs.h"
 #include "core/window/window_runtime.h"
+#include "main/player_window_opener.h"
 #include "main/window_bootstrap.h"
 #include "main/zir_ada_davov.h"
 
@@ -30,6 +31,8 @@ WindowBootstrap::Steps WindowBootstrap::defaultSteps() {
   };
   steps.configureCoreServices = [](WindowRuntime &runtime) {
     runtime.service<AppInitializer>().configureCoreServices();
+    // A workspace window opens (and lends its token to) its floating player window.
+    if (!runtime.scope().isPlayer()) player_window_opener::installOn(runtime);
   };
   steps.makeRoot = [](WindowRuntime &runtime, const QString &locale) { return new ZirAdaDAVov(runtime, locale); };
   return steps;
