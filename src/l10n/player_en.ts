@@ -25,6 +25,25 @@
     </message>
 </context>
 <context>
+    <name>NotificationVideoCard</name>
+    <message>
+        <source>打开视频播放窗口</source>
+        <translation>Open video player</translation>
+    </message>
+    <message>
+        <source>相关视频</source>
+        <translation>Related video</translation>
+    </message>
+    <message>
+        <source>点击打开视频播放窗口</source>
+        <translation>Open video player</translation>
+    </message>
+    <message>
+        <source>视频播放窗口打开失败</source>
+        <translation>Could not open the video player</translation>
+    </message>
+</context>
+<context>
     <name>PlayerCommentPane</name>
     <message>
         <source>评论</source>

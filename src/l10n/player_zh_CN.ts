@@ -25,6 +25,25 @@
     </message>
 </context>
 <context>
+    <name>NotificationVideoCard</name>
+    <message>
+        <source>打开视频播放窗口</source>
+        <translation>打开视频播放窗口</translation>
+    </message>
+    <message>
+        <source>相关视频</source>
+        <translation>相关视频</translation>
+    </message>
+    <message>
+        <source>点击打开视频播放窗口</source>
+        <translation>点击打开视频播放窗口</translation>
+    </message>
+    <message>
+        <source>视频播放窗口打开失败</source>
+        <translation>视频播放窗口打开失败</translation>
+    </message>
+</context>
+<context>
     <name>PlayerCommentPane</name>
     <message>
         <source>评论</source>

@@ -124,16 +124,8 @@ QCoro::Task<void> PlayerCommentsState::runLoad(bool reset) {
   }
   if (!self || _closed || generation != _generation) co_return;
   if (page) {
-    QList<VideoComment> rows = reset ? QList<VideoComment>() : _model.comments();
-    QSet<QString> seen;
-    for (const VideoComment &c : rows) seen.insert(c.id);
-    QList<VideoComment> added;
-    for (const json::object &object : page->comments) {
-      VideoComment c = VideoComment::fromJson(object, nowMs(), ctx);
-      if (c.id.isEmpty() || seen.contains(c.id)) continue;
-      seen.insert(c.id);
-      added.append(c);
-    }
+    const QList<VideoComment> added = player_rules::newComments(reset ? QList<VideoComment>() : _model.comments(),
+                                                                page->comments, nowMs(), ctx);
     if (reset)
       _model.replaceAll(added);
     else

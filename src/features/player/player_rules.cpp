@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -136,6 +137,22 @@ EmojiInsert insertEmoji(const QString &text, int selectionStart, int selectionEn
   QString result = text.left(start) + emoji + text.mid(end);
   if (codePoints(result) > limit) return {};
   return {true, result, start + int(emoji.size())};
+}
+
+QList<VideoComment> newComments(const QList<VideoComment> &listed, const QList<json::object> &page, qint64 nowMs,
+                                const MediaUrlContext &ctx) {
+  QSet<QString> seen;
+  seen.reserve(listed.size() + page.size());
+  for (const VideoComment &c : listed) seen.insert(c.id);
+  QList<VideoComment> added;
+  added.reserve(page.size());
+  for (const json::object &object : page) {
+    VideoComment c = VideoComment::fromJson(object, nowMs, ctx);
+    if (c.id.isEmpty() || seen.contains(c.id)) continue;
+    seen.insert(c.id);
+    added.append(std::move(c));
+  }
+  return added;
 }
 
 QStringList withRecentEmoji(QStringList recent, const QString &emoji) {

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <optional>
 
+#include "core/models/shared_video.h"
+
 // The pure rules of the floating player window: window sizes fitted to a video, the texts
 // of counts, times and failures, the comment composer's limit and which cover requests may
 // carry the operator's token. Texts are said in the process's language (tr).
@@ -76,5 +78,10 @@ EmojiInsert insertEmoji(const QString &text, int selectionStart, int selectionEn
                         int limit = kCommentLimit);
 // `emoji` first, an earlier occurrence removed, at most 24.
 QStringList withRecentEmoji(QStringList recent, const QString &emoji);
+
+// The comments of a page that join a list: read with VideoComment::fromJson, in page order,
+// without those whose id is blank or already listed (in `listed` or earlier in the page).
+QList<VideoComment> newComments(const QList<VideoComment> &listed, const QList<json::object> &page, qint64 nowMs,
+                                const MediaUrlContext &ctx);
 
 }  // namespace player_rules

@@ -2,13 +2,13 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QVariantMap>
 #include <memory>
 
 #include <qcoro/qcorotask.h>
 
 class PlayerWindowPort;
-class QQuickWindow;
 class WindowRuntime;
 
 // The floating player window's root state (one per player window; its QML singleton

@@ -27,51 +27,47 @@ QHash<int, QByteArray> VideoCommentListModel::roleNames() const {
           {RepliesRole, "replies"}};
 }
 
-QVariantMap VideoCommentListModel::rowMap(const VideoComment &c) const {
+QVariant VideoCommentListModel::roleValue(const VideoComment &c, int role) const {
+  switch (role) {
+    case IdRole: return c.id;
+    case TextRole: return c.text;
+    case NameRole: return c.displayName(Text::tr("用户"));
+    case InitialRole: {
+      const QString name = c.displayName({});
+      return name.isEmpty() ? QStringLiteral("?") : text_initial::firstGrapheme(name, true);
+    }
+    case AvatarRole: return c.avatarUrl;
+    case TimeRole:
+      return player_rules::relativeTime(c.createdAtMs, _now ? _now() : QDateTime::currentMSecsSinceEpoch());
+    case LikeCountRole: return c.likeCount;
+    case LikedRole: return c.liked;
+    case LikePendingRole: return c.likePending;
+    case ReplyCountRole: return c.replyCount;
+    case RepliesOpenRole: return c.repliesOpen;
+    case LoadingRepliesRole: return c.loadingReplies;
+    case IsMineRole: return c.isMine;
+    case IsLocalRole: return c.isLocal();
+    case RepliesRole: {
+      QVariantList replies;
+      if (c.repliesOpen)
+        for (const VideoComment &reply : c.replies) replies.append(rowMap(reply));
+      return replies;
+    }
+    default: return {};
+  }
+}
+
+QVariantMap VideoCommentListModel::rowMap(const VideoComment &comment) const {
   QVariantMap map;
   const QHash<int, QByteArray> names = roleNames();
-  for (auto it = names.cbegin(); it != names.cend(); ++it) {
-    if (it.key() == RepliesRole) continue;
-    switch (it.key()) {
-      case IdRole: map.insert(QString::fromLatin1(it.value()), c.id); break;
-      case TextRole: map.insert(QString::fromLatin1(it.value()), c.text); break;
-      case NameRole: map.insert(QString::fromLatin1(it.value()), c.displayName(Text::tr("用户"))); break;
-      case InitialRole: {
-        const QString initial = text_initial::firstGrapheme(c.displayName({}), true);
-        map.insert(QString::fromLatin1(it.value()), initial.isEmpty() ? QStringLiteral("?") : initial);
-        break;
-      }
-      case AvatarRole: map.insert(QString::fromLatin1(it.value()), c.avatarUrl); break;
-      case TimeRole:
-        map.insert(QString::fromLatin1(it.value()),
-                   player_rules::relativeTime(c.createdAtMs, _now ? _now() : QDateTime::currentMSecsSinceEpoch()));
-        break;
-      case LikeCountRole: map.insert(QString::fromLatin1(it.value()), c.likeCount); break;
-      case LikedRole: map.insert(QString::fromLatin1(it.value()), c.liked); break;
-      case LikePendingRole: map.insert(QString::fromLatin1(it.value()), c.likePending); break;
-      case ReplyCountRole: map.insert(QString::fromLatin1(it.value()), c.replyCount); break;
-      case RepliesOpenRole: map.insert(QString::fromLatin1(it.value()), c.repliesOpen); break;
-      case LoadingRepliesRole: map.insert(QString::fromLatin1(it.value()), c.loadingReplies); break;
-      case IsMineRole: map.insert(QString::fromLatin1(it.value()), c.isMine); break;
-      case IsLocalRole: map.insert(QString::fromLatin1(it.value()), c.isLocal()); break;
-      default: break;
-    }
-  }
+  for (auto it = names.cbegin(); it != names.cend(); ++it)
+    if (it.key() != RepliesRole) map.insert(QString::fromLatin1(it.value()), roleValue(comment, it.key()));
   return map;
 }
 
 QVariant VideoCommentListModel::data(const QModelIndex &index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
-  const VideoComment &c = _rows.at(index.row());
-  if (role == RepliesRole) {
-    QVariantList replies;
-    if (c.repliesOpen)
-      for (const VideoComment &reply : c.replies) replies.append(rowMap(reply));
-    return replies;
-  }
-  const QByteArray name = roleNames().value(role);
-  if (name.isEmpty()) return {};
-  return rowMap(c).value(QString::fromLatin1(name));
+  return roleValue(_rows.at(index.row()), role);
 }
 
 int VideoCommentListModel::indexOf(const QString &id) const {

@@ -57,6 +57,7 @@ class VideoCommentListModel : public QAbstractListModel {
 
   // A comment's row as QML reads it (also for the reply rows).
   QVariantMap rowMap(const VideoComment &comment) const;
+  QVariant roleValue(const VideoComment &comment, int role) const;
 
  signals:
   void countChanged();
