@@ -51,7 +51,8 @@ Item {
                 id: avatar
                 anchors.fill: parent
                 source: tile.comment.avatarUrl || ""
-                sourceSize: Qt.size(Math.round(parent.width * 2.5), Math.round(parent.width * 2.5))
+                sourceSize.width: Math.round(parent.width * 2.5)
+                sourceSize.height: Math.round(parent.width * 2.5)
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 visible: status === Image.Ready

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ravovod
 
@@ -8,7 +10,9 @@ Item {
     clip: true
 
     property real centre: -1.3
-    NumberAnimation on centre {
+    NumberAnimation {
+        target: skeleton
+        property: "centre"
         from: -1.3
         to: 1.3
         duration: 1250

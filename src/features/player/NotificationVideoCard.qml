@@ -52,7 +52,8 @@ Rectangle {
                 id: cover
                 anchors.fill: parent
                 source: card.coverUrl
-                sourceSize: Qt.size(208, 144)
+                sourceSize.width: 208
+                sourceSize.height: 144
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 opacity: status === Image.Ready ? 1 : 0

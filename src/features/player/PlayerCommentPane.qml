@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
@@ -11,7 +13,7 @@ Rectangle {
     objectName: "playerCommentPane"
 
     required property PlayerStageState stage
-    readonly property alias state: comments
+    readonly property alias commentsState: comments
 
     color: AppTheme.colors.surface
 

@@ -58,7 +58,8 @@ Item {
                         source: overlay.stage.avatarUrl
                         visible: status === Image.Ready
                         fillMode: Image.PreserveAspectCrop
-                        sourceSize: Qt.size(80, 80)
+                        sourceSize.width: 80
+                        sourceSize.height: 80
                         asynchronous: true
                         layer.enabled: visible
                         opacity: status === Image.Ready ? 1 : 0

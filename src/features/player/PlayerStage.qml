@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Ravovod
@@ -10,19 +12,25 @@ FocusScope {
     objectName: "playerStage"
 
     required property var payload
-    readonly property alias stage: state
+    readonly property alias stage: stageState
 
     PlayerStageState {
-        id: state
+        id: stageState
         payload: root.payload
-        onFocusStageRequested: Qt.callLater(() => root.forceActiveFocus())
+        onFocusStageRequested: focusLater.restart()
+    }
+    // The focus moves after the next frame, once the column or the stage is laid out.
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: root.forceActiveFocus()
     }
     Component.onCompleted: {
-        state.start();
-        Qt.callLater(() => root.forceActiveFocus());
+        stageState.start();
+        focusLater.restart();
     }
 
-    Keys.onPressed: event => { event.accepted = state.handleKey(event.key, event.isAutoRepeat); }
+    Keys.onPressed: event => { event.accepted = stageState.handleKey(event.key, event.isAutoRepeat); }
 
     Rectangle {
         anchors.fill: parent
@@ -35,8 +43,8 @@ FocusScope {
 
         PlayerTitleBar {
             Layout.fillWidth: true
-            visible: !state.fullScreen
-            stage: state
+            visible: !stageState.fullScreen
+            stage: stageState
         }
         RowLayout {
             Layout.fillWidth: true
@@ -45,15 +53,15 @@ FocusScope {
             PlayerStageView {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                stage: state
+                stage: stageState
             }
             Loader {
                 objectName: "playerCommentColumn"
                 Layout.preferredWidth: 360
                 Layout.fillHeight: true
                 visible: active
-                active: state.commentsOpen
-                sourceComponent: PlayerCommentPane { stage: state }
+                active: stageState.commentsOpen
+                sourceComponent: PlayerCommentPane { stage: stageState }
             }
         }
     }
