@@ -134,7 +134,7 @@ struct PlayerWindow {
     });
   }
   devbackend::Server &server() { return backend.server; }
-  QString account() const { return QString::number(backend.demo.accounts().first().id); }
+  QString account() { return QString::number(backend.demo.accounts().first().id); }
   QVariantMap payload(const QString &video = QStringLiteral("v1"), const QString &token = QStringLiteral("tok")) {
     QVariantMap p{{QStringLiteral("account_id"), account()}, {QStringLiteral("video_id"), video},
                   {QStringLiteral("title"), QStringLiteral("opener title")},

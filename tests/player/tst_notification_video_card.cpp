@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "core/services/multi_window_service.h"
+#include "core/utils/app_exception.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/player/notification_video_card_state.h"

@@ -48,8 +48,8 @@ struct Screen {
     QTest::mouseClick(quick, Qt::LeftButton, {}, qmltest::centreInScene(target));
   }
   bool ready() {
-    if (!QTest::qWaitFor([&] { return !w->players.isEmpty(); }, 10'000)) return false;
-    w->players.last()->initialise(61'000);
+    if (!QTest::qWaitFor([&] { return !w->players.isEmpty(); }, 10000)) return false;
+    w->players.last()->initialise(61000);
     return true;
   }
 };
@@ -147,8 +147,8 @@ class PlayerScreenTest : public QObject {
       Screen s(theme, 740, 700);
       QTRY_VERIFY(!s.w->players.isEmpty());
       s.w->players.last()->s.buffering = true;
-      s.w->players.last()->initialise(61'000);
-      s.w->players.last()->s.positionMs = 23'000;
+      s.w->players.last()->initialise(61000);
+      s.w->players.last()->s.positionMs = 23000;
       s.w->players.last()->report();
       s.stage()->setVideoOutput(nullptr);
       save(s.quick, QStringLiteral("buffering"));
@@ -161,7 +161,7 @@ class PlayerScreenTest : public QObject {
     {
       Screen s(theme);
       QTRY_VERIFY(!s.w->players.isEmpty());
-      s.w->players.last()->initialise(61'000);
+      s.w->players.last()->initialise(61000);
       s.w->players.last()->pause();
       save(s.quick, QStringLiteral("paused"));
     }

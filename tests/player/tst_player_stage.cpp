@@ -1,6 +1,7 @@
 // The player stage against the stand-in: loading with its failures and generations, the
 // borrowed token, the player's reports and their throttle, seeking and sound, window
 // fitting, the comment column, full screen, pin, the keyboard and the cover's token rule.
+#include <QLoggingCategory>
 #include <QSignalSpy>
 
 #include "core/services/backend_media_access.h"
@@ -26,9 +27,9 @@ std::unique_ptr<PlayerStageState> makeStage(PlayerWindow &w, const QVariantMap &
 }
 
 // A stage whose video has loaded and whose player reported itself ready.
-std::unique_ptr<PlayerStageState> readyStage(PlayerWindow &w, qint64 durationMs = 60'000) {
+std::unique_ptr<PlayerStageState> readyStage(PlayerWindow &w, qint64 durationMs = 60000) {
   auto stage = makeStage(w, w.payload());
-  if (!QTest::qWaitFor([&] { return !w.players.isEmpty(); }, 10'000)) return nullptr;
+  if (!QTest::qWaitFor([&] { return !w.players.isEmpty(); }, 10000)) return nullptr;
   w.players.last()->initialise(durationMs);
   return stage;
 }
@@ -39,8 +40,6 @@ class PlayerStageTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { WindowHost::instance().closeAll(); }
-
   void missingIds_data() {
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("video");
@@ -93,6 +92,7 @@ class PlayerStageTest : public QObject {
     clock.advance(1);
     QTRY_VERIFY(silent->done);
     QCOMPARE(*silent->value, QString());
+    host.closeAll();
   }
 
   void backendFailures_data() {
@@ -101,11 +101,11 @@ class PlayerStageTest : public QObject {
     QTest::addColumn<QString>("shown");
     const QString long130 = QString(130, QLatin1Char('x'));
     QTest::newRow("backend error cut to 120")
-        << 500 << QStringLiteral(R"({"error":"%1"})").arg(long130).toUtf8() << QString(120, QLatin1Char('x')) + "...";
+        << 500 << (QByteArray("{\"error\":\"") + long130.toUtf8() + "\"}") << QString(120, QLatin1Char('x')) + "...";
     QTest::newRow("message when no error") << 404 << QByteArray(R"({"message":" 视频不存在 "})") << "视频不存在";
     QTest::newRow("no text") << 502 << QByteArray("oops") << "视频暂时打不开，请稍后再试";
     QTest::newRow("no data object") << 200 << QByteArray(R"({"code":"success"})") << "视频详情格式无效";
-    QTest::newRow("ftp address") << 200 << QByteArray(R"({"data":{"video_url":"ftp://h/v.mp4"}})")
+    QTest::newRow("ftp address") << 200 << QByteArray("{\"data\":{\"video_url\":\"ftp://h/v.mp4\"}}")
                                  << "这条视频暂时无法播放";
     QTest::newRow("no address") << 200 << QByteArray(R"({"data":{"desc":"d"}})") << "这条视频暂时无法播放";
   }
@@ -146,12 +146,12 @@ class PlayerStageTest : public QObject {
     QCOMPARE(w.window->at, QPointF(110, 108));
     QVERIFY(stage->loading());
     QVERIFY(!stage->player());
-    player->initialise(61'000);
+    player->initialise(61000);
     QCOMPARE(stage->player(), player);
     QVERIFY(!stage->loading());
     QVERIFY(stage->playing());
     QCOMPARE(player->volume, 0.8);
-    QCOMPARE(stage->durationMs(), 61'000.0);
+    QCOMPARE(stage->durationMs(), 61000.0);
     QCOMPARE(stage->title(), QStringLiteral("演示视频"));
     QCOMPARE(stage->subtitle(), QStringLiteral("@demo.author"));
     QCOMPARE(stage->commentTotal(), 45);
@@ -224,21 +224,21 @@ class PlayerStageTest : public QObject {
 
   void seekingAndSound() {
     PlayerWindow w;
-    auto stage = readyStage(w, 60'000);
+    auto stage = readyStage(w, 60000);
     QVERIFY(stage);
     FakeVideoPlayer *player = w.players.last();
-    player->s.positionMs = 58'000;
+    player->s.positionMs = 58000;
     w.clock.advance(300);
     player->report();
     QVERIFY(stage->handleKey(Qt::Key_Right));
-    QCOMPARE(player->seeks.last(), 60'000);
-    player->s.positionMs = 2'000;
+    QCOMPARE(player->seeks.last(), 60000);
+    player->s.positionMs = 2000;
     w.clock.advance(300);
     player->report();
     QVERIFY(stage->handleKey(Qt::Key_Left));
     QCOMPARE(player->seeks.last(), 0);
-    stage->seekTo(70'400.6);
-    QCOMPARE(player->seeks.last(), 60'000);
+    stage->seekTo(70400.6);
+    QCOMPARE(player->seeks.last(), 60000);
 
     stage->changeVolume(0);
     QVERIFY(stage->muted());
@@ -264,7 +264,7 @@ class PlayerStageTest : public QObject {
   void commentColumnResizesAboutTheCentre() {
     PlayerWindow w;
     w.script("GET", QStringLiteral("/cs-workstation/chat/videos/v1"),
-             jsonReply(200, R"({"data":{"video_url":"http://127.0.0.1:1/v.avi","video_width":1920,"video_height":1080}})"));
+             jsonReply(200, "{\"data\":{\"video_url\":\"http://127.0.0.1:1/v.avi\",\"video_width\":1920,\"video_height\":1080}}"));
     auto stage = makeStage(w, w.payload());
     QTRY_VERIFY(!w.players.isEmpty());
     QCOMPARE(w.window->currentSize, QSizeF(900, 550.25));
@@ -358,11 +358,35 @@ class PlayerStageTest : public QObject {
                                 .toUtf8()));
     auto stage = makeStage(w, w.payload());
     QTRY_VERIFY(!w.players.isEmpty());
+    w.players.last()->initialise();
     QCOMPARE(stage->coverUrl(), media);
     BackendMediaAccess &access = w.runtime.service<BackendMediaAccess>();
     QCOMPARE(access.authorizationFor(QUrl(media)), QByteArray("Bearer tok"));
     QVERIFY(access.authorizationFor(QUrl(lookAlike)).isEmpty());
     QVERIFY(access.authorizationFor(QUrl(origin + QStringLiteral("/demo-assets/videos/v1.png"))).isEmpty());
+  }
+
+  void tokenAndPayloadNeverLogged() {
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; });
+    QLoggingCategory::setFilterRules(QStringLiteral("ravovod.*=true"));
+    {
+      PlayerWindow w;
+      w.window->failing << QStringLiteral("geometry");  // a window step that logs
+      QVariantMap payload = w.payload(QStringLiteral("v1"), QStringLiteral("secret-token-42"));
+      w.runtime.service<MultiWindowService>().handleCall(QString::fromLatin1(PlayerSession::kOpenMethod), payload);
+      auto stage = makeStage(w, payload);
+      QTRY_VERIFY(!w.players.isEmpty());
+      w.players.last()->initialise();
+      w.players.last()->s.error = QStringLiteral("decoder");
+      w.players.last()->report();
+    }
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    QVERIFY(!logged.isEmpty());
+    for (const QString &line : logged) QVERIFY2(!line.contains(QStringLiteral("secret-token-42")), qPrintable(line));
   }
 
   void newPayloadLeavesFullScreen() {

@@ -127,19 +127,24 @@ DEVBACKEND_ROUTES(shared_video) {
   state->demo = &demo;
   const QString videos = QStringLiteral("/cs-workstation/chat/videos/:vid");
 
-  server.route(QStringLiteral("GET"), server.api(videos), [&demo](const Request &r) {
+  // Demo assets are addressed from the stand-in's own origin when the data set has none
+  // (the tests' in-process stand-ins): a player only plays absolute http(s) addresses.
+  auto absolute = [&server](const QString &url) {
+    return url.startsWith(QLatin1Char('/')) ? server.origin().toString() + url : url;
+  };
+  server.route(QStringLiteral("GET"), server.api(videos), [&demo, absolute](const Request &r) {
     if (auto refused = checkAccess(demo, r)) return *refused;
     const QString id = r.param(QStringLiteral("vid"));
     // The demo asset's name: the id with anything but letters, digits, "_", "." and "-" left out.
     QString assetName;
     for (const QChar c : id)
-      if (c.isLetterOrNumber() && c.unicode() < 128 || c == QLatin1Char('_') || c == QLatin1Char('-'))
+      if ((c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('_') || c == QLatin1Char('-'))
         assetName += c;
     if (assetName.isEmpty()) assetName = QStringLiteral("video");
     return Reply::envelope(
         bj::object{{"video_id", dj::str(id)},
-                   {"video_url", dj::str(demo.asset(QStringLiteral("videos/") + assetName + QStringLiteral(".avi")))},
-                   {"cover_url", dj::str(demo.asset(QStringLiteral("videos/") + assetName + QStringLiteral(".png")))},
+                   {"video_url", dj::str(absolute(demo.asset(QStringLiteral("videos/") + assetName + QStringLiteral(".avi"))))},
+                   {"cover_url", dj::str(absolute(demo.asset(QStringLiteral("videos/") + assetName + QStringLiteral(".png"))))},
                    {"desc", "演示视频"},
                    {"video_width", 720},
                    {"video_height", 1280},

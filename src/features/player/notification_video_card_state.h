@@ -7,7 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
-class WindowRuntime;
+#include "core/window/window_runtime.h"
+
 
 // The video of a TikTok activity notice, for the card the notice's detail dialog shows
 // below it: the title, owner and cover to show, and the opening of the video in the

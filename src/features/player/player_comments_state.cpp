@@ -377,6 +377,8 @@ QCoro::Task<void> PlayerCommentsState::runPublish(QString text) {
   QPointer<PlayerCommentsState> self(this);
   QPointer<WindowRuntime> window(rt);
   const std::optional<VideoComment> target = _replyTarget;
+  // Worked out before the wait: GCC 12 mishandles a conditional's temporary inside co_await.
+  const QString replyId = target ? target->id : QString();
   _publishing = true;
   emit changed();
   const MediaUrlContext ctx = rt->service<DesktopResourceProxyService>().mediaUrlContext();
@@ -384,8 +386,7 @@ QCoro::Task<void> PlayerCommentsState::runPublish(QString text) {
   QString failure;
   bool ok = false;
   try {
-    created = co_await rt->service<ApiService>().publishCSVideoComment(_accountId, target ? target->id : QString(),
-                                                                       text, _authToken, _videoId);
+    created = co_await rt->service<ApiService>().publishCSVideoComment(_accountId, replyId, text, _authToken, _videoId);
     ok = true;
   } catch (const std::exception &e) {
     failure = exceptionText(e);

@@ -9,10 +9,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/window/window_runtime.h"
+
 #include "features/player/player_comment_controller.h"
 #include "features/player/video_comment_list_model.h"
 
-class WindowRuntime;
 
 // The comment column of the player window: the video's comments read through the backend
 // on behalf of one managed account, paged as the list scrolls, with reply threads (fetched

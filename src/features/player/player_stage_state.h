@@ -11,13 +11,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/window/window_runtime.h"
+
 #include "core/models/shared_video.h"
 #include "features/player/player_comment_controller.h"
 #include "features/player/video_player.h"
 
 class PlayerWindowPort;
 class Timer;
-class WindowRuntime;
 
 // The stage of the floating player window: one per payload taken (PlayerSession replaces
 // it for every new one). It loads the video's details from the backend with the operator's
