@@ -8,20 +8,20 @@ Rectangle {
     id: card
     objectName: "notificationVideoCard"
 
-    property alias accountId: state.accountId
-    property alias videoId: state.videoId
-    property alias videoTitle: state.videoTitle
-    property alias noticeTitle: state.noticeTitle
-    property alias videoCover: state.videoCover
-    property alias videoOwnerName: state.videoOwnerName
-    property alias actorNickname: state.actorNickname
-    property alias videoOwnerUniqueId: state.videoOwnerUniqueId
-    property alias actorUniqueId: state.actorUniqueId
+    property alias accountId: videoCard.accountId
+    property alias videoId: videoCard.videoId
+    property alias videoTitle: videoCard.videoTitle
+    property alias noticeTitle: videoCard.noticeTitle
+    property alias videoCover: videoCard.videoCover
+    property alias videoOwnerName: videoCard.videoOwnerName
+    property alias actorNickname: videoCard.actorNickname
+    property alias videoOwnerUniqueId: videoCard.videoOwnerUniqueId
+    property alias actorUniqueId: videoCard.actorUniqueId
     // The cover as the window shows pictures (AvatarUtils' display rule).
     property string coverUrl: ""
-    readonly property alias cardState: state
+    readonly property alias cardState: videoCard
 
-    NotificationVideoCardState { id: state }
+    NotificationVideoCardState { id: videoCard }
 
     implicitHeight: 96
     radius: 16
@@ -76,14 +76,14 @@ Rectangle {
             }
             Rectangle {
                 anchors.fill: parent
-                visible: state.opening
+                visible: videoCard.opening
                 color: "#75000000"
                 Spinner {
                     anchors.centerIn: parent
                     width: 22
                     height: 22
                     color: "white"
-                    running: state.opening
+                    running: videoCard.opening
                 }
             }
         }
@@ -94,7 +94,7 @@ Rectangle {
             Text {
                 objectName: "notificationVideoTitle"
                 Layout.fillWidth: true
-                text: state.videoTitle !== "" ? state.videoTitle : state.noticeTitle !== "" ? state.noticeTitle : qsTr("相关视频")
+                text: videoCard.videoTitle !== "" ? videoCard.videoTitle : videoCard.noticeTitle !== "" ? videoCard.noticeTitle : qsTr("相关视频")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -108,7 +108,7 @@ Rectangle {
                 objectName: "notificationVideoOwner"
                 Layout.fillWidth: true
                 visible: text !== ""
-                text: state.ownerLine
+                text: videoCard.ownerLine
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -142,8 +142,8 @@ Rectangle {
     MouseArea {
         objectName: "notificationVideoTap"
         anchors.fill: parent
-        enabled: !state.opening
+        enabled: !videoCard.opening
         cursorShape: Qt.PointingHandCursor
-        onClicked: state.openPlayer()
+        onClicked: videoCard.openPlayer()
     }
 }
