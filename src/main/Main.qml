@@ -50,20 +50,12 @@ Window {
         function onRetry() { window.retryRequested(); }
     }
 
-    // The player window's page.
+    // The player window's page (features/player), by its address like the stages above.
     Loader {
+        objectName: "playerLoader"
         anchors.fill: parent
         active: window.stage === "player"
-        sourceComponent: Rectangle {
-            color: "#0B0C11"
-            Text {
-                anchors.centerIn: parent
-                text: "Ravovod · 视频播放"
-                color: "#E6E1E5"
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 16
-            }
-        }
+        source: active ? "qrc:/qt/qml/Ravovod/features/player/FloatingVideoPlayer.qml" : ""
     }
 
     // Resizing a frameless window: 8 px grips along the edges and corners start the system's

@@ -8,6 +8,7 @@
 #include "core/services/multi_window_service.h"
 #include "core/services/scoped_prefs.h"
 #include "core/window/window_runtime.h"
+#include "main/player_window_opener.h"
 #include "main/window_bootstrap.h"
 #include "main/zir_ada_davov.h"
 
@@ -32,6 +33,8 @@ WindowBootstrap::Steps WindowBootstrap::defaultSteps() {
   };
   steps.configureCoreServices = [](WindowRuntime &runtime) {
     runtime.service<AppInitializer>().configureCoreServices();
+    // A workspace window opens (and lends its token to) its floating player window.
+    if (!runtime.scope().isPlayer()) player_window_opener::installOn(runtime);
   };
   steps.makeRoot = [](WindowRuntime &runtime, const QString &locale) { return new ZirAdaDAVov(runtime, locale); };
   return steps;

@@ -12,6 +12,7 @@
 #include <QMediaDevices>
 #include <QMediaFormat>
 #include <QMediaPlayer>
+#include <QMediaMetaData>
 #include <QMediaRecorder>
 #include <QPointer>
 #include <QUrl>
@@ -24,6 +25,7 @@
 #include "features/chat/voice_media/voice_media_loader.h"
 #include "features/chat/composer/voice/voice_recorder.h"
 #include "features/chat/message_rows/voice_playback.h"
+#include "features/player/video_player.h"
 
 namespace {
 
@@ -51,6 +53,52 @@ class MultimediaVoicePlayer final : public VoicePlayer {
   void pause() override { _player.pause(); }
   void resume() override { _player.play(); }
   void stop() override { _player.stop(); }
+
+ private:
+  QMediaPlayer _player;
+  QAudioOutput _output;
+};
+
+// The floating player window's video: a media player with its own audio output. Its
+// state is read on every change the player announces.
+class MultimediaVideoPlayer final : public VideoPlayer {
+ public:
+  MultimediaVideoPlayer() {
+    _player.setAudioOutput(&_output);
+    const auto announce = [this] { emit changed(); };
+    connect(&_player, &QMediaPlayer::positionChanged, this, announce);
+    connect(&_player, &QMediaPlayer::durationChanged, this, announce);
+    connect(&_player, &QMediaPlayer::playbackStateChanged, this, announce);
+    connect(&_player, &QMediaPlayer::mediaStatusChanged, this, announce);
+    connect(&_player, &QMediaPlayer::bufferProgressChanged, this, announce);
+    connect(&_player, &QMediaPlayer::metaDataChanged, this, announce);
+    connect(&_player, &QMediaPlayer::errorOccurred, this, announce);
+  }
+  void open(const QUrl &source) override { _player.setSource(source); }
+  void play() override { _player.play(); }
+  void pause() override { _player.pause(); }
+  void seek(qint64 ms) override { _player.setPosition(ms); }
+  void setVolume(double volume) override { _output.setVolume(float(volume)); }
+  void setVideoOutput(QObject *output) override { _player.setVideoOutput(output); }
+  State state() const override {
+    State s;
+    const auto status = _player.mediaStatus();
+    s.initialised = status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferingMedia ||
+                    status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::EndOfMedia ||
+                    (status == QMediaPlayer::StalledMedia && _player.duration() > 0);
+    s.playing = _player.playbackState() == QMediaPlayer::PlayingState;
+    s.buffering = status == QMediaPlayer::BufferingMedia || status == QMediaPlayer::StalledMedia ||
+                  status == QMediaPlayer::LoadingMedia;
+    s.positionMs = _player.position();
+    s.durationMs = _player.duration();
+    const QSize resolution = _player.metaData().value(QMediaMetaData::Resolution).toSize();
+    s.aspectRatio = resolution.height() > 0 ? double(resolution.width()) / resolution.height() : 0;
+    if (_player.error() != QMediaPlayer::NoError) {
+      s.error = _player.errorString();
+      if (s.error.isEmpty()) s.error = QStringLiteral("Playback error");
+    }
+    return s;
+  }
 
  private:
   QMediaPlayer _player;
@@ -185,3 +233,4 @@ class MultimediaVoiceRecorder final : public VoiceRecorder {
 extern "C" Q_DECL_EXPORT int ravovod_voice_media_abi() { return voice_media::kAbi; }
 extern "C" Q_DECL_EXPORT VoicePlayer *ravovod_voice_media_create_player() { return new MultimediaVoicePlayer; }
 extern "C" Q_DECL_EXPORT VoiceRecorder *ravovod_voice_media_create_recorder() { return new MultimediaVoiceRecorder; }
+extern "C" Q_DECL_EXPORT VideoPlayer *ravovod_voice_media_create_video_player() { return new MultimediaVideoPlayer; }

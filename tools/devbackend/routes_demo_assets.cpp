@@ -1,6 +1,8 @@
 // Pictures the demo data points at: GET /demo-assets/avatars/<name>.png answers a 96 px
 // round-faced avatar drawn for that name (the same name always gives the same picture:
 // a two-tone background in one of eight hues and a light head-and-shoulders figure).
+// GET /demo-assets/videos/<name>.avi answers a short real video (demo_video.h) and
+// GET /demo-assets/videos/<name>.png its cover, both drawn from the name.
 // Any other name under /demo-assets answers 404.
 //
 // GET <api>/cs-workstation/chat/media?message_id=…&account_id=… answers a stored chat
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "devbackend/demo_video.h"
 #include "devbackend/png_canvas.h"
 #include "devbackend/route_registry.h"
 #include "devbackend/server.h"
@@ -66,6 +69,14 @@ DEVBACKEND_ROUTES(demo_assets) {
     if (!pattern.match(name).hasMatch())
       return Reply::error(404, QStringLiteral("资源不存在"), QStringLiteral("not_found"));
     return Reply::raw(200, avatarPng(name), QByteArrayLiteral("image/png"));
+  });
+  server.route(QStringLiteral("GET"), QStringLiteral("/demo-assets/videos/:name"), [](const Request &r) {
+    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z0-9_.-]{1,64})\\.(avi|png)$"));
+    const auto match = pattern.match(r.param(QStringLiteral("name")));
+    if (!match.hasMatch()) return Reply::error(404, QStringLiteral("资源不存在"), QStringLiteral("not_found"));
+    if (match.captured(2) == QLatin1String("png"))
+      return Reply::raw(200, avatarPng(QStringLiteral("cover-") + match.captured(1)), QByteArrayLiteral("image/png"));
+    return Reply::raw(200, devbackend::demoVideoAvi(match.captured(1)), QByteArrayLiteral("video/x-msvideo"));
   });
   server.route(QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/media")), [](const Request &r) {
     if (r.bearerToken().isEmpty())

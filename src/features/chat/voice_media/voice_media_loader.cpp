@@ -14,6 +14,7 @@
 
 #include "features/chat/composer/voice/voice_recorder.h"
 #include "features/chat/message_rows/voice_playback.h"
+#include "features/player/video_player.h"
 
 #ifdef Q_OS_UNIX
 #include <dlfcn.h>
@@ -32,6 +33,7 @@ namespace {
 using AbiFn = int (*)();
 using PlayerFn = VoicePlayer *(*)();
 using RecorderFn = VoiceRecorder *(*)();
+using VideoPlayerFn = VideoPlayer *(*)();
 
 struct Module {
   QMutex mutex;
@@ -40,6 +42,7 @@ struct Module {
   QString pathOverride;
   PlayerFn player = nullptr;
   RecorderFn recorder = nullptr;
+  VideoPlayerFn videoPlayer = nullptr;
 };
 
 Module &module() {
@@ -135,6 +138,7 @@ QString ensureLoaded() {
   }
   m.player = player;
   m.recorder = recorder;
+  m.videoPlayer = reinterpret_cast<VideoPlayerFn>(library.resolve("ravovod_voice_media_create_video_player"));
   return {};
 }
 
@@ -146,6 +150,11 @@ std::unique_ptr<VoicePlayer> createPlayer() {
 std::unique_ptr<VoiceRecorder> createRecorder() {
   if (!ensureLoaded().isEmpty()) return nullptr;
   return std::unique_ptr<VoiceRecorder>(module().recorder());
+}
+
+std::unique_ptr<VideoPlayer> createVideoPlayer() {
+  if (!ensureLoaded().isEmpty() || !module().videoPlayer) return nullptr;
+  return std::unique_ptr<VideoPlayer>(module().videoPlayer());
 }
 
 QCoro::Task<QString> playbackProblem() {
@@ -188,6 +197,7 @@ void setModulePathForTesting(const QString &path) {
   m.error.clear();
   m.player = nullptr;
   m.recorder = nullptr;
+  m.videoPlayer = nullptr;
 }
 
 }  // namespace voice_media

@@ -9,6 +9,7 @@
 
 class VoicePlayer;
 class VoiceRecorder;
+class VideoPlayer;
 
 // The real voice player and recorder live in a module of their own (libravovod_voice_media,
 // built beside the application library), so that Qt Multimedia and the audio libraries it
@@ -30,6 +31,9 @@ QString ensureLoaded();
 // is then ensureLoaded()'s text).
 std::unique_ptr<VoicePlayer> createPlayer();
 std::unique_ptr<VoiceRecorder> createRecorder();
+// The floating player window's video player (Qt Multimedia); nullptr when the module
+// cannot be loaded or has none.
+std::unique_ptr<VideoPlayer> createVideoPlayer();
 
 // Whether this machine's media back end can make a player: asked once per process, before
 // the first player is made, of a small program that makes one in a process of its own

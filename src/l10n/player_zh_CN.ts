@@ -1,0 +1,293 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
+<context>
+    <name>CommentRow</name>
+    <message>
+        <source>回复</source>
+        <translation>回复</translation>
+    </message>
+    <message>
+        <source>加载中</source>
+        <translation>加载中</translation>
+    </message>
+    <message>
+        <source>收起回复</source>
+        <translation>收起回复</translation>
+    </message>
+    <message>
+        <source>查看 %1 条回复</source>
+        <translation>查看 %1 条回复</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationVideoCard</name>
+    <message>
+        <source>打开视频播放窗口</source>
+        <translation>打开视频播放窗口</translation>
+    </message>
+    <message>
+        <source>相关视频</source>
+        <translation>相关视频</translation>
+    </message>
+    <message>
+        <source>点击打开视频播放窗口</source>
+        <translation>点击打开视频播放窗口</translation>
+    </message>
+    <message>
+        <source>视频播放窗口打开失败</source>
+        <translation>视频播放窗口打开失败</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerCommentPane</name>
+    <message>
+        <source>评论</source>
+        <translation>评论</translation>
+    </message>
+    <message>
+        <source>收起评论</source>
+        <translation>收起评论</translation>
+    </message>
+    <message>
+        <source>刷新评论</source>
+        <translation>刷新评论</translation>
+    </message>
+    <message>
+        <source>评论加载失败</source>
+        <translation>评论加载失败</translation>
+    </message>
+    <message>
+        <source>还没有评论</source>
+        <translation>还没有评论</translation>
+    </message>
+    <message>
+        <source>沙发还空着，说点什么吧</source>
+        <translation>沙发还空着，说点什么吧</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>已经到底了</source>
+        <translation>已经到底了</translation>
+    </message>
+    <message>
+        <source>回复 %1</source>
+        <translation>回复 %1</translation>
+    </message>
+    <message>
+        <source>取消回复</source>
+        <translation>取消回复</translation>
+    </message>
+    <message>
+        <source>表情</source>
+        <translation>表情</translation>
+    </message>
+    <message>
+        <source>回复 %1…</source>
+        <translation>回复 %1…</translation>
+    </message>
+    <message>
+        <source>说点什么…</source>
+        <translation>说点什么…</translation>
+    </message>
+    <message>
+        <source>发送（Ctrl+Enter）</source>
+        <translation>发送（Ctrl+Enter）</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerComments</name>
+    <message>
+        <source>用户</source>
+        <translation>用户</translation>
+    </message>
+    <message>
+        <source>删除这条评论？</source>
+        <translation>删除这条评论？</translation>
+    </message>
+    <message>
+        <source>只能删除当前账号发出的评论。</source>
+        <translation>只能删除当前账号发出的评论。</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>评论已删除</source>
+        <translation>评论已删除</translation>
+    </message>
+    <message>
+        <source>评论不能超过 150 个字符</source>
+        <translation>评论不能超过 150 个字符</translation>
+    </message>
+    <message>
+        <source>我</source>
+        <translation>我</translation>
+    </message>
+    <message>
+        <source>回复已发送</source>
+        <translation>回复已发送</translation>
+    </message>
+    <message>
+        <source>评论已发送</source>
+        <translation>评论已发送</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerControls</name>
+    <message>
+        <source>暂停</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>取消静音</source>
+        <translation>取消静音</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>静音</translation>
+    </message>
+    <message>
+        <source>快捷键：空格、←/→、M、F</source>
+        <translation>快捷键：空格、←/→、M、F</translation>
+    </message>
+    <message>
+        <source>退出全屏</source>
+        <translation>退出全屏</translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation>全屏</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerOverlay</name>
+    <message>
+        <source>播放</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>查看评论</source>
+        <translation>查看评论</translation>
+    </message>
+    <message>
+        <source>取消静音</source>
+        <translation>取消静音</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>静音</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerRules</name>
+    <message>
+        <source>视频暂时打不开，请稍后再试</source>
+        <translation>视频暂时打不开，请稍后再试</translation>
+    </message>
+    <message>
+        <source>评论暂时加载不了</source>
+        <translation>评论暂时加载不了</translation>
+    </message>
+    <message>
+        <source>刚刚</source>
+        <translation>刚刚</translation>
+    </message>
+    <message>
+        <source>%1 分钟前</source>
+        <translation>%1 分钟前</translation>
+    </message>
+    <message>
+        <source>%1 小时前</source>
+        <translation>%1 小时前</translation>
+    </message>
+    <message>
+        <source>%1 天前</source>
+        <translation>%1 天前</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerSession</name>
+    <message>
+        <source>视频播放</source>
+        <translation>视频播放</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerStage</name>
+    <message>
+        <source>分享视频</source>
+        <translation>分享视频</translation>
+    </message>
+    <message>
+        <source>视频信息不完整</source>
+        <translation>视频信息不完整</translation>
+    </message>
+    <message>
+        <source>登录状态已失效，请重新登录</source>
+        <translation>登录状态已失效，请重新登录</translation>
+    </message>
+    <message>
+        <source>这条视频暂时无法播放</source>
+        <translation>这条视频暂时无法播放</translation>
+    </message>
+    <message>
+        <source>视频暂时无法播放</source>
+        <translation>视频暂时无法播放</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerStageView</name>
+    <message>
+        <source>正在加载视频…</source>
+        <translation>正在加载视频…</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>重试</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerTitleBar</name>
+    <message>
+        <source>收起评论</source>
+        <translation>收起评论</translation>
+    </message>
+    <message>
+        <source>展开评论</source>
+        <translation>展开评论</translation>
+    </message>
+    <message>
+        <source>取消置顶</source>
+        <translation>取消置顶</translation>
+    </message>
+    <message>
+        <source>置顶</source>
+        <translation>置顶</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+</TS>
