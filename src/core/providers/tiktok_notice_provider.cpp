@@ -478,7 +478,10 @@ QCoro::Task<void> TikTokNoticeProvider::runSync(QString account, SyncOptions opt
     }
   }
   try {
-    const json::object page = co_await _api.getCSTikTokNotificationPage(account, std::nullopt);
+    // Arguments are named values: no temporaries inside the co_await expression.
+    const std::optional<QString> pageAccount(account);
+    const std::optional<QString> allTypes;
+    const json::object page = co_await _api.getCSTikTokNotificationPage(pageAccount, allTypes);
     if (stale()) co_return;
     const std::optional<qint64> unread = tiktok_notice::unreadCountOf(page);
     const json::array *records = json::asArray(json::find(page, "notifications"));
@@ -575,8 +578,10 @@ QCoro::Task<void> TikTokNoticeProvider::ensureType(QString accountId, QString ty
   const auto last = _typeLoadedAt.constFind(key);
   if (last == _typeLoadedAt.constEnd() || nowMs() - *last >= kTypeLoadReuseMs) {
     try {
-      const json::object page = co_await _api.getCSTikTokNotificationPage(
-          account.isEmpty() ? std::nullopt : std::optional<QString>(account), tiktok_notice::backendTypeQuery(type));
+      std::optional<QString> pageAccount;
+      if (!account.isEmpty()) pageAccount = account;
+      const std::optional<QString> types(tiktok_notice::backendTypeQuery(type));
+      const json::object page = co_await _api.getCSTikTokNotificationPage(pageAccount, types);
       if (alive.expired()) co_return;
       bool added = false;
       const qint64 now = nowMs();
@@ -689,10 +694,11 @@ QCoro::Task<bool> TikTokNoticeProvider::markAllRead(QString accountId) {
 
 QCoro::Task<bool> TikTokNoticeProvider::commitReadAll(QString account, PendingWriteTask task, QSet<QString> keys) {
   std::weak_ptr<int> alive = _alive;
+  std::optional<QString> target;
+  if (!account.isEmpty()) target = account;
   json::object reply;
   try {
-    reply = co_await _api.markAllCSTikTokNotificationsRead(account.isEmpty() ? std::nullopt
-                                                                             : std::optional<QString>(account));
+    reply = co_await _api.markAllCSTikTokNotificationsRead(target);
   } catch (const std::exception &e) {
     if (!alive.expired()) {
       enqueue(task);
