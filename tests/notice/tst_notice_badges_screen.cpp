@@ -15,10 +15,15 @@ using noticetest::Window;
 namespace {
 
 // The texts of every notice badge the window shows, by the account card they sit on.
-QStringList badgeTexts(QObject *root) {
+void collect(QQuickItem *item, QStringList &out) {
+  if (!item || !item->isVisible()) return;
+  if (item->objectName() == u"cardNotificationBadge") out.append(item->property("text").toString());
+  for (QQuickItem *child : item->childItems()) collect(child, out);
+}
+
+QStringList badgeTexts(QQuickWindow *window) {
   QStringList out;
-  for (QQuickItem *item : root->findChildren<QQuickItem *>(QStringLiteral("cardNotificationBadge")))
-    if (item->isVisible()) out.append(item->property("text").toString());
+  collect(window->contentItem(), out);
   out.sort();
   return out;
 }
@@ -46,7 +51,7 @@ class NoticeBadgesScreenTest : public QObject {
       if (w.serverUnread(i) > 0) expected.append(QString::number(w.serverUnread(i)));
     expected.sort();
     QVERIFY(!expected.isEmpty());
-    QTRY_COMPARE(badgeTexts(window.get()), expected);
+    QTRY_COMPARE(badgeTexts(quickWindow), expected);
 
     // A read confirmed by the backend lowers the badge by one.
     std::optional<TikTokNotice> target;
