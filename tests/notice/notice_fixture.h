@@ -74,6 +74,12 @@ struct Window : chatstore::Window {
   static QString path(const QString &rest = {}) { return QStringLiteral("/cs-workstation/tiktok-notifications") + rest; }
   int syncPosts() const { return server.requestsTo(server.api(path(QStringLiteral("/sync"))), QStringLiteral("POST")).size(); }
   int pageGets() const { return server.requestsTo(server.api(path()), QStringLiteral("GET")).size(); }
+  int pageGetsFor(int i) {
+    int n = 0;
+    for (const devbackend::Request &r : server.requestsTo(server.api(path()), QStringLiteral("GET")))
+      n += r.queryValue(QStringLiteral("account_id")) == account(i);
+    return n;
+  }
   int writes(const QString &method, const QString &rest) const {
     return server.requestsTo(server.api(path(rest)), method).size();
   }

@@ -255,16 +255,19 @@ class TikTokNoticeProviderTest : public QObject {
     QVERIFY(w.quiet());
     w.server.script(QStringLiteral("POST"), w.server.api(Window::path(QStringLiteral("/sync"))),
                     devbackend::Reply::neverAnswer(), 1);
-    const int gets = w.pageGets();
+    // The client's own phase limits (10 s to send) are moved out of the way: only the
+    // holder's limit counts here.
+    w.runtime->service<ApiService>().setTimeouts({60'000, 60'000, 60'000, 120'000}, HttpTimeouts::media());
+    const int gets = w.pageGetsFor(0);
     const int posts = w.syncPosts();
     auto sync = run(w.notices().syncAccount(w.account(0), {true, true, true}));
     QVERIFY(w.until([&] { return w.syncPosts() > posts; }));
     clock.advance(TikTokNoticeProvider::kRemoteSyncLimitMs - 1);
     QVERIFY(!sync->settled);
-    QCOMPARE(w.pageGets(), gets);
+    QCOMPARE(w.pageGetsFor(0), gets);
     clock.advance(1);
     QVERIFY(settled(sync));
-    QCOMPARE(w.pageGets(), gets + 1);
+    QCOMPARE(w.pageGetsFor(0), gets + 1);
     QCOMPARE(w.notices().syncErrors(w.account(0)).size(), 1);
     QCOMPARE(w.notices().syncErrors(), w.notices().syncErrors(w.account(0)));
   }

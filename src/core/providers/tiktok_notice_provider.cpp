@@ -121,7 +121,8 @@ QCoro::Task<void> TikTokNoticeProvider::loadCache() {
     const std::optional<QString> text = _prefs->getString(QString::fromLatin1(tiktok_notice::kCacheKey));
     if (!text || text->trimmed().isEmpty()) co_return;
     if (owner.isEmpty()) {
-      co_await _prefs->remove(QString::fromLatin1(tiktok_notice::kCacheKey));
+      QPointer<ScopedPrefs> prefs(_prefs);
+      co_await prefs->remove(QString::fromLatin1(tiktok_notice::kCacheKey));
       co_return;
     }
     std::optional<QList<TikTokNotice>> loaded = tiktok_notice::decodeCache(text->toUtf8());
@@ -154,24 +155,28 @@ QCoro::Task<void> TikTokNoticeProvider::writeCache() {
     co_return;
   }
   if (!_prefs || !_prefs->isInitialized()) co_return;
-  ScopedPrefs *prefs = _prefs;
+  // The window's preferences may go with the window while a write waits: each step checks.
+  QPointer<ScopedPrefs> prefs(_prefs);
   std::weak_ptr<int> alive = _alive;
   save->writing = true;
   for (;;) {
     try {
       if (snapshot.text.isEmpty()) {
         co_await prefs->remove(QString::fromLatin1(tiktok_notice::kCacheKey));
+        if (!prefs) break;
         co_await prefs->remove(QString::fromLatin1(tiktok_notice::kCacheOwnerKey));
       } else {
-        if (!snapshot.operatorId.isEmpty())
+        if (!snapshot.operatorId.isEmpty()) {
           co_await prefs->setString(QString::fromLatin1(tiktok_notice::kCacheOwnerKey), snapshot.operatorId);
+          if (!prefs) break;
+        }
         co_await prefs->setString(QString::fromLatin1(tiktok_notice::kCacheKey), QString::fromUtf8(snapshot.text));
       }
       if (!alive.expired()) ++_cacheWrites;
     } catch (const std::exception &e) {
       qCWarning(lcMessages).noquote() << "TikTok notice cache not saved:" << exceptionText(e);
     }
-    if (!save->next) break;
+    if (!prefs || !save->next) break;
     snapshot = std::move(*save->next);
     save->next.reset();
   }
