@@ -8,7 +8,9 @@
 //              "forced"}                                                             (no envelope)
 //   PUT    .../cs-workstation/tiktok-notifications/:id/read   ?account_id  -> {"ok","id","unread_count"}
 //   POST   .../cs-workstation/tiktok-notifications/read-all   ?account_id
-//          -> {"ok","count","affected_account_ids":[...],"unread_counts":{id: n},"unread_count"}
+//          -> {"ok","count","affected_account_ids":[id],"unread_counts":{id: n},"unread_count"} for an
+//             account; {"ok","count"} for all accounts (every account named as well after
+//             setReplyForm(..., true))
 //   DELETE .../cs-workstation/tiktok-notifications/:id        ?account_id  -> {"ok","unread_count"}
 //   GET    .../cs-workstation/notifications                   ?page&page_size
 //   PUT    .../cs-workstation/notifications/:id/read
@@ -25,8 +27,10 @@
 //   addRecord(accountId, recordJson)  stores a record as it is (it may lack account_id: the
 //                                     account given here files it); returns its id
 //   push(type, payloadJson)           pushes a realtime event to every client
-//   setReplyForm(camelCaseCounts, countsAsText)  answers `unreadCount`/`unreadCounts` instead
-//                                     of the snake_case keys, and `unread_counts` as JSON text
+//   setReplyForm(camelCaseCounts, countsAsText, nameAllAccounts)  answers `unreadCount`,
+//                                     `unreadCounts` and `affectedAccountIds` instead of the
+//                                     snake_case keys, `unread_counts` as JSON text, and names
+//                                     every account in a read-all for all accounts
 //   unreadCount(accountId), noticeIds(accountId)
 //   POST /__dev/tiktok-notifications {"account_id", "record": {...}, "push": true}  stores a
 //        record and (with push) pushes it as `tiktok_dm_notification_received`.
@@ -128,9 +132,10 @@ class TikTokNoticeFamily : public QObject {
     const auto parsed = dj::parse(payloadJson.toUtf8());
     return _server.pushEvent(type, parsed ? *parsed : bj::value(bj::object()));
   }
-  Q_INVOKABLE void setReplyForm(bool camelCaseCounts, bool countsAsText) {
+  Q_INVOKABLE void setReplyForm(bool camelCaseCounts, bool countsAsText, bool nameAllAccounts) {
     _camel = camelCaseCounts;
     _countsAsText = countsAsText;
+    _nameAll = nameAllAccounts;
   }
   Q_INVOKABLE qint64 unreadCount(qint64 accountId) const {
     qint64 n = 0;
@@ -184,6 +189,7 @@ class TikTokNoticeFamily : public QObject {
         counts[dj::str(QString::number(a))] = unreadCount(a);
       }
       bj::object o{{"ok", true}, {"count", changed}};
+      if (account.isEmpty() && !_nameAll) return Reply::json(200, o);
       o[_camel ? "affectedAccountIds" : "affected_account_ids"] = std::move(ids);
       const char *countsKey = _camel ? "unreadCounts" : "unread_counts";
       if (_countsAsText) o[countsKey] = dj::str(QString::fromUtf8(dj::serialize(counts)));
@@ -308,6 +314,7 @@ class TikTokNoticeFamily : public QObject {
   qint64 _nextId = 1;
   bool _camel = false;
   bool _countsAsText = false;
+  bool _nameAll = false;
 };
 
 }  // namespace devbackend
@@ -346,7 +353,7 @@ DEVBACKEND_ROUTES(notifications) {
   });
 
   server.route(
-      QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/feed")), [state](const Request &r) {
+      QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/feed")), [state, tiktokFamily](const Request &r) {
         const QString category = r.queryValue(QStringLiteral("category"));
         QList<bj::object> all;
         QList<bool> read;
