@@ -55,6 +55,24 @@ class TikTokNoticeProviderTest : public QObject {
     QCOMPARE(w.badge(0), w.serverUnread(0));
   }
 
+  // Notices whose id came from event_id, and notices with no id and no time of their own,
+  // stay after a complete page is merged, and a second fetch does not add them again.
+  void pageNoticesWithDerivedIdsStay() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    w.addRecord(0, ("{\"event_id\":\"ev-1\",\"account_id\":" + w.account(0) + ",\"action_type\":\"like\"}").toUtf8());
+    w.addRecord(0, ("{\"account_id\":" + w.account(0) + ",\"action_type\":\"follow\",\"actor_user_id\":\"u9\"}").toUtf8());
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {true, true, false}))));
+    const int held = w.notices().countFor(w.account(0));
+    QVERIFY(holds(w.notices(), QStringLiteral("ev-1")));
+    clock.advance(60'000);
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {true, true, false}))));
+    QVERIFY(holds(w.notices(), QStringLiteral("ev-1")));
+    QCOMPARE(w.notices().countFor(w.account(0)), held);
+    QCOMPARE(held, w.serverIds(0).size());
+  }
+
   // A direct message pushed as a notice becomes a chat message (the synthetic created event
   // with _notification_only_fallback), not a notice.
   void aPushedDirectMessageBecomesAChatMessage() {
