@@ -1254,6 +1254,73 @@
     </message>
 </context>
 <context>
+    <name>TikTokNotice</name>
+    <message>
+        <source>%1 发来一条通知</source>
+        <translation>%1 sent a new notification</translation>
+    </message>
+    <message>
+        <source>%1 点赞了你的内容</source>
+        <translation>%1 liked your content</translation>
+    </message>
+    <message>
+        <source>%1 评论了你的内容</source>
+        <translation>%1 commented on your content</translation>
+    </message>
+    <message>
+        <source>%1 回复了你的评论</source>
+        <translation>%1 replied to your comment</translation>
+    </message>
+    <message>
+        <source>%1 提及了你</source>
+        <translation>%1 mentioned you</translation>
+    </message>
+    <message>
+        <source>%1 关注了你</source>
+        <translation>%1 followed you</translation>
+    </message>
+    <message>
+        <source>收到一条 TikTok 通知通知</source>
+        <translation>Received a TikTok notification notification</translation>
+    </message>
+    <message>
+        <source>收到一条 TikTok 点赞通知</source>
+        <translation>Received a TikTok like notification</translation>
+    </message>
+    <message>
+        <source>收到一条 TikTok 评论通知</source>
+        <translation>Received a TikTok comment notification</translation>
+    </message>
+    <message>
+        <source>收到一条 TikTok 回复通知</source>
+        <translation>Received a TikTok reply notification</translation>
+    </message>
+    <message>
+        <source>收到一条 TikTok 提及通知</source>
+        <translation>Received a TikTok mention notification</translation>
+    </message>
+    <message>
+        <source>收到一条 TikTok 关注通知</source>
+        <translation>Received a TikTok follow notification</translation>
+    </message>
+    <message>
+        <source>收到 TikTok 通知</source>
+        <translation>Received a TikTok notification</translation>
+    </message>
+    <message>
+        <source>TikTok 用户</source>
+        <translation>TikTok user</translation>
+    </message>
+    <message>
+        <source>用户 %1</source>
+        <translation>User %1</translation>
+    </message>
+    <message>
+        <source>，目标：%1</source>
+        <translation>, target: %1</translation>
+    </message>
+</context>
+<context>
     <name>TranslationSettings</name>
     <message>
         <source>自动检测</source>

@@ -2,17 +2,39 @@
 // title-bar feed.
 //
 //   GET    .../cs-workstation/tiktok-notifications            ?page&page_size&account_id&notification_type
+//          -> {"notifications":[records],"total","has_more":false,"unread_count"}   (no envelope)
 //   POST   .../cs-workstation/tiktok-notifications/sync       ?account_id&force
-//   PUT    .../cs-workstation/tiktok-notifications/:id/read   ?account_id
+//          -> {"accounts":[{"account_id","inbox_count","new_items","cells":[...],"fetch_errors":[]}],
+//              "forced"}                                                             (no envelope)
+//   PUT    .../cs-workstation/tiktok-notifications/:id/read   ?account_id  -> {"ok","id","unread_count"}
 //   POST   .../cs-workstation/tiktok-notifications/read-all   ?account_id
-//   DELETE .../cs-workstation/tiktok-notifications/:id        ?account_id
+//          -> {"ok","count","affected_account_ids":[id],"unread_counts":{id: n},"unread_count"} for an
+//             account; {"ok","count"} for all accounts (every account named as well after
+//             setReplyForm(..., true))
+//   DELETE .../cs-workstation/tiktok-notifications/:id        ?account_id  -> {"ok","unread_count"}
 //   GET    .../cs-workstation/notifications                   ?page&page_size
 //   PUT    .../cs-workstation/notifications/:id/read
 //   POST   .../cs-workstation/notifications/read-all
 //   DELETE .../cs-workstation/notifications/:id
 //   GET    .../cs-workstation/chat/feed                       ?limit&category&unread_only&cursor
 //
-// Tests make any endpoint fail with Server::script() on the same method and path.
+// The demo set: each account holds as many unread TikTok notices as its notification badge
+// in the account list says, plus three read ones (like, comment, follow, mention, system in
+// turn); every read, delete or read-all moves that badge with it.
+//
+// Tests make any endpoint fail or wait with Server::script() on the same method and path.
+// In-process controls on the child object "devbackend.tiktok_notices":
+//   addRecord(accountId, recordJson)  stores a record as it is (it may lack account_id: the
+//                                     account given here files it); returns its id
+//   push(type, payloadJson)           pushes a realtime event to every client
+//   setReplyForm(camelCaseCounts, countsAsText, nameAllAccounts)  answers `unreadCount`,
+//                                     `unreadCounts` and `affectedAccountIds` instead of the
+//                                     snake_case keys, `unread_counts` as JSON text, and names
+//                                     every account in a read-all for all accounts
+//   unreadCount(accountId), noticeIds(accountId)
+//   POST /__dev/tiktok-notifications {"account_id", "record": {...}, "push": true}  stores a
+//        record and (with push) pushes it as `tiktok_dm_notification_received`.
+#include <QObject>
 #include <memory>
 
 #include "devbackend/demo_data.h"
@@ -47,35 +69,16 @@ struct Notice {
 };
 
 struct NoticeState {
-  QList<Notice> tiktok;
   QList<Notice> workstation;
-  qint64 nextId = 1;
 };
 
 void seed(NoticeState &s, DemoData &demo) {
-  static const char *const types[] = {"like", "comment", "follow", "mention", "system"};
-  for (const auto &a : demo.accounts()) {
-    for (int i = 0; i < 6; ++i) {
-      const QString type = QString::fromLatin1(types[(a.index + i) % 5]);
-      s.tiktok.append({QStringLiteral("tn-%1-%2").arg(a.id).arg(i + 1), a.id, type,
-                       QStringLiteral("%1 的新通知").arg(a.username), QStringLiteral("演示通知 %1").arg(i + 1), i >= 3,
-                       demo.nowMs() - qint64(i + 1) * 3'600'000});
-    }
-  }
   for (int i = 0; i < 5; ++i) {
     s.workstation.append({QStringLiteral("wn-%1").arg(i + 1), 0,
                           i % 2 ? QStringLiteral("broadcast") : QStringLiteral("supervisor"),
                           QStringLiteral("工作台通知 %1").arg(i + 1), QStringLiteral("请注意今日排班"), i >= 2,
                           demo.nowMs() - qint64(i + 1) * 7'200'000});
   }
-}
-
-bool matches(const Notice &n, const Request &r) {
-  const QString account = r.queryValue(QStringLiteral("account_id")).trimmed();
-  if (!account.isEmpty() && QString::number(n.accountId) != account) return false;
-  const QString types = r.queryValue(QStringLiteral("notification_type")).trimmed();
-  if (!types.isEmpty() && !types.split(QLatin1Char(',')).contains(n.type)) return false;
-  return true;
 }
 
 Notice *find(QList<Notice> &list, const QString &id) {
@@ -88,62 +91,240 @@ Reply gone() { return Reply::error(404, QStringLiteral("通知不存在"), QStri
 
 }  // namespace
 
+namespace devbackend {
+
+// The TikTok activity notices of the demo accounts, with the controls tests drive.
+class TikTokNoticeFamily : public QObject {
+  Q_OBJECT
+ public:
+  struct Entry {
+    QString id;
+    qint64 accountId = 0;  // the account the record is filed under
+    QString type;          // the record's notification type, for the type filter
+    bool read = false;
+    bj::object record;     // as served (is_read kept in step with `read` when it has the key)
+  };
+
+  TikTokNoticeFamily(Server &server, DemoData &demo) : QObject(&server), _server(server), _demo(demo) {
+    setObjectName(QStringLiteral("devbackend.tiktok_notices"));
+    seed();
+  }
+
+  // --- in-process controls ------------------------------------------------------------------
+  Q_INVOKABLE QString addRecord(qint64 accountId, const QString &recordJson) {
+    const auto parsed = dj::parse(recordJson.toUtf8());
+    if (!parsed || !parsed->is_object()) return {};
+    Entry e;
+    e.record = parsed->as_object();
+    e.accountId = accountId;
+    e.id = dj::trimmedText(e.record, "interaction_id");
+    if (e.id.isEmpty()) e.id = dj::trimmedText(e.record, "id");
+    if (e.id.isEmpty()) e.id = QStringLiteral("rec-%1").arg(_nextId++);
+    e.type = dj::trimmedText(e.record, "notification_type");
+    if (e.type.isEmpty()) e.type = dj::trimmedText(e.record, "action_type");
+    const bj::value *read = e.record.if_contains("is_read");
+    e.read = read && read->is_bool() && read->as_bool();
+    _entries.prepend(std::move(e));
+    moveBadge(accountId);
+    return _entries.first().id;
+  }
+  Q_INVOKABLE int push(const QString &type, const QString &payloadJson) {
+    const auto parsed = dj::parse(payloadJson.toUtf8());
+    return _server.pushEvent(type, parsed ? *parsed : bj::value(bj::object()));
+  }
+  Q_INVOKABLE void setReplyForm(bool camelCaseCounts, bool countsAsText, bool nameAllAccounts) {
+    _camel = camelCaseCounts;
+    _countsAsText = countsAsText;
+    _nameAll = nameAllAccounts;
+  }
+  Q_INVOKABLE qint64 unreadCount(qint64 accountId) const {
+    qint64 n = 0;
+    for (const Entry &e : _entries) n += e.accountId == accountId && !e.read;
+    return n;
+  }
+  Q_INVOKABLE QStringList noticeIds(qint64 accountId) const {
+    QStringList ids;
+    for (const Entry &e : _entries)
+      if (e.accountId == accountId) ids.append(e.id);
+    return ids;
+  }
+
+  QList<bj::object> records() const {
+    QList<bj::object> out;
+    for (const Entry &e : _entries) out.append(served(e));
+    return out;
+  }
+
+  void install() {
+    const QString base = QStringLiteral("/cs-workstation/tiktok-notifications");
+    _server.route(QStringLiteral("GET"), _server.api(base), [this](const Request &r) { return list(r); });
+    _server.route(QStringLiteral("POST"), _server.api(base + QStringLiteral("/sync")),
+                  [this](const Request &r) { return sync(r); });
+    _server.route(QStringLiteral("PUT"), _server.api(base + QStringLiteral("/:id/read")), [this](const Request &r) {
+      Entry *e = find(r.param(QStringLiteral("id")), r.queryValue(QStringLiteral("account_id")).trimmed());
+      if (!e) return gone();
+      e->read = true;
+      const qint64 account = e->accountId;
+      moveBadge(account);
+      bj::object o{{"ok", true}, {"id", dj::str(e->id)}};
+      o[countKey()] = unreadCount(account);
+      return Reply::json(200, o);
+    });
+    _server.route(QStringLiteral("POST"), _server.api(base + QStringLiteral("/read-all")), [this](const Request &r) {
+      const QString account = r.queryValue(QStringLiteral("account_id")).trimmed();
+      qint64 changed = 0;
+      QList<qint64> affected;
+      for (Entry &e : _entries) {
+        if (!account.isEmpty() && QString::number(e.accountId) != account) continue;
+        if (!affected.contains(e.accountId)) affected.append(e.accountId);
+        if (e.read) continue;
+        e.read = true;
+        ++changed;
+      }
+      bj::array ids;
+      bj::object counts;
+      for (qint64 a : affected) {
+        moveBadge(a);
+        ids.push_back(dj::str(QString::number(a)));
+        counts[dj::str(QString::number(a))] = unreadCount(a);
+      }
+      bj::object o{{"ok", true}, {"count", changed}};
+      if (account.isEmpty() && !_nameAll) return Reply::json(200, o);
+      o[_camel ? "affectedAccountIds" : "affected_account_ids"] = std::move(ids);
+      const char *countsKey = _camel ? "unreadCounts" : "unread_counts";
+      if (_countsAsText) o[countsKey] = dj::str(QString::fromUtf8(dj::serialize(counts)));
+      else o[countsKey] = std::move(counts);
+      if (!account.isEmpty()) o[countKey()] = unreadCount(account.toLongLong());
+      return Reply::json(200, o);
+    });
+    _server.route(QStringLiteral("DELETE"), _server.api(base + QStringLiteral("/:id")), [this](const Request &r) {
+      Entry *e = find(r.param(QStringLiteral("id")), r.queryValue(QStringLiteral("account_id")).trimmed());
+      if (!e) return gone();
+      const qint64 account = e->accountId;
+      const QString id = e->id;
+      _entries.removeIf([&](const Entry &x) { return x.id == id && x.accountId == account; });
+      moveBadge(account);
+      bj::object o{{"ok", true}};
+      o[countKey()] = unreadCount(account);
+      return Reply::json(200, o);
+    });
+    _server.route(QStringLiteral("POST"), QStringLiteral("/__dev/tiktok-notifications"), [this](const Request &r) {
+      const bj::object body = r.jsonObject();
+      const qint64 account = dj::integer(body.contains("account_id") ? body.at("account_id") : bj::value());
+      const bj::value *record = body.if_contains("record");
+      if (!record || !record->is_object()) return Reply::error(400, QStringLiteral("缺少 record"));
+      const QString id = addRecord(account, QString::fromUtf8(dj::serialize(*record)));
+      const bj::value *pushFlag = body.if_contains("push");
+      if (!pushFlag || !pushFlag->is_bool() || pushFlag->as_bool())
+        _server.pushEvent(QStringLiteral("tiktok_dm_notification_received"), *record);
+      return Reply::json(200, bj::object{{"ok", true}, {"id", dj::str(id)}});
+    });
+  }
+
+ private:
+  const char *countKey() const { return _camel ? "unreadCount" : "unread_count"; }
+
+  bj::object served(const Entry &e) const {
+    bj::object o = e.record;
+    if (o.contains("is_read")) o["is_read"] = e.read;
+    return o;
+  }
+
+  Entry *find(const QString &id, const QString &account) {
+    for (Entry &e : _entries)
+      if (e.id == id && (account.isEmpty() || QString::number(e.accountId) == account)) return &e;
+    return nullptr;
+  }
+
+  // The account list's badge follows the notices the stand-in holds.
+  void moveBadge(qint64 accountId) {
+    if (DemoAccount *a = _demo.account(accountId)) a->notificationCount = unreadCount(accountId);
+  }
+
+  void seed() {
+    static const char *const types[] = {"like", "comment", "follow", "mention", "system"};
+    static const char *const actors[] = {"Mia", "Leo", "Ava", "Noah", "Zoe"};
+    for (DemoAccount &a : _demo.accounts()) {
+      const int unread = int(std::min<qint64>(a.notificationCount, 20));
+      for (int i = 0; i < unread + 3; ++i) {
+        const bool read = i >= unread;
+        const QString type = QString::fromLatin1(types[(a.index + i) % 5]);
+        const QString actorName = QString::fromLatin1(actors[(a.index + i) % 5]);
+        Entry e;
+        e.id = QStringLiteral("tn-%1-%2").arg(a.id).arg(i + 1);
+        e.accountId = a.id;
+        e.type = type;
+        e.read = read;
+        e.record = bj::object{{"interaction_id", dj::str(e.id)},
+                              {"account_id", a.id},
+                              {"action_type", dj::str(type)},
+                              {"target_type", type == u"follow" ? "user" : "video"},
+                              {"target_id", dj::str(QString::number(7'300'000'000'000'000'000LL + a.id * 100 + i))},
+                              {"actor_user_id", dj::str(QString::number(6'900'000'000LL + a.index * 100 + i))},
+                              {"actor_nickname", dj::str(actorName)},
+                              {"notification_type", dj::str(type)},
+                              {"content", dj::str(QStringLiteral("演示通知 %1").arg(i + 1))},
+                              {"is_read", read},
+                              {"created_at", _demo.nowMs() - qint64(i + 1) * 3'600'000}};
+        _entries.append(std::move(e));
+      }
+    }
+  }
+
+  Reply list(const Request &r) const {
+    const QString account = r.queryValue(QStringLiteral("account_id")).trimmed();
+    const QString types = r.queryValue(QStringLiteral("notification_type")).trimmed();
+    const QStringList wanted = types.isEmpty() ? QStringList() : types.split(u',');
+    bj::array list;
+    qint64 unread = 0;
+    for (const Entry &e : _entries) {
+      if (!account.isEmpty() && QString::number(e.accountId) != account) continue;
+      if (!wanted.isEmpty() && !wanted.contains(e.type)) continue;
+      list.push_back(served(e));
+      unread += !e.read;
+    }
+    const qint64 total = qint64(list.size());
+    bj::object o{{"notifications", std::move(list)}, {"total", total}, {"has_more", false}};
+    o[countKey()] = unread;
+    return Reply::json(200, o);
+  }
+
+  Reply sync(const Request &r) const {
+    const QString account = r.queryValue(QStringLiteral("account_id")).trimmed();
+    bj::array accounts;
+    for (const DemoAccount &a : _demo.accounts()) {
+      if (!account.isEmpty() && QString::number(a.id) != account) continue;
+      qint64 inbox = 0;
+      for (const Entry &e : _entries) inbox += e.accountId == a.id;
+      accounts.push_back(bj::object{{"account_id", a.id},
+                                    {"inbox_count", inbox},
+                                    {"new_items", 0},
+                                    {"cells", bj::array{bj::object{{"entrance_id", 1}, {"title", "活动"}},
+                                                        bj::object{{"entrance_id", 2}, {"title", "新粉丝"}},
+                                                        bj::object{{"entrance_id", 3}, {"title", "系统通知"}}}},
+                                    {"fetch_errors", bj::array()}});
+    }
+    return Reply::json(200, bj::object{{"accounts", std::move(accounts)},
+                                       {"forced", r.queryValue(QStringLiteral("force")) == QLatin1String("true")}});
+  }
+
+  Server &_server;
+  DemoData &_demo;
+  QList<Entry> _entries;
+  qint64 _nextId = 1;
+  bool _camel = false;
+  bool _countsAsText = false;
+  bool _nameAll = false;
+};
+
+}  // namespace devbackend
+
 DEVBACKEND_ROUTES(notifications) {
   auto state = std::make_shared<NoticeState>();
   seed(*state, demo);
-  const QString tiktok = QStringLiteral("/cs-workstation/tiktok-notifications");
+  auto *tiktokFamily = new devbackend::TikTokNoticeFamily(server, demo);
+  tiktokFamily->install();
   const QString desk = QStringLiteral("/cs-workstation/notifications");
-
-  server.route(QStringLiteral("GET"), server.api(tiktok), [state](const Request &r) {
-    bj::array list;
-    qint64 unread = 0;
-    for (const Notice &n : std::as_const(state->tiktok)) {
-      if (!matches(n, r)) continue;
-      list.push_back(n.toJson());
-      if (!n.read) ++unread;
-    }
-    const qint64 total = qint64(list.size());
-    return Reply::json(
-        200, bj::object{
-                 {"notifications", std::move(list)}, {"total", total}, {"has_more", false}, {"unread_count", unread}});
-  });
-  server.route(QStringLiteral("POST"), server.api(tiktok + QStringLiteral("/sync")), [&demo, state](const Request &r) {
-    bj::array accounts;
-    for (const auto &a : demo.accounts()) {
-      const QString account = r.queryValue(QStringLiteral("account_id")).trimmed();
-      if (!account.isEmpty() && QString::number(a.id) != account) continue;
-      qint64 inbox = 0;
-      for (const Notice &n : std::as_const(state->tiktok)) inbox += n.accountId == a.id;
-      accounts.push_back(bj::object{{"account_id", a.id},
-                                    {"cells", bj::array()},
-                                    {"fetch_errors", bj::array()},
-                                    {"inbox_count", inbox},
-                                    {"new_items", 0}});
-    }
-    return Reply::envelope(bj::object{{"accounts", std::move(accounts)},
-                                      {"forced", r.queryValue(QStringLiteral("force")) == QLatin1String("true")}});
-  });
-  server.route(QStringLiteral("PUT"), server.api(tiktok + QStringLiteral("/:id/read")), [state](const Request &r) {
-    Notice *n = find(state->tiktok, r.param(QStringLiteral("id")));
-    if (!n) return gone();
-    n->read = true;
-    return Reply::json(200, bj::object{{"ok", true}, {"id", dj::str(n->id)}});
-  });
-  server.route(QStringLiteral("POST"), server.api(tiktok + QStringLiteral("/read-all")), [state](const Request &r) {
-    qint64 changed = 0;
-    for (Notice &n : state->tiktok) {
-      if (matches(n, r) && !n.read) {
-        n.read = true;
-        ++changed;
-      }
-    }
-    return Reply::json(200, bj::object{{"ok", true}, {"updated", changed}});
-  });
-  server.route(QStringLiteral("DELETE"), server.api(tiktok + QStringLiteral("/:id")), [state](const Request &r) {
-    const QString id = r.param(QStringLiteral("id"));
-    if (!state->tiktok.removeIf([&](const Notice &n) { return n.id == id; })) return gone();
-    return Reply::json(200, bj::object{{"ok", true}});
-  });
 
   server.route(QStringLiteral("GET"), server.api(desk), [state](const Request &) {
     bj::array list;
@@ -172,21 +353,28 @@ DEVBACKEND_ROUTES(notifications) {
   });
 
   server.route(
-      QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/feed")), [state](const Request &r) {
+      QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/feed")), [state, tiktokFamily](const Request &r) {
         const QString category = r.queryValue(QStringLiteral("category"));
-        QList<const Notice *> all;
-        for (const Notice &n : std::as_const(state->workstation)) all.append(&n);
+        QList<bj::object> all;
+        QList<bool> read;
+        for (const Notice &n : std::as_const(state->workstation)) {
+          all.append(n.toJson());
+          read.append(n.read);
+        }
         if (category != QLatin1String("workstation"))
-          for (const Notice &n : std::as_const(state->tiktok)) all.append(&n);
+          for (const bj::object &o : tiktokFamily->records()) {
+            all.append(o);
+            read.append(o.contains("is_read") && o.at("is_read").is_bool() && o.at("is_read").as_bool());
+          }
         bool ok = false;
         const qint64 from = std::max<qint64>(0, r.queryValue(QStringLiteral("cursor")).toLongLong(&ok));
         qint64 limit = r.queryValue(QStringLiteral("limit"), QStringLiteral("20")).toLongLong();
         if (limit < 1) limit = 20;
         bj::array items;
         qint64 unread = 0;
-        for (const Notice *n : all) unread += !n->read;
+        for (bool r : read) unread += !r;
         for (qint64 i = ok ? from : 0; i < all.size() && qint64(items.size()) < limit; ++i)
-          items.push_back(all[i]->toJson());
+          items.push_back(all[i]);
         const qint64 next = (ok ? from : 0) + qint64(items.size());
         return Reply::json(
             200, bj::object{{"items", std::move(items)},
@@ -194,3 +382,5 @@ DEVBACKEND_ROUTES(notifications) {
                             {"next_cursor", next < all.size() ? dj::str(QString::number(next)) : bj::value("0")}});
       });
 }
+
+#include "routes_notifications.moc"

@@ -14,6 +14,7 @@
 #include "core/providers/messages/typing_state.h"
 #include "core/providers/messages/notice_store.h"
 #include "core/providers/messages/write_queue.h"
+#include "core/providers/tiktok_notice_provider.h"
 #include "core/services/api_service.h"
 #include "core/services/app_connectivity_service.h"
 #include "core/services/desktop_resource_proxy_service.h"
@@ -32,6 +33,10 @@ LiveChat &MessageProvider::part<LiveChat>() {
 template <>
 TypingState &MessageProvider::part<TypingState>() {
   return *_typing;
+}
+template <>
+NoticeStore &MessageProvider::part<NoticeStore>() {
+  return *_notices;
 }
 
 const QList<MessageProvider::RealtimeBinding> &MessageProvider::realtimeBindings() {
@@ -69,7 +74,8 @@ const QList<MessageProvider::RealtimeBinding> &MessageProvider::realtimeBindings
         &MP::route<LiveChat, &LiveChat::handleCSConversationGroupsUpdated>);
     add({"tiktok_dm_notification_received"}, "_handleTikTokNotificationReceived",
         &MP::route<LiveChat, &LiveChat::handleTikTokDMNoticeForChat>);
-    add({"tiktok_dm_notification_state_changed"}, "_handleTikTokNotificationStateChanged");
+    add({"tiktok_dm_notification_state_changed"}, "_handleTikTokNotificationStateChanged",
+        &MP::route<NoticeStore, &NoticeStore::handleTikTokNotificationStateChanged>);
     add({"cs_account_sync_start", "cs_account_sync_complete", "cs_account_sync_error"},
         "_handleCSAccountSyncNotification");
     add({"cs_login_blocked", "cs_account_locked", "cs_security_alert", "cs_security_policy_updated",
@@ -106,6 +112,15 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
   _liveChat->setTyping(_typing.get());
   _writeQueue->setJournal(&_journal);
   _notices->setJournal(&_journal);
+  {
+    // The window's TikTok notices: this store hands them the operator, the accounts, the
+    // offline queue and the realtime events.
+    TikTokNoticeProvider &tiktok = runtime.service<TikTokNoticeProvider>();
+    _notices->attachTikTokNotices(&tiktok);
+    tiktok.setWriteQueue({[this](const PendingWriteTask &task) { _writeQueue->enqueue(task); },
+                          [this](const QString &key) { _writeQueue->removeByUniqueKey(key); }});
+    tiktok.setActiveAccountSource([this] { return _state.activeAccountId.value_or(QString()); });
+  }
   _notices->setRecoveryObserver([this](const QString &reason) { emit offlineUnreadRecoveryScheduled(reason); });
   _writeQueue->setReconnectSyncHook([this](const QString &reason) {
     _journal.append(QStringLiteral("scheduleReconnectSync ") + reason);
@@ -191,6 +206,7 @@ void MessageProvider::bindAccountProvider(AccountProvider *accounts) {
                                  &MessageProvider::handleBoundAccountProviderChanged);
   }
   _accountProvider = accounts;
+  _notices->setAccountProvider(accounts);
   if (accounts && !accounts->accounts().isEmpty()) {
     _notices->pruneTikTokNotificationsForInactiveAccounts();
     _notices->scheduleOfflineUnreadRecovery(QStringLiteral("bind_account_provider"));
@@ -399,6 +415,11 @@ void MessageProvider::dispose() {
   QObject::disconnect(_accountListener);
   _accountListener = {};
   _notices->stopTimers();
+  if (TikTokNoticeProvider *tiktok = _notices->tiktokNotices()) {
+    tiktok->setWriteQueue({});
+    tiktok->setActiveAccountSource({});
+    tiktok->setAccountProvider(nullptr);
+  }
   _history->cancelAutoRetryTimers();
   _store->clearInFlightForDispose();
   unbindRealtimeListeners();

@@ -10,6 +10,12 @@ QString pathSegment(const QString &id) {
   if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String("..")) {
     throw AppException(QStringLiteral("路径参数无效: \"%1\"").arg(id));
   }
+  // A control character (U+0000-U+001F, U+007F-U+009F) has no business in an id: refused
+  // rather than sent encoded.
+  for (const QChar c : id) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7f && u <= 0x9f)) throw AppException(QStringLiteral("路径参数无效: 含控制字符"));
+  }
   return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 

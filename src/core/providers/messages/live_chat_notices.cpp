@@ -8,6 +8,7 @@
 #include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
+#include "core/providers/messages/notice_store.h"
 #include "core/utils/async.h"
 #include "core/utils/dm_notice_text.h"
 #include "core/utils/logging.h"
@@ -33,6 +34,7 @@ void LiveChat::handleTikTokDMNoticeForChat(const WSMessage &message) {
     return;
   }
   scheduleConversationRefreshFromTikTokNotification(message.payloadObject());
+  _facade.notices().handleTikTokNotificationReceived(message);
 }
 
 void LiveChat::scheduleConversationRefreshFromTikTokNotification(const json::object &payload) {

@@ -13,15 +13,28 @@
 #include "core/providers/messages/recorded_calls.h"
 
 struct MessageState;
+struct WSMessage;
+class AccountProvider;
+class TikTokNoticeProvider;
 
 // The notice family of the chat core: TikTok activity notices per account, the workstation
 // notice feed, desktop toasts and the offline-unread recovery. It keeps the notification
-// setting and schedules the offline-unread recovery; the rest of its entry points record
-// their calls until the notice family is built on them. Everything it holds belongs to
+// setting and schedules the offline-unread recovery. The TikTok activity notices live in
+// the window's TikTokNoticeProvider (core/providers/tiktok_notice_provider.h): the entry
+// points below record their call and hand it on to that provider when one is attached;
+// the rest record their calls until the notice family is built on them. Everything it holds belongs to
 // the signed-in operator and is dropped by clearForOperatorSwitch().
 class NoticeStore : public RecordedCalls {
  public:
   explicit NoticeStore(MessageState &state) : _state(state) {}
+
+  // The window's TikTok notices (null: the calls are only recorded).
+  void attachTikTokNotices(TikTokNoticeProvider *provider) { _tiktok = provider; }
+  TikTokNoticeProvider *tiktokNotices() const { return _tiktok; }
+  void setAccountProvider(AccountProvider *accounts);
+  // A notice event that the live chat did not take as a direct message.
+  void handleTikTokNotificationReceived(const WSMessage &message);
+  void handleTikTokNotificationStateChanged(const WSMessage &message);
 
   // Called with the reason whenever a recovery is scheduled.
   void setRecoveryObserver(std::function<void(const QString &)> observer) { _observer = std::move(observer); }
@@ -75,6 +88,7 @@ class NoticeStore : public RecordedCalls {
 
  private:
   MessageState &_state;
+  TikTokNoticeProvider *_tiktok = nullptr;
   std::function<void(const QString &)> _observer;
   std::optional<bool> _notificationsEnabled;
   QStringList _scheduledRecoveries;

@@ -1,0 +1,387 @@
+// The window's TikTok notices against the stand-in: badges after sign-in, records that never
+// become notices, the per-operator cache, writes that change the list only after the backend
+// confirmed them (and their queue and replay), the sync throttle and time limit, refreshing
+// every account four at a time, and the realtime events.
+#include "notice_fixture.h"
+
+#include "core/providers/message_provider.h"
+#include "core/providers/messages/history_loader.h"
+#include "devbackend/chat_events.h"
+
+using noticetest::Window;
+using noticetest::run;
+using noticetest::settled;
+using noticetest::value;
+
+class TikTokNoticeProviderTest : public QObject {
+  Q_OBJECT
+
+  static bool holds(TikTokNoticeProvider &p, const QString &id) {
+    for (const TikTokNotice &n : p.notices())
+      if (n.id == id) return true;
+    return false;
+  }
+
+ private slots:
+  // After sign-in the fill-in reads every account with a badge; each badge ends equal to the
+  // stand-in's unread count, and the list holds the accounts' notices.
+  void badgesFollowTheBackendAfterSignIn() {
+    TestClock clock;
+    Window w(clock, 6);
+    QVERIFY(w.quiet());
+    for (int i = 0; i < 6; ++i) QCOMPARE(w.badge(i), w.serverUnread(i));
+    int expected = 0;
+    for (int i = 0; i < 6; ++i)
+      if (w.serverUnread(i) > 0) expected += w.serverIds(i).size();
+    QCOMPARE(w.notices().count(), expected);
+  }
+
+  // Records without an account, metadata-only records and direct-message records are served
+  // but never listed; the badge still takes the backend's count.
+  void droppedRecordsNeverShow() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    const QString noAccount = w.addRecord(0, R"({"interaction_id":"x-none","action_type":"like","content":"x"})");
+    const QString metadata = w.addRecord(0, ("{\"interaction_id\":\"x-meta\",\"account_id\":" + w.account(0) +
+                                             ",\"raw\":{\"notice_lists\":[]}}").toUtf8());
+    const QString dm = w.addRecord(0, ("{\"interaction_id\":\"x-dm\",\"account_id\":" + w.account(0) +
+                                       ",\"conversation_id\":\"0:1:abc:def\",\"content\":\"hello\"}").toUtf8());
+    const QString kept = w.addRecord(0, ("{\"interaction_id\":\"x-ok\",\"account_id\":" + w.account(0) +
+                                         ",\"action_type\":\"follow\"}").toUtf8());
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {true, true, true}))));
+    QVERIFY(holds(w.notices(), kept));
+    for (const QString &id : {noAccount, metadata, dm}) QVERIFY2(!holds(w.notices(), id), qPrintable(id));
+    QCOMPARE(w.badge(0), w.serverUnread(0));
+  }
+
+  // Notices whose id came from event_id, and notices with no id and no time of their own,
+  // stay after a complete page is merged, and a second fetch does not add them again.
+  void pageNoticesWithDerivedIdsStay() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    w.addRecord(0, ("{\"event_id\":\"ev-1\",\"account_id\":" + w.account(0) + ",\"action_type\":\"like\"}").toUtf8());
+    w.addRecord(0, ("{\"account_id\":" + w.account(0) + ",\"action_type\":\"follow\",\"actor_user_id\":\"u9\"}").toUtf8());
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {true, true, false}))));
+    const int held = w.notices().countFor(w.account(0));
+    QVERIFY(holds(w.notices(), QStringLiteral("ev-1")));
+    clock.advance(60'000);
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {true, true, false}))));
+    QVERIFY(holds(w.notices(), QStringLiteral("ev-1")));
+    QCOMPARE(w.notices().countFor(w.account(0)), held);
+    QCOMPARE(held, w.serverIds(0).size());
+  }
+
+  // A direct message pushed as a notice becomes a chat message (the synthetic created event
+  // with _notification_only_fallback), not a notice.
+  void aPushedDirectMessageBecomesAChatMessage() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.connectChannel());
+    QVERIFY(w.quiet());
+    const int before = w.notices().count();
+    const qint64 badge = w.badge(0);
+    const QString conversation = w.demo.conversations(w.accountId(0)).first().id;
+    devbackend::ChatEvents events(w.server, w.demo);
+    const QString handler = QStringLiteral("_handleTikTokNotificationReceived");
+    const int seen = w.handled(handler);
+    QVERIFY(events.dmNotice(conversation, QStringLiteral("hi from a notice"), clock.nowMs()));
+    QVERIFY(w.until([&] { return w.handled(handler) > seen; }));
+    clock.advance(16);  // the realtime batch
+    QVERIFY(w.until([&] {
+      for (const Message &m : w.messages->historyLoader().getMessages(conversation))
+        if (m->content == u"hi from a notice") return true;
+      return false;
+    }));
+    QCOMPARE(w.notices().count(), before);
+    QVERIFY(w.badge(0) <= badge + 1);  // the account store counts the event; no notice was added
+  }
+
+  // Restart: a new holder on the same window preferences reads the cache (at most 200, 13
+  // keys per element); another operator neither sees it nor removes it.
+  void theCacheIsPerOperator() {
+    TestClock clock;
+    Window w(clock, 3);
+    QVERIFY(w.quiet());
+    for (int i = 0; i < 230; ++i)
+      w.addRecord(1, QStringLiteral(R"({"interaction_id":"bulk-%1","account_id":%2,"action_type":"like","created_at":%3})")
+                         .arg(i)
+                         .arg(w.accountId(1))
+                         .arg(clock.nowMs() / 1000 - 10 * i)
+                         .toUtf8());
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(1), {true, true, true}))));
+    QVERIFY(settled(run(w.notices().flushCache())));
+    QVERIFY(w.quiet());
+    const QString stored = w.prefs().getString(QString::fromLatin1(tiktok_notice::kCacheKey)).value_or(QString());
+    const boost::json::array cached = json::parse(stored.toUtf8()).as_array();
+    QCOMPARE(int(cached.size()), 200);
+    QCOMPARE(int(cached.front().as_object().size()), 13);
+    QCOMPARE(w.prefs().getString(QString::fromLatin1(tiktok_notice::kCacheOwnerKey)), QStringLiteral("10001"));
+
+    TikTokNoticeProvider restarted(w.runtime->service<ApiService>(), clock, &w.prefs());
+    QVERIFY(settled(run(restarted.syncAuthContext(QStringLiteral("10001")))));
+    QCOMPARE(restarted.count(), 200);
+    QSet<QString> before, after;
+    for (const TikTokNotice &n : w.notices().notices()) before.insert(n.selectionKey());
+    for (const TikTokNotice &n : restarted.notices()) after.insert(n.selectionKey());
+    QCOMPARE(after, before);
+
+    TikTokNoticeProvider other(w.runtime->service<ApiService>(), clock, &w.prefs());
+    QVERIFY(settled(run(other.syncAuthContext(QStringLiteral("10002")))));
+    QCOMPARE(other.count(), 0);
+    QCOMPARE(w.prefs().getString(QString::fromLatin1(tiktok_notice::kCacheKey)).value_or(QString()), stored);
+  }
+
+  // A burst of changes writes the cache once.
+  void cacheWritesAreCoalesced() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    QVERIFY(w.until([&] { return w.notices().cacheWrites() > 0; }));
+    const int writes = w.notices().cacheWrites();
+    for (const TikTokNotice &n : w.notices().notices()) w.notices().markReadLocal(n.id, n.accountId);
+    QVERIFY(w.until([&] { return w.notices().cacheWrites() > writes; }));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.notices().cacheWrites(), writes + 1);
+  }
+
+  // Mark read, delete and read-all change the list only after a 2xx; with 500 the list stays,
+  // one task per key is queued, and the replay performs the write.
+  void writesWaitForTheBackend_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("read") << "read";
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("read-all") << "read-all";
+  }
+  void writesWaitForTheBackend() {
+    QFETCH(QString, kind);
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    TikTokNoticeProvider &p = w.notices();
+    std::optional<TikTokNotice> target;
+    for (const TikTokNotice &n : p.notices())
+      if (!n.isRead) target = n;
+    QVERIFY(target);
+    const QString account = target->accountId;
+    const int unreadBefore = p.unreadCountFor(account);
+    auto start = [&]() -> QCoro::Task<bool> {
+      if (kind == u"read") return p.markRead(target->id, account);
+      if (kind == u"delete") return p.remove(target->id, account);
+      return p.markAllRead(account);
+    };
+    const QString method = kind == u"read" ? "PUT" : kind == u"delete" ? "DELETE" : "POST";
+    const QString rest = kind == u"read"     ? QStringLiteral("/%1/read").arg(target->id)
+                         : kind == u"delete" ? QStringLiteral("/%1").arg(target->id)
+                                             : QStringLiteral("/read-all");
+    w.fail(method, rest);
+    for (int round = 0; round < 2; ++round) {
+      auto failed = run(start());
+      QVERIFY(settled(failed));
+      QVERIFY(!failed->error.isEmpty());
+      QCOMPARE(p.unreadCountFor(account), unreadBefore);
+      QVERIFY(holds(p, target->id));
+    }
+    int queued = 0;
+    for (const PendingWriteTask &t : w.messages->writeQueue().tasks()) queued += t.accountId() == account;
+    QCOMPARE(queued, 1);
+
+    w.server.clearScripts();
+    QVERIFY(settled(run(w.messages->writeQueue().flushPendingWriteQueue())));
+    QVERIFY(w.quiet());
+    QCOMPARE(w.messages->writeQueue().pendingCount(), 0);
+    if (kind == u"delete") {
+      QVERIFY(!holds(p, target->id));
+      QVERIFY(!w.serverIds(account == w.account(0) ? 0 : 1).contains(target->id));
+    } else {
+      QVERIFY(p.find(target->id, account)->isRead);
+    }
+    QCOMPARE(w.badge(account == w.account(0) ? 0 : 1), w.serverUnread(account == w.account(0) ? 0 : 1));
+  }
+
+  // Two mark-reads of one notice at the same time make one request and share its result.
+  void simultaneousMarksShareOneRequest() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    std::optional<TikTokNotice> target;
+    for (const TikTokNotice &n : w.notices().notices())
+      if (!n.isRead) target = n;
+    QVERIFY(target);
+    auto a = run(w.notices().markRead(target->id, target->accountId));
+    auto b = run(w.notices().markRead(target->id));
+    QCOMPARE(value(a), std::optional<bool>(true));
+    QCOMPARE(value(b), std::optional<bool>(true));
+    QCOMPARE(w.writes(QStringLiteral("PUT"), QStringLiteral("/%1/read").arg(target->id)), 1);
+    QVERIFY(w.notices().find(target->id)->isRead);
+    // Already read: false, no request.
+    QCOMPARE(value(run(w.notices().markRead(target->id))), std::optional<bool>(false));
+    QCOMPARE(w.writes(QStringLiteral("PUT"), QStringLiteral("/%1/read").arg(target->id)), 1);
+  }
+
+  // An id with characters that would change the endpoint goes percent-encoded.
+  void idsAreEncodedInPaths() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    const QString id = w.addRecord(0, ("{\"interaction_id\":\"a/b?c\",\"account_id\":" + w.account(0) +
+                                       ",\"action_type\":\"like\",\"is_read\":false}").toUtf8());
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {true, true, false}))));
+    QVERIFY(holds(w.notices(), id));
+    QCOMPARE(value(run(w.notices().markRead(id, w.account(0)))), std::optional<bool>(true));
+    int encoded = 0;
+    for (const devbackend::Request &r : w.server.requests())
+      encoded += r.rawPath.endsWith("/tiktok-notifications/a%2Fb%3Fc/read");
+    QCOMPARE(encoded, 1);
+  }
+
+  // Unforced syncs within 10 s make one POST; forced ones always post; a page without
+  // unread_count sets the badge to 0.
+  void throttleAndForce() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    clock.advance(TikTokNoticeProvider::kSyncThrottleMs);
+    const int posts = w.syncPosts();
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0)))));
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0)))));
+    QCOMPARE(w.syncPosts(), posts + 1);
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {true, true, true}))));
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {true, true, true}))));
+    QCOMPARE(w.syncPosts(), posts + 3);
+    // Two started together: the second returns at once without a request.
+    auto first = run(w.notices().syncAccount(w.account(0), {true, true, true}));
+    auto second = run(w.notices().syncAccount(w.account(0), {true, true, true}));
+    QVERIFY(second->settled);
+    QVERIFY(settled(first));
+    QCOMPARE(w.syncPosts(), posts + 4);
+
+    w.server.script(QStringLiteral("GET"), w.server.api(Window::path()),
+                    devbackend::Reply::json(200, boost::json::object{{"notifications", boost::json::array()}}), 1);
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {true, true, false}))));
+    QCOMPARE(w.badge(0), 0);
+    QCOMPARE(w.notices().countFor(w.account(0)), 0);
+  }
+
+  // The remote pull is limited to 14 s: its failure lands in the snapshot and the page is
+  // still read.
+  void remoteSyncLimit() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    w.server.script(QStringLiteral("POST"), w.server.api(Window::path(QStringLiteral("/sync"))),
+                    devbackend::Reply::neverAnswer(), 1);
+    // The client's own phase limits (10 s to send) are moved out of the way: only the
+    // holder's limit counts here.
+    w.runtime->service<ApiService>().setTimeouts({60'000, 60'000, 60'000, 120'000}, HttpTimeouts::media());
+    const int gets = w.pageGetsFor(0);
+    const int posts = w.syncPosts();
+    auto sync = run(w.notices().syncAccount(w.account(0), {true, true, true}));
+    QVERIFY(w.until([&] { return w.syncPosts() > posts; }));
+    clock.advance(TikTokNoticeProvider::kRemoteSyncLimitMs - 1);
+    QVERIFY(!sync->settled);
+    QCOMPARE(w.pageGetsFor(0), gets);
+    clock.advance(1);
+    QVERIFY(settled(sync));
+    QCOMPARE(w.pageGetsFor(0), gets + 1);
+    QCOMPARE(w.notices().syncErrors(w.account(0)).size(), 1);
+    QCOMPARE(w.notices().syncErrors(), w.notices().syncErrors(w.account(0)));
+  }
+
+  // Refreshing all of 30 accounts posts 30 syncs, never more than four at a time.
+  void refreshAllFourAtATime() {
+    TestClock clock;
+    Window w(clock, 30);
+    QVERIFY(w.quiet());
+    int most = 0;
+    const QString syncPath = w.server.api(Window::path(QStringLiteral("/sync")));
+    w.server.script(QStringLiteral("POST"), syncPath, [&](const devbackend::Request &) {
+      most = std::max(most, w.notices().syncsRunning());
+      devbackend::Reply r = devbackend::Reply::json(200, boost::json::object{{"accounts", boost::json::array()}});
+      r.delayMs = 5;
+      return r;
+    });
+    const int posts = w.syncPosts();
+    QVERIFY(settled(run(w.notices().refreshAll(true)), 30'000));
+    QCOMPARE(w.syncPosts(), posts + 30);
+    QCOMPARE(most, TikTokNoticeProvider::kRefreshGroupSize);
+  }
+
+  // A fill-in sync never lowers a badge by the local count; the backend's count still wins.
+  void badgeRecounts() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    TikTokNoticeProvider &p = w.notices();
+    w.accounts->setNotificationCount(w.account(0), 50);
+    p.syncAllBadges();  // without decrease
+    QCOMPARE(w.badge(0), 50);
+    p.syncBadge(w.account(0), true);
+    QCOMPARE(w.badge(0), p.unreadCountFor(w.account(0)));
+    w.accounts->setNotificationCount(w.account(0), 50);
+    QVERIFY(settled(run(p.syncAccount(w.account(0), {false, true, false}))));
+    QCOMPARE(w.badge(0), w.serverUnread(0));  // applied last
+  }
+
+  // The state-change event: deleted, read, mark_all, refresh and unread_count.
+  void stateChangedEvents() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.connectChannel());
+    QVERIFY(w.quiet());
+    TikTokNoticeProvider &p = w.notices();
+    const QString account = w.account(0);
+    QVERIFY(settled(run(p.syncAccount(account, {true, true, true}))));
+    QStringList held;
+    for (const TikTokNotice &n : p.notices())
+      if (n.accountId == account) held.append(n.id);
+    QVERIFY(held.size() >= 2);
+    auto push = [&](const QString &payload) {
+      const int before = w.journal(QStringLiteral("handleTikTokNotificationStateChanged"));
+      w.server.pushEvent(QStringLiteral("tiktok_dm_notification_state_changed"), json::parse(payload.toUtf8()));
+      return w.until([&] { return w.journal(QStringLiteral("handleTikTokNotificationStateChanged")) > before; });
+    };
+    QVERIFY(push(QStringLiteral(R"({"account_id":"%1","id":"%2","deleted":1,"is_read":true,"unread_count":7})")
+                     .arg(account, held.at(0))));
+    QVERIFY(!holds(p, held.at(0)));
+    QCOMPARE(w.badge(0), 7);
+
+    QVERIFY(push(QStringLiteral(R"({"accountId":"%1","interaction_id":"%2","isRead":"yes","unread_count":""})")
+                     .arg(account, held.at(1))));
+    QVERIFY(p.find(held.at(1), account)->isRead);
+    QCOMPARE(w.badge(0), 0);
+
+    QVERIFY(push(QStringLiteral(R"({"account_id":"ghost","id":"nope","deleted":true})")));  // nothing held
+
+    const int posts = w.syncPosts();
+    const int gets = w.pageGets();
+    QVERIFY(push(QStringLiteral(R"({"account_id":"%1","refresh":true})").arg(account)));
+    QVERIFY(w.until([&] { return w.pageGets() > gets; }));
+    QVERIFY(w.quiet());
+    QCOMPARE(w.syncPosts(), posts);  // the page only, even within 10 s
+    QVERIFY(push(QStringLiteral(R"({"account_id":"%1","mark_all":true,"deleted":true,"id":"%2"})")
+                     .arg(account, held.at(1))));
+    QVERIFY(w.until([&] { return w.syncPosts() > posts; }));
+    QVERIFY(holds(p, held.at(1)));  // mark_all ignores the other flags
+    QVERIFY(w.quiet());
+    QCOMPARE(w.badge(0), w.serverUnread(0));
+  }
+
+  // Read-all replies: camelCase keys and counts as JSON text are read like the others.
+  void readAllReplyForms() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    w.setReplyForm(true, true, true);
+    QCOMPARE(value(run(w.notices().markAllRead())), std::optional<bool>(true));
+    QVERIFY(w.quiet());
+    QCOMPARE(w.notices().unreadCount(), 0);
+    QCOMPARE(w.badge(0), 0);
+    QCOMPARE(w.badge(1), 0);
+  }
+};
+
+QTEST_MAIN(TikTokNoticeProviderTest)
+#include "tst_tiktok_notice_provider.moc"
