@@ -1424,13 +1424,6 @@
     </message>
 </context>
 <context>
-    <name>WindowRegistry</name>
-    <message>
-        <source>客服工作台 #%1</source>
-        <translation>客服工作台 #%1</translation>
-    </message>
-</context>
-<context>
     <name>UpdateProvider</name>
     <message>
         <source>没有可用的更新信息</source>
@@ -1518,6 +1511,13 @@
     <message>
         <source>更新包位置无效，已清除下载记录</source>
         <translation>更新包位置无效，已清除下载记录</translation>
+    </message>
+</context>
+<context>
+    <name>WindowRegistry</name>
+    <message>
+        <source>客服工作台 #%1</source>
+        <translation>客服工作台 #%1</translation>
     </message>
 </context>
 <context>
