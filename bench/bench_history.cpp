@@ -19,6 +19,7 @@
 #include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
+#include "core/services/api_service.h"
 #include "core/services/auth_token_source.h"
 #include "core/services/global_prefs_backend.h"
 #include "core/services/preferences_file_fallback_store.h"
