@@ -2,9 +2,10 @@
 // stand-in. Opening the account loads its first page over the realtime channel (100 rows);
 // then older pages (20 rows each, over HTTP) are loaded until the history is complete, each
 // merged into the cached list and shown through MessageListModel. Printed: the first page,
-// the whole paging run, the cost of one older page near 10,000 rows (request, merge, model),
-// the merge alone (the whole history, and the older-page merge that costs the page only), a
-// notice that leaves the long list unchanged, and resident memory.
+// the whole paging run, the landing of one older page near 1,000, 5,000 and 10,000 rows as
+// the window takes it (the page's step through the loader and the model, less the same
+// request made alone), the merges alone (the whole history, and the older-page merge that
+// costs the page only), a notice that leaves the long list unchanged, and resident memory.
 //
 // Run: bench_history      (prints one line per figure)
 #include <QCoreApplication>
@@ -17,6 +18,8 @@
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/message_list_model.h"
+#include "core/providers/messages/message_state.h"
+#include "core/services/api_service.h"
 #include "core/services/auth_token_source.h"
 #include "core/services/global_prefs_backend.h"
 #include "core/services/preferences_file_fallback_store.h"
@@ -66,31 +69,60 @@ int main(int argc, char **argv) {
   std::printf("first page (list load + history over the channel): %d rows in %.1f ms\n",
               int(history.getMessages(conversation).size()), firstPageMs);
 
-  // Every older page until the history is complete; the last 50 pages timed apart.
+  // Every older page until the history is complete, as the window loads them
+  // (loadOlderMessages, then the list model). Near 1,000, 5,000 and 10,000 held rows each
+  // page is also asked for alone just before, with the same cursors: the page's step less
+  // that request is its landing, what the window's thread does once the reply is in (map,
+  // merge into the history, list model).
+  struct Band {
+    qsizetype from;
+    double stepMs = 0;
+    double requestMs = 0;
+    int pages = 0;
+  };
+  Band bands[] = {{500}, {4'500}, {9'400}};
   int pages = 0;
-  double lastPagesMs = 0;
-  int lastPagesCount = 0;
   timer.restart();
   while (history.hasMoreOlderMessages(conversation)) {
+    const qsizetype rows = history.getMessages(conversation).size();
+    Band *band = nullptr;
+    for (Band &b : bands)
+      if (rows >= b.from && rows < b.from + 500) band = &b;
+    if (band) {
+      const ConversationScopedCaches &c = messages->state().scoped;
+      const qint64 beforeRow = c.historyBeforeRowId.value(conversation);
+      QElapsedTimer request;
+      request.start();
+      wait(messages->api().getCSChatMessages(account, conversation, false, c.historyBeforeCreateTime.value(conversation),
+                                             beforeRow >= 1 ? std::optional<qint64>(beforeRow) : std::nullopt));
+      band->requestMs += double(request.nsecsElapsed()) / 1e6;
+    }
     QElapsedTimer one;
     one.start();
     if (!wait(messages->loadOlderMessages(conversation))) break;
     model->flush();
     ++pages;
-    if (history.getMessages(conversation).size() > kMessages - 50 * 20) {
-      lastPagesMs += double(one.nsecsElapsed()) / 1e6;
-      ++lastPagesCount;
+    if (band) {
+      band->stepMs += double(one.nsecsElapsed()) / 1e6;
+      ++band->pages;
     }
   }
   const double pagingMs = double(timer.nsecsElapsed()) / 1e6;
   const qsizetype held = history.getMessages(conversation).size();
-  std::printf("older pages: %d pages to %lld rows in %.0f ms (%.2f ms per page, request + merge + model)\n", pages,
-              qlonglong(held), pagingMs, pages ? pagingMs / pages : 0.0);
-  std::printf("older page near 10,000 rows: %.2f ms per page (last %d pages)\n",
-              lastPagesCount ? lastPagesMs / lastPagesCount : 0.0, lastPagesCount);
+  std::printf("older pages: %d pages to %lld rows in %.0f ms, the lone requests near 1k/5k/10k included\n", pages,
+              qlonglong(held), pagingMs);
+  for (const Band &b : bands) {
+    if (!b.pages) continue;
+    const double step = b.stepMs / b.pages;
+    const double request = b.requestMs / b.pages;
+    std::printf("older page landing at %lld to %lld rows: %.3f ms (page step %.3f ms less its request %.3f ms; "
+                "%d pages)\n",
+                qlonglong(b.from), qlonglong(b.from + 500), step - request, step, request, b.pages);
+  }
   std::printf("model rows: %d\n", model->count());
 
-  // The merge alone: a 20-row older page and a 100-row page into the full history.
+  // The whole merge (the path a page takes when it holds copies of held rows): a 20-row and a
+  // 100-row page into the full history.
   const QList<Message> all = history.getMessages(conversation);
   const qint64 now = runtime.clock().nowMs();
   for (int pageRows : {20, 100}) {
@@ -102,7 +134,7 @@ int main(int argc, char **argv) {
       const QList<Message> merged = message_merge::dedupeAndSort(combined, now);
       Q_UNUSED(merged);
     });
-    std::printf("merge of a %d-row page into %lld rows: %.2f ms\n", pageRows, qlonglong(rest.size()), mergeMs);
+    std::printf("whole merge of a %d-row page into %lld rows: %.2f ms\n", pageRows, qlonglong(rest.size()), mergeMs);
   }
 
   // The older-page merge as the loader runs it: each 20-row page checked against the held

@@ -4,6 +4,7 @@
 //   - the optimistic row alone (append, merge with the cached list, conversation preview,
 //     model update);
 //   - the reply applied to it (status change, server id, model update);
+//   - the merges of those two steps alone, beside the whole merge they used to run;
 //   - whole text sends against the stand-in (REST round trip, reply, the forced reload of the
 //     first history page merged into the 10,000 rows, model update), per send;
 //   - resident memory above start.
@@ -16,6 +17,7 @@
 
 #include "core/config/app_config.h"
 #include "core/models/message_mapping.h"
+#include "core/models/message_merge.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
@@ -99,6 +101,50 @@ int main(int argc, char **argv) {
     model->flush();
   });
   std::printf("reply applied (status, server id, model): %.3f ms per row\n", replyMs);
+
+  // The merges these steps no longer run over the whole history, and the ones they run now.
+  {
+    const QList<Message> held = messages->getMessages(conversation);
+    const qint64 now = runtime.clock().nowMs();
+    MessageFields f;
+    f.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    f.senderId = account;
+    f.content = QStringLiteral("bench merge");
+    f.timestampMs = now;
+    f.isMe = true;
+    f.status = MessageStatus::sending;
+    const Message row(std::move(f));
+    const double wholeAppendMs = perPassMs(50, [&] {
+      QList<Message> list = held;
+      list.append(row);
+      const QList<Message> merged = message_merge::dedupeAndSort(list, now);
+      Q_UNUSED(merged);
+    });
+    const double appendNewerMs = perPassMs(50, [&] {
+      const QList<Message> merged = message_merge::appendNewer(held, row, now);
+      Q_UNUSED(merged);
+    });
+    const qsizetype last = held.size() - 1;
+    const Message confirmed = held.at(last).copyWith([] {
+      MessageChanges c;
+      c.status = MessageStatus::read;
+      return c;
+    }());
+    const double wholeReplaceMs = perPassMs(50, [&] {
+      QList<Message> list = held;
+      list[last] = confirmed;
+      const QList<Message> merged = message_merge::dedupeAndSort(list, now);
+      Q_UNUSED(merged);
+    });
+    const double replaceRowMs = perPassMs(50, [&] {
+      const QList<Message> merged = message_merge::replaceRow(held, last, confirmed, now);
+      Q_UNUSED(merged);
+    });
+    std::printf("merge of one row after %lld rows: whole merge %.3f ms, appendNewer %.3f ms\n", qlonglong(held.size()),
+                wholeAppendMs, appendNewerMs);
+    std::printf("merge of one row replaced in %lld rows: whole merge %.3f ms, replaceRow %.3f ms\n",
+                qlonglong(held.size()), wholeReplaceMs, replaceRowMs);
+  }
 
   QElapsedTimer timer;
   timer.start();

@@ -6,6 +6,7 @@
 
 using namespace message_merge;
 
+Q_DECLARE_METATYPE(Message)
 Q_DECLARE_METATYPE(MessageStatus)
 Q_DECLARE_METATYPE(MessageType)
 Q_DECLARE_METATYPE(QList<Message>)
@@ -361,24 +362,33 @@ class MessageMergeTest : public QObject {
 
   // An older page put in front of the held rows gives exactly the full merge, whichever path
   // it takes: apart (no shared key, all before) or merged whole.
+  // `pageOnly`: the merge keys the page's rows alone, not the held ones again.
   void olderPageMerge_data() {
     QTest::addColumn<QList<Message>>("page");
+    QTest::addColumn<bool>("pageOnly");
     const qint64 t = kSent - 100'000;
     const QString a = QStringLiteral("a");
     QTest::newRow("older rows of their own")
-        << QList<Message>{peerText(QStringLiteral("11"), a, t), peerText(QStringLiteral("10"), QStringLiteral("b"), t - 5000)};
+        << QList<Message>{peerText(QStringLiteral("11"), a, t), peerText(QStringLiteral("10"), QStringLiteral("b"), t - 5000)}
+        << true;
     QTest::newRow("a copy of a held row by id")
-        << QList<Message>{peerText(QStringLiteral("11"), a, t), peerText(QStringLiteral("20"), QStringLiteral("x"), kSent)};
+        << QList<Message>{peerText(QStringLiteral("11"), a, t), peerText(QStringLiteral("20"), QStringLiteral("x"), kSent)}
+        << false;
     QTest::newRow("a copy of a held row by its text and second")
-        << QList<Message>{peerText(QStringLiteral("fallback_7_1"), QStringLiteral("held one"), kSent)};
+        << QList<Message>{peerText(QStringLiteral("fallback_7_1"), QStringLiteral("held one"), kSent)} << false;
+    QTest::newRow("the text and second of a held row, another message")
+        << QList<Message>{peerText(QStringLiteral("19"), QStringLiteral("held one"), kSent),
+                          peerText(QStringLiteral("18"), QStringLiteral("held one"), kSent)}
+        << true;
     QTest::newRow("a row newer than the oldest held one")
-        << QList<Message>{peerText(QStringLiteral("12"), QStringLiteral("late"), kSent + 30'000)};
+        << QList<Message>{peerText(QStringLiteral("12"), QStringLiteral("late"), kSent + 30'000)} << false;
     QTest::newRow("two copies inside the page")
-        << QList<Message>{peerText(QStringLiteral("13"), a, t), peerText(QStringLiteral("13"), a, t)};
-    QTest::newRow("empty page") << QList<Message>{};
+        << QList<Message>{peerText(QStringLiteral("13"), a, t), peerText(QStringLiteral("13"), a, t)} << false;
+    QTest::newRow("empty page") << QList<Message>{} << true;
   }
   void olderPageMerge() {
     QFETCH(QList<Message>, page);
+    QFETCH(bool, pageOnly);
     const QList<Message> held = dedupeAndSort({peerText(QStringLiteral("20"), QStringLiteral("held one"), kSent),
                                                peerText(QStringLiteral("21"), QStringLiteral("held two"), kSent + 60'000)},
                                               kNow);
@@ -386,10 +396,73 @@ class MessageMergeTest : public QObject {
     combined += held;
     const QList<Message> full = dedupeAndSort(combined, kNow);
     HeldKeys keys = HeldKeys::of(held);
+    const qsizetype keyedBefore = keys.keyedRows();
     const QList<Message> merged = mergeOlderPage(page, held, keys, kNow);
     QCOMPARE(idsOf(merged), idsOf(full));
     QVERIFY(merged == full);
     QCOMPARE(keys.size(), HeldKeys::of(full).size());
+    QCOMPARE(keys.rows(), full.size());
+    QCOMPARE(keys.keyedRows() - keyedBefore == page.size(), pageOnly);
+    for (qsizetype i = 0; i < full.size(); ++i) QVERIFY(keys.candidates(full.at(i)).contains(i));
+  }
+
+  // Scrolling to the top of a history whose messages share one millisecond and one text:
+  // every page goes in front as a page (each row keyed once over the whole run), and the
+  // list is the full merge of everything loaded at every step.
+  void olderPagesOfOneMillisecond() {
+    QList<Message> all;
+    for (int i = 0; i < 200; ++i) all << peerText(QString::number(7'300'000'000'000'000'000LL + i), QStringLiteral("ok"), kSent);
+    constexpr int kPage = 20;
+    qsizetype start = all.size() - 2 * kPage;
+    QList<Message> held = dedupeAndSort(all.mid(start), kNow);
+    HeldKeys keys = HeldKeys::of(held);
+    while (start > 0) {
+      held = mergeOlderPage(all.mid(start - kPage, kPage), held, keys, kNow);
+      start -= kPage;
+      QCOMPARE(idsOf(held), idsOf(dedupeAndSort(all.mid(start), kNow)));
+    }
+    QCOMPARE(held.size(), all.size());
+    QCOMPARE(keys.keyedRows(), all.size());
+  }
+
+  // A row after the history (a send, an arrival) and a row replaced in place (a confirmed
+  // send) give exactly the full merge, whichever path they take.
+  void appendAndReplaceMatchTheFullMerge_data() {
+    QTest::addColumn<Message>("row");
+    MessageFields sending = ownText(QStringLiteral("5e2d3b0f-9c8e-4d7f-8a6b-123456789abc"), QStringLiteral("hello"),
+                                    kSent + 90'000, MessageStatus::sending);
+    MessageFields echo = ownText(kServerId, QStringLiteral("hello"), kSent + 60'000, MessageStatus::sent);
+    echo.clientMessageId = kUuid;
+    QTest::newRow("a new message after the last") << Message(sending);
+    QTest::newRow("a copy of a held row by id") << peerText(QStringLiteral("21"), QStringLiteral("x"), kSent + 90'000);
+    QTest::newRow("a copy of a held row by client id") << Message(echo);
+    QTest::newRow("a copy by text and second") << peerText(QStringLiteral("fallback_9"), QStringLiteral("held two"), kSent + 60'500);
+    QTest::newRow("the text and second of a held row, another message")
+        << peerText(QStringLiteral("22"), QStringLiteral("held two"), kSent + 60'500);
+    QTest::newRow("before the last row") << peerText(QStringLiteral("15"), QStringLiteral("early"), kSent - 1000);
+    QTest::newRow("at the time of the last row") << peerText(QStringLiteral("23"), QStringLiteral("same"), kSent + 60'000);
+  }
+  void appendAndReplaceMatchTheFullMerge() {
+    QFETCH(Message, row);
+    MessageFields optimistic = ownText(kUuid, QStringLiteral("hello"), kSent + 60'000, MessageStatus::sending);
+    const QList<Message> held = dedupeAndSort({peerText(QStringLiteral("20"), QStringLiteral("held one"), kSent),
+                                               Message(optimistic),
+                                               peerText(QStringLiteral("21"), QStringLiteral("held two"), kSent + 60'000)},
+                                              kNow);
+    QList<Message> appended = held;
+    appended.append(row);
+    const QList<Message> full = dedupeAndSort(appended, kNow);
+    const QList<Message> fast = appendNewer(held, row, kNow);
+    QCOMPARE(idsOf(fast), idsOf(full));
+    QVERIFY(fast == full);
+    for (qsizetype at = 0; at < held.size(); ++at) {
+      QList<Message> replaced = held;
+      replaced[at] = row;
+      const QList<Message> expected = dedupeAndSort(replaced, kNow);
+      const QList<Message> swapped = replaceRow(held, at, row, kNow);
+      QCOMPARE(idsOf(swapped), idsOf(expected));
+      QVERIFY(swapped == expected);
+    }
   }
 
   void scores() {

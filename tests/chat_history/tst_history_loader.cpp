@@ -5,12 +5,14 @@
 // Time runs on the TestClock; only socket I/O is real.
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include "core/models/chat_user_profile.h"
 #include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/services/api_service.h"
+#include "devbackend/chat_incoming.h"
 #include "devbackend/reply.h"
 #include "history_fixture.h"
 #include "test_language.h"
@@ -468,6 +470,48 @@ class HistoryLoaderTest : public QObject {
     QVERIFY(chatstore::settled(first = chatstore::run(h.w.messages->loadOlderMessages(id))));
     QCOMPARE(first->value, std::optional<bool>(false));
     QCOMPARE(h.restRequests(id), 2);
+  }
+
+  // A customer who writes quickly leaves many messages of one time (one millisecond, or one
+  // second). Scrolling to the top of such a history loads every one of them exactly once,
+  // in the order they were stored, and the list shows them all.
+  void olderPagesReachEveryMessageOfOneTime_data() {
+    QTest::addColumn<int>("stepMs");  // between two messages written in a row
+    QTest::newRow("one millisecond") << 0;
+    QTest::newRow("one second") << 3;
+  }
+  void olderPagesReachEveryMessageOfOneTime() {
+    QFETCH(int, stepMs);
+    History h(true, 4, 1);
+    const qint64 t = h.w.demo.nowMs() - 60'000;
+    for (int i = 0; i < 230; ++i) {
+      devbackend::IncomingMessage incoming;
+      incoming.conversationId = h.conversation;
+      incoming.content = QStringLiteral("好的");
+      incoming.createTimeMs = t + i * stepMs;
+      incoming.held = true;  // stored as history, not pushed
+      devbackend::pushIncomingMessage(h.w.server, h.w.demo, incoming);
+    }
+    QList<devbackend::DemoMessage> rows = h.w.demo.messages(h.conversation);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+      return a.createTimeMs != b.createTimeMs ? a.createTimeMs < b.createTimeMs : a.rowId < b.rowId;
+    });
+    QStringList stored;
+    for (const devbackend::DemoMessage &m : rows) stored << m.serverMessageId;
+    QVERIFY(h.open());
+    QCOMPARE((*h.state().selectedConversation)->id, h.conversation);
+    int pages = 0;
+    while (h.loader().hasMoreOlderMessages(h.conversation) && pages < 30) {
+      auto out = chatstore::run(h.w.messages->loadOlderMessages(h.conversation));
+      QVERIFY(chatstore::settled(out));
+      ++pages;
+    }
+    QCOMPARE(pages, 7);  // 234 rows: 100 on opening, then pages of 20
+    QStringList held;
+    for (const Message &m : h.loader().getMessages(h.conversation)) held << m->id;
+    QCOMPARE(held, stored);
+    h.clock.advance(MessageListModel::kBatchMs);
+    QCOMPARE(h.w.messages->messageModel()->count(), stored.size());
   }
 
   void repeatedCursorsEndPaging_data() {

@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
+#include <algorithm>
 
 #include "devbackend/chat_incoming.h"
 #include "devbackend/demo_data.h"
@@ -24,6 +25,8 @@ using devbackend::DemoOptions;
 using devbackend::Reply;
 using devbackend::Request;
 using devbackend::Server;
+
+Q_DECLARE_METATYPE(QList<qint64>)
 
 namespace {
 
@@ -725,6 +728,67 @@ class TstDevbackend : public QObject {
       QCOMPARE(QString::number(id).size(), 19);
       previous = id;
     }
+  }
+
+  // Paging a history down its cursors returns every stored message once, in order, however
+  // many share one time: the cursor is the oldest message's time and storage row, and the
+  // messages of its time below its row are on the next page.
+  void historyPagesReturnEveryMessageOnce_data() {
+    QTest::addColumn<QList<qint64>>("times");  // one per stored message, in the order written
+    constexpr qint64 t = 1'797'000'000'000;
+    QList<qint64> oneMs, oneSecond, runs, outOfOrder;
+    for (int i = 0; i < 57; ++i) {
+      oneMs << t;
+      oneSecond << t + i * 17;
+      runs << t + (i / 25) * 1000;       // runs longer than a page
+      outOfOrder << t - (i % 4) * 1000;  // written later with an earlier time
+    }
+    QTest::newRow("one millisecond") << oneMs;
+    QTest::newRow("one second") << oneSecond;
+    QTest::newRow("runs longer than a page") << runs;
+    QTest::newRow("written out of order") << outOfOrder;
+  }
+  void historyPagesReturnEveryMessageOnce() {
+    QFETCH(QList<qint64>, times);
+    DemoOptions options;
+    options.messagesPerConversation = 3;
+    DemoData demo(options);
+    _server->installDemoRoutes(demo);
+    const QString conversation = demo.conversations(demo.accounts().first().id).first().id;
+    for (qsizetype i = 0; i < times.size(); ++i) {
+      devbackend::IncomingMessage incoming;
+      incoming.conversationId = conversation;
+      incoming.content = QStringLiteral("ok");
+      incoming.createTimeMs = times.at(i);
+      devbackend::pushIncomingMessage(*_server, demo, incoming);
+    }
+    // The stored order: by time, then by storage row.
+    QList<devbackend::DemoMessage> stored = demo.messages(conversation);
+    std::stable_sort(stored.begin(), stored.end(), [](const auto &a, const auto &b) {
+      return a.createTimeMs != b.createTimeMs ? a.createTimeMs < b.createTimeMs : a.rowId < b.rowId;
+    });
+    QStringList expected;
+    for (const auto &m : stored) expected << m.serverMessageId;
+
+    QStringList paged;  // oldest first
+    QString cursor;
+    for (int pages = 0; pages < 20; ++pages) {
+      const Fetched got = fetch(*_nam, url(QStringLiteral("/api/v1/cs-workstation/chat/conversations/%1/messages?page_size=20%2")
+                                               .arg(QString::fromLatin1(QUrl::toPercentEncoding(conversation)), cursor)));
+      QCOMPARE(got.status, 200);
+      const boost::json::value body = parse(got.body);
+      const boost::json::array &rows = body.at("data").at("messages").as_array();
+      QStringList page;
+      for (const auto &row : rows) page << devbackend::json::text(row.at("server_message_id"));
+      QVERIFY(!page.isEmpty());
+      paged = page + paged;
+      const boost::json::object &pagination = body.at("data").at("pagination").as_object();
+      if (!pagination.at("has_more").as_bool()) break;
+      cursor = QStringLiteral("&before_create_time=%1&before_row_id=%2")
+                   .arg(pagination.at("next_before_create_time").as_int64())
+                   .arg(pagination.at("next_before_row_id").as_int64());
+    }
+    QCOMPARE(paged, expected);
   }
 
   void demoDataIsConsistent() {

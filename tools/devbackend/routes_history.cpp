@@ -15,9 +15,10 @@
 //   GET .../tiktok-interactions                              ?account_id&page&page_size
 //   GET .../tiktok-client/user/profile                       ?account_id&tiktok_uid&profile_mode
 //
-// Pages run newest first below the cursors; `page_size` is honoured up to 200. Every source
-// answers from the demo data (an account whose conversations hold no message gets empty
-// answers everywhere); the request inbox is always empty, as no demo conversation waits in
+// Pages run newest first below the cursors, ordered by time and then by storage row, so
+// that no message is skipped where many share one time; `page_size` is honoured up to 200.
+// Every source answers from the demo data (an account whose conversations hold no message
+// gets empty answers everywhere); the request inbox is always empty, as no demo conversation waits in
 // it. Tests make any endpoint answer otherwise or fail with Server::script() on the same
 // method and path, and read what was asked with Server::requestCountsByPath().
 #include <algorithm>
@@ -76,20 +77,42 @@ QString payloadText(const bj::object &payload, const char *key) {
   return {};
 }
 
-// One page of a conversation's history, newest first below the cursors.
+// Where a stored message sits in the history: by its time, then by its storage row (rows
+// grow as messages are stored), so that messages written in one millisecond keep an order.
+bool storedBefore(const DemoMessage &a, const DemoMessage &b) {
+  return a.createTimeMs != b.createTimeMs ? a.createTimeMs < b.createTimeMs : a.rowId < b.rowId;
+}
+
+// Below the cursor: with both a time and a row, the cursor is the position (time, row) of the
+// oldest message the client holds, and every message before it is below it, those of the
+// same time included; with one of them alone, messages strictly below that one.
+bool belowCursor(const DemoMessage &m, const PageQuery &q) {
+  if (q.beforeTime > 0 && q.beforeRow > 0)
+    return m.createTimeMs < q.beforeTime || (m.createTimeMs == q.beforeTime && m.rowId < q.beforeRow);
+  if (q.beforeTime > 0) return m.createTimeMs < q.beforeTime;
+  if (q.beforeRow > 0) return m.rowId < q.beforeRow;
+  return true;
+}
+
+// One page of a conversation's history, newest first below the cursors: the page's messages
+// oldest first, and the cursor of its oldest one. The stored list is oldest first in the
+// common case, but messages written with a time of their own may sit out of order in it, so
+// the page is chosen by position, not by index.
 bj::object historyPage(DemoData &demo, const QString &conversationId, const PageQuery &q) {
   const QList<DemoMessage> &all = demo.messages(conversationId);
   const qint64 pageSize = std::clamp<qint64>(q.pageSize, 1, 200);
-  const qint64 beforeRow = q.beforeRow;
-  const qint64 beforeTime = q.beforeTime;
-  qsizetype end = all.size();  // exclusive, messages are oldest first
-  while (end > 0 && ((beforeRow > 0 && all[end - 1].rowId >= beforeRow) ||
-                     (beforeTime > 0 && all[end - 1].createTimeMs >= beforeTime))) {
-    --end;
+  QList<const DemoMessage *> below;
+  below.reserve(all.size());
+  for (const DemoMessage &m : all)
+    if (belowCursor(m, q)) below.append(&m);
+  auto before = [](const DemoMessage *a, const DemoMessage *b) { return storedBefore(*a, *b); };
+  const qsizetype start = std::max<qsizetype>(0, below.size() - pageSize);
+  if (!std::is_sorted(below.begin(), below.end(), before)) {
+    std::nth_element(below.begin(), below.begin() + start, below.end(), before);
+    std::sort(below.begin() + start, below.end(), before);
   }
-  const qsizetype start = std::max<qsizetype>(0, end - pageSize);
   bj::array messages;
-  for (qsizetype i = start; i < end; ++i) messages.push_back(all[i].toJson());
+  for (qsizetype i = start; i < below.size(); ++i) messages.push_back(below[i]->toJson());
   const bool hasMore = start > 0;
   bj::object pagination{{"has_more", hasMore},
                         {"page", 1},
@@ -97,9 +120,10 @@ bj::object historyPage(DemoData &demo, const QString &conversationId, const Page
                         {"total", qint64(all.size())},
                         {"total_page", (qint64(all.size()) + pageSize - 1) / pageSize}};
   if (hasMore) {
-    pagination["next_before_create_time"] = all[start].createTimeMs;
-    pagination["next_before_row_id"] = all[start].rowId;
-    pagination["next_before_official_ms"] = all[start].createTimeMs;
+    const DemoMessage &oldest = *below[start];
+    pagination["next_before_create_time"] = oldest.createTimeMs;
+    pagination["next_before_row_id"] = oldest.rowId;
+    pagination["next_before_official_ms"] = oldest.createTimeMs;
   } else {
     pagination["next_before_create_time"] = nullptr;
     pagination["next_before_row_id"] = nullptr;

@@ -1,7 +1,5 @@
 #include "core/models/message_merge.h"
 
-#include "core/utils/stable_hash.h"
-
 #include <QHash>
 #include <algorithm>
 #include <optional>
@@ -422,52 +420,172 @@ QList<Message> dedupeAndSort(const QList<Message> &messages, qint64 nowMs) {
 
 namespace {
 
-void addKeyHashes(QSet<quint64> &out, const Message &m) {
-  const RowKeys keys = keysOf(m);
+// The hashes of one row's keys, each kind apart.
+struct KeyHash {
+  char kind;
+  quint64 hash;
+};
+
+QList<KeyHash> keyHashes(const RowKeys &keys) {
   const std::pair<char, const QString *> kinds[] = {{'i', &keys.id}, {'c', &keys.client}, {'s', &keys.semantic},
                                                      {'r', &keys.relaxed}};
+  QList<KeyHash> out;
+  out.reserve(4);
   for (const auto &[kind, key] : kinds)
-    if (!key->isEmpty()) out.insert(stable_hash::fnv1a64(QStringView(*key), stable_hash::fnv1a64(&kind, 1)));
+    if (!key->isEmpty()) out.append({kind, stable_hash::fnv1a64(QStringView(*key), stable_hash::fnv1a64(&kind, 1))});
+  return out;
 }
 
 }  // namespace
 
 HeldKeys HeldKeys::of(const QList<Message> &merged) {
   HeldKeys keys;
-  keys._hashes.reserve(merged.size() * 4);
-  for (const Message &m : merged) addKeyHashes(keys._hashes, m);
+  keys._entries.reserve(merged.size() * 4);
+  keys._rows = merged.size();
+  for (qsizetype i = 0; i < merged.size(); ++i) keys.addRow(merged.at(i), merged.size() - 1 - i);
   return keys;
 }
 
-bool HeldKeys::mayMatch(const Message &message) const {
-  QSet<quint64> own;
-  addKeyHashes(own, message);
-  for (quint64 h : std::as_const(own))
-    if (_hashes.contains(h)) return true;
+void HeldKeys::addRow(const Message &message, qsizetype fromEnd) {
+  const RowKeys keys = keysOf(message);
+  const bool generated = looksGeneratedId(keys.id);
+  for (const KeyHash &k : keyHashes(keys)) _entries.insert(k.hash, {fromEnd, k.kind, generated});
+  ++_keyedRows;
+}
+
+QList<qsizetype> HeldKeys::candidates(const Message &message) const {
+  QList<qsizetype> rows;
+  for (const KeyHash &k : keyHashes(keysOf(message)))
+    for (auto it = _entries.constFind(k.hash); it != _entries.cend() && it.key() == k.hash; ++it) {
+      const qsizetype row = _rows - 1 - it->fromEnd;
+      if (!rows.contains(row)) rows.append(row);
+    }
+  return rows;
+}
+
+bool HeldKeys::holdsCopyOf(const Message &message, const QList<Message> &held) const {
+  const RowKeys keys = keysOf(message);
+  const bool generated = looksGeneratedId(keys.id);
+  for (const KeyHash &k : keyHashes(keys)) {
+    for (auto it = _entries.constFind(k.hash); it != _entries.cend() && it.key() == k.hash; ++it) {
+      const qsizetype row = _rows - 1 - it->fromEnd;
+      if (row < 0 || row >= held.size()) return true;  // keys of another list: take the exact path
+      const Message &other = held.at(row);
+      switch (it->kind) {
+        case 'i':
+          if (other->id.trimmed() == keys.id) return true;
+          break;
+        case 'c':
+          if (clientId(other) == keys.client) return true;
+          break;
+        default:
+          // Copies under a semantic key always have a generated id on one side (the same id
+          // was found above).
+          if ((generated || it->generatedId) && shouldMergeSemanticDuplicate(message, other)) return true;
+      }
+    }
+  }
   return false;
 }
 
-void HeldKeys::add(const Message &message) { addKeyHashes(_hashes, message); }
+void HeldKeys::addInFront(const QList<Message> &rows) {
+  // The first of `rows` becomes the list's first row: the farthest from its end.
+  for (qsizetype i = rows.size() - 1; i >= 0; --i) addRow(rows.at(i), _rows++);
+}
 
 QList<Message> mergeOlderPage(const QList<Message> &page, const QList<Message> &held, HeldKeys &heldKeys,
                               qint64 nowMs) {
   const QList<Message> ordered = dedupeAndSort(page, nowMs);
-  bool apart = ordered.size() == page.size();  // no copies inside the page
-  for (qsizetype i = 0; apart && i < ordered.size(); ++i) apart = !heldKeys.mayMatch(ordered.at(i));
+  bool apart = ordered.size() == page.size() && heldKeys.rows() == held.size();  // no copies inside the page
   if (apart && !ordered.isEmpty() && !held.isEmpty()) apart = displaysBefore(ordered.last(), held.first());
+  // A row sharing a key hash with held rows is apart unless one of them is a copy of it.
+  for (qsizetype i = 0; apart && i < ordered.size(); ++i) apart = !heldKeys.holdsCopyOf(ordered.at(i), held);
   if (!apart) {
     QList<Message> combined = page;
     combined.append(held);
     QList<Message> merged = dedupeAndSort(combined, nowMs);
+    const qsizetype spent = heldKeys._keyedRows;
     heldKeys = HeldKeys::of(merged);
+    heldKeys._keyedRows += spent;
     return merged;
   }
   QList<Message> merged;
   merged.reserve(ordered.size() + held.size());
   merged.append(ordered);
   merged.append(held);
-  for (const Message &m : ordered) heldKeys.add(m);
+  heldKeys.addInFront(ordered);
   return merged;
+}
+
+namespace {
+
+// Floor of the second, as the semantic keys count it.
+qint64 secondOf(qint64 ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); }
+
+// True when a row of `rows` other than `skip` is a copy of `message` as dedupeAndSort finds
+// copies (the same id, the same client id, or a shared semantic key between copies), or with
+// `anySharedKey` when one merely shares a key with it. Ids and client ids are compared on
+// every row; texts only on the rows of the message's own second, found next to `near` in the
+// ordered list.
+bool hasCopyIn(const QList<Message> &rows, const Message &message, qsizetype near, qsizetype skip,
+               bool anySharedKey = false) {
+  const QString id = message->id.trimmed();
+  const QString client = clientId(message);
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    if (i == skip) continue;
+    const Message &row = rows.at(i);
+    if (!id.isEmpty() && row->id.trimmed() == id) return true;
+    if (!client.isEmpty() && clientId(row) == client) return true;
+  }
+  const QString semantic = semanticKey(message);
+  if (semantic.isEmpty()) return false;  // no text: no semantic key of either kind
+  const QString relaxed = relaxedSemanticKey(message);
+  const qint64 second = secondOf(message->timestampMs);
+  auto sameKey = [&](const Message &row) {
+    return semanticKey(row) == semantic || relaxedSemanticKey(row) == relaxed;
+  };
+  auto folds = [&](qsizetype i) {
+    const Message &row = rows.at(i);
+    return i != skip && secondOf(row->timestampMs) == second && sameKey(row) &&
+           (anySharedKey || shouldMergeSemanticDuplicate(row, message));
+  };
+  for (qsizetype i = std::min(near, rows.size() - 1); i >= 0 && secondOf(rows.at(i)->timestampMs) >= second; --i)
+    if (folds(i)) return true;
+  for (qsizetype i = std::max<qsizetype>(near + 1, 0); i < rows.size() && secondOf(rows.at(i)->timestampMs) <= second;
+       ++i)
+    if (folds(i)) return true;
+  return false;
+}
+
+}  // namespace
+
+QList<Message> appendNewer(const QList<Message> &merged, const Message &message, qint64 nowMs) {
+  const Message row = message_content::normalizeForDisplay(message);
+  if (!merged.isEmpty() && displaysBefore(merged.last(), row) && !hasCopyIn(merged, row, merged.size() - 1, -1)) {
+    QList<Message> out = merged;
+    out.append(row);
+    return out;
+  }
+  QList<Message> combined = merged;
+  combined.append(message);
+  return dedupeAndSort(combined, nowMs);
+}
+
+QList<Message> replaceRow(const QList<Message> &merged, qsizetype at, const Message &row, qint64 nowMs) {
+  if (at < 0 || at >= merged.size()) return dedupeAndSort(merged, nowMs);
+  const Message shown = message_content::normalizeForDisplay(row);
+  const bool inPlace = (at == 0 || displaysBefore(merged.at(at - 1), shown)) &&
+                       (at + 1 == merged.size() || displaysBefore(shown, merged.at(at + 1)));
+  // The row it replaces may have stood between rows that share a key with it; without it
+  // they would meet, so that case is merged whole.
+  if (inPlace && !hasCopyIn(merged, shown, at, at) && !hasCopyIn(merged, merged.at(at), at, at, true)) {
+    QList<Message> out = merged;
+    out[at] = shown;
+    return out;
+  }
+  QList<Message> changed = merged;
+  changed[at] = row;
+  return dedupeAndSort(changed, nowMs);
 }
 
 }  // namespace message_merge

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMultiHash>
 #include <QSet>
 #include <QString>
 #include <QStringView>
@@ -29,27 +30,64 @@ namespace message_merge {
 QList<Message> dedupeAndSort(const QList<Message> &messages, qint64 nowMs);
 
 // The keys (id, client id, semantic and relaxed keys) of the rows of a merged list, held as
-// fixed 64-bit hashes of each kind: a key of another message that is not in the set is
-// certainly not one of the list's; a hash that is in it may be (and a merge then takes the
-// exact path).
+// fixed 64-bit hashes of each kind with the row that has each: a key of another message
+// that is not among them is certainly not one of the list's; a row found under one of its
+// hashes is a candidate that a merge checks exactly. Rows are counted from the list's end,
+// so that rows put in front of the list leave the others where they are.
 class HeldKeys {
  public:
   static HeldKeys of(const QList<Message> &merged);
-  bool mayMatch(const Message &message) const;
-  void add(const Message &message);
-  qsizetype size() const { return _hashes.size(); }
+  // Positions in the list of the rows that share a key hash with `message`.
+  QList<qsizetype> candidates(const Message &message) const;
+  bool mayMatch(const Message &message) const { return !candidates(message).isEmpty(); }
+  // True when dedupeAndSort, meeting `message` before the rows of `held` (the list these
+  // keys describe), would fold one of them into it: the same id or client id, or one
+  // message's copies under a shared semantic key. Two rows with server ids of their own that
+  // only share a text and a second are two messages and cost no exact check.
+  bool holdsCopyOf(const Message &message, const QList<Message> &held) const;
+  // Takes in `rows`, put in front of the list in this order.
+  void addInFront(const QList<Message> &rows);
+  // The rows of the list the keys describe.
+  qsizetype rows() const { return _rows; }
+  qsizetype size() const { return _entries.size(); }
+  // The rows whose keys were computed into this set since it was made, through every merge
+  // that brought it up to date: what it has cost.
+  qsizetype keyedRows() const { return _keyedRows; }
 
  private:
-  QSet<quint64> _hashes;
+  friend QList<Message> mergeOlderPage(const QList<Message> &, const QList<Message> &, HeldKeys &, qint64);
+  struct Entry {
+    qsizetype fromEnd = 0;  // the row, counted from the list's end
+    char kind = 0;          // 'i' id, 'c' client id, 's' semantic, 'r' relaxed
+    bool generatedId = false;
+  };
+  void addRow(const Message &message, qsizetype fromEnd);
+
+  QMultiHash<quint64, Entry> _entries;  // by key hash
+  qsizetype _rows = 0;
+  qsizetype _keyedRows = 0;
 };
 
 // dedupeAndSort(page + held) for a page of older messages, where `held` is a merged list (a
 // result of dedupeAndSort) and `heldKeys` its keys. When the page holds no two copies of
-// one message, shares no key with `held` and ends before it in display order, the ordered
-// page is put in front of `held`: the cost is that of the page, whatever the history's
-// length. Otherwise the whole list is merged. `heldKeys` is brought up to the result.
+// one message, no row of it is a copy of a held row (rows that only share a key, such as
+// two "ok"s written in one second, are not) and it ends before `held` in display order, the
+// ordered page is put in front of `held`: the cost is that of the page, whatever the
+// history's length. Otherwise the whole list is merged. `heldKeys` is brought up to the
+// result.
 QList<Message> mergeOlderPage(const QList<Message> &page, const QList<Message> &held, HeldKeys &heldKeys,
                               qint64 nowMs);
+
+// dedupeAndSort(merged + message) for one message that comes after a merged list (a send,
+// an arrival): when no row of the list is a copy of it and it displays after the last row,
+// it is appended, with checks that build no key of the held rows (the rows of its own second
+// are the only ones whose texts are compared). Otherwise the whole list is merged.
+QList<Message> appendNewer(const QList<Message> &merged, const Message &message, qint64 nowMs);
+
+// dedupeAndSort of a merged list whose row `at` is replaced by `row` (the same message with
+// a new status or its server id): when `row` is a copy of no other row and keeps its place
+// between its neighbours, the row is swapped in place. Otherwise the whole list is merged.
+QList<Message> replaceRow(const QList<Message> &merged, qsizetype at, const Message &row, qint64 nowMs);
 
 // One message from two copies; `existing` is the copy met first.
 Message mergeDuplicate(const Message &existing, const Message &incoming, qint64 nowMs);

@@ -78,6 +78,16 @@ class KeyedListModel : public QAbstractListModel {
       updateChanged(next);
       return true;
     }
+    if (prependsToHeld(next)) {
+      // Older rows came in front (a page of history): one inserted run at the top, without
+      // indexing every key of a long list.
+      const int added = int(next.size() - _rows.size());
+      beginInsertRows({}, 0, added - 1);
+      _rows = next.first(added) + _rows;
+      endInsertRows();
+      updateChanged(next);
+      return true;
+    }
     QHash<QString, int> nextIndex, currentIndex;
     const bool repeatedNext = hasRepeatedKeys(next, &nextIndex);
     if (_rows.isEmpty() && !repeatedNext) {
@@ -122,9 +132,25 @@ class KeyedListModel : public QAbstractListModel {
     if (held == 0 || next.size() <= held) return false;
     for (qsizetype i = 0; i < held; ++i)
       if (keyOf(_rows.at(i)) != keyOf(next.at(i))) return false;
+    return keysAreNew(next, held, next.size() - held);
+  }
+
+  // The same with the new keys in front of the held ones.
+  bool prependsToHeld(const QList<Row> &next) const {
+    const qsizetype held = _rows.size();
+    if (held == 0 || next.size() <= held) return false;
+    const qsizetype added = next.size() - held;
+    for (qsizetype i = 0; i < held; ++i)
+      if (keyOf(_rows.at(i)) != keyOf(next.at(added + i))) return false;
+    return keysAreNew(next, 0, added);
+  }
+
+  // The `count` keys of `next` from `first` on are found neither among the held rows nor
+  // twice among themselves.
+  bool keysAreNew(const QList<Row> &next, qsizetype first, qsizetype count) const {
     QList<QString> added;
-    added.reserve(next.size() - held);
-    for (qsizetype i = held; i < next.size(); ++i) added.append(keyOf(next.at(i)));
+    added.reserve(count);
+    for (qsizetype i = first; i < first + count; ++i) added.append(keyOf(next.at(i)));
     constexpr qsizetype kFewAdded = 8;
     if (added.size() <= kFewAdded) {
       // A handful (a realtime arrival): compared with each held key directly.

@@ -73,6 +73,25 @@ std::optional<bool> decisiveFlag(const json::value *v) {
   return std::nullopt;
 }
 
+// Peers' profiles already known, applied to their rows; the list is copied only when a row
+// changes. True when one did.
+bool applyKnownProfiles(QList<Message> &rows, const QHash<QString, ChatUserProfile> &profiles,
+                        const MediaUrlContext &media) {
+  if (profiles.isEmpty()) return false;
+  bool changed = false;
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    const Message &m = std::as_const(rows).at(i);
+    if (m->isMe) continue;
+    const auto profile = profiles.constFind(m->senderId.trimmed());
+    if (profile == profiles.constEnd()) continue;
+    if (auto next = chat_profile::messageWithPeerProfile(m, *profile, media)) {
+      rows[i] = *next;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 }  // namespace
 
 // The working state of one load run: what it collected, the failures it met and the
@@ -708,20 +727,9 @@ void HistoryLoader::refreshConversationSummaryFromHistoryLoad(const QString &con
 
 void HistoryLoader::applyCachedProfilesToConversationMessages(const QString &conversationId) {
   auto list = _state.scoped.messagesByConversation.find(conversationId);
-  if (list == _state.scoped.messagesByConversation.end() || _state.profiles.isEmpty()) return;
-  const MediaUrlContext &media = _facade.mediaUrlContext();
-  QList<Message> updated = *list;
-  bool changed = false;
-  for (Message &m : updated) {
-    if (m->isMe) continue;
-    const auto profile = _state.profiles.constFind(m->senderId.trimmed());
-    if (profile == _state.profiles.constEnd()) continue;
-    if (auto next = chat_profile::messageWithPeerProfile(m, *profile, media)) {
-      m = *next;
-      changed = true;
-    }
-  }
-  if (changed) *list = updated;
+  if (list == _state.scoped.messagesByConversation.end()) return;
+  QList<Message> updated = *list;  // a change makes a new list, as views compare lists by instance
+  if (applyKnownProfiles(updated, _state.profiles, _facade.mediaUrlContext())) *list = updated;
 }
 
 // ---- explicit opens ------------------------------------------------------------------------
@@ -864,6 +872,9 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
       }
       notify();
     } else {
+      // The page's rows take the peers' known profiles before they join the list (the held
+      // rows took them when they came or when the profile did), so the list is made once.
+      applyKnownProfiles(page, _state.profiles, _facade.mediaUrlContext());
       const QList<Message> cached = s.messagesByConversation.value(id);
       // The held keys stay valid while the cached list is the one they were taken from.
       HeldKeysEntry &keys = _olderHeldKeys[id];
@@ -885,9 +896,9 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
         s.olderError.insert(id, tr("没有更多可加载的历史消息"));
       else
         s.olderError.remove(id);
-      applyCachedProfilesToConversationMessages(id);
+      // Only the page's peers can be new to the list.
       if (!account.isEmpty())
-        runDetached(hydrateProfilesForMessages(account, id, listRevision, s.messagesByConversation.value(id), selection),
+        runDetached(hydrateProfilesForMessages(account, id, listRevision, page, selection),
                     QStringLiteral("messages.olderProfiles"));
       notify();
     }

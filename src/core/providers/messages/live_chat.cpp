@@ -134,13 +134,14 @@ void LiveChat::startHistoryReload(const QString &conversationId, const QString &
 // ---- row operations ------------------------------------------------------------------------------
 
 Message LiveChat::appendConversationMessage(const QString &conversationId, const Message &message) {
-  QList<Message> list = _state.scoped.messagesByConversation.value(conversationId);
-  list.append(message);
-  list = message_merge::dedupeAndSort(list, nowMs());
+  // A new row after the history is appended without merging the whole history again.
+  const QList<Message> list =
+      message_merge::appendNewer(_state.scoped.messagesByConversation.value(conversationId), message, nowMs());
   _state.scoped.messagesByConversation.insert(conversationId, list);
   touchConversationByMessage(conversationId, message);
   maybeScheduleConversationMediaHydration(conversationId, message);
   notify();
+  if (!list.isEmpty() && (list.last().isSameInstance(message) || list.last()->id == message->id)) return list.last();
   for (const Message &row : list) {
     if (row.isSameInstance(message) || row->id == message->id) return row;
     if (row->isMe && message_merge::isOptimisticLocal(row) && row->content == message->content &&
@@ -236,10 +237,12 @@ void LiveChat::reconcileOptimisticLocalMessageAfterSend(const QString &conversat
   if (twin >= 0) {
     list[twin] = message_merge::mergeDuplicate(list[twin], confirmed, nowMs());
     list.removeAt(at);
+    list = message_merge::dedupeAndSort(list, nowMs());
   } else {
-    list[at] = confirmed;
+    // The confirmed row usually keeps its place: swapped in without merging the history.
+    list = message_merge::replaceRow(list, at, confirmed, nowMs());
   }
-  _state.scoped.messagesByConversation.insert(conversationId, message_merge::dedupeAndSort(list, nowMs()));
+  _state.scoped.messagesByConversation.insert(conversationId, list);
   // A peer read receipt that came before the send was confirmed applies now.
   if (applyPendingChatReadReceipt(conversationId)) notify();
 }
