@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
+
+#include <qcoro/qcorotask.h>
 
 class QQmlEngine;
 class QJSEngine;
@@ -15,8 +18,9 @@ class WindowRuntime;
 // operator confirms first, and then the window closes (the primary window's close ends the
 // process). A minimised window without a tray icon cannot be brought back on desktops
 // without a task bar, so while no tray is available a close always takes the exit path,
-// confirmation included. One instance per window; its QML singleton `WindowService` is
-// that same instance.
+// confirmation included. An exit while messages are still sending says how many and keeps
+// them for the next start (setOpenSends). One instance per window; its QML singleton
+// `WindowService` is that same instance.
 class WindowService : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -39,12 +43,25 @@ class WindowService : public QObject {
   // Closes `window` by `closeAction` ("minimize" or "exit"), after the operator confirmed an
   // exit. Returns at once.
   Q_INVOKABLE void requestClose(QWindow *window, const QString &closeAction);
+
+  // What an exit has to say and do about the chat's sends still waiting for their answer:
+  // how many there are (the confirmation names them) and, once the operator confirmed,
+  // keeping them so that the next start shows them as failed rows with Resend (the window
+  // closes after that). Set by the window root; unset, an exit says and does nothing of it.
+  struct OpenSends {
+    std::function<int()> count;
+    std::function<QCoro::Task<void>()> keepForRestart;
+  };
+  void setOpenSends(OpenSends openSends) { _openSends = std::move(openSends); }
   Q_INVOKABLE void minimize(QWindow *window);
 
  signals:
   void trayAvailableChanged();
 
  private:
+  static QCoro::Task<void> closeAfterKeeping(QCoro::Task<void> keep, QPointer<QWindow> target);
+
   WindowRuntime &_runtime;
   bool _trayAvailable = false;
+  OpenSends _openSends;
 };

@@ -271,13 +271,23 @@ void ConversationStore::upsertConversationFromPayload(const json::object &payloa
       id, keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(row, merged, context)));
 
   const QString account = conv::accountId(row).trimmed();
-  if (!account.isEmpty()) {
-    upsertConversationIntoAccountBaseline(account, row);
-    syncAccountUnreadCountForAccount(account);
-    refreshVisibleConversationSnapshotForAccount(account);
+  if (_state.chatEventBatchActive) {
+    // A realtime batch totals and counts once at its end, whatever number of summaries it had.
+    if (!account.isEmpty()) {
+      upsertConversationIntoAccountBaseline(account, row);
+      _state.batchUnreadAccounts.insert(account);
+      refreshVisibleConversationSnapshotForAccount(account);
+    }
+    _state.batchGroupCountsDirty = true;
+  } else {
+    if (!account.isEmpty()) {
+      upsertConversationIntoAccountBaseline(account, row);
+      syncAccountUnreadCountForAccount(account);
+      refreshVisibleConversationSnapshotForAccount(account);
+    }
+    recomputeConversationSystemGroupCountsFromCache();
+    recomputeConversationCustomGroupCountsFromCache();
   }
-  recomputeConversationSystemGroupCountsFromCache();
-  recomputeConversationCustomGroupCountsFromCache();
 
   const QString peer = conv::userId(row).trimmed();
   if (!peer.isEmpty() && !account.isEmpty() &&

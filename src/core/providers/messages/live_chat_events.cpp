@@ -66,7 +66,7 @@ void LiveChat::handleCSChatMessageReaction(const WSMessage &message) {
   list[at] = list[at].copyWith(changes);
   _state.scoped.messagesByConversation.insert(conversation, list);
   ++_reactionRevision;
-  notify();
+  notifyOrDeferToBatch();
 }
 
 // ---- groups ------------------------------------------------------------------------------------
@@ -103,7 +103,7 @@ void LiveChat::handleCSChatConversationDeleted(const WSMessage &message) {
   const QString account = accountIdOf(p);
   if (conversation.isEmpty() || account.isEmpty()) return;
   _facade.store().applyConversationDeletedLocally(account, conversation);
-  notify();
+  notifyOrDeferToBatch();
 }
 
 void LiveChat::handleCSChatMessageDeleted(const WSMessage &message) {
@@ -120,7 +120,7 @@ void LiveChat::handleCSChatMessageDeleted(const WSMessage &message) {
     else
       invalidateInactiveAccountChatCache(account, conversation);
   }
-  notify();
+  notifyOrDeferToBatch();
 }
 
 // ---- recalls -----------------------------------------------------------------------------------
@@ -231,5 +231,5 @@ void LiveChat::handleCSConversationUpdated(const WSMessage &message) {
   copy["conversation_id"] = json::str(conversation);
   if (!account.isEmpty()) copy["account_id"] = json::str(account);
   _facade.store().upsertConversationFromPayload(copy);
-  notify();
+  notifyOrDeferToBatch();
 }
