@@ -1,5 +1,5 @@
 // Floods of realtime chat events against the stand-in: a batch applies at most one slice of
-// events and leaves the rest, in order, to the next turn of the event loop; typing,
+// events and leaves the rest, in order, to a later turn of the event loop; typing,
 // conversation summaries, deletions and reactions wait in the same batch as the messages, so
 // a burst of them tells the listeners once per slice instead of once per event, and an event
 // never overtakes a message that came before it.
@@ -43,17 +43,17 @@ class RealtimeFloodsTest : public QObject {
     QCOMPARE(l.live().queuedChatEventCount(), n);
     QSignalSpy changed(&l.mp(), &MessageProvider::changed);
 
-    l.runBatch();
+    l.clock.advance(LiveChat::kChatEventBatchMs);
     QCOMPARE(l.live().queuedChatEventCount(), n - slice);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(contentsOf(l.rows(), QStringLiteral("flood ")), sent.mid(0, slice));
     QVERIFY(l.live().hasPendingChatEventBatch());
 
-    // The next turn: no time has to pass.
-    l.clock.advance(0);
+    // The next slice one turn (a millisecond) later.
+    l.clock.advance(LiveChat::kChatEventSliceGapMs);
     QCOMPARE(l.live().queuedChatEventCount(), n - 2 * slice);
     QCOMPARE(changed.count(), 2);
-    l.clock.advance(0);
+    l.clock.advance(LiveChat::kChatEventSliceGapMs);
     QCOMPARE(l.live().queuedChatEventCount(), 0);
     QCOMPARE(changed.count(), 3);
     QVERIFY(!l.live().hasPendingChatEventBatch());
@@ -114,6 +114,42 @@ class RealtimeFloodsTest : public QObject {
     } else if (type == QLatin1String("cs_chat_message_reaction")) {
       for (const Message &m : l.rows()) QCOMPARE(m->reactions.size(), 1);
     }
+  }
+
+  // Summaries for conversations no list holds are kept up to a bound, the least recently
+  // touched going first (row, meta and messages); the listed conversations all stay.
+  void conversationsOnlySummariesBroughtAreBounded() {
+    Live l;
+    const int bound = ConversationStore::kMaxPushedConversations;
+    const int extra = 40;
+    const int listed = int(l.state().accountConversations.value(l.account).size());
+    const std::string account = l.account.toStdString();
+    const auto pushedId = [](int i) { return QStringLiteral("0:1:9100:%1").arg(i); };
+    const int before = l.handled(QStringLiteral("_handleCSConversationUpdated "));
+    for (int i = 0; i < bound + extra; ++i) {
+      l.pushEvent(QStringLiteral("cs_chat_conversation_updated"),
+                  bj::object{{"account_id", account},
+                             {"conversation_id", pushedId(i).toStdString()},
+                             {"participant_nickname", "Pushed"},
+                             {"participant_user_id", QStringLiteral("9%1").arg(i).toStdString()}});
+      // The first one is touched again late: it is then among the most recent.
+      if (i == bound + extra - 10)
+        l.pushEvent(QStringLiteral("cs_chat_conversation_updated"),
+                    bj::object{{"account_id", account},
+                               {"conversation_id", pushedId(0).toStdString()},
+                               {"participant_nickname", "Touched"}});
+    }
+    QVERIFY(l.w.until([&] { return l.handled(QStringLiteral("_handleCSConversationUpdated ")) >= before + bound + extra + 1; },
+                      60'000));
+    l.live().runPendingChatEvents();
+    QCOMPARE(l.mp().store().pushedConversationCount(), bound);
+    const QList<Conversation> rows = l.state().accountConversations.value(l.account);
+    QCOMPARE(int(rows.size()), listed + bound);
+    QVERIFY(l.listed(pushedId(0)));                // touched late
+    QVERIFY(!l.listed(pushedId(1)));               // the least recently touched went
+    QVERIFY(!l.state().scoped.conversationMeta.contains(pushedId(1)));
+    QVERIFY(l.listed(pushedId(bound + extra - 1)));  // the newest stays
+    QVERIFY(l.listed(l.conversationAt(0)));          // a listed one stays
   }
 
   // A deletion pushed right after its message waits behind it in the same batch: the message

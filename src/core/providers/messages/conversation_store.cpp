@@ -80,6 +80,8 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   s.batchDirtyAccounts.clear();
   s.batchUnreadAccounts.clear();
   s.batchGroupCountsDirty = false;
+  s.pushedConversationOrder.clear();
+  s.pushedConversations.clear();
   s.listLoadsInFlight.clear();
   s.groupRefreshesInFlight.clear();
   cancelConversationOpenLoad();

@@ -279,13 +279,14 @@ class LiveChat : public RecordedCalls {
   // cs_chat_message_created events (and the events queueRealtimeChatEvent takes) are queued
   // and applied 16 ms after the first one in one batch: lists rebuilt once per touched
   // account, listeners notified once. A batch applies at most kChatEventsPerSlice events;
-  // the rest follow in the next turn of the event loop (a 0 ms timer), slice after slice
-  // in arrival order, so that a flood never holds the window longer than one slice. A
-  // failing event is logged and skipped. A message of another account only marks that account stale (and
+  // the rest follow kChatEventSliceGapMs later, after the event loop's next turn (painting,
+  // input), slice after slice in arrival order, so that a flood never holds the window
+  // longer than one slice. A failing event is logged and skipped. A message of another account only marks that account stale (and
   // may raise a desktop toast); a replayed one, a notice-made one, a placeholder and the
   // operator's own echo never count as new.
   static constexpr int kChatEventBatchMs = 16;
   static constexpr int kChatEventsPerSlice = 128;
+  static constexpr int kChatEventSliceGapMs = 1;
   static constexpr int kMaxCachedMessages = 500;
   static constexpr int kServerPlaceholderHoldMs = 1'800;
   static constexpr qint64 kNoticeFingerprintLifetimeMs = 12'000;

@@ -230,6 +230,10 @@ void LiveChat::handleCSConversationUpdated(const WSMessage &message) {
   json::object copy = *record;
   copy["conversation_id"] = json::str(conversation);
   if (!account.isEmpty()) copy["account_id"] = json::str(account);
-  _facade.store().upsertConversationFromPayload(copy);
+  ConversationStore &store = _facade.store();
+  const bool listed = account.isEmpty() || store.findConversationInAccountBaseline(account, conversation).has_value();
+  store.upsertConversationFromPayload(copy);
+  // A row only summaries brought is kept in a bounded, least recently used set.
+  if (!account.isEmpty()) store.notePushedConversation(account, conversation, !listed);
   notifyOrDeferToBatch();
 }

@@ -111,6 +111,7 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
   LiveChatState &live = _state.live;
   const QString account = accountId.trimmed();
   if (account.isEmpty() || _state.disposed) return;
+  _facade.store().noteListedConversations(account, rows);
   // The rows of this answer replace those of the account's previous one.
   const QString prefix = account + QLatin1Char('|');
   live.listLoadLastMessageMs.removeIf([&](auto it) { return it.key().startsWith(prefix); });
@@ -258,9 +259,10 @@ void LiveChat::flushRealtimeChatEvents() {
     live.chatEventBatchNeedsNotify = false;
     notifyWithModelsNow(_facade);
   }
-  // The rest in the next turn, after what the window has to do meanwhile (painting, input).
+  // The rest in a later turn, after what the window has to do meanwhile (painting, input).
   if (!_state.disposed && !live.queuedChatEvents.empty() && !_chatEventFlushTimer)
-    _chatEventFlushTimer = _facade.clock().singleShot(0, &_facade, [this] { flushRealtimeChatEvents(); });
+    _chatEventFlushTimer =
+        _facade.clock().singleShot(kChatEventSliceGapMs, &_facade, [this] { flushRealtimeChatEvents(); });
 }
 
 void LiveChat::runPendingChatEvents() {
@@ -290,6 +292,7 @@ void LiveChat::applyQueuedChatEvent(const WSMessage &event, bool receivedBeforeL
 
 void LiveChat::flushPendingRealtimeConversationSnapshotRefreshes() {
   ConversationStore &store = _facade.store();
+  store.evictPushedConversations();
   const QSet<QString> dirty = std::exchange(_state.batchDirtyAccounts, {});
   for (const QString &account : dirty) {
     if (auto list = _state.accountConversations.find(account);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <list>
 #include <memory>
 #include <optional>
 
@@ -204,6 +205,10 @@ struct MessageState {
   // Counts the batches begun: what is kept for one batch only is told apart by it.
   quint64 chatEventBatchSerial = 0;
   QSet<QString> batchDirtyAccounts;
+  // Conversations that only realtime summaries brought (no list answer held them), least
+  // recently touched first, as "account|conversation" keys; bounded by the store.
+  std::list<QString> pushedConversationOrder;
+  QHash<QString, std::list<QString>::iterator> pushedConversations;
   // Unsent sends kept over the last exit, by account: conversation id and row, waiting for
   // their account's chat to open.
   QHash<QString, QList<QPair<QString, Message>>> unsentSendsByAccount;
