@@ -92,6 +92,7 @@ class RealtimeFloodsTest : public QObject {
       } else if (type == QLatin1String("cs_chat_conversation_updated")) {
         p["conversation_id"] = l.conversationAt(i % 4).toStdString();
         p["participant_nickname"] = QStringLiteral("Renamed %1").arg(i).toStdString();
+        p["participant_avatar"] = "https://p16.tiktokcdn.com/renamed.jpeg";
       } else {
         p["conversation_id"] = conversation;
         p["message_id"] = rows.at(i)->id.toStdString();
@@ -130,8 +131,7 @@ class RealtimeFloodsTest : public QObject {
       l.pushEvent(QStringLiteral("cs_chat_conversation_updated"),
                   bj::object{{"account_id", account},
                              {"conversation_id", pushedId(i).toStdString()},
-                             {"participant_nickname", "Pushed"},
-                             {"participant_user_id", QStringLiteral("9%1").arg(i).toStdString()}});
+                             {"participant_nickname", "Pushed"}});
       // The first one is touched again late: it is then among the most recent.
       if (i == bound + extra - 10)
         l.pushEvent(QStringLiteral("cs_chat_conversation_updated"),
