@@ -219,6 +219,7 @@ class TextSendsTest : public QObject {
     Chat c;
     ChatWriteAnswer slow;
     slow.delayMs = 120'000;  // the answer is still on its way when the window exits
+    slow.store = false;      // and the backend has not stored the message
     c.plan(slow);
     auto out = run(c.mp().sendMessage(c.account, QStringLiteral("still on its way"), c.conversation));
     QVERIFY(c.w.until([&] { return c.requests(kSendPath).size() == 1; }));
