@@ -42,20 +42,23 @@ class RealtimeFloodsTest : public QObject {
     QVERIFY(l.arrived(seen + n));
     QCOMPARE(l.live().queuedChatEventCount(), n);
     QSignalSpy changed(&l.mp(), &MessageProvider::changed);
+    const quint64 batches = l.state().chatEventBatchSerial;
 
     l.clock.advance(LiveChat::kChatEventBatchMs);
     QCOMPARE(l.live().queuedChatEventCount(), n - slice);
-    QCOMPARE(changed.count(), 1);
+    QCOMPARE(l.state().chatEventBatchSerial, batches + 1);
+    QCOMPARE(changed.count(), 1);  // the slice told the listeners once
     QCOMPARE(contentsOf(l.rows(), QStringLiteral("flood ")), sent.mid(0, slice));
     QVERIFY(l.live().hasPendingChatEventBatch());
 
     // The next slice one turn (a millisecond) later.
     l.clock.advance(LiveChat::kChatEventSliceGapMs);
     QCOMPARE(l.live().queuedChatEventCount(), n - 2 * slice);
-    QCOMPARE(changed.count(), 2);
+    QCOMPARE(l.state().chatEventBatchSerial, batches + 2);
+    QCOMPARE(contentsOf(l.rows(), QStringLiteral("flood ")), sent.mid(0, 2 * slice));
     l.clock.advance(LiveChat::kChatEventSliceGapMs);
     QCOMPARE(l.live().queuedChatEventCount(), 0);
-    QCOMPARE(changed.count(), 3);
+    QCOMPARE(l.state().chatEventBatchSerial, batches + 3);
     QVERIFY(!l.live().hasPendingChatEventBatch());
     QCOMPARE(contentsOf(l.rows(), QStringLiteral("flood ")), sent);
     // The list model shows them all, in order.
