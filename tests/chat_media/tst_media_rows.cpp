@@ -416,10 +416,13 @@ class MediaRowsTest : public QObject {
     rows.click(rows.item("messageVoiceTapArea"));
     QTRY_COMPARE_WITH_TIMEOUT(rows.players.size() == 2 ? rows.players[1]->played.size() : 0, 1, 20000);
     QCOMPARE(rows.backend.requestsTo(media).size(), 2);
-    QVERIFY(QFile::exists(path));
+    // Each playback writes a file of its own.
+    const QString again = rows.players[1]->played.constFirst().toLocalFile();
+    QVERIFY(again != path);
+    QVERIFY(QFile::exists(again));
     // The row given another message lets its player and file go.
     rows.show(make("other", MessageType::text, "hi"));
-    QTRY_VERIFY(!QFile::exists(path));
+    QTRY_VERIFY(!QFile::exists(again));
   }
 
   // Old "dm_audio_" files (older than a day) go at the window's first playback from bytes,
