@@ -1,7 +1,9 @@
-# The application sources the chat mapping fuzz target needs (relative to ${SRC}); shared
-# by the libFuzzer build (fuzz/CMakeLists.txt). The replay test links the application
-# library instead.
+# The application sources the fuzz targets need (relative to ${SRC}); shared by the
+# libFuzzer build (fuzz/CMakeLists.txt) and the replay programs of the test suite
+# (tests/CMakeLists.txt), which link these sources alone, so that a source missing here
+# fails the normal build.
 set(CHAT_MAPPING_SOURCES
+  ${SRC}/core/config/app_config.cpp
   ${SRC}/core/json/json.cpp
   ${SRC}/core/json/iso_time.cpp
   ${SRC}/core/json/chat_readers.cpp
@@ -18,3 +20,8 @@ set(CHAT_MAPPING_SOURCES
   ${SRC}/core/utils/avatar_utils.cpp
   ${SRC}/core/utils/media_url.cpp
   ${SRC}/core/utils/logging.cpp)
+# The realtime chat event target reads the envelope too.
+set(REALTIME_EVENT_SOURCES
+  ${CHAT_MAPPING_SOURCES}
+  ${SRC}/core/models/ws_message.cpp
+  ${SRC}/core/utils/app_exception.cpp)

@@ -1055,6 +1055,10 @@
         <source>消息重发失败：</source>
         <translation>Failed to resend the message: </translation>
     </message>
+    <message>
+        <source>应用退出时仍在发送，请确认后重发</source>
+        <translation>Still sending when the app closed. Check, then resend.</translation>
+    </message>
 </context>
 <context>
     <name>LoginErrorHandling</name>
@@ -1549,6 +1553,13 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条消息仍在发送中，结果未知。关闭后它们会标为发送失败，重新打开后可确认并重发。</source>
+        <translation>
+            <numerusform>%n message is still sending and its result is unknown. Closing marks it as failed; after reopening you can check and resend it.</numerusform>
+            <numerusform>%n messages are still sending and their result is unknown. Closing marks them as failed; after reopening you can check and resend them.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

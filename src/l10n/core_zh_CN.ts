@@ -1055,6 +1055,10 @@
         <source>消息重发失败：</source>
         <translation>消息重发失败：</translation>
     </message>
+    <message>
+        <source>应用退出时仍在发送，请确认后重发</source>
+        <translation>应用退出时仍在发送，请确认后重发</translation>
+    </message>
 </context>
 <context>
     <name>LoginErrorHandling</name>
@@ -1549,6 +1553,10 @@
     <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条消息仍在发送中，结果未知。关闭后它们会标为发送失败，重新打开后可确认并重发。</source>
+        <translation><numerusform>%n 条消息仍在发送中，结果未知。关闭后它们会标为发送失败，重新打开后可确认并重发。</numerusform></translation>
     </message>
 </context>
 <context>

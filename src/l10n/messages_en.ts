@@ -214,6 +214,13 @@
     </message>
 </context>
 <context>
+    <name>MessageBubble</name>
+    <message>
+        <source>显示更多</source>
+        <translation>Show more</translation>
+    </message>
+</context>
+<context>
     <name>MessageCardState</name>
     <message>
         <source>暂无可打开的内容</source>

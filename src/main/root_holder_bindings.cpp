@@ -20,6 +20,7 @@
 #include "core/services/api_service.h"
 #include "core/services/http_deadline.h"
 #include "core/services/update_service.h"
+#include "core/services/window_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -37,6 +38,11 @@ QObject *windowInstance(ZirAdaDAVov &root) {
 template <class T>
 void disposeAs(QObject *holder) {
   if (auto *typed = qobject_cast<T *>(holder)) typed->dispose();
+}
+
+// Keeps the chat's open sends for the next start, while the chat is there.
+QCoro::Task<void> keepOpenSends(QPointer<MessageProvider> messages) {
+  if (messages) co_await messages->keepUnsentSendsForRestart();
 }
 
 // The operator session as the update steps see it.
@@ -181,6 +187,11 @@ ZirAdaDAVov::Bindings ZirAdaDAVov::defaultBindings() {
                   const auto *settings = root.existingAs<SettingsProvider>(Settings);
                   messages->syncNotificationSettings(settings ? settings->notificationEnabled() : true);
                   messages->bindAccountProvider(root.existingAs<AccountProvider>(Account));
+                  // An exit names the sends still open and keeps them for the next start.
+                  QPointer<MessageProvider> held(messages);
+                  root.runtime().service<WindowService>().setOpenSends(
+                      {[held] { return held ? held->openSendCount() : 0; },
+                       [held] { return keepOpenSends(held); }});
                 },
                 disposeAs<MessageProvider>,
                 false};

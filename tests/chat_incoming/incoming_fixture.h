@@ -75,8 +75,11 @@ struct Live : livechat::Chat {
   bool arrived(int n) {
     return w.until([&] { return created() >= n; }, 20'000);
   }
-  // Runs the pending 16 ms batch.
-  void runBatch() { clock.advance(LiveChat::kChatEventBatchMs); }
+  // Runs the pending 16 ms batch, and the later slices of a batch larger than one slice.
+  void runBatch() {
+    clock.advance(LiveChat::kChatEventBatchMs);
+    while (live().hasPendingChatEventBatch()) clock.advance(LiveChat::kChatEventSliceGapMs);
+  }
 
   // The operator opened the conversation and it is on screen in the foreground.
   void showOpened(const QString &conversationId) {

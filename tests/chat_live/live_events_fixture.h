@@ -22,11 +22,24 @@ inline const QString kHistoryFrame = QStringLiteral("cs_chat_get_messages");
 struct Live : livechat::Chat {
   using livechat::Chat::Chat;
 
-  // Pushes one event and waits until the provider's handler `handler` took it.
+  // Pushes one event and waits until the provider's handler `handler` took it; an event
+  // that waits in the realtime batch (typing, summaries, deletions, reactions, messages) is
+  // then applied by letting the batch run.
   bool push(const QString &type, const boost::json::object &payload, const QString &handler) {
     const int before = live().calls().filter(handler + QLatin1Char(' ')).size();
     if (w.server.pushEvent(type, payload) != 1) return false;
-    return w.until([&] { return live().calls().filter(handler + QLatin1Char(' ')).size() > before; });
+    if (!w.until([&] { return live().calls().filter(handler + QLatin1Char(' ')).size() > before; })) return false;
+    live().runPendingChatEvents();
+    return true;
+  }
+  // Waits until `done` holds, applying what reaches the realtime batch meanwhile at once
+  // (as push() does) instead of waiting for the batch's time.
+  template <class F>
+  bool settle(F done) {
+    return w.until([&] {
+      live().runPendingChatEvents();
+      return done();
+    });
   }
   int listFrames() const { return w.frames(kListFrame); }
   int historyFrames() const { return w.frames(kHistoryFrame); }

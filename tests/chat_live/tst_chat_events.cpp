@@ -69,7 +69,7 @@ class ChatEventsTest : public QObject {
     const quint64 revision = c.live().reactionRevision();
     ModelSignals rowsSeen(c.messageModel());
     QVERIFY(c.events.react(c.conversation, before->id, reactionList({"e:like", "e:haha"})));
-    QVERIFY(c.w.until([&] { return c.newestRow()->reactions.size() == 2; }));
+    QVERIFY(c.settle([&] { return c.newestRow()->reactions.size() == 2; }));
     QVERIFY(!c.newestRow().isSameInstance(before));  // a new record, the old one untouched
     QVERIFY(before->reactions.isEmpty());
     QCOMPARE(c.live().reactionRevision(), revision + 1);
@@ -160,7 +160,7 @@ class ChatEventsTest : public QObject {
     const Message last = c.newestRow();
     ModelSignals rowsSeen(c.messageModel());
     QVERIFY(c.events.deleteMessage(c.conversation, last->id));
-    QVERIFY(c.w.until([&] { return c.rows().size() == count - 1; }));
+    QVERIFY(c.settle([&] { return c.rows().size() == count - 1; }));
     c.flushModels();
     QCOMPARE(c.messageModel()->count(), count - 1);
     QCOMPARE(rowsSeen.removed, 1);
@@ -196,7 +196,7 @@ class ChatEventsTest : public QObject {
     QVERIFY(otherRows.size() >= 2);
     const QString gone = otherRows.first()->id;
     QVERIFY(c.events.deleteConversation(gone));
-    QVERIFY(c.w.until([&] {
+    QVERIFY(c.settle([&] {
       for (const Conversation &row : c.state().accountConversations.value(other))
         if (row->id == gone) return false;
       return true;
@@ -347,7 +347,7 @@ class ChatEventsTest : public QObject {
     Fixture c;
     ModelSignals rowsSeen(c.conversationModel());
     QVERIFY(c.events.conversationUpdated(c.conversation, boost::json::object{{"participant_nickname", "Renamed Peer"}}));
-    QVERIFY(c.w.until([&] {
+    QVERIFY(c.settle([&] {
       for (const Conversation &row : c.state().conversations)
         if (row->id == c.conversation) return row->userName == QLatin1String("Renamed Peer");
       return false;

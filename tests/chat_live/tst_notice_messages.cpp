@@ -62,6 +62,31 @@ class NoticeMessagesTest : public QObject {
     QVERIFY(c.w.messages->messageModel()->indexOfId((*row)->id) >= 0);
   }
 
+  // A notice's fingerprint lives 12 s from when it was stored; storing it again within that
+  // time changes nothing, storing it again later starts a new 12 s that the first storing's
+  // expiry does not cut short; a consumed fingerprint is gone.
+  void noticeFingerprintsLiveTwelveSecondsFromTheirStoring() {
+    Fixture c;
+    LiveChat &live = c.live();
+    const qint64 life = LiveChat::kNoticeFingerprintLifetimeMs;
+    QVERIFY(!live.rememberCSChatNotificationFallbackFingerprint(QStringLiteral("a")));
+    c.clock.advance(5000);
+    QVERIFY(!live.rememberCSChatNotificationFallbackFingerprint(QStringLiteral("b")));
+    QVERIFY(live.rememberCSChatNotificationFallbackFingerprint(QStringLiteral("b")));  // held already
+    c.clock.advance(life - 5000 + 1);
+    QVERIFY(!live.consumeCSChatNotificationFallbackFingerprint(QStringLiteral("a")));  // expired
+    QVERIFY(live.consumeCSChatNotificationFallbackFingerprint(QStringLiteral("b")));
+    QVERIFY(!live.consumeCSChatNotificationFallbackFingerprint(QStringLiteral("b")));  // consumed
+
+    QVERIFY(!live.rememberCSChatNotificationFallbackFingerprint(QStringLiteral("d")));
+    c.clock.advance(life + 1);
+    QVERIFY(!live.rememberCSChatNotificationFallbackFingerprint(QStringLiteral("d")));  // stored anew
+    c.clock.advance(life - 1);
+    QVERIFY(!live.rememberCSChatNotificationFallbackFingerprint(QStringLiteral("e")));
+    QVERIFY(live.consumeCSChatNotificationFallbackFingerprint(QStringLiteral("d")));
+    QCOMPARE(c.state().live.noticeOnlyMessageFingerprints.size(), 1);  // only "e" is left
+  }
+
   void theRealMessageMergesIntoTheNoticeRow_data() {
     QTest::addColumn<int>("delayMs");
     QTest::addColumn<bool>("countsAsNew");

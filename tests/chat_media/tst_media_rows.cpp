@@ -346,10 +346,22 @@ class MediaRowsTest : public QObject {
     QCOMPARE(rows.backend.requestCount(), 0);
   }
 
-  // Backend audio: fetched with the token, written to dm_audio_<stem>.m4a, played from
-  // there; pause, resume, and the end removes the file.
+  // Backend audio: fetched with the token, written to a new owner-only file
+  // dm_audio_<stem>_<random>.m4a, played from there; pause, resume, and the end removes the
+  // file. A file planted beforehand under the predictable name is neither followed nor
+  // overwritten.
   void backendVoicePlaysFromATemporaryFile() {
     Rows rows;
+    const QString stem = QStringLiteral("dm_audio_") + message_media::audioTempFileStem("msg/40");
+    QTemporaryDir elsewhere;
+    const QString victim = QDir(elsewhere.path()).filePath(QStringLiteral("victim"));
+    {
+      QFile v(victim);
+      QVERIFY(v.open(QIODevice::WriteOnly));
+      v.write("keep");
+    }
+    const QString planted = QDir(_temp.path()).filePath(stem + QStringLiteral(".m4a"));
+    QVERIFY(QFile::link(victim, planted));
     const QByteArray audio = QByteArray("\0\0\0\x18" "ftypM4A \0\0\0\0", 16);
     rows.backend.route("GET", rows.backend.api("/cs-workstation/chat/media"),
                        [audio](const devbackend::Request &) { return Reply::raw(200, audio, "audio/mp4"); });
@@ -367,9 +379,19 @@ class MediaRowsTest : public QObject {
     QCOMPARE(rows.backend.requestsTo(media).constFirst().header("Authorization"), QByteArray("Bearer op-token"));
     const QString path = rows.players[0]->played.constFirst().toLocalFile();
     QCOMPARE(QFileInfo(path).dir().absolutePath(), QDir(_temp.path()).absolutePath());
-    QCOMPARE(QFileInfo(path).fileName(),
-             QStringLiteral("dm_audio_") + message_media::audioTempFileStem("msg/40") + QStringLiteral(".m4a"));
+    const QString name = QFileInfo(path).fileName();
+    QVERIFY2(name.startsWith(stem + QLatin1Char('_')) && name.endsWith(QLatin1String(".m4a")), qPrintable(name));
+    QVERIFY(name.size() > stem.size() + 5);
     QVERIFY(QFile::exists(path));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                              QFileDevice::ReadOther | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    {
+      QFile v(victim);
+      QVERIFY(v.open(QIODevice::ReadOnly));
+      QCOMPARE(v.readAll(), QByteArray("keep"));
+    }
     QTRY_COMPARE(qmltest::textOf(rows.bubble(), "messageVoiceStatus"), QStringLiteral("播放中"));
 
     // Halfway by the media's duration: the first 10 bars in full colour.
@@ -395,10 +417,13 @@ class MediaRowsTest : public QObject {
     rows.click(rows.item("messageVoiceTapArea"));
     QTRY_COMPARE_WITH_TIMEOUT(rows.players.size() == 2 ? rows.players[1]->played.size() : 0, 1, 20000);
     QCOMPARE(rows.backend.requestsTo(media).size(), 2);
-    QVERIFY(QFile::exists(path));
+    // Each playback writes a file of its own.
+    const QString again = rows.players[1]->played.constFirst().toLocalFile();
+    QVERIFY(again != path);
+    QVERIFY(QFile::exists(again));
     // The row given another message lets its player and file go.
     rows.show(make("other", MessageType::text, "hi"));
-    QTRY_VERIFY(!QFile::exists(path));
+    QTRY_VERIFY(!QFile::exists(again));
   }
 
   // Old "dm_audio_" files (older than a day) go at the window's first playback from bytes,

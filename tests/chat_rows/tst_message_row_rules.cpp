@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "features/chat/message_rows/message_row_rules.h"
+#include "features/chat/message_rows/message_row_state.h"
 #include "features/chat/message_rows/message_rows_sample.h"
 #include "test_language.h"
 
@@ -60,6 +61,49 @@ class MessageRowRulesTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // ---- bounded text of a bubble --------------------------------------------------------------
+  void boundedText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("shorter than the limit") << "hello" << 10 << "hello";
+    QTest::newRow("exactly the limit") << "hello" << 5 << "hello";
+    QTest::newRow("cut") << "hello world" << 5 << "hello";
+    QTest::newRow("zero") << "abc" << 0 << "";
+    QTest::newRow("negative limit") << "abc" << -3 << "";
+    // U+1F600 is a surrogate pair: a cut inside it drops the whole character.
+    QTest::newRow("inside a surrogate pair") << QString::fromUtf8("ab\xF0\x9F\x98\x80" "cd") << 3 << "ab";
+    QTest::newRow("after a surrogate pair") << QString::fromUtf8("ab\xF0\x9F\x98\x80" "cd") << 4
+                                            << QString::fromUtf8("ab\xF0\x9F\x98\x80");
+  }
+  void boundedText() {
+    QFETCH(QString, text);
+    QFETCH(int, limit);
+    QFETCH(QString, expected);
+    QCOMPARE(message_row::boundedText(text, limit), expected);
+  }
+
+  // A text of 200 KB without a space: the row shows a bounded part and more on each "show
+  // more", up to the whole; a reused row given another message starts from the bound again.
+  void aLongUnbrokenTextShowsInBoundedSteps() {
+    const QString huge(200 * 1024, QLatin1Char('x'));
+    MessageRowState row;
+    row.setMessage(make(QStringLiteral("m1"), MessageType::text, huge));
+    QCOMPARE(row.content().size(), huge.size());  // copying takes the whole text
+    QCOMPARE(row.shownContent().size(), kShownTextUnits);
+    QVERIFY(row.contentCut());
+    row.showMoreContent();
+    QCOMPARE(row.shownContent().size(), kShownTextUnits + kMoreTextUnits);
+    while (row.contentCut()) row.showMoreContent();
+    QCOMPARE(row.shownContent(), huge);
+    row.setMessage(make(QStringLiteral("m2"), MessageType::text, huge + QLatin1Char('y')));
+    QCOMPARE(row.shownContent().size(), kShownTextUnits);
+    // A short text is shown whole, with no "show more".
+    row.setMessage(make(QStringLiteral("m3"), MessageType::text, QStringLiteral("hi")));
+    QVERIFY(!row.contentCut());
+    QCOMPARE(row.shownContent(), QStringLiteral("hi"));
+  }
+
   void contentDispatch_data() {
     QTest::addColumn<Message>("message");
     QTest::addColumn<QString>("kind");

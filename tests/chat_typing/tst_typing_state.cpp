@@ -60,6 +60,8 @@ class TypingStateTest : public QObject {
         return w.messages->liveChat().calls().filter(QStringLiteral("_handleCSChatTyping")).size() > before;
       }));
     }();
+    // Typing waits in the realtime batch with the messages: applied now, at the push's time.
+    w.messages->liveChat().runPendingChatEvents();
   }
 
  private slots:

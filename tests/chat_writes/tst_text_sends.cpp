@@ -7,6 +7,7 @@
 
 #include "core/providers/messages/conversation_store.h"
 #include "core/services/api_service.h"
+#include "core/services/scoped_prefs.h"
 #include "live_chat_fixture.h"
 #include "test_language.h"
 
@@ -150,6 +151,106 @@ class TextSendsTest : public QObject {
     const bool open = status == int(MessageStatus::pending) || status == int(MessageStatus::unknown);
     QCOMPARE(c.live().pendingReconcileKeys().size(), open ? 1 : 0);
     QCOMPARE(c.rowsWithClientId(clientId), 1);
+  }
+
+  // A 2xx reply that is not the send's own JSON object (what a proxy or captive portal
+  // answers) never shows the message as sent: it stays open and is checked through its
+  // send attempt; one that reports an error fails with that error.
+  void repliesOtherThanTheSendsObjectNeverConfirm_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<QString>("reason");  // "" = not compared
+    const QByteArray json = "application/json";
+    const int unknown = int(MessageStatus::unknown), failed = int(MessageStatus::failed);
+    QTest::newRow("200 HTML page") << 200 << QByteArray("<html><body>Welcome to the hotel Wi-Fi</body></html>")
+                                   << QByteArray("text/html") << unknown
+                                   << QStringLiteral("结果待确认，请刷新核对，不要重复发送");
+    QTest::newRow("plain OK") << 200 << QByteArray("OK") << QByteArray("text/plain") << unknown << QString();
+    QTest::newRow("204 no content") << 204 << QByteArray() << QByteArray() << unknown << QString();
+    QTest::newRow("empty object") << 200 << QByteArray("{}") << json << unknown << QString();
+    QTest::newRow("a list") << 200 << QByteArray("[]") << json << unknown << QString();
+    QTest::newRow("an object of somebody else") << 200 << QByteArray(R"({"page":"login","redirect":"/portal"})")
+                                                << json << unknown << QString();
+    QTest::newRow("error envelope") << 200 << QByteArray(R"({"code":"error","data":null,"message":"服务维护中"})")
+                                    << json << failed << QStringLiteral("服务维护中");
+    QTest::newRow("numeric error envelope") << 200 << QByteArray(R"({"code":500,"msg":"internal error"})") << json
+                                            << failed << QString();
+    QTest::newRow("ok false") << 200 << QByteArray(R"({"ok":false,"error":"账号已下线"})") << json << failed
+                              << QStringLiteral("账号已下线");
+    QTest::newRow("success false") << 200 << QByteArray(R"({"success":false})") << json << failed << QString();
+    QTest::newRow("an error beside sent") << 200
+                                          << QByteArray(R"({"ok":true,"delivery_state":"sent","error":"写入超时"})")
+                                          << json << unknown << QStringLiteral("写入超时");
+  }
+  void repliesOtherThanTheSendsObjectNeverConfirm() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(int, expected);
+    QFETCH(QString, reason);
+    Chat c;
+    c.w.server.script(QStringLiteral("POST"), c.w.api(kSendPath),
+                      status == 204 ? devbackend::Reply::empty(204) : devbackend::Reply::raw(status, body, contentType));
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral("hello"), c.conversation));
+    QVERIFY(settled(out));
+    const Message row = c.lastSent();
+    QVERIFY(row->status != MessageStatus::sent);
+    QCOMPARE(int(row->status), expected);
+    if (!reason.isEmpty()) QCOMPARE(row->failureReason.value_or(QString()), reason);
+    if (expected == int(MessageStatus::unknown)) {
+      // Open: no resend offered, the send attempt is asked once 15 s later.
+      QCOMPARE(int(*out->value), expected);
+      QCOMPARE(c.live().pendingReconcileKeys().size(), 1);
+      c.clock.advance(15'000);
+      QTRY_COMPARE(c.attemptRequests(c.lastClientId()), 1);
+      QVERIFY(c.lastSent()->status != MessageStatus::sent);
+    } else {
+      QVERIFY(!out->error.isEmpty());
+      QVERIFY(c.live().pendingReconcileKeys().isEmpty());
+    }
+  }
+
+  // A send still open when the window exits is kept: it turns failed with its reason, and
+  // after a restart (nothing of the operator's state left but what was stored) it is back in
+  // its conversation as a failed row that Resend sends; another operator never sees it.
+  void aSendOpenAtExitComesBackAfterARestart() {
+    Chat c;
+    ChatWriteAnswer slow;
+    slow.delayMs = 120'000;  // the answer is still on its way when the window exits
+    slow.store = false;      // and the backend has not stored the message
+    c.plan(slow);
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral("still on its way"), c.conversation));
+    QVERIFY(c.w.until([&] { return c.requests(kSendPath).size() == 1; }));
+    const QString id = c.lastClientId();
+    QCOMPARE(c.mp().openSendCount(), 1);
+    QVERIFY(settled(run(c.mp().keepUnsentSendsForRestart())));
+    QCOMPARE(c.row(id).value()->status, MessageStatus::failed);
+    QCOMPARE(c.mp().openSendCount(), 0);
+    ScopedPrefs &prefs = c.w.runtime->service<ScopedPrefs>();
+    QVERIFY(prefs.getString(LiveChat::kUnsentKey).value_or(QString()).contains(id));
+
+    // Another operator signs in: nothing of it shows, and it stays stored for its owner.
+    QVERIFY(settled(run(c.mp().syncAuthContext(QStringLiteral("10002")))));
+    QVERIFY(!c.row(id));
+    QVERIFY(prefs.getString(LiveChat::kUnsentKey).has_value());
+    // Its operator again, as after a restart: the row is back once the account's chat opens.
+    QVERIFY(settled(run(c.mp().syncAuthContext(QStringLiteral("10001")))));
+    QVERIFY(settled(run(c.mp().loadConversations(c.account))));
+    const std::optional<Message> back = c.row(id);
+    QVERIFY(back);
+    QCOMPARE((*back)->status, MessageStatus::failed);
+    QCOMPARE((*back)->content, QStringLiteral("still on its way"));
+    QVERIFY((*back)->isMe);
+    QVERIFY(!(*back)->failureReason.value_or(QString()).isEmpty());
+    QCOMPARE(c.rowsWithClientId(id), 1);
+    QTRY_VERIFY(!prefs.getString(LiveChat::kUnsentKey).has_value());  // taken
+
+    c.control().answer = nullptr;
+    auto resent = run(c.mp().resendFailedMessage(c.account, c.conversation, id));
+    QVERIFY(settled(resent));
+    QCOMPARE(int(*resent->value), int(MessageStatus::sent));
   }
 
   void httpFailuresAreHumanised_data() {

@@ -79,6 +79,55 @@ class WindowCloseTest : public QObject {
     QVERIFY(dialogs.dialogs().isEmpty());
   }
 
+  // Messages still sending: the confirmation says how many; confirmed, they are kept for
+  // the next start before the window closes; cancelled, nothing is kept.
+  void anExitWithOpenSendsSaysSoAndKeepsThem_data() {
+    QTest::addColumn<int>("sending");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("line");  // "" = no such line
+    QTest::newRow("none") << 0 << false << QString();
+    QTest::newRow("one") << 1 << false
+                         << QString::fromUtf8("1 条消息仍在发送中，结果未知。关闭后它们会标为发送失败，重新打开后可确认并重发。");
+    QTest::newRow("three, English")
+        << 3 << true
+        << "3 messages are still sending and their result is unknown. Closing marks them as failed; after "
+           "reopening you can check and resend them.";
+    QTest::newRow("one, English") << 1 << true
+                                  << "1 message is still sending and its result is unknown. Closing marks it as "
+                                     "failed; after reopening you can check and resend it.";
+  }
+  void anExitWithOpenSendsSaysSoAndKeepsThem() {
+    QFETCH(int, sending);
+    QFETCH(bool, english);
+    QFETCH(QString, line);
+    TestClock clock;
+    WindowRuntime rt(AppWindowScope::primary(), &clock);
+    WindowService &service = rt.service<WindowService>();
+    DialogHelper &dialogs = DialogHelper::of(rt);
+    QStringList steps;
+    service.setOpenSends({[&] { return sending; },
+                          [&steps]() -> QCoro::Task<void> {
+                            steps << QStringLiteral("kept");
+                            co_return;
+                          }});
+    QWindow window;
+    window.show();
+    const UiLanguage language(english);
+
+    service.requestClose(&window, QStringLiteral("exit"));
+    const QString message = dialogs.dialogs().constFirst().toMap().value("content").toString();
+    QCOMPARE(message.contains(line), true);
+    QCOMPARE(message.contains(QLatin1Char('\n')), !line.isEmpty());
+    dialogs.answer(dialogs.dialogs().constFirst().toMap().value("id").toInt(), QStringLiteral("cancel"));
+    QVERIFY(steps.isEmpty());
+    QVERIFY(window.isVisible());
+
+    service.requestClose(&window, QStringLiteral("exit"));
+    dialogs.answer(dialogs.dialogs().constFirst().toMap().value("id").toInt(), QStringLiteral("confirm"));
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(steps, QStringList{QStringLiteral("kept")});
+  }
+
   void withTrayMinimizeHidesWithoutAsking() {
     TestClock clock;
     WindowRuntime rt(AppWindowScope::primary(), &clock);

@@ -472,6 +472,49 @@ class TranslationServiceTest : public QObject {
     }
   }
 
+  // A reply far larger than any message (a 30 MB "translation") is refused, never cached;
+  // a translation up to the cap is taken.
+  void oversizedTranslationIsRefused_data() {
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<int>("chars");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("google at the text cap") << "google" << int(TranslationService::kMaxTranslatedChars) << true;
+    QTest::newRow("google one unit over the text cap")
+        << "google" << int(TranslationService::kMaxTranslatedChars + 1) << false;
+    QTest::newRow("google body over the reply cap") << "google" << int(TranslationService::kMaxReplyBytes) << false;
+    QTest::newRow("google body of 30 MB") << "google" << 30 * 1024 * 1024 << false;
+    QTest::newRow("ai at the text cap") << "ai" << int(TranslationService::kMaxTranslatedChars) << true;
+    QTest::newRow("ai over the text cap") << "ai" << int(TranslationService::kMaxTranslatedChars + 1) << false;
+  }
+
+  void oversizedTranslationIsRefused() {
+    QFETCH(QString, provider);
+    QFETCH(int, chars);
+    QFETCH(bool, accepted);
+    Fixture f;
+    const std::string translated(size_t(chars), 'x');
+    if (provider == QLatin1String("ai")) {
+      boost::json::object body{{"content", translated}};
+      f.server.script(QStringLiteral("POST"), f.server.api(QStringLiteral("/ai/generate-text")),
+                      Reply::json(200, body));
+    } else {
+      const QByteArray body = QByteArray("[[[\"") + QByteArray::fromStdString(translated) + "\",\"Hola\"]],null,\"es\"]";
+      f.server.script(QStringLiteral("GET"), QStringLiteral("/translate_a/single"),
+                      Reply::raw(200, body, "application/json"));
+    }
+    auto out = f.run(QStringLiteral("Hola"), provider, QStringLiteral("es"));
+    if (accepted) {
+      QVERIFY2(out->value, qPrintable(out->text()));
+      QCOMPARE(out->value->translatedText.size(), qsizetype(chars));
+      QCOMPARE(f.service->cacheSize(), 1);
+    } else {
+      QVERIFY(out->failure);
+      QCOMPARE(out->failure->message(), QStringLiteral("翻译结果过长"));
+      QCOMPARE(out->failure->provider(), provider);
+      QCOMPARE(f.service->cacheSize(), 0);
+    }
+  }
+
   void baiduRequestIsSignedAndItsSuccessCodeIsRead_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("text");

@@ -54,9 +54,11 @@ const QList<MessageProvider::RealtimeBinding> &MessageProvider::realtimeBindings
     add({"cs_workstation_notification_state_changed"}, "_handleCSWorkstationNotificationStateChanged");
     b.append({QStringLiteral("cs_chat_message_created"), QStringLiteral("_handleCSChatMessageCreated"), nullptr,
               &MP::keepChatMessageCreated});
+    // Typing, summaries, deletions and reactions wait in the same batch as the messages, in
+    // arrival order.
     add({"cs_chat_conversation_updated"}, "_handleCSConversationUpdated",
-        &MP::route<LiveChat, &LiveChat::handleCSConversationUpdated>);
-    add({"cs_chat_typing"}, "_handleCSChatTyping", &MP::route<TypingState, &TypingState::handleCSChatTyping>);
+        &MP::route<LiveChat, &LiveChat::queueRealtimeChatEvent>);
+    add({"cs_chat_typing"}, "_handleCSChatTyping", &MP::route<LiveChat, &LiveChat::queueRealtimeChatEvent>);
     add({"cs_chat_message_read"}, "_handleCSChatMessageRead", &MP::route<LiveChat, &LiveChat::handleCSChatMessageRead>);
     add({"cs_chat_conversation_read"}, "_handleCSChatConversationRead",
         &MP::route<LiveChat, &LiveChat::handleCSChatConversationRead>);
@@ -65,11 +67,11 @@ const QList<MessageProvider::RealtimeBinding> &MessageProvider::realtimeBindings
     add({"cs_chat_message_recalled"}, "_handleCSChatMessageRecalled",
         &MP::route<LiveChat, &LiveChat::handleCSChatMessageRecalled>);
     add({"cs_chat_message_deleted"}, "_handleCSChatMessageDeleted",
-        &MP::route<LiveChat, &LiveChat::handleCSChatMessageDeleted>);
+        &MP::route<LiveChat, &LiveChat::queueRealtimeChatEvent>);
     add({"cs_chat_conversation_deleted"}, "_handleCSChatConversationDeleted",
-        &MP::route<LiveChat, &LiveChat::handleCSChatConversationDeleted>);
+        &MP::route<LiveChat, &LiveChat::queueRealtimeChatEvent>);
     add({"cs_chat_message_reaction"}, "_handleCSChatMessageReaction",
-        &MP::route<LiveChat, &LiveChat::handleCSChatMessageReaction>);
+        &MP::route<LiveChat, &LiveChat::queueRealtimeChatEvent>);
     add({"cs_chat_groups_updated"}, "_handleCSConversationGroupsUpdated",
         &MP::route<LiveChat, &LiveChat::handleCSConversationGroupsUpdated>);
     add({"tiktok_dm_notification_received"}, "_handleTikTokNotificationReceived",
@@ -307,6 +309,7 @@ QCoro::Task<void> MessageProvider::syncAuthContext(QString operatorId) {
   ++_state.authRevision;
   _journal.append(QStringLiteral("syncAuthContext ") + (operatorId.isEmpty() ? QStringLiteral("-") : operatorId));
   clearPerOperatorState();
+  _liveChat->loadUnsentSends();
   notify();
   co_await reloadForOperator();
 }

@@ -228,6 +228,10 @@ class MessageProvider : public QObject {
                                                            const QString &conversationId) const;
 
   // ---- live chat: sends, delivery checks, message actions, media (see LiveChat) -----------
+  // Sends still waiting for their answer, and keeping them (as failed rows with Resend) over
+  // an exit: see LiveChat's unsent sends.
+  int openSendCount() const;
+  QCoro::Task<void> keepUnsentSendsForRestart();
   // A text send: `failed` only for empty input; otherwise pending, unknown or sent, or the
   // humanised failure thrown.
   QCoro::Task<MessageStatus> sendMessage(QString accountId, QString text, QString conversationId,

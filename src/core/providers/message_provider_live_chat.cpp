@@ -5,6 +5,10 @@
 #include "core/utils/async.h"
 #include "core/window/window_runtime.h"
 
+int MessageProvider::openSendCount() const { return _liveChat->openSendCount(); }
+
+QCoro::Task<void> MessageProvider::keepUnsentSendsForRestart() { return _liveChat->keepUnsentSendsForRestart(); }
+
 QCoro::Task<MessageStatus> MessageProvider::sendMessage(QString accountId, QString text, QString conversationId,
                                                         MessageType type, std::optional<Message> replyTo) {
   return _liveChat->sendMessage(std::move(accountId), std::move(text), std::move(conversationId), type,

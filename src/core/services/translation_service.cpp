@@ -248,17 +248,32 @@ QCoro::Task<TranslationResult> TranslationService::translateUncached(Translation
                                                                      QString target, QString text, QString provider) {
   QPointer<TranslationService> self(this);
   try {
-    if (provider == kBaidu) co_return co_await translateWithBaidu(config, source, target, text);
-    if (provider == kYoudao) co_return co_await translateWithYoudao(config, source, target, text);
-    if (provider == kDeepL) co_return co_await translateWithDeepL(config, source, target, text);
-    if (provider == kAI) co_return co_await translateWithAI(source, target, text);
-    co_return co_await translateWithGoogleFree(source, target, text, std::nullopt);
+    TranslationResult result;
+    if (provider == kBaidu) {
+      result = co_await translateWithBaidu(config, source, target, text);
+    } else if (provider == kYoudao) {
+      result = co_await translateWithYoudao(config, source, target, text);
+    } else if (provider == kDeepL) {
+      result = co_await translateWithDeepL(config, source, target, text);
+    } else if (provider == kAI) {
+      result = co_await translateWithAI(source, target, text);
+    } else {
+      result = co_await translateWithGoogleFree(source, target, text, std::nullopt);
+    }
+    co_return checkedSize(std::move(result), std::nullopt);
   } catch (...) {
     if (!self || provider == kGoogle || !config.fallbackToGoogleWhenTranslatorUnavailable) throw;
   }
   qCDebug(lcApi).noquote()
       << QStringLiteral("⚠️ %1失败，改用 Google 翻译").arg(TranslationException::formatProvider(provider));
-  co_return co_await self->translateWithGoogleFree(source, target, text, provider);
+  co_return checkedSize(co_await self->translateWithGoogleFree(source, target, text, provider), provider);
+}
+
+TranslationResult TranslationService::checkedSize(TranslationResult result,
+                                                  const std::optional<QString> &fallbackFromProvider) {
+  if (result.translatedText.size() <= kMaxTranslatedChars) return result;
+  throw TranslationException(fallbackFromProvider ? kGoogle : result.provider, QStringLiteral("翻译结果过长"),
+                             std::nullopt, fallbackFromProvider);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -269,6 +284,8 @@ QCoro::Task<HttpResponse> TranslationService::send(HttpRequest request) {
   // Held by this frame, so the client outlives the call even when the service goes first.
   const std::shared_ptr<HttpClient> client = _httpClient;
   request.timeouts = HttpTimeouts{8'000, 8'000, 12'000, 60'000};
+  request.replyLimits.jsonBytes = kMaxReplyBytes;
+  request.replyLimits.mediaBytes = kMaxReplyBytes;
   request.headers.prepend({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")});
   co_return co_await client->send(std::move(request));
 }
@@ -641,7 +658,9 @@ TranslationException TranslationService::mapHttpException(const HttpFailure &fai
   };
   const int status = failure.response() ? failure.response()->status : 0;
   QString message;
-  if (provider == kGoogle && isGoogleConnectivityError(failure)) {
+  if (failure.kind() == HttpFailureKind::replyTooLarge) {
+    message = QStringLiteral("翻译结果过长");
+  } else if (provider == kGoogle && isGoogleConnectivityError(failure)) {
     message = proxyRouteKnown ? QStringLiteral(
                                     "Google 翻译当前不可达，请检查“资源访问兼容”中的代理出口是否仍然可用，"
                                     "或改用 AI / 百度 / 有道线路")

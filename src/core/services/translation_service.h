@@ -86,6 +86,10 @@ struct TranslationHosts {
 // credentials snapshot allows it, a failed request is answered once more through Google
 // (provider "google-fallback"), within the slot it already holds.
 //
+// A translation is a message-sized text: a provider's reply body is taken in up to
+// kMaxReplyBytes and a translated text up to kMaxTranslatedChars (UTF-16 units); anything
+// larger fails with "翻译结果过长" and is never cached.
+//
 // Translator keys go only into the requests that need them: never into logs or failure texts.
 class TranslationService : public QObject {
   Q_OBJECT
@@ -93,6 +97,8 @@ class TranslationService : public QObject {
   static constexpr int kMaxConcurrentRequests = 3;
   static constexpr int kCacheCapacity = 320;
   static constexpr qint64 kCacheLifetimeMs = 24LL * 3600 * 1000;
+  static constexpr qint64 kMaxReplyBytes = 1024 * 1024;
+  static constexpr qsizetype kMaxTranslatedChars = 64 * 1024;
 
   explicit TranslationService(WindowRuntime &runtime);
   ~TranslationService() override;
@@ -172,6 +178,8 @@ class TranslationService : public QObject {
   // comes back as HttpFailure. The caller checks its own liveness afterwards.
   QCoro::Task<HttpResponse> send(HttpRequest request);
   TranslationResult makeResult(QString text, QString source, QString target, QString provider) const;
+  // The result, or "翻译结果过长" when its text passes kMaxTranslatedChars.
+  static TranslationResult checkedSize(TranslationResult result, const std::optional<QString> &fallbackFromProvider);
   bool proxyRouteKnown() const;
   // A microsecond time stamp for request salts: the window clock, strictly increasing.
   qint64 nextSaltMicros();

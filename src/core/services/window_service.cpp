@@ -120,8 +120,12 @@ QCoro::Task<void> WindowService::hideToTray() {
 
 void WindowService::showExitDialog(bool child, std::function<void(std::optional<bool>)> answered) {
   const QString title = child ? tr("关闭当前工作台") : tr("关闭应用");
-  const QString message =
+  QString message =
       child ? tr("确定要关闭当前客服工作台吗？关闭后可通过托盘重新新建。") : tr("确定要退出应用吗？");
+  const int sending = _openSends.count ? _openSends.count() : 0;
+  if (sending > 0)
+    message += QStringLiteral("\n\n") +
+               tr("%n 条消息仍在发送中，结果未知。关闭后它们会标为发送失败，重新打开后可确认并重发。", nullptr, sending);
   const QString confirm = child ? tr("关闭工作台") : tr("退出应用");
   DialogHelper::of(_runtime).showAppConfirm(title, message, confirm, tr("取消"), true, std::move(answered));
 }
@@ -138,8 +142,21 @@ QCoro::Task<std::optional<bool>> WindowService::confirmExit(bool child) {
   co_return value;
 }
 
+// Sends still open are kept for the next start before the window goes; a failure to keep
+// them is logged and the exit goes on (the operator asked for it).
+QCoro::Task<void> WindowService::keepOpenSends() {
+  if (!_openSends.keepForRestart) co_return;
+  try {
+    co_await _openSends.keepForRestart();
+  } catch (const std::exception &e) {
+    qCWarning(lcApp).noquote() << "keeping the open sends before closing failed:" << e.what();
+  }
+}
+
 QCoro::Task<void> WindowService::exitConfirmed(bool child) {
   QPointer<WindowService> self(this);
+  co_await keepOpenSends();
+  if (!self) co_return;
   qCInfo(lcApp).noquote() << "window closed by the operator";
   MultiWindowService &windows = _runtime.service<MultiWindowService>();
   if (child) {

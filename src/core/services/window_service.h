@@ -30,7 +30,8 @@ class WindowRuntime;
 // A cancelled or dismissed dialog leaves everything as it was. A minimised window without a
 // tray icon cannot be brought back on desktops without a task bar, so while no tray is
 // available a close always takes the exit path, confirmation included. One instance per
-// window; its QML singleton `WindowService` is that same instance.
+// window; its QML singleton `WindowService` is that same instance. An exit while messages
+// are still sending says how many and keeps them for the next start (setOpenSends).
 class WindowService : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -61,6 +62,16 @@ class WindowService : public QObject {
   Q_INVOKABLE void requestClose(QWindow *window, const QString &closeAction);
   // The same, awaitable; `confirm` false skips the dialog.
   QCoro::Task<void> close(QString closeAction, bool confirm);
+
+  // What an exit has to say and do about the chat's sends still waiting for their answer:
+  // how many there are (the confirmation names them) and, once the operator confirmed,
+  // keeping them so that the next start shows them as failed rows with Resend (the window
+  // closes after that). Set by the window root; unset, an exit says and does nothing of it.
+  struct OpenSends {
+    std::function<int()> count;
+    std::function<QCoro::Task<void>()> keepForRestart;
+  };
+  void setOpenSends(OpenSends openSends) { _openSends = std::move(openSends); }
   Q_INVOKABLE void minimize(QWindow *window);
   Q_INVOKABLE void maximizeOrRestore(QWindow *window);
 
@@ -75,8 +86,10 @@ class WindowService : public QObject {
   QCoro::Task<std::optional<bool>> confirmExit(bool child);
   // What follows a confirmed exit: the child leaves, the primary shuts the application down.
   QCoro::Task<void> exitConfirmed(bool child);
+  QCoro::Task<void> keepOpenSends();
 
   WindowRuntime &_runtime;
   bool _trayAvailable = false;
   BeforeExit _beforeExit;
+  OpenSends _openSends;
 };

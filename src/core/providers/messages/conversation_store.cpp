@@ -78,6 +78,10 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   _facade.historyLoader().cancelAutoRetryTimers();
   s.chatEventBatchActive = false;
   s.batchDirtyAccounts.clear();
+  s.batchUnreadAccounts.clear();
+  s.batchGroupCountsDirty = false;
+  s.pushedConversationOrder.clear();
+  s.pushedConversations.clear();
   s.listLoadsInFlight.clear();
   s.groupRefreshesInFlight.clear();
   cancelConversationOpenLoad();
@@ -195,6 +199,8 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
         (!selectedAccount.isEmpty() && selectedAccount != accountId))
       s.selectedConversation.reset();
   }
+  // Sends the last exit left open come back into this account's conversations.
+  _facade.liveChat().restoreUnsentSends(accountId);
   _facade.liveChat().stopAllLocalTyping();
   _facade.liveChat().clearRemoteTypingStates();
   s.activeAccountId = accountId;

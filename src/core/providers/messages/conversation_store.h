@@ -62,6 +62,10 @@ class ConversationStore {
   static constexpr int kMaxPageSize = 100;
   static constexpr qint64 kListReuseMs = 60'000;
   static constexpr int kMaxSnapshots = 6;
+  // Conversations that only realtime summaries brought (a backend pushing summaries for
+  // ids no list answer holds) are kept up to this many, the least recently touched going
+  // first: their rows, meta and cached messages. The open conversation stays.
+  static constexpr int kMaxPushedConversations = 1'000;
   static constexpr int kProfileBatch = 6;
   // Profile requests on the wire at once; the rest wait their turn here (see runProfileFetch).
   static constexpr int kProfileFetchesAtOnce = 6;
@@ -94,6 +98,13 @@ class ConversationStore {
                                                                    ConversationFilterSelection selection,
                                                                    QString searchQuery);
   bool isConversationLoadCurrent(std::optional<quint64> revision, const QString &accountId) const;
+  // A realtime summary touched the conversation; `brandNew` when it made its row.
+  void notePushedConversation(const QString &accountId, const QString &conversationId, bool brandNew);
+  // A list answer holds these conversations: they are no longer kept only for a summary.
+  void noteListedConversations(const QString &accountId, const QList<Conversation> &rows);
+  // Drops the least recently touched pushed conversations beyond kMaxPushedConversations.
+  void evictPushedConversations();
+  int pushedConversationCount() const;
   std::optional<Conversation> findConversationInAccountBaseline(const QString &accountId,
                                                                 const QString &conversationId) const;
   // The selection, then the visible list, then any account's full list.

@@ -271,13 +271,23 @@ void ConversationStore::upsertConversationFromPayload(const json::object &payloa
       id, keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(row, merged, context)));
 
   const QString account = conv::accountId(row).trimmed();
-  if (!account.isEmpty()) {
-    upsertConversationIntoAccountBaseline(account, row);
-    syncAccountUnreadCountForAccount(account);
-    refreshVisibleConversationSnapshotForAccount(account);
+  if (_state.chatEventBatchActive) {
+    // A realtime batch totals and counts once at its end, whatever number of summaries it had.
+    if (!account.isEmpty()) {
+      upsertConversationIntoAccountBaseline(account, row);
+      _state.batchUnreadAccounts.insert(account);
+      refreshVisibleConversationSnapshotForAccount(account);
+    }
+    _state.batchGroupCountsDirty = true;
+  } else {
+    if (!account.isEmpty()) {
+      upsertConversationIntoAccountBaseline(account, row);
+      syncAccountUnreadCountForAccount(account);
+      refreshVisibleConversationSnapshotForAccount(account);
+    }
+    recomputeConversationSystemGroupCountsFromCache();
+    recomputeConversationCustomGroupCountsFromCache();
   }
-  recomputeConversationSystemGroupCountsFromCache();
-  recomputeConversationCustomGroupCountsFromCache();
 
   const QString peer = conv::userId(row).trimmed();
   if (!peer.isEmpty() && !account.isEmpty() &&
@@ -429,4 +439,68 @@ QCoro::Task<json::object> ConversationStore::fetchConversationReportContext(QStr
   conversationId = conversationId.trimmed();
   if (accountId.isEmpty() || conversationId.isEmpty()) throw AppException(tr("举报参数不完整"));
   co_return co_await _facade.api().getCSChatReportContext(accountId, conversationId);
+}
+
+// ---- conversations only realtime summaries brought ------------------------------------------
+
+void ConversationStore::notePushedConversation(const QString &accountId, const QString &conversationId,
+                                               bool brandNew) {
+  const QString key = chat_json::pairKey(accountId.trimmed(), conversationId.trimmed());
+  auto &order = _state.pushedConversationOrder;
+  if (const auto held = _state.pushedConversations.find(key); held != _state.pushedConversations.end()) {
+    order.splice(order.end(), order, *held);  // touched: now the most recent
+    return;
+  }
+  if (!brandNew) return;  // a listed conversation is not counted
+  order.push_back(key);
+  _state.pushedConversations.insert(key, std::prev(order.end()));
+  if (!_state.chatEventBatchActive) evictPushedConversations();
+}
+
+void ConversationStore::noteListedConversations(const QString &accountId, const QList<Conversation> &rows) {
+  if (_state.pushedConversations.isEmpty()) return;
+  const QString account = accountId.trimmed();
+  for (const Conversation &row : rows) {
+    const auto held = _state.pushedConversations.find(chat_json::pairKey(account, conv::id(row)));
+    if (held == _state.pushedConversations.end()) continue;
+    _state.pushedConversationOrder.erase(*held);
+    _state.pushedConversations.erase(held);
+  }
+}
+
+int ConversationStore::pushedConversationCount() const { return int(_state.pushedConversations.size()); }
+
+void ConversationStore::evictPushedConversations() {
+  auto &order = _state.pushedConversationOrder;
+  if (qsizetype(order.size()) <= kMaxPushedConversations) return;
+  const QString selected = _state.selectedConversation ? conv::id(*_state.selectedConversation) : QString();
+  QHash<QString, QSet<QString>> goneByAccount;
+  auto it = order.begin();
+  while (qsizetype(order.size()) > kMaxPushedConversations && it != order.end()) {
+    const qsizetype bar = it->indexOf(QLatin1Char('|'));
+    const QString account = bar < 0 ? QString() : it->left(bar);
+    const QString id = bar < 0 ? *it : it->mid(bar + 1);
+    if (id == selected) {
+      ++it;  // the open conversation stays, whatever its age
+      continue;
+    }
+    goneByAccount[account].insert(id);
+    _state.pushedConversations.remove(*it);
+    it = order.erase(it);
+  }
+  for (auto gone = goneByAccount.cbegin(); gone != goneByAccount.cend(); ++gone) {
+    const QSet<QString> &ids = gone.value();
+    const auto inSet = [&ids](const Conversation &c) { return ids.contains(conv::id(c)); };
+    if (auto list = _state.accountConversations.find(gone.key()); list != _state.accountConversations.end())
+      list->removeIf(inSet);
+    if (gone.key() == _state.activeAccountId.value_or(QString()).trimmed()) {
+      _state.conversations.removeIf(inSet);
+      for (const QString &id : ids) {
+        _state.scoped.conversationMeta.remove(id);
+        _state.scoped.messagesByConversation.remove(id);
+        _state.scoped.historyLoadedAtMs.remove(id);
+      }
+    }
+    refreshVisibleConversationSnapshotForAccount(gone.key());
+  }
 }

@@ -97,6 +97,22 @@ class LiveChat : public RecordedCalls {
   // The operator changed: pending checks are forgotten (timers already running find nothing).
   void clearForOperatorSwitch();
 
+  // ---- sends still open when the window exits (live_chat_unsent.cpp) --------------------
+  // The operator's text sends that never got their answer (sending) or were refused before
+  // the backend stored them (failed, still under their client UUID) are kept over an exit:
+  // keepUnsentSendsForRestart() turns the sending ones into failed rows ("应用退出时仍在发送，
+  // 请确认后重发") and stores them all, per operator, under kUnsentKey (with kUnsentOwnerKey).
+  // After the next start loadUnsentSends() takes them back for the signed-in operator (and
+  // removes the stored copy), and each account's rows return into their conversations as
+  // failed rows with Resend when that account's chat opens (restoreUnsentSends).
+  static inline const QString kUnsentKey = QStringLiteral("chat_unsent_sends_v1");
+  static inline const QString kUnsentOwnerKey = QStringLiteral("chat_unsent_sends_owner_v1");
+  // Sends still waiting for their answer, over every account the window holds.
+  int openSendCount() const;
+  QCoro::Task<void> keepUnsentSendsForRestart();
+  void loadUnsentSends();
+  void restoreUnsentSends(const QString &accountId);
+
   // ---- reconnect sync and account bindings (live_chat_recovery.cpp) ---------------------
   // Reconnect sync: every transition of the channel to connected, and an `online` after an
   // outage of the same connectivity source, asks for one. Requests within 800 ms collapse
@@ -136,7 +152,10 @@ class LiveChat : public RecordedCalls {
   Message recalledCopy(const Message &message) const;
 
   // ---- other realtime chat events (live_chat_events.cpp) ----------------------------------
-  // Applied at once, each notifying itself. An event naming an account other than the
+  // Typing, conversation summaries, deletions and reactions wait in the batch of incoming
+  // messages (queueRealtimeChatEvent) and are applied there in arrival order, the lists
+  // rebuilt and the listeners told once per batch; the rest are applied at once, each
+  // notifying itself. An event naming an account other than the
   // active one only marks that account's cached chat as stale (the account unread total is
   // still applied, a conversation deletion applies to any account). A change of a cached
   // message replaces that Message in a new list, so the message and conversation models
@@ -257,12 +276,17 @@ class LiveChat : public RecordedCalls {
   static QString recentConversationReadKey(const QString &accountId, const QString &conversationId);
 
   // ---- incoming message pipeline (live_chat_incoming.cpp) -------------------------------
-  // cs_chat_message_created events are queued and applied 16 ms after the first one in one
-  // batch: lists rebuilt once per touched account, listeners notified once. A failing event
-  // is logged and skipped. A message of another account only marks that account stale (and
+  // cs_chat_message_created events (and the events queueRealtimeChatEvent takes) are queued
+  // and applied 16 ms after the first one in one batch: lists rebuilt once per touched
+  // account, listeners notified once. A batch applies at most kChatEventsPerSlice events;
+  // the rest follow kChatEventSliceGapMs later, after the event loop's next turn (painting,
+  // input), slice after slice in arrival order, so that a flood never holds the window
+  // longer than one slice. A failing event is logged and skipped. A message of another account only marks that account stale (and
   // may raise a desktop toast); a replayed one, a notice-made one, a placeholder and the
   // operator's own echo never count as new.
   static constexpr int kChatEventBatchMs = 16;
+  static constexpr int kChatEventsPerSlice = 128;
+  static constexpr int kChatEventSliceGapMs = 1;
   static constexpr int kMaxCachedMessages = 500;
   static constexpr int kServerPlaceholderHoldMs = 1'800;
   static constexpr qint64 kNoticeFingerprintLifetimeMs = 12'000;
@@ -273,6 +297,8 @@ class LiveChat : public RecordedCalls {
 
   // Queues the event for the running 16 ms batch (taken, not copied, when given an rvalue).
   void handleCSChatMessageCreated(WSMessage message);
+  // Queues a typing, conversation summary, deletion or reaction event for the batch.
+  void queueRealtimeChatEvent(const WSMessage &message);
   // Merges a message into the conversation's cached rows; true when it added a row.
   bool upsertConversationMessage(const QString &conversationId, const Message &message);
   bool isConversationCurrentlyVisible(const QString &accountId, const QString &conversationId) const;
@@ -296,6 +322,9 @@ class LiveChat : public RecordedCalls {
   void noteLoadedBeforeEvent(const QString &accountId, const QString &conversationId,
                              const QList<Message> &cachedBefore, const QList<Message> &loaded);
   bool hasPendingChatEventBatch() const { return !_chatEventFlushTimer.isNull(); }
+  // Applies everything that waits for the batch now, slice after slice, without waiting for
+  // the batch's time (tests that look at one event's effect at once).
+  void runPendingChatEvents();
   // Stops every timer of the read state and the pipeline (dispose).
   void stopRealtimeTimers();
   // The desktop toast of a new message (also offered for messages made from notices).
@@ -312,6 +341,13 @@ class LiveChat : public RecordedCalls {
     bool resultUnknown = false;
     QString deliveryNotice;
   };
+  // Reads a 2xx send reply. Only the send's own JSON object may confirm a message: a reply
+  // without a state counts as sent when it is that object (it names the message or says
+  // "ok"). What a proxy or a captive portal answers (a page, "OK", an empty body, `{}`) reads
+  // as state "unknown", so the row stays open and is checked through its send attempt; an
+  // object that reports an error (`ok` or `success` false, an envelope `code` other than 0
+  // or 200, an `error` text without a state) reads as "failed" with that text; an error
+  // beside a confirming state reads as "unknown" with the error as its reason.
   static SendReply readSendReply(const json::object &reply);
   // "sent", "delivered", "accepted" or no state: the backend confirmed the message.
   static bool confirmsDelivery(const QString &state);
@@ -344,6 +380,8 @@ class LiveChat : public RecordedCalls {
   void flushChatReadReceipts();
   bool applyConversationReadReceipts(const QString &conversationId, const PendingChatReadReceipt &receipt);
   void flushRealtimeChatEvents();
+  // One queued event, by its type (a message when it is none of the others).
+  void applyQueuedChatEvent(const WSMessage &event, bool receivedBeforeListLoad);
   // `receivedBeforeListLoad`: the event was queued before a list load that was applied
   // while it waited (see LiveChatState::listLoadLastMessageMs).
   void processCSChatMessageCreated(const WSMessage &message, bool receivedBeforeListLoad = false);

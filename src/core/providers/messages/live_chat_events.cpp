@@ -66,7 +66,7 @@ void LiveChat::handleCSChatMessageReaction(const WSMessage &message) {
   list[at] = list[at].copyWith(changes);
   _state.scoped.messagesByConversation.insert(conversation, list);
   ++_reactionRevision;
-  notify();
+  notifyOrDeferToBatch();
 }
 
 // ---- groups ------------------------------------------------------------------------------------
@@ -103,7 +103,7 @@ void LiveChat::handleCSChatConversationDeleted(const WSMessage &message) {
   const QString account = accountIdOf(p);
   if (conversation.isEmpty() || account.isEmpty()) return;
   _facade.store().applyConversationDeletedLocally(account, conversation);
-  notify();
+  notifyOrDeferToBatch();
 }
 
 void LiveChat::handleCSChatMessageDeleted(const WSMessage &message) {
@@ -120,7 +120,7 @@ void LiveChat::handleCSChatMessageDeleted(const WSMessage &message) {
     else
       invalidateInactiveAccountChatCache(account, conversation);
   }
-  notify();
+  notifyOrDeferToBatch();
 }
 
 // ---- recalls -----------------------------------------------------------------------------------
@@ -230,6 +230,10 @@ void LiveChat::handleCSConversationUpdated(const WSMessage &message) {
   json::object copy = *record;
   copy["conversation_id"] = json::str(conversation);
   if (!account.isEmpty()) copy["account_id"] = json::str(account);
-  _facade.store().upsertConversationFromPayload(copy);
-  notify();
+  ConversationStore &store = _facade.store();
+  const bool listed = account.isEmpty() || store.findConversationInAccountBaseline(account, conversation).has_value();
+  store.upsertConversationFromPayload(copy);
+  // A row only summaries brought is kept in a bounded, least recently used set.
+  if (!account.isEmpty()) store.notePushedConversation(account, conversation, !listed);
+  notifyOrDeferToBatch();
 }

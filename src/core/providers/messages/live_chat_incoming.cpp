@@ -17,6 +17,7 @@
 #include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
+#include "core/providers/messages/typing_state.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
@@ -95,11 +96,14 @@ void notifyWithModelsNow(MessageProvider &facade) {
 
 void LiveChat::handleCSChatMessageCreated(WSMessage message) {
   if (_state.disposed) return;
-  _state.live.queuedChatEvents.append(std::move(message));
+  _state.live.queuedChatEvents.push_back(std::move(message));
+  // A slice already waiting for its turn takes this event too.
   if (!_chatEventFlushTimer)
     _chatEventFlushTimer =
         _facade.clock().singleShot(kChatEventBatchMs, &_facade, [this] { flushRealtimeChatEvents(); });
 }
+
+void LiveChat::queueRealtimeChatEvent(const WSMessage &message) { handleCSChatMessageCreated(message); }
 
 int LiveChat::queuedChatEventCount() const { return int(_state.live.queuedChatEvents.size()); }
 
@@ -107,6 +111,7 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
   LiveChatState &live = _state.live;
   const QString account = accountId.trimmed();
   if (account.isEmpty() || _state.disposed) return;
+  _facade.store().noteListedConversations(account, rows);
   // The rows of this answer replace those of the account's previous one.
   const QString prefix = account + QLatin1Char('|');
   live.listLoadLastMessageMs.removeIf([&](auto it) { return it.key().startsWith(prefix); });
@@ -218,16 +223,24 @@ void LiveChat::flushRealtimeChatEvents() {
     live.queuedBeforeListLoad = 0;
     return;
   }
-  if (live.queuedChatEvents.isEmpty()) return;
-  const QList<WSMessage> batch = std::exchange(live.queuedChatEvents, {});
-  const qsizetype beforeListLoad = std::exchange(live.queuedBeforeListLoad, 0);
+  if (live.queuedChatEvents.empty()) return;
+  // One slice: the oldest events, up to kChatEventsPerSlice.
+  const qsizetype take = std::min<qsizetype>(qsizetype(live.queuedChatEvents.size()), kChatEventsPerSlice);
+  QList<WSMessage> batch;
+  batch.reserve(take);
+  for (qsizetype i = 0; i < take; ++i) {
+    batch.append(std::move(live.queuedChatEvents.front()));
+    live.queuedChatEvents.pop_front();
+  }
+  const qsizetype beforeListLoad = std::min(live.queuedBeforeListLoad, take);
+  live.queuedBeforeListLoad -= beforeListLoad;
   _state.chatEventBatchActive = true;
   ++_state.chatEventBatchSerial;
   live.chatEventBatchNeedsNotify = false;
   for (qsizetype i = 0; i < batch.size(); ++i) {
     const WSMessage &event = batch.at(i);
     try {
-      processCSChatMessageCreated(event, i < beforeListLoad);
+      applyQueuedChatEvent(event, i < beforeListLoad);
     } catch (const std::exception &e) {
       qCDebug(lcMessages).noquote() << QStringLiteral("处理实时私信事件失败(type=") + event.type +
                                            QStringLiteral("): ") + exceptionText(e);
@@ -246,16 +259,52 @@ void LiveChat::flushRealtimeChatEvents() {
     live.chatEventBatchNeedsNotify = false;
     notifyWithModelsNow(_facade);
   }
+  // The rest in a later turn, after what the window has to do meanwhile (painting, input).
+  if (!_state.disposed && !live.queuedChatEvents.empty() && !_chatEventFlushTimer)
+    _chatEventFlushTimer =
+        _facade.clock().singleShot(kChatEventSliceGapMs, &_facade, [this] { flushRealtimeChatEvents(); });
+}
+
+void LiveChat::runPendingChatEvents() {
+  while (_chatEventFlushTimer && !_state.disposed) {
+    _chatEventFlushTimer->stop();
+    _chatEventFlushTimer->deleteLater();
+    flushRealtimeChatEvents();
+  }
+}
+
+void LiveChat::applyQueuedChatEvent(const WSMessage &event, bool receivedBeforeListLoad) {
+  const QString &type = event.type;
+  if (type == QLatin1String("cs_chat_typing")) {
+    if (_typing) _typing->handleCSChatTyping(event);
+  } else if (type == QLatin1String("cs_chat_conversation_updated")) {
+    handleCSConversationUpdated(event);
+  } else if (type == QLatin1String("cs_chat_message_deleted")) {
+    handleCSChatMessageDeleted(event);
+  } else if (type == QLatin1String("cs_chat_conversation_deleted")) {
+    handleCSChatConversationDeleted(event);
+  } else if (type == QLatin1String("cs_chat_message_reaction")) {
+    handleCSChatMessageReaction(event);
+  } else {
+    processCSChatMessageCreated(event, receivedBeforeListLoad);
+  }
 }
 
 void LiveChat::flushPendingRealtimeConversationSnapshotRefreshes() {
-  if (_state.batchDirtyAccounts.isEmpty()) return;
+  ConversationStore &store = _facade.store();
+  store.evictPushedConversations();
   const QSet<QString> dirty = std::exchange(_state.batchDirtyAccounts, {});
   for (const QString &account : dirty) {
     if (auto list = _state.accountConversations.find(account);
         list != _state.accountConversations.end() && list->size() > 1)
       ConversationStore::sortConversationsInPlace(*list);
-    _facade.store().refreshVisibleConversationSnapshotForAccount(account, true);
+    store.refreshVisibleConversationSnapshotForAccount(account, true);
+  }
+  for (const QString &account : std::exchange(_state.batchUnreadAccounts, {}))
+    store.syncAccountUnreadCountForAccount(account);
+  if (std::exchange(_state.batchGroupCountsDirty, false)) {
+    store.recomputeConversationSystemGroupCountsFromCache();
+    store.recomputeConversationCustomGroupCountsFromCache();
   }
 }
 
@@ -558,8 +607,21 @@ QString LiveChat::buildCSChatFallbackFingerprint(const QString &conversationId, 
 
 void LiveChat::cleanupExpiredCSChatNotificationFallbackFingerprints(qint64 now) {
   auto &prints = _state.live.noticeOnlyMessageFingerprints;
-  for (auto it = prints.begin(); it != prints.end();)
-    it = now - *it > kNoticeFingerprintLifetimeMs ? prints.erase(it) : std::next(it);
+  auto &order = _state.live.noticeOnlyFingerprintOrder;
+  // Oldest first: the walk ends at the first fingerprint still alive. An entry whose
+  // fingerprint was stored again later (or consumed) only leaves the order.
+  while (!order.empty() && now - order.front().first > kNoticeFingerprintLifetimeMs) {
+    if (const auto held = prints.constFind(order.front().second);
+        held != prints.cend() && *held == order.front().first)
+      prints.erase(held);
+    order.pop_front();
+  }
+  // A clock set back leaves the order unsorted: the table is the truth, rebuilt once.
+  if (order.size() > size_t(prints.size()) * 2 + 64) {
+    order.clear();
+    for (auto it = prints.cbegin(); it != prints.cend(); ++it) order.emplace_back(it.value(), it.key());
+    std::sort(order.begin(), order.end());
+  }
 }
 
 bool LiveChat::rememberCSChatNotificationFallbackFingerprint(const QString &fingerprint) {
@@ -571,6 +633,7 @@ bool LiveChat::rememberCSChatNotificationFallbackFingerprint(const QString &fing
   if (const auto held = prints.constFind(key); held != prints.cend() && now - *held < kNoticeFingerprintLifetimeMs)
     return true;
   prints.insert(key, now);
+  _state.live.noticeOnlyFingerprintOrder.emplace_back(now, key);
   return false;
 }
 
@@ -630,6 +693,7 @@ void LiveChat::clearIncomingForOperatorSwitch() {
   _serverPlaceholderTimers.clear();
   _state.live.pendingServerPlaceholders.clear();
   _state.live.noticeOnlyMessageFingerprints.clear();
+  _state.live.noticeOnlyFingerprintOrder.clear();
   _state.live.loadedBeforeEvent.clear();
   _toasts->clear();
 }

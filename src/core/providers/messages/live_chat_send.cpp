@@ -32,6 +32,59 @@ bool isRejectedState(const QString &state) {
   return state == QLatin1String("rejected") || state == QLatin1String("failed");
 }
 
+bool isFalse(const json::value *v) { return v && v->is_bool() && !v->get_bool(); }
+bool isTrue(const json::value *v) { return v && v->is_bool() && v->get_bool(); }
+
+// The error text of a reply: `error` (a text, or the `message` of an error object), else the
+// `message` or `msg` text of an error envelope.
+QString errorTextOf(const json::object &reply) {
+  const json::value *error = json::find(reply, "error");
+  if (const json::object *inner = json::asObject(error)) error = json::first(*inner, {"message", "error"});
+  return error && !error->is_object() && !error->is_array() ? json::text(error).trimmed() : QString();
+}
+
+// The text an error envelope carries beside its code: `message` or `msg` when it is a text
+// (in the send's own reply `message` is the stored message, an object).
+QString envelopeMessageOf(const json::object &reply) {
+  for (const char *key : {"message", "msg"}) {
+    const json::value *v = json::find(reply, key);
+    if (v && v->is_string()) {
+      if (const QString text = json::text(v).trimmed(); !text.isEmpty()) return text;
+    }
+  }
+  return {};
+}
+
+// An envelope code that is not success: a number other than 0 and 200, or a text other
+// than those numbers, "success" and "ok".
+bool failingEnvelopeCode(const json::object &reply) {
+  const json::value *code = json::find(reply, "code");
+  if (!code || code->is_null()) return false;
+  const QString text = json::text(code).trimmed().toLower();
+  static const QStringList success{QString(), QStringLiteral("0"), QStringLiteral("200"), QStringLiteral("success"),
+                                   QStringLiteral("ok")};
+  return !success.contains(text);
+}
+
+bool reportsError(const json::object &reply) {
+  if (isFalse(json::find(reply, "ok")) || isFalse(json::find(reply, "success"))) return true;
+  if (failingEnvelopeCode(reply)) return true;
+  return !errorTextOf(reply).isEmpty();
+}
+
+bool namesServerMessage(const json::value *v) {
+  const json::object *map = json::asObject(v);
+  return map && !json::text(json::find(*map, "server_message_id")).trimmed().isEmpty();
+}
+
+// The send's own reply object: it says "ok" or names the message it stored.
+bool isSendReplyObject(const json::object &reply) {
+  if (isTrue(json::find(reply, "ok")) || isTrue(json::find(reply, "success"))) return true;
+  for (const char *key : {"server_message_id", "client_message_id", "message_id"})
+    if (!json::text(json::find(reply, key)).trimmed().isEmpty()) return true;
+  return namesServerMessage(json::find(reply, "body")) || namesServerMessage(json::find(reply, "message"));
+}
+
 }  // namespace
 
 LiveChat::SendReply LiveChat::readSendReply(const json::object &reply) {
@@ -40,8 +93,15 @@ LiveChat::SendReply LiveChat::readSendReply(const json::object &reply) {
   if (r.state.isEmpty()) r.state = json::text(json::find(reply, "status")).trimmed().toLower();
   const json::value *unknown = json::find(reply, "result_unknown");
   r.resultUnknown = unknown && unknown->is_bool() && unknown->get_bool();
-  r.error = json::text(json::find(reply, "error")).trimmed();
+  r.error = errorTextOf(reply);
   r.deliveryNotice = json::text(json::find(reply, "delivery_notice")).trimmed();
+  if (!confirmsDelivery(r.state)) return r;
+  if (reportsError(reply)) {
+    r.state = r.state.isEmpty() ? QStringLiteral("failed") : QStringLiteral("unknown");
+    if (r.error.isEmpty()) r.error = envelopeMessageOf(reply);
+    return r;
+  }
+  if (r.state.isEmpty() && !isSendReplyObject(reply)) r.state = QStringLiteral("unknown");
   return r;
 }
 

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <deque>
+#include <list>
 #include <memory>
 #include <optional>
 
@@ -88,8 +90,10 @@ struct LiveChatState {
   QHash<QString, qint64> peerReadIndexV2;
   QHash<QString, qint64> peerReadIndex;
   QHash<QString, PendingChatReadReceipt> pendingReadReceipts;  // by conversation id
-  // Incoming messages waiting for the batch, and whether the batch must notify at its end.
-  QList<WSMessage> queuedChatEvents;
+  // Realtime chat events waiting for the batch, in arrival order (messages, typing,
+  // conversation summaries, deletions, reactions), and whether the batch must notify at its
+  // end.
+  std::deque<WSMessage> queuedChatEvents;
   bool chatEventBatchNeedsNotify = false;
   // The last conversation list load applied per account: the backend's last-message time and
   // text of each row it brought (by "account|conversation"), and how many of the queued
@@ -117,6 +121,9 @@ struct LiveChatState {
   qsizetype queuedBeforeListLoad = 0;
   QHash<QString, PendingServerPlaceholder> pendingServerPlaceholders;  // by placeholder key
   QHash<QString, qint64> noticeOnlyMessageFingerprints;               // fingerprint -> when
+  // The same fingerprints in the order they were stored, with the time stored: expiry takes
+  // them from the front instead of walking the whole table for every message.
+  std::deque<std::pair<qint64, QString>> noticeOnlyFingerprintOrder;
   // List refreshes after a new message: last start per account (kept for the window's life).
   QHash<QString, qint64> listRefreshAfterMessageAtMs;
   QSet<QString> listRefreshAfterMessageInFlight;
@@ -198,6 +205,17 @@ struct MessageState {
   // Counts the batches begun: what is kept for one batch only is told apart by it.
   quint64 chatEventBatchSerial = 0;
   QSet<QString> batchDirtyAccounts;
+  // Conversations that only realtime summaries brought (no list answer held them), least
+  // recently touched first, as "account|conversation" keys; bounded by the store.
+  std::list<QString> pushedConversationOrder;
+  QHash<QString, std::list<QString>::iterator> pushedConversations;
+  // Unsent sends kept over the last exit, by account: conversation id and row, waiting for
+  // their account's chat to open.
+  QHash<QString, QList<QPair<QString, Message>>> unsentSendsByAccount;
+  // Conversation summaries of the batch: accounts whose unread total and the group counts
+  // are computed again once, at the batch's end.
+  QSet<QString> batchUnreadAccounts;
+  bool batchGroupCountsDirty = false;
   // Read state, viewport and incoming messages (see LiveChatState).
   LiveChatState live;
 

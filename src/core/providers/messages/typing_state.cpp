@@ -46,7 +46,13 @@ TypingState::TypingState(MessageProvider &facade, MessageState &state) : _facade
 TypingState::~TypingState() = default;
 
 void TypingState::notify() {
-  if (!_state.disposed) _facade.notifyListeners();
+  if (_state.disposed) return;
+  // Inside a realtime batch the batch tells the listeners once at its end.
+  if (_state.chatEventBatchActive) {
+    _state.live.chatEventBatchNeedsNotify = true;
+    return;
+  }
+  _facade.notifyListeners();
 }
 
 // ---- outgoing ---------------------------------------------------------------------------------

@@ -213,13 +213,30 @@ Item {
                             id: messageText
                             objectName: "messageText"
                             width: Math.min(implicitWidth, content.maxWidth)
-                            text: rs.content
+                            // A bounded part of a long text: laying out all of it would
+                            // hold the window (see MessageRowState.shownContent).
+                            text: rs.contentCut ? rs.shownContent + "…" : rs.content
                             textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
+                            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                             color: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 14
                             lineHeight: 1.25
+                        }
+                        Text {
+                            objectName: "messageShowMore"
+                            visible: rs.contentCut
+                            text: qsTr("显示更多")
+                            textFormat: Text.PlainText
+                            color: rs.isMe ? bubble.ownTextColor : AppTheme.colors.primary
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 13
+                            font.underline: true
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: rs.showMoreContent()
+                            }
                         }
                         // The translation's card, button or pill, made only for a message that
                         // shows one: the view is large, and most rows show none of it.
@@ -379,7 +396,7 @@ Item {
             Text {
                 objectName: "messageFallbackText"
                 width: Math.min(implicitWidth, content.maxWidth)
-                text: rs.content
+                text: rs.contentCut ? rs.shownContent + "…" : rs.content
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.italic: true

@@ -278,6 +278,14 @@ QString sendAuditTitle(const Message &message) {
   return message->sendAudit ? message->sendAudit->quickReplyTitle.trimmed() : QString();
 }
 
+QString boundedText(const QString &text, qsizetype limit) {
+  if (limit < 0) limit = 0;
+  if (text.size() <= limit) return text;
+  qsizetype cut = limit;
+  if (cut > 0 && text.at(cut - 1).isHighSurrogate()) --cut;
+  return text.left(cut);
+}
+
 QString shortTime(qint64 timestampMs) {
   return QDateTime::fromMSecsSinceEpoch(timestampMs).toString(QStringLiteral("HH:mm"));
 }

@@ -59,6 +59,14 @@ QString replyQuoteText(const MessageReply &reply);
 QString supervisorMarkerText(const MessageOperatorMarker &marker);
 // The quick reply a message was sent from ("" when none).
 QString sendAuditTitle(const Message &message);
+// A text bubble lays out a bounded part of its text: laying out one long unbroken text
+// (hundreds of KB without a space) held the window for seconds. The first
+// kShownTextUnits UTF-16 units show; each "show more" adds kMoreTextUnits. The cut never
+// splits a surrogate pair.
+inline constexpr qsizetype kShownTextUnits = 2'000;
+inline constexpr qsizetype kMoreTextUnits = 8'000;
+// `text` cut to at most `limit` units (a whole surrogate pair or nothing of it).
+QString boundedText(const QString &text, qsizetype limit);
 // "HH:mm" and "yyyy-MM-dd HH:mm:ss" in local time.
 QString shortTime(qint64 timestampMs);
 QString detailedTime(qint64 timestampMs);

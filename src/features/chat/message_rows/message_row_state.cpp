@@ -277,12 +277,20 @@ void MessageRowState::setMessage(const Message &message) {
                         _message->type != message->type || _message->isMe != message->isMe;
   _message = message;
   if (identity) {
-    // Another message in this (reused) row: nothing of the old one's request actions stays.
+    // Another message in this (reused) row: nothing of the old one's request actions stays,
+    // and its text shows from its start.
     ++_generation;
     _approving = false;
     _deleting = false;
+    _shownTextUnits = message_row::kShownTextUnits;
   }
   recompute();
+}
+
+void MessageRowState::showMoreContent() {
+  if (!contentCut()) return;
+  _shownTextUnits += message_row::kMoreTextUnits;
+  emit messageChanged();
 }
 
 void MessageRowState::setActions(MessageRowActions *actions) {

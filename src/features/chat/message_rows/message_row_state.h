@@ -152,6 +152,10 @@ class MessageRowState : public QObject {
   Q_PROPERTY(bool isMe READ isMe NOTIFY shapeChanged FINAL)
   Q_PROPERTY(QString senderId READ senderId NOTIFY messageChanged FINAL)
   Q_PROPERTY(QString content READ content NOTIFY messageChanged FINAL)
+  // What a text bubble lays out: the text up to its shown length, and whether more follows
+  // ("show more" adds to it; see message_row::boundedText).
+  Q_PROPERTY(QString shownContent READ shownContent NOTIFY messageChanged FINAL)
+  Q_PROPERTY(bool contentCut READ contentCut NOTIFY messageChanged FINAL)
   Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY shapeChanged FINAL)
   Q_PROPERTY(bool bare READ bare NOTIFY shapeChanged FINAL)
   Q_PROPERTY(bool sticker READ sticker NOTIFY shapeChanged FINAL)
@@ -213,6 +217,10 @@ class MessageRowState : public QObject {
   bool isMe() const { return _message->isMe; }
   QString senderId() const { return _message->senderId; }
   QString content() const { return _message->content; }
+  QString shownContent() const { return message_row::boundedText(_message->content, _shownTextUnits); }
+  bool contentCut() const { return _message->content.size() > _shownTextUnits; }
+  // Shows kMoreTextUnits more of a cut text.
+  Q_INVOKABLE void showMoreContent();
   QString avatarUrl() const { return _actions ? _actions->avatarFor(_message) : QString(); }
   bool bare() const { return _bare; }
   bool sticker() const { return _sticker; }
@@ -301,6 +309,7 @@ class MessageRowState : public QObject {
   QPointer<MessageListModel> _watchedModel;
   QList<QMetaObject::Connection> _modelConnections;
   message_row::ContentKind _kind = message_row::ContentKind::fallback;
+  qsizetype _shownTextUnits = message_row::kShownTextUnits;
   bool _bare = false;
   bool _sticker = false;
   int _hearts = 0;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTemporaryFile>
 #include <qcoro/qcoronetworkreply.h>
 #include <stdexcept>
 #include <utility>
@@ -202,13 +203,20 @@ void MessageVoiceState::playBytes(const QByteArray &bytes, const QString &url) {
   if (!runtime || !_player) throw std::runtime_error("the row has no player");
   const QString folder = QDir::tempPath();
   runtime->service<VoicePlayback>().cleanupStaleFiles(folder);
-  const QString name = QLatin1String(mm::kAudioTempPrefix) + mm::audioTempFileStem(_message->id) + QLatin1Char('.') +
-                       mm::audioExtensionFor(bytes, url);
-  const QString path = QDir(folder).filePath(name);
+  // The folder is shared with every user of the machine: the file gets a name nobody can
+  // guess or plant beforehand, is created anew (never opened when it exists) and is the
+  // owner's alone (QTemporaryFile's 0600).
+  const QString nameTemplate = QLatin1String(mm::kAudioTempPrefix) + mm::audioTempFileStem(_message->id) +
+                               QLatin1String("_XXXXXX.") + mm::audioExtensionFor(bytes, url);
   deleteActiveTempFile();
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+  QTemporaryFile file(QDir(folder).filePath(nameTemplate));
+  file.setAutoRemove(false);
+  if (!file.open()) throw std::runtime_error("the audio file cannot be created");
+  const QString path = file.fileName();
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
+    file.remove();
     throw std::runtime_error("the audio file cannot be written");
+  }
   file.close();
   _tempPath = path;
   _player->play(QUrl::fromLocalFile(path));

@@ -17,8 +17,8 @@ class VoicePlayer;
 // session-bound TikTok audio), the play / pause / resume toggle, the waveform's progress
 // and the state the status label shows (the row says it). Backend media are downloaded
 // with the operator's token (only that address, decided by BackendMediaAccess), written to
-// "dm_audio_<stem>.<ext>" in the
-// temporary folder and played from there; the file goes at the end of playback, at the next
+// a new owner-only file "dm_audio_<stem>_<random>.<ext>" in the temporary folder and played
+// from there; the file goes at the end of playback, at the next
 // start and with the row. Starting a voice message stops the window's active one. Any
 // failure while preparing shows the warning toast and ends loading and playing.
 class MessageVoiceState : public QObject {

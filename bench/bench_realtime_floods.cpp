@@ -1,0 +1,205 @@
+// Realtime floods into a signed-in window, over the real channel from the stand-in: how long
+// the window's event loop is held at most while the chat core takes them, how long the
+// whole flood takes from the first frame to the last row in the models, and the memory it
+// leaves. The floods (a hostile or busy backend):
+//   - messages into the open conversation, one frame a millisecond;
+//   - the same, as fast as the stand-in can push them;
+//   - messages across distinct conversations of the account;
+//   - notice-made messages (TikTok DM notices that carry the text) across conversations;
+//   - typing events across conversations;
+//   - conversation summaries across conversations.
+// The longest stall is the longest gap between two ticks of a 1 ms heartbeat timer on the
+// window's thread: the time the window could not paint or take input. The stand-in pushes
+// from the same thread, so its own sending is inside the figures.
+//
+// Run: bench_realtime_floods [scale]   (scale 1 = the sizes below; 0.2 for a quick look)
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "core/config/app_config.h"
+#include "core/models/conversation_mapping.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/messages/conversation_list_model.h"
+#include "core/providers/messages/conversation_store.h"
+#include "core/providers/messages/live_chat.h"
+#include "core/providers/messages/message_list_model.h"
+#include "core/services/desktop_notifications.h"
+#include "core/services/websocket_service.h"
+#include "core/window/window_runtime.h"
+#include "devbackend/chat_incoming.h"
+#include "devbackend/demo_data.h"
+#include "devbackend/json_util.h"
+#include "devbackend/server.h"
+#include "bench_measure.h"
+#include "bench_wait.h"
+#include "bench_window.h"
+
+namespace bj = boost::json;
+
+int main(int argc, char **argv) {
+  QGuiApplication app(argc, argv);
+  const double scale = argc > 1 ? std::max(0.01, QString::fromLocal8Bit(argv[1]).toDouble()) : 1.0;
+  const auto scaled = [scale](int n) { return std::max(1, int(n * scale)); };
+  constexpr int kConversations = 2'000;
+  bench::DemoStandIn standIn(1, kConversations, 2);
+  if (!standIn.listening) return 1;
+  devbackend::DemoData &demo = standIn.demo;
+  devbackend::Server &server = standIn.server;
+  const qint64 accountNumber = demo.accounts().first().id;
+  const QString account = QString::number(accountNumber);
+
+  WindowRuntime runtime(AppWindowScope::primary());
+  bench::provideInMemoryWindow(runtime, server, QStringLiteral("tok-bench"));
+  runtime.provide<DesktopNotificationPort>(std::make_unique<RecordingDesktopNotifications>());
+  if (!bench::connectChannel(runtime, QStringLiteral("tok-bench"))) return 1;
+
+  auto messages = std::make_unique<MessageProvider>(runtime);
+  messages->syncNotificationSettings(true);
+  bench::wait(messages->syncAuthContext(QStringLiteral("10001")));
+  bench::wait(messages->loadConversations(account));
+  MessageState &state = messages->mutableState();
+  QList<Conversation> all;
+  for (const devbackend::DemoConversation &c : demo.conversations(accountNumber)) {
+    auto [row, meta] = conversation_mapping::mapConversationRow(c.toJson(), account, messages->mappingContext());
+    state.scoped.conversationMeta.insert(row->id, ConversationStore::keptMetaKeys(std::move(meta)));
+    all.append(row);
+  }
+  ConversationStore::sortConversationsInPlace(all);
+  state.accountConversations.insert(account, all);
+  messages->store().refreshVisibleConversationSnapshotForAccount(account);
+  messages->notifyListeners();
+  messages->conversationModel()->flush();
+  messages->messageModel()->flush();
+  const QString open = messages->selectedConversationId();
+  messages->updateChatViewportState(account, open, true, true, QStringLiteral("chat_workspace"));
+  const QList<devbackend::DemoConversation> &conversations = demo.conversations(accountNumber);
+  LiveChat &live = messages->liveChat();
+  std::printf("conversations known: %lld, open conversation %s; events per slice %d (debug or release: see the "
+              "build)\n",
+              qlonglong(all.size()), qPrintable(open), LiveChat::kChatEventsPerSlice);
+
+  int received = 0;
+  int notices = 0;
+  QObject probe;
+  for (const char *type : {"cs_chat_message_created", "cs_chat_typing", "cs_chat_conversation_updated",
+                           "tiktok_dm_notification_received"})
+    runtime.service<WebSocketService>().on(QString::fromLatin1(type), &probe, QStringLiteral("bench"),
+                                           [&received](const WSMessage &) { ++received; });
+  QObject::connect(messages.get(), &MessageProvider::changed, &probe, [&] { ++notices; });
+
+  qint64 nextTimeMs = runtime.clock().nowMs();
+  // One flood: `frames` pushed `perTick` a millisecond (0 = all at once), then the loop runs
+  // until every frame was received and applied and the models are settled.
+  auto flood = [&](const char *name, const QStringList &frames, int perTick) {
+    received = 0;
+    notices = 0;
+    const qint64 rssBefore = bench::residentKb();
+    const quint64 batchesBefore = state.chatEventBatchSerial;
+    QElapsedTimer timer;
+    qint64 lastTick = 0, longest = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+      const qint64 now = timer.nsecsElapsed();
+      longest = std::max(longest, now - lastTick);
+      lastTick = now;
+    });
+    qsizetype pushed = 0;
+    QTimer pusher;
+    pusher.setTimerType(Qt::PreciseTimer);
+    pusher.setInterval(1);
+    QObject::connect(&pusher, &QTimer::timeout, [&] {
+      const qsizetype until = perTick > 0 ? std::min(frames.size(), pushed + perTick) : frames.size();
+      for (; pushed < until; ++pushed) server.pushFrame(frames.at(pushed));
+      if (pushed == frames.size()) pusher.stop();
+    });
+    timer.start();
+    heartbeat.start();
+    pusher.start();
+    while (pushed < frames.size() || received < frames.size() || live.queuedChatEventCount() > 0 ||
+           live.hasPendingChatEventBatch() || messages->conversationModel()->hasPending() ||
+           messages->messageModel()->hasPending())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double totalMs = double(timer.nsecsElapsed()) / 1e6;
+    heartbeat.stop();
+    std::printf("%-44s %6lld events  longest stall %7.1f ms  total %8.1f ms  notices %5d  batches %5llu  "
+                "memory +%lld KiB\n",
+                name, qlonglong(frames.size()), double(longest) / 1e6, totalMs, notices,
+                qulonglong(state.chatEventBatchSerial - batchesBefore),
+                qlonglong(bench::residentKb() - rssBefore));
+  };
+
+  auto messageFrames = [&](const QString &tag, int n, std::function<QString(int)> conversationOf) {
+    QStringList frames;
+    frames.reserve(n);
+    for (int i = 0; i < n; ++i) {
+      devbackend::IncomingMessage m;
+      m.conversationId = conversationOf(i);
+      m.content = QStringLiteral("%1 %2").arg(tag).arg(i);
+      m.createTimeMs = ++nextTimeMs;
+      m.held = true;
+      const devbackend::DemoMessage stored = devbackend::pushIncomingMessage(server, demo, m);
+      frames.append(
+          server.eventText(QStringLiteral("cs_chat_message_created"), devbackend::messageCreatedPayload(stored)));
+    }
+    return frames;
+  };
+  const auto spread = [&](int i) { return conversations.at(i % kConversations).id; };
+
+  flood("open conversation, 1 ms apart", messageFrames(QStringLiteral("paced"), scaled(5'000), [&](int) { return open; }),
+        1);
+  flood("open conversation, at once", messageFrames(QStringLiteral("burst"), scaled(20'000), [&](int) { return open; }),
+        0);
+  flood("distinct conversations, at once", messageFrames(QStringLiteral("spread"), scaled(20'000), spread), 0);
+
+  {
+    // As TikTok's notice of a DM: the text nested as JSON inside the notice's raw record.
+    QStringList frames;
+    const int n = scaled(40'000);
+    for (int i = 0; i < n; ++i) {
+      const devbackend::DemoConversation &c = conversations.at(i % kConversations);
+      const bj::object dm{{"aweType", 0}, {"text", QStringLiteral("notice %1").arg(i).toStdString()}};
+      const bj::object raw{{"notification_conversation_id", c.id.toStdString()},
+                           {"content_sender_id", c.peerUid.toStdString()},
+                           {"notification_timestamp", ++nextTimeMs},
+                           {"content", bj::serialize(dm)}};
+      const bj::object p{{"account_id", account.toStdString()},
+                         {"interaction_id", QStringLiteral("dm-bench-%1").arg(i).toStdString()},
+                         {"action_type", "dm"},
+                         {"raw", bj::serialize(raw)}};
+      frames.append(server.eventText(QStringLiteral("tiktok_dm_notification_received"), p));
+    }
+    flood("notice-made messages, at once", frames, 0);
+  }
+  {
+    QStringList frames;
+    const int n = scaled(20'000);
+    for (int i = 0; i < n; ++i) {
+      bj::object p{{"account_id", account.toStdString()},
+                   {"conversation_id", spread(i).toStdString()},
+                   {"status", "typing"}};
+      frames.append(server.eventText(QStringLiteral("cs_chat_typing"), p));
+    }
+    flood("typing across conversations, at once", frames, 0);
+  }
+  {
+    QStringList frames;
+    const int n = scaled(20'000);
+    for (int i = 0; i < n; ++i) {
+      bj::object p{{"account_id", account.toStdString()},
+                   {"conversation_id", spread(i).toStdString()},
+                   {"participant_nickname", QStringLiteral("Renamed %1").arg(i).toStdString()},
+                   {"unread_count", i % 5}};
+      frames.append(server.eventText(QStringLiteral("cs_chat_conversation_updated"), p));
+    }
+    flood("conversation summaries, at once", frames, 0);
+  }
+  std::printf("peak resident: %lld KiB\n", qlonglong(bench::peakResidentKb()));
+  messages.reset();
+  return 0;
+}

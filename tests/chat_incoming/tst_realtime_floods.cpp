@@ -1,0 +1,177 @@
+// Floods of realtime chat events against the stand-in: a batch applies at most one slice of
+// events and leaves the rest, in order, to a later turn of the event loop; typing,
+// conversation summaries, deletions and reactions wait in the same batch as the messages, so
+// a burst of them tells the listeners once per slice instead of once per event, and an event
+// never overtakes a message that came before it.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/providers/messages/message_list_model.h"
+#include "incoming_fixture.h"
+
+using incoming::Live;
+namespace bj = boost::json;
+
+namespace {
+
+QStringList contentsOf(const QList<Message> &rows, const QString &prefix) {
+  QStringList out;
+  for (const Message &m : rows)
+    if (m->content.startsWith(prefix)) out << m->content;
+  return out;
+}
+
+}  // namespace
+
+class RealtimeFloodsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // A flood larger than a slice: each turn applies one slice (and tells the listeners
+  // once), the rest waits for the next turn, and the messages keep the order they came in.
+  void aFloodIsAppliedOneSliceATurnInOrder() {
+    Live l;
+    const int slice = LiveChat::kChatEventsPerSlice;
+    const int n = 2 * slice + 7;
+    const int seen = l.created();
+    QStringList sent;
+    for (int i = 0; i < n; ++i) {
+      sent << QStringLiteral("flood %1").arg(i, 4, 10, QLatin1Char('0'));
+      l.push(l.conversation, sent.last());
+    }
+    QVERIFY(l.arrived(seen + n));
+    QCOMPARE(l.live().queuedChatEventCount(), n);
+    QSignalSpy changed(&l.mp(), &MessageProvider::changed);
+    const quint64 batches = l.state().chatEventBatchSerial;
+
+    l.clock.advance(LiveChat::kChatEventBatchMs);
+    QCOMPARE(l.live().queuedChatEventCount(), n - slice);
+    QCOMPARE(l.state().chatEventBatchSerial, batches + 1);
+    QCOMPARE(changed.count(), 1);  // the slice told the listeners once
+    QCOMPARE(contentsOf(l.rows(), QStringLiteral("flood ")), sent.mid(0, slice));
+    QVERIFY(l.live().hasPendingChatEventBatch());
+
+    // The next slice one turn (a millisecond) later.
+    l.clock.advance(LiveChat::kChatEventSliceGapMs);
+    QCOMPARE(l.live().queuedChatEventCount(), n - 2 * slice);
+    QCOMPARE(l.state().chatEventBatchSerial, batches + 2);
+    QCOMPARE(contentsOf(l.rows(), QStringLiteral("flood ")), sent.mid(0, 2 * slice));
+    l.clock.advance(LiveChat::kChatEventSliceGapMs);
+    QCOMPARE(l.live().queuedChatEventCount(), 0);
+    QCOMPARE(l.state().chatEventBatchSerial, batches + 3);
+    QVERIFY(!l.live().hasPendingChatEventBatch());
+    QCOMPARE(contentsOf(l.rows(), QStringLiteral("flood ")), sent);
+    // The list model shows them all, in order.
+    MessageListModel *model = l.mp().messageModel();
+    QCOMPARE(model->data(model->index(model->count() - 1), MessageListModel::ContentRole).toString(), sent.last());
+  }
+
+  // A burst of one kind of event tells the listeners once for the batch, and every event of
+  // it is applied.
+  void aBurstOfOtherEventsTellsTheListenersOnce_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("handler");
+    QTest::newRow("typing") << "cs_chat_typing" << "_handleCSChatTyping";
+    QTest::newRow("conversation summaries") << "cs_chat_conversation_updated" << "_handleCSConversationUpdated";
+    QTest::newRow("message deletions") << "cs_chat_message_deleted" << "_handleCSChatMessageDeleted";
+    QTest::newRow("reactions") << "cs_chat_message_reaction" << "_handleCSChatMessageReaction";
+  }
+  void aBurstOfOtherEventsTellsTheListenersOnce() {
+    QFETCH(QString, type);
+    QFETCH(QString, handler);
+    Live l;
+    const QList<Message> rows = l.rows();
+    QVERIFY(rows.size() >= 4);
+    const int count = int(rows.size());
+    const std::string account = l.account.toStdString();
+    const std::string conversation = l.conversation.toStdString();
+    QSignalSpy changed(&l.mp(), &MessageProvider::changed);
+    const int before = l.handled(handler + QLatin1Char(' '));
+    for (int i = 0; i < count; ++i) {
+      bj::object p{{"account_id", account}};
+      if (type == QLatin1String("cs_chat_typing")) {
+        p["conversation_id"] = QStringLiteral("0:1:typing:%1").arg(i).toStdString();
+        p["status"] = "typing";
+      } else if (type == QLatin1String("cs_chat_conversation_updated")) {
+        p["conversation_id"] = l.conversationAt(i % 4).toStdString();
+        p["participant_nickname"] = QStringLiteral("Renamed %1").arg(i).toStdString();
+        p["participant_avatar"] = "https://p16.tiktokcdn.com/renamed.jpeg";
+      } else {
+        p["conversation_id"] = conversation;
+        p["message_id"] = rows.at(i)->id.toStdString();
+        if (type == QLatin1String("cs_chat_message_reaction"))
+          p["reactions"] = bj::array{bj::object{{"key", "e:like"}, {"uid", "u-peer"}, {"create_time", 1765000000}}};
+      }
+      l.pushEvent(type, p);
+    }
+    QVERIFY(l.w.until([&] { return l.handled(handler + QLatin1Char(' ')) >= before + count; }));
+    QCOMPARE(changed.count(), 0);  // nothing told before the batch runs
+    l.runBatch();
+    QVERIFY(!l.live().hasPendingChatEventBatch());
+    QCOMPARE(changed.count(), 1);
+
+    if (type == QLatin1String("cs_chat_typing")) {
+      for (int i = 0; i < count; ++i)
+        QVERIFY(l.mp().isRemoteTyping(l.account, QStringLiteral("0:1:typing:%1").arg(i), QString()));
+    } else if (type == QLatin1String("cs_chat_message_deleted")) {
+      QCOMPARE(l.rows().size(), 0);
+    } else if (type == QLatin1String("cs_chat_message_reaction")) {
+      for (const Message &m : l.rows()) QCOMPARE(m->reactions.size(), 1);
+    }
+  }
+
+  // Summaries for conversations no list holds are kept up to a bound, the least recently
+  // touched going first (row, meta and messages); the listed conversations all stay.
+  void conversationsOnlySummariesBroughtAreBounded() {
+    Live l;
+    const int bound = ConversationStore::kMaxPushedConversations;
+    const int extra = 40;
+    const int listed = int(l.state().accountConversations.value(l.account).size());
+    const std::string account = l.account.toStdString();
+    const auto pushedId = [](int i) { return QStringLiteral("0:1:9100:%1").arg(i); };
+    const int before = l.handled(QStringLiteral("_handleCSConversationUpdated "));
+    for (int i = 0; i < bound + extra; ++i) {
+      l.pushEvent(QStringLiteral("cs_chat_conversation_updated"),
+                  bj::object{{"account_id", account},
+                             {"conversation_id", pushedId(i).toStdString()},
+                             {"participant_nickname", "Pushed"}});
+      // The first one is touched again late: it is then among the most recent.
+      if (i == bound + extra - 10)
+        l.pushEvent(QStringLiteral("cs_chat_conversation_updated"),
+                    bj::object{{"account_id", account},
+                               {"conversation_id", pushedId(0).toStdString()},
+                               {"participant_nickname", "Touched"}});
+    }
+    QVERIFY(l.w.until([&] { return l.handled(QStringLiteral("_handleCSConversationUpdated ")) >= before + bound + extra + 1; },
+                      60'000));
+    l.live().runPendingChatEvents();
+    QCOMPARE(l.mp().store().pushedConversationCount(), bound);
+    const QList<Conversation> rows = l.state().accountConversations.value(l.account);
+    QCOMPARE(int(rows.size()), listed + bound);
+    QVERIFY(l.listed(pushedId(0)));                // touched late
+    QVERIFY(!l.listed(pushedId(1)));               // the least recently touched went
+    QVERIFY(!l.state().scoped.conversationMeta.contains(pushedId(1)));
+    QVERIFY(l.listed(pushedId(bound + extra - 1)));  // the newest stays
+    QVERIFY(l.listed(l.conversationAt(0)));          // a listed one stays
+  }
+
+  // A deletion pushed right after its message waits behind it in the same batch: the message
+  // does not stay.
+  void aDeletionDoesNotOvertakeItsMessage() {
+    Live l;
+    const int seen = l.created();
+    const devbackend::DemoMessage stored = l.push(l.conversation, QStringLiteral("to be deleted"));
+    l.pushEvent(QStringLiteral("cs_chat_message_deleted"),
+                bj::object{{"account_id", l.account.toStdString()},
+                           {"conversation_id", l.conversation.toStdString()},
+                           {"message_id", stored.serverMessageId.toStdString()}});
+    QVERIFY(l.arrived(seen + 1));
+    QVERIFY(l.w.until([&] { return l.handled(QStringLiteral("_handleCSChatMessageDeleted ")) >= 1; }));
+    l.runBatch();
+    QCOMPARE(l.rowsWithId(l.conversation, stored.serverMessageId), 0);
+    QCOMPARE(contentsOf(l.rows(), QStringLiteral("to be deleted")).size(), 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(RealtimeFloodsTest)
+#include "tst_realtime_floods.moc"
