@@ -69,16 +69,16 @@ std::optional<InstallationMetadata> InstallationMetadataService::parseRegistryQu
 
 QCoro::Task<std::optional<InstallationMetadata>> InstallationMetadataService::readRegistry(QString root) {
   if (!_registry) co_return std::nullopt;
-  const ProcessResult result = co_await _registry->run(
-      QStringLiteral("reg.exe"), {QStringLiteral("query"), root + QLatin1Char('\\') + kRegistryKey, QStringLiteral("/reg:64")},
-      kRegistryTimeLimitMs);
+  QStringList arguments;
+  arguments << QStringLiteral("query") << root + QLatin1Char('\\') + kRegistryKey << QStringLiteral("/reg:64");
+  const ProcessResult result = co_await _registry->run(QStringLiteral("reg.exe"), arguments, kRegistryTimeLimitMs);
   if (!result.succeeded()) co_return std::nullopt;
   co_return parseRegistryQuery(systemText(result.standardOutput));
 }
 
 QCoro::Task<std::optional<InstallationMetadata>> InstallationMetadataService::readInstallMetadata() {
   if (auto beside = readFile(_env.programDir, true)) co_return beside;
-  static const QString roots[] = {QStringLiteral("HKCU"), QStringLiteral("HKLM")};
+  const QStringList roots{QStringLiteral("HKCU"), QStringLiteral("HKLM")};
   for (const QString &root : roots) {
     if (auto fromRegistry = co_await readRegistry(root)) co_return fromRegistry;
   }
