@@ -18,9 +18,8 @@ WindowService *WindowService::create(QQmlEngine *qmlEngine, QJSEngine *) {
   return service;
 }
 
-QString WindowService::effectiveCloseAction(const QString &closeAction, bool trayAvailable) {
-  return closeAction == QLatin1String("minimize") && trayAvailable ? QStringLiteral("minimize")
-                                                                   : QStringLiteral("exit");
+QString WindowService::effectiveCloseAction(const QString &closeAction, bool) {
+  return closeAction == QLatin1String("minimize") ? QStringLiteral("minimize") : QStringLiteral("exit");
 }
 
 void WindowService::setTrayAvailable(bool available) {
@@ -36,7 +35,11 @@ void WindowService::minimize(QWindow *window) {
 void WindowService::requestClose(QWindow *window, const QString &closeAction) {
   if (!window) return;
   if (effectiveCloseAction(closeAction, _trayAvailable) == QLatin1String("minimize")) {
-    window->showMinimized();
+    // To the tray when there is one (its menu brings the window back); else to the taskbar.
+    if (_trayAvailable)
+      window->hide();
+    else
+      window->showMinimized();
     return;
   }
   const bool child = _runtime.scope().isChild();

@@ -11,12 +11,10 @@ class QWindow;
 class WindowRuntime;
 
 // The window actions both title bars share: closing by the operator's close action and
-// minimising. With "minimize" a close hides the window to the tray; with "exit" the
-// operator confirms first, and then the window closes (the primary window's close ends the
-// process). A minimised window without a tray icon cannot be brought back on desktops
-// without a task bar, so while no tray is available a close always takes the exit path,
-// confirmation included. One instance per window; its QML singleton `WindowService` is
-// that same instance.
+// minimising. With "minimize" a close hides the window to the tray, or minimises it while no
+// tray is available (offscreen, desktops without one); with "exit" the operator confirms
+// first, and then the window closes (the primary window's close ends the process). One
+// instance per window; its QML singleton `WindowService` is that same instance.
 class WindowService : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -28,11 +26,12 @@ class WindowService : public QObject {
   explicit WindowService(WindowRuntime &runtime);
   static WindowService *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
-  // What a close does: "minimize" only when chosen and a tray can bring the window back,
+  // What a close does: "minimize" when chosen (to the tray, or the taskbar without one),
   // otherwise "exit".
   static QString effectiveCloseAction(const QString &closeAction, bool trayAvailable);
 
-  // Whether the window has a tray icon to come back from. This build has no tray yet.
+  // Whether the window has a tray icon to come back from (the primary window's tray service
+  // sets it).
   bool trayAvailable() const { return _trayAvailable; }
   void setTrayAvailable(bool available);
 
