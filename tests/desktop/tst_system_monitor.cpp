@@ -234,7 +234,7 @@ class SystemMonitorTest : public QObject {
     QCOMPARE(m.provider.history().size(), 6);
   }
 
-  // The root's end: sampling stops and the provider no longer follows the service.
+  // The root's end: sampling stops; a root made again starts it with the session.
   void disposeStopsTheSampler() {
     Monitor m;
     m.reader->setLoad(100, 100);
@@ -242,8 +242,10 @@ class SystemMonitorTest : public QObject {
     m.provider.dispose();
     QVERIFY(!m.service.isRunning());
     QVERIFY(!m.provider.running());
-    m.service.start();
-    QCOMPARE(m.provider.history().size(), 0);  // let go of the service
+    m.clock.advance(60'000);
+    QCOMPARE(m.provider.history().size(), 1);
+    m.provider.syncAuthScope(true);
+    QCOMPARE(m.provider.history().size(), 2);
   }
 };
 

@@ -50,10 +50,9 @@ void SystemMonitorProvider::applyWindowActivity(WindowActivity activity) {
 }
 
 void SystemMonitorProvider::dispose() {
-  if (!_service) return;
-  disconnect(_service, nullptr, this, nullptr);
+  if (!_service || !_service->isRunning()) return;
   _service->stop();
-  _service = nullptr;
+  emit changed();
 }
 
 QList<SystemStats> SystemMonitorProvider::history() const { return _service ? _service->history() : QList<SystemStats>{}; }

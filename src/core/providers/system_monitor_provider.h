@@ -36,7 +36,8 @@ class SystemMonitorProvider : public SystemMonitorSource {
   void syncAuthScope(bool signedIn);
   bool running() const;
   void applyWindowActivity(WindowActivity activity);
-  // Stops sampling and lets go of the service (the root's end).
+  // The root's end: sampling stops. The provider is the window's single instance, so a root
+  // made again in the same window (a retried start) starts it again with the session.
   void dispose();
 
   QList<SystemStats> history() const override;
