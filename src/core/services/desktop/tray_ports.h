@@ -11,7 +11,7 @@
 
 class QMenu;
 class QSystemTrayIcon;
-class QWindow;
+#include <QWindow>
 class WindowRuntime;
 
 // The notification-area icon: its picture, tooltip and context menu, and what the operator
