@@ -30,15 +30,17 @@ class DesktopNotificationPort {
   static std::unique_ptr<DesktopNotificationPort> createDefault(WindowRuntime &runtime);
 };
 
-// The system tray: a tray icon of its own, created on the first toast. Machines without a
-// tray (headless runs) show nothing.
+// The system tray's messages: through the window's tray icon when it has one (the primary
+// window; a click on the message opens what it is about), otherwise from a tray icon of its
+// own, made on the first toast. Machines without a tray (headless runs) show nothing.
 class SystemDesktopNotifications final : public DesktopNotificationPort {
  public:
-  SystemDesktopNotifications();
+  explicit SystemDesktopNotifications(WindowRuntime *runtime = nullptr);
   ~SystemDesktopNotifications() override;
   bool show(const DesktopToast &toast) override;
 
  private:
+  WindowRuntime *_runtime = nullptr;
   std::unique_ptr<QSystemTrayIcon> _tray;
 };
 

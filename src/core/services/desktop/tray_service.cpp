@@ -32,7 +32,7 @@ TrayService::TrayService(Clock &clock, std::unique_ptr<TrayPort> tray, std::uniq
   connect(_tray.get(), &TrayPort::rightClicked, this, [this] { _guard.rightClickReported(now()); });
   connect(_tray.get(), &TrayPort::menuAboutToShow, this, [this] { _guard.menuOpened(now()); });
   connect(_tray.get(), &TrayPort::menuAboutToHide, this, [this] { _guard.menuClosed(now()); });
-  connect(_tray.get(), &TrayPort::messageClicked, this, &TrayService::messageClicked);
+  connect(_tray.get(), &TrayPort::messageClicked, this, [this] { emit messageClicked(_lastMessage); });
 }
 
 TrayService::~TrayService() = default;
@@ -73,6 +73,12 @@ void TrayService::ensureInitialized() {
     _available = true;
     emit availableChanged();
   }
+}
+
+bool TrayService::showMessage(const QString &title, const QString &body, const NotificationTapPayload &payload) {
+  if (!_initialized || !_tray->showMessage(title, body)) return false;
+  _lastMessage = payload;
+  return true;
 }
 
 void TrayService::syncState(const TrayState &state) {

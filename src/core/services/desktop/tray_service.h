@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/models/desktop/notification_tap.h"
 #include "core/models/desktop/tray_click_guard.h"
 #include "core/models/desktop/tray_menu.h"
 
@@ -55,6 +56,13 @@ class TrayService : public QObject {
   void initialize(Callbacks callbacks);
   void syncState(const TrayState &state);
 
+  // Shows a desktop message from the icon; a click on it announces `payload` (messageClicked).
+  // False when there is no tray icon.
+  bool showMessage(const QString &title, const QString &body, const NotificationTapPayload &payload);
+
+  // Shows the window, restores it when minimised and gives it the focus.
+  void bringWindowForward() { showMainWindow(); }
+
   bool available() const { return _available; }
   bool initialized() const { return _initialized; }
   QString closeAction() const { return _closeAction; }
@@ -63,7 +71,7 @@ class TrayService : public QObject {
  signals:
   void availableChanged();
   // The operator clicked the last desktop message shown from the icon.
-  void messageClicked();
+  void messageClicked(const NotificationTapPayload &payload);
 
  private:
   void ensureInitialized();
@@ -79,6 +87,7 @@ class TrayService : public QObject {
   std::unique_ptr<TaskbarPort> _taskbar;
   std::unique_ptr<TrayWindowControl> _window;
   Callbacks _callbacks;
+  NotificationTapPayload _lastMessage;
   TrayClickGuard _guard;
   std::optional<TraySnapshot> _lastSnapshot;
   QList<TrayWindowEntry> _windows;
