@@ -7,6 +7,8 @@
 #include "core/providers/settings_provider.h"
 #include "core/providers/system_monitor_provider.h"
 #include "core/providers/websocket_provider.h"
+#include "core/providers/window_notification_taps.h"
+#include "core/services/desktop/notification_tap_router.h"
 #include "core/services/desktop/system_monitor_service.h"
 #include "core/services/window_service.h"
 #include "core/utils/async.h"
@@ -45,6 +47,7 @@ void DesktopIntegration::attach(QWindow *window, Holders holders, bool primary) 
   tray.initialize(defaultCallbacks());
   WindowService &windows = _runtime.service<WindowService>();
   windows.setTrayAvailable(tray.available());
+  _connections << connect(&tray, &TrayService::messageClicked, this, &DesktopIntegration::openNotificationTap);
   _connections << connect(&tray, &TrayService::availableChanged, this,
                           [this] { _runtime.service<WindowService>().setTrayAvailable(trayAvailable()); });
   if (_settings) _connections << connect(_settings, &SettingsProvider::changed, this, &DesktopIntegration::scheduleTraySync);
@@ -92,6 +95,12 @@ void DesktopIntegration::followWindow() {
   if (now == QWindow::Minimized) return windowActivity(WindowActivity::Minimized);
   if (before == QWindow::Minimized || before == QWindow::Hidden) return windowActivity(WindowActivity::Restored);
   windowActivity(_window->isActive() ? WindowActivity::Focused : WindowActivity::Blurred);
+}
+
+void DesktopIntegration::openNotificationTap(const NotificationTapPayload &payload) {
+  if (!_primary) return;
+  if (!_taps) _taps = std::make_unique<NotificationTapRouter>(std::make_unique<WindowNotificationTapTargets>(_runtime));
+  runDetached(_taps->open(payload), QStringLiteral("notification.tap"));
 }
 
 void DesktopIntegration::windowActivity(WindowActivity activity) {

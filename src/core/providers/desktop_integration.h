@@ -10,6 +10,8 @@
 #include "core/services/desktop/tray_service.h"
 
 class AccountProvider;
+class NotificationTapRouter;
+struct NotificationTapPayload;
 class Clock;
 class SettingsProvider;
 class SystemMonitorProvider;
@@ -31,7 +33,8 @@ enum class WindowActivity;
 //   account badges and quits the application; the window rows do nothing);
 // - visibility changed: windowActivity (the window's own events are followed already: this
 //   is for changes the lifecycle makes itself, such as hiding to the tray);
-// - notification tap: the tray's `messageClicked` (TrayService) for the primary window.
+// - notification tap: openNotificationTap; a click on a message the tray icon showed is
+//   routed already.
 class DesktopIntegration : public QObject {
   Q_OBJECT
  public:
@@ -59,6 +62,9 @@ class DesktopIntegration : public QObject {
   bool closeToTray();
   bool trayAvailable() const;
 
+  // Opens what a clicked desktop notification is about (primary window).
+  void openNotificationTap(const NotificationTapPayload &payload);
+
   // The tray's refresh: scheduled (300 ms after the last call) or at once.
   void scheduleTraySync();
   void syncTrayNow();
@@ -77,6 +83,7 @@ class DesktopIntegration : public QObject {
   QPointer<WebSocketProvider> _webSocket;
   QPointer<SystemMonitorProvider> _monitor;
   std::unique_ptr<Timer> _trayTimer;
+  std::unique_ptr<NotificationTapRouter> _taps;
   std::function<QList<TrayWindowEntry>()> _windowsSource;
   QList<QMetaObject::Connection> _connections;
   QWindow::Visibility _lastVisibility = QWindow::Hidden;
