@@ -13,7 +13,7 @@
 
 #include "core/models/desktop/window_corners.h"
 #include "core/services/desktop/notification_icon.h"
-#include "core/services/desktop/window_corners_service.h"
+#include "core/window/native_window_corners.h"
 
 using Region = std::optional<window_corners::Region>;
 Q_DECLARE_METATYPE(Region)
@@ -78,8 +78,8 @@ class WindowCornersTest : public QObject {
     QWindow window;
     window.setGeometry(100, 100, 640, 480);
     window.show();
-    WindowCornersService corners;
-    QSignalSpy changed(&corners, &WindowCornersService::radiusChanged);
+    NativeWindowCorners corners;
+    QSignalSpy changed(&corners, &NativeWindowCorners::radiusChanged);
     corners.apply(&window, 12);
     QCOMPARE(corners.radius(), 12.0);
     window.showMaximized();
@@ -102,7 +102,7 @@ class WindowCornersTest : public QObject {
     window.setGeometry(120, 80, 380, 700);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    WindowCornersService corners;
+    NativeWindowCorners corners;
     QVERIFY(!corners.enterFullscreen());  // no window yet
     corners.apply(&window, 16);
     const QRect before = window.geometry();

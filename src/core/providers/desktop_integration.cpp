@@ -10,6 +10,7 @@
 #include "core/providers/window_notification_taps.h"
 #include "core/services/desktop/notification_tap_router.h"
 #include "core/services/desktop/system_monitor_service.h"
+#include "core/services/desktop_notifications.h"
 #include "core/services/window_service.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -42,9 +43,12 @@ void DesktopIntegration::attach(QWindow *window, Holders holders, bool primary) 
   }
   if (!_primary) return;
 
-  TrayService &tray = _runtime.service<TrayService>();
+  if (!_runtime.find<TrayService>()) _runtime.provide(std::make_unique<TrayService>(_clock));
+  TrayService &tray = *_runtime.find<TrayService>();
+  if (auto *notifications = dynamic_cast<SystemDesktopNotifications *>(&_runtime.service<DesktopNotificationPort>()))
+    notifications->setTrayService(&tray);
   tray.setWindow(window);
-  tray.initialize(defaultCallbacks());
+  tray.initialize(_trayCallbacks ? *_trayCallbacks : defaultCallbacks());
   WindowService &windows = _runtime.service<WindowService>();
   windows.setTrayAvailable(tray.available());
   _connections << connect(&tray, &TrayService::messageClicked, this, &DesktopIntegration::openNotificationTap);
@@ -83,7 +87,8 @@ void DesktopIntegration::setTrayCallbacks(TrayService::Callbacks callbacks) {
   merged.createWorkspaceRequested = std::move(callbacks.createWorkspaceRequested);
   merged.windowCommandRequested = std::move(callbacks.windowCommandRequested);
   merged.batchCommandRequested = std::move(callbacks.batchCommandRequested);
-  _runtime.service<TrayService>().initialize(std::move(merged));
+  _trayCallbacks = merged;
+  if (TrayService *tray = _runtime.find<TrayService>(); tray && _primary) tray->initialize(std::move(merged));
 }
 
 void DesktopIntegration::followWindow() {
@@ -150,5 +155,5 @@ TrayState DesktopIntegration::trayState() const {
 void DesktopIntegration::syncTrayNow() {
   _trayTimer->stop();
   if (!_primary || !_settings || !_accounts || !_webSocket || !_settings->isLoaded()) return;
-  _runtime.service<TrayService>().syncState(trayState());
+  if (TrayService *tray = _runtime.find<TrayService>()) tray->syncState(trayState());
 }

@@ -84,6 +84,7 @@ class DesktopIntegration : public QObject {
   QPointer<SystemMonitorProvider> _monitor;
   std::unique_ptr<Timer> _trayTimer;
   std::unique_ptr<NotificationTapRouter> _taps;
+  std::optional<TrayService::Callbacks> _trayCallbacks;
   std::function<QList<TrayWindowEntry>()> _windowsSource;
   QList<QMetaObject::Connection> _connections;
   QWindow::Visibility _lastVisibility = QWindow::Hidden;

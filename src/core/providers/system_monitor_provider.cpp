@@ -19,8 +19,17 @@ const char *const kLevelTexts[] = {
 };
 }  // namespace
 
+namespace {
+// The window's sampler, made with the real load files on the first use.
+SystemMonitorService &samplerOf(WindowRuntime &runtime) {
+  if (!runtime.find<SystemMonitorService>())
+    runtime.provide(std::make_unique<SystemMonitorService>(runtime.clock(), std::make_unique<FileSystemLoadReader>()));
+  return *runtime.find<SystemMonitorService>();
+}
+}  // namespace
+
 SystemMonitorProvider::SystemMonitorProvider(WindowRuntime &runtime)
-    : SystemMonitorProvider(runtime.service<SystemMonitorService>(), runtime.clock().nowMs()) {}
+    : SystemMonitorProvider(samplerOf(runtime), runtime.clock().nowMs()) {}
 
 SystemMonitorProvider::SystemMonitorProvider(SystemMonitorService &service, qint64 createdAtMs, QObject *parent)
     : SystemMonitorSource(parent), _service(&service), _current(SystemStats::empty(createdAtMs)) {

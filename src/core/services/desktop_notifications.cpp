@@ -4,17 +4,16 @@
 #include <QSystemTrayIcon>
 
 #include "core/services/desktop/tray_service.h"
-#include "core/window/window_runtime.h"
 
-std::unique_ptr<DesktopNotificationPort> DesktopNotificationPort::createDefault(WindowRuntime &runtime) {
-  return std::make_unique<SystemDesktopNotifications>(&runtime);
+std::unique_ptr<DesktopNotificationPort> DesktopNotificationPort::createDefault(WindowRuntime &) {
+  return std::make_unique<SystemDesktopNotifications>();
 }
 
-SystemDesktopNotifications::SystemDesktopNotifications(WindowRuntime *runtime) : _runtime(runtime) {}
+SystemDesktopNotifications::SystemDesktopNotifications() = default;
 SystemDesktopNotifications::~SystemDesktopNotifications() = default;
 
 bool SystemDesktopNotifications::show(const DesktopToast &toast) {
-  if (TrayService *tray = _runtime ? _runtime->find<TrayService>() : nullptr; tray && tray->available()) {
+  if (TrayService *tray = _trayService.data(); tray && tray->available()) {
     const NotificationTapPayload payload{toast.messageId, toast.conversationId, QString(), toast.accountId,
                                          QStringLiteral("message")};
     return tray->showMessage(toast.title, toast.body, payload);

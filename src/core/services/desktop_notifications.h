@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
 class QSystemTrayIcon;
+class TrayService;
 class WindowRuntime;
 
 // One desktop toast: what the operator sees, and what it is about.
@@ -35,12 +37,14 @@ class DesktopNotificationPort {
 // own, made on the first toast. Machines without a tray (headless runs) show nothing.
 class SystemDesktopNotifications final : public DesktopNotificationPort {
  public:
-  explicit SystemDesktopNotifications(WindowRuntime *runtime = nullptr);
+  SystemDesktopNotifications();
   ~SystemDesktopNotifications() override;
   bool show(const DesktopToast &toast) override;
+  // The window's tray (the primary window's desktop integration sets it).
+  void setTrayService(TrayService *tray) { _trayService = tray; }
 
  private:
-  WindowRuntime *_runtime = nullptr;
+  QPointer<TrayService> _trayService;
   std::unique_ptr<QSystemTrayIcon> _tray;
 };
 

@@ -8,7 +8,6 @@
 
 #include "core/services/process_port.h"
 #include "core/utils/app_exception.h"
-#include "core/window/window_runtime.h"
 
 namespace {
 struct Text {
@@ -20,17 +19,6 @@ QString systemText(const QByteArray &bytes) {
   return decode(bytes);
 }
 }  // namespace
-
-InstallationMetadataService::InstallationMetadataService(WindowRuntime &runtime)
-    : _env(currentEnvironment()),
-#ifdef Q_OS_WIN
-      _registry(&runtime.service<ProcessPort>())
-#else
-      _registry(nullptr)
-#endif
-{
-  Q_UNUSED(runtime);
-}
 
 InstallationMetadataService::InstallationMetadataService(installation_metadata::Environment env, ProcessPort *registry)
     : _env(std::move(env)), _registry(registry) {}

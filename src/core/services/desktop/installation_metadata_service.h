@@ -8,7 +8,6 @@
 #include "core/models/desktop/installation_metadata.h"
 
 class ProcessPort;
-class WindowRuntime;
 
 // Finds out how and where the running workstation is installed (for the updater). Sources in
 // order, the first complete answer wins: the metadata file beside the running program (its
@@ -21,8 +20,8 @@ class InstallationMetadataService {
   static constexpr int kRegistryTimeLimitMs = 2000;
   static inline const QString kRegistryKey = QStringLiteral("Software\\Ravovod\\CustomerWorkstation");
 
-  explicit InstallationMetadataService(WindowRuntime &runtime);
-  // `registry`: the process port reg.exe runs through, or nullptr where there is no registry.
+  // `registry`: the process port reg.exe runs through (the window's, on Windows), or nullptr
+  // where there is no registry. currentEnvironment() gives this system's folders.
   InstallationMetadataService(installation_metadata::Environment env, ProcessPort *registry);
 
   QCoro::Task<std::optional<InstallationMetadata>> readInstallMetadata();

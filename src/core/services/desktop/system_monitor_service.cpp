@@ -6,14 +6,9 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
-#include "core/window/window_runtime.h"
 
 const char *const SystemMonitorService::kUnavailableMessage =
     QT_TRANSLATE_NOOP("SystemMonitor", "系统监控数据不可用，请检查 /proc/stat 和 /proc/meminfo 是否可读");
-
-std::unique_ptr<SystemLoadReader> SystemLoadReader::createDefault(WindowRuntime &) {
-  return std::make_unique<FileSystemLoadReader>();
-}
 
 std::optional<QByteArray> FileSystemLoadReader::read(const QString &path) {
   QFile file(path);
@@ -36,9 +31,6 @@ MonitorPacing monitorPacingFor(WindowActivity activity) {
   }
   return {};
 }
-
-SystemMonitorService::SystemMonitorService(WindowRuntime &runtime)
-    : SystemMonitorService(runtime.clock(), SystemLoadReader::createDefault(runtime)) {}
 
 SystemMonitorService::SystemMonitorService(Clock &clock, std::unique_ptr<SystemLoadReader> reader, QObject *parent)
     : QObject(parent), _clock(clock), _reader(std::move(reader)), _timer(clock.createTimer()) {

@@ -12,7 +12,6 @@
 
 class Clock;
 class Timer;
-class WindowRuntime;
 
 // Reads the kernel's load files. The real reader reads the files; tests give a fake.
 class SystemLoadReader {
@@ -23,8 +22,6 @@ class SystemLoadReader {
   virtual ~SystemLoadReader() = default;
   // The whole file, or nullopt when it cannot be read.
   virtual std::optional<QByteArray> read(const QString &path) = 0;
-
-  static std::unique_ptr<SystemLoadReader> createDefault(WindowRuntime &runtime);
 };
 
 class FileSystemLoadReader final : public SystemLoadReader {
@@ -59,7 +56,6 @@ class SystemMonitorService : public QObject {
   // Said when the load files cannot be read.
   static const char *const kUnavailableMessage;
 
-  explicit SystemMonitorService(WindowRuntime &runtime);
   SystemMonitorService(Clock &clock, std::unique_ptr<SystemLoadReader> reader, QObject *parent = nullptr);
   ~SystemMonitorService() override;
 

@@ -42,13 +42,13 @@ void fill(QMenu *menu, const QList<TrayMenuRow> &rows, TrayPort *port) {
 }
 }  // namespace
 
-std::unique_ptr<TrayPort> TrayPort::createDefault(WindowRuntime &) {
+std::unique_ptr<TrayPort> TrayPort::createDefault() {
   // The tray icon and its menu are widgets: without a QApplication there is no tray.
   if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return std::make_unique<FakeTrayPort>();
   return std::make_unique<QtTrayPort>();
 }
 
-std::unique_ptr<TaskbarPort> TaskbarPort::createDefault(WindowRuntime &) { return std::make_unique<LinuxTaskbarPort>(); }
+std::unique_ptr<TaskbarPort> TaskbarPort::createDefault() { return std::make_unique<LinuxTaskbarPort>(); }
 
 QtTrayPort::QtTrayPort() = default;
 QtTrayPort::~QtTrayPort() = default;

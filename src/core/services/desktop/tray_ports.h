@@ -12,7 +12,6 @@
 class QMenu;
 class QSystemTrayIcon;
 #include <QWindow>
-class WindowRuntime;
 
 // The notification-area icon: its picture, tooltip and context menu, and what the operator
 // does with it. The real port is a QSystemTrayIcon with a QMenu (it needs a QApplication);
@@ -31,7 +30,7 @@ class TrayPort : public QObject {
   // Shows a desktop message from the icon (balloon); false when there is no icon.
   virtual bool showMessage(const QString &title, const QString &body) = 0;
 
-  static std::unique_ptr<TrayPort> createDefault(WindowRuntime &runtime);
+  static std::unique_ptr<TrayPort> createDefault();
 
  signals:
   // What the tray host reports of the icon (Qt's activation reasons).
@@ -57,7 +56,7 @@ class TaskbarPort {
   virtual void setBadge(const TaskbarBadge &badge) = 0;
   virtual void flash() = 0;
 
-  static std::unique_ptr<TaskbarPort> createDefault(WindowRuntime &runtime);
+  static std::unique_ptr<TaskbarPort> createDefault();
 };
 
 // The primary window as the tray drives it.

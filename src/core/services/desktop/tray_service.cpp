@@ -6,7 +6,6 @@
 #include "core/services/desktop/tray_ports.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
-#include "core/window/window_runtime.h"
 
 namespace {
 // A callback's failure is logged and never leaves the tray's event handler.
@@ -20,8 +19,7 @@ void safely(F &&f) {
 }
 }  // namespace
 
-TrayService::TrayService(WindowRuntime &runtime)
-    : TrayService(runtime.clock(), TrayPort::createDefault(runtime), TaskbarPort::createDefault(runtime)) {}
+TrayService::TrayService(Clock &clock) : TrayService(clock, TrayPort::createDefault(), TaskbarPort::createDefault()) {}
 
 TrayService::TrayService(Clock &clock, std::unique_ptr<TrayPort> tray, std::unique_ptr<TaskbarPort> taskbar,
                          QObject *parent)

@@ -15,7 +15,6 @@ class QWindow;
 class TaskbarPort;
 class TrayPort;
 class TrayWindowControl;
-class WindowRuntime;
 
 // The primary window's tray icon and taskbar button (child and player windows never use
 // them). The window's lifecycle gives it the window and its callbacks once (initialize)
@@ -42,7 +41,8 @@ class TrayService : public QObject {
     std::function<void(const QString &batchCommand)> batchCommandRequested;  // show_all, hide_all, close_all
   };
 
-  explicit TrayService(WindowRuntime &runtime);
+  // The real tray and taskbar of this system.
+  explicit TrayService(Clock &clock);
   TrayService(Clock &clock, std::unique_ptr<TrayPort> tray, std::unique_ptr<TaskbarPort> taskbar,
               QObject *parent = nullptr);
   ~TrayService() override;

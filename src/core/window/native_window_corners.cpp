@@ -1,4 +1,4 @@
-#include "core/services/desktop/window_corners_service.h"
+#include "core/window/native_window_corners.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -8,40 +8,40 @@
 #include "core/models/desktop/window_corners.h"
 #include "core/window/window_runtime.h"
 
-WindowCornersService::WindowCornersService(WindowRuntime &) {}
+NativeWindowCorners::NativeWindowCorners(WindowRuntime &) {}
 
-WindowCornersService *WindowCornersService::create(QQmlEngine *qmlEngine, QJSEngine *) {
+NativeWindowCorners *NativeWindowCorners::create(QQmlEngine *qmlEngine, QJSEngine *) {
   WindowRuntime *runtime = WindowRuntime::fromEngine(qmlEngine);
   if (!runtime) return nullptr;
-  auto *service = &runtime->service<WindowCornersService>();
+  auto *service = &runtime->service<NativeWindowCorners>();
   QJSEngine::setObjectOwnership(service, QJSEngine::CppOwnership);
   return service;
 }
 
-void WindowCornersService::apply(QWindow *window, double radius) {
+void NativeWindowCorners::apply(QWindow *window, double radius) {
   const double before = this->radius();
   if (window != _window) {
     QObject::disconnect(_stateConnection);
     _window = window;
     if (window)
-      _stateConnection = connect(window, &QWindow::windowStateChanged, this, &WindowCornersService::followState);
+      _stateConnection = connect(window, &QWindow::windowStateChanged, this, &NativeWindowCorners::followState);
   }
   _radius = radius;
   _square = _window && (_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen));
   if (this->radius() != before) emit radiusChanged();
 }
 
-double WindowCornersService::radius() const {
+double NativeWindowCorners::radius() const {
   return window_corners::drawnRadius(_radius, _square || isNativeFullscreen());
 }
 
-void WindowCornersService::followState() {
+void NativeWindowCorners::followState() {
   const double before = radius();
   _square = _window && (_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen));
   if (radius() != before) emit radiusChanged();
 }
 
-bool WindowCornersService::enterFullscreen() {
+bool NativeWindowCorners::enterFullscreen() {
   if (!_window) return false;
   if (_restoreBounds) return true;
   const double before = radius();
@@ -65,7 +65,7 @@ bool WindowCornersService::enterFullscreen() {
   return true;
 }
 
-void WindowCornersService::exitFullscreen() {
+void NativeWindowCorners::exitFullscreen() {
   const std::optional<QRect> bounds = std::exchange(_restoreBounds, std::nullopt);
   const double before = radius();
   if (_window && bounds) {

@@ -19,7 +19,7 @@ class WindowRuntime;
 //
 // Full screen (the player): enterFullscreen() keeps the window's place and whether it stayed
 // on top, then covers its whole screen on top of the others; exitFullscreen() puts it back.
-class WindowCornersService : public QObject {
+class NativeWindowCorners : public QObject {
   Q_OBJECT
   QML_NAMED_ELEMENT(WindowCorners)
   QML_SINGLETON
@@ -28,9 +28,9 @@ class WindowCornersService : public QObject {
   Q_PROPERTY(bool nativeFullscreen READ isNativeFullscreen NOTIFY nativeFullscreenChanged)
 
  public:
-  explicit WindowCornersService(WindowRuntime &runtime);
-  WindowCornersService() = default;
-  static WindowCornersService *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+  explicit NativeWindowCorners(WindowRuntime &runtime);
+  NativeWindowCorners() = default;
+  static NativeWindowCorners *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
   // Follows `window` with corners of `radius` logical pixels; a later call replaces both.
   Q_INVOKABLE void apply(QWindow *window, double radius);
