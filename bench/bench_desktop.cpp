@@ -14,11 +14,11 @@
 #include "core/services/desktop/system_monitor_service.h"
 #include "core/services/desktop/tray_ports.h"
 #include "core/services/desktop/tray_service.h"
-#include "test_clock.h"
+#include "core/utils/clock.h"
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  TestClock clock;
+  Clock &clock = *Clock::system();
 
   SystemMonitorService monitor(clock, std::make_unique<FileSystemLoadReader>());
   monitor.start();
