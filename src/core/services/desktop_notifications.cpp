@@ -10,10 +10,12 @@ std::unique_ptr<DesktopNotificationPort> DesktopNotificationPort::createDefault(
 }
 
 SystemDesktopNotifications::SystemDesktopNotifications() = default;
+
+void SystemDesktopNotifications::setTrayService(TrayService *tray) { _trayService = tray; }
 SystemDesktopNotifications::~SystemDesktopNotifications() = default;
 
 bool SystemDesktopNotifications::show(const DesktopToast &toast) {
-  if (TrayService *tray = _trayService.data(); tray && tray->available()) {
+  if (auto *tray = qobject_cast<TrayService *>(_trayService.data()); tray && tray->available()) {
     const NotificationTapPayload payload{toast.messageId, toast.conversationId, QString(), toast.accountId,
                                          QStringLiteral("message")};
     return tray->showMessage(toast.title, toast.body, payload);

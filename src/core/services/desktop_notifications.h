@@ -41,10 +41,10 @@ class SystemDesktopNotifications final : public DesktopNotificationPort {
   ~SystemDesktopNotifications() override;
   bool show(const DesktopToast &toast) override;
   // The window's tray (the primary window's desktop integration sets it).
-  void setTrayService(TrayService *tray) { _trayService = tray; }
+  void setTrayService(TrayService *tray);
 
  private:
-  QPointer<TrayService> _trayService;
+  QPointer<QObject> _trayService;  // a TrayService
   std::unique_ptr<QSystemTrayIcon> _tray;
 };
 
