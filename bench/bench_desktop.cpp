@@ -8,6 +8,7 @@
 //
 // Run: bench_desktop
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <cstdio>
 
 #include "bench_measure.h"
@@ -18,6 +19,7 @@
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
+  QLoggingCategory::setFilterRules(QStringLiteral("ravovod.*.debug=false"));  // one log line a sample
   Clock &clock = *Clock::system();
 
   SystemMonitorService monitor(clock, std::make_unique<FileSystemLoadReader>());
