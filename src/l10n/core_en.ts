@@ -1256,6 +1256,38 @@
         <source>等待系统监控完成首次采样</source>
         <translation>Waiting for the first monitor sample</translation>
     </message>
+    <message>
+        <source>监控不可用</source>
+        <translation>Monitor unavailable</translation>
+    </message>
+    <message>
+        <source>系统异常</source>
+        <translation>System abnormal</translation>
+    </message>
+    <message>
+        <source>部分服务异常</source>
+        <translation>Partial service issues</translation>
+    </message>
+    <message>
+        <source>正常运行</source>
+        <translation>Running normally</translation>
+    </message>
+    <message>
+        <source>不可用</source>
+        <translation>Unavailable</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>过高</source>
+        <translation>High</translation>
+    </message>
 </context>
 <context>
     <name>TikTokNotice</name>

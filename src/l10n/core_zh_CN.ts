@@ -1256,6 +1256,38 @@
         <source>等待系统监控完成首次采样</source>
         <translation>等待系统监控完成首次采样</translation>
     </message>
+    <message>
+        <source>监控不可用</source>
+        <translation>监控不可用</translation>
+    </message>
+    <message>
+        <source>系统异常</source>
+        <translation>系统异常</translation>
+    </message>
+    <message>
+        <source>部分服务异常</source>
+        <translation>部分服务异常</translation>
+    </message>
+    <message>
+        <source>正常运行</source>
+        <translation>正常运行</translation>
+    </message>
+    <message>
+        <source>不可用</source>
+        <translation>不可用</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>过高</source>
+        <translation>过高</translation>
+    </message>
 </context>
 <context>
     <name>TikTokNotice</name>

@@ -175,7 +175,7 @@ ZirAdaDAVov::Bindings ZirAdaDAVov::defaultBindings() {
                         if (auto *monitor = qobject_cast<SystemMonitorProvider *>(self))
                           monitor->syncAuthScope(authView(root).signedIn);
                       },
-                      nullptr,
+                      disposeAs<SystemMonitorProvider>,
                       false};
   b[Update] = {holderName(Update), {}, windowInstance<UpdateProvider>, nullptr, nullptr, false};
   b[Message] = {holderName(Message),

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <qcoro/qcorosignal.h>
 
+#include "core/providers/desktop_integration.h"
 #include "core/services/app_initializer.h"
 #include "core/services/crash_reporter.h"
 #include "core/services/multi_window_service.h"
@@ -419,6 +420,7 @@ void WindowBootstrap::onFirstFrame() {
   if (!_awaitingFirstFrame) return;
   _awaitingFirstFrame = false;
   windowReadyStep();
+  attachDesktopIntegration();
   runDetached(initializeDesktopRuntimeAfterFirstFrame(), QStringLiteral("bootstrap.desktop"));
 }
 
@@ -443,6 +445,14 @@ void WindowBootstrap::windowReadyStep() {
   centre(_window);
   if (_root) _window->setTitle(_root->appTitle());
   _window->show();
+}
+
+void WindowBootstrap::attachDesktopIntegration() {
+  if (!_window || !_root || _runtime.scope().isPlayer()) return;
+  _runtime.service<DesktopIntegration>().attach(
+      _window,
+      {_root->settingsProvider(), _root->accountProvider(), _root->webSocketProvider(), _root->systemMonitorProvider()},
+      _runtime.scope().isPrimary());
 }
 
 void WindowBootstrap::centre(QWindow *window) {

@@ -88,6 +88,8 @@ class WindowBootstrap : public QObject {
   QCoro::Task<void> placeholderOnScreen();
   QCoro::Task<void> initializeDesktopRuntimeAfterFirstFrame();
   void windowReadyStep();
+  // The window's desktop integration (monitor pace; tray and taskbar in the primary).
+  void attachDesktopIntegration();
   // Moves `window` to the middle of its screen's free area.
   static void centre(QWindow *window);
 

@@ -1,6 +1,6 @@
-// Closing a window by the operator's close action: with a tray "minimize" hides the
-// window; without one every close takes the exit path, which asks first (texts by role
-// and language) and closes only on consent.
+// Closing a window by the operator's close action: "minimize" hides the window to the tray,
+// or minimises it without a tray; "exit" asks first (texts by role and language) and closes
+// only on consent.
 #include <QTest>
 #include <QWindow>
 
@@ -17,7 +17,7 @@ class WindowCloseTest : public QObject {
     QTest::addColumn<QString>("closeAction");
     QTest::addColumn<bool>("tray");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("minimize, no tray") << "minimize" << false << "exit";
+    QTest::newRow("minimize, no tray") << "minimize" << false << "minimize";
     QTest::newRow("minimize, tray") << "minimize" << true << "minimize";
     QTest::newRow("exit, tray") << "exit" << true << "exit";
     QTest::newRow("exit, no tray") << "exit" << false << "exit";
@@ -56,8 +56,13 @@ class WindowCloseTest : public QObject {
     QVERIFY(!service.trayAvailable());
     const UiLanguage language(english);
 
-    // The default action "minimize" would strand the window: it asks to exit instead.
+    // Without a tray "minimize" minimises, without asking.
     service.requestClose(&window, QStringLiteral("minimize"));
+    QVERIFY(dialogs.dialogs().isEmpty());
+    QVERIFY(window.windowStates() & Qt::WindowMinimized);
+    window.showNormal();
+
+    service.requestClose(&window, QStringLiteral("exit"));
     QCOMPARE(dialogs.dialogs().size(), 1);
     QVariantMap shown = dialogs.dialogs().constFirst().toMap();
     QCOMPARE(shown.value("title").toString(), title);
@@ -137,7 +142,7 @@ class WindowCloseTest : public QObject {
     window.show();
     service.requestClose(&window, QStringLiteral("minimize"));
     QVERIFY(DialogHelper::of(rt).dialogs().isEmpty());
-    QVERIFY(window.windowStates() & Qt::WindowMinimized);
+    QVERIFY(!window.isVisible());
   }
 };
 

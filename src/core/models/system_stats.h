@@ -16,6 +16,8 @@ struct SystemStats {
   static SystemStats empty(qint64 nowMs);
   // A sample that could not be taken: not available, "收集系统统计数据失败: " + cause.
   static SystemStats failed(qint64 nowMs, const QString &cause);
+  // A sample the machine gives no figures for: not available, `message` says why.
+  static SystemStats unavailable(qint64 nowMs, const QString &message) { return {0, 0, nowMs, false, message}; }
   static SystemStats sample(double cpu, double memory, qint64 nowMs) { return {cpu, memory, nowMs, true, {}}; }
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
 class QSystemTrayIcon;
+class TrayService;
 class WindowRuntime;
 
 // One desktop toast: what the operator sees, and what it is about.
@@ -30,15 +32,19 @@ class DesktopNotificationPort {
   static std::unique_ptr<DesktopNotificationPort> createDefault(WindowRuntime &runtime);
 };
 
-// The system tray: a tray icon of its own, created on the first toast. Machines without a
-// tray (headless runs) show nothing.
+// The system tray's messages: through the window's tray icon when it has one (the primary
+// window; a click on the message opens what it is about), otherwise from a tray icon of its
+// own, made on the first toast. Machines without a tray (headless runs) show nothing.
 class SystemDesktopNotifications final : public DesktopNotificationPort {
  public:
   SystemDesktopNotifications();
   ~SystemDesktopNotifications() override;
   bool show(const DesktopToast &toast) override;
+  // The window's tray (the primary window's desktop integration sets it).
+  void setTrayService(TrayService *tray);
 
  private:
+  QPointer<QObject> _trayService;  // a TrayService
   std::unique_ptr<QSystemTrayIcon> _tray;
 };
 

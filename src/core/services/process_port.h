@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include <qcoro/qcorotask.h>
@@ -11,8 +12,10 @@ class Clock;
 class WindowRuntime;
 
 // Child processes for the operating-system queries of the desktop integration (reg.exe,
-// netsh.exe, ...). A program is started directly, never through a shell, and waited for
-// asynchronously under a time limit on the window's clock.
+// netsh.exe, ...). A program is started directly, never through a shell, by its full path
+// in the system folders (system_programs), and waited for asynchronously under a time limit
+// on the window's clock; at the limit it is killed (on Unix with its whole process group),
+// so a helper that hangs never stays behind.
 struct ProcessResult {
   bool started = false;   // false: the program could not be started (or is not run here)
   bool timedOut = false;  // the time limit ran out; the process was killed
@@ -34,14 +37,19 @@ class ProcessPort {
   static std::unique_ptr<ProcessPort> createDefault(WindowRuntime &runtime);
 };
 
-// Runs programs with QProcess; the time limit runs on `clock`.
+// Runs programs with QProcess; the time limit runs on `clock`. A program that does not
+// resolve to a full path is not started.
 class QtProcessPort final : public ProcessPort {
  public:
-  explicit QtProcessPort(Clock &clock) : _clock(clock) {}
+  using Resolver = std::function<QString(const QString &program)>;
+  explicit QtProcessPort(Clock &clock);
+  // Tests give their own resolver (the folders searched).
+  QtProcessPort(Clock &clock, Resolver resolve) : _clock(clock), _resolve(std::move(resolve)) {}
   QCoro::Task<ProcessResult> run(QString program, QStringList arguments, int timeLimitMs) override;
 
  private:
   Clock &_clock;
+  Resolver _resolve;
 };
 
 // Runs nothing: every call answers "not started" at once.

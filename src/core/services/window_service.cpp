@@ -43,9 +43,8 @@ WindowService *WindowService::create(QQmlEngine *qmlEngine, QJSEngine *) {
   return service;
 }
 
-QString WindowService::effectiveCloseAction(const QString &closeAction, bool trayAvailable) {
-  return closeAction == QLatin1String("minimize") && trayAvailable ? QStringLiteral("minimize")
-                                                                   : QStringLiteral("exit");
+QString WindowService::effectiveCloseAction(const QString &closeAction, bool) {
+  return closeAction == QLatin1String("minimize") ? QStringLiteral("minimize") : QStringLiteral("exit");
 }
 
 void WindowService::setTrayAvailable(bool available) {
@@ -108,10 +107,11 @@ QCoro::Task<void> WindowService::runBeforeExit() {
   }
 }
 
+// To the tray when there is one (its menu brings the window back); else to the taskbar only.
 QCoro::Task<void> WindowService::hideToTray() {
   WindowControl &control = _runtime.service<WindowControl>();
   control.minimize();
-  control.hide();
+  if (_trayAvailable) control.hide();
   MultiWindowService::RowUpdate update;
   update.visible = false;
   update.focused = false;

@@ -18,8 +18,8 @@ class WindowRuntime;
 // operator's close action, minimising, maximising or restoring.
 //
 // Closing by action:
-//   minimize  hide the window to the tray and report its registry row as neither visible
-//             nor focused; nothing is asked
+//   minimize  hide the window to the tray (minimise it while no tray is available) and
+//             report its registry row as neither visible nor focused; nothing is asked
 //   exit      ask first (when asked to confirm) with the role's dialog:
 //             child   "关闭当前工作台" / "确定要关闭当前客服工作台吗？…" / "关闭工作台": the child
 //                     leaves the registry and closes; the process goes on
@@ -27,9 +27,7 @@ class WindowRuntime;
 //                     saved (the before-exit step), every child closes in workspace order
 //                     (each up to 3 s), the primary leaves the registry, closes, and the
 //                     process ends with exit code 0
-// A cancelled or dismissed dialog leaves everything as it was. A minimised window without a
-// tray icon cannot be brought back on desktops without a task bar, so while no tray is
-// available a close always takes the exit path, confirmation included. One instance per
+// A cancelled or dismissed dialog leaves everything as it was. One instance per
 // window; its QML singleton `WindowService` is that same instance. An exit while messages
 // are still sending says how many and keeps them for the next start (setOpenSends).
 class WindowService : public QObject {
@@ -43,7 +41,7 @@ class WindowService : public QObject {
   explicit WindowService(WindowRuntime &runtime);
   static WindowService *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
-  // What a close does: "minimize" only when chosen and a tray can bring the window back,
+  // What a close does: "minimize" when chosen (to the tray, or the taskbar without one),
   // otherwise "exit".
   static QString effectiveCloseAction(const QString &closeAction, bool trayAvailable);
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What a click on a desktop notification carries, and the rules that decide where it leads:
+// a workstation notice opens the notification panel in its section; a chat message opens its
+// conversation in the account it belongs to.
+struct NotificationTapPayload {
+  QString messageId;
+  QString conversationId;
+  QString accountName;
+  QString accountId;
+  QString category;
+};
+
+// An account as the tap matches it by name.
+struct TapAccount {
+  QString id;
+  QString alias;
+  QString username;
+  QString tiktokId;
+};
+
+// Where the home screen opens after a tap.
+struct TapHomeRoute {
+  QString initialAccountId;  // empty: no choice
+  bool openNotifications = false;
+  QString initialNotificationId;
+  QString section;  // "tiktok", "system" or "supervisor"
+  bool operator==(const TapHomeRoute &) const = default;
+};
+
+namespace notification_tap {
+
+inline const QString kSupervisor = QStringLiteral("supervisor");
+inline const QString kSystem = QStringLiteral("system");
+inline const QString kTikTok = QStringLiteral("tiktok");
+inline const QString kOfflinePrefix = QStringLiteral("offline-cs-chat:");
+
+// "supervisor" and "broadcast" (trimmed, any case): the supervisor section; "system": the
+// system section; anything else: none (empty).
+QString sectionForCategory(const QString &category);
+
+// The first text that is not empty once trimmed, trimmed; empty when there is none.
+QString firstNonEmpty(const QStringList &texts);
+
+// The id of the first account (in the given order) whose id, alias (its username when the
+// alias is empty), username or TikTok id, each trimmed and skipped when empty, equals the
+// name or the name without one leading "@"; empty when none does or the name is blank.
+QString accountIdByName(const QString &name, const QList<TapAccount> &accounts);
+
+}  // namespace notification_tap

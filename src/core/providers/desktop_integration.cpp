@@ -1,0 +1,159 @@
+#include "core/providers/desktop_integration.h"
+
+#include <QCoreApplication>
+#include <climits>
+
+#include "core/providers/account_provider.h"
+#include "core/providers/settings_provider.h"
+#include "core/providers/system_monitor_provider.h"
+#include "core/providers/websocket_provider.h"
+#include "core/providers/window_notification_taps.h"
+#include "core/services/desktop/notification_tap_router.h"
+#include "core/services/desktop/system_monitor_service.h"
+#include "core/services/desktop_notifications.h"
+#include "core/services/window_service.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/utils/logging.h"
+#include "core/window/window_runtime.h"
+
+DesktopIntegration::DesktopIntegration(WindowRuntime &runtime)
+    : _runtime(runtime), _clock(runtime.clock()), _trayTimer(runtime.clock().createTimer()) {
+  _trayTimer->setSingleShot(true);
+  connect(_trayTimer.get(), &Timer::timeout, this, &DesktopIntegration::syncTrayNow);
+}
+
+DesktopIntegration::~DesktopIntegration() {
+  for (const auto &c : std::as_const(_connections)) disconnect(c);
+}
+
+void DesktopIntegration::attach(QWindow *window, Holders holders, bool primary) {
+  for (const auto &c : std::as_const(_connections)) disconnect(c);
+  _connections.clear();
+  _window = window;
+  _settings = holders.settings;
+  _accounts = holders.accounts;
+  _webSocket = holders.webSocket;
+  _monitor = holders.monitor;
+  _primary = primary;
+  if (_window) {
+    _lastVisibility = _window->visibility();
+    _connections << connect(_window, &QWindow::activeChanged, this, &DesktopIntegration::followWindow);
+    _connections << connect(_window, &QWindow::visibilityChanged, this, &DesktopIntegration::followWindow);
+  }
+  if (!_primary) return;
+
+  if (!_runtime.find<TrayService>()) _runtime.provide(std::make_unique<TrayService>(_clock));
+  TrayService &tray = *_runtime.find<TrayService>();
+  if (auto *notifications = dynamic_cast<SystemDesktopNotifications *>(&_runtime.service<DesktopNotificationPort>()))
+    notifications->setTrayService(&tray);
+  tray.setWindow(window);
+  tray.initialize(_trayCallbacks ? *_trayCallbacks : defaultCallbacks());
+  WindowService &windows = _runtime.service<WindowService>();
+  windows.setTrayAvailable(tray.available());
+  _connections << connect(&tray, &TrayService::messageClicked, this, &DesktopIntegration::openNotificationTap);
+  _connections << connect(&tray, &TrayService::availableChanged, this,
+                          [this] { _runtime.service<WindowService>().setTrayAvailable(trayAvailable()); });
+  if (_settings) _connections << connect(_settings, &SettingsProvider::changed, this, &DesktopIntegration::scheduleTraySync);
+  if (_settings)
+    _connections << connect(_settings, &SettingsProvider::loadedChanged, this, &DesktopIntegration::scheduleTraySync);
+  if (_accounts) _connections << connect(_accounts, &AccountSource::changed, this, &DesktopIntegration::scheduleTraySync);
+  if (_webSocket)
+    _connections << connect(_webSocket, &WebSocketProvider::changed, this, &DesktopIntegration::scheduleTraySync);
+  scheduleTraySync();
+}
+
+TrayService::Callbacks DesktopIntegration::defaultCallbacks() {
+  TrayService::Callbacks callbacks;
+  QPointer<DesktopIntegration> self(this);
+  callbacks.closeActionChanged = [self](const QString &action) {
+    if (self && self->_settings) runDetached(self->_settings->setCloseActionByName(action), QStringLiteral("tray"));
+  };
+  callbacks.exitRequested = [self] {
+    // The exit of the tray saves the account badges first, as the window's own exit does.
+    auto exitAfterSaving = [](QPointer<AccountProvider> accounts) -> QCoro::Task<void> {
+      if (accounts) co_await accounts->persistVisibleBadgeStateNow();
+      QCoreApplication::exit(0);
+    };
+    runDetached(exitAfterSaving(self ? self->_accounts : nullptr), QStringLiteral("tray"));
+  };
+  return callbacks;
+}
+
+void DesktopIntegration::setTrayCallbacks(TrayService::Callbacks callbacks) {
+  TrayService::Callbacks merged = defaultCallbacks();
+  if (callbacks.closeActionChanged) merged.closeActionChanged = std::move(callbacks.closeActionChanged);
+  merged.exitRequested = callbacks.exitRequested ? std::move(callbacks.exitRequested) : merged.exitRequested;
+  merged.createWorkspaceRequested = std::move(callbacks.createWorkspaceRequested);
+  merged.windowCommandRequested = std::move(callbacks.windowCommandRequested);
+  merged.batchCommandRequested = std::move(callbacks.batchCommandRequested);
+  _trayCallbacks = merged;
+  if (TrayService *tray = _runtime.find<TrayService>(); tray && _primary) tray->initialize(std::move(merged));
+}
+
+void DesktopIntegration::followWindow() {
+  if (!_windowsSource) scheduleTraySync();  // this window's own row in the menu
+  if (!_window || !_monitor) return;
+  const QWindow::Visibility now = _window->visibility();
+  const QWindow::Visibility before = std::exchange(_lastVisibility, now);
+  if (now == QWindow::Hidden) return windowActivity(WindowActivity::Hidden);
+  if (now == QWindow::Minimized) return windowActivity(WindowActivity::Minimized);
+  if (before == QWindow::Minimized || before == QWindow::Hidden) return windowActivity(WindowActivity::Restored);
+  windowActivity(_window->isActive() ? WindowActivity::Focused : WindowActivity::Blurred);
+}
+
+void DesktopIntegration::openNotificationTap(const NotificationTapPayload &payload) {
+  if (!_primary) return;
+  if (!_taps) _taps = std::make_unique<NotificationTapRouter>(std::make_unique<WindowNotificationTapTargets>(_runtime));
+  runDetached(_taps->open(payload), QStringLiteral("notification.tap"));
+}
+
+void DesktopIntegration::windowActivity(WindowActivity activity) {
+  if (_monitor) _monitor->applyWindowActivity(activity);
+}
+
+bool DesktopIntegration::trayAvailable() const {
+  const TrayService *tray = _runtime.find<TrayService>();
+  return _primary && tray && tray->available();
+}
+
+bool DesktopIntegration::closeToTray() {
+  if (!_window || !trayAvailable()) return false;
+  _window->hide();
+  windowActivity(WindowActivity::Hidden);
+  return true;
+}
+
+void DesktopIntegration::scheduleTraySync() {
+  if (!_primary) return;
+  _trayTimer->start(kTrayDebounceMs);
+}
+
+TrayState DesktopIntegration::trayState() const {
+  TrayState state;
+  state.appTitle = tray::fallbackTitle();
+  state.closeAction = _settings ? _settings->closeActionName() : QStringLiteral("minimize");
+  state.isConnected = _webSocket && _webSocket->isConnected();
+  if (_accounts) {
+    state.onlineSessions = _accounts->loggedInCount();
+    state.totalSessions = int(_accounts->accounts().size());
+    state.unreadMessages = int(std::min<qint64>(_accounts->totalUnreadCount(), INT_MAX));
+    state.unreadNotifications = int(std::min<qint64>(_accounts->totalNotificationCount(), INT_MAX));
+  }
+  if (_windowsSource) {
+    state.windows = _windowsSource();
+  } else {
+    // Until the lifecycle hands over the window registry: this window alone.
+    const AppWindowScope &scope = _runtime.scope();
+    const bool visible = _window && _window->isVisible() && _window->visibility() != QWindow::Minimized;
+    state.windows = {{scope.windowId, scope.index, QStringLiteral("客服工作台 #%1").arg(scope.index), QString(), visible,
+                      _window && _window->isActive(), 0}};
+  }
+  return state;
+}
+
+void DesktopIntegration::syncTrayNow() {
+  _trayTimer->stop();
+  if (!_primary || !_settings || !_accounts || !_webSocket || !_settings->isLoaded()) return;
+  if (TrayService *tray = _runtime.find<TrayService>()) tray->syncState(trayState());
+}
