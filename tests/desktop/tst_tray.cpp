@@ -42,7 +42,7 @@ struct Tray {
   TestClock clock{0};
   FakeTrayPort *port = new FakeTrayPort;
   RecordingTaskbarPort *taskbar = new RecordingTaskbarPort;
-  RecordingWindowControl *window = new RecordingWindowControl;
+  RecordingTrayWindowControl *window = new RecordingTrayWindowControl;
   TrayService service{clock, std::unique_ptr<TrayPort>(port), std::unique_ptr<TaskbarPort>(taskbar)};
   QStringList calls;
   Tray() {

@@ -110,15 +110,15 @@ void LinuxTaskbarPort::flash() {
   if (_window) _window->alert(0);
 }
 
-void QWindowControl::show() {
+void QTrayWindowControl::show() {
   if (_window) _window->show();
 }
 
-void QWindowControl::hide() {
+void QTrayWindowControl::hide() {
   if (_window) _window->hide();
 }
 
-void QWindowControl::bringForward() {
+void QTrayWindowControl::bringForward() {
   if (!_window) return;
   if (_window->windowStates() & Qt::WindowMinimized)
     _window->setWindowStates(_window->windowStates() & ~Qt::WindowMinimized);
@@ -127,7 +127,7 @@ void QWindowControl::bringForward() {
   _window->requestActivate();
 }
 
-std::optional<bool> QWindowControl::isVisible() const {
+std::optional<bool> QTrayWindowControl::isVisible() const {
   if (!_window) return std::nullopt;
   return _window->isVisible() && !(_window->windowStates() & Qt::WindowMinimized);
 }

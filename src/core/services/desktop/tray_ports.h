@@ -97,9 +97,9 @@ class LinuxTaskbarPort final : public TaskbarPort {
 };
 
 // A QWindow driven directly.
-class QWindowControl final : public TrayWindowControl {
+class QTrayWindowControl final : public TrayWindowControl {
  public:
-  explicit QWindowControl(QWindow *window) : _window(window) {}
+  explicit QTrayWindowControl(QWindow *window) : _window(window) {}
   void show() override;
   void hide() override;
   void bringForward() override;
@@ -140,7 +140,7 @@ class RecordingTaskbarPort final : public TaskbarPort {
   void flash() override { ++flashes; }
 };
 
-class RecordingWindowControl final : public TrayWindowControl {
+class RecordingTrayWindowControl final : public TrayWindowControl {
  public:
   std::optional<bool> visible = true;
   QStringList calls;

@@ -38,7 +38,7 @@ TrayService::~TrayService() = default;
 qint64 TrayService::now() const { return _clock.nowMs(); }
 
 void TrayService::setWindow(QWindow *window) {
-  _window = std::make_unique<QWindowControl>(window);
+  _window = std::make_unique<QTrayWindowControl>(window);
   _taskbar->setWindow(window);
 }
 
