@@ -316,10 +316,16 @@ class IncomingPipelineTest : public QObject {
     l.push(target, QStringLiteral("the real one"));
     QVERIFY(l.arrived(++seen));
     l.runBatch();
+    QCOMPARE(l.unread(target), unread + 1);  // the real one, once; the placeholder not at all
     l.clock.advance(LiveChat::kServerPlaceholderHoldMs);
     QCOMPARE(contentRows(l.rows(target), LiveChat::kUnsupportedDmText), 0);
     QCOMPARE(contentRows(l.rows(target), QStringLiteral("the real one")), 1);
-    QCOMPARE(l.unread(target), unread + 1);
+    // The list refresh the real one started brings the backend's own count (its unsupported
+    // message is a message there).
+    QVERIFY(l.w.until([&] {
+      return l.state().listLoadsInFlight.isEmpty() && l.mp().state().live.listRefreshAfterMessageInFlight.isEmpty();
+    }));
+    QCOMPARE(l.unread(target), l.w.demo.conversation(target)->unreadCount);
 
     // Without a real message the placeholder shows after 1.8 s and counts for nothing.
     l.push(target, LiveChat::kUnsupportedDmText);
@@ -495,15 +501,19 @@ class IncomingPipelineTest : public QObject {
     QTest::addColumn<int>("newAfterAnswer");
     QTest::addColumn<bool>("newInTheLastSecond");  // new ones dated in the answer's last second
     QTest::addColumn<int>("lateFrom");
-    QTest::newRow("counted while out") << 4 << 0 << 1 << false << 0;
-    QTest::newRow("frames after the answer") << 0 << 4 << 0 << false << 4;
-    QTest::newRow("one frame after the answer") << 0 << 1 << 1 << false << 1;
-    QTest::newRow("all three") << 3 << 3 << 2 << false << 3;
-    QTest::newRow("new in the answer's last second") << 0 << 4 << 2 << true << 4;
-    QTest::newRow("frames seconds after the answer") << 0 << 4 << 1 << false << 0;
-    QTest::newRow("half the frames seconds after the answer") << 0 << 6 << 1 << false << 2;
-    QTest::newRow("all three, frames seconds after the answer") << 3 << 5 << 2 << false << 1;
-    QTest::newRow("new in the last second, frames seconds after the answer") << 0 << 4 << 2 << true << 0;
+    // Another list answer lands after the recent messages brought the rows' last messages
+    // and before the frames behind them come in.
+    QTest::addColumn<bool>("listedAgain");
+    QTest::newRow("counted while out") << 4 << 0 << 1 << false << 0 << false;
+    QTest::newRow("frames after the answer") << 0 << 4 << 0 << false << 4 << false;
+    QTest::newRow("one frame after the answer") << 0 << 1 << 1 << false << 1 << false;
+    QTest::newRow("all three") << 3 << 3 << 2 << false << 3 << false;
+    QTest::newRow("new in the answer's last second") << 0 << 4 << 2 << true << 4 << false;
+    QTest::newRow("frames seconds after the answer") << 0 << 4 << 1 << false << 0 << false;
+    QTest::newRow("half the frames seconds after the answer") << 0 << 6 << 1 << false << 2 << false;
+    QTest::newRow("all three, frames seconds after the answer") << 3 << 5 << 2 << false << 1 << false;
+    QTest::newRow("new in the last second, frames seconds after the answer") << 0 << 4 << 2 << true << 0 << false;
+    QTest::newRow("listed again after the recent messages") << 0 << 6 << 1 << false << 2 << true;
   }
   void aTimedOutReloadCountsEveryMessageOnce() {
     QFETCH(int, countedWhileOut);
@@ -511,6 +521,7 @@ class IncomingPipelineTest : public QObject {
     QFETCH(int, newAfterAnswer);
     QFETCH(bool, newInTheLastSecond);
     QFETCH(int, lateFrom);
+    QFETCH(bool, listedAgain);
     Live l;
     const QStringList targets{l.conversationAt(1), l.conversationAt(2)};
     int seen = l.created();
@@ -560,6 +571,12 @@ class IncomingPipelineTest : public QObject {
         l.w.until(prefilled, 2'000);
       }
       QVERIFY(prefilled());
+      if (listedAgain) {
+        const int before = l.listLoads();
+        auto again = run(l.mp().loadConversations(l.account));
+        QVERIFY(settled(again, 20'000));
+        QVERIFY(l.listLoads() > before);
+      }
       l.clock.advance(3'000);  // a slow machine reads the rest seconds later
       QVERIFY(sendHeld(lateFrom, held.size()));
     }

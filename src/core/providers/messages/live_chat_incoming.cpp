@@ -120,15 +120,19 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
     if (!at) continue;
     const QString key = chat_json::pairKey(account, conv::id(row));
     const QString content = conv::lastMessageContent(row).trimmed();
-    // Whether the row's last message came in before its row: it is in the cache already.
-    // The cache is in time order: the walk back ends at the first message of an earlier second.
+    // Whether the row's last message came in before its row: it is in the cache already,
+    // and not only because a load brought it ahead of its frame (the frames before it are
+    // still to come then). The cache is in time order: the walk back ends at the first
+    // message of an earlier second.
     const QList<Message> &cached = _state.scoped.messagesByConversation.value(conv::id(row));
+    const auto brought = live.loadedAheadOfFrame.constFind(conv::id(row));
     const qint64 lastSecond = *at / 1000;
     bool lastReceived = false;
     for (auto m = cached.crbegin(); m != cached.crend() && !lastReceived; ++m) {
       const qint64 second = (*m)->timestampMs / 1000;
       if (second < lastSecond) break;
-      lastReceived = second == lastSecond && (*m)->content == content;
+      lastReceived = second == lastSecond && (*m)->content == content &&
+                     (brought == live.loadedAheadOfFrame.cend() || !brought->contains((*m)->id));
     }
     live.listLoadLastMessageMs.insert(key, {*at, content, lastReceived});
     // Messages counted here after the backend made this row: its count lacks them.
@@ -170,12 +174,15 @@ void LiveChat::noteLoadedBeforeEvent(const QString &accountId, const QString &co
   };
   QSet<QString> held;
   for (const Message &m : loaded) {
-    if (m->isMe || m->id.isEmpty() || listed(m)) continue;
+    if (m->isMe || m->id.isEmpty()) continue;
     if (held.isEmpty() && !cachedBefore.isEmpty()) {
       held.reserve(cachedBefore.size());
       for (const Message &c : cachedBefore) held.insert(c->id);
     }
     if (held.contains(m->id)) continue;
+    QSet<QString> &brought = _state.live.loadedAheadOfFrame[conversationId];
+    if (brought.size() < kMaxPerConversation) brought.insert(m->id);
+    if (listed(m)) continue;
     QHash<QString, qint64> &ahead = _state.live.loadedBeforeEvent[conversationId];
     if (ahead.size() < kMaxPerConversation) ahead.insert(m->id, m->timestampMs);
   }
@@ -373,11 +380,17 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
   const bool inserted = upsertConversationMessage(conversation, message);
   // Brought by a load before this event and counted by no list: this event counts it.
   bool loadedFirst = false;
-  if (!inserted && !replayed && !noticeOnly && !message->isMe)
+  if (!inserted && !replayed && !noticeOnly && !message->isMe) {
     if (const auto ahead = _state.live.loadedBeforeEvent.find(conversation); ahead != _state.live.loadedBeforeEvent.end()) {
       loadedFirst = ahead->remove(message->id);
       if (ahead->isEmpty()) _state.live.loadedBeforeEvent.erase(ahead);
     }
+    if (const auto brought = _state.live.loadedAheadOfFrame.find(conversation);
+        brought != _state.live.loadedAheadOfFrame.end()) {
+      brought->remove(message->id);
+      if (brought->isEmpty()) _state.live.loadedAheadOfFrame.erase(brought);
+    }
+  }
   if (!noticeOnly && message->isMe) applyPendingChatReadReceipt(conversation);
 
   const QString fingerprint = buildCSChatFallbackFingerprint(conversation, message);
@@ -695,6 +708,7 @@ void LiveChat::clearIncomingForOperatorSwitch() {
   _state.live.noticeOnlyMessageFingerprints.clear();
   _state.live.noticeOnlyFingerprintOrder.clear();
   _state.live.loadedBeforeEvent.clear();
+  _state.live.loadedAheadOfFrame.clear();
   _toasts->clear();
 }
 
