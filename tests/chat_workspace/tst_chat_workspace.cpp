@@ -258,6 +258,33 @@ class ChatWorkspaceTest : public QObject {
     QCOMPARE(s.ws->unreadMarkerIndex(), -1);
   }
 
+  // Scrolled away and back to the end with a touchpad, rows made at their real height on
+  // the way (the end reaches the view without the list moving): the shortcut goes and the
+  // list follows new messages again.
+  void backAtTheEndByTouchpadTheListFollowsAgain() {
+    Workspace s({.conversations = 2, .messages = 10});
+    QVERIFY(s.openedAtEnd());
+    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(s.mp().selectedConversationId()); }));
+    replaceHistory(s, craftedHistory(s.clock.nowMs(), 60));
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    s.touchpadScrollBy(600);
+    settle(s);
+    QVERIFY(s.distanceFromEnd() > 300);
+    QVERIFY(s.ws->showJumpToLatest());
+
+    s.touchpadScrollBy(-(s.distanceFromEnd() + 600));
+    settle(s);
+    QVERIFY(s.distanceFromEnd() <= 1.0);
+    QVERIFY(!s.ws->showJumpToLatest());
+    QVERIFY(!s.shown("chatJumpToLatest"));
+
+    appendIncoming(s, {incoming("9300000000000000001", "after the touchpad", s.clock.nowMs() + 1000)});
+    settle(s);
+    QVERIFY2(s.distanceFromEnd() <= 1.0, qPrintable(QString::number(s.distanceFromEnd())));
+    QVERIFY(!s.ws->showJumpToLatest());
+  }
+
   void nearTheTopAnOlderPageLoadsWithoutMovingTheView_data() {
     QTest::addColumn<bool>("heldWhileLoading");
     QTest::addColumn<int>("cacheBuffer");  // -1: the list's own

@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <memory>
 
@@ -196,6 +197,26 @@ struct Workspace {
     QTest::qWait(200);
     QTest::mouseRelease(quickWindow, Qt::LeftButton, Qt::NoModifier, p + QPoint(0, threshold + int(dy)), 5);
     QMetaObject::invokeMethod(l, "cancelFlick");
+    QTRY_VERIFY(!l->property("moving").toBool());
+    flush();
+  }
+  // Scrolls the list as a touchpad does: pixel steps in one gesture, which move the list
+  // without a drag or a flick (dy > 0 scrolls towards older rows).
+  void touchpadScrollBy(double dy) {
+    QQuickItem *l = list();
+    const QPointF at = l->mapToScene(QPointF(l->width() / 2, l->height() / 2));
+    const QPointF global = l->mapToGlobal(QPointF(l->width() / 2, l->height() / 2));
+    auto send = [&](int step, Qt::ScrollPhase phase) {
+      QWheelEvent wheel(at, global, QPoint(0, step), QPoint(0, step), Qt::NoButton, Qt::NoModifier, phase, false);
+      QCoreApplication::sendEvent(quickWindow, &wheel);
+    };
+    send(0, Qt::ScrollBegin);
+    const int steps = std::max(1, int(std::abs(dy) / 30));
+    for (int i = 0; i < steps; ++i) {
+      send(int(dy / steps), Qt::ScrollUpdate);
+      QTest::qWait(16);
+    }
+    send(0, Qt::ScrollEnd);
     QTRY_VERIFY(!l->property("moving").toBool());
     flush();
   }

@@ -539,8 +539,10 @@ void ChatWorkspaceState::watchMessageList(QObject *list) {
   _listHeight = property("height");
   _listDragging = property("dragging");
   _listFlicking = property("flicking");
+  _listMoving = property("moving");
   const QMetaMethod scrolled = metaObject()->method(metaObject()->indexOfMethod("listScrolled()"));
   const QMetaMethod resized = metaObject()->method(metaObject()->indexOfMethod("listResized()"));
+  const QMetaMethod moveEnded = metaObject()->method(metaObject()->indexOfMethod("listMovementEnded()"));
   auto watch = [&](const QMetaProperty &p, const QMetaMethod &slot) {
     if (p.hasNotifySignal()) _listConnections << connect(list, p.notifySignal(), this, slot);
   };
@@ -548,7 +550,7 @@ void ChatWorkspaceState::watchMessageList(QObject *list) {
   watch(_listContentHeight, resized);
   watch(_listHeight, resized);
   const int ended = meta->indexOfSignal("movementEnded()");
-  if (ended >= 0) _listConnections << connect(list, meta->method(ended), this, scrolled);
+  if (ended >= 0) _listConnections << connect(list, meta->method(ended), this, moveEnded);
   listResized();
 }
 
@@ -559,17 +561,37 @@ double ChatWorkspaceState::listEndContentY() const {
   return std::max(originY, originY + _listContentHeight.read(_list).toDouble() - _listHeight.read(_list).toDouble());
 }
 
-// Only a list the operator moves (drag, flick, wheel) can leave the end; the list's own
-// moves (jumps, rows made at their real height) cannot.
+// Only a list the operator moves (drag, flick, wheel, touchpad) can leave the end; the
+// list's own moves (jumps, rows made at their real height) cannot. A touchpad's pixel steps
+// move the list without a drag or a flick: the list only says it is moving.
 void ChatWorkspaceState::listScrolled() {
   if (!_list) return;
   const double contentY = _listContentY.read(_list).toDouble();
-  reportScroll(listEndContentY() - contentY, contentY - _listOriginY.read(_list).toDouble(),
-               _listDragging.read(_list).toBool() || _listFlicking.read(_list).toBool());
+  reportScroll(
+      listEndContentY() - contentY, contentY - _listOriginY.read(_list).toDouble(),
+      _listDragging.read(_list).toBool() || _listFlicking.read(_list).toBool() || _listMoving.read(_list).toBool());
+}
+
+// Where the operator's own movement (drag, flick, wheel) came to rest: the list stops a
+// flick at its end after it stopped saying it moves, so that last step is reported here.
+void ChatWorkspaceState::listMovementEnded() {
+  if (!_list) return;
+  const double contentY = _listContentY.read(_list).toDouble();
+  reportScroll(listEndContentY() - contentY, contentY - _listOriginY.read(_list).toDouble(), true);
 }
 
 void ChatWorkspaceState::listResized() {
-  if (_list) reportLayout(listEndContentY());
+  if (!_list) return;
+  const double end = listEndContentY();
+  // Rows made at their real height can bring the end into the view without the list
+  // moving: the list is near its end again. (Growth below it is left to the pin rules.)
+  if (!_nearBottom && !_view.conversationId.isEmpty() && end - _listContentY.read(_list).toDouble() <= kNearEndPx) {
+    _nearBottom = true;
+    clearHint();
+    clearMarker();
+    publishList();
+  }
+  reportLayout(end);
 }
 
 void ChatWorkspaceState::suspendPin(const QString &conv) {

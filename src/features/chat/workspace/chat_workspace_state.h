@@ -306,6 +306,7 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
  private slots:
   // The watched message list moved, or its extent or height changed.
   void listScrolled();
+  void listMovementEnded();
   void listResized();
 
  private:
@@ -404,7 +405,7 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   // the message list
   QPointer<QObject> _list;
   QList<QMetaObject::Connection> _listConnections;
-  QMetaProperty _listContentY, _listOriginY, _listContentHeight, _listHeight, _listDragging, _listFlicking;
+  QMetaProperty _listContentY, _listOriginY, _listContentHeight, _listHeight, _listDragging, _listFlicking, _listMoving;
   QString _presentationConversationId;
   QString _scrollSyncConversationId;
   QString _scrollSyncSignature;
