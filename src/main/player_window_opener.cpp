@@ -5,7 +5,6 @@
 #include "core/services/multi_window_service.h"
 #include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
-#include "features/player/opener_token.h"
 #include "features/player/player_session.h"
 #include "main/window_bootstrap.h"
 
@@ -36,7 +35,6 @@ QCoro::Task<bool> open(QPointer<WindowRuntime> workspace, QVariantMap payload) {
 }  // namespace
 
 void installOn(WindowRuntime &workspace) {
-  opener_token::installOn(workspace);
   QPointer<WindowRuntime> self(&workspace);
   workspace.service<MultiWindowService>().setVideoPlayerOpener(
       [self](QVariantMap payload) { return open(self, std::move(payload)); });

@@ -6,8 +6,9 @@ class WindowRuntime;
 // workspace's MultiWindowService the opener that the chat's video cards (and the notice
 // card) ask: the first video opens a player window of its own (role player, its scope's
 // source the workspace, the payload in its launch scope); later videos of the same
-// workspace reuse that window through the inter-window call `player.open`. It also answers
-// `auth.token`, through which the player borrows the workspace's operator token.
+// workspace reuse that window through the inter-window call `player.open`. The player
+// borrows the workspace's operator token through `auth.token`, which every workspace
+// window answers from its token store.
 namespace player_window_opener {
 
 void installOn(WindowRuntime &workspace);

@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 
 #include "features/player/player_comments_state.h"
+#include "features/player/player_session.h"
 #include "features/player/player_stage_state.h"
 #include "player_fixture.h"
 #include "qml_test_util.h"
@@ -27,6 +28,10 @@ struct Screen {
     QVariantMap payload = w->payload(video);
     payload.insert(QStringLiteral("theme_mode"), theme);
     w->runtime.setScope(playerScope(payload));
+    // The session was made with the window (before this payload): it takes it as from
+    // "player.open".
+    auto taken = apitest::start(w->runtime.service<PlayerSession>().take(payload));
+    (void)QTest::qWaitFor([&] { return taken->done; }, 5000);
     window = qmltest::createFromText(w->runtime,
                                      QStringLiteral("import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
                                                     "Window { width: %1; height: %2; visible: true\n"

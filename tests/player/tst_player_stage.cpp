@@ -6,9 +6,11 @@
 
 #include "core/services/backend_media_access.h"
 #include "core/services/multi_window_service.h"
+#include "core/services/token_store.h"
 #include "core/window/window_host.h"
 #include "features/player/opener_token.h"
 #include "features/player/player_stage_state.h"
+#include "../core_state/core_state_fixture.h"
 #include "player_fixture.h"
 
 using namespace playertest;
@@ -74,9 +76,12 @@ class PlayerStageTest : public QObject {
     TestClock clock;
     WindowHost &host = WindowHost::instance();
     WindowRuntime *primary = host.createWindow(AppWindowScope::primary(), &clock);
-    primary->service<MultiWindowService>().registerMethod(
-        QString::fromLatin1(opener_token::kMethod),
-        [](const QVariantMap &) -> QVariant { return QVariantMap{{QStringLiteral("token"), QStringLiteral(" t1 ")}}; });
+    // The workspace answers "auth.token" from its token store.
+    core_state_test::Stores stores;
+    stores.install(*primary);
+    auto written = apitest::start(primary->service<TokenStore>().write(QStringLiteral(" t1 ")));
+    QTRY_VERIFY(written->done);
+    primary->service<MultiWindowService>();  // takes the window's calls from here on
     WindowRuntime *player = host.createWindow(playerScope({}), &clock);
     auto answered = apitest::start(opener_token::fetch(*player));
     QTRY_VERIFY(answered->done);

@@ -55,13 +55,15 @@ FocusScope {
                 Layout.fillHeight: true
                 stage: stageState
             }
-            Loader {
-                objectName: "playerCommentColumn"
-                Layout.preferredWidth: 360
-                Layout.fillHeight: true
-                visible: active
-                active: stageState.commentsOpen
-                sourceComponent: PlayerCommentPane { stage: stageState }
+            // The comment column, made while it is open (a Loader cannot make a bound
+            // component in this Qt).
+            Repeater {
+                model: stageState.commentsOpen ? 1 : 0
+                delegate: PlayerCommentPane {
+                    Layout.preferredWidth: 360
+                    Layout.fillHeight: true
+                    stage: stageState
+                }
             }
         }
     }

@@ -118,6 +118,8 @@ Rectangle {
         cursorShape: view.stage.controlsVisible ? Qt.ArrowCursor : Qt.BlankCursor
         onPositionChanged: view.stage.revealControls()
         onClicked: {
+            // A click on the picture takes the keys back from the comment composer.
+            view.forceActiveFocus();
             view.stage.revealControls();
             view.stage.togglePlayback();
         }

@@ -4,8 +4,6 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "core/providers/auth_provider.h"
-#include "core/services/multi_window_service.h"
 #include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
 
@@ -54,17 +52,6 @@ QCoro::Task<QString> fetch(WindowRuntime &runtime) {
   });
   const QString token = co_await qCoro(answer.get(), &Answer::settled);
   co_return token;
-}
-
-void installOn(WindowRuntime &workspace) {
-  QPointer<WindowRuntime> runtime(&workspace);
-  workspace.service<MultiWindowService>().registerMethod(QString::fromLatin1(kMethod),
-                                                         [runtime](const QVariantMap &) -> QVariant {
-                                                           if (!runtime) return QString();
-                                                           const AuthProvider *auth = runtime->find<AuthProvider>();
-                                                           if (!auth || !auth->token()) return QString();
-                                                           return auth->token()->trimmed();
-                                                         });
 }
 
 }  // namespace opener_token

@@ -18,8 +18,7 @@ inline constexpr int kTimeoutMs = 3000;
 
 QCoro::Task<QString> fetch(WindowRuntime &runtime);
 
-// The answer of a workspace window to "auth.token": its signed-in operator's token, or an
-// empty text. Registered on every workspace window (installOn).
-void installOn(WindowRuntime &workspace);
+// Every workspace window answers "auth.token" itself, from its token store (the windows'
+// own service, MultiWindowService).
 
 }  // namespace opener_token

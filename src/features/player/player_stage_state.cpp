@@ -387,15 +387,15 @@ void PlayerStageState::setCommentsOpen(bool open, bool focusComposer) {
     });
     if (target) applyWindowSize(*target);
   }
-  WindowRuntime *rt = runtime();
-  if (!rt) return;
-  QPointer<PlayerStageState> self(this);
-  // After the next frame: the column (or the stage alone) is laid out by then.
-  rt->clock().singleShot(0, this, [self, open, focusComposer] {
-    if (!self) return;
-    if (open && focusComposer) self->_commentController.focusComposer();
-    if (!open) emit self->focusStageRequested();
-  });
+  // In the next turn of the event loop: the column is made (or gone) by then. Not a time
+  // of the window clock, which a paused clock would hold back.
+  QMetaObject::invokeMethod(
+      this,
+      [this, open, focusComposer] {
+        if (open && focusComposer) _commentController.focusComposer();
+        if (!open) emit focusStageRequested();
+      },
+      Qt::QueuedConnection);
 }
 
 void PlayerStageState::toggleFullScreen() {
