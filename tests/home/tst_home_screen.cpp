@@ -8,6 +8,7 @@
 #include "core/providers/app_locale_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/theme_provider.h"
+#include "core/services/multi_window_service.h"
 #include "home_fixture.h"
 
 using namespace hometest;
@@ -143,6 +144,12 @@ class HomeScreenTest : public QObject {
     QCOMPARE(s->currentView(), QStringLiteral("tiktok"));
     QCOMPARE(s->selectedAccountId(), QStringLiteral("2002"));
     QCOMPARE(s->windowTitle(), QStringLiteral("Ravovod - 客服工作台 - Caps Shop"));
+    // The same row reaches the window registry the tray and the other windows read.
+    const auto registryRow = [&w] { return w.runtime->service<MultiWindowService>().currentEntry(); };
+    QVERIFY(registryRow());
+    QCOMPARE(registryRow()->title, QStringLiteral("Ravovod - 客服工作台 - Caps Shop"));
+    QCOMPARE(registryRow()->accountId, QStringLiteral("2002"));
+    QCOMPARE(registryRow()->accountName, QStringLiteral("Caps Shop"));
     QTRY_VERIFY(w.find("tiktokWorkspace"));
     const int publications = s->windowStatePublications();
     s->selectAccount(QStringLiteral("2002"));
@@ -152,6 +159,8 @@ class HomeScreenTest : public QObject {
     QVERIFY(s->selectedAccountId().isEmpty());
     QCOMPARE(s->windowTitle(), QStringLiteral("Ravovod - 客服工作台"));
     QVERIFY(s->publishedAccountId().isEmpty());
+    QCOMPARE(registryRow()->title, QStringLiteral("Ravovod - 客服工作台"));
+    QVERIFY(registryRow()->accountId.isEmpty());
   }
 
   // The strip: the divider sits between entries 7 and 8; a tap opens a panel and folds the

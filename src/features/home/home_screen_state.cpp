@@ -13,6 +13,7 @@
 #include "core/providers/update_provider.h"
 #include "core/providers/websocket_provider.h"
 #include "core/services/api_service.h"
+#include "core/services/multi_window_service.h"
 #include "core/services/websocket_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
@@ -318,6 +319,17 @@ void HomeScreenState::syncWindowState(const QString &accountId) {
   _publishedAccountId = id;
   ++_publications;
   emit windowStateChanged();
+  // The registry row other windows and the tray list; not awaited, a failure leaves the
+  // screen as it is.
+  if (WindowRuntime *r = runtime()) {
+    MultiWindowService::RowUpdate update;
+    update.title = title;
+    update.accountId = id;
+    update.accountName = name;
+    update.lastActivatedAtMs = r->clock().nowMs();
+    runDetached(r->service<MultiWindowService>().syncRegistryEntry(std::move(update)),
+                QStringLiteral("home.registryEntry"));
+  }
 }
 
 void HomeScreenState::handleAccountsChanged() {
