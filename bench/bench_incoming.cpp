@@ -39,6 +39,7 @@
 #include "devbackend/demo_data.h"
 #include "devbackend/server.h"
 #include "bench_measure.h"
+#include "bench_chat.h"
 #include "bench_wait.h"
 #include "bench_window.h"
 
@@ -65,22 +66,10 @@ int main(int argc, char **argv) {
   messages->syncNotificationSettings(true);
   bench::wait(messages->syncAuthContext(QStringLiteral("10001")));
   bench::wait(messages->loadConversations(account));
-  // Every conversation of the account known to the window, as after scrolling its list.
+  const qsizetype known = bench::knowEveryConversation(*messages, demo, accountNumber);
   MessageState &state = messages->mutableState();
-  QList<Conversation> all;
-  for (const devbackend::DemoConversation &c : demo.conversations(accountNumber)) {
-    auto [row, meta] = conversation_mapping::mapConversationRow(c.toJson(), account, messages->mappingContext());
-    state.scoped.conversationMeta.insert(row->id, ConversationStore::keptMetaKeys(std::move(meta)));
-    all.append(row);
-  }
-  ConversationStore::sortConversationsInPlace(all);
-  state.accountConversations.insert(account, all);
-  messages->store().refreshVisibleConversationSnapshotForAccount(account);
-  messages->notifyListeners();
-  messages->conversationModel()->flush();
-  messages->messageModel()->flush();
   std::printf("conversations known: %lld, list model rows %d, open conversation rows %d\n",
-              qlonglong(state.accountConversations.value(account).size()), messages->conversationModel()->count(),
+              qlonglong(known), messages->conversationModel()->count(),
               messages->messageModel()->count());
 
   int received = 0;

@@ -35,6 +35,7 @@
 #include "devbackend/json_util.h"
 #include "devbackend/server.h"
 #include "bench_measure.h"
+#include "bench_chat.h"
 #include "bench_wait.h"
 #include "bench_window.h"
 
@@ -61,26 +62,15 @@ int main(int argc, char **argv) {
   messages->syncNotificationSettings(true);
   bench::wait(messages->syncAuthContext(QStringLiteral("10001")));
   bench::wait(messages->loadConversations(account));
+  const qsizetype known = bench::knowEveryConversation(*messages, demo, accountNumber);
   MessageState &state = messages->mutableState();
-  QList<Conversation> all;
-  for (const devbackend::DemoConversation &c : demo.conversations(accountNumber)) {
-    auto [row, meta] = conversation_mapping::mapConversationRow(c.toJson(), account, messages->mappingContext());
-    state.scoped.conversationMeta.insert(row->id, ConversationStore::keptMetaKeys(std::move(meta)));
-    all.append(row);
-  }
-  ConversationStore::sortConversationsInPlace(all);
-  state.accountConversations.insert(account, all);
-  messages->store().refreshVisibleConversationSnapshotForAccount(account);
-  messages->notifyListeners();
-  messages->conversationModel()->flush();
-  messages->messageModel()->flush();
   const QString open = messages->selectedConversationId();
   messages->updateChatViewportState(account, open, true, true, QStringLiteral("chat_workspace"));
   const QList<devbackend::DemoConversation> &conversations = demo.conversations(accountNumber);
   LiveChat &live = messages->liveChat();
   std::printf("conversations known: %lld, open conversation %s; events per slice %d (debug or release: see the "
               "build)\n",
-              qlonglong(all.size()), qPrintable(open), LiveChat::kChatEventsPerSlice);
+              qlonglong(known), qPrintable(open), LiveChat::kChatEventsPerSlice);
 
   int received = 0;
   int notices = 0;

@@ -4,34 +4,12 @@
 #include <QQmlEngine>
 #include <QWindow>
 
-#include <qcoro/qcorosignal.h>
-
 #include "core/services/multi_window_service.h"
 #include "core/services/window_control.h"
 #include "core/utils/async.h"
 #include "core/utils/dialog_helper.h"
 #include "core/utils/logging.h"
 #include "core/window/window_runtime.h"
-
-namespace {
-
-// Carries the dialog's answer back into the waiting close.
-class DialogAnswer : public QObject {
-  Q_OBJECT
- public:
-  bool answered = false;
-  std::optional<bool> value;
-  void set(std::optional<bool> v) {
-    if (answered) return;
-    answered = true;
-    value = v;
-    emit done();
-  }
- signals:
-  void done();
-};
-
-}  // namespace
 
 WindowService::WindowService(WindowRuntime &runtime) : _runtime(runtime) {}
 
@@ -92,10 +70,12 @@ void WindowService::requestClose(QWindow *window, const QString &closeAction) {
   }
   // The exit goes on from the dialog's answer, at once.
   QPointer<WindowService> self(this);
-  showExitDialog(child, [self, child](std::optional<bool> answer) {
-    if (!self || !answer.value_or(false)) return;
-    runDetached(self->exitConfirmed(child), QStringLiteral("window.close"));
-  });
+  const ExitTexts texts = exitTexts(child);
+  DialogHelper::of(_runtime).showAppConfirm(texts.title, texts.message, texts.confirm, tr("取消"), true,
+                                            [self, child](std::optional<bool> answer) {
+                                              if (!self || !answer.value_or(false)) return;
+                                              runDetached(self->exitConfirmed(child), QStringLiteral("window.close"));
+                                            });
 }
 
 QCoro::Task<void> WindowService::runBeforeExit() {
@@ -118,28 +98,26 @@ QCoro::Task<void> WindowService::hideToTray() {
   co_await _runtime.service<MultiWindowService>().syncRegistryEntry(update);
 }
 
-void WindowService::showExitDialog(bool child, std::function<void(std::optional<bool>)> answered) {
-  const QString title = child ? tr("关闭当前工作台") : tr("关闭应用");
-  QString message =
-      child ? tr("确定要关闭当前客服工作台吗？关闭后可通过托盘重新新建。") : tr("确定要退出应用吗？");
+WindowService::ExitTexts WindowService::exitTexts(bool child) const {
+  ExitTexts texts;
+  texts.title = child ? tr("关闭当前工作台") : tr("关闭应用");
+  texts.message = child ? tr("确定要关闭当前客服工作台吗？关闭后可通过托盘重新新建。") : tr("确定要退出应用吗？");
   const int sending = _openSends.count ? _openSends.count() : 0;
   if (sending > 0)
-    message += QStringLiteral("\n\n") +
-               tr("%n 条消息仍在发送中，结果未知。关闭后它们会标为发送失败，重新打开后可确认并重发。", nullptr, sending);
-  const QString confirm = child ? tr("关闭工作台") : tr("退出应用");
-  DialogHelper::of(_runtime).showAppConfirm(title, message, confirm, tr("取消"), true, std::move(answered));
+    texts.message +=
+        QStringLiteral("\n\n") +
+        tr("%n 条消息仍在发送中，结果未知。关闭后它们会标为发送失败，重新打开后可确认并重发。", nullptr, sending);
+  texts.confirm = child ? tr("关闭工作台") : tr("退出应用");
+  return texts;
 }
 
 QCoro::Task<std::optional<bool>> WindowService::confirmExit(bool child) {
-  auto answer = std::make_unique<DialogAnswer>();
-  QPointer<DialogAnswer> guard(answer.get());
-  std::function<void(std::optional<bool>)> answered = [guard](std::optional<bool> value) {
-    if (guard) guard->set(value);
-  };
-  showExitDialog(child, std::move(answered));
-  if (!answer->answered) co_await qCoro(answer.get(), &DialogAnswer::done);
-  const std::optional<bool> value = answer->value;
-  co_return value;
+  // The dialog is asked before the wait: GCC 12 mishandles temporaries inside co_await.
+  const ExitTexts texts = exitTexts(child);
+  QCoro::Task<std::optional<bool>> asked =
+      DialogHelper::of(_runtime).askAppConfirm(texts.title, texts.message, texts.confirm, tr("取消"), true);
+  const std::optional<bool> answer = co_await asked;
+  co_return answer;
 }
 
 // Sends still open are kept for the next start before the window goes; a failure to keep
@@ -182,5 +160,3 @@ QCoro::Task<void> WindowService::close(QString closeAction, bool confirm) {
   }
   co_await exitConfirmed(child);
 }
-
-#include "window_service.moc"

@@ -79,8 +79,11 @@ class WindowService : public QObject {
  private:
   void bindWindow(QWindow *window);
   QCoro::Task<void> hideToTray();
-  // The role's exit dialog; `answered` gets the operator's choice (none when dismissed).
-  void showExitDialog(bool child, std::function<void(std::optional<bool>)> answered);
+  // The texts of the role's exit dialog.
+  struct ExitTexts {
+    QString title, message, confirm;
+  };
+  ExitTexts exitTexts(bool child) const;
   QCoro::Task<std::optional<bool>> confirmExit(bool child);
   // What follows a confirmed exit: the child leaves, the primary shuts the application down.
   QCoro::Task<void> exitConfirmed(bool child);

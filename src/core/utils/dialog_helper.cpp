@@ -228,17 +228,26 @@ AppDialog *AppDialog::create(QQmlEngine *qmlEngine, QJSEngine *) {
   return dialog;
 }
 
+QCoro::Task<std::optional<bool>> DialogHelper::askAppConfirm(QString title, QString content, QString confirmLabel,
+                                                             QString cancelLabel, bool isDangerous) {
+  auto channel = std::make_unique<AnswerChannel>();
+  QPointer<AnswerChannel> weak(channel.get());
+  showAppConfirm(title, content, confirmLabel, cancelLabel, isDangerous, [weak](std::optional<bool> v) {
+    if (weak) weak->deliver(v);
+  });
+  if (!channel->answered) co_await qCoro(channel.get(), &AnswerChannel::done);
+  const std::optional<bool> value = channel->value;
+  co_return value;
+}
+
 QCoro::Task<std::optional<bool>> AppDialog::showConfirm(const QObject *context, QString title, QString content,
                                                         QString confirmLabel, QString cancelLabel, bool isDangerous) {
   DialogHelper *helper = DialogHelper::of(context);
   if (!helper) co_return std::nullopt;
-  auto channel = std::make_unique<AnswerChannel>();
-  QPointer<AnswerChannel> weak(channel.get());
-  helper->showAppConfirm(title, content, confirmLabel, cancelLabel, isDangerous, [weak](std::optional<bool> v) {
-    if (weak) weak->deliver(v);
-  });
-  if (!channel->answered) co_await qCoro(channel.get(), &AnswerChannel::done);
-  co_return channel->value;
+  QCoro::Task<std::optional<bool>> asked =
+      helper->askAppConfirm(title, content, confirmLabel, cancelLabel, isDangerous);
+  const std::optional<bool> answer = co_await asked;
+  co_return answer;
 }
 
 void AppDialog::showConfirm(const QString &title, const QString &content, const QString &confirmLabel,

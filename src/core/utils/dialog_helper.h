@@ -49,6 +49,9 @@ class DialogHelper : public QObject {
   // The app confirmation (standard alert style); `answer` gets the operator's choice.
   void showAppConfirm(const QString &title, const QString &content, const QString &confirmLabel,
                       const QString &cancelLabel, bool isDangerous, Answer answer);
+  // The same as a coroutine: completes with the operator's choice.
+  QCoro::Task<std::optional<bool>> askAppConfirm(QString title, QString content, QString confirmLabel,
+                                                 QString cancelLabel, bool isDangerous);
 
   // A dialog drawn by a card of its own: `source` is the card's path in the QML module
   // (such as "features/chat/dialogs/DMPermissionDialog.qml"), `panel` the object
