@@ -171,10 +171,10 @@ class PlayerScreenTest : public QObject {
       save(s.quick, QStringLiteral("paused"));
     }
     {
-      PlayerWindow probe;
+      // The first load may already be out when the reply is scripted: both answer 500.
       Screen s(theme);
       s.w->script("GET", QStringLiteral("/cs-workstation/chat/videos/v1"),
-                  jsonReply(500, R"({"error":"视频已被作者删除或设为私密"})"));
+                  jsonReply(500, R"({"error":"视频已被作者删除或设为私密"})"), 2);
       s.stage()->retry();
       QTRY_VERIFY(s.item("playerMessage")->isVisible());
       save(s.quick, QStringLiteral("failed"));
