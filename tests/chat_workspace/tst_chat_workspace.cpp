@@ -90,6 +90,15 @@ class ChatWorkspaceTest : public QObject {
   static void settle(Workspace &s) {
     for (int i = 0; i < 15; ++i) s.flush();
   }
+  // The open conversation's history replaced by 60 rows of many heights, the list at its end.
+  static bool openedAtTheEndOfSixtyRows(Workspace &s) {
+    if (!s.openedAtEnd()) return false;
+    if (!s.w.until([&] { return !s.mp().isConversationHistoryLoading(s.mp().selectedConversationId()); })) return false;
+    replaceHistory(s, craftedHistory(s.clock.nowMs(), 60));
+    if (!s.openedAtEnd()) return false;
+    settle(s);
+    return true;
+  }
 
  private slots:
   void listsTheServedConversationsAndOpensOneAtItsEndWithoutAJump() {
@@ -236,11 +245,7 @@ class ChatWorkspaceTest : public QObject {
 
   void theShortcutJumpsToTheEndAndClearsTheCount() {
     Workspace s({.conversations = 2, .messages = 10});
-    QVERIFY(s.openedAtEnd());
-    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(s.mp().selectedConversationId()); }));
-    replaceHistory(s, craftedHistory(s.clock.nowMs(), 60));
-    QVERIFY(s.openedAtEnd());
-    settle(s);
+    QVERIFY(openedAtTheEndOfSixtyRows(s));
     s.scrollBy(900);
     settle(s);
     QList<Message> burst;
@@ -263,11 +268,7 @@ class ChatWorkspaceTest : public QObject {
   // list follows new messages again.
   void backAtTheEndByTouchpadTheListFollowsAgain() {
     Workspace s({.conversations = 2, .messages = 10});
-    QVERIFY(s.openedAtEnd());
-    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(s.mp().selectedConversationId()); }));
-    replaceHistory(s, craftedHistory(s.clock.nowMs(), 60));
-    QVERIFY(s.openedAtEnd());
-    settle(s);
+    QVERIFY(openedAtTheEndOfSixtyRows(s));
     s.touchpadScrollBy(600);
     settle(s);
     QVERIFY(s.distanceFromEnd() > 300);
