@@ -17,8 +17,7 @@ namespace bench {
 // Every conversation the stand-in holds for the account made known to the window, as after
 // scrolling its whole list, and the list and open-conversation models brought up to date.
 // Returns how many conversations the window knows for the account.
-inline qsizetype knowEveryConversation(MessageProvider &messages, devbackend::DemoData &demo,
-                                       qint64 accountNumber) {
+inline qsizetype knowEveryConversation(MessageProvider &messages, devbackend::DemoData &demo, qint64 accountNumber) {
   const QString account = QString::number(accountNumber);
   MessageState &state = messages.mutableState();
   QList<Conversation> all;
