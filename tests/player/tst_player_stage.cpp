@@ -9,6 +9,7 @@
 #include "core/services/token_store.h"
 #include "core/window/window_host.h"
 #include "features/player/opener_token.h"
+#include "features/player/player_session.h"
 #include "features/player/player_stage_state.h"
 #include "../core_state/core_state_fixture.h"
 #include "player_fixture.h"
@@ -371,6 +372,31 @@ class PlayerStageTest : public QObject {
     QVERIFY(access.authorizationFor(QUrl(origin + QStringLiteral("/demo-assets/videos/v1.png"))).isEmpty());
   }
 
+  // A second video of the same workspace reaches the open player window through the
+  // inter-window call "player.open": its session takes the payload.
+  void playerOpenOverTheWindowCall() {
+    TestClock clock;
+    WindowHost &host = WindowHost::instance();
+    const QVariantMap first{{QStringLiteral("account_id"), QStringLiteral("1")},
+                            {QStringLiteral("video_id"), QStringLiteral("v1")}};
+    WindowRuntime *player = host.createWindow(playerScope(first), &clock);
+    PlayerSession &session = player->service<PlayerSession>();
+    QCOMPARE(session.payload().value(QStringLiteral("video_id")).toString(), QStringLiteral("v1"));
+    QVariant answer;
+    bool answered = false;
+    host.post(player->scope().windowId, QString::fromLatin1(PlayerSession::kOpenMethod),
+              {{QStringLiteral("account_id"), QStringLiteral("1")}, {QStringLiteral("video_id"), QStringLiteral("v2")}},
+              [&](QVariant reply) {
+                answer = reply;
+                answered = true;
+              });
+    QTRY_VERIFY(answered);
+    QCOMPARE(answer, QVariant(true));
+    QTRY_COMPARE(session.payloadRevision(), 1);
+    QCOMPARE(session.payload().value(QStringLiteral("video_id")).toString(), QStringLiteral("v2"));
+    host.closeAll();
+  }
+
   void tokenAndPayloadNeverLogged() {
     static QStringList logged;
     logged.clear();
@@ -381,7 +407,7 @@ class PlayerStageTest : public QObject {
       PlayerWindow w;
       w.window->failing << QStringLiteral("geometry");  // a window step that logs
       QVariantMap payload = w.payload(QStringLiteral("v1"), QStringLiteral("secret-token-42"));
-      w.runtime.service<MultiWindowService>().handleCall(QString::fromLatin1(PlayerSession::kOpenMethod), payload);
+      emit w.runtime.service<MultiWindowService>().playerPayloadReceived(payload);
       auto stage = makeStage(w, payload);
       QTRY_VERIFY(!w.players.isEmpty());
       w.players.last()->initialise();
@@ -401,18 +427,16 @@ class PlayerStageTest : public QObject {
     QCOMPARE(session.themeMode(), QStringLiteral("light"));
     const QString firstKey = session.stageKey();
     w.window->full = true;
-    QVariant answer = w.runtime.service<MultiWindowService>().handleCall(QString::fromLatin1(PlayerSession::kOpenMethod),
-                                                                        w.payload());
-    QCOMPARE(answer, QVariant(true));
+    emit w.runtime.service<MultiWindowService>().playerPayloadReceived(w.payload());
     QTRY_COMPARE(session.payloadRevision(), 1);
     QVERIFY(!w.window->full);
     QCOMPARE(w.window->maximum, QSizeF(1200, 900));
     QCOMPARE(session.themeMode(), QStringLiteral("dark"));
     QVERIFY(session.stageKey() != firstKey);
     // The same video again replaces the stage too; an empty map changes nothing.
-    w.runtime.service<MultiWindowService>().handleCall(QString::fromLatin1(PlayerSession::kOpenMethod), w.payload());
+    emit w.runtime.service<MultiWindowService>().playerPayloadReceived(w.payload());
     QTRY_COMPARE(session.payloadRevision(), 2);
-    w.runtime.service<MultiWindowService>().handleCall(QString::fromLatin1(PlayerSession::kOpenMethod), {});
+    emit w.runtime.service<MultiWindowService>().playerPayloadReceived({});
     QCoreApplication::processEvents();
     QCOMPARE(session.payloadRevision(), 2);
     emit w.runtime.service<MultiWindowService>().themeSynced(QStringLiteral("bogus"));

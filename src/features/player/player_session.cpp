@@ -16,11 +16,10 @@ PlayerSession::PlayerSession(WindowRuntime &runtime) : QObject(nullptr), _runtim
   _payload = runtime.scope().player;
   setThemeMode(player_rules::readThemeMode(_payload.value(QStringLiteral("theme_mode"))));
   MultiWindowService &windows = runtime.service<MultiWindowService>();
-  QPointer<PlayerSession> self(this);
-  windows.registerMethod(QString::fromLatin1(kOpenMethod), [self](const QVariantMap &args) -> QVariant {
-    if (!self || args.isEmpty()) return false;
-    runDetached(self->take(args), QStringLiteral("player.open"));
-    return true;
+  // "player.open" is answered by the window's inter-window service, which hands the
+  // payload on here.
+  connect(&windows, &MultiWindowService::playerPayloadReceived, this, [this](const QVariantMap &payload) {
+    runDetached(take(payload), QStringLiteral("player.open"));
   });
   connect(&windows, &MultiWindowService::themeSynced, this,
           [this](const QString &mode) { setThemeMode(player_rules::readThemeMode(mode)); });
