@@ -88,7 +88,8 @@ QCoro::Task<QString> runProbe(QString program, QStringList arguments, std::chron
   if (!co_await qCoro(process).waitForStarted(limit)) co_return QString();
   if (!co_await qCoro(process).waitForFinished(limit)) {
     process.kill();
-    process.waitForFinished(1000);
+    // The killed process is reaped without holding the window's thread.
+    co_await qCoro(process).waitForFinished(std::chrono::milliseconds(1000));
     co_return QStringLiteral("The media back end did not answer within %1 ms").arg(limit.count());
   }
   if (process.exitStatus() == QProcess::CrashExit)
