@@ -125,14 +125,20 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
     // still to come then). The cache is in time order: the walk back ends at the first
     // message of an earlier second.
     const QList<Message> &cached = _state.scoped.messagesByConversation.value(conv::id(row));
-    const auto brought = live.loadedAheadOfFrame.constFind(conv::id(row));
     const qint64 lastSecond = *at / 1000;
+    const auto brought = live.loadedAheadOfFrame.find(conv::id(row));
+    if (brought != live.loadedAheadOfFrame.end()) {
+      // Messages of earlier seconds can no longer be a row's last message.
+      brought->removeIf([&](auto it) { return it.value() / 1000 < lastSecond; });
+      if (brought->isEmpty()) live.loadedAheadOfFrame.erase(brought);
+    }
+    const auto loadedFirst = live.loadedAheadOfFrame.constFind(conv::id(row));
     bool lastReceived = false;
     for (auto m = cached.crbegin(); m != cached.crend() && !lastReceived; ++m) {
       const qint64 second = (*m)->timestampMs / 1000;
       if (second < lastSecond) break;
       lastReceived = second == lastSecond && (*m)->content == content &&
-                     (brought == live.loadedAheadOfFrame.cend() || !brought->contains((*m)->id));
+                     (loadedFirst == live.loadedAheadOfFrame.cend() || !loadedFirst->contains((*m)->id));
     }
     live.listLoadLastMessageMs.insert(key, {*at, content, lastReceived});
     // Messages counted here after the backend made this row: its count lacks them.
@@ -180,8 +186,11 @@ void LiveChat::noteLoadedBeforeEvent(const QString &accountId, const QString &co
       for (const Message &c : cachedBefore) held.insert(c->id);
     }
     if (held.contains(m->id)) continue;
-    QSet<QString> &brought = _state.live.loadedAheadOfFrame[conversationId];
-    if (brought.size() < kMaxPerConversation) brought.insert(m->id);
+    // Only a message of the listed last message's second or later can be a row's last one.
+    if (row == rows.cend() || m->timestampMs / 1000 >= row->atMs / 1000) {
+      QHash<QString, qint64> &brought = _state.live.loadedAheadOfFrame[conversationId];
+      if (brought.size() < kMaxPerConversation) brought.insert(m->id, m->timestampMs);
+    }
     if (listed(m)) continue;
     QHash<QString, qint64> &ahead = _state.live.loadedBeforeEvent[conversationId];
     if (ahead.size() < kMaxPerConversation) ahead.insert(m->id, m->timestampMs);

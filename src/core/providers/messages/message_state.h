@@ -118,11 +118,12 @@ struct LiveChatState {
   // LiveChat::noteLoadedBeforeEvent): conversation -> message id -> the message's time.
   // An entry goes when its event counts it or a list row made after it is applied.
   QHash<QString, QHash<QString, qint64>> loadedBeforeEvent;
-  // Peer messages a load brought before their realtime event, counted by a list or not:
-  // conversation -> message ids. Such a message in the cache is not a received frame, so a
-  // list row whose last message it is still covers the frames that follow. An id goes when
-  // its event comes in.
-  QHash<QString, QSet<QString>> loadedAheadOfFrame;
+  // Peer messages a load brought before their realtime event, counted by a list or not, from
+  // the second of the conversation's listed last message on: conversation -> message id ->
+  // the message's time. Such a message in the cache is not a received frame, so a list row
+  // whose last message it is still covers the frames that follow. An entry goes when its
+  // event comes in, or when a list row of a later second is applied.
+  QHash<QString, QHash<QString, qint64>> loadedAheadOfFrame;
   qsizetype queuedBeforeListLoad = 0;
   QHash<QString, PendingServerPlaceholder> pendingServerPlaceholders;  // by placeholder key
   QHash<QString, qint64> noticeOnlyMessageFingerprints;               // fingerprint -> when
