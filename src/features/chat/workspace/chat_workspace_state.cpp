@@ -566,18 +566,19 @@ double ChatWorkspaceState::listEndContentY() const {
 // move the list without a drag or a flick: the list only says it is moving.
 void ChatWorkspaceState::listScrolled() {
   if (!_list) return;
-  const double contentY = _listContentY.read(_list).toDouble();
-  reportScroll(
-      listEndContentY() - contentY, contentY - _listOriginY.read(_list).toDouble(),
-      _listDragging.read(_list).toBool() || _listFlicking.read(_list).toBool() || _listMoving.read(_list).toBool());
+  reportListPosition(_listDragging.read(_list).toBool() || _listFlicking.read(_list).toBool() ||
+                     _listMoving.read(_list).toBool());
 }
 
 // Where the operator's own movement (drag, flick, wheel) came to rest: the list stops a
 // flick at its end after it stopped saying it moves, so that last step is reported here.
 void ChatWorkspaceState::listMovementEnded() {
-  if (!_list) return;
+  if (_list) reportListPosition(true);
+}
+
+void ChatWorkspaceState::reportListPosition(bool byOperator) {
   const double contentY = _listContentY.read(_list).toDouble();
-  reportScroll(listEndContentY() - contentY, contentY - _listOriginY.read(_list).toDouble(), true);
+  reportScroll(listEndContentY() - contentY, contentY - _listOriginY.read(_list).toDouble(), byOperator);
 }
 
 void ChatWorkspaceState::listResized() {

@@ -349,6 +349,8 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   QCoro::Task<void> loadConversationsForAccount(QString accountId);
 
   double listEndContentY() const;
+  // Reports where the watched list (set) stands to reportScroll.
+  void reportListPosition(bool byOperator);
 
   void scheduleViewportSync();
   void syncViewport();
