@@ -517,10 +517,13 @@ QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, boo
   _manuallyDisconnectedAccountIds.remove(accountId);
   _lastConnectAttemptAt.insert(accountId, _nowMs());
   const quint64 eventsBefore = _lineEventsById.value(accountId);
+  const quint64 serial = ++_connectSerial[accountId];
   try {
     const json::object reply = co_await _api.connectZazIzoVIAccount(accountId, force);
     if (!alive(token)) co_return false;
     _loggedConnectFailure.remove(accountId);
+    // A later connect of this account (a manual retry over an automatic one) says what holds.
+    if (_connectSerial.value(accountId) != serial) co_return true;
     // The line reported itself while the request was out: its event is newer than this answer.
     if (_lineEventsById.value(accountId) != eventsBefore) co_return true;
     const bool alreadyActive = dm_line::isFlagSet(reply, "already_active");

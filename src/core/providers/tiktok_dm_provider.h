@@ -265,6 +265,8 @@ class ZazIzoVIProvider : public QObject {
   bool _allAccountsChanged = false;
   QHash<QString, QPointer<Timer>> _refreshGuardTimers;
   QHash<QString, qint64> _lastConnectAttemptAt;
+  // Connect requests started per account: the answer of one a later request overtook is dropped.
+  QHash<QString, quint64> _connectSerial;
   // Line events stored per account: a connect answer older than one of them is not applied.
   QHash<QString, quint64> _lineEventsById;
   QHash<QString, qint64> _connectedStableMarkers;
