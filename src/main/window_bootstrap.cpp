@@ -109,7 +109,9 @@ std::unique_ptr<WindowLifecycle> makeLifecycle(WindowRuntime &runtime, ZirAdaDAV
     if (auto *settings = r ? r->holderAs<SettingsProvider>(ZirAdaDAVov::Settings) : nullptr)
       runDetached(settings->setCloseActionByName(action), QStringLiteral("lifecycle.closeAction"));
   };
-  sources.currentAccountId = [r]() -> QString {
+  // The account the home screen shows; before a home screen has said, the chat core's.
+  sources.currentAccountId = [r, &runtime]() -> QString {
+    if (const std::optional<QString> shown = runtime.service<MultiWindowService>().shownAccount()) return *shown;
     auto *messages = r ? r->existingAs<MessageProvider>(ZirAdaDAVov::Message) : nullptr;
     if (!messages) return {};
     const QString active = messages->activeAccountId().trimmed();
@@ -172,6 +174,8 @@ std::unique_ptr<WindowLifecycle> makeLifecycle(WindowRuntime &runtime, ZirAdaDAV
                     int(ZirAdaDAVov::Message), int(ZirAdaDAVov::WebSocket)})
     watch(which);
   QObject::connect(root, &ZirAdaDAVov::holderCreated, lifecycle.get(), watch);
+  QObject::connect(&runtime.service<MultiWindowService>(), &MultiWindowService::shownAccountChanged,
+                   lifecycle.get(), &WindowLifecycle::stateChanged);
   return lifecycle;
 }
 

@@ -150,6 +150,9 @@ class HomeScreenTest : public QObject {
     QCOMPARE(registryRow()->title, QStringLiteral("Ravovod - 客服工作台 - Caps Shop"));
     QCOMPARE(registryRow()->accountId, QStringLiteral("2002"));
     QCOMPARE(registryRow()->accountName, QStringLiteral("Caps Shop"));
+    // The window's lifecycle titles the window by the account this screen shows.
+    const auto shown = [&w] { return w.runtime->service<MultiWindowService>().shownAccount(); };
+    QCOMPARE(shown(), std::optional<QString>(QStringLiteral("2002")));
     QTRY_VERIFY(w.find("tiktokWorkspace"));
     const int publications = s->windowStatePublications();
     s->selectAccount(QStringLiteral("2002"));
@@ -161,6 +164,7 @@ class HomeScreenTest : public QObject {
     QVERIFY(s->publishedAccountId().isEmpty());
     QCOMPARE(registryRow()->title, QStringLiteral("Ravovod - 客服工作台"));
     QVERIFY(registryRow()->accountId.isEmpty());
+    QCOMPARE(shown(), std::optional<QString>(QString()));
   }
 
   // The strip: the divider sits between entries 7 and 8; a tap opens a panel and folds the

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/providers/app_locale_provider.h"
+#include "core/services/application_shutdown.h"
 #include "core/services/auto_start_service.h"
 #include "core/services/scoped_prefs.h"
 #include "core/services/token_store.h"
@@ -344,6 +345,23 @@ class MultiWindowTest : public QObject {
     for (auto [rt, name] : {std::pair{a, "a"}, std::pair{b, "b"}, std::pair{primary, "primary"}})
       QObject::connect(control(rt), &WindowControl::closed, [&closed, n = QString(name)] { closed << n; });
     runDetached(w.mw(b).shutdownApplicationFromAnyWindow(), "test");
+    QTRY_COMPARE(w.exits, QList<int>{0});
+    QCOMPARE(closed, (QStringList{"a", "b", "primary"}));
+  }
+
+  // What the update installer asks of a window: the same shutdown, in workspace order.
+  void shutdownPortOfAChildClosesEveryWindowInOrder() {
+    Windows w;
+    WindowRuntime *primary = w.makePrimary();
+    WindowRuntime *a = w.openChild();
+    WindowRuntime *b = w.openChild();
+    QVERIFY(a && b);
+    QStringList closed;
+    for (auto [rt, name] : {std::pair{a, "a"}, std::pair{b, "b"}, std::pair{primary, "primary"}})
+      QObject::connect(control(rt), &WindowControl::closed, [&closed, n = QString(name)] { closed << n; });
+    std::unique_ptr<ApplicationShutdownPort> port = ApplicationShutdownPort::createDefault(*b);
+    port->shutdownFromAnyWindow();
+    QVERIFY(closed.isEmpty());  // queued: the caller's stack unwinds first
     QTRY_COMPARE(w.exits, QList<int>{0});
     QCOMPARE(closed, (QStringList{"a", "b", "primary"}));
   }

@@ -307,6 +307,13 @@ QCoro::Task<void> MultiWindowService::syncRegistryEntry(RowUpdate update) {
   co_await invokePrimary(kStateSync, row.toJson(), kCallLimitMs);
 }
 
+void MultiWindowService::setShownAccount(std::optional<QString> accountId) {
+  if (accountId) accountId = accountId->trimmed();
+  if (accountId == _shownAccount) return;
+  _shownAccount = std::move(accountId);
+  emit shownAccountChanged();
+}
+
 QCoro::Task<void> MultiWindowService::registerWindow() {
   if (!scope().isChild()) co_return;
   _currentEntry = defaultCurrentEntry();

@@ -104,6 +104,10 @@ class MultiWindowService : public QObject {
     std::optional<qint64> lastActivatedAtMs;
   };
   QCoro::Task<void> syncRegistryEntry(RowUpdate update);
+  // The account the window's home screen shows ("" on its dashboard); none while no home
+  // screen has said (the sign-in screen). The window's title and registry row follow it.
+  void setShownAccount(std::optional<QString> accountId);
+  std::optional<QString> shownAccount() const { return _shownAccount; }
   QCoro::Task<void> registerWindow();
   QCoro::Task<void> unregisterCurrentWindow();
   // "runner"'s title in the window's language.
@@ -151,6 +155,8 @@ class MultiWindowService : public QObject {
   void playerPayloadReceived(const QVariantMap &payload);
   // The registry changed (primary only), after the callback given to initialize().
   void registryChanged();
+  // setShownAccount() changed what it holds.
+  void shownAccountChanged();
 
  private:
   struct Outcome {
@@ -186,6 +192,7 @@ class MultiWindowService : public QObject {
   VideoPlayerOpener _videoPlayerOpener;
   WindowRegistry _registry;
   std::optional<WindowRegistryEntry> _currentEntry;
+  std::optional<QString> _shownAccount;
   std::function<void()> _onRegistryChanged;
   bool _initialized = false;
   bool _nativeClosePassThrough = false;

@@ -1,32 +1,45 @@
 #include "core/services/application_shutdown.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
+#include "core/services/multi_window_service.h"
+#include "core/utils/async.h"
 #include "core/utils/logging.h"
 #include "core/window/window_host.h"
+#include "core/window/window_runtime.h"
 
 namespace {
 
-// Closes every window through the host, children first and the primary last, then ends the
-// event loop with exit code 0. Queued on the host, which outlives every window.
-class HostShutdown final : public ApplicationShutdownPort {
+// The windows' own shutdown: the primary closes every workspace window in order, then itself,
+// and the process ends with exit code 0; a child asks the primary to do so. Started queued,
+// after the caller's stack has unwound (the caller's own window is among those closed).
+class WindowsShutdown final : public ApplicationShutdownPort {
  public:
+  explicit WindowsShutdown(WindowRuntime &runtime) : _runtime(&runtime) {}
+
   void shutdownFromAnyWindow() override {
-    WindowHost &host = WindowHost::instance();
-    QTimer::singleShot(0, &host, [&host] {
+    QPointer<WindowRuntime> runtime = _runtime;
+    QTimer::singleShot(0, &WindowHost::instance(), [runtime] {
       qCInfo(lcWindow).noquote() << "关闭全部窗口并退出应用";
-      for (WindowRuntime *w : host.windows()) {
-        if (!w->scope().isPrimary()) host.closeWindow(w);
+      if (!runtime) {
+        // The window went meanwhile: nothing is left to ask, so the host ends everything.
+        WindowHost::instance().closeAll();
+        QCoreApplication::exit(0);
+        return;
       }
-      host.closeAll();
-      QCoreApplication::exit(0);
+      runDetached(runtime->service<MultiWindowService>().shutdownApplicationFromAnyWindow(),
+                  QStringLiteral("shutdown.fromAnyWindow"));
     });
   }
+
+ private:
+  QPointer<WindowRuntime> _runtime;
 };
 
 }  // namespace
 
-std::unique_ptr<ApplicationShutdownPort> ApplicationShutdownPort::createDefault(WindowRuntime &) {
-  return std::make_unique<HostShutdown>();
+std::unique_ptr<ApplicationShutdownPort> ApplicationShutdownPort::createDefault(WindowRuntime &runtime) {
+  return std::make_unique<WindowsShutdown>(runtime);
 }

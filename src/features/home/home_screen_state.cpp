@@ -52,6 +52,7 @@ HomeScreenState::~HomeScreenState() {
   _recoveryTimer.reset();
   _badgeTimer.reset();
   _snackTimer.reset();
+  if (_windows) _windows->setShownAccount(std::nullopt);
 }
 
 WindowRuntime *HomeScreenState::runtime() const {
@@ -322,6 +323,8 @@ void HomeScreenState::syncWindowState(const QString &accountId) {
   // The registry row other windows and the tray list; not awaited, a failure leaves the
   // screen as it is.
   if (WindowRuntime *r = runtime()) {
+    _windows = &r->service<MultiWindowService>();
+    _windows->setShownAccount(id);
     MultiWindowService::RowUpdate update;
     update.title = title;
     update.accountId = id;

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class MultiWindowService;
 class AccountProvider;
 class AuthProvider;
 class Timer;
@@ -158,6 +159,8 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   void refreshTranslationInputs();
 
   mutable QPointer<WindowRuntime> _runtime;
+  // Where the shown account was published; told "no home screen" when this state goes.
+  QPointer<MultiWindowService> _windows;
   QString _initialAccountId;
   bool _openNotifications = false;
   QString _notificationSection;
