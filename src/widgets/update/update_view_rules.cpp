@@ -196,7 +196,7 @@ StatusPanel installStatus(const DialogInputs &in) {
 ChangelogTag changelogTag(const QString &type) {
   if (type == u"fix") return {DialogText::tr("修复"), type};
   if (type == u"optimization") return {DialogText::tr("优化"), type};
-  if (type == u"feature") return {DialogText::tr("新功能"), type};
+  if (type == u"feature") return {DialogText::tr("新功能", "changelog tag"), type};
   if (type == u"improvement") return {DialogText::tr("改进"), type};
   if (type == u"security") return {DialogText::tr("安全"), type};
   return {type, QStringLiteral("other")};
