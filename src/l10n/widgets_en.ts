@@ -860,6 +860,46 @@ Transport: %2</translation>
         <source>更新已下载，可稍后从状态栏继续安装</source>
         <translation>Update downloaded. You can install it later from the status bar.</translation>
     </message>
+    <message>
+        <source>本次更新优化了多账号消息同步速度，并修复了若干已知问题。</source>
+        <translation>This update speeds up message sync across many accounts and fixes several known issues.</translation>
+    </message>
+    <message>
+        <source>会话列表支持按未读优先排序</source>
+        <translation>The conversation list can sort unread first</translation>
+    </message>
+    <message>
+        <source>状态栏新增系统状态详情</source>
+        <translation>System status details in the status bar</translation>
+    </message>
+    <message>
+        <source>新增窗口顶置</source>
+        <translation>Pin the window on top</translation>
+    </message>
+    <message>
+        <source>修复切换语言后部分文字未更新的问题</source>
+        <translation>Fixed texts that did not follow a language switch</translation>
+    </message>
+    <message>
+        <source>降低空闲时的处理器占用</source>
+        <translation>Lower CPU use while idle</translation>
+    </message>
+    <message>
+        <source>更新包下载前校验 HTTPS 证书</source>
+        <translation>HTTPS certificates are checked before a package is downloaded</translation>
+    </message>
+    <message>
+        <source>重要提示</source>
+        <translation>Important</translation>
+    </message>
+    <message>
+        <source>此版本修复了消息同步的严重问题，请尽快升级。</source>
+        <translation>This version fixes a serious message sync problem. Please upgrade soon.</translation>
+    </message>
+    <message>
+        <source>当前为所有用户安装，需要管理员权限，请下载后手动安装。</source>
+        <translation>The app is installed for all users and needs administrator rights. Download the package and install it by hand.</translation>
+    </message>
 </context>
 <context>
     <name>StatusDetailsDialog</name>

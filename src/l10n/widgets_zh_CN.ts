@@ -857,6 +857,46 @@
         <source>更新已下载，可稍后从状态栏继续安装</source>
         <translation>更新已下载，可稍后从状态栏继续安装</translation>
     </message>
+    <message>
+        <source>本次更新优化了多账号消息同步速度，并修复了若干已知问题。</source>
+        <translation>本次更新优化了多账号消息同步速度，并修复了若干已知问题。</translation>
+    </message>
+    <message>
+        <source>会话列表支持按未读优先排序</source>
+        <translation>会话列表支持按未读优先排序</translation>
+    </message>
+    <message>
+        <source>状态栏新增系统状态详情</source>
+        <translation>状态栏新增系统状态详情</translation>
+    </message>
+    <message>
+        <source>新增窗口顶置</source>
+        <translation>新增窗口顶置</translation>
+    </message>
+    <message>
+        <source>修复切换语言后部分文字未更新的问题</source>
+        <translation>修复切换语言后部分文字未更新的问题</translation>
+    </message>
+    <message>
+        <source>降低空闲时的处理器占用</source>
+        <translation>降低空闲时的处理器占用</translation>
+    </message>
+    <message>
+        <source>更新包下载前校验 HTTPS 证书</source>
+        <translation>更新包下载前校验 HTTPS 证书</translation>
+    </message>
+    <message>
+        <source>重要提示</source>
+        <translation>重要提示</translation>
+    </message>
+    <message>
+        <source>此版本修复了消息同步的严重问题，请尽快升级。</source>
+        <translation>此版本修复了消息同步的严重问题，请尽快升级。</translation>
+    </message>
+    <message>
+        <source>当前为所有用户安装，需要管理员权限，请下载后手动安装。</source>
+        <translation>当前为所有用户安装，需要管理员权限，请下载后手动安装。</translation>
+    </message>
 </context>
 <context>
     <name>StatusDetailsDialog</name>

@@ -17,6 +17,22 @@ Item {
     }
     StatusTone { id: tones }
 
+    // Screenshot previews: the status details ("home-status-details") and the update dialog
+    // ("home-update-dialog-<kind>"), once the signed-in page has settled.
+    Timer {
+        id: previewTimer
+        interval: 600
+        onTriggered: {
+            const preview = WindowContext.root ? WindowContext.root.previewScreen : "";
+            if (preview === "home-status-details") vm.showDetails();
+            else if (preview.startsWith("home-update-dialog-")) vm.showPreviewDialog(preview.substring(19));
+        }
+    }
+    Component.onCompleted: {
+        const preview = WindowContext.root ? WindowContext.root.previewScreen : "";
+        if (preview === "home-status-details" || preview.startsWith("home-update-dialog-")) previewTimer.start();
+    }
+
     // The faint upward shadow and the thin top border.
     Rectangle {
         anchors.left: parent.left

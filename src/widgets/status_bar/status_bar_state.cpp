@@ -273,6 +273,37 @@ void StatusBarState::openUpdateDialog(bool downloadedPath) {
   });
 }
 
+void StatusBarState::showPreviewDialog(const QString &kind) {
+  if (!_runtime) return;
+  UpdateInfo info;
+  info.version = QStringLiteral("4.2.0");
+  info.publishDate = QStringLiteral("2026-12-18");
+  info.size = 86 * 1024 * 1024 + 512 * 1024;
+  info.force = kind == u"forced";
+  info.releaseNotes = tr("本次更新优化了多账号消息同步速度，并修复了若干已知问题。");
+  info.features = {tr("会话列表支持按未读优先排序"), tr("状态栏新增系统状态详情")};
+  info.changelog = {{QStringLiteral("feature"), tr("新增窗口顶置")},
+                    {QStringLiteral("fix"), tr("修复切换语言后部分文字未更新的问题")},
+                    {QStringLiteral("optimization"), tr("降低空闲时的处理器占用")},
+                    {QStringLiteral("security"), tr("更新包下载前校验 HTTPS 证书")}};
+  if (info.force) info.notice = UpdateNotice{tr("重要提示"), tr("此版本修复了消息同步的严重问题，请尽快升级。"), true};
+  update_view::DialogInputs in;
+  in.isForce = info.force;
+  in.isDownloaded = kind == u"downloaded";
+  in.isCountdownActive = in.isDownloaded;
+  in.countdownSeconds = in.isDownloaded ? 5 : 0;
+  in.installBlockedReason = info.force ? tr("当前为所有用户安装，需要管理员权限，请下载后手动安装。") : QString();
+  in.canInstall = in.installBlockedReason.isEmpty();
+  const QString path = in.isDownloaded ? QStringLiteral("/home/agent/.local/share/Ravovod/updates/update_4.2.0.run") : QString();
+  auto *panel = new UpdateDialogState(info, in, path, nullptr);
+  DialogHelper &dialogs = DialogHelper::of(*_runtime);
+  panel->setParent(&dialogs);
+  QPointer<UpdateDialogState> weakPanel(panel);
+  dialogs.showPanel(kUpdateDialog, panel, true, [weakPanel](const QString &) {
+    if (weakPanel) weakPanel->deleteLater();
+  });
+}
+
 QCoro::Task<void> StatusBarState::downloadFromDialog() {
   QPointer<StatusBarState> self(this);
   QPointer<UpdateProvider> provider(&_runtime->service<UpdateProvider>());

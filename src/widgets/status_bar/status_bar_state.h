@@ -82,6 +82,9 @@ class StatusBarState : public QObject, public QQmlParserStatus {
   // The health chip's tap: the status details dialog, live while open; a tap beside it
   // closes it.
   Q_INVOKABLE void showDetails();
+  // Screenshot previews: the update dialog with a sample release ("dialog", "forced",
+  // "downloaded").
+  Q_INVOKABLE void showPreviewDialog(const QString &kind);
   // Recomputes the summary now (the holders' notices are gathered into one per turn).
   Q_INVOKABLE void recompute();
 

@@ -28,7 +28,12 @@ Item {
             switcher.restart();
         }
     }
-    Component.onCompleted: _token = vm.identityToken
+    Component.onCompleted: {
+        _token = vm.identityToken;
+        // Screenshot previews of the banner: "home-update-banner-<kind>".
+        const preview = WindowContext.root ? WindowContext.root.previewScreen : "";
+        if (preview.startsWith("home-update-banner-")) vm.showPreview(preview.substring(19));
+    }
 
     Item {
         id: holder

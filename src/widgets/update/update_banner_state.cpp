@@ -48,6 +48,26 @@ void UpdateBannerState::refresh(bool force) {
   emit changed();
 }
 
+void UpdateBannerState::showPreview(const QString &kind) {
+  update_view::BannerInputs in;
+  in.hasUpdateInfo = true;
+  in.version = QStringLiteral("4.2.0");
+  in.isForce = kind == u"forced";
+  if (kind == u"downloading") {
+    in.isDownloading = true;
+    in.downloadProgress = 37.4;
+    in.downloadSpeed = QStringLiteral("1.50 MB/s");
+  } else if (kind == u"ready") {
+    in.isWaitingInstallConfirmation = true;
+  } else {
+    in.isInstallCountdownActive = true;
+    in.installCountdownRemainingSeconds = 5;
+  }
+  _record = update_view::bannerStateFrom(in);
+  ++_redraws;
+  emit changed();
+}
+
 void UpdateBannerState::installNow() {
   if (_provider) _provider->installNow();
 }

@@ -55,6 +55,9 @@ class UpdateBannerState : public QObject, public QQmlParserStatus {
   bool showInstall() const { return _record && _record->showInstall(); }
   int redraws() const { return _redraws; }
 
+  // Screenshot previews: a sample record ("downloading", "ready", "countdown", "forced")
+  // shown until the provider next changes.
+  Q_INVOKABLE void showPreview(const QString &kind);
   Q_INVOKABLE void installNow();
   Q_INVOKABLE void later();
 
