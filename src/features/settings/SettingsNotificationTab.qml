@@ -91,6 +91,7 @@ SettingsTabScroll {
         Repeater {
             model: tab.vm ? tab.vm.sounds : []
             delegate: Rectangle {
+                id: soundCard
                 required property var modelData
                 objectName: "sound_" + modelData.name
                 width: parent.width
@@ -102,14 +103,14 @@ SettingsTabScroll {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 60
                     Text {
-                        text: parent.parent.modelData.label
+                        text: soundCard.modelData.label
                         color: AppTheme.colors.onSurface
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 13
-                        font.weight: parent.parent.modelData.current ? Font.DemiBold : Font.Normal
+                        font.weight: soundCard.modelData.current ? Font.DemiBold : Font.Normal
                     }
                     Text {
-                        text: parent.parent.modelData.description
+                        text: soundCard.modelData.description
                         color: AppTheme.colors.onSurfaceVariant
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 11
@@ -124,18 +125,18 @@ SettingsTabScroll {
                     width: 18
                     height: 18
                     radius: 9
-                    color: parent.modelData.current ? AppTheme.colors.primary : "transparent"
-                    border.width: parent.modelData.current ? 0 : 2
+                    color: soundCard.modelData.current ? AppTheme.colors.primary : "transparent"
+                    border.width: soundCard.modelData.current ? 0 : 2
                     border.color: AppTheme.colors.outline
                     MouseArea {
                         anchors.fill: parent
                         anchors.margins: -8
-                        enabled: !parent.parent.modelData.current
+                        enabled: !soundCard.modelData.current
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: tab.vm.chooseSound(parent.parent.modelData.name)
+                        onClicked: tab.vm.chooseSound(soundCard.modelData.name)
                     }
                     HoverTip {
-                        text: parent.parent.modelData.current ? qsTr("当前提示音") : qsTr("设为提示音")
+                        text: soundCard.modelData.current ? qsTr("当前提示音") : qsTr("设为提示音")
                     }
                 }
             }

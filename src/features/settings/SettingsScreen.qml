@@ -94,6 +94,7 @@ Item {
                         subtitleColor: isLoggedIn ? "#4CAF50" : AppTheme.colors.onSurfaceVariant
                         last: index === accounts.count - 1
                         Item {
+                            id: avatarBox
                             width: 40
                             height: tile.height
                             readonly property string url: AccountViewHelpers.avatarUrl(tile.avatar)
@@ -106,7 +107,7 @@ Item {
                                 color: AppTheme.colors.primaryContainer
                                 Text {
                                     anchors.centerIn: parent
-                                    visible: parent.parent.url === ""
+                                    visible: avatarBox.url === ""
                                     text: tile.username.length > 0 ? tile.username.charAt(0).toUpperCase() : "?"
                                     color: AppTheme.colors.onPrimaryContainer
                                     font.family: AppTheme.fontFamily
@@ -117,8 +118,8 @@ Item {
                                 AccountViewAvatar {
                                     anchors.fill: parent
                                     size: 40
-                                    visible: parent.parent.url !== ""
-                                    url: parent.parent.url
+                                    visible: avatarBox.url !== ""
+                                    url: avatarBox.url
                                 }
                             }
                             Rectangle {

@@ -70,6 +70,7 @@ Item {
             Repeater {
                 model: card.info ? card.info.detailRows : []
                 delegate: Row {
+                    id: detailRow
                     required property var modelData
                     required property int index
                     objectName: "statusDetailRow" + index
@@ -77,7 +78,7 @@ Item {
                     spacing: 8
                     Text {
                         width: 88
-                        text: parent.modelData.label
+                        text: detailRow.modelData.label
                         color: AppTheme.colors.onSurfaceVariant
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 13
@@ -87,8 +88,8 @@ Item {
                     Text {
                         objectName: "statusDetailValue"
                         width: body.width - 96
-                        text: parent.modelData.value
-                        color: tones.color(parent.modelData.tone)
+                        text: detailRow.modelData.value
+                        color: tones.color(detailRow.modelData.tone)
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 13
                         font.weight: Font.Bold

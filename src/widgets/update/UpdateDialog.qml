@@ -199,13 +199,14 @@ Item {
                 Repeater {
                     model: card.info ? card.info.features : []
                     delegate: Row {
+                        id: featureRow
                         required property string modelData
                         width: parent.width
                         spacing: 8
                         ShellGlyph { name: "check"; size: 16; color: AppTheme.colors.primary }
                         Text {
                             width: parent.width - 24
-                            text: parent.modelData
+                            text: featureRow.modelData
                             color: AppTheme.colors.onSurface
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 14
@@ -222,17 +223,18 @@ Item {
                 Repeater {
                     model: card.info ? card.info.changelog : []
                     delegate: Row {
+                        id: changeRow
                         required property var modelData
                         width: parent.width
                         spacing: 8
                         UpdateChangelogTag {
                             objectName: "changelogTag"
-                            text: parent.modelData.tag
-                            kind: parent.modelData.kind
+                            text: changeRow.modelData.tag
+                            kind: changeRow.modelData.kind
                         }
                         Text {
                             width: parent.width - 80
-                            text: parent.modelData.description
+                            text: changeRow.modelData.description
                             color: AppTheme.colors.onSurface
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 14
