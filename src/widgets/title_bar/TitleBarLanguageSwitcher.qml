@@ -97,11 +97,12 @@ Item {
             Repeater {
                 model: switcher.entries
                 delegate: Rectangle {
+                    id: entry
                     required property var modelData
                     readonly property bool current: modelData.code === switcher.currentCode
                     objectName: "language_" + modelData.code
                     signal clicked()
-                    onClicked: switcher.choose(modelData.code)
+                    onClicked: switcher.choose(entry.modelData.code)
                     width: 138
                     height: 36
                     radius: 8
@@ -110,17 +111,17 @@ Item {
                         anchors.left: parent.left
                         anchors.leftMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        text: parent.modelData.label
-                        color: parent.current ? AppTheme.colors.primary : AppTheme.colors.onSurface
+                        text: entry.modelData.label
+                        color: entry.current ? AppTheme.colors.primary : AppTheme.colors.onSurface
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
-                        font.weight: parent.current ? Font.DemiBold : Font.Normal
+                        font.weight: entry.current ? Font.DemiBold : Font.Normal
                     }
                     AppIcon {
                         anchors.right: parent.right
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: parent.current
+                        visible: entry.current
                         name: "check"
                         size: 16
                         color: AppTheme.colors.primary
@@ -130,7 +131,7 @@ Item {
                         anchors.fill: parent
                         hoverEnabled: true
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: parent.clicked()
+                        onClicked: entry.clicked()
                     }
                 }
             }
