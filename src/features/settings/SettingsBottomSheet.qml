@@ -35,7 +35,7 @@ Item {
     Item {
         id: panel
         objectName: "settingsSheetPanel"
-        width: Math.min(sheet.width, 720)
+        width: Math.min(sheet.width, 960)
         height: sheet.height * 0.9
         anchors.horizontalCenter: parent.horizontalCenter
         y: sheet.height
