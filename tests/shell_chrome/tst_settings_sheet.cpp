@@ -125,7 +125,7 @@ class SettingsSheetTest : public QObject {
     QTRY_COMPARE(w.prefsBackend->value(w.scopedKey("settings_session_display")).value_or(QVariant()).toStringList(), kDefault);
     bool standardSelected = false;
     for (const QVariant &p : vm->displayPresets())
-      if (p.toMap().value("key") == u"standard") standardSelected = p.toMap().value("selected").toBool();
+      if (p.toMap().value("key").toString() == u"standard") standardSelected = p.toMap().value("selected").toBool();
     QVERIFY(standardSelected);
 
     // Notifications: sound, preview and grouping follow "启用通知".

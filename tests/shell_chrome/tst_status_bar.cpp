@@ -30,8 +30,9 @@ class StatusBarTest : public QObject {
   std::unique_ptr<TestClock> clock;
 
   struct Bar {
-    std::unique_ptr<authtest::TestWindow> window;
+    // The update service outlives the window, whose provider follows it.
     std::unique_ptr<UpdateWindow> update;
+    std::unique_ptr<authtest::TestWindow> window;
     UpdateProvider *provider = nullptr;
     std::unique_ptr<QObject> item;
     QStringList toasts;

@@ -8,6 +8,7 @@
 
 #include "../signin/signin_fixture.h"
 #include "core/l10n/translations.h"
+#include "core/providers/app_locale_provider.h"
 #include "core/services/window_control.h"
 #include "widgets/title_bar/title_bar_state.h"
 

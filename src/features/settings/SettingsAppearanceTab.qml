@@ -67,22 +67,25 @@ SettingsTabScroll {
             font.pixelSize: 13
             font.weight: Font.DemiBold
         }
-        Grid {
-            id: presets
+        Flow {
             width: parent.width
-            columns: width >= 920 ? 3 : width >= 560 ? 2 : 1
             spacing: 10
             Repeater {
                 model: tab.vm ? tab.vm.displayPresets : []
                 delegate: SettingsOptionTile {
                     required property var modelData
+                    key: modelData.key
+                    readonly property int columns: parent.width >= 920 ? 3 : parent.width >= 560 ? 2 : 1
                     objectName: "preset_" + modelData.key
-                    width: (presets.width - (presets.columns - 1) * presets.spacing) / presets.columns
+                    width: (parent.width - (columns - 1) * 10) / columns
                     selected: modelData.selected
                     icon: modelData.key === "minimal" ? "zoom" : modelData.key === "detailed" ? "list" : "settings"
                     title: modelData.label
                     description: modelData.description
-                    onTapped: tab.vm.applyPreset(modelData.key)
+                }
+                onItemAdded: (index, item) => {
+                    const tile = item as SettingsOptionTile;
+                    tile.tapped.connect(() => tab.vm.applyPreset(tile.key));
                 }
             }
         }
@@ -110,22 +113,25 @@ SettingsTabScroll {
             font.pixelSize: 13
             font.weight: Font.DemiBold
         }
-        Grid {
-            id: options
+        Flow {
             width: parent.width
-            columns: width >= 720 ? 3 : width >= 420 ? 2 : 1
             spacing: 8
             Repeater {
                 model: tab.vm ? tab.vm.displayOptions : []
                 delegate: SettingsOptionTile {
                     required property var modelData
+                    key: modelData.key
+                    readonly property int columns: parent.width >= 720 ? 3 : parent.width >= 420 ? 2 : 1
                     objectName: "displayOption_" + modelData.key
-                    width: (options.width - (options.columns - 1) * options.spacing) / options.columns
+                    width: (parent.width - (columns - 1) * 8) / columns
                     selected: modelData.selected
                     icon: "person"
                     title: modelData.label
                     description: modelData.description
-                    onTapped: tab.vm.toggleDisplayOption(modelData.key)
+                }
+                onItemAdded: (index, item) => {
+                    const tile = item as SettingsOptionTile;
+                    tile.tapped.connect(() => tab.vm.toggleDisplayOption(tile.key));
                 }
             }
         }

@@ -166,10 +166,10 @@ Item {
                             id: tab
                             required property string modelData
                             required property int index
-                            readonly property bool current: vm.currentTab === index
-                            objectName: "settingsTab_" + index
+                            readonly property bool current: vm.currentTab === tab.index
+                            objectName: "settingsTab_" + tab.index
                             signal clicked()
-                            onClicked: vm.currentTab = index
+                            onClicked: vm.currentTab = tab.index
                             width: tabLabel.implicitWidth + 32
                             height: 38
                             radius: 10

@@ -90,55 +90,18 @@ SettingsTabScroll {
         }
         Repeater {
             model: tab.vm ? tab.vm.sounds : []
-            delegate: Rectangle {
-                id: soundCard
+            delegate: SettingsSoundCard {
                 required property var modelData
                 objectName: "sound_" + modelData.name
                 width: parent.width
-                height: 52
-                radius: 10
-                color: modelData.current ? AppTheme.withAlpha(AppTheme.colors.primary, 0.08) : "transparent"
-                Column {
-                    x: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 60
-                    Text {
-                        text: soundCard.modelData.label
-                        color: AppTheme.colors.onSurface
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 13
-                        font.weight: soundCard.modelData.current ? Font.DemiBold : Font.Normal
-                    }
-                    Text {
-                        text: soundCard.modelData.description
-                        color: AppTheme.colors.onSurfaceVariant
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 11
-                        elide: Text.ElideRight
-                        width: parent.width
-                    }
-                }
-                Rectangle {
-                    anchors.right: parent.right
-                    anchors.rightMargin: 14
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 18
-                    height: 18
-                    radius: 9
-                    color: soundCard.modelData.current ? AppTheme.colors.primary : "transparent"
-                    border.width: soundCard.modelData.current ? 0 : 2
-                    border.color: AppTheme.colors.outline
-                    MouseArea {
-                        anchors.fill: parent
-                        anchors.margins: -8
-                        enabled: !soundCard.modelData.current
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: tab.vm.chooseSound(soundCard.modelData.name)
-                    }
-                    HoverTip {
-                        text: soundCard.modelData.current ? qsTr("当前提示音") : qsTr("设为提示音")
-                    }
-                }
+                key: modelData.name
+                label: modelData.label
+                description: modelData.description
+                current: modelData.current
+            }
+            onItemAdded: (index, item) => {
+                const card = item as SettingsSoundCard;
+                card.chosen.connect(() => tab.vm.chooseSound(card.key));
             }
         }
         Text {

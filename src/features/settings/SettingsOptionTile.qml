@@ -6,6 +6,7 @@ import Ravovod
 // primary border and a primary-container fill. A tap anywhere calls `tapped`.
 Rectangle {
     id: tile
+    property string key: ""
     property bool selected: false
     property string icon: ""
     property string title: ""

@@ -15,9 +15,7 @@ Item {
         id: vm
         objectName: "settingsScreenState"
     }
-    AccountsListModel {
-        id: accounts
-        objectName: "settingsAccounts"
+    readonly property AccountsListModel accounts: AccountsListModel {
         source: screen.root ? screen.root.accountProvider : null
     }
     UserInfoWidgetModel {
@@ -60,7 +58,7 @@ Item {
                 icon: "id_card"
                 Item {
                     objectName: "settingsNoAccounts"
-                    visible: accounts.count === 0
+                    visible: screen.accounts.count === 0
                     width: parent.width
                     height: 96
                     Column {
@@ -81,7 +79,7 @@ Item {
                     }
                 }
                 Repeater {
-                    model: accounts
+                    model: screen.accounts
                     delegate: SettingsRow {
                         id: tile
                         required property string username
@@ -92,7 +90,6 @@ Item {
                         title: username
                         subtitle: isLoggedIn ? qsTr("在线") : qsTr("离线")
                         subtitleColor: isLoggedIn ? "#4CAF50" : AppTheme.colors.onSurfaceVariant
-                        last: index === accounts.count - 1
                         Item {
                             id: avatarBox
                             width: 40

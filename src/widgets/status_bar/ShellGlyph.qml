@@ -60,7 +60,6 @@ Item {
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.samples: 4
         layer.smooth: true
-        layer.textureSize: Qt.size(Math.ceil(glyph.size * 2), Math.ceil(glyph.size * 2))
 
         ShapePath {
             strokeColor: glyph.color

@@ -69,34 +69,14 @@ Item {
             spacing: 8
             Repeater {
                 model: card.info ? card.info.detailRows : []
-                delegate: Row {
-                    id: detailRow
+                delegate: StatusDetailRow {
                     required property var modelData
                     required property int index
                     objectName: "statusDetailRow" + index
-                    width: body.width
-                    spacing: 8
-                    Text {
-                        width: 88
-                        text: detailRow.modelData.label
-                        color: AppTheme.colors.onSurfaceVariant
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 13
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                    }
-                    Text {
-                        objectName: "statusDetailValue"
-                        width: body.width - 96
-                        text: detailRow.modelData.value
-                        color: tones.color(detailRow.modelData.tone)
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 13
-                        font.weight: Font.Bold
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        textFormat: Text.PlainText
-                    }
+                    width: parent.width
+                    label: modelData.label
+                    value: modelData.value
+                    tone: modelData.tone
                 }
             }
             Item { width: 1; height: 4 }
@@ -104,7 +84,7 @@ Item {
                 model: card.info ? card.info.detailNotes : []
                 delegate: Text {
                     required property string modelData
-                    width: body.width
+                    width: parent.width
                     text: modelData
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily

@@ -37,7 +37,7 @@ class StatusBarState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString dmLabel READ dmLabel NOTIFY changed)
   Q_PROPERTY(QString dmTone READ dmTone NOTIFY changed)
   Q_PROPERTY(QString dmSummary READ dmSummary NOTIFY changed)
-  Q_PROPERTY(qint64 unreadTotal READ unreadTotal NOTIFY changed)
+  Q_PROPERTY(double unreadTotal READ unreadTotal NOTIFY changed)
   Q_PROPERTY(QString unreadTone READ unreadTone NOTIFY changed)
   Q_PROPERTY(QString unreadTooltip READ unreadTooltip NOTIFY changed)
   Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY changed)
@@ -67,7 +67,7 @@ class StatusBarState : public QObject, public QQmlParserStatus {
   QString dmLabel() const { return _summary.dmLabel; }
   QString dmTone() const;
   QString dmSummary() const { return _summary.dmSummary; }
-  qint64 unreadTotal() const { return _summary.unreadMessageCount + _summary.unreadNotificationCount; }
+  double unreadTotal() const { return double(_summary.unreadMessageCount + _summary.unreadNotificationCount); }
   QString unreadTone() const;
   QString unreadTooltip() const { return _summary.unreadTooltip; }
   QString versionLabel() const { return _versionLabel; }

@@ -96,43 +96,15 @@ Item {
             spacing: 2
             Repeater {
                 model: switcher.entries
-                delegate: Rectangle {
-                    id: entry
+                delegate: TitleBarLanguageEntry {
                     required property var modelData
-                    readonly property bool current: modelData.code === switcher.currentCode
                     objectName: "language_" + modelData.code
-                    signal clicked()
-                    onClicked: switcher.choose(entry.modelData.code)
-                    width: 138
-                    height: 36
-                    radius: 8
-                    color: itemArea.containsMouse ? AppTheme.withAlpha(AppTheme.colors.primary, 0.08) : "transparent"
-                    Text {
-                        anchors.left: parent.left
-                        anchors.leftMargin: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: entry.modelData.label
-                        color: entry.current ? AppTheme.colors.primary : AppTheme.colors.onSurface
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 14
-                        font.weight: entry.current ? Font.DemiBold : Font.Normal
-                    }
-                    AppIcon {
-                        anchors.right: parent.right
-                        anchors.rightMargin: 10
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: entry.current
-                        name: "check"
-                        size: 16
-                        color: AppTheme.colors.primary
-                    }
-                    MouseArea {
-                        id: itemArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: entry.clicked()
-                    }
+                    code: modelData.code
+                    label: modelData.label
+                }
+                onItemAdded: (index, item) => {
+                    const entry = item as TitleBarLanguageEntry;
+                    entry.clicked.connect(() => switcher.choose(entry.code));
                 }
             }
         }
