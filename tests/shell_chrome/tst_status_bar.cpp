@@ -13,6 +13,7 @@
 #include "core/utils/toast_helper.h"
 #include "qml_test_util.h"
 #include "widgets/status_bar/status_bar_state.h"
+#include "widgets/update/update_banner_state.h"
 #include "widgets/update/update_dialog_state.h"
 
 namespace {
@@ -170,6 +171,39 @@ class StatusBarTest : public QObject {
     QVERIFY(!bar->toasts.contains(QStringLiteral("warning:检查更新失败")));
     QVERIFY(bar->toasts.contains(QStringLiteral("warning:") + status_bar::friendlyUpdateError(
                                      bar->provider->errorMessage(), status_bar::UpdateAction::Download)));
+  }
+
+  // The install banner over the same provider: nothing until a package waits; a scheduled
+  // install counts down in place; "稍后安装" stops it and the card turns to the confirmation.
+  void bannerFollowsTheInstallCountdown() {
+    offer(QStringLiteral("4.1.0"));
+    auto bar = open();
+    QVERIFY(bar);
+    UpdateBannerState banner;
+    banner.attach(bar->provider, &bar->rt());
+    QVERIFY(!banner.shown());
+    auto checked = start(bar->provider->checkForUpdates());
+    QTRY_VERIFY_WITH_TIMEOUT(checked->done, 20000);
+    auto downloaded = start(bar->provider->downloadUpdate());
+    QTRY_VERIFY_WITH_TIMEOUT(downloaded->done, 20000);
+    QVERIFY(*downloaded->value);
+    auto scheduled = start(bar->provider->scheduleInstallAfterDownload());
+    QTRY_VERIFY(scheduled->done);
+    QTRY_COMPARE(banner.identityToken(), QStringLiteral("installScheduled-false"));
+    QCOMPARE(banner.title(), QStringLiteral("更新已下载，正在准备自动安装"));
+    QCOMPARE(banner.countdownLabel(), QStringLiteral("5 秒后开始安装"));
+    QVERIFY(banner.showLater());
+    const int redraws = banner.redraws();
+    clock->advance(1000);
+    QTRY_COMPARE(banner.countdownLabel(), QStringLiteral("4 秒后开始安装"));
+    QCOMPARE(banner.identityToken(), QStringLiteral("installScheduled-false"));
+    QVERIFY(banner.redraws() > redraws);
+    banner.later();
+    QTRY_VERIFY(bar->toasts.contains(QStringLiteral("info:已暂停自动安装，可稍后从状态栏继续安装")));
+    QTRY_COMPARE(banner.identityToken(), QStringLiteral("readyForConfirmation-false"));
+    QVERIFY(!banner.showLater());
+    QVERIFY(banner.showInstall());
+    QVERIFY(bar->update->launcher->launches.isEmpty());
   }
 
   void detailsDialogFollowsTheWindow() {

@@ -24,12 +24,14 @@ class TitleBarTest : public QObject {
   };
 
   // `content` made full size in a shown window of the runtime.
-  static Shown show(SignInWindow &w, const QByteArray &content, int width = 1280) {
+  // `type` made across the top of a shown window (`fill`: the whole window).
+  static Shown show(SignInWindow &w, const QByteArray &type, bool fill = false, int width = 1280) {
     Shown s;
+    const QByteArray anchors = fill ? "anchors.fill: parent" : "anchors.left: parent.left; anchors.right: parent.right";
     s.window = qmltest::createFromText(*w.runtime,
                                        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
                                        "Window { visible: true\n" +
-                                           content + " { anchors.left: parent.left; anchors.right: parent.right } }",
+                                           type + " { " + anchors + " } }",
                                        {{QStringLiteral("width"), width}, {QStringLiteral("height"), 700}});
     s.quick = qobject_cast<QQuickWindow *>(s.window.get());
     if (s.quick) (void)QTest::qWaitForWindowExposed(s.quick);
@@ -41,6 +43,12 @@ class TitleBarTest : public QObject {
     return w.runtime->provide<WindowControl>(std::move(control)) ? raw : nullptr;
   }
   static void press(QQuickItem *button) { QVERIFY(QMetaObject::invokeMethod(button, "pressed")); }
+  // Moves the pointer in from outside, so the window sees it enter the item.
+  static void hover(QQuickWindow *window, QQuickItem *item) {
+    QTest::mouseMove(window, QPoint(5, 300));
+    QTest::mouseMove(window, qmltest::centreInScene(item) - QPoint(2, 2));
+    QTest::mouseMove(window, qmltest::centreInScene(item));
+  }
 
  private slots:
   void freshBarLooksUnpinnedAndRestored() {
@@ -83,7 +91,7 @@ class TitleBarTest : public QObject {
       QCOMPARE(pin->property("tooltip").toString(), QStringLiteral("取消窗口顶置"));
       QCOMPARE(pin->property("isActive").toBool(), true);
       // Active: no hover background, the icon in the accent colour.
-      QTest::mouseMove(s.quick, qmltest::centreInScene(pin));
+      hover(s.quick, pin);
       QTRY_VERIFY(pin->property("hovered").toBool());
       QCOMPARE(pin->property("backgroundColor").value<QColor>().alpha(), 0);
       press(pin);
@@ -94,7 +102,9 @@ class TitleBarTest : public QObject {
       QVERIFY(!state->isPinned());
       QCOMPARE(pin->property("tooltip").toString(), QStringLiteral("窗口顶置"));
       QCOMPARE(w.toast().kind(), QStringLiteral("error"));
-      QCOMPARE(w.toast().message(), QStringLiteral("窗口顶置 设置失败: ") + failure);
+      // The reason as the exception tells it.
+      QVERIFY2(w.toast().message().startsWith(QStringLiteral("窗口顶置 设置失败: ")) && w.toast().message().endsWith(failure),
+               qPrintable(w.toast().message()));
     }
   }
 
@@ -118,7 +128,7 @@ class TitleBarTest : public QObject {
     SignInWindow w(clock, standIn);
     Shown s = show(w, "CustomTitleBar");
     QQuickItem *close = s.item("closeButton");
-    QTest::mouseMove(s.quick, qmltest::centreInScene(close));
+    hover(s.quick, close);
     QTRY_VERIFY(close->property("hovered").toBool());
     QQmlExpression error(qmlContext(close), close, QStringLiteral("AppTheme.colors.error"));
     QCOMPARE(close->property("backgroundColor").value<QColor>(), error.evaluate().value<QColor>());
@@ -131,18 +141,18 @@ class TitleBarTest : public QObject {
     TestClock clock;
     StandIn standIn;
     SignInWindow w(clock, standIn);
-    Shown s = show(w, "LoginScreen { height: 700 }");
+    Shown s = show(w, "LoginScreen", true);
     QVERIFY(s.quick);
     QQuickItem *theme = s.item("themeButton");
     QVERIFY(theme);
     const QString before = w.root->themeMode();
-    QTest::mouseMove(s.quick, qmltest::centreInScene(theme));
+    hover(s.quick, theme);
     QTRY_VERIFY(qmltest::find<QQuickItem>(theme, QStringLiteral("titleButtonTip"))->property("tipShown").toBool());
     QTest::mouseClick(s.quick, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(theme) + QPoint(0, 12));
     QTRY_VERIFY(w.root->themeMode() != before);
 
     QQuickItem *language = s.item("languageButton");
-    QTest::mouseMove(s.quick, qmltest::centreInScene(language));
+    hover(s.quick, language);
     QTRY_VERIFY(qmltest::find<QQuickItem>(language, QStringLiteral("languageTip"))->property("tipShown").toBool());
     QTest::mouseClick(s.quick, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(language) + QPoint(0, 10));
     QObject *menu = qmltest::find(s.window.get(), QStringLiteral("languageMenu"));

@@ -160,46 +160,35 @@ Item {
                 Row {
                     id: tabRow
                     spacing: 4
-                    Repeater {
-                        model: [qsTr("外观"), qsTr("通知"), qsTr("代理"), qsTr("翻译"), qsTr("关于")]
-                        delegate: Rectangle {
-                            id: tab
-                            required property string modelData
-                            required property int index
-                            readonly property bool current: vm.currentTab === tab.index
-                            objectName: "settingsTab_" + tab.index
-                            signal clicked()
-                            onClicked: vm.currentTab = tab.index
-                            width: tabLabel.implicitWidth + 32
-                            height: 38
-                            radius: 10
-                            color: current ? AppTheme.withAlpha(AppTheme.colors.primary, 0.12)
-                                           : (tabArea.containsMouse ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.05) : "transparent")
-                            Text {
-                                id: tabLabel
-                                anchors.centerIn: parent
-                                text: tab.modelData
-                                color: tab.current ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
-                                font.family: AppTheme.fontFamily
-                                font.pixelSize: 14
-                                font.weight: tab.current ? Font.DemiBold : Font.Normal
-                            }
-                            Rectangle {
-                                visible: tab.current
-                                anchors.bottom: parent.bottom
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                width: parent.width - 20
-                                height: 2
-                                color: AppTheme.colors.primary
-                            }
-                            MouseArea {
-                                id: tabArea
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: tab.clicked()
-                            }
-                        }
+                    SettingsTabButton {
+                        objectName: "settingsTab_0"
+                        label: qsTr("外观")
+                        current: vm.currentTab === 0
+                        onClicked: vm.currentTab = 0
+                    }
+                    SettingsTabButton {
+                        objectName: "settingsTab_1"
+                        label: qsTr("通知")
+                        current: vm.currentTab === 1
+                        onClicked: vm.currentTab = 1
+                    }
+                    SettingsTabButton {
+                        objectName: "settingsTab_2"
+                        label: qsTr("代理")
+                        current: vm.currentTab === 2
+                        onClicked: vm.currentTab = 2
+                    }
+                    SettingsTabButton {
+                        objectName: "settingsTab_3"
+                        label: qsTr("翻译")
+                        current: vm.currentTab === 3
+                        onClicked: vm.currentTab = 3
+                    }
+                    SettingsTabButton {
+                        objectName: "settingsTab_4"
+                        label: qsTr("关于")
+                        current: vm.currentTab === 4
+                        onClicked: vm.currentTab = 4
                     }
                 }
             }
