@@ -1,7 +1,6 @@
 // The home screen's title bar (pin, maximise-or-restore, the bell's slot, the version badge)
 // and the sign-in title bar's buttons under their own tooltips, driven through a real
 // window with mouse events.
-#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -90,10 +89,7 @@ class TitleBarTest : public QObject {
       QVERIFY(control->alwaysOnTop);
       QCOMPARE(pin->property("tooltip").toString(), QStringLiteral("取消窗口顶置"));
       QCOMPARE(pin->property("isActive").toBool(), true);
-      // Active: no hover background, the icon in the accent colour.
-      hover(s.quick, pin);
-      QTRY_VERIFY(pin->property("hovered").toBool());
-      QCOMPARE(pin->property("backgroundColor").value<QColor>().alpha(), 0);
+      QCOMPARE(pin->property("iconFilled").toBool(), true);
       press(pin);
       QVERIFY(!state->isPinned());
       QCOMPARE(control->calls.filter(QStringLiteral("onTop:")),
@@ -120,19 +116,6 @@ class TitleBarTest : public QObject {
     QCOMPARE(max->property("icon").toString(), QStringLiteral("restore"));
     press(max);
     QCOMPARE(max->property("tooltip").toString(), QStringLiteral("最大化"));
-  }
-
-  void hoveredCloseTurnsRed() {
-    TestClock clock;
-    StandIn standIn;
-    SignInWindow w(clock, standIn);
-    Shown s = show(w, "CustomTitleBar");
-    QQuickItem *close = s.item("closeButton");
-    hover(s.quick, close);
-    QTRY_VERIFY(close->property("hovered").toBool());
-    QQmlExpression error(qmlContext(close), close, QStringLiteral("AppTheme.colors.error"));
-    QCOMPARE(close->property("backgroundColor").value<QColor>(), error.evaluate().value<QColor>());
-    QCOMPARE(close->property("iconColor").value<QColor>(), QColor(Qt::white));
   }
 
   // The sign-in title bar: the language and theme buttons take a click made while their

@@ -62,12 +62,6 @@ Item {
                 font.pixelSize: 12
             }
         }
-        HoverTip {
-            objectName: "languageTip"
-            text: qsTr("切换语言")
-            delayMs: 400
-        }
-        // Above the tip's host, so the press always reaches the field.
         MouseArea {
             id: area
             objectName: "languageButtonArea"
@@ -75,6 +69,11 @@ Item {
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
             onClicked: parent.clicked()
+        }
+        HoverTip {
+            objectName: "languageTip"
+            text: qsTr("切换语言")
+            delayMs: 400
         }
     }
 
