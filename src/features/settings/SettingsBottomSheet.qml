@@ -225,15 +225,15 @@ Item {
 
         Component {
             id: appearanceTab
-            SettingsAppearanceTab { sheetModel: vm }
+            SettingsAppearanceTab { sheetModel: sheet.model }
         }
         Component {
             id: notificationTab
-            SettingsNotificationTab { sheetModel: vm }
+            SettingsNotificationTab { sheetModel: sheet.model }
         }
         Component {
             id: proxyTab
-            SettingsProxyTab { sheetModel: vm }
+            SettingsProxyTab { sheetModel: sheet.model }
         }
         Component {
             id: translationTab
@@ -241,7 +241,7 @@ Item {
         }
         Component {
             id: aboutTab
-            SettingsAboutTab { sheetModel: vm }
+            SettingsAboutTab { sheetModel: sheet.model }
         }
     }
 }
