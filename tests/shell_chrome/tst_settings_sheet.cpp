@@ -112,6 +112,10 @@ class SettingsSheetTest : public QObject {
     auto *vm = qmltest::find<SettingsSheetModel>(sheet.get(), QStringLiteral("settingsSheetModel"));
     QVERIFY(vm);
     QVERIFY(qmltest::find(sheet.get(), QStringLiteral("settingsAppearanceTab")));
+    // The tab shows the sheet's state: the default fields select the standard preset.
+    QTRY_VERIFY(qmltest::find(sheet.get(), QStringLiteral("preset_standard")));
+    QTRY_VERIFY(qmltest::find(sheet.get(), QStringLiteral("preset_standard"))->property("selected").toBool());
+    QCOMPARE(qmltest::find(sheet.get(), QStringLiteral("displayOption_email"))->property("selected").toBool(), false);
 
     // Presets and options.
     vm->applyPreset(QStringLiteral("minimal"));
