@@ -212,14 +212,6 @@
         <translation>Search sounds</translation>
     </message>
     <message>
-        <source>当前提示音</source>
-        <translation>Current sound</translation>
-    </message>
-    <message>
-        <source>设为提示音</source>
-        <translation>Set as notification sound</translation>
-    </message>
-    <message>
         <source>未找到匹配的提示音，请尝试其他关键词。</source>
         <translation>No matching sounds were found. Try another keyword.</translation>
     </message>
@@ -632,6 +624,17 @@
     <message>
         <source>测试通知发送失败：%1</source>
         <translation>Failed to send test notification: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsSoundCard</name>
+    <message>
+        <source>当前提示音</source>
+        <translation type="unfinished">Current sound</translation>
+    </message>
+    <message>
+        <source>设为提示音</source>
+        <translation type="unfinished">Set as notification sound</translation>
     </message>
 </context>
 <context>

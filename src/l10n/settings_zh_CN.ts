@@ -212,14 +212,6 @@
         <translation>搜索提示音</translation>
     </message>
     <message>
-        <source>当前提示音</source>
-        <translation>当前提示音</translation>
-    </message>
-    <message>
-        <source>设为提示音</source>
-        <translation>设为提示音</translation>
-    </message>
-    <message>
         <source>未找到匹配的提示音，请尝试其他关键词。</source>
         <translation>未找到匹配的提示音，请尝试其他关键词。</translation>
     </message>
@@ -632,6 +624,17 @@
     <message>
         <source>测试通知发送失败：%1</source>
         <translation>测试通知发送失败：%1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsSoundCard</name>
+    <message>
+        <source>当前提示音</source>
+        <translation>当前提示音</translation>
+    </message>
+    <message>
+        <source>设为提示音</source>
+        <translation>设为提示音</translation>
     </message>
 </context>
 <context>

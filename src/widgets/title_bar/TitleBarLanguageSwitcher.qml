@@ -25,7 +25,9 @@ Item {
     }
 
     Rectangle {
+        id: field
         objectName: "languageButton"
+        readonly property string tooltip: qsTr("切换语言")
         anchors.fill: parent
         radius: 18
         color: area.containsMouse || menu.opened ? AppTheme.withAlpha(AppTheme.colors.primary, 0.08)
@@ -72,7 +74,7 @@ Item {
         }
         HoverTip {
             objectName: "languageTip"
-            text: qsTr("切换语言")
+            text: field.tooltip
             delayMs: 400
         }
     }
