@@ -630,11 +630,11 @@
     <name>SettingsSoundCard</name>
     <message>
         <source>当前提示音</source>
-        <translation type="unfinished">Current sound</translation>
+        <translation>Current sound</translation>
     </message>
     <message>
         <source>设为提示音</source>
-        <translation type="unfinished">Set as notification sound</translation>
+        <translation>Set as notification sound</translation>
     </message>
 </context>
 <context>
