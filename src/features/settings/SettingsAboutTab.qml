@@ -6,7 +6,6 @@ import Ravovod
 SettingsTabScroll {
     id: tab
     objectName: "settingsAboutTab"
-    property SettingsSheetModel sheetModel: null
     readonly property SettingsSheetModel vm: sheetModel
     readonly property UpdateProvider updates: WindowContext.root ? WindowContext.root.updateProvider : null
 

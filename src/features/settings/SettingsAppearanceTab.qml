@@ -6,7 +6,6 @@ import Ravovod
 SettingsTabScroll {
     id: tab
     objectName: "settingsAppearanceTab"
-    property SettingsSheetModel sheetModel: null
     readonly property SettingsSheetModel vm: sheetModel
 
     SettingsHintCard {

@@ -200,6 +200,7 @@ Item {
                 width: parent.width
                 height: parent.height - y - footer.height - 12
                 sourceComponent: [appearanceTab, notificationTab, proxyTab, translationTab, aboutTab][vm.currentTab]
+                onLoaded: (tabContent.item as SettingsTabScroll).sheetModel = vm
             }
 
             Row {
@@ -225,15 +226,15 @@ Item {
 
         Component {
             id: appearanceTab
-            SettingsAppearanceTab { sheetModel: sheet.model }
+            SettingsAppearanceTab {}
         }
         Component {
             id: notificationTab
-            SettingsNotificationTab { sheetModel: sheet.model }
+            SettingsNotificationTab {}
         }
         Component {
             id: proxyTab
-            SettingsProxyTab { sheetModel: sheet.model }
+            SettingsProxyTab {}
         }
         Component {
             id: translationTab
@@ -241,7 +242,7 @@ Item {
         }
         Component {
             id: aboutTab
-            SettingsAboutTab { sheetModel: sheet.model }
+            SettingsAboutTab {}
         }
     }
 }

@@ -8,7 +8,6 @@ import Ravovod
 SettingsTabScroll {
     id: tab
     objectName: "settingsNotificationTab"
-    property SettingsSheetModel sheetModel: null
     readonly property SettingsSheetModel vm: sheetModel
     readonly property bool enabledNow: vm ? vm.notificationEnabled : false
 

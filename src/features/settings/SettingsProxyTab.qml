@@ -6,7 +6,6 @@ import Ravovod
 SettingsTabScroll {
     id: tab
     objectName: "settingsProxyTab"
-    property SettingsSheetModel sheetModel: null
     readonly property SettingsSheetModel vm: sheetModel
 
     SettingsSectionCard {

@@ -5,6 +5,8 @@ import Ravovod
 Flickable {
     id: scroll
     default property alias content: column.data
+    // The sheet's model, handed over by the sheet once the tab is made.
+    property SettingsSheetModel sheetModel: null
     contentHeight: column.implicitHeight + 16
     clip: true
     boundsBehavior: Flickable.StopAtBounds
