@@ -208,7 +208,7 @@ QCoro::Task<void> StatusBarState::runCheck() {
   try {
     toasts->info(tr("正在检查更新..."), kCheckingToastMs);
     co_await provider->checkForUpdates();
-    if (!self || !provider || !toasts) co_return;
+    if (!self || !provider || !toasts || !self->_runtime) co_return;
     if (provider->hasUpdate() && provider->updateInfo()) {
       openUpdateDialog(false);
     } else if (provider->hasDownloadedUpdate()) {
@@ -329,7 +329,7 @@ QCoro::Task<void> StatusBarState::handleDownloadedUpdateReady(bool schedule) {
     co_return;
   }
   if (schedule) co_await provider->scheduleInstallAfterDownload();
-  if (!self || !provider || !toasts) co_return;
+  if (!self || !provider || !toasts || !self->_runtime) co_return;
   const QString after = provider->installBlockedReason().trimmed();
   if (!after.isEmpty())
     toasts->warning(after, kErrorToastMs);
