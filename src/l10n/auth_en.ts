@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
-    <name>LoginLanguageSwitcher</name>
-    <message>
-        <source>切换语言</source>
-        <translation>Switch language</translation>
-    </message>
-</context>
-<context>
     <name>LoginScreen</name>
     <message>
         <source>Ravovod - 客服工作台</source>

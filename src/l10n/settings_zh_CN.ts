@@ -2,10 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
-    <name>SettingsBottomSheet</name>
+    <name>SettingsAboutTab</name>
     <message>
-        <source>系统设置</source>
-        <translation>系统设置</translation>
+        <source>关于</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>最新</source>
+        <translation>最新</translation>
+    </message>
+    <message>
+        <source>帮助与反馈</source>
+        <translation>帮助与反馈</translation>
+    </message>
+    <message>
+        <source>服务条款</source>
+        <translation>服务条款</translation>
+    </message>
+    <message>
+        <source>隐私政策</source>
+        <translation>隐私政策</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsAppearanceTab</name>
+    <message>
+        <source>云端优先偏好</source>
+        <translation>云端优先偏好</translation>
+    </message>
+    <message>
+        <source>语言和主题以个人信息弹窗中的云端偏好为准。这里的修改只会作为本地兜底缓存保存，后续云端偏好刷新时会再次覆盖可见值。</source>
+        <translation>语言和主题以个人信息弹窗中的云端偏好为准。这里的修改只会作为本地兜底缓存保存，后续云端偏好刷新时会再次覆盖可见值。</translation>
+    </message>
+    <message>
+        <source>语言偏好</source>
+        <translation>语言偏好</translation>
     </message>
     <message>
         <source>主题模式</source>
@@ -16,32 +51,601 @@
         <translation>浅色</translation>
     </message>
     <message>
-        <source>深色</source>
-        <translation>深色</translation>
-    </message>
-    <message>
         <source>跟随系统</source>
         <translation>跟随系统</translation>
     </message>
     <message>
-        <source>界面语言</source>
-        <translation>界面语言</translation>
+        <source>深色</source>
+        <translation>深色</translation>
     </message>
     <message>
-        <source>关闭窗口时</source>
-        <translation>关闭窗口时</translation>
+        <source>开机启动</source>
+        <translation>开机启动</translation>
+    </message>
+    <message>
+        <source>系统启动后自动运行应用</source>
+        <translation>系统启动后自动运行应用</translation>
+    </message>
+    <message>
+        <source>关闭行为</source>
+        <translation>关闭行为</translation>
     </message>
     <message>
         <source>最小化到托盘</source>
         <translation>最小化到托盘</translation>
     </message>
     <message>
-        <source>退出程序</source>
-        <translation>退出程序</translation>
+        <source>退出应用</source>
+        <translation>退出应用</translation>
+    </message>
+    <message>
+        <source>会话列表显示</source>
+        <translation>会话列表显示</translation>
+    </message>
+    <message>
+        <source>预设方案</source>
+        <translation>预设方案</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>最小化显示</source>
+        <translation>最小化显示</translation>
+    </message>
+    <message>
+        <source>显示选项</source>
+        <translation>显示选项</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsBottomSheet</name>
+    <message>
+        <source>系统设置</source>
+        <translation>系统设置</translation>
     </message>
     <message>
         <source>版本 %1</source>
         <translation>版本 %1</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>外观</source>
+        <translation>外观</translation>
+    </message>
+    <message>
+        <source>通知</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>代理</source>
+        <translation>代理</translation>
+    </message>
+    <message>
+        <source>翻译</source>
+        <translation>翻译</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>恢复默认显示项</source>
+        <translation>恢复默认显示项</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsLinks</name>
+    <message>
+        <source>打开失败，请手动访问：%1</source>
+        <translation>打开失败，请手动访问：%1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotificationTab</name>
+    <message>
+        <source>通知来源说明</source>
+        <translation>通知来源说明</translation>
+    </message>
+    <message>
+        <source>通知提示音采用云端优先。这里的修改只更新本地兜底缓存，个人信息中的云端值在下次刷新后仍会覆盖本地显示。</source>
+        <translation>通知提示音采用云端优先。这里的修改只更新本地兜底缓存，个人信息中的云端值在下次刷新后仍会覆盖本地显示。</translation>
+    </message>
+    <message>
+        <source>权限与状态</source>
+        <translation>权限与状态</translation>
+    </message>
+    <message>
+        <source>开启后新消息与系统公告会通过系统通知中心提醒你。</source>
+        <translation>开启后新消息与系统公告会通过系统通知中心提醒你。</translation>
+    </message>
+    <message>
+        <source>当前已关闭通知推送，系统不会弹出任何通知。</source>
+        <translation>当前已关闭通知推送，系统不会弹出任何通知。</translation>
+    </message>
+    <message>
+        <source>当前窗口是多开子工作台。为避免重复提醒，系统通知、任务栏角标和托盘提醒只由主窗口负责；这里的设置会保存到当前窗口，但测试通知请回主窗口验证。</source>
+        <translation>当前窗口是多开子工作台。为避免重复提醒，系统通知、任务栏角标和托盘提醒只由主窗口负责；这里的设置会保存到当前窗口，但测试通知请回主窗口验证。</translation>
+    </message>
+    <message>
+        <source>测试通知</source>
+        <translation>测试通知</translation>
+    </message>
+    <message>
+        <source>启用通知</source>
+        <translation>启用通知</translation>
+    </message>
+    <message>
+        <source>新消息与系统提醒将正常推送</source>
+        <translation>新消息与系统提醒将正常推送</translation>
+    </message>
+    <message>
+        <source>已关闭通知推送</source>
+        <translation>已关闭通知推送</translation>
+    </message>
+    <message>
+        <source>通知声音</source>
+        <translation>通知声音</translation>
+    </message>
+    <message>
+        <source>收到通知时播放提示音</source>
+        <translation>收到通知时播放提示音</translation>
+    </message>
+    <message>
+        <source>静音模式</source>
+        <translation>静音模式</translation>
+    </message>
+    <message>
+        <source>选择提示音</source>
+        <translation>选择提示音</translation>
+    </message>
+    <message>
+        <source>搜索提示音</source>
+        <translation>搜索提示音</translation>
+    </message>
+    <message>
+        <source>未找到匹配的提示音，请尝试其他关键词。</source>
+        <translation>未找到匹配的提示音，请尝试其他关键词。</translation>
+    </message>
+    <message>
+        <source>显示消息预览</source>
+        <translation>显示消息预览</translation>
+    </message>
+    <message>
+        <source>通知卡片展示消息内容摘要</source>
+        <translation>通知卡片展示消息内容摘要</translation>
+    </message>
+    <message>
+        <source>消息分组</source>
+        <translation>消息分组</translation>
+    </message>
+    <message>
+        <source>同一会话消息自动聚合展示</source>
+        <translation>同一会话消息自动聚合展示</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsProxyTab</name>
+    <message>
+        <source>DM 连接策略说明</source>
+        <translation>DM 连接策略说明</translation>
+    </message>
+    <message>
+        <source>DM 代理 / 直连策略统一由Ravovod的主账号或主管在“客服工作台管理”中配置。</source>
+        <translation>DM 代理 / 直连策略统一由Ravovod的主账号或主管在“客服工作台管理”中配置。</translation>
+    </message>
+    <message>
+        <source>客服席位在这里仅做只读展示。若需要调整代理或直连，请联系主管到“客服工作台管理”修改该 TikTok 账号的 DM 连接策略。</source>
+        <translation>客服席位在这里仅做只读展示。若需要调整代理或直连，请联系主管到“客服工作台管理”修改该 TikTok 账号的 DM 连接策略。</translation>
+    </message>
+    <message>
+        <source>资源访问兼容</source>
+        <translation>资源访问兼容</translation>
+    </message>
+    <message>
+        <source>刷新探测</source>
+        <translation>刷新探测</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsScreen</name>
+    <message>
+        <source>外观</source>
+        <translation>外观</translation>
+    </message>
+    <message>
+        <source>深色模式</source>
+        <translation>深色模式</translation>
+    </message>
+    <message>
+        <source>当前使用深色主题</source>
+        <translation>当前使用深色主题</translation>
+    </message>
+    <message>
+        <source>当前使用浅色主题</source>
+        <translation>当前使用浅色主题</translation>
+    </message>
+    <message>
+        <source>账号管理</source>
+        <translation>账号管理</translation>
+    </message>
+    <message>
+        <source>暂无账号</source>
+        <translation>暂无账号</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>通知</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>消息通知</source>
+        <translation>消息通知</translation>
+    </message>
+    <message>
+        <source>接收新消息通知</source>
+        <translation>接收新消息通知</translation>
+    </message>
+    <message>
+        <source>声音</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>消息提示音</source>
+        <translation>消息提示音</translation>
+    </message>
+    <message>
+        <source>消息预览</source>
+        <translation>消息预览</translation>
+    </message>
+    <message>
+        <source>在通知中显示消息内容</source>
+        <translation>在通知中显示消息内容</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>最新</source>
+        <translation>最新</translation>
+    </message>
+    <message>
+        <source>帮助与反馈</source>
+        <translation>帮助与反馈</translation>
+    </message>
+    <message>
+        <source>服务条款</source>
+        <translation>服务条款</translation>
+    </message>
+    <message>
+        <source>隐私政策</source>
+        <translation>隐私政策</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>退出登录</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsScreenState</name>
+    <message>
+        <source>已开启消息通知</source>
+        <translation>已开启消息通知</translation>
+    </message>
+    <message>
+        <source>已关闭消息通知</source>
+        <translation>已关闭消息通知</translation>
+    </message>
+    <message>
+        <source>已开启提示音</source>
+        <translation>已开启提示音</translation>
+    </message>
+    <message>
+        <source>已关闭提示音</source>
+        <translation>已关闭提示音</translation>
+    </message>
+    <message>
+        <source>已开启消息预览</source>
+        <translation>已开启消息预览</translation>
+    </message>
+    <message>
+        <source>已关闭消息预览</source>
+        <translation>已关闭消息预览</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsSessionPreview</name>
+    <message>
+        <source>示</source>
+        <translation>示</translation>
+    </message>
+    <message>
+        <source>示例账号</source>
+        <translation>示例账号</translation>
+    </message>
+    <message>
+        <source>企业</source>
+        <translation>企业</translation>
+    </message>
+    <message>
+        <source>私信 128</source>
+        <translation>私信 128</translation>
+    </message>
+    <message>
+        <source>美国</source>
+        <translation>美国</translation>
+    </message>
+    <message>
+        <source>示例分组</source>
+        <translation>示例分组</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>代理已配置</source>
+        <translation>代理已配置</translation>
+    </message>
+    <message>
+        <source>指纹已配置</source>
+        <translation>指纹已配置</translation>
+    </message>
+    <message>
+        <source>签名：Hello TikTok</source>
+        <translation>签名：Hello TikTok</translation>
+    </message>
+    <message>
+        <source>邮箱：</source>
+        <translation>邮箱：</translation>
+    </message>
+    <message>
+        <source>ID：7601xxxx</source>
+        <translation>ID：7601xxxx</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsSheet</name>
+    <message>
+        <source>账号名称</source>
+        <translation>账号名称</translation>
+    </message>
+    <message>
+        <source>展示主账号名</source>
+        <translation>展示主账号名</translation>
+    </message>
+    <message>
+        <source>账号别名</source>
+        <translation>账号别名</translation>
+    </message>
+    <message>
+        <source>展示 @ 别名</source>
+        <translation>展示 @ 别名</translation>
+    </message>
+    <message>
+        <source>账号类型</source>
+        <translation>账号类型</translation>
+    </message>
+    <message>
+        <source>展示企业/个人</source>
+        <translation>展示企业/个人</translation>
+    </message>
+    <message>
+        <source>未读消息</source>
+        <translation>未读消息</translation>
+    </message>
+    <message>
+        <source>展示未读数</source>
+        <translation>展示未读数</translation>
+    </message>
+    <message>
+        <source>私信发送量</source>
+        <translation>私信发送量</translation>
+    </message>
+    <message>
+        <source>展示发送计数</source>
+        <translation>展示发送计数</translation>
+    </message>
+    <message>
+        <source>TikTok主页</source>
+        <translation>TikTok主页</translation>
+    </message>
+    <message>
+        <source>展示主页入口</source>
+        <translation>展示主页入口</translation>
+    </message>
+    <message>
+        <source>地区</source>
+        <translation>地区</translation>
+    </message>
+    <message>
+        <source>展示归属地区</source>
+        <translation>展示归属地区</translation>
+    </message>
+    <message>
+        <source>分组标签</source>
+        <translation>分组标签</translation>
+    </message>
+    <message>
+        <source>展示业务分组</source>
+        <translation>展示业务分组</translation>
+    </message>
+    <message>
+        <source>在线状态</source>
+        <translation>在线状态</translation>
+    </message>
+    <message>
+        <source>展示在线/离线</source>
+        <translation>展示在线/离线</translation>
+    </message>
+    <message>
+        <source>代理状态</source>
+        <translation>代理状态</translation>
+    </message>
+    <message>
+        <source>展示代理配置</source>
+        <translation>展示代理配置</translation>
+    </message>
+    <message>
+        <source>指纹状态</source>
+        <translation>指纹状态</translation>
+    </message>
+    <message>
+        <source>展示指纹配置</source>
+        <translation>展示指纹配置</translation>
+    </message>
+    <message>
+        <source>个性签名</source>
+        <translation>个性签名</translation>
+    </message>
+    <message>
+        <source>展示账号签名</source>
+        <translation>展示账号签名</translation>
+    </message>
+    <message>
+        <source>邮箱</source>
+        <translation>邮箱</translation>
+    </message>
+    <message>
+        <source>展示绑定邮箱</source>
+        <translation>展示绑定邮箱</translation>
+    </message>
+    <message>
+        <source>展示平台 ID</source>
+        <translation>展示平台 ID</translation>
+    </message>
+    <message>
+        <source>简洁模式</source>
+        <translation>简洁模式</translation>
+    </message>
+    <message>
+        <source>仅显示名称和状态，聚焦核心信息</source>
+        <translation>仅显示名称和状态，聚焦核心信息</translation>
+    </message>
+    <message>
+        <source>标准模式</source>
+        <translation>标准模式</translation>
+    </message>
+    <message>
+        <source>显示常用信息（推荐）</source>
+        <translation>显示常用信息（推荐）</translation>
+    </message>
+    <message>
+        <source>详细模式</source>
+        <translation>详细模式</translation>
+    </message>
+    <message>
+        <source>显示所有可用信息</source>
+        <translation>显示所有可用信息</translation>
+    </message>
+    <message>
+        <source>开机启动已开启</source>
+        <translation>开机启动已开启</translation>
+    </message>
+    <message>
+        <source>开机启动已关闭</source>
+        <translation>开机启动已关闭</translation>
+    </message>
+    <message>
+        <source>系统返回的开机启动状态与请求值不一致</source>
+        <translation>系统返回的开机启动状态与请求值不一致</translation>
+    </message>
+    <message>
+        <source>更新开机启动失败</source>
+        <translation>更新开机启动失败</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsSheetModel</name>
+    <message>
+        <source>已切换深色模式</source>
+        <translation>已切换深色模式</translation>
+    </message>
+    <message>
+        <source>已切换浅色模式</source>
+        <translation>已切换浅色模式</translation>
+    </message>
+    <message>
+        <source>已切换为跟随系统</source>
+        <translation>已切换为跟随系统</translation>
+    </message>
+    <message>
+        <source>已应用 %1</source>
+        <translation>已应用 %1</translation>
+    </message>
+    <message>
+        <source>恢复默认显示项</source>
+        <translation>恢复默认显示项</translation>
+    </message>
+    <message>
+        <source>当前窗口是子工作台，不负责系统通知；请在主窗口测试通知</source>
+        <translation>当前窗口是子工作台，不负责系统通知；请在主窗口测试通知</translation>
+    </message>
+    <message>
+        <source>测试通知已发送</source>
+        <translation>测试通知已发送</translation>
+    </message>
+    <message>
+        <source>测试通知</source>
+        <translation>测试通知</translation>
+    </message>
+    <message>
+        <source>这是一条测试通知（提示音：%1）</source>
+        <translation>这是一条测试通知（提示音：%1）</translation>
+    </message>
+    <message>
+        <source>你收到一条新消息</source>
+        <translation>你收到一条新消息</translation>
+    </message>
+    <message>
+        <source>系统没有可显示通知的位置</source>
+        <translation>系统没有可显示通知的位置</translation>
+    </message>
+    <message>
+        <source>测试通知发送失败：%1</source>
+        <translation>测试通知发送失败：%1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsSoundCard</name>
+    <message>
+        <source>当前提示音</source>
+        <translation>当前提示音</translation>
+    </message>
+    <message>
+        <source>设为提示音</source>
+        <translation>设为提示音</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsTranslationTab</name>
+    <message>
+        <source>翻译偏好说明</source>
+        <translation>翻译偏好说明</translation>
+    </message>
+    <message>
+        <source>自动翻译、默认回复语言和消息分页大小以个人信息中的云端偏好为准；这里的修改只作为本地兜底缓存保存。翻译密钥只保存在系统安全存储中。</source>
+        <translation>自动翻译、默认回复语言和消息分页大小以个人信息中的云端偏好为准；这里的修改只作为本地兜底缓存保存。翻译密钥只保存在系统安全存储中。</translation>
     </message>
 </context>
 </TS>

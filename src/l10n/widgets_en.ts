@@ -135,6 +135,37 @@
     </message>
 </context>
 <context>
+    <name>CustomTitleBar</name>
+    <message>
+        <source>Ravovod - 客服工作台</source>
+        <translation>Ravovod - Customer Workstation</translation>
+    </message>
+    <message>
+        <source>取消窗口顶置</source>
+        <translation>Unpin window</translation>
+    </message>
+    <message>
+        <source>窗口顶置</source>
+        <translation>Pin window</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>还原窗口</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>PasswordSecurityTab</name>
     <message>
         <source>当前密码</source>
@@ -573,6 +604,571 @@ Error: %3</translation>
     <message>
         <source>偏好设置已保存并立即生效</source>
         <translation>Preferences saved and applied immediately</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBar</name>
+    <message>
+        <source>点击查看状态详情</source>
+        <translation>View status details</translation>
+    </message>
+    <message>
+        <source>会话</source>
+        <translation>Sessions</translation>
+    </message>
+    <message>
+        <source>当前会话总数</source>
+        <translation>Total active sessions</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>私信线路</source>
+        <translation>DM line</translation>
+    </message>
+    <message>
+        <source>DM托管</source>
+        <translation>DM</translation>
+    </message>
+    <message>
+        <source>未读</source>
+        <translation>Unread</translation>
+    </message>
+    <message>
+        <source>点击检查更新</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>连接阻断</source>
+        <translation>Blocked</translation>
+    </message>
+    <message>
+        <source>部分异常</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>运行正常</source>
+        <translation>Healthy</translation>
+    </message>
+    <message>
+        <source>监控不可用</source>
+        <translation>Monitor unavailable</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>服务异常</source>
+        <translation>Service issue</translation>
+    </message>
+    <message>
+        <source>可用</source>
+        <translation>Available</translation>
+    </message>
+    <message>
+        <source>登录失效</source>
+        <translation>Auth expired</translation>
+    </message>
+    <message>
+        <source>%1/API异常</source>
+        <translation>%1 / API issue</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>重连中</source>
+        <translation>Reconnecting</translation>
+    </message>
+    <message>
+        <source>断开</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>应用：%1
+实时通道：%2</source>
+        <translation>App: %1
+Transport: %2</translation>
+    </message>
+    <message>
+        <source>异常</source>
+        <translation>Issue</translation>
+    </message>
+    <message>
+        <source>线路1</source>
+        <translation>Line 1</translation>
+    </message>
+    <message>
+        <source>同步中</source>
+        <translation>Syncing</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>DM 托管异常：%1</source>
+        <translation>DM issue: %1</translation>
+    </message>
+    <message>
+        <source>正在同步可连接账号快照</source>
+        <translation>Syncing connectable account snapshot</translation>
+    </message>
+    <message>
+        <source>DM 托管状态正常</source>
+        <translation>DM service is healthy</translation>
+    </message>
+    <message numerus="yes">
+        <source>正在刷新私信连接：%n 个账号</source>
+        <translation>
+            <numerusform>Refreshing DM connection for %n account</numerusform>
+            <numerusform>Refreshing DM connection for %n accounts</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>系统监控暂不可用</source>
+        <translation>System monitor unavailable</translation>
+    </message>
+    <message>
+        <source>未读消息 %1，未读通知 %2</source>
+        <translation>%1 unread message(s), %2 unread notification(s)</translation>
+    </message>
+    <message>
+        <source>WS在线</source>
+        <translation>WS online</translation>
+    </message>
+    <message>
+        <source>WS重连中</source>
+        <translation>WS reconnecting</translation>
+    </message>
+    <message>
+        <source>WS异常</source>
+        <translation>WS error</translation>
+    </message>
+    <message>
+        <source>WS未连接</source>
+        <translation>WS disconnected</translation>
+    </message>
+    <message>
+        <source>不可用</source>
+        <translation>Unavailable</translation>
+    </message>
+    <message>
+        <source>网络连接失败，请检查网络</source>
+        <translation>Network connection failed. Please check your network.</translation>
+    </message>
+    <message>
+        <source>请求超时，请稍后重试</source>
+        <translation>Request timed out. Please try again later.</translation>
+    </message>
+    <message>
+        <source>更新文件不存在</source>
+        <translation>Update file not found</translation>
+    </message>
+    <message>
+        <source>更新服务器异常，请稍后重试</source>
+        <translation>Update server error. Please try again later.</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>检查更新失败</source>
+        <translation>Update check failed</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBarState</name>
+    <message>
+        <source>总体健康</source>
+        <translation>Health</translation>
+    </message>
+    <message>
+        <source>系统状态</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>应用连接</source>
+        <translation>App link</translation>
+    </message>
+    <message>
+        <source>DM托管</source>
+        <translation>DM service</translation>
+    </message>
+    <message>
+        <source>会话总数</source>
+        <translation>Sessions</translation>
+    </message>
+    <message>
+        <source>登录账号</source>
+        <translation>Signed in</translation>
+    </message>
+    <message>
+        <source>未读消息</source>
+        <translation>Unread messages</translation>
+    </message>
+    <message>
+        <source>未读通知</source>
+        <translation>Unread notifications</translation>
+    </message>
+    <message>
+        <source>内存</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>连接详情：%1</source>
+        <translation>Connection: %1</translation>
+    </message>
+    <message>
+        <source>DM详情：%1</source>
+        <translation>DM detail: %1</translation>
+    </message>
+    <message>
+        <source>监控详情：%1</source>
+        <translation>Monitor: %1</translation>
+    </message>
+    <message>
+        <source>WS详情：%1</source>
+        <translation>WS detail: %1</translation>
+    </message>
+    <message>
+        <source>正在检查更新...</source>
+        <translation>Checking for updates...</translation>
+    </message>
+    <message>
+        <source>当前已是最新版本</source>
+        <translation>You already have the latest version</translation>
+    </message>
+    <message>
+        <source>检查更新失败：%1</source>
+        <translation>Update check failed: %1</translation>
+    </message>
+    <message>
+        <source>已保留本地安装包，可稍后继续安装</source>
+        <translation>Installer kept locally. You can continue later.</translation>
+    </message>
+    <message>
+        <source>本次已跳过更新，稍后可在状态栏再次安装</source>
+        <translation>Skipped for now. You can install later from the status bar.</translation>
+    </message>
+    <message>
+        <source>更新已下载，可稍后从状态栏继续安装</source>
+        <translation>Update downloaded. You can install it later from the status bar.</translation>
+    </message>
+    <message>
+        <source>本次更新优化了多账号消息同步速度，并修复了若干已知问题。</source>
+        <translation>This update speeds up message sync across many accounts and fixes several known issues.</translation>
+    </message>
+    <message>
+        <source>会话列表支持按未读优先排序</source>
+        <translation>The conversation list can sort unread first</translation>
+    </message>
+    <message>
+        <source>状态栏新增系统状态详情</source>
+        <translation>System status details in the status bar</translation>
+    </message>
+    <message>
+        <source>新增窗口顶置</source>
+        <translation>Pin the window on top</translation>
+    </message>
+    <message>
+        <source>修复切换语言后部分文字未更新的问题</source>
+        <translation>Fixed texts that did not follow a language switch</translation>
+    </message>
+    <message>
+        <source>降低空闲时的处理器占用</source>
+        <translation>Lower CPU use while idle</translation>
+    </message>
+    <message>
+        <source>更新包下载前校验 HTTPS 证书</source>
+        <translation>HTTPS certificates are checked before a package is downloaded</translation>
+    </message>
+    <message>
+        <source>重要提示</source>
+        <translation>Important</translation>
+    </message>
+    <message>
+        <source>此版本修复了消息同步的严重问题，请尽快升级。</source>
+        <translation>This version fixes a serious message sync problem. Please upgrade soon.</translation>
+    </message>
+    <message>
+        <source>当前为所有用户安装，需要管理员权限，请下载后手动安装。</source>
+        <translation>The app is installed for all users and needs administrator rights. Download the package and install it by hand.</translation>
+    </message>
+</context>
+<context>
+    <name>StatusDetailsDialog</name>
+    <message>
+        <source>系统状态详情</source>
+        <translation>System status details</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBarLanguageSwitcher</name>
+    <message>
+        <source>切换语言</source>
+        <translation>Switch language</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBarState</name>
+    <message>
+        <source>窗口顶置</source>
+        <translation>Pin window</translation>
+    </message>
+    <message>
+        <source>设置失败</source>
+        <translation>update failed</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBannerCard</name>
+    <message>
+        <source>立即安装</source>
+        <translation>Install now</translation>
+    </message>
+    <message>
+        <source>稍后安装</source>
+        <translation>Later</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBannerState</name>
+    <message>
+        <source>已暂停自动安装，可稍后从状态栏继续安装</source>
+        <translation>Auto install paused. Continue later from the status bar.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateDialog</name>
+    <message>
+        <source>发现重要更新</source>
+        <translation>Critical update available</translation>
+    </message>
+    <message>
+        <source>发现新版本</source>
+        <translation>New version available</translation>
+    </message>
+    <message>
+        <source>安装包已准备就绪，可直接进入安装流程。</source>
+        <translation>The installer is ready and can be applied now.</translation>
+    </message>
+    <message>
+        <source>查看版本内容后即可开始下载和升级。</source>
+        <translation>Review the release details before downloading and installing.</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>重要更新</source>
+        <translation>Critical</translation>
+    </message>
+    <message>
+        <source>可选更新</source>
+        <translation>Optional</translation>
+    </message>
+    <message>
+        <source>发布日期</source>
+        <translation>Published</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>Package size</translation>
+    </message>
+    <message>
+        <source>更新说明</source>
+        <translation>Release notes</translation>
+    </message>
+    <message>
+        <source>新功能</source>
+        <translation>What is new</translation>
+    </message>
+    <message>
+        <source>更新日志</source>
+        <translation>Changelog</translation>
+    </message>
+    <message>
+        <source>本地安装包</source>
+        <translation>Local installer</translation>
+    </message>
+    <message>
+        <source>正在下载更新包</source>
+        <translation>Downloading update package</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>正在下载 %1</source>
+        <translation>Downloading %1</translation>
+    </message>
+    <message>
+        <source>正在连接下载服务</source>
+        <translation>Connecting download service</translation>
+    </message>
+    <message>
+        <source>后台下载</source>
+        <translation>Download in background</translation>
+    </message>
+    <message>
+        <source>立即安装</source>
+        <translation>Install now</translation>
+    </message>
+    <message>
+        <source>开始安装</source>
+        <translation>Start install</translation>
+    </message>
+    <message>
+        <source>稍后安装</source>
+        <translation>Install later</translation>
+    </message>
+    <message>
+        <source>重新下载</source>
+        <translation>Retry download</translation>
+    </message>
+    <message>
+        <source>下载并更新</source>
+        <translation>Download &amp; update</translation>
+    </message>
+    <message>
+        <source>稍后更新</source>
+        <translation>Update later</translation>
+    </message>
+    <message>
+        <source>正在建立安全下载连接，请保持应用运行。</source>
+        <translation>Establishing a secure download connection. Keep the app open.</translation>
+    </message>
+    <message>
+        <source>准备中</source>
+        <translation>Preparing</translation>
+    </message>
+    <message>
+        <source>当前无法自动安装</source>
+        <translation>Automatic install is unavailable</translation>
+    </message>
+    <message>
+        <source>下载完成，正在准备安装</source>
+        <translation>Download complete, preparing install</translation>
+    </message>
+    <message>
+        <source>下载完成，安装包已就绪</source>
+        <translation>Download complete, installer is ready</translation>
+    </message>
+    <message>
+        <source>%1 秒后将自动开始安装，你也可以立即安装。</source>
+        <translation>Installation will start automatically in %1s. You can also install now.</translation>
+    </message>
+    <message>
+        <source>安装包已安全保存，可立即安装或稍后从状态栏继续。</source>
+        <translation>The installer is ready. Install now or continue later from the status bar.</translation>
+    </message>
+    <message>
+        <source>下载未完成</source>
+        <translation>Download did not complete</translation>
+    </message>
+    <message>
+        <source>当前无法应用内静默安装</source>
+        <translation>Silent in-app install is unavailable</translation>
+    </message>
+    <message>
+        <source>安装倒计时已开始，应用会很快退出并交给安装器继续升级。</source>
+        <translation>Install countdown started. The app will close soon and hand off to the installer.</translation>
+    </message>
+    <message>
+        <source>倒计时 %1 秒后将自动退出并安装新版本。</source>
+        <translation>The app will close in %1 seconds to install the new version.</translation>
+    </message>
+    <message>
+        <source>更新已下载，正在等待自动安装</source>
+        <translation>Update downloaded and waiting to install</translation>
+    </message>
+    <message>
+        <source>更新包已下载完成</source>
+        <translation>Update package downloaded</translation>
+    </message>
+    <message>
+        <source>可以直接开始静默安装，也可以稍后从状态栏继续安装。</source>
+        <translation>You can start the silent install now, or continue it later from the status bar.</translation>
+    </message>
+    <message>
+        <source>修复</source>
+        <translation>Fix</translation>
+    </message>
+    <message>
+        <source>优化</source>
+        <translation>Optimize</translation>
+    </message>
+    <message>
+        <source>改进</source>
+        <translation>Improve</translation>
+    </message>
+    <message>
+        <source>安全</source>
+        <translation>Security</translation>
+    </message>
+    <message>
+        <source>新功能</source>
+        <comment>changelog tag</comment>
+        <translation>Feature</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateInstallBanner</name>
+    <message>
+        <source>正在后台下载更新包</source>
+        <translation>Downloading update package in background</translation>
+    </message>
+    <message>
+        <source>正在下载 %1</source>
+        <translation>Downloading %1</translation>
+    </message>
+    <message>
+        <source>更新已下载，等待确认安装</source>
+        <translation>Update downloaded. Confirm to install</translation>
+    </message>
+    <message>
+        <source>重要更新已下载，正在准备安装</source>
+        <translation>Critical update is ready to install</translation>
+    </message>
+    <message>
+        <source>更新已下载，正在准备自动安装</source>
+        <translation>Update downloaded and ready to auto install</translation>
+    </message>
+    <message>
+        <source>下载已在后台开始，请保持应用运行。</source>
+        <translation>The download has started in the background. Keep the app running.</translation>
+    </message>
+    <message>
+        <source>下载进度 %1，完成后会提示安装。</source>
+        <translation>Download progress %1. You will be notified when it is ready to install.</translation>
+    </message>
+    <message>
+        <source>安装包已保存。你可以立即安装，或稍后从状态栏继续，不会自动退出。</source>
+        <translation>The installer is saved. Install now or continue later from the status bar; the app will not close automatically.</translation>
+    </message>
+    <message>
+        <source>安装时工作台会自动退出，并把升级流程交给安装器继续完成。</source>
+        <translation>The workstation will close automatically and hand off the upgrade to the installer.</translation>
+    </message>
+    <message>
+        <source>如果你暂时不方便升级，可以先暂停倒计时，稍后再从状态栏继续安装。</source>
+        <translation>If now is not a good time, pause the countdown and continue the installation later from the status bar.</translation>
+    </message>
+    <message>
+        <source>%1 秒后开始安装</source>
+        <translation>Install in %1s</translation>
     </message>
 </context>
 <context>

@@ -135,6 +135,37 @@
     </message>
 </context>
 <context>
+    <name>CustomTitleBar</name>
+    <message>
+        <source>Ravovod - 客服工作台</source>
+        <translation>Ravovod - 客服工作台</translation>
+    </message>
+    <message>
+        <source>取消窗口顶置</source>
+        <translation>取消窗口顶置</translation>
+    </message>
+    <message>
+        <source>窗口顶置</source>
+        <translation>窗口顶置</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>还原窗口</source>
+        <translation>还原窗口</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
     <name>PasswordSecurityTab</name>
     <message>
         <source>当前密码</source>
@@ -573,6 +604,568 @@
     <message>
         <source>偏好设置已保存并立即生效</source>
         <translation>偏好设置已保存并立即生效</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBar</name>
+    <message>
+        <source>点击查看状态详情</source>
+        <translation>点击查看状态详情</translation>
+    </message>
+    <message>
+        <source>会话</source>
+        <translation>会话</translation>
+    </message>
+    <message>
+        <source>当前会话总数</source>
+        <translation>当前会话总数</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>私信线路</source>
+        <translation>私信线路</translation>
+    </message>
+    <message>
+        <source>DM托管</source>
+        <translation>DM托管</translation>
+    </message>
+    <message>
+        <source>未读</source>
+        <translation>未读</translation>
+    </message>
+    <message>
+        <source>点击检查更新</source>
+        <translation>点击检查更新</translation>
+    </message>
+    <message>
+        <source>连接阻断</source>
+        <translation>连接阻断</translation>
+    </message>
+    <message>
+        <source>部分异常</source>
+        <translation>部分异常</translation>
+    </message>
+    <message>
+        <source>运行正常</source>
+        <translation>运行正常</translation>
+    </message>
+    <message>
+        <source>监控不可用</source>
+        <translation>监控不可用</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>服务异常</source>
+        <translation>服务异常</translation>
+    </message>
+    <message>
+        <source>可用</source>
+        <translation>可用</translation>
+    </message>
+    <message>
+        <source>登录失效</source>
+        <translation>登录失效</translation>
+    </message>
+    <message>
+        <source>%1/API异常</source>
+        <translation>%1/API异常</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>重连中</source>
+        <translation>重连中</translation>
+    </message>
+    <message>
+        <source>断开</source>
+        <translation>断开</translation>
+    </message>
+    <message>
+        <source>应用：%1
+实时通道：%2</source>
+        <translation>应用：%1
+实时通道：%2</translation>
+    </message>
+    <message>
+        <source>异常</source>
+        <translation>异常</translation>
+    </message>
+    <message>
+        <source>线路1</source>
+        <translation>线路1</translation>
+    </message>
+    <message>
+        <source>同步中</source>
+        <translation>同步中</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>DM 托管异常：%1</source>
+        <translation>DM 托管异常：%1</translation>
+    </message>
+    <message>
+        <source>正在同步可连接账号快照</source>
+        <translation>正在同步可连接账号快照</translation>
+    </message>
+    <message>
+        <source>DM 托管状态正常</source>
+        <translation>DM 托管状态正常</translation>
+    </message>
+    <message numerus="yes">
+        <source>正在刷新私信连接：%n 个账号</source>
+        <translation><numerusform>正在刷新私信连接：%n 个账号</numerusform></translation>
+    </message>
+    <message>
+        <source>系统监控暂不可用</source>
+        <translation>系统监控暂不可用</translation>
+    </message>
+    <message>
+        <source>未读消息 %1，未读通知 %2</source>
+        <translation>未读消息 %1，未读通知 %2</translation>
+    </message>
+    <message>
+        <source>WS在线</source>
+        <translation>WS在线</translation>
+    </message>
+    <message>
+        <source>WS重连中</source>
+        <translation>WS重连中</translation>
+    </message>
+    <message>
+        <source>WS异常</source>
+        <translation>WS异常</translation>
+    </message>
+    <message>
+        <source>WS未连接</source>
+        <translation>WS未连接</translation>
+    </message>
+    <message>
+        <source>不可用</source>
+        <translation>不可用</translation>
+    </message>
+    <message>
+        <source>网络连接失败，请检查网络</source>
+        <translation>网络连接失败，请检查网络</translation>
+    </message>
+    <message>
+        <source>请求超时，请稍后重试</source>
+        <translation>请求超时，请稍后重试</translation>
+    </message>
+    <message>
+        <source>更新文件不存在</source>
+        <translation>更新文件不存在</translation>
+    </message>
+    <message>
+        <source>更新服务器异常，请稍后重试</source>
+        <translation>更新服务器异常，请稍后重试</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>下载失败</translation>
+    </message>
+    <message>
+        <source>检查更新失败</source>
+        <translation>检查更新失败</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBarState</name>
+    <message>
+        <source>总体健康</source>
+        <translation>总体健康</translation>
+    </message>
+    <message>
+        <source>系统状态</source>
+        <translation>系统状态</translation>
+    </message>
+    <message>
+        <source>应用连接</source>
+        <translation>应用连接</translation>
+    </message>
+    <message>
+        <source>DM托管</source>
+        <translation>DM托管</translation>
+    </message>
+    <message>
+        <source>会话总数</source>
+        <translation>会话总数</translation>
+    </message>
+    <message>
+        <source>登录账号</source>
+        <translation>登录账号</translation>
+    </message>
+    <message>
+        <source>未读消息</source>
+        <translation>未读消息</translation>
+    </message>
+    <message>
+        <source>未读通知</source>
+        <translation>未读通知</translation>
+    </message>
+    <message>
+        <source>内存</source>
+        <translation>内存</translation>
+    </message>
+    <message>
+        <source>连接详情：%1</source>
+        <translation>连接详情：%1</translation>
+    </message>
+    <message>
+        <source>DM详情：%1</source>
+        <translation>DM详情：%1</translation>
+    </message>
+    <message>
+        <source>监控详情：%1</source>
+        <translation>监控详情：%1</translation>
+    </message>
+    <message>
+        <source>WS详情：%1</source>
+        <translation>WS详情：%1</translation>
+    </message>
+    <message>
+        <source>正在检查更新...</source>
+        <translation>正在检查更新...</translation>
+    </message>
+    <message>
+        <source>当前已是最新版本</source>
+        <translation>当前已是最新版本</translation>
+    </message>
+    <message>
+        <source>检查更新失败：%1</source>
+        <translation>检查更新失败：%1</translation>
+    </message>
+    <message>
+        <source>已保留本地安装包，可稍后继续安装</source>
+        <translation>已保留本地安装包，可稍后继续安装</translation>
+    </message>
+    <message>
+        <source>本次已跳过更新，稍后可在状态栏再次安装</source>
+        <translation>本次已跳过更新，稍后可在状态栏再次安装</translation>
+    </message>
+    <message>
+        <source>更新已下载，可稍后从状态栏继续安装</source>
+        <translation>更新已下载，可稍后从状态栏继续安装</translation>
+    </message>
+    <message>
+        <source>本次更新优化了多账号消息同步速度，并修复了若干已知问题。</source>
+        <translation>本次更新优化了多账号消息同步速度，并修复了若干已知问题。</translation>
+    </message>
+    <message>
+        <source>会话列表支持按未读优先排序</source>
+        <translation>会话列表支持按未读优先排序</translation>
+    </message>
+    <message>
+        <source>状态栏新增系统状态详情</source>
+        <translation>状态栏新增系统状态详情</translation>
+    </message>
+    <message>
+        <source>新增窗口顶置</source>
+        <translation>新增窗口顶置</translation>
+    </message>
+    <message>
+        <source>修复切换语言后部分文字未更新的问题</source>
+        <translation>修复切换语言后部分文字未更新的问题</translation>
+    </message>
+    <message>
+        <source>降低空闲时的处理器占用</source>
+        <translation>降低空闲时的处理器占用</translation>
+    </message>
+    <message>
+        <source>更新包下载前校验 HTTPS 证书</source>
+        <translation>更新包下载前校验 HTTPS 证书</translation>
+    </message>
+    <message>
+        <source>重要提示</source>
+        <translation>重要提示</translation>
+    </message>
+    <message>
+        <source>此版本修复了消息同步的严重问题，请尽快升级。</source>
+        <translation>此版本修复了消息同步的严重问题，请尽快升级。</translation>
+    </message>
+    <message>
+        <source>当前为所有用户安装，需要管理员权限，请下载后手动安装。</source>
+        <translation>当前为所有用户安装，需要管理员权限，请下载后手动安装。</translation>
+    </message>
+</context>
+<context>
+    <name>StatusDetailsDialog</name>
+    <message>
+        <source>系统状态详情</source>
+        <translation>系统状态详情</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBarLanguageSwitcher</name>
+    <message>
+        <source>切换语言</source>
+        <translation>切换语言</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBarState</name>
+    <message>
+        <source>窗口顶置</source>
+        <translation>窗口顶置</translation>
+    </message>
+    <message>
+        <source>设置失败</source>
+        <translation>设置失败</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBannerCard</name>
+    <message>
+        <source>立即安装</source>
+        <translation>立即安装</translation>
+    </message>
+    <message>
+        <source>稍后安装</source>
+        <translation>稍后安装</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBannerState</name>
+    <message>
+        <source>已暂停自动安装，可稍后从状态栏继续安装</source>
+        <translation>已暂停自动安装，可稍后从状态栏继续安装</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateDialog</name>
+    <message>
+        <source>发现重要更新</source>
+        <translation>发现重要更新</translation>
+    </message>
+    <message>
+        <source>发现新版本</source>
+        <translation>发现新版本</translation>
+    </message>
+    <message>
+        <source>安装包已准备就绪，可直接进入安装流程。</source>
+        <translation>安装包已准备就绪，可直接进入安装流程。</translation>
+    </message>
+    <message>
+        <source>查看版本内容后即可开始下载和升级。</source>
+        <translation>查看版本内容后即可开始下载和升级。</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>重要更新</source>
+        <translation>重要更新</translation>
+    </message>
+    <message>
+        <source>可选更新</source>
+        <translation>可选更新</translation>
+    </message>
+    <message>
+        <source>发布日期</source>
+        <translation>发布日期</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>文件大小</translation>
+    </message>
+    <message>
+        <source>更新说明</source>
+        <translation>更新说明</translation>
+    </message>
+    <message>
+        <source>新功能</source>
+        <translation>新功能</translation>
+    </message>
+    <message>
+        <source>更新日志</source>
+        <translation>更新日志</translation>
+    </message>
+    <message>
+        <source>本地安装包</source>
+        <translation>本地安装包</translation>
+    </message>
+    <message>
+        <source>正在下载更新包</source>
+        <translation>正在下载更新包</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>正在下载 %1</source>
+        <translation>正在下载 %1</translation>
+    </message>
+    <message>
+        <source>正在连接下载服务</source>
+        <translation>正在连接下载服务</translation>
+    </message>
+    <message>
+        <source>后台下载</source>
+        <translation>后台下载</translation>
+    </message>
+    <message>
+        <source>立即安装</source>
+        <translation>立即安装</translation>
+    </message>
+    <message>
+        <source>开始安装</source>
+        <translation>开始安装</translation>
+    </message>
+    <message>
+        <source>稍后安装</source>
+        <translation>稍后安装</translation>
+    </message>
+    <message>
+        <source>重新下载</source>
+        <translation>重新下载</translation>
+    </message>
+    <message>
+        <source>下载并更新</source>
+        <translation>下载并更新</translation>
+    </message>
+    <message>
+        <source>稍后更新</source>
+        <translation>稍后更新</translation>
+    </message>
+    <message>
+        <source>正在建立安全下载连接，请保持应用运行。</source>
+        <translation>正在建立安全下载连接，请保持应用运行。</translation>
+    </message>
+    <message>
+        <source>准备中</source>
+        <translation>准备中</translation>
+    </message>
+    <message>
+        <source>当前无法自动安装</source>
+        <translation>当前无法自动安装</translation>
+    </message>
+    <message>
+        <source>下载完成，正在准备安装</source>
+        <translation>下载完成，正在准备安装</translation>
+    </message>
+    <message>
+        <source>下载完成，安装包已就绪</source>
+        <translation>下载完成，安装包已就绪</translation>
+    </message>
+    <message>
+        <source>%1 秒后将自动开始安装，你也可以立即安装。</source>
+        <translation>%1 秒后将自动开始安装，你也可以立即安装。</translation>
+    </message>
+    <message>
+        <source>安装包已安全保存，可立即安装或稍后从状态栏继续。</source>
+        <translation>安装包已安全保存，可立即安装或稍后从状态栏继续。</translation>
+    </message>
+    <message>
+        <source>下载未完成</source>
+        <translation>下载未完成</translation>
+    </message>
+    <message>
+        <source>当前无法应用内静默安装</source>
+        <translation>当前无法应用内静默安装</translation>
+    </message>
+    <message>
+        <source>安装倒计时已开始，应用会很快退出并交给安装器继续升级。</source>
+        <translation>安装倒计时已开始，应用会很快退出并交给安装器继续升级。</translation>
+    </message>
+    <message>
+        <source>倒计时 %1 秒后将自动退出并安装新版本。</source>
+        <translation>倒计时 %1 秒后将自动退出并安装新版本。</translation>
+    </message>
+    <message>
+        <source>更新已下载，正在等待自动安装</source>
+        <translation>更新已下载，正在等待自动安装</translation>
+    </message>
+    <message>
+        <source>更新包已下载完成</source>
+        <translation>更新包已下载完成</translation>
+    </message>
+    <message>
+        <source>可以直接开始静默安装，也可以稍后从状态栏继续安装。</source>
+        <translation>可以直接开始静默安装，也可以稍后从状态栏继续安装。</translation>
+    </message>
+    <message>
+        <source>修复</source>
+        <translation>修复</translation>
+    </message>
+    <message>
+        <source>优化</source>
+        <translation>优化</translation>
+    </message>
+    <message>
+        <source>改进</source>
+        <translation>改进</translation>
+    </message>
+    <message>
+        <source>安全</source>
+        <translation>安全</translation>
+    </message>
+    <message>
+        <source>新功能</source>
+        <comment>changelog tag</comment>
+        <translation>新功能</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateInstallBanner</name>
+    <message>
+        <source>正在后台下载更新包</source>
+        <translation>正在后台下载更新包</translation>
+    </message>
+    <message>
+        <source>正在下载 %1</source>
+        <translation>正在下载 %1</translation>
+    </message>
+    <message>
+        <source>更新已下载，等待确认安装</source>
+        <translation>更新已下载，等待确认安装</translation>
+    </message>
+    <message>
+        <source>重要更新已下载，正在准备安装</source>
+        <translation>重要更新已下载，正在准备安装</translation>
+    </message>
+    <message>
+        <source>更新已下载，正在准备自动安装</source>
+        <translation>更新已下载，正在准备自动安装</translation>
+    </message>
+    <message>
+        <source>下载已在后台开始，请保持应用运行。</source>
+        <translation>下载已在后台开始，请保持应用运行。</translation>
+    </message>
+    <message>
+        <source>下载进度 %1，完成后会提示安装。</source>
+        <translation>下载进度 %1，完成后会提示安装。</translation>
+    </message>
+    <message>
+        <source>安装包已保存。你可以立即安装，或稍后从状态栏继续，不会自动退出。</source>
+        <translation>安装包已保存。你可以立即安装，或稍后从状态栏继续，不会自动退出。</translation>
+    </message>
+    <message>
+        <source>安装时工作台会自动退出，并把升级流程交给安装器继续完成。</source>
+        <translation>安装时工作台会自动退出，并把升级流程交给安装器继续完成。</translation>
+    </message>
+    <message>
+        <source>如果你暂时不方便升级，可以先暂停倒计时，稍后再从状态栏继续安装。</source>
+        <translation>如果你暂时不方便升级，可以先暂停倒计时，稍后再从状态栏继续安装。</translation>
+    </message>
+    <message>
+        <source>%1 秒后开始安装</source>
+        <translation>%1 秒后开始安装</translation>
     </message>
 </context>
 <context>

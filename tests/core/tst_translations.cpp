@@ -194,7 +194,7 @@ import Ravovod
 Item {
   property QtObject proxy
   readonly property string routeTitle: proxy ? proxy.buildStatusTitle(Qt.uiLanguage) : ""
-  LoginLanguageSwitcher {}
+  TitleBarLanguageSwitcher {}
 })",
                                         {{"proxy", QVariant::fromValue(proxy)}});
     QVERIFY(item);

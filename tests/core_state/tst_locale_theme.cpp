@@ -99,7 +99,7 @@ class LocaleThemeTest : public QObject {
     const QByteArray qml = R"(import QtQuick
 import Ravovod
 Item {
-  property string label: qsTranslate("LoginLanguageSwitcher", "切换语言")
+  property string label: qsTranslate("TitleBarLanguageSwitcher", "切换语言")
   property string language: Qt.uiLanguage
   property bool english: AppStrings.isEnglish
 })";

@@ -99,7 +99,7 @@ class UserMenuTest : public QObject {
     struct Shown {
       QString choice, title, themeTitle, minimize, version;
     };
-    const QList<Shown> rounds = {{"en", "System settings", "Theme mode", "Minimise to tray", "Version "},
+    const QList<Shown> rounds = {{"en", "System settings", "Theme mode", "Minimize to tray", "Version "},
                                  {"zh", "系统设置", "主题模式", "最小化到托盘", "版本 "}};
     for (const Shown &e : rounds) {
       click(w.host.get(), "languageChoice_" + e.choice);

@@ -26,8 +26,12 @@ Item {
         function onOpened() { if (tipHost.hovered) tipHost._dismissed = true; }
     }
 
+    // The tip is placed against this loader: it spans the item, so a tip that has no room
+    // above the item (a title bar at the window's top) flips below the item instead of
+    // landing on it, where it would take the item's clicks.
     Loader {
         id: loader
+        anchors.fill: parent
         active: hover.hovered && tipHost.text !== "" && !tipHost._dismissed
         sourceComponent: ThemedToolTip {
             objectName: "hoverTip"

@@ -119,7 +119,10 @@ void UpdateService::setFlowState(UpdateFlowState state) {
 
 QCoro::Task<void> UpdateService::openPrefs() {
   if (_prefsOpen) co_return;
+  // The window may close while the store opens: nothing of this service is touched then.
+  QPointer<UpdateService> self(this);
   co_await (*_deps.prefs).initialize();
+  if (!self) co_return;
   _prefsOpen = true;
 }
 
@@ -130,13 +133,17 @@ std::optional<QString> UpdateService::readString(const char *key) const {
 }
 
 QCoro::Task<void> UpdateService::writeValue(const char *key, QVariant value) {
+  QPointer<UpdateService> self(this);
   co_await openPrefs();
+  if (!self) co_return;
   const QString k = QLatin1String(key);
   co_await (*_deps.prefs).setValue(k, value);
 }
 
 QCoro::Task<void> UpdateService::removeValue(const char *key) {
+  QPointer<UpdateService> self(this);
   co_await openPrefs();
+  if (!self) co_return;
   const QString k = QLatin1String(key);
   co_await (*_deps.prefs).remove(k);
 }

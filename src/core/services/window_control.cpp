@@ -76,6 +76,13 @@ void QWindowControl::minimize() {
 void QWindowControl::maximize() {
   if (_window) _window->showMaximized();
 }
+void QWindowControl::setAlwaysOnTop(bool onTop) {
+  if (!_window) throw AppException(QStringLiteral("window not available"));
+  // Changing the flags of a shown window re-creates its native window: keep it shown.
+  const bool wasVisible = _window->isVisible();
+  _window->setFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (wasVisible && !_window->isVisible()) _window->show();
+}
 void QWindowControl::close() {
   if (_window) _window->close();
 }
@@ -132,6 +139,11 @@ void RecordingWindowControl::setTitle(const QString &t) {
   if (failTitle) throw AppException(QStringLiteral("title refused"));
   title = t;
   calls << QStringLiteral("title:") + t;
+}
+void RecordingWindowControl::setAlwaysOnTop(bool onTop) {
+  if (!failAlwaysOnTop.isEmpty()) throw AppException(failAlwaysOnTop);
+  alwaysOnTop = onTop;
+  calls << (onTop ? QStringLiteral("onTop:true") : QStringLiteral("onTop:false"));
 }
 void RecordingWindowControl::nativeClose() {
   if (prevented) {

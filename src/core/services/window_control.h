@@ -38,6 +38,9 @@ class WindowControl : public QObject {
   virtual void setClosePrevented(bool prevented) = 0;
   virtual bool isClosePrevented() const = 0;
   virtual void setSizeLimits(const QSize &minimum, const QSize &maximum) = 0;
+  // Keeps the window above the others (or lets it go); throws AppException with the
+  // window manager's reason when that cannot be done.
+  virtual void setAlwaysOnTop(bool onTop) = 0;
   // The bound window (nullptr before the bootstrap made it, and in tests).
   virtual QWindow *window() const { return nullptr; }
 
@@ -78,6 +81,7 @@ class QWindowControl final : public WindowControl {
   void setClosePrevented(bool prevented) override { _closePrevented = prevented; }
   bool isClosePrevented() const override { return _closePrevented; }
   void setSizeLimits(const QSize &minimum, const QSize &maximum) override;
+  void setAlwaysOnTop(bool onTop) override;
   QWindow *window() const override;
 
  protected:
@@ -104,6 +108,8 @@ class RecordingWindowControl final : public WindowControl {
   QString title;
   QSize minimum, maximum;
   bool failTitle = false;
+  bool alwaysOnTop = false;
+  QString failAlwaysOnTop;  // not empty: setAlwaysOnTop fails with this reason
 
   void show() override;
   void hide() override;
@@ -127,6 +133,7 @@ class RecordingWindowControl final : public WindowControl {
     maximum = max;
     calls << QStringLiteral("limits");
   }
+  void setAlwaysOnTop(bool onTop) override;
   // A native close from the desktop: held back while prevented, otherwise the window closes.
   void nativeClose();
 };

@@ -109,7 +109,7 @@ Item {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
-            LoginLanguageSwitcher {}
+            TitleBarLanguageSwitcher { anchors.verticalCenter: parent.verticalCenter }
             LoginTitleBarButton {
                 objectName: "themeButton"
                 readonly property bool dark: page.themeMode === "dark"

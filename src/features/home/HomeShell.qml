@@ -34,6 +34,7 @@ Item {
     readonly property string _preview: root ? root.previewScreen : ""
     Component.onCompleted: {
         if (_preview === "home-view-stats") screenState.navigateTo("stats");
+        else if (_preview === "home-view-settings") screenState.navigateTo("settings");
         else if (_preview.startsWith("home-panel-")) screenState.switchRightPanel(_preview.substring(11));
     }
     readonly property string connectivityState: connectivity && connectivity.state !== undefined ? connectivity.state : "online"
@@ -73,23 +74,40 @@ Item {
         anchors.fill: parent
     }
 
-    WindowTitleBar {
-        id: titleBar
+    // The column: the update banner (no height unless an update needs the operator), the
+    // title bar, the working area and the status bar.
+    UpdateInstallBanner {
+        id: updateBanner
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        title: home.root ? home.root.appTitle : ""
+        height: implicitHeight
+    }
 
-        UserInfoWidget {
-            anchors.verticalCenter: parent.verticalCenter
-        }
+    CustomTitleBar {
+        id: titleBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: updateBanner.bottom
+        height: implicitHeight
+    }
+
+    StatusBar {
+        id: statusBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: implicitHeight
+        z: 1
     }
 
     Item {
         id: workArea
         objectName: "homeWorkArea"
-        anchors.fill: parent
-        anchors.topMargin: titleBar.height
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        anchors.bottom: statusBar.top
 
         NavigationRail {
             id: navRail
@@ -134,6 +152,7 @@ Item {
             readonly property string key: {
                 if (view === "tiktok") return screenState.canViewMessages ? "view-tiktok" : "view-tiktok-denied";
                 if (view === "stats") return screenState.canViewStatistics ? "view-stats" : "view-stats-denied";
+                if (view === "settings") return "view-settings";
                 return "view-dashboard";
             }
             onKeyChanged: { active = false; active = true; }
@@ -143,6 +162,7 @@ Item {
                 case "view-tiktok-denied": return tiktokDenied;
                 case "view-stats": return statsView;
                 case "view-stats-denied": return statsDenied;
+                case "view-settings": return settingsView;
                 }
                 return dashboardView;
             }
@@ -150,6 +170,10 @@ Item {
         Component {
             id: dashboardView
             DashboardScreen { onOpenSessionManager: home.openSessionList() }
+        }
+        Component {
+            id: settingsView
+            SettingsScreen {}
         }
         Component {
             id: statsView

@@ -29,6 +29,7 @@ namespace {
 const QString kDashboard = QStringLiteral("dashboard");
 const QString kTiktok = QStringLiteral("tiktok");
 const QString kStats = QStringLiteral("stats");
+const QString kSettings = QStringLiteral("settings");
 const QString kRunHandlerKey = QStringLiteral("home.aiRunUpdated");
 const QString kStatusHandlerKey = QStringLiteral("home.aiAccountStatusUpdated");
 
@@ -265,7 +266,7 @@ QCoro::Task<void> HomeScreenState::recoverNoticesInBackground() {
 // ---- views and selection ----------------------------------------------------------------
 
 void HomeScreenState::navigateTo(const QString &view) {
-  if (view != kDashboard && view != kTiktok && view != kStats) return;
+  if (view != kDashboard && view != kTiktok && view != kStats && view != kSettings) return;
   if (view == kStats && !canViewStatistics()) {
     showPermissionSnack(tr("当前客服账号没有查看统计数据权限"));
     return;

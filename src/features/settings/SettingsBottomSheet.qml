@@ -1,9 +1,11 @@
 import QtQuick
 import Ravovod
 
-// The system settings sheet: a modal sheet rising from the bottom of the window with the
-// theme, the interface language and what the close button does. A click above the sheet
-// or the close button closes it.
+// The system settings sheet: a modal sheet rising from the bottom of the window (at most
+// 90 % of its height) with five tabs: appearance, notifications, proxy, translation and
+// about. Every control applies and stores its change at once; the footer resets the
+// account-card fields or closes the sheet. A click above the sheet, the close button or
+// "完成" closes it.
 Item {
     id: sheet
     objectName: "settingsBottomSheet"
@@ -33,8 +35,8 @@ Item {
     Item {
         id: panel
         objectName: "settingsSheetPanel"
-        width: Math.min(sheet.width, 720)
-        height: Math.min(sheet.height, content.implicitHeight + 48)
+        width: Math.min(sheet.width, 960)
+        height: sheet.height * 0.9
         anchors.horizontalCenter: parent.horizontalCenter
         y: sheet.height
         Component.onCompleted: y = Qt.binding(function() { return sheet.height - panel.height; })
@@ -62,125 +64,185 @@ Item {
         }
         MouseArea { anchors.fill: parent }
 
-        Flickable {
-            anchors.fill: parent
-            contentHeight: content.implicitHeight + 48
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            Column {
-                id: content
-                x: 24
-                y: 14
-                width: panel.width - 48
-                spacing: 16
+        Column {
+            id: content
+            x: 24
+            y: 14
+            width: panel.width - 48
+            height: panel.height - 14
+            spacing: 12
 
-                Rectangle {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 40
-                    height: 4
-                    radius: 2
-                    color: AppTheme.withAlpha(AppTheme.colors.onSurfaceVariant, 0.35)
-                }
-                Item {
-                    width: parent.width
-                    height: 40
-                    Row {
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 12
-                        Rectangle {
-                            width: 36
-                            height: 36
-                            radius: 12
-                            color: AppTheme.withAlpha(AppTheme.colors.primary, AppTheme.isDark ? 0.2 : 0.1)
-                            ProfileDialogIcon {
-                                anchors.centerIn: parent
-                                name: "settings"
-                                size: 20
-                                color: AppTheme.colors.primary
-                            }
-                        }
-                        Text {
-                            objectName: "settingsSheetTitle"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: qsTr("系统设置")
-                            color: AppTheme.colors.onSurface
-                            font.family: AppTheme.fontFamily
-                            font.pixelSize: 18
-                            font.weight: Font.DemiBold
-                            textFormat: Text.PlainText
-                        }
-                    }
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 40
+                height: 4
+                radius: 2
+                color: AppTheme.withAlpha(AppTheme.colors.onSurfaceVariant, 0.35)
+            }
+            Item {
+                id: header
+                width: parent.width
+                height: 40
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 12
                     Rectangle {
-                        id: closeButton
-                        objectName: "settingsSheetClose"
-                        signal clicked()
-                        onClicked: sheet.close()
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
                         width: 36
                         height: 36
-                        radius: 18
-                        color: closeArea.containsMouse ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.08) : "transparent"
+                        radius: 12
+                        color: AppTheme.withAlpha(AppTheme.colors.primary, AppTheme.isDark ? 0.2 : 0.1)
                         ProfileDialogIcon {
                             anchors.centerIn: parent
-                            name: "close"
-                            size: 18
-                            color: AppTheme.colors.onSurfaceVariant
-                        }
-                        MouseArea {
-                            id: closeArea
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: closeButton.clicked()
+                            name: "settings"
+                            size: 20
+                            color: AppTheme.colors.primary
                         }
                     }
+                    Text {
+                        objectName: "settingsSheetTitle"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("系统设置")
+                        color: AppTheme.colors.onSurface
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 18
+                        font.weight: Font.DemiBold
+                        textFormat: Text.PlainText
+                    }
+                    Text {
+                        objectName: "settingsSheetVersion"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("版本 %1").arg(vm.version)
+                        color: AppTheme.colors.onSurfaceVariant
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                        textFormat: Text.PlainText
+                    }
                 }
-
-                SettingsSheetChoice {
-                    objectName: "themeChoice"
-                    width: parent.width
-                    iconName: "palette"
-                    title: qsTr("主题模式")
-                    value: vm.themeMode
-                    options: [
-                        { value: "light", label: qsTr("浅色") },
-                        { value: "dark", label: qsTr("深色") },
-                        { value: "system", label: qsTr("跟随系统") }
-                    ]
-                    onChosen: (v) => vm.chooseThemeMode(v)
-                }
-                SettingsSheetChoice {
-                    objectName: "languageChoice"
-                    width: parent.width
-                    iconName: "language"
-                    title: qsTr("界面语言")
-                    value: vm.language
-                    options: [{ value: "zh", label: "简体中文" }, { value: "en", label: "English" }]
-                    onChosen: (v) => vm.chooseLanguage(v)
-                }
-                SettingsSheetChoice {
-                    objectName: "closeActionChoice"
-                    width: parent.width
-                    iconName: "monitor"
-                    title: qsTr("关闭窗口时")
-                    value: vm.closeAction
-                    options: [
-                        { value: "minimize", label: qsTr("最小化到托盘") },
-                        { value: "exit", label: qsTr("退出程序") }
-                    ]
-                    onChosen: (v) => vm.chooseCloseAction(v)
-                }
-                Text {
-                    objectName: "settingsSheetVersion"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("版本 %1").arg(vm.version)
-                    color: AppTheme.colors.onSurfaceVariant
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 12
-                    textFormat: Text.PlainText
+                Rectangle {
+                    id: closeButton
+                    objectName: "settingsSheetClose"
+                    signal clicked()
+                    onClicked: sheet.close()
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 36
+                    height: 36
+                    radius: 18
+                    color: closeArea.containsMouse ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.08) : "transparent"
+                    ProfileDialogIcon {
+                        anchors.centerIn: parent
+                        name: "close"
+                        size: 18
+                        color: AppTheme.colors.onSurfaceVariant
+                    }
+                    MouseArea {
+                        id: closeArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: closeButton.clicked()
+                    }
+                    HoverTip { text: qsTr("关闭") }
                 }
             }
+
+            // The tab bar (scrolls sideways when the labels do not fit).
+            Flickable {
+                id: tabBar
+                objectName: "settingsTabBar"
+                width: parent.width
+                height: 40
+                contentWidth: tabRow.implicitWidth
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: contentWidth > width
+                clip: true
+                Row {
+                    id: tabRow
+                    spacing: 4
+                    SettingsTabButton {
+                        objectName: "settingsTab_0"
+                        label: qsTr("外观")
+                        current: vm.currentTab === 0
+                        onClicked: vm.currentTab = 0
+                    }
+                    SettingsTabButton {
+                        objectName: "settingsTab_1"
+                        label: qsTr("通知")
+                        current: vm.currentTab === 1
+                        onClicked: vm.currentTab = 1
+                    }
+                    SettingsTabButton {
+                        objectName: "settingsTab_2"
+                        label: qsTr("代理")
+                        current: vm.currentTab === 2
+                        onClicked: vm.currentTab = 2
+                    }
+                    SettingsTabButton {
+                        objectName: "settingsTab_3"
+                        label: qsTr("翻译")
+                        current: vm.currentTab === 3
+                        onClicked: vm.currentTab = 3
+                    }
+                    SettingsTabButton {
+                        objectName: "settingsTab_4"
+                        label: qsTr("关于")
+                        current: vm.currentTab === 4
+                        onClicked: vm.currentTab = 4
+                    }
+                }
+            }
+
+            // The selected tab, made anew each time it is shown.
+            Loader {
+                id: tabContent
+                objectName: "settingsTabContent"
+                width: parent.width
+                height: parent.height - y - footer.height - 12
+                sourceComponent: [appearanceTab, notificationTab, proxyTab, translationTab, aboutTab][vm.currentTab]
+                onLoaded: (tabContent.item as SettingsTabScroll).sheetModel = vm
+            }
+
+            Row {
+                id: footer
+                width: parent.width
+                height: 56
+                spacing: 12
+                SettingsFooterButton {
+                    objectName: "settingsResetDisplay"
+                    width: (parent.width - 12) / 2
+                    text: qsTr("恢复默认显示项")
+                    onClicked: vm.resetDisplay()
+                }
+                SettingsFooterButton {
+                    objectName: "settingsDone"
+                    width: (parent.width - 12) / 2
+                    filled: true
+                    text: qsTr("完成")
+                    onClicked: sheet.close()
+                }
+            }
+        }
+
+        Component {
+            id: appearanceTab
+            SettingsAppearanceTab {}
+        }
+        Component {
+            id: notificationTab
+            SettingsNotificationTab {}
+        }
+        Component {
+            id: proxyTab
+            SettingsProxyTab {}
+        }
+        Component {
+            id: translationTab
+            SettingsTranslationTab {}
+        }
+        Component {
+            id: aboutTab
+            SettingsAboutTab {}
         }
     }
 }

@@ -5,12 +5,20 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <qcoro/qcorotask.h>
 
 class WindowRuntime;
 
-// The system settings sheet's view of the window: theme mode, interface language, what
-// the close button does, and the application version. Changes go to the window's theme,
-// locale and settings holders, which store them and pass them on to the other windows.
+// The system settings sheet's view of the window, tab by tab: appearance (theme, language,
+// start with the system, close action, the account-card fields with their presets),
+// notifications (the switches, the sound with its search, a test toast through the window's
+// desktop notifications, only in the primary window), and about (version, the maker's
+// pages). Every change goes at once to the window's theme, locale and settings holders,
+// which store it (and pass language and theme on to the other windows); nothing is saved
+// on closing.
 class SettingsSheetModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
@@ -19,6 +27,28 @@ class SettingsSheetModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString language READ language NOTIFY changed)
   Q_PROPERTY(QString closeAction READ closeAction NOTIFY changed)
   Q_PROPERTY(QString version READ version CONSTANT)
+  Q_PROPERTY(int currentTab READ currentTab WRITE setCurrentTab NOTIFY tabChanged)
+  Q_PROPERTY(QStringList sessionDisplay READ sessionDisplay NOTIFY changed)
+  // {key, label, description, icon, selected}
+  Q_PROPERTY(QVariantList displayOptions READ displayOptions NOTIFY changed)
+  Q_PROPERTY(QVariantList displayPresets READ displayPresets NOTIFY changed)
+  Q_PROPERTY(bool autoStart READ autoStart NOTIFY changed)
+  Q_PROPERTY(bool notificationEnabled READ notificationEnabled NOTIFY changed)
+  Q_PROPERTY(bool notificationSound READ notificationSound NOTIFY changed)
+  Q_PROPERTY(bool notificationShowPreview READ notificationShowPreview NOTIFY changed)
+  Q_PROPERTY(bool notificationGroupMessages READ notificationGroupMessages NOTIFY changed)
+  Q_PROPERTY(QString soundSearch READ soundSearch WRITE setSoundSearch NOTIFY changed)
+  // The sounds the search lets through: {name, label, description, current}
+  Q_PROPERTY(QVariantList sounds READ sounds NOTIFY changed)
+  // Only the primary window raises system notifications (tests and previews go there).
+  Q_PROPERTY(bool canNotifyHere READ canNotifyHere NOTIFY changed)
+  // The proxy tab: what the window's resource proxy service detected, read-only.
+  Q_PROPERTY(bool proxyDetecting READ proxyDetecting NOTIFY changed)
+  Q_PROPERTY(bool proxyHasRoute READ proxyHasRoute NOTIFY changed)
+  Q_PROPERTY(QString proxyRoute READ proxyRoute NOTIFY changed)
+  Q_PROPERTY(QString proxyTitle READ proxyTitle NOTIFY changed)
+  Q_PROPERTY(QString proxyDetail READ proxyDetail NOTIFY changed)
+  Q_PROPERTY(QString proxyNote READ proxyNote NOTIFY changed)
 
  public:
   explicit SettingsSheetModel(QObject *parent = nullptr);
@@ -39,10 +69,53 @@ class SettingsSheetModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void chooseLanguage(const QString &code);
   Q_INVOKABLE void chooseCloseAction(const QString &action);
 
+  int currentTab() const { return _tab; }
+  void setCurrentTab(int tab);
+  QStringList sessionDisplay() const;
+  QVariantList displayOptions() const;
+  QVariantList displayPresets() const;
+  bool autoStart() const;
+  bool notificationEnabled() const;
+  bool notificationSound() const;
+  bool notificationShowPreview() const;
+  bool notificationGroupMessages() const;
+  QString soundSearch() const { return _soundSearch; }
+  void setSoundSearch(const QString &text);
+  QVariantList sounds() const;
+  bool canNotifyHere() const;
+
+  Q_INVOKABLE void toggleDisplayOption(const QString &key);
+  Q_INVOKABLE void applyPreset(const QString &key);
+  Q_INVOKABLE void selectAllDisplay();
+  Q_INVOKABLE void minimalDisplay();
+  // The footer's "恢复默认显示项": the default fields, and the toast whether or not they changed.
+  Q_INVOKABLE void resetDisplay();
+  Q_INVOKABLE void setAutoStart(bool on);
+  Q_INVOKABLE void setNotificationEnabled(bool on);
+  Q_INVOKABLE void setNotificationSound(bool on);
+  Q_INVOKABLE void setNotificationShowPreview(bool on);
+  Q_INVOKABLE void setNotificationGroupMessages(bool on);
+  Q_INVOKABLE void chooseSound(const QString &name);
+  Q_INVOKABLE void sendTestNotification();
+  // 0 help centre, 1 terms of service, 2 privacy policy.
+  Q_INVOKABLE void openPage(int page);
+  bool proxyDetecting() const;
+  bool proxyHasRoute() const;
+  QString proxyRoute() const;
+  QString proxyTitle() const;
+  QString proxyDetail() const;
+  QString proxyNote() const;
+  Q_INVOKABLE void refreshProxy();
+
  signals:
   void changed();
+  void tabChanged();
 
  private:
+  QCoro::Task<void> applyAutoStart(bool on);
+
   QPointer<WindowRuntime> _runtime;
   bool _attached = false;
+  int _tab = 0;
+  QString _soundSearch;
 };

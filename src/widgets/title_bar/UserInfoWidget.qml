@@ -277,12 +277,18 @@ Item {
             }
             else if (name === "home-preferences") widget.showProfileDialog(2);
             else if (name === "home-settings") widget.showSettingsDialog();
+            else if (name.startsWith("home-settings-")) {
+                const tabs = ["appearance", "notifications", "proxy", "translation", "about"];
+                const s = widget.showSettingsDialog();
+                if (s) s.model.currentTab = Math.max(0, tabs.indexOf(name.substring(14)));
+            }
         }
     }
     Component.onCompleted: {
         const root = WindowContext.root;
         const name = root ? root.previewScreen : "";
-        if (["home-usermenu", "home-profile", "home-password", "home-preferences", "home-settings"].indexOf(name) >= 0) {
+        if (["home-usermenu", "home-profile", "home-password", "home-preferences", "home-settings"].indexOf(name) >= 0
+                || name.startsWith("home-settings-")) {
             previewTimer.start();
         }
     }
