@@ -25,11 +25,12 @@ void run(int conversations) {
   w.signIn();
   w.quiet();
   for (int i = 0; i < 220; ++i)
-    w.addRecord(0, QStringLiteral(R"({"interaction_id":"b%1","action_type":"%2","actor_user_id":"69%1",
+    w.addRecord(0, QStringLiteral(R"({"account_id":%4,"interaction_id":"b%1","action_type":"%2","actor_user_id":"69%1",
       "actor_nickname":"Nick %1","content":"great video %1","created_at":%3})")
                        .arg(i)
                        .arg(i % 3 ? QStringLiteral("comment") : QStringLiteral("like"))
                        .arg(clock.nowMs() - qint64(i) * 60'000)
+                       .arg(w.accountId(0))
                        .toUtf8());
   noticetest::settled(noticetest::run(w.notices().syncAccount(w.account(0), {.force = true})), 60'000);
   w.quiet();

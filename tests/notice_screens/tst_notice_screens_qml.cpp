@@ -19,6 +19,11 @@ using noticetest::settled;
 
 namespace {
 
+void addNotice(Window &w, QByteArray record) {
+  record.replace("ACCOUNT0", w.account(0).toUtf8());
+  w.addRecord(0, record);
+}
+
 void collectTexts(QQuickItem *item, QList<QQuickItem *> &out) {
   if (!item) return;
   if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) out.append(item);
@@ -50,10 +55,10 @@ void shoot(Window &w, QQuickWindow *window, const QString &name) {
 
 void seedPanel(Window &w) {
   const QString peer = w.demo.conversations(w.accountId(0)).first().peerUid;
-  w.addRecord(0, QStringLiteral(R"({"interaction_id":"m-1","action_type":"comment","actor_user_id":"%1","actor_nickname":"Peer <b>bold</b>","content":"<i>looks great</i> &amp; more","video_id":"7301234567890123456"})")
+  addNotice(w, QStringLiteral(R"({"account_id":ACCOUNT0,"interaction_id":"m-1","action_type":"comment","actor_user_id":"%1","actor_nickname":"Peer <b>bold</b>","content":"<i>looks great</i> &amp; more","video_id":"7301234567890123456"})")
                      .arg(peer).toUtf8());
-  w.addRecord(0, R"({"interaction_id":"n-1","action_type":"like","content":"someone liked your video"})");
-  run(w.notices().syncAccount(w.account(0), {.force = true}));
+  addNotice(w, R"({"account_id":ACCOUNT0,"interaction_id":"n-1","action_type":"like","content":"someone liked your video"})");
+  QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {.force = true}))));
 }
 
 }  // namespace
@@ -73,15 +78,17 @@ class NoticeScreensQmlTest : public QObject {
     Window w(clock, 2);
     QVERIFY(w.connectChannel());
     QVERIFY(w.quiet());
+    QVERIFY(settled(run(w.messages->loadConversations(w.account(0)))));
     seedPanel(w);
     QVERIFY(w.quiet());
-    QVERIFY(settled(run(w.messages->loadConversations(w.account(0)))));
     auto window = panelWindow(w, w.account(0));
     QVERIFY(window);
     auto *quick = qobject_cast<QQuickWindow *>(window.get());
     QVERIFY(QTest::qWaitForWindowExposed(quick));
     auto *st = qmltest::find<TikTokNoticePanelState>(window.get(), QStringLiteral("tiktokNoticePanelState"));
     QVERIFY(st);
+    // The test window has no window root: the panel is given the chat core the root would give.
+    st->bind(&w.notices(), w.messages.get(), w.accounts);
     QTRY_VERIFY(st->notices()->count() > 0);
     QTRY_VERIFY(qmltest::textOf(window.get(), QStringLiteral("noticeSummary"))
                     .startsWith(english ? QStringLiteral("Unread ") : QStringLiteral("未读 ")));
@@ -90,7 +97,12 @@ class NoticeScreensQmlTest : public QObject {
     QList<QQuickItem *> texts;
     collectTexts(quick->contentItem(), texts);
     QVERIFY(!texts.isEmpty());
-    for (QQuickItem *t : texts) QCOMPARE(t->property("textFormat").toInt(), 0);
+    for (QQuickItem *t : texts) {
+      // The field's own placeholder (a fixed text of ours) is the control's business.
+      if (t->parentItem() && t->parentItem()->inherits("QQuickTextArea")) continue;
+      QVERIFY2(t->property("textFormat").toInt() == 0,
+               qPrintable(t->property("text").toString() + QStringLiteral(" in ") + QString::fromLatin1(t->parentItem()->metaObject()->className())));
+    }
     bool sawMarkup = false;
     for (QQuickItem *t : texts) sawMarkup |= t->property("text").toString() == QStringLiteral("Peer <b>bold</b>");
     QVERIFY(sawMarkup);
@@ -101,7 +113,7 @@ class NoticeScreensQmlTest : public QObject {
     auto *dialog = qmltest::find(window.get(), QStringLiteral("notificationDetailDialog"));
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->property("visible").toBool());
-    QCOMPARE(st->detail()->buttons(), (QStringList{"close", "openConversation", "reply"}));
+    QCOMPARE(st->detail()->buttons().join(u','), QStringLiteral("close,openConversation,reply"));
     QVERIFY(st->detail()->hasActor());
     QCOMPARE(st->detail()->fullMessage(), QStringLiteral("<i>looks great</i> &amp; more"));
     QVERIFY(!st->detail()->unread());
@@ -170,6 +182,7 @@ class NoticeScreensQmlTest : public QObject {
 
     auto *centre = qmltest::find<MessageNotificationState>(window.get(), QStringLiteral("messageNotificationState"));
     QVERIFY(centre);
+    centre->bind(&w.notices(), w.messages.get());
     centre->toggleDropdown();
     auto *dropdown = qmltest::find(window.get(), QStringLiteral("notificationCentre"));
     QVERIFY(dropdown);

@@ -15,6 +15,11 @@ using noticetest::settled;
 
 namespace {
 
+void addNotice(Window &w, QByteArray record) {
+  record.replace("ACCOUNT0", w.account(0).toUtf8());
+  w.addRecord(0, record);
+}
+
 std::unique_ptr<TikTokNoticePanelState> makePanel(Window &w, const QString &account) {
   auto st = std::make_unique<TikTokNoticePanelState>();
   st->setRuntime(w.runtime.get());
@@ -80,9 +85,9 @@ class TikTokNoticePanelTest : public QObject {
     promote.actionType = QStringLiteral("promote");
     promote.createdAtMs = clock.nowMs();
     // Through the stand-in: a record the next page brings in.
-    w.addRecord(0, R"({"interaction_id":"p-1","notification_type":"promote","content":"boost"})");
-    w.addRecord(0, R"({"interaction_id":"u-1","notification_type":"account_updates","content":"update"})");
-    run(w.notices().syncAccount(w.account(0), {.force = true}));
+    addNotice(w, R"({"account_id":ACCOUNT0,"interaction_id":"p-1","notification_type":"promote","content":"boost"})");
+    addNotice(w, R"({"account_id":ACCOUNT0,"interaction_id":"u-1","notification_type":"account_updates","content":"update"})");
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {.force = true}))));
     QVERIFY(w.quiet());
     st->rebuild();
     QCOMPARE(countOf(st->types(), "system"), before + 2);
@@ -153,11 +158,11 @@ class TikTokNoticePanelTest : public QObject {
     QVERIFY(w.quiet());
     QVERIFY(settled(run(w.messages->loadConversations(w.account(0)))));
     const QString peer = w.demo.conversations(w.accountId(0)).first().peerUid;
-    w.addRecord(0, QStringLiteral(R"({"interaction_id":"m-1","action_type":"comment","actor_user_id":"%1","actor_nickname":"Peer","content":"hi"})")
+    addNotice(w, QStringLiteral(R"({"account_id":ACCOUNT0,"interaction_id":"m-1","action_type":"comment","actor_user_id":"%1","actor_nickname":"Peer","content":"hi"})")
                        .arg(peer).toUtf8());
-    w.addRecord(0, R"({"interaction_id":"s-1","action_type":"follow","actor_user_id":"999000111","actor_nickname":"New"})");
-    w.addRecord(0, R"({"interaction_id":"n-1","action_type":"like","content":"someone"})");
-    run(w.notices().syncAccount(w.account(0), {.force = true}));
+    addNotice(w, R"({"account_id":ACCOUNT0,"interaction_id":"s-1","action_type":"follow","actor_user_id":"999000111","actor_nickname":"New"})");
+    addNotice(w, R"({"account_id":ACCOUNT0,"interaction_id":"n-1","action_type":"like","content":"someone"})");
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {.force = true}))));
     QVERIFY(w.quiet());
     auto st = makePanel(w, w.account(0));
     auto row = [&](const QString &id) { return st->notices()->at(st->notices()->indexOfKey(w.account(0) + "|" + id)); };
@@ -190,9 +195,9 @@ class TikTokNoticePanelTest : public QObject {
     QVERIFY(w.connectChannel());
     QVERIFY(w.quiet());
     const QString peer = w.demo.conversations(w.accountId(0)).first().peerUid;
-    w.addRecord(0, QStringLiteral(R"({"interaction_id":"m-1","action_type":"comment","actor_user_id":"%1","actor_nickname":"Peer"})")
+    addNotice(w, QStringLiteral(R"({"account_id":ACCOUNT0,"interaction_id":"m-1","action_type":"comment","actor_user_id":"%1","actor_nickname":"Peer"})")
                        .arg(peer).toUtf8());
-    run(w.notices().syncAccount(w.account(0), {.force = true}));
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {.force = true}))));
     QVERIFY(w.quiet());
     QVERIFY(settled(run(w.messages->loadConversations(w.account(0)))));
     auto st = makePanel(w, w.account(0));
@@ -264,8 +269,8 @@ class TikTokNoticePanelTest : public QObject {
     TestClock clock;
     Window w(clock, 1);
     QVERIFY(w.quiet());
-    w.addRecord(0, R"({"interaction_id":"x-1","action_type":"comment","actor_nickname":"<b>Bold</b>","content":"<img src=x>"})");
-    run(w.notices().syncAccount(w.account(0), {.force = true}));
+    addNotice(w, R"({"account_id":ACCOUNT0,"interaction_id":"x-1","action_type":"comment","actor_nickname":"<b>Bold</b>","content":"<img src=x>"})");
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {.force = true}))));
     QVERIFY(w.quiet());
     auto st = makePanel(w, w.account(0));
     const int i = st->notices()->indexOfKey(w.account(0) + "|x-1");

@@ -48,14 +48,14 @@ Item {
         height: 16
         width: Math.max(16, badgeLabel.implicitWidth + 8)
         radius: 8
-        color: AppTheme.colors.unreadBadgeBackground
+        color: AppTheme.helpers.unreadBadgeBackground
         Text {
             id: badgeLabel
             objectName: "bellBadgeText"
             anchors.centerIn: parent
             text: st.badgeText
             textFormat: Text.PlainText
-            color: AppTheme.colors.unreadBadgeForeground
+            color: AppTheme.helpers.unreadBadgeForeground
             font.family: AppTheme.fontFamily
             font.pixelSize: 10
             font.weight: Font.Bold

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ravovod
 
@@ -28,15 +30,16 @@ Item {
             Repeater {
                 model: control.choices
                 Rectangle {
+                    id: segment
                     required property var modelData
                     required property int index
                     readonly property bool on: modelData.value === control.selected
                     objectName: "choiceSegment_" + modelData.value
                     width: control.width / control.choices.length
                     height: parent.height
-                    color: on ? AppTheme.colors.secondaryContainer : "transparent"
+                    color: segment.on ? AppTheme.colors.secondaryContainer : "transparent"
                     Rectangle {
-                        visible: index > 0
+                        visible: segment.index > 0
                         width: 1
                         height: parent.height
                         color: AppTheme.colors.outline
@@ -45,21 +48,21 @@ Item {
                         anchors.centerIn: parent
                         spacing: 6
                         AppIcon {
-                            name: modelData.icon; size: 18
-                            color: on ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
+                            name: segment.modelData.icon; size: 18
+                            color: segment.on ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Text {
-                            text: modelData.label
+                            text: segment.modelData.label
                             textFormat: Text.PlainText
-                            color: on ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
+                            color: segment.on ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12
                             font.weight: Font.DemiBold
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
-                    TapHandler { onTapped: if (!on) control.chosen(modelData.value) }
+                    TapHandler { onTapped: if (!segment.on) control.chosen(segment.modelData.value) }
                 }
             }
         }

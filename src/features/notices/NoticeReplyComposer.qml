@@ -190,9 +190,9 @@ Rectangle {
                 width: composer.wide ? parent.width - 40 - 100 - 16 : parent.width
                 height: Math.min(72, Math.max(40, field.implicitHeight + 12))
                 radius: 12
-                color: AppTheme.colors.inputFillColor
+                color: AppTheme.workstation.inputFillColor
                 border.width: 1
-                border.color: field.activeFocus ? AppTheme.colors.inputFocusBorderColor : AppTheme.colors.inputBorderColor
+                border.color: field.activeFocus ? AppTheme.workstation.inputFocusBorderColor : AppTheme.workstation.inputBorderColor
                 opacity: field.enabled ? 1 : 0.6
                 AppIcon { id: editIcon; x: 8; y: 11; name: "edit"; size: 16; color: AppTheme.colors.onSurfaceVariant }
                 Basic.TextArea {

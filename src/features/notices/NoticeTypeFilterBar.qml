@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Ravovod
@@ -8,8 +10,8 @@ import Ravovod
 Item {
     id: bar
     required property TikTokNoticePanelState panelState
-    NoticeColors { id: palette }
-    readonly property color tone: palette.of(panelState.typeColor)
+    NoticeColors { id: tones }
+    readonly property color tone: tones.of(panelState.typeColor)
     readonly property bool isAll: panelState.selectedTypeKey === "all"
 
     implicitHeight: 36
@@ -93,7 +95,8 @@ Item {
             border.width: 1
             border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6)
         }
-        contentItem: Column {
+        Column {
+            width: menu.availableWidth
             Repeater {
                 model: bar.panelState.types
                 Rectangle {
@@ -104,7 +107,7 @@ Item {
                     required property string typeColor
                     required property string countText
                     required property bool selected
-                    readonly property color tone: palette.of(entry.typeColor)
+                    readonly property color tone: tones.of(entry.typeColor)
                     objectName: "noticeTypeEntry_" + typeKey
                     width: menu.availableWidth
                     height: 40

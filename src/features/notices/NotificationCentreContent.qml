@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Ravovod
@@ -8,7 +10,7 @@ import Ravovod
 Item {
     id: content
     required property MessageNotificationState centre
-    NoticeColors { id: palette }
+    NoticeColors { id: tones }
 
     // ---- header ----
     Item {
@@ -238,7 +240,7 @@ Item {
                 required property bool isRead
                 required property string feedIcon
                 required property string feedColor
-                readonly property color tone: palette.of(feedColor)
+                readonly property color tone: tones.of(feedColor)
                 width: ListView.view.width
                 height: tileColumn.implicitHeight + 20
                 radius: 14

@@ -1,5 +1,8 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
 import Ravovod
 
 // Everything about one TikTok notice in a modal dialog: the header (type tile, title, type,
@@ -14,11 +17,11 @@ Basic.Popup {
     required property NotificationDetail detail
     signal answered(string action)
 
-    NoticeColors { id: palette }
-    readonly property color tone: palette.of(detail.typeColor)
+    NoticeColors { id: tones }
+    readonly property color tone: tones.of(detail.typeColor)
     property string _answer: ""
 
-    parent: Basic.Overlay.overlay
+    parent: T.Overlay.overlay
     modal: true
     dim: true
     Connections {
@@ -45,7 +48,7 @@ Basic.Popup {
         close();
     }
 
-    Basic.Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: AppTheme.withAlpha(AppTheme.colors.scrim, 0.42)
         Accessible.name: qsTr("关闭通知详情")
     }
@@ -55,8 +58,10 @@ Basic.Popup {
         color: AppTheme.colors.surfaceContainerHigh
     }
 
-    contentItem: Item {
+    Item {
         id: frame
+        width: dialog.availableWidth
+        height: dialog.availableHeight
         implicitHeight: header.height + body.contentHeight + footer.height + 24 + 2
         clip: true
 
@@ -88,7 +93,7 @@ Basic.Popup {
                     textFormat: Text.PlainText
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
-                    font.pixelSize: 9.5
+                    font.pointSize: 7.5
                     font.weight: Font.Bold
                     font.letterSpacing: 0.6
                 }
@@ -230,22 +235,17 @@ Basic.Popup {
                 }
 
                 // The related video.
-                Loader {
+                NotificationVideoCard {
                     objectName: "detailVideo"
-                    active: dialog.detail.open && dialog.detail.hasVideo
-                    visible: active
+                    visible: dialog.detail.open && dialog.detail.hasVideo
                     width: parent.width
-                    sourceComponent: Component {
-                        NotificationVideoCard {
-                            accountId: dialog.detail.accountId
-                            videoId: dialog.detail.videoId
-                            videoTitle: dialog.detail.videoTitle
-                            noticeTitle: dialog.detail.title
-                            videoCover: dialog.detail.videoCover
-                            actorNickname: dialog.detail.actorNickname
-                            actorUniqueId: dialog.detail.actorUniqueId
-                        }
-                    }
+                    accountId: dialog.detail.accountId
+                    videoId: dialog.detail.videoId
+                    videoTitle: dialog.detail.videoTitle
+                    noticeTitle: dialog.detail.title
+                    videoCover: dialog.detail.videoCover
+                    actorNickname: dialog.detail.actorNickname
+                    actorUniqueId: dialog.detail.actorUniqueId
                 }
 
                 // The full text.

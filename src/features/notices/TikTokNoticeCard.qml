@@ -27,8 +27,8 @@ Rectangle {
     required property TikTokNoticePanelState panelState
 
     objectName: "noticeCard_" + noticeKey
-    NoticeColors { id: palette }
-    readonly property color tone: palette.of(typeColor)
+    NoticeColors { id: tones }
+    readonly property color tone: tones.of(typeColor)
 
     implicitHeight: body.implicitHeight + 20
     radius: 16
@@ -38,7 +38,6 @@ Rectangle {
     border.color: selected ? AppTheme.withAlpha(AppTheme.colors.primary, 0.36)
                 : !isRead ? AppTheme.withAlpha(tone, 0.30)
                 : AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.24)
-    Behavior on color { ColorAnimation { duration: 180 } }
 
     TapHandler { onTapped: card.panelState.tapCard(card.noticeKey) }
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Ravovod
@@ -27,6 +29,7 @@ Item {
     // ---- header ----
     Rectangle {
         id: header
+        z: 1
         width: parent.width
         height: headerColumn.implicitHeight + 20
         color: AppTheme.withAlpha(AppTheme.colors.surfaceContainerLow, 0.7)
@@ -243,6 +246,7 @@ Item {
     // ---- composer ----
     NoticeReplyComposer {
         id: composer
+        z: 1
         anchors.bottom: parent.bottom
         width: parent.width
         height: implicitHeight

@@ -14,7 +14,6 @@
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/notices/notice_time_format.h"
-#include "main/zir_ada_davov.h"
 
 namespace {
 
@@ -113,8 +112,7 @@ void MessageNotificationState::componentComplete() {
   WindowRuntime *rt = runtime();
   if (!rt) return;
   if (!_notices) {
-    ZirAdaDAVov *root = ZirAdaDAVov::of(*rt);
-    bind(&rt->service<TikTokNoticeProvider>(), root ? root->messageProvider() : nullptr);
+    bind(&rt->service<TikTokNoticeProvider>(), rt->find<MessageProvider>());
   }
   if (!_autoStart) return;
   _refreshTimer = rt->clock().createTimer();
@@ -261,8 +259,7 @@ QCoro::Task<void> MessageNotificationState::loadFeed(bool refresh) {
 QCoro::Task<void> MessageNotificationState::loadMessages() {
   WindowRuntime *rt = runtime();
   if (!rt || !_messages) co_return;
-  ZirAdaDAVov *root = ZirAdaDAVov::of(*rt);
-  SettingsProvider *settings = root ? root->settingsProvider() : nullptr;
+  SettingsProvider *settings = rt->find<SettingsProvider>();
   const bool enabled = settings ? settings->settings().notificationEnabled : _messages->notificationsEnabled();
   auto load = _messages->refreshWithSettings(enabled);
   co_await std::move(load);

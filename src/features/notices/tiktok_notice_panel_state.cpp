@@ -16,7 +16,6 @@
 #include "core/window/window_runtime.h"
 #include "features/chat/dialogs/dm_permission_dialog.h"
 #include "features/notices/notice_time_format.h"
-#include "main/zir_ada_davov.h"
 
 namespace {
 
@@ -57,9 +56,8 @@ void TikTokNoticePanelState::componentComplete() {
   WindowRuntime *rt = runtime();
   if (!rt) return;
   if (!_store) {
-    ZirAdaDAVov *root = ZirAdaDAVov::of(*rt);
-    bind(&rt->service<TikTokNoticeProvider>(), root ? root->messageProvider() : nullptr,
-         root ? root->accountProvider() : nullptr);
+    // The window's holders, as its root made them (tests bind their own).
+    bind(&rt->service<TikTokNoticeProvider>(), rt->find<MessageProvider>(), rt->find<AccountProvider>());
   }
   rebuild();
   if (!_autoStart) return;
