@@ -72,6 +72,22 @@ class TikTokNoticePanelTest : public QObject {
     QVERIFY(st->summaryText().contains(QStringLiteral("全部账号")));
   }
 
+  // A host that gives the account just after creating the panel still opens it on that
+  // account; later account changes keep the operator's scope choice.
+  void accountGivenAfterCreation() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    auto st = makePanel(w, QString());
+    QVERIFY(!st->scopeToAccount());
+    st->setAccountId(w.account(0));
+    QVERIFY(st->scopeToAccount());
+    QTRY_COMPARE(st->notices()->count(), w.notices().filtered(w.account(0), false).size());
+    st->setScopeToAccount(false);
+    st->setAccountId(w.account(1));
+    QVERIFY(!st->scopeToAccount());
+  }
+
   // System folds in account updates and promotions; a message notice is only under "all".
   void typeFilterFoldsSystem() {
     TestClock clock;

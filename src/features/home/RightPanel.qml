@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Ravovod
 
@@ -133,8 +131,10 @@ Item {
     Component {
         id: tiktokNotices
         TikTokNotificationPanel {
-            accountId: panel.homeState.selectedAccountId
-            initialNotificationId: panel.homeState.initialNotificationId
+            Component.onCompleted: {
+                accountId = Qt.binding(() => panel.homeState.selectedAccountId);
+                initialNotificationId = panel.homeState.initialNotificationId;
+            }
             onOpenConversation: account => {
                 panel.homeState.selectAccount(account);
                 panel.homeState.navigateTo("tiktok");

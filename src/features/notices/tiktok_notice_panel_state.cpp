@@ -53,8 +53,15 @@ WindowRuntime *TikTokNoticePanelState::runtime() const {
 
 void TikTokNoticePanelState::componentComplete() {
   _scopeToAccount = !_accountId.trimmed().isEmpty();
+  _scopeDecided = _scopeToAccount;
   WindowRuntime *rt = runtime();
   if (!rt) return;
+  // A host that hands the account over just after creation (in the same turn) still opens
+  // the panel on that account; after the first frame the scope is the operator's.
+  QPointer<TikTokNoticePanelState> guard(this);
+  rt->clock().singleShot(0, this, [guard] {
+    if (guard) guard->_scopeDecided = true;
+  });
   if (!_store) {
     // The window's holders, as its root made them (tests bind their own).
     bind(&rt->service<TikTokNoticeProvider>(), rt->find<MessageProvider>(), rt->find<AccountProvider>());
@@ -96,7 +103,11 @@ void TikTokNoticePanelState::setAccountId(const QString &id) {
   const QString before = _accountId.trimmed();
   _accountId = id;
   const QString now = id.trimmed();
-  if (now != before && !now.isEmpty() && _scopeToAccount) {
+  if (!_scopeDecided && !now.isEmpty()) {
+    _scopeDecided = true;
+    _scopeToAccount = true;
+    emit filtersChanged();
+  } else if (now != before && !now.isEmpty() && _scopeToAccount) {
     bumpTypeSerial();
     _selectedTypeKey = kAll;
     _typeLoading = false;

@@ -215,6 +215,7 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   QString _accountId;
   QString _initialNotificationId;
   bool _scopeToAccount = true;
+  bool _scopeDecided = false;  // the scope follows the first account given until then
   bool _filtersExpanded = false;
   bool _composerExpanded = true;
   bool _unreadOnly = false;
