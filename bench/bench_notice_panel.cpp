@@ -55,11 +55,18 @@ void run(int conversations) {
   });
   const int cards = st.notices()->count();
 
-  // One notice turns read: the rows that change.
+  // One notice turns read: the rows that change (the queued rebuilds of the set-up ran first).
+  QCoreApplication::processEvents();
+  st.rebuild();
+  TikTokNotice first;
+  for (const auto &row : st.notices()->rows())
+    if (!row.isRead) {
+      first = w.notices().find(row.id, row.accountId).value_or(TikTokNotice());
+      break;
+    }
   QSignalSpy changes(st.notices(), &QAbstractItemModel::dataChanged);
   QSignalSpy inserts(st.notices(), &QAbstractItemModel::rowsInserted);
   QSignalSpy resets(st.notices(), &QAbstractItemModel::modelReset);
-  const TikTokNotice first = st.notices()->rows().isEmpty() ? TikTokNotice() : w.notices().find(st.notices()->at(0).id, w.account(0)).value_or(TikTokNotice());
   w.notices().markReadLocal(first.id, first.accountId);
   const double oneMs = perPassMs(1, [&] { st.rebuild(); });
   const double steadyMs = perPassMs(50, [&] { st.rebuild(); });
