@@ -819,17 +819,6 @@ Transport: %2</translation>
     </message>
 </context>
 <context>
-    <name>TikTokNotificationPanel</name>
-    <message>
-        <source>通知消息面板</source>
-        <translation>Notifications panel</translation>
-    </message>
-    <message>
-        <source>功能开发中，敬请期待</source>
-        <translation>This feature is under development.</translation>
-    </message>
-</context>
-<context>
     <name>TikTokSheetHost</name>
     <message>
         <source>关闭</source>

@@ -819,17 +819,6 @@
     </message>
 </context>
 <context>
-    <name>TikTokNotificationPanel</name>
-    <message>
-        <source>通知消息面板</source>
-        <translation>通知消息面板</translation>
-    </message>
-    <message>
-        <source>功能开发中，敬请期待</source>
-        <translation>功能开发中，敬请期待</translation>
-    </message>
-</context>
-<context>
     <name>TikTokSheetHost</name>
     <message>
         <source>关闭</source>

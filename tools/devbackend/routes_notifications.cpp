@@ -34,7 +34,9 @@
 //   unreadCount(accountId), noticeIds(accountId)
 //   POST /__dev/tiktok-notifications {"account_id", "record": {...}, "push": true}  stores a
 //        record and (with push) pushes it as `tiktok_dm_notification_received`.
+#include <QDateTime>
 #include <QObject>
+#include <algorithm>
 #include <memory>
 
 #include "devbackend/demo_data.h"
@@ -352,34 +354,78 @@ DEVBACKEND_ROUTES(notifications) {
     return Reply::envelope(nullptr);
   });
 
+  // The title bar's activity feed: workstation notices as "system" items and TikTok notices
+  // as "tiktok" items (newest first), each in the feed's own shape, filtered by `category`
+  // ("all" or absent: every item), 20 a page (`limit`) from the numeric `cursor`.
   server.route(
       QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/feed")), [state, tiktokFamily](const Request &r) {
-        const QString category = r.queryValue(QStringLiteral("category"));
-        QList<bj::object> all;
-        QList<bool> read;
+        const QString category = r.queryValue(QStringLiteral("category")).trimmed();
+        auto iso = [](const bj::value *v) {
+          qint64 ms = 0;
+          if (v && v->is_int64()) ms = v->as_int64();
+          else if (v && v->is_uint64()) ms = qint64(v->as_uint64());
+          else if (v && v->is_double()) ms = qint64(v->as_double());
+          if (ms > 0 && ms < 100'000'000'000LL) ms *= 1000;  // seconds
+          return dj::str(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs));
+        };
+        struct Item {
+          qint64 at = 0;
+          bool read = false;
+          bj::object json;
+        };
+        QList<Item> all;
         for (const Notice &n : std::as_const(state->workstation)) {
-          all.append(n.toJson());
-          read.append(n.read);
+          const bj::value at(n.createdMs);
+          all.append({n.createdMs, n.read,
+                      bj::object{{"category", "system"},
+                                 {"is_read", n.read},
+                                 {"occurred_at", iso(&at)},
+                                 {"title", dj::str(n.title)},
+                                 {"preview", dj::str(n.content)},
+                                 {"account_id", ""},
+                                 {"conversation_id", ""},
+                                 {"source_id", dj::str(n.id)}}});
         }
-        if (category != QLatin1String("workstation"))
-          for (const bj::object &o : tiktokFamily->records()) {
-            all.append(o);
-            read.append(o.contains("is_read") && o.at("is_read").is_bool() && o.at("is_read").as_bool());
-          }
+        for (const bj::object &o : tiktokFamily->records()) {
+          const bool read = o.contains("is_read") && o.at("is_read").is_bool() && o.at("is_read").as_bool();
+          const bj::value *created = o.if_contains("created_at");
+          const qint64 at = created && created->is_int64() ? created->as_int64() : 0;
+          QString title = dj::trimmedText(o, "actor_nickname");
+          if (title.isEmpty()) title = dj::trimmedText(o, "title");
+          if (title.isEmpty()) title = dj::trimmedText(o, "notification_type");
+          QString id = dj::trimmedText(o, "interaction_id");
+          if (id.isEmpty()) id = dj::trimmedText(o, "id");
+          all.append({at, read,
+                      bj::object{{"category", "tiktok"},
+                                 {"is_read", read},
+                                 {"occurred_at", iso(created)},
+                                 {"title", dj::str(title)},
+                                 {"preview", dj::str(dj::trimmedText(o, "content"))},
+                                 {"account_id", dj::str(dj::trimmedText(o, "account_id"))},
+                                 {"conversation_id", dj::str(dj::trimmedText(o, "conversation_id"))},
+                                 {"source_id", dj::str(id)}}});
+        }
+        std::stable_sort(all.begin(), all.end(), [](const Item &a, const Item &b) { return a.at > b.at; });
+        QList<Item> shown;
+        qint64 unread = 0;
+        for (const Item &i : std::as_const(all)) {
+          const QString c = QString::fromUtf8(i.json.at("category").as_string().c_str());
+          if (!category.isEmpty() && category != u"all" && c != category) continue;
+          shown.append(i);
+          unread += !i.read;
+        }
         bool ok = false;
         const qint64 from = std::max<qint64>(0, r.queryValue(QStringLiteral("cursor")).toLongLong(&ok));
         qint64 limit = r.queryValue(QStringLiteral("limit"), QStringLiteral("20")).toLongLong();
         if (limit < 1) limit = 20;
         bj::array items;
-        qint64 unread = 0;
-        for (bool r : read) unread += !r;
-        for (qint64 i = ok ? from : 0; i < all.size() && qint64(items.size()) < limit; ++i)
-          items.push_back(all[i]);
+        for (qint64 i = ok ? from : 0; i < shown.size() && qint64(items.size()) < limit; ++i)
+          items.push_back(shown[i].json);
         const qint64 next = (ok ? from : 0) + qint64(items.size());
         return Reply::json(
             200, bj::object{{"items", std::move(items)},
                             {"unread_summary", bj::object{{"total", unread}}},
-                            {"next_cursor", next < all.size() ? dj::str(QString::number(next)) : bj::value("0")}});
+                            {"next_cursor", next < shown.size() ? dj::str(QString::number(next)) : bj::value("0")}});
       });
 }
 

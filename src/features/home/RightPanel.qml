@@ -128,7 +128,19 @@ Item {
         }
     }
     Component { id: autoReply; AIAutoReplyPanel { accountId: panel.homeState.selectedAccountId } }
-    Component { id: tiktokNotices; TikTokNotificationPanel {} }
+    Component {
+        id: tiktokNotices
+        TikTokNotificationPanel {
+            Component.onCompleted: {
+                accountId = Qt.binding(() => panel.homeState.selectedAccountId);
+                initialNotificationId = panel.homeState.initialNotificationId;
+            }
+            onOpenConversation: account => {
+                panel.homeState.selectAccount(account);
+                panel.homeState.navigateTo("tiktok");
+            }
+        }
+    }
     Component { id: workstationNotices; WorkstationNotificationPanel {} }
     Component {
         id: translateDenied

@@ -1,0 +1,71 @@
+import QtQuick
+import Ravovod
+
+// A compact button of the notice screens: an icon, a label (or only the icon), a colour,
+// and three looks: "plain" (text in its colour), "tonal" (its colour at 12 % behind) and
+// "filled" (its colour behind the on-colour text). The label doubles as the tooltip.
+Rectangle {
+    id: button
+
+    property string icon: ""
+    property string label: ""
+    property color tone: AppTheme.colors.primary
+    property string look: "plain"
+    property bool iconOnly: false
+    property bool busy: false
+    property real iconSize: 13
+    property real fontSize: 11
+    property string tip: label
+    signal clicked()
+
+    implicitHeight: 28
+    implicitWidth: row.implicitWidth + (iconOnly ? 10 : 14)
+    radius: height / 2
+    opacity: enabled ? 1 : 0.45
+    color: look === "filled" ? tone
+         : look === "tonal" ? AppTheme.withAlpha(tone, hover.hovered ? 0.2 : 0.12)
+         : (hover.hovered ? AppTheme.withAlpha(tone, 0.08) : "transparent")
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+
+    readonly property color _fg: look === "filled" ? AppTheme.colors.onPrimary : tone
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 4
+        Spinner {
+            visible: button.busy
+            width: 14
+            height: 14
+            strokeWidth: 2
+            color: button._fg
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        AppIcon {
+            visible: !button.busy && button.icon.length > 0
+            name: button.icon
+            size: button.iconSize
+            color: button._fg
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            visible: !button.iconOnly && button.label.length > 0
+            text: button.label
+            textFormat: Text.PlainText
+            color: button._fg
+            font.family: AppTheme.fontFamily
+            font.pixelSize: button.fontSize
+            font.weight: Font.Bold
+            elide: Text.ElideRight
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    TapHandler { onTapped: button.clicked() }
+    ThemedToolTip {
+        visible: hover.hovered && button.tip.length > 0
+        text: button.tip
+        delay: 500
+    }
+}

@@ -1,0 +1,221 @@
+import QtQuick
+import Ravovod
+
+// One TikTok notice in the panel's list: the actor's picture (or the type's icon) with the
+// type badge, the title, an unread dot, the relative time, the account and type, the text
+// and the action row. Every text that came from TikTok is plain text. It holds nothing:
+// its actions go to the panel's state by the notice's key.
+Rectangle {
+    id: card
+
+    required property string noticeKey
+    required property string title
+    required property string timeText
+    required property string metaText
+    required property string content
+    required property string typeLabel
+    required property string typeIcon
+    required property string typeColor
+    required property string avatar
+    required property bool hasActor
+    required property bool isRead
+    required property bool selected
+    required property bool canOpen
+    required property bool canReply
+    required property bool canStart
+    required property string reason
+    required property TikTokNoticePanelState panelState
+
+    objectName: "noticeCard_" + noticeKey
+    NoticeColors { id: tones }
+    readonly property color tone: tones.of(typeColor)
+
+    implicitHeight: body.implicitHeight + 20
+    radius: 16
+    color: selected ? AppTheme.withAlpha(AppTheme.colors.primaryContainer, 0.34)
+                    : AppTheme.withAlpha(AppTheme.colors.surfaceContainerLow, 0.92)
+    border.width: 1
+    border.color: selected ? AppTheme.withAlpha(AppTheme.colors.primary, 0.36)
+                : !isRead ? AppTheme.withAlpha(tone, 0.30)
+                : AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.24)
+
+    TapHandler { onTapped: card.panelState.tapCard(card.noticeKey) }
+
+    // ---- leading picture ----
+    Item {
+        id: leading
+        x: 10
+        y: 10
+        width: 38
+        height: 38
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: AppTheme.withAlpha(card.tone, 0.14)
+            AppIcon {
+                anchors.centerIn: parent
+                visible: picture.status !== Image.Ready
+                name: card.hasActor ? "person" : card.typeIcon
+                size: 20
+                color: card.tone
+            }
+            Image {
+                id: picture
+                anchors.fill: parent
+                visible: status === Image.Ready
+                source: card.avatar
+                sourceSize.width: 96
+                sourceSize.height: 96
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                cache: true
+                layer.enabled: false
+            }
+        }
+        Rectangle {
+            visible: card.hasActor
+            width: 17
+            height: 17
+            radius: 8.5
+            x: parent.width - width + 1
+            y: parent.height - height + 1
+            color: AppTheme.colors.surface
+            border.width: 1
+            border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6)
+            AppIcon { anchors.centerIn: parent; name: card.typeIcon; size: 10; color: card.tone }
+        }
+    }
+
+    Column {
+        id: body
+        anchors.left: leading.right
+        anchors.leftMargin: 10
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        y: 10
+        spacing: 4
+
+        Item {
+            width: parent.width
+            height: titleText.implicitHeight
+            Text {
+                id: titleText
+                objectName: "noticeCardTitle"
+                anchors.left: parent.left
+                anchors.right: dot.visible ? dot.left : time.left
+                anchors.rightMargin: 6
+                text: card.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: AppTheme.colors.onSurface
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 13
+                font.weight: card.isRead ? Font.DemiBold : Font.Bold
+            }
+            Rectangle {
+                id: dot
+                visible: !card.isRead
+                width: 6
+                height: 6
+                radius: 3
+                color: card.tone
+                anchors.right: time.left
+                anchors.rightMargin: 6
+                anchors.verticalCenter: titleText.verticalCenter
+            }
+            Text {
+                id: time
+                objectName: "noticeCardTime"
+                anchors.right: parent.right
+                anchors.verticalCenter: titleText.verticalCenter
+                text: card.timeText
+                textFormat: Text.PlainText
+                color: AppTheme.colors.onSurfaceVariant
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 10
+            }
+        }
+        Text {
+            width: parent.width
+            text: card.metaText
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: AppTheme.colors.onSurfaceVariant
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 11
+        }
+        Text {
+            objectName: "noticeCardContent"
+            visible: card.content.length > 0
+            width: parent.width
+            text: card.content
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            maximumLineCount: 2
+            color: AppTheme.colors.onSurface
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 12
+        }
+        Flow {
+            width: parent.width
+            spacing: 5
+            Rectangle {
+                height: 24
+                width: pillRow.implicitWidth + 14
+                radius: 12
+                color: AppTheme.withAlpha(card.tone, 0.13)
+                Row {
+                    id: pillRow
+                    anchors.centerIn: parent
+                    spacing: 4
+                    AppIcon { name: card.typeIcon; size: 12; color: card.tone; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: card.typeLabel
+                        textFormat: Text.PlainText
+                        color: card.tone
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 10
+                        font.weight: Font.Bold
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+            NoticeButton {
+                objectName: "noticeCardStart"
+                visible: card.canStart
+                icon: "person_add"; label: qsTr("发起私信"); tone: card.tone; look: "tonal"
+                onClicked: card.panelState.startCard(card.noticeKey)
+            }
+            NoticeButton {
+                objectName: "noticeCardReply"
+                visible: card.canReply
+                icon: "chat"; label: qsTr("私信", "card reply"); tone: AppTheme.colors.primary; look: "tonal"
+                onClicked: card.panelState.replyCard(card.noticeKey)
+            }
+            NoticeButton {
+                objectName: "noticeCardOpen"
+                visible: card.canOpen
+                icon: "open_in_new"; label: qsTr("打开"); tone: AppTheme.colors.onSurfaceVariant
+                onClicked: card.panelState.openCard(card.noticeKey)
+            }
+            NoticeButton {
+                objectName: "noticeCardDetails"
+                icon: "expand_more"; label: qsTr("详情"); tone: AppTheme.colors.onSurfaceVariant
+                onClicked: card.panelState.openDetails(card.noticeKey)
+            }
+            NoticeButton {
+                objectName: "noticeCardDelete"
+                icon: "delete"; label: qsTr("删除"); iconOnly: true; tone: AppTheme.colors.onSurfaceVariant
+                onClicked: card.panelState.deleteCard(card.noticeKey)
+            }
+            NoticeButton {
+                objectName: "noticeCardReason"
+                visible: !card.canStart && !card.canReply && !card.canOpen && card.reason.length > 0
+                icon: "info"; iconOnly: true; label: card.reason; tone: AppTheme.colors.onSurfaceVariant
+            }
+        }
+    }
+}

@@ -1,0 +1,166 @@
+// The title-bar notification centre against the stand-in: the bell's badge, the paged
+// activity feed (cursor, categories, a category switch while a page loads, failures), the
+// account a jump opens, and the 300 s automatic refresh on the window's clock.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "../notice/notice_fixture.h"
+#include "core/utils/toast_helper.h"
+#include "features/notices/message_notification_state.h"
+
+using noticetest::Window;
+using noticetest::run;
+using noticetest::settled;
+
+namespace {
+
+std::unique_ptr<MessageNotificationState> makeCentre(Window &w, bool autoStart = false) {
+  auto st = std::make_unique<MessageNotificationState>();
+  st->setRuntime(w.runtime.get());
+  st->setProperty("autoStart", autoStart);
+  st->bind(&w.notices(), w.messages.get());
+  st->componentComplete();
+  return st;
+}
+
+QString feedPath() { return QStringLiteral("/cs-workstation/chat/feed"); }
+
+}  // namespace
+
+class NotificationCentreTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void badgeFollowsTheTotalOnly() {
+    TestClock clock;
+    Window w(clock, 1);
+    auto st = makeCentre(w);
+    QSignalSpy changed(st.get(), &MessageNotificationState::totalChanged);
+    const QList<QPair<int, QString>> cases{{0, ""}, {1, "1"}, {99, "99"}, {100, "99+"}, {100, "99+"}};
+    for (const auto &[total, text] : cases) {
+      st->setTotalUnread(total);
+      QCOMPARE(st->badgeText(), text);
+    }
+    QCOMPARE(changed.size(), 3);  // 0 -> 1 -> 99 -> 100; the repeats change nothing
+    QCOMPARE(st->headerSubtitle(), QStringLiteral("当前共有 100 条未处理提醒"));
+    st->setTotalUnread(0);
+    QCOMPARE(st->headerSubtitle(), QStringLiteral("所有提醒均已处理"));
+  }
+
+  // Pages follow the cursor; the last page has no "Load more"; a category shows only its
+  // own items.
+  void feedPages() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    auto st = makeCentre(w);
+    QVERIFY(settled(run(st->loadFeed(true))));
+    QCOMPARE(st->feed()->count(), 20);
+    QVERIFY(st->hasMore());
+    QVERIFY(!st->feedLoading());
+    int pages = 1;
+    while (st->hasMore() && pages < 20) {
+      const int before = st->feed()->count();
+      QVERIFY(settled(run(st->loadFeed(false))));
+      QVERIFY(st->feed()->count() > before);
+      ++pages;
+    }
+    QVERIFY(!st->hasMore());
+    QVERIFY(pages > 1);
+
+    st->chooseCategory(QStringLiteral("system"));
+    QTRY_VERIFY(!st->feedLoading() && st->feed()->count() > 0);
+    for (const auto &item : st->feed()->items()) QCOMPARE(item.category, QStringLiteral("system"));
+    const auto last = w.server.requestsTo(w.server.api(feedPath()), QStringLiteral("GET")).last();
+    QCOMPARE(last.queryValue(QStringLiteral("category")), QStringLiteral("system"));
+    QVERIFY(last.queryValue(QStringLiteral("cursor")).isEmpty());
+  }
+
+  // A category chosen while a page of the previous one loads: only the new category shows,
+  // and the older reply neither changes the feed nor ends the loading mark.
+  void categorySwitchDropsTheOlderReply() {
+    TestClock clock;
+    Window w(clock, 1);
+    QVERIFY(w.quiet());
+    auto st = makeCentre(w);
+    w.server.script(QStringLiteral("GET"), w.server.api(feedPath()), [](const devbackend::Request &) {
+      devbackend::Reply r = devbackend::Reply::json(200, boost::json::object{
+          {"items", boost::json::array{boost::json::object{{"category", "tiktok"}, {"title", "old"}}}},
+          {"next_cursor", "5"}});
+      r.delayMs = 300;
+      return r;
+    }, 1);
+    st->showFeed();
+    QVERIFY(st->feedLoading());
+    st->chooseCategory(QStringLiteral("system"));
+    QTRY_VERIFY(!st->feedLoading());
+    QVERIFY(st->feed()->count() > 0);
+    for (const auto &item : st->feed()->items()) QCOMPARE(item.category, QStringLiteral("system"));
+    QTest::qWait(400);  // the delayed reply of "all" arrives and is dropped
+    for (const auto &item : st->feed()->items()) QVERIFY(item.title != QStringLiteral("old"));
+    QCOMPARE(st->feedCategory(), QStringLiteral("system"));
+  }
+
+  // A failed page: the toast, the loaded pages kept.
+  void feedFailureKeepsThePages() {
+    TestClock clock;
+    Window w(clock, 1);
+    QVERIFY(w.quiet());
+    auto st = makeCentre(w);
+    QVERIFY(settled(run(st->loadFeed(true))));
+    const int loaded = st->feed()->count();
+    const auto cursor = st->nextCursor();
+    w.server.script(QStringLiteral("GET"), w.server.api(feedPath()), devbackend::Reply::error(500, QStringLiteral("忙")), 1);
+    QVERIFY(settled(run(st->loadFeed(false))));
+    QCOMPARE(ToastHelper::of(*w.runtime).message(), QStringLiteral("加载统一通知失败"));
+    QCOMPARE(st->feed()->count(), loaded);
+    QCOMPARE(st->nextCursor(), cursor);
+    QVERIFY(!st->feedLoading());
+  }
+
+  // A TikTok item of another account opens that account, not the active one.
+  void jumpUsesTheItemsOwnAccount() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    QVERIFY(settled(run(w.messages->loadConversations(w.account(0)))));
+    auto st = makeCentre(w);
+    QCOMPARE(w.messages->activeAccountId(), w.account(0));
+    QCOMPARE(st->jumpAccount(w.account(1)), w.account(1));
+    QCOMPARE(st->jumpAccount(QStringLiteral("  ")), w.account(0));
+  }
+
+  // After the first frame, then every 300 s of the window's clock; a closed centre stops.
+  void autoRefreshRunsOnTheClock() {
+    TestClock clock;
+    Window w(clock, 1);
+    QVERIFY(w.quiet());
+    auto st = makeCentre(w, true);
+    clock.advance(0);
+    QTRY_COMPARE(st->autoRefreshes(), 1);
+    clock.advance(MessageNotificationState::kAutoRefreshMs - 1);
+    QCOMPARE(st->autoRefreshes(), 1);
+    clock.advance(1);
+    QTRY_COMPARE(st->autoRefreshes(), 2);
+    st.reset();
+    clock.advance(MessageNotificationState::kAutoRefreshMs);
+  }
+
+  // Two presses of refresh run one refresh.
+  void refreshDoesNotOverlap() {
+    TestClock clock;
+    Window w(clock, 1);
+    QVERIFY(w.quiet());
+    auto st = makeCentre(w);
+    auto first = run(st->runRefresh());
+    QVERIFY(st->isRefreshing());
+    auto second = run(st->runRefresh());
+    QVERIFY(settled(second));
+    QVERIFY(st->isRefreshing());
+    QVERIFY(settled(first, 20'000));
+    QVERIFY(!st->isRefreshing());
+    QCOMPARE(ToastHelper::of(*w.runtime).message(), QStringLiteral("通知中心已刷新"));
+  }
+};
+
+QTEST_MAIN(NotificationCentreTest)
+#include "tst_notification_centre.moc"
