@@ -99,6 +99,14 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 40
             height: 40
+
+            MessageNotificationWidget {
+                objectName: "titleBarBell"
+                anchors.centerIn: parent
+                readonly property var overview: WindowContext.root && WindowContext.root.messageProvider
+                                                ? WindowContext.root.messageProvider.notificationCenterOverview : null
+                totalUnread: overview ? overview.totalUnread : 0
+            }
         }
         TitleBarButton {
             objectName: "pinButton"
