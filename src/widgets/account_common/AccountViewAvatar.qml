@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Ravovod
 
 // A round account picture of `size`: the network picture when `url` is usable and loads,
@@ -14,8 +13,8 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    readonly property bool loaded: url !== "" && picture.status === Image.Ready
-    readonly property bool loading: url !== "" && picture.status === Image.Loading
+    readonly property bool loaded: url !== "" && photo.status === Image.Ready
+    readonly property bool loading: url !== "" && photo.status === Image.Loading
 
     Rectangle {
         anchors.fill: parent
@@ -40,7 +39,7 @@ Item {
         visible: avatar.loading
     }
     Image {
-        id: picture
+        id: photo
         anchors.fill: parent
         source: avatar.url
         sourceSize.width: Math.ceil(avatar.size * 2)
@@ -51,16 +50,9 @@ Item {
         smooth: true
         visible: false
     }
-    Rectangle {
-        id: mask
+    RoundPicture {
         anchors.fill: parent
-        radius: width / 2
-        visible: false
-    }
-    OpacityMask {
-        anchors.fill: parent
-        source: picture
-        maskSource: mask
+        picture: photo
         visible: avatar.loaded
     }
 }

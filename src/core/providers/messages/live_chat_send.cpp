@@ -199,7 +199,7 @@ QCoro::Task<MessageStatus> LiveChat::sendMessage(QString accountId, QString text
     _state.lastError =
         failure.ambiguous ? tr("发送结果待确认，请刷新会话核对，不要重复发送") : tr("消息发送失败：") + failure.text;
     notify();
-    throw AppException(failure.text);
+    throw KeptSendFailure(failure.text, failure.ambiguous);
   }
   if (reload) co_await reloadHistory(conversation, account);
   co_return *outcome;

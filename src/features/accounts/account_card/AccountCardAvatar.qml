@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Ravovod
 
 // The 40 px round account picture of a card: the picture when its address is usable and
@@ -13,8 +12,8 @@ Item {
     width: 40
     height: 40
 
-    readonly property bool loaded: picture.status === Image.Ready
-    readonly property bool loading: url !== "" && picture.status === Image.Loading
+    readonly property bool loaded: photo.status === Image.Ready
+    readonly property bool loading: url !== "" && photo.status === Image.Loading
 
     Rectangle {
         anchors.fill: parent
@@ -39,7 +38,7 @@ Item {
         sourceComponent: Spinner { strokeWidth: 2 }
     }
     Image {
-        id: picture
+        id: photo
         anchors.fill: parent
         source: avatar.url
         sourceSize.width: 80
@@ -50,19 +49,10 @@ Item {
         smooth: true
         visible: false
     }
-    Rectangle {
-        id: mask
-        anchors.fill: parent
-        radius: width / 2
-        visible: false
-    }
     Loader {
         objectName: "avatarPicture"
         anchors.fill: parent
         active: avatar.loaded
-        sourceComponent: OpacityMask {
-            source: picture
-            maskSource: mask
-        }
+        sourceComponent: RoundPicture { picture: photo }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Ravovod
 
 // A peer's round picture: a circle of `radius` in the primary-container colour holding the
@@ -19,7 +18,7 @@ Item {
         const first = ConversationTexts.firstVisibleChar(name.trim())
         return name.trim() === "" || first === "?" ? "U" : first.toUpperCase()
     }
-    readonly property bool pictureShown: picture.status === Image.Ready
+    readonly property bool pictureShown: photo.status === Image.Ready
 
     implicitWidth: radius * 2
     implicitHeight: radius * 2
@@ -43,7 +42,7 @@ Item {
         font.pixelSize: Math.max(12, Math.round(avatar.radius * 0.8))
     }
     Image {
-        id: picture
+        id: photo
         anchors.fill: parent
         source: avatar.avatarUrl
         sourceSize.width: Math.ceil(avatar.radius * 2)
@@ -53,18 +52,9 @@ Item {
         cache: true
         visible: false
     }
-    Rectangle {
-        id: mask
-        anchors.fill: parent
-        radius: width / 2
-        visible: false
-    }
     Loader {
         anchors.fill: parent
         active: avatar.pictureShown
-        sourceComponent: OpacityMask {
-            source: picture
-            maskSource: mask
-        }
+        sourceComponent: RoundPicture { picture: photo }
     }
 }
