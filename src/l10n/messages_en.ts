@@ -597,23 +597,23 @@
     </message>
     <message>
         <source>该消息正在申诉审核中，请等待平台处理，不要重复发送相同内容</source>
-        <translation>This message's appeal is under review. Wait for the platform and don't send the same content again.</translation>
+        <translation>This message&apos;s appeal is under review. Wait for the platform and don&apos;t send the same content again.</translation>
     </message>
     <message>
         <source>对方当前无法接收消息，无法重发</source>
-        <translation>The recipient can't receive messages right now, so it can't be resent.</translation>
+        <translation>The recipient can&apos;t receive messages right now, so it can&apos;t be resent.</translation>
     </message>
     <message>
         <source>该消息类型不支持直接重发，请重新选择文件发送</source>
-        <translation>This kind of message can't be resent directly. Choose the file again to send it.</translation>
+        <translation>This kind of message can&apos;t be resent directly. Choose the file again to send it.</translation>
     </message>
     <message>
         <source>对方已拒收这条消息，重发也无法送达</source>
-        <translation>The recipient refused this message; resending won't deliver it.</translation>
+        <translation>The recipient refused this message; resending won&apos;t deliver it.</translation>
     </message>
     <message>
         <source>无法重发：%1</source>
-        <translation>Can't resend: %1</translation>
+        <translation>Can&apos;t resend: %1</translation>
     </message>
 </context>
 <context>
@@ -692,7 +692,7 @@
     </message>
     <message>
         <source>这条消息没有发出，删除后只从当前会话中移除，对方不会看到。</source>
-        <translation>This message was never sent. Deleting it only removes it from this chat; the recipient won't see anything.</translation>
+        <translation>This message was never sent. Deleting it only removes it from this chat; the recipient won&apos;t see anything.</translation>
     </message>
     <message>
         <source>消息状态已变化，请刷新会话后重试</source>
