@@ -349,6 +349,27 @@ class MessageInputTest : public QObject {
     QCOMPARE(c.sends(), 1);
   }
 
+  // The default translation line unreachable: one calm notice above the list, no error card
+  // on any bubble.
+  void anUnreachableTranslatorIsSaidOnceAboveTheList() {
+    Composer c;
+    c.providers->answer = [](const QString &, const devbackend::Request &, const QString &) -> std::optional<Reply> {
+      return Reply::raw(503, "unreachable");
+    };
+    TranslationSettings t;
+    t.receiveEnabled = true;
+    t.groupAutoTranslate = true;
+    t.skipChineseTranslation = false;
+    t.receiveTargetLanguage = QStringLiteral("en");
+    auto &settings = c.s->w.runtime->service<SettingsProvider>();
+    QVERIFY(c.s->w.until([&] { return settings.isLoaded(); }, 20'000));
+    QVERIFY(settled(run(settings.saveGlobalTranslationSettings(t))));
+    QTRY_VERIFY_WITH_TIMEOUT(c.s->shown(QStringLiteral("translatorUnreachableNotice")), 20'000);
+    QVERIFY(c.s->w.runtime->service<TranslationService>().lineUnreachable());
+    QVERIFY(!c.s->shown(QStringLiteral("translationErrorCard")));
+    QVERIFY(!qmltest::textOf(c.s->window.get(), QStringLiteral("translatorUnreachableText")).isEmpty());
+  }
+
   void aFailedSendDoesNotOverwriteANewText() {
     Composer c;
     c.s->w.server.script(QStringLiteral("POST"), c.s->w.api(kSendPath),
