@@ -242,8 +242,6 @@ class MessageProvider : public QObject {
   static bool canReconcileMessage(const Message &message);
   QCoro::Task<void> recallMessage(QString accountId, QString conversationId, QString messageId);
   QCoro::Task<void> deleteMessage(QString accountId, QString conversationId, QString messageId);
-  // Takes a failed send the backend never stored out of its conversation (local only).
-  bool discardFailedSend(const QString &accountId, const QString &conversationId, const QString &messageId);
   QCoro::Task<void> toggleMessageReaction(QString accountId, QString conversationId, Message message);
   QCoro::Task<void> refreshConversationReactions(QString accountId, QString conversationId);
   bool isMessageReactedByMe(const Message &message, const QString &accountId) const;

@@ -37,11 +37,6 @@ QCoro::Task<void> MessageProvider::deleteMessage(QString accountId, QString conv
   return _liveChat->deleteMessage(std::move(accountId), std::move(conversationId), std::move(messageId));
 }
 
-bool MessageProvider::discardFailedSend(const QString &accountId, const QString &conversationId,
-                                        const QString &messageId) {
-  return _liveChat->discardFailedSend(accountId, conversationId, messageId);
-}
-
 QCoro::Task<void> MessageProvider::toggleMessageReaction(QString accountId, QString conversationId, Message message) {
   return _liveChat->toggleMessageReaction(std::move(accountId), std::move(conversationId), std::move(message));
 }

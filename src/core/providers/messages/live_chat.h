@@ -209,10 +209,6 @@ class LiveChat : public RecordedCalls {
   bool isMessageReactedByMe(const Message &message, const QString &accountId) const;
   QCoro::Task<json::object> submitMessageAppeal(QString accountId, QString conversationId, QString messageId);
   bool applyMessageDeletedLocally(const QString &accountId, const QString &conversationId, const QString &messageId);
-  // A failed send the backend never stored (still under its client UUID) leaves the
-  // conversation on the operator's word, without a request. False when the row is not such
-  // a send (any other row goes through deleteMessage).
-  bool discardFailedSend(const QString &accountId, const QString &conversationId, const QString &messageId);
   static bool isHeartKey(const QString &key);
   quint64 reactionRevision() const { return _reactionRevision; }
 

@@ -5,7 +5,6 @@
 
 #include "core/models/cs_chat_send_exception.h"
 #include "core/models/message_mapping.h"
-#include "core/models/message_merge.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_store.h"
@@ -119,22 +118,6 @@ QCoro::Task<void> LiveChat::deleteMessage(QString accountId, QString conversatio
   const bool removed = applyMessageDeletedLocally(account, conversation, id);
   notify();
   if (!removed) runDetached(_facade.loadConversations(account), QStringLiteral("messages.deleteReload"));
-}
-
-bool LiveChat::discardFailedSend(const QString &accountId, const QString &conversationId, const QString &messageId) {
-  const QString conversation = conversationId.trimmed();
-  const QString id = messageId.trimmed();
-  if (id.isEmpty() || gone()) return false;
-  const QList<Message> *stored = cachedList(conversation);
-  if (!stored) return false;
-  const qsizetype at = indexOfTrimmedId(*stored, id);
-  if (at < 0) return false;
-  const Message &row = stored->at(at);
-  if (!row->isMe || row->status != MessageStatus::failed || !message_merge::isUuidMessageId(row->id.trimmed()))
-    return false;
-  if (!applyMessageDeletedLocally(accountId, conversation, id)) return false;
-  notify();
-  return true;
 }
 
 bool LiveChat::applyMessageDeletedLocally(const QString &accountId, const QString &conversationId,

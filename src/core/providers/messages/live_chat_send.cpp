@@ -3,6 +3,7 @@
 
 #include "core/models/chat_send_failure.h"
 #include "core/models/cs_chat_send_exception.h"
+#include "core/models/kept_send_failure.h"
 #include "core/models/message_merge.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/history_loader.h"

@@ -5,6 +5,7 @@
 
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
+#include "core/providers/messages/failed_send_discard.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/utils/avatar_utils.h"
 #include "core/utils/async.h"
@@ -178,7 +179,7 @@ QCoro::Task<void> MessageRowActions::runDiscard(Message message) {
                                       tr("这条消息没有发出，删除后只从当前会话中移除，对方不会看到。"), tr("删除"),
                                       tr("取消"), true);
   if (!self || !_provider || answer != std::optional<bool>(true)) co_return;
-  if (_provider->discardFailedSend(account, conversation, id)) {
+  if (failed_send::discard(*_provider, account, conversation, id)) {
     emit messageWithdrawn(id);
     toast(this, QStringLiteral("success"), tr("消息已删除"));
   } else {

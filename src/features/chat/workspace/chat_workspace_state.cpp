@@ -10,7 +10,7 @@
 
 #include "core/l10n/translations.h"
 #include "core/models/conversation_mapping.h"
-#include "core/models/cs_chat_send_exception.h"
+#include "core/models/kept_send_failure.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
