@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Ravovod
 
 // A round account picture of `size`: the network picture when `url` is usable and loads,
@@ -13,8 +14,8 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    readonly property bool loaded: url !== "" && photo.status === Image.Ready
-    readonly property bool loading: url !== "" && photo.status === Image.Loading
+    readonly property bool loaded: url !== "" && picture.status === Image.Ready
+    readonly property bool loading: url !== "" && picture.status === Image.Loading
 
     Rectangle {
         anchors.fill: parent
@@ -39,7 +40,7 @@ Item {
         visible: avatar.loading
     }
     Image {
-        id: photo
+        id: picture
         anchors.fill: parent
         source: avatar.url
         sourceSize.width: Math.ceil(avatar.size * 2)
@@ -50,9 +51,21 @@ Item {
         smooth: true
         visible: false
     }
+    Rectangle {
+        id: mask
+        anchors.fill: parent
+        radius: width / 2
+        visible: false
+    }
+    OpacityMask {
+        anchors.fill: parent
+        source: picture
+        maskSource: mask
+        visible: avatar.loaded && GraphicsInfo.api !== GraphicsInfo.Software
+    }
+    // The software renderer draws no mask: there the picture is clipped by a canvas.
     RoundPicture {
         anchors.fill: parent
-        picture: photo
-        visible: avatar.loaded
+        image: picture
     }
 }

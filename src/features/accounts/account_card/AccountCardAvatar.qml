@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Ravovod
 
 // The 40 px round account picture of a card: the picture when its address is usable and
@@ -12,8 +13,8 @@ Item {
     width: 40
     height: 40
 
-    readonly property bool loaded: photo.status === Image.Ready
-    readonly property bool loading: url !== "" && photo.status === Image.Loading
+    readonly property bool loaded: picture.status === Image.Ready
+    readonly property bool loading: url !== "" && picture.status === Image.Loading
 
     Rectangle {
         anchors.fill: parent
@@ -38,7 +39,7 @@ Item {
         sourceComponent: Spinner { strokeWidth: 2 }
     }
     Image {
-        id: photo
+        id: picture
         anchors.fill: parent
         source: avatar.url
         sourceSize.width: 80
@@ -49,10 +50,24 @@ Item {
         smooth: true
         visible: false
     }
+    Rectangle {
+        id: mask
+        anchors.fill: parent
+        radius: width / 2
+        visible: false
+    }
     Loader {
         objectName: "avatarPicture"
         anchors.fill: parent
-        active: avatar.loaded
-        sourceComponent: RoundPicture { picture: photo }
+        active: avatar.loaded && GraphicsInfo.api !== GraphicsInfo.Software
+        sourceComponent: OpacityMask {
+            source: picture
+            maskSource: mask
+        }
+    }
+    // The software renderer draws no mask: there the picture is clipped by a canvas.
+    RoundPicture {
+        anchors.fill: parent
+        image: picture
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Ravovod
 
 // A conversation peer's round avatar: the picture cropped to the circle when `url` is
@@ -13,7 +14,7 @@ Item {
     // The picture's address. It and the initial go straight to the picture and the text that
     // show them: a list row hands a new pair on every reuse, and a property declared here
     // would keep a script copy of each.
-    property alias url: photo.source
+    property alias url: picture.source
     property string name: ""
     property real radius: 18
     // The initial's base size; 0 = the radius. Clamped to 14…22 either way.
@@ -21,8 +22,8 @@ Item {
 
     // A caller that has the initial already (a list row's presenter) sets it instead of `name`.
     property alias initial: initialText.text
-    readonly property bool loaded: photo.status === Image.Ready
-    readonly property bool loading: photo.status === Image.Loading
+    readonly property bool loaded: picture.status === Image.Ready
+    readonly property bool loading: picture.status === Image.Loading
 
     implicitWidth: radius * 2
     implicitHeight: radius * 2
@@ -62,7 +63,7 @@ Item {
         visible: avatar.loading
     }
     Image {
-        id: photo
+        id: picture
         anchors.fill: parent
         sourceSize.width: Math.ceil(avatar.radius * 4)
         sourceSize.height: Math.ceil(avatar.radius * 4)
@@ -72,9 +73,23 @@ Item {
         smooth: true
         visible: false
     }
+    Rectangle {
+        id: mask
+        anchors.fill: parent
+        radius: width / 2
+        visible: false
+    }
     Loader {
         anchors.fill: parent
-        active: avatar.loaded
-        sourceComponent: RoundPicture { picture: photo }
+        active: avatar.loaded && GraphicsInfo.api !== GraphicsInfo.Software
+        sourceComponent: OpacityMask {
+            source: picture
+            maskSource: mask
+        }
+    }
+    // The software renderer draws no mask: there the picture is clipped by a canvas.
+    RoundPicture {
+        anchors.fill: parent
+        image: picture
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Ravovod
 
 // A peer's round picture: a circle of `radius` in the primary-container colour holding the
@@ -18,7 +19,7 @@ Item {
         const first = ConversationTexts.firstVisibleChar(name.trim())
         return name.trim() === "" || first === "?" ? "U" : first.toUpperCase()
     }
-    readonly property bool pictureShown: photo.status === Image.Ready
+    readonly property bool pictureShown: picture.status === Image.Ready
 
     implicitWidth: radius * 2
     implicitHeight: radius * 2
@@ -42,7 +43,7 @@ Item {
         font.pixelSize: Math.max(12, Math.round(avatar.radius * 0.8))
     }
     Image {
-        id: photo
+        id: picture
         anchors.fill: parent
         source: avatar.avatarUrl
         sourceSize.width: Math.ceil(avatar.radius * 2)
@@ -52,9 +53,23 @@ Item {
         cache: true
         visible: false
     }
+    Rectangle {
+        id: mask
+        anchors.fill: parent
+        radius: width / 2
+        visible: false
+    }
     Loader {
         anchors.fill: parent
-        active: avatar.pictureShown
-        sourceComponent: RoundPicture { picture: photo }
+        active: avatar.pictureShown && GraphicsInfo.api !== GraphicsInfo.Software
+        sourceComponent: OpacityMask {
+            source: picture
+            maskSource: mask
+        }
+    }
+    // The software renderer draws no mask: there the picture is clipped by a canvas.
+    RoundPicture {
+        anchors.fill: parent
+        image: picture
     }
 }
