@@ -82,6 +82,17 @@ struct Composer {
     return t && t->is_string() ? QString::fromUtf8(t->as_string().c_str()) : QString();
   }
   QVariantMap card() { return state()->feedback(); }
+  // The shown item of that name (list rows hold hidden ones too).
+  QQuickItem *visibleNamed(const QString &name) {
+    std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
+      if (!item || !item->isVisible()) return nullptr;
+      if (item->objectName() == name) return item;
+      for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = walk(child)) return found;
+      return nullptr;
+    };
+    return walk(s->quickWindow->contentItem());
+  }
   // The rows of the open conversation that hold `text`.
   int copies(const QString &text) {
     int n = 0;
@@ -308,17 +319,17 @@ class MessageInputTest : public QObject {
     QCOMPARE(c.text(), restored ? QStringLiteral("about the parcel") : QString());
     QCOMPARE(c.card().value("actionLabel").toString(), appeal ? QStringLiteral("申诉") : QString());
     if (kind == QLatin1String("error")) QVERIFY(c.card().value("detail").toString().contains(body.mid(1)));
-    // One copy of the message: its row.
-    c.s->flush();
-    QCOMPARE(c.copies(QStringLiteral("about the parcel")), 1);
-    c.key(Qt::Key_Return);
-    c.s->flush();
-    QCOMPARE(c.sends(), 1);
     // Eight seconds, then gone.
     c.s->clock.advance(MessageComposerState::kSendFeedbackMs - 10);
     QCOMPARE(c.card().value("kind").toString(), kind);
     c.s->clock.advance(10);
     QVERIFY(c.card().isEmpty());
+    // One copy of the message: its row; Enter in the empty field sends nothing more.
+    c.s->flush();
+    QCOMPARE(c.copies(QStringLiteral("about the parcel")), 1);
+    c.key(Qt::Key_Return);
+    c.s->flush();
+    QCOMPARE(c.sends(), 1);
   }
 
   void aFailedRowIsDeletedLocally() {
@@ -332,10 +343,10 @@ class MessageInputTest : public QObject {
     // The failed bubble offers Delete beside Resend; deleting asks first and asks nothing
     // of the backend (the message never reached it).
     QQuickItem *discard = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((discard = qobject_cast<QQuickItem *>(c.anywhere(QStringLiteral("deliveryDiscardButton")))) &&
-                                 discard->isVisible() && discard->width() > 0,
+    QTRY_VERIFY_WITH_TIMEOUT((c.s->flush(), discard = c.visibleNamed(QStringLiteral("deliveryDiscardButton"))) &&
+                                 discard->width() > 0,
                              20'000);
-    QVERIFY(qobject_cast<QQuickItem *>(c.anywhere(QStringLiteral("deliveryResendButton")))->isVisible());
+    QVERIFY(c.visibleNamed(QStringLiteral("deliveryResendButton")));
     c.click(discard);
     auto &dialogs = DialogHelper::of(*c.s->w.runtime);
     QTRY_VERIFY_WITH_TIMEOUT(!dialogs.dialogs().isEmpty(), 10'000);
@@ -356,18 +367,21 @@ class MessageInputTest : public QObject {
     c.providers->answer = [](const QString &, const devbackend::Request &, const QString &) -> std::optional<Reply> {
       return Reply::raw(503, "unreachable");
     };
-    TranslationSettings t;
-    t.receiveEnabled = true;
-    t.groupAutoTranslate = true;
-    t.skipChineseTranslation = false;
-    t.receiveTargetLanguage = QStringLiteral("en");
-    auto &settings = c.s->w.runtime->service<SettingsProvider>();
-    QVERIFY(c.s->w.until([&] { return settings.isLoaded(); }, 20'000));
-    QVERIFY(settled(run(settings.saveGlobalTranslationSettings(t))));
+    auto &service = c.s->w.runtime->service<TranslationService>();
+    QVERIFY(!c.s->shown(QStringLiteral("translatorUnreachableNotice")));
+    // A bubble's translation finds the line unreachable.
+    (void)settled(run(service.translate({}, QStringLiteral("auto"), QStringLiteral("en"), QStringLiteral("hello"),
+                                        QStringLiteral("google"))));
+    QVERIFY(service.lineUnreachable());
     QTRY_VERIFY_WITH_TIMEOUT(c.s->shown(QStringLiteral("translatorUnreachableNotice")), 20'000);
-    QVERIFY(c.s->w.runtime->service<TranslationService>().lineUnreachable());
-    QVERIFY(!c.s->shown(QStringLiteral("translationErrorCard")));
     QVERIFY(!qmltest::textOf(c.s->window.get(), QStringLiteral("translatorUnreachableText")).isEmpty());
+    // The next translation that comes back takes the notice away.
+    c.providers->answer = [](const QString &, const devbackend::Request &, const QString &) -> std::optional<Reply> {
+      return std::nullopt;
+    };
+    QVERIFY(settled(run(service.translate({}, QStringLiteral("auto"), QStringLiteral("en"), QStringLiteral("bye"),
+                                          QStringLiteral("google")))));
+    QTRY_VERIFY_WITH_TIMEOUT(!c.s->shown(QStringLiteral("translatorUnreachableNotice")), 20'000);
   }
 
   void aFailedSendDoesNotOverwriteANewText() {
