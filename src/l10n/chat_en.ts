@@ -571,11 +571,11 @@
     <name>ConversationGroupRules</name>
     <message>
         <source>自定义分组 · 已展开</source>
-        <translation>Custom groups · Expanded</translation>
+        <translation>Groups · Expanded</translation>
     </message>
     <message>
         <source>自定义分组 · 已收起</source>
-        <translation>Custom groups · Collapsed</translation>
+        <translation>Groups · Collapsed</translation>
     </message>
     <message>
         <source>已收起</source>

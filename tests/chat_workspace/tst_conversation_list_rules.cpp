@@ -96,7 +96,7 @@ class ConversationListRulesTest : public QObject {
     QTest::addColumn<QString>("tooltip");
     QTest::newRow("zh") << false << false << "未回 · 最后一条来自对方";
     QTest::newRow("zh selected") << false << true << "未回 · 最后一条来自对方 · 当前已选";
-    QTest::newRow("en selected") << true << true << "Pending reply · Last message from customer · selected";
+    QTest::newRow("en selected") << true << true << "To reply · Last message from customer · selected";
   }
   void quickFilterTooltips() {
     QFETCH(bool, english);
@@ -186,7 +186,7 @@ class ConversationListRulesTest : public QObject {
     const CollapsedSummary s = inUiLanguage(
         true, [&] { return collapsedSummary(3, 1, 2, Sel::system(Key::pendingReply), {}, QStringLiteral("bo")); });
     QCOMPARE(s.tooltipLines, (QStringList{"Conversations: 3", "Current results: 1", "Unread messages: 2",
-                                          "Filter: Pending reply", "Search: bo"}));
+                                          "Filter: To reply", "Search: bo"}));
   }
 
   void collapsedMenuItems() {
