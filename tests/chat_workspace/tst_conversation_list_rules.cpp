@@ -186,7 +186,7 @@ class ConversationListRulesTest : public QObject {
     const CollapsedSummary s = inUiLanguage(
         true, [&] { return collapsedSummary(3, 1, 2, Sel::system(Key::pendingReply), {}, QStringLiteral("bo")); });
     QCOMPARE(s.tooltipLines, (QStringList{"Conversations: 3", "Current results: 1", "Unread messages: 2",
-                                          "Filter: To reply", "Search: bo"}));
+                                          "Filter: Pending reply", "Search: bo"}));
   }
 
   void collapsedMenuItems() {
