@@ -38,6 +38,14 @@
         <source>该用户已注销</source>
         <translation>This user is deactivated</translation>
     </message>
+    <message>
+        <source>翻译线路暂时无法连接，译文稍后可在消息上重试</source>
+        <translation>The translation line cannot be reached; retry on a message later</translation>
+    </message>
+    <message>
+        <source>翻译设置</source>
+        <translation>Translation settings</translation>
+    </message>
 </context>
 <context>
     <name>ChatPaneHeader</name>
@@ -389,6 +397,10 @@
         <source>视频已转发</source>
         <translation>Video shared</translation>
     </message>
+    <message>
+        <source>消息发送失败</source>
+        <translation>Message send failed</translation>
+    </message>
 </context>
 <context>
     <name>CompactConversationCard</name>
@@ -559,11 +571,11 @@
     <name>ConversationGroupRules</name>
     <message>
         <source>自定义分组 · 已展开</source>
-        <translation>Custom groups · Expanded</translation>
+        <translation>Groups · Expanded</translation>
     </message>
     <message>
         <source>自定义分组 · 已收起</source>
-        <translation>Custom groups · Collapsed</translation>
+        <translation>Groups · Collapsed</translation>
     </message>
     <message>
         <source>已收起</source>
@@ -731,7 +743,7 @@
     </message>
     <message>
         <source>未回</source>
-        <translation>Pending reply</translation>
+        <translation>To reply</translation>
     </message>
     <message>
         <source>最后一条来自对方</source>
@@ -739,7 +751,7 @@
     </message>
     <message>
         <source>互关</source>
-        <translation>Mutual follow</translation>
+        <translation>Mutual</translation>
     </message>
     <message>
         <source>更高关系强度</source>

@@ -38,6 +38,14 @@
         <source>该用户已注销</source>
         <translation>该用户已注销</translation>
     </message>
+    <message>
+        <source>翻译线路暂时无法连接，译文稍后可在消息上重试</source>
+        <translation>翻译线路暂时无法连接，译文稍后可在消息上重试</translation>
+    </message>
+    <message>
+        <source>翻译设置</source>
+        <translation>翻译设置</translation>
+    </message>
 </context>
 <context>
     <name>ChatPaneHeader</name>
@@ -385,6 +393,10 @@
     <message>
         <source>视频已转发</source>
         <translation>视频已转发</translation>
+    </message>
+    <message>
+        <source>消息发送失败</source>
+        <translation>消息发送失败</translation>
     </message>
 </context>
 <context>

@@ -753,7 +753,7 @@ Transport: %2</translation>
     </message>
     <message>
         <source>刷新会话</source>
-        <translation>Refresh conversations</translation>
+        <translation>Refresh</translation>
     </message>
     <message>
         <source>会话</source>

@@ -186,6 +186,10 @@
         <source>申诉</source>
         <translation>申诉</translation>
     </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
 </context>
 <context>
     <name>EmojiPickerPanel</name>
@@ -250,10 +254,6 @@
         <translation>申诉</translation>
     </message>
     <message>
-        <source>原文已恢复到输入框，可修改后重发，也可点击失败气泡重试。</source>
-        <translation>原文已恢复到输入框，可修改后重发，也可点击失败气泡重试。</translation>
-    </message>
-    <message>
         <source>消息已提交，等待 TikTok 确认</source>
         <translation>消息已提交，等待 TikTok 确认</translation>
     </message>
@@ -300,6 +300,10 @@
     <message>
         <source>你可以继续编辑后再发送</source>
         <translation>你可以继续编辑后再发送</translation>
+    </message>
+    <message>
+        <source>可在失败的消息上重发或删除。</source>
+        <translation>可在失败的消息上重发或删除。</translation>
     </message>
 </context>
 <context>
@@ -591,6 +595,26 @@
         <source>%1 正在输入</source>
         <translation>%1 正在输入</translation>
     </message>
+    <message>
+        <source>该消息正在申诉审核中，请等待平台处理，不要重复发送相同内容</source>
+        <translation>该消息正在申诉审核中，请等待平台处理，不要重复发送相同内容</translation>
+    </message>
+    <message>
+        <source>对方当前无法接收消息，无法重发</source>
+        <translation>对方当前无法接收消息，无法重发</translation>
+    </message>
+    <message>
+        <source>该消息类型不支持直接重发，请重新选择文件发送</source>
+        <translation>该消息类型不支持直接重发，请重新选择文件发送</translation>
+    </message>
+    <message>
+        <source>对方已拒收这条消息，重发也无法送达</source>
+        <translation>对方已拒收这条消息，重发也无法送达</translation>
+    </message>
+    <message>
+        <source>无法重发：%1</source>
+        <translation>无法重发：%1</translation>
+    </message>
 </context>
 <context>
     <name>MessageRowActions</name>
@@ -661,6 +685,18 @@
     <message>
         <source>消息已提交，等待确认</source>
         <translation>消息已提交，等待确认</translation>
+    </message>
+    <message>
+        <source>删除这条未发出的消息？</source>
+        <translation>删除这条未发出的消息？</translation>
+    </message>
+    <message>
+        <source>这条消息没有发出，删除后只从当前会话中移除，对方不会看到。</source>
+        <translation>这条消息没有发出，删除后只从当前会话中移除，对方不会看到。</translation>
+    </message>
+    <message>
+        <source>消息状态已变化，请刷新会话后重试</source>
+        <translation>消息状态已变化，请刷新会话后重试</translation>
     </message>
 </context>
 <context>

@@ -192,8 +192,11 @@ class LoginErrorsTest : public QObject {
     QCOMPARE(resolveDisplayMessage(r), zh);
     const UiLanguage english(true);
     QCOMPARE(resolveDisplayMessage(r), en);
+    // The backend's words only for a type without a text of its own (they are Chinese only:
+    // an English window read "用户名或密码错误").
     r.userMessage = QStringLiteral(" 后端文案 ");
-    QCOMPARE(resolveDisplayMessage(r), QStringLiteral("后端文案"));
+    const bool known = type != QLatin1String("system_error") && type != QLatin1String("unknown");
+    QCOMPARE(resolveDisplayMessage(r), known ? en : QStringLiteral("后端文案"));
   }
 
   void dispatch_data() {

@@ -178,6 +178,29 @@ class RowActionsTest : public QObject {
     QCOMPARE(p.model().at(p.model().indexOfId(id))->status, MessageStatus::failed);
   }
 
+  // Resend chosen on a message the recipient refused: nothing is sent, a toast says why.
+  void resendOfARefusedMessageSaysWhy() {
+    Pane p;
+    p.s->w.server.script("POST", p.s->w.api(QStringLiteral("/tiktok-client/message/send")),
+                         devbackend::Reply::json(422, bj::object{{"ok", false},
+                                                                 {"error", "对方已关闭私信"},
+                                                                 {"error_code", 7202},
+                                                                 {"delivery_state", "failed"}}),
+                         1);
+    const QString id = p.sendOwn(QStringLiteral("closed inbox"));
+    QVERIFY(!id.isEmpty());
+    QVERIFY(p.rowBecomes(id, [](const std::optional<Message> &m) { return m && (*m)->status == MessageStatus::failed; }));
+    MessageRowState *row = p.row(id);
+    QVERIFY(row && !row->hasResend());
+    const int sends = p.requests("/tiktok-client/message/send");
+    const int toastsBefore = p.toasts().sequence();
+    row->perform(QStringLiteral("resend"));
+    QVERIFY(p.toasts().sequence() > toastsBefore);
+    QCOMPARE(p.toasts().kind(), QStringLiteral("warning"));
+    QVERIFY2(p.toasts().message().startsWith(QStringLiteral("无法重发")), qPrintable(p.toasts().message()));
+    QCOMPARE(p.requests("/tiktok-client/message/send"), sends);
+  }
+
   void withoutTheSendPermissionResendAndAppealAreRefusedBeforeAnythingIsSent() {
     Pane p;
     const QString id = p.sendOwn(QStringLiteral("promo [risk]"));

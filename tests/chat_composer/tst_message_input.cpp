@@ -13,6 +13,7 @@
 #include "core/providers/settings_provider.h"
 #include "core/services/translation_service.h"
 #include "core/theme/app_theme_qml.h"
+#include "core/utils/dialog_helper.h"
 #include "devbackend/translation_providers.h"
 #include "features/chat/composer/message_composer_state.h"
 #include "test_language.h"
@@ -81,6 +82,24 @@ struct Composer {
     return t && t->is_string() ? QString::fromUtf8(t->as_string().c_str()) : QString();
   }
   QVariantMap card() { return state()->feedback(); }
+  // The shown item of that name (list rows hold hidden ones too).
+  QQuickItem *visibleNamed(const QString &name) {
+    std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
+      if (!item || !item->isVisible()) return nullptr;
+      if (item->objectName() == name) return item;
+      for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = walk(child)) return found;
+      return nullptr;
+    };
+    return walk(s->quickWindow->contentItem());
+  }
+  // The rows of the open conversation that hold `text`.
+  int copies(const QString &text) {
+    int n = 0;
+    const MessageListModel &model = *s->mp().messageModel();
+    for (int i = 0; i < model.count(); ++i) n += model.at(i)->content == text ? 1 : 0;
+    return n;
+  }
   void setTranslation(bool translateOutgoing, bool blockChinese) {
     TranslationSettings t;
     t.sendEnabled = true;
@@ -264,15 +283,18 @@ class MessageInputTest : public QObject {
 
   void sendOutcomesShowTheirCards_data() {
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("body");  // delivery_state, or "!" + an error message
+    QTest::addColumn<QString>("body");  // delivery_state, "!" + an error message, "?" + an open outcome's error
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("restored");
     QTest::addColumn<bool>("appeal");
     QTest::newRow("pending") << 200 << "pending" << "warning" << "消息已提交，等待 TikTok 确认" << false << false;
     QTest::newRow("unknown") << 200 << "unknown" << "warning" << "发送结果待确认" << false << false;
-    QTest::newRow("content risk") << 400 << "!内容触发社区准则，消息未发送" << "error" << "消息发送失败" << true << true;
-    QTest::newRow("plain failure") << 400 << "!对方暂时无法接收消息" << "error" << "消息发送失败" << true << false;
+    // A refused send stays as its failed row (with Resend and Delete): the field stays empty,
+    // so a second Enter cannot send the message twice.
+    QTest::newRow("content risk") << 400 << "!内容触发社区准则，消息未发送" << "error" << "消息发送失败" << false << true;
+    QTest::newRow("plain failure") << 400 << "!对方暂时无法接收消息" << "error" << "消息发送失败" << false << false;
+    QTest::newRow("outcome unknown: open row") << 504 << "?网关超时" << "warning" << "发送结果待确认" << false << false;
   }
   void sendOutcomesShowTheirCards() {
     QFETCH(bool, appeal);
@@ -283,8 +305,11 @@ class MessageInputTest : public QObject {
     QFETCH(bool, restored);
     Composer c;
     c.s->w.server.script(QStringLiteral("POST"), c.s->w.api(kSendPath),
-                         body.startsWith('!') ? Reply::error(status, body.mid(1))
-                                              : Reply::json(200, bj::object{{"delivery_state", body.toStdString()}}),
+                         body.startsWith('!')   ? Reply::error(status, body.mid(1))
+                         : body.startsWith('?') ? Reply::json(status, bj::object{{"ok", false},
+                                                                                 {"error", body.mid(1).toStdString()},
+                                                                                 {"delivery_state", "unknown"}})
+                                                : Reply::json(200, bj::object{{"delivery_state", body.toStdString()}}),
                          1);
     c.type(QStringLiteral("about the parcel"));
     c.key(Qt::Key_Return);
@@ -293,12 +318,70 @@ class MessageInputTest : public QObject {
     QCOMPARE(c.card().value("title").toString(), title);
     QCOMPARE(c.text(), restored ? QStringLiteral("about the parcel") : QString());
     QCOMPARE(c.card().value("actionLabel").toString(), appeal ? QStringLiteral("申诉") : QString());
-    if (body.startsWith('!')) QVERIFY(c.card().value("detail").toString().contains(body.mid(1)));
+    if (kind == QLatin1String("error")) QVERIFY(c.card().value("detail").toString().contains(body.mid(1)));
     // Eight seconds, then gone.
     c.s->clock.advance(MessageComposerState::kSendFeedbackMs - 10);
     QCOMPARE(c.card().value("kind").toString(), kind);
     c.s->clock.advance(10);
     QVERIFY(c.card().isEmpty());
+    // One copy of the message: its row; Enter in the empty field sends nothing more.
+    c.s->flush();
+    QCOMPARE(c.copies(QStringLiteral("about the parcel")), 1);
+    c.key(Qt::Key_Return);
+    c.s->flush();
+    QCOMPARE(c.sends(), 1);
+  }
+
+  void aFailedRowIsDeletedLocally() {
+    Composer c;
+    c.s->w.server.script(QStringLiteral("POST"), c.s->w.api(kSendPath),
+                         Reply::error(400, QStringLiteral("对方暂时无法接收消息")), 1);
+    c.type(QStringLiteral("not twice"));
+    c.key(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.state()->isSending(), 20'000);
+    QCOMPARE(c.text(), QString());
+    // The failed bubble offers Delete beside Resend; deleting asks first and asks nothing
+    // of the backend (the message never reached it).
+    QQuickItem *discard = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((c.s->flush(), discard = c.visibleNamed(QStringLiteral("deliveryDiscardButton"))) &&
+                                 discard->width() > 0,
+                             20'000);
+    QVERIFY(c.visibleNamed(QStringLiteral("deliveryResendButton")));
+    c.click(discard);
+    auto &dialogs = DialogHelper::of(*c.s->w.runtime);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogs.dialogs().isEmpty(), 10'000);
+    const QVariantMap dialog = dialogs.dialogs().last().toMap();
+    QCOMPARE(dialog.value("title").toString(), QStringLiteral("删除这条未发出的消息？"));
+    dialogs.answer(dialog.value("id").toInt(), QStringLiteral("confirm"));
+    QTRY_COMPARE_WITH_TIMEOUT((c.s->flush(), c.copies(QStringLiteral("not twice"))), 0, 10'000);
+    QCOMPARE(c.s->w.server.requestsTo(c.s->w.api(QStringLiteral("/cs-workstation/chat/message/delete")),
+                                      QStringLiteral("POST")).size(),
+             0);
+    QCOMPARE(c.sends(), 1);
+  }
+
+  // The default translation line unreachable: one calm notice above the list, no error card
+  // on any bubble.
+  void anUnreachableTranslatorIsSaidOnceAboveTheList() {
+    Composer c;
+    c.providers->answer = [](const QString &, const devbackend::Request &, const QString &) -> std::optional<Reply> {
+      return Reply::raw(503, "unreachable");
+    };
+    auto &service = c.s->w.runtime->service<TranslationService>();
+    QVERIFY(!c.s->shown(QStringLiteral("translatorUnreachableNotice")));
+    // A bubble's translation finds the line unreachable.
+    (void)settled(run(service.translate({}, QStringLiteral("auto"), QStringLiteral("en"), QStringLiteral("hello"),
+                                        QStringLiteral("google"))));
+    QVERIFY(service.lineUnreachable());
+    QTRY_VERIFY_WITH_TIMEOUT(c.s->shown(QStringLiteral("translatorUnreachableNotice")), 20'000);
+    QVERIFY(!qmltest::textOf(c.s->window.get(), QStringLiteral("translatorUnreachableText")).isEmpty());
+    // The next translation that comes back takes the notice away.
+    c.providers->answer = [](const QString &, const devbackend::Request &, const QString &) -> std::optional<Reply> {
+      return std::nullopt;
+    };
+    QVERIFY(settled(run(service.translate({}, QStringLiteral("auto"), QStringLiteral("en"), QStringLiteral("bye"),
+                                          QStringLiteral("google")))));
+    QTRY_VERIFY_WITH_TIMEOUT(!c.s->shown(QStringLiteral("translatorUnreachableNotice")), 20'000);
   }
 
   void aFailedSendDoesNotOverwriteANewText() {

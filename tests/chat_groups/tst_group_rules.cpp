@@ -161,8 +161,8 @@ class GroupRulesTest : public QObject {
   void sectionRowAndZoneTexts() {
     QCOMPARE(sectionTitle(true), QStringLiteral("自定义分组 · 已展开"));
     QCOMPARE(sectionTitle(false), QStringLiteral("自定义分组 · 已收起"));
-    QCOMPARE(inUiLanguage(true, [&] { return sectionTitle(true); }), QStringLiteral("Custom groups · Expanded"));
-    QCOMPARE(inUiLanguage(true, [&] { return sectionTitle(false); }), QStringLiteral("Custom groups · Collapsed"));
+    QCOMPARE(inUiLanguage(true, [&] { return sectionTitle(true); }), QStringLiteral("Groups · Expanded"));
+    QCOMPARE(inUiLanguage(true, [&] { return sectionTitle(false); }), QStringLiteral("Groups · Collapsed"));
     QCOMPARE(rowTitle(QStringLiteral("VIP"), true), QStringLiteral("VIP · 已收起"));
     QCOMPARE(inUiLanguage(true, [&] { return rowTitle(QStringLiteral("VIP"), false); }),
              QStringLiteral("VIP · Expanded"));

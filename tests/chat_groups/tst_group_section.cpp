@@ -112,7 +112,7 @@ class GroupSectionTest : public QObject {
     QVERIFY(!s.find(QStringLiteral("groupEntry_") + ids.at(0)));
 
     s.speak(QStringLiteral("en"));
-    QTRY_COMPARE(s.text(QStringLiteral("groupSectionTitle")), QStringLiteral("Custom groups · Collapsed"));
+    QTRY_COMPARE(s.text(QStringLiteral("groupSectionTitle")), QStringLiteral("Groups · Collapsed"));
   }
 
   void draggingAGroupRowReordersTheGroups_data() {

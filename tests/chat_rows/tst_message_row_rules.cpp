@@ -398,8 +398,37 @@ class MessageRowRulesTest : public QObject {
     c.appealStatus = appeal;
     const Message m = make("uuid-1", MessageType::text, content, true, MessageStatus::failed).copyWith(c);
     QCOMPARE(canResend(m, peerBlocked), resend);
+    // What cannot be resent says why; what can says nothing.
+    QCOMPARE(resendRefusal(m, peerBlocked).isEmpty(), resend);
     QVERIFY(!canResend(make("1", MessageType::image, "x", true, MessageStatus::failed), false));
     QVERIFY(!canResend(make("1", MessageType::text, "x", false, MessageStatus::failed), false));
+  }
+
+  void discard_data() {
+    QTest::addColumn<Message>("message");
+    QTest::addColumn<bool>("discard");
+    const QString uuid = QStringLiteral("2c5e7a1e-aaaa-4bbb-8ccc-123456789abc");
+    QTest::newRow("own failed send under its client id") << make(uuid, MessageType::text, "hi", true, MessageStatus::failed)
+                                                      << true;
+    QTest::newRow("own failed picture under its client id")
+        << make(uuid, MessageType::image, "", true, MessageStatus::failed) << true;
+    QTest::newRow("still sending") << make(uuid, MessageType::text, "hi", true, MessageStatus::sending) << false;
+    QTest::newRow("open outcome: it may have arrived")
+        << make(uuid, MessageType::text, "hi", true, MessageStatus::unknown) << false;
+    QTest::newRow("failed but stored by the backend") << make("7301", MessageType::text, "hi", true,
+                                                              MessageStatus::failed)
+                                                      << false;
+    QTest::newRow("received") << make(uuid, MessageType::text, "hi", false, MessageStatus::failed) << false;
+  }
+  void discard() {
+    QFETCH(Message, message);
+    QFETCH(bool, discard);
+    QCOMPARE(canDiscard(message), discard);
+    // Offered in both lists, without the delete permission (nothing reaches the backend).
+    MenuInputs in;
+    in.nowMs = kNow;
+    QCOMPARE(actions(contextMenuEntries(message, in)).split(',').contains(QStringLiteral("discard")), discard);
+    QCOMPARE(actions(sheetEntries(message, in)).split(',').contains(QStringLiteral("discard")), discard);
   }
 
   void menus_data() {

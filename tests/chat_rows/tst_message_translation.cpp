@@ -273,7 +273,9 @@ class MessageTranslationTest : public QObject {
     QTest::addColumn<bool>("skippedPill");
     QTest::addColumn<QString>("buttonLabel");  // "" = no button
     QTest::newRow("chinese under the skip policy") << make("1", "明天见") << false << "zh-CN" << true << "";
-    QTest::newRow("own text, outgoing off") << make("2", "hello", true) << false << "zh-CN" << true << "";
+    // Nobody asked to translate own texts: no chip on them.
+    QTest::newRow("own text, outgoing off") << make("2", "hello", true) << false << "zh-CN" << false << "";
+    QTest::newRow("own chinese text") << make("4", "明天见", true) << true << "zh-CN" << false << "";
     QTest::newRow("own text, outgoing on") << make("3", "hello", true) << true << "zh-CN" << false << "翻译";
   }
   void rowsThatDoNotTranslateByThemselves() {
@@ -310,11 +312,12 @@ class MessageTranslationTest : public QObject {
     QVERIFY(row.ready());
     row.configure([](TranslationSettings &s) { s.translateOutgoingMessages = false; });
     row.show(make("2", "hello", true));
-    QTRY_VERIFY_WITH_TIMEOUT(row.shown("translationSkipped"), 20'000);
+    QTRY_COMPARE_WITH_TIMEOUT(row.text("messageText"), QStringLiteral("hello"), 20'000);
+    QVERIFY(!row.shown("translationAction"));
     QSignalSpy announced(row.tr(), &MessageTranslationState::changed);
     row.show(make("3", "see you tomorrow", true));
     QCOMPARE(row.text("messageText"), QStringLiteral("see you tomorrow"));
-    QVERIFY(row.shown("translationSkipped"));
+    QVERIFY(!row.shown("translationAction"));
     QCOMPARE(announced.count(), 0);
     row.configure([](TranslationSettings &s) { s.translateOutgoingMessages = true; });
     QTRY_VERIFY_WITH_TIMEOUT(row.shown("translationAction"), 20'000);
@@ -342,11 +345,32 @@ class MessageTranslationTest : public QObject {
     QCOMPARE(row.googleCalls(), 2);
   }
 
+  // A translator that cannot be reached: no error card on the bubble (the chat pane says it
+  // once), only the bubble's retry button; the window's line is marked unreachable until a
+  // translation comes back.
+  void anUnreachableTranslatorLeavesOneRetryButton() {
+    Row row;
+    QVERIFY(row.ready());
+    auto &service = row.runtime->service<TranslationService>();
+    row.server.script(QStringLiteral("GET"), kGooglePath, devbackend::Reply::json(503, boost::json::object{}), 1);
+    row.show(make("9", "where is my parcel"));
+    QTRY_COMPARE_WITH_TIMEOUT(row.text("translationButtonLabel"), QStringLiteral("重试翻译"), 20'000);
+    QVERIFY(service.lineUnreachable());
+    QVERIFY(!row.shown("translationErrorCard"));
+    QVERIFY(!row.tr()->errorShown());
+    QVERIFY(row.shown("translationAction"));
+    QVERIFY(!row.tr()->errorText().contains(QStringLiteral("资源访问兼容")));
+    row.click("translationButton");
+    QTRY_VERIFY_WITH_TIMEOUT(row.shown("translationResultCard"), 20'000);
+    QVERIFY(!service.lineUnreachable());
+    QCOMPARE(row.googleCalls(), 2);
+  }
+
   // A failure shows the error card and is not retried by itself; Retry asks again.
   void failureShowsRetry() {
     Row row;
     QVERIFY(row.ready());
-    row.server.script(QStringLiteral("GET"), kGooglePath, devbackend::Reply::json(503, boost::json::object{}), 1);
+    row.server.script(QStringLiteral("GET"), kGooglePath, devbackend::Reply::json(500, boost::json::object{}), 1);
     row.show(make("9", "where is my parcel"));
     QTRY_VERIFY_WITH_TIMEOUT(row.shown("translationErrorCard"), 20'000);
     QVERIFY(!row.text("translationErrorText").isEmpty());

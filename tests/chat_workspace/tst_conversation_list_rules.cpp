@@ -96,7 +96,7 @@ class ConversationListRulesTest : public QObject {
     QTest::addColumn<QString>("tooltip");
     QTest::newRow("zh") << false << false << "未回 · 最后一条来自对方";
     QTest::newRow("zh selected") << false << true << "未回 · 最后一条来自对方 · 当前已选";
-    QTest::newRow("en selected") << true << true << "Pending reply · Last message from customer · selected";
+    QTest::newRow("en selected") << true << true << "To reply · Last message from customer · selected";
   }
   void quickFilterTooltips() {
     QFETCH(bool, english);

@@ -34,6 +34,23 @@ class HomeRulesTest : public QObject {
     QCOMPARE(rightPanelWidth(window, collapsed), width);
   }
 
+  void sidebarFolds_data() {
+    QTest::addColumn<double>("window");
+    QTest::addColumn<bool>("folds");
+    QTest::newRow("minimum window") << 800.0 << true;
+    QTest::newRow("just below") << 1167.0 << true;
+    QTest::newRow("at the width") << 1168.0 << false;
+    QTest::newRow("default window") << 1280.0 << false;
+    QTest::newRow("zero") << 0.0 << true;
+    QTest::newRow("NaN") << std::nan("") << true;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << false;
+  }
+  void sidebarFolds() {
+    QFETCH(double, window);
+    QFETCH(bool, folds);
+    QCOMPARE(sidebarFoldsItself(window), folds);
+  }
+
   void sidebarGeometry_data() {
     QTest::addColumn<double>("v");
     QTest::addColumn<double>("width");

@@ -9,6 +9,7 @@
 #include "core/providers/message_provider.h"
 #include "core/providers/theme_provider.h"
 #include "core/services/multi_window_service.h"
+#include "features/home/home_rules.h"
 #include "home_fixture.h"
 
 using namespace hometest;
@@ -222,6 +223,40 @@ class HomeScreenTest : public QObject {
     s->toggleRightCollapse();
     QVERIFY(!s->rightCollapsed());
     QVERIFY(!s->rightPanelShown());
+  }
+
+  // Below the width where the chat would be cramped the sidebar folds itself and unfolds
+  // when the window grows back; a fold or unfold of the operator's in between stays.
+  void sidebarFoldsItselfInANarrowWindow() {
+    TestClock clock;
+    Window w(clock);
+    QVERIFY(w.signIn());
+    w.scriptList();
+    QVERIFY(w.open({{"width", 1280}}));
+    HomeScreenState *s = w.state();
+    auto *sidebar = qobject_cast<QQuickItem *>(w.find("homeAccountSidebar"));
+    QVERIFY(!s->leftCollapsed());
+    w.home->setProperty("width", home_rules::kSidebarFoldBelow - 1);
+    QVERIFY(s->leftCollapsed());
+    QTRY_COMPARE(sidebar->width(), double(home_rules::kSidebarCollapsed));
+    w.home->setProperty("width", home_rules::kSidebarFoldBelow);
+    QVERIFY(!s->leftCollapsed());
+    QTRY_COMPARE(sidebar->width(), double(home_rules::kSidebarExpanded));
+
+    // The operator opens it in a narrow window: it stays open, also after widening.
+    w.home->setProperty("width", 800);
+    QVERIFY(s->leftCollapsed());
+    s->toggleLeftCollapse();
+    QVERIFY(!s->leftCollapsed());
+    w.home->setProperty("width", 1000);
+    QVERIFY(!s->leftCollapsed());
+    w.home->setProperty("width", 1400);
+    QVERIFY(!s->leftCollapsed());
+    // Folded by the operator in a wide window: widening again does not open it.
+    s->toggleLeftCollapse();
+    w.home->setProperty("width", 900);
+    w.home->setProperty("width", 1400);
+    QVERIFY(s->leftCollapsed());
   }
 
   // The AI review badge: the summary's count once an account is chosen; the status event

@@ -169,6 +169,10 @@ class TikTokWorkspaceScreenTest : public QObject {
     QVERIFY(s.shown("overviewToggle"));
     QCOMPARE(s.textOf("overviewToggleLabel"), label);
     QVERIFY(!s.find("compactMiniPanel")->property("enabled").toBool());
+    // The pill sits above the chat, never over the chat header's buttons.
+    auto *pill = qobject_cast<QQuickItem *>(s.find("overviewToggle"));
+    auto *chat = qobject_cast<QQuickItem *>(s.find("compactChatFrame"));
+    QTRY_VERIFY(pill->mapToScene(QPointF(0, pill->height())).y() <= chat->mapToScene(QPointF(0, 0)).y());
     s.tap("overviewToggle");
     QTRY_VERIFY(!s.shown("overviewToggle"));
     QVERIFY(s.find("compactMiniPanel")->property("enabled").toBool());

@@ -2,6 +2,7 @@
 // backend's text generator: normalisation, letterless text, the cache (age, cap, eviction),
 // shared in-flight requests, three requests at a time in arrival order, the request shapes
 // and signatures, the failure texts and the Google fallback.
+#include <QSignalSpy>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTcpServer>
@@ -135,10 +136,11 @@ Reply googleAnswer(const QString &text, int delayMs) {
   return Reply::json(200, body).withDelay(delayMs);
 }
 
-const QString kNoRouteText = QStringLiteral(
-    "Google 翻译当前不可达，请先在“资源访问兼容”中确认已探测到本机 HTTP/Mixed 代理端口，或改用 AI / 百度 / 有道线路");
+// Both point at what the operator has (no setting that does not exist).
+const QString kNoRouteText =
+    QStringLiteral("Google 翻译当前不可达（本机未连到 Google），可稍后重试，或在翻译设置中改用 AI / 百度 / 有道线路");
 const QString kRouteText =
-    QStringLiteral("Google 翻译当前不可达，请检查“资源访问兼容”中的代理出口是否仍然可用，或改用 AI / 百度 / 有道线路");
+    QStringLiteral("Google 翻译当前不可达，请检查本机代理是否仍然可用，或在翻译设置中改用 AI / 百度 / 有道线路");
 
 }  // namespace
 
@@ -690,6 +692,30 @@ class TranslationServiceTest : public QObject {
     QCOMPARE(out->failure->errorCode().value_or(QString()), QString::number(status));
     QCOMPARE(out->text(), text);
     for (const QString &secret : {kBaiduSecret, kYoudaoSecret, kDeepLKey}) QVERIFY(!out->text().contains(secret));
+    // Only a translator that cannot be reached marks the window's line so.
+    const bool unreachable = status == 503 || status == 502;
+    QCOMPARE(out->failure->isUnreachable(), unreachable);
+    QCOMPARE(f.service->lineUnreachable(), unreachable);
+  }
+
+  // The line is unreachable from an unreachable failure until a translation comes back.
+  void theLineIsUnreachableUntilATranslationComesBack() {
+    Fixture f;
+    int status = 503;
+    f.providers->answer = [&status](const QString &, const Request &, const QString &) -> std::optional<Reply> {
+      if (status) return Reply::raw(status, "{}", "application/json");
+      return std::nullopt;
+    };
+    QSignalSpy changed(f.service, &TranslationService::lineUnreachableChanged);
+    QVERIFY(f.run(QStringLiteral("hello"), QStringLiteral("google"))->failure);
+    QVERIFY(f.service->lineUnreachable());
+    status = 400;  // a refused text says nothing about the line
+    QVERIFY(f.run(QStringLiteral("hello again"), QStringLiteral("google"))->failure);
+    QVERIFY(f.service->lineUnreachable());
+    status = 0;
+    QVERIFY(!f.run(QStringLiteral("bye"), QStringLiteral("google"))->failure);
+    QVERIFY(!f.service->lineUnreachable());
+    QCOMPARE(changed.count(), 2);
   }
 
   void missingCredentialsFailBeforeAnyRequest_data() {

@@ -244,10 +244,8 @@ std::optional<CSLoginErrorResponse> parseErrorResponse(const QString &failureTex
 }
 
 QString resolveDisplayMessage(const CSLoginErrorResponse &response) {
-  if (response.userMessage) {
-    const QString message = response.userMessage->trimmed();
-    if (!message.isEmpty()) return message;
-  }
+  // A refusal type we know is said in the window's language (the backend writes its
+  // user_message in Chinese only); another one in the backend's words when it gave some.
   const QString &type = response.errorType;
   if (type == u"captcha_required") return Text::tr("请先完成滑动验证");
   if (type == u"captcha_invalid") return Text::tr("验证码已失效，请重新验证");
@@ -255,6 +253,10 @@ QString resolveDisplayMessage(const CSLoginErrorResponse &response) {
   if (type == u"ip_blocked") return Text::tr("当前网络环境访问受限");
   if (type == u"account_inactive") return Text::tr("账号状态异常，请联系管理员", "refusal type");
   if (type == u"invalid_credentials") return Text::tr("用户名或密码错误");
+  if (response.userMessage) {
+    const QString message = response.userMessage->trimmed();
+    if (!message.isEmpty()) return message;
+  }
   return Text::tr("登录失败，请稍后重试", "refusal type");
 }
 

@@ -58,7 +58,8 @@ QString unescapeString(const QString &text);
 std::optional<CSLoginErrorResponse> parseErrorResponse(const QString &failureText);
 
 // --- messages -------------------------------------------------------------------------
-// user_message when not blank, else the error type's message.
+// A known error type's own message (in the window's language); for any other type
+// user_message when not blank, else the general message.
 QString resolveDisplayMessage(const CSLoginErrorResponse &response);
 // The keyword message for a failure text without a readable body.
 QString keywordMessage(const QString &failureText);

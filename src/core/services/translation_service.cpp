@@ -92,11 +92,12 @@ QCoro::Task<TranslationResult> ready(TranslationResult result) { co_return resul
 // ---------------------------------------------------------------------------------------
 
 TranslationException::TranslationException(QString provider, QString message, std::optional<QString> errorCode,
-                                           std::optional<QString> fallbackFromProvider)
+                                           std::optional<QString> fallbackFromProvider, bool unreachable)
     : _provider(std::move(provider)),
       _message(std::move(message)),
       _errorCode(std::move(errorCode)),
       _fallbackFromProvider(std::move(fallbackFromProvider)),
+      _unreachable(unreachable),
       _utf8(toString().toUtf8()) {}
 
 QString TranslationException::toString() const {
@@ -184,6 +185,7 @@ QCoro::Task<void> TranslationService::runRequest(QPointer<TranslationService> se
   std::optional<TranslationResult> result;
   std::exception_ptr failure;
   bool holdsSlot = false;
+  bool unreachable = false;
   try {
     co_await self->acquireTranslationSlot();
     if (!self) throw windowClosed();
@@ -192,10 +194,17 @@ QCoro::Task<void> TranslationService::runRequest(QPointer<TranslationService> se
     if (!self) throw windowClosed();
     // Stored before the key leaves the in-flight map: a caller in between is answered here.
     self->putCache(key, *result);
+  } catch (const TranslationException &e) {
+    unreachable = e.isUnreachable();
+    failure = std::current_exception();
   } catch (...) {
     failure = std::current_exception();
   }
   if (self) {
+    // A translation that came back says the line works again; only an unreachable line
+    // says it does not (a refused text says nothing about the line).
+    if (!failure) self->setLineUnreachable(false);
+    else if (unreachable) self->setLineUnreachable(true);
     if (holdsSlot) self->releaseTranslationSlot();
     if (self->_inFlight.value(key) == pending) self->_inFlight.remove(key);
   }
@@ -204,6 +213,12 @@ QCoro::Task<void> TranslationService::runRequest(QPointer<TranslationService> se
   } else {
     pending->complete(*result);
   }
+}
+
+void TranslationService::setLineUnreachable(bool unreachable) {
+  if (_lineUnreachable == unreachable) return;
+  _lineUnreachable = unreachable;
+  emit lineUnreachableChanged();
 }
 
 QCoro::Task<void> TranslationService::acquireTranslationSlot() {
@@ -661,12 +676,12 @@ TranslationException TranslationService::mapHttpException(const HttpFailure &fai
   if (failure.kind() == HttpFailureKind::replyTooLarge) {
     message = QStringLiteral("翻译结果过长");
   } else if (provider == kGoogle && isGoogleConnectivityError(failure)) {
-    message = proxyRouteKnown ? QStringLiteral(
-                                    "Google 翻译当前不可达，请检查“资源访问兼容”中的代理出口是否仍然可用，"
-                                    "或改用 AI / 百度 / 有道线路")
-                              : QStringLiteral(
-                                    "Google 翻译当前不可达，请先在“资源访问兼容”中确认已探测到本机 "
-                                    "HTTP/Mixed 代理端口，或改用 AI / 百度 / 有道线路");
+    // Points at what the operator has: the system proxy, and the other lines of the
+    // translation settings.
+    message = proxyRouteKnown ? QStringLiteral("Google 翻译当前不可达，请检查本机代理是否仍然可用，"
+                                               "或在翻译设置中改用 AI / 百度 / 有道线路")
+                              : QStringLiteral("Google 翻译当前不可达（本机未连到 Google），"
+                                               "可稍后重试，或在翻译设置中改用 AI / 百度 / 有道线路");
   } else {
     message = statusMessages.value(status, extractHttpErrorMessage(failure));
   }
@@ -674,8 +689,9 @@ TranslationException TranslationService::mapHttpException(const HttpFailure &fai
                                   .arg(TranslationException::formatProvider(provider),
                                        httpFailureKindName(failure.kind()))
                            << status;
-  return TranslationException(
-      provider, message, status ? std::optional<QString>(QString::number(status)) : std::nullopt, fallbackFromProvider);
+  return TranslationException(provider, message,
+                              status ? std::optional<QString>(QString::number(status)) : std::nullopt,
+                              fallbackFromProvider, isGoogleConnectivityError(failure));
 }
 
 bool TranslationService::isGoogleConnectivityError(const HttpFailure &failure) {

@@ -39,12 +39,15 @@ struct TranslationResult {
 class TranslationException : public std::exception {
  public:
   TranslationException(QString provider, QString message, std::optional<QString> errorCode = std::nullopt,
-                       std::optional<QString> fallbackFromProvider = std::nullopt);
+                       std::optional<QString> fallbackFromProvider = std::nullopt, bool unreachable = false);
 
   const QString &provider() const { return _provider; }
   const QString &message() const { return _message; }
   const std::optional<QString> &errorCode() const { return _errorCode; }
   const std::optional<QString> &fallbackFromProvider() const { return _fallbackFromProvider; }
+  // The translator could not be reached (no connection, a timeout, a proxy or gateway
+  // refusal): nothing about this text went wrong, and a retry later may work.
+  bool isUnreachable() const { return _unreachable; }
 
   QString toString() const;
   const char *what() const noexcept override { return _utf8.constData(); }
@@ -57,6 +60,7 @@ class TranslationException : public std::exception {
   QString _message;
   std::optional<QString> _errorCode;
   std::optional<QString> _fallbackFromProvider;
+  bool _unreachable = false;
   QByteArray _utf8;
 };
 
@@ -118,6 +122,10 @@ class TranslationService : public QObject {
   // Default: the window's DesktopResourceProxyService, when it exists.
   void setProxyRouteProbe(std::function<bool()> probe) { _proxyRouteProbe = std::move(probe); }
 
+  // The last answer of the translation line: true after a translation failed because the
+  // translator could not be reached, false again after the next translation came back.
+  bool lineUnreachable() const { return _lineUnreachable; }
+
   int activeTranslationCount() const { return _activeTranslationCount; }
   int waitingTranslationCount() const { return int(_translationSlotWaiters.size()); }
   int cacheSize() const { return int(_cacheOrder.size()); }
@@ -152,12 +160,16 @@ class TranslationService : public QObject {
   static bool isGoogleConnectivityError(const HttpFailure &failure);
   static QString extractHttpErrorMessage(const HttpFailure &failure);
 
+ signals:
+  void lineUnreachableChanged();
+
  private:
   using PendingResult = SharedResult<TranslationResult>;
 
   static QCoro::Task<void> runRequest(QPointer<TranslationService> self, QString key,
                                       std::shared_ptr<PendingResult> pending, TranslationRuntimeConfig config,
                                       QString source, QString target, QString text, QString provider);
+  void setLineUnreachable(bool unreachable);
   QCoro::Task<void> acquireTranslationSlot();
   void releaseTranslationSlot();
   QCoro::Task<TranslationResult> translateUncached(TranslationRuntimeConfig config, QString source, QString target,
@@ -189,6 +201,7 @@ class TranslationService : public QObject {
   std::function<bool()> _proxyRouteProbe;
   std::shared_ptr<HttpClient> _httpClient;
 
+  bool _lineUnreachable = false;
   int _activeTranslationCount = 0;
   std::deque<std::shared_ptr<SharedDone>> _translationSlotWaiters;
   QHash<QString, TranslationResult> _cache;

@@ -32,7 +32,9 @@ Item {
     // Screenshot previews of the shell: "home-view-<view>" shows a central view,
     // "home-panel-<panel id>" opens a right panel (over the TikTok view of the first account).
     readonly property string _preview: root ? root.previewScreen : ""
+    onWidthChanged: screenState.setAvailableWidth(width)
     Component.onCompleted: {
+        screenState.setAvailableWidth(width);
         if (_preview === "home-view-stats") screenState.navigateTo("stats");
         else if (_preview === "home-view-settings") screenState.navigateTo("settings");
         else if (_preview.startsWith("home-panel-")) screenState.switchRightPanel(_preview.substring(11));

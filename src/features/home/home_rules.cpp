@@ -25,6 +25,8 @@ int rightPanelWidth(double windowWidth, bool leftCollapsed) {
   return int(std::clamp(width, double(kPanelMin), double(kPanelMax)));
 }
 
+bool sidebarFoldsItself(double windowWidth) { return !(windowWidth >= kSidebarFoldBelow); }
+
 QString badgeText(qint64 count) {
   if (count <= 0) return {};
   if (count >= 100) return QStringLiteral("99+");

@@ -17,6 +17,12 @@ inline constexpr int kSidebarCollapsed = 64;
 inline constexpr int kCentralMinimum = 460;
 inline constexpr int kPanelMin = 220;
 inline constexpr int kPanelMax = 320;
+// The central view's width below which the chat (its 280 px conversation list beside the
+// message pane) is cramped.
+inline constexpr int kCentralComfort = 760;
+// The sidebar folds itself in windows narrower than this (rail, open sidebar, strip and a
+// comfortable central view): 1,168 px.
+inline constexpr int kSidebarFoldBelow = kRailWidth + kSidebarExpanded + kStripWidth + kCentralComfort;
 
 // The sidebar column's width at animation value v (0 expanded, 1 collapsed): 280 − 216·v.
 double sidebarWidth(double v);
@@ -26,6 +32,9 @@ double collapseButtonX(double v);
 // W − (S + 64 + 64) − 460 kept within 220 … 320 (S = 64 collapsed, 280 expanded). A
 // width that is not a number gives the narrowest panel.
 int rightPanelWidth(double windowWidth, bool leftCollapsed);
+// Whether a window `windowWidth` wide folds the sidebar by itself (below kSidebarFoldBelow;
+// a width that is not a number folds it, an infinite one does not).
+bool sidebarFoldsItself(double windowWidth);
 
 // A badge's text: empty at 0 or below, the count below 100, "99+" from 100.
 QString badgeText(qint64 count);

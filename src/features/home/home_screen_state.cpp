@@ -380,7 +380,25 @@ void HomeScreenState::clearSelectedAccountAfterUnbind() {
 
 // ---- sidebar and right panel ------------------------------------------------------------
 
+void HomeScreenState::setAvailableWidth(double width) {
+  const bool narrow = home_rules::sidebarFoldsItself(width);
+  if (narrow == _narrow) return;
+  _narrow = narrow;
+  if (narrow && !_leftCollapsed) {
+    _leftCollapsed = true;
+    _foldedForWidth = true;
+    emit layoutChanged();
+  } else if (!narrow && _foldedForWidth) {
+    _foldedForWidth = false;
+    if (_leftCollapsed && _rightCollapsed) {
+      _leftCollapsed = false;
+      emit layoutChanged();
+    }
+  }
+}
+
 void HomeScreenState::toggleLeftCollapse() {
+  _foldedForWidth = false;
   _leftCollapsed = !_leftCollapsed;
   if (!_leftCollapsed && !_rightCollapsed) {
     _rightCollapsed = true;
@@ -415,6 +433,7 @@ void HomeScreenState::switchRightPanel(const QString &panelId) {
     _activeRightPanel = panelId;
     _rightCollapsed = false;
     _leftCollapsed = true;
+    _foldedForWidth = false;
   }
   emit layoutChanged();
   emit badgeChanged();

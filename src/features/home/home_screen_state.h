@@ -108,6 +108,10 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void navigateTo(const QString &view);
   Q_INVOKABLE void selectAccount(const QString &accountId);
   Q_INVOKABLE void toggleLeftCollapse();
+  // The shell's width: below the width where the chat would be cramped the sidebar folds
+  // itself, and unfolds again when the window grows back, unless the operator (or a right
+  // panel) folded or unfolded it meanwhile.
+  Q_INVOKABLE void setAvailableWidth(double width);
   Q_INVOKABLE void toggleRightCollapse();
   Q_INVOKABLE void switchRightPanel(const QString &panelId);
   Q_INVOKABLE int rightPanelWidth(double windowWidth) const;
@@ -170,6 +174,8 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   QString _currentView = QStringLiteral("dashboard");
   QString _selectedAccountId;
   bool _leftCollapsed = false;
+  bool _narrow = false;          // the shell is narrower than home_rules::kSidebarFoldBelow
+  bool _foldedForWidth = false;  // the sidebar folded itself for the narrow width
   bool _rightCollapsed = true;
   QString _activeRightPanel;
   int _aiPendingCount = 0;

@@ -3,6 +3,7 @@
 
 #include "core/models/chat_send_failure.h"
 #include "core/models/cs_chat_send_exception.h"
+#include "core/models/kept_send_failure.h"
 #include "core/models/message_merge.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/history_loader.h"
@@ -199,7 +200,7 @@ QCoro::Task<MessageStatus> LiveChat::sendMessage(QString accountId, QString text
     _state.lastError =
         failure.ambiguous ? tr("发送结果待确认，请刷新会话核对，不要重复发送") : tr("消息发送失败：") + failure.text;
     notify();
-    throw AppException(failure.text);
+    throw KeptSendFailure(failure.text, failure.ambiguous);
   }
   if (reload) co_await reloadHistory(conversation, account);
   co_return *outcome;

@@ -249,16 +249,19 @@ void MessageComposerState::onSendFinished(const QString &status, const QString &
     return;
   }
   if (status.isEmpty() || status == QLatin1String("failed")) {
-    restoreFailedSendText(typed);
+    // Failed before a row joined the conversation: the text goes back to the field. Failed
+    // after: the failed row keeps it (with Resend and Delete), so the field stays as it is
+    // and a second send cannot repeat the message.
+    if (status.isEmpty()) restoreFailedSendText(typed);
     Feedback f{QStringLiteral("error"), {}, {}, {}, {}, false, QT_TR_NOOP("消息发送失败")};
-    if (status.isEmpty()) {
+    if (!error.isEmpty()) {
       f.detail = outgoing::sendFailureText(error, 0);
       if (_ws && (outgoing::isContentRiskText(error) || outgoing::isAccountBanText(error))) {
         f.actionSource = QT_TR_NOOP("申诉");
         f.action = QStringLiteral("appeal");
       }
     } else {
-      f.detailSource = QT_TR_NOOP("原文已恢复到输入框，可修改后重发，也可点击失败气泡重试。");
+      f.detailSource = QT_TR_NOOP("可在失败的消息上重发或删除。");
     }
     setInputFeedback(f, kSendFeedbackMs);
     return;

@@ -81,10 +81,15 @@ Item {
     }
     Loader {
         anchors.fill: parent
-        active: avatar.loaded
+        active: avatar.loaded && GraphicsInfo.api !== GraphicsInfo.Software
         sourceComponent: OpacityMask {
             source: picture
             maskSource: mask
         }
+    }
+    // The software renderer draws no mask: there the picture is clipped by a canvas.
+    RoundPicture {
+        anchors.fill: parent
+        image: picture
     }
 }

@@ -54,6 +54,9 @@ Rectangle {
         textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
+        // A longer label (English) gives up a little size before it is cut.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 10
         color: AppTheme.colors.onSurface
         font.family: AppTheme.fontFamily
         font.pixelSize: 13

@@ -17,9 +17,12 @@ Item {
     property bool hasVerify: false
     property bool hasResend: false
     property bool hasAppeal: false
+    // A failed send the backend never stored can be deleted here.
+    property bool hasDiscard: false
 
     signal verifyRequested()
     signal resendRequested()
+    signal discardRequested()
     signal appealRequested()
 
     readonly property bool failed: status === "failed"
@@ -54,7 +57,7 @@ Item {
     // All items on one line; a narrower width given by the row wraps them.
     readonly property real naturalWidth: {
         let w = iconBox.width;
-        for (const item of [verifyButton, resendButton, appealPill, appealButton])
+        for (const item of [verifyButton, resendButton, discardButton, appealPill, appealButton])
             if (item.visible) w += 6 + item.width;
         return w;
     }
@@ -175,6 +178,15 @@ Item {
             label: qsTr("重发")
             tone: AppTheme.colors.error
             onClicked: line.resendRequested()
+        }
+        LineButton {
+            id: discardButton
+            objectName: "deliveryDiscardButton"
+            shown: line.failed && line.hasDiscard
+            icon: "close"
+            label: qsTr("删除")
+            tone: line._secondaryText
+            onClicked: line.discardRequested()
         }
         // The appeal under review, made only while shown.
         Loader {

@@ -333,9 +333,11 @@ Item {
                     canAppeal: rs.canAppeal
                     hasVerify: rs.hasVerify
                     hasResend: rs.hasResend
+                    hasDiscard: rs.hasDiscard
                     hasAppeal: rs.hasAppeal
                     onVerifyRequested: rs.verify()
                     onResendRequested: rs.resend()
+                    onDiscardRequested: rs.discard()
                     onAppealRequested: rs.appeal()
                 }
                 Text {

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <cmath>
 
+#include "core/models/message_merge.h"
+
 namespace message_row {
 namespace {
 
@@ -111,6 +113,10 @@ QList<MenuEntry> messageActionEntries(const Message &message, const MenuInputs &
     MenuEntry remove{QStringLiteral("delete"), QStringLiteral("delete"), Text::tr("删除")};
     remove.destructive = true;
     entries << remove;
+  } else if (canDiscard(message)) {
+    MenuEntry discard{QStringLiteral("discard"), QStringLiteral("delete"), Text::tr("删除")};
+    discard.destructive = true;
+    entries << discard;
   }
   if (!entries.isEmpty()) entries << divider();
   return entries;
@@ -401,6 +407,24 @@ bool canResend(const Message &message, bool peerBlocked) {
   return !peerBlocked && m.isMe && m.status == MessageStatus::failed && m.type == MessageType::text &&
          m.sendErrorCode != 7202 && !m.sendErrorName.toUpper().contains(QLatin1String("RECEIVER_PERMISSION")) &&
          m.appealStatus != QLatin1String("submitted") && !m.content.trimmed().isEmpty();
+}
+
+QString resendRefusal(const Message &message, bool peerBlocked) {
+  const MessageFields &m = *message;
+  if (!m.isMe || m.status != MessageStatus::failed || canResend(message, peerBlocked)) return {};
+  if (m.appealStatus == QLatin1String("submitted"))
+    return Text::tr("该消息正在申诉审核中，请等待平台处理，不要重复发送相同内容");
+  if (peerBlocked) return Text::tr("对方当前无法接收消息，无法重发");
+  if (m.type != MessageType::text || m.content.trimmed().isEmpty())
+    return Text::tr("该消息类型不支持直接重发，请重新选择文件发送");
+  // Refused by the recipient: the stored reason says why.
+  const QString reason = m.failureReason.value_or(QString()).trimmed();
+  return reason.isEmpty() ? Text::tr("对方已拒收这条消息，重发也无法送达") : Text::tr("无法重发：%1").arg(reason);
+}
+
+bool canDiscard(const Message &message) {
+  return message->isMe && message->status == MessageStatus::failed &&
+         message_merge::isUuidMessageId(message->id.trimmed());
 }
 
 bool canCopyText(const Message &message) {

@@ -115,6 +115,13 @@ bool canDelete(const Message &message);
 // Resend, as the chat pane offers it: an own failed text the recipient did not refuse,
 // without a filed appeal, with text, to a peer who is not blocked.
 bool canResend(const Message &message, bool peerBlocked);
+// Why an own failed message offers no resend (the recipient refused it, an appeal is under
+// review, the peer is blocked, not a text); empty when it can be resent or is not a failed
+// own message.
+QString resendRefusal(const Message &message, bool peerBlocked);
+// Discard: an own failed send the backend never stored (it still carries its client UUID);
+// it leaves the conversation without a request and without the delete permission.
+bool canDiscard(const Message &message);
 // Copy text: any text, except on a notice card.
 bool canCopyText(const Message &message);
 
@@ -122,7 +129,7 @@ bool canCopyText(const Message &message);
 // `divider` set is a separator.
 struct MenuEntry {
   QString action;  // "react", "reply", "recall", "delete", "copyText", "copyImageLink", "openImage",
-                   // "copyTranslation", "resend", "appealPending", "appeal", "verify", "time"
+                   // "copyTranslation", "resend", "discard", "appealPending", "appeal", "verify", "time"
   QString icon;
   QString label;
   bool destructive = false;

@@ -5,6 +5,7 @@
 
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
+#include "core/providers/messages/failed_send_discard.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/utils/avatar_utils.h"
 #include "core/utils/async.h"
@@ -163,6 +164,27 @@ void MessageRowActions::recall(const Message &message) {
 void MessageRowActions::remove(const Message &message) {
   if (!_provider || !_canDelete) return;
   runDetached(runRecall(message, true), QStringLiteral("message row delete"));
+}
+
+void MessageRowActions::discard(const Message &message) {
+  if (!_provider || !message_row::canDiscard(message)) return;
+  runDetached(runDiscard(message), QStringLiteral("message row discard"));
+}
+
+QCoro::Task<void> MessageRowActions::runDiscard(Message message) {
+  QPointer<MessageRowActions> self(this);
+  const QString account = _accountId, conversation = _conversationId, id = message->id;
+  const std::optional<bool> answer =
+      co_await AppDialog::showConfirm(this, tr("删除这条未发出的消息？"),
+                                      tr("这条消息没有发出，删除后只从当前会话中移除，对方不会看到。"), tr("删除"),
+                                      tr("取消"), true);
+  if (!self || !_provider || answer != std::optional<bool>(true)) co_return;
+  if (failed_send::discard(*_provider, account, conversation, id)) {
+    emit messageWithdrawn(id);
+    toast(this, QStringLiteral("success"), tr("消息已删除"));
+  } else {
+    toast(this, QStringLiteral("warning"), tr("消息状态已变化，请刷新会话后重试"));
+  }
 }
 
 void MessageRowActions::resend(const Message &message) {
@@ -432,6 +454,7 @@ MessageRowState::Shape MessageRowState::shape() const {
   s.canAppeal = canAppeal();
   s.hasVerify = hasVerify();
   s.hasResend = hasResend();
+  s.hasDiscard = hasDiscard();
   return s;
 }
 
@@ -455,6 +478,8 @@ bool MessageRowState::hasVerify() const { return _actions && MessageProvider::ca
 bool MessageRowState::hasResend() const {
   return _actions && message_row::canResend(_message, _actions->peerBlocked());
 }
+
+bool MessageRowState::hasDiscard() const { return _actions && message_row::canDiscard(_message); }
 
 QString MessageRowState::requestNote() const {
   return _showRequest && _request->canDelete() && !_request->canApprove()
@@ -493,6 +518,7 @@ void MessageRowState::perform(const QString &action) {
   else if (action == QLatin1String("recall")) _actions->recall(_message);
   else if (action == QLatin1String("delete")) _actions->remove(_message);
   else if (action == QLatin1String("resend")) resend();
+  else if (action == QLatin1String("discard")) discard();
   else if (action == QLatin1String("verify")) verify();
   else if (action == QLatin1String("appeal")) appeal();
   else if (action == QLatin1String("openImage")) {
@@ -505,7 +531,16 @@ void MessageRowState::toggleReaction() {
   if (_actions) _actions->toggleReaction(_message);
 }
 void MessageRowState::resend() {
-  if (_actions && hasResend()) _actions->resend(_message);
+  if (!_actions) return;
+  if (hasResend()) {
+    _actions->resend(_message);
+    return;
+  }
+  const QString refusal = message_row::resendRefusal(_message, _actions->peerBlocked());
+  if (!refusal.isEmpty()) toast(this, QStringLiteral("warning"), refusal);
+}
+void MessageRowState::discard() {
+  if (_actions && hasDiscard()) _actions->discard(_message);
 }
 void MessageRowState::verify() {
   if (_actions && hasVerify()) _actions->verify(_message);

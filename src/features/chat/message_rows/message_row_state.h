@@ -83,6 +83,9 @@ class MessageRowActions : public QObject {
   void toggleReaction(const Message &message);
   void recall(const Message &message);
   void remove(const Message &message);
+  // A failed send the backend never stored leaves the conversation locally, after a
+  // confirmation (its text goes with it).
+  void discard(const Message &message);
   void resend(const Message &message);
   void verify(const Message &message);
   // A row still carrying its client id (not synced) cannot be answered: a warning instead.
@@ -108,6 +111,7 @@ class MessageRowActions : public QObject {
  private:
   QCoro::Task<void> runReaction(Message message);
   QCoro::Task<void> runRecall(Message message, bool deleting);
+  QCoro::Task<void> runDiscard(Message message);
   QCoro::Task<void> runResend(Message message);
   QCoro::Task<void> runVerify(Message message);
 
@@ -179,6 +183,7 @@ class MessageRowState : public QObject {
   Q_PROPERTY(bool canAppeal READ canAppeal NOTIFY shapeChanged FINAL)
   Q_PROPERTY(bool hasVerify READ hasVerify NOTIFY shapeChanged FINAL)
   Q_PROPERTY(bool hasResend READ hasResend NOTIFY shapeChanged FINAL)
+  Q_PROPERTY(bool hasDiscard READ hasDiscard NOTIFY shapeChanged FINAL)
   Q_PROPERTY(bool hasAppeal READ hasAppeal NOTIFY shapeChanged FINAL)
   // ---- the notice card ----
   Q_PROPERTY(QString systemLabel READ systemLabel NOTIFY shapeChanged FINAL)
@@ -243,6 +248,7 @@ class MessageRowState : public QObject {
   bool canAppeal() const { return _message.canAppeal(); }
   bool hasVerify() const;
   bool hasResend() const;
+  bool hasDiscard() const;
   bool hasAppeal() const { return canAppeal(); }
   QString systemLabel() const { return _system.label; }
   QString systemBody() const { return _system.body; }
@@ -263,7 +269,9 @@ class MessageRowState : public QObject {
   // Carries out a menu or sheet choice ("react", "reply", "copyText", ...).
   Q_INVOKABLE void perform(const QString &action);
   Q_INVOKABLE void toggleReaction();
+  // Resends a failed message; one that cannot be resent says why in a toast.
   Q_INVOKABLE void resend();
+  Q_INVOKABLE void discard();
   Q_INVOKABLE void verify();
   Q_INVOKABLE void appeal();
   // A double tap: likes a synced message that is not liked yet, and shows the heart.
@@ -293,7 +301,8 @@ class MessageRowState : public QObject {
         failureReason, appealStatus, systemLabel, systemBody, systemIcon, systemTone;
     int heartCount = 0, sendErrorCode = 0;
     bool isNotice = false, isMe = false, bare = false, sticker = false, hasReply = false, hasMarker = false,
-         reactedByMe = false, canAppeal = false, hasVerify = false, hasResend = false;
+         reactedByMe = false, canAppeal = false, hasVerify = false, hasResend = false,
+         hasDiscard = false;
     bool operator==(const Shape &) const = default;
   };
   Shape shape() const;

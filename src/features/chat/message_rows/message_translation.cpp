@@ -34,6 +34,12 @@ bool shouldAutoTranslate(const TranslationSettings &settings, const Message &mes
          !isSkippedByPolicy(settings, message->content);
 }
 
+bool showsSkippedChip(const TranslationSettings &settings, const Message &message) {
+  return settings.receiveEnabled && settings.groupAutoTranslate && !message->isMe &&
+         message.semanticDisplayType() == MessageType::text && !message->content.trimmed().isEmpty() &&
+         isSkippedByPolicy(settings, message->content);
+}
+
 QString autoTranslationFingerprint(const TranslationSettings &settings, const Message &message) {
   return QStringList{message->id,
                      message->content,
@@ -126,6 +132,7 @@ void MessageTranslationState::setContext(const Message &message, const QString &
     _showTranslation = false;
     _translating = false;
     _error.reset();
+    _errorUnreachable = false;
     _lastAutoFingerprint.reset();
     ++_serial;
   }
@@ -217,6 +224,7 @@ void MessageTranslationState::toggleOrTranslate(bool force) {
   ++_requestCount;
   _translating = true;
   _error.reset();
+  _errorUnreachable = false;
   if (force) _showTranslation = false;
   announce();
   runDetached(runTranslation(serial), QStringLiteral("message translation"));
@@ -237,11 +245,13 @@ QCoro::Task<void> MessageTranslationState::runTranslation(int serial) {
   const QString text = _message->content;
   std::optional<TranslationResult> result;
   QString failure;
+  bool unreachable = false;
   try {
     result = co_await service.translate(config, settings.receiveSourceLanguage, settings.receiveTargetLanguage, text,
                                         settings.receiveTranslator);
   } catch (const TranslationException &e) {
     failure = e.toString();
+    unreachable = e.isUnreachable();
   } catch (const std::exception &e) {
     failure = exceptionText(e);
   }
@@ -252,6 +262,7 @@ QCoro::Task<void> MessageTranslationState::runTranslation(int serial) {
     _showTranslation = true;
   } else {
     _error = failure.trimmed().isEmpty() ? tr("翻译失败") : failure;
+    _errorUnreachable = unreachable;
   }
   _translating = false;
   announce();
@@ -317,6 +328,7 @@ void MessageTranslationState::showSample(const Message &message, const Translati
   _settings = settings;
   _result = std::move(result);
   _error = std::move(error);
+  _errorUnreachable = false;
   _showTranslation = expanded;
   _translating = translating;
   ++_serial;

@@ -28,6 +28,10 @@ bool isSkippedByPolicy(const TranslationSettings &settings, const QString &conte
 // Received text of the text kind, not blank, receive translation and group auto-translate
 // on, not skipped.
 bool shouldAutoTranslate(const TranslationSettings &settings, const Message &message);
+// The "no translation needed" chip: a received text that automatic translation would have
+// translated had the skip-Chinese policy not skipped it. Own messages and texts nobody asked
+// to translate show no chip.
+bool showsSkippedChip(const TranslationSettings &settings, const Message &message);
 // What an automatic translation was started for: the message id and content, the
 // receive translator and languages and the three switches, joined with "|".
 QString autoTranslationFingerprint(const TranslationSettings &settings, const Message &message);
@@ -88,8 +92,12 @@ class MessageTranslationState : public QObject {
   bool unchanged() const;
   bool resultShown() const { return _showTranslation && _result && !unchanged(); }
   bool buttonShown() const;
-  bool skippedShown() const { return buttonShown() && !mayTranslate(); }
-  bool errorShown() const { return _error.has_value(); }
+  bool skippedShown() const {
+    return buttonShown() && !mayTranslate() && message_translation::showsSkippedChip(_settings, _message);
+  }
+  // A failure of the text shows its card; an unreachable translator shows none here (the
+  // chat pane says it once for every bubble) and leaves the bubble its retry button.
+  bool errorShown() const { return _error.has_value() && !_errorUnreachable; }
   QString errorText() const { return _error.value_or(QString()); }
   QString translatedText() const { return _result ? _result->translatedText : QString(); }
   QString providerLabel() const;
@@ -157,6 +165,7 @@ class MessageTranslationState : public QObject {
   bool _showTranslation = false;
   bool _translating = false;
   std::optional<QString> _error;
+  bool _errorUnreachable = false;  // _error is an unreachable translator
   std::optional<QString> _lastAutoFingerprint;
   int _serial = 0;
   int _requestCount = 0;

@@ -154,8 +154,71 @@ Item {
                     name: pane.ws ? pane.ws.peerName : ""
                 }
             }
+            // One calm line for every bubble while the translator cannot be reached (each
+            // bubble keeps only its own retry button).
+            Rectangle {
+                id: translatorNotice
+                objectName: "translatorUnreachableNotice"
+                readonly property bool shown: pane.ws !== null && pane.ws.translatorUnreachable && pane.ws.hasMessages
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: shown ? 8 : 0
+                height: shown ? Math.max(32, noticeText.implicitHeight + 12) : 0
+                visible: shown
+                radius: 10
+                color: AppTheme.colors.surfaceContainerHigh
+                border.width: 1
+                border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6)
+                ChatGlyph {
+                    id: noticeGlyph
+                    x: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "portable_wifi_off"
+                    size: 16
+                    color: AppTheme.colors.onSurfaceVariant
+                }
+                Text {
+                    id: noticeText
+                    objectName: "translatorUnreachableText"
+                    anchors.left: noticeGlyph.right
+                    anchors.leftMargin: 8
+                    anchors.right: noticeLink.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("翻译线路暂时无法连接，译文稍后可在消息上重试")
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    color: AppTheme.colors.onSurfaceVariant
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                }
+                Text {
+                    id: noticeLink
+                    objectName: "translatorUnreachableSettings"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("翻译设置")
+                    color: AppTheme.colors.primary
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.margins: -6
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: pane.openTranslationSettings()
+                    }
+                }
+            }
             ChatMessageList {
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: translatorNotice.bottom
+                anchors.bottom: parent.bottom
+                anchors.topMargin: translatorNotice.shown ? 4 : 0
                 visible: pane.ws !== null && pane.ws.hasMessages
                 ws: pane.ws
                 messageProvider: pane.messageProvider

@@ -10,11 +10,13 @@
 
 #include "core/l10n/translations.h"
 #include "core/models/conversation_mapping.h"
+#include "core/models/kept_send_failure.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/tiktok_dm_provider.h"
 #include "core/services/desktop_actions.h"
+#include "core/services/translation_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/avatar_utils.h"
@@ -85,7 +87,17 @@ void ChatWorkspaceState::setAccountId(const QString &id) {
   ensureAccountBound();
   refresh();
 }
-void ChatWorkspaceState::componentComplete() { chat_language::follow(this, &ChatWorkspaceState::retranslate); }
+void ChatWorkspaceState::componentComplete() {
+  chat_language::follow(this, &ChatWorkspaceState::retranslate);
+  if (WindowRuntime *rt = WindowRuntime::fromObject(this))
+    connect(&rt->service<TranslationService>(), &TranslationService::lineUnreachableChanged, this,
+            &ChatWorkspaceState::translatorUnreachableChanged);
+}
+
+bool ChatWorkspaceState::translatorUnreachable() const {
+  WindowRuntime *rt = WindowRuntime::fromObject(this);
+  return rt && rt->service<TranslationService>().lineUnreachable();
+}
 
 void ChatWorkspaceState::retranslate() {
   // The rows' day labels are said again too.
@@ -836,11 +848,23 @@ QCoro::Task<void> ChatWorkspaceState::sendText(QString text) {
   const std::optional<Message> replyTarget = _replyTarget;
   try {
     status = co_await mp->sendMessage(accountId, text, conversationId, MessageType::text, replyTarget);
+  } catch (const KeptSendFailure &e) {
+    // The row stays in the conversation with its own controls: the text is not given back.
+    if (self)
+      emit self->sendFinished(e.isUnconfirmed() ? messageStatusName(MessageStatus::unknown)
+                                                : messageStatusName(MessageStatus::failed),
+                              text, displayText(exceptionText(e)));
+    co_return;
   } catch (const std::exception &e) {
     if (self) emit self->sendFinished(QString(), text, displayText(exceptionText(e)));
     co_return;
   }
   if (!self || !mp) co_return;
+  if (status == MessageStatus::failed) {
+    // Turned away before a row was made: the text goes back to the field.
+    emit self->sendFinished(QString(), text, tr("消息发送失败"));
+    co_return;
+  }
   // The reply went out: done with it, unless the operator chose another meanwhile.
   if (status != MessageStatus::failed && replyTarget && self->_replyTarget &&
       self->_replyTarget->isSameInstance(*replyTarget)) {

@@ -65,6 +65,8 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool covered READ covered WRITE setCovered NOTIFY inputsChanged FINAL)
   // ---- shell ----
   Q_PROPERTY(bool canViewMessages READ canViewMessages NOTIFY paneChanged FINAL)
+  // The window's translation line could not be reached at its last answer.
+  Q_PROPERTY(bool translatorUnreachable READ translatorUnreachable NOTIFY translatorUnreachableChanged FINAL)
   Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY paneChanged FINAL)
   Q_PROPERTY(bool paneCollapsed READ paneCollapsed NOTIFY paneCollapsedChanged FINAL)
   Q_PROPERTY(QString boundAccountId READ boundAccountId NOTIFY bindingChanged FINAL)
@@ -140,6 +142,7 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
 
   void classBegin() override {}
   void componentComplete() override;
+  bool translatorUnreachable() const;
 
   MessageProvider *messageProvider() const { return _mp; }
   void setMessageProvider(MessageProvider *p);
@@ -279,6 +282,7 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void showActionTip(const QString &text, bool isError) { showTip(text, isError); }
 
  signals:
+  void translatorUnreachableChanged();
   void inputsChanged();
   void paneChanged();
   void paneCollapsedChanged();

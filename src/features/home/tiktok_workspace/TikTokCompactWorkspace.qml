@@ -3,7 +3,8 @@ import Ravovod
 
 // The compact layout: the account mini panel above the chat workspace. The panel fades in
 // and out over 240 ms; while it is hidden the labelled handle ("Account panel") sits at the
-// top right, and the panel's own collapse button hides it again.
+// top right above the chat (never over the chat header's buttons), and the panel's own
+// collapse button hides it again.
 Item {
     id: layout
     objectName: "compactTikTokWorkspace"
@@ -43,9 +44,10 @@ Item {
     }
 
     GradientBox {
+        objectName: "compactChatFrame"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: slot.bottom
+        anchors.top: layout.panelShown ? slot.bottom : handle.bottom
         anchors.bottom: parent.bottom
         anchors.margins: 12
         radius: 18
@@ -68,13 +70,14 @@ Item {
     }
 
     TikTokOverviewToggle {
+        id: handle
         visible: !layout.panelShown
         ws: layout.ws
         collapsed: true
         showLabel: true
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.topMargin: 18
+        anchors.topMargin: 12
         anchors.rightMargin: 18
         onTapped: layout.ws.toggleOverview()
     }

@@ -61,10 +61,15 @@ Item {
     }
     Loader {
         anchors.fill: parent
-        active: avatar.pictureShown
+        active: avatar.pictureShown && GraphicsInfo.api !== GraphicsInfo.Software
         sourceComponent: OpacityMask {
             source: picture
             maskSource: mask
         }
+    }
+    // The software renderer draws no mask: there the picture is clipped by a canvas.
+    RoundPicture {
+        anchors.fill: parent
+        image: picture
     }
 }
