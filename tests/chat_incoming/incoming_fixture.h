@@ -10,6 +10,7 @@
 #include "../chat_writes/live_chat_fixture.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/messages/conversation_store.h"
+#include "core/models/desktop/notification_tap.h"
 #include "core/services/toast_facility.h"
 #include "devbackend/chat_incoming.h"
 
