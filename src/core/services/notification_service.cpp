@@ -109,9 +109,11 @@ QCoro::Task<void> NotificationService::initializeInternal() {
     identity.iconPath.clear();
   }
   std::weak_ptr<int> alive = _alive;
-  co_await _facility.initialize(identity, [this, alive](const ToastActivation &a) {
+  std::function<void(const ToastActivation &)> onActivated = [this, alive](const ToastActivation &a) {
     if (!alive.expired()) onActivation(a);
-  });
+  };
+  QCoro::Task<void> started = _facility.initialize(identity, std::move(onActivated));
+  co_await std::move(started);
   if (alive.expired()) co_return;
   try {
     if (const std::optional<ToastActivation> launch = _facility.launchActivation())
