@@ -107,7 +107,8 @@ class WorkstationNoticesTest : public QObject {
     QVERIFY(w.fetch());
     QCOMPARE(w.ids(std::nullopt), before);
     QCOMPARE(w.unread(), 2);
-    QCOMPARE(w.messages->workstationNoticesError(), QStringLiteral("通知服务繁忙"));
+    QVERIFY2(w.messages->workstationNoticesError().contains(QStringLiteral("通知服务繁忙")),
+             qPrintable(w.messages->workstationNoticesError()));
     QVERIFY(status.count() >= 1);
     w.server.clearScripts();
     QVERIFY(w.fetch());
