@@ -444,7 +444,11 @@ QCoro::Task<void> WorkstationNotices::markInternalNotificationsRead(std::optiona
   bool failed = false;
   try {
     if (section) {
-      for (const QString &id : std::as_const(ids)) co_await _facade.api().markCSWorkstationNotificationRead(id);
+      for (const QString &id : std::as_const(ids)) {
+        if (!owner || _state.disposed) co_return;
+        QCoro::Task<void> read = _facade.api().markCSWorkstationNotificationRead(id);
+        co_await std::move(read);
+      }
     } else {
       co_await _facade.api().markAllCSWorkstationNotificationsRead();
     }
