@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "../auth/auth_test_util.h"

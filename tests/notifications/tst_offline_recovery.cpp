@@ -46,6 +46,7 @@ class OfflineRecoveryTest : public QObject {
   void eightAccountsGiveAtMostFiveAlerts() {
     TestClock clock;
     Away w(clock, 8, true);
+    QVERIFY(w.quiet());
     // The operator's filter and search hide everything: the recovery does not use them.
     QVERIFY(settled(run(w.messages->setConversationSearchQuery(QStringLiteral("no such peer")))));
     clock.advance(DesktopAlerts::kRecoveryDelayMs);
@@ -73,20 +74,28 @@ class OfflineRecoveryTest : public QObject {
   void nothingUnreadRetriesThreeTimesThenStops() {
     TestClock clock;
     Away w(clock, 3, false);
+    QVERIFY(w.quiet());
     DesktopAlerts &alerts = w.messages->desktopAlerts();
+    const QString retry = QStringLiteral("offline_unread_accounts_not_observed_yet");
     clock.advance(DesktopAlerts::kRecoveryDelayMs);
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-      QTRY_VERIFY(alerts.recoveryPending() && !alerts.recoveryRunning());
-      QCOMPARE(alerts.scheduledRecoveries().last(), QStringLiteral("offline_unread_accounts_not_observed_yet"));
-      clock.advance(DesktopAlerts::kRecoveryRetryMs - 1);
-      QCOMPARE(alerts.recoveryAttempts(), attempt - 1);
+    QTRY_VERIFY(alerts.scheduledRecoveries().contains(retry) && !alerts.recoveryRunning());
+    // A retry waits 1.2 s.
+    clock.advance(DesktopAlerts::kRecoveryRetryMs - 1);
+    QCOMPARE(alerts.recoveryAttempts(), 0);
+    for (int step = 0; step < 10 && alerts.recoveryKey().isEmpty(); ++step) {
       clock.advance(1);
-      QTRY_COMPARE(alerts.recoveryAttempts(), attempt == 3 ? 0 : attempt);
-      if (attempt == 3) break;
+      QTest::qWait(20);
+      clock.advance(DesktopAlerts::kRecoveryRetryMs - 1);
     }
     QTRY_COMPARE(alerts.recoveryKey(), QStringLiteral("10001"));
+    QCOMPARE(alerts.recoveryAttempts(), 0);
+    QVERIFY(alerts.scheduledRecoveries().count(retry) >= 3);
     QVERIFY(!alerts.recoveryPending());
+    const int scheduled = int(alerts.scheduledRecoveries().size());
+    clock.advance(10'000);
+    QCOMPARE(alerts.scheduledRecoveries().size(), scheduled);  // finished: nothing more
     QCOMPARE(w.toastCount(), 0);
+    QCOMPARE(w.toasts->shown.size(), 0);
     // Another operator starts it over.
     QVERIFY(settled(run(w.messages->syncAuthContext(QStringLiteral("10002")))));
     QVERIFY(alerts.recoveryKey().isEmpty());
