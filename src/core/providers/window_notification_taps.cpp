@@ -40,8 +40,8 @@ QCoro::Task<void> WindowNotificationTapTargets::restoreSession() {
 
 QCoro::Task<void> WindowNotificationTapTargets::refreshNotices() {
   if (!_runtime) co_return;
-  const bool enabled = _runtime->service<SettingsProvider>().notificationEnabled();
-  co_await _runtime->service<MessageProvider>().refreshWithSettings(enabled);
+  const AppSettings settings = _runtime->service<SettingsProvider>().settings();
+  co_await _runtime->service<MessageProvider>().refreshWithSettings(settings);
 }
 
 std::optional<bool> WindowNotificationTapTargets::workstationNoticeIsSupervisor(const QString &messageId) {
