@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "../notice/notice_fixture.h"
+#include "core/models/desktop/notification_tap.h"
 #include "core/providers/messages/desktop_alerts.h"
 #include "core/providers/messages/workstation_notices.h"
 #include "core/providers/messages/write_queue.h"

@@ -9,6 +9,8 @@ using notices::notice;
 using notices::Window;
 using Section = NotificationCenterSectionType;
 namespace bj = boost::json;
+using chatstore::run;
+using chatstore::settled;
 
 namespace {
 

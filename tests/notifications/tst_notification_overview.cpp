@@ -1,4 +1,5 @@
 // The notification centre's summary as a pure function of what the chat core holds.
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/providers/messages/notification_overview.h"

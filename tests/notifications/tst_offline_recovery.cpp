@@ -6,20 +6,22 @@
 #include "notices_fixture.h"
 
 namespace bj = boost::json;
+using chatstore::run;
+using chatstore::settled;
 
 namespace {
 
 struct Away : notices::Window {
   explicit Away(TestClock &clock, int accounts, bool anyUnread) : notices::Window(clock, accounts, false) {
     if (!anyUnread) {
-      for (DemoAccount &a : demo.accounts()) {
+      for (devbackend::DemoAccount &a : demo.accounts()) {
         a.unreadCount = 0;
-        for (DemoConversation &c : demo.conversations(a.id)) c.unreadCount = 0;
+        for (devbackend::DemoConversation &c : demo.conversations(a.id)) c.unreadCount = 0;
       }
     } else {
-      for (DemoAccount &a : demo.accounts()) {
+      for (devbackend::DemoAccount &a : demo.accounts()) {
         qint64 sum = 0;
-        for (DemoConversation &c : demo.conversations(a.id)) sum += c.unreadCount;
+        for (devbackend::DemoConversation &c : demo.conversations(a.id)) sum += c.unreadCount;
         if (sum == 0 && !demo.conversations(a.id).isEmpty()) {
           demo.conversations(a.id).first().unreadCount = 2;
           sum = 2;

@@ -8,6 +8,8 @@ using notices::notice;
 using notices::Window;
 using Section = NotificationCenterSectionType;
 namespace bj = boost::json;
+using chatstore::run;
+using chatstore::settled;
 
 class WorkstationNoticesTest : public QObject {
   Q_OBJECT
@@ -71,7 +73,7 @@ class WorkstationNoticesTest : public QObject {
     QVERIFY(item);
     QCOMPARE(item->section, Section::supervisor);
     QCOMPARE(item->senderName, QStringLiteral("管理员"));
-    QCOMPARE(w.messages->workstationNotices()->count(), 5);
+    QCOMPARE(w.messages->workstationNoticeModel()->count(), 5);
   }
 
   // A notice without id keeps one id on every fetch (a hash of what it says), and two
@@ -244,10 +246,10 @@ class WorkstationNoticesTest : public QObject {
     TestClock clock;
     Window w(clock);
     QVERIFY(w.fetch());
-    WorkstationNoticeListModel *all = w.messages->workstationNotices();
+    WorkstationNoticeListModel *all = w.messages->workstationNoticeModel();
     QSignalSpy removed(all, &QAbstractItemModel::rowsRemoved);
     QSignalSpy reset(all, &QAbstractItemModel::modelReset);
-    QCOMPARE(w.messages->supervisorNotices()->count(), 5);
+    QCOMPARE(w.messages->supervisorNoticeModel()->count(), 5);
     w.messages->removeWorkstationNotification(QStringLiteral("wn-3"));
     QCOMPARE(all->count(), 4);
     QCOMPARE(removed.count(), 1);
