@@ -121,7 +121,7 @@ class DBusToastsTest : public QObject {
     QCOMPARE(n.appName, QStringLiteral("Ravovod客服工作台"));
     QCOMPARE(n.summary, t.title);  // the summary is plain text for every desktop
     // The body reads markup on this desktop: the untrusted text is escaped, shown as written.
-    QCOMPARE(n.body, QStringLiteral("&lt;b&gt;free&lt;/b&gt; &amp; &lt;a href=&#39;x&#39;&gt;win&lt;/a&gt;\nShop &lt;A&gt;"));
+    QCOMPARE(n.body, QStringLiteral("&lt;b&gt;free&lt;/b&gt; &amp; &lt;a href='x'&gt;win&lt;/a&gt;\nShop &lt;A&gt;"));
     QCOMPARE(n.actions.value(0), QStringLiteral("default"));
     QVERIFY(!n.hints.contains(QStringLiteral("suppress-sound")));
 

@@ -21,10 +21,15 @@ struct Live : Window {
                          {"system_unread_count", 0}});
     if (!fetch()) qFatal("fetch did not end");
   }
+  // Pushes one event and waits until the chat core took it (a probe registered after the
+  // chat core's handler sees it after that handler ran).
   void push(const QString &type, const bj::value &payload, const QString &id = {}) {
-    const int before = handled(QStringLiteral("_handle"));
+    int seen = 0;
+    QObject probe;
+    ws().on(type, &probe, QStringLiteral("probe"), [&](const WSMessage &) { ++seen; });
     server.pushEvent(type, payload, -1, id);
-    if (!QTest::qWaitFor([&] { return handled(QStringLiteral("_handle")) > before; }, 5000)) qFatal("event lost");
+    if (!QTest::qWaitFor([&] { return seen > 0; }, 5000)) qFatal("event lost");
+    ws().off(type, &probe, QStringLiteral("probe"));
   }
 };
 

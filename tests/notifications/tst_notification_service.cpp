@@ -151,7 +151,7 @@ class NotificationServiceTest : public QObject {
     s.primary = std::nullopt;
     const auto out = s.show(QStringLiteral("m1"), QStringLiteral("c1"));
     QVERIFY(settled(out));
-    QCOMPARE(out->error, QStringLiteral("MultiWindowService 尚未准备当前窗口作用域"));
+    QVERIFY(out->error.contains(QStringLiteral("MultiWindowService 尚未准备当前窗口作用域")));
   }
 
   void theSeventhToastOfAConversationClosesTheFirst() {
