@@ -191,9 +191,12 @@ QCoro::Task<void> DesktopAlerts::notifySingleMessageIfNeeded(WorkstationNotice n
 
 std::optional<Conversation> DesktopAlerts::lookUpConversation(const QString &accountId,
                                                               const QString &conversationId) const {
-  std::optional<Conversation> found = _facade.store().findConversationById(conversationId);
-  if (!found && !accountId.trimmed().isEmpty())
+  // The account's full list first: it holds the row as the store keeps it (mute included),
+  // while the visible list may show an older copy.
+  std::optional<Conversation> found;
+  if (!accountId.trimmed().isEmpty())
     found = _facade.store().findConversationInAccountBaseline(accountId.trimmed(), conversationId);
+  if (!found) found = _facade.store().findConversationById(conversationId);
   return found;
 }
 
