@@ -239,7 +239,8 @@ class WorkstationNoticesTest : public QObject {
                     devbackend::Reply::error(404, QStringLiteral("不存在")), 1);
     QTRY_COMPARE(w.requestsTo(QStringLiteral("DELETE"), QStringLiteral("/wn-1")), 1);
     QTest::qWait(20);
-    QCOMPARE(w.queued(QStringLiteral("deleteWorkstationNotification")), 1);
+    for (const PendingWriteTask &t : w.messages->writeQueue().tasks())
+      QVERIFY(t.messageId() != QLatin1String("wn-1"));  // (the queue may have replayed wn-2 by now)
   }
 
   void theListModelsFollowTheStore() {
