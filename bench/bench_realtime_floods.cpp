@@ -27,7 +27,7 @@
 #include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_list_model.h"
-#include "core/services/desktop_notifications.h"
+#include "core/services/toast_facility.h"
 #include "core/services/websocket_service.h"
 #include "core/window/window_runtime.h"
 #include "devbackend/chat_incoming.h"
@@ -55,7 +55,7 @@ int main(int argc, char **argv) {
 
   WindowRuntime runtime(AppWindowScope::primary());
   bench::provideInMemoryWindow(runtime, server, QStringLiteral("tok-bench"));
-  runtime.provide<DesktopNotificationPort>(std::make_unique<RecordingDesktopNotifications>());
+  runtime.provide<ToastFacility>(std::make_unique<RecordingToastFacility>());
   if (!bench::connectChannel(runtime, QStringLiteral("tok-bench"))) return 1;
 
   auto messages = std::make_unique<MessageProvider>(runtime);

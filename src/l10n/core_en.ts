@@ -654,21 +654,6 @@
     </message>
 </context>
 <context>
-    <name>ChatMessageToasts</name>
-    <message>
-        <source>新私信</source>
-        <translation>New message</translation>
-    </message>
-    <message>
-        <source>%1 发来新私信</source>
-        <translation>New message from %1</translation>
-    </message>
-    <message>
-        <source>[新消息]</source>
-        <translation>[New message]</translation>
-    </message>
-</context>
-<context>
     <name>ChatSendFailure</name>
     <message>
         <source>账号状态异常或被限制收发消息，请在 TikTok 内申诉或更换账号</source>
@@ -843,6 +828,57 @@
     <message>
         <source>加载会话失败</source>
         <translation>Failed to load conversations.</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopAlerts</name>
+    <message>
+        <source>收到一条图片/贴纸消息</source>
+        <translation>Received an image or sticker message</translation>
+    </message>
+    <message>
+        <source>收到一条视频消息</source>
+        <translation>Received a video message</translation>
+    </message>
+    <message>
+        <source>收到一条语音消息</source>
+        <translation>Received a voice message</translation>
+    </message>
+    <message>
+        <source>收到一条文件消息</source>
+        <translation>Received a file message</translation>
+    </message>
+    <message>
+        <source>你收到了一条新私信</source>
+        <translation>You received a new direct message</translation>
+    </message>
+    <message>
+        <source>账号 %1</source>
+        <translation>Account %1</translation>
+    </message>
+    <message>
+        <source>新消息提醒</source>
+        <translation>New message alert</translation>
+    </message>
+    <message>
+        <source>%1 发来新私信</source>
+        <translation>%1 sent a new direct message</translation>
+    </message>
+    <message>
+        <source>收到新的 TikTok 私信</source>
+        <translation>Received a new TikTok direct message</translation>
+    </message>
+    <message>
+        <source>%1 在离线期间发来私信</source>
+        <translation>%1 sent you a message while you were away</translation>
+    </message>
+    <message>
+        <source>离线期间收到新的 TikTok 私信</source>
+        <translation>You received a TikTok direct message while away</translation>
+    </message>
+    <message>
+        <source> · 本会话还有 %1 条未读消息</source>
+        <translation> · %1 unread messages in this conversation</translation>
     </message>
 </context>
 <context>
@@ -1192,6 +1228,60 @@
     <message>
         <source>Ravovod - 客服工作台</source>
         <translation>Ravovod - Customer Workstation</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationCenter</name>
+    <message>
+        <source>TikTok 私信</source>
+        <translation>TikTok DM</translation>
+    </message>
+    <message>
+        <source>有 %1 条未读私信</source>
+        <translation>%1 unread direct messages</translation>
+    </message>
+    <message>
+        <source>TikTok账号消息</source>
+        <translation>TikTok account alerts</translation>
+    </message>
+    <message>
+        <source>主管消息</source>
+        <translation>Supervisor notices</translation>
+    </message>
+    <message>
+        <source>系统消息</source>
+        <translation>System alerts</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationService</name>
+    <message>
+        <source>打开消息</source>
+        <translation>Open message</translation>
+    </message>
+    <message>
+        <source>新消息提醒</source>
+        <translation>New message</translation>
+    </message>
+    <message>
+        <source>你收到了一条新消息</source>
+        <translation>You received a new message</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>System settings</translation>
+    </message>
+    <message>
+        <source>通知功能可用，当前提示音：%1</source>
+        <translation>Notifications are working. Current sound: %1</translation>
+    </message>
+    <message>
+        <source>通知功能可用。</source>
+        <translation>Notifications are working.</translation>
+    </message>
+    <message>
+        <source>测试通知</source>
+        <translation>Test notification</translation>
     </message>
 </context>
 <context>
@@ -1592,6 +1682,56 @@
             <numerusform>%n message is still sending and its result is unknown. Closing marks it as failed; after reopening you can check and resend it.</numerusform>
             <numerusform>%n messages are still sending and their result is unknown. Closing marks them as failed; after reopening you can check and resend them.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>WorkstationNotice</name>
+    <message>
+        <source>系统消息</source>
+        <translation>System message</translation>
+    </message>
+    <message>
+        <source>系统</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>管理员</source>
+        <translation>Supervisor</translation>
+    </message>
+    <message>
+        <source>主管消息</source>
+        <translation>Supervisor notice</translation>
+    </message>
+</context>
+<context>
+    <name>WorkstationNotices</name>
+    <message>
+        <source>系统</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>客服账号数据同步状态已更新</source>
+        <translation>The customer service account sync status has been updated.</translation>
+    </message>
+    <message>
+        <source>账号同步状态</source>
+        <translation>Account sync status</translation>
+    </message>
+    <message>
+        <source>客服安全策略或账号状态已更新</source>
+        <translation>Customer service security policies or account status have been updated.</translation>
+    </message>
+    <message>
+        <source>客服安全提醒</source>
+        <translation>Customer service security alert</translation>
+    </message>
+    <message>
+        <source>系统消息</source>
+        <translation>System message</translation>
+    </message>
+    <message>
+        <source>欢迎使用Ravovod客服工作台！</source>
+        <translation>Welcome to Ravovod Customer Workstation!</translation>
     </message>
 </context>
 <context>

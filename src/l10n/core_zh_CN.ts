@@ -654,21 +654,6 @@
     </message>
 </context>
 <context>
-    <name>ChatMessageToasts</name>
-    <message>
-        <source>新私信</source>
-        <translation>新私信</translation>
-    </message>
-    <message>
-        <source>%1 发来新私信</source>
-        <translation>%1 发来新私信</translation>
-    </message>
-    <message>
-        <source>[新消息]</source>
-        <translation>[新消息]</translation>
-    </message>
-</context>
-<context>
     <name>ChatSendFailure</name>
     <message>
         <source>账号状态异常或被限制收发消息，请在 TikTok 内申诉或更换账号</source>
@@ -843,6 +828,57 @@
     <message>
         <source>加载会话失败</source>
         <translation>加载会话失败</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopAlerts</name>
+    <message>
+        <source>收到一条图片/贴纸消息</source>
+        <translation>收到一条图片/贴纸消息</translation>
+    </message>
+    <message>
+        <source>收到一条视频消息</source>
+        <translation>收到一条视频消息</translation>
+    </message>
+    <message>
+        <source>收到一条语音消息</source>
+        <translation>收到一条语音消息</translation>
+    </message>
+    <message>
+        <source>收到一条文件消息</source>
+        <translation>收到一条文件消息</translation>
+    </message>
+    <message>
+        <source>你收到了一条新私信</source>
+        <translation>你收到了一条新私信</translation>
+    </message>
+    <message>
+        <source>账号 %1</source>
+        <translation>账号 %1</translation>
+    </message>
+    <message>
+        <source>新消息提醒</source>
+        <translation>新消息提醒</translation>
+    </message>
+    <message>
+        <source>%1 发来新私信</source>
+        <translation>%1 发来新私信</translation>
+    </message>
+    <message>
+        <source>收到新的 TikTok 私信</source>
+        <translation>收到新的 TikTok 私信</translation>
+    </message>
+    <message>
+        <source>%1 在离线期间发来私信</source>
+        <translation>%1 在离线期间发来私信</translation>
+    </message>
+    <message>
+        <source>离线期间收到新的 TikTok 私信</source>
+        <translation>离线期间收到新的 TikTok 私信</translation>
+    </message>
+    <message>
+        <source> · 本会话还有 %1 条未读消息</source>
+        <translation> · 本会话还有 %1 条未读消息</translation>
     </message>
 </context>
 <context>
@@ -1192,6 +1228,60 @@
     <message>
         <source>Ravovod - 客服工作台</source>
         <translation>Ravovod - 客服工作台</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationCenter</name>
+    <message>
+        <source>TikTok 私信</source>
+        <translation>TikTok 私信</translation>
+    </message>
+    <message>
+        <source>有 %1 条未读私信</source>
+        <translation>有 %1 条未读私信</translation>
+    </message>
+    <message>
+        <source>TikTok账号消息</source>
+        <translation>TikTok账号消息</translation>
+    </message>
+    <message>
+        <source>主管消息</source>
+        <translation>主管消息</translation>
+    </message>
+    <message>
+        <source>系统消息</source>
+        <translation>系统消息</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationService</name>
+    <message>
+        <source>打开消息</source>
+        <translation>打开消息</translation>
+    </message>
+    <message>
+        <source>新消息提醒</source>
+        <translation>新消息提醒</translation>
+    </message>
+    <message>
+        <source>你收到了一条新消息</source>
+        <translation>你收到了一条新消息</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>通知功能可用，当前提示音：%1</source>
+        <translation>通知功能可用，当前提示音：%1</translation>
+    </message>
+    <message>
+        <source>通知功能可用。</source>
+        <translation>通知功能可用。</translation>
+    </message>
+    <message>
+        <source>测试通知</source>
+        <translation>测试通知</translation>
     </message>
 </context>
 <context>
@@ -1589,6 +1679,56 @@
     <message numerus="yes">
         <source>%n 条消息仍在发送中，结果未知。关闭后它们会标为发送失败，重新打开后可确认并重发。</source>
         <translation><numerusform>%n 条消息仍在发送中，结果未知。关闭后它们会标为发送失败，重新打开后可确认并重发。</numerusform></translation>
+    </message>
+</context>
+<context>
+    <name>WorkstationNotice</name>
+    <message>
+        <source>系统消息</source>
+        <translation>系统消息</translation>
+    </message>
+    <message>
+        <source>系统</source>
+        <translation>系统</translation>
+    </message>
+    <message>
+        <source>管理员</source>
+        <translation>管理员</translation>
+    </message>
+    <message>
+        <source>主管消息</source>
+        <translation>主管消息</translation>
+    </message>
+</context>
+<context>
+    <name>WorkstationNotices</name>
+    <message>
+        <source>系统</source>
+        <translation>系统</translation>
+    </message>
+    <message>
+        <source>客服账号数据同步状态已更新</source>
+        <translation>客服账号数据同步状态已更新</translation>
+    </message>
+    <message>
+        <source>账号同步状态</source>
+        <translation>账号同步状态</translation>
+    </message>
+    <message>
+        <source>客服安全策略或账号状态已更新</source>
+        <translation>客服安全策略或账号状态已更新</translation>
+    </message>
+    <message>
+        <source>客服安全提醒</source>
+        <translation>客服安全提醒</translation>
+    </message>
+    <message>
+        <source>系统消息</source>
+        <translation>系统消息</translation>
+    </message>
+    <message>
+        <source>欢迎使用Ravovod客服工作台！</source>
+        <translation>欢迎使用Ravovod客服工作台！</translation>
     </message>
 </context>
 <context>

@@ -185,7 +185,7 @@ ZirAdaDAVov::Bindings ZirAdaDAVov::defaultBindings() {
                   auto *messages = qobject_cast<MessageProvider *>(self);
                   if (!messages) return;
                   const auto *settings = root.existingAs<SettingsProvider>(Settings);
-                  messages->syncNotificationSettings(settings ? settings->notificationEnabled() : true);
+                  messages->syncNotificationSettings(settings ? settings->settings() : AppSettings());
                   messages->bindAccountProvider(root.existingAs<AccountProvider>(Account));
                   // An exit names the sends still open and keeps them for the next start.
                   QPointer<MessageProvider> held(messages);
@@ -229,7 +229,7 @@ QCoro::Task<void> synchronizeAfterManualReconnect(QPointer<ZirAdaDAVov> root) {
   try {
     auto *messages = root->holderAs<MessageProvider>(ZirAdaDAVov::Message);
     auto *settings = root->holderAs<SettingsProvider>(ZirAdaDAVov::Settings);
-    if (messages) co_await messages->refreshWithSettings(settings ? settings->notificationEnabled() : true);
+    if (messages) co_await messages->refreshWithSettings(settings ? settings->settings() : AppSettings());
   } catch (const std::exception &e) {
     qCWarning(lcUi).noquote() << "手动重连后同步通知中心失败: " + exceptionText(e);
   }

@@ -10,7 +10,8 @@
 #include "../chat_writes/live_chat_fixture.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/messages/conversation_store.h"
-#include "core/services/desktop_notifications.h"
+#include "core/models/desktop/notification_tap.h"
+#include "core/services/toast_facility.h"
 #include "devbackend/chat_incoming.h"
 
 namespace incoming {
@@ -20,13 +21,11 @@ using chatstore::settled;
 namespace bj = boost::json;
 
 struct Live : livechat::Chat {
-  RecordingDesktopNotifications *toasts = nullptr;
+  RecordingToastFacility *toasts = nullptr;
   AccountProvider *accounts = nullptr;
 
   explicit Live(int messagesPerConversation = 6, bool withAccounts = true) : Chat(messagesPerConversation) {
-    auto port = std::make_unique<RecordingDesktopNotifications>();
-    toasts = port.get();
-    if (!w.runtime->provide<DesktopNotificationPort>(std::move(port))) qFatal("toast port already in use");
+    toasts = w.toasts;
     mp().syncNotificationSettings(true);
     if (withAccounts) bindAccounts();
   }

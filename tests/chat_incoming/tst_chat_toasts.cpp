@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "core/providers/messages/chat_message_toasts.h"
+#include "core/providers/messages/desktop_alerts.h"
 #include "core/services/api_service.h"
 #include "incoming_fixture.h"
 #include "test_language.h"
@@ -66,28 +67,75 @@ class ChatToastsTest : public QObject {
     if (situation == QLatin1String("twice")) t.notifyCSChatMessageIfNeeded(l.account, target, true, m);
     if (situation == QLatin1String("fingerprint"))
       t.notifyCSChatMessageIfNeeded(l.account, target, true, peerMessage(QStringLiteral("fallback-1"), QStringLiteral("hello")));
+    QTest::qWait(30);
     QCOMPARE(l.toasts->shown.size(), toasts);
   }
 
   void whatAToastSays() {
     Live l;
     l.live().setConversationUnread(l.conversation, 3);
-    const QString longText = QString(79, QLatin1Char('x')) + QString::fromUtf8("😀") + QStringLiteral("tail");
+    const QString longText = QString(159, QLatin1Char('x')) + QString::fromUtf8("😀") + QStringLiteral("tail");
     l.live().toasts().notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
                                                   peerMessage(QStringLiteral("m-1"), longText));
-    QCOMPARE(l.toasts->shown.size(), 1);
-    const DesktopToast &zh = l.toasts->shown.first();
+    QTRY_COMPARE(l.toasts->shown.size(), 1);
+    const ToastContent &zh = l.toasts->shown.first();
     QCOMPARE(zh.title, QStringLiteral("Lin 发来新私信"));
-    QCOMPARE(zh.body, QString(79, QLatin1Char('x')) + QStringLiteral("..."));  // a pair is never cut in half
-    QCOMPARE(zh.badge, 3);
-    QCOMPARE(zh.conversationId, l.conversation);
+    QCOMPARE(zh.body, QString(159, QLatin1Char('x')) + QStringLiteral("..."));  // a pair is never cut in half
+    QCOMPARE(zh.badgeCount, 3);
+    const auto payload = NotificationTapPayload::fromRaw(zh.payload.value_or(QString()));
+    QVERIFY(payload);
+    QCOMPARE(payload->conversationId, l.conversation);
+    QCOMPARE(payload->messageId, QStringLiteral("m-1"));
 
     const UiLanguage english(QStringLiteral("en"));
     l.live().toasts().notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
                                                   peerMessage(QStringLiteral("m-2"), QStringLiteral("  ")));
-    QCOMPARE(l.toasts->shown.size(), 2);
-    QCOMPARE(l.toasts->shown.last().title, QStringLiteral("New message from Lin"));
-    QCOMPARE(l.toasts->shown.last().body, QStringLiteral("[New message]"));
+    QTRY_COMPARE(l.toasts->shown.size(), 2);
+    QCOMPARE(l.toasts->shown.last().title, QStringLiteral("Lin sent a new direct message"));
+    QCOMPARE(l.toasts->shown.last().body, QStringLiteral("You received a new direct message"));
+  }
+
+  // The same DM again under another id: its fingerprint blocks it for 12 s and its dedupe
+  // id for good; a toast that failed releases it, so a later copy alerts.
+  void oneMessageOneAlert() {
+    Live l;
+    DesktopAlerts &alerts = l.mp().desktopAlerts();
+    const Message first = peerMessage(QStringLiteral("m-1"), QStringLiteral("hello"));
+    QVERIFY(alerts.notifyCSChatMessageIfNeeded(l.account, l.conversation, true, first));
+    QVERIFY(!alerts.notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
+                                                peerMessage(QStringLiteral("m-1b"), QStringLiteral("hello"))));
+    l.clock.advance(DesktopAlerts::kFingerprintWindowMs);
+    QVERIFY(!alerts.notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
+                                                peerMessage(QStringLiteral("m-1c"), QStringLiteral("hello"))));
+    QTRY_COMPARE(l.toasts->shown.size(), 1);
+
+    l.toasts->failShow = true;
+    const Message other = peerMessage(QStringLiteral("m-2"), QStringLiteral("second"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("展示客服私信通知失败")));
+    QVERIFY(alerts.notifyCSChatMessageIfNeeded(l.account, l.conversation, true, other));
+    QTRY_VERIFY(!alerts.isRemembered(QStringLiteral("m-2")));
+    l.toasts->failShow = false;
+    QVERIFY(alerts.notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
+                                               peerMessage(QStringLiteral("m-2b"), QStringLiteral("second"))));
+    QTRY_COMPARE(l.toasts->shown.size(), 2);
+  }
+
+  void theSenderNameUnknownGetsTheGenericTitle() {
+    Live l;
+    MessageFields f = *peerMessage(QStringLiteral("m-1"), QStringLiteral("hello"));
+    f.senderName = QStringLiteral("未知用户");
+    l.mp().desktopAlerts().notifyCSChatMessageIfNeeded(l.account, l.conversation, true, Message(std::move(f)));
+    QTRY_COMPARE(l.toasts->shown.size(), 1);
+    QCOMPARE(l.toasts->shown.first().title, QStringLiteral("收到新的 TikTok 私信"));
+  }
+
+  void theRememberedIdsKeepTheLast300() {
+    Live l;
+    DesktopAlerts &alerts = l.mp().desktopAlerts();
+    for (int i = 0; i < 301; ++i) alerts.rememberId(QStringLiteral("id-%1").arg(i));
+    QCOMPARE(alerts.rememberedCount(), 300);
+    QVERIFY(!alerts.isRemembered(QStringLiteral("id-0")));
+    QVERIFY(alerts.isRemembered(QStringLiteral("id-300")));
   }
 
   void truncation_data() {
@@ -103,7 +151,7 @@ class ChatToastsTest : public QObject {
     QFETCH(QString, text);
     QFETCH(int, n);
     QFETCH(QString, expected);
-    QCOMPARE(ChatMessageToasts::truncateForDisplay(text, n), expected);
+    QCOMPARE(DesktopAlerts::truncateForDisplay(text, n), expected);
   }
 };
 

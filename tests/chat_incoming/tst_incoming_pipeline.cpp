@@ -214,7 +214,7 @@ class IncomingPipelineTest : public QObject {
       l.runBatch();
       QCOMPARE(contentRows(l.rows(target), QStringLiteral("hello from a notice")), 1);
       QCOMPARE(l.unread(target), unreadBefore + 1);
-      QCOMPARE(l.toasts->shown.size(), toastsBefore + 1);
+      QTRY_COMPARE(l.toasts->shown.size(), toastsBefore + 1);
     }
   }
 
@@ -258,8 +258,8 @@ class IncomingPipelineTest : public QObject {
     QVERIFY(s.accountCacheSnapshots[other].historyLoadedAtMs.contains(QStringLiteral("kept")));
     QCOMPARE(s.scoped.messagesByConversation.keys(), cachedBefore.keys());
     QVERIFY(!s.scoped.messagesByConversation.contains(target));
-    QCOMPARE(l.toasts->shown.size(), 1);
-    QCOMPARE(l.toasts->shown.first().accountId, other);
+    QTRY_COMPARE(l.toasts->shown.size(), 1);
+    QCOMPARE(NotificationTapPayload::fromRaw(*l.toasts->shown.first().payload)->accountId, other);
     QCOMPARE(l.toasts->shown.first().body, QStringLiteral("elsewhere"));
   }
 
@@ -338,7 +338,7 @@ class IncomingPipelineTest : public QObject {
     l.clock.advance(20);
     QCOMPARE(contentRows(l.rows(target), LiveChat::kUnsupportedDmText), 1);
     QCOMPARE(l.unread(target), unreadShown);
-    QCOMPARE(l.toasts->shown.size(), 1);
+    QTRY_COMPARE(l.toasts->shown.size(), 1);
     // A later real message of the same sender replaces the shown placeholder.
     l.push(target, QStringLiteral("explained"));
     QVERIFY(l.arrived(++seen));

@@ -11,6 +11,7 @@
 #include "core/config/app_config.h"
 #include "core/providers/message_provider.h"
 #include "core/services/auth_token_source.h"
+#include "core/services/toast_facility.h"
 #include "core/services/websocket_service.h"
 #include "devbackend/demo_data.h"
 #include "devbackend/server.h"
@@ -23,6 +24,8 @@ struct Window : authtest::TestWindow {
   devbackend::DemoData demo;
   devbackend::Server server;
   std::unique_ptr<MessageProvider> messages;
+  // The window's desktop toasts, recorded (installed before the chat core starts them).
+  RecordingToastFacility *toasts = nullptr;
 
   static devbackend::DemoOptions options(int accounts, int conversations, int messages) {
     devbackend::DemoOptions o;
@@ -48,6 +51,9 @@ struct Window : authtest::TestWindow {
     ws().setJitterSource([] { return 0; });
     auto done = initializePrefs();
     if (!QTest::qWaitFor([&] { return done->settled; }, 10'000)) qFatal("preferences did not initialise");
+    auto facility = std::make_unique<RecordingToastFacility>();
+    toasts = facility.get();
+    runtime->provide<ToastFacility>(std::move(facility));
     if (makeProvider) make();
   }
   ~Window() {

@@ -9,6 +9,7 @@
 #include "core/providers/account_provider.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/notice_store.h"
+#include "core/providers/messages/workstation_notices.h"
 #include "core/providers/messages/recorded_calls.h"
 #include "core/providers/messages/write_queue.h"
 #include "devbackend/reply.h"
@@ -162,7 +163,10 @@ class MessageProviderTest : public QObject {
     s.relationshipSummaryErrors.insert(QStringLiteral("7"), QStringLiteral("x"));
     s.relationshipPages.insert(QStringLiteral("7|followers|1"), RelationshipMembersPageSnapshot{});
     s.relationshipPageErrors.insert(QStringLiteral("7|followers|1"), QStringLiteral("y"));
-    w.messages->notices().setWorkstationNotices({json::object{{"id", 1}}}, {json::object{{"id", 2}}});
+    WorkstationNotice held;
+    held.id = QStringLiteral("1");
+    held.category = QStringLiteral("system");
+    w.messages->workstationNoticeStore().setNotices({}, {held});
     w.messages->notices().selectTiktokNotice(QStringLiteral("7|n1"));
     // A's conversation list, a pin and a filter.
     const QString account = QString::number(w.demo.accounts().first().id);
@@ -187,9 +191,8 @@ class MessageProviderTest : public QObject {
     QVERIFY(b.relationshipSummaryErrors.isEmpty());
     QVERIFY(b.relationshipPages.isEmpty());
     QVERIFY(b.relationshipPageErrors.isEmpty());
-    QVERIFY(w.messages->notices().systemNotices().isEmpty());
-    QVERIFY(w.messages->notices().supervisorNotices().isEmpty());
-    QVERIFY(!w.messages->notices().noticesFetchedOnce());
+    QVERIFY(w.messages->getWorkstationNotifications().isEmpty());  // never shown to the next operator
+    QVERIFY(!w.messages->workstationNoticeStore().fetchedOnce());
     QVERIFY(!w.messages->notices().selectedTiktokNoticeKey());
     QVERIFY(!b.runtimeConfigLoaded);
   }

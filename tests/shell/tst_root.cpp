@@ -197,6 +197,9 @@ class RootTest : public QObject {
   void notificationsOnSchedulesOneRecovery() {
     WindowRuntime rt(AppWindowScope::primary());
     MessageProvider messages(rt);
+    messages.syncNotificationSettings(true);  // nobody signed in: nothing to recover
+    QVERIFY(messages.scheduledRecoveries().isEmpty());
+    messages.mutableState().authUserId = QStringLiteral("10001");
     messages.syncNotificationSettings(false);
     QVERIFY(messages.scheduledRecoveries().isEmpty());
     messages.syncNotificationSettings(true);

@@ -62,7 +62,7 @@ struct Notice {
   bool read = false;
   qint64 createdMs = 0;
   bj::object toJson() const {
-    bj::object o{{"id", dj::str(id)},       {"notification_type", dj::str(type)},
+    bj::object o{{"id", dj::str(id)},       {"notification_type", dj::str(type)}, {"type", dj::str(type)},
                  {"title", dj::str(title)}, {"content", dj::str(content)},
                  {"is_read", read},         {"created_at", createdMs}};
     if (accountId) o["account_id"] = accountId;

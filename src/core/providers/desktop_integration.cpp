@@ -10,7 +10,7 @@
 #include "core/providers/window_notification_taps.h"
 #include "core/services/desktop/notification_tap_router.h"
 #include "core/services/desktop/system_monitor_service.h"
-#include "core/services/desktop_notifications.h"
+#include "core/services/notification_service.h"
 #include "core/services/window_service.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -25,6 +25,8 @@ DesktopIntegration::DesktopIntegration(WindowRuntime &runtime)
 
 DesktopIntegration::~DesktopIntegration() {
   for (const auto &c : std::as_const(_connections)) disconnect(c);
+  if (_primary)
+    if (NotificationService *toasts = _runtime.find<NotificationService>()) toasts->setOnNotificationTap({});
 }
 
 void DesktopIntegration::attach(QWindow *window, Holders holders, bool primary) {
@@ -45,13 +47,19 @@ void DesktopIntegration::attach(QWindow *window, Holders holders, bool primary) 
 
   if (!_runtime.find<TrayService>()) _runtime.provide(std::make_unique<TrayService>(_clock));
   TrayService &tray = *_runtime.find<TrayService>();
-  if (auto *notifications = dynamic_cast<SystemDesktopNotifications *>(&_runtime.service<DesktopNotificationPort>()))
-    notifications->setTrayService(&tray);
   tray.setWindow(window);
   tray.initialize(_trayCallbacks ? *_trayCallbacks : defaultCallbacks());
   WindowService &windows = _runtime.service<WindowService>();
   windows.setTrayAvailable(tray.available());
   _connections << connect(&tray, &TrayService::messageClicked, this, &DesktopIntegration::openNotificationTap);
+  // Toast taps of the desktop's notification service, and the toast that started the process.
+  NotificationService &toasts = _runtime.service<NotificationService>();
+  QPointer<DesktopIntegration> self(this);
+  toasts.setOnNotificationTap([self](NotificationTapPayload payload) -> QCoro::Task<void> {
+    if (self) self->openNotificationTap(payload);
+    co_return;
+  });
+  if (const std::optional<NotificationTapPayload> launch = toasts.consumePendingTapPayload()) openNotificationTap(*launch);
   _connections << connect(&tray, &TrayService::availableChanged, this,
                           [this] { _runtime.service<WindowService>().setTrayAvailable(trayAvailable()); });
   if (_settings) _connections << connect(_settings, &SettingsProvider::changed, this, &DesktopIntegration::scheduleTraySync);

@@ -8,6 +8,9 @@
 #include "core/providers/account_provider.h"
 #include "core/providers/messages/conversation_list_model.h"
 #include "core/providers/messages/conversation_store.h"
+#include "core/providers/messages/desktop_alerts.h"
+#include "core/providers/messages/notification_overview.h"
+#include "core/providers/messages/workstation_notices.h"
 #include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/store_mapping_context.h"
@@ -18,6 +21,7 @@
 #include "core/services/api_service.h"
 #include "core/services/app_connectivity_service.h"
 #include "core/services/desktop_resource_proxy_service.h"
+#include "core/services/notification_service.h"
 #include "core/services/scoped_prefs.h"
 #include "core/utils/avatar_utils.h"
 #include "core/services/websocket_service.h"
@@ -38,6 +42,10 @@ template <>
 NoticeStore &MessageProvider::part<NoticeStore>() {
   return *_notices;
 }
+template <>
+WorkstationNotices &MessageProvider::part<WorkstationNotices>() {
+  return *_workstation;
+}
 
 const QList<MessageProvider::RealtimeBinding> &MessageProvider::realtimeBindings() {
   using MP = MessageProvider;
@@ -47,11 +55,14 @@ const QList<MessageProvider::RealtimeBinding> &MessageProvider::realtimeBindings
     auto add = [&b](std::initializer_list<const char *> types, const char *handler, Take take = nullptr) {
       for (const char *type : types) b.append({QString::fromLatin1(type), QString::fromLatin1(handler), take});
     };
-    // Recorded only: the notice feeds and account events that the chat core leaves to others.
-    add({"new_message"}, "_handleRealtimeNewMessage");
-    add({"notification", "system_notification"}, "_handleRealtimeSystemNotification");
-    add({"cs_workstation_notification"}, "_handleCSWorkstationNotification");
-    add({"cs_workstation_notification_state_changed"}, "_handleCSWorkstationNotificationStateChanged");
+    using WN = WorkstationNotices;
+    add({"new_message"}, "_handleRealtimeNewMessage", &MP::route<WN, &WN::handleRealtimeNewMessage>);
+    add({"notification", "system_notification"}, "_handleRealtimeSystemNotification",
+        &MP::route<WN, &WN::handleRealtimeSystemNotification>);
+    add({"cs_workstation_notification"}, "_handleCSWorkstationNotification",
+        &MP::route<WN, &WN::handleCSWorkstationNotification>);
+    add({"cs_workstation_notification_state_changed"}, "_handleCSWorkstationNotificationStateChanged",
+        &MP::route<WN, &WN::handleStateChanged>);
     b.append({QStringLiteral("cs_chat_message_created"), QStringLiteral("_handleCSChatMessageCreated"), nullptr,
               &MP::keepChatMessageCreated});
     // Typing, summaries, deletions and reactions wait in the same batch as the messages, in
@@ -79,11 +90,11 @@ const QList<MessageProvider::RealtimeBinding> &MessageProvider::realtimeBindings
     add({"tiktok_dm_notification_state_changed"}, "_handleTikTokNotificationStateChanged",
         &MP::route<NoticeStore, &NoticeStore::handleTikTokNotificationStateChanged>);
     add({"cs_account_sync_start", "cs_account_sync_complete", "cs_account_sync_error"},
-        "_handleCSAccountSyncNotification");
+        "_handleCSAccountSyncNotification", &MP::route<WN, &WN::handleAccountSyncNotification>);
     add({"cs_login_blocked", "cs_account_locked", "cs_security_alert", "cs_security_policy_updated",
          "cs_global_security_policy_updated", "cs_global_policy_applied", "cs_ip_whitelist_updated",
          "cs_ip_blacklist_updated"},
-        "_handleCSSecurityNotification");
+        "_handleCSSecurityNotification", &MP::route<WN, &WN::handleSecurityNotification>);
     add({"cs_account_unbind"}, "_handleCSAccountUnbind", &MP::route<LiveChat, &LiveChat::handleCSAccountUnbind>);
     add({"cs_account_bind"}, "_handleCSAccountBind", &MP::route<LiveChat, &LiveChat::handleCSAccountBind>);
     add({"cs_account_bindings_changed"}, "_handleCSAccountBindingsChanged",
@@ -104,10 +115,16 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
       _typing(std::make_unique<TypingState>(*this, _state)),
       _writeQueue(std::make_unique<WriteQueue>(*this, _state)),
       _notices(std::make_unique<NoticeStore>(_state)),
+      _workstation(std::make_unique<WorkstationNotices>(*this, _state)),
+      _alerts(std::make_unique<DesktopAlerts>(*this, _state)),
       _history(std::make_unique<HistoryLoader>(*this, _state)),
       _store(std::make_unique<ConversationStore>(*this, _state)),
       _model(new ConversationListModel(runtime.clock(), this)),
       _messageModel(new MessageListModel(runtime.clock(), this)) {
+  _noticeModels.all = new WorkstationNoticeListModel(this);
+  _noticeModels.supervisor = new WorkstationNoticeListModel(this);
+  _noticeModels.system = new WorkstationNoticeListModel(this);
+  _centerModel = new NotificationCenterModel(this);
   _mapping = std::make_unique<StoreMappingContext>(*this, *_store, _state);
   _history->setJournal(&_journal);
   _liveChat->setJournal(&_journal);
@@ -123,13 +140,22 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
                           [this](const QString &key) { _writeQueue->removeByUniqueKey(key); }});
     tiktok.setActiveAccountSource([this] { return _state.activeAccountId.value_or(QString()); });
   }
-  _notices->setRecoveryObserver([this](const QString &reason) { emit offlineUnreadRecoveryScheduled(reason); });
   _writeQueue->setReconnectSyncHook([this](const QString &reason) {
     _journal.append(QStringLiteral("scheduleReconnectSync ") + reason);
     _liveChat->scheduleConnectionRecoverySync(reason);
   });
 
   _notices->initializeNotificationService();
+  runDetached(
+      [](QPointer<MessageProvider> self) -> QCoro::Task<void> {
+        if (!self) co_return;
+        try {
+          co_await self->notificationService().initialize();
+        } catch (const std::exception &e) {
+          qCWarning(lcMessages).noquote() << "desktop toasts could not start:" << exceptionText(e);
+        }
+      }(QPointer<MessageProvider>(this)),
+      QStringLiteral("messages.toasts"));
   bindRealtimeListeners();
   bindConnectivityListeners();
   runDetached(_writeQueue->loadPendingWriteQueueFromLocal(), QStringLiteral("messages.writeQueue"));
@@ -157,12 +183,59 @@ void MessageProvider::notify() {
                 lastErrorText()};
   now.view = {activeAccountId(), selectedConversationId(), searchQuery(), filterStorageValue(), groupTreeExpanded()};
   now.workstationUnread = workstationUnreadCount();
+  now.supervisorUnread = supervisorUnreadCount();
+  now.systemUnread = systemUnreadCount();
+  now.noticesError = workstationNoticesError();
+  now.noticesLoading = workstationNoticesLoading();
   const Shown before = std::exchange(_shown, now);
   ++_revision;
+  publishNotices();
   if (before.status != now.status) emit statusChanged();
   if (before.view != now.view) emit viewChanged();
-  if (before.workstationUnread != now.workstationUnread) emit workstationUnreadCountChanged();
+  if (before.workstationUnread != now.workstationUnread || before.supervisorUnread != now.supervisorUnread ||
+      before.systemUnread != now.systemUnread)
+    emit workstationUnreadCountChanged();
+  if (before.noticesError != now.noticesError || before.noticesLoading != now.noticesLoading)
+    emit workstationNoticesStatusChanged();
   emit changed();
+}
+
+void MessageProvider::publishNotices() {
+  using Section = NotificationCenterSectionType;
+  _noticeModels.all->setItems(_workstation->items(std::nullopt));
+  _noticeModels.supervisor->setItems(_workstation->items(Section::supervisor));
+  _noticeModels.system->setItems(_workstation->items(Section::system));
+  _centerModel->apply(notificationCenterOverview());
+}
+
+NotificationCenterOverview MessageProvider::notificationCenterOverview() const {
+  using Section = NotificationCenterSectionType;
+  notification_overview::Inputs in;
+  in.visible = &_state.conversations;
+  in.accountLists = &_state.accountConversations;
+  AccountProvider *accounts = _accountProvider;
+  if (accounts) {
+    for (const Account &a : accounts->accounts()) in.accountOrder.append(a.id);
+    in.accountStoreUnread = accounts->totalUnreadCount();
+  }
+  if (TikTokNoticeProvider *tiktok = _notices->tiktokNotices()) {
+    in.tiktokNotices = &tiktok->notices();
+    in.tiktokUnread = tiktok->unreadCount();
+  }
+  in.supervisor = &_workstation->supervisorNotices();
+  in.system = &_workstation->systemNotices();
+  in.supervisorUnread = _workstation->unreadCount(Section::supervisor);
+  in.systemUnread = _workstation->unreadCount(Section::system);
+  in.accountName = [accounts](const QString &accountId) -> QString {
+    const QString id = accountId.trimmed();
+    if (id.isEmpty() || !accounts) return {};
+    const std::optional<Account> a = accounts->getAccountById(id);
+    if (!a) return {};
+    for (const QString &name : {a->displayName(), a->username, a->tiktokId, a->id})
+      if (!name.trimmed().isEmpty()) return name.trimmed();
+    return {};
+  };
+  return notification_overview::build(in);
 }
 
 ScopedPrefs &MessageProvider::prefs() { return _runtime.service<ScopedPrefs>(); }
@@ -181,9 +254,10 @@ QString MessageProvider::selectedConversationId() const {
 
 AccountProvider *MessageProvider::boundAccountProvider() const { return _accountProvider; }
 
-bool MessageProvider::notificationsEnabled() const { return _notices->notificationsEnabled(); }
-const QStringList &MessageProvider::scheduledRecoveries() const { return _notices->scheduledRecoveries(); }
-bool MessageProvider::recoveryRetryPending() const { return _notices->recoveryRetryPending(); }
+bool MessageProvider::notificationsEnabled() const { return _alerts->enabled(); }
+const std::optional<AppSettings> &MessageProvider::notificationSettings() const { return _alerts->settings(); }
+const QStringList &MessageProvider::scheduledRecoveries() const { return _alerts->scheduledRecoveries(); }
+bool MessageProvider::recoveryRetryPending() const { return _alerts->recoveryPending(); }
 
 std::optional<qint64> MessageProvider::authUserId() const {
   bool ok = false;
@@ -193,9 +267,16 @@ std::optional<qint64> MessageProvider::authUserId() const {
 
 // ---- window root -----------------------------------------------------------------------
 
-void MessageProvider::syncNotificationSettings(bool notificationEnabled) {
+void MessageProvider::syncNotificationSettings(const AppSettings &settings) {
   if (_state.disposed) return;
-  _notices->syncNotificationSettings(notificationEnabled);
+  _alerts->syncNotificationSettings(settings);
+  notify();
+}
+
+void MessageProvider::syncNotificationSettings(bool notificationEnabled) {
+  AppSettings settings = _alerts->settings().value_or(AppSettings());
+  settings.notificationEnabled = notificationEnabled;
+  syncNotificationSettings(settings);
 }
 
 void MessageProvider::bindAccountProvider(AccountProvider *accounts) {
@@ -211,7 +292,7 @@ void MessageProvider::bindAccountProvider(AccountProvider *accounts) {
   _notices->setAccountProvider(accounts);
   if (accounts && !accounts->accounts().isEmpty()) {
     _notices->pruneTikTokNotificationsForInactiveAccounts();
-    _notices->scheduleOfflineUnreadRecovery(QStringLiteral("bind_account_provider"));
+    _alerts->scheduleOfflineUnreadRecovery(QStringLiteral("bind_account_provider"));
   }
   _notices->syncAllAccountNotificationCounts();
   _notices->scheduleMissingTikTokNotificationHydration(QStringLiteral("bind_account_provider"), true);
@@ -221,7 +302,7 @@ void MessageProvider::handleBoundAccountProviderChanged() {
   if (_state.disposed) return;
   _notices->pruneTikTokNotificationsForInactiveAccounts();
   _notices->scheduleMissingTikTokNotificationHydration(QStringLiteral("account_provider_changed"), false);
-  _notices->scheduleOfflineUnreadRecovery(QStringLiteral("account_provider_changed"));
+  _alerts->scheduleOfflineUnreadRecovery(QStringLiteral("account_provider_changed"));
 }
 
 // ---- realtime and connectivity -------------------------------------------------------------
@@ -322,6 +403,8 @@ void MessageProvider::clearPerOperatorState() {
   _writeQueue->clearForOperatorSwitch();
   _liveChat->clearForOperatorSwitch();
   _notices->clearForOperatorSwitch();
+  _workstation->clearForOperatorSwitch();
+  _alerts->clearForOperatorSwitch();
   _store->resetPreferencesForOperatorSwitch();
   _store->clearConversationStateForAuthSwitch();
   // What the previous operator saw or was told: never readable by the next one.
@@ -418,6 +501,7 @@ void MessageProvider::dispose() {
   QObject::disconnect(_accountListener);
   _accountListener = {};
   _notices->stopTimers();
+  _alerts->dispose();
   if (TikTokNoticeProvider *tiktok = _notices->tiktokNotices()) {
     tiktok->setWriteQueue({});
     tiktok->setActiveAccountSource({});

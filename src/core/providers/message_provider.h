@@ -11,7 +11,10 @@
 
 #include "core/providers/messages/conversation_list_model.h"
 #include "core/providers/messages/message_list_model.h"
+#include "core/models/app_settings.h"
 #include "core/models/conversation_request_state.h"
+#include "core/models/notification_center.h"
+#include "core/providers/notification_center_models.h"
 #include "core/models/dm_permission.h"
 #include "core/models/relationship_records.h"
 #include "core/providers/messages/message_state.h"
@@ -22,7 +25,9 @@ class ApiService;
 class ChatMappingContext;
 class Clock;
 class ConversationStore;
-class DesktopNotificationPort;
+class DesktopAlerts;
+class NotificationService;
+class WorkstationNotices;
 class HistoryLoader;
 class LiveChat;
 class ScopedPrefs;
@@ -68,6 +73,18 @@ class MessageProvider : public QObject {
   Q_PROPERTY(QString filterSelection READ filterStorageValue NOTIFY viewChanged)
   Q_PROPERTY(bool groupTreeExpanded READ groupTreeExpanded NOTIFY viewChanged)
   Q_PROPERTY(qint64 workstationUnreadCount READ workstationUnreadCount NOTIFY workstationUnreadCountChanged)
+  Q_PROPERTY(qint64 supervisorUnreadCount READ supervisorUnreadCount NOTIFY workstationUnreadCountChanged)
+  Q_PROPERTY(qint64 systemUnreadCount READ systemUnreadCount NOTIFY workstationUnreadCountChanged)
+  // The workstation notices (all sections, and each section), newest first.
+  Q_PROPERTY(WorkstationNoticeListModel *workstationNotices READ workstationNoticeModel CONSTANT)
+  Q_PROPERTY(WorkstationNoticeListModel *supervisorNotices READ supervisorNoticeModel CONSTANT)
+  Q_PROPERTY(WorkstationNoticeListModel *systemNotices READ systemNoticeModel CONSTANT)
+  // The last notice fetch failed: its ready-to-show reason (the lists and counts stay as they
+  // were); empty after a successful fetch.
+  Q_PROPERTY(QString workstationNoticesError READ workstationNoticesError NOTIFY workstationNoticesStatusChanged)
+  Q_PROPERTY(bool workstationNoticesLoading READ workstationNoticesLoading NOTIFY workstationNoticesStatusChanged)
+  // The notification centre's three sections, computed once per change of what they sum up.
+  Q_PROPERTY(NotificationCenterModel *notificationCenterOverview READ notificationCenterModel CONSTANT)
   Q_PROPERTY(int revision READ revision NOTIFY changed)
 
  public:
@@ -92,9 +109,14 @@ class MessageProvider : public QObject {
   ~MessageProvider() override;
 
   // ---- window root -----------------------------------------------------------------
-  // Keeps the desktop-notification setting; switching it on schedules the offline-unread
-  // recovery ("notification_enabled"), switching it off cancels a pending retry.
+  // Keeps the notification settings (desktop alerts on or off, sound, preview, grouping);
+  // switching alerts on schedules the offline-unread recovery ("notification_enabled"),
+  // switching them off cancels its pending start.
+  void syncNotificationSettings(const AppSettings &settings);
+  // The same with only the on/off switch changed in the held settings.
   void syncNotificationSettings(bool notificationEnabled);
+  // The settings last handed in (none before the first).
+  const std::optional<AppSettings> &notificationSettings() const;
   // Binds the window's account store (one change listener, however often it is bound);
   // with accounts loaded, prunes the notices of vanished accounts and schedules the
   // offline-unread recovery ("bind_account_provider").
@@ -123,10 +145,63 @@ class MessageProvider : public QObject {
   // Applies the notification setting, then refreshes the runtime configuration and the
   // workstation notice feed; calls made while one runs share it; a failure reaches the
   // caller.
+  QCoro::Task<void> refreshWithSettings(AppSettings settings);
   QCoro::Task<void> refreshWithSettings(bool notificationEnabled);
-  // Schedules the recovery of unread conversations that arrived while the operator was away.
+  // One run of the "while away" alerts for unread conversations (see DesktopAlerts).
+  QCoro::Task<void> recoverOfflineUnreadMessageNotifications(AppSettings settings);
+  // Starts a run with the held settings without waiting (the home screen's session start).
   void recoverOfflineUnreadMessageNotifications();
   qint64 workstationUnreadCount() const;
+  qint64 supervisorUnreadCount() const;
+  qint64 systemUnreadCount() const;
+
+  // ---- workstation notices (see WorkstationNotices) ------------------------------------------
+  // Loads the first page of notices; concurrent calls share one fetch. A failed fetch keeps
+  // the lists and counts and sets workstationNoticesError; it does not fail the caller.
+  QCoro::Task<void> fetchMessages(AppSettings settings);
+  // Newest first; all sections, or one.
+  QList<WorkstationNotificationItem> getWorkstationNotifications(
+      std::optional<NotificationCenterSectionType> sectionType = std::nullopt) const;
+  std::optional<WorkstationNotificationItem> getWorkstationNotificationById(const QString &id) const;
+  // The server's count when it reported one (moved locally since), else the listed count;
+  // `tiktok` or none: the total.
+  qint64 getWorkstationNotificationUnreadCount(
+      std::optional<NotificationCenterSectionType> sectionType = std::nullopt) const;
+  QString workstationNoticesError() const;
+  bool workstationNoticesLoading() const;
+  // Marks one notice (or one backend conversation) read: request first, then the local
+  // state whatever the answer; a failure goes to the offline write queue.
+  QCoro::Task<void> markMessageRead(QString id);
+  // Every unread notice of a section (none: both sections) read.
+  QCoro::Task<void> markInternalNotificationsRead(std::optional<NotificationCenterSectionType> section);
+  // Every notice read, and every unread conversation of the active account.
+  QCoro::Task<void> markAllRead();
+  // Removes the notice at once, then deletes it on the backend (queued when that fails).
+  void removeWorkstationNotification(const QString &id);
+  // Opens the conversation a message notification names (its account loaded first when
+  // needed); true when a conversation was opened.
+  QCoro::Task<bool> openConversationForMessageNotification(std::optional<QString> accountId,
+                                                           QString conversationId, QString messageId);
+  // The notification centre's summary as it stands now.
+  NotificationCenterOverview notificationCenterOverview() const;
+
+  // QML entry points of the notice screens; each starts the operation (failures are logged;
+  // the notice writes never fail towards the screen).
+  Q_INVOKABLE void refreshNotices();
+  Q_INVOKABLE WorkstationNotificationItem workstationNotice(const QString &id) const;
+  // "supervisor", "system", or "" / "tiktok" for the total.
+  Q_INVOKABLE qint64 workstationUnreadFor(const QString &section) const;
+  Q_INVOKABLE void markNoticeRead(const QString &id);
+  // "supervisor" or "system"; "" marks both.
+  Q_INVOKABLE void markNoticeSectionRead(const QString &section);
+  Q_INVOKABLE void markAllNoticesRead();
+  Q_INVOKABLE void removeNotice(const QString &id);
+  Q_INVOKABLE void openMessageNotification(const QString &accountId, const QString &conversationId,
+                                           const QString &messageId);
+  WorkstationNoticeListModel *workstationNoticeModel() const { return _noticeModels.all; }
+  WorkstationNoticeListModel *supervisorNoticeModel() const { return _noticeModels.supervisor; }
+  WorkstationNoticeListModel *systemNoticeModel() const { return _noticeModels.system; }
+  NotificationCenterModel *notificationCenterModel() const { return _centerModel; }
 
   // ---- conversation store (see ConversationStore) ------------------------------------------
   QCoro::Task<void> loadConversations(QString accountId, bool markSelectedConversationAsExplicitOpen = false,
@@ -262,8 +337,8 @@ class MessageProvider : public QObject {
   // Clears the unread count now and tells the backend; never fails (a failure is queued).
   QCoro::Task<void> markConversationRead(QString conversationId);
   Q_INVOKABLE void markRead(const QString &conversationId);
-  // The window's desktop notification area.
-  DesktopNotificationPort &desktopNotifications();
+  // The window's desktop toasts.
+  NotificationService &notificationService();
 
   ConversationStore &store() { return *_store; }
   HistoryLoader &historyLoader() { return *_history; }
@@ -312,6 +387,8 @@ class MessageProvider : public QObject {
   LiveChat &liveChat() { return *_liveChat; }
   WriteQueue &writeQueue() { return *_writeQueue; }
   NoticeStore &notices() { return *_notices; }
+  WorkstationNotices &workstationNoticeStore() { return *_workstation; }
+  DesktopAlerts &desktopAlerts() { return *_alerts; }
   MessageState &mutableState() { return _state; }
 
  signals:
@@ -320,6 +397,7 @@ class MessageProvider : public QObject {
   void statusChanged();
   void viewChanged();
   void workstationUnreadCountChanged();
+  void workstationNoticesStatusChanged();
   void offlineUnreadRecoveryScheduled(const QString &reason);
   // The unbound-account stream: the account ids of each unbind event the backend sent for
   // this operator. Nothing is emitted once the instance is disposed.
@@ -338,8 +416,17 @@ class MessageProvider : public QObject {
       bool groupTreeExpanded = false;
       bool operator==(const View &) const = default;
     } view;
-    qint64 workstationUnread = 0;
+    qint64 workstationUnread = 0, supervisorUnread = 0, systemUnread = 0;
+    QString noticesError;
+    bool noticesLoading = false;
   };
+  struct NoticeModels {
+    WorkstationNoticeListModel *all = nullptr;
+    WorkstationNoticeListModel *supervisor = nullptr;
+    WorkstationNoticeListModel *system = nullptr;
+  };
+  // Feeds the notice models and the centre's overview (each only when what it shows changed).
+  void publishNotices();
   void notify();
   void bindRealtimeListeners();
   void unbindRealtimeListeners();
@@ -371,11 +458,15 @@ class MessageProvider : public QObject {
   std::unique_ptr<TypingState> _typing;
   std::unique_ptr<WriteQueue> _writeQueue;
   std::unique_ptr<NoticeStore> _notices;
+  std::unique_ptr<WorkstationNotices> _workstation;
+  std::unique_ptr<DesktopAlerts> _alerts;
   std::unique_ptr<HistoryLoader> _history;
   std::unique_ptr<ConversationStore> _store;
   std::unique_ptr<ChatMappingContext> _mapping;
   ConversationListModel *_model = nullptr;
   MessageListModel *_messageModel = nullptr;
+  NoticeModels _noticeModels;
+  NotificationCenterModel *_centerModel = nullptr;
   std::unique_ptr<MediaUrlContext> _media;
   QPointer<AccountProvider> _accountProvider;
   QMetaObject::Connection _accountListener;

@@ -1,7 +1,6 @@
 // MessageProvider's live-chat names, forwarded to LiveChat.
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/live_chat.h"
-#include "core/services/desktop_notifications.h"
 #include "core/utils/async.h"
 #include "core/window/window_runtime.h"
 
@@ -90,6 +89,3 @@ void MessageProvider::markRead(const QString &conversationId) {
   runDetached(_liveChat->markConversationRead(conversationId), QStringLiteral("messages.markRead"));
 }
 
-DesktopNotificationPort &MessageProvider::desktopNotifications() {
-  return _runtime.service<DesktopNotificationPort>();
-}

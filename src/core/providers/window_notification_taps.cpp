@@ -40,14 +40,19 @@ QCoro::Task<void> WindowNotificationTapTargets::restoreSession() {
 
 QCoro::Task<void> WindowNotificationTapTargets::refreshNotices() {
   if (!_runtime) co_return;
-  const bool enabled = _runtime->service<SettingsProvider>().notificationEnabled();
-  co_await _runtime->service<MessageProvider>().refreshWithSettings(enabled);
+  const AppSettings settings = _runtime->service<SettingsProvider>().settings();
+  co_await _runtime->service<MessageProvider>().refreshWithSettings(settings);
 }
 
-std::optional<bool> WindowNotificationTapTargets::workstationNoticeIsSupervisor(const QString &) { return std::nullopt; }
+std::optional<bool> WindowNotificationTapTargets::workstationNoticeIsSupervisor(const QString &messageId) {
+  if (!_runtime) return std::nullopt;
+  const auto item = _runtime->service<MessageProvider>().getWorkstationNotificationById(messageId);
+  if (!item) return std::nullopt;
+  return item->section == NotificationCenterSectionType::supervisor;
+}
 
 void WindowNotificationTapTargets::markRead(const QString &messageId) {
-  if (_runtime && !messageId.isEmpty()) _runtime->service<MessageProvider>().markRead(messageId);
+  if (_runtime && !messageId.isEmpty()) _runtime->service<MessageProvider>().markNoticeRead(messageId);
 }
 
 QList<TapAccount> WindowNotificationTapTargets::accounts() {

@@ -7,9 +7,8 @@
 class WindowRuntime;
 
 // The tap routing's view of a workspace window: its session (AuthProvider), accounts,
-// conversations and notices (MessageProvider), and the navigator that opens the home
-// screen. Workstation notices cannot be looked up by id yet (the notice store does not
-// offer it), so a tap without a category is treated as a chat message.
+// conversations and workstation notices (MessageProvider), and the navigator that opens the
+// home screen.
 class WindowNotificationTapTargets final : public NotificationTapTargets {
  public:
   explicit WindowNotificationTapTargets(WindowRuntime &runtime);

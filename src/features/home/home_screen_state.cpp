@@ -185,7 +185,7 @@ QCoro::Task<void> HomeScreenState::runSessionStart() {
     if (messages) {
       co_await messages->connectSession(_selectedAccountId);
       if (!*alive || !self || !messages) co_return;
-      co_await messages->refreshWithSettings(settings ? settings->notificationEnabled() : true);
+      co_await messages->refreshWithSettings(settings ? settings->settings() : AppSettings());
       if (!*alive || !self || !messages) co_return;
       messages->recoverOfflineUnreadMessageNotifications();
       ensureRecoveryTimer();
@@ -257,7 +257,7 @@ QCoro::Task<void> HomeScreenState::recoverNoticesInBackground() {
   SettingsProvider *settings = root->settingsProvider();
   if (!messages) co_return;
   try {
-    co_await messages->refreshWithSettings(settings ? settings->notificationEnabled() : true);
+    co_await messages->refreshWithSettings(settings ? settings->settings() : AppSettings());
   } catch (const std::exception &e) {
     qCWarning(lcUi).noquote() << "后台恢复内部通知快照失败: " + exceptionText(e);
   }

@@ -26,13 +26,6 @@ namespace {
 // The monitor's text when its latest sample names no reason.
 const char *const kMonitorUnavailable = QT_TRANSLATE_NOOP("SystemMonitor", "系统监控暂不可用");
 
-qint64 unreadNotices(const QList<json::object> &notices) {
-  qint64 n = 0;
-  for (const json::object &notice : notices)
-    if (!json::readBool(notice, {"is_read", "isRead", "read"}, false)) ++n;
-  return n;
-}
-
 QList<StatisticsRow> progressRows(const QList<NamedCount> &entries, qint64 base) {
   QList<StatisticsRow> rows;
   rows.reserve(entries.size());
@@ -138,15 +131,14 @@ void StatisticsScreenState::setObservationWindow(int window) {
 
 rules::NotificationCentreCounts StatisticsScreenState::centreCounts() const {
   rules::NotificationCentreCounts c;
-  // TikTok: the accounts' notice badges; supervisor and system: the workstation notices
-  // not yet read.
+  // TikTok: the accounts' notice badges; supervisor and system: the workstation notices'
+  // unread counts (the server's, moved locally).
   if (_accounts)
     for (const Account &a : _accounts->displayAccounts())
       if (a.notificationCount > 0) c.tiktok += a.notificationCount;
   if (_messages) {
-    NoticeStore &notices = _messages->notices();
-    c.supervisor = unreadNotices(notices.supervisorNotices());
-    c.system = unreadNotices(notices.systemNotices());
+    c.supervisor = _messages->supervisorUnreadCount();
+    c.system = _messages->systemUnreadCount();
   }
   return c;
 }

@@ -1,5 +1,33 @@
 #include "core/models/desktop/notification_tap.h"
 
+namespace {
+QString barless(const QString &text) {
+  QString out = text;
+  out.replace(QLatin1Char('|'), QLatin1Char('/'));
+  return out;
+}
+}  // namespace
+
+QString NotificationTapPayload::encode(const QString &accountId, const QString &accountName, const QString &category,
+                                       const QString &conversationId, const QString &messageId) {
+  return QStringList{barless(messageId), barless(conversationId.trimmed()), barless(accountName.trimmed()),
+                     barless(accountId.trimmed()), barless(category.trimmed())}
+      .join(QLatin1Char('|'));
+}
+
+std::optional<NotificationTapPayload> NotificationTapPayload::fromRaw(const QString &raw) {
+  if (raw.trimmed().isEmpty()) return std::nullopt;
+  const QStringList pieces = raw.split(QLatin1Char('|'));
+  NotificationTapPayload p;
+  p.messageId = pieces.value(0).trimmed();
+  if (p.messageId.isEmpty()) return std::nullopt;
+  p.conversationId = pieces.value(1).trimmed();
+  p.accountName = pieces.value(2).trimmed();
+  p.accountId = pieces.value(3).trimmed();
+  p.category = pieces.value(4).trimmed();
+  return p;
+}
+
 namespace notification_tap {
 
 QString sectionForCategory(const QString &category) {

@@ -3,16 +3,29 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // What a click on a desktop notification carries, and the rules that decide where it leads:
 // a workstation notice opens the notification panel in its section; a chat message opens its
 // conversation in the account it belongs to.
+//
+// On a toast it travels as one text: the five fields joined by "|" in this order, an absent
+// field as an empty text, every "|" inside a field written as "/".
 struct NotificationTapPayload {
-  QString messageId;
+  QString messageId;  // never empty in a decoded payload
   QString conversationId;
   QString accountName;
   QString accountId;
   QString category;
+
+  // The toast's text: the message id as given (bars replaced), the other four trimmed.
+  static QString encode(const QString &accountId, const QString &accountName, const QString &category,
+                        const QString &conversationId, const QString &messageId);
+  QString encode() const { return encode(accountId, accountName, category, conversationId, messageId); }
+  // Decodes a toast's text: none when it is blank or its first piece is blank; pieces are
+  // trimmed, empty ones stay empty, pieces beyond the fifth are ignored.
+  static std::optional<NotificationTapPayload> fromRaw(const QString &raw);
+  bool operator==(const NotificationTapPayload &) const = default;
 };
 
 // An account as the tap matches it by name.

@@ -16,7 +16,7 @@
 #include "core/utils/clock.h"
 
 LiveChat::LiveChat(MessageProvider &facade, MessageState &state)
-    : _facade(facade), _state(state), _toasts(std::make_unique<ChatMessageToasts>(facade, state, *this)) {}
+    : _facade(facade), _state(state), _toasts(std::make_unique<ChatMessageToasts>(facade)) {}
 LiveChat::~LiveChat() = default;
 
 // ---- connectivity and typing ------------------------------------------------------------------

@@ -259,6 +259,12 @@ class LiveChat : public RecordedCalls {
   // when the list lacks it) and moves the account's unread total by the difference. Does not
   // notify.
   void setConversationUnread(const QString &conversationId, qint64 count);
+  // Clears the unread count locally and marks the conversation read on the backend (queued
+  // for a retry when that fails).
+  QCoro::Task<void> markConversationReadInternal(QString conversationId);
+  // The conversation belongs to the backend's lists (its meta names an account, or an
+  // account's full list holds it).
+  bool isCSScopedConversationId(const QString &conversationId) const;
   // A row from the backend with the operator's local read of the last 8 s kept.
   Conversation mergeConversationUnreadFromRecentRead(const Conversation &row);
   // A buffered peer read receipt applied to the conversation's rows once they exist; true
@@ -371,10 +377,8 @@ class LiveChat : public RecordedCalls {
   QCoro::Task<void> runMediaHydration(QString conversationId, quint64 authRevision);
   QString ownTikTokUid(const QString &accountId) const;
   // ---- read state and pipeline internals ------------------------------------------------
-  QCoro::Task<void> markConversationReadInternal(QString conversationId);
   void refreshEffectiveChatViewportState();
   void applyAccountUnreadFromReadResponse(const json::object &reply, const QString &accountId);
-  bool isCSScopedConversationId(const QString &conversationId) const;
   std::optional<Conversation> findConversation(const QString &conversationId) const;
   void scheduleChatReadReceiptFlush(int delayMs = kReadReceiptFlushMs);
   void flushChatReadReceipts();

@@ -432,7 +432,7 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
       _state.live.countedDuringListLoad[chat_json::pairKey(eventAccount, conversation)].append(message->timestampMs);
   }
 
-  if (mayNotify) _toasts->notifyCSChatMessageIfNeeded(account, conversation, isNew, message, fingerprint);
+  if (mayNotify) _toasts->notifyCSChatMessageIfNeeded(account, conversation, isNew, message);
 
   if (isNew && selected == conversation) {
     const QString owner =
@@ -718,7 +718,6 @@ void LiveChat::clearIncomingForOperatorSwitch() {
   _state.live.noticeOnlyFingerprintOrder.clear();
   _state.live.loadedBeforeEvent.clear();
   _state.live.loadedAheadOfFrame.clear();
-  _toasts->clear();
 }
 
 void LiveChat::stopRealtimeTimers() {

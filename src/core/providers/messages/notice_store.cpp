@@ -7,16 +7,6 @@
 #include "core/providers/messages/message_state.h"
 #include "core/utils/logging.h"
 
-void NoticeStore::syncNotificationSettings(bool notificationEnabled) {
-  const bool wasOn = _notificationsEnabled.value_or(false);
-  _notificationsEnabled = notificationEnabled;
-  if (notificationEnabled && !wasOn) {
-    scheduleOfflineUnreadRecovery(QStringLiteral("notification_enabled"));
-  } else if (!notificationEnabled) {
-    _recoveryRetryPending = false;
-  }
-}
-
 void NoticeStore::initializeNotificationService() { record(QStringLiteral("initializeNotificationService")); }
 
 QCoro::Task<void> NoticeStore::loadPersistedTikTokNotifications() {
@@ -58,31 +48,8 @@ void NoticeStore::scheduleMissingTikTokNotificationHydration(const QString &reas
   if (_tiktok) _tiktok->scheduleFillIn(reason, immediate);
 }
 
-void NoticeStore::scheduleOfflineUnreadRecovery(const QString &reason) {
-  if (_state.disposed) return;
-  qCDebug(lcMessages).noquote() << "schedule offline-unread recovery:" << reason;
-  _scheduledRecoveries.append(reason);
-  _recoveryRetryPending = true;
-  if (_observer) _observer(reason);
-}
-
 void NoticeStore::stopTimers() {
-  _recoveryRetryPending = false;
   if (_tiktok) _tiktok->dispose();
-}
-
-void NoticeStore::setWorkstationNotices(QList<json::object> system, QList<json::object> supervisor) {
-  _systemNotices = std::move(system);
-  _supervisorNotices = std::move(supervisor);
-  _noticesFetchedOnce = true;
-}
-
-qint64 NoticeStore::workstationUnreadCount() const {
-  if (_workstationUnreadTotal) return std::max<qint64>(0, *_workstationUnreadTotal);
-  qint64 unread = 0;
-  for (const auto *list : {&_systemNotices, &_supervisorNotices})
-    for (const json::object &n : *list) unread += !json::readBool(n, {"is_read", "isRead"}, false);
-  return unread;
 }
 
 void NoticeStore::markTikTokNotificationReadLocal(const QString &noticeId, const QString &accountId) {
@@ -146,10 +113,6 @@ void NoticeStore::removeTikTokNotificationsForAccounts(const QSet<QString> &acco
 }
 
 void NoticeStore::clearForOperatorSwitch() {
-  _recoveryRetryPending = false;
   _selectedTiktokNoticeKey.reset();
-  _systemNotices.clear();
-  _supervisorNotices.clear();
-  _noticesFetchedOnce = false;
   record(QStringLiteral("clearForOperatorSwitch"));
 }

@@ -17,13 +17,12 @@ struct WSMessage;
 class AccountProvider;
 class TikTokNoticeProvider;
 
-// The notice family of the chat core: TikTok activity notices per account, the workstation
-// notice feed, desktop toasts and the offline-unread recovery. It keeps the notification
-// setting and schedules the offline-unread recovery. The TikTok activity notices live in
-// the window's TikTokNoticeProvider (core/providers/tiktok_notice_provider.h): the entry
-// points below record their call and hand it on to that provider when one is attached;
-// the rest record their calls until the notice family is built on them. Everything it holds belongs to
-// the signed-in operator and is dropped by clearForOperatorSwitch().
+// The chat core's side of the TikTok activity notices, which live in the window's
+// TikTokNoticeProvider (core/providers/tiktok_notice_provider.h): the entry points below
+// record their call and hand it on to that provider when one is attached. (Workstation
+// notices: WorkstationNotices; desktop alerts and the offline-unread recovery:
+// DesktopAlerts.) Everything it holds belongs to the signed-in operator and is dropped by
+// clearForOperatorSwitch().
 class NoticeStore : public RecordedCalls {
  public:
   explicit NoticeStore(MessageState &state) : _state(state) {}
@@ -36,35 +35,14 @@ class NoticeStore : public RecordedCalls {
   void handleTikTokNotificationReceived(const WSMessage &message);
   void handleTikTokNotificationStateChanged(const WSMessage &message);
 
-  // Called with the reason whenever a recovery is scheduled.
-  void setRecoveryObserver(std::function<void(const QString &)> observer) { _observer = std::move(observer); }
-
-  // Keeps the desktop-notification setting; switching it on schedules the offline-unread
-  // recovery ("notification_enabled"), switching it off cancels a pending retry.
-  void syncNotificationSettings(bool notificationEnabled);
-  bool notificationsEnabled() const { return _notificationsEnabled.value_or(false); }
-
   void initializeNotificationService();
   QCoro::Task<void> loadPersistedTikTokNotifications();
   void pruneTikTokNotificationsForInactiveAccounts();
   void syncAllAccountNotificationCounts();
   void scheduleMissingTikTokNotificationHydration(const QString &reason, bool immediate);
-  void scheduleOfflineUnreadRecovery(const QString &reason);
-  // Stops the recovery and hydration timers for good (dispose).
+  // Stops the hydration timers for good (dispose).
   void stopTimers();
 
-  // Reasons of the offline-unread recoveries scheduled so far, oldest first.
-  const QStringList &scheduledRecoveries() const { return _scheduledRecoveries; }
-  bool recoveryRetryPending() const { return _recoveryRetryPending; }
-
-  // The workstation notice feed of the signed-in operator.
-  const QList<json::object> &systemNotices() const { return _systemNotices; }
-  const QList<json::object> &supervisorNotices() const { return _supervisorNotices; }
-  // Unread workstation notices of both sections; a total the server reported wins.
-  qint64 workstationUnreadCount() const;
-  void setWorkstationUnreadTotal(std::optional<qint64> total) { _workstationUnreadTotal = total; }
-  void setWorkstationNotices(QList<json::object> system, QList<json::object> supervisor);
-  bool noticesFetchedOnce() const { return _noticesFetchedOnce; }
   const std::optional<QString> &selectedTiktokNoticeKey() const { return _selectedTiktokNoticeKey; }
   void selectTiktokNotice(std::optional<QString> key) { _selectedTiktokNoticeKey = std::move(key); }
 
@@ -82,20 +60,11 @@ class NoticeStore : public RecordedCalls {
   // The accounts were unbound from the operator: their notices and sync state go.
   void removeTikTokNotificationsForAccounts(const QSet<QString> &accountIds, bool notify);
 
-  // Forgets everything of the operator that signed out, the workstation notice lists
-  // included (they name another operator's notices).
+  // Forgets everything of the operator that signed out.
   void clearForOperatorSwitch();
 
  private:
   MessageState &_state;
   TikTokNoticeProvider *_tiktok = nullptr;
-  std::function<void(const QString &)> _observer;
-  std::optional<bool> _notificationsEnabled;
-  QStringList _scheduledRecoveries;
-  bool _recoveryRetryPending = false;
-  QList<json::object> _systemNotices;
-  QList<json::object> _supervisorNotices;
-  std::optional<qint64> _workstationUnreadTotal;
-  bool _noticesFetchedOnce = false;
   std::optional<QString> _selectedTiktokNoticeKey;
 };

@@ -1,0 +1,430 @@
+#include "core/providers/messages/desktop_alerts.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <exception>
+
+#include "core/json/chat_readers.h"
+#include "core/models/message_content.h"
+#include "core/providers/account_provider.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/messages/conversation_access.h"
+#include "core/providers/messages/conversation_store.h"
+#include "core/providers/messages/live_chat.h"
+#include "core/providers/messages/message_state.h"
+#include "core/providers/messages/workstation_notices.h"
+#include "core/services/notification_service.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/utils/logging.h"
+
+namespace cj = chat_json;
+
+DesktopAlerts::DesktopAlerts(MessageProvider &facade, MessageState &state) : _facade(facade), _state(state) {}
+DesktopAlerts::~DesktopAlerts() = default;
+
+qint64 DesktopAlerts::nowMs() const { return _facade.clock().nowMs(); }
+QString DesktopAlerts::operatorId() const { return _state.authUserId.trimmed(); }
+
+// ---- settings ------------------------------------------------------------------------------------
+
+void DesktopAlerts::syncNotificationSettings(const AppSettings &settings) {
+  const bool wasOn = enabled();
+  _settings = settings;
+  if (settings.notificationEnabled && !wasOn) {
+    scheduleOfflineUnreadRecovery(QStringLiteral("notification_enabled"));
+  } else if (!settings.notificationEnabled && _recoveryTimer) {
+    _recoveryTimer->stop();
+    _recoveryTimer.reset();
+  }
+}
+
+// ---- the id set and fingerprints ----------------------------------------------------------------------
+
+void DesktopAlerts::rememberId(const QString &raw) {
+  const QString id = raw.trimmed();
+  if (id.isEmpty() || _notifiedSet.contains(id)) return;
+  _notifiedSet.insert(id);
+  _notifiedOrder.append(id);
+  while (_notifiedOrder.size() > kRememberedIds) _notifiedSet.remove(_notifiedOrder.takeFirst());
+}
+
+void DesktopAlerts::cleanupExpiredFingerprints(qint64 now) {
+  _fingerprints.removeIf([now](const auto &entry) { return now - entry.value() >= kFingerprintWindowMs; });
+}
+
+bool DesktopAlerts::rememberFingerprint(const QString &fingerprint) {
+  const qint64 now = nowMs();
+  cleanupExpiredFingerprints(now);
+  if (_fingerprints.contains(fingerprint)) return true;
+  _fingerprints.insert(fingerprint, now);
+  return false;
+}
+
+bool DesktopAlerts::reserveDispatch(const QString &messageId, const QString &dedupeId, const QString &fingerprint,
+                                    const QStringList &extraIds) {
+  const QString id = messageId.trimmed();
+  const QString dedupe = dedupeId.trimmed();
+  QStringList extras;
+  for (const QString &e : extraIds)
+    if (!e.trimmed().isEmpty()) extras.append(e.trimmed());
+  for (const QString &known : QStringList{id, dedupe} + extras)
+    if (!known.isEmpty() && _notifiedSet.contains(known)) return false;
+  if (!fingerprint.isEmpty() && rememberFingerprint(fingerprint)) return false;
+  rememberId(id);
+  rememberId(dedupe);
+  for (const QString &e : std::as_const(extras)) rememberId(e);
+  return true;
+}
+
+void DesktopAlerts::releaseDispatch(const QString &messageId, const QString &dedupeId, const QString &fingerprint) {
+  for (const QString &raw : {messageId, dedupeId}) {
+    const QString id = raw.trimmed();
+    if (!id.isEmpty() && _notifiedSet.remove(id)) _notifiedOrder.removeOne(id);
+  }
+  _fingerprints.remove(fingerprint.trimmed());
+}
+
+namespace {
+QString dmKey(const char *prefix, const QString &accountId, const QString &conversationId, const Message &m) {
+  const QString conversation = conversationId.trimmed();
+  if (conversation.isEmpty()) return {};
+  return QStringList{QString::fromLatin1(prefix), accountId.trimmed(), conversation,
+                     m->isMe ? QStringLiteral("me") : QStringLiteral("other"), m->senderId.trimmed(),
+                     messageTypeName(m->type), QString::number(m->timestampMs / 1000), m->content.trimmed()}
+      .join(QLatin1Char('|'));
+}
+}  // namespace
+
+QString DesktopAlerts::buildDedupeId(const QString &accountId, const QString &conversationId, const Message &m) {
+  return dmKey("cs-chat-notify", accountId, conversationId, m);
+}
+
+QString DesktopAlerts::buildFingerprint(const QString &accountId, const QString &conversationId, const Message &m) {
+  return dmKey("cs-chat-fingerprint", accountId, conversationId, m);
+}
+
+// ---- texts ------------------------------------------------------------------------------------------------
+
+QString DesktopAlerts::truncateForDisplay(const QString &text, int maxLength) {
+  if (maxLength < 0) maxLength = 0;
+  if (text.size() <= maxLength) return text;
+  int cut = maxLength;
+  if (cut > 0 && text.at(cut - 1).isHighSurrogate()) --cut;
+  return text.left(cut) + QStringLiteral("...");
+}
+
+QString DesktopAlerts::buildContent(const Message &raw) const {
+  const Message m = message_content::normalizeForDisplay(raw);
+  QString text;
+  switch (m->type) {
+    case MessageType::image:
+      text = tr("收到一条图片/贴纸消息");
+      break;
+    case MessageType::video:
+      text = tr("收到一条视频消息");
+      break;
+    case MessageType::audio:
+      text = tr("收到一条语音消息");
+      break;
+    case MessageType::file:
+      text = tr("收到一条文件消息");
+      break;
+    default: {
+      const QString content = m->content.trimmed();
+      text = content.isEmpty() || content == QStringLiteral("[空消息]") ? tr("你收到了一条新私信") : content;
+    }
+  }
+  return truncateForDisplay(text, kBodyLength);
+}
+
+QString DesktopAlerts::resolveAccountName(const QString &accountId) const {
+  const QString id = accountId.trimmed();
+  if (id.isEmpty()) return {};
+  if (AccountProvider *accounts = _facade.boundAccountProvider())
+    if (const std::optional<Account> a = accounts->getAccountById(id)) {
+      const QString name = a->displayName().trimmed();
+      if (!name.isEmpty()) return name;
+      if (!a->tiktokId.trimmed().isEmpty()) return QStringLiteral("@") + a->tiktokId.trimmed();
+    }
+  return tr("账号 %1").arg(id);
+}
+
+// ---- workstation notices -------------------------------------------------------------------------------
+
+QCoro::Task<void> DesktopAlerts::raiseNotice(WorkstationNotice n, AppSettings settings) {
+  NotificationService::MessageToast toast;
+  toast.accountName = n.accountName;
+  toast.content = n.content;
+  toast.conversationId = n.groupKey;
+  toast.messageId = n.id;
+  toast.settings = settings;
+  toast.title = n.title.isEmpty() ? tr("新消息提醒") : n.title;
+  toast.accountId = n.accountId.value_or(QString());
+  toast.category = n.category;
+  co_await _facade.notificationService().showMessageNotification(std::move(toast));
+}
+
+QCoro::Task<void> DesktopAlerts::notifyNewUnreadMessages(QSet<QString> previousUnreadIds, AppSettings settings) {
+  if (!settings.notificationEnabled) co_return;
+  QPointer<MessageProvider> owner(&_facade);
+  WorkstationNotices &store = _facade.workstationNoticeStore();
+  QList<WorkstationNotice> fresh;
+  for (const auto *list : {&store.systemNotices(), &store.supervisorNotices()})
+    for (const WorkstationNotice &n : *list)
+      if (!n.read && !previousUnreadIds.contains(n.id) && !_notifiedSet.contains(n.id)) fresh.append(n);
+  for (const WorkstationNotice &n : std::as_const(fresh)) {
+    if (!owner || _state.disposed) co_return;
+    if (_notifiedSet.contains(n.id)) continue;
+    rememberId(n.id);
+    co_await raiseNotice(n, settings);
+  }
+}
+
+QCoro::Task<void> DesktopAlerts::notifySingleMessageIfNeeded(WorkstationNotice n, AppSettings settings) {
+  if (!settings.notificationEnabled || n.read || n.id.isEmpty() || _notifiedSet.contains(n.id)) co_return;
+  rememberId(n.id);
+  co_await raiseNotice(std::move(n), std::move(settings));
+}
+
+// ---- direct messages ---------------------------------------------------------------------------------------
+
+std::optional<Conversation> DesktopAlerts::lookUpConversation(const QString &accountId,
+                                                              const QString &conversationId) const {
+  // The account's full list first: it holds the row as the store keeps it (mute included),
+  // while the visible list may show an older copy.
+  std::optional<Conversation> found;
+  if (!accountId.trimmed().isEmpty())
+    found = _facade.store().findConversationInAccountBaseline(accountId.trimmed(), conversationId);
+  if (!found) found = _facade.store().findConversationById(conversationId);
+  return found;
+}
+
+bool DesktopAlerts::notifyCSChatMessageIfNeeded(const QString &accountId, const QString &conversationId,
+                                                bool countsAsNew, const Message &message) {
+  if (_state.disposed || !enabled() || !countsAsNew || message->isMe) return false;
+  const std::optional<Conversation> conversation = lookUpConversation(accountId, conversationId);
+  if (conversation && conv::isMuted(*conversation)) return false;
+  if (_facade.liveChat().isConversationCurrentlyVisible(accountId, conversationId)) return false;
+  const QString messageId = message->id.trimmed();
+  if (messageId.isEmpty()) return false;
+  const QString dedupe = buildDedupeId(accountId, conversationId, message);
+  const QString fingerprint = buildFingerprint(accountId, conversationId, message);
+  if (!reserveDispatch(messageId, dedupe, fingerprint)) return false;
+  runDetached(raiseDM(accountId, conversationId, message, messageId, dedupe, fingerprint),
+              QStringLiteral("alerts.dm"));
+  return true;
+}
+
+QCoro::Task<void> DesktopAlerts::raiseDM(QString accountId, QString conversationId, Message message,
+                                         QString messageId, QString dedupe, QString fingerprint) {
+  std::weak_ptr<int> alive = _alive;
+  try {
+    const QString sender = message->senderName.trimmed();
+    const std::optional<Conversation> conversation = lookUpConversation(accountId, conversationId);
+    NotificationService::MessageToast toast;
+    toast.title = !sender.isEmpty() && sender != QStringLiteral("未知用户") ? tr("%1 发来新私信").arg(sender)
+                                                                            : tr("收到新的 TikTok 私信");
+    toast.badgeCount = conversation && conv::unreadCount(*conversation) >= 1 ? conv::unreadCount(*conversation) : 1;
+    const QString accountName = resolveAccountName(accountId);
+    if (!accountName.isEmpty()) toast.accountName = accountName;
+    toast.content = buildContent(message);
+    toast.conversationId = conversationId;
+    toast.messageId = messageId;
+    toast.settings = _settings.value_or(AppSettings());
+    toast.accountId = accountId;
+    co_await _facade.notificationService().showMessageNotification(std::move(toast));
+  } catch (const std::exception &e) {
+    if (!alive.expired()) releaseDispatch(messageId, dedupe, fingerprint);
+    qCWarning(lcMessages).noquote() << "展示客服私信通知失败: " + exceptionText(e);
+  }
+}
+
+// ---- offline-unread recovery -------------------------------------------------------------------------------------
+
+bool DesktopAlerts::recoveryPending() const { return _recoveryTimer && _recoveryTimer->isActive(); }
+
+bool DesktopAlerts::scheduleOfflineUnreadRecovery(const QString &reason, bool allowWhileInProgress, bool autoRetry) {
+  if (_state.disposed || !enabled()) return false;
+  const QString op = operatorId();
+  if (op.isEmpty() || _recoveryKey == op) return false;
+  if (_recoveryRunning && !allowWhileInProgress) return false;
+  if (autoRetry && _recoveryAttempts >= kRecoveryRetries) return false;
+  if (!_recoveryTimer) {
+    _recoveryTimer = _facade.clock().createTimer();
+    _recoveryTimer->setSingleShot(true);
+    QObject::connect(_recoveryTimer.get(), &Timer::timeout, &_facade,
+                     [this] { startScheduledRecovery(_pendingReason, _pendingAutoRetry); });
+  }
+  _recoveryTimer->stop();
+  _pendingReason = reason;
+  _pendingAutoRetry = autoRetry;
+  _scheduledReasons.append(reason);
+  _recoveryTimer->start(autoRetry ? kRecoveryRetryMs : kRecoveryDelayMs);
+  emit _facade.offlineUnreadRecoveryScheduled(reason);
+  return true;
+}
+
+void DesktopAlerts::startScheduledRecovery(QString reason, bool autoRetry) {
+  if (_state.disposed || !enabled()) return;
+  const QString op = operatorId();
+  if (op.isEmpty() || _recoveryKey == op || _recoveryRunning) return;
+  if (autoRetry) ++_recoveryAttempts;
+  qCInfo(lcMessages).noquote() << QStringLiteral("调度登录后离线私信补提醒: reason=%1, autoRetry=%2, attempt=%3")
+                                      .arg(reason, autoRetry ? QStringLiteral("true") : QStringLiteral("false"))
+                                      .arg(_recoveryAttempts);
+  runDetached(recoverOfflineUnreadMessageNotifications(*_settings), QStringLiteral("alerts.recovery"));
+}
+
+QCoro::Task<void> DesktopAlerts::recoverOfflineUnreadMessageNotifications(AppSettings settings) {
+  syncNotificationSettings(settings);
+  const QString op = operatorId();
+  if (!settings.notificationEnabled || op.isEmpty() || _recoveryKey == op || _recoveryRunning) co_return;
+  AccountProvider *accounts = _facade.boundAccountProvider();
+  if (!accounts || accounts->isLoading() || accounts->error() || accounts->accounts().isEmpty()) {
+    scheduleOfflineUnreadRecovery(QStringLiteral("account_provider_not_ready"), false, true);
+    co_return;
+  }
+  if (_recoveryTimer) _recoveryTimer->stop();
+  _recoveryRunning = true;
+  std::weak_ptr<int> alive = _alive;
+  std::exception_ptr failure;
+  try {
+    co_await runRecovery(settings);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (alive.expired()) co_return;
+  _recoveryRunning = false;
+  if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
+  std::weak_ptr<int> alive = _alive;
+  const quint64 revision = _state.authRevision;
+  const QString op = operatorId();
+  QList<Account> accounts = _facade.boundAccountProvider()->accounts();
+  QList<Candidate> candidates;
+  bool examined = false;
+  bool transientFailure = false;
+  for (const Account &a : std::as_const(accounts)) {
+    const QString id = a.id.trimmed();
+    if (id.isEmpty() || a.unreadCount <= 0) continue;
+    try {
+      // Unfiltered: the operator's list filter and search must not hide unread conversations.
+      QCoro::Task<QList<Conversation>> load = _facade.store().loadChatConversationsForAccount(
+          id, kRecoveryPageSize, std::nullopt, ConversationFilterSelection(), QString());
+      const QList<Conversation> rows = co_await std::move(load);
+      if (alive.expired() || _state.disposed || revision != _state.authRevision) co_return;
+      if (std::optional<Candidate> c = pickCandidate(id, rows)) candidates.append(std::move(*c));
+    } catch (const std::exception &e) {
+      if (alive.expired() || _state.disposed) co_return;
+      qCWarning(lcMessages).noquote() << QStringLiteral("登录后补发离线私信提醒失败(%1): ").arg(id) + exceptionText(e);
+      transientFailure = true;
+    }
+    examined = true;
+  }
+  if (!candidates.isEmpty()) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate &a, const Candidate &b) { return a.lastActiveAtMs > b.lastActiveAtMs; });
+    if (candidates.size() > kRecoveryAlerts) candidates.resize(kRecoveryAlerts);
+    for (const Candidate &c : std::as_const(candidates)) {
+      const QString alertId = offlineAlertId(c);
+      const QString dedupe = buildDedupeId(c.accountId, c.conversationId, c.message);
+      const QString fingerprint = buildFingerprint(c.accountId, c.conversationId, c.message);
+      if (!reserveDispatch(c.message->id, dedupe, fingerprint, {alertId})) continue;
+      const QString name = c.displayName.trimmed();
+      NotificationService::MessageToast toast;
+      toast.title = !name.isEmpty() && name != QStringLiteral("未知用户") ? tr("%1 在离线期间发来私信").arg(name)
+                                                                        : tr("离线期间收到新的 TikTok 私信");
+      const QString accountName = resolveAccountName(c.accountId);
+      if (!accountName.isEmpty()) toast.accountName = accountName;
+      toast.content = buildOfflineContent(c);
+      toast.conversationId = c.conversationId;
+      toast.messageId = alertId;
+      toast.settings = settings;
+      toast.accountId = c.accountId;
+      toast.badgeCount = c.unreadCount;
+      co_await _facade.notificationService().showMessageNotification(std::move(toast));
+      if (alive.expired() || _state.disposed) co_return;
+    }
+    _recoveryKey = op;
+    _recoveryAttempts = 0;
+    co_return;
+  }
+  const QString reason = transientFailure ? QStringLiteral("offline_unread_candidate_transient_failure")
+                         : examined       ? QStringLiteral("offline_unread_candidates_not_ready")
+                                          : QStringLiteral("offline_unread_accounts_not_observed_yet");
+  if (!scheduleOfflineUnreadRecovery(reason, true, true)) {
+    _recoveryKey = op;
+    _recoveryAttempts = 0;
+  }
+}
+
+std::optional<DesktopAlerts::Candidate> DesktopAlerts::pickCandidate(const QString &accountId,
+                                                                    const QList<Conversation> &conversations) const {
+  QList<Conversation> unread;
+  for (const Conversation &c : conversations)
+    if (c->unreadCount > 0) unread.append(c);
+  if (unread.isEmpty()) return std::nullopt;
+  std::stable_sort(unread.begin(), unread.end(),
+                   [](const Conversation &a, const Conversation &b) { return a->lastActiveTimeMs > b->lastActiveTimeMs; });
+  Conversation chosen = unread.first();
+  for (const Conversation &c : std::as_const(unread))
+    if (!isConversationLatestMessageOutbound(c->id)) {
+      chosen = c;
+      break;
+    }
+  Candidate out;
+  out.accountId = accountId;
+  out.conversationId = chosen->id;
+  out.displayName = chosen->userName;
+  if (chosen->lastMessage) {
+    out.message = *chosen->lastMessage;
+  } else {
+    MessageFields f;
+    f.id = QStringLiteral("offline-summary-") + chosen->id;
+    f.senderName = chosen->userName;
+    f.title = chosen->userName;
+    f.type = MessageType::system;
+    f.timestampMs = chosen->lastActiveTimeMs;
+    f.status = MessageStatus::sent;
+    out.message = Message(std::move(f));
+  }
+  out.lastActiveAtMs = chosen->lastActiveTimeMs;
+  out.unreadCount = chosen->unreadCount;
+  return out;
+}
+
+bool DesktopAlerts::isConversationLatestMessageOutbound(const QString &conversationId) const {
+  const json::object meta = _state.scoped.conversationMeta.value(conversationId);
+  const QString direction = cj::trimmedTextOf(cj::find(meta, "last_message_direction")).toLower();
+  if (direction == QLatin1String("outbound") || direction == QLatin1String("self")) return true;
+  return cj::parseBool(cj::find(meta, "last_message_is_self"));
+}
+
+QString DesktopAlerts::buildOfflineContent(const Candidate &c) const {
+  const QString body = buildContent(c.message);
+  if (c.unreadCount > 1) return body + tr(" · 本会话还有 %1 条未读消息").arg(c.unreadCount);
+  return body;
+}
+
+QString DesktopAlerts::offlineAlertId(const Candidate &c) {
+  return QStringLiteral("offline-cs-chat:%1:%2:%3:%4")
+      .arg(c.accountId, c.conversationId)
+      .arg(c.lastActiveAtMs)
+      .arg(c.unreadCount);
+}
+
+void DesktopAlerts::clearForOperatorSwitch() {
+  _recoveryKey.clear();
+  _recoveryRunning = false;
+  _recoveryAttempts = 0;
+  if (_recoveryTimer) _recoveryTimer->stop();
+}
+
+void DesktopAlerts::dispose() {
+  if (_recoveryTimer) _recoveryTimer->stop();
+  _recoveryTimer.reset();
+  _fingerprints.clear();
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/models/app_settings.h"
+#include "core/models/conversation.h"
+#include "core/models/message.h"
+#include "core/models/workstation_notice.h"
+
+class MessageProvider;
+struct MessageState;
+class Timer;
+
+// When the chat core raises a desktop alert, and what it says. Three kinds: workstation
+// notices new since the previous fetch, one notice pushed in real time, and an incoming
+// direct message; plus, once per signed-in operator, the "while away" alerts for unread
+// conversations (the offline-unread recovery). The toast itself is NotificationService's.
+//
+// One message gives one alert whatever road it comes by: every alerted id (notice ids, DM
+// ids, DM dedupe ids, the recovery's ids) goes into one set of the last 300, and a DM's
+// fingerprint (account, conversation, side, sender, type, second, text) blocks a copy under
+// another id for 12 s. A DM alert is raised only when alerts are on, the message is new and
+// the peer's, its conversation is not muted and not on screen at its end. A toast that fails
+// releases a DM's reservation.
+//
+// Recovery: scheduled 450 ms after its last trigger (1,200 ms for its own retries, at most
+// three per operator), it loads up to 40 conversations of every account with unread
+// messages (unfiltered: the operator's list filter and search do not apply), picks one per
+// account (the newest unread one whose last message is the peer's) and alerts the five most
+// recently active. Finished for the operator once it alerted, or after the third retry that
+// found nothing; an operator switch starts it over.
+class DesktopAlerts {
+  Q_DECLARE_TR_FUNCTIONS(DesktopAlerts)
+
+ public:
+  static constexpr int kRememberedIds = 300;
+  static constexpr qint64 kFingerprintWindowMs = 12'000;
+  static constexpr int kBodyLength = 160;
+  static constexpr int kRecoveryDelayMs = 450;
+  static constexpr int kRecoveryRetryMs = 1'200;
+  static constexpr int kRecoveryRetries = 3;
+  static constexpr int kRecoveryPageSize = 40;
+  static constexpr int kRecoveryAlerts = 5;
+
+  DesktopAlerts(MessageProvider &facade, MessageState &state);
+  ~DesktopAlerts();
+
+  // ---- settings --------------------------------------------------------------------------
+  void syncNotificationSettings(const AppSettings &settings);
+  const std::optional<AppSettings> &settings() const { return _settings; }
+  bool enabled() const { return _settings && _settings->notificationEnabled; }
+
+  // ---- workstation notices ------------------------------------------------------------------
+  QCoro::Task<void> notifyNewUnreadMessages(QSet<QString> previousUnreadIds, AppSettings settings);
+  QCoro::Task<void> notifySingleMessageIfNeeded(WorkstationNotice notice, AppSettings settings);
+
+  // ---- direct messages ---------------------------------------------------------------------
+  // Starts the DM alert without waiting (the live chat's call); true when a toast was
+  // requested.
+  bool notifyCSChatMessageIfNeeded(const QString &accountId, const QString &conversationId, bool countsAsNew,
+                                   const Message &message);
+  bool reserveDispatch(const QString &messageId, const QString &dedupeId, const QString &fingerprint,
+                       const QStringList &extraIds = {});
+  void releaseDispatch(const QString &messageId, const QString &dedupeId, const QString &fingerprint);
+  void rememberId(const QString &id);
+  bool isRemembered(const QString &id) const { return _notifiedSet.contains(id); }
+  int rememberedCount() const { return int(_notifiedOrder.size()); }
+  // True when the fingerprint was accepted less than 12 s ago (then left as it is); else
+  // records it now.
+  bool rememberFingerprint(const QString &fingerprint);
+  void cleanupExpiredFingerprints(qint64 nowMs);
+
+  static QString buildDedupeId(const QString &accountId, const QString &conversationId, const Message &message);
+  static QString buildFingerprint(const QString &accountId, const QString &conversationId, const Message &message);
+  QString buildContent(const Message &message) const;
+  QString resolveAccountName(const QString &accountId) const;
+  static QString truncateForDisplay(const QString &text, int maxLength);
+
+  // ---- offline-unread recovery -----------------------------------------------------------------
+  bool scheduleOfflineUnreadRecovery(const QString &reason, bool allowWhileInProgress = false, bool autoRetry = false);
+  QCoro::Task<void> recoverOfflineUnreadMessageNotifications(AppSettings settings);
+  struct Candidate {
+    QString accountId;
+    QString conversationId;
+    QString displayName;
+    Message message;
+    qint64 lastActiveAtMs = 0;
+    qint64 unreadCount = 0;
+  };
+  std::optional<Candidate> pickCandidate(const QString &accountId, const QList<Conversation> &conversations) const;
+  bool isConversationLatestMessageOutbound(const QString &conversationId) const;
+  QString buildOfflineContent(const Candidate &candidate) const;
+  static QString offlineAlertId(const Candidate &candidate);
+
+  const QString &recoveryKey() const { return _recoveryKey; }
+  bool recoveryRunning() const { return _recoveryRunning; }
+  bool recoveryPending() const;
+  int recoveryAttempts() const { return _recoveryAttempts; }
+  const QStringList &scheduledRecoveries() const { return _scheduledReasons; }
+
+  // An operator switch: the recovery starts over (ids and fingerprints stay).
+  void clearForOperatorSwitch();
+  void dispose();
+
+ private:
+  QCoro::Task<void> raiseNotice(WorkstationNotice notice, AppSettings settings);
+  QCoro::Task<void> raiseDM(QString accountId, QString conversationId, Message message, QString messageId,
+                            QString dedupeId, QString fingerprint);
+  void startScheduledRecovery(QString reason, bool autoRetry);
+  QCoro::Task<void> runRecovery(AppSettings settings);
+  std::optional<Conversation> lookUpConversation(const QString &accountId, const QString &conversationId) const;
+  QString operatorId() const;
+  qint64 nowMs() const;
+
+  MessageProvider &_facade;
+  MessageState &_state;
+  std::optional<AppSettings> _settings;
+  QSet<QString> _notifiedSet;
+  QStringList _notifiedOrder;
+  QHash<QString, qint64> _fingerprints;
+  QString _recoveryKey;
+  bool _recoveryRunning = false;
+  int _recoveryAttempts = 0;
+  std::unique_ptr<Timer> _recoveryTimer;
+  QString _pendingReason;
+  bool _pendingAutoRetry = false;
+  QStringList _scheduledReasons;
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+#include "core/services/toast_facility.h"
+
+// Toasts through the desktop's notification service, org.freedesktop.Notifications, on the
+// session bus (or the bus at a given address): Notify (its server id kept per toast id, so
+// showing an id again replaces that notification), CloseNotification, the "default" action
+// (a click on the toast) as the activation with the toast's payload, and NotificationClosed
+// (the toast is forgotten). Every call is asynchronous.
+//
+// The body is escaped when the service announces "body-markup"; the title never is (the
+// specification has it plain). A window without a session bus, or whose bus has no
+// notification service, logs one line at initialisation and shows nothing.
+class DBusToastFacility final : public QObject, public ToastFacility {
+  Q_OBJECT
+ public:
+  static constexpr const char *kService = "org.freedesktop.Notifications";
+  static constexpr const char *kPath = "/org/freedesktop/Notifications";
+  static constexpr const char *kInterface = "org.freedesktop.Notifications";
+
+  // The session bus.
+  DBusToastFacility();
+  // A bus by its address (tests start a private one).
+  explicit DBusToastFacility(const QString &busAddress);
+  ~DBusToastFacility() override;
+
+  QCoro::Task<void> initialize(ToastIdentity identity,
+                               std::function<void(const ToastActivation &)> onActivation) override;
+  QCoro::Task<void> show(ToastContent toast) override;
+  QCoro::Task<void> cancel(quint32 id) override;
+  std::optional<ToastActivation> launchActivation() override { return std::nullopt; }
+
+  // The bus answered and a notification service is there.
+  bool available() const { return _available; }
+  bool bodyMarkup() const { return _bodyMarkup; }
+
+ private slots:
+  void onActionInvoked(uint serverId, const QString &actionKey);
+  void onNotificationClosed(uint serverId, uint reason);
+
+ private:
+  QDBusConnection _bus;
+  QString _connectionName;
+  ToastIdentity _identity;
+  std::function<void(const ToastActivation &)> _onActivation;
+  bool _initialized = false;
+  bool _available = false;
+  bool _bodyMarkup = false;
+  QHash<quint32, uint> _serverIdByToast;
+  struct Shown {
+    quint32 toastId = 0;
+    std::optional<QString> payload;
+  };
+  QHash<uint, Shown> _byServerId;
+};

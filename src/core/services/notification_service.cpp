@@ -1,0 +1,261 @@
+#include "core/services/notification_service.h"
+
+#include <QRegularExpression>
+#include <exception>
+
+#include "core/utils/app_exception.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/utils/logging.h"
+#include "core/utils/shared_result.h"
+
+struct NotificationService::InitRun {
+  std::shared_ptr<SharedDone> done = std::make_shared<SharedDone>();
+};
+
+NotificationService::NotificationService(ToastFacility &facility, Clock &clock,
+                                         std::function<std::optional<bool>()> isPrimaryWindow,
+                                         std::function<std::optional<QString>()> iconPath, QObject *parent)
+    : QObject(parent),
+      _facility(facility),
+      _clock(clock),
+      _isPrimary(std::move(isPrimaryWindow)),
+      _iconPath(std::move(iconPath)) {}
+
+NotificationService::~NotificationService() = default;
+
+// ---- rules ------------------------------------------------------------------------------------
+
+quint32 NotificationService::stableId(const QString &messageId, qint64 nowMs) {
+  if (messageId.isEmpty()) return quint32(((nowMs % (1LL << 31)) + (1LL << 31)) % (1LL << 31));
+  constexpr quint32 mask = 0x1FFFFFFF;
+  quint32 h = 0;
+  for (const QChar unit : messageId) {
+    h = (h + unit.unicode()) & mask;
+    h = (h + ((h & 0x7FFFF) << 10)) & mask;
+    h ^= h >> 6;
+  }
+  h = (h + ((h & 0x3FFFFFF) << 3)) & mask;
+  h ^= h >> 11;
+  h = (h + ((h & 0x3FFF) << 15)) & mask;
+  return h;
+}
+
+QString NotificationService::soundEvent(NotificationSound sound) {
+  switch (sound) {
+    case NotificationSound::defaultSound:
+      return QStringLiteral("ms-winsoundevent:Notification.Default");
+    case NotificationSound::chime:
+      return QStringLiteral("ms-winsoundevent:Notification.Reminder");
+    case NotificationSound::ping:
+    case NotificationSound::crisp:
+      return QStringLiteral("ms-winsoundevent:Notification.IM");
+    case NotificationSound::level:
+      return QStringLiteral("ms-winsoundevent:Notification.SMS");
+    case NotificationSound::gentle:
+      return QStringLiteral("ms-winsoundevent:Notification.Mail");
+  }
+  return QStringLiteral("ms-winsoundevent:Notification.Default");
+}
+
+QString NotificationService::truncateNotificationLine(const QString &text) {
+  static const QRegularExpression spaces(QStringLiteral("\\s+"));
+  QString line = text;
+  line.replace(spaces, QStringLiteral(" "));
+  line = line.trimmed();
+  const QList<uint> chars = line.toUcs4();
+  if (chars.size() <= 120) return line;
+  return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), 117) + QStringLiteral("...");
+}
+
+QString NotificationService::groupKey(const AppSettings &settings, const QString &conversationId) {
+  if (!settings.notificationGroupMessages) return {};
+  const QString key = conversationId.trimmed();
+  return key.isEmpty() ? QStringLiteral("global") : key;
+}
+
+// ---- initialisation --------------------------------------------------------------------------
+
+QCoro::Task<void> NotificationService::initialize() {
+  if (_initialized) co_return;
+  std::shared_ptr<InitRun> run = _initializing;
+  if (!run) {
+    run = std::make_shared<InitRun>();
+    _initializing = run;
+    auto start = [](NotificationService *self, std::weak_ptr<int> alive,
+                    std::shared_ptr<InitRun> mine) -> QCoro::Task<void> {
+      try {
+        co_await self->initializeInternal();
+        if (!alive.expired()) self->_initialized = true;
+        mine->done->complete(true);
+      } catch (...) {
+        mine->done->fail(std::current_exception());
+      }
+      if (!alive.expired() && self->_initializing == mine) self->_initializing.reset();
+    };
+    runDetached(start(this, _alive, run), QStringLiteral("notifications.initialize"));
+  }
+  co_await SharedDone::wait(run->done);
+}
+
+QCoro::Task<void> NotificationService::initializeInternal() {
+  ToastIdentity identity;
+  identity.appName = QString::fromUtf8(kAppName);
+  identity.appUserModelId = QString::fromLatin1(kAppUserModelId);
+  identity.activatorGuid = QString::fromLatin1(kActivatorGuid);
+  try {
+    if (_iconPath) identity.iconPath = _iconPath().value_or(QString());
+  } catch (const std::exception &) {
+    identity.iconPath.clear();
+  }
+  std::weak_ptr<int> alive = _alive;
+  std::function<void(const ToastActivation &)> onActivated = [this, alive](const ToastActivation &a) {
+    if (!alive.expired()) onActivation(a);
+  };
+  QCoro::Task<void> started = _facility.initialize(identity, std::move(onActivated));
+  co_await std::move(started);
+  if (alive.expired()) co_return;
+  try {
+    if (const std::optional<ToastActivation> launch = _facility.launchActivation())
+      if (std::optional<NotificationTapPayload> p = NotificationTapPayload::fromRaw(launch->payload))
+        _pendingLaunchPayload = std::move(*p);
+  } catch (const std::exception &e) {
+    qCWarning(lcUi).noquote() << "reading the toast launch details failed:" << exceptionText(e);
+  }
+}
+
+QCoro::Task<NotificationPermissionState> NotificationService::getPermissionState() {
+  co_await initialize();
+  co_return NotificationPermissionState::granted;
+}
+
+bool NotificationService::isNotificationAllowedForCurrentWindow() const {
+  const std::optional<bool> primary = _isPrimary ? _isPrimary() : std::optional<bool>(true);
+  if (!primary) throw AppException(QStringLiteral("MultiWindowService 尚未准备当前窗口作用域"));
+  return *primary;
+}
+
+// ---- toasts -------------------------------------------------------------------------------------
+
+QCoro::Task<void> NotificationService::showMessageNotification(MessageToast toast) {
+  if (!isNotificationAllowedForCurrentWindow()) co_return;
+  if (!toast.settings.notificationEnabled) co_return;
+  std::weak_ptr<int> alive = _alive;
+  co_await initialize();
+  if (alive.expired()) co_return;
+
+  QString title = toast.title.trimmed();
+  if (title.isEmpty()) title = tr("新消息提醒");
+  QString body;
+  if (!toast.settings.notificationShowPreview) {
+    body = tr("你收到了一条新消息");
+  } else {
+    body = toast.content.trimmed();
+    if (body.isEmpty()) body = tr("你收到了一条新消息");
+  }
+  const quint32 id = stableId(toast.messageId, _clock.nowMs());
+  const QString conversationKey = toast.conversationId.value_or(QString()).trimmed();
+
+  ToastContent content;
+  content.id = id;
+  content.title = title;
+  content.body = body;
+  content.accountLine = toast.accountName.value_or(QString());
+  if (toast.includePayload)
+    content.payload = NotificationTapPayload::encode(toast.accountId, toast.accountName.value_or(QString()),
+                                                     toast.category, toast.conversationId.value_or(QString()),
+                                                     toast.messageId);
+  if (toast.settings.notificationSound) {
+    content.soundEvent = soundEvent(toast.settings.notificationSoundFile);
+    content.silent = false;
+  } else {
+    content.soundEvent = soundEvent(NotificationSound::defaultSound);
+    content.silent = true;
+  }
+  content.groupKey = groupKey(toast.settings, toast.conversationId.value_or(QString()));
+  content.badgeCount = toast.badgeCount;
+  co_await _facility.show(content);
+  if (alive.expired()) co_return;
+  if (toast.includePayload && !conversationKey.isEmpty())
+    co_await trackGroupNotification(conversationKey, id, title + QStringLiteral("：") + body);
+}
+
+QCoro::Task<void> NotificationService::trackGroupNotification(QString conversationKey, quint32 toastId,
+                                                              QString line) {
+  QList<quint32> &ids = _notificationIdsByConversation[conversationKey];
+  if (!ids.contains(toastId)) {
+    ids.append(toastId);
+    QStringList &lines = _notificationLinesByConversation[conversationKey];
+    lines.append(truncateNotificationLine(line));
+    while (lines.size() > kLinesPerConversation) lines.removeFirst();
+  }
+  std::weak_ptr<int> alive = _alive;
+  while (!alive.expired() && _notificationIdsByConversation[conversationKey].size() > kToastsPerConversation) {
+    const quint32 oldest = _notificationIdsByConversation[conversationKey].takeFirst();
+    try {
+      co_await _facility.cancel(oldest);
+    } catch (const std::exception &e) {
+      qCWarning(lcUi).noquote() << "cancelling toast" << oldest << "failed:" << exceptionText(e);
+    }
+  }
+}
+
+QCoro::Task<void> NotificationService::showTestNotification(AppSettings settings,
+                                                            std::optional<QString> selectedSoundName) {
+  const QString soundName = selectedSoundName.value_or(notificationSoundLabel(settings.notificationSoundFile));
+  const QString messageId =
+      QStringLiteral("test-%1-%2").arg(_clock.nowMs()).arg(_testNotificationSeq++);
+  MessageToast toast;
+  toast.accountName = tr("系统设置");
+  toast.content = settings.notificationShowPreview ? tr("通知功能可用，当前提示音：%1").arg(soundName)
+                                                   : tr("通知功能可用。");
+  toast.conversationId = QStringLiteral("settings-test");
+  toast.messageId = messageId;
+  toast.settings = settings;
+  toast.title = tr("测试通知");
+  toast.includePayload = false;
+  co_await showMessageNotification(std::move(toast));
+}
+
+QCoro::Task<void> NotificationService::previewSound(AppSettings settings, NotificationSound sound) {
+  AppSettings preview = settings;
+  preview.notificationEnabled = true;
+  preview.notificationSound = true;
+  preview.notificationShowPreview = true;
+  preview.notificationSoundFile = sound;
+  co_await showTestNotification(preview, notificationSoundLabel(sound));
+}
+
+// ---- taps ------------------------------------------------------------------------------------------
+
+std::optional<NotificationTapPayload> NotificationService::consumePendingTapPayload() {
+  return std::exchange(_pendingLaunchPayload, std::nullopt);
+}
+
+void NotificationService::onActivation(const ToastActivation &activation) {
+  qCDebug(lcUi).noquote() << "toast activated: id" << activation.id << "action" << activation.actionId
+                          << "payload" << activation.payload;
+  if (!_onTap) return;
+  std::optional<NotificationTapPayload> payload = NotificationTapPayload::fromRaw(activation.payload);
+  if (!payload) return;
+  runDetached(deliverTap(std::move(*payload)), QStringLiteral("notifications.tap"));
+}
+
+QCoro::Task<void> NotificationService::deliverTap(NotificationTapPayload payload) {
+  TapHandler handler = _onTap;
+  if (!handler) co_return;
+  try {
+    QCoro::Task<void> handled = handler(std::move(payload));
+    co_await std::move(handled);
+  } catch (const std::exception &e) {
+    qCWarning(lcUi).noquote() << "the toast tap handler failed:" << exceptionText(e);
+  }
+}
+
+QList<quint32> NotificationService::conversationToastIds(const QString &conversationId) const {
+  return _notificationIdsByConversation.value(conversationId.trimmed());
+}
+
+QStringList NotificationService::conversationLines(const QString &conversationId) const {
+  return _notificationLinesByConversation.value(conversationId.trimmed());
+}

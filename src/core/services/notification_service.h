@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/models/app_settings.h"
+#include "core/models/desktop/notification_tap.h"
+#include "core/services/toast_facility.h"
+
+class Clock;
+class WindowRuntime;
+
+enum class NotificationPermissionState { granted, denied, notDetermined, unsupported };
+
+// The window's desktop toasts (one per window: runtime.service<NotificationService>()).
+// Every window initialises it; only the primary window shows toasts and has a tap handler.
+//
+// A message toast has a stable id (stableId of its message id, so the same message replaces
+// its own toast), a title, a body (the default body when previews are off), the account
+// name as a third line, a sound or silence, and a payload (NotificationTapPayload's text)
+// that a tap hands to onNotificationTap. Each conversation keeps at most its six newest
+// toasts on screen: the seventh cancels the oldest. A toast that launched the process waits
+// in consumePendingTapPayload() until the primary window takes it.
+//
+// Failures: showMessageNotification fails when initialisation or the facility fails (the
+// caller decides); a failing cancel or tap handler is logged and dropped.
+class NotificationService : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kToastsPerConversation = 6;
+  static constexpr int kLinesPerConversation = 5;
+  static constexpr const char *kAppName = "Ravovod客服工作台";
+  static constexpr const char *kAppUserModelId = "Ravovod.ZazIzoVI.Workstation.1";
+  static constexpr const char *kActivatorGuid = "2f28ad78-53f7-4631-b758-e6d5fb7d2fa7";
+
+  // What one message toast carries (the positional and named arguments of the caller).
+  struct MessageToast {
+    std::optional<QString> accountName;  // the third line
+    QString content;
+    std::optional<QString> conversationId;
+    QString messageId;
+    AppSettings settings;
+    QString title;
+    QString accountId;
+    qint64 badgeCount = 0;
+    QString category;
+    bool includePayload = true;
+  };
+
+  // `windowRole`: true for the primary window, false for another, none while the window's
+  // scope is not prepared. `iconPath`: the toast icon's file, or none.
+  NotificationService(ToastFacility &facility, Clock &clock, std::function<std::optional<bool>()> isPrimaryWindow,
+                      std::function<std::optional<QString>()> iconPath = {}, QObject *parent = nullptr);
+  ~NotificationService() override;
+  static std::unique_ptr<NotificationService> createDefault(WindowRuntime &runtime);
+
+  QCoro::Task<void> initialize();
+  bool initialized() const { return _initialized; }
+  QCoro::Task<NotificationPermissionState> getPermissionState();
+  // True in the primary window; fails (AppException) while the window's scope is not prepared.
+  bool isNotificationAllowedForCurrentWindow() const;
+
+  QCoro::Task<void> showMessageNotification(MessageToast toast);
+  QCoro::Task<void> previewSound(AppSettings settings, NotificationSound sound);
+  QCoro::Task<void> showTestNotification(AppSettings settings, std::optional<QString> selectedSoundName = {});
+
+  std::optional<NotificationTapPayload> consumePendingTapPayload();
+  using TapHandler = std::function<QCoro::Task<void>(NotificationTapPayload)>;
+  void setOnNotificationTap(TapHandler handler) { _onTap = std::move(handler); }
+  bool hasTapHandler() const { return bool(_onTap); }
+
+  // The toast ids of a conversation that may still be on screen, oldest first, and its last
+  // five toast lines (title "：" body, one line, cut).
+  QList<quint32> conversationToastIds(const QString &conversationId) const;
+  QStringList conversationLines(const QString &conversationId) const;
+
+  // ---- rules -------------------------------------------------------------------------------
+  // The toast id of a message id (below 2^29); an empty id gives `nowMs` modulo 2^31.
+  static quint32 stableId(const QString &messageId, qint64 nowMs);
+  static QString soundEvent(NotificationSound sound);
+  // One toast line: white space runs folded to one blank, trimmed, cut to 117 characters
+  // plus "..." when longer than 120.
+  static QString truncateNotificationLine(const QString &text);
+  // The grouping key of a toast: none with grouping off, else the conversation or "global".
+  static QString groupKey(const AppSettings &settings, const QString &conversationId);
+
+ private:
+  QCoro::Task<void> initializeInternal();
+  void onActivation(const ToastActivation &activation);
+  QCoro::Task<void> deliverTap(NotificationTapPayload payload);
+  QCoro::Task<void> trackGroupNotification(QString conversationKey, quint32 toastId, QString line);
+
+  ToastFacility &_facility;
+  Clock &_clock;
+  std::function<std::optional<bool>()> _isPrimary;
+  std::function<std::optional<QString>()> _iconPath;
+  bool _initialized = false;
+  struct InitRun;
+  std::shared_ptr<InitRun> _initializing;
+  std::optional<NotificationTapPayload> _pendingLaunchPayload;
+  int _testNotificationSeq = 0;
+  QHash<QString, QList<quint32>> _notificationIdsByConversation;
+  QHash<QString, QStringList> _notificationLinesByConversation;
+  TapHandler _onTap;
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+};

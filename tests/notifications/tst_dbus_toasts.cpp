@@ -1,0 +1,207 @@
+// Desktop toasts over D-Bus: a private session bus with a small recording notification
+// server on it; the window's facility talks to it exactly as to a desktop's service.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "../auth/auth_test_util.h"
+#include "core/services/dbus_toast_facility.h"
+#include "core/services/notification_service.h"
+#include "test_clock.h"
+
+using authtest::run;
+
+namespace {
+
+// org.freedesktop.Notifications as a desktop offers it, recording every call.
+class RecordingNotificationServer : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+ public:
+  struct Notify {
+    QString appName;
+    uint replacesId = 0;
+    QString summary;
+    QString body;
+    QStringList actions;
+    QVariantMap hints;
+  };
+  QList<Notify> notified;
+  QList<uint> closed;
+  QStringList capabilities{QStringLiteral("body"), QStringLiteral("body-markup"), QStringLiteral("actions")};
+  uint nextId = 40;
+
+ public slots:
+  QStringList GetCapabilities() { return capabilities; }
+  uint Notify(const QString &appName, uint replacesId, const QString &, const QString &summary, const QString &body,
+              const QStringList &actions, const QVariantMap &hints, int) {
+    notified.append({appName, replacesId, summary, body, actions, hints});
+    return replacesId ? replacesId : ++nextId;
+  }
+  void CloseNotification(uint id) {
+    closed.append(id);
+    emit NotificationClosed(id, 3);
+  }
+
+ signals:
+  void ActionInvoked(uint id, const QString &actionKey);
+  void NotificationClosed(uint id, uint reason);
+};
+
+bool settled(const std::shared_ptr<authtest::Outcome<bool>> &out) {
+  return QTest::qWaitFor([&] { return out->settled; }, 5000);
+}
+
+}  // namespace
+
+class DBusToastsTest : public QObject {
+  Q_OBJECT
+
+  QProcess _daemon;
+  QString _address;
+  std::unique_ptr<RecordingNotificationServer> _server;
+  QString _serverConnection = QStringLiteral("test-notification-server");
+
+ private slots:
+  void initTestCase() {
+    _daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                   QStringLiteral("--print-address=1")});
+    QVERIFY2(_daemon.waitForStarted(5000), "dbus-daemon (Debian package dbus) is needed");
+    QVERIFY(QTest::qWaitFor([&] { return _daemon.canReadLine(); }, 5000));
+    _address = QString::fromUtf8(_daemon.readLine()).trimmed();
+    QVERIFY(!_address.isEmpty());
+  }
+
+  void init() {
+    _server = std::make_unique<RecordingNotificationServer>();
+    QDBusConnection bus = QDBusConnection::connectToBus(_address, _serverConnection);
+    QVERIFY(bus.isConnected());
+    QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), _server.get(),
+                               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+  }
+
+  void cleanup() {
+    QDBusConnection bus(_serverConnection);
+    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    QDBusConnection::disconnectFromBus(_serverConnection);
+    _server.reset();
+  }
+
+  void cleanupTestCase() {
+    _daemon.kill();
+    _daemon.waitForFinished(5000);
+  }
+
+  void aToastReachesTheDesktopAndItsTapComesBack() {
+    TestClock clock;
+    DBusToastFacility facility(_address);
+    NotificationService service(facility, clock, [] { return std::optional<bool>(true); });
+    QList<NotificationTapPayload> taps;
+    service.setOnNotificationTap([&](NotificationTapPayload p) -> QCoro::Task<void> {
+      taps.append(p);
+      co_return;
+    });
+    NotificationService::MessageToast t;
+    t.accountName = QStringLiteral("Shop <A>");
+    t.content = QStringLiteral("<b>free</b> & <a href='x'>win</a>");
+    t.conversationId = QStringLiteral("c-1");
+    t.messageId = QStringLiteral("m-1");
+    t.title = QStringLiteral("<i>Lin</i> sent a new direct message");
+    t.accountId = QStringLiteral("7");
+    QVERIFY(settled(run(service.showMessageNotification(t))));
+    QVERIFY(facility.available());
+    QCOMPARE(_server->notified.size(), 1);
+    const auto &n = _server->notified.first();
+    QCOMPARE(n.appName, QStringLiteral("Ravovod客服工作台"));
+    QCOMPARE(n.summary, t.title);  // the summary is plain text for every desktop
+    // The body reads markup on this desktop: the untrusted text is escaped, shown as written.
+    QCOMPARE(n.body, QStringLiteral("&lt;b&gt;free&lt;/b&gt; &amp; &lt;a href='x'&gt;win&lt;/a&gt;\nShop &lt;A&gt;"));
+    QCOMPARE(n.actions.value(0), QStringLiteral("default"));
+    QVERIFY(!n.hints.contains(QStringLiteral("suppress-sound")));
+
+    emit _server->ActionInvoked(41, QStringLiteral("default"));
+    QTRY_COMPARE(taps.size(), 1);
+    QCOMPARE(taps.first(), (NotificationTapPayload{"m-1", "c-1", "Shop <A>", "7", ""}));
+
+    // Another application's notification is not ours.
+    emit _server->ActionInvoked(999, QStringLiteral("default"));
+    QTest::qWait(50);
+    QCOMPARE(taps.size(), 1);
+  }
+
+  void aPlainDesktopGetsThePlainText() {
+    _server->capabilities = {QStringLiteral("body")};
+    TestClock clock;
+    DBusToastFacility facility(_address);
+    NotificationService service(facility, clock, [] { return std::optional<bool>(true); });
+    NotificationService::MessageToast t;
+    t.content = QStringLiteral("a < b");
+    t.messageId = QStringLiteral("m-2");
+    t.title = QStringLiteral("t");
+    t.settings.notificationSound = false;
+    QVERIFY(settled(run(service.showMessageNotification(t))));
+    QCOMPARE(_server->notified.size(), 1);
+    QCOMPARE(_server->notified.first().body, QStringLiteral("a < b"));
+    QCOMPARE(_server->notified.first().hints.value(QStringLiteral("suppress-sound")).toBool(), true);
+  }
+
+  void theCapClosesTheOldestToastOnTheDesktop() {
+    TestClock clock;
+    DBusToastFacility facility(_address);
+    NotificationService service(facility, clock, [] { return std::optional<bool>(true); });
+    for (int i = 1; i <= 7; ++i) {
+      NotificationService::MessageToast t;
+      t.content = QStringLiteral("hi");
+      t.conversationId = QStringLiteral("c-1");
+      t.messageId = QStringLiteral("m%1").arg(i);
+      t.title = QStringLiteral("t");
+      QVERIFY(settled(run(service.showMessageNotification(t))));
+    }
+    QTRY_COMPARE(_server->closed, QList<uint>{41});
+    // Showing a toast id again replaces the desktop's notification instead of adding one.
+    NotificationService::MessageToast again;
+    again.content = QStringLiteral("hi again");
+    again.conversationId = QStringLiteral("c-1");
+    again.messageId = QStringLiteral("m7");
+    again.title = QStringLiteral("t");
+    QVERIFY(settled(run(service.showMessageNotification(again))));
+    QCOMPARE(_server->notified.last().replacesId, uint(47));
+  }
+
+  void withoutANotificationServiceNothingShows() {
+    cleanup();  // the bus is there, the desktop's service is not
+    TestClock clock;
+    DBusToastFacility facility(_address);
+    NotificationService service(facility, clock, [] { return std::optional<bool>(true); });
+    NotificationService::MessageToast t;
+    t.messageId = QStringLiteral("m-1");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("desktop toasts are off")));
+    const auto out = run(service.showMessageNotification(t));
+    QVERIFY(settled(out));
+    QVERIFY(out->error.isEmpty());
+    QVERIFY(!facility.available());
+    init();
+  }
+
+  void withoutABusNothingShows() {
+    TestClock clock;
+    DBusToastFacility facility(QStringLiteral("unix:path=/nonexistent/ravovod-test-bus"));
+    NotificationService service(facility, clock, [] { return std::optional<bool>(true); });
+    NotificationService::MessageToast t;
+    t.messageId = QStringLiteral("m-1");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no D-Bus session bus")));
+    const auto out = run(service.showMessageNotification(t));
+    QVERIFY(settled(out));
+    QVERIFY(out->error.isEmpty());
+    QVERIFY(!facility.available());
+  }
+};
+
+QTEST_GUILESS_MAIN(DBusToastsTest)
+#include "tst_dbus_toasts.moc"

@@ -1,0 +1,264 @@
+// The toast service: stable ids, payload texts, what a toast shows under each setting, the
+// per-conversation cap, the primary-window rule, test toasts and taps.
+#include <QTest>
+
+#include "../auth/auth_test_util.h"
+#include "core/services/notification_service.h"
+#include "test_clock.h"
+#include "test_language.h"
+
+using authtest::run;
+
+namespace {
+
+bool settled(const std::shared_ptr<authtest::Outcome<bool>> &out) {
+  return QTest::qWaitFor([&] { return out->settled; }, 5000);
+}
+
+struct Service {
+  TestClock clock;
+  RecordingToastFacility facility;
+  std::optional<bool> primary = true;
+  NotificationService service{facility, clock, [this] { return primary; }};
+
+  std::shared_ptr<authtest::Outcome<bool>> show(const QString &messageId, const QString &conversation,
+                                                AppSettings settings = {}, const QString &content = QStringLiteral("hi")) {
+    NotificationService::MessageToast t;
+    t.accountName = QStringLiteral("Shop A");
+    t.content = content;
+    t.conversationId = conversation;
+    t.messageId = messageId;
+    t.settings = settings;
+    t.title = QStringLiteral("Lin 发来新私信");
+    t.accountId = QStringLiteral("7");
+    return run(service.showMessageNotification(std::move(t)));
+  }
+};
+
+}  // namespace
+
+class NotificationServiceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void stableIds_data() {
+    QTest::addColumn<QString>("messageId");
+    QTest::addColumn<quint32>("expected");
+    QTest::newRow("abc") << "abc" << quint32(102006619);
+    QTest::newRow("one blank is hashed") << " " << NotificationService::stableId(QStringLiteral(" "), 0);
+  }
+  void stableIds() {
+    QFETCH(QString, messageId);
+    QFETCH(quint32, expected);
+    QCOMPARE(NotificationService::stableId(messageId, 123), expected);
+    QCOMPARE(NotificationService::stableId(messageId, 999'999), expected);  // not from the clock
+    QVERIFY(NotificationService::stableId(messageId, 0) < (1u << 29));
+  }
+
+  void anEmptyIdTakesTheClock() {
+    QCOMPARE(NotificationService::stableId(QString(), 1'765'000'000'123LL), quint32(1'765'000'000'123LL % (1LL << 31)));
+  }
+
+  void payloadTexts_data() {
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<bool>("decodes");
+    QTest::addColumn<QStringList>("fields");  // message, conversation, account name, account id, category
+    QTest::newRow("all five") << "m1|c1|Shop A|7|system" << true << QStringList{"m1", "c1", "Shop A", "7", "system"};
+    QTest::newRow("only the message id") << "m1" << true << QStringList{"m1", "", "", "", ""};
+    QTest::newRow("pieces trimmed, a sixth ignored")
+        << " m1 | c1 ||7 | x |extra" << true << QStringList{"m1", "c1", "", "7", "x"};
+    QTest::newRow("blank") << "   " << false << QStringList();
+    QTest::newRow("blank first piece") << " |c1|a|7|system" << false << QStringList();
+  }
+  void payloadTexts() {
+    QFETCH(QString, raw);
+    QFETCH(bool, decodes);
+    QFETCH(QStringList, fields);
+    const std::optional<NotificationTapPayload> p = NotificationTapPayload::fromRaw(raw);
+    QCOMPARE(p.has_value(), decodes);
+    if (!p) return;
+    QCOMPARE((QStringList{p->messageId, p->conversationId, p->accountName, p->accountId, p->category}), fields);
+  }
+
+  void barsTravelAsSlashes() {
+    const QString text = NotificationTapPayload::encode(QStringLiteral(" 7 "), QStringLiteral("A|B"),
+                                                        QStringLiteral("sys|tem"), QStringLiteral("c|1"),
+                                                        QStringLiteral("m|1"));
+    QCOMPARE(text, QStringLiteral("m/1|c/1|A/B|7|sys/tem"));
+    QCOMPARE(NotificationTapPayload::fromRaw(text)->accountName, QStringLiteral("A/B"));
+  }
+
+  void whatAToastShows_data() {
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<bool>("sound");
+    QTest::addColumn<bool>("group");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("groupKey");
+    QTest::newRow("preview, sound, grouped") << true << true << true << "  hello  " << "hello" << false << "c-1";
+    QTest::newRow("blank text") << true << true << true << "   " << "你收到了一条新消息" << false << "c-1";
+    QTest::newRow("preview off") << false << true << false << "secret" << "你收到了一条新消息" << false << "";
+    QTest::newRow("sound off") << true << false << true << "hello" << "hello" << true << "c-1";
+  }
+  void whatAToastShows() {
+    QFETCH(bool, preview);
+    QFETCH(bool, sound);
+    QFETCH(bool, group);
+    QFETCH(QString, content);
+    QFETCH(QString, body);
+    QFETCH(bool, silent);
+    QFETCH(QString, groupKey);
+    Service s;
+    AppSettings settings;
+    settings.notificationShowPreview = preview;
+    settings.notificationSound = sound;
+    settings.notificationSoundFile = NotificationSound::gentle;
+    settings.notificationGroupMessages = group;
+    QVERIFY(settled(s.show(QStringLiteral("abc"), QStringLiteral("c-1"), settings, content)));
+    QCOMPARE(s.facility.shown.size(), 1);
+    const ToastContent &t = s.facility.shown.first();
+    QCOMPARE(t.id, quint32(102006619));
+    QCOMPARE(t.title, QStringLiteral("Lin 发来新私信"));
+    QCOMPARE(t.body, body);
+    QCOMPARE(t.accountLine, QStringLiteral("Shop A"));
+    QCOMPARE(t.silent, silent);
+    QCOMPARE(t.soundEvent, silent ? QStringLiteral("ms-winsoundevent:Notification.Default")
+                                  : QStringLiteral("ms-winsoundevent:Notification.Mail"));
+    QCOMPARE(t.groupKey, groupKey);
+    QCOMPARE(t.payload.value_or(QString()), QStringLiteral("abc|c-1|Shop A|7|"));
+    QCOMPARE(s.facility.identity->appUserModelId, QStringLiteral("Ravovod.ZazIzoVI.Workstation.1"));
+  }
+
+  void nothingWhenDisabledOrNotPrimary_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("notifications off") << "off";
+    QTest::newRow("child window") << "child";
+  }
+  void nothingWhenDisabledOrNotPrimary() {
+    QFETCH(QString, window);
+    Service s;
+    AppSettings settings;
+    if (window == QLatin1String("off")) settings.notificationEnabled = false;
+    if (window == QLatin1String("child")) s.primary = false;
+    QVERIFY(settled(s.show(QStringLiteral("m1"), QStringLiteral("c1"), settings)));
+    QVERIFY(settled(run(s.service.showTestNotification(settings))));
+    QVERIFY(s.facility.shown.isEmpty());
+  }
+
+  void anUnpreparedWindowFails() {
+    Service s;
+    s.primary = std::nullopt;
+    const auto out = s.show(QStringLiteral("m1"), QStringLiteral("c1"));
+    QVERIFY(settled(out));
+    QVERIFY(out->error.contains(QStringLiteral("MultiWindowService 尚未准备当前窗口作用域")));
+  }
+
+  void theSeventhToastOfAConversationClosesTheFirst() {
+    Service s;
+    for (int i = 1; i <= 7; ++i) QVERIFY(settled(s.show(QStringLiteral("m%1").arg(i), QStringLiteral("c1"))));
+    QVERIFY(settled(s.show(QStringLiteral("x1"), QStringLiteral("other"))));
+    QVERIFY(settled(s.show(QStringLiteral("m7"), QStringLiteral("c1"))));  // the same toast again: no new slot
+    QCOMPARE(s.facility.cancelled, QList<quint32>{NotificationService::stableId(QStringLiteral("m1"), 0)});
+    QCOMPARE(s.service.conversationToastIds(QStringLiteral("c1")).size(), 6);
+    QCOMPARE(s.service.conversationToastIds(QStringLiteral("other")).size(), 1);
+    QCOMPARE(s.service.conversationLines(QStringLiteral("c1")).size(), 5);
+    QCOMPARE(s.service.conversationLines(QStringLiteral("c1")).last(), QStringLiteral("Lin 发来新私信：hi"));
+  }
+
+  void aFailedCancelIsDropped() {
+    Service s;
+    s.facility.failCancel = true;
+    for (int i = 1; i <= 7; ++i) QVERIFY(settled(s.show(QStringLiteral("m%1").arg(i), QStringLiteral("c1"))));
+    QCOMPARE(s.service.conversationToastIds(QStringLiteral("c1")).size(), 6);
+  }
+
+  void aFailedShowFailsTheCallAndIsNotCounted() {
+    Service s;
+    s.facility.failShow = true;
+    const auto out = s.show(QStringLiteral("m1"), QStringLiteral("c1"));
+    QVERIFY(settled(out));
+    QVERIFY(!out->error.isEmpty());
+    QVERIFY(s.service.conversationToastIds(QStringLiteral("c1")).isEmpty());
+  }
+
+  void aFailedInitialisationIsTriedAgain() {
+    Service s;
+    s.facility.failInitialize = true;
+    const auto failed = s.show(QStringLiteral("m1"), QStringLiteral("c1"));
+    QVERIFY(settled(failed));
+    QVERIFY(!failed->error.isEmpty());
+    QVERIFY(!s.service.initialized());
+    s.facility.failInitialize = false;
+    QVERIFY(settled(s.show(QStringLiteral("m1"), QStringLiteral("c1"))));
+    QCOMPARE(s.facility.initializeCalls, 2);
+    QCOMPARE(s.facility.shown.size(), 1);
+  }
+
+  void testToasts() {
+    Service s;
+    AppSettings settings;
+    settings.notificationSoundFile = NotificationSound::chime;
+    QVERIFY(settled(run(s.service.showTestNotification(settings))));
+    QVERIFY(settled(run(s.service.previewSound(settings, NotificationSound::ping))));
+    for (int i = 0; i < 8; ++i) QVERIFY(settled(run(s.service.showTestNotification(settings))));
+    QCOMPARE(s.facility.shown.size(), 10);
+    const ToastContent &first = s.facility.shown.first();
+    QCOMPARE(first.title, QStringLiteral("测试通知"));
+    QCOMPARE(first.body, QStringLiteral("通知功能可用，当前提示音：钟声提示音"));
+    QVERIFY(!first.payload);
+    QCOMPARE(s.facility.shown.at(1).soundEvent, QStringLiteral("ms-winsoundevent:Notification.IM"));
+    QVERIFY(s.facility.cancelled.isEmpty());  // test toasts are never capped
+    QVERIFY(s.service.conversationToastIds(QStringLiteral("settings-test")).isEmpty());
+
+    const UiLanguage english(QStringLiteral("en"));
+    settings.notificationShowPreview = false;
+    QVERIFY(settled(run(s.service.showTestNotification(settings))));
+    QCOMPARE(s.facility.shown.last().title, QStringLiteral("Test notification"));
+    QCOMPARE(s.facility.shown.last().body, QStringLiteral("You received a new message"));
+  }
+
+  void aTapHandsItsPayloadToTheHandler() {
+    Service s;
+    QList<NotificationTapPayload> taps;
+    s.service.setOnNotificationTap([&](NotificationTapPayload p) -> QCoro::Task<void> {
+      taps.append(p);
+      co_return;
+    });
+    QVERIFY(settled(s.show(QStringLiteral("m1"), QStringLiteral("c1"))));
+    s.facility.activate(NotificationService::stableId(QStringLiteral("m1"), 0));
+    QTRY_COMPARE(taps.size(), 1);
+    QCOMPARE(taps.first(), (NotificationTapPayload{"m1", "c1", "Shop A", "7", ""}));
+
+    s.service.setOnNotificationTap({});  // the primary window's scope is gone: taps drop
+    s.facility.activate(NotificationService::stableId(QStringLiteral("m1"), 0));
+    QTest::qWait(20);
+    QCOMPARE(taps.size(), 1);
+  }
+
+  void aLaunchPayloadIsOfferedOnce() {
+    Service s;
+    s.facility.launch = ToastActivation{5, QStringLiteral("default"), QStringLiteral("m9|c9||7|system")};
+    QVERIFY(settled(run(s.service.initialize())));
+    const auto first = s.service.consumePendingTapPayload();
+    QVERIFY(first);
+    QCOMPARE(first->category, QStringLiteral("system"));
+    QVERIFY(!s.service.consumePendingTapPayload());
+  }
+
+  void toastLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("spaces folded") << "  a \n\t b  " << "a b";
+    QTest::newRow("120 kept") << QString(120, QLatin1Char('x')) << QString(120, QLatin1Char('x'));
+    QTest::newRow("121 cut") << QString(121, QLatin1Char('x')) << QString(117, QLatin1Char('x')) + "...";
+  }
+  void toastLines() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(NotificationService::truncateNotificationLine(text), expected);
+  }
+};
+
+QTEST_GUILESS_MAIN(NotificationServiceTest)
+#include "tst_notification_service.moc"

@@ -1,0 +1,147 @@
+// The "while away" alerts after sign-in: at most five, one conversation per account, loaded
+// unfiltered; retries when nothing is unread; the toast tap of such an alert.
+#include <QTest>
+
+#include "core/providers/messages/conversation_store.h"
+#include "notices_fixture.h"
+
+namespace bj = boost::json;
+using chatstore::run;
+using chatstore::settled;
+
+namespace {
+
+struct Away : notices::Window {
+  explicit Away(TestClock &clock, int accounts, bool anyUnread) : notices::Window(clock, accounts, false) {
+    if (!anyUnread) {
+      for (devbackend::DemoAccount &a : demo.accounts()) {
+        a.unreadCount = 0;
+        for (devbackend::DemoConversation &c : demo.conversations(a.id)) c.unreadCount = 0;
+      }
+    } else {
+      for (devbackend::DemoAccount &a : demo.accounts()) {
+        qint64 sum = 0;
+        for (devbackend::DemoConversation &c : demo.conversations(a.id)) sum += c.unreadCount;
+        if (sum == 0 && !demo.conversations(a.id).isEmpty()) {
+          demo.conversations(a.id).first().unreadCount = 2;
+          sum = 2;
+        }
+        a.unreadCount = sum;
+      }
+    }
+    signIn();
+  }
+  int recoveryToasts() const {
+    int n = 0;
+    for (const ToastContent &t : toasts->shown)
+      n += NotificationTapPayload::fromRaw(t.payload.value_or(QString()))->messageId.startsWith(QLatin1String("offline-cs-chat:"));
+    return n;
+  }
+};
+
+}  // namespace
+
+class OfflineRecoveryTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void eightAccountsGiveAtMostFiveAlerts() {
+    TestClock clock;
+    Away w(clock, 8, true);
+    QVERIFY(w.quiet());
+    // The operator's filter and search hide everything: the recovery does not use them.
+    QVERIFY(settled(run(w.messages->setConversationSearchQuery(QStringLiteral("no such peer")))));
+    clock.advance(DesktopAlerts::kRecoveryDelayMs);
+    QTRY_COMPARE(w.recoveryToasts(), 5);
+    QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
+    for (const ToastContent &t : std::as_const(w.toasts->shown)) {
+      const auto p = NotificationTapPayload::fromRaw(*t.payload);
+      QVERIFY(p->messageId.startsWith(QStringLiteral("offline-cs-chat:") + p->accountId + u':' + p->conversationId));
+      QVERIFY(t.title.contains(QStringLiteral("离线期间")));
+    }
+    QStringList accounts;
+    for (const ToastContent &t : std::as_const(w.toasts->shown))
+      accounts.append(NotificationTapPayload::fromRaw(*t.payload)->accountId);
+    QCOMPARE(QSet<QString>(accounts.begin(), accounts.end()).size(), 5);  // one per account
+    for (const devbackend::Request &r : w.server.requestsTo(w.server.api(QStringLiteral("/cs-workstation/chat/conversations")), QStringLiteral("GET")))
+      QVERIFY(r.queryValue(QStringLiteral("search")).isEmpty());
+    // Finished for the operator: later triggers do nothing.
+    w.messages->recoverOfflineUnreadMessageNotifications();
+    QVERIFY(!w.messages->desktopAlerts().scheduleOfflineUnreadRecovery(QStringLiteral("account_provider_changed")));
+    clock.advance(5000);
+    QTest::qWait(20);
+    QCOMPARE(w.recoveryToasts(), 5);
+  }
+
+  void nothingUnreadRetriesThreeTimesThenStops() {
+    TestClock clock;
+    Away w(clock, 3, false);
+    QVERIFY(w.quiet());
+    DesktopAlerts &alerts = w.messages->desktopAlerts();
+    const QString retry = QStringLiteral("offline_unread_accounts_not_observed_yet");
+    clock.advance(DesktopAlerts::kRecoveryDelayMs);
+    QTRY_VERIFY(alerts.scheduledRecoveries().contains(retry) && !alerts.recoveryRunning());
+    // A retry waits 1.2 s.
+    clock.advance(DesktopAlerts::kRecoveryRetryMs - 1);
+    QCOMPARE(alerts.recoveryAttempts(), 0);
+    for (int step = 0; step < 10 && alerts.recoveryKey().isEmpty(); ++step) {
+      clock.advance(1);
+      QTest::qWait(20);
+      clock.advance(DesktopAlerts::kRecoveryRetryMs - 1);
+    }
+    QTRY_COMPARE(alerts.recoveryKey(), QStringLiteral("10001"));
+    QCOMPARE(alerts.recoveryAttempts(), 0);
+    QVERIFY(alerts.scheduledRecoveries().count(retry) >= 3);
+    QVERIFY(!alerts.recoveryPending());
+    const int scheduled = int(alerts.scheduledRecoveries().size());
+    clock.advance(10'000);
+    QCOMPARE(alerts.scheduledRecoveries().size(), scheduled);  // finished: nothing more
+    QCOMPARE(w.toastCount(), 0);
+    QCOMPARE(w.toasts->shown.size(), 0);
+    // Another operator starts it over.
+    QVERIFY(settled(run(w.messages->syncAuthContext(QStringLiteral("10002")))));
+    QVERIFY(alerts.recoveryKey().isEmpty());
+  }
+
+  void aDmAlertedLiveIsNotAlertedAgain() {
+    TestClock clock;
+    Away w(clock, 1, true);
+    const QString account = w.account(0);
+    // The conversation the recovery would choose, alerted live first.
+    QList<Conversation> rows;
+    auto load = run(w.messages->store().loadChatConversationsForAccount(account, 40, std::nullopt,
+                                                                         ConversationFilterSelection(), QString()));
+    QVERIFY(settled(load));
+    const auto candidate = w.messages->desktopAlerts().pickCandidate(account, *load->value);
+    QVERIFY(candidate);
+    QVERIFY(w.messages->desktopAlerts().reserveDispatch(candidate->message->id, QString(), QString()));
+    clock.advance(DesktopAlerts::kRecoveryDelayMs);
+    QTRY_COMPARE(w.messages->desktopAlerts().scheduledRecoveries().size() >= 1, true);
+    clock.advance(DesktopAlerts::kRecoveryRetryMs * 4);
+    QTest::qWait(50);
+    QCOMPARE(w.recoveryToasts(), 0);
+  }
+
+  void theUnreadSuffix_data() {
+    QTest::addColumn<qint64>("unread");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("three") << qint64(3) << "你好 · 本会话还有 3 条未读消息";
+    QTest::newRow("one") << qint64(1) << "你好";
+  }
+  void theUnreadSuffix() {
+    QFETCH(qint64, unread);
+    QFETCH(QString, body);
+    TestClock clock;
+    notices::Window w(clock);
+    DesktopAlerts::Candidate c;
+    MessageFields m;
+    m.id = QStringLiteral("m");
+    m.content = QStringLiteral("你好");
+    c.message = Message(std::move(m));
+    c.unreadCount = unread;
+    QCOMPARE(w.messages->desktopAlerts().buildOfflineContent(c), body);
+  }
+};
+
+QTEST_GUILESS_MAIN(OfflineRecoveryTest)
+#include "tst_offline_recovery.moc"
