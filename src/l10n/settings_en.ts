@@ -606,22 +606,6 @@
         <translation>Test notification sent</translation>
     </message>
     <message>
-        <source>测试通知</source>
-        <translation>Test notification</translation>
-    </message>
-    <message>
-        <source>这是一条测试通知（提示音：%1）</source>
-        <translation>This is a test notification (sound: %1)</translation>
-    </message>
-    <message>
-        <source>你收到一条新消息</source>
-        <translation>You have a new message</translation>
-    </message>
-    <message>
-        <source>系统没有可显示通知的位置</source>
-        <translation>The system has nowhere to show notifications</translation>
-    </message>
-    <message>
         <source>测试通知发送失败：%1</source>
         <translation>Failed to send test notification: %1</translation>
     </message>

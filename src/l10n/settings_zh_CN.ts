@@ -606,22 +606,6 @@
         <translation>测试通知已发送</translation>
     </message>
     <message>
-        <source>测试通知</source>
-        <translation>测试通知</translation>
-    </message>
-    <message>
-        <source>这是一条测试通知（提示音：%1）</source>
-        <translation>这是一条测试通知（提示音：%1）</translation>
-    </message>
-    <message>
-        <source>你收到一条新消息</source>
-        <translation>你收到一条新消息</translation>
-    </message>
-    <message>
-        <source>系统没有可显示通知的位置</source>
-        <translation>系统没有可显示通知的位置</translation>
-    </message>
-    <message>
         <source>测试通知发送失败：%1</source>
         <translation>测试通知发送失败：%1</translation>
     </message>

@@ -229,7 +229,12 @@ QCoro::Task<void> synchronizeAfterManualReconnect(QPointer<ZirAdaDAVov> root) {
   try {
     auto *messages = root->holderAs<MessageProvider>(ZirAdaDAVov::Message);
     auto *settings = root->holderAs<SettingsProvider>(ZirAdaDAVov::Settings);
-    if (messages) co_await messages->refreshWithSettings(settings ? settings->settings() : AppSettings());
+    // A local first: GCC 12 destroys a temporary made inside a co_await expression twice.
+    const AppSettings current = settings ? settings->settings() : AppSettings();
+    if (messages) {
+      QCoro::Task<void> refresh = messages->refreshWithSettings(current);
+      co_await std::move(refresh);
+    }
   } catch (const std::exception &e) {
     qCWarning(lcUi).noquote() << "手动重连后同步通知中心失败: " + exceptionText(e);
   }

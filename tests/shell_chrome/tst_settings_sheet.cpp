@@ -8,7 +8,7 @@
 #include "../signin/signin_fixture.h"
 #include "core/providers/settings_provider.h"
 #include "core/services/auto_start_service.h"
-#include "core/services/desktop_notifications.h"
+#include "core/services/toast_facility.h"
 #include "features/settings/settings_sheet_model.h"
 #include "features/settings/settings_sheet_rules.h"
 
@@ -18,17 +18,6 @@ namespace rules = settings_sheet;
 namespace {
 
 const QStringList kDefault{"name", "alias", "area", "labelName", "messageCount", "dmCount", "status"};
-
-// Counts the toasts instead of showing them.
-class RecordingNotifications final : public DesktopNotificationPort {
- public:
-  bool show(const DesktopToast &toast) override {
-    shown << toast;
-    return answer;
-  }
-  QList<DesktopToast> shown;
-  bool answer = true;
-};
 
 }  // namespace
 
@@ -101,9 +90,9 @@ class SettingsSheetTest : public QObject {
     TestClock clock;
     StandIn standIn;
     SignInWindow w(clock, standIn);
-    auto notifications = std::make_unique<RecordingNotifications>();
-    RecordingNotifications *toasts = notifications.get();
-    QVERIFY(w.runtime->provide<DesktopNotificationPort>(std::move(notifications)));
+    auto facility = std::make_unique<RecordingToastFacility>();
+    RecordingToastFacility *toasts = facility.get();
+    QVERIFY(w.runtime->provide<ToastFacility>(std::move(facility)));
     SettingsProvider &settings = w.runtime->service<SettingsProvider>();
     QTRY_VERIFY(settings.isLoaded());
     auto sheet = qmltest::create(*w.runtime, QStringLiteral("features/settings/SettingsBottomSheet.qml"),
@@ -148,10 +137,12 @@ class SettingsSheetTest : public QObject {
     vm->setNotificationEnabled(true);
     QTRY_VERIFY(settings.settings().notificationEnabled);
     vm->sendTestNotification();
-    QCOMPARE(toasts->shown.size(), 1);
-    toasts->answer = false;
+    QTRY_COMPARE(toasts->shown.size(), 1);
+    QCOMPARE(toasts->shown.constFirst().title, QStringLiteral("测试通知"));
+    QTRY_COMPARE(w.toast().message(), QStringLiteral("测试通知已发送"));
+    toasts->failShow = true;
     vm->sendTestNotification();
-    QVERIFY(w.toast().message().startsWith(QStringLiteral("测试通知发送失败：")));
+    QTRY_VERIFY(w.toast().message().startsWith(QStringLiteral("测试通知发送失败：")));
 
     // Sounds: the search filters, a choice is stored.
     vm->setSoundSearch(QStringLiteral("   "));
@@ -175,9 +166,9 @@ class SettingsSheetTest : public QObject {
     TestClock clock;
     StandIn standIn;
     SignInWindow w(clock, standIn, QStringLiteral("zh-CN"), AppWindowScope::child(2, "w2"));
-    auto notifications = std::make_unique<RecordingNotifications>();
-    RecordingNotifications *toasts = notifications.get();
-    QVERIFY(w.runtime->provide<DesktopNotificationPort>(std::move(notifications)));
+    auto facility = std::make_unique<RecordingToastFacility>();
+    RecordingToastFacility *toasts = facility.get();
+    QVERIFY(w.runtime->provide<ToastFacility>(std::move(facility)));
     SettingsSheetModel vm;
     vm.attach(*w.runtime);
     QVERIFY(!vm.canNotifyHere());

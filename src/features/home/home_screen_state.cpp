@@ -185,7 +185,10 @@ QCoro::Task<void> HomeScreenState::runSessionStart() {
     if (messages) {
       co_await messages->connectSession(_selectedAccountId);
       if (!*alive || !self || !messages) co_return;
-      co_await messages->refreshWithSettings(settings ? settings->settings() : AppSettings());
+      // A local first: GCC 12 destroys a temporary made inside a co_await expression twice.
+      const AppSettings current = settings ? settings->settings() : AppSettings();
+      QCoro::Task<void> refresh = messages->refreshWithSettings(current);
+      co_await std::move(refresh);
       if (!*alive || !self || !messages) co_return;
       messages->recoverOfflineUnreadMessageNotifications();
       ensureRecoveryTimer();
@@ -257,7 +260,10 @@ QCoro::Task<void> HomeScreenState::recoverNoticesInBackground() {
   SettingsProvider *settings = root->settingsProvider();
   if (!messages) co_return;
   try {
-    co_await messages->refreshWithSettings(settings ? settings->settings() : AppSettings());
+    // A local first: GCC 12 destroys a temporary made inside a co_await expression twice.
+    const AppSettings current = settings ? settings->settings() : AppSettings();
+    QCoro::Task<void> refresh = messages->refreshWithSettings(current);
+    co_await std::move(refresh);
   } catch (const std::exception &e) {
     qCWarning(lcUi).noquote() << "后台恢复内部通知快照失败: " + exceptionText(e);
   }

@@ -7,7 +7,7 @@
 #include "core/providers/settings_provider.h"
 #include "core/providers/theme_provider.h"
 #include "core/utils/async.h"
-#include "core/services/desktop_notifications.h"
+#include "core/services/notification_service.h"
 #include "core/services/desktop_resource_proxy_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/logging.h"
@@ -245,17 +245,21 @@ void SettingsSheetModel::sendTestNotification() {
     toasts.success(tr("测试通知已发送"));
     return;
   }
-  DesktopToast toast;
-  toast.title = tr("测试通知");
-  toast.body = settings.notificationShowPreview
-                   ? tr("这是一条测试通知（提示音：%1）").arg(notificationSoundLabel(settings.notificationSoundFile))
-                   : tr("你收到一条新消息");
+  runDetached(sendTestNotificationNow(settings), QStringLiteral("settings.testNotification"));
+}
+
+QCoro::Task<void> SettingsSheetModel::sendTestNotificationNow(AppSettings settings) {
+  QPointer<SettingsSheetModel> self(this);
+  QPointer<WindowRuntime> runtime = _runtime;
   QString failure;
   try {
-    if (!_runtime->service<DesktopNotificationPort>().show(toast)) failure = tr("系统没有可显示通知的位置");
+    QCoro::Task<void> shown = runtime->service<NotificationService>().showTestNotification(settings);
+    co_await std::move(shown);
   } catch (const std::exception &e) {
     failure = exceptionText(e);
   }
+  if (!self || !runtime) co_return;  // the sheet closed meanwhile: nothing to say
+  ToastHelper &toasts = ToastHelper::of(*runtime);
   if (failure.isEmpty())
     toasts.success(tr("测试通知已发送"));
   else

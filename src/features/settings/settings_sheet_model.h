@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class WindowRuntime;
+struct AppSettings;
 
 // The system settings sheet's view of the window, tab by tab: appearance (theme, language,
 // start with the system, close action, the account-card fields with their presets),
@@ -113,6 +114,8 @@ class SettingsSheetModel : public QObject, public QQmlParserStatus {
 
  private:
   QCoro::Task<void> applyAutoStart(bool on);
+
+  QCoro::Task<void> sendTestNotificationNow(AppSettings settings);
 
   QPointer<WindowRuntime> _runtime;
   bool _attached = false;
