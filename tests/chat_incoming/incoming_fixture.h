@@ -12,6 +12,7 @@
 #include "core/providers/messages/conversation_store.h"
 #include "core/models/desktop/notification_tap.h"
 #include "core/services/toast_facility.h"
+#include "core/providers/messages/desktop_alerts.h"
 #include "devbackend/chat_incoming.h"
 
 namespace incoming {
@@ -35,6 +36,21 @@ struct Live : livechat::Chat {
     accounts->syncAuthScope(10001, true);
     if (!settled(run(accounts->fetchAccounts()))) qFatal("accounts did not load");
     mp().bindAccountProvider(accounts);
+    settleOfflineRecovery();
+  }
+
+  // Binding the accounts schedules the "while away" alerts of unread conversations (with
+  // retries on the window clock): they run to their end here, so that the clock the tests
+  // advance starts no list load and raises no toast of theirs.
+  void settleOfflineRecovery() {
+    DesktopAlerts &alerts = mp().desktopAlerts();
+    for (int round = 0; round < 2 + DesktopAlerts::kRecoveryRetries; ++round) {
+      if (!alerts.recoveryPending() && !alerts.recoveryRunning()) break;
+      clock.advance(DesktopAlerts::kRecoveryRetryMs);
+      if (!w.until([&] { return !alerts.recoveryRunning(); })) qFatal("the offline recovery did not end");
+    }
+    if (alerts.recoveryPending() || alerts.recoveryRunning()) qFatal("the offline recovery did not settle");
+    toasts->shown.clear();
   }
 
   qint64 accountUnread(const QString &accountId = {}) const {

@@ -156,6 +156,12 @@ struct Window : authtest::TestWindow {
       if (log[i].path == path) return i;
     return -1;
   }
+  int lastIndexOf(const QString &path) const {
+    const QList<devbackend::Request> log = server.requests();
+    for (int i = log.size() - 1; i >= 0; --i)
+      if (log[i].path == path) return i;
+    return -1;
+  }
 };
 
 }  // namespace hometest

@@ -37,13 +37,16 @@ class HomeSessionTest : public QObject {
     const int socket = w.firstIndexOf(w.server.wsPath());
     const int conversations = w.firstIndexOf(w.server.api(kConversations));
     const int config = w.firstIndexOf(w.server.api(kRuntimeConfig));
-    const int notices = w.firstIndexOf(w.server.api(kNotices));
+    // The title bar's bell loads the notices as soon as it shows; the home screen's own load
+    // is the last one.
+    const int notices = w.lastIndexOf(w.server.api(kNotices));
     // The profile refresh and the realtime connect are not awaited: they only follow the
     // accounts; the notices follow the awaited conversation load.
     QVERIFY2(accounts >= 0 && profile > accounts && socket > accounts && conversations > accounts,
              qPrintable(QStringLiteral("%1 %2 %3 %4").arg(accounts).arg(profile).arg(socket).arg(conversations)));
     // (The runtime configuration loaded at sign-in is reused for 5 minutes.)
-    QVERIFY(config < notices && notices > conversations);
+    QVERIFY2(config < notices && notices > conversations,
+             qPrintable(QStringLiteral("config %1 notices %2 conversations %3").arg(config).arg(notices).arg(conversations)));
     QCOMPARE(w.state()->currentView(), QStringLiteral("tiktok"));
     QVERIFY(w.state()->recoveryTimerActive());
     QCOMPARE(w.state()->windowTitle(), QStringLiteral("Ravovod - 客服工作台 - shop_on"));
