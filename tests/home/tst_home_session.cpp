@@ -179,10 +179,17 @@ class HomeSessionTest : public QObject {
     QVERIFY(w.open({}, false));
     clock.advance(0);
     QTRY_VERIFY(w.firstIndexOf(w.listPath()) >= 0);
+    // The title bar's bell may have loaded the notices as it showed; the session adds none.
+    const auto noticeLoads = [&w] {
+      int n = 0;
+      for (const devbackend::Request &r : w.server.requests()) n += r.path == w.server.api(kNotices);
+      return n;
+    };
+    const int noticesBefore = noticeLoads();
     w.home.reset();
     QTRY_COMPARE(w.accounts().accountCount(), 5);
     QTest::qWait(100);
-    QCOMPARE(w.firstIndexOf(w.server.api(kNotices)), -1);
+    QCOMPARE(noticeLoads(), noticesBefore);
     QCOMPARE(w.firstIndexOf(w.server.api(kProfile)), -1);
   }
 
