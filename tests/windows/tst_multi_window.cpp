@@ -335,22 +335,16 @@ class MultiWindowTest : public QObject {
     QCOMPARE(w.mw(primary).registryEntries().size(), 2);
   }
 
-  void shutdownFromAChild() {
-    Windows w;
-    WindowRuntime *primary = w.makePrimary();
-    WindowRuntime *a = w.openChild();
-    WindowRuntime *b = w.openChild();
-    QVERIFY(a && b);
-    QStringList closed;
-    for (auto [rt, name] : {std::pair{a, "a"}, std::pair{b, "b"}, std::pair{primary, "primary"}})
-      QObject::connect(control(rt), &WindowControl::closed, [&closed, n = QString(name)] { closed << n; });
-    runDetached(w.mw(b).shutdownApplicationFromAnyWindow(), "test");
-    QTRY_COMPARE(w.exits, QList<int>{0});
-    QCOMPARE(closed, (QStringList{"a", "b", "primary"}));
+  // The shutdown asked from a child: by the windows' service, and by the port the update
+  // installer uses (queued: the caller's stack unwinds first). Children close in workspace
+  // order, then the primary, and the process ends with 0.
+  void shutdownFromAChild_data() {
+    QTest::addColumn<bool>("throughPort");
+    QTest::newRow("windows' service") << false;
+    QTest::newRow("update installer's port") << true;
   }
-
-  // What the update installer asks of a window: the same shutdown, in workspace order.
-  void shutdownPortOfAChildClosesEveryWindowInOrder() {
+  void shutdownFromAChild() {
+    QFETCH(bool, throughPort);
     Windows w;
     WindowRuntime *primary = w.makePrimary();
     WindowRuntime *a = w.openChild();
@@ -360,8 +354,12 @@ class MultiWindowTest : public QObject {
     for (auto [rt, name] : {std::pair{a, "a"}, std::pair{b, "b"}, std::pair{primary, "primary"}})
       QObject::connect(control(rt), &WindowControl::closed, [&closed, n = QString(name)] { closed << n; });
     std::unique_ptr<ApplicationShutdownPort> port = ApplicationShutdownPort::createDefault(*b);
-    port->shutdownFromAnyWindow();
-    QVERIFY(closed.isEmpty());  // queued: the caller's stack unwinds first
+    if (throughPort) {
+      port->shutdownFromAnyWindow();
+      QVERIFY(closed.isEmpty());
+    } else {
+      runDetached(w.mw(b).shutdownApplicationFromAnyWindow(), "test");
+    }
     QTRY_COMPARE(w.exits, QList<int>{0});
     QCOMPARE(closed, (QStringList{"a", "b", "primary"}));
   }
