@@ -95,7 +95,7 @@ class NotificationCentreTest : public QObject {
     QTRY_VERIFY(!st->feedLoading());
     QVERIFY(st->feed()->count() > 0);
     for (const auto &item : st->feed()->items()) QCOMPARE(item.category, QStringLiteral("system"));
-    QTest::qWait(400);  // the delayed reply of "all" arrives and is dropped
+    QTRY_VERIFY(networkQuiet(*w.runtime));  // the delayed reply of "all" has arrived and been dropped
     for (const auto &item : st->feed()->items()) QVERIFY(item.title != QStringLiteral("old"));
     QCOMPARE(st->feedCategory(), QStringLiteral("system"));
   }

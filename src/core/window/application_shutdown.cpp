@@ -1,6 +1,5 @@
 #include "core/services/application_shutdown.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -26,7 +25,7 @@ class WindowsShutdown final : public ApplicationShutdownPort {
       if (!runtime) {
         // The window went meanwhile: nothing is left to ask, so the host ends everything.
         WindowHost::instance().closeAll();
-        QCoreApplication::exit(0);
+        WindowHost::instance().exitProcess(0);
         return;
       }
       runDetached(runtime->service<MultiWindowService>().shutdownApplicationFromAnyWindow(),
