@@ -4,7 +4,6 @@
 #include "core/json/json.h"
 
 namespace bj = boost::json;
-using card_json::member;
 
 namespace contact_card_draft {
 
@@ -52,7 +51,7 @@ bj::object heldCustomValues(const bj::object &cardValues,
   for (const ConversationContactCardFieldDefinition &d : definitions) {
     if (d.isSystem) continue;
     const std::string key = keyOf(d);
-    const bj::value *raw = member(cardValues, key);
+    const bj::value *raw = card_json::member(cardValues, key);
     if (isTextType(d.fieldType) || d.fieldType == u"single_select") {
       held[key] = json::str(card_json::text(raw));
     } else if (d.fieldType == u"multi_select") {
@@ -74,7 +73,7 @@ bj::object customDraft(const bj::object &held, const QList<ConversationContactCa
   for (const ConversationContactCardFieldDefinition &d : definitions) {
     if (d.isSystem || !d.isActive()) continue;
     const std::string key = keyOf(d);
-    const bj::value *v = member(held, key);
+    const bj::value *v = card_json::member(held, key);
     if (isTextType(d.fieldType) || d.fieldType == u"single_select") {
       out[key] = json::str(card_json::text(v));
     } else if (d.fieldType == u"multi_select") {
@@ -96,8 +95,8 @@ bool customValuesEqual(const bj::object &a, const bj::object &b,
   for (const ConversationContactCardFieldDefinition &d : definitions) {
     if (d.isSystem || !d.isActive()) continue;
     const std::string key = keyOf(d);
-    const bj::value *x = member(a, key);
-    const bj::value *y = member(b, key);
+    const bj::value *x = card_json::member(a, key);
+    const bj::value *y = card_json::member(b, key);
     if (d.fieldType == u"multi_select") {
       if (normalizeTexts(x) != normalizeTexts(y)) return false;
     } else if (d.fieldType == u"datetime") {

@@ -47,6 +47,8 @@ struct ApiRequest {
   QList<ApiMultipartField> multipart;            // multipart/form-data body when not empty
   QList<QPair<QByteArray, QByteArray>> headers;  // extra headers
   bool media = false;                            // media time limits (120 s transfer phases)
+
+  void addQuery(const char *key, const QString &value) { query.append({QString::fromLatin1(key), value}); }
 };
 
 // A failure whose message is already the endpoint method's final text: the

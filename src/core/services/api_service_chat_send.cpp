@@ -6,10 +6,6 @@
 
 namespace {
 
-void addQuery(ApiRequest &r, const char *key, const QString &value) {
-  r.query.append({QString::fromLatin1(key), value});
-}
-
 const json::value *present(const json::object &map, const char *key) {
   const json::value *v = json::find(map, key);
   return (v && !v->is_null()) ? v : nullptr;
@@ -165,7 +161,7 @@ QCoro::Task<json::object> ApiService::getSendAttemptStatus(QString accountId, QS
     ApiRequest r;
     r.path = http_path::join({QStringLiteral("cs-workstation"), QStringLiteral("chat"), QStringLiteral("send-attempts"),
                               http_path::pathSegment(clientId)});
-    addQuery(r, "account_id", account);
+    r.addQuery("account_id", account);
     HttpResponse reply = co_await send(std::move(r));
     co_return replyMap(reply);
   } catch (...) {
@@ -257,9 +253,9 @@ QCoro::Task<json::object> ApiService::recallCSChatMessage(QString accountId, QSt
     ApiRequest r;
     r.method = "POST";
     r.path = QStringLiteral("/cs-workstation/chat/recall");
-    addQuery(r, "account_id", QString::number(account));
-    addQuery(r, "conversation_id", conversationId.trimmed());
-    addQuery(r, "message_id", messageId.trimmed());
+    r.addQuery("account_id", QString::number(account));
+    r.addQuery("conversation_id", conversationId.trimmed());
+    r.addQuery("message_id", messageId.trimmed());
     return r;
   });
 }

@@ -4,14 +4,10 @@
 
 namespace {
 
-void addQuery(ApiRequest &r, const char *key, const QString &value) {
-  r.query.append({QString::fromLatin1(key), value});
-}
-
 void addTrimmed(ApiRequest &r, const char *key, const std::optional<QString> &value) {
   if (!value) return;
   const QString t = value->trimmed();
-  if (!t.isEmpty()) addQuery(r, key, t);
+  if (!t.isEmpty()) r.addQuery(key, t);
 }
 
 json::object member(const json::object &map, const char *key) {
@@ -41,8 +37,8 @@ QCoro::Task<json::object> ApiService::getCSChatConversations(QString accountId, 
   try {
     ApiRequest r;
     r.path = QStringLiteral("/cs-workstation/chat/conversations");
-    addQuery(r, "page", QString::number(page));
-    addQuery(r, "page_size", QString::number(pageSize));
+    r.addQuery("page", QString::number(page));
+    r.addQuery("page_size", QString::number(pageSize));
     addTrimmed(r, "account_id", accountId);
     addTrimmed(r, "search", filter.search);
     addTrimmed(r, "group_filter_type", filter.groupFilterType);
@@ -173,7 +169,7 @@ QCoro::Task<void> ApiService::removeCSConversationGroupMember(QString accountId,
     r.method = "DELETE";
     r.path = groupsPath({http_path::pathSegment(groupId.trimmed()), QStringLiteral("members"),
                          http_path::pathSegment(conversationId.trimmed())});
-    addQuery(r, "account_id", accountId.trimmed());
+    r.addQuery("account_id", accountId.trimmed());
     co_await send(std::move(r));
   } catch (...) {
     throw standardFailure(std::current_exception(), action);

@@ -13,10 +13,6 @@ namespace {
 const QString kHistoryAction = QStringLiteral("获取消息历史失败");
 const QString kRecentAction = QStringLiteral("获取账号最近消息失败");
 
-void addQuery(ApiRequest &r, const char *key, const QString &value) {
-  r.query.append({QString::fromLatin1(key), value});
-}
-
 json::object toMap(json::value &&v) {
   if (json::object *map = v.if_object()) return std::move(*map);
   return {};
@@ -181,7 +177,7 @@ QCoro::Task<json::object> ApiService::getCSChatAccountRecentMessages(QString acc
     ApiRequest r;
     r.path = http_path::join({QStringLiteral("cs-workstation"), QStringLiteral("chat"), QStringLiteral("accounts"),
                               http_path::pathSegment(account), QStringLiteral("recent-messages")});
-    addQuery(r, "limit", limitText);
+    r.addQuery("limit", limitText);
     HttpResponse reply = co_await send(std::move(r));
     co_return parseCSChatAccountRecentResponse(reply.body);
   } catch (const std::exception &e) {
@@ -192,8 +188,8 @@ QCoro::Task<json::object> ApiService::getCSChatAccountRecentMessages(QString acc
   try {
     ApiRequest r;
     r.path = QStringLiteral("/cs-workstation/chat/recent-messages");
-    addQuery(r, "account_id", account);
-    addQuery(r, "limit", limitText);
+    r.addQuery("account_id", account);
+    r.addQuery("limit", limitText);
     HttpResponse reply = co_await send(std::move(r));
     co_return parseCSChatAccountRecentResponse(reply.body);
   } catch (const std::exception &e) {
@@ -213,8 +209,8 @@ QCoro::Task<json::object> ApiService::getTikTokUserMessages(QString accountId, q
   auto build = [&](const QString &path) {
     ApiRequest r;
     r.path = path;
-    addQuery(r, "account_id", account);
-    addQuery(r, "cursor", QString::number(cursor));
+    r.addQuery("account_id", account);
+    r.addQuery("cursor", QString::number(cursor));
     return r;
   };
   const QString firstAction = QStringLiteral("tiktok-client 用户消息失败");
@@ -319,9 +315,9 @@ QCoro::Task<QList<json::object>> ApiService::getTikTokInteractionsByAccount(QStr
   try {
     ApiRequest r;
     r.path = QStringLiteral("/tiktok-interactions");
-    addQuery(r, "account_id", account);
-    addQuery(r, "page", QStringLiteral("1"));
-    addQuery(r, "page_size", QString::number(clampLimit(limit)));
+    r.addQuery("account_id", account);
+    r.addQuery("page", QStringLiteral("1"));
+    r.addQuery("page_size", QString::number(clampLimit(limit)));
     HttpResponse reply = co_await send(std::move(r));
     co_return findInteractionList(toMap(std::move(reply.body)));
   } catch (...) {
@@ -337,8 +333,8 @@ QCoro::Task<json::object> ApiService::getTikTokConversationRequestMessages(QStri
   if (account.isEmpty() || shortId.isEmpty()) throw AppException(prefix + QStringLiteral(": 参数不完整"));
   ApiRequest r;
   r.path = QStringLiteral("/accounts/messages/conversation-requests/messages");
-  addQuery(r, "account_id", account);
-  addQuery(r, "conversation_short_id", shortId);
+  r.addQuery("account_id", account);
+  r.addQuery("conversation_short_id", shortId);
   co_return co_await sendMapWithDirectRetry(std::move(r), prefix);
 }
 
@@ -348,10 +344,10 @@ ApiRequest conversationMessagesRequest(const QString &path, const QString &accou
                                        const QString &shortId) {
   ApiRequest r;
   r.path = path;
-  addQuery(r, "account_id", account);
-  addQuery(r, "conversation_id", conversation);
-  addQuery(r, "conversation_short_id", shortId);
-  addQuery(r, "cursor", QStringLiteral("0"));
+  r.addQuery("account_id", account);
+  r.addQuery("conversation_id", conversation);
+  r.addQuery("conversation_short_id", shortId);
+  r.addQuery("cursor", QStringLiteral("0"));
   return r;
 }
 
@@ -475,9 +471,9 @@ QCoro::Task<std::optional<json::object>> ApiService::getCollectUserProfileByUid(
   try {
     ApiRequest r;
     r.path = QStringLiteral("/tiktok-client/user/profile");
-    addQuery(r, "account_id", account);
-    addQuery(r, "tiktok_uid", uid);
-    addQuery(r, "profile_mode", QStringLiteral("public"));
+    r.addQuery("account_id", account);
+    r.addQuery("tiktok_uid", uid);
+    r.addQuery("profile_mode", QStringLiteral("public"));
     HttpResponse reply = co_await send(std::move(r));
     co_return readCollectUserProfile(reply.body, uid);
   } catch (const UserProfileDeactivatedException &) {

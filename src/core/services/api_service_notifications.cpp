@@ -4,13 +4,9 @@
 
 namespace {
 
-void addQuery(ApiRequest &r, const char *key, const QString &value) {
-  r.query.append({QString::fromLatin1(key), value});
-}
-
 void addTrimmed(ApiRequest &r, const char *key, const std::optional<QString> &value) {
   if (!value) return;
-  if (const QString t = value->trimmed(); !t.isEmpty()) addQuery(r, key, t);
+  if (const QString t = value->trimmed(); !t.isEmpty()) r.addQuery(key, t);
 }
 
 json::object replyMap(HttpResponse &reply) {
@@ -58,8 +54,8 @@ QCoro::Task<json::object> ApiService::getCSTikTokNotificationPage(std::optional<
   try {
     ApiRequest r;
     r.path = tiktokPath();
-    addQuery(r, "page", QStringLiteral("1"));
-    addQuery(r, "page_size", QStringLiteral("200"));
+    r.addQuery("page", QStringLiteral("1"));
+    r.addQuery("page_size", QStringLiteral("200"));
     addTrimmed(r, "account_id", accountId);
     addTrimmed(r, "notification_type", notificationType);
     HttpResponse reply = co_await send(std::move(r));
@@ -76,7 +72,7 @@ QCoro::Task<json::object> ApiService::syncCSTikTokNotifications(QString accountI
     r.method = "POST";
     r.path = tiktokPath({QStringLiteral("sync")});
     addTrimmed(r, "account_id", accountId);
-    if (force) addQuery(r, "force", QStringLiteral("true"));
+    if (force) r.addQuery("force", QStringLiteral("true"));
     HttpResponse reply = co_await send(std::move(r));
     co_return replyMap(reply);
   } catch (...) {
@@ -135,8 +131,8 @@ QCoro::Task<json::object> ApiService::getCSWorkstationNotifications() {
   try {
     ApiRequest r;
     r.path = workstationPath();
-    addQuery(r, "page", QStringLiteral("1"));
-    addQuery(r, "page_size", QStringLiteral("30"));
+    r.addQuery("page", QStringLiteral("1"));
+    r.addQuery("page_size", QStringLiteral("30"));
     HttpResponse reply = co_await send(std::move(r));
     if (!reply.isMap()) throw AppException(QStringLiteral("响应格式无效"));
     co_return replyMap(reply);
@@ -196,9 +192,9 @@ QCoro::Task<json::object> ApiService::getNotificationFeed(QString category, std:
   try {
     ApiRequest r;
     r.path = QStringLiteral("/cs-workstation/chat/feed");
-    addQuery(r, "limit", QStringLiteral("20"));
-    addQuery(r, "category", category);
-    addQuery(r, "unread_only", QStringLiteral("false"));
+    r.addQuery("limit", QStringLiteral("20"));
+    r.addQuery("category", category);
+    r.addQuery("unread_only", QStringLiteral("false"));
     addTrimmed(r, "cursor", cursor);
     HttpResponse reply = co_await send(std::move(r));
     co_return replyMap(reply);

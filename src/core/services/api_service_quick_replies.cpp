@@ -6,10 +6,6 @@
 
 namespace {
 
-void addQuery(ApiRequest &r, const char *key, const QString &value) {
-  r.query.append({QString::fromLatin1(key), value});
-}
-
 const QString kQuickReplies = QStringLiteral("quick-replies");
 
 QString quickReplyPath(const QStringList &rest = {}) {
@@ -64,10 +60,10 @@ QCoro::Task<json::object> ApiService::getCSQuickReplies() {
   try {
     ApiRequest r;
     r.path = quickReplyPath();
-    addQuery(r, "category", QStringLiteral("all"));
-    addQuery(r, "active_only", QStringLiteral("true"));
-    addQuery(r, "page", QStringLiteral("1"));
-    addQuery(r, "page_size", QStringLiteral("200"));
+    r.addQuery("category", QStringLiteral("all"));
+    r.addQuery("active_only", QStringLiteral("true"));
+    r.addQuery("page", QStringLiteral("1"));
+    r.addQuery("page_size", QStringLiteral("200"));
     HttpResponse reply = co_await send(std::move(r));
     const json::object map = ensureResponseMap(reply.body, action);
     if (isSuccess(map)) {
@@ -176,7 +172,7 @@ QCoro::Task<json::object> ApiService::getCSAIAutoReplyRuntimeSummary(std::option
   try {
     ApiRequest r;
     r.path = QStringLiteral("/cs-workstation/chat/ai-auto-reply/runtime-summary");
-    if (accountId && !accountId->trimmed().isEmpty()) addQuery(r, "account_id", *accountId);
+    if (accountId && !accountId->trimmed().isEmpty()) r.addQuery("account_id", *accountId);
     HttpResponse reply = co_await send(std::move(r));
     co_return dataMap(ensureResponseMap(reply.body, action));
   } catch (...) {
@@ -190,10 +186,10 @@ QCoro::Task<json::object> ApiService::getCSAIAutoReplyPendingRuns(std::optional<
   try {
     ApiRequest r;
     r.path = QStringLiteral("/cs-workstation/chat/ai-auto-reply/runs/pending");
-    if (accountId && !accountId->trimmed().isEmpty()) addQuery(r, "account_id", *accountId);
-    if (conversationId && !conversationId->trimmed().isEmpty()) addQuery(r, "conversation_id", *conversationId);
-    addQuery(r, "page", QStringLiteral("1"));
-    addQuery(r, "page_size", QString::number(pageSize));
+    if (accountId && !accountId->trimmed().isEmpty()) r.addQuery("account_id", *accountId);
+    if (conversationId && !conversationId->trimmed().isEmpty()) r.addQuery("conversation_id", *conversationId);
+    r.addQuery("page", QStringLiteral("1"));
+    r.addQuery("page_size", QString::number(pageSize));
     HttpResponse reply = co_await send(std::move(r));
     const json::object map = ensureResponseMap(reply.body, action);
     json::object out;
@@ -250,7 +246,7 @@ QCoro::Task<json::object> ApiService::getConversationContactCard(QString account
   try {
     ApiRequest r;
     r.path = contactCardPath(conversation);
-    addQuery(r, "account_id", account);
+    r.addQuery("account_id", account);
     HttpResponse reply = co_await send(std::move(r));
     co_return ensureResponseMap(reply.body, action);
   } catch (...) {

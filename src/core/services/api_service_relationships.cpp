@@ -4,10 +4,6 @@
 
 namespace {
 
-void addQuery(ApiRequest &r, const char *key, const QString &value) {
-  r.query.append({QString::fromLatin1(key), value});
-}
-
 json::object member(const json::object &map, const char *key) {
   const json::value *v = json::find(map, key);
   return v ? ApiService::asStringDynamicMap(*v) : json::object();
@@ -44,10 +40,10 @@ QCoro::Task<json::object> ApiService::getCSAccountRelationshipMembers(QString ac
     ApiRequest r;
     r.path = accountPath(account, QStringLiteral("relationship-members"));
     const QString t = tab.trimmed();
-    addQuery(r, "tab", t.isEmpty() ? QStringLiteral("followers") : t);
-    addQuery(r, "page", QString::number(page < 1 ? 1 : page));
-    addQuery(r, "page_size", QString::number(pageSize < 1 ? 20 : std::min(pageSize, 100)));
-    if (const QString s = search.trimmed(); !s.isEmpty()) addQuery(r, "search", s);
+    r.addQuery("tab", t.isEmpty() ? QStringLiteral("followers") : t);
+    r.addQuery("page", QString::number(page < 1 ? 1 : page));
+    r.addQuery("page_size", QString::number(pageSize < 1 ? 20 : std::min(pageSize, 100)));
+    if (const QString s = search.trimmed(); !s.isEmpty()) r.addQuery("search", s);
     HttpResponse reply = co_await send(std::move(r));
     co_return dataOrRefuse(reply.body, action);
   } catch (...) {
@@ -117,9 +113,9 @@ QCoro::Task<ApiService::CSConversationSearchResult> ApiService::searchCSConversa
   try {
     ApiRequest r;
     r.path = accountPath(account, QStringLiteral("search-users"));
-    addQuery(r, "keyword", words);
-    addQuery(r, "count", QStringLiteral("20"));
-    addQuery(r, "offset", QString::number(std::max(offset, 0)));
+    r.addQuery("keyword", words);
+    r.addQuery("count", QStringLiteral("20"));
+    r.addQuery("offset", QString::number(std::max(offset, 0)));
     HttpResponse reply = co_await send(std::move(r));
     co_return readSearchReply(reply.body);
   } catch (const HttpFailure &failure) {
@@ -171,7 +167,7 @@ QCoro::Task<json::object> ApiService::checkCSRecipientDMPermission(QString accou
   if (account.isEmpty() || user.isEmpty()) throw AppException(QStringLiteral("私信权限预检参数不完整"));
   ApiRequest r;
   r.path = accountPath(account, QStringLiteral("dm-permission"));
-  addQuery(r, "to_user_id", user);
+  r.addQuery("to_user_id", user);
   HttpResponse reply = co_await send(std::move(r));
   co_return member(asStringDynamicMap(reply.body), "data");
 }

@@ -26,3 +26,5 @@ QString exceptionText(const std::exception &e);
 
 // Removes the first "Exception: " from a text before it is shown to the operator.
 QString displayText(const QString &text);
+// A caught failure as the operator reads it: its text without the first "Exception: ".
+inline QString displayText(const std::exception &e) { return displayText(exceptionText(e)); }

@@ -13,11 +13,11 @@
 #include "core/utils/clock.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
+#include "features/notices/notice_read_mark.h"
+#include "features/notices/notice_rules.h"
 #include "features/notices/notice_time_format.h"
 
 namespace {
-
-QString t(const char *text) { return QCoreApplication::translate("NoticeTexts", text); }
 
 QString firstNonEmpty(std::initializer_list<QString> texts) {
   for (const QString &s : texts)
@@ -39,16 +39,6 @@ QString feedColor(const QString &category) {
   return QStringLiteral("secondary");
 }
 
-// A read mark started without waiting; its failure was queued for a retry by the write.
-QCoro::Task<void> markReadQuietly(QPointer<TikTokNoticeProvider> store, QString id, QString account) {
-  if (!store) co_return;
-  try {
-    auto write = store->markRead(id, account);
-    co_await std::move(write);
-  } catch (const std::exception &e) {
-    qWarning("notification centre: TikTok read mark failed: %s", e.what());
-  }
-}
 
 }  // namespace
 
@@ -146,17 +136,17 @@ void MessageNotificationState::setTotalUnread(int total) {
 }
 
 QString MessageNotificationState::headerSubtitle() const {
-  if (_total < 1) return t(QT_TRANSLATE_NOOP("NoticeTexts", "所有提醒均已处理"));
-  return t(QT_TRANSLATE_NOOP("NoticeTexts", "当前共有 %1 条未处理提醒")).arg(_total);
+  if (_total < 1) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "所有提醒均已处理"));
+  return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "当前共有 %1 条未处理提醒")).arg(_total);
 }
 
 QString MessageNotificationState::feedUnreadText() const {
-  return t(QT_TRANSLATE_NOOP("NoticeTexts", "%1 未读")).arg(_feedUnreadTotal);
+  return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "%1 未读")).arg(_feedUnreadTotal);
 }
 
 QString MessageNotificationState::syncTooltip() const {
   if (!_syncError.isEmpty()) return _syncError;
-  return t(QT_TRANSLATE_NOOP("NoticeTexts", "来自线路1最新通知（入口/活动/新粉丝/系统）"));
+  return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "来自线路1最新通知（入口/活动/新粉丝/系统）"));
 }
 
 void MessageNotificationState::updateSyncSummary() {
@@ -249,7 +239,7 @@ QCoro::Task<void> MessageNotificationState::loadFeed(bool refresh) {
     }
   } catch (const std::exception &) {
     if (!self) co_return;
-    if (serial == _feedRequestSerial) toast(false, t(QT_TRANSLATE_NOOP("NoticeTexts", "加载统一通知失败")));
+    if (serial == _feedRequestSerial) toast(false, notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "加载统一通知失败")));
   }
   if (!self) co_return;
   if (serial == _feedRequestSerial) _feedLoading = false;
@@ -297,7 +287,7 @@ QCoro::Task<void> MessageNotificationState::runRefresh() {
     crash::report(QStringLiteral("notices.centre.refresh"), exceptionText(e));
   }
   if (!self) co_return;
-  if (ok) toast(true, t(QT_TRANSLATE_NOOP("NoticeTexts", "通知中心已刷新")));
+  if (ok) toast(true, notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "通知中心已刷新")));
   _isRefreshing = false;
   emit refreshingChanged();
 }
@@ -318,8 +308,8 @@ QCoro::Task<void> MessageNotificationState::runMarkAllRead() {
     ok = false;
   }
   if (!self) co_return;
-  toast(ok, ok ? t(QT_TRANSLATE_NOOP("NoticeTexts", "已将所有提醒标记为已读"))
-               : t(QT_TRANSLATE_NOOP("NoticeTexts", "TikTok 通知标记失败，未读状态已保留并将自动重试。")));
+  toast(ok, ok ? notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "已将所有提醒标记为已读"))
+               : notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "TikTok 通知标记失败，未读状态已保留并将自动重试。")));
 }
 
 // ---- jumps ----------------------------------------------------------------------------------
@@ -373,7 +363,7 @@ QCoro::Task<void> MessageNotificationState::runFeedItemTap(notice_rules::FeedIte
     if (item.category == QLatin1String("tiktok")) {
       if (_notices) {
         _notices->select(item.sourceId, item.accountId);
-        runDetached(markReadQuietly(_notices, item.sourceId, item.accountId), QStringLiteral("notices.centre.feedRead"));
+        runDetached(notice_rules::markReadQuietly(_notices, item.sourceId, item.accountId), QStringLiteral("notices.centre.feedRead"));
       }
       openHome(item.sourceId, QStringLiteral("tiktok"), true, item.accountId);
     } else if (item.category == QLatin1String("system")) {

@@ -1,13 +1,12 @@
 #include "notice_detail.h"
 
 #include <QCoreApplication>
+
+#include "features/notices/notice_rules.h"
 #include <QDateTime>
 
 #include "features/notices/notice_time_format.h"
 
-namespace {
-QString t(const char *text) { return QCoreApplication::translate("NoticeTexts", text); }
-}  // namespace
 
 void NotificationDetail::show(const TikTokNotice &notice, const QString &accountName, const QString &title,
                               const notice_rules::ActionState &state) {
@@ -36,7 +35,7 @@ bool NotificationDetail::hasActor() const {
 
 QString NotificationDetail::actorName() const {
   const QString nick = _notice.actorNickname.trimmed();
-  return nick.isEmpty() ? t(QT_TRANSLATE_NOOP("NoticeTexts", "TikTok 用户")) : nick;
+  return nick.isEmpty() ? notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "TikTok 用户")) : nick;
 }
 
 QString NotificationDetail::actorHandle() const {

@@ -4,13 +4,13 @@
 
 namespace {
 
-QString t(const char *text) { return QCoreApplication::translate("NoticeTexts", text); }
-
 QString trimmed(const QString &s) { return s.trimmed(); }
 
 }  // namespace
 
 namespace notice_rules {
+
+QString noticeText(const char *source) { return QCoreApplication::translate("NoticeTexts", source); }
 
 QString bellBadgeText(qint64 total) {
   if (total < 1) return {};
@@ -31,10 +31,10 @@ QStringList feedCategories() {
 }
 
 QString feedCategoryLabel(const QString &key) {
-  if (key == QLatin1String("dm")) return t(QT_TRANSLATE_NOOP("NoticeTexts", "私信"));
-  if (key == QLatin1String("tiktok")) return t(QT_TRANSLATE_NOOP("NoticeTexts", "互动"));
-  if (key == QLatin1String("system")) return t(QT_TRANSLATE_NOOP("NoticeTexts", "系统"));
-  return t(QT_TRANSLATE_NOOP("NoticeTexts", "全部"));
+  if (key == QLatin1String("dm")) return noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "私信"));
+  if (key == QLatin1String("tiktok")) return noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "互动"));
+  if (key == QLatin1String("system")) return noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "系统"));
+  return noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "全部"));
 }
 
 QString feedText(const json::value *value) { return json::text(value); }
@@ -82,10 +82,10 @@ QString entranceLabel(const json::object &cell) {
   bool ok = false;
   const int id = json::text(json::find(cell, "entrance_id")).toInt(&ok);
   switch (ok ? id : 0) {
-    case 1: return t(QT_TRANSLATE_NOOP("NoticeTexts", "活动"));
-    case 2: return t(QT_TRANSLATE_NOOP("NoticeTexts", "新粉丝"));
-    case 3: return t(QT_TRANSLATE_NOOP("NoticeTexts", "系统"));
-    default: return t(QT_TRANSLATE_NOOP("NoticeTexts", "通知"));
+    case 1: return noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "活动"));
+    case 2: return noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "新粉丝"));
+    case 3: return noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "系统"));
+    default: return noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "通知"));
   }
 }
 
@@ -141,18 +141,18 @@ const TypeRow &typeRow(const QString &key) {
 
 QString typeLabel(const QString &key) {
   // "all" shares the Chinese "全部" with the feed's chip and reads "All" in both.
-  return t(typeRow(key).label);
+  return noticeText(typeRow(key).label);
 }
 QString typeIcon(const QString &key) { return QLatin1String(typeRow(key).icon); }
 QString typeColor(const QString &key) { return QLatin1String(typeRow(key).color); }
 
 QString displayTitle(const TikTokNotice &notice) {
   const QString key = notice.typeKey();
-  if (key == QLatin1String("promote")) return t(QT_TRANSLATE_NOOP("NoticeTexts", "TikTok 推广通知"));
+  if (key == QLatin1String("promote")) return noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "TikTok 推广通知"));
   if (key == QLatin1String("system") || key == QLatin1String("account_updates"))
-    return t(QT_TRANSLATE_NOOP("NoticeTexts", "TikTok 系统通知"));
+    return noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "TikTok 系统通知"));
   if (const QString nick = trimmed(notice.actorNickname); !nick.isEmpty()) return nick;
-  if (!trimmed(notice.actorUserId).isEmpty()) return t(QT_TRANSLATE_NOOP("NoticeTexts", "TikTok 用户"));
+  if (!trimmed(notice.actorUserId).isEmpty()) return noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "TikTok 用户"));
   if (const QString title = trimmed(notice.title); !title.isEmpty()) return title;
   return typeLabel(key);
 }
@@ -188,7 +188,7 @@ ActionState actionStateOf(const TikTokNotice &notice, const std::optional<Conver
   if (!conversation) {
     s.canStartConversation = !trimmed(notice.accountId).isEmpty() && !trimmed(notice.actorUserId).isEmpty();
     if (!s.canStartConversation)
-      s.reason = t(QT_TRANSLATE_NOOP("NoticeTexts", "暂未匹配到可用会话，请先同步会话或等待对方私信进入。"));
+      s.reason = noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "暂未匹配到可用会话，请先同步会话或等待对方私信进入。"));
     return s;
   }
   s.canOpenConversation = true;
@@ -197,7 +197,7 @@ ActionState actionStateOf(const TikTokNotice &notice, const std::optional<Conver
     return s;
   }
   s.reason = peer->sendBlockedReason().trimmed();
-  if (s.reason.isEmpty()) s.reason = t(QT_TRANSLATE_NOOP("NoticeTexts", "当前会话暂不可发送私信"));
+  if (s.reason.isEmpty()) s.reason = noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "当前会话暂不可发送私信"));
   return s;
 }
 
@@ -220,25 +220,25 @@ QString composerName(const TikTokNotice &notice) {
 
 QString composerTitle(const TikTokNotice &notice) {
   const QString name = composerName(notice);
-  if (name.isEmpty()) return t(QT_TRANSLATE_NOOP("NoticeTexts", "处理该条通知"));
-  return t(QT_TRANSLATE_NOOP("NoticeTexts", "处理 %1 通知")).arg(name);
+  if (name.isEmpty()) return noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "处理该条通知"));
+  return noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "处理 %1 通知")).arg(name);
 }
 
 QString collapsedTitle(const TikTokNotice &notice) {
   const QString name = composerName(notice);
-  return name.isEmpty() ? t(QT_TRANSLATE_NOOP("NoticeTexts", "当前通知")) : name;
+  return name.isEmpty() ? noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "当前通知")) : name;
 }
 
 SendOutcome sendOutcomeOf(MessageStatus status, const std::optional<QString> &deliveryNotice) {
   if (status == MessageStatus::failed)
-    return {Tone::error, t(QT_TRANSLATE_NOOP("NoticeTexts", "发送私信失败: %1"))
-                             .arg(t(QT_TRANSLATE_NOOP("NoticeTexts", "消息未能发出"))),
+    return {Tone::error, noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "发送私信失败: %1"))
+                             .arg(noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "消息未能发出"))),
             true};
   if (deliveryNotice && !deliveryNotice->trimmed().isEmpty()) return {Tone::warning, *deliveryNotice, false};
-  if (status == MessageStatus::sent) return {Tone::success, t(QT_TRANSLATE_NOOP("NoticeTexts", "私信已发送")), false};
+  if (status == MessageStatus::sent) return {Tone::success, noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "私信已发送")), false};
   if (status == MessageStatus::pending)
-    return {Tone::warning, t(QT_TRANSLATE_NOOP("NoticeTexts", "私信已提交，等待 TikTok 确认")), false};
-  return {Tone::warning, t(QT_TRANSLATE_NOOP("NoticeTexts", "私信发送结果待确认，请刷新会话核对")), false};
+    return {Tone::warning, noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "私信已提交，等待 TikTok 确认")), false};
+  return {Tone::warning, noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "私信发送结果待确认，请刷新会话核对")), false};
 }
 
 }  // namespace notice_rules

@@ -20,6 +20,10 @@
 // Nothing here keeps state or reads a clock; texts are in the language of the moment.
 namespace notice_rules {
 
+// A text of the notice screens (marked with QT_TRANSLATE_NOOP("NoticeTexts", …)) in the
+// language of the moment.
+QString noticeText(const char *source);
+
 // ---- the bell --------------------------------------------------------------------------------
 // "" at 0 (and below), the number from 1 to 99, "99+" above.
 QString bellBadgeText(qint64 total);

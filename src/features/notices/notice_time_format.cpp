@@ -2,13 +2,14 @@
 
 #include <QCoreApplication>
 
+#include "features/notices/notice_rules.h"
+
 namespace {
 
 constexpr qint64 kMinuteMs = 60'000;
 constexpr qint64 kHourMs = 60 * kMinuteMs;
 constexpr qint64 kDayMs = 24 * kHourMs;
 
-QString t(const char *text) { return QCoreApplication::translate("NoticeTexts", text); }
 // "刚刚" of the panel reads "Just now" in English, the other screens' "Now".
 QString justNowOfPanel() { return QCoreApplication::translate("NoticeTexts", "刚刚", "panel"); }
 
@@ -28,19 +29,19 @@ namespace notice_time {
 
 QString centreRelativeTime(const QDateTime &now, const QDateTime &time) {
   const qint64 d = elapsedMs(now, time);
-  if (d < kMinuteMs) return t(QT_TRANSLATE_NOOP("NoticeTexts", "刚刚"));
-  if (d < kHourMs) return t(QT_TRANSLATE_NOOP("NoticeTexts", "%1分")).arg(d / kMinuteMs);
-  if (d < kDayMs) return t(QT_TRANSLATE_NOOP("NoticeTexts", "%1时")).arg(d / kHourMs);
-  if (d < 7 * kDayMs) return t(QT_TRANSLATE_NOOP("NoticeTexts", "%1天")).arg(d / kDayMs);
+  if (d < kMinuteMs) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "刚刚"));
+  if (d < kHourMs) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "%1分")).arg(d / kMinuteMs);
+  if (d < kDayMs) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "%1时")).arg(d / kHourMs);
+  if (d < 7 * kDayMs) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "%1天")).arg(d / kDayMs);
   return monthDay(time);
 }
 
 QString panelRelativeTime(const QDateTime &now, const QDateTime &time) {
   const qint64 d = elapsedMs(now, time);
   if (d < kMinuteMs) return justNowOfPanel();
-  if (d < kHourMs) return t(QT_TRANSLATE_NOOP("NoticeTexts", "%1分钟前")).arg(d / kMinuteMs);
-  if (d < kDayMs) return t(QT_TRANSLATE_NOOP("NoticeTexts", "%1小时前")).arg(d / kHourMs);
-  if (d < 7 * kDayMs) return t(QT_TRANSLATE_NOOP("NoticeTexts", "%1天前")).arg(d / kDayMs);
+  if (d < kHourMs) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "%1分钟前")).arg(d / kMinuteMs);
+  if (d < kDayMs) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "%1小时前")).arg(d / kHourMs);
+  if (d < 7 * kDayMs) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "%1天前")).arg(d / kDayMs);
   const QDateTime local = time.toLocalTime();
   return monthDay(local) + QLatin1Char(' ') + local.toString(QStringLiteral("HH:mm"));
 }
@@ -50,11 +51,11 @@ QString timelineRelativeTime(const QDateTime &now, const QDateTime &time) {
   const qint64 minutes = d / kMinuteMs;
   const qint64 hours = d / kHourMs;
   const qint64 days = d / kDayMs;
-  if (minutes < 1) return t(QT_TRANSLATE_NOOP("NoticeTexts", "刚刚"));
-  if (hours < 1) return t(QT_TRANSLATE_NOOP("NoticeTexts", "%1分")).arg(minutes);
-  if (days < 1) return t(QT_TRANSLATE_NOOP("NoticeTexts", "%1时")).arg(hours);
+  if (minutes < 1) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "刚刚"));
+  if (hours < 1) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "%1分")).arg(minutes);
+  if (days < 1) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "%1时")).arg(hours);
   if (days > 6) return monthDay(time);
-  return t(QT_TRANSLATE_NOOP("NoticeTexts", "%1天")).arg(days);
+  return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "%1天")).arg(days);
 }
 
 QString fullTime(const QDateTime &time) {

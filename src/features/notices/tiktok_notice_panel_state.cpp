@@ -15,25 +15,14 @@
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/dialogs/dm_permission_dialog.h"
+#include "features/notices/notice_read_mark.h"
+#include "features/notices/notice_rules.h"
 #include "features/notices/notice_time_format.h"
 
 namespace {
 
-QString t(const char *text) { return QCoreApplication::translate("NoticeTexts", text); }
-
 const QString kAll = QStringLiteral("all");
 
-// The read mark that follows opening a conversation: its failure is only logged (the write
-// has queued its retry).
-QCoro::Task<void> markReadQuietly(QPointer<TikTokNoticeProvider> store, QString id, QString account) {
-  if (!store) co_return;
-  try {
-    auto write = store->markRead(id, account);
-    co_await std::move(write);
-  } catch (const std::exception &e) {
-    qWarning("notice read after opening its conversation failed: %s", e.what());
-  }
-}
 
 }  // namespace
 
@@ -137,18 +126,18 @@ QString TikTokNoticePanelState::composerTitle() const {
 
 QString TikTokNoticePanelState::composerSubtitle() const {
   if (!_composer) return {};
-  return _composerState.canReply ? t(QT_TRANSLATE_NOOP("NoticeTexts", "已可直接私信"))
-                                 : t(QT_TRANSLATE_NOOP("NoticeTexts", "请先处理会话可用性"));
+  return _composerState.canReply ? notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "已可直接私信"))
+                                 : notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "请先处理会话可用性"));
 }
 
 QString TikTokNoticePanelState::collapsedTitle() const {
-  return _composer ? notice_rules::collapsedTitle(*_composer) : t(QT_TRANSLATE_NOOP("NoticeTexts", "未选择通知"));
+  return _composer ? notice_rules::collapsedTitle(*_composer) : notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "未选择通知"));
 }
 
 QString TikTokNoticePanelState::collapsedSubtitle() const {
-  if (!_composer) return t(QT_TRANSLATE_NOOP("NoticeTexts", "展开后可打开会话或发送私信"));
-  return _composerState.canReply ? t(QT_TRANSLATE_NOOP("NoticeTexts", "已可直接私信，点击展开继续处理"))
-                                 : t(QT_TRANSLATE_NOOP("NoticeTexts", "点击展开查看处理原因"));
+  if (!_composer) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "展开后可打开会话或发送私信"));
+  return _composerState.canReply ? notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "已可直接私信，点击展开继续处理"))
+                                 : notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "点击展开查看处理原因"));
 }
 
 QList<Conversation> TikTokNoticePanelState::conversationPool(const QString &accountId) const {
@@ -269,38 +258,38 @@ void TikTokNoticePanelState::rebuild() {
   v.unread = _store ? _store->unreadCountFor(scope) : 0;
   v.total = _store ? _store->countFor(scope) : 0;
   const QString scopeText = _scopeToAccount && !_accountId.trimmed().isEmpty()
-                                ? t(QT_TRANSLATE_NOOP("NoticeTexts", "当前账号"))
-                                : t(QT_TRANSLATE_NOOP("NoticeTexts", "全部账号"));
-  v.summary = t(QT_TRANSLATE_NOOP("NoticeTexts", "未读 %1  ·  总数 %2  ·  %3")).arg(v.unread).arg(v.total).arg(scopeText);
+                                ? notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "当前账号"))
+                                : notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "全部账号"));
+  v.summary = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "未读 %1  ·  总数 %2  ·  %3")).arg(v.unread).arg(v.total).arg(scopeText);
   const QStringList errors = _store ? _store->syncErrors(scope) : QStringList();
-  if (!errors.isEmpty()) v.syncError = t(QT_TRANSLATE_NOOP("NoticeTexts", "通知同步异常：%1")).arg(errors.first());
+  if (!errors.isEmpty()) v.syncError = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "通知同步异常：%1")).arg(errors.first());
   v.typeCountText = notice_rules::countBadgeText(counts.value(_selectedTypeKey));
   const QString readName = _unreadOnly ? QStringLiteral("unread") : kAll;
   v.contentKey = scope + QLatin1Char('|') + readName + QLatin1Char('|') + _selectedTypeKey;
   if (visible.isEmpty()) {
     v.contentKey += _typeLoading ? QStringLiteral("|empty-loading") : QStringLiteral("|empty");
     const QString label = notice_rules::typeLabel(_selectedTypeKey);
-    const bool english = t(QT_TRANSLATE_NOOP("NoticeTexts", "全部")) != QStringLiteral("全部");
+    const bool english = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "全部")) != QStringLiteral("全部");
     const QString l = english ? label.toLower() : label;
     if (_typeLoading) {
-      v.emptyTitle = t(QT_TRANSLATE_NOOP("NoticeTexts", "正在加载%1通知")).arg(l);
-      v.emptyBody = t(QT_TRANSLATE_NOOP("NoticeTexts", "正在从线路1获取该分类的完整记录，请稍候。"));
+      v.emptyTitle = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "正在加载%1通知")).arg(l);
+      v.emptyBody = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "正在从线路1获取该分类的完整记录，请稍候。"));
       v.emptyIcon = QStringLiteral("refresh");
       v.emptyColor = notice_rules::typeColor(_selectedTypeKey);
     } else if (_selectedTypeKey != kAll) {
-      v.emptyTitle = t(QT_TRANSLATE_NOOP("NoticeTexts", "暂无%1通知")).arg(l);
-      v.emptyBody = t(QT_TRANSLATE_NOOP("NoticeTexts", "当前分类下还没有记录，可以切换其他类型或查看全部通知。"));
+      v.emptyTitle = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "暂无%1通知")).arg(l);
+      v.emptyBody = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "当前分类下还没有记录，可以切换其他类型或查看全部通知。"));
       v.emptyIcon = notice_rules::typeIcon(_selectedTypeKey);
       v.emptyColor = notice_rules::typeColor(_selectedTypeKey);
       v.emptyShowsReset = true;
     } else if (!scope.isEmpty()) {
-      v.emptyTitle = t(QT_TRANSLATE_NOOP("NoticeTexts", "当前账号暂无通知"));
-      v.emptyBody = t(QT_TRANSLATE_NOOP("NoticeTexts", "你可以切换到“全部账号”，快速查看其他账号的新提醒。"));
+      v.emptyTitle = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "当前账号暂无通知"));
+      v.emptyBody = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "你可以切换到“全部账号”，快速查看其他账号的新提醒。"));
       v.emptyIcon = QStringLiteral("bell");
       v.emptyColor = QStringLiteral("onSurfaceVariant");
     } else {
-      v.emptyTitle = t(QT_TRANSLATE_NOOP("NoticeTexts", "暂无 TikTok 通知"));
-      v.emptyBody = t(QT_TRANSLATE_NOOP("NoticeTexts", "收到点赞、评论、提及、关注等通知后，这里会自动形成待处理工作队列。"));
+      v.emptyTitle = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "暂无 TikTok 通知"));
+      v.emptyBody = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "收到点赞、评论、提及、关注等通知后，这里会自动形成待处理工作队列。"));
       v.emptyIcon = QStringLiteral("bell");
       v.emptyColor = QStringLiteral("onSurfaceVariant");
     }
@@ -433,7 +422,7 @@ QCoro::Task<void> TikTokNoticePanelState::runMarkRead(TikTokNotice notice) {
   } catch (const std::exception &) {
     if (self)
       self->toast(notice_rules::Tone::error,
-                  t(QT_TRANSLATE_NOOP("NoticeTexts", "标记已读失败，未读状态已保留并将自动重试。")));
+                  notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "标记已读失败，未读状态已保留并将自动重试。")));
   }
 }
 
@@ -447,11 +436,11 @@ QCoro::Task<void> TikTokNoticePanelState::runMarkAllRead(QString accountId) {
   try {
     auto write = _store->markAllRead(accountId);
     co_await std::move(write);
-    if (self) self->toast(notice_rules::Tone::success, t(QT_TRANSLATE_NOOP("NoticeTexts", "已标记为已读")));
+    if (self) self->toast(notice_rules::Tone::success, notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "已标记为已读")));
   } catch (const std::exception &) {
     if (self)
       self->toast(notice_rules::Tone::error,
-                  t(QT_TRANSLATE_NOOP("NoticeTexts", "标记已读失败，未读状态已保留并将自动重试。")));
+                  notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "标记已读失败，未读状态已保留并将自动重试。")));
   }
 }
 
@@ -469,7 +458,7 @@ QCoro::Task<void> TikTokNoticePanelState::runDelete(TikTokNotice notice) {
     if (self && removed) self->setReplyText(QString());
   } catch (const std::exception &) {
     if (self)
-      self->toast(notice_rules::Tone::error, t(QT_TRANSLATE_NOOP("NoticeTexts", "删除通知失败，通知仍保留在列表中。")));
+      self->toast(notice_rules::Tone::error, notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "删除通知失败，通知仍保留在列表中。")));
   }
 }
 
@@ -492,7 +481,7 @@ QCoro::Task<bool> TikTokNoticePanelState::openConversationFor(TikTokNotice notic
     const QString target = (*conversation)->accountId.trimmed();
     messages->prepareConversationNavigationHint(target.isEmpty() ? account : target, (*conversation)->id);
   }
-  runDetached(markReadQuietly(store, notice.id, account), QStringLiteral("notices.panel.readAfterOpen"));
+  runDetached(notice_rules::markReadQuietly(store, notice.id, account), QStringLiteral("notices.panel.readAfterOpen"));
   co_return conversation.has_value();
 }
 
@@ -514,10 +503,10 @@ QCoro::Task<void> TikTokNoticePanelState::runOpenConversation(TikTokNotice notic
     if (!self) co_return;
     if (opened) {
       emit openConversationRequested(notice.accountId.trimmed());
-      toast(notice_rules::Tone::success, t(QT_TRANSLATE_NOOP("NoticeTexts", "已定位到对应会话")));
+      toast(notice_rules::Tone::success, notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "已定位到对应会话")));
     } else {
       toast(notice_rules::Tone::warning,
-            t(QT_TRANSLATE_NOOP("NoticeTexts", "暂未匹配到可打开的会话，请先同步会话或等待对方私信进入")));
+            notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "暂未匹配到可打开的会话，请先同步会话或等待对方私信进入")));
     }
   } catch (const std::exception &e) {
     if (self) self->reportFailure(QStringLiteral("notices.panel.open"), QString(), e);
@@ -531,7 +520,7 @@ void TikTokNoticePanelState::startCard(const QString &key) {
 
 QCoro::Task<void> TikTokNoticePanelState::runStartConversation(TikTokNotice notice) {
   if (notice.actorUserId.trimmed().isEmpty()) {
-    toast(notice_rules::Tone::warning, t(QT_TRANSLATE_NOOP("NoticeTexts", "该通知缺少用户信息，暂无法发起私信")));
+    toast(notice_rules::Tone::warning, notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "该通知缺少用户信息，暂无法发起私信")));
     co_return;
   }
   if (!_messages || !_store) co_return;
@@ -554,12 +543,12 @@ QCoro::Task<void> TikTokNoticePanelState::runStartConversation(TikTokNotice noti
     }
     emit openConversationRequested(notice.accountId.trimmed());
     expandComposer();
-    toast(notice_rules::Tone::success, t(QT_TRANSLATE_NOOP("NoticeTexts", "已定位会话，可直接发送私信")));
+    toast(notice_rules::Tone::success, notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "已定位会话，可直接发送私信")));
   } catch (const DMPermissionBlockedException &e) {
     if (self) runDetached(showDMPermissionBlockedDialog(self, e.result()), QStringLiteral("notices.panel.dmBlocked"));
   } catch (const std::exception &e) {
     if (self)
-      self->reportFailure(QStringLiteral("notices.panel.start"), t(QT_TRANSLATE_NOOP("NoticeTexts", "发起私信失败: ")), e);
+      self->reportFailure(QStringLiteral("notices.panel.start"), notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "发起私信失败: ")), e);
   }
 }
 
@@ -599,7 +588,7 @@ void TikTokNoticePanelState::send() {
 QCoro::Task<void> TikTokNoticePanelState::runSend(TikTokNotice notice) {
   const QString text = _replyText.trimmed();
   if (text.isEmpty()) {
-    toast(notice_rules::Tone::warning, t(QT_TRANSLATE_NOOP("NoticeTexts", "请先输入私信内容")));
+    toast(notice_rules::Tone::warning, notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "请先输入私信内容")));
     co_return;
   }
   if (!_messages) co_return;
@@ -611,13 +600,13 @@ QCoro::Task<void> TikTokNoticePanelState::runSend(TikTokNotice notice) {
     const bool opened = co_await std::move(open);
     if (!self) co_return;
     if (!opened) {
-      toast(notice_rules::Tone::warning, t(QT_TRANSLATE_NOOP("NoticeTexts", "该通知暂未匹配到可发送私信的会话")));
+      toast(notice_rules::Tone::warning, notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "该通知暂未匹配到可发送私信的会话")));
       setSending(false);
       co_return;
     }
     const std::optional<Conversation> conversation = messages ? messages->selectedConversation() : std::nullopt;
     if (!conversation) {
-      toast(notice_rules::Tone::error, t(QT_TRANSLATE_NOOP("NoticeTexts", "会话定位失败，请稍后重试")));
+      toast(notice_rules::Tone::error, notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "会话定位失败，请稍后重试")));
       setSending(false);
       co_return;
     }
@@ -633,7 +622,7 @@ QCoro::Task<void> TikTokNoticePanelState::runSend(TikTokNotice notice) {
     toast(outcome.tone, outcome.text);
   } catch (const std::exception &e) {
     if (self)
-      self->reportFailure(QStringLiteral("notices.panel.send"), t(QT_TRANSLATE_NOOP("NoticeTexts", "发送私信失败: ")), e);
+      self->reportFailure(QStringLiteral("notices.panel.send"), notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "发送私信失败: ")), e);
   }
   if (self) self->setSending(false);
 }

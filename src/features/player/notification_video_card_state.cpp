@@ -14,7 +14,7 @@
 #include <qcoro/qcorotimer.h>
 
 namespace {
-struct Text {
+struct CardText {
   Q_DECLARE_TR_FUNCTIONS(NotificationVideoCard)
 };
 }  // namespace
@@ -76,7 +76,7 @@ QCoro::Task<void> NotificationVideoCardState::runOpen() {
   // One turn of the event loop: the spinner is drawn before the window is asked.
   co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   if (!self || !window) co_return;
-  const QString failed = Text::tr("视频播放窗口打开失败");
+  const QString failed = CardText::tr("视频播放窗口打开失败");
   try {
     const bool opened = co_await rt->service<MultiWindowService>().openVideoPlayerWindow(payload());
     if (self && window && !opened) ToastHelper::of(*rt).warning(failed);

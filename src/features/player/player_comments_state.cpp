@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Text {
+struct CommentsText {
   Q_DECLARE_TR_FUNCTIONS(PlayerComments)
 };
 
@@ -50,7 +50,7 @@ QString PlayerCommentsState::headerCount() const {
 }
 
 QString PlayerCommentsState::replyTargetName() const {
-  return _replyTarget ? _replyTarget->displayName(Text::tr("用户")) : QString();
+  return _replyTarget ? _replyTarget->displayName(CommentsText::tr("用户")) : QString();
 }
 
 void PlayerCommentsState::setEmojiOpen(bool open) {
@@ -310,7 +310,7 @@ QCoro::Task<void> PlayerCommentsState::runDelete(QString id, QString parentId) {
     yes = co_await _confirm();
   } else {
     const std::optional<bool> answer = co_await AppDialog::showConfirm(
-        rt, Text::tr("删除这条评论？"), Text::tr("只能删除当前账号发出的评论。"), Text::tr("删除"), Text::tr("取消"), true);
+        rt, CommentsText::tr("删除这条评论？"), CommentsText::tr("只能删除当前账号发出的评论。"), CommentsText::tr("删除"), CommentsText::tr("取消"), true);
     yes = answer.value_or(false);
   }
   if (!yes || !self || !window || _closed || generation != _generation) co_return;
@@ -328,7 +328,7 @@ QCoro::Task<void> PlayerCommentsState::runDelete(QString id, QString parentId) {
     co_return;
   }
   removeComment(id, parentId);
-  ToastHelper::of(*rt).success(Text::tr("评论已删除"));
+  ToastHelper::of(*rt).success(CommentsText::tr("评论已删除"));
 }
 
 void PlayerCommentsState::chooseReplyTarget(const QString &id) {
@@ -351,7 +351,7 @@ QVariantMap PlayerCommentsState::insertEmoji(const QString &text, int selectionS
                                              const QString &emoji) {
   const player_rules::EmojiInsert result = player_rules::insertEmoji(text, selectionStart, selectionEnd, emoji);
   if (!result.accepted) {
-    if (WindowRuntime *rt = runtime()) ToastHelper::of(*rt).warning(Text::tr("评论不能超过 150 个字符"));
+    if (WindowRuntime *rt = runtime()) ToastHelper::of(*rt).warning(CommentsText::tr("评论不能超过 150 个字符"));
     return {{QStringLiteral("accepted"), false}, {QStringLiteral("text"), text}, {QStringLiteral("caret"), -1}};
   }
   _recentEmojis = player_rules::withRecentEmoji(_recentEmojis, emoji);
@@ -364,7 +364,7 @@ void PlayerCommentsState::publish(const QString &text) {
   const QString trimmed = text.trimmed();
   if (_closed || trimmed.isEmpty() || _publishing) return;
   if (player_rules::codePoints(trimmed) > player_rules::kCommentLimit) {
-    if (WindowRuntime *rt = runtime()) ToastHelper::of(*rt).warning(Text::tr("评论不能超过 150 个字符"));
+    if (WindowRuntime *rt = runtime()) ToastHelper::of(*rt).warning(CommentsText::tr("评论不能超过 150 个字符"));
     return;
   }
   runDetached(runPublish(trimmed), QStringLiteral("player.comments.publish"));
@@ -401,7 +401,7 @@ QCoro::Task<void> PlayerCommentsState::runPublish(QString text) {
   const qint64 now = nowMs();
   const qint64 micros = now * 1000;
   VideoComment comment = created ? VideoComment::fromJson(*created, now, ctx).withFallbackText(text, micros)
-                                 : VideoComment::local(text, Text::tr("我"), now, micros);
+                                 : VideoComment::local(text, CommentsText::tr("我"), now, micros);
   if (!target) {
     _model.insertAt(0, comment);
     ++_total;
@@ -416,5 +416,5 @@ QCoro::Task<void> PlayerCommentsState::runPublish(QString text) {
   emit changed();
   notifyTotal();
   emit published(!target);
-  ToastHelper::of(*rt).success(target ? Text::tr("回复已发送") : Text::tr("评论已发送"));
+  ToastHelper::of(*rt).success(target ? CommentsText::tr("回复已发送") : CommentsText::tr("评论已发送"));
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Text {
+struct RulesText {
   Q_DECLARE_TR_FUNCTIONS(PlayerRules)
 };
 
@@ -83,14 +83,14 @@ std::optional<qint64> seekTarget(qint64 positionMs, qint64 offsetMs, qint64 dura
 
 QString readableVideoError(const QString &raw) {
   const QString text = withoutExceptionPrefix(raw);
-  if (text.isEmpty()) return Text::tr("视频暂时打不开，请稍后再试");
+  if (text.isEmpty()) return RulesText::tr("视频暂时打不开，请稍后再试");
   if (codePoints(text) <= 120) return text;
   return firstCodePoints(text, 120) + QStringLiteral("...");
 }
 
 QString friendlyCommentError(const QString &raw) {
   const QString text = withoutExceptionPrefix(raw);
-  if (text.isEmpty()) return Text::tr("评论暂时加载不了");
+  if (text.isEmpty()) return RulesText::tr("评论暂时加载不了");
   return codePoints(text) > 90 ? firstCodePoints(text, 90) : text;
 }
 
@@ -120,10 +120,10 @@ QString clockText(qint64 ms) {
 
 QString relativeTime(qint64 createdAtMs, qint64 nowMs) {
   const qint64 age = nowMs - createdAtMs;
-  if (age < 60'000) return Text::tr("刚刚");
-  if (age < 3'600'000) return Text::tr("%1 分钟前").arg(age / 60'000);
-  if (age < 86'400'000) return Text::tr("%1 小时前").arg(age / 3'600'000);
-  if (age < 30 * 86'400'000LL) return Text::tr("%1 天前").arg(age / 86'400'000);
+  if (age < 60'000) return RulesText::tr("刚刚");
+  if (age < 3'600'000) return RulesText::tr("%1 分钟前").arg(age / 60'000);
+  if (age < 86'400'000) return RulesText::tr("%1 小时前").arg(age / 3'600'000);
+  if (age < 30 * 86'400'000LL) return RulesText::tr("%1 天前").arg(age / 86'400'000);
   const QDate date = QDateTime::fromMSecsSinceEpoch(createdAtMs).date();
   return QStringLiteral("%1/%2").arg(date.month()).arg(date.day());
 }

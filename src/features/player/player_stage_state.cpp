@@ -21,7 +21,7 @@
 
 namespace {
 
-struct Text {
+struct StageText {
   Q_DECLARE_TR_FUNCTIONS(PlayerStage)
 };
 
@@ -82,7 +82,7 @@ double PlayerStageState::aspectRatio() const {
 
 QString PlayerStageState::title() const {
   return player_rules::firstText({_detail ? _detail->description : QString(),
-                                  _payload.value(QStringLiteral("title")).toString(), Text::tr("分享视频")});
+                                  _payload.value(QStringLiteral("title")).toString(), StageText::tr("分享视频")});
 }
 
 QString PlayerStageState::authorName() const {
@@ -162,7 +162,7 @@ QCoro::Task<void> PlayerStageState::load() {
 
   const QString account = accountId().trimmed(), video = videoId().trimmed();
   if (account.isEmpty() || video.isEmpty()) {
-    fail(Text::tr("视频信息不完整"));
+    fail(StageText::tr("视频信息不完整"));
     co_return;
   }
   QString token = _payload.value(QStringLiteral("token")).toString().trimmed();
@@ -172,7 +172,7 @@ QCoro::Task<void> PlayerStageState::load() {
     token = fetched.trimmed();
   }
   if (token.isEmpty()) {
-    fail(Text::tr("登录状态已失效，请重新登录"));
+    fail(StageText::tr("登录状态已失效，请重新登录"));
     co_return;
   }
   _authToken = token;
@@ -196,7 +196,7 @@ QCoro::Task<void> PlayerStageState::load() {
   rt->service<BackendMediaAccess>().setCredentials(config.apiOrigin(), config.apiVersion(), token);
 
   if (!detail.hasPlayableUrl()) {
-    fail(Text::tr("这条视频暂时无法播放"));
+    fail(StageText::tr("这条视频暂时无法播放"));
     co_return;
   }
   fitWindowToVideo(detail);
@@ -257,7 +257,7 @@ void PlayerStageState::onPlayerTick() {
   if (!_player) return;
   const VideoPlayer::State state = _player->state();
   if (!state.error.isEmpty() && _error.isEmpty()) {
-    _error = Text::tr("视频暂时无法播放");
+    _error = StageText::tr("视频暂时无法播放");
     _loading = false;
     _buffering = false;
     _coverPulsing = false;

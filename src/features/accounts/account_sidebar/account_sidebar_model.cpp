@@ -17,8 +17,6 @@
 
 namespace {
 
-QString failureText(const std::exception &e) { return displayText(exceptionText(e)); }
-
 QString entryText(const json::object &o, std::string_view key) {
   const json::value *v = json::find(o, key);
   if (!v || v->is_null()) return {};
@@ -461,7 +459,7 @@ QCoro::Task<void> AccountSidebarModel::togglePinTask(QString accountId) {
     co_await accounts->togglePin(accountId);
     if (rt) ToastHelper::of(*rt).success(wasPinned ? tr("已取消顶置") : tr("已顶置"));
   } catch (const std::exception &e) {
-    if (rt) ToastHelper::of(*rt).error(tr("操作失败: %1").arg(failureText(e)));
+    if (rt) ToastHelper::of(*rt).error(tr("操作失败: %1").arg(displayText(e)));
   }
 }
 
@@ -533,7 +531,7 @@ QCoro::Task<void> AccountSidebarModel::refreshProfileTask(QString accountId) {
     co_await accounts->updateAccountProfile(accountId);
     if (rt) ToastHelper::of(*rt).success(tr("账号资料更新已提交"));
   } catch (const std::exception &e) {
-    if (rt) ToastHelper::of(*rt).error(tr("更新账号资料失败: %1").arg(failureText(e)));
+    if (rt) ToastHelper::of(*rt).error(tr("更新账号资料失败: %1").arg(displayText(e)));
   }
 }
 
@@ -561,7 +559,7 @@ QCoro::Task<void> AccountSidebarModel::refreshDmCredentialTask(QString accountId
     co_await dm->refreshAccessKeyForAccount(account->id);
     if (rt) ToastHelper::of(*rt).success(tr("私信连接已刷新"));
   } catch (const std::exception &e) {
-    if (rt) ToastHelper::of(*rt).error(tr("刷新私信连接失败: %1").arg(failureText(e)));
+    if (rt) ToastHelper::of(*rt).error(tr("刷新私信连接失败: %1").arg(displayText(e)));
   }
 }
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-QString failureText(const std::exception &e) { return displayText(exceptionText(e)); }
-
 }  // namespace
 
 namespace conversation_group_flow {
@@ -25,7 +23,7 @@ QCoro::Task<void> assign(QObject *context, QPointer<MessageProvider> mp, Convers
   try {
     co_await mp->assignConversationToGroup(conversation, id);
   } catch (const std::exception &e) {
-    if (toast) toast->error(ConversationGroupActions::tr("移动会话到分组失败: %1").arg(failureText(e)));
+    if (toast) toast->error(ConversationGroupActions::tr("移动会话到分组失败: %1").arg(displayText(e)));
     co_return;
   }
   if (!toast) co_return;
@@ -51,7 +49,7 @@ QCoro::Task<void> remove(QObject *context, QPointer<MessageProvider> mp, Convers
   try {
     co_await mp->removeConversationFromGroup(conversation, group->id);
   } catch (const std::exception &e) {
-    if (toast) toast->error(ConversationGroupActions::tr("移出会话分组失败: %1").arg(failureText(e)));
+    if (toast) toast->error(ConversationGroupActions::tr("移出会话分组失败: %1").arg(displayText(e)));
     co_return;
   }
   if (toast) toast->success(conv_groups::removedToast(group->name));
@@ -328,7 +326,7 @@ QCoro::Task<void> ConversationGroupActions::reorder(QString movedId, QString tar
   try {
     co_await mp->reorderConversationGroups(movedId, targetId);
   } catch (const std::exception &e) {
-    if (toast) toast->error(ConversationGroupActions::tr("更新分组顺序失败: %1").arg(failureText(e)));
+    if (toast) toast->error(ConversationGroupActions::tr("更新分组顺序失败: %1").arg(displayText(e)));
     co_return;
   }
   if (toast) toast->success(ConversationGroupActions::tr("分组顺序已更新"));
@@ -341,7 +339,7 @@ QCoro::Task<void> ConversationGroupActions::setCollapsed(QString groupId, bool c
   try {
     co_await mp->setConversationGroupCollapsed(groupId, collapsed);
   } catch (const std::exception &e) {
-    if (toast) toast->error(ConversationGroupActions::tr("更新分组折叠态失败: %1").arg(failureText(e)));
+    if (toast) toast->error(ConversationGroupActions::tr("更新分组折叠态失败: %1").arg(displayText(e)));
   }
 }
 
@@ -357,7 +355,7 @@ QCoro::Task<void> ConversationGroupActions::runEditorResult(QString groupId, QSt
     try {
       co_await mp->createConversationGroup(trimmed, colorText);
     } catch (const std::exception &e) {
-      if (toast) toast->error(ConversationGroupActions::tr("创建分组失败: %1").arg(failureText(e)));
+      if (toast) toast->error(ConversationGroupActions::tr("创建分组失败: %1").arg(displayText(e)));
       co_return;
     }
     if (toast) toast->success(ConversationGroupActions::tr("分组已创建"));
@@ -367,7 +365,7 @@ QCoro::Task<void> ConversationGroupActions::runEditorResult(QString groupId, QSt
     try {
       co_await mp->deleteConversationGroup(groupId);
     } catch (const std::exception &e) {
-      if (toast) toast->error(ConversationGroupActions::tr("删除分组失败: %1").arg(failureText(e)));
+      if (toast) toast->error(ConversationGroupActions::tr("删除分组失败: %1").arg(displayText(e)));
       co_return;
     }
     if (toast) toast->success(ConversationGroupActions::tr("分组已删除"));
@@ -377,7 +375,7 @@ QCoro::Task<void> ConversationGroupActions::runEditorResult(QString groupId, QSt
   try {
     co_await mp->updateConversationGroup(groupId, trimmed, colorText);
   } catch (const std::exception &e) {
-    if (toast) toast->error(ConversationGroupActions::tr("更新分组失败: %1").arg(failureText(e)));
+    if (toast) toast->error(ConversationGroupActions::tr("更新分组失败: %1").arg(displayText(e)));
     co_return;
   }
   if (toast) toast->success(ConversationGroupActions::tr("分组已更新"));

@@ -19,8 +19,6 @@
 
 namespace {
 
-QString failureText(const std::exception &e) { return displayText(exceptionText(e)); }
-
 // A group colour as QML reads it: "#AARRGGBB".
 QString colorText(const QString &color) {
   return QLatin1Char('#') + QString::number(conv_list::parseMenuColor(color), 16).rightJustified(8, QLatin1Char('0'));
@@ -364,7 +362,7 @@ QCoro::Task<void> ConversationListActions::togglePin(Conversation conversation) 
     const bool pinned = co_await mp->toggleConversationPin(conversation);
     if (toast) toast->success(pinned ? tr("会话已顶置") : tr("已取消会话顶置"));
   } catch (const std::exception &e) {
-    if (toast) toast->error(tr("切换会话顶置失败: %1").arg(failureText(e)));
+    if (toast) toast->error(tr("切换会话顶置失败: %1").arg(displayText(e)));
   }
 }
 

@@ -14,16 +14,8 @@
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/message_rows/follow_ui_language.h"
+#include "features/chat/message_rows/message_image_state.h"
 #include "features/chat/message_rows/message_row_state.h"
-
-namespace {
-
-MediaUrlContext mediaContextOf(const QObject *object) {
-  WindowRuntime *runtime = WindowRuntime::fromObject(object);
-  return runtime ? runtime->service<DesktopResourceProxyService>().mediaUrlContext() : MediaUrlContext{};
-}
-
-}  // namespace
 
 MessageCardState::MessageCardState(QObject *parent) : QObject(parent) {}
 MessageCardState::~MessageCardState() = default;

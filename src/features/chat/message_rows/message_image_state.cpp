@@ -16,11 +16,6 @@ namespace mm = message_media;
 
 namespace {
 
-MediaUrlContext mediaContextOf(const QObject *object) {
-  WindowRuntime *runtime = WindowRuntime::fromObject(object);
-  return runtime ? runtime->service<DesktopResourceProxyService>().mediaUrlContext() : MediaUrlContext{};
-}
-
 // RFC 2397: "data:[<type>][;base64],<data>", base64 or percent-encoded.
 std::optional<QByteArray> decodeDataUrl(const QString &text) {
   const qsizetype comma = text.indexOf(QLatin1Char(','));
@@ -44,6 +39,11 @@ QString mediaAddresses(const Message &m) {
 }
 
 }  // namespace
+
+MediaUrlContext mediaContextOf(const QObject *object) {
+  WindowRuntime *runtime = WindowRuntime::fromObject(object);
+  return runtime ? runtime->service<DesktopResourceProxyService>().mediaUrlContext() : MediaUrlContext{};
+}
 
 MessageImageState::MessageImageState(QObject *parent) : QObject(parent) {}
 MessageImageState::~MessageImageState() = default;

@@ -8,6 +8,12 @@
 
 #include "core/models/message.h"
 
+struct MediaUrlContext;
+
+// How the window reaches media (its resource proxy), for the window that made `object`;
+// the default when no window made it.
+MediaUrlContext mediaContextOf(const QObject *object);
+
 class MessageRowActions;
 class Timer;
 

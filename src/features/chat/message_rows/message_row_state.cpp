@@ -19,7 +19,7 @@ namespace {
 
 
 // A reaction failure's text: every leading "Exception: " removed, trimmed.
-QString failureText(const std::exception &e) {
+QString reactionFailureText(const std::exception &e) {
   QString text = exceptionText(e).trimmed();
   while (text.startsWith(QLatin1String("Exception: "))) text = text.mid(11).trimmed();
   return text;
@@ -218,7 +218,7 @@ QCoro::Task<void> MessageRowActions::runReaction(Message message) {
     co_await _provider->toggleMessageReaction(account, conversation, message);
   } catch (const std::exception &e) {
     if (!self) co_return;
-    const QString text = failureText(e);
+    const QString text = reactionFailureText(e);
     toast(this, QStringLiteral("error"), text.isEmpty() ? tr("点赞失败，请稍后重试") : text);
   }
 }
@@ -630,7 +630,7 @@ QCoro::Task<void> MessageRowState::runApprove(QString conversationId) {
   } catch (const std::exception &e) {
     if (pane && self)
       toast(pane, QStringLiteral("error"),
-            tr("批准消息请求失败：%1").arg(failureText(e)));
+            tr("批准消息请求失败：%1").arg(reactionFailureText(e)));
   }
   if (!self || generation != _generation) co_return;
   _approving = false;
@@ -659,7 +659,7 @@ QCoro::Task<void> MessageRowState::runDeleteRequest(QString conversationId, QStr
   } catch (const std::exception &e) {
     if (pane && self)
       toast(pane, QStringLiteral("error"),
-            tr("删除消息请求失败：%1").arg(failureText(e)));
+            tr("删除消息请求失败：%1").arg(reactionFailureText(e)));
   }
   if (!self || generation != _generation) co_return;
   _deleting = false;
