@@ -231,6 +231,10 @@
         <source>同一会话消息自动聚合展示</source>
         <translation>Automatically group messages from the same conversation</translation>
     </message>
+    <message>
+        <source>检查权限</source>
+        <translation>Check permission</translation>
+    </message>
 </context>
 <context>
     <name>SettingsProxyTab</name>
@@ -609,6 +613,47 @@
         <source>测试通知发送失败：%1</source>
         <translation>Failed to send test notification: %1</translation>
     </message>
+    <message>
+        <source>通知权限已就绪</source>
+        <translation>Notification permission is ready</translation>
+    </message>
+    <message>
+        <source>通知权限已被拒绝</source>
+        <translation>Notification permission was denied</translation>
+    </message>
+    <message>
+        <source>当前平台暂不支持权限查询</source>
+        <translation>Permission query is not supported on this platform</translation>
+    </message>
+    <message>
+        <source>尚未确认通知权限状态</source>
+        <translation>Notification permission status is not confirmed yet</translation>
+    </message>
+    <message>
+        <source>通知权限被拒绝，请到系统设置中开启</source>
+        <translation>Notification permission was denied. Enable it in system settings.</translation>
+    </message>
+    <message>
+        <source>当前平台未返回明确权限结果</source>
+        <translation>The current platform did not return a definitive permission result.</translation>
+    </message>
+    <message>
+        <source>当前窗口是子工作台，不负责系统通知；请在主窗口预览提示音</source>
+        <translation>This child workspace window does not emit system notifications. Preview sounds from the main window.</translation>
+    </message>
+    <message>
+        <source>已发送提示音预览</source>
+        <translation>Sound preview sent</translation>
+    </message>
+    <message>
+        <source>提示音预览失败：%1</source>
+        <translation>Failed to preview sound: %1</translation>
+    </message>
+    <message>
+        <source>当前平台暂不支持权限查询</source>
+        <comment>toast</comment>
+        <translation>Permission queries are not supported on this platform.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsSoundCard</name>
@@ -619,6 +664,10 @@
     <message>
         <source>设为提示音</source>
         <translation>Set as notification sound</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
     </message>
 </context>
 <context>

@@ -231,6 +231,10 @@
         <source>同一会话消息自动聚合展示</source>
         <translation>同一会话消息自动聚合展示</translation>
     </message>
+    <message>
+        <source>检查权限</source>
+        <translation>检查权限</translation>
+    </message>
 </context>
 <context>
     <name>SettingsProxyTab</name>
@@ -609,6 +613,47 @@
         <source>测试通知发送失败：%1</source>
         <translation>测试通知发送失败：%1</translation>
     </message>
+    <message>
+        <source>通知权限已就绪</source>
+        <translation>通知权限已就绪</translation>
+    </message>
+    <message>
+        <source>通知权限已被拒绝</source>
+        <translation>通知权限已被拒绝</translation>
+    </message>
+    <message>
+        <source>当前平台暂不支持权限查询</source>
+        <translation>当前平台暂不支持权限查询</translation>
+    </message>
+    <message>
+        <source>尚未确认通知权限状态</source>
+        <translation>尚未确认通知权限状态</translation>
+    </message>
+    <message>
+        <source>通知权限被拒绝，请到系统设置中开启</source>
+        <translation>通知权限被拒绝，请到系统设置中开启</translation>
+    </message>
+    <message>
+        <source>当前平台未返回明确权限结果</source>
+        <translation>当前平台未返回明确权限结果</translation>
+    </message>
+    <message>
+        <source>当前窗口是子工作台，不负责系统通知；请在主窗口预览提示音</source>
+        <translation>当前窗口是子工作台，不负责系统通知；请在主窗口预览提示音</translation>
+    </message>
+    <message>
+        <source>已发送提示音预览</source>
+        <translation>已发送提示音预览</translation>
+    </message>
+    <message>
+        <source>提示音预览失败：%1</source>
+        <translation>提示音预览失败：%1</translation>
+    </message>
+    <message>
+        <source>当前平台暂不支持权限查询</source>
+        <comment>toast</comment>
+        <translation>当前平台暂不支持权限查询</translation>
+    </message>
 </context>
 <context>
     <name>SettingsSoundCard</name>
@@ -619,6 +664,10 @@
     <message>
         <source>设为提示音</source>
         <translation>设为提示音</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>预览</translation>
     </message>
 </context>
 <context>

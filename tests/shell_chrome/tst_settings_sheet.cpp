@@ -1,13 +1,14 @@
 // The settings sheet: the account-card field rules (presets as sets, option taps, the
 // default reset), start with the system and its three outcomes, the notification switches
-// that follow "启用通知", the sound search, the test notification by window role, and the
-// tabs of the sheet itself.
+// that follow "启用通知", the sound search, the permission check, the test notification and
+// the sound preview by window role, and the tabs of the sheet itself.
 #include <QQuickItem>
 #include <QTest>
 
 #include "../signin/signin_fixture.h"
 #include "core/providers/settings_provider.h"
 #include "core/services/auto_start_service.h"
+#include "core/utils/async.h"
 #include "core/services/toast_facility.h"
 #include "features/settings/settings_sheet_model.h"
 #include "features/settings/settings_sheet_rules.h"
@@ -162,6 +163,82 @@ class SettingsSheetTest : public QObject {
     }
   }
 
+  // The notifications tab's permission line and "检查权限": the desktop's notification
+  // service reachable is "granted"; one that cannot be set up is "unsupported".
+  void permissionCheck_data() {
+    QTest::addColumn<bool>("serviceFails");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("toastKind");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("reachable") << false << "granted" << "通知权限已就绪" << "success" << "通知权限已就绪";
+    QTest::newRow("no notification service")
+        << true << "unsupported" << "当前平台暂不支持权限查询" << "info" << "当前平台暂不支持权限查询";
+  }
+  void permissionCheck() {
+    QFETCH(bool, serviceFails);
+    QFETCH(QString, state);
+    QFETCH(QString, line);
+    QFETCH(QString, toastKind);
+    QFETCH(QString, toast);
+    TestClock clock;
+    StandIn standIn;
+    SignInWindow w(clock, standIn);
+    auto facility = std::make_unique<RecordingToastFacility>();
+    facility->failInitialize = serviceFails;
+    QVERIFY(w.runtime->provide<ToastFacility>(std::move(facility)));
+    QTRY_VERIFY(w.runtime->service<SettingsProvider>().isLoaded());
+    auto sheet = qmltest::create(*w.runtime, QStringLiteral("features/settings/SettingsBottomSheet.qml"),
+                                 {{QStringLiteral("width"), 1200}, {QStringLiteral("height"), 900}});
+    QVERIFY(sheet);
+    auto *vm = qmltest::find<SettingsSheetModel>(sheet.get(), QStringLiteral("settingsSheetModel"));
+    QVERIFY(vm);
+    vm->setCurrentTab(1);
+    QTRY_VERIFY(qmltest::find(sheet.get(), QStringLiteral("permissionStatus")));
+    // Checked by itself once the tab is drawn, without a toast.
+    QTRY_COMPARE(vm->permissionState(), state);
+    QCOMPARE(qmltest::find(sheet.get(), QStringLiteral("permissionStatus"))->property("text").toString(), line);
+    QVERIFY(w.toast().message().isEmpty());
+    QVERIFY(!vm->permissionChecking());
+    vm->requestPermission();
+    QTRY_COMPARE(w.toast().message(), toast);
+    QCOMPARE(w.toast().kind(), toastKind);
+    QVERIFY(!vm->permissionChecking());
+  }
+
+  // A sound preview raises the test toast as if notifications, sound and preview were on
+  // with that sound, and stores nothing; its failure says so and frees the buttons.
+  void soundPreview() {
+    TestClock clock;
+    StandIn standIn;
+    SignInWindow w(clock, standIn);
+    auto facility = std::make_unique<RecordingToastFacility>();
+    RecordingToastFacility *toasts = facility.get();
+    QVERIFY(w.runtime->provide<ToastFacility>(std::move(facility)));
+    SettingsProvider &settings = w.runtime->service<SettingsProvider>();
+    QTRY_VERIFY(settings.isLoaded());
+    runDetached(settings.setNotificationShowPreview(false), QStringLiteral("test.previewOff"));
+    QTRY_VERIFY(!settings.settings().notificationShowPreview);
+    SettingsSheetModel vm;
+    vm.attach(*w.runtime);
+    vm.setCurrentTab(1);
+    vm.notificationsTabShown();
+    vm.previewSound(QStringLiteral("crisp"));
+    QTRY_COMPARE(toasts->shown.size(), 1);
+    QVERIFY2(toasts->shown.constFirst().body.contains(QStringLiteral("清脆提示音")),
+             qPrintable(toasts->shown.constFirst().body));
+    QTRY_COMPARE(w.toast().message(), QStringLiteral("已发送提示音预览"));
+    QVERIFY(!vm.notifyBusy());
+    QVERIFY(!settings.settings().notificationShowPreview);
+    QCOMPARE(settings.settings().notificationSoundFile, NotificationSound::defaultSound);
+
+    toasts->failShow = true;
+    vm.previewSound(QStringLiteral("chime"));
+    QTRY_VERIFY2(w.toast().message().startsWith(QStringLiteral("提示音预览失败：")), qPrintable(w.toast().message()));
+    QCOMPARE(w.toast().kind(), QStringLiteral("error"));
+    QVERIFY(!vm.notifyBusy());
+  }
+
   void childWindowsTestNothing() {
     TestClock clock;
     StandIn standIn;
@@ -175,6 +252,9 @@ class SettingsSheetTest : public QObject {
     vm.sendTestNotification();
     QVERIFY(toasts->shown.isEmpty());
     QCOMPARE(w.toast().message(), QStringLiteral("当前窗口是子工作台，不负责系统通知；请在主窗口测试通知"));
+    vm.previewSound(QStringLiteral("chime"));
+    QVERIFY(toasts->shown.isEmpty());
+    QCOMPARE(w.toast().message(), QStringLiteral("当前窗口是子工作台，不负责系统通知；请在主窗口预览提示音"));
   }
 
   void autoStartReportsWhatTheHostApplied_data() {

@@ -52,6 +52,7 @@ Item {
         case "send": return "M4 12 L20 4.5 L16 20 L11.5 13.5 Z M11.5 13.5 L20 4.5";
         case "lock": return "M6 11 L18 11 L18 20 L6 20 Z M8.5 11 L8.5 8 A3.5 3.5 0 0 1 15.5 8 L15.5 11 M12 14.5 L12 16.5";
         case "check": return "M5.5 12.5 L10 17 L18.5 7.5";
+        case "play": return "M8 5.5 L18.5 12 L8 18.5 Z";
         // The notice screens' icons.
         case "heart": return "M12 19.5 L4.9 12.6 A4.2 4.2 0 0 1 12 7.2 A4.2 4.2 0 0 1 19.1 12.6 Z";
         case "comment": return "M4.5 11.5 A7.5 6.5 0 1 1 8.6 17.3 L4.8 19.2 L5.9 15.4 A6.3 6.3 0 0 1 4.5 11.5 Z";

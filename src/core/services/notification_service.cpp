@@ -125,7 +125,13 @@ QCoro::Task<void> NotificationService::initializeInternal() {
 }
 
 QCoro::Task<NotificationPermissionState> NotificationService::getPermissionState() {
-  co_await initialize();
+  // The desktop's notification service asks no permission: reachable means granted.
+  try {
+    co_await initialize();
+  } catch (const std::exception &e) {
+    qCWarning(lcUi).noquote() << "desktop notifications unavailable:" << exceptionText(e);
+    co_return NotificationPermissionState::unsupported;
+  }
   co_return NotificationPermissionState::granted;
 }
 

@@ -6,6 +6,8 @@ Rectangle {
     id: button
     property string text: ""
     property bool filled: false
+    // A check or send on its way: a small spinner before the label.
+    property bool busy: false
     signal clicked()
 
     height: 44
@@ -19,13 +21,25 @@ Rectangle {
         color: button.filled ? "white" : AppTheme.colors.onSurface
         opacity: area.pressed ? 0.12 : (area.containsMouse ? 0.06 : 0)
     }
-    Text {
+    Row {
         anchors.centerIn: parent
-        text: button.text
-        color: button.filled ? AppTheme.colors.onPrimary : AppTheme.colors.primary
-        font.family: AppTheme.fontFamily
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
+        spacing: 6
+        Spinner {
+            objectName: "buttonSpinner"
+            visible: button.busy
+            anchors.verticalCenter: parent.verticalCenter
+            width: 14
+            height: 14
+            color: button.filled ? AppTheme.colors.onPrimary : AppTheme.colors.primary
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.text
+            color: button.filled ? AppTheme.colors.onPrimary : AppTheme.colors.primary
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+        }
     }
     MouseArea {
         id: area

@@ -10,6 +10,11 @@ SettingsTabScroll {
     objectName: "settingsNotificationTab"
     readonly property SettingsSheetModel vm: sheetModel
     readonly property bool enabledNow: vm ? vm.notificationEnabled : false
+    // Only the primary window sends tests and previews, one at a time.
+    readonly property bool canSend: vm ? vm.canNotifyHere && !vm.notifyBusy : false
+
+    // The sheet hands the tab its model once loaded.
+    onVmChanged: if (vm) vm.notificationsTabShown()
 
     SettingsHintCard {
         title: qsTr("通知来源说明")
@@ -18,6 +23,16 @@ SettingsTabScroll {
     SettingsSectionCard {
         title: qsTr("权限与状态")
         icon: "bell"
+        Text {
+            objectName: "permissionStatus"
+            width: parent.width
+            text: tab.vm ? tab.vm.permissionText : ""
+            color: AppTheme.colors.onSurface
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+        }
         Text {
             width: parent.width
             text: tab.enabledNow ? qsTr("开启后新消息与系统公告会通过系统通知中心提醒你。")
@@ -48,14 +63,28 @@ SettingsTabScroll {
                 wrapMode: Text.Wrap
             }
         }
-        SettingsFooterButton {
-            objectName: "testNotificationButton"
-            width: 160
-            height: 36
-            enabled: tab.vm ? tab.vm.canNotifyHere : false
-            opacity: enabled ? 1 : 0.5
-            text: qsTr("测试通知")
-            onClicked: if (enabled) tab.vm.sendTestNotification()
+        Row {
+            spacing: 10
+            SettingsFooterButton {
+                objectName: "checkPermissionButton"
+                width: 160
+                height: 36
+                filled: true
+                busy: tab.vm ? tab.vm.permissionChecking : false
+                enabled: !busy
+                opacity: enabled ? 1 : 0.5
+                text: qsTr("检查权限")
+                onClicked: if (enabled) tab.vm.requestPermission()
+            }
+            SettingsFooterButton {
+                objectName: "testNotificationButton"
+                width: 160
+                height: 36
+                enabled: tab.canSend
+                opacity: enabled ? 1 : 0.5
+                text: qsTr("测试通知")
+                onClicked: if (enabled) tab.vm.sendTestNotification()
+            }
         }
     }
     SettingsSwitchCard {
@@ -97,10 +126,12 @@ SettingsTabScroll {
                 label: modelData.label
                 description: modelData.description
                 current: modelData.current
+                canPreview: tab.canSend
             }
             onItemAdded: (index, item) => {
                 const card = item as SettingsSoundCard;
                 card.chosen.connect(() => tab.vm.chooseSound(card.key));
+                card.previewed.connect(() => tab.vm.previewSound(card.key));
             }
         }
         Text {

@@ -1,15 +1,19 @@
 import QtQuick
 import Ravovod
 
-// One notification sound: its label (semi-bold when current), its description and the
-// select mark ("当前提示音" when current, then not tappable; "设为提示音" otherwise).
+// One notification sound: its label (semi-bold when current), its description, the preview
+// button and the select mark ("当前提示音" when current, then not tappable; "设为提示音"
+// otherwise).
 Rectangle {
     id: card
     property string key: ""
     property string label: ""
     property string description: ""
     property bool current: false
+    // Off while a test or preview is on its way, and in windows that raise no notifications.
+    property bool canPreview: true
     signal chosen()
+    signal previewed()
 
     height: 52
     radius: 10
@@ -17,7 +21,7 @@ Rectangle {
     Column {
         x: 12
         anchors.verticalCenter: parent.verticalCenter
-        width: parent.width - 60
+        width: parent.width - 96
         Text {
             text: card.label
             color: AppTheme.colors.onSurface
@@ -34,7 +38,38 @@ Rectangle {
             elide: Text.ElideRight
         }
     }
+    Item {
+        objectName: "soundPreview"
+        anchors.right: select.left
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: 28
+        height: 28
+        enabled: card.canPreview
+        opacity: enabled ? 1 : 0.4
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            color: AppTheme.colors.primary
+            opacity: previewArea.containsMouse ? 0.1 : 0
+        }
+        AppIcon {
+            anchors.centerIn: parent
+            name: "play"
+            size: 18
+            color: AppTheme.colors.primary
+        }
+        MouseArea {
+            id: previewArea
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: card.previewed()
+        }
+        HoverTip { text: qsTr("预览") }
+    }
     Rectangle {
+        id: select
         objectName: "soundSelect"
         anchors.right: parent.right
         anchors.rightMargin: 14

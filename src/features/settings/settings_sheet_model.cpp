@@ -1,9 +1,11 @@
 #include "features/settings/settings_sheet_model.h"
 
+#include <QTimer>
 #include <QVariantMap>
 
 #include "core/models/app_settings.h"
 #include "core/providers/app_locale_provider.h"
+#include "core/providers/message_provider.h"
 #include "core/providers/settings_provider.h"
 #include "core/providers/theme_provider.h"
 #include "core/utils/async.h"
@@ -77,8 +79,12 @@ void SettingsSheetModel::chooseThemeMode(const QString &mode) {
 void SettingsSheetModel::setCurrentTab(int tab) {
   if (tab < 0 || tab > 4 || tab == _tab) return;
   _tab = tab;
-  // A tab starts afresh each time it is shown.
+  // A tab starts afresh each time it is shown; answers meant for the notifications tab
+  // shown before are dropped.
   _soundSearch.clear();
+  ++_shownAs;
+  _checking = false;
+  _notifyBusy = false;
   emit tabChanged();
   emit changed();
 }
@@ -186,7 +192,23 @@ bool SettingsSheetModel::notificationGroupMessages() const {
 }
 
 void SettingsSheetModel::setNotificationEnabled(bool on) {
-  if (_runtime) apply(_runtime->service<SettingsProvider>().setNotificationEnabled(on), "SettingsSheet.notify");
+  if (!_runtime) return;
+  apply(_runtime->service<SettingsProvider>().setNotificationEnabled(on), "SettingsSheet.notify");
+  // Turned on: the permission again, then the notices with the new settings.
+  if (on) runDetached(afterNotificationsOn(), QStringLiteral("SettingsSheet.notifyOn"));
+}
+
+QCoro::Task<void> SettingsSheetModel::afterNotificationsOn() {
+  QPointer<SettingsSheetModel> self(this);
+  QCoro::Task<void> checked = syncPermission(false);
+  co_await std::move(checked);
+  if (self) self->refreshNotices();
+}
+
+void SettingsSheetModel::refreshNotices() {
+  // A signed-in window only: the sign-in screen has no conversation store.
+  if (MessageProvider *messages = _runtime ? _runtime->find<MessageProvider>() : nullptr)
+    apply(messages->refreshWithSettings(_runtime->service<SettingsProvider>().settings()), "SettingsSheet.refresh");
 }
 void SettingsSheetModel::setNotificationSound(bool on) {
   // Follows "enable notifications": refused while notifications are off.
@@ -194,12 +216,16 @@ void SettingsSheetModel::setNotificationSound(bool on) {
     apply(_runtime->service<SettingsProvider>().setNotificationSound(on), "SettingsSheet.sound");
 }
 void SettingsSheetModel::setNotificationShowPreview(bool on) {
-  if (_runtime && notificationEnabled())
+  if (_runtime && notificationEnabled()) {
     apply(_runtime->service<SettingsProvider>().setNotificationShowPreview(on), "SettingsSheet.preview");
+    refreshNotices();
+  }
 }
 void SettingsSheetModel::setNotificationGroupMessages(bool on) {
-  if (_runtime && notificationEnabled())
+  if (_runtime && notificationEnabled()) {
     apply(_runtime->service<SettingsProvider>().setNotificationGroupMessages(on), "SettingsSheet.group");
+    refreshNotices();
+  }
 }
 
 void SettingsSheetModel::setSoundSearch(const QString &text) {
@@ -232,38 +258,119 @@ void SettingsSheetModel::chooseSound(const QString &name) {
 
 bool SettingsSheetModel::canNotifyHere() const { return _runtime && _runtime->scope().isPrimary(); }
 
-void SettingsSheetModel::sendTestNotification() {
-  if (!_runtime) return;
-  ToastHelper &toasts = ToastHelper::of(*_runtime);
-  if (!canNotifyHere()) {
-    toasts.info(tr("当前窗口是子工作台，不负责系统通知；请在主窗口测试通知"));
-    return;
+QString SettingsSheetModel::permissionState() const {
+  switch (NotificationPermissionState(_permission)) {
+    case NotificationPermissionState::granted: return QStringLiteral("granted");
+    case NotificationPermissionState::denied: return QStringLiteral("denied");
+    case NotificationPermissionState::unsupported: return QStringLiteral("unsupported");
+    case NotificationPermissionState::notDetermined: break;
   }
-  const AppSettings &settings = _runtime->service<SettingsProvider>().settings();
-  // With notifications off the window raises nothing, yet the test counts as sent.
-  if (!settings.notificationEnabled) {
-    toasts.success(tr("测试通知已发送"));
-    return;
-  }
-  runDetached(sendTestNotificationNow(settings), QStringLiteral("settings.testNotification"));
+  return QStringLiteral("notDetermined");
 }
 
-QCoro::Task<void> SettingsSheetModel::sendTestNotificationNow(AppSettings settings) {
+QString SettingsSheetModel::permissionText() const {
+  switch (NotificationPermissionState(_permission)) {
+    case NotificationPermissionState::granted: return tr("通知权限已就绪");
+    case NotificationPermissionState::denied: return tr("通知权限已被拒绝");
+    case NotificationPermissionState::unsupported: return tr("当前平台暂不支持权限查询");
+    case NotificationPermissionState::notDetermined: break;
+  }
+  return tr("尚未确认通知权限状态");
+}
+
+void SettingsSheetModel::notificationsTabShown() {
+  if (!_runtime) return;
+  ++_shownAs;
+  _permission = int(NotificationPermissionState::notDetermined);
+  _checking = false;
+  _notifyBusy = false;
+  emit changed();
+  // After the tab's first frame.
+  QPointer<SettingsSheetModel> self(this);
+  const int shownAs = _shownAs;
+  QTimer::singleShot(0, this, [self, shownAs] {
+    if (self && self->notificationsTabStillShown(shownAs))
+      runDetached(self->syncPermission(false), QStringLiteral("settings.permission"));
+  });
+}
+
+void SettingsSheetModel::requestPermission() {
+  if (_runtime && !_checking) runDetached(syncPermission(true), QStringLiteral("settings.permission"));
+}
+
+QCoro::Task<void> SettingsSheetModel::syncPermission(bool toast) {
+  if (_checking || !_runtime) co_return;
+  QPointer<SettingsSheetModel> self(this);
+  QPointer<WindowRuntime> runtime = _runtime;
+  const int shownAs = _shownAs;
+  _checking = true;
+  emit changed();
+  std::optional<NotificationPermissionState> answer;
+  try {
+    QCoro::Task<NotificationPermissionState> asked = runtime->service<NotificationService>().getPermissionState();
+    answer = co_await std::move(asked);
+  } catch (const std::exception &e) {
+    qCWarning(lcUi).noquote() << "notification permission check failed:" << exceptionText(e);
+  }
+  if (!self || !runtime || !self->notificationsTabStillShown(shownAs)) co_return;
+  self->_checking = false;
+  if (answer) self->_permission = int(*answer);
+  emit self->changed();
+  if (!toast || !answer) co_return;
+  ToastHelper &toasts = ToastHelper::of(*runtime);
+  switch (*answer) {
+    case NotificationPermissionState::granted: toasts.success(tr("通知权限已就绪")); break;
+    case NotificationPermissionState::denied: toasts.warning(tr("通知权限被拒绝，请到系统设置中开启")); break;
+    case NotificationPermissionState::notDetermined: toasts.info(tr("当前平台未返回明确权限结果")); break;
+    case NotificationPermissionState::unsupported: toasts.info(tr("当前平台暂不支持权限查询", "toast")); break;
+  }
+}
+
+void SettingsSheetModel::sendTestNotification() { sendTest(TestKind::Test, std::nullopt); }
+
+void SettingsSheetModel::previewSound(const QString &name) {
+  if (const std::optional<NotificationSound> sound = notificationSoundFromName(name))
+    sendTest(TestKind::Preview, int(*sound));
+}
+
+void SettingsSheetModel::sendTest(TestKind kind, std::optional<int> sound) {
+  if (!_runtime || _notifyBusy) return;
+  ToastHelper &toasts = ToastHelper::of(*_runtime);
+  if (!canNotifyHere()) {
+    toasts.info(kind == TestKind::Test ? tr("当前窗口是子工作台，不负责系统通知；请在主窗口测试通知")
+                                       : tr("当前窗口是子工作台，不负责系统通知；请在主窗口预览提示音"));
+    return;
+  }
+  _notifyBusy = true;
+  emit changed();
+  runDetached(sendTestNow(kind, _runtime->service<SettingsProvider>().settings(), sound, _shownAs),
+              QStringLiteral("settings.testNotification"));
+}
+
+QCoro::Task<void> SettingsSheetModel::sendTestNow(TestKind kind, AppSettings settings, std::optional<int> sound,
+                                                  int shownAs) {
   QPointer<SettingsSheetModel> self(this);
   QPointer<WindowRuntime> runtime = _runtime;
   QString failure;
   try {
-    QCoro::Task<void> shown = runtime->service<NotificationService>().showTestNotification(settings);
+    NotificationService &notifications = runtime->service<NotificationService>();
+    // With notifications off the service raises nothing, yet the test counts as sent.
+    QCoro::Task<void> shown = kind == TestKind::Preview
+                                  ? notifications.previewSound(settings, NotificationSound(sound.value_or(0)))
+                                  : notifications.showTestNotification(settings);
     co_await std::move(shown);
   } catch (const std::exception &e) {
     failure = exceptionText(e);
   }
-  if (!self || !runtime) co_return;  // the sheet closed meanwhile: nothing to say
+  // The sheet closed or the tab changed meanwhile: nothing to say.
+  if (!self || !runtime || !self->notificationsTabStillShown(shownAs)) co_return;
+  self->_notifyBusy = false;
+  emit self->changed();
   ToastHelper &toasts = ToastHelper::of(*runtime);
   if (failure.isEmpty())
-    toasts.success(tr("测试通知已发送"));
+    toasts.success(kind == TestKind::Test ? tr("测试通知已发送") : tr("已发送提示音预览"));
   else
-    toasts.error(tr("测试通知发送失败：%1").arg(failure));
+    toasts.error((kind == TestKind::Test ? tr("测试通知发送失败：%1") : tr("提示音预览失败：%1")).arg(failure));
 }
 
 void SettingsSheetModel::openPage(int page) {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 class WindowRuntime;
@@ -43,6 +45,13 @@ class SettingsSheetModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QVariantList sounds READ sounds NOTIFY changed)
   // Only the primary window raises system notifications (tests and previews go there).
   Q_PROPERTY(bool canNotifyHere READ canNotifyHere NOTIFY changed)
+  // The notifications tab's permission line: "granted", "denied", "notDetermined" or
+  // "unsupported" (the last check's answer), and whether a check runs.
+  Q_PROPERTY(QString permissionState READ permissionState NOTIFY changed)
+  Q_PROPERTY(QString permissionText READ permissionText NOTIFY changed)
+  Q_PROPERTY(bool permissionChecking READ permissionChecking NOTIFY changed)
+  // A test notification or a sound preview is on its way (both buttons wait for it).
+  Q_PROPERTY(bool notifyBusy READ notifyBusy NOTIFY changed)
   // The proxy tab: what the window's resource proxy service detected, read-only.
   Q_PROPERTY(bool proxyDetecting READ proxyDetecting NOTIFY changed)
   Q_PROPERTY(bool proxyHasRoute READ proxyHasRoute NOTIFY changed)
@@ -84,6 +93,10 @@ class SettingsSheetModel : public QObject, public QQmlParserStatus {
   void setSoundSearch(const QString &text);
   QVariantList sounds() const;
   bool canNotifyHere() const;
+  QString permissionState() const;
+  QString permissionText() const;
+  bool permissionChecking() const { return _checking; }
+  bool notifyBusy() const { return _notifyBusy; }
 
   Q_INVOKABLE void toggleDisplayOption(const QString &key);
   Q_INVOKABLE void applyPreset(const QString &key);
@@ -98,6 +111,14 @@ class SettingsSheetModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void setNotificationGroupMessages(bool on);
   Q_INVOKABLE void chooseSound(const QString &name);
   Q_INVOKABLE void sendTestNotification();
+  // Sends the test toast as if notifications, sound and preview were on with that sound
+  // chosen; the stored settings stay as they are.
+  Q_INVOKABLE void previewSound(const QString &name);
+  // "检查权限": asks the notification service again and toasts the answer.
+  Q_INVOKABLE void requestPermission();
+  // The notifications tab is drawn: its state starts afresh and the permission is checked
+  // after the first frame.
+  Q_INVOKABLE void notificationsTabShown();
   // 0 help centre, 1 terms of service, 2 privacy policy.
   Q_INVOKABLE void openPage(int page);
   bool proxyDetecting() const;
@@ -115,10 +136,26 @@ class SettingsSheetModel : public QObject, public QQmlParserStatus {
  private:
   QCoro::Task<void> applyAutoStart(bool on);
 
-  QCoro::Task<void> sendTestNotificationNow(AppSettings settings);
+  enum class TestKind { Test, Preview };
+  void sendTest(TestKind kind, std::optional<int> sound);
+  QCoro::Task<void> sendTestNow(TestKind kind, AppSettings settings, std::optional<int> sound, int shownAs);
+  // The permission check; with a toast of its answer when asked from the button.
+  QCoro::Task<void> syncPermission(bool toast);
+  QCoro::Task<void> afterNotificationsOn();
+  // The notices again with the window's current settings (grouping and preview changed).
+  void refreshNotices();
+  bool notificationsTabStillShown(int shownAs) const { return _tab == kNotificationsTab && _shownAs == shownAs; }
+
+  static constexpr int kNotificationsTab = 1;
 
   QPointer<WindowRuntime> _runtime;
   bool _attached = false;
   int _tab = 0;
   QString _soundSearch;
+  // Bumped each time the notifications tab is shown: answers for an earlier showing are
+  // dropped (no state change, no toast).
+  int _shownAs = 0;
+  int _permission = 2;  // NotificationPermissionState, notDetermined until checked
+  bool _checking = false;
+  bool _notifyBusy = false;
 };
