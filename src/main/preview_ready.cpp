@@ -4,6 +4,7 @@
 #include <QQuickWindow>
 #include <QSaveFile>
 
+#include "core/services/desktop/tray_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
 #include "core/window/window_runtime.h"
@@ -53,6 +54,13 @@ QCoro::Task<void> announceWhenSettled(WindowRuntime &runtime, QPointer<QQuickWin
     quiet = !busy && now == last ? quiet + 1 : 0;
     last = now;
     if (quiet >= kQuietPolls) {
+      // RAVOVOD_PREVIEW_TRAY_MENU="x,y": the tray icon's menu open at that point of the screen.
+      const QStringList at = qEnvironmentVariable("RAVOVOD_PREVIEW_TRAY_MENU").split(QLatin1Char(','));
+      if (at.size() == 2)
+        if (TrayService *tray = rt->find<TrayService>()) {
+          tray->openMenuAt(QPoint(at[0].toInt(), at[1].toInt()));
+          co_await clock.sleep(kPollMs);
+        }
       write(file, "ready\n");
       co_return;
     }

@@ -100,6 +100,10 @@ bool QtTrayPort::showMessage(const QString &title, const QString &body) {
   return true;
 }
 
+void QtTrayPort::openMenuAt(QPoint at) {
+  if (_icon && _icon->contextMenu()) _icon->contextMenu()->popup(at);
+}
+
 void LinuxTaskbarPort::setBadge(const TaskbarBadge &badge) {
   // No overlay or progress for a plain program here: kept for the log only.
   qCDebug(lcWindow).noquote() << "taskbar badge:" << (badge.count > 0 ? badge.label : QStringLiteral("none"))

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -29,6 +30,9 @@ class TrayPort : public QObject {
   virtual void setMenu(const QList<TrayMenuRow> &rows) = 0;
   // Shows a desktop message from the icon (balloon); false when there is no icon.
   virtual bool showMessage(const QString &title, const QString &body) = 0;
+  // Opens the icon's menu at a point of the screen, as the tray host does on a right click
+  // (the screenshots open it this way); nothing when there is no icon.
+  virtual void openMenuAt(QPoint) {}
 
   static std::unique_ptr<TrayPort> createDefault();
 
@@ -80,6 +84,7 @@ class QtTrayPort final : public TrayPort {
   void setToolTip(const QString &text) override;
   void setMenu(const QList<TrayMenuRow> &rows) override;
   bool showMessage(const QString &title, const QString &body) override;
+  void openMenuAt(QPoint at) override;
 
  private:
   std::unique_ptr<QSystemTrayIcon> _icon;

@@ -37,6 +37,10 @@ TrayService::~TrayService() = default;
 
 qint64 TrayService::now() const { return _clock.nowMs(); }
 
+void TrayService::openMenuAt(QPoint at) {
+  if (_tray) _tray->openMenuAt(at);
+}
+
 void TrayService::setWindow(QWindow *window) {
   _window = std::make_unique<QTrayWindowControl>(window);
   _taskbar->setWindow(window);

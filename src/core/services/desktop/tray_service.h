@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -62,6 +63,8 @@ class TrayService : public QObject {
 
   // Shows the window, restores it when minimised and gives it the focus.
   void bringWindowForward() { showMainWindow(); }
+  // The icon's menu, opened at a point of the screen (the screenshots use it).
+  void openMenuAt(QPoint at);
 
   bool available() const { return _available; }
   bool initialized() const { return _initialized; }
