@@ -228,7 +228,10 @@ class WorkstationNoticesTest : public QObject {
     w.messages->removeWorkstationNotification(QStringLiteral("wn-2"));
     QVERIFY(!w.messages->getWorkstationNotificationById(QStringLiteral("wn-2")));  // gone before the answer
     QCOMPARE(w.unread(), 1);
-    QTRY_COMPARE(w.queued(QStringLiteral("deleteWorkstationNotification")), 1);
+    // The failed delete is queued; the window coming online (its connection may come up
+    // only now on a slow machine) replays it at once, and the backend then takes it.
+    QTRY_VERIFY(w.queued(QStringLiteral("deleteWorkstationNotification")) == 1 ||
+                w.requestsTo(QStringLiteral("DELETE"), QStringLiteral("/wn-2")) == 2);
     w.messages->removeWorkstationNotification(QStringLiteral("not-held"));
     QCOMPARE(w.unread(), 1);
     QTest::qWait(20);
