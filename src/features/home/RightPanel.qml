@@ -141,7 +141,15 @@ Item {
             }
         }
     }
-    Component { id: workstationNotices; WorkstationNotificationPanel {} }
+    Component {
+        id: workstationNotices
+        WorkstationNotificationPanel {
+            Component.onCompleted: {
+                section = panel.homeState.notificationSection;
+                initialNotificationId = panel.homeState.initialNotificationId;
+            }
+        }
+    }
     Component {
         id: translateDenied
         PermissionPanel {
