@@ -80,7 +80,10 @@ boost::json::object workstationNotices(qint64 nowMs) {
   bj::object third = item("s-2", "supervisor", "新话术已上线", "售后退换话术已更新，请在快捷回复中查看。", true, 26 * 3'600'000);
   third["sender_name"] = "李主管";
   bj::object fourth = item("y-2", "system", "账号授权即将过期", "两个账号的授权将在 3 天后过期，请及时续期。", true, 8 * 86'400'000LL);
-  return bj::object{{"notifications", bj::array{first, second, third, fourth}}};
+  return bj::object{{"notifications", bj::array{first, second, third, fourth}},
+                    {"unread_count", 2},
+                    {"supervisor_unread_count", 1},
+                    {"system_unread_count", 1}};
 }
 
 }  // namespace

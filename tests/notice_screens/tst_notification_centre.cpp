@@ -170,6 +170,7 @@ class NotificationCentreTest : public QObject {
     Window w(clock, 2);
     QVERIFY(w.quiet());
     QVERIFY(settled(run(w.messages->loadConversations(w.account(0)))));
+    QVERIFY(settled(run(w.messages->refreshWithSettings(true))));
     auto st = makeCentre(w);
     QSignalSpy jumps(&AppNavigator::of(*w.runtime), &AppNavigator::replaceAllRequested);
     const QString account = accountIndex < 0 ? QString() : w.account(accountIndex);

@@ -41,7 +41,14 @@ bj::object wsList(qint64 nowMs, bj::array extra = {}) {
                  wsItem("s-2", "supervisor", "培训通知", true, nowMs - 180'000),
                  wsItem("y-2", "system", "<b>维护</b>", true, nowMs - 240'000)};
   for (auto &e : extra) list.push_back(e);
-  return bj::object{{"notifications", std::move(list)}};
+  // The server's counts of what is listed (they take precedence over the listed flags).
+  const qint64 unread = 2 + qint64(std::count_if(extra.begin(), extra.end(), [](const bj::value &v) {
+                          return !v.as_object().at("is_read").as_bool();
+                        }));
+  return bj::object{{"notifications", std::move(list)},
+                    {"unread_count", unread},
+                    {"supervisor_unread_count", 1},
+                    {"system_unread_count", unread - 1}};
 }
 
 int readPuts(WsWindow &w, const QString &id) {

@@ -20,9 +20,9 @@ Rectangle {
     required property bool isRead
 
     objectName: "previewTile_" + itemId
-    NoticeColors { id: palette }
+    NoticeColors { id: tones }
     readonly property string meta: centre.previewMeta(section, accountName, senderName)
-    readonly property color tone: palette.of(centre.previewColor(section, kind))
+    readonly property color tone: tones.of(centre.previewColor(section, kind))
 
     implicitHeight: Math.max(44, textColumn.implicitHeight + 14)
     radius: 12

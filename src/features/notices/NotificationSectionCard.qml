@@ -9,7 +9,8 @@ Rectangle {
     id: card
 
     required property MessageNotificationState centre
-    required property NotificationPreviewListModel section
+    // The section's preview model (NotificationPreviewListModel).
+    required property var section
 
     objectName: "centreSection_" + (section ? section.section : "")
     implicitHeight: column.implicitHeight + 20

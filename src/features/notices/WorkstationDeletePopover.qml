@@ -16,6 +16,35 @@ Basic.Popup {
     signal answered(string noticeId, bool confirmed)
 
     property bool _answered: false
+
+    // An outlined or (filled) error-coloured button of at least 72 x 40 px.
+    component PopoverButton: Rectangle {
+        id: button
+        property string label: ""
+        property bool filled: false
+        signal activated()
+        width: Math.max(72, buttonText.implicitWidth + 24)
+        height: 40
+        radius: 20
+        color: button.filled ? (buttonHover.hovered ? Qt.darker(AppTheme.colors.error, 1.08) : AppTheme.colors.error)
+                             : (buttonHover.hovered ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.06) : "transparent")
+        border.width: button.filled ? 0 : 1
+        border.color: AppTheme.colors.outline
+        Accessible.role: Accessible.Button
+        Accessible.name: button.label
+        Text {
+            id: buttonText
+            anchors.centerIn: parent
+            text: button.label
+            textFormat: Text.PlainText
+            color: button.filled ? AppTheme.colors.onError : AppTheme.colors.onSurface
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+        }
+        HoverHandler { id: buttonHover; cursorShape: Qt.PointingHandCursor }
+        TapHandler { onTapped: button.activated() }
+    }
     function ask(id, place) {
         noticeId = id;
         placement = place;
@@ -33,6 +62,7 @@ Basic.Popup {
 
     parent: T.Overlay.overlay
     modal: true
+    focus: true
     dim: false
     padding: 0
     x: placement.x
@@ -128,49 +158,16 @@ Basic.Popup {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 10
-            Rectangle {
+            PopoverButton {
                 objectName: "deleteCancel"
-                width: Math.max(72, cancelText.implicitWidth + 24)
-                height: 40
-                radius: 20
-                color: cancelHover.hovered ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.06) : "transparent"
-                border.width: 1
-                border.color: AppTheme.colors.outline
-                Accessible.role: Accessible.Button
-                Accessible.name: cancelText.text
-                Text {
-                    id: cancelText
-                    anchors.centerIn: parent
-                    text: qsTr("取消")
-                    textFormat: Text.PlainText
-                    color: AppTheme.colors.onSurface
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                }
-                HoverHandler { id: cancelHover; cursorShape: Qt.PointingHandCursor }
-                TapHandler { onTapped: popover.answer(false) }
+                label: qsTr("取消")
+                onActivated: popover.answer(false)
             }
-            Rectangle {
+            PopoverButton {
                 objectName: "deleteConfirm"
-                width: Math.max(72, confirmText.implicitWidth + 24)
-                height: 40
-                radius: 20
-                color: confirmHover.hovered ? Qt.darker(AppTheme.colors.error, 1.08) : AppTheme.colors.error
-                Accessible.role: Accessible.Button
-                Accessible.name: confirmText.text
-                Text {
-                    id: confirmText
-                    anchors.centerIn: parent
-                    text: qsTr("确认")
-                    textFormat: Text.PlainText
-                    color: AppTheme.colors.onError
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                }
-                HoverHandler { id: confirmHover; cursorShape: Qt.PointingHandCursor }
-                TapHandler { onTapped: popover.answer(true) }
+                label: qsTr("确认")
+                filled: true
+                onActivated: popover.answer(true)
             }
         }
     }

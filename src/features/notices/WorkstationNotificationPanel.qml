@@ -251,9 +251,9 @@ Item {
         width: parent.width
         height: 248
         readonly property bool compact: width < 360
-        NoticeColors { id: palette }
-        readonly property color tone: palette.of(st.detailSection === "supervisor" ? "tertiary" : "primary")
-        readonly property color toneForeground: palette.of(st.detailSection === "supervisor" ? "onTertiaryContainer" : "onPrimaryContainer")
+        NoticeColors { id: tones }
+        readonly property color tone: tones.of(st.detailSection === "supervisor" ? "tertiary" : "primary")
+        readonly property color toneForeground: tones.of(st.detailSection === "supervisor" ? "onTertiaryContainer" : "onPrimaryContainer")
         readonly property string sectionIcon: st.detailSection === "supervisor" ? "supervisor" : "megaphone"
 
         // A soft shadow cast upwards over the list.

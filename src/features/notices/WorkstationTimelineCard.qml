@@ -28,8 +28,8 @@ Item {
     signal deleteRequested(string id, Item button)
 
     objectName: "timelineCard_" + noticeId
-    NoticeColors { id: palette }
-    readonly property color tone: palette.of(toneRole)
+    NoticeColors { id: tones }
+    readonly property color tone: tones.of(toneRole)
     readonly property color accent: selected ? AppTheme.colors.primary : AppTheme.withAlpha(tone, 0.95)
     readonly property bool narrow: width < 300
 
