@@ -247,6 +247,7 @@ class NoticeScreensQmlTest : public QObject {
     QVERIFY(buttonTop.y() > 156);
     QVERIFY(popover->property("placement").toMap().value(QStringLiteral("above")).toBool());
     QVERIFY(popover->property("y").toReal() + 132 <= buttonTop.y());
+    QTest::mouseMove(quick, QPoint(quick->width() - 4, quick->height() / 2));  // no hover tip in the picture
     shoot(w, quick, english ? QStringLiteral("notice-workstation-en-delete") : QStringLiteral("notice-workstation-delete"));
     auto *cancel = qmltest::find<QQuickItem>(window.get(), QStringLiteral("deleteCancel"));
     QVERIFY(cancel);
@@ -271,7 +272,11 @@ class NoticeScreensQmlTest : public QObject {
     QTest::mouseClick(quick, Qt::LeftButton, {}, qmltest::centreInScene(cardDelete));
     QTRY_VERIFY(popover->property("opened").toBool());
     QCOMPARE(popover->property("placement").toMap().value(QStringLiteral("above")).toBool(), cardTop > 156);
-    QTest::keyClick(quick, Qt::Key_Escape);
+    // A tap on the barrier beside the card answers no.
+    const QVariantMap place = popover->property("placement").toMap();
+    const QPoint beside(int(place.value(QStringLiteral("x")).toReal()) / 2,
+                        int(place.value(QStringLiteral("y")).toReal() + place.value(QStringLiteral("height")).toReal() / 2));
+    QTest::mouseClick(quick, Qt::LeftButton, {}, beside);
     QTRY_VERIFY(!popover->property("visible").toBool());
     QCOMPARE(st->notices()->count(), 1);
   }
