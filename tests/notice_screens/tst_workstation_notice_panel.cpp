@@ -248,6 +248,24 @@ class WorkstationNoticePanelTest : public QObject {
     QCOMPARE(w.requestsTo(QStringLiteral("GET"), QString()), before + 1);
   }
 
+  // A refresh whose configuration reload fails still ends: the refresh mark is cleared and
+  // the next refresh runs.
+  void failedReloadEndsTheRefresh() {
+    TestClock clock;
+    WsWindow w(clock, 1);
+    QVERIFY(w.quiet());
+    auto st = makeWsPanel(w);
+    w.server.script(QStringLiteral("GET"), w.server.api(QStringLiteral("/cs-workstation/runtime-config")),
+                    devbackend::Reply::error(500, QStringLiteral("配置服务繁忙")));
+    const int before = w.requestsTo(QStringLiteral("GET"), QString());
+    QVERIFY(settled(run(st->runRefresh())));
+    QVERIFY(!st->isRefreshing());
+    w.server.clearScripts();
+    QVERIFY(settled(run(st->runRefresh())));
+    QVERIFY(!st->isRefreshing());
+    QCOMPARE(w.requestsTo(QStringLiteral("GET"), QString()), before + 2);
+  }
+
   // The copy goes to the clipboard as the copy text, with its toast.
   void copyToClipboard() {
     TestClock clock;
