@@ -186,6 +186,29 @@ class NotificationCentreTest : public QObject {
     QCOMPARE(props.value(QStringLiteral("initialAccountId")).toString(), account);
   }
 
+  // A "system" feed card marks its notice read first (unless the feed says it is read),
+  // then opens the home screen on the system section with that notice.
+  void systemFeedCardMarksItsNoticeRead() {
+    TestClock clock;
+    Window w(clock, 1);
+    QVERIFY(w.quiet());
+    QVERIFY(settled(run(w.messages->refreshWithSettings(true))));
+    auto st = makeCentre(w);
+    QSignalSpy jumps(&AppNavigator::of(*w.runtime), &AppNavigator::replaceAllRequested);
+    notice_rules::FeedItem item;
+    item.category = QStringLiteral("system");
+    item.sourceId = QStringLiteral("wn-2");
+    QVERIFY(settled(run(st->runFeedItemTap(item))));
+    const QString put = w.server.api(QStringLiteral("/cs-workstation/notifications/wn-2/read"));
+    QCOMPARE(w.server.requestsTo(put, QStringLiteral("PUT")).size(), 1);
+    QCOMPARE(jumps.size(), 1);
+    QCOMPARE(jumps.first().at(1).toMap().value(QStringLiteral("notificationSection")).toString(), QStringLiteral("system"));
+    item.isRead = true;
+    QVERIFY(settled(run(st->runFeedItemTap(item))));
+    QCOMPARE(w.server.requestsTo(put, QStringLiteral("PUT")).size(), 1);
+    QCOMPARE(jumps.size(), 2);
+  }
+
   // Mark all read: the workstation notices (and the active account's conversations), then
   // every account's TikTok notices, then the toast.
   void markAllReadMarksBoth() {
