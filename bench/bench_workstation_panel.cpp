@@ -73,8 +73,12 @@ void run(int count) {
     }
   QSignalSpy changes(st->notices(), &QAbstractItemModel::dataChanged);
   QSignalSpy resets(st->notices(), &QAbstractItemModel::modelReset);
+  // The store marks it (request, then the local state) while the panel hears nothing; the
+  // measured rebuild is the one that change would schedule.
+  w.messages->blockSignals(true);
   w.messages->markNoticeRead(unread);
-  QCoreApplication::processEvents();
+  QTest::qWaitFor([&] { return w.messages->getWorkstationNotificationById(unread)->isRead; }, 10'000);
+  w.messages->blockSignals(false);
   const double oneMs = perPassMs(1, [&] { st->rebuild(); });
   const double steadyMs = perPassMs(50, [&] { st->rebuild(); });
   const double filterMs = perPassMs(20, [&] {
@@ -107,6 +111,18 @@ void run(int count) {
     state->bind(w.messages.get(), &w.notices());
     component->completeCreate();
   });
+  // Again, with the types loaded (the way the home screen's right panel opens it after the
+  // first time).
+  delete panel;
+  frames.frame([] {});
+  const double secondMs = frames.frame([&] {
+    auto *component = window->property("panel").value<QQmlComponent *>();
+    panel = qobject_cast<QQuickItem *>(component->beginCreate(qmlContext(window.get())));
+    panel->setParentItem(quick->contentItem());
+    auto *state = qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"));
+    state->bind(w.messages.get(), &w.notices());
+    component->completeCreate();
+  });
   auto *state = qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"));
   auto *list = qmltest::find<QQuickItem>(panel, QStringLiteral("workstationTimeline"));
   for (int i = 0; i < 3; ++i) frames.frame([] {});
@@ -120,8 +136,8 @@ void run(int count) {
   const qreal end = list->property("contentHeight").toReal() - list->height();
   for (qreal y = 0; y <= end; y += 96) scroll.add(frames.frame([&] { list->setProperty("contentY", y); }), frames);
 
-  std::printf("  on screen: first frame with the panel %.2f ms (%d rows)\n", firstMs,
-              int(list->property("count").toInt()));
+  std::printf("  on screen: first frame with the panel %.2f ms (its types loaded on the way), again %.2f ms (%d rows)\n",
+              firstMs, secondMs, int(list->property("count").toInt()));
   std::printf("  filter switch with its frame: worst %.2f ms, mean %.2f ms\n", filter.worst(), filter.mean());
   std::printf("  scroll: %lld frames, worst %.2f ms, mean %.2f ms, over 16 ms: %d\n",
               static_cast<long long>(scroll.ms.size()), scroll.worst(), scroll.mean(), scroll.over(16.0));

@@ -35,12 +35,13 @@ Item {
 
     implicitHeight: Math.max(stem.height, body.implicitHeight) + 20
 
-    SoftShadow {
+    // A faint shadow: one soft edge under the frame (cheap to draw for every row).
+    Rectangle {
         anchors.fill: frame
+        anchors.topMargin: 2
+        anchors.bottomMargin: -2
         radius: frame.radius
-        strength: 0.04
-        blur: 8
-        offsetY: 2
+        color: AppTheme.withAlpha(AppTheme.colors.shadow, 0.06)
     }
     Rectangle {
         id: frame

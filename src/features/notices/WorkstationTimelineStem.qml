@@ -19,15 +19,19 @@ Column {
         width: 2; height: 6; radius: 1
         color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.36)
     }
-    GradientBox {
+    // The wash runs from the tone at 24 % down to 12 % (a plain rectangle's gradient: a
+    // shape path per row cost a software-rendered frame several milliseconds).
+    Rectangle {
         objectName: "timelineStemIcon"
         width: 28; height: 28
         radius: 10
-        gradient: ({ kind: "linear", colors: [AppTheme.withAlpha(stem.tone, 0.24), AppTheme.withAlpha(stem.tone, 0.12)],
-                     stops: [0, 1], x1: -1, y1: -1, x2: 1, y2: 1 })
-        borderWidth: 1
-        borderColor: stem.isRead ? AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.22)
-                                 : AppTheme.withAlpha(stem.accent, 0.28)
+        gradient: Gradient {
+            GradientStop { position: 0; color: AppTheme.withAlpha(stem.tone, 0.24) }
+            GradientStop { position: 1; color: AppTheme.withAlpha(stem.tone, 0.12) }
+        }
+        border.width: 1
+        border.color: stem.isRead ? AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.22)
+                                  : AppTheme.withAlpha(stem.accent, 0.28)
         AppIcon { anchors.centerIn: parent; name: stem.icon; size: 15; color: stem.tone }
     }
     Rectangle {
