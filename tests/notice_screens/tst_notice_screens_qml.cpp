@@ -362,6 +362,14 @@ class NoticeScreensQmlTest : public QObject {
     centre->showFeed();
     QTRY_VERIFY(!centre->feedLoading() && centre->feed()->count() > 0);
     shoot(w, quick, english ? QStringLiteral("notice-en-bell-feed") : QStringLiteral("notice-bell-feed"));
+    // A further page: "Load more" is shown and loads it.
+    QVERIFY(centre->hasMore());
+    auto *more = qmltest::find<QQuickItem>(window.get(), QStringLiteral("feedLoadMore"));
+    QVERIFY(more);
+    QVERIFY(more->isVisible());
+    const int loaded = centre->feed()->count();
+    QTest::mouseClick(quick, Qt::LeftButton, {}, qmltest::centreInScene(more));
+    QTRY_VERIFY(centre->feed()->count() > loaded);
     centre->toggleDropdown();
     QTRY_VERIFY(!dropdown->property("visible").toBool());
   }

@@ -252,7 +252,7 @@ Item {
             objectName: "feedList"
             anchors.top: categories.bottom
             anchors.topMargin: 8
-            anchors.bottom: parent.bottom
+            anchors.bottom: loadMoreBar.top
             x: 16
             width: parent.width - 32
             clip: true
@@ -328,19 +328,23 @@ Item {
                 }
                 TapHandler { onTapped: content.centre.tapFeedItem(tile.index) }
             }
-            footer: Item {
-                width: feedList.width
-                height: content.centre.hasMore ? 44 : 0
-                NoticeButton {
-                    objectName: "feedLoadMore"
-                    visible: content.centre.hasMore
-                    anchors.centerIn: parent
-                    height: 30
-                    label: qsTr("加载更多"); fontSize: 12
-                    look: "tonal"
-                    enabled: !content.centre.feedLoading
-                    onClicked: content.centre.loadMore()
-                }
+        }
+        // "Load more" under the loaded pages while the feed has a further page. (A list
+        // footer cannot be made from a bound component in this Qt: it was never shown.)
+        Item {
+            id: loadMoreBar
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: content.centre.hasMore ? 44 : 0
+            NoticeButton {
+                objectName: "feedLoadMore"
+                visible: content.centre.hasMore
+                anchors.centerIn: parent
+                height: 30
+                label: qsTr("加载更多"); fontSize: 12
+                look: "tonal"
+                enabled: !content.centre.feedLoading
+                onClicked: content.centre.loadMore()
             }
         }
     }
