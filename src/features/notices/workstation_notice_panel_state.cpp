@@ -313,6 +313,7 @@ QCoro::Task<void> WorkstationNoticePanelState::runInitialSelection() {
 QCoro::Task<void> WorkstationNoticePanelState::markRead(QString id) {
   QPointer<WorkstationNoticePanelState> self(this);
   QPointer<MessageProvider> messages = _messages;
+  if (!messages) co_return;
   try {
     auto mark = messages->markMessageRead(id);
     co_await std::move(mark);
