@@ -1094,17 +1094,6 @@ Transport: %2</translation>
     </message>
 </context>
 <context>
-    <name>WorkstationNotificationPanel</name>
-    <message>
-        <source>内部消息面板</source>
-        <translation>Internal notices panel</translation>
-    </message>
-    <message>
-        <source>功能开发中，敬请期待</source>
-        <translation>This feature is under development.</translation>
-    </message>
-</context>
-<context>
     <name>conversation_search</name>
     <message>
         <source>支持用户名、@用户名、昵称、关键词和纯数字 UID</source>

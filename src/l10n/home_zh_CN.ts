@@ -1094,17 +1094,6 @@
     </message>
 </context>
 <context>
-    <name>WorkstationNotificationPanel</name>
-    <message>
-        <source>内部消息面板</source>
-        <translation>内部消息面板</translation>
-    </message>
-    <message>
-        <source>功能开发中，敬请期待</source>
-        <translation>功能开发中，敬请期待</translation>
-    </message>
-</context>
-<context>
     <name>conversation_search</name>
     <message>
         <source>支持用户名、@用户名、昵称、关键词和纯数字 UID</source>

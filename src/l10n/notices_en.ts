@@ -354,6 +354,119 @@
         <source>发送私信失败: </source>
         <translation>Failed to send direct reply: </translation>
     </message>
+    <message>
+        <source>TikTok 通知标记失败，未读状态已保留并将自动重试。</source>
+        <comment>one alert</comment>
+        <translation>Failed to mark the TikTok alert as read. It will retry automatically.</translation>
+    </message>
+    <message>
+        <source>已同步到内部消息中心</source>
+        <translation>Synced to the internal notice center</translation>
+    </message>
+    <message>
+        <source>待处理内部通知</source>
+        <translation>Pending internal notice</translation>
+    </message>
+    <message>
+        <source>消息内容已复制</source>
+        <translation>Notice content copied</translation>
+    </message>
+    <message>
+        <source>内部通知已删除</source>
+        <translation>Internal notice deleted</translation>
+    </message>
+    <message>
+        <source>主管消息</source>
+        <translation>Supervisor</translation>
+    </message>
+    <message>
+        <source>系统消息</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>内部消息</source>
+        <translation>Internal notices</translation>
+    </message>
+    <message>
+        <source>TikTok 通知</source>
+        <translation>TikTok</translation>
+    </message>
+    <message>
+        <source>主管</source>
+        <translation>Supervisor</translation>
+    </message>
+    <message>
+        <source>当前范围暂无未读消息</source>
+        <translation>No unread notices in this scope</translation>
+    </message>
+    <message>
+        <source>当前筛选范围内的消息都已经处理完成，可以切换到“全部”回看历史通知。</source>
+        <translation>Everything in the current scope has been handled. Switch back to all notices to review history.</translation>
+    </message>
+    <message>
+        <source>暂无主管消息</source>
+        <translation>No supervisor notices</translation>
+    </message>
+    <message>
+        <source>主管广播下发后，会在这里形成独立的待处理消息流，便于你快速浏览与确认。</source>
+        <translation>Supervisor broadcasts will appear here as a dedicated review stream for quick triage.</translation>
+    </message>
+    <message>
+        <source>暂无系统消息</source>
+        <translation>No system notices</translation>
+    </message>
+    <message>
+        <source>系统告警、能力提醒和平台通知会集中沉淀在这里，避免再打断 TikTok 聊天链路。</source>
+        <translation>System alerts, capability reminders, and platform notices will accumulate here without interrupting the TikTok chat flow.</translation>
+    </message>
+    <message>
+        <source>暂无内部消息</source>
+        <translation>No internal notices</translation>
+    </message>
+    <message>
+        <source>主管消息与系统消息会在这里统一展示，并使用和 TikTok 通知一致的处理体验。</source>
+        <translation>Supervisor and system notices will appear here with the same workflow experience as the TikTok notification panel.</translation>
+    </message>
+    <message>
+        <source>这里会显示主管消息正文、时间、优先级和来源信息，方便你快速确认。</source>
+        <translation>The message body, time, priority, and source for supervisor notices will appear here for quick confirmation.</translation>
+    </message>
+    <message>
+        <source>这里会显示系统消息详情，便于你集中查看告警、提醒与产品通知。</source>
+        <translation>System notice details will appear here so alerts, reminders, and product notices can be reviewed in one place.</translation>
+    </message>
+    <message>
+        <source>你可以在这里查看内部消息详情，并快速复制内容或删除通知。</source>
+        <translation>Review internal notice details here and quickly copy the content or delete the notice.</translation>
+    </message>
+    <message>
+        <source>未命名消息</source>
+        <translation>Untitled notice</translation>
+    </message>
+    <message>
+        <source>该消息暂未提供正文内容。</source>
+        <translation>This notice does not contain a message body yet.</translation>
+    </message>
+    <message>
+        <source>分类</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>发送方</source>
+        <translation>Sender</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>优先级</source>
+        <translation>Priority</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
 </context>
 <context>
     <name>NoticeTypeFilterBar</name>
@@ -478,6 +591,17 @@
     </message>
 </context>
 <context>
+    <name>NotificationSectionCard</name>
+    <message>
+        <source>%1 未读</source>
+        <translation>%1 unread</translation>
+    </message>
+    <message>
+        <source>暂无内容</source>
+        <translation>No content</translation>
+    </message>
+</context>
+<context>
     <name>TikTokNoticeCard</name>
     <message>
         <source>发起私信</source>
@@ -534,6 +658,100 @@
     <message>
         <source>查看全部通知</source>
         <translation>View all notifications</translation>
+    </message>
+</context>
+<context>
+    <name>WorkstationDeletePopover</name>
+    <message>
+        <source>关闭删除确认</source>
+        <translation>Dismiss delete confirmation</translation>
+    </message>
+    <message>
+        <source>确认删除</source>
+        <translation>Confirm delete</translation>
+    </message>
+    <message>
+        <source>删除后无法恢复</source>
+        <translation>Delete cannot be undone</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>WorkstationNotificationPanel</name>
+    <message>
+        <source>收起筛选</source>
+        <translation>Hide filters</translation>
+    </message>
+    <message>
+        <source>展开筛选</source>
+        <translation>Show filters</translation>
+    </message>
+    <message>
+        <source>刷新消息</source>
+        <translation>Refresh notices</translation>
+    </message>
+    <message>
+        <source>全部标记已读</source>
+        <translation>Mark all notices as read</translation>
+    </message>
+    <message>
+        <source>全部已读</source>
+        <translation>Mark all read</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>主管</source>
+        <translation>Supervisor</translation>
+    </message>
+    <message>
+        <source>系统</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>未读</source>
+        <translation>Unread</translation>
+    </message>
+    <message>
+        <source>选择消息后开始处理</source>
+        <translation>Select a notice to start</translation>
+    </message>
+    <message>
+        <source>已读</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>复制内容</source>
+        <translation>Copy content</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <comment>short</comment>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除通知</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>WorkstationTimelineCard</name>
+    <message>
+        <source>删除这条通知</source>
+        <translation>Delete this notice</translation>
     </message>
 </context>
 </TS>

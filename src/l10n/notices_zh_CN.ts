@@ -354,6 +354,119 @@
         <source>发送私信失败: </source>
         <translation>发送私信失败: </translation>
     </message>
+    <message>
+        <source>TikTok 通知标记失败，未读状态已保留并将自动重试。</source>
+        <comment>one alert</comment>
+        <translation>TikTok 通知标记失败，未读状态已保留并将自动重试。</translation>
+    </message>
+    <message>
+        <source>已同步到内部消息中心</source>
+        <translation>已同步到内部消息中心</translation>
+    </message>
+    <message>
+        <source>待处理内部通知</source>
+        <translation>待处理内部通知</translation>
+    </message>
+    <message>
+        <source>消息内容已复制</source>
+        <translation>消息内容已复制</translation>
+    </message>
+    <message>
+        <source>内部通知已删除</source>
+        <translation>内部通知已删除</translation>
+    </message>
+    <message>
+        <source>主管消息</source>
+        <translation>主管消息</translation>
+    </message>
+    <message>
+        <source>系统消息</source>
+        <translation>系统消息</translation>
+    </message>
+    <message>
+        <source>内部消息</source>
+        <translation>内部消息</translation>
+    </message>
+    <message>
+        <source>TikTok 通知</source>
+        <translation>TikTok 通知</translation>
+    </message>
+    <message>
+        <source>主管</source>
+        <translation>主管</translation>
+    </message>
+    <message>
+        <source>当前范围暂无未读消息</source>
+        <translation>当前范围暂无未读消息</translation>
+    </message>
+    <message>
+        <source>当前筛选范围内的消息都已经处理完成，可以切换到“全部”回看历史通知。</source>
+        <translation>当前筛选范围内的消息都已经处理完成，可以切换到“全部”回看历史通知。</translation>
+    </message>
+    <message>
+        <source>暂无主管消息</source>
+        <translation>暂无主管消息</translation>
+    </message>
+    <message>
+        <source>主管广播下发后，会在这里形成独立的待处理消息流，便于你快速浏览与确认。</source>
+        <translation>主管广播下发后，会在这里形成独立的待处理消息流，便于你快速浏览与确认。</translation>
+    </message>
+    <message>
+        <source>暂无系统消息</source>
+        <translation>暂无系统消息</translation>
+    </message>
+    <message>
+        <source>系统告警、能力提醒和平台通知会集中沉淀在这里，避免再打断 TikTok 聊天链路。</source>
+        <translation>系统告警、能力提醒和平台通知会集中沉淀在这里，避免再打断 TikTok 聊天链路。</translation>
+    </message>
+    <message>
+        <source>暂无内部消息</source>
+        <translation>暂无内部消息</translation>
+    </message>
+    <message>
+        <source>主管消息与系统消息会在这里统一展示，并使用和 TikTok 通知一致的处理体验。</source>
+        <translation>主管消息与系统消息会在这里统一展示，并使用和 TikTok 通知一致的处理体验。</translation>
+    </message>
+    <message>
+        <source>这里会显示主管消息正文、时间、优先级和来源信息，方便你快速确认。</source>
+        <translation>这里会显示主管消息正文、时间、优先级和来源信息，方便你快速确认。</translation>
+    </message>
+    <message>
+        <source>这里会显示系统消息详情，便于你集中查看告警、提醒与产品通知。</source>
+        <translation>这里会显示系统消息详情，便于你集中查看告警、提醒与产品通知。</translation>
+    </message>
+    <message>
+        <source>你可以在这里查看内部消息详情，并快速复制内容或删除通知。</source>
+        <translation>你可以在这里查看内部消息详情，并快速复制内容或删除通知。</translation>
+    </message>
+    <message>
+        <source>未命名消息</source>
+        <translation>未命名消息</translation>
+    </message>
+    <message>
+        <source>该消息暂未提供正文内容。</source>
+        <translation>该消息暂未提供正文内容。</translation>
+    </message>
+    <message>
+        <source>分类</source>
+        <translation>分类</translation>
+    </message>
+    <message>
+        <source>发送方</source>
+        <translation>发送方</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>优先级</source>
+        <translation>优先级</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>来源</translation>
+    </message>
 </context>
 <context>
     <name>NoticeTypeFilterBar</name>
@@ -478,6 +591,17 @@
     </message>
 </context>
 <context>
+    <name>NotificationSectionCard</name>
+    <message>
+        <source>%1 未读</source>
+        <translation>%1 未读</translation>
+    </message>
+    <message>
+        <source>暂无内容</source>
+        <translation>暂无内容</translation>
+    </message>
+</context>
+<context>
     <name>TikTokNoticeCard</name>
     <message>
         <source>发起私信</source>
@@ -534,6 +658,100 @@
     <message>
         <source>查看全部通知</source>
         <translation>查看全部通知</translation>
+    </message>
+</context>
+<context>
+    <name>WorkstationDeletePopover</name>
+    <message>
+        <source>关闭删除确认</source>
+        <translation>关闭删除确认</translation>
+    </message>
+    <message>
+        <source>确认删除</source>
+        <translation>确认删除</translation>
+    </message>
+    <message>
+        <source>删除后无法恢复</source>
+        <translation>删除后无法恢复</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+</context>
+<context>
+    <name>WorkstationNotificationPanel</name>
+    <message>
+        <source>收起筛选</source>
+        <translation>收起筛选</translation>
+    </message>
+    <message>
+        <source>展开筛选</source>
+        <translation>展开筛选</translation>
+    </message>
+    <message>
+        <source>刷新消息</source>
+        <translation>刷新消息</translation>
+    </message>
+    <message>
+        <source>全部标记已读</source>
+        <translation>全部标记已读</translation>
+    </message>
+    <message>
+        <source>全部已读</source>
+        <translation>全部已读</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>主管</source>
+        <translation>主管</translation>
+    </message>
+    <message>
+        <source>系统</source>
+        <translation>系统</translation>
+    </message>
+    <message>
+        <source>未读</source>
+        <translation>未读</translation>
+    </message>
+    <message>
+        <source>选择消息后开始处理</source>
+        <translation>选择消息后开始处理</translation>
+    </message>
+    <message>
+        <source>已读</source>
+        <translation>已读</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>复制内容</source>
+        <translation>复制内容</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <comment>short</comment>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>删除通知</source>
+        <translation>删除通知</translation>
+    </message>
+</context>
+<context>
+    <name>WorkstationTimelineCard</name>
+    <message>
+        <source>删除这条通知</source>
+        <translation>删除这条通知</translation>
     </message>
 </context>
 </TS>

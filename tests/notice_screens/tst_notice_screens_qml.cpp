@@ -7,9 +7,11 @@
 #include <QQuickWindow>
 
 #include "../notice/notice_fixture.h"
+#include "../notifications/notices_fixture.h"
 #include "core/theme/app_theme_qml.h"
 #include "features/notices/message_notification_state.h"
 #include "features/notices/tiktok_notice_panel_state.h"
+#include "features/notices/workstation_notice_panel_state.h"
 #include "qml_test_util.h"
 #include "test_language.h"
 
@@ -59,6 +61,29 @@ void seedPanel(Window &w) {
                      .arg(peer).toUtf8());
   addNotice(w, R"({"account_id":ACCOUNT0,"interaction_id":"n-1","action_type":"like","content":"someone liked your video"})");
   QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {.force = true}))));
+}
+
+// Supervisor and system notices for the workstation panel, newest first; one with markup
+// and one with sender, priority and source.
+boost::json::object workstationNotices(qint64 nowMs) {
+  namespace bj = boost::json;
+  auto item = [nowMs](const char *id, const char *type, const char *title, const char *content, bool read, qint64 agoMs) {
+    bj::object o{{"id", id}, {"type", type}, {"title", title}, {"content", content}, {"is_read", read},
+                 {"created_at", nowMs - agoMs}};
+    return o;
+  };
+  bj::object first = item("s-1", "supervisor", "今晚 20:00 排班调整", "请今晚值班的同事提前十分钟到岗，交接未处理的私信与评论。", false, 3 * 60'000);
+  first["sender_name"] = "王主管";
+  first["priority"] = "high";
+  first["source"] = "cs_supervisor";
+  bj::object second = item("y-1", "system", "<b>系统维护</b>", "<i>凌晨 2 点</i> 消息同步将暂停 5 分钟。", false, 2 * 3'600'000);
+  bj::object third = item("s-2", "supervisor", "新话术已上线", "售后退换话术已更新，请在快捷回复中查看。", true, 26 * 3'600'000);
+  third["sender_name"] = "李主管";
+  bj::object fourth = item("y-2", "system", "账号授权即将过期", "两个账号的授权将在 3 天后过期，请及时续期。", true, 8 * 86'400'000LL);
+  return bj::object{{"notifications", bj::array{first, second, third, fourth}},
+                    {"unread_count", 2},
+                    {"supervisor_unread_count", 1},
+                    {"system_unread_count", 1}};
 }
 
 }  // namespace
@@ -151,6 +176,142 @@ class NoticeScreensQmlTest : public QObject {
     QVERIFY(!readControl->property("segmented").toBool());
   }
 
+  void workstationPanel_data() {
+    QTest::addColumn<bool>("english");
+    QTest::newRow("zh") << false;
+    QTest::newRow("en") << true;
+  }
+  void workstationPanel() {
+    QFETCH(bool, english);
+    const UiLanguage language(english);
+    TestClock clock;
+    notices::Window w(clock, 1);
+    QVERIFY(w.quiet());
+    w.replyWith(workstationNotices(clock.nowMs()));
+    QVERIFY(w.fetch());
+    auto window = qmltest::createFromText(
+        *w.runtime,
+        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+        "Window { visible: true; width: 420; height: 860; color: AppTheme.colors.surface\n"
+        "  WorkstationNotificationPanel { anchors.fill: parent; section: \"tiktok\"; initialNotificationId: \"y-1\" } }");
+    QVERIFY(window);
+    auto *quick = qobject_cast<QQuickWindow *>(window.get());
+    QVERIFY(QTest::qWaitForWindowExposed(quick));
+    auto *st = qmltest::find<WorkstationNoticePanelState>(window.get(), QStringLiteral("workstationNoticePanelState"));
+    QVERIFY(st);
+    // The test window has no window root: the panel is given the chat core the root would give.
+    st->bind(w.messages.get(), &w.notices());
+    QTRY_COMPARE(st->notices()->count(), 4);
+    QCOMPARE(st->filter(), QStringLiteral("all"));
+    QTRY_COMPARE(qmltest::textOf(window.get(), QStringLiteral("workstationDetailTitle")), QStringLiteral("<b>系统维护</b>"));
+    QCOMPARE(qmltest::textOf(window.get(), QStringLiteral("workstationSummary")),
+             english ? QStringLiteral("Unread 2  ·  Total 4  ·  Internal notices") : QStringLiteral("未读 2  ·  总数 4  ·  内部消息"));
+    auto *detail = qmltest::find<QQuickItem>(window.get(), QStringLiteral("workstationDetail"));
+    QVERIFY(detail);
+    QCOMPARE(detail->height(), 248.0);
+
+    // Every text is plain text: the notice's markup shows as written.
+    QList<QQuickItem *> texts;
+    collectTexts(quick->contentItem(), texts);
+    bool sawMarkup = false;
+    for (QQuickItem *t : texts) {
+      QVERIFY2(t->property("textFormat").toInt() == 0, qPrintable(t->property("text").toString()));
+      sawMarkup |= t->property("text").toString() == QStringLiteral("<b>系统维护</b>");
+    }
+    QVERIFY(sawMarkup);
+    shoot(w, quick, english ? QStringLiteral("notice-workstation-en-panel") : QStringLiteral("notice-workstation-panel"));
+
+    // The filters: a segmented control at this width; choosing System keeps the list to it.
+    st->toggleFilters();
+    auto *sections = qmltest::find<QQuickItem>(window.get(), QStringLiteral("workstationSectionControl"));
+    QVERIFY(sections);
+    QTRY_VERIFY(sections->isVisible());
+    QVERIFY(sections->property("segmented").toBool());
+    auto *systemSegment = qmltest::find<QQuickItem>(sections, QStringLiteral("choiceSegment_system"));
+    QVERIFY(systemSegment);
+    QTest::mouseClick(quick, Qt::LeftButton, {}, qmltest::centreInScene(systemSegment));
+    QTRY_COMPARE(st->filter(), QStringLiteral("system"));
+    QTRY_COMPARE(st->notices()->count(), 2);
+    shoot(w, quick, english ? QStringLiteral("notice-workstation-en-filters") : QStringLiteral("notice-workstation-filters"));
+
+    // Delete from the detail area: the confirmation sits above its button (far from the
+    // top); Cancel keeps the notice, Confirm removes it.
+    auto *deleteButton = qmltest::find<QQuickItem>(window.get(), QStringLiteral("workstationDelete"));
+    QVERIFY(deleteButton);
+    auto *popover = qmltest::find(window.get(), QStringLiteral("workstationDeletePopover"));
+    QVERIFY(popover);
+    const QString doomed = st->detailId();
+    QTest::mouseClick(quick, Qt::LeftButton, {}, qmltest::centreInScene(deleteButton));
+    QTRY_VERIFY(popover->property("opened").toBool());
+    const QPointF buttonTop = deleteButton->mapToScene(QPointF(0, 0));
+    QVERIFY(buttonTop.y() > 156);
+    QVERIFY(popover->property("placement").toMap().value(QStringLiteral("above")).toBool());
+    QVERIFY(popover->property("y").toReal() + 132 <= buttonTop.y());
+    QTest::mouseMove(quick, QPoint(quick->width() - 4, quick->height() / 2));  // no hover tip in the picture
+    shoot(w, quick, english ? QStringLiteral("notice-workstation-en-delete") : QStringLiteral("notice-workstation-delete"));
+    auto *cancel = qmltest::find<QQuickItem>(window.get(), QStringLiteral("deleteCancel"));
+    QVERIFY(cancel);
+    QTest::mouseClick(quick, Qt::LeftButton, {}, qmltest::centreInScene(cancel));
+    QTRY_VERIFY(!popover->property("visible").toBool());
+    QCOMPARE(st->notices()->count(), 2);
+    QTest::mouseClick(quick, Qt::LeftButton, {}, qmltest::centreInScene(deleteButton));
+    QTRY_VERIFY(popover->property("opened").toBool());
+    auto *confirm = qmltest::find<QQuickItem>(window.get(), QStringLiteral("deleteConfirm"));
+    QVERIFY(confirm);
+    QTest::mouseClick(quick, Qt::LeftButton, {}, qmltest::centreInScene(confirm));
+    QTRY_COMPARE(st->notices()->count(), 1);
+    QVERIFY(st->notices()->indexOfKey(doomed) < 0);
+    QTRY_VERIFY(!popover->property("visible").toBool());
+
+    // A card's delete button near the top opens the confirmation below it.
+    auto *card = qmltest::find<QQuickItem>(window.get(), QStringLiteral("timelineCard_") + st->notices()->at(0).id);
+    QVERIFY(card);
+    auto *cardDelete = qmltest::find<QQuickItem>(card, QStringLiteral("timelineCardDelete"));
+    QVERIFY(cardDelete);
+    const qreal cardTop = cardDelete->mapToScene(QPointF(0, 0)).y();
+    QTest::mouseClick(quick, Qt::LeftButton, {}, qmltest::centreInScene(cardDelete));
+    QTRY_VERIFY(popover->property("opened").toBool());
+    QCOMPARE(popover->property("placement").toMap().value(QStringLiteral("above")).toBool(), cardTop > 156);
+    // A tap on the barrier beside the card answers no.
+    const QVariantMap place = popover->property("placement").toMap();
+    const QPoint beside(int(place.value(QStringLiteral("x")).toReal()) / 2,
+                        int(place.value(QStringLiteral("y")).toReal() + place.value(QStringLiteral("height")).toReal() / 2));
+    QTest::mouseClick(quick, Qt::LeftButton, {}, beside);
+    QTRY_VERIFY(!popover->property("visible").toBool());
+    QCOMPARE(st->notices()->count(), 1);
+  }
+
+  // With nothing in the section: the empty card and the detail area's hint.
+  void workstationPanelEmpty() {
+    TestClock clock;
+    notices::Window w(clock, 1);
+    QVERIFY(w.quiet());
+    w.replyWith(boost::json::object{{"notifications", boost::json::array()}});
+    QVERIFY(w.fetch());
+    auto window = qmltest::createFromText(
+        *w.runtime,
+        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+        "Window { visible: true; width: 320; height: 700; color: AppTheme.colors.surface\n"
+        "  WorkstationNotificationPanel { anchors.fill: parent; section: \"supervisor\" } }");
+    QVERIFY(window);
+    auto *quick = qobject_cast<QQuickWindow *>(window.get());
+    QVERIFY(QTest::qWaitForWindowExposed(quick));
+    auto *st = qmltest::find<WorkstationNoticePanelState>(window.get(), QStringLiteral("workstationNoticePanelState"));
+    QVERIFY(st);
+    st->bind(w.messages.get(), &w.notices());
+    QTRY_COMPARE(qmltest::textOf(window.get(), QStringLiteral("workstationEmptyTitle")), QStringLiteral("暂无主管消息"));
+    QVERIFY(qmltest::find<QQuickItem>(window.get(), QStringLiteral("workstationDetailPlaceholder"))->isVisible());
+    QVERIFY(!qmltest::find<QQuickItem>(window.get(), QStringLiteral("workstationMarkAllRead"))->isEnabled());
+    // Narrow: the read choice is a row of buttons with the chosen one disabled.
+    st->toggleFilters();
+    auto *read = qmltest::find<QQuickItem>(window.get(), QStringLiteral("workstationReadControl"));
+    QVERIFY(read);
+    QVERIFY(!read->property("segmented").toBool());
+    auto *chosen = qmltest::find<QQuickItem>(read, QStringLiteral("choiceButton_all"));
+    QVERIFY(chosen);
+    QVERIFY(!chosen->isEnabled());
+  }
+
   void bell_data() {
     QTest::addColumn<bool>("english");
     QTest::newRow("zh") << false;
@@ -189,10 +350,26 @@ class NoticeScreensQmlTest : public QObject {
     QTRY_VERIFY(dropdown->property("visible").toBool());
     QCOMPARE(dropdown->property("width").toInt(), 388);
     QCOMPARE(dropdown->property("height").toInt(), 520);
+    // The grouped mode: the three sections of the window's overview once the notices load.
+    auto *sections = qmltest::find<QQuickItem>(window.get(), QStringLiteral("centreSections"));
+    QVERIFY(sections);
+    QTRY_VERIFY(sections->isVisible());
+    QVERIFY(qmltest::find(window.get(), QStringLiteral("centreSection_tiktok")));
+    QVERIFY(qmltest::find(window.get(), QStringLiteral("centreSection_supervisor")));
+    QTRY_VERIFY(qmltest::find(window.get(), QStringLiteral("previewTile_wn-1")));
+    QVERIFY(!qmltest::find<QQuickItem>(window.get(), QStringLiteral("centreEmptyPanel"))->isVisible());
     shoot(w, quick, english ? QStringLiteral("notice-en-bell-grouped") : QStringLiteral("notice-bell-grouped"));
     centre->showFeed();
     QTRY_VERIFY(!centre->feedLoading() && centre->feed()->count() > 0);
     shoot(w, quick, english ? QStringLiteral("notice-en-bell-feed") : QStringLiteral("notice-bell-feed"));
+    // A further page: "Load more" is shown and loads it.
+    QVERIFY(centre->hasMore());
+    auto *more = qmltest::find<QQuickItem>(window.get(), QStringLiteral("feedLoadMore"));
+    QVERIFY(more);
+    QVERIFY(more->isVisible());
+    const int loaded = centre->feed()->count();
+    QTest::mouseClick(quick, Qt::LeftButton, {}, qmltest::centreInScene(more));
+    QTRY_VERIFY(centre->feed()->count() > loaded);
     centre->toggleDropdown();
     QTRY_VERIFY(!dropdown->property("visible").toBool());
   }

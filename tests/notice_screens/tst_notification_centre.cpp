@@ -5,6 +5,9 @@
 #include <QTest>
 
 #include "../notice/notice_fixture.h"
+#include "core/navigation/app_navigator.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/notification_center_models.h"
 #include "core/utils/toast_helper.h"
 #include "features/notices/message_notification_state.h"
 
@@ -24,6 +27,17 @@ std::unique_ptr<MessageNotificationState> makeCentre(Window &w, bool autoStart =
 }
 
 QString feedPath() { return QStringLiteral("/cs-workstation/chat/feed"); }
+
+NotificationCenterPreviewItem previewItem(NotificationCenterSectionType section, const QString &id, bool read,
+                                          const QString &account = {}) {
+  NotificationCenterPreviewItem item;
+  item.id = id;
+  item.sectionType = section;
+  item.isRead = read;
+  item.accountId = account;
+  item.kind = QStringLiteral("like");
+  return item;
+}
 
 }  // namespace
 
@@ -127,6 +141,103 @@ class NotificationCentreTest : public QObject {
     QCOMPARE(w.messages->activeAccountId(), w.account(0));
     QCOMPARE(st->jumpAccount(w.account(1)), w.account(1));
     QCOMPARE(st->jumpAccount(QStringLiteral("  ")), w.account(0));
+  }
+
+  // A preview row opens the home screen for its own section and notice: a workstation row
+  // after marking it read (when unread), a TikTok row on its own account with the notice
+  // panel open when no conversation was opened.
+  void previewTapOpensTheItem_data() {
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("accountIndex");  // -1: none
+    QTest::addColumn<QString>("expectedSection");
+    QTest::addColumn<int>("readPuts");
+    QTest::newRow("unread supervisor") << int(NotificationCenterSectionType::supervisor) << "wn-1" << false << -1
+                                       << "supervisor" << 1;
+    QTest::newRow("read system") << int(NotificationCenterSectionType::system) << "wn-4" << true << -1 << "system" << 0;
+    QTest::newRow("tiktok of another account") << int(NotificationCenterSectionType::tiktok) << "t-9" << false << 1
+                                               << "tiktok" << 0;
+  }
+  void previewTapOpensTheItem() {
+    QFETCH(int, section);
+    QFETCH(QString, id);
+    QFETCH(bool, read);
+    QFETCH(int, accountIndex);
+    QFETCH(QString, expectedSection);
+    QFETCH(int, readPuts);
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    QVERIFY(settled(run(w.messages->loadConversations(w.account(0)))));
+    QVERIFY(settled(run(w.messages->refreshWithSettings(true))));
+    auto st = makeCentre(w);
+    QSignalSpy jumps(&AppNavigator::of(*w.runtime), &AppNavigator::replaceAllRequested);
+    const QString account = accountIndex < 0 ? QString() : w.account(accountIndex);
+    const QString putPath = w.server.api(QStringLiteral("/cs-workstation/notifications/") + id + QStringLiteral("/read"));
+    QVERIFY(settled(run(st->runPreviewTap(previewItem(NotificationCenterSectionType(section), id, read, account)))));
+    QCOMPARE(w.server.requestsTo(putPath, QStringLiteral("PUT")).size(), readPuts);
+    QCOMPARE(jumps.size(), 1);
+    QCOMPARE(jumps.first().at(0).toString(), QStringLiteral("home"));
+    const QVariantMap props = jumps.first().at(1).toMap();
+    QCOMPARE(props.value(QStringLiteral("notificationSection")).toString(), expectedSection);
+    QCOMPARE(props.value(QStringLiteral("initialNotificationId")).toString(), id);
+    QCOMPARE(props.value(QStringLiteral("openNotifications")).toBool(), true);
+    QCOMPARE(props.value(QStringLiteral("initialAccountId")).toString(), account);
+  }
+
+  // A "system" feed card marks its notice read first (unless the feed says it is read),
+  // then opens the home screen on the system section with that notice.
+  void systemFeedCardMarksItsNoticeRead() {
+    TestClock clock;
+    Window w(clock, 1);
+    QVERIFY(w.quiet());
+    QVERIFY(settled(run(w.messages->refreshWithSettings(true))));
+    auto st = makeCentre(w);
+    QSignalSpy jumps(&AppNavigator::of(*w.runtime), &AppNavigator::replaceAllRequested);
+    notice_rules::FeedItem item;
+    item.category = QStringLiteral("system");
+    item.sourceId = QStringLiteral("wn-2");
+    QVERIFY(settled(run(st->runFeedItemTap(item))));
+    const QString put = w.server.api(QStringLiteral("/cs-workstation/notifications/wn-2/read"));
+    QCOMPARE(w.server.requestsTo(put, QStringLiteral("PUT")).size(), 1);
+    QCOMPARE(jumps.size(), 1);
+    QCOMPARE(jumps.first().at(1).toMap().value(QStringLiteral("notificationSection")).toString(), QStringLiteral("system"));
+    item.isRead = true;
+    QVERIFY(settled(run(st->runFeedItemTap(item))));
+    QCOMPARE(w.server.requestsTo(put, QStringLiteral("PUT")).size(), 1);
+    QCOMPARE(jumps.size(), 2);
+  }
+
+  // Mark all read: the workstation notices (and the active account's conversations), then
+  // every account's TikTok notices, then the toast.
+  void markAllReadMarksBoth() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    QVERIFY(settled(run(w.messages->loadConversations(w.account(0)))));
+    QVERIFY(settled(run(w.messages->refreshWithSettings(true))));
+    QVERIFY(w.messages->getWorkstationNotificationUnreadCount() > 0);
+    auto st = makeCentre(w);
+    QVERIFY(settled(run(st->runMarkAllRead())));
+    QCOMPARE(w.server.requestsTo(w.server.api(QStringLiteral("/cs-workstation/notifications/read-all")), QStringLiteral("POST")).size(), 1);
+    QCOMPARE(w.writes(QStringLiteral("POST"), QStringLiteral("/read-all")), 1);
+    QCOMPARE(w.messages->getWorkstationNotificationUnreadCount(), 0);
+    QCOMPARE(ToastHelper::of(*w.runtime).message(), QStringLiteral("已将所有提醒标记为已读"));
+  }
+
+  // The grouped mode reads the window's overview: its sections fill as the notices load.
+  void groupedModeReadsTheOverview() {
+    TestClock clock;
+    Window w(clock, 1);
+    QVERIFY(w.quiet());
+    auto st = makeCentre(w);
+    QVERIFY(st->overview());
+    QCOMPARE(st->overview(), w.messages->notificationCenterModel());
+    QVERIFY(settled(run(w.messages->refreshWithSettings(true))));
+    QTRY_VERIFY(st->overview()->supervisor()->count() > 0);
+    QCOMPARE(st->sectionIcon(QStringLiteral("supervisor")), QStringLiteral("supervisor"));
+    QCOMPARE(st->previewTime(clock.nowMs() - 5 * 60'000), QStringLiteral("5分"));
   }
 
   // After the first frame, then every 300 s of the window's clock; a closed centre stops.

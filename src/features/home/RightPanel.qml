@@ -97,6 +97,13 @@ Item {
         // A new key (panel or account) makes the content anew.
         property string key: panel.homeState.rightPanelKey
         onKeyChanged: { active = false; active = key.length > 0; }
+        // The workstation notice panel opens on the notice and section the window was opened for.
+        onLoaded: {
+            if (panel.panelId === "workstation-notifications") {
+                item.section = panel.homeState.notificationSection;
+                item.initialNotificationId = panel.homeState.initialNotificationId;
+            }
+        }
         active: key.length > 0
         sourceComponent: {
             switch (panel.panelId) {

@@ -2,7 +2,7 @@ import QtQuick
 import Ravovod
 
 // Turns the colour names of the notice rules into colours: a theme role ("primary",
-// "tertiary", …; tertiary falls back to secondary) or a fixed "#AARRGGBB".
+// "tertiary", "onPrimaryContainer", …) or a fixed "#AARRGGBB".
 QtObject {
     function of(spec: string): color {
         if (spec.length > 0 && spec[0] === "#")
@@ -12,6 +12,9 @@ QtObject {
         case "secondary": return AppTheme.colors.secondary;
         case "tertiary": return AppTheme.colors.tertiary;
         case "onSurfaceVariant": return AppTheme.colors.onSurfaceVariant;
+        case "onPrimaryContainer": return AppTheme.colors.onPrimaryContainer;
+        case "onSecondaryContainer": return AppTheme.colors.onSecondaryContainer;
+        case "onTertiaryContainer": return AppTheme.colors.onTertiaryContainer;
         }
         return AppTheme.colors.primary;
     }

@@ -102,6 +102,7 @@ Item {
         width: parent.width - 32
         spacing: 10
         Flow {
+            id: summaryFlow
             objectName: "centreSyncSummary"
             visible: content.centre.syncShown
             width: parent.width
@@ -143,10 +144,39 @@ Item {
             HoverHandler { id: syncHover }
             ThemedToolTip { visible: syncHover.hovered; text: content.centre.syncTooltip; delay: 400 }
         }
-        // The overview's sections come with the notification-centre overview; until the
-        // window has one, the centre says that nothing waits.
+        // The three sections in overview order when any holds a preview row; else the
+        // empty panel.
+        Flickable {
+            id: sections
+            objectName: "centreSections"
+            readonly property var overview: content.centre.overview
+            readonly property bool hasItems: !!overview
+                                             && overview.tiktok.count + overview.supervisor.count + overview.system.count > 0
+            visible: hasItems
+            width: parent.width
+            height: grouped.height - (summaryFlow.visible ? summaryFlow.height + grouped.spacing : 0)
+            contentHeight: sectionColumn.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Basic.ScrollBar.vertical: ThemedScrollBar {}
+            Column {
+                id: sectionColumn
+                width: sections.width
+                spacing: 12
+                Repeater {
+                    model: sections.overview ? [sections.overview.tiktok, sections.overview.supervisor, sections.overview.system] : []
+                    NotificationSectionCard {
+                        required property var modelData
+                        width: sectionColumn.width
+                        centre: content.centre
+                        section: modelData
+                    }
+                }
+            }
+        }
         Column {
             objectName: "centreEmptyPanel"
+            visible: !sections.hasItems
             width: parent.width
             spacing: 8
             topPadding: 60
@@ -222,7 +252,7 @@ Item {
             objectName: "feedList"
             anchors.top: categories.bottom
             anchors.topMargin: 8
-            anchors.bottom: parent.bottom
+            anchors.bottom: loadMoreBar.top
             x: 16
             width: parent.width - 32
             clip: true
@@ -298,19 +328,23 @@ Item {
                 }
                 TapHandler { onTapped: content.centre.tapFeedItem(tile.index) }
             }
-            footer: Item {
-                width: feedList.width
-                height: content.centre.hasMore ? 44 : 0
-                NoticeButton {
-                    objectName: "feedLoadMore"
-                    visible: content.centre.hasMore
-                    anchors.centerIn: parent
-                    height: 30
-                    label: qsTr("加载更多"); fontSize: 12
-                    look: "tonal"
-                    enabled: !content.centre.feedLoading
-                    onClicked: content.centre.loadMore()
-                }
+        }
+        // "Load more" under the loaded pages while the feed has a further page. (A list
+        // footer cannot be made from a bound component in this Qt: it was never shown.)
+        Item {
+            id: loadMoreBar
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: content.centre.hasMore ? 44 : 0
+            NoticeButton {
+                objectName: "feedLoadMore"
+                visible: content.centre.hasMore
+                anchors.centerIn: parent
+                height: 30
+                label: qsTr("加载更多"); fontSize: 12
+                look: "tonal"
+                enabled: !content.centre.feedLoading
+                onClicked: content.centre.loadMore()
             }
         }
     }

@@ -5,12 +5,14 @@
 
 #include "core/navigation/app_navigator.h"
 #include "core/providers/message_provider.h"
+#include "core/providers/notification_center_models.h"
 #include "core/providers/settings_provider.h"
 #include "core/providers/tiktok_notice_provider.h"
 #include "core/services/api_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/crash_hook.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/notices/notice_read_mark.h"
@@ -41,6 +43,23 @@ QString feedColor(const QString &category) {
 
 
 }  // namespace
+
+// A preview row's read mark, started without waiting: its failure is told while the centre
+// still exists (the write has queued its retry).
+QCoro::Task<void> MessageNotificationState::markTikTokRead(QPointer<MessageNotificationState> centre,
+                                                          QPointer<TikTokNoticeProvider> store, QString id,
+                                                          QString account) {
+  if (!store) co_return;
+  try {
+    auto write = store->markRead(id, account);
+    co_await std::move(write);
+  } catch (const std::exception &e) {
+    qWarning("notification centre: TikTok read mark failed: %s", e.what());
+    if (centre)
+      centre->toast(false, QCoreApplication::translate("NoticeTexts", "TikTok 通知标记失败，未读状态已保留并将自动重试。",
+                                                       "one alert"));
+  }
+}
 
 // ---- feed model -----------------------------------------------------------------------------
 
@@ -121,7 +140,9 @@ void MessageNotificationState::componentComplete() {
 void MessageNotificationState::bind(TikTokNoticeProvider *notices, MessageProvider *messages) {
   disconnect(_noticeConnection);
   _notices = notices;
+  const bool overviewMoved = _messages != messages;
   _messages = messages;
+  if (overviewMoved) emit overviewChanged();
   if (notices)
     _noticeConnection = connect(notices, &TikTokNoticeProvider::changed, this, [this] {
       if (_open) updateSyncSummary();
@@ -166,6 +187,39 @@ void MessageNotificationState::updateSyncSummary() {
 
 void MessageNotificationState::toast(bool success, const QString &text) {
   if (WindowRuntime *rt = runtime()) success ? ToastHelper::of(*rt).success(text) : ToastHelper::of(*rt).error(text);
+}
+
+void MessageNotificationState::reportFailure(const QString &source, const std::exception &e) {
+  // A ready-to-show failure is the operator's business; anything else goes to the crash log too.
+  if (!dynamic_cast<const AppException *>(&e)) crash::report(source, exceptionText(e));
+  toast(false, displayText(exceptionText(e)));
+}
+
+NotificationCenterModel *MessageNotificationState::overview() const {
+  return _messages ? _messages->notificationCenterModel() : nullptr;
+}
+
+QString MessageNotificationState::previewIcon(const QString &section, const QString &kind) const {
+  return notice_rules::previewIcon(section, kind);
+}
+
+QString MessageNotificationState::previewColor(const QString &section, const QString &kind) const {
+  return notice_rules::previewColor(section, kind);
+}
+
+QString MessageNotificationState::previewMeta(const QString &section, const QString &accountName,
+                                              const QString &senderName) const {
+  return notice_rules::previewMeta(section, accountName, senderName);
+}
+
+QString MessageNotificationState::previewTime(qint64 timeMs) const {
+  WindowRuntime *rt = runtime();
+  const QDateTime now = rt ? rt->clock().now() : QDateTime::currentDateTime();
+  return notice_time::centreRelativeTime(now, QDateTime::fromMSecsSinceEpoch(timeMs).toLocalTime());
+}
+
+QString MessageNotificationState::sectionIcon(const QString &section) const {
+  return notice_rules::sectionCardIcon(section);
 }
 
 // ---- dropdown -------------------------------------------------------------------------------
@@ -298,14 +352,28 @@ void MessageNotificationState::markAllRead() {
 
 QCoro::Task<void> MessageNotificationState::runMarkAllRead() {
   QPointer<MessageNotificationState> self(this);
+  QPointer<MessageProvider> messages = _messages;
+  QPointer<TikTokNoticeProvider> notices = _notices;
   bool ok = true;
+  // The workstation notices and the active account's unread conversations first, then every
+  // account's TikTok notices; either failing is reported once, after both ran.
   try {
-    if (_notices) {
-      auto write = _notices->markAllRead(QString());
+    if (messages) {
+      auto mark = messages->markAllRead();
+      co_await std::move(mark);
+    }
+  } catch (const std::exception &e) {
+    ok = false;
+    qWarning("notification centre: marking the workstation read failed: %s", e.what());
+  }
+  try {
+    if (notices) {
+      auto write = notices->markAllRead(QString());
       co_await std::move(write);
     }
-  } catch (const std::exception &) {
+  } catch (const std::exception &e) {
     ok = false;
+    qWarning("notification centre: marking the TikTok notices read failed: %s", e.what());
   }
   if (!self) co_return;
   toast(ok, ok ? notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "已将所有提醒标记为已读"))
@@ -367,11 +435,55 @@ QCoro::Task<void> MessageNotificationState::runFeedItemTap(notice_rules::FeedIte
       }
       openHome(item.sourceId, QStringLiteral("tiktok"), true, item.accountId);
     } else if (item.category == QLatin1String("system")) {
+      if (!item.isRead && _messages) {
+        auto mark = _messages->markMessageRead(item.sourceId);
+        co_await std::move(mark);
+        if (!self) co_return;
+      }
       openHome(item.sourceId, QStringLiteral("system"), true, QString());
     }
   } catch (const std::exception &e) {
     if (!self) co_return;
     crash::report(QStringLiteral("notices.centre.feedTap"), exceptionText(e));
     toast(false, displayText(exceptionText(e)));
+  }
+}
+
+void MessageNotificationState::tapPreview(const QString &section, int row) {
+  NotificationCenterModel *model = overview();
+  NotificationPreviewListModel *rows = model ? model->sectionModel(section) : nullptr;
+  if (!rows || row < 0 || row >= rows->count()) return;
+  runDetached(runPreviewTap(rows->get(row)), QStringLiteral("notices.centre.previewTap"));
+}
+
+QCoro::Task<void> MessageNotificationState::runPreviewTap(NotificationCenterPreviewItem item) {
+  QPointer<MessageNotificationState> self(this);
+  QPointer<MessageProvider> messages = _messages;
+  QPointer<TikTokNoticeProvider> notices = _notices;
+  try {
+    if (item.sectionType == NotificationCenterSectionType::tiktok) {
+      const QString account = item.accountId.trimmed();
+      if (notices) {
+        notices->select(item.id, account);
+        runDetached(markTikTokRead(self, notices, item.id, account), QStringLiteral("notices.centre.previewRead"));
+      }
+      bool opened = false;
+      if (messages) {
+        const std::optional<QString> accountArg = account.isEmpty() ? std::nullopt : std::optional<QString>(account);
+        auto open = messages->openConversationForMessageNotification(accountArg, item.conversationId.trimmed(), item.id);
+        opened = co_await std::move(open);
+      }
+      if (!self) co_return;
+      openHome(item.id, QStringLiteral("tiktok"), !opened, account);
+      co_return;
+    }
+    if (!item.isRead && messages) {
+      auto mark = messages->markMessageRead(item.id);
+      co_await std::move(mark);
+    }
+    if (!self) co_return;
+    openHome(item.id, item.sectionName(), true, QString());
+  } catch (const std::exception &e) {
+    if (self) self->reportFailure(QStringLiteral("notices.centre.previewTap"), e);
   }
 }

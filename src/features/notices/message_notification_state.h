@@ -5,14 +5,17 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
+#include <exception>
 #include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
+#include "core/models/notification_center.h"
 #include "features/notices/notice_rules.h"
 
 class MessageProvider;
+class NotificationCenterModel;
 class TikTokNoticeProvider;
 class Timer;
 class WindowRuntime;
@@ -79,6 +82,8 @@ class MessageNotificationState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool syncHasError READ syncHasError NOTIFY syncChanged)
   Q_PROPERTY(bool syncShown READ syncShown NOTIFY syncChanged)
   Q_PROPERTY(QString syncTooltip READ syncTooltip NOTIFY syncChanged)
+  // The grouped mode's sections: the window's notification-centre overview.
+  Q_PROPERTY(NotificationCenterModel *overview READ overview NOTIFY overviewChanged)
 
  public:
   static constexpr int kAutoRefreshMs = 300'000;
@@ -108,6 +113,7 @@ class MessageNotificationState : public QObject, public QQmlParserStatus {
   bool syncShown() const { return !_syncEntrances.isEmpty() || !_syncError.isEmpty(); }
   QString syncTooltip() const;
   int autoRefreshes() const { return _autoRefreshes; }
+  NotificationCenterModel *overview() const;
 
   Q_INVOKABLE void toggleDropdown();
   Q_INVOKABLE void closeDropdown();
@@ -120,11 +126,20 @@ class MessageNotificationState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void openWorkspace();
   Q_INVOKABLE void tapFeedItem(int row);
   Q_INVOKABLE void updateSyncSummary();
+  // A preview row of the grouped mode was pressed: the row of that section's model.
+  Q_INVOKABLE void tapPreview(const QString &section, int row);
+  // The preview row's presentation (see notice_rules) and relative time (the centre's rule).
+  Q_INVOKABLE QString previewIcon(const QString &section, const QString &kind) const;
+  Q_INVOKABLE QString previewColor(const QString &section, const QString &kind) const;
+  Q_INVOKABLE QString previewMeta(const QString &section, const QString &accountName, const QString &senderName) const;
+  Q_INVOKABLE QString previewTime(qint64 timeMs) const;
+  Q_INVOKABLE QString sectionIcon(const QString &section) const;
 
   QCoro::Task<void> loadFeed(bool refresh);
   QCoro::Task<void> runRefresh();
   QCoro::Task<void> runMarkAllRead();
   QCoro::Task<void> runFeedItemTap(notice_rules::FeedItem item);
+  QCoro::Task<void> runPreviewTap(NotificationCenterPreviewItem item);
   // The account a jump to the TikTok section opens: the first non-blank of the item's
   // own account, the selected conversation's and the active one.
   QString jumpAccount(const QString &itemAccountId) const;
@@ -136,11 +151,15 @@ class MessageNotificationState : public QObject, public QQmlParserStatus {
   void feedChanged();
   void refreshingChanged();
   void syncChanged();
+  void overviewChanged();
 
  private:
   WindowRuntime *runtime() const;
+  static QCoro::Task<void> markTikTokRead(QPointer<MessageNotificationState> centre,
+                                          QPointer<TikTokNoticeProvider> store, QString id, QString account);
   QCoro::Task<void> loadMessages();
   void toast(bool success, const QString &text);
+  void reportFailure(const QString &source, const std::exception &e);
 
   WindowRuntime *_runtime = nullptr;
   QPointer<TikTokNoticeProvider> _notices;

@@ -241,4 +241,41 @@ SendOutcome sendOutcomeOf(MessageStatus status, const std::optional<QString> &de
   return {Tone::warning, noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "私信发送结果待确认，请刷新会话核对")), false};
 }
 
+// ---- the centre's grouped mode ----------------------------------------------------------------
+
+QString previewIcon(const QString &section, const QString &kind) {
+  if (section == QLatin1String("supervisor")) return QStringLiteral("supervisor");
+  if (section == QLatin1String("system")) return QStringLiteral("megaphone");
+  static const QHash<QString, QString> byKind{{QStringLiteral("like"), QStringLiteral("heart")},
+                                              {QStringLiteral("comment"), QStringLiteral("comment")},
+                                              {QStringLiteral("reply"), QStringLiteral("reply")},
+                                              {QStringLiteral("mention"), QStringLiteral("at")},
+                                              {QStringLiteral("follow"), QStringLiteral("person_add")},
+                                              {QStringLiteral("message"), QStringLiteral("mail_unread")}};
+  return byKind.value(kind, QStringLiteral("bell_ring"));
+}
+
+QString previewColor(const QString &section, const QString &kind) {
+  if (section == QLatin1String("supervisor")) return QStringLiteral("tertiary");
+  if (section == QLatin1String("system")) return QStringLiteral("primary");
+  if (kind == QLatin1String("like")) return QStringLiteral("error");
+  if (kind == QLatin1String("reply")) return QStringLiteral("tertiary");
+  if (kind == QLatin1String("mention")) return QStringLiteral("secondary");
+  return QStringLiteral("primary");
+}
+
+QString previewMeta(const QString &section, const QString &accountName, const QString &senderName) {
+  const QString account = accountName.trimmed();
+  if (section != QLatin1String("tiktok")) return account;
+  const QString sender = senderName.trimmed();
+  if (!account.isEmpty() && !sender.isEmpty()) return account + QStringLiteral(" · ") + sender;
+  return account.isEmpty() ? sender : account;
+}
+
+QString sectionCardIcon(const QString &section) {
+  if (section == QLatin1String("supervisor")) return QStringLiteral("supervisor");
+  if (section == QLatin1String("system")) return QStringLiteral("megaphone");
+  return QStringLiteral("bell_ring");
+}
+
 }  // namespace notice_rules

@@ -109,4 +109,16 @@ struct SendOutcome {
 // unconfirmed warning.
 SendOutcome sendOutcomeOf(MessageStatus status, const std::optional<QString> &deliveryNotice);
 
+// ---- the centre's grouped mode ----------------------------------------------------------------
+// The icon and colour role of a preview row by its section ("tiktok", "supervisor",
+// "system") and, for TikTok rows, its kind ("like", "comment", "reply", "mention", "follow",
+// "message", anything else).
+QString previewIcon(const QString &section, const QString &kind);
+QString previewColor(const QString &section, const QString &kind);
+// The meta line: a TikTok row's account name and sender name (trimmed) joined by " · ", or
+// whichever is not empty; a workstation row's account name.
+QString previewMeta(const QString &section, const QString &accountName, const QString &senderName);
+// The section card's icon.
+QString sectionCardIcon(const QString &section);
+
 }  // namespace notice_rules

@@ -1,0 +1,156 @@
+// The workstation notice panel over a full list of 300 supervisor and system notices from
+// the stand-in, against the real chat core's notice store:
+//   - building the panel's model from scratch (timeline rows, header, detail);
+//   - a rebuild after one notice turned read (one row changes) and with nothing changed;
+//   - a section filter switch and back;
+//   - the panel on screen (420 x 860, offscreen): its first frame with the timeline's
+//     delegates, a filter switch with its frame, and scrolling the whole timeline in 96 px
+//     steps, one frame per step.
+// Budgets: the panel shows in the next frame (a build well under 16 ms) and every scroll
+// frame stays under 16 ms.
+//
+// Run: bench_workstation_panel [notices]      (default 300)
+#include <QApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <cstdio>
+
+#include "../tests/notifications/notices_fixture.h"
+#include "bench_frames.h"
+#include "bench_measure.h"
+#include "features/notices/workstation_notice_panel_state.h"
+#include "qml_test_util.h"
+
+namespace {
+
+namespace bj = boost::json;
+using bench::perPassMs;
+
+bj::object noticeList(qint64 nowMs, int count) {
+  bj::array list;
+  for (int i = 0; i < count; ++i) {
+    const bool supervisor = i % 3 == 0;
+    bj::object o{{"id", QStringLiteral("wn-%1").arg(i).toStdString()},
+                 {"type", supervisor ? "supervisor" : "system"},
+                 {"title", QStringLiteral("工作台通知 %1").arg(i).toStdString()},
+                 {"content", QStringLiteral("第 %1 条：请注意今日排班与账号授权状态，处理完毕后标记已读。").arg(i).toStdString()},
+                 {"is_read", i % 4 != 0},
+                 {"created_at", nowMs - qint64(i) * 37 * 60'000}};
+    if (supervisor) o["sender_name"] = "王主管";
+    if (i % 5 == 0) o["priority"] = "high";
+    list.push_back(std::move(o));
+  }
+  return bj::object{{"notifications", std::move(list)}};
+}
+
+std::unique_ptr<WorkstationNoticePanelState> makePanel(notices::Window &w) {
+  auto st = std::make_unique<WorkstationNoticePanelState>();
+  st->setRuntime(w.runtime.get());
+  st->setProperty("autoStart", false);
+  st->bind(w.messages.get(), &w.notices());
+  st->componentComplete();
+  return st;
+}
+
+void run(int count) {
+  TestClock clock;
+  notices::Window w(clock, 1);
+  w.quiet();
+  w.replyWith(noticeList(clock.nowMs(), count));
+  w.fetch();
+
+  const double buildMs = perPassMs(30, [&] { makePanel(w); });
+  auto st = makePanel(w);
+  QCoreApplication::processEvents();
+  const int rows = st->notices()->count();
+
+  QString unread;
+  for (const auto &row : st->notices()->rows())
+    if (!row.isRead) {
+      unread = row.id;
+      break;
+    }
+  QSignalSpy changes(st->notices(), &QAbstractItemModel::dataChanged);
+  QSignalSpy resets(st->notices(), &QAbstractItemModel::modelReset);
+  // The store marks it (request, then the local state) while the panel hears nothing; the
+  // measured rebuild is the one that change would schedule.
+  w.messages->blockSignals(true);
+  w.messages->markNoticeRead(unread);
+  QTest::qWaitFor([&] { return w.messages->getWorkstationNotificationById(unread)->isRead; }, 10'000);
+  w.messages->blockSignals(false);
+  const double oneMs = perPassMs(1, [&] { st->rebuild(); });
+  const double steadyMs = perPassMs(50, [&] { st->rebuild(); });
+  const double filterMs = perPassMs(20, [&] {
+    st->setFilter(QStringLiteral("supervisor"));
+    st->setFilter(QStringLiteral("all"));
+  }) / 2;
+
+  std::printf("workstation panel: %d notices\n", rows);
+  std::printf("  build from scratch: %.3f ms\n", buildMs);
+  std::printf("  one notice read: rebuild %.3f ms, %lld dataChanged, %lld resets\n", oneMs,
+              static_cast<long long>(changes.size()), static_cast<long long>(resets.size()));
+  std::printf("  rebuild with nothing changed: %.3f ms\n", steadyMs);
+  std::printf("  section filter switch: %.3f ms\n", filterMs);
+
+  // On screen.
+  auto window = qmltest::createFromText(
+      *w.runtime, "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+                  "Window { width: 420; height: 860; color: AppTheme.colors.surface\n"
+                  "  property Component panel: Component { WorkstationNotificationPanel { anchors.fill: parent } } }");
+  auto *quick = qobject_cast<QQuickWindow *>(window.get());
+  quick->show();
+  bench::FrameClock frames(quick);
+  frames.frame([] {});
+  QQuickItem *panel = nullptr;
+  const double firstMs = frames.frame([&] {
+    auto *component = window->property("panel").value<QQmlComponent *>();
+    panel = qobject_cast<QQuickItem *>(component->beginCreate(qmlContext(window.get())));
+    panel->setParentItem(quick->contentItem());
+    auto *state = qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"));
+    state->bind(w.messages.get(), &w.notices());
+    component->completeCreate();
+  });
+  // Again, with the types loaded (the way the home screen's right panel opens it after the
+  // first time).
+  delete panel;
+  frames.frame([] {});
+  const double secondMs = frames.frame([&] {
+    auto *component = window->property("panel").value<QQmlComponent *>();
+    panel = qobject_cast<QQuickItem *>(component->beginCreate(qmlContext(window.get())));
+    panel->setParentItem(quick->contentItem());
+    auto *state = qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"));
+    state->bind(w.messages.get(), &w.notices());
+    component->completeCreate();
+  });
+  auto *state = qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"));
+  auto *list = qmltest::find<QQuickItem>(panel, QStringLiteral("workstationTimeline"));
+  for (int i = 0; i < 3; ++i) frames.frame([] {});
+  bench::FrameStats filter;
+  for (int i = 0; i < 5; ++i) {
+    filter.add(frames.frame([&] { state->setFilter(QStringLiteral("system")); }), frames);
+    filter.add(frames.frame([&] { state->setFilter(QStringLiteral("all")); }), frames);
+  }
+  for (int i = 0; i < 20; ++i) frames.frame([] {});  // the cross-fade ends
+  bench::FrameStats scroll;
+  const qreal end = list->property("contentHeight").toReal() - list->height();
+  for (qreal y = 0; y <= end; y += 96) scroll.add(frames.frame([&] { list->setProperty("contentY", y); }), frames);
+
+  std::printf("  on screen: first frame with the panel %.2f ms (its types loaded on the way), again %.2f ms (%d rows)\n",
+              firstMs, secondMs, int(list->property("count").toInt()));
+  std::printf("  filter switch with its frame: worst %.2f ms, mean %.2f ms\n", filter.worst(), filter.mean());
+  std::printf("  scroll: %lld frames, worst %.2f ms, mean %.2f ms, over 16 ms: %d\n",
+              static_cast<long long>(scroll.ms.size()), scroll.worst(), scroll.mean(), scroll.over(16.0));
+  scroll.printPhases("scroll");
+  delete panel;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
+  run(n > 0 ? n : 300);
+  return 0;
+}
