@@ -24,6 +24,9 @@ namespace notice_rules {
 // language of the moment.
 QString noticeText(const char *source);
 
+// The filters' "everything" value.
+inline const QString kAll = QStringLiteral("all");
+
 // ---- the bell --------------------------------------------------------------------------------
 // "" at 0 (and below), the number from 1 to 99, "99+" above.
 QString bellBadgeText(qint64 total);

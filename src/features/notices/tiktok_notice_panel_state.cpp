@@ -19,9 +19,9 @@
 #include "features/notices/notice_rules.h"
 #include "features/notices/notice_time_format.h"
 
-namespace {
+using notice_rules::kAll;
 
-const QString kAll = QStringLiteral("all");
+namespace {
 
 
 }  // namespace

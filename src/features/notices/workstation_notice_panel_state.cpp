@@ -14,16 +14,15 @@
 #include "core/utils/crash_hook.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
+#include "features/notices/notice_rules.h"
 #include "features/notices/notice_time_format.h"
 #include "features/notices/workstation_notice_rules.h"
+
+using notice_rules::kAll;
 
 namespace rules = workstation_notice_rules;
 
 namespace {
-
-QString t(const char *text) { return QCoreApplication::translate("NoticeTexts", text); }
-
-const QString kAll = QStringLiteral("all");
 
 }  // namespace
 
@@ -165,8 +164,8 @@ QString WorkstationNoticePanelState::detailTitle() const {
 
 QString WorkstationNoticePanelState::detailStatus() const {
   if (!_detail) return {};
-  return _detail->isRead ? t(QT_TRANSLATE_NOOP("NoticeTexts", "已同步到内部消息中心"))
-                         : t(QT_TRANSLATE_NOOP("NoticeTexts", "待处理内部通知"));
+  return _detail->isRead ? notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "已同步到内部消息中心"))
+                         : notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "待处理内部通知"));
 }
 
 QString WorkstationNoticePanelState::detailSectionLabel() const {
@@ -383,7 +382,7 @@ void WorkstationNoticePanelState::copySelected() {
     reportFailure(QStringLiteral("notices.workstation.copy"), e);
     return;
   }
-  toast(true, t(QT_TRANSLATE_NOOP("NoticeTexts", "消息内容已复制")));
+  toast(true, notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "消息内容已复制")));
 }
 
 void WorkstationNoticePanelState::deleteNotice(const QString &id) {
@@ -398,7 +397,7 @@ void WorkstationNoticePanelState::deleteNotice(const QString &id) {
   }
   if (wasSelected) _selectedNotificationId.clear();
   rebuild();
-  toast(true, t(QT_TRANSLATE_NOOP("NoticeTexts", "内部通知已删除")));
+  toast(true, notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "内部通知已删除")));
 }
 
 QVariantMap WorkstationNoticePanelState::popoverPlacement(qreal windowWidth, qreal windowHeight, qreal x, qreal y,

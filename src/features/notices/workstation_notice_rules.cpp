@@ -3,13 +3,14 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "features/notices/notice_rules.h"
+
+using notice_rules::kAll;
+
 namespace workstation_notice_rules {
 
 namespace {
 
-QString t(const char *text) { return QCoreApplication::translate("NoticeTexts", text); }
-
-const QString kAll = QStringLiteral("all");
 const QString kUnread = QStringLiteral("unread");
 
 // Low bound first: a window narrower than the card keeps the card at the left margin.
@@ -34,24 +35,24 @@ QString filterOfSection(const QString &sectionName) {
 }
 
 QString scopeLabel(const QString &filter) {
-  if (filter == QLatin1String("supervisor")) return t(QT_TRANSLATE_NOOP("NoticeTexts", "主管消息"));
-  if (filter == QLatin1String("system")) return t(QT_TRANSLATE_NOOP("NoticeTexts", "系统消息"));
-  return t(QT_TRANSLATE_NOOP("NoticeTexts", "内部消息"));
+  if (filter == QLatin1String("supervisor")) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "主管消息"));
+  if (filter == QLatin1String("system")) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "系统消息"));
+  return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "内部消息"));
 }
 
 QString sectionLabel(NotificationCenterSectionType section) {
   switch (section) {
-    case NotificationCenterSectionType::system: return t(QT_TRANSLATE_NOOP("NoticeTexts", "系统消息"));
-    case NotificationCenterSectionType::supervisor: return t(QT_TRANSLATE_NOOP("NoticeTexts", "主管消息"));
+    case NotificationCenterSectionType::system: return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "系统消息"));
+    case NotificationCenterSectionType::supervisor: return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "主管消息"));
     case NotificationCenterSectionType::tiktok: break;
   }
-  return t(QT_TRANSLATE_NOOP("NoticeTexts", "TikTok 通知"));
+  return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "TikTok 通知"));
 }
 
 QString shortSectionLabel(NotificationCenterSectionType section) {
   switch (section) {
-    case NotificationCenterSectionType::system: return t(QT_TRANSLATE_NOOP("NoticeTexts", "系统"));
-    case NotificationCenterSectionType::supervisor: return t(QT_TRANSLATE_NOOP("NoticeTexts", "主管"));
+    case NotificationCenterSectionType::system: return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "系统"));
+    case NotificationCenterSectionType::supervisor: return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "主管"));
     case NotificationCenterSectionType::tiktok: break;
   }
   return QStringLiteral("TikTok");
@@ -85,7 +86,7 @@ QString sectionForegroundRole(NotificationCenterSectionType section) {
 }
 
 QString summaryText(qint64 unread, qint64 total, const QString &filter) {
-  return t(QT_TRANSLATE_NOOP("NoticeTexts", "未读 %1  ·  总数 %2  ·  %3")).arg(unread).arg(total).arg(scopeLabel(filter));
+  return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "未读 %1  ·  总数 %2  ·  %3")).arg(unread).arg(total).arg(scopeLabel(filter));
 }
 
 QString contentKey(bool empty, const QString &filter, const QString &readFilter) {
@@ -99,20 +100,20 @@ EmptyState emptyStateOf(const QString &filter, const QString &readFilter, qint64
   EmptyState s;
   s.icon = unread ? QStringLiteral("mail") : QStringLiteral("bell");
   if (unread && total != 0) {
-    s.title = t(QT_TRANSLATE_NOOP("NoticeTexts", "当前范围暂无未读消息"));
-    s.hint = t(QT_TRANSLATE_NOOP("NoticeTexts",
+    s.title = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "当前范围暂无未读消息"));
+    s.hint = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts",
                                  "当前筛选范围内的消息都已经处理完成，可以切换到“全部”回看历史通知。"));
   } else if (filter == QLatin1String("supervisor")) {
-    s.title = t(QT_TRANSLATE_NOOP("NoticeTexts", "暂无主管消息"));
-    s.hint = t(QT_TRANSLATE_NOOP("NoticeTexts",
+    s.title = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "暂无主管消息"));
+    s.hint = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts",
                                  "主管广播下发后，会在这里形成独立的待处理消息流，便于你快速浏览与确认。"));
   } else if (filter == QLatin1String("system")) {
-    s.title = t(QT_TRANSLATE_NOOP("NoticeTexts", "暂无系统消息"));
-    s.hint = t(QT_TRANSLATE_NOOP("NoticeTexts",
+    s.title = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "暂无系统消息"));
+    s.hint = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts",
                                  "系统告警、能力提醒和平台通知会集中沉淀在这里，避免再打断 TikTok 聊天链路。"));
   } else {
-    s.title = t(QT_TRANSLATE_NOOP("NoticeTexts", "暂无内部消息"));
-    s.hint = t(QT_TRANSLATE_NOOP("NoticeTexts",
+    s.title = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "暂无内部消息"));
+    s.hint = notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts",
                                  "主管消息与系统消息会在这里统一展示，并使用和 TikTok 通知一致的处理体验。"));
   }
   return s;
@@ -120,20 +121,20 @@ EmptyState emptyStateOf(const QString &filter, const QString &readFilter, qint64
 
 QString detailHint(const QString &filter) {
   if (filter == QLatin1String("supervisor"))
-    return t(QT_TRANSLATE_NOOP("NoticeTexts", "这里会显示主管消息正文、时间、优先级和来源信息，方便你快速确认。"));
+    return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "这里会显示主管消息正文、时间、优先级和来源信息，方便你快速确认。"));
   if (filter == QLatin1String("system"))
-    return t(QT_TRANSLATE_NOOP("NoticeTexts", "这里会显示系统消息详情，便于你集中查看告警、提醒与产品通知。"));
-  return t(QT_TRANSLATE_NOOP("NoticeTexts", "你可以在这里查看内部消息详情，并快速复制内容或删除通知。"));
+    return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "这里会显示系统消息详情，便于你集中查看告警、提醒与产品通知。"));
+  return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "你可以在这里查看内部消息详情，并快速复制内容或删除通知。"));
 }
 
 QString displayTitle(const WorkstationNotificationItem &item) {
   const QString title = item.title.trimmed();
-  return title.isEmpty() ? t(QT_TRANSLATE_NOOP("NoticeTexts", "未命名消息")) : title;
+  return title.isEmpty() ? notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "未命名消息")) : title;
 }
 
 QString displayContent(const WorkstationNotificationItem &item) {
   const QString content = item.content.trimmed();
-  return content.isEmpty() ? t(QT_TRANSLATE_NOOP("NoticeTexts", "该消息暂未提供正文内容。")) : content;
+  return content.isEmpty() ? notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "该消息暂未提供正文内容。")) : content;
 }
 
 QString metaText(const WorkstationNotificationItem &item) {
@@ -165,14 +166,14 @@ QString copyText(const WorkstationNotificationItem &item) {
   const QString colon = QStringLiteral("：");
   QStringList lines;
   lines << displayTitle(item);
-  lines << t(QT_TRANSLATE_NOOP("NoticeTexts", "分类")) + colon + sectionLabel(item.section);
+  lines << notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "分类")) + colon + sectionLabel(item.section);
   if (const QString sender = item.senderName.trimmed(); !sender.isEmpty())
-    lines << t(QT_TRANSLATE_NOOP("NoticeTexts", "发送方")) + colon + sender;
-  lines << t(QT_TRANSLATE_NOOP("NoticeTexts", "时间")) + colon + fullTime(timeOf(item));
+    lines << notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "发送方")) + colon + sender;
+  lines << notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "时间")) + colon + fullTime(timeOf(item));
   if (const QString priority = item.priority.trimmed(); !priority.isEmpty())
-    lines << t(QT_TRANSLATE_NOOP("NoticeTexts", "优先级")) + colon + priority;
+    lines << notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "优先级")) + colon + priority;
   if (const QString source = item.source.trimmed(); !source.isEmpty())
-    lines << t(QT_TRANSLATE_NOOP("NoticeTexts", "来源")) + colon + source;
+    lines << notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "来源")) + colon + source;
   lines << QString();
   lines << displayContent(item);
   return lines.join(u'\n');

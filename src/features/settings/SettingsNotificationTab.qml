@@ -126,12 +126,12 @@ SettingsTabScroll {
                 label: modelData.label
                 description: modelData.description
                 current: modelData.current
-                canPreview: tab.canSend
             }
             onItemAdded: (index, item) => {
                 const card = item as SettingsSoundCard;
                 card.chosen.connect(() => tab.vm.chooseSound(card.key));
                 card.previewed.connect(() => tab.vm.previewSound(card.key));
+                card.canPreview = Qt.binding(() => tab.canSend);
             }
         }
         Text {
