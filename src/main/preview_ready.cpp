@@ -54,13 +54,12 @@ QCoro::Task<void> announceWhenSettled(WindowRuntime &runtime, QPointer<QQuickWin
     quiet = !busy && now == last ? quiet + 1 : 0;
     last = now;
     if (quiet >= kQuietPolls) {
-      // RAVOVOD_PREVIEW_TRAY_MENU="x,y": the tray icon's menu open at that point of the screen.
-      const QStringList at = qEnvironmentVariable("RAVOVOD_PREVIEW_TRAY_MENU").split(QLatin1Char(','));
-      if (at.size() == 2)
-        if (TrayService *tray = rt->find<TrayService>()) {
-          tray->openMenuAt(QPoint(at[0].toInt(), at[1].toInt()));
-          co_await clock.sleep(kPollMs);
-        }
+      // RAVOVOD_PREVIEW_TRAY_MENU=<file.png>: the tray icon's menu as the window has it now.
+      if (const QString menuFile = qEnvironmentVariable("RAVOVOD_PREVIEW_TRAY_MENU"); !menuFile.isEmpty())
+        if (TrayService *tray = rt->find<TrayService>()) tray->menuPicture().save(menuFile);
+      // RAVOVOD_PREVIEW_TRAY_ROW=<key>: then that row of the menu chosen (e.g. a new window).
+      if (const QString row = qEnvironmentVariable("RAVOVOD_PREVIEW_TRAY_ROW"); !row.isEmpty())
+        if (TrayService *tray = rt->find<TrayService>()) tray->chooseRow(row);
       write(file, "ready\n");
       co_return;
     }

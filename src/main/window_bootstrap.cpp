@@ -453,7 +453,29 @@ void WindowBootstrap::windowReadyStep() {
 
 void WindowBootstrap::attachDesktopIntegration() {
   if (!_window || !_root || _runtime.scope().isPlayer()) return;
-  _runtime.service<DesktopIntegration>().attach(
+  DesktopIntegration &desktop = _runtime.service<DesktopIntegration>();
+  // The tray's rows that reach the other windows go through the window's lifecycle: a new
+  // workspace window, a window's show, hide or close, the batch commands, and the exit (which
+  // closes the children in order after saving the account badges).
+  if (_lifecycle) {
+    QPointer<WindowLifecycle> lifecycle(_lifecycle.get());
+    TrayService::Callbacks callbacks;
+    callbacks.exitRequested = [lifecycle] {
+      if (lifecycle) runDetached(lifecycle->onExitRequested(), QStringLiteral("tray.exit"));
+    };
+    callbacks.createWorkspaceRequested = [lifecycle] {
+      if (lifecycle) runDetached(lifecycle->onCreateWorkspaceRequested(), QStringLiteral("tray.newWindow"));
+    };
+    callbacks.windowCommandRequested = [lifecycle](const QString &windowId, const QString &command) {
+      if (lifecycle)
+        runDetached(lifecycle->onWindowCommandRequested(windowId, command), QStringLiteral("tray.windowCommand"));
+    };
+    callbacks.batchCommandRequested = [lifecycle](const QString &command) {
+      if (lifecycle) runDetached(lifecycle->onWindowBatchCommandRequested(command), QStringLiteral("tray.batch"));
+    };
+    desktop.setTrayCallbacks(std::move(callbacks));
+  }
+  desktop.attach(
       _window,
       {_root->settingsProvider(), _root->accountProvider(), _root->webSocketProvider(), _root->systemMonitorProvider()},
       _runtime.scope().isPrimary());

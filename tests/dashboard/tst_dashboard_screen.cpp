@@ -281,6 +281,27 @@ class TestDashboardScreen : public QObject {
     QCOMPARE(right->y(), left->y());
   }
 
+  // The four focus choices never cut a label short: the segmented control gives way to
+  // chips where a quarter of its width cannot hold the longest label.
+  void focusLabelsAreWhole_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<double>("width");
+    for (bool english : {false, true})
+      for (double width : {760.0, 900.0, 1100.0, 1400.0})
+        QTest::addRow("%s %d", english ? "en" : "zh", int(width)) << english << width;
+  }
+  void focusLabelsAreWhole() {
+    QFETCH(bool, english);
+    QFETCH(double, width);
+    UiLanguage language(english);
+    Screen s;
+    QVERIFY(s.openLoaded(kRows, width));
+    const QList<QQuickItem *> labels = s.rows(QStringLiteral("focusLabel"));
+    QCOMPARE(labels.size(), 4);
+    for (QQuickItem *label : labels)
+      QVERIFY2(!label->property("truncated").toBool(), qPrintable(label->property("text").toString()));
+  }
+
   void englishTexts() {
     UiLanguage english(true);
     Screen s;

@@ -10,8 +10,19 @@ Rectangle {
     property DashboardTexts texts
 
     readonly property real contentWidth: width - 40
-    readonly property bool narrow: contentWidth < 700
     readonly property real scopeWidth: scope.implicitWidth
+    // A segment of the wide control: a quarter of the choices' seven shares.
+    readonly property real segmentWidth: (contentWidth - scopeWidth - 32) * 7 / 11 / 4
+    // The longest choice label (English ones are long): the control turns into chips
+    // rather than cut a label short.
+    readonly property real widestLabel: Math.max(label0.advanceWidth, label1.advanceWidth, label2.advanceWidth,
+                                                 label3.advanceWidth)
+    readonly property bool narrow: contentWidth < 700 || segmentWidth < widestLabel + 40
+
+    TextMetrics { id: label0; font.pixelSize: 13; font.weight: Font.Medium; text: toolbar.texts.focusLabel(0) }
+    TextMetrics { id: label1; font.pixelSize: 13; font.weight: Font.Medium; text: toolbar.texts.focusLabel(1) }
+    TextMetrics { id: label2; font.pixelSize: 13; font.weight: Font.Medium; text: toolbar.texts.focusLabel(2) }
+    TextMetrics { id: label3; font.pixelSize: 13; font.weight: Font.Medium; text: toolbar.texts.focusLabel(3) }
 
     implicitHeight: body.height + 40
     radius: 20
@@ -96,6 +107,7 @@ Rectangle {
                                     color: selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurfaceVariant
                                 }
                                 Text {
+                                    objectName: "focusLabel"
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: Math.min(implicitWidth, choices.width / 4 - 40)
                                     text: toolbar.texts.focusLabel(index)
@@ -144,6 +156,7 @@ Rectangle {
                                 color: selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurfaceVariant
                             }
                             Text {
+                                objectName: "focusLabel"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: toolbar.texts.focusLabel(index)
                                 textFormat: Text.PlainText

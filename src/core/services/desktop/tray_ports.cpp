@@ -101,7 +101,15 @@ bool QtTrayPort::showMessage(const QString &title, const QString &body) {
 }
 
 void QtTrayPort::openMenuAt(QPoint at) {
-  if (_icon && _icon->contextMenu()) _icon->contextMenu()->popup(at);
+  if (QMenu *menu = _icon ? _icon->contextMenu() : nullptr) menu->popup(at);
+}
+
+QImage QtTrayPort::menuPicture() const {
+  QMenu *menu = _icon ? _icon->contextMenu() : nullptr;
+  if (!menu) return {};
+  menu->ensurePolished();
+  menu->adjustSize();
+  return menu->grab().toImage();
 }
 
 void LinuxTaskbarPort::setBadge(const TaskbarBadge &badge) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -33,6 +34,8 @@ class TrayPort : public QObject {
   // Opens the icon's menu at a point of the screen, as the tray host does on a right click
   // (the screenshots open it this way); nothing when there is no icon.
   virtual void openMenuAt(QPoint) {}
+  // The icon's menu as it would be drawn now (the screenshots save it); empty when none.
+  virtual QImage menuPicture() const { return {}; }
 
   static std::unique_ptr<TrayPort> createDefault();
 
@@ -85,6 +88,7 @@ class QtTrayPort final : public TrayPort {
   void setMenu(const QList<TrayMenuRow> &rows) override;
   bool showMessage(const QString &title, const QString &body) override;
   void openMenuAt(QPoint at) override;
+  QImage menuPicture() const override;
 
  private:
   std::unique_ptr<QSystemTrayIcon> _icon;

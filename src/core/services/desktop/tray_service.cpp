@@ -41,6 +41,8 @@ void TrayService::openMenuAt(QPoint at) {
   if (_tray) _tray->openMenuAt(at);
 }
 
+QImage TrayService::menuPicture() const { return _tray ? _tray->menuPicture() : QImage(); }
+
 void TrayService::setWindow(QWindow *window) {
   _window = std::make_unique<QTrayWindowControl>(window);
   _taskbar->setWindow(window);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -65,6 +66,9 @@ class TrayService : public QObject {
   void bringWindowForward() { showMainWindow(); }
   // The icon's menu, opened at a point of the screen (the screenshots use it).
   void openMenuAt(QPoint at);
+  QImage menuPicture() const;
+  // A row of the menu chosen, as a click on it does (by its key).
+  void chooseRow(const QString &key) { onRowChosen(key); }
 
   bool available() const { return _available; }
   bool initialized() const { return _initialized; }
