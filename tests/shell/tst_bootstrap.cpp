@@ -12,12 +12,14 @@
 
 #include "core/navigation/app_navigator.h"
 #include "core/services/app_initializer.h"
+#include "core/services/desktop/tray_service.h"
 #include "core/services/startup_task_runner.h"
 #include "core/services/update_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/crash_hook.h"
 #include "core/utils/window_placement.h"
+#include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
 #include "main/preview_ready.h"
 #include "main/window_bootstrap.h"
@@ -146,6 +148,25 @@ class BootstrapTest : public QObject {
     QVERIFY2(framesBeforeRoot >= 1, "the root came before the placeholder was drawn");
     QTRY_VERIFY(qmltest::find(boot.window(), "splashScreen"));
     QCOMPARE(c.configure, 1);
+  }
+
+  // The tray's rows that reach other windows go through the window's lifecycle: "新建工作台"
+  // opens a workspace window through the host.
+  void trayNewWindowOpensAWorkspaceWindow() {
+    TestClock clock;
+    QStringList opened;
+    WindowHost::instance().setWindowStarter(
+        [&opened](WindowRuntime &child, bool) { opened << child.scope().storageNamespace; });
+    {
+      WindowRuntime rt(AppWindowScope::primary(), &clock);
+      Counters c;
+      QVERIFY(startedOnSplash(rt, clock, c));
+      QTRY_VERIFY_WITH_TIMEOUT(rt.find<TrayService>(), 20000);
+      rt.find<TrayService>()->chooseRow(tray::kNewWindow);
+      QTRY_COMPARE(opened, QStringList{QStringLiteral("workspace_2")});
+    }
+    WindowHost::instance().closeAll();
+    WindowHost::instance().setWindowStarter({});
   }
 
   // The placeholder's first frame is the quiet page alone; the window buttons come right
