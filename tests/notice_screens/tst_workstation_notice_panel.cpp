@@ -51,6 +51,13 @@ bj::object wsList(qint64 nowMs, bj::array extra = {}) {
                     {"system_unread_count", unread - 1}};
 }
 
+// The window settled, with the default notice list fetched.
+bool loadDefaultList(WsWindow &w, TestClock &clock) {
+  if (!w.quiet()) return false;
+  w.replyWith(wsList(clock.nowMs()));
+  return w.fetch();
+}
+
 int readPuts(WsWindow &w, const QString &id) {
   return w.requestsTo(QStringLiteral("PUT"), QStringLiteral("/") + id + QStringLiteral("/read"));
 }
@@ -71,9 +78,7 @@ class WorkstationNoticePanelTest : public QObject {
   void initialNoticeMarkedOnce() {
     TestClock clock;
     WsWindow w(clock, 1);
-    QVERIFY(w.quiet());
-    w.replyWith(wsList(clock.nowMs()));
-    QVERIFY(w.fetch());
+    QVERIFY(loadDefaultList(w, clock));
     auto st = makeWsPanel(w, QStringLiteral("supervisor"), QStringLiteral(" s-1 "));
     QCOMPARE(st->filter(), QStringLiteral("supervisor"));
     QCOMPARE(rowIds(*st), (QStringList{"s-1", "s-2"}));
@@ -94,9 +99,7 @@ class WorkstationNoticePanelTest : public QObject {
   void initialNoticeArrivesLater() {
     TestClock clock;
     WsWindow w(clock, 1);
-    QVERIFY(w.quiet());
-    w.replyWith(wsList(clock.nowMs()));
-    QVERIFY(w.fetch());
+    QVERIFY(loadDefaultList(w, clock));
     auto st = makeWsPanel(w, QString(), QStringLiteral("late-1"));
     QVERIFY(settled(run(st->runInitialSelection())));
     QCOMPARE(st->detailId(), QStringLiteral("s-1"));
@@ -112,9 +115,7 @@ class WorkstationNoticePanelTest : public QObject {
   void newInitialIdRunsAgain() {
     TestClock clock;
     WsWindow w(clock, 1);
-    QVERIFY(w.quiet());
-    w.replyWith(wsList(clock.nowMs()));
-    QVERIFY(w.fetch());
+    QVERIFY(loadDefaultList(w, clock));
     auto st = makeWsPanel(w);
     QVERIFY(settled(run(st->runInitialSelection())));
     st->setInitialNotificationId(QStringLiteral("y-1"));
@@ -143,9 +144,7 @@ class WorkstationNoticePanelTest : public QObject {
     QFETCH(QStringList, ids);
     TestClock clock;
     WsWindow w(clock, 1);
-    QVERIFY(w.quiet());
-    w.replyWith(wsList(clock.nowMs()));
-    QVERIFY(w.fetch());
+    QVERIFY(loadDefaultList(w, clock));
     auto st = makeWsPanel(w, section);
     QCOMPARE(st->filter(), filter);
     QCOMPARE(rowIds(*st), ids);
@@ -156,9 +155,7 @@ class WorkstationNoticePanelTest : public QObject {
   void filtersFallBack() {
     TestClock clock;
     WsWindow w(clock, 1);
-    QVERIFY(w.quiet());
-    w.replyWith(wsList(clock.nowMs()));
-    QVERIFY(w.fetch());
+    QVERIFY(loadDefaultList(w, clock));
     auto st = makeWsPanel(w);
     QVERIFY(settled(run(st->runSelect(QStringLiteral("s-2")))));
     QCOMPARE(st->detailId(), QStringLiteral("s-2"));
@@ -189,9 +186,7 @@ class WorkstationNoticePanelTest : public QObject {
   void deleteKeepsOrMovesSelection() {
     TestClock clock;
     WsWindow w(clock, 1);
-    QVERIFY(w.quiet());
-    w.replyWith(wsList(clock.nowMs()));
-    QVERIFY(w.fetch());
+    QVERIFY(loadDefaultList(w, clock));
     auto st = makeWsPanel(w);
     QVERIFY(settled(run(st->runSelect(QStringLiteral("s-2")))));
     st->deleteNotice(QStringLiteral("y-2"));
@@ -270,9 +265,7 @@ class WorkstationNoticePanelTest : public QObject {
   void copyToClipboard() {
     TestClock clock;
     WsWindow w(clock, 1);
-    QVERIFY(w.quiet());
-    w.replyWith(wsList(clock.nowMs()));
-    QVERIFY(w.fetch());
+    QVERIFY(loadDefaultList(w, clock));
     auto st = makeWsPanel(w, QStringLiteral("system"), QStringLiteral("y-2"));
     QString copied;
     st->setClipboardWriter([&copied](const QString &text) { copied = text; });
@@ -290,9 +283,7 @@ class WorkstationNoticePanelTest : public QObject {
   void closedPanelShowsNothing() {
     TestClock clock;
     WsWindow w(clock, 1);
-    QVERIFY(w.quiet());
-    w.replyWith(wsList(clock.nowMs()));
-    QVERIFY(w.fetch());
+    QVERIFY(loadDefaultList(w, clock));
     devbackend::Reply slow = devbackend::Reply::error(500, QStringLiteral("忙"));
     slow.delayMs = 200;
     w.server.script(QStringLiteral("PUT"), w.server.api(WsWindow::listPath() + QStringLiteral("/s-1/read")), slow, 1);
@@ -313,9 +304,7 @@ class WorkstationNoticePanelTest : public QObject {
   void rowsCarryTheirTexts() {
     TestClock clock;
     WsWindow w(clock, 1);
-    QVERIFY(w.quiet());
-    w.replyWith(wsList(clock.nowMs()));
-    QVERIFY(w.fetch());
+    QVERIFY(loadDefaultList(w, clock));
     auto st = makeWsPanel(w, QStringLiteral("system"));
     const WorkstationTimelineRow &row = st->notices()->at(1);
     QCOMPARE(row.title, QStringLiteral("<b>维护</b>"));

@@ -18,6 +18,13 @@ namespace rules = settings_sheet;
 
 namespace {
 
+// The window's desktop notifications recorded instead of shown (null when it has some already).
+RecordingToastFacility *recordToasts(SignInWindow &w) {
+  auto facility = std::make_unique<RecordingToastFacility>();
+  RecordingToastFacility *toasts = facility.get();
+  return w.runtime->provide<ToastFacility>(std::move(facility)) ? toasts : nullptr;
+}
+
 const QStringList kDefault{"name", "alias", "area", "labelName", "messageCount", "dmCount", "status"};
 
 }  // namespace
@@ -91,9 +98,8 @@ class SettingsSheetTest : public QObject {
     TestClock clock;
     StandIn standIn;
     SignInWindow w(clock, standIn);
-    auto facility = std::make_unique<RecordingToastFacility>();
-    RecordingToastFacility *toasts = facility.get();
-    QVERIFY(w.runtime->provide<ToastFacility>(std::move(facility)));
+    RecordingToastFacility *toasts = recordToasts(w);
+    QVERIFY(toasts);
     SettingsProvider &settings = w.runtime->service<SettingsProvider>();
     QTRY_VERIFY(settings.isLoaded());
     auto sheet = qmltest::create(*w.runtime, QStringLiteral("features/settings/SettingsBottomSheet.qml"),
@@ -184,9 +190,9 @@ class SettingsSheetTest : public QObject {
     TestClock clock;
     StandIn standIn;
     SignInWindow w(clock, standIn);
-    auto facility = std::make_unique<RecordingToastFacility>();
-    facility->failInitialize = serviceFails;
-    QVERIFY(w.runtime->provide<ToastFacility>(std::move(facility)));
+    RecordingToastFacility *toasts = recordToasts(w);
+    QVERIFY(toasts);
+    toasts->failInitialize = serviceFails;
     QTRY_VERIFY(w.runtime->service<SettingsProvider>().isLoaded());
     auto sheet = qmltest::create(*w.runtime, QStringLiteral("features/settings/SettingsBottomSheet.qml"),
                                  {{QStringLiteral("width"), 1200}, {QStringLiteral("height"), 900}});
@@ -212,9 +218,8 @@ class SettingsSheetTest : public QObject {
     TestClock clock;
     StandIn standIn;
     SignInWindow w(clock, standIn);
-    auto facility = std::make_unique<RecordingToastFacility>();
-    RecordingToastFacility *toasts = facility.get();
-    QVERIFY(w.runtime->provide<ToastFacility>(std::move(facility)));
+    RecordingToastFacility *toasts = recordToasts(w);
+    QVERIFY(toasts);
     SettingsProvider &settings = w.runtime->service<SettingsProvider>();
     QTRY_VERIFY(settings.isLoaded());
     runDetached(settings.setNotificationShowPreview(false), QStringLiteral("test.previewOff"));
@@ -243,9 +248,8 @@ class SettingsSheetTest : public QObject {
     TestClock clock;
     StandIn standIn;
     SignInWindow w(clock, standIn, QStringLiteral("zh-CN"), AppWindowScope::child(2, "w2"));
-    auto facility = std::make_unique<RecordingToastFacility>();
-    RecordingToastFacility *toasts = facility.get();
-    QVERIFY(w.runtime->provide<ToastFacility>(std::move(facility)));
+    RecordingToastFacility *toasts = recordToasts(w);
+    QVERIFY(toasts);
     SettingsSheetModel vm;
     vm.attach(*w.runtime);
     QVERIFY(!vm.canNotifyHere());
