@@ -113,6 +113,15 @@ SettingsTabScroll {
             objectName: "soundSearch"
             width: parent.width
             placeholderText: qsTr("搜索提示音")
+            color: AppTheme.colors.onSurface
+            placeholderTextColor: AppTheme.colors.onSurfaceVariant
+            font.family: AppTheme.fontFamily
+            background: Rectangle {
+                radius: 10
+                color: AppTheme.colors.surfaceContainerHigh
+                border.width: 1
+                border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6)
+            }
             text: tab.vm ? tab.vm.soundSearch : ""
             onTextEdited: tab.vm.soundSearch = text
         }
