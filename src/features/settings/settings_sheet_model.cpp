@@ -82,9 +82,7 @@ void SettingsSheetModel::setCurrentTab(int tab) {
   // A tab starts afresh each time it is shown; answers meant for the notifications tab
   // shown before are dropped.
   _soundSearch.clear();
-  ++_shownAs;
-  _checking = false;
-  _notifyBusy = false;
+  dropNotificationsTabAnswers();
   emit tabChanged();
   emit changed();
 }
@@ -280,10 +278,8 @@ QString SettingsSheetModel::permissionText() const {
 
 void SettingsSheetModel::notificationsTabShown() {
   if (!_runtime) return;
-  ++_shownAs;
+  dropNotificationsTabAnswers();
   _permission = int(NotificationPermissionState::notDetermined);
-  _checking = false;
-  _notifyBusy = false;
   emit changed();
   // After the tab's first frame.
   QPointer<SettingsSheetModel> self(this);
@@ -292,6 +288,12 @@ void SettingsSheetModel::notificationsTabShown() {
     if (self && self->notificationsTabStillShown(shownAs))
       runDetached(self->syncPermission(false), QStringLiteral("settings.permission"));
   });
+}
+
+void SettingsSheetModel::dropNotificationsTabAnswers() {
+  ++_shownAs;
+  _checking = false;
+  _notifyBusy = false;
 }
 
 void SettingsSheetModel::requestPermission() {
@@ -330,10 +332,10 @@ void SettingsSheetModel::sendTestNotification() { sendTest(TestKind::Test, std::
 
 void SettingsSheetModel::previewSound(const QString &name) {
   if (const std::optional<NotificationSound> sound = notificationSoundFromName(name))
-    sendTest(TestKind::Preview, int(*sound));
+    sendTest(TestKind::Preview, *sound);
 }
 
-void SettingsSheetModel::sendTest(TestKind kind, std::optional<int> sound) {
+void SettingsSheetModel::sendTest(TestKind kind, std::optional<NotificationSound> sound) {
   if (!_runtime || _notifyBusy) return;
   ToastHelper &toasts = ToastHelper::of(*_runtime);
   if (!canNotifyHere()) {
@@ -347,7 +349,8 @@ void SettingsSheetModel::sendTest(TestKind kind, std::optional<int> sound) {
               QStringLiteral("settings.testNotification"));
 }
 
-QCoro::Task<void> SettingsSheetModel::sendTestNow(TestKind kind, AppSettings settings, std::optional<int> sound,
+QCoro::Task<void> SettingsSheetModel::sendTestNow(TestKind kind, AppSettings settings,
+                                                  std::optional<NotificationSound> sound,
                                                   int shownAs) {
   QPointer<SettingsSheetModel> self(this);
   QPointer<WindowRuntime> runtime = _runtime;
@@ -356,7 +359,7 @@ QCoro::Task<void> SettingsSheetModel::sendTestNow(TestKind kind, AppSettings set
     NotificationService &notifications = runtime->service<NotificationService>();
     // With notifications off the service raises nothing, yet the test counts as sent.
     QCoro::Task<void> shown = kind == TestKind::Preview
-                                  ? notifications.previewSound(settings, NotificationSound(sound.value_or(0)))
+                                  ? notifications.previewSound(settings, sound.value_or(NotificationSound::defaultSound))
                                   : notifications.showTestNotification(settings);
     co_await std::move(shown);
   } catch (const std::exception &e) {

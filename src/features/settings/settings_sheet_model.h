@@ -14,6 +14,7 @@
 
 class WindowRuntime;
 struct AppSettings;
+enum class NotificationSound;
 
 // The system settings sheet's view of the window, tab by tab: appearance (theme, language,
 // start with the system, close action, the account-card fields with their presets),
@@ -137,8 +138,11 @@ class SettingsSheetModel : public QObject, public QQmlParserStatus {
   QCoro::Task<void> applyAutoStart(bool on);
 
   enum class TestKind { Test, Preview };
-  void sendTest(TestKind kind, std::optional<int> sound);
-  QCoro::Task<void> sendTestNow(TestKind kind, AppSettings settings, std::optional<int> sound, int shownAs);
+  void sendTest(TestKind kind, std::optional<NotificationSound> sound);
+  QCoro::Task<void> sendTestNow(TestKind kind, AppSettings settings, std::optional<NotificationSound> sound,
+                                int shownAs);
+  // Answers still on their way for the notifications tab change nothing and toast nothing.
+  void dropNotificationsTabAnswers();
   // The permission check; with a toast of its answer when asked from the button.
   QCoro::Task<void> syncPermission(bool toast);
   QCoro::Task<void> afterNotificationsOn();

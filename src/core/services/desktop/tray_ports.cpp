@@ -100,10 +100,6 @@ bool QtTrayPort::showMessage(const QString &title, const QString &body) {
   return true;
 }
 
-void QtTrayPort::openMenuAt(QPoint at) {
-  if (QMenu *menu = _icon ? _icon->contextMenu() : nullptr) menu->popup(at);
-}
-
 QImage QtTrayPort::menuPicture() const {
   QMenu *menu = _icon ? _icon->contextMenu() : nullptr;
   if (!menu) return {};

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -31,9 +30,6 @@ class TrayPort : public QObject {
   virtual void setMenu(const QList<TrayMenuRow> &rows) = 0;
   // Shows a desktop message from the icon (balloon); false when there is no icon.
   virtual bool showMessage(const QString &title, const QString &body) = 0;
-  // Opens the icon's menu at a point of the screen, as the tray host does on a right click
-  // (the screenshots open it this way); nothing when there is no icon.
-  virtual void openMenuAt(QPoint) {}
   // The icon's menu as it would be drawn now (the screenshots save it); empty when none.
   virtual QImage menuPicture() const { return {}; }
 
@@ -87,7 +83,6 @@ class QtTrayPort final : public TrayPort {
   void setToolTip(const QString &text) override;
   void setMenu(const QList<TrayMenuRow> &rows) override;
   bool showMessage(const QString &title, const QString &body) override;
-  void openMenuAt(QPoint at) override;
   QImage menuPicture() const override;
 
  private:

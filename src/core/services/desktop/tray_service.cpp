@@ -37,10 +37,6 @@ TrayService::~TrayService() = default;
 
 qint64 TrayService::now() const { return _clock.nowMs(); }
 
-void TrayService::openMenuAt(QPoint at) {
-  if (_tray) _tray->openMenuAt(at);
-}
-
 QImage TrayService::menuPicture() const { return _tray ? _tray->menuPicture() : QImage(); }
 
 void TrayService::setWindow(QWindow *window) {

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -64,8 +63,7 @@ class TrayService : public QObject {
 
   // Shows the window, restores it when minimised and gives it the focus.
   void bringWindowForward() { showMainWindow(); }
-  // The icon's menu, opened at a point of the screen (the screenshots use it).
-  void openMenuAt(QPoint at);
+  // The icon's menu as it would be drawn now (the screenshots save it).
   QImage menuPicture() const;
   // A row of the menu chosen, as a click on it does (by its key).
   void chooseRow(const QString &key) { onRowChosen(key); }
