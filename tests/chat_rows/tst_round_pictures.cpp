@@ -1,4 +1,5 @@
-// The round pictures of the chat, the accounts and the relationship section, drawn by the
+// The round pictures of the chat, the accounts, the relationship section, the dashboard and
+// the operator's own picture (profile dialog, title bar), drawn by the
 // renderer the tests (and the screenshots and benchmarks) use: the picture fills the circle
 // and leaves the corners outside it alone, as a GPU renderer draws it.
 #include <QDir>
@@ -30,6 +31,8 @@ class RoundPicturesTest : public QObject {
     QTest::newRow("account views") << QByteArray("AccountViewAvatar { size: 80; url: win.source }");
     QTest::newRow("account card") << QByteArray("AccountCardAvatar { url: win.source; scale: 2; transformOrigin: Item.TopLeft }");
     QTest::newRow("relationship") << QByteArray("CircleConversationAvatar { radius: 40; name: 'Layla'; avatarUrl: win.source }");
+    QTest::newRow("dashboard") << QByteArray("DashboardAccountAvatar { size: 80; initial: 'L'; source: win.source }");
+    QTest::newRow("profile and title bar") << QByteArray("ProfileDialogAvatar { size: 80; initials: 'L'; source: win.source }");
   }
   void picturesFillTheirCircle() {
     QFETCH(QByteArray, item);

@@ -54,6 +54,11 @@ Item {
         anchors.fill: parent
         source: picture
         maskSource: mask
-        visible: avatar.loaded
+        visible: avatar.loaded && GraphicsInfo.api !== GraphicsInfo.Software
+    }
+    // The software renderer draws no mask: there the picture is clipped by a canvas.
+    RoundPicture {
+        anchors.fill: parent
+        image: picture
     }
 }

@@ -64,9 +64,14 @@ Item {
     }
     OpacityMask {
         anchors.fill: parent
-        visible: avatar.showingPicture
+        visible: avatar.showingPicture && GraphicsInfo.api !== GraphicsInfo.Software
         source: picture
         maskSource: mask
+    }
+    // The software renderer draws no mask: there the picture is clipped by a canvas.
+    RoundPicture {
+        anchors.fill: parent
+        image: picture
     }
     Spinner {
         anchors.centerIn: parent
