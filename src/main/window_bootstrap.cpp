@@ -149,10 +149,13 @@ std::unique_ptr<WindowLifecycle> makeLifecycle(WindowRuntime &runtime, ZirAdaDAV
     return a ? int(a->totalNotificationCount()) : 0;
   };
   auto lifecycle = std::make_unique<WindowLifecycle>(runtime, std::move(sources));
-  // The primary window saves the account badges before it exits, whatever started the exit.
+  // The primary window saves the account badges and lets the settings' writes land before it
+  // exits, whatever started the exit.
   runtime.service<WindowService>().setBeforeExit([r]() -> QCoro::Task<void> {
     if (auto *accounts = r ? r->existingAs<AccountProvider>(ZirAdaDAVov::Account) : nullptr)
       co_await accounts->persistVisibleBadgeStateNow();
+    if (auto *settings = r ? r->existingAs<SettingsProvider>(ZirAdaDAVov::Settings) : nullptr)
+      co_await settings->writesSettled();
   });
   QPointer<WindowLifecycle> l(lifecycle.get());
   auto watch = [r, l](int which) {

@@ -78,12 +78,15 @@ TrayService::Callbacks DesktopIntegration::defaultCallbacks() {
     if (self && self->_settings) runDetached(self->_settings->setCloseActionByName(action), QStringLiteral("tray"));
   };
   callbacks.exitRequested = [self] {
-    // The exit of the tray saves the account badges first, as the window's own exit does.
-    auto exitAfterSaving = [](QPointer<AccountProvider> accounts) -> QCoro::Task<void> {
+    // The exit of the tray saves the account badges and lets the settings' writes land first,
+    // as the window's own exit does.
+    auto exitAfterSaving = [](QPointer<AccountProvider> accounts, QPointer<SettingsProvider> settings) -> QCoro::Task<void> {
       if (accounts) co_await accounts->persistVisibleBadgeStateNow();
+      if (settings) co_await settings->writesSettled();
       QCoreApplication::exit(0);
     };
-    runDetached(exitAfterSaving(self ? self->_accounts : nullptr), QStringLiteral("tray"));
+    runDetached(exitAfterSaving(self ? self->_accounts : nullptr, self ? self->_settings : nullptr),
+                QStringLiteral("tray"));
   };
   return callbacks;
 }

@@ -1,6 +1,8 @@
 #include "core/providers/settings_provider.h"
 
 #include <QPointer>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
 
 #include "core/services/auto_start_service.h"
 #include "core/services/scoped_prefs.h"
@@ -151,7 +153,27 @@ QString SettingsProvider::secureKey(const QString &rawKey) const {
   return ScopedStorageKeyResolver::keyOf(rawKey, _runtime.service<ScopedPrefs>().currentNamespace());
 }
 
+// Counts a write while it is under way.
+struct SettingsWriteInFlight {
+  QPointer<SettingsProvider> owner;
+  explicit SettingsWriteInFlight(SettingsProvider *provider) : owner(provider) { ++provider->_writesInFlight; }
+  ~SettingsWriteInFlight() {
+    if (!owner || --owner->_writesInFlight > 0) return;
+    // The next step of a sequence starts as this one ends: idle is decided a turn later.
+    QTimer::singleShot(0, owner.data(), [p = owner.data()] {
+      if (p->_writesInFlight == 0) emit p->writesIdle();
+    });
+  }
+  Q_DISABLE_COPY_MOVE(SettingsWriteInFlight)
+};
+
+QCoro::Task<void> SettingsProvider::writesSettled() {
+  QPointer<SettingsProvider> self(this);
+  while (self && _writesInFlight > 0) co_await qCoro(this, &SettingsProvider::writesIdle);
+}
+
 QCoro::Task<void> SettingsProvider::writeKey(QString key, QVariant value) {
+  const SettingsWriteInFlight inFlight(this);
   if (isCredentialKey(key)) {
     co_await writeCredential(key, value.toString());
     co_return;
@@ -164,6 +186,7 @@ QCoro::Task<void> SettingsProvider::writeKey(QString key, QVariant value) {
 }
 
 QCoro::Task<void> SettingsProvider::removeKey(QString key) {
+  const SettingsWriteInFlight inFlight(this);
   if (isCredentialKey(key)) {
     co_await writeCredential(key, QString());
     co_return;
@@ -574,27 +597,25 @@ QCoro::Task<void> SettingsProvider::saveGlobalTranslationSettings(const Translat
   _settings.blockChineseBeforeSend = settings.blockChineseBeforeSend;
   _settings.skipChineseTranslation = settings.skipChineseTranslation;
   emit changed();
-  const AppSettings s = _settings;
-  const QList<std::pair<QString, QVariant>> writes = {
-      {kTranslationEnabled, s.translationEnabled},
-      {kTranslatorType, s.translatorType},
-      {kReceiveSource, s.receiveSourceLanguage},
-      {kReceiveTarget, s.receiveTargetLanguage},
-      {kSendSource, s.sendSourceLanguage},
-      {kSendTarget, s.sendTargetLanguage},
-      {kTranslateOutgoing, s.translateOutgoingMessages},
-      {kBlockChinese, s.blockChineseBeforeSend},
-      {kSkipChinese, s.skipChineseTranslation},
-      {kTranslatorApiKey, s.translatorApiKey},
-      {kBaiduAppId, s.baiduAppId},
-      {kBaiduSecretKey, s.baiduSecretKey},
-      {kYoudaoAppKey, s.youdaoAppKey},
-      {kYoudaoAppSecret, s.youdaoAppSecret},
-      {kDeeplApiKey, s.deeplApiKey},
-      {kFallbackToGoogle, s.fallbackToGoogleWhenTranslatorUnavailable},
+  // Each key is written with its value at the time of its write: a later change made while
+  // these writes run is not overwritten by this one's older copy. The translator keys are
+  // not written here (their own setters keep them); writing them from a copy taken before a
+  // key was saved removed that key from the keyring.
+  using Field = QVariant (*)(const AppSettings &);
+  static const std::pair<const QString *, Field> kFields[] = {
+      {&kTranslationEnabled, [](const AppSettings &a) { return QVariant(a.translationEnabled); }},
+      {&kTranslatorType, [](const AppSettings &a) { return QVariant(a.translatorType); }},
+      {&kReceiveSource, [](const AppSettings &a) { return QVariant(a.receiveSourceLanguage); }},
+      {&kReceiveTarget, [](const AppSettings &a) { return QVariant(a.receiveTargetLanguage); }},
+      {&kSendSource, [](const AppSettings &a) { return QVariant(a.sendSourceLanguage); }},
+      {&kSendTarget, [](const AppSettings &a) { return QVariant(a.sendTargetLanguage); }},
+      {&kTranslateOutgoing, [](const AppSettings &a) { return QVariant(a.translateOutgoingMessages); }},
+      {&kBlockChinese, [](const AppSettings &a) { return QVariant(a.blockChineseBeforeSend); }},
+      {&kSkipChinese, [](const AppSettings &a) { return QVariant(a.skipChineseTranslation); }},
   };
-  for (const auto &[key, value] : writes) {
-    co_await writeKey(key, value);
+  for (const auto &[key, field] : kFields) {
+    const QVariant value = field(_settings);
+    co_await writeKey(*key, value);
     if (!self) co_return;
   }
   co_await writeGlobal();

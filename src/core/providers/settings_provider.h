@@ -101,6 +101,9 @@ class SettingsProvider : public QObject {
   // value is restored and the error passes to the caller.
   QCoro::Task<bool> setAutoStart(bool value);
   QCoro::Task<void> clearSensitiveLocalCredentials();
+  // Waits until every write under way has landed in its store (the exit path asks before
+  // the window goes, so a setting changed just before quitting is not lost).
+  QCoro::Task<void> writesSettled();
 
   // --- translation settings per scope ---------------------------------------------------
   TranslationSettings getEffectiveTranslationSettings(const QString &conversationKey) const;
@@ -132,6 +135,9 @@ class SettingsProvider : public QObject {
   void loadedChanged();
   // The load finished (the proxy service configures itself on it).
   void settingsLoaded();
+  // No write is under way any more (checked a turn after the last one ended, so that a
+  // sequence of writes counts as one).
+  void writesIdle();
 
  private:
   QCoro::Task<void> load();
@@ -153,4 +159,6 @@ class SettingsProvider : public QObject {
   TranslationSettings _global;
   SessionTranslationMap _sessions;
   bool _loaded = false;
+  int _writesInFlight = 0;
+  friend struct SettingsWriteInFlight;
 };
