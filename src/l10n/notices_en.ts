@@ -467,6 +467,10 @@
         <source>来源</source>
         <translation>Source</translation>
     </message>
+    <message>
+        <source>刷新消息失败，请稍后重试</source>
+        <translation>Refreshing notices failed. Please try again later</translation>
+    </message>
 </context>
 <context>
     <name>NoticeTypeFilterBar</name>

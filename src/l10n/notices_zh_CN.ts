@@ -467,6 +467,10 @@
         <source>来源</source>
         <translation>来源</translation>
     </message>
+    <message>
+        <source>刷新消息失败，请稍后重试</source>
+        <translation>刷新消息失败，请稍后重试</translation>
+    </message>
 </context>
 <context>
     <name>NoticeTypeFilterBar</name>

@@ -243,6 +243,30 @@ class WorkstationNoticePanelTest : public QObject {
     QCOMPARE(w.requestsTo(QStringLiteral("GET"), QString()), before + 1);
   }
 
+  // A refresh whose notice list fails to load says so; the list stays as it was, and the
+  // next refresh, which loads, says nothing.
+  void failedRefreshIsToasted() {
+    TestClock clock;
+    WsWindow w(clock, 1);
+    QVERIFY(w.quiet());
+    auto st = makeWsPanel(w);
+    QVERIFY(settled(run(st->runRefresh())));
+    const int rows = st->notices()->rowCount();
+    ToastHelper &toasts = ToastHelper::of(*w.runtime);
+    int before = toasts.sequence();
+    w.server.script(QStringLiteral("GET"), w.server.api(QStringLiteral("/cs-workstation/notifications")),
+                    devbackend::Reply::error(500, QStringLiteral("通知服务繁忙")));
+    QVERIFY(settled(run(st->runRefresh())));
+    QVERIFY(!st->isRefreshing());
+    QCOMPARE(toasts.sequence(), before + 1);
+    QCOMPARE(toasts.message(), QStringLiteral("刷新消息失败，请稍后重试"));
+    QCOMPARE(st->notices()->rowCount(), rows);
+    w.server.clearScripts();
+    before = toasts.sequence();
+    QVERIFY(settled(run(st->runRefresh())));
+    QCOMPARE(toasts.sequence(), before);
+  }
+
   // A refresh whose configuration reload fails still ends: the refresh mark is cleared and
   // the next refresh runs.
   void failedReloadEndsTheRefresh() {

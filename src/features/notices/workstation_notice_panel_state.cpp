@@ -353,6 +353,10 @@ QCoro::Task<void> WorkstationNoticePanelState::runRefresh() {
     if (self) self->reportFailure(QStringLiteral("notices.workstation.refresh"), e);
   }
   if (!self) co_return;
+  // The store keeps a failed list load to itself (its lists stay): its error after the
+  // reload is this refresh's failure, and the operator who asked for it is told.
+  if (messages && !messages->workstationNoticesError().isEmpty())
+    toast(false, notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "刷新消息失败，请稍后重试")));
   _isRefreshing = false;
   emit refreshingChanged();
 }
