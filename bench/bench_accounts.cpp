@@ -24,6 +24,7 @@
 #include "core/window/window_runtime.h"
 #include "devbackend/reply.h"
 #include "devbackend/server.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ void benchSize(int n) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QCoreApplication app(argc, argv);
   benchSize(1000);
   benchSize(10000);

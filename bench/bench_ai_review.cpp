@@ -10,6 +10,7 @@
 #include "bench_measure.h"
 #include "core/json/json.h"
 #include "core/models/ai_auto_reply.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ json::array wire(const QList<AIRunRecord> &list) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QCoreApplication app(argc, argv);
   const QString open = QStringLiteral("c-3");
   const QList<AIRunRecord> pending = runs(20, 1, QStringLiteral("pending_review"));

@@ -15,6 +15,7 @@
 #include "core/services/api_service.h"
 #include "core/services/http_client.h"
 #include "devbackend/demo_data.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ struct MessageRow {
 }  // namespace
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QCoreApplication app(argc, argv);
   devbackend::DemoOptions options;
   options.agentPassword = QStringLiteral("bench");

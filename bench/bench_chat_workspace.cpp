@@ -24,6 +24,7 @@
 #include "core/models/conversation_mapping.h"
 #include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/message_state.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ using Stats = bench::FrameStats;
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   qputenv("QT_QUICK_BACKEND", "software");
+  local_time_zone::pinSystemZone();  // as the program starts
   QApplication app(argc, argv);
   const qint64 bareKb = bench::residentKb();
 

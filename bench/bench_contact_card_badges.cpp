@@ -16,6 +16,7 @@
 #include "core/window/window_runtime.h"
 #include "devbackend/demo_data.h"
 #include "devbackend/server.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int cardGets(const devbackend::Server &server) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QCoreApplication app(argc, argv);
   devbackend::DemoOptions options;
   options.accounts = 1;

@@ -28,9 +28,11 @@
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_store.h"
 #include "qml_test_util.h"
+#include "core/utils/local_time_zone.h"
 
 int main(int argc, char **argv) {
   qputenv("QT_QUICK_BACKEND", qgetenv("QT_QUICK_BACKEND").isEmpty() ? QByteArray("software") : qgetenv("QT_QUICK_BACKEND"));
+  local_time_zone::pinSystemZone();  // as the program starts
   QGuiApplication app(argc, argv);
   const int n = argc > 1 && QByteArray(argv[1]).toInt() > 0 ? QByteArray(argv[1]).toInt() : 1000;
 

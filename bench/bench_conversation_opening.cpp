@@ -20,6 +20,7 @@
 #include "bench_measure.h"
 #include "bench_wait.h"
 #include "bench_window.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ using namespace bench;
 }  // namespace
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QGuiApplication app(argc, argv);
   constexpr int kMessages = 10'000;
   constexpr int kConversations = 10'000;

@@ -16,6 +16,7 @@
 #include "core/services/api_service.h"
 #include "features/home/tiktok_workspace/search/conversation_search_candidate_model.h"
 #include "features/home/tiktok_workspace/search/conversation_search_rules.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ double medianMs(int runs, const std::function<void()> &fn) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QCoreApplication app(argc, argv);
   QList<QByteArray> replies;
   for (int p = 0; p < kPages; ++p) replies << pageReply(p);

@@ -27,6 +27,7 @@
 #include "bench_measure.h"
 #include "bench_wait.h"
 #include "bench_window.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ using namespace bench;
 }  // namespace
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QGuiApplication app(argc, argv);
   constexpr int kAccounts = 1000, kConversations = 100;
   bench::DemoStandIn standIn(kAccounts, kConversations, 1);

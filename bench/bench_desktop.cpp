@@ -16,8 +16,10 @@
 #include "core/services/desktop/tray_ports.h"
 #include "core/services/desktop/tray_service.h"
 #include "core/utils/clock.h"
+#include "core/utils/local_time_zone.h"
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QCoreApplication app(argc, argv);
   QLoggingCategory::setFilterRules(QStringLiteral("ravovod.*.debug=false"));  // one log line a sample
   Clock &clock = *Clock::system();

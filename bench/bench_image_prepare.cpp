@@ -14,6 +14,7 @@
 
 #include "core/utils/async.h"
 #include "core/utils/chat_image_compressor.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ void measure(const char *label, const QByteArray &input, int runs) {
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  local_time_zone::pinSystemZone();  // as the program starts
   QGuiApplication app(argc, argv);
   const int runs = 5;
 

@@ -42,10 +42,12 @@
 #include "bench_chat.h"
 #include "bench_wait.h"
 #include "bench_window.h"
+#include "core/utils/local_time_zone.h"
 
 using bench::peakResidentKb;
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QGuiApplication app(argc, argv);
   constexpr int kConversations = 1'000;
   constexpr int kEvents = 10'000;

@@ -24,11 +24,13 @@
 #include "features/chat/message_rows/message_rows_sample.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
+#include "core/utils/local_time_zone.h"
 
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   qputenv("QT_QUICK_BACKEND", "software");
+  local_time_zone::pinSystemZone();  // as the program starts
   QApplication app(argc, argv);
   // --plain: one delegate for every row kind (rows of any kind share one reuse pool), to
   // compare with the pane's delegate, which keeps the kinds apart.

@@ -14,6 +14,7 @@
 #include "../tests/notice/notice_fixture.h"
 #include "bench_measure.h"
 #include "features/notices/tiktok_notice_panel_state.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void run(int conversations) {
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  local_time_zone::pinSystemZone();  // as the program starts
   QApplication app(argc, argv);
   const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
   run(n > 0 ? n : 300);

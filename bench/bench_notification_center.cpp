@@ -11,8 +11,10 @@
 #include "core/providers/messages/desktop_alerts.h"
 #include "core/providers/messages/notification_overview.h"
 #include "core/providers/notification_center_models.h"
+#include "core/utils/local_time_zone.h"
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   constexpr qint64 now = 1'765'000'000'000LL;

@@ -10,6 +10,7 @@
 #include "core/utils/avatar_utils.h"
 #include "features/player/player_rules.h"
 #include "features/player/video_comment_list_model.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ json::object commentObject(int i) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QCoreApplication app(argc, argv);
   const MediaUrlContext ctx{QStringLiteral("http://127.0.0.1:8787"), QStringLiteral("v1"), {}, {}};
   const qint64 now = 1'765'000'000'000LL;

@@ -13,6 +13,7 @@
 #include "core/json/json.h"
 #include "features/home/quick_replies/quick_reply_models.h"
 #include "features/home/quick_replies/quick_reply_rules.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ double medianMs(int runs, const std::function<void()> &fn) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QCoreApplication app(argc, argv);
   namespace qr = quick_replies;
   const json::object body = listReply();

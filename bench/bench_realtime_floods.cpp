@@ -38,10 +38,12 @@
 #include "bench_chat.h"
 #include "bench_wait.h"
 #include "bench_window.h"
+#include "core/utils/local_time_zone.h"
 
 namespace bj = boost::json;
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QGuiApplication app(argc, argv);
   const double scale = argc > 1 ? std::max(0.01, QString::fromLocal8Bit(argv[1]).toDouble()) : 1.0;
   const auto scaled = [scale](int n) { return std::max(1, int(n * scale)); };

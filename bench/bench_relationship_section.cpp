@@ -17,6 +17,7 @@
 #include "features/home/tiktok_workspace/relationship/relationship_section_state.h"
 #include "bench_wait.h"
 #include "bench_window.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ QList<Conversation> syntheticConversations(int n) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QGuiApplication app(argc, argv);
 
   // Recent tab: sort only, and sort plus a search that matches names, ids and previews.

@@ -36,6 +36,7 @@
 #include "main/app_main.h"
 #include "main/window_bootstrap.h"
 #include "main/zir_ada_davov.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ const QQuickItem *findItem(const QQuickItem *item, const QString &name) {
 }
 
 int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accounts, int limitMs, int idleMs) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QApplication app(argc, argv);
   StallProbe probe;
   QApplication::setOrganizationName(QStringLiteral("Ravovod"));

@@ -17,6 +17,7 @@
 #include "bench_frames.h"
 #include "bench_measure.h"
 #include "core/providers/session_provider.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ void run(int n) {
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  local_time_zone::pinSystemZone();  // as the program starts
   QApplication app(argc, argv);
   QList<int> sizes;
   for (int i = 1; i < argc; ++i) sizes << QString::fromLocal8Bit(argv[i]).toInt();

@@ -22,6 +22,7 @@
 #include "core/models/account_rules.h"
 #include "core/utils/dm_line_rules.h"
 #include "features/accounts/account_sidebar/account_sidebar_model.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ void run(int n) {
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  local_time_zone::pinSystemZone();  // as the program starts
   QApplication app(argc, argv);
   QList<int> counts;
   for (int i = 1; i < argc; ++i)

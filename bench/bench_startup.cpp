@@ -27,6 +27,7 @@
 #include "core/window/window_host.h"
 #include "main/app_main.h"
 #include "main/window_bootstrap.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ QQuickItem *findItem(QQuickItem *item, const QString &name) {
 }
 
 int runApp(int argc, char **argv, qint64 launchNs) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QApplication app(argc, argv);
   StallProbe probe;
   QApplication::setOrganizationName(QStringLiteral("Ravovod"));

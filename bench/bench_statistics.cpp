@@ -17,6 +17,7 @@
 #include "core/providers/system_monitor_source.h"
 #include "features/statistics/statistics_rules.h"
 #include "features/statistics/statistics_screen_state.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void run(int n) {
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  local_time_zone::pinSystemZone();  // as the program starts
   QApplication app(argc, argv);
   QList<int> sizes;
   for (int i = 1; i < argc; ++i) sizes << QString::fromLocal8Bit(argv[i]).toInt();

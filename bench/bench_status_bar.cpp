@@ -16,6 +16,7 @@
 #include "widgets/status_bar/status_bar_rules.h"
 #include "widgets/status_bar/status_bar_state.h"
 #include "widgets/update/update_view_rules.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ double nsPer(qint64 ns, int n) { return double(ns) / n; }
 }  // namespace
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QApplication app(argc, argv);
 
   // 1. The summary over varied inputs (every row of the rule tables is taken in turn).

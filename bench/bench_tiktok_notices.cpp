@@ -17,6 +17,7 @@
 
 #include "../tests/notice/notice_fixture.h"
 #include "bench_measure.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ void run(int n) {
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  local_time_zone::pinSystemZone();  // as the program starts
   QApplication app(argc, argv);
   const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
   run(n > 0 ? n : 1000);

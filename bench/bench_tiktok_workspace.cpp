@@ -12,6 +12,7 @@
 #include "../tests/tiktok_workspace/tiktok_workspace_fixture.h"
 #include "bench_frames.h"
 #include "bench_measure.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ void run(int width, const QByteArray &list, int accounts) {
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   qputenv("QT_QUICK_BACKEND", "software");
+  local_time_zone::pinSystemZone();  // as the program starts
   QApplication app(argc, argv);
   const int accounts = 1000;
   const QByteArray list = rows(accounts);

@@ -23,6 +23,7 @@
 #include "core/utils/clock.h"
 #include "tls_test_server.h"
 #include "update_fakes.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void benchDownload(TlsTestServer &server, qint64 megabytes) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QCoreApplication app(argc, argv);
   TlsTestServer server;
   if (!server.start()) {

@@ -13,8 +13,10 @@
 #include "core/models/window_scope_token.h"
 #include "core/services/multi_window_service.h"
 #include "core/window/window_host.h"
+#include "core/utils/local_time_zone.h"
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QCoreApplication app(argc, argv);
 
   // The token a child window reads at its start.

@@ -21,6 +21,7 @@
 #include "bench_measure.h"
 #include "features/notices/workstation_notice_panel_state.h"
 #include "qml_test_util.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -115,14 +116,19 @@ void run(int count) {
   // first time).
   delete panel;
   frames.frame([] {});
+  double secondCreateMs = 0;
   const double secondMs = frames.frame([&] {
+    QElapsedTimer made;
+    made.start();
     auto *component = window->property("panel").value<QQmlComponent *>();
     panel = qobject_cast<QQuickItem *>(component->beginCreate(qmlContext(window.get())));
     panel->setParentItem(quick->contentItem());
     auto *state = qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"));
     state->bind(w.messages.get(), &w.notices());
     component->completeCreate();
+    secondCreateMs = double(made.nsecsElapsed()) / 1e6;
   });
+  const bench::FramePhases second = frames.last;
   auto *state = qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"));
   auto *list = qmltest::find<QQuickItem>(panel, QStringLiteral("workstationTimeline"));
   for (int i = 0; i < 3; ++i) frames.frame([] {});
@@ -138,6 +144,8 @@ void run(int count) {
 
   std::printf("  on screen: first frame with the panel %.2f ms (its types loaded on the way), again %.2f ms (%d rows)\n",
               firstMs, secondMs, int(list->property("count").toInt()));
+  std::printf("  the second opening's frame: made %.2f ms, change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f)\n",
+              secondCreateMs, second.change, second.polish, second.sync, second.render, second.cpu);
   std::printf("  filter switch with its frame: worst %.2f ms, mean %.2f ms\n", filter.worst(), filter.mean());
   std::printf("  scroll: %lld frames, worst %.2f ms, mean %.2f ms, over 16 ms: %d\n",
               static_cast<long long>(scroll.ms.size()), scroll.worst(), scroll.mean(), scroll.over(16.0));
@@ -149,6 +157,7 @@ void run(int count) {
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  local_time_zone::pinSystemZone();  // as the program starts
   QApplication app(argc, argv);
   const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
   run(n > 0 ? n : 300);

@@ -31,6 +31,7 @@
 #include "core/window/window_runtime.h"
 #include "devbackend/demo_data.h"
 #include "devbackend/server.h"
+#include "core/utils/local_time_zone.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ PendingWriteTask notice(int i, qint64 now) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  local_time_zone::pinSystemZone();  // as the program starts
   QGuiApplication app(argc, argv);
   bench::DemoStandIn standIn(1, 1, 1);
   if (!standIn.listening) return 1;

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "core/utils/local_time_zone.h"
 #include "main/app_main.h"
 #include "main/single_instance.h"
 
 int main(int argc, char *argv[]) {
+  local_time_zone::pinSystemZone();
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Ravovod"));
   QApplication::setApplicationName(QStringLiteral("RavovodChat"));
