@@ -11,6 +11,7 @@
 //
 // Run: bench_workstation_panel [notices]      (default 300)
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -117,16 +118,22 @@ void run(int count) {
   delete panel;
   frames.frame([] {});
   double secondCreateMs = 0;
+  struct Steps {
+    double begin = 0, bind = 0, complete = 0;
+  } secondSteps;
   const double secondMs = frames.frame([&] {
     QElapsedTimer made;
     made.start();
     auto *component = window->property("panel").value<QQmlComponent *>();
     panel = qobject_cast<QQuickItem *>(component->beginCreate(qmlContext(window.get())));
+    const double begun = double(made.nsecsElapsed()) / 1e6;
     panel->setParentItem(quick->contentItem());
     auto *state = qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"));
     state->bind(w.messages.get(), &w.notices());
+    const double bound = double(made.nsecsElapsed()) / 1e6;
     component->completeCreate();
     secondCreateMs = double(made.nsecsElapsed()) / 1e6;
+    secondSteps = {begun, bound - begun, secondCreateMs - bound};
   });
   const bench::FramePhases second = frames.last;
   auto *state = qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"));
@@ -144,8 +151,10 @@ void run(int count) {
 
   std::printf("  on screen: first frame with the panel %.2f ms (its types loaded on the way), again %.2f ms (%d rows)\n",
               firstMs, secondMs, int(list->property("count").toInt()));
-  std::printf("  the second opening's frame: made %.2f ms, change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f)\n",
-              secondCreateMs, second.change, second.polish, second.sync, second.render, second.cpu);
+  std::printf("  the second opening's frame: made %.2f ms (objects %.2f, state bound %.2f, bindings and rows %.2f), "
+              "polish %.2f, sync %.2f, render %.2f (CPU %.2f)\n",
+              secondCreateMs, secondSteps.begin, secondSteps.bind, secondSteps.complete, second.polish, second.sync,
+              second.render, second.cpu);
   std::printf("  filter switch with its frame: worst %.2f ms, mean %.2f ms\n", filter.worst(), filter.mean());
   std::printf("  scroll: %lld frames, worst %.2f ms, mean %.2f ms, over 16 ms: %d\n",
               static_cast<long long>(scroll.ms.size()), scroll.worst(), scroll.mean(), scroll.over(16.0));

@@ -307,9 +307,11 @@ class NoticeScreensQmlTest : public QObject {
     auto *read = qmltest::find<QQuickItem>(window.get(), QStringLiteral("workstationReadControl"));
     QVERIFY(read);
     QVERIFY(!read->property("segmented").toBool());
-    auto *chosen = qmltest::find<QQuickItem>(read, QStringLiteral("choiceButton_all"));
-    QVERIFY(chosen);
+    // The choices are made once the filters show.
+    QQuickItem *chosen = nullptr;
+    QTRY_VERIFY((chosen = qmltest::find<QQuickItem>(read, QStringLiteral("choiceButton_all"))));
     QVERIFY(!chosen->isEnabled());
+    QVERIFY(!qmltest::find<QQuickItem>(read, QStringLiteral("choiceSegment_all")));
   }
 
   void bell_data() {

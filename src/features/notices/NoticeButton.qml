@@ -3,7 +3,8 @@ import Ravovod
 
 // A compact button of the notice screens: an icon, a label (or only the icon), a colour,
 // and three looks: "plain" (text in its colour), "tonal" (its colour at 12 % behind) and
-// "filled" (its colour behind the on-colour text). The label doubles as the tooltip.
+// "filled" (its colour behind the on-colour text). The label doubles as the tooltip, made
+// only while the pointer is over the button.
 Rectangle {
     id: button
 
@@ -34,13 +35,17 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 4
-        Spinner {
+        // The ring is made only while the button is busy: a panel has several buttons.
+        Loader {
             visible: button.busy
-            width: 14
-            height: 14
-            strokeWidth: 2
-            color: button._fg
+            active: button.busy
             anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: Spinner {
+                width: 14
+                height: 14
+                strokeWidth: 2
+            }
+            onLoaded: item.color = Qt.binding(() => button._fg)
         }
         AppIcon {
             visible: !button.busy && button.icon.length > 0
@@ -63,9 +68,7 @@ Rectangle {
     }
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
     TapHandler { onTapped: button.clicked() }
-    ThemedToolTip {
-        visible: hover.hovered && button.tip.length > 0
+    HoverTip {
         text: button.tip
-        delay: 500
     }
 }

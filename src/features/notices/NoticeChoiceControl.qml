@@ -15,6 +15,9 @@ Item {
     signal chosen(var value)
 
     readonly property bool segmented: width >= 340
+    // The choices are made only while the control is shown (the panels keep their filters
+    // hidden until asked for), and only in the form its width asks for.
+    readonly property var _shownChoices: visible ? choices : []
     implicitHeight: segmented ? 36 : 34
 
     Rectangle {
@@ -28,7 +31,7 @@ Item {
         Row {
             anchors.fill: parent
             Repeater {
-                model: control.choices
+                model: control.segmented ? control._shownChoices : []
                 Rectangle {
                     id: segment
                     required property var modelData
@@ -73,7 +76,7 @@ Item {
         anchors.fill: parent
         spacing: 8
         Repeater {
-            model: control.choices
+            model: control.segmented ? [] : control._shownChoices
             NoticeButton {
                 required property var modelData
                 readonly property bool on: modelData.value === control.selected
