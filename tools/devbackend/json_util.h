@@ -31,6 +31,12 @@ inline QString trimmedText(const boost::json::object &object, std::string_view k
 // The integer form of a number or of a text holding a decimal integer; `fallback` otherwise.
 qint64 integer(const boost::json::value &value, qint64 fallback = 0);
 
+// The integer form of a member of `object`; `fallback` when it is missing or no integer.
+inline qint64 integerOf(const boost::json::object &object, std::string_view key, qint64 fallback) {
+  const boost::json::value *v = object.if_contains(key);
+  return v ? integer(*v, fallback) : fallback;
+}
+
 // Member of an object, or nullptr when `value` is no object or lacks the key.
 const boost::json::value *member(const boost::json::value &value, std::string_view key);
 

@@ -53,6 +53,12 @@ QString Request::queryValue(const QString &key, const QString &fallback) const {
   return fallback;
 }
 
+qint64 Request::queryInt(const char *key, qint64 fallback) const {
+  bool ok = false;
+  const qint64 n = queryValue(QString::fromLatin1(key)).trimmed().toLongLong(&ok);
+  return ok ? n : fallback;
+}
+
 bool Request::hasQuery(const QString &key) const {
   for (const auto &entry : query) {
     if (entry.first == key) return true;

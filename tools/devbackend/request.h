@@ -47,6 +47,8 @@ struct Request {
 
   // First query value of the key; `fallback` when absent.
   QString queryValue(const QString &key, const QString &fallback = {}) const;
+  // First query value of the key as a decimal integer; `fallback` when absent or no integer.
+  qint64 queryInt(const char *key, qint64 fallback) const;
   bool hasQuery(const QString &key) const;
   QStringList queryValues(const QString &key) const;
 

@@ -42,8 +42,6 @@ namespace bj = boost::json;
 
 namespace {
 
-QString textOf(const bj::object &o, const char *key) { return dj::trimmedText(o, key); }
-
 // The account (a JSON number) and the conversation of a request body, or the refusal.
 std::optional<Reply> checkTarget(DemoData &demo, qint64 accountId, const QString &conversationId,
                                  DemoConversation **out = nullptr) {
@@ -183,14 +181,14 @@ DEVBACKEND_ROUTES(chat) {
                  ++demo.chatWrites.sendRequests;
                  const ChatWriteAnswer plan = planned(demo, "send", r);
                  const bj::object body = r.jsonObject();
-                 if (auto replay = replayed(demo, textOf(body, "client_message_id"), plan)) return *replay;
+                 if (auto replay = replayed(demo, dj::trimmedText(body, "client_message_id"), plan)) return *replay;
                  if (auto refused = refusedByPlan(plan)) return *refused;
                  DemoConversation *c = nullptr;
-                 if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id"), &c))
+                 if (auto refused = checkTarget(demo, bodyAccount(body), dj::trimmedText(body, "conversation_id"), &c))
                    return *refused;
                  const bj::value *text = body.if_contains("message");
                  const QString message = text ? dj::text(*text) : QString();
-                 QString clientId = textOf(body, "client_message_id");
+                 QString clientId = dj::trimmedText(body, "client_message_id");
                  if (clientId.isEmpty()) clientId = QStringLiteral("srv-") + QString::number(demo.nextRowId());
                  if (message.contains(QLatin1String("[risk]"))) {
                    demo.chatWrites.attempts.insert(clientId, {c->accountId, c->id, QStringLiteral("failed"), {}, {}});
@@ -227,22 +225,22 @@ DEVBACKEND_ROUTES(chat) {
         ++demo.chatWrites.sendRequests;
         const ChatWriteAnswer plan = planned(demo, "media", r);
         const bj::object body = r.jsonObject();
-        if (auto replay = replayed(demo, textOf(body, "client_message_id"), plan)) return *replay;
+        if (auto replay = replayed(demo, dj::trimmedText(body, "client_message_id"), plan)) return *replay;
         if (auto refused = refusedByPlan(plan)) return *refused;
         DemoConversation *c = nullptr;
         if (auto refused = checkTarget(demo, bodyAccount(body), r.param(QStringLiteral("id")), &c)) return *refused;
-        const QString type = textOf(body, "type");
+        const QString type = dj::trimmedText(body, "type");
         if (type != QLatin1String("image") && type != QLatin1String("audio") && type != QLatin1String("share_video"))
           return Reply::error(400, QStringLiteral("不支持的媒体类型"), QStringLiteral("invalid_type"));
-        const QString data = textOf(body, "data_b64");
-        const QString url = textOf(body, "url");
+        const QString data = dj::trimmedText(body, "data_b64");
+        const QString url = dj::trimmedText(body, "url");
         if (data.isEmpty() && url.isEmpty())
           return Reply::error(400, QStringLiteral("缺少媒体内容"), QStringLiteral("invalid_media"));
         if (!data.isEmpty() &&
             QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors).decodingStatus !=
                 QByteArray::Base64DecodingStatus::Ok)
           return Reply::error(400, QStringLiteral("媒体内容不是有效的 base64"), QStringLiteral("invalid_media"));
-        QString clientId = textOf(body, "client_message_id");
+        QString clientId = dj::trimmedText(body, "client_message_id");
         if (clientId.isEmpty()) clientId = QStringLiteral("srv-") + QString::number(demo.nextRowId());
         return storeAndAnswer(*srv, demo, *c, plan, type, url.isEmpty() ? QStringLiteral("[%1]").arg(type) : url, clientId,
                               srv->nowMs());
@@ -254,8 +252,8 @@ DEVBACKEND_ROUTES(chat) {
         if (auto refused = refusedByPlan(plan)) return *refused;
         if (plan.okFalse) return okFalse(plan);
         const bj::object body = r.jsonObject();
-        if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id"))) return *refused;
-        const QString id = textOf(body, "client_message_id");
+        if (auto refused = checkTarget(demo, bodyAccount(body), dj::trimmedText(body, "conversation_id"))) return *refused;
+        const QString id = dj::trimmedText(body, "client_message_id");
         const bool already = demo.chatWrites.appealed.contains(id);
         demo.chatWrites.appealed.insert(id);
         return timed(Reply::json(200, bj::object{{"ok", !already}, {"already_appealed", already}, {"message", "申诉已提交"}}),
@@ -268,21 +266,21 @@ DEVBACKEND_ROUTES(chat) {
                  if (plan.okFalse) return okFalse(plan);
                  const bj::object body = r.jsonObject();
                  DemoConversation *c = nullptr;
-                 if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id"), &c))
+                 if (auto refused = checkTarget(demo, bodyAccount(body), dj::trimmedText(body, "conversation_id"), &c))
                    return *refused;
                  const bj::value *addValue = body.if_contains("add");
                  const bool add = addValue && addValue->is_bool() && addValue->get_bool();
                  const QString uid = demo.account(c->accountId)->tiktokUid;
                  bj::object reply{{"ok", true},
-                                  {"message_id", dj::str(textOf(body, "message_id"))},
-                                  {"reaction", dj::str(textOf(body, "reaction"))},
+                                  {"message_id", dj::str(dj::trimmedText(body, "message_id"))},
+                                  {"reaction", dj::str(dj::trimmedText(body, "reaction"))},
                                   {"added", add}};
-                 if (DemoMessage *m = findMessage(demo, c->id, textOf(body, "message_id"))) {
+                 if (DemoMessage *m = findMessage(demo, c->id, dj::trimmedText(body, "message_id"))) {
                    bj::array kept;
                    for (const bj::value &v : m->reactions)
-                     if (!v.is_object() || textOf(v.get_object(), "uid") != uid) kept.push_back(v);
+                     if (!v.is_object() || dj::trimmedText(v.get_object(), "uid") != uid) kept.push_back(v);
                    if (add)
-                     kept.push_back(bj::object{{"key", dj::str(textOf(body, "reaction"))},
+                     kept.push_back(bj::object{{"key", dj::str(dj::trimmedText(body, "reaction"))},
                                                {"uid", dj::str(uid)},
                                                {"create_time", r.receivedAtMs / 1000}});
                    m->reactions = kept;
@@ -313,9 +311,9 @@ DEVBACKEND_ROUTES(chat) {
                  if (auto refused = refusedByPlan(plan)) return *refused;
                  if (plan.okFalse) return okFalse(plan);
                  const bj::object body = r.jsonObject();
-                 const QString conversation = textOf(body, "conversation_id");
+                 const QString conversation = dj::trimmedText(body, "conversation_id");
                  if (auto refused = checkTarget(demo, bodyAccount(body), conversation)) return *refused;
-                 const QString id = textOf(body, "message_id");
+                 const QString id = dj::trimmedText(body, "message_id");
                  const auto removed = demo.messages(conversation).removeIf([&](const DemoMessage &m) {
                    return m.serverMessageId == id || QString::number(m.rowId) == id;
                  });
@@ -325,16 +323,16 @@ DEVBACKEND_ROUTES(chat) {
   server.route(QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/conversation/delete")),
                [&demo](const Request &r) {
                  const bj::object body = r.jsonObject();
-                 if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id")))
+                 if (auto refused = checkTarget(demo, bodyAccount(body), dj::trimmedText(body, "conversation_id")))
                    return *refused;
-                 demo.removeConversation(textOf(body, "conversation_id"));
+                 demo.removeConversation(dj::trimmedText(body, "conversation_id"));
                  return Reply::json(200, bj::object{{"ok", true}});
                });
   server.route(QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/report-context")),
                [&demo](const Request &r) {
                  const bj::object body = r.jsonObject();
                  DemoConversation *c = nullptr;
-                 if (auto refused = checkTarget(demo, bodyAccount(body), textOf(body, "conversation_id"), &c))
+                 if (auto refused = checkTarget(demo, bodyAccount(body), dj::trimmedText(body, "conversation_id"), &c))
                    return *refused;
                  return Reply::json(
                      200,

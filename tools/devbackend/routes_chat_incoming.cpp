@@ -23,8 +23,6 @@ namespace bj = boost::json;
 
 namespace {
 
-QString textOf(const bj::object &o, const char *key) { return dj::trimmedText(o, key); }
-
 }  // namespace
 
 DEVBACKEND_ROUTES(chat_incoming) {
@@ -32,7 +30,7 @@ DEVBACKEND_ROUTES(chat_incoming) {
                          [&demo](const devbackend::Frame &frame) -> std::optional<devbackend::WsAnswer> {
                            const bj::value payload = frame.payload();
                            const bj::object body = payload.is_object() ? payload.get_object() : bj::object();
-                           const QString id = textOf(body, "conversation_id");
+                           const QString id = dj::trimmedText(body, "conversation_id");
                            const qint64 total = devbackend::markDemoConversationRead(demo, id);
                            if (total < 0) return bj::object{{"success", false}, {"error", "会话不存在"}};
                            return bj::object{{"success", true},
@@ -46,9 +44,9 @@ DEVBACKEND_ROUTES(chat_incoming) {
   server.route(QStringLiteral("POST"), QStringLiteral("/__dev/chat/incoming"), [&demo, srv](const Request &r) {
     const bj::object body = r.jsonObject();
     devbackend::IncomingMessage incoming;
-    incoming.conversationId = textOf(body, "conversation_id");
-    incoming.content = textOf(body, "content");
-    incoming.serverMessageId = textOf(body, "server_message_id");
+    incoming.conversationId = dj::trimmedText(body, "conversation_id");
+    incoming.content = dj::trimmedText(body, "content");
+    incoming.serverMessageId = dj::trimmedText(body, "server_message_id");
     const bj::value *self = body.if_contains("is_self");
     incoming.isSelf = self && self->is_bool() && self->get_bool();
     const bj::value *replayed = body.if_contains("replayed");

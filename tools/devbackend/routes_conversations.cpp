@@ -69,17 +69,6 @@ struct GroupState {
   }
 };
 
-qint64 queryInt(const Request &r, const char *key, qint64 fallback) {
-  bool ok = false;
-  const qint64 n = r.queryValue(QString::fromLatin1(key)).trimmed().toLongLong(&ok);
-  return ok ? n : fallback;
-}
-
-QString textOf(const bj::object &o, const char *key) {
-  const bj::value *v = o.if_contains(key);
-  return v ? dj::text(*v).trimmed() : QString();
-}
-
 Reply notFound(const QString &what) {
   return Reply::error(404, what + QStringLiteral("不存在"), QStringLiteral("not_found"));
 }
@@ -97,34 +86,25 @@ struct ListQuery {
 
 ListQuery queryFromRequest(const Request &r) {
   ListQuery q;
-  q.page = std::max<qint64>(1, queryInt(r, "page", 1));
-  q.pageSize = std::clamp<qint64>(queryInt(r, "page_size", 20), 1, 100);
-  q.accountId = queryInt(r, "account_id", 0);
+  q.page = std::max<qint64>(1, r.queryInt("page", 1));
+  q.pageSize = std::clamp<qint64>(r.queryInt("page_size", 20), 1, 100);
+  q.accountId = r.queryInt("account_id", 0);
   q.search = r.queryValue(QStringLiteral("search")).trimmed();
   q.filter = r.queryValue(QStringLiteral("group_filter_type")).trimmed();
   q.systemKey = r.queryValue(QStringLiteral("system_group_key")).trimmed();
-  q.customGroupId = queryInt(r, "custom_group_id", 0);
+  q.customGroupId = r.queryInt("custom_group_id", 0);
   return q;
-}
-
-qint64 payloadInt(const bj::object &o, const char *key, qint64 fallback) {
-  const bj::value *v = o.if_contains(key);
-  if (!v) return fallback;
-  if (v->is_int64()) return v->get_int64();
-  bool ok = false;
-  const qint64 n = dj::text(*v).trimmed().toLongLong(&ok);
-  return ok ? n : fallback;
 }
 
 ListQuery queryFromPayload(const bj::object &p) {
   ListQuery q;
-  q.page = std::max<qint64>(1, payloadInt(p, "page", 1));
-  q.pageSize = std::clamp<qint64>(payloadInt(p, "page_size", 20), 1, 100);
-  q.accountId = payloadInt(p, "account_id", 0);
-  q.search = textOf(p, "search");
-  q.filter = textOf(p, "group_filter_type");
-  q.systemKey = textOf(p, "system_group_key");
-  q.customGroupId = payloadInt(p, "custom_group_id", 0);
+  q.page = std::max<qint64>(1, dj::integerOf(p, "page", 1));
+  q.pageSize = std::clamp<qint64>(dj::integerOf(p, "page_size", 20), 1, 100);
+  q.accountId = dj::integerOf(p, "account_id", 0);
+  q.search = dj::trimmedText(p, "search");
+  q.filter = dj::trimmedText(p, "group_filter_type");
+  q.systemKey = dj::trimmedText(p, "system_group_key");
+  q.customGroupId = dj::integerOf(p, "custom_group_id", 0);
   return q;
 }
 
@@ -242,7 +222,7 @@ DEVBACKEND_ROUTES(conversations) {
                    pending += keys.contains(QStringLiteral("pending_reply"));
                    mutual += keys.contains(QStringLiteral("mutual_follow"));
                  };
-                 const qint64 accountId = queryInt(r, "account_id", 0);
+                 const qint64 accountId = r.queryInt("account_id", 0);
                  if (accountId > 0) {
                    for (const DemoConversation &c : demo.conversations(accountId)) tally(c);
                  } else {
@@ -263,13 +243,13 @@ DEVBACKEND_ROUTES(conversations) {
   server.route(QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/groups")),
                [groups](const Request &r) {
                  const bj::object body = r.jsonObject();
-                 const QString name = textOf(body, "name");
+                 const QString name = dj::trimmedText(body, "name");
                  if (name.isEmpty())
                    return Reply::error(400, QStringLiteral("分组名称不能为空"), QStringLiteral("invalid_name"));
                  Group g;
                  g.id = groups->nextId++;
                  g.name = name;
-                 g.color = textOf(body, "color");
+                 g.color = dj::trimmedText(body, "color");
                  g.sortOrder = int(groups->groups.size()) + 1;
                  groups->groups.append(g);
                  return Reply::envelope(bj::object{{"group", g.toJson()}});
@@ -293,8 +273,8 @@ DEVBACKEND_ROUTES(conversations) {
                  Group *g = groups->find(r.param(QStringLiteral("id")).toLongLong());
                  if (!g) return notFound(QStringLiteral("分组"));
                  const bj::object body = r.jsonObject();
-                 if (body.if_contains("name")) g->name = textOf(body, "name");
-                 if (body.if_contains("color")) g->color = textOf(body, "color");
+                 if (body.if_contains("name")) g->name = dj::trimmedText(body, "name");
+                 if (body.if_contains("color")) g->color = dj::trimmedText(body, "color");
                  if (const bj::value *c = body.if_contains("is_collapsed"); c && c->is_bool())
                    g->collapsed = c->get_bool();
                  return Reply::envelope(bj::object{{"group", g->toJson()}});
@@ -317,7 +297,7 @@ DEVBACKEND_ROUTES(conversations) {
                  for (const bj::value &item : list->get_array()) {
                    if (!item.is_object()) continue;
                    const QString key = QString::number(dj::integer(item.at("account_id"))) + QLatin1Char('/') +
-                                       textOf(item.get_object(), "conversation_id");
+                                       dj::trimmedText(item.get_object(), "conversation_id");
                    for (Group &other : groups->groups) other.members.remove(key);  // one group at most
                    g->members.insert(key);
                  }
@@ -339,7 +319,7 @@ DEVBACKEND_ROUTES(conversations) {
                  const qint64 accountId = r.param(QStringLiteral("id")).toLongLong();
                  if (!demo.account(accountId)) return notFound(QStringLiteral("账号"));
                  const bj::object body = r.jsonObject();
-                 const QString userId = textOf(body, "to_user_id");
+                 const QString userId = dj::trimmedText(body, "to_user_id");
                  for (const DemoConversation &c : demo.conversations(accountId)) {
                    if (c.peerUid == userId)
                      return Reply::envelope(bj::object{{"conversation", c.toJson()}, {"created", false}});
@@ -375,11 +355,11 @@ DEVBACKEND_ROUTES(conversations) {
                    const bj::value *account = body.if_contains("account_id");
                    if (!account || !account->is_int64() || !demo.account(account->get_int64()))
                      return Reply::error(400, QStringLiteral("account_id 无效"), QStringLiteral("invalid_account"));
-                   const QString id = textOf(body, "conversation_id");
+                   const QString id = dj::trimmedText(body, "conversation_id");
                    const bool complete =
-                       !id.isEmpty() && (approve ? !textOf(body, "to_user_id").isEmpty() &&
-                                                       !textOf(body, "sec_to_user_id").isEmpty()
-                                                 : !textOf(body, "conversation_short_id").isEmpty());
+                       !id.isEmpty() && (approve ? !dj::trimmedText(body, "to_user_id").isEmpty() &&
+                                                       !dj::trimmedText(body, "sec_to_user_id").isEmpty()
+                                                 : !dj::trimmedText(body, "conversation_short_id").isEmpty());
                    if (!complete) return Reply::error(400, QStringLiteral("参数不完整"), QStringLiteral("invalid"));
                    // A conversation the demo set does not hold is answered like the backend's
                    // relay does: accepted, nothing to change here.

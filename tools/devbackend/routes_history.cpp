@@ -39,12 +39,6 @@ namespace bj = boost::json;
 
 namespace {
 
-qint64 queryInt(const Request &r, const char *key, qint64 fallback) {
-  bool ok = false;
-  const qint64 n = r.queryValue(QString::fromLatin1(key)).trimmed().toLongLong(&ok);
-  return ok ? n : fallback;
-}
-
 // What one history page asks for.
 struct PageQuery {
   qint64 pageSize = 20;
@@ -53,20 +47,7 @@ struct PageQuery {
 };
 
 PageQuery pageQuery(const Request &r) {
-  return {queryInt(r, "page_size", 20), queryInt(r, "before_row_id", 0), queryInt(r, "before_create_time", 0)};
-}
-
-qint64 payloadInt(const bj::object &payload, const char *key, qint64 fallback) {
-  const bj::value *v = payload.if_contains(key);
-  if (!v) return fallback;
-  if (v->is_int64()) return v->get_int64();
-  if (v->is_uint64()) return qint64(v->get_uint64());
-  if (v->is_string()) {
-    bool ok = false;
-    const qint64 n = QString::fromUtf8(v->get_string().data(), qsizetype(v->get_string().size())).toLongLong(&ok);
-    return ok ? n : fallback;
-  }
-  return fallback;
+  return {r.queryInt("page_size", 20), r.queryInt("before_row_id", 0), r.queryInt("before_create_time", 0)};
 }
 
 QString payloadText(const bj::object &payload, const char *key) {
@@ -172,9 +153,9 @@ Reply tiktokConversationMessages(DemoData &demo, const Request &r) {
 }
 
 Reply userMessages(DemoData &demo, const Request &r) {
-  const qint64 accountId = queryInt(r, "account_id", 0);
+  const qint64 accountId = r.queryInt("account_id", 0);
   if (!demo.account(accountId)) return Reply::error(404, QStringLiteral("账号不存在"), QStringLiteral("not_found"));
-  const qint64 cursor = queryInt(r, "cursor", 0);
+  const qint64 cursor = r.queryInt("cursor", 0);
   bj::array messages;
   const QList<DemoConversation> &conversations = demo.conversations(accountId);
   const qsizetype from = qsizetype(std::max<qint64>(cursor, 0));
@@ -214,7 +195,7 @@ DEVBACKEND_ROUTES(history) {
                            if (!demo.conversation(id))
                              return bj::object{{"success", false}, {"error", "会话不存在"}};
                            PageQuery q;
-                           q.pageSize = payloadInt(query, "page_size", 100);
+                           q.pageSize = dj::integerOf(query, "page_size", 100);
                            return bj::object{{"success", true}, {"data", historyPage(demo, id, q)}};
                          });
   server.route(get, server.api(QStringLiteral("/cs-workstation/chat/accounts/:id/recent-messages")),
@@ -222,12 +203,12 @@ DEVBACKEND_ROUTES(history) {
                  const qint64 id = r.param(QStringLiteral("id")).toLongLong();
                  if (!demo.account(id))
                    return Reply::error(404, QStringLiteral("账号不存在"), QStringLiteral("not_found"));
-                 return Reply::envelope(recent(demo, id, queryInt(r, "limit", 80)));
+                 return Reply::envelope(recent(demo, id, r.queryInt("limit", 80)));
                });
   server.route(get, server.api(QStringLiteral("/cs-workstation/chat/recent-messages")), [&demo](const Request &r) {
-    const qint64 id = queryInt(r, "account_id", 0);
+    const qint64 id = r.queryInt("account_id", 0);
     if (!demo.account(id)) return Reply::error(404, QStringLiteral("账号不存在"), QStringLiteral("not_found"));
-    return Reply::envelope(recent(demo, id, queryInt(r, "limit", 80)));
+    return Reply::envelope(recent(demo, id, r.queryInt("limit", 80)));
   });
   for (const char *path : {"/tiktok-client/message/user-messages", "/accounts/messages/user-messages"}) {
     server.route(get, server.api(QString::fromLatin1(path)),
@@ -243,8 +224,8 @@ DEVBACKEND_ROUTES(history) {
         return Reply::json(200, bj::object{{"status_code", 0}, {"messages", bj::array()}, {"has_more", false}});
       });
   server.route(get, server.api(QStringLiteral("/tiktok-interactions")), [&demo](const Request &r) {
-    const qint64 accountId = queryInt(r, "account_id", 0);
-    const qint64 size = std::clamp<qint64>(queryInt(r, "page_size", 80), 1, 200);
+    const qint64 accountId = r.queryInt("account_id", 0);
+    const qint64 size = std::clamp<qint64>(r.queryInt("page_size", 80), 1, 200);
     bj::array rows;
     // One DM record per conversation that has messages.
     for (const DemoConversation &c : demo.conversations(accountId)) {

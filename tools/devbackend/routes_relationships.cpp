@@ -35,12 +35,6 @@ struct RelationState {
   QSet<qint64> visitorsRead;
 };
 
-qint64 queryInt(const Request &r, const char *key, qint64 fallback) {
-  bool ok = false;
-  const qint64 n = r.queryValue(QString::fromLatin1(key)).trimmed().toLongLong(&ok);
-  return ok ? n : fallback;
-}
-
 // Which tabs a peer belongs to: conversation index decides, deterministically.
 bool inTab(const DemoConversation &c, const QString &tab) {
   if (tab == QLatin1String("following")) return c.index % 2 == 0;
@@ -108,8 +102,8 @@ DEVBACKEND_ROUTES(relationships) {
                  if (!account) return noAccount();
                  const QString tab = r.queryValue(QStringLiteral("tab"), QStringLiteral("followers"));
                  const QString search = r.queryValue(QStringLiteral("search")).trimmed();
-                 const qint64 page = std::max<qint64>(1, queryInt(r, "page", 1));
-                 const qint64 size = std::clamp<qint64>(queryInt(r, "page_size", 20), 1, 100);
+                 const qint64 page = std::max<qint64>(1, r.queryInt("page", 1));
+                 const qint64 size = std::clamp<qint64>(r.queryInt("page_size", 20), 1, 100);
                  QList<const DemoConversation *> rows;
                  for (const DemoConversation &c : demo.conversations(account->id)) {
                    if (!inTab(c, tab)) continue;
@@ -154,8 +148,8 @@ DEVBACKEND_ROUTES(relationships) {
                  const auto *account = accountOf(r);
                  if (!account) return noAccount();
                  const QString keyword = r.queryValue(QStringLiteral("keyword")).trimmed();
-                 const qint64 count = std::clamp<qint64>(queryInt(r, "count", 20), 1, 50);
-                 const qint64 offset = std::max<qint64>(0, queryInt(r, "offset", 0));
+                 const qint64 count = std::clamp<qint64>(r.queryInt("count", 20), 1, 50);
+                 const qint64 offset = std::max<qint64>(0, r.queryInt("offset", 0));
                  QList<bj::object> hits;
                  for (const auto &a : demo.accounts()) {
                    for (const DemoConversation &c : demo.conversations(a.id)) {

@@ -86,16 +86,10 @@ struct VideoState {
   }
 };
 
-qint64 queryInt(const Request &r, const char *key, qint64 fallback) {
-  bool ok = false;
-  const qint64 n = r.queryValue(QString::fromLatin1(key)).trimmed().toLongLong(&ok);
-  return ok ? n : fallback;
-}
-
 std::optional<Reply> checkAccess(DemoData &demo, const Request &r) {
   if (r.bearerToken().isEmpty())
     return Reply::error(401, QStringLiteral("登录已失效，请重新登录"), QStringLiteral("unauthorized"));
-  if (!demo.account(queryInt(r, "account_id", 0)))
+  if (!demo.account(r.queryInt("account_id", 0)))
     return Reply::error(404, QStringLiteral("账号不存在"), QStringLiteral("not_found"));
   return std::nullopt;
 }
@@ -155,13 +149,13 @@ DEVBACKEND_ROUTES(shared_video) {
       QStringLiteral("GET"), server.api(videos + QStringLiteral("/comments")), [&demo, state](const Request &r) {
         if (auto refused = checkAccess(demo, r)) return *refused;
         return Reply::envelope(
-            page(*state, r.param(QStringLiteral("vid")), std::max<qint64>(0, queryInt(r, "offset", 0)), {}));
+            page(*state, r.param(QStringLiteral("vid")), std::max<qint64>(0, r.queryInt("offset", 0)), {}));
       });
   server.route(
       QStringLiteral("GET"), server.api(videos + QStringLiteral("/comments/:cid/replies")),
       [&demo, state](const Request &r) {
         if (auto refused = checkAccess(demo, r)) return *refused;
-        return Reply::envelope(page(*state, r.param(QStringLiteral("vid")), std::max<qint64>(0, queryInt(r, "offset", 0)),
+        return Reply::envelope(page(*state, r.param(QStringLiteral("vid")), std::max<qint64>(0, r.queryInt("offset", 0)),
                                     r.param(QStringLiteral("cid"))));
       });
   server.route(QStringLiteral("POST"), server.api(videos + QStringLiteral("/comments")),
