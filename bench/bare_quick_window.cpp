@@ -13,7 +13,6 @@
 #include <QTimer>
 
 #include "bench_probe.h"
-#include "core/utils/local_time_zone.h"
 
 int main(int argc, char **argv) {
   using namespace benchprobe;
@@ -23,7 +22,6 @@ int main(int argc, char **argv) {
   }
   const qint64 launchNs = QByteArray(argv[1]).toLongLong();
   const qint64 observeMs = QByteArray(argv[2]).toLongLong();
-  local_time_zone::pinSystemZone();  // as the program starts
   QGuiApplication app(argc, argv);
   StallProbe probe;
   QQmlApplicationEngine engine;
