@@ -309,6 +309,32 @@ class TikTokNoticeProviderTest : public QObject {
     QCOMPARE(most, TikTokNoticeProvider::kRefreshGroupSize);
   }
 
+  // The fill-in of another operator's start reads every account with a badge, never more than
+  // four at a time.
+  void fillInFourAtATime() {
+    TestClock clock;
+    Window w(clock, 30);
+    QVERIFY(w.quiet());
+    int due = 0;
+    for (int i = 0; i < 30; ++i) due += w.badge(i) > 0;
+    QVERIFY(due > TikTokNoticeProvider::kRefreshGroupSize);
+    int most = 0;
+    const QString syncPath = w.server.api(Window::path(QStringLiteral("/sync")));
+    w.server.script(QStringLiteral("POST"), syncPath, [&](const devbackend::Request &) {
+      most = std::max(most, w.notices().syncsRunning());
+      devbackend::Reply r = devbackend::Reply::json(200, boost::json::object{{"accounts", boost::json::array()}});
+      r.delayMs = 5;
+      return r;
+    });
+    clock.advance(11'000);  // past the per-account throttle of the sign-in's own fill-in
+    const int posts = w.syncPosts();
+    // Another operator: nothing of theirs is held, so every account with a badge is due.
+    QVERIFY(settled(run(w.notices().syncAuthContext(QStringLiteral("operator-2"))), 30'000));
+    QTRY_COMPARE_WITH_TIMEOUT(w.syncPosts(), posts + due, 30'000);
+    QTRY_COMPARE(w.notices().syncsRunning(), 0);
+    QCOMPARE(most, TikTokNoticeProvider::kRefreshGroupSize);
+  }
+
   // A fill-in sync never lowers a badge by the local count; the backend's count still wins.
   void badgeRecounts() {
     TestClock clock;

@@ -403,10 +403,21 @@ QCoro::Task<void> TikTokNoticeProvider::fillIn(QString reason) {
   qCDebug(lcMessages).noquote() << "TikTok notice fill-in" << reason << due.join(u',');
   SyncOptions options;
   options.allowBadgeDecrease = false;
-  std::vector<QCoro::Task<void>> started;
-  started.reserve(std::size_t(due.size()));
-  for (const QString &id : due) started.push_back(syncAccount(id, options));
-  for (QCoro::Task<void> &t : started) co_await std::move(t);
+  // A few at a time, as a refresh of every account: started all at once, thousands of
+  // accounts with badges held the window for seconds in one turn (a request and a time
+  // limit each) and sent the backend thousands of requests together.
+  co_await syncInGroups(std::move(due), options);
+}
+
+QCoro::Task<void> TikTokNoticeProvider::syncInGroups(QStringList ids, SyncOptions options) {
+  std::weak_ptr<int> alive = _alive;
+  for (qsizetype from = 0; from < ids.size(); from += kRefreshGroupSize) {
+    std::vector<QCoro::Task<void>> group;
+    for (qsizetype i = from; i < std::min<qsizetype>(from + kRefreshGroupSize, ids.size()); ++i)
+      group.push_back(syncAccount(ids.at(i), options));
+    for (QCoro::Task<void> &t : group) co_await std::move(t);
+    if (alive.expired() || _disposed) co_return;
+  }
 }
 
 // ---- synchronisation ----------------------------------------------------------------------
@@ -552,16 +563,9 @@ QCoro::Task<void> TikTokNoticeProvider::refreshAll(bool force) {
   QStringList ids;
   for (const Account &a : _accounts->displayAccounts())
     if (const QString id = a.id.trimmed(); !id.isEmpty()) ids.append(id);
-  std::weak_ptr<int> alive = _alive;
   SyncOptions options;
   options.force = force;
-  for (qsizetype from = 0; from < ids.size(); from += kRefreshGroupSize) {
-    std::vector<QCoro::Task<void>> group;
-    for (qsizetype i = from; i < std::min<qsizetype>(from + kRefreshGroupSize, ids.size()); ++i)
-      group.push_back(syncAccount(ids.at(i), options));
-    for (QCoro::Task<void> &t : group) co_await std::move(t);
-    if (alive.expired() || _disposed) co_return;
-  }
+  co_await syncInGroups(std::move(ids), options);
 }
 
 void TikTokNoticeProvider::refreshAccounts(const QSet<QString> &accountIds, bool pullRemote) {

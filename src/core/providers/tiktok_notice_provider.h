@@ -46,7 +46,8 @@ class WindowRuntime;
 // then the first page (200) is read and merged. When the page says it is complete, notices
 // of the account that the page does not hold go. The page's unread count is applied to the
 // badge last: the backend's figure wins. Results that arrive after an operator switch are
-// dropped. refreshAll() synchronises every displayed account, four at a time.
+// dropped. refreshAll() synchronises every displayed account, four at a time, as the
+// fill-in does its accounts.
 //
 // Badges: a local recount (unread notices held for the account) lowers a badge only where
 // that is allowed (after a local read or removal, a reconciliation, an explicit sync);
@@ -187,6 +188,8 @@ class TikTokNoticeProvider : public QObject {
   QCoro::Task<void> loadCache();
   QCoro::Task<void> runSync(QString account, SyncOptions options, quint64 revision);
   QCoro::Task<void> fillIn(QString reason);
+  // Synchronises the accounts kRefreshGroupSize at a time, in their order.
+  QCoro::Task<void> syncInGroups(QStringList ids, SyncOptions options);
   std::shared_ptr<Mutation> startMutation(const QString &key, QCoro::Task<bool> write);
   static QCoro::Task<bool> awaitMutation(std::shared_ptr<Mutation> m);
   QCoro::Task<bool> commitRead(QString id, QString account, PendingWriteTask task);
