@@ -1,7 +1,7 @@
 // The window's TikTok notices against the stand-in: badges after sign-in, records that never
 // become notices, the per-operator cache, writes that change the list only after the backend
 // confirmed them (and their queue and replay), the sync throttle and time limit, refreshing
-// every account four at a time, and the realtime events.
+// every account and the fill-in four at a time, and the realtime events.
 #include "notice_fixture.h"
 
 #include "core/providers/message_provider.h"
@@ -15,6 +15,20 @@ using noticetest::value;
 
 class TikTokNoticeProviderTest : public QObject {
   Q_OBJECT
+
+  // The most synchronisations running at once, seen by the stand-in at each remote pull
+  // (which it answers a little later, so that they overlap when they may).
+  static std::shared_ptr<int> countMostSyncsRunning(Window &w) {
+    auto most = std::make_shared<int>(0);
+    const QString syncPath = w.server.api(Window::path(QStringLiteral("/sync")));
+    w.server.script(QStringLiteral("POST"), syncPath, [most, &w](const devbackend::Request &) {
+      *most = std::max(*most, w.notices().syncsRunning());
+      devbackend::Reply r = devbackend::Reply::json(200, boost::json::object{{"accounts", boost::json::array()}});
+      r.delayMs = 5;
+      return r;
+    });
+    return most;
+  }
 
   static bool holds(TikTokNoticeProvider &p, const QString &id) {
     for (const TikTokNotice &n : p.notices())
@@ -295,18 +309,11 @@ class TikTokNoticeProviderTest : public QObject {
     TestClock clock;
     Window w(clock, 30);
     QVERIFY(w.quiet());
-    int most = 0;
-    const QString syncPath = w.server.api(Window::path(QStringLiteral("/sync")));
-    w.server.script(QStringLiteral("POST"), syncPath, [&](const devbackend::Request &) {
-      most = std::max(most, w.notices().syncsRunning());
-      devbackend::Reply r = devbackend::Reply::json(200, boost::json::object{{"accounts", boost::json::array()}});
-      r.delayMs = 5;
-      return r;
-    });
+    const std::shared_ptr<int> most = countMostSyncsRunning(w);
     const int posts = w.syncPosts();
     QVERIFY(settled(run(w.notices().refreshAll(true)), 30'000));
     QCOMPARE(w.syncPosts(), posts + 30);
-    QCOMPARE(most, TikTokNoticeProvider::kRefreshGroupSize);
+    QCOMPARE(*most, TikTokNoticeProvider::kRefreshGroupSize);
   }
 
   // The fill-in of another operator's start reads every account with a badge, never more than
@@ -318,21 +325,14 @@ class TikTokNoticeProviderTest : public QObject {
     int due = 0;
     for (int i = 0; i < 30; ++i) due += w.badge(i) > 0;
     QVERIFY(due > TikTokNoticeProvider::kRefreshGroupSize);
-    int most = 0;
-    const QString syncPath = w.server.api(Window::path(QStringLiteral("/sync")));
-    w.server.script(QStringLiteral("POST"), syncPath, [&](const devbackend::Request &) {
-      most = std::max(most, w.notices().syncsRunning());
-      devbackend::Reply r = devbackend::Reply::json(200, boost::json::object{{"accounts", boost::json::array()}});
-      r.delayMs = 5;
-      return r;
-    });
+    const std::shared_ptr<int> most = countMostSyncsRunning(w);
     clock.advance(11'000);  // past the per-account throttle of the sign-in's own fill-in
     const int posts = w.syncPosts();
     // Another operator: nothing of theirs is held, so every account with a badge is due.
     QVERIFY(settled(run(w.notices().syncAuthContext(QStringLiteral("operator-2"))), 30'000));
     QTRY_COMPARE_WITH_TIMEOUT(w.syncPosts(), posts + due, 30'000);
     QTRY_COMPARE(w.notices().syncsRunning(), 0);
-    QCOMPARE(most, TikTokNoticeProvider::kRefreshGroupSize);
+    QCOMPARE(*most, TikTokNoticeProvider::kRefreshGroupSize);
   }
 
   // A fill-in sync never lowers a badge by the local count; the backend's count still wins.
