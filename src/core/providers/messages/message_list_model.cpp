@@ -102,10 +102,15 @@ void MessageListModel::noteEdit(const QString &conversationId, const QList<Messa
   if (!_steps.isEmpty()) {
     Step &last = _steps.last();
     // Runs put in front of each other, or after each other, are one run; a row replaced twice
-    // is replaced once.
+    // is replaced once, and a row of a run just put in is put in as it is now.
     if (last.edit == edit && (edit != Edit::ReplacedRow || last.count == count)) {
       last.after = after;
       if (edit != Edit::ReplacedRow) last.count += count;
+      return;
+    }
+    if (edit == Edit::ReplacedRow && ((last.edit == Edit::PutInFront && count < last.count) ||
+                                      (last.edit == Edit::Appended && count >= last.before.size()))) {
+      last.after = after;
       return;
     }
   }
