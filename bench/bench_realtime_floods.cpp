@@ -12,7 +12,8 @@
 // window's thread: the time the window could not paint or take input. The stand-in pushes
 // from the same thread, so its own sending is inside the figures.
 //
-// Run: bench_realtime_floods [scale]   (scale 1 = the sizes below; 0.2 for a quick look)
+// Run: bench_realtime_floods [scale] [name]   (scale 1 = the sizes below; 0.2 for a quick look;
+//      name: only the floods whose name holds it, e.g. "open conversation", for a profile)
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
@@ -47,6 +48,7 @@ int main(int argc, char **argv) {
   QGuiApplication app(argc, argv);
   const double scale = argc > 1 ? std::max(0.01, QString::fromLocal8Bit(argv[1]).toDouble()) : 1.0;
   const auto scaled = [scale](int n) { return std::max(1, int(n * scale)); };
+  const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   constexpr int kConversations = 2'000;
   bench::DemoStandIn standIn(1, kConversations, 2);
   if (!standIn.listening) return 1;
@@ -87,6 +89,7 @@ int main(int argc, char **argv) {
   // One flood: `frames` pushed `perTick` a millisecond (0 = all at once), then the loop runs
   // until every frame was received and applied and the models are settled.
   auto flood = [&](const char *name, const QStringList &frames, int perTick) {
+    if (!QString::fromLatin1(name).contains(only)) return;
     received = 0;
     notices = 0;
     const qint64 rssBefore = bench::residentKb();

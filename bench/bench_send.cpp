@@ -88,6 +88,9 @@ int main(int argc, char **argv) {
   });
   std::printf("optimistic row into %d rows (append, merge, preview, model): %.3f ms per row\n", kMessages,
               appendMs);
+  std::printf("  model updates: %llu through the noted change, %llu through the general comparison\n",
+              qulonglong(model->editedApplies()), qulonglong(model->generalApplies()));
+  const quint64 editedBefore = model->editedApplies(), generalBefore = model->generalApplies();
 
   int k = 0;
   const double replyMs = perPassMs(kRows, [&] {
@@ -103,6 +106,8 @@ int main(int argc, char **argv) {
     model->flush();
   });
   std::printf("reply applied (status, server id, model): %.3f ms per row\n", replyMs);
+  std::printf("  model updates: %llu through the noted change, %llu through the general comparison\n",
+              qulonglong(model->editedApplies() - editedBefore), qulonglong(model->generalApplies() - generalBefore));
 
   // The merges these steps no longer run over the whole history, and the ones they run now.
   {

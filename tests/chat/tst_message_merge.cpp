@@ -441,6 +441,13 @@ class MessageMergeTest : public QObject {
         << peerText(QStringLiteral("22"), QStringLiteral("held two"), kSent + 60'500);
     QTest::newRow("before the last row") << peerText(QStringLiteral("15"), QStringLiteral("early"), kSent - 1000);
     QTest::newRow("at the time of the last row") << peerText(QStringLiteral("23"), QStringLiteral("same"), kSent + 60'000);
+    QTest::newRow("between the first two rows") << peerText(QStringLiteral("24"), QStringLiteral("late"), kSent + 30'000);
+    QTest::newRow("a copy by text and second, put before the last")
+        << peerText(QStringLiteral("fallback_8"), QStringLiteral("held one"), kSent + 400);
+    QTest::newRow("a text that ends another row's, its second")
+        << peerText(QStringLiteral("fallback_7"), QStringLiteral("two"), kSent + 60'200);
+    QTest::newRow("a row's text with spaces around, its second")
+        << peerText(QStringLiteral("fallback_6"), QStringLiteral("  held two "), kSent + 60'200);
   }
   void appendAndReplaceMatchTheFullMerge() {
     QFETCH(Message, row);
@@ -463,6 +470,64 @@ class MessageMergeTest : public QObject {
       QCOMPARE(idsOf(swapped), idsOf(expected));
       QVERIFY(swapped == expected);
     }
+  }
+
+  // A message that arrives after later ones (up to a few hundred rows before the end) is put
+  // in at its place as the whole merge would put it; further back the whole merge runs. Either
+  // way the result is the whole merge's.
+  void lateArrivalsMatchTheFullMerge_data() {
+    QTest::addColumn<int>("rowsAfter");  // held rows that display after the late message
+    QTest::addColumn<bool>("sameSecond");
+    QTest::newRow("one row after it") << 1 << false;
+    QTest::newRow("a hundred rows after it") << 100 << false;
+    QTest::newRow("three hundred rows after it") << 300 << false;
+    QTest::newRow("in a burst of one second") << 40 << true;
+    QTest::newRow("after every row's time, before none") << 0 << false;
+  }
+  void lateArrivalsMatchTheFullMerge() {
+    QFETCH(int, rowsAfter);
+    QFETCH(bool, sameSecond);
+    QList<Message> rows;
+    for (int i = 0; i < 400; ++i)
+      rows << peerText(QString::number(1000 + i), QStringLiteral("burst %1").arg(i),
+                       sameSecond ? kSent + i : kSent + i * 1000);
+    const QList<Message> held = dedupeAndSort(rows, kNow);
+    const qint64 at = sameSecond ? held.at(400 - rowsAfter - 1)->timestampMs : kSent + (399 - rowsAfter) * 1000 + 500;
+    // An id above every held one: at an equal time it still sorts after them.
+    const Message late = peerText(QStringLiteral("5000"), QStringLiteral("burst 1"), at);
+    QList<Message> all = held;
+    all.append(late);
+    const QList<Message> full = dedupeAndSort(all, kNow);
+    bool appended = true;
+    const QList<Message> fast = appendNewer(held, late, kNow, &appended);
+    QCOMPARE(idsOf(fast), idsOf(full));
+    QVERIFY(fast == full);
+    QCOMPARE(appended, rowsAfter == 0);
+  }
+
+  // The semantic keys end with the trimmed text: copies are found whatever else the texts
+  // share, and texts that merely end alike are not copies.
+  void semanticCopiesByText_data() {
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("incoming");
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("the same text") << "ok" << "ok" << true;
+    QTest::newRow("spaces around one") << " ok\n" << "ok" << true;
+    QTest::newRow("one text ends the other") << "it is ok" << "ok" << false;
+    QTest::newRow("the other way round") << "ok" << "it is ok" << false;
+    QTest::newRow("texts of one length") << "ok" << "OK" << false;
+    QTest::newRow("an empty text") << "" << "" << false;
+    QTest::newRow("spaces only") << "  " << "ok" << false;
+  }
+  void semanticCopiesByText() {
+    QFETCH(QString, held);
+    QFETCH(QString, incoming);
+    QFETCH(bool, copy);
+    const Message a = peerText(QStringLiteral("fallback_1"), held, kSent);
+    const Message b = peerText(QStringLiteral("1001"), incoming, kSent + 300);
+    QCOMPARE(shouldMergeSemanticDuplicate(a, b), copy);
+    QCOMPARE(shouldMergeSemanticDuplicate(b, a), copy);
+    QCOMPARE(dedupeAndSort({a, b}, kNow).size(), copy ? 1 : 2);
   }
 
   void scores() {

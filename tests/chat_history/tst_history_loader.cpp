@@ -472,6 +472,36 @@ class HistoryLoaderTest : public QObject {
     QCOMPARE(h.restRequests(id), 2);
   }
 
+  // An older page reaches the shown list as the change the loader made (one run at the top),
+  // without the list being compared with the history; the rows are the cached ones.
+  void olderPagesReachTheListAsOneRunAtTheTop() {
+    History h(true, 170);
+    QVERIFY(h.open());
+    const QString id = (*h.state().selectedConversation)->id;
+    h.clock.advance(MessageListModel::kBatchMs);
+    MessageListModel *model = h.w.messages->messageModel();
+    QCOMPARE(model->count(), 100);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    const quint64 general = model->generalApplies(), edited = model->editedApplies();
+    for (int page = 1; page <= 3; ++page) {
+      auto out = chatstore::run(h.w.messages->loadOlderMessages(id));
+      QVERIFY(chatstore::settled(out));
+      QCOMPARE(out->value, std::optional<bool>(true));
+      h.clock.advance(MessageListModel::kBatchMs);
+      QCOMPARE(model->count(), 100 + page * 20);
+      QCOMPARE(inserted.count(), page);
+      QCOMPARE(inserted.last().at(1).toInt(), 0);
+      QCOMPARE(inserted.last().at(2).toInt(), 19);
+    }
+    QCOMPARE(model->editedApplies() - edited, quint64(3));
+    QCOMPARE(model->generalApplies(), general);
+    for (const QList<QVariant> &c : std::as_const(changed))  // only the rows below each page
+      QCOMPARE(c.at(0).value<QModelIndex>().row(), 20);
+    const QList<Message> cached = h.loader().getMessages(id);
+    QCOMPARE(model->rows().constData(), cached.constData());
+  }
+
   // A customer who writes quickly leaves many messages of one time (one millisecond, or one
   // second). Scrolling to the top of such a history loads every one of them exactly once,
   // in the order they were stored, and the list shows them all.

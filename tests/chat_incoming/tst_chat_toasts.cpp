@@ -120,6 +120,33 @@ class ChatToastsTest : public QObject {
     QTRY_COMPARE(l.toasts->shown.size(), 2);
   }
 
+  // Among many alerts, a copy is blocked by its fingerprint until 12 s after the first, and
+  // alerts again from then on (its ids were pushed out of the remembered ones meanwhile).
+  void fingerprintsHoldForTheirWindowAmongMany() {
+    Live l;
+    DesktopAlerts &alerts = l.mp().desktopAlerts();
+    QVERIFY(alerts.notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
+                                               peerMessage(QStringLiteral("m-1"), QStringLiteral("hello"))));
+    for (int i = 0; i < DesktopAlerts::kRememberedIds; ++i) {
+      l.clock.advance(10);
+      QVERIFY(alerts.notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
+                                                 peerMessage(QStringLiteral("o-%1").arg(i), QStringLiteral("o %1").arg(i))));
+    }
+    QVERIFY(!alerts.isRemembered(QStringLiteral("m-1")));
+    l.clock.advance(DesktopAlerts::kFingerprintWindowMs - 10 * DesktopAlerts::kRememberedIds - 1);
+    QVERIFY(!alerts.notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
+                                                peerMessage(QStringLiteral("m-2"), QStringLiteral("hello"))));
+    l.clock.advance(1);
+    QVERIFY(alerts.notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
+                                               peerMessage(QStringLiteral("m-3"), QStringLiteral("hello"))));
+    // Long after, with every old one gone, the window still holds for new ones.
+    l.clock.advance(3 * DesktopAlerts::kFingerprintWindowMs);
+    QVERIFY(alerts.notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
+                                               peerMessage(QStringLiteral("o-0b"), QStringLiteral("o 0"))));
+    QVERIFY(!alerts.notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
+                                                peerMessage(QStringLiteral("o-0c"), QStringLiteral("o 0"))));
+  }
+
   void theSenderNameUnknownGetsTheGenericTitle() {
     Live l;
     MessageFields f = *peerMessage(QStringLiteral("m-1"), QStringLiteral("hello"));

@@ -246,6 +246,132 @@ class MessageListModelTest : public QObject {
     QString why;
     QVERIFY2(view.matchesModel(&why), qPrintable(why));
   }
+
+  // A change whose writer tells the model how it was made (a page put in front, rows after the
+  // last, a row replaced in place) is applied without comparing the lists, and gives the rows,
+  // the view and the signals the general comparison gives, except for one case: a replaced row
+  // whose id changed (a confirmed send taking the server's id) is one changed row, where the
+  // comparison removes the row and inserts it again. Chains that do not lead from the list
+  // shown to the list handed in, link by link, take the general way.
+  void notedChangesMatchTheGeneralPath_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("steps");  // "front <spec>", "append <spec>", "replace <row> <spec>", "unnoted <spec>"
+    QTest::addColumn<bool>("edited");        // applied through the noted steps
+    QTest::addColumn<bool>("asGeneral");     // the same signals as the general comparison
+    QTest::addColumn<QStringList>("signalLog");
+    const QString held = QStringLiteral("c:p:1 d:p:1 e:me:2 f:me:2");
+    QTest::newRow("older page in front") << held << QStringList{"front a:p:1 b:p:1"} << true << true
+                                         << QStringList{"insert 0-1", "neighbour 2-2"};
+    QTest::newRow("two pages in front, one batch") << held << QStringList{"front b:p:1", "front a:me:0"} << true << true
+                                                   << QStringList{"insert 0-1", "neighbour 2-2"};
+    QTest::newRow("an arrival after the last") << held << QStringList{"append g:p:2"} << true << true
+                                               << QStringList{"insert 4-4"};
+    QTest::newRow("arrivals one after another")
+        << held << QStringList{"append g:p:2", "append h:p:3", "append i:me:3"} << true << true
+        << QStringList{"insert 4-6"};
+    QTest::newRow("a status replaced in place") << held << QStringList{"replace 3 f:me:2:sent"} << true << true
+                                                << QStringList{"change 3-3"};
+    QTest::newRow("a row's sender corrected in place") << held << QStringList{"replace 1 d:me:1"} << true << true
+                                                       << QStringList{"change 1-1", "neighbour 2-2"};
+    QTest::newRow("the same row shown again") << held << QStringList{"replace 0 c:p:1"} << true << true
+                                              << QStringList{};
+    QTest::newRow("a send within one batch: appended, sent, confirmed")
+        << held << QStringList{"append local:me:2:sending", "replace 4 local:me:2:sent", "replace 4 s9:me:2:sent"}
+        << true << true << QStringList{"insert 4-4"};
+    QTest::newRow("a page, a row of it replaced, an arrival")
+        << held << QStringList{"front a:p:0 b:p:0", "replace 1 b:p:0:edited", "append g:p:2"} << true << true
+        << QStringList{"insert 0-1", "insert 6-6", "neighbour 2-2"};
+    QTest::newRow("a confirmed row takes the server's id") << held << QStringList{"replace 2 s9:me:2"} << true << false
+                                                           << QStringList{"change 2-2"};
+    QTest::newRow("a confirmed row, then an arrival") << held << QStringList{"replace 3 s9:me:2", "append g:p:3"}
+                                                      << true << false << QStringList{"change 3-3", "insert 4-4"};
+    QTest::newRow("a list nobody noted in between")
+        << held << QStringList{"front a:p:1", "unnoted a:p:1 c:p:1 e:me:2 f:me:2", "append g:p:2"} << false << true
+        << QStringList{};
+    QTest::newRow("a list nobody noted at the end")
+        << held << QStringList{"append g:p:2", "unnoted c:p:1 d:p:1 e:me:2 f:me:2 g:p:2 h:p:3"} << false << true
+        << QStringList{};
+  }
+  void notedChangesMatchTheGeneralPath() {
+    QFETCH(QString, before);
+    QFETCH(QStringList, steps);
+    QFETCH(bool, edited);
+    QFETCH(bool, asGeneral);
+    QFETCH(QStringList, signalLog);
+    TestClock clock;
+    MessageListModel noted(clock), general(clock);
+    QAbstractItemModelTester tester(&noted, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ViewMirror notedView(noted), generalView(general);
+    QList<Message> list = messages(before);
+    for (MessageListModel *m : {&noted, &general}) {
+      m->setStartsDayOf(&utcDayStarts);
+      m->schedule(QStringLiteral("c"), list);
+      m->flush();
+    }
+    notedView.log.clear();
+    generalView.log.clear();
+    const quint64 editedBefore = noted.editedApplies(), generalBefore = noted.generalApplies();
+    for (const QString &step : steps) {
+      const QString kind = step.section(QLatin1Char(' '), 0, 0);
+      QList<Message> next = list;
+      if (kind == QLatin1String("front")) {
+        const QList<Message> page = messages(step.section(QLatin1Char(' '), 1));
+        next = page + list;
+        noted.noteEdit(QStringLiteral("c"), list, next, MessageListModel::Edit::PutInFront, page.size());
+      } else if (kind == QLatin1String("append")) {
+        const QList<Message> added = messages(step.section(QLatin1Char(' '), 1));
+        next = list + added;
+        noted.noteEdit(QStringLiteral("c"), list, next, MessageListModel::Edit::Appended, added.size());
+      } else if (kind == QLatin1String("replace")) {
+        const int row = step.section(QLatin1Char(' '), 1, 1).toInt();
+        next[row] = messages(step.section(QLatin1Char(' '), 2)).first();
+        noted.noteEdit(QStringLiteral("c"), list, next, MessageListModel::Edit::ReplacedRow, row);
+      } else {
+        next = messages(step.section(QLatin1Char(' '), 1));
+      }
+      list = next;
+      noted.schedule(QStringLiteral("c"), list);  // as the provider does after each change
+    }
+    general.schedule(QStringLiteral("c"), list);
+    noted.flush();
+    general.flush();
+
+    QCOMPARE(noted.editedApplies() - editedBefore, quint64(edited ? 1 : 0));
+    QCOMPARE(noted.generalApplies() - generalBefore, quint64(edited ? 0 : 1));
+    if (edited) QCOMPARE(notedView.log, signalLog);
+    if (asGeneral) QCOMPARE(notedView.log, generalView.log);
+    QCOMPARE(noted.rowCount(), int(list.size()));
+    QCOMPARE(general.rowCount(), int(list.size()));
+    for (int r = 0; r < list.size(); ++r) {
+      QVERIFY(noted.at(r).isSameInstance(list.at(r)));
+      QVERIFY(general.at(r).isSameInstance(list.at(r)));
+    }
+    QString why;
+    QVERIFY2(notedView.matchesModel(&why), qPrintable(why));
+    QVERIFY2(generalView.matchesModel(&why), qPrintable(why));
+  }
+
+  // Changes noted for another conversation, or made from a list that is not the one shown
+  // (the same rows under the same ids, another list), are never taken for the shown one's.
+  void notedChangesOfAnotherListAreIgnored() {
+    TestClock clock;
+    MessageListModel m(clock);
+    ViewMirror view(m);
+    const QList<Message> shown = messages("a:p:0 b:p:0");
+    m.schedule(QStringLiteral("c"), shown);
+    m.flush();
+    view.log.clear();
+    const QList<Message> copy = messages("a:p:0 b:p:0:other");
+    const QList<Message> grown = copy + messages("x:p:1");
+    m.noteEdit(QStringLiteral("other"), shown, shown + messages("y:p:1"), MessageListModel::Edit::Appended, 1);
+    m.noteEdit(QStringLiteral("c"), copy, grown, MessageListModel::Edit::Appended, 1);
+    m.schedule(QStringLiteral("c"), grown);
+    m.flush();
+    QCOMPARE(m.editedApplies(), quint64(0));
+    QCOMPARE(view.log, (QStringList{"insert 2-2", "change 1-1"}));  // row 1's text changed too
+    QString why;
+    QVERIFY2(view.matchesModel(&why), qPrintable(why));
+  }
 };
 
 QTEST_GUILESS_MAIN(MessageListModelTest)

@@ -273,6 +273,15 @@ QString buildSemanticKey(const Message &m, bool withSender) {
   return key;
 }
 
+// Both kinds of semantic key end with the trimmed text: where neither text ends the other (or
+// one is empty, which makes no key), no key of the two can match, and none need be built (a
+// burst within one second compares each new message with every row of that second).
+bool textsMayShareKey(const Message &a, const Message &b) {
+  const QStringView x = QStringView(a->content).trimmed();
+  const QStringView y = QStringView(b->content).trimmed();
+  return !x.isEmpty() && !y.isEmpty() && (x.size() <= y.size() ? y.endsWith(x) : x.endsWith(y));
+}
+
 }  // namespace
 
 QString semanticKey(const Message &message) { return buildSemanticKey(message, true); }
@@ -292,6 +301,7 @@ int scoreForMerge(const Message &message) {
 }
 
 bool shouldMergeSemanticDuplicate(const Message &existing, const Message &incoming) {
+  if (!textsMayShareKey(existing, incoming)) return false;
   const QString existingSemantic = semanticKey(existing);
   const QString existingRelaxed = relaxedSemanticKey(existing);
   const bool sameKey = (!existingSemantic.isEmpty() && existingSemantic == semanticKey(incoming)) ||
@@ -494,7 +504,8 @@ void HeldKeys::addInFront(const QList<Message> &rows) {
 }
 
 QList<Message> mergeOlderPage(const QList<Message> &page, const QList<Message> &held, HeldKeys &heldKeys,
-                              qint64 nowMs) {
+                              qint64 nowMs, bool *putInFront) {
+  if (putInFront) *putInFront = false;
   const QList<Message> ordered = dedupeAndSort(page, nowMs);
   bool apart = ordered.size() == page.size() && heldKeys.rows() == held.size();  // no copies inside the page
   if (apart && !ordered.isEmpty() && !held.isEmpty()) apart = displaysBefore(ordered.last(), held.first());
@@ -514,6 +525,7 @@ QList<Message> mergeOlderPage(const QList<Message> &page, const QList<Message> &
   merged.append(ordered);
   merged.append(held);
   heldKeys.addInFront(ordered);
+  if (putInFront) *putInFront = true;
   return merged;
 }
 
@@ -531,18 +543,25 @@ bool hasCopyIn(const QList<Message> &rows, const Message &message, qsizetype nea
                bool anySharedKey = false) {
   const QString id = message->id.trimmed();
   const QString client = clientId(message);
+  // clientId() of a row, as a view: every row is asked, and nothing is copied.
+  auto clientIdOf = [](const Message &row) {
+    const QStringView own = QStringView(row->clientMessageId).trimmed();
+    if (!own.isEmpty()) return own;
+    if (row->isMe && isUuidMessageId(row->id)) return QStringView(row->id).trimmed();
+    return QStringView();
+  };
   for (qsizetype i = 0; i < rows.size(); ++i) {
     if (i == skip) continue;
     const Message &row = rows.at(i);
-    if (!id.isEmpty() && row->id.trimmed() == id) return true;
-    if (!client.isEmpty() && clientId(row) == client) return true;
+    if (!id.isEmpty() && QStringView(row->id).trimmed() == id) return true;
+    if (!client.isEmpty() && clientIdOf(row) == client) return true;
   }
   const QString semantic = semanticKey(message);
   if (semantic.isEmpty()) return false;  // no text: no semantic key of either kind
   const QString relaxed = relaxedSemanticKey(message);
   const qint64 second = secondOf(message->timestampMs);
   auto sameKey = [&](const Message &row) {
-    return semanticKey(row) == semantic || relaxedSemanticKey(row) == relaxed;
+    return textsMayShareKey(row, message) && (semanticKey(row) == semantic || relaxedSemanticKey(row) == relaxed);
   };
   auto folds = [&](qsizetype i) {
     const Message &row = rows.at(i);
@@ -557,13 +576,28 @@ bool hasCopyIn(const QList<Message> &rows, const Message &message, qsizetype nea
   return false;
 }
 
+// How far from the end appendNewer looks for a message's place.
+constexpr qsizetype kNearEndRows = 256;
+
 }  // namespace
 
-QList<Message> appendNewer(const QList<Message> &merged, const Message &message, qint64 nowMs) {
+QList<Message> appendNewer(const QList<Message> &merged, const Message &message, qint64 nowMs, bool *appended) {
   const Message row = message_content::normalizeForDisplay(message);
+  if (appended) *appended = false;
   if (!merged.isEmpty() && displaysBefore(merged.last(), row) && !hasCopyIn(merged, row, merged.size() - 1, -1)) {
     QList<Message> out = merged;
     out.append(row);
+    if (appended) *appended = true;
+    return out;
+  }
+  // A little before the last rows (a message that took longer to arrive than the ones after
+  // it): put in after the last row that does not display after it, as the stable sort would
+  // put it, when the place is near the end.
+  qsizetype at = merged.size();
+  while (at > 0 && merged.size() - at < kNearEndRows && displaysBefore(row, merged.at(at - 1))) --at;
+  if (at > 0 && at < merged.size() && !displaysBefore(row, merged.at(at - 1)) && !hasCopyIn(merged, row, at - 1, -1)) {
+    QList<Message> out = merged;
+    out.insert(at, row);
     return out;
   }
   QList<Message> combined = merged;
@@ -571,7 +605,9 @@ QList<Message> appendNewer(const QList<Message> &merged, const Message &message,
   return dedupeAndSort(combined, nowMs);
 }
 
-QList<Message> replaceRow(const QList<Message> &merged, qsizetype at, const Message &row, qint64 nowMs) {
+QList<Message> replaceRow(const QList<Message> &merged, qsizetype at, const Message &row, qint64 nowMs,
+                          bool *swapped) {
+  if (swapped) *swapped = false;
   if (at < 0 || at >= merged.size()) return dedupeAndSort(merged, nowMs);
   const Message shown = message_content::normalizeForDisplay(row);
   const bool inPlace = (at == 0 || displaysBefore(merged.at(at - 1), shown)) &&
@@ -581,6 +617,7 @@ QList<Message> replaceRow(const QList<Message> &merged, qsizetype at, const Mess
   if (inPlace && !hasCopyIn(merged, shown, at, at) && !hasCopyIn(merged, merged.at(at), at, at, true)) {
     QList<Message> out = merged;
     out[at] = shown;
+    if (swapped) *swapped = true;
     return out;
   }
   QList<Message> changed = merged;

@@ -55,7 +55,7 @@ class HeldKeys {
   qsizetype keyedRows() const { return _keyedRows; }
 
  private:
-  friend QList<Message> mergeOlderPage(const QList<Message> &, const QList<Message> &, HeldKeys &, qint64);
+  friend QList<Message> mergeOlderPage(const QList<Message> &, const QList<Message> &, HeldKeys &, qint64, bool *);
   struct Entry {
     qsizetype fromEnd = 0;  // the row, counted from the list's end
     char kind = 0;          // 'i' id, 'c' client id, 's' semantic, 'r' relaxed
@@ -74,20 +74,25 @@ class HeldKeys {
 // two "ok"s written in one second, are not) and it ends before `held` in display order, the
 // ordered page is put in front of `held`: the cost is that of the page, whatever the
 // history's length. Otherwise the whole list is merged. `heldKeys` is brought up to the
-// result.
+// result. `putInFront`, when given, tells which of the two it was.
 QList<Message> mergeOlderPage(const QList<Message> &page, const QList<Message> &held, HeldKeys &heldKeys,
-                              qint64 nowMs);
+                              qint64 nowMs, bool *putInFront = nullptr);
 
 // dedupeAndSort(merged + message) for one message that comes after a merged list (a send,
 // an arrival): when no row of the list is a copy of it and it displays after the last row,
 // it is appended, with checks that build no key of the held rows (the rows of its own second
-// are the only ones whose texts are compared). Otherwise the whole list is merged.
-QList<Message> appendNewer(const QList<Message> &merged, const Message &message, qint64 nowMs);
+// are the only ones whose texts are compared); when it displays a little before the last
+// rows (among the last 256), it is put in at its place the same way. Otherwise the whole
+// list is merged. `appended`, when given, tells whether it was appended at the end.
+QList<Message> appendNewer(const QList<Message> &merged, const Message &message, qint64 nowMs,
+                           bool *appended = nullptr);
 
 // dedupeAndSort of a merged list whose row `at` is replaced by `row` (the same message with
 // a new status or its server id): when `row` is a copy of no other row and keeps its place
 // between its neighbours, the row is swapped in place. Otherwise the whole list is merged.
-QList<Message> replaceRow(const QList<Message> &merged, qsizetype at, const Message &row, qint64 nowMs);
+// `swapped`, when given, tells which of the two it was.
+QList<Message> replaceRow(const QList<Message> &merged, qsizetype at, const Message &row, qint64 nowMs,
+                          bool *swapped = nullptr);
 
 // One message from two copies; `existing` is the copy met first.
 Message mergeDuplicate(const Message &existing, const Message &incoming, qint64 nowMs);

@@ -115,6 +115,30 @@ class KeyedListModel : public QAbstractListModel {
     return _rows.size() != before;
   }
 
+  // Changes whose making the caller knows, applied without comparing keys: `next` is the
+  // held list (the same records) with `added` rows of new keys put in front of it or after
+  // it, or with the row at `row` replaced by one whose key no other row has. The signals
+  // are those of the change alone: one inserted run, or one dataChanged (none when the
+  // replacing row shows the same).
+  void applyPutInFront(const QList<Row> &next, int added) {
+    beginInsertRows({}, 0, added - 1);
+    _rows = next;
+    endInsertRows();
+  }
+  void applyAppended(const QList<Row> &next, int added) {
+    const int first = int(next.size()) - added;
+    beginInsertRows({}, first, first + added - 1);
+    _rows = next;
+    endInsertRows();
+  }
+  void applyReplaced(const QList<Row> &next, int row) {
+    const bool same = sameRow(_rows.at(row), next.at(row));
+    if (!same && keyOf(_rows.at(row)) != keyOf(next.at(row))) rowLeaving(_rows.at(row));
+    if (!same) rowChanging(row, _rows.at(row), next.at(row));
+    _rows = next;
+    if (!same) emit dataChanged(index(row), index(row));
+  }
+
   QList<Row> _rows;
 
  private:

@@ -50,13 +50,19 @@ void DesktopAlerts::rememberId(const QString &raw) {
 }
 
 void DesktopAlerts::cleanupExpiredFingerprints(qint64 now) {
+  if (_fingerprints.isEmpty() || now - _oldestFingerprintMs < 2 * kFingerprintWindowMs) return;
   _fingerprints.removeIf([now](const auto &entry) { return now - entry.value() >= kFingerprintWindowMs; });
+  _oldestFingerprintMs = now;
+  for (const qint64 at : std::as_const(_fingerprints)) _oldestFingerprintMs = std::min(_oldestFingerprintMs, at);
 }
 
 bool DesktopAlerts::rememberFingerprint(const QString &fingerprint) {
   const qint64 now = nowMs();
   cleanupExpiredFingerprints(now);
-  if (_fingerprints.contains(fingerprint)) return true;
+  if (const auto seen = _fingerprints.constFind(fingerprint);
+      seen != _fingerprints.cend() && now - *seen < kFingerprintWindowMs)
+    return true;
+  if (_fingerprints.isEmpty() || now < _oldestFingerprintMs) _oldestFingerprintMs = now;
   _fingerprints.insert(fingerprint, now);
   return false;
 }

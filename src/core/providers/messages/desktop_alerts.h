@@ -126,7 +126,11 @@ class DesktopAlerts {
   std::optional<AppSettings> _settings;
   QSet<QString> _notifiedSet;
   QStringList _notifiedOrder;
+  // Fingerprints alerted within the window, by the time each was taken; older ones count as
+  // absent and are swept out once the oldest is two windows old, so that a flood of alerts
+  // does not walk them all for each one.
   QHash<QString, qint64> _fingerprints;
+  qint64 _oldestFingerprintMs = 0;
   QString _recoveryKey;
   bool _recoveryRunning = false;
   int _recoveryAttempts = 0;

@@ -18,6 +18,7 @@
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/live_chat.h"
+#include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/api_service.h"
 #include "core/services/websocket_service.h"
@@ -880,10 +881,15 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
       HeldKeysEntry &keys = _olderHeldKeys[id];
       if (keys.data != cached.constData() || keys.size != cached.size())
         keys.keys = message_merge::HeldKeys::of(cached);
-      const QList<Message> merged = message_merge::mergeOlderPage(page, cached, keys.keys, nowMs());
+      bool putInFront = false;
+      const QList<Message> merged = message_merge::mergeOlderPage(page, cached, keys.keys, nowMs(), &putInFront);
       keys.data = merged.constData();
       keys.size = merged.size();
       s.messagesByConversation.insert(id, merged);
+      // The shown list takes the page as one run at its top, without comparing the history.
+      if (putInFront)
+        _facade.messageModel()->noteEdit(id, cached, merged, MessageListModel::Edit::PutInFront,
+                                         merged.size() - cached.size());
       const bool moved = p.cursorKey() != askedKey;
       grew = merged.size() > cached.size();
       s.historyPage.insert(id, p.page);

@@ -11,6 +11,7 @@
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/history_loader.h"
+#include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -135,9 +136,11 @@ void LiveChat::startHistoryReload(const QString &conversationId, const QString &
 
 Message LiveChat::appendConversationMessage(const QString &conversationId, const Message &message) {
   // A new row after the history is appended without merging the whole history again.
-  const QList<Message> list =
-      message_merge::appendNewer(_state.scoped.messagesByConversation.value(conversationId), message, nowMs());
+  const QList<Message> held = _state.scoped.messagesByConversation.value(conversationId);
+  bool appended = false;
+  const QList<Message> list = message_merge::appendNewer(held, message, nowMs(), &appended);
   _state.scoped.messagesByConversation.insert(conversationId, list);
+  if (appended) _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::Appended, 1);
   touchConversationByMessage(conversationId, message);
   maybeScheduleConversationMediaHydration(conversationId, message);
   notify();
@@ -157,12 +160,12 @@ void LiveChat::replaceLocalMessageStatus(const QString &conversationId, const QS
   if (!stored || stored->isEmpty()) return;
   qsizetype at = -1;
   for (qsizetype i = 0; i < stored->size(); ++i)
-    if ((*stored)[i]->id == messageId) {
+    if (stored->at(i)->id == messageId) {
       at = i;
       break;
     }
   if (at < 0) return;
-  MessageFields f = *(*stored)[at];
+  MessageFields f = *stored->at(at);
   f.status = status;
   if (change.failureReason) f.failureReason = change.failureReason;
   if (change.clearFailureReason) f.failureReason.reset();
@@ -180,9 +183,11 @@ void LiveChat::replaceLocalMessageStatus(const QString &conversationId, const QS
     if (change.decisionRuleId) f.decisionRuleId = *change.decisionRuleId;
     if (change.decisionDetail) f.decisionDetail = *change.decisionDetail;
   }
-  QList<Message> list = *stored;  // a new list instance, so views notice the change
+  const QList<Message> held = *stored;
+  QList<Message> list = held;  // a new list instance, so views notice the change
   list[at] = Message(std::move(f));
   _state.scoped.messagesByConversation.insert(conversationId, list);
+  _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::ReplacedRow, at);
   if (change.scheduleReconcile && (status == MessageStatus::pending || status == MessageStatus::unknown)) {
     const QString account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId);
     if (!account.isEmpty()) schedulePendingMessageReconcile(account, conversationId, messageId);
@@ -195,11 +200,11 @@ void LiveChat::reconcileOptimisticLocalMessageAfterSend(const QString &conversat
   if (!stored || stored->isEmpty()) return;
   qsizetype at = -1;
   for (qsizetype i = 0; i < stored->size(); ++i)
-    if ((*stored)[i]->id == localMessageId) {
+    if (stored->at(i)->id == localMessageId) {
       at = i;
       break;
     }
-  if (at < 0 || !message_merge::isOptimisticLocal((*stored)[at])) return;
+  if (at < 0 || !message_merge::isOptimisticLocal(stored->at(at))) return;
 
   auto nested = [&reply](const char *key) -> QString {
     const json::value *v = json::find(reply, key);
@@ -219,7 +224,7 @@ void LiveChat::reconcileOptimisticLocalMessageAfterSend(const QString &conversat
   if (serverId.isEmpty()) serverId = json::text(json::find(reply, "server_message_id")).trimmed();
   if (serverId.isEmpty()) return;
 
-  const Message local = (*stored)[at];
+  const Message local = stored->at(at);
   MessageChanges changes;
   changes.id = serverId;
   changes.clientMessageId = local->id;
@@ -227,7 +232,8 @@ void LiveChat::reconcileOptimisticLocalMessageAfterSend(const QString &conversat
   changes.clearFailureReason = true;
   const Message confirmed = local.copyWith(changes);
 
-  QList<Message> list = *stored;
+  const QList<Message> held = *stored;
+  QList<Message> list = held;
   qsizetype twin = -1;
   for (qsizetype i = 0; i < list.size(); ++i)
     if (i != at && list[i]->id.trimmed() == serverId) {
@@ -239,8 +245,11 @@ void LiveChat::reconcileOptimisticLocalMessageAfterSend(const QString &conversat
     list.removeAt(at);
     list = message_merge::dedupeAndSort(list, nowMs());
   } else {
-    // The confirmed row usually keeps its place: swapped in without merging the history.
-    list = message_merge::replaceRow(list, at, confirmed, nowMs());
+    // The confirmed row usually keeps its place: swapped in without merging the history, and
+    // the shown list replaces that one row (its id turns from the local one to the server's).
+    bool swapped = false;
+    list = message_merge::replaceRow(held, at, confirmed, nowMs(), &swapped);
+    if (swapped) _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::ReplacedRow, at);
   }
   _state.scoped.messagesByConversation.insert(conversationId, list);
   // A peer read receipt that came before the send was confirmed applies now.

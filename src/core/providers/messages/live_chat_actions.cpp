@@ -201,7 +201,7 @@ QCoro::Task<void> LiveChat::toggleMessageReaction(QString accountId, QString con
   if (!stored) co_return;
   const qsizetype at = indexOfTrimmedId(*stored, id);
   if (at < 0) co_return;
-  const Message before = (*stored)[at];
+  const Message before = stored->at(at);
 
   const QString own = ownTikTokUid(account);
   bool reacted = false;
@@ -336,7 +336,7 @@ QCoro::Task<json::object> LiveChat::submitMessageAppeal(QString accountId, QStri
   const QList<Message> *stored = cachedList(conversation);
   const qsizetype at = stored ? indexOfTrimmedId(*stored, id) : -1;
   if (at < 0) throw AppException(tr("找不到该消息，请刷新会话后重试"));
-  const Message row = (*stored)[at];
+  const Message row = stored->at(at);
   if (!row.canAppeal()) throw AppException(tr("该消息当前不支持申诉"));
 
   QPointer<MessageProvider> owner(&_facade);

@@ -16,6 +16,7 @@
 #include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
+#include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/providers/messages/typing_state.h"
 #include "core/utils/async.h"
@@ -466,20 +467,24 @@ bool LiveChat::upsertConversationMessage(const QString &conversationId, const Me
     next.append(existing.mid(existing.size() - keep));
     next.append(message);
     _state.scoped.messagesByConversation.insert(conversationId, next);
+    if (keep == existing.size())
+      _facade.messageModel()->noteEdit(conversationId, existing, next, MessageListModel::Edit::Appended, 1);
     touchConversationByMessage(conversationId, message);
     maybeScheduleConversationMediaHydration(conversationId, message);
     return true;
   }
 
-  QList<Message> next = existing;
+  QList<Message> next;
   bool inserted = false;
   if (at < 0) {
-    next.append(message);
+    // Merged as a whole only when it belongs far from the end or copies a row after all.
+    next = message_merge::appendNewer(existing, message, nowMs());
     inserted = true;
   } else {
+    next = existing;
     next[at] = message_merge::mergeDuplicate(next.at(at), message, nowMs());
+    next = message_merge::dedupeAndSort(next, nowMs());
   }
-  next = message_merge::dedupeAndSort(next, nowMs());
   if (next.size() > kMaxCachedMessages) next = next.mid(next.size() - kMaxCachedMessages);
   _state.scoped.messagesByConversation.insert(conversationId, next);
   if (!next.isEmpty()) touchConversationByMessage(conversationId, next.last());

@@ -50,14 +50,102 @@ void MessageListModel::flush() {
       next.messages.size() == _applied.size())
     return;
   const bool switched = next.conversationId != _conversationId;
+  const bool edited = !switched && stepsLeadTo(next.messages);
   _conversationId = next.conversationId;
   _applied = next.messages;
   _applying = true;
-  const bool counted = applyRows(next.messages);
+  bool counted = false;
+  if (edited) {
+    counted = applySteps();
+    ++_editedApplies;
+  } else {
+    counted = applyRows(next.messages);
+    ++_generalApplies;
+  }
+  _steps.clear();
   _applying = false;
   announceNeighbours();
   if (counted) emit countChanged();
   if (switched) emit conversationChanged();
+}
+
+namespace {
+// The same stored list: one shared block, seen whole. A list held by the model or by a noted
+// step cannot change in place or give its block to another list meanwhile.
+bool sameList(const QList<Message> &a, const QList<Message> &b) {
+  return a.constData() == b.constData() && a.size() == b.size();
+}
+}  // namespace
+
+void MessageListModel::noteEdit(const QString &conversationId, const QList<Message> &before,
+                                const QList<Message> &after, Edit edit, qsizetype count) {
+  // Only the conversation shown, and only changes the model can take as they are.
+  if (conversationId != _conversationId || before.isEmpty() || count < 0) return;
+  const bool sizes = edit == Edit::ReplacedRow ? count < before.size() && after.size() == before.size()
+                                               : count > 0 && after.size() == before.size() + count;
+  // The writers' merges keep ids unique, but a row without one is no key of its own.
+  auto idsPresent = [&] {
+    const qsizetype first = edit == Edit::PutInFront ? 0 : edit == Edit::Appended ? before.size() : count;
+    const qsizetype rows = edit == Edit::ReplacedRow ? 1 : count;
+    for (qsizetype i = first; i < first + rows; ++i)
+      if (after.at(i)->id.isEmpty()) return false;
+    return true;
+  };
+  if (!sizes || !idsPresent()) {
+    _steps.clear();
+    return;
+  }
+  // A change of another list than the last one noted breaks the chain; a chain starts at the
+  // list shown.
+  if (!_steps.isEmpty() && !sameList(_steps.constLast().after, before)) _steps.clear();
+  if (_steps.isEmpty() && !sameList(before, _applied)) return;
+  if (!_steps.isEmpty()) {
+    Step &last = _steps.last();
+    // Runs put in front of each other, or after each other, are one run; a row replaced twice
+    // is replaced once, and a row of a run just put in is put in as it is now.
+    if (last.edit == edit && (edit != Edit::ReplacedRow || last.count == count)) {
+      last.after = after;
+      if (edit != Edit::ReplacedRow) last.count += count;
+      return;
+    }
+    if (edit == Edit::ReplacedRow && ((last.edit == Edit::PutInFront && count < last.count) ||
+                                      (last.edit == Edit::Appended && count >= last.before.size()))) {
+      last.after = after;
+      return;
+    }
+  }
+  if (_steps.size() >= kMaxSteps) {
+    _steps.clear();  // the general way for what follows, until the model shows a list again
+    return;
+  }
+  _steps.append({before, after, edit, count});
+}
+
+bool MessageListModel::stepsLeadTo(const QList<Message> &next) const {
+  if (_steps.isEmpty() || !sameList(_steps.constFirst().before, _applied) || _rows.size() != _applied.size() ||
+      !sameList(_steps.constLast().after, next))
+    return false;
+  for (qsizetype i = 1; i < _steps.size(); ++i)
+    if (!sameList(_steps.at(i - 1).after, _steps.at(i).before)) return false;
+  return true;
+}
+
+bool MessageListModel::applySteps() {
+  const qsizetype before = _rows.size();
+  for (const Step &step : std::as_const(_steps)) {
+    switch (step.edit) {
+      case Edit::PutInFront:
+        applyPutInFront(step.after, int(step.count));
+        break;
+      case Edit::Appended:
+        applyAppended(step.after, int(step.count));
+        break;
+      case Edit::ReplacedRow:
+        applyReplaced(step.after, int(step.count));
+        break;
+    }
+  }
+  return _rows.size() != before;
 }
 
 void MessageListModel::rowChanging(int row, const Message &held, const Message &incoming) {
@@ -69,18 +157,19 @@ void MessageListModel::rowChanging(int row, const Message &held, const Message &
 
 void MessageListModel::noteNeighbourChanged(int row) {
   if (!_applying || _allNeighboursChanged || row < 0 || row >= _rows.size()) return;
-  _neighbourChanged.append(_rows.at(row)->id);
+  _neighbourChanged.append({row, _rows.at(row)->id});
 }
 
 void MessageListModel::announceNeighbours() {
   const QList<int> roles{ContinuesSenderRole, StartsDayRole};
-  const QList<QString> keys = std::exchange(_neighbourChanged, {});
+  const QList<QPair<int, QString>> noted = std::exchange(_neighbourChanged, {});
   if (std::exchange(_allNeighboursChanged, false)) {
     if (!_rows.isEmpty()) emit dataChanged(index(0), index(int(_rows.size()) - 1), roles);
     return;
   }
-  for (const QString &key : keys) {
-    const int row = indexOfKey(key);
+  for (const auto &[at, key] : noted) {
+    // Most rows are still where they were noted; the others are looked up by key.
+    const int row = at < _rows.size() && _rows.at(at)->id == key ? at : indexOfKey(key);
     if (row >= 0) emit dataChanged(index(row), index(row), roles);
   }
 }

@@ -73,6 +73,19 @@ class MessageListModel : public KeyedListModel<Message> {
 
   // The conversation to show and its list; applied at the end of the current 16 ms batch.
   void schedule(const QString &conversationId, const QList<Message> &messages);
+
+  // How a writer of the shown conversation's list made `after` from `before` (both as they
+  // are stored): `count` rows of new ids put in front (an older page) or after the last row
+  // (a send, an arrival), or the row at `count` replaced by one whose id no other row has (a
+  // confirmed send, a status). A list handed in that the noted steps lead to from the list
+  // shown, link by link, is applied as those steps' row changes without comparing the two
+  // lists; any other list takes the general way. Noting costs nothing but the lists' sharing.
+  enum class Edit { PutInFront, Appended, ReplacedRow };
+  void noteEdit(const QString &conversationId, const QList<Message> &before, const QList<Message> &after, Edit edit,
+                qsizetype count);
+  // Lists that apply through noted steps, and those that take the general way (tests, benches).
+  quint64 editedApplies() const { return _editedApplies; }
+  quint64 generalApplies() const { return _generalApplies; }
   // Applies a scheduled list now (tests, teardown).
   void flush();
   bool hasPending() const { return _pending.has_value(); }
@@ -91,14 +104,29 @@ class MessageListModel : public KeyedListModel<Message> {
     QString conversationId;
     QList<Message> messages;
   };
+  // One noted change; `count` is the rows added, or the replaced row.
+  struct Step {
+    QList<Message> before;
+    QList<Message> after;
+    Edit edit;
+    qsizetype count;
+  };
+  static constexpr qsizetype kMaxSteps = 16;
+  bool stepsLeadTo(const QList<Message> &next) const;
+  bool applySteps();
+
   std::unique_ptr<Timer> _timer;
+  QList<Step> _steps;  // from the list applied, link by link
+  quint64 _editedApplies = 0;
+  quint64 _generalApplies = 0;
   std::optional<Pending> _pending;
   QString _conversationId;
   QList<Message> _applied;  // the list last applied, shared with the cache
   RowKindOf _rowKindOf = nullptr;
   StartsDayOf _startsDayOf = nullptr;
-  // Rows whose neighbour above changed while a list was applied (by key), or all of them.
-  QList<QString> _neighbourChanged;
+  // Rows whose neighbour above changed while a list was applied (their row then and key),
+  // or all of them.
+  QList<QPair<int, QString>> _neighbourChanged;
   bool _allNeighboursChanged = false;
   bool _applying = false;
   void noteNeighbourChanged(int row);
