@@ -50,10 +50,14 @@ Item {
         radius: width / 2
         visible: false
     }
-    OpacityMask {
+    // Made once the picture is there (a list makes an avatar per card it shows), and only
+    // where shaders run: the software renderer draws no mask.
+    Loader {
         anchors.fill: parent
-        source: picture
-        maskSource: mask
-        visible: avatar.loaded
+        active: avatar.loaded && GraphicsInfo.api !== GraphicsInfo.Software
+        sourceComponent: OpacityMask {
+            source: picture
+            maskSource: mask
+        }
     }
 }
