@@ -1,6 +1,7 @@
 // The session record and its rules as tables: the tolerant readers, the derived values,
 // toJson (which never writes the cookie), the filters, the search and the counts.
 #include <QTest>
+#include <algorithm>
 
 #include "core/json/json.h"
 #include "core/models/session.h"
@@ -293,12 +294,14 @@ class TestSessionRecords : public QObject {
       const bool narrower = session_rules::narrows(f, previous);
       const QList<qsizetype> step = session_rules::filterPositions(sessions, narrower ? shown : order, f, {});
       const QList<qsizetype> full = session_rules::filterPositions(sessions, order, f, {});
-      QVERIFY2(step == full, qPrintable(text));
+      // Compared by hand: QList's operator== hands an empty list's null data to memcmp.
+      QVERIFY2(step.size() == full.size() && std::equal(step.cbegin(), step.cend(), full.cbegin()), qPrintable(text));
       QList<qint64> ids;
       for (const Session &s : session_rules::filter(sessions, f, {})) ids << s.id;
       QList<qint64> fullIds;
       for (qsizetype at : full) fullIds << sessions.at(at).id;
-      QCOMPARE(fullIds, ids);
+      QVERIFY2(fullIds.size() == ids.size() && std::equal(fullIds.cbegin(), fullIds.cend(), ids.cbegin()),
+               qPrintable(text));
       shown = step;
       previous = f;
     }
