@@ -7,6 +7,9 @@
 //   - a filter chip (status, sign-in, type), set and cleared;
 //   - scrolling the whole list top to bottom in 96 px steps, one frame per step.
 // Budgets: a keystroke or a chip under 20 ms; every scroll frame under 16 ms.
+// The keystrokes and chips are timed twice: the store's change alone, and with the frame
+// that shows it; frames are split into their phases with the GUI thread's CPU time beside
+// the wall time (RAVOVOD_BENCH_TRACE=<ms> writes each slower frame as it happens).
 //
 // Run: bench_sessions [N ...]      (default 1000 10000)
 #include <QApplication>
@@ -62,15 +65,31 @@ void run(int n) {
   frames.frame([] {});
   auto *list = qmltest::find<QQuickItem>(screen, QStringLiteral("sessionList"));
 
+  // What one card costs to make (a reset or a jump makes a screenful of them): 40 cards
+  // made at once, after a first set that loads the types.
+  double cardMs = 0;
+  {
+    const QByteArray qml =
+        "import QtQuick\nimport Ravovod\nColumn { Repeater { model: 40; delegate: SessionCard { width: 680; "
+        "displayName: \"name\"; initial: \"N\"; statusLabel: \"在线\"; areaName: \"US\"; labelName: \"VIP\"; "
+        "subtitle: \"id_tt\"; loggedIn: true } } }";
+    std::unique_ptr<QObject> warm = qmltest::createFromText(*w.runtime, qml);
+    QElapsedTimer t;
+    t.start();
+    std::unique_ptr<QObject> made = qmltest::createFromText(*w.runtime, qml);
+    cardMs = double(t.nsecsElapsed()) / 1e6 / 40;
+  }
   // Typing a name that matches one session, then deleting it letter by letter.
   const QString name = w.demo.accounts().at(n / 2).username;
   Series keys;
   for (int i = 1; i <= name.size(); ++i) keys.add(timed([&] { store.updateSearchText(name.left(i)); }));
   for (int i = name.size() - 1; i >= 0; --i) keys.add(timed([&] { store.updateSearchText(name.left(i)); }));
   // The same with the list on screen: one frame per keystroke.
-  Series keyFrames;
-  for (int i = 1; i <= name.size(); ++i) keyFrames.add(frames.frame([&] { store.updateSearchText(name.left(i)); }));
-  for (int i = name.size() - 1; i >= 0; --i) keyFrames.add(frames.frame([&] { store.updateSearchText(name.left(i)); }));
+  bench::FrameStats keyFrames;
+  for (int i = 1; i <= name.size(); ++i)
+    keyFrames.add(frames.frame([&] { store.updateSearchText(name.left(i)); }), frames);
+  for (int i = name.size() - 1; i >= 0; --i)
+    keyFrames.add(frames.frame([&] { store.updateSearchText(name.left(i)); }), frames);
 
   Series chips;
   for (const char *status : {"on", "expired", "ban", "off"}) {
@@ -81,21 +100,37 @@ void run(int n) {
   for (const char *type : {"business", "ordinary", "all"})
     chips.add(timed([&] { store.updateAccountTypeFilter(QString::fromLatin1(type)); }));
 
-  Series scroll;
+  // The same chips with the list on screen.
+  bench::FrameStats chipFrames;
+  for (const char *status : {"on", "expired", "ban", "off"}) {
+    chipFrames.add(frames.frame([&] { store.updateStatusFilter(QString::fromLatin1(status)); }), frames);
+    chipFrames.add(frames.frame([&] { store.updateStatusFilter(QString()); }), frames);
+  }
+  for (const char *type : {"logged", "unlogged", "all"})
+    chipFrames.add(frames.frame([&] { store.updateFilterType(QString::fromLatin1(type)); }), frames);
+  for (const char *type : {"business", "ordinary", "all"})
+    chipFrames.add(frames.frame([&] { store.updateAccountTypeFilter(QString::fromLatin1(type)); }), frames);
+
+  bench::FrameStats scroll;
   const double viewHeight = list->height();
   frames.frame([] {});
   const double contentHeight = list->property("contentHeight").toDouble();
   for (double y = 0; y <= contentHeight - viewHeight; y += 96) {
-    scroll.add(frames.frame([&] { list->setProperty("contentY", y); }));
+    scroll.add(frames.frame([&] { list->setProperty("contentY", y); }), frames);
     // A long list's height is an estimate that grows as rows are made.
     if (scroll.ms.size() > 4000) break;
   }
   std::printf(
       "sessions %6d: keystroke (%lld) worst %.2f ms mean %.2f ms | keystroke with frame worst %.2f ms mean %.2f ms | "
-      "filter chip (%lld) worst %.2f ms mean %.2f ms | scroll %lld frames worst %.2f ms mean %.2f ms, over 16 ms: %lld\n",
+      "filter chip (%lld) worst %.2f ms mean %.2f ms | chip with frame worst %.2f ms mean %.2f ms | "
+      "scroll %lld frames worst %.2f ms mean %.2f ms, over 16 ms: %d\n",
       n, qint64(keys.ms.size()), keys.worst(), keys.mean(), keyFrames.worst(), keyFrames.mean(), qint64(chips.ms.size()),
-      chips.worst(), chips.mean(), qint64(scroll.ms.size()), scroll.worst(), scroll.mean(),
-      qint64(std::count_if(scroll.ms.begin(), scroll.ms.end(), [](double v) { return v > 16; })));
+      chips.worst(), chips.mean(), chipFrames.worst(), chipFrames.mean(), qint64(scroll.ms.size()), scroll.worst(),
+      scroll.mean(), scroll.over(16.0));
+  std::printf("  a card made: %.3f ms\n", cardMs);
+  keyFrames.printPhases("keystroke");
+  chipFrames.printPhases("chip");
+  scroll.printPhases("scroll");
 }
 
 }  // namespace

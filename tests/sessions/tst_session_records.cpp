@@ -1,6 +1,7 @@
 // The session record and its rules as tables: the tolerant readers, the derived values,
 // toJson (which never writes the cookie), the filters, the search and the counts.
 #include <QTest>
+#include <algorithm>
 
 #include "core/json/json.h"
 #include "core/models/session.h"
@@ -241,6 +242,72 @@ class TestSessionRecords : public QObject {
     QTEST(session_rules::activeFilterCount(f), "active");
     QFETCH(int, active);
     QCOMPARE(session_rules::hasActiveFilter(f), active > 0);
+  }
+
+  // A search that holds the one before it (as typed and lower-cased) under the same other
+  // filters may look only at what that one let through.
+  void narrows_data() {
+    QTest::addColumn<QString>("wider");
+    QTest::addColumn<QString>("narrower");
+    QTest::addColumn<bool>("otherFilterChanged");
+    QTest::addColumn<bool>("narrows");
+    QTest::newRow("typing on") << "ab" << "abc" << false << true;
+    QTest::newRow("typed in front") << "bc" << "abc" << false << true;
+    QTest::newRow("from no search") << "" << "a" << false << true;
+    QTest::newRow("the same") << "ab" << "ab" << false << true;
+    QTest::newRow("deleting") << "abc" << "ab" << false << false;
+    QTest::newRow("another letter") << "ab" << "ac" << false << false;
+    QTest::newRow("letter case differs") << "AB" << "abc" << false << false;
+    QTest::newRow("a filter changed") << "ab" << "abc" << true << false;
+  }
+  void narrows() {
+    QFETCH(QString, wider);
+    QFETCH(QString, narrower);
+    QFETCH(bool, otherFilterChanged);
+    session_rules::Filters a, b;
+    a.searchText = wider;
+    b.searchText = narrower;
+    if (otherFilterChanged) b.statusFilter = QStringLiteral("on");
+    QTEST(session_rules::narrows(b, a), "narrows");
+  }
+
+  // Every search of a typed sequence, run over the rows the search before it let through
+  // whenever narrows() allows, gives what a search over all rows gives; a query holding
+  // the separator of the joined search text matches no text across two fields.
+  void narrowedSearchesMatchFullOnes() {
+    QList<Session> sessions{
+        read(R"({"id":1,"name":"Alpha","alias":"Zed","email":"al@x.io","areaName":"US"})"),
+        read(R"({"id":2,"name":"alpine","tkId":"ALP_9","status":"on"})"),
+        read(R"({"id":3,"name":"beta","alias":"alp","areaName":"Alps"})"),
+        read(R"({"id":4,"name":"gamma","email":"ALPHA@shop.io","isPinned":true})"),
+        read(R"({"id":5,"name":"delta","tkId":"alpha_tt"})")};
+    const QList<qsizetype> order = session_rules::listOrder(sessions);
+    QCOMPARE(order, (QList<qsizetype>{3, 0, 1, 2, 4}));  // pinned first, then by id
+    const QChar sep(Session::kSearchSeparator);
+    const QStringList typed{"", "a", "al", "alp", "alph", "alpha", "alph", "Alph", "ALP", "AL", "l", "lp", "", "zed",
+                            QStringLiteral("a") + sep + QStringLiteral("z"), QStringLiteral("alpha") + sep + QStringLiteral("zed")};
+    session_rules::Filters previous;
+    QList<qsizetype> shown = order;
+    for (const QString &text : typed) {
+      session_rules::Filters f;
+      f.searchText = text;
+      const bool narrower = session_rules::narrows(f, previous);
+      const QList<qsizetype> step = session_rules::filterPositions(sessions, narrower ? shown : order, f, {});
+      const QList<qsizetype> full = session_rules::filterPositions(sessions, order, f, {});
+      // Compared by hand: QList's operator== hands an empty list's null data to memcmp.
+      QVERIFY2(step.size() == full.size() && std::equal(step.cbegin(), step.cend(), full.cbegin()), qPrintable(text));
+      QList<qint64> ids;
+      for (const Session &s : session_rules::filter(sessions, f, {})) ids << s.id;
+      QList<qint64> fullIds;
+      for (qsizetype at : full) fullIds << sessions.at(at).id;
+      QVERIFY2(fullIds.size() == ids.size() && std::equal(fullIds.cbegin(), fullIds.cend(), ids.cbegin()),
+               qPrintable(text));
+      shown = step;
+      previous = f;
+    }
+    session_rules::Filters across;
+    across.searchText = QStringLiteral("zed") + sep + QStringLiteral("al@");  // alias, then e-mail of session 1
+    QVERIFY(session_rules::filter(sessions, across, {}).isEmpty());
   }
 
   // Counts over all sessions: an unknown type counts as ordinary, an unknown status nowhere.

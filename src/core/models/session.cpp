@@ -57,11 +57,13 @@ Session Session::fromJson(const json::object &row) {
   s.updateTime = textOrNone(row, {"updateTime", "updatedAt"});
   // The cookie is looked at here and dropped with the row.
   s.isLoggedIn = session_rules::isLoggedInParam(textOrNone(row, {"param"}));
-  s.nameLower = s.name.toLower();
-  s.aliasLower = s.alias.toLower();
-  s.emailLower = s.email.toLower();
-  s.areaLower = s.areaName.toLower();
+  s.updateSearchKey();
   return s;
+}
+
+void Session::updateSearchKey() {
+  const QChar sep(kSearchSeparator);
+  searchLower = name.toLower() + sep + alias.toLower() + sep + email.toLower() + sep + areaName.toLower();
 }
 
 json::object Session::toJson() const {
@@ -138,35 +140,97 @@ int activeFilterCount(const Filters &f) {
          int(f.accountTypeFilter != QLatin1String("all")) + int(!f.searchText.isEmpty());
 }
 
+namespace {
+
+// The filters read once for a pass over many sessions.
+struct Matcher {
+  enum class Kind { All, Logged, Unlogged, Opened };
+  Kind kind = Kind::All;
+  const Filters &f;
+  const QString &queryLower;
+  const QSet<qint64> &opened;
+  bool anyType;
+  bool search;
+  // A query holding the separator would match across two fields of the joined text: it is
+  // compared field by field instead.
+  bool joined;
+
+  Matcher(const Filters &filters, const QString &q, const QSet<qint64> &openedIds)
+      : f(filters), queryLower(q), opened(openedIds) {
+    if (f.filterType == QLatin1String("logged"))
+      kind = Kind::Logged;
+    else if (f.filterType == QLatin1String("unlogged"))
+      kind = Kind::Unlogged;
+    else if (f.filterType == QLatin1String("opened"))
+      kind = Kind::Opened;
+    anyType = f.accountTypeFilter == QLatin1String("all");
+    search = !f.searchText.isEmpty();
+    joined = !queryLower.contains(QChar(Session::kSearchSeparator));
+  }
+
+  bool operator()(const Session &s) const {
+    switch (kind) {
+      case Kind::Logged:
+        if (!s.isLoggedIn) return false;
+        break;
+      case Kind::Unlogged:
+        if (s.isLoggedIn) return false;
+        break;
+      case Kind::Opened:
+        if (!opened.contains(s.id)) return false;
+        break;
+      case Kind::All:
+        break;
+    }
+    if (f.statusFilter && s.status != *f.statusFilter) return false;
+    if (!anyType && s.typeKey() != f.accountTypeFilter) return false;
+    if (!search) return true;
+    // The TikTok id keeps its letter case. Absent fields are empty texts, which contain no
+    // non-empty query.
+    if (s.tkId.contains(f.searchText)) return true;
+    if (joined) return s.searchLower.contains(queryLower);
+    return s.name.toLower().contains(queryLower) || s.alias.toLower().contains(queryLower) ||
+           s.email.toLower().contains(queryLower) || s.areaName.toLower().contains(queryLower);
+  }
+};
+
+}  // namespace
+
 bool matches(const Session &s, const Filters &f, const QString &q, const QSet<qint64> &opened) {
-  if (f.filterType == QLatin1String("logged")) {
-    if (!s.isLoggedIn) return false;
-  } else if (f.filterType == QLatin1String("unlogged")) {
-    if (s.isLoggedIn) return false;
-  } else if (f.filterType == QLatin1String("opened")) {
-    if (!opened.contains(s.id)) return false;
-  }
-  if (f.statusFilter && s.status != *f.statusFilter) return false;
-  if (f.accountTypeFilter != QLatin1String("all") && s.typeKey() != f.accountTypeFilter) return false;
-  if (!f.searchText.isEmpty()) {
-    // Absent fields are empty texts here, which contain no non-empty query.
-    return s.nameLower.contains(q) || s.aliasLower.contains(q) || s.tkId.contains(f.searchText) ||
-           s.emailLower.contains(q) || s.areaLower.contains(q);
-  }
-  return true;
+  return Matcher(f, q, opened)(s);
+}
+
+QList<qsizetype> listOrder(const QList<Session> &sessions) {
+  QList<qsizetype> order(sessions.size());
+  for (qsizetype i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&sessions](qsizetype a, qsizetype b) { return listsBefore(sessions.at(a), sessions.at(b)); });
+  return order;
+}
+
+QList<qsizetype> filterPositions(const QList<Session> &sessions, const QList<qsizetype> &order, const Filters &f,
+                                 const QSet<qint64> &opened) {
+  const QString q = f.searchText.toLower();
+  const Matcher match(f, q, opened);
+  QList<qsizetype> out;
+  out.reserve(order.size());
+  for (qsizetype at : order)
+    if (match(sessions.at(at))) out.append(at);
+  return out;
 }
 
 QList<Session> filter(const QList<Session> &sessions, const Filters &f, const QSet<qint64> &opened) {
-  const QString q = f.searchText.toLower();
+  const QList<qsizetype> positions = filterPositions(sessions, listOrder(sessions), f, opened);
   QList<Session> out;
-  out.reserve(sessions.size());
-  for (const Session &s : sessions)
-    if (matches(s, f, q, opened)) out.append(s);
-  std::stable_sort(out.begin(), out.end(), [](const Session &a, const Session &b) {
-    if (a.pinned() != b.pinned()) return a.pinned();
-    return a.id < b.id;
-  });
+  out.reserve(positions.size());
+  for (qsizetype at : positions) out.append(sessions.at(at));
   return out;
+}
+
+bool narrows(const Filters &narrower, const Filters &wider) {
+  return narrower.filterType == wider.filterType && narrower.statusFilter == wider.statusFilter &&
+         narrower.accountTypeFilter == wider.accountTypeFilter && narrower.searchText.contains(wider.searchText) &&
+         narrower.searchText.toLower().contains(wider.searchText.toLower());
 }
 
 int Counts::status(const QString &key) const {

@@ -63,11 +63,17 @@ struct Session {
   // "business" for the type business; "ordinary" for none and "personal"; else the type.
   QString typeKey() const;
 
-  // Lower-cased copies of the fields the search compares without letter case (kept so
-  // that a keystroke over thousands of sessions lowers no text).
-  QString nameLower, aliasLower, emailLower, areaLower;
+  // The fields the search compares without letter case (name, alias, e-mail, area),
+  // lower-cased once when read and joined with kSearchSeparator between them, so that a
+  // keystroke over thousands of sessions lowers no text and searches one text per session.
+  QString searchLower;
+  static constexpr char16_t kSearchSeparator = u'\x1f';
+  // Fills searchLower from the fields (fromJson does; a record built field by field calls it).
+  void updateSearchKey();
 };
 
+// Every member moves by a plain copy of its bytes: lists of sessions move rows in bulk.
+Q_DECLARE_TYPEINFO(Session, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(Session)
 
 // The session's status as a chip: a tone (success, info, warning, error) and a label.
@@ -109,6 +115,23 @@ int activeFilterCount(const Filters &filters);
 bool matches(const Session &s, const Filters &filters, const QString &queryLower, const QSet<qint64> &opened);
 // The filtered list: pinned first, then by id, smallest first.
 QList<Session> filter(const QList<Session> &sessions, const Filters &filters, const QSet<qint64> &opened);
+
+// Whether `a` comes before `b` in the list: pinned first, then by id, smallest first.
+inline bool listsBefore(const Session &a, const Session &b) {
+  if (a.pinned() != b.pinned()) return a.pinned();
+  return a.id < b.id;
+}
+// The positions of `sessions` in list order (sessions that tie keep their order).
+QList<qsizetype> listOrder(const QList<Session> &sessions);
+// The positions of `order` (positions in `sessions`) whose sessions pass the filters, in
+// the order of `order`: filter() as positions, with the order computed once per list.
+QList<qsizetype> filterPositions(const QList<Session> &sessions, const QList<qsizetype> &order, const Filters &filters,
+                                 const QSet<qint64> &opened);
+// True when every session that passes `narrower` also passes `wider`: the same filters
+// and a search that holds the wider one's, as typed and lower-cased (typing on at the end,
+// or anywhere in the text).
+// A search filtered with `narrower` need then only look at what `wider` let through.
+bool narrows(const Filters &narrower, const Filters &wider);
 
 // The filter sheet's counts, over all sessions.
 struct Counts {

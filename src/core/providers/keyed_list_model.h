@@ -11,6 +11,58 @@
 namespace keyed_list {
 // Positions (in `seq`) of one longest strictly increasing subsequence of `seq`.
 QList<int> longestIncreasing(const QList<int> &seq);
+
+// A run of rows: `count` rows from `first` on.
+struct Run {
+  int first = 0;
+  int count = 0;
+  bool operator==(const Run &) const = default;
+};
+
+// The change from `held` to `next` when both are sorted by one strict order `before` in
+// which two rows are equivalent only when they are the same row (a key in that order): the
+// runs of held rows that are not in `next` (held positions, ascending) and the runs of next
+// rows that are not held (next positions, ascending). Removing the first runs from `held`
+// back to front, then inserting the second ones front to back at their positions, gives
+// `next`. One merge of the two lists, no index of keys.
+struct OrderedDiff {
+  QList<Run> removed;
+  QList<Run> inserted;
+  qsizetype runs() const { return removed.size() + inserted.size(); }
+};
+
+template <class Row, class Before>
+OrderedDiff orderedDiff(const QList<Row> &held, const QList<Row> &next, Before before) {
+  OrderedDiff d;
+  auto add = [](QList<Run> &runs, int at) {
+    if (!runs.isEmpty() && runs.last().first + runs.last().count == at)
+      ++runs.last().count;
+    else
+      runs.append(Run{at, 1});
+  };
+  qsizetype i = 0, j = 0;
+  while (i < held.size() && j < next.size()) {
+    if (before(held.at(i), next.at(j))) {
+      add(d.removed, int(i++));
+    } else if (before(next.at(j), held.at(i))) {
+      add(d.inserted, int(j++));
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  for (; i < held.size(); ++i) add(d.removed, int(i));
+  for (; j < next.size(); ++j) add(d.inserted, int(j));
+  return d;
+}
+
+// True when no row of `rows` comes before the one in front of it.
+template <class Row, class Before>
+bool isOrdered(const QList<Row> &rows, Before before) {
+  for (qsizetype i = 1; i < rows.size(); ++i)
+    if (!before(rows.at(i - 1), rows.at(i))) return false;
+  return true;
+}
 }  // namespace keyed_list
 
 // A list model whose rows are records with a unique text key (an id). A new list is applied
@@ -139,9 +191,72 @@ class KeyedListModel : public QAbstractListModel {
     if (!same) emit dataChanged(index(row), index(row));
   }
 
+  // Applies `next` when the held rows and `next` are both sorted by the strict order
+  // `before` (a filter over one sorted list gives such lists): the held rows that leave go
+  // as removed runs and the new ones come as inserted runs, found in one merge of the two
+  // lists, then dataChanged for the rows whose content changed. A change of more than
+  // `maxRuns` runs (a search that keeps rows scattered over a long list) is one reset
+  // instead: the view handles each run's signals on its own and that cost grows faster
+  // than remaking the few rows it shows. Lists in another order, and a row that changed
+  // its place in the order (a pin), take applyRows. True when the row count changed.
+  template <class Before>
+  bool applyOrderedRows(const QList<Row> &next, Before before, qsizetype maxRuns) {
+    if (_rows.isEmpty() || !keyed_list::isOrdered(_rows, before) || !keyed_list::isOrdered(next, before))
+      return applyRows(next);
+    const keyed_list::OrderedDiff diff = keyed_list::orderedDiff(_rows, next, before);
+    if (movesInOrder(diff, next)) return applyRows(next);
+    const auto countBefore = _rows.size();
+    if (diff.runs() > maxRuns) {
+      // All rows out, then all in: unlike a reset, a view that reuses its delegates keeps
+      // the ones it had and rebinds them to the new rows instead of making new ones.
+      if (!_rows.isEmpty()) {
+        beginRemoveRows({}, 0, int(_rows.size()) - 1);
+        for (const keyed_list::Run &run : diff.removed)
+          for (int k = run.first; k < run.first + run.count; ++k) rowLeaving(_rows.at(k));
+        _rows.clear();
+        endRemoveRows();
+      }
+      if (!next.isEmpty()) {
+        beginInsertRows({}, 0, int(next.size()) - 1);
+        _rows = next;
+        endInsertRows();
+      }
+      return _rows.size() != countBefore;
+    }
+    for (qsizetype r = diff.removed.size() - 1; r >= 0; --r) {
+      const keyed_list::Run &run = diff.removed.at(r);
+      beginRemoveRows({}, run.first, run.first + run.count - 1);
+      for (int k = run.first; k < run.first + run.count; ++k) rowLeaving(_rows.at(k));
+      _rows.remove(run.first, run.count);
+      endRemoveRows();
+    }
+    for (const keyed_list::Run &run : diff.inserted) {
+      beginInsertRows({}, run.first, run.first + run.count - 1);
+      _rows.insert(run.first, run.count, Row{});
+      std::copy(next.begin() + run.first, next.begin() + run.first + run.count, _rows.begin() + run.first);
+      endInsertRows();
+    }
+    updateChanged(next);
+    return _rows.size() != countBefore;
+  }
+
   QList<Row> _rows;
 
  private:
+  // True when a key is among both the removed and the inserted rows of `diff`: the row
+  // moved within the order, which the runs would show as a row taken out and a new one
+  // made.
+  bool movesInOrder(const keyed_list::OrderedDiff &diff, const QList<Row> &next) const {
+    if (diff.removed.isEmpty() || diff.inserted.isEmpty()) return false;
+    QSet<QString> removed;
+    for (const keyed_list::Run &run : diff.removed)
+      for (int k = run.first; k < run.first + run.count; ++k) removed.insert(keyOf(_rows.at(k)));
+    for (const keyed_list::Run &run : diff.inserted)
+      for (int k = run.first; k < run.first + run.count; ++k)
+        if (removed.contains(keyOf(next.at(k)))) return true;
+    return false;
+  }
+
   bool sameKeysInOrder(const QList<Row> &next) const {
     if (next.size() != _rows.size()) return false;
     for (qsizetype i = 0; i < next.size(); ++i)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
-#include <cstdlib>
 
 #include "core/models/session.h"
 #include "core/providers/keyed_list_model.h"
@@ -35,19 +34,14 @@ class SessionListModel : public KeyedListModel<Session> {
 
   using KeyedListModel::KeyedListModel;
   int count() const { return int(rows().size()); }
-  // A search or filter change over a long list replaces most rows at once: one reset
-  // costs the view far less than thousands of row signals. Smaller changes (a pin, a
-  // reload of the same rows, a short list) keep precise row signals.
+  // The store's lists are all in one order (pinned first, then by id), so a search or
+  // filter change is found by one merge of the two lists: a few removed or inserted runs
+  // (a letter that drops or brings back some rows) are applied as such, keeping the cards
+  // on screen; a change of more runs (rows taken out all over a long list) is one reset,
+  // which costs the view less than thousands of row signals. A pin moves its row.
+  static constexpr qsizetype kMaxRuns = 16;
   void setRows(const QList<Session> &rows) {
-    const qsizetype before = _rows.size();
-    if (std::abs(rows.size() - before) > kMaxSingleMoves) {
-      beginResetModel();
-      _rows = rows;
-      endResetModel();
-      emit countChanged();
-      return;
-    }
-    if (applyRows(rows)) emit countChanged();
+    if (applyOrderedRows(rows, session_rules::listsBefore, kMaxRuns)) emit countChanged();
   }
   QVariant data(const QModelIndex &index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;

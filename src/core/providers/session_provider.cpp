@@ -1,6 +1,7 @@
 #include "core/providers/session_provider.h"
 
 #include <QPointer>
+#include <algorithm>
 
 #include "core/services/api_service.h"
 #include "core/services/session_service.h"
@@ -29,12 +30,31 @@ QList<Session> SessionProvider::filteredSessions() const {
 
 void SessionProvider::applySessions() {
   _counts = session_rules::count(_sessions);
+  reorder();
   applyFilters();
+}
+
+void SessionProvider::reorder() {
+  _order = session_rules::listOrder(_sessions);
+  _shownValid = false;
 }
 
 void SessionProvider::applyFilters() {
   ++_filterRuns;
-  _model.setRows(filteredSessions());
+  const bool narrower = _shownValid && session_rules::narrows(_filters, _shownFilters);
+  QList<qsizetype> positions =
+      session_rules::filterPositions(_sessions, narrower ? _shown : _order, _filters, _openedSessionIds);
+  // Compared by hand: QList's operator== hands an empty list's null data to memcmp.
+  const bool same = _shownValid && positions.size() == _shown.size() &&
+                    std::equal(positions.cbegin(), positions.cend(), _shown.cbegin());
+  _shown = std::move(positions);
+  _shownFilters = _filters;
+  _shownValid = true;
+  if (same) return;  // the model shows these very rows already
+  QList<Session> rows;
+  rows.reserve(_shown.size());
+  for (qsizetype at : std::as_const(_shown)) rows.append(_sessions.at(at));
+  _model.setRows(rows);
 }
 
 QCoro::Task<void> SessionProvider::fetchSessions() {
@@ -79,6 +99,7 @@ QCoro::Task<void> SessionProvider::togglePin(qint64 sessionId) {
   const Session previous = _sessions.at(at);
   const bool pinned = !previous.pinned();
   _sessions[at] = previous.copyWith(pinned);
+  reorder();
   applyFilters();
   emit changed();
   try {
@@ -88,6 +109,7 @@ QCoro::Task<void> SessionProvider::togglePin(qint64 sessionId) {
       // Back in its place, unless a load replaced the list meanwhile.
       if (at < self->_sessions.size() && self->_sessions.at(at).id == sessionId) {
         self->_sessions[at] = previous;
+        self->reorder();
         self->applyFilters();
       }
       emit self->changed();

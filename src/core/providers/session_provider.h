@@ -104,6 +104,8 @@ class SessionProvider : public QObject {
   // a change of the sessions.
   void applySessions();
   void applyFilters();
+  // After a change of a session's place in the list (a pin): the list order again.
+  void reorder();
 
   std::unique_ptr<SessionService> _ownService;  // unless the window provides one
   SessionService &_service;
@@ -113,6 +115,14 @@ class SessionProvider : public QObject {
   session_rules::Filters _filters;
   QSet<qint64> _openedSessionIds;  // nothing opens a session yet: stays empty
   session_rules::Counts _counts;
+  // The positions of _sessions in list order, computed once per change of the sessions.
+  QList<qsizetype> _order;
+  // The positions the model shows and the filters that chose them, while valid (no change
+  // of the sessions since): a search that narrows them looks only at these, and a result
+  // equal to them leaves the model alone.
+  QList<qsizetype> _shown;
+  session_rules::Filters _shownFilters;
+  bool _shownValid = false;
   SessionListModel _model;
   int _filterRuns = 0;
 };

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Ravovod
@@ -50,11 +52,15 @@ Item {
         radius: width / 2
         visible: false
     }
-    OpacityMask {
+    // Made once the picture is there (a list makes an avatar per card it shows), and only
+    // where shaders run: the software renderer draws no mask.
+    Loader {
         anchors.fill: parent
-        source: picture
-        maskSource: mask
-        visible: avatar.loaded && GraphicsInfo.api !== GraphicsInfo.Software
+        active: avatar.loaded && GraphicsInfo.api !== GraphicsInfo.Software
+        sourceComponent: OpacityMask {
+            source: picture
+            maskSource: mask
+        }
     }
     // The software renderer draws no mask: there the picture is clipped by a canvas.
     RoundPicture {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ravovod
 
@@ -48,6 +50,9 @@ Rectangle {
         color: AppTheme.withAlpha(AppTheme.colors.shadow, card.isSelected ? 0.18 : 0.08)
     }
 
+    // The symbols' tooltips are made only while the pointer is on the card.
+    HoverHandler { id: cardHover }
+
     MouseArea {
         anchors.fill: parent
         pressAndHoldInterval: 500
@@ -76,13 +81,16 @@ Rectangle {
             font.weight: Font.DemiBold
             color: AppTheme.colors.onPrimaryContainer
         }
-        DashboardAccountAvatar {
-            visible: card.avatarUrl !== ""
+        // Made only for a session with a picture.
+        Loader {
+            active: card.avatarUrl !== ""
             anchors.fill: parent
-            size: 56
-            // Relative upload paths are taken to the backend's origin.
-            source: card.avatarUrl !== "" ? AccountViewHelpers.avatarUrl(card.avatarUrl) : ""
-            initial: ""
+            sourceComponent: DashboardAccountAvatar {
+                size: 56
+                // Relative upload paths are taken to the backend's origin.
+                source: AccountViewHelpers.avatarUrl(card.avatarUrl)
+                initial: ""
+            }
         }
         Rectangle {
             objectName: "loggedInDot"
@@ -107,7 +115,11 @@ Rectangle {
             color: "#FFC107"
             border.width: 1
             border.color: Qt.rgba(1, 0.76, 0.03, 0.4)
-            OverviewGlyph { anchors.centerIn: parent; size: 12; name: "pin"; filled: true; color: "white" }
+            Loader {
+                active: card.pinned
+                anchors.centerIn: parent
+                sourceComponent: OverviewGlyph { size: 12; name: "pin"; filled: true; color: "white" }
+            }
         }
     }
 
@@ -136,16 +148,25 @@ Rectangle {
                 size: 16
                 name: card.typeKey === "business" ? "business" : "person"
                 color: card.typeKey === "business" ? AppTheme.colors.primary : AppTheme.colors.secondary
-                HoverTip { text: card.typeLabel }
+                Loader {
+                    active: cardHover.hovered
+                    anchors.fill: parent
+                    sourceComponent: HoverTip { text: card.typeLabel }
+                }
             }
             OverviewGlyph {
                 objectName: "suspiciousIcon"
                 visible: card.aliasSuspicious
                 anchors.verticalCenter: parent.verticalCenter
                 size: 16
-                name: "warning"
+                // No name, nothing drawn: the symbol is made only for a suspicious alias.
+                name: card.aliasSuspicious ? "warning" : ""
                 color: AppTheme.colors.error
-                HoverTip { text: qsTr("该账号疑似封禁") }
+                Loader {
+                    active: card.aliasSuspicious && cardHover.hovered
+                    anchors.fill: parent
+                    sourceComponent: HoverTip { text: qsTr("该账号疑似封禁") }
+                }
             }
         }
         Flow {
@@ -205,6 +226,10 @@ Rectangle {
             cursorShape: Qt.PointingHandCursor
             onClicked: card.togglePin()
         }
-        HoverTip { text: card.pinned ? qsTr("取消顶置") : qsTr("顶置会话") }
+        Loader {
+            active: cardHover.hovered
+            anchors.fill: parent
+            sourceComponent: HoverTip { text: card.pinned ? qsTr("取消顶置") : qsTr("顶置会话") }
+        }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Shapes
 import Ravovod
@@ -47,12 +49,16 @@ Item {
 
     readonly property string _path: _pathOf(name)
 
-    AppIcon {
-        visible: glyph._path === ""
+    // Names this set lacks are AppIcon's: made only for those, since a list of cards
+    // carries several glyphs per card and most of them draw a path of their own.
+    Loader {
+        active: glyph._path === "" && glyph.name !== ""
         anchors.fill: parent
-        size: glyph.size
-        name: glyph.name
-        color: glyph.color
+        sourceComponent: AppIcon {
+            size: glyph.size
+            name: glyph.name
+            color: glyph.color
+        }
     }
 
     Shape {
