@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include <qcoro/qcoroprocess.h>
 #include <qcoro/qcorosignal.h>
 
 #include "features/chat/composer/voice/voice_recorder.h"
@@ -84,12 +83,20 @@ QCoro::Task<QString> runProbe(QString program, QStringList arguments, std::chron
   process.setArguments(arguments);
   process.setStandardOutputFile(QProcess::nullDevice());
   process.setStandardErrorFile(QProcess::nullDevice());
+  // The coroutine waits for the process to end (or to fail to start) with a time limit; the
+  // window's thread runs meanwhile.
+  ProbeRun ended;
+  QObject::connect(&process, &QProcess::finished, &ended, &ProbeRun::done);
+  QObject::connect(&process, &QProcess::errorOccurred, &ended, [&ended](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) emit ended.done();
+  });
   process.start();
-  if (!co_await qCoro(process).waitForStarted(limit)) co_return QString();
-  if (!co_await qCoro(process).waitForFinished(limit)) {
+  if (process.state() != QProcess::NotRunning) co_await qCoro(&ended, &ProbeRun::done, limit);
+  if (process.error() == QProcess::FailedToStart) co_return QString();
+  if (process.state() != QProcess::NotRunning) {
     process.kill();
     // The killed process is reaped without holding the window's thread.
-    co_await qCoro(process).waitForFinished(std::chrono::milliseconds(1000));
+    if (process.state() != QProcess::NotRunning) co_await qCoro(&process, &QProcess::finished, std::chrono::milliseconds(1000));
     co_return QStringLiteral("The media back end did not answer within %1 ms").arg(limit.count());
   }
   if (process.exitStatus() == QProcess::CrashExit)
