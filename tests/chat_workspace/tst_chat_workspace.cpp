@@ -795,8 +795,11 @@ class ChatWorkspaceTest : public QObject {
     QCOMPARE(marker.size(), 0);
     QVERIFY(s.distanceFromEnd() <= 1.0);
 
+    // The next message comes a minute after midnight. The clock jumps there: running every
+    // timer of a whole day on the way would only make the test slow.
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(s.clock.nowMs());
-    s.clock.advance(now.msecsTo(now.date().addDays(1).startOfDay()) + 60'000);
+    s.clock.setNow(now.date().addDays(1).startOfDay().toMSecsSinceEpoch() + 60'000);
+    s.flush();
     arrive();
     QVERIFY(days.size() >= 1);
 

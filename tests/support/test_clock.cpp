@@ -30,7 +30,10 @@ class TestTimer final : public Timer {
       _active = false;
       if (_clock) _clock->unschedule(this);
     } else {
+      // As Qt's timers do, a periodic timer that fell behind (the wall clock jumped) fires
+      // once and goes on from now instead of firing once for every period it missed.
       _dueAt += std::max(1, _interval);
+      if (_clock && _dueAt <= _clock->nowMs()) _dueAt = _clock->nowMs() + std::max(1, _interval);
     }
     emit timeout();
   }

@@ -20,7 +20,8 @@ class TestClock final : public Clock {
   // Moves time forward by `ms`, firing due timers (and processing posted events after
   // each so that queued connections and resumed coroutines run).
   void advance(qint64 ms);
-  // Sets the wall time without firing timers (e.g. a jump of the system clock).
+  // Sets the wall time without firing timers (e.g. a jump of the system clock); a periodic
+  // timer left behind fires once at the next advance, as a Qt timer does.
   void setNow(qint64 ms) { _now = ms; }
   int activeTimerCount() const;
 
