@@ -550,7 +550,9 @@ void Server::_process(Connection *connection) {
       }
       case Connection::Phase::Body: {
         if (socket->bytesAvailable() == 0) return;
-        const QByteArray chunk = socket->read(connection->remaining);
+        // Only what has come in: read(n) allocates n bytes first, and a large upload arrives
+        // in many small pieces.
+        const QByteArray chunk = socket->read(std::min(connection->remaining, socket->bytesAvailable()));
         connection->pending.body.append(chunk);
         connection->remaining -= chunk.size();
         if (connection->remaining > 0) return;
