@@ -13,12 +13,25 @@ repository, then how many warnings it has. The list may only shrink:
     line is lowered or dropped (`--update` rewrites the list from the run, but never lets a
     count rise or a file enter).
 
+A `// qmllint disable <category>` comment silences a warning on its own line only where the
+linter of Qt 6.4 is plainly wrong; DIRECTIVES lists each allowed case (the category and what
+the line must contain) with its reason, and any other directive is refused.
+
 Exit code 1 with one line for each complaint; the warnings of a refused file are printed."""
-import argparse, collections, json, pathlib, subprocess, sys, tempfile
+import argparse, collections, json, pathlib, re, subprocess, sys, tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 BASELINE = pathlib.Path(__file__).resolve().parent / 'qmllint_baseline.txt'
 QMLLINT = '/usr/lib/qt6/bin/qmllint'
+
+# (category, text the line must hold, why the linter of Qt 6.4 is wrong there)
+DIRECTIVES = [
+    ('type', 'Qt.callLater(', 'its builtins declare Qt.callLater as a QJSValue property, not a method'),
+    ('type', 'Qt.inputMethod.', 'it types Qt.inputMethod as QObject, so none of its members is known'),
+    ('deferred-property-id', 'contentItem:',
+     'a popup\'s own content item with ids inside is made with the popup, as Qt Quick Controls do anyway'),
+]
+DIRECTIVE = re.compile(r'//\s*qmllint\s+(disable|enable)\b(.*)$')
 
 
 def read_baseline(path):
@@ -50,6 +63,23 @@ def warnings_of(files, build):
     return found
 
 
+def directive_problems(name, text):
+    """The complaints about the qmllint directives of one file's text."""
+    problems = []
+    for number, line in enumerate(text.splitlines(), 1):
+        match = DIRECTIVE.search(line)
+        if not match:
+            continue
+        code = line[:match.start()]
+        categories = match.group(2).split()
+        allowed = match.group(1) == 'disable' and code.strip() and categories and all(
+            any(category == c and needle in code for c, needle, _ in DIRECTIVES) for category in categories)
+        if not allowed:
+            problems.append(f'{name}:{number}: qmllint directive not allowed (scripts/check_qmllint.py '
+                            f'DIRECTIVES lists the allowed ones): {line.strip()}')
+    return problems
+
+
 def compare(found, baseline):
     """The complaints, one a line, and the baseline the run allows."""
     problems, lowered = [], {}
@@ -78,6 +108,8 @@ def main():
     baseline = read_baseline(baseline_path)
     found = warnings_of(files, args.build)
     problems, allowed = compare(found, baseline)
+    for name in files:
+        problems.extend(directive_problems(name, (ROOT / name).read_text(encoding='utf-8')))
     if args.update:
         head = [line for line in baseline_path.read_text(encoding='utf-8').splitlines()
                 if line.startswith('#')] if baseline_path.is_file() else []

@@ -21,11 +21,13 @@ Item {
     function screenFor(name) {
         return shell.root ? shell.root.screenUrl(name) : "";
     }
+    // The previews shown over the sign-in page.
+    readonly property var _loginPreviews: ["login", "toast", "confirm", "danger", "info", "loading", "appconfirm",
+                                           "chat-appeal", "chat-appeal-review", "chat-dmpermission", "chat-dmbanned",
+                                           "chat-report", "chat-report-blocked"]
     function initialScreen() {
-        if (["login", "toast", "confirm", "danger", "info", "loading", "appconfirm", "chat-appeal",
-             "chat-appeal-review", "chat-dmpermission", "chat-dmbanned", "chat-report",
-             "chat-report-blocked"].indexOf(preview) >= 0) return "login";
-        if (["home", "guard"].indexOf(preview) >= 0) return "home";
+        if (shell._loginPreviews.indexOf(preview) >= 0) return "login";
+        if (preview === "home" || preview === "guard") return "home";
         // Previews of one state of a page: "login-<state>" and "home-<state>"; the page
         // itself reads the state from root.previewScreen and opens it.
         if (preview.startsWith("login-")) return "login";

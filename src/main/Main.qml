@@ -41,6 +41,8 @@ Window {
             if (window.stage === "failure") {
                 item.errorText = Qt.binding(function() { return window.failureText; });
                 item.serial = Qt.binding(function() { return window.failureSerial; });
+            } else if (window.stage !== "root") {
+                item.drawn = Qt.binding(function() { return window.placeholderDrawn; });
             }
         }
     }

@@ -15,8 +15,8 @@ Rectangle {
     // The buttons and the spinner are loaded by address from the small files beside this one,
     // not named here: a type named in this file would be read and compiled (with the shapes
     // module its icons draw with) before the first frame. The bootstrap marks the window once
-    // that frame is out.
-    readonly property bool drawn: Window.window ? Window.window.placeholderDrawn === true : false
+    // that frame is out; the window hands that mark on here.
+    property bool drawn: false
     onDrawnChanged: if (drawn) buttons.setSource("StartupWindowButtons.qml",
                                                  { showBrand: false, showBackground: false, controlColor: "#49454F" })
     Timer {

@@ -31,5 +31,33 @@ class Compare(unittest.TestCase):
                 self.assertEqual(after, allowed)
 
 
+# (a line of QML, whether its directive is refused)
+DIRECTIVE_CASES = [
+    ('    x: 1', False),
+    ('    onMoved: Qt.callLater(list.check) // qmllint disable type', False),
+    ('    onShown: Qt.inputMethod.hide() // qmllint disable type', False),
+    ('    contentItem: Column { // qmllint disable deferred-property-id', False),
+    # the category must be the one the line's case allows, the line must hold the case
+    ('    onMoved: Qt.callLater(list.check) // qmllint disable unqualified', True),
+    ('    width: card.item.width // qmllint disable type', True),
+    ('    background: Rectangle { // qmllint disable deferred-property-id', True),
+    ('    onMoved: Qt.callLater(list.check) // qmllint disable type unqualified', True),
+    # no blanket or block directives
+    ('    onMoved: Qt.callLater(list.check) // qmllint disable', True),
+    ('    // qmllint disable type', True),
+    ('    x: Qt.callLater(f) // qmllint enable type', True),
+]
+
+
+class Directives(unittest.TestCase):
+    def test_cases(self):
+        for line, refused in DIRECTIVE_CASES:
+            with self.subTest(line=line):
+                problems = check_qmllint.directive_problems('a.qml', 'import QtQuick\n' + line + '\n')
+                self.assertEqual(len(problems), 1 if refused else 0, problems)
+                if refused:
+                    self.assertTrue(problems[0].startswith('a.qml:2: '), problems)
+
+
 if __name__ == '__main__':
     unittest.main()

@@ -72,9 +72,9 @@ class MessageProvider : public QObject {
   Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY viewChanged)
   Q_PROPERTY(QString filterSelection READ filterStorageValue NOTIFY viewChanged)
   Q_PROPERTY(bool groupTreeExpanded READ groupTreeExpanded NOTIFY viewChanged)
-  Q_PROPERTY(qint64 workstationUnreadCount READ workstationUnreadCount NOTIFY workstationUnreadCountChanged)
-  Q_PROPERTY(qint64 supervisorUnreadCount READ supervisorUnreadCount NOTIFY workstationUnreadCountChanged)
-  Q_PROPERTY(qint64 systemUnreadCount READ systemUnreadCount NOTIFY workstationUnreadCountChanged)
+  Q_PROPERTY(double workstationUnreadCount READ workstationUnreadCount NOTIFY workstationUnreadCountChanged)
+  Q_PROPERTY(double supervisorUnreadCount READ supervisorUnreadCount NOTIFY workstationUnreadCountChanged)
+  Q_PROPERTY(double systemUnreadCount READ systemUnreadCount NOTIFY workstationUnreadCountChanged)
   // The workstation notices (all sections, and each section), newest first.
   Q_PROPERTY(WorkstationNoticeListModel *workstationNotices READ workstationNoticeModel CONSTANT)
   Q_PROPERTY(WorkstationNoticeListModel *supervisorNotices READ supervisorNoticeModel CONSTANT)

@@ -67,7 +67,7 @@ class NotificationPreviewListModel : public KeyedListModel<NotificationCenterPre
   Q_PROPERTY(QString section READ section CONSTANT)
   Q_PROPERTY(QString title READ title NOTIFY sectionChanged)
   Q_PROPERTY(QString icon READ icon NOTIFY sectionChanged)
-  Q_PROPERTY(qint64 unreadCount READ unreadCount NOTIFY unreadCountChanged)
+  Q_PROPERTY(double unreadCount READ unreadCount NOTIFY unreadCountChanged)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
 
  public:
@@ -123,7 +123,7 @@ class NotificationCenterModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("NotificationCenterModel belongs to MessageProvider")
-  Q_PROPERTY(qint64 totalUnread READ totalUnread NOTIFY totalUnreadChanged)
+  Q_PROPERTY(double totalUnread READ totalUnread NOTIFY totalUnreadChanged)
   Q_PROPERTY(NotificationPreviewListModel *tiktok READ tiktok CONSTANT)
   Q_PROPERTY(NotificationPreviewListModel *supervisor READ supervisor CONSTANT)
   Q_PROPERTY(NotificationPreviewListModel *system READ system CONSTANT)

@@ -96,7 +96,8 @@ Item {
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.samples: 4
         layer.smooth: true
-        layer.textureSize: Qt.size(Math.ceil(icon.size * 2), Math.ceil(icon.size * 2))
+        layer.textureSize.width: Math.ceil(icon.size * 2)
+        layer.textureSize.height: Math.ceil(icon.size * 2)
 
         ShapePath {
             strokeColor: icon.color

@@ -27,7 +27,8 @@ Item {
         objectName: "brandLogoImage"
         anchors.fill: parent
         source: logo.source
-        sourceSize: Qt.size(Math.ceil(logo.size * logo.devicePixelRatio), Math.ceil(logo.size * logo.devicePixelRatio))
+        sourceSize.width: Math.ceil(logo.size * logo.devicePixelRatio)
+        sourceSize.height: Math.ceil(logo.size * logo.devicePixelRatio)
         fillMode: logo.fit
         smooth: true
         mipmap: true

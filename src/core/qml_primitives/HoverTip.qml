@@ -14,7 +14,7 @@ Item {
     // How long the tip stays once shown; -1 keeps it while the pointer rests.
     property int timeoutMs: -1
     readonly property bool hovered: hover.hovered
-    readonly property bool tipShown: loader.item ? loader.item.visible : false
+    readonly property bool tipShown: loader.item ? (loader.item as ThemedToolTip).visible : false
     property bool _dismissed: false
 
     HoverHandler {

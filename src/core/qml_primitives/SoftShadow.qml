@@ -17,14 +17,16 @@ Item {
     Repeater {
         model: shadow._layers
         Rectangle {
-            readonly property real grow: (index + 1) / shadow._layers * shadow.blur
+            id: shadowLayer
+            required property int index
+            readonly property real grow: (shadowLayer.index + 1) / shadow._layers * shadow.blur
             x: -grow / 2
             y: -grow / 2 + shadow.offsetY
             width: shadow.width + grow
             height: shadow.height + grow
             radius: shadow.radius + grow / 2
             color: Qt.rgba(shadow.color.r, shadow.color.g, shadow.color.b,
-                           shadow.strength / shadow._layers * (1 - index / (shadow._layers + 1)))
+                           shadow.strength / shadow._layers * (1 - shadowLayer.index / (shadow._layers + 1)))
         }
     }
 }

@@ -8,8 +8,8 @@ AppThemeQml::AppThemeQml(QObject *parent)
       _lightTheme(AppTheme::lightTheme()),
       _darkTheme(AppTheme::darkTheme()),
       _colors(new ThemeColorsQml(this)),
-      _text(new QQmlPropertyMap(this)),
-      _components(new QQmlPropertyMap(this)),
+      _text(new ThemeTextQml(this)),
+      _components(new ThemeComponentsQml(this)),
       _workstation(new ThemeWorkstationQml(this)),
       _helpers(new ThemeHelpersQml(this)) {
   apply();
@@ -37,15 +37,6 @@ void AppThemeQml::setSystemDark(bool dark) {
   apply();
 }
 
-void AppThemeQml::fill(QQmlPropertyMap *map, const QVariantMap &values) {
-  // All keys in one insert: the map builds its meta-object once, where inserting a key at a
-  // time rebuilds it for every new key (a few hundred keys before the first frame).
-  QVariantHash all;
-  all.reserve(values.size());
-  for (auto it = values.cbegin(); it != values.cend(); ++it) all.insert(it.key(), it.value());
-  map->insert(all);
-}
-
 void AppThemeQml::apply() {
   const bool dark = _mode == QLatin1String("dark") || (_mode == QLatin1String("system") && _systemDark);
   if (_applied && dark == _dark) return;
@@ -53,8 +44,8 @@ void AppThemeQml::apply() {
   _dark = dark;
   const AppThemeData &theme = current();
   _colors->set(theme.colorScheme);
-  fill(_text, theme.textTheme.toVariant());
-  fill(_components, theme.components);
+  _text->set(theme.textTheme);
+  _components->set(theme.components);
   _workstation->set(AppTheme::workstation(theme));
   _helpers->set(AppTheme::helpers(theme));
   emit themeChanged();

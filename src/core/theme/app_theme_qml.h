@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QObject>
 #include <QQmlEngine>
-#include <QQmlPropertyMap>
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_groups_qml.h"
@@ -13,8 +12,8 @@
 // its own), following the theme mode the shell hands it. Values come in groups whose
 // properties notify when the mode switches, so that bindings such as
 // `AppTheme.colors.primary` or `AppTheme.workstation.panelGradient` follow it: colours,
-// workstation tokens and helpers as typed objects (the QML compiler compiles what reads
-// them), the type scale and component settings as property maps.
+// workstation tokens, helpers, the type scale and the component settings, all as typed
+// objects (the QML compiler and qmllint check what reads them).
 class AppThemeQml : public QObject {
   Q_OBJECT
   QML_NAMED_ELEMENT(AppTheme)
@@ -24,8 +23,8 @@ class AppThemeQml : public QObject {
   Q_PROPERTY(bool isDark READ isDark NOTIFY themeChanged)
   Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
   Q_PROPERTY(ThemeColorsQml *colors READ colors CONSTANT FINAL)
-  Q_PROPERTY(QQmlPropertyMap *text READ text CONSTANT)
-  Q_PROPERTY(QQmlPropertyMap *components READ components CONSTANT)
+  Q_PROPERTY(ThemeTextQml *text READ text CONSTANT FINAL)
+  Q_PROPERTY(ThemeComponentsQml *components READ components CONSTANT FINAL)
   Q_PROPERTY(ThemeWorkstationQml *workstation READ workstation CONSTANT FINAL)
   Q_PROPERTY(ThemeHelpersQml *helpers READ helpers CONSTANT FINAL)
 
@@ -42,8 +41,8 @@ class AppThemeQml : public QObject {
   QString fontFamily() const { return QString::fromLatin1(AppTheme::kFontFamily); }
 
   ThemeColorsQml *colors() const { return _colors; }
-  QQmlPropertyMap *text() const { return _text; }
-  QQmlPropertyMap *components() const { return _components; }
+  ThemeTextQml *text() const { return _text; }
+  ThemeComponentsQml *components() const { return _components; }
   ThemeWorkstationQml *workstation() const { return _workstation; }
   ThemeHelpersQml *helpers() const { return _helpers; }
 
@@ -67,7 +66,6 @@ class AppThemeQml : public QObject {
 
  private:
   void apply();
-  static void fill(QQmlPropertyMap *map, const QVariantMap &values);
 
   QString _mode = QStringLiteral("system");
   bool _systemDark = false;
@@ -76,8 +74,8 @@ class AppThemeQml : public QObject {
   AppThemeData _lightTheme;
   AppThemeData _darkTheme;
   ThemeColorsQml *_colors;
-  QQmlPropertyMap *_text;
-  QQmlPropertyMap *_components;
+  ThemeTextQml *_text;
+  ThemeComponentsQml *_components;
   ThemeWorkstationQml *_workstation;
   ThemeHelpersQml *_helpers;
 };

@@ -49,3 +49,54 @@ void ThemeHelpersQml::set(const QVariantMap &helpers) {
   take(_selectedListControlShadows, "selectedListControlShadows");
   if (differs) emit changed();
 }
+
+void ThemeTextStyleQml::set(const AppTextStyle &style) {
+  if (style.family == _s.family && style.size == _s.size && style.weight == _s.weight &&
+      style.height == _s.height && style.letterSpacing == _s.letterSpacing && style.color == _s.color)
+    return;
+  _s = style;
+  emit changed();
+}
+
+ThemeTextQml::ThemeTextQml(QObject *parent)
+    : QObject(parent),
+      _displayLarge(new ThemeTextStyleQml(this)),
+      _displayMedium(new ThemeTextStyleQml(this)),
+      _displaySmall(new ThemeTextStyleQml(this)),
+      _headlineLarge(new ThemeTextStyleQml(this)),
+      _headlineMedium(new ThemeTextStyleQml(this)),
+      _headlineSmall(new ThemeTextStyleQml(this)),
+      _titleLarge(new ThemeTextStyleQml(this)),
+      _titleMedium(new ThemeTextStyleQml(this)),
+      _titleSmall(new ThemeTextStyleQml(this)),
+      _bodyLarge(new ThemeTextStyleQml(this)),
+      _bodyMedium(new ThemeTextStyleQml(this)),
+      _bodySmall(new ThemeTextStyleQml(this)),
+      _labelLarge(new ThemeTextStyleQml(this)),
+      _labelMedium(new ThemeTextStyleQml(this)),
+      _labelSmall(new ThemeTextStyleQml(this)) {}
+
+void ThemeTextQml::set(const AppTextTheme &theme) {
+  _displayLarge->set(theme.displayLarge);
+  _displayMedium->set(theme.displayMedium);
+  _displaySmall->set(theme.displaySmall);
+  _headlineLarge->set(theme.headlineLarge);
+  _headlineMedium->set(theme.headlineMedium);
+  _headlineSmall->set(theme.headlineSmall);
+  _titleLarge->set(theme.titleLarge);
+  _titleMedium->set(theme.titleMedium);
+  _titleSmall->set(theme.titleSmall);
+  _bodyLarge->set(theme.bodyLarge);
+  _bodyMedium->set(theme.bodyMedium);
+  _bodySmall->set(theme.bodySmall);
+  _labelLarge->set(theme.labelLarge);
+  _labelMedium->set(theme.labelMedium);
+  _labelSmall->set(theme.labelSmall);
+}
+
+void ThemeComponentsQml::set(const QVariantMap &components) {
+  const QVariantMap scrollbar = components.value(QStringLiteral("scrollbar")).toMap();
+  if (scrollbar == _scrollbar) return;
+  _scrollbar = scrollbar;
+  emit changed();
+}

@@ -100,6 +100,114 @@ class ThemeColorsQml : public QObject {
   AppColorScheme _s;
 };
 
+// One role of the type scale (`AppTheme.text.bodyMedium.size`).
+class ThemeTextStyleQml : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(QString family READ family NOTIFY changed FINAL)
+  Q_PROPERTY(double size READ size NOTIFY changed FINAL)
+  Q_PROPERTY(int weight READ weight NOTIFY changed FINAL)
+  Q_PROPERTY(double lineHeight READ lineHeight NOTIFY changed FINAL)
+  Q_PROPERTY(double letterSpacing READ letterSpacing NOTIFY changed FINAL)
+  Q_PROPERTY(QColor color READ color NOTIFY changed FINAL)
+
+ public:
+  using QObject::QObject;
+  void set(const AppTextStyle &style);
+
+  QString family() const { return _s.family; }
+  double size() const { return _s.size; }
+  int weight() const { return _s.weight; }
+  double lineHeight() const { return _s.height; }
+  double letterSpacing() const { return _s.letterSpacing; }
+  QColor color() const { return _s.color; }
+
+ signals:
+  void changed();
+
+ private:
+  AppTextStyle _s;
+};
+
+// The fifteen roles of the type scale, each an object that notifies when the mode switch
+// gives it other values.
+class ThemeTextQml : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(ThemeTextStyleQml *displayLarge READ displayLarge CONSTANT FINAL)
+  Q_PROPERTY(ThemeTextStyleQml *displayMedium READ displayMedium CONSTANT FINAL)
+  Q_PROPERTY(ThemeTextStyleQml *displaySmall READ displaySmall CONSTANT FINAL)
+  Q_PROPERTY(ThemeTextStyleQml *headlineLarge READ headlineLarge CONSTANT FINAL)
+  Q_PROPERTY(ThemeTextStyleQml *headlineMedium READ headlineMedium CONSTANT FINAL)
+  Q_PROPERTY(ThemeTextStyleQml *headlineSmall READ headlineSmall CONSTANT FINAL)
+  Q_PROPERTY(ThemeTextStyleQml *titleLarge READ titleLarge CONSTANT FINAL)
+  Q_PROPERTY(ThemeTextStyleQml *titleMedium READ titleMedium CONSTANT FINAL)
+  Q_PROPERTY(ThemeTextStyleQml *titleSmall READ titleSmall CONSTANT FINAL)
+  Q_PROPERTY(ThemeTextStyleQml *bodyLarge READ bodyLarge CONSTANT FINAL)
+  Q_PROPERTY(ThemeTextStyleQml *bodyMedium READ bodyMedium CONSTANT FINAL)
+  Q_PROPERTY(ThemeTextStyleQml *bodySmall READ bodySmall CONSTANT FINAL)
+  Q_PROPERTY(ThemeTextStyleQml *labelLarge READ labelLarge CONSTANT FINAL)
+  Q_PROPERTY(ThemeTextStyleQml *labelMedium READ labelMedium CONSTANT FINAL)
+  Q_PROPERTY(ThemeTextStyleQml *labelSmall READ labelSmall CONSTANT FINAL)
+
+ public:
+  explicit ThemeTextQml(QObject *parent = nullptr);
+  void set(const AppTextTheme &theme);
+
+  ThemeTextStyleQml *displayLarge() const { return _displayLarge; }
+  ThemeTextStyleQml *displayMedium() const { return _displayMedium; }
+  ThemeTextStyleQml *displaySmall() const { return _displaySmall; }
+  ThemeTextStyleQml *headlineLarge() const { return _headlineLarge; }
+  ThemeTextStyleQml *headlineMedium() const { return _headlineMedium; }
+  ThemeTextStyleQml *headlineSmall() const { return _headlineSmall; }
+  ThemeTextStyleQml *titleLarge() const { return _titleLarge; }
+  ThemeTextStyleQml *titleMedium() const { return _titleMedium; }
+  ThemeTextStyleQml *titleSmall() const { return _titleSmall; }
+  ThemeTextStyleQml *bodyLarge() const { return _bodyLarge; }
+  ThemeTextStyleQml *bodyMedium() const { return _bodyMedium; }
+  ThemeTextStyleQml *bodySmall() const { return _bodySmall; }
+  ThemeTextStyleQml *labelLarge() const { return _labelLarge; }
+  ThemeTextStyleQml *labelMedium() const { return _labelMedium; }
+  ThemeTextStyleQml *labelSmall() const { return _labelSmall; }
+
+ private:
+  ThemeTextStyleQml *_displayLarge;
+  ThemeTextStyleQml *_displayMedium;
+  ThemeTextStyleQml *_displaySmall;
+  ThemeTextStyleQml *_headlineLarge;
+  ThemeTextStyleQml *_headlineMedium;
+  ThemeTextStyleQml *_headlineSmall;
+  ThemeTextStyleQml *_titleLarge;
+  ThemeTextStyleQml *_titleMedium;
+  ThemeTextStyleQml *_titleSmall;
+  ThemeTextStyleQml *_bodyLarge;
+  ThemeTextStyleQml *_bodyMedium;
+  ThemeTextStyleQml *_bodySmall;
+  ThemeTextStyleQml *_labelLarge;
+  ThemeTextStyleQml *_labelMedium;
+  ThemeTextStyleQml *_labelSmall;
+};
+
+// The component settings QML reads (`AppTheme.components.scrollbar.thickness`).
+class ThemeComponentsQml : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(QVariantMap scrollbar READ scrollbar NOTIFY changed FINAL)
+
+ public:
+  using QObject::QObject;
+  // The settings per component, as AppThemeData::components holds them.
+  void set(const QVariantMap &components);
+
+  QVariantMap scrollbar() const { return _scrollbar; }
+
+ signals:
+  void changed();
+
+ private:
+  QVariantMap _scrollbar;
+};
+
 class ThemeWorkstationQml : public QObject {
   Q_OBJECT
   QML_ANONYMOUS

@@ -153,7 +153,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         contentWidth: width
         contentHeight: Math.max(height, card.height + 2 * page.metrics.outerInsetY)
-        onMovementStarted: Qt.inputMethod.hide()
+        onMovementStarted: Qt.inputMethod.hide() // qmllint disable type
 
         Item {
             id: card

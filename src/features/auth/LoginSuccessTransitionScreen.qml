@@ -18,7 +18,7 @@ Item {
     Component.onCompleted: {
         ctl.start();
         // The page under the cover is the home page.
-        Qt.callLater(function() { AppNavigator.setCurrentScreen("home"); });
+        Qt.callLater(function() { AppNavigator.setCurrentScreen("home"); }); // qmllint disable type
     }
     Component.onDestruction: ctl.stop()
 

@@ -2,8 +2,9 @@ import QtQuick
 import Ravovod
 
 // The chip editor of a list field: the values as removable chips (or "No … added yet"), and
-// an input line of at most 40 characters; Enter or the add button hands the input to
-// `append`, which says whether to clear it. The add button carries its text from 254 px.
+// an input line of at most 40 characters; Enter or the add button hands the input on with
+// `appendRequested`, whose handler calls `clearInput()` once the value is taken. The add
+// button carries its text from 254 px.
 Column {
     id: editor
 
@@ -12,15 +13,16 @@ Column {
     property string hint: ""
     property var values: []
     property bool editable: true
-    // (input) -> bool: true clears the input.
-    property var append: null
+    signal appendRequested(string input)
     signal removed(string value)
 
     spacing: 6
 
     function _add() {
-        if (!editable || !append) return;
-        if (append(input.text)) input.text = "";
+        if (editable) appendRequested(input.text);
+    }
+    function clearInput() {
+        input.text = "";
     }
 
     ContactCardFieldHeader { width: parent.width; label: editor.label; help: editor.help }

@@ -53,7 +53,7 @@ Basic.Popup {
         border.color: AppTheme.colors.outlineVariant
     }
 
-    contentItem: Column {
+    contentItem: Column { // qmllint disable deferred-property-id
         spacing: 8
         Row {
             visible: !picker.choosingTime

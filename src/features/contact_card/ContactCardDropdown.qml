@@ -83,20 +83,21 @@ Column {
                 clip: true
                 model: dropdown.options
                 delegate: Rectangle {
+                    id: option
                     required property var modelData
                     required property int index
                     objectName: "contactCardDropdownOption"
                     width: list.width
                     height: 32
                     radius: 8
-                    color: optionMouse.containsMouse || index === dropdown.selectedIndex
+                    color: optionMouse.containsMouse || option.index === dropdown.selectedIndex
                            ? AppTheme.withAlpha(AppTheme.colors.primary, 0.08) : "transparent"
                     Text {
                         anchors.fill: parent
                         anchors.leftMargin: 10
                         anchors.rightMargin: 10
                         verticalAlignment: Text.AlignVCenter
-                        text: modelData.label
+                        text: option.modelData.label
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: AppTheme.colors.onSurface
@@ -109,7 +110,7 @@ Column {
                         hoverEnabled: true
                         onClicked: {
                             popup.close();
-                            dropdown.chosen(String(modelData.value).trim());
+                            dropdown.chosen(String(option.modelData.value).trim());
                         }
                     }
                 }

@@ -18,7 +18,7 @@ Item {
     readonly property bool system: spec ? spec.system : false
     readonly property int revision: card ? card.formRevision : 0
 
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    implicitHeight: loader.item ? (loader.item as Item).implicitHeight : 0
 
     Loader {
         id: loader
@@ -68,6 +68,7 @@ Item {
     Component {
         id: intentKind
         Column {
+            id: intentColumn
             spacing: 4
             readonly property string current: field.card.text(field.key, field.revision, field.card.dirty)
             readonly property real chipWidth: field.width >= 220 ? -1 : Math.max((field.width - 4) / 2, 0)
@@ -81,9 +82,9 @@ Item {
                         required property var modelData
                         objectName: "contactCardIntentChip"
                         text: modelData.label
-                        fixedWidth: Math.max(parent.parent.chipWidth, 0)
+                        fixedWidth: Math.max(intentColumn.chipWidth, 0)
                         maxWidth: field.width
-                        selected: parent.parent.current === modelData.value
+                        selected: intentColumn.current === modelData.value
                         enabled: field.editable
                         onTapped: field.card.setText(field.key, modelData.value)
                     }
@@ -99,13 +100,14 @@ Item {
             hint: field.spec.hint
             editable: field.editable
             values: field.card.list(field.key, field.revision, field.card.dirty)
-            append: (input) => field.card.appendChip(field.key, input)
+            onAppendRequested: (input) => { if (field.card.appendChip(field.key, input)) clearInput(); }
             onRemoved: (value) => field.card.removeChip(field.key, value)
         }
     }
     Component {
         id: optionsKind
         Column {
+            id: optionsColumn
             spacing: 4
             readonly property var selectedValues: field.card.customList(field.key, field.revision, field.card.dirty)
             ContactCardFieldHeader { width: parent.width; label: field.spec.label; help: field.spec.help }
@@ -119,10 +121,10 @@ Item {
                         objectName: "contactCardOptionChip"
                         text: modelData.label
                         maxWidth: field.width
-                        selected: parent.parent.selectedValues.indexOf(modelData.value) >= 0
+                        selected: optionsColumn.selectedValues.indexOf(modelData.value) >= 0
                         enabled: field.editable
                         onTapped: {
-                            const list = parent.parent.selectedValues.slice();
+                            const list = optionsColumn.selectedValues.slice();
                             const at = list.indexOf(modelData.value);
                             if (at >= 0) list.splice(at, 1); else list.push(modelData.value);
                             field.card.setCustomList(field.key, list);
@@ -149,6 +151,7 @@ Item {
     Component {
         id: booleanKind
         Column {
+            id: flagColumn
             spacing: 4
             readonly property bool on: field.card.customFlag(field.key, field.revision, field.card.dirty)
             ContactCardFieldHeader { width: parent.width; label: field.spec.label; help: field.spec.help }
@@ -158,7 +161,7 @@ Item {
                 Text {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    text: parent.parent.on ? qsTr("已开启") : qsTr("未开启")
+                    text: flagColumn.on ? qsTr("已开启") : qsTr("未开启")
                     textFormat: Text.PlainText
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
@@ -173,20 +176,20 @@ Item {
                     height: 22
                     radius: 11
                     opacity: field.editable ? 1 : 0.5
-                    color: parent.parent.on ? AppTheme.colors.primary : AppTheme.colors.surfaceContainerHigh
+                    color: flagColumn.on ? AppTheme.colors.primary : AppTheme.colors.surfaceContainerHigh
                     border.width: 1
                     border.color: AppTheme.colors.outlineVariant
                     Rectangle {
                         width: 16; height: 16; radius: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        x: track.parent.parent.on ? parent.width - width - 3 : 3
-                        color: track.parent.parent.on ? AppTheme.colors.onPrimary : AppTheme.colors.outline
+                        x: flagColumn.on ? parent.width - width - 3 : 3
+                        color: flagColumn.on ? AppTheme.colors.onPrimary : AppTheme.colors.outline
                     }
                     MouseArea {
                         anchors.fill: parent
                         enabled: field.editable
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: field.card.setCustomFlag(field.key, !track.parent.parent.on)
+                        onClicked: field.card.setCustomFlag(field.key, !flagColumn.on)
                     }
                 }
             }

@@ -86,7 +86,7 @@ Item {
                                 x: 12; y: 14; spacing: 10
                                 Repeater {
                                     model: 3
-                                    Rectangle { width: form.width * (0.7 - index * 0.15); height: 12; radius: 6; color: AppTheme.colors.surfaceContainerHigh }
+                                    Rectangle { required property int index; width: form.width * (0.7 - index * 0.15); height: 12; radius: 6; color: AppTheme.colors.surfaceContainerHigh }
                                 }
                             }
                         }

@@ -23,6 +23,7 @@ Rectangle {
     border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6)
 
     component StatusBadge: Rectangle {
+        id: statusBadge
         property bool compact: false
         objectName: "contactCardSummaryBadge"
         width: badgeRow.implicitWidth + (compact ? 12 : 16)
@@ -37,7 +38,7 @@ Rectangle {
             ContactCardGlyph {
                 anchors.verticalCenter: parent.verticalCenter
                 name: summary.exists ? "badge" : "edit_note"
-                size: parent.parent.compact ? 11 : 13
+                size: statusBadge.compact ? 11 : 13
                 color: summary.exists ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onTertiaryContainer
             }
             Text {

@@ -177,6 +177,7 @@ DashboardSectionCard {
                     model: [{ icon: "shield", text: qsTr("无风险标记") }, { icon: "calendar", text: qsTr("无到期账号") },
                             { icon: "read_mail", text: qsTr("未读已清零") }]
                     delegate: Rectangle {
+                        id: clearChip
                         required property var modelData
                         width: chip.implicitWidth + 20
                         height: 28
@@ -186,10 +187,10 @@ DashboardSectionCard {
                             id: chip
                             anchors.centerIn: parent
                             spacing: 6
-                            OverviewGlyph { anchors.verticalCenter: parent.verticalCenter; size: 15; name: modelData.icon; color: AppTheme.colors.secondary }
+                            OverviewGlyph { anchors.verticalCenter: parent.verticalCenter; size: 15; name: clearChip.modelData.icon; color: AppTheme.colors.secondary }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: modelData.text
+                                text: clearChip.modelData.text
                                 textFormat: Text.PlainText
                                 font.pixelSize: 12
                                 color: AppTheme.colors.onSecondaryContainer

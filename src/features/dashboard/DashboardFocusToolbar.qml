@@ -85,14 +85,15 @@ Rectangle {
                     Repeater {
                         model: toolbar.narrow ? 0 : 4
                         delegate: Rectangle {
+                            id: focusChoice
                             required property int index
-                            readonly property bool selected: index === toolbar.screenState.focusFilter
-                            objectName: "focusChoice_" + index
+                            readonly property bool selected: focusChoice.index === toolbar.screenState.focusFilter
+                            objectName: "focusChoice_" + focusChoice.index
                             width: choices.width / 4
                             height: 40
-                            color: selected ? AppTheme.colors.secondaryContainer : "transparent"
+                            color: focusChoice.selected ? AppTheme.colors.secondaryContainer : "transparent"
                             Rectangle {
-                                visible: index > 0
+                                visible: focusChoice.index > 0
                                 width: 1
                                 height: parent.height
                                 color: AppTheme.colors.outlineVariant
@@ -103,25 +104,25 @@ Rectangle {
                                 OverviewGlyph {
                                     anchors.verticalCenter: parent.verticalCenter
                                     size: 16
-                                    name: toolbar.texts.focusIcon(index)
-                                    color: selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurfaceVariant
+                                    name: toolbar.texts.focusIcon(focusChoice.index)
+                                    color: focusChoice.selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurfaceVariant
                                 }
                                 Text {
                                     objectName: "focusLabel"
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: Math.min(implicitWidth, choices.width / 4 - 40)
-                                    text: toolbar.texts.focusLabel(index)
+                                    text: toolbar.texts.focusLabel(focusChoice.index)
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font.pixelSize: 13
                                     font.weight: Font.Medium
-                                    color: selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
+                                    color: focusChoice.selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
                                 }
                             }
                             MouseArea {
                                 anchors.fill: parent
                                 cursorShape: Qt.PointingHandCursor
-                                onClicked: toolbar.screenState.setFocusFilter(index)
+                                onClicked: toolbar.screenState.setFocusFilter(focusChoice.index)
                             }
                         }
                     }
@@ -136,14 +137,15 @@ Rectangle {
                 Repeater {
                     model: toolbar.narrow ? 4 : 0
                     delegate: Rectangle {
+                        id: focusChip
                         required property int index
-                        readonly property bool selected: index === toolbar.screenState.focusFilter
-                        objectName: "focusChoice_" + index
+                        readonly property bool selected: focusChip.index === toolbar.screenState.focusFilter
+                        objectName: "focusChoice_" + focusChip.index
                         width: chipRow.implicitWidth + 24
                         height: 32
                         radius: 8
-                        color: selected ? AppTheme.colors.secondaryContainer : "transparent"
-                        border.width: selected ? 0 : 1
+                        color: focusChip.selected ? AppTheme.colors.secondaryContainer : "transparent"
+                        border.width: focusChip.selected ? 0 : 1
                         border.color: AppTheme.colors.outlineVariant
                         Row {
                             id: chipRow
@@ -152,22 +154,22 @@ Rectangle {
                             OverviewGlyph {
                                 anchors.verticalCenter: parent.verticalCenter
                                 size: 16
-                                name: toolbar.texts.focusIcon(index)
-                                color: selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurfaceVariant
+                                name: toolbar.texts.focusIcon(focusChip.index)
+                                color: focusChip.selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurfaceVariant
                             }
                             Text {
                                 objectName: "focusLabel"
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: toolbar.texts.focusLabel(index)
+                                text: toolbar.texts.focusLabel(focusChip.index)
                                 textFormat: Text.PlainText
                                 font.pixelSize: 13
-                                color: selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
+                                color: focusChip.selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
                             }
                         }
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: toolbar.screenState.setFocusFilter(index)
+                            onClicked: toolbar.screenState.setFocusFilter(focusChip.index)
                         }
                     }
                 }

@@ -36,7 +36,7 @@ class DashboardScreenState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(int allAccounts READ allAccounts NOTIFY figuresChanged FINAL)
   Q_PROPERTY(int totalAccounts READ totalAccounts NOTIFY figuresChanged FINAL)
   Q_PROPERTY(int onlineAccounts READ onlineAccounts NOTIFY figuresChanged FINAL)
-  Q_PROPERTY(qint64 pendingWorkload READ pendingWorkload NOTIFY figuresChanged FINAL)
+  Q_PROPERTY(double pendingWorkload READ pendingWorkload NOTIFY figuresChanged FINAL)
   Q_PROPERTY(int offlineAccounts READ offlineAccounts NOTIFY figuresChanged FINAL)
   Q_PROPERTY(int expiredAccounts READ expiredAccounts NOTIFY figuresChanged FINAL)
   Q_PROPERTY(int riskAccounts READ riskAccounts NOTIFY figuresChanged FINAL)

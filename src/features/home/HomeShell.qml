@@ -52,7 +52,8 @@ Item {
     }
 
     // The "home-chat" preview: the first account's chat workspace, its conversation open.
-    AccountsListModel {
+    // Held by a property, not a child: qmllint cannot see the model's QObject base (a template).
+    readonly property AccountsListModel _previewAccountsModel: AccountsListModel {
         id: previewAccounts
         source: home.root && (home.root.previewScreen === "home-chat" || home.root.previewScreen === "home-view-tiktok"
                               || home.root.previewScreen.startsWith("home-panel-")
@@ -61,7 +62,8 @@ Item {
         // not opened without the right to view messages), whichever comes last.
         function pickFirst() {
             if (count > 0 && home.selectedAccountId === "" && screenState.canViewMessages) {
-                screenState.selectAccount(String(get(0).accountId));
+                const { accountId } = get(0);
+                screenState.selectAccount(String(accountId));
                 if (!screenState.leftCollapsed && home._preview === "home-chat") screenState.toggleLeftCollapse();
             }
         }

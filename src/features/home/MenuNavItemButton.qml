@@ -79,7 +79,7 @@ Item {
             color: AppTheme.colors.surfaceContainerHigh
             border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.5)
         }
-        contentItem: Column {
+        contentItem: Column { // qmllint disable deferred-property-id
             spacing: 2
             Repeater {
                 model: button.entries

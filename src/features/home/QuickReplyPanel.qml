@@ -135,9 +135,10 @@ Item {
                               label: panel.compact ? qsTr("筛选") : qsTr("当前筛选"), value: st.filteredCount }
                         ]
                         delegate: Rectangle {
+                            id: summaryChip
                             required property var modelData
-                            objectName: modelData.name
-                            property string label: modelData.label
+                            objectName: summaryChip.modelData.name
+                            property string label: summaryChip.modelData.label
                             width: (summaryColumn.width - 8) / 2
                             height: 28
                             radius: 9
@@ -146,19 +147,19 @@ Item {
                                 x: 8
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 4
-                                ChatGlyph { name: modelData.glyph; size: 13; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
+                                ChatGlyph { name: summaryChip.modelData.glyph; size: 13; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: modelData.label
+                                    text: summaryChip.modelData.label
                                     textFormat: Text.PlainText
                                     color: AppTheme.colors.onSurfaceVariant
                                     font.family: AppTheme.fontFamily
                                     font.pixelSize: 11
                                 }
                                 Text {
-                                    objectName: modelData.name + "Value"
+                                    objectName: summaryChip.modelData.name + "Value"
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: modelData.value
+                                    text: summaryChip.modelData.value
                                     color: AppTheme.colors.onSurface
                                     font.family: AppTheme.fontFamily
                                     font.pixelSize: 12
@@ -246,30 +247,31 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 model: st.categories
                 delegate: Rectangle {
+                    id: categoryChip
                     required property string value
                     required property string label
                     required property int accent
                     required property bool selected
-                    objectName: "quickReplyCategoryChip_" + value
+                    objectName: "quickReplyCategoryChip_" + categoryChip.value
                     height: 28
                     width: chipLabel.implicitWidth + 24
                     radius: 14
-                    color: selected ? AppTheme.withAlpha(AppTheme.colors.primary, 0.16) : AppTheme.colors.surfaceContainerLow
+                    color: categoryChip.selected ? AppTheme.withAlpha(AppTheme.colors.primary, 0.16) : AppTheme.colors.surfaceContainerLow
                     border.width: 1
-                    border.color: selected ? AppTheme.colors.primary : AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.8)
-                    Rectangle { x: 7; width: 4; height: 4; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: panel.accentColor(parent.accent) }
+                    border.color: categoryChip.selected ? AppTheme.colors.primary : AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.8)
+                    Rectangle { x: 7; width: 4; height: 4; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: panel.accentColor(categoryChip.accent) }
                     Text {
                         id: chipLabel
                         x: 14
                         anchors.verticalCenter: parent.verticalCenter
-                        text: label
+                        text: categoryChip.label
                         textFormat: Text.PlainText
-                        color: selected ? AppTheme.colors.primary : AppTheme.colors.onSurface
+                        color: categoryChip.selected ? AppTheme.colors.primary : AppTheme.colors.onSurface
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 12
-                        font.weight: selected ? Font.DemiBold : Font.Normal
+                        font.weight: categoryChip.selected ? Font.DemiBold : Font.Normal
                     }
-                    TapHandler { onTapped: st.selectCategory(value) }
+                    TapHandler { onTapped: st.selectCategory(categoryChip.value) }
                 }
             }
             QuickReplyButton {
@@ -579,7 +581,7 @@ Item {
             border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.8)
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 18; color: parent.color }
         }
-        contentItem: Item {
+        contentItem: Item { // qmllint disable deferred-property-id
             Rectangle { anchors.horizontalCenter: parent.horizontalCenter; y: 8; width: 36; height: 4; radius: 2; color: AppTheme.colors.outlineVariant }
             Row {
                 id: pickerTitle
@@ -622,25 +624,26 @@ Item {
                 spacing: 4
                 model: st.categories
                 delegate: Rectangle {
+                    id: pickerRow
                     required property string value
                     required property string label
                     required property bool recent
                     required property bool selected
-                    objectName: "quickReplyPickerRow_" + value
+                    objectName: "quickReplyPickerRow_" + pickerRow.value
                     width: ListView.view.width
                     height: 40
                     radius: 10
-                    color: selected ? AppTheme.withAlpha(AppTheme.colors.primary, 0.12) : "transparent"
+                    color: pickerRow.selected ? AppTheme.withAlpha(AppTheme.colors.primary, 0.12) : "transparent"
                     Item {
                         id: mark
                         x: 10
                         width: 16
                         height: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        ChatGlyph { anchors.centerIn: parent; visible: selected; name: "check_circle"; size: 16; color: AppTheme.colors.primary }
+                        ChatGlyph { anchors.centerIn: parent; visible: pickerRow.selected; name: "check_circle"; size: 16; color: AppTheme.colors.primary }
                         Rectangle {
                             anchors.centerIn: parent
-                            visible: !selected
+                            visible: !pickerRow.selected
                             width: 14
                             height: 14
                             radius: 7
@@ -654,7 +657,7 @@ Item {
                         anchors.leftMargin: 10
                         anchors.right: history.left
                         anchors.verticalCenter: parent.verticalCenter
-                        text: label
+                        text: pickerRow.label
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: AppTheme.colors.onSurface
@@ -666,7 +669,7 @@ Item {
                         anchors.right: parent.right
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: recent
+                        visible: pickerRow.recent
                         name: "clock"
                         size: 14
                         color: AppTheme.colors.onSurfaceVariant
@@ -674,7 +677,7 @@ Item {
                     TapHandler {
                         onTapped: {
                             picker.close();
-                            st.selectCategory(value);
+                            st.selectCategory(pickerRow.value);
                         }
                     }
                 }

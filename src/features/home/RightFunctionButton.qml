@@ -24,7 +24,7 @@ Item {
     readonly property bool pulseActive: shouldPulse && hasAttentionState
     readonly property string tooltip: isDisabled ? disabledHint : (tooltipMessage.length > 0 ? tooltipMessage : label)
     // The pulse value (0 … 1) and the breathing strength it gives.
-    property real pulse: 0
+    property real pulse
     readonly property real breath: pulseActive ? (1 - Math.cos(2 * Math.PI * pulse)) / 2 : 0
 
     implicitWidth: 48

@@ -42,10 +42,11 @@ Item {
     Repeater {
         model: chart.source.gridLabels.length
         delegate: Item {
+            id: gridLine
             required property int index
             Rectangle {
                 x: chart.plotX
-                y: 4 + chart.source.gridY[index]
+                y: 4 + chart.source.gridY[gridLine.index]
                 width: chart.plotWidth
                 height: 1
                 color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, chart.gridAlpha)
@@ -54,9 +55,9 @@ Item {
                 objectName: "axisLabel"
                 x: 0
                 width: chart.axisBand - 6
-                y: 4 + chart.source.gridY[index] - height / 2
+                y: 4 + chart.source.gridY[gridLine.index] - height / 2
                 horizontalAlignment: Text.AlignRight
-                text: chart.source.gridLabels[index]
+                text: chart.source.gridLabels[gridLine.index]
                 textFormat: Text.PlainText
                 font.pixelSize: 10
                 color: AppTheme.colors.onSurfaceVariant

@@ -31,15 +31,16 @@ Item {
             Repeater {
                 model: selector.segmented ? selector.options : []
                 delegate: Rectangle {
+                    id: segment
                     required property var modelData
                     required property int index
-                    readonly property bool selected: modelData.value === selector.current
-                    objectName: "segment_" + modelData.value
+                    readonly property bool selected: segment.modelData.value === selector.current
+                    objectName: "segment_" + segment.modelData.value
                     width: selector.width / selector.options.length
                     height: 40
-                    color: selected ? AppTheme.colors.secondaryContainer : "transparent"
+                    color: segment.selected ? AppTheme.colors.secondaryContainer : "transparent"
                     Rectangle {
-                        visible: index > 0
+                        visible: segment.index > 0
                         width: 1
                         height: parent.height
                         color: AppTheme.colors.outlineVariant
@@ -49,19 +50,19 @@ Item {
                         spacing: 6
                         width: Math.min(implicitWidth, parent.width - 12)
                         StatsGlyph {
-                            name: modelData.icon
+                            name: segment.modelData.icon
                             size: 16
-                            color: selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
+                            color: segment.selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Text {
                             width: Math.min(implicitWidth, parent.parent.width - 40)
-                            text: modelData.label
+                            text: segment.modelData.label
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
-                            color: selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
+                            color: segment.selected ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
@@ -82,22 +83,23 @@ Item {
         Repeater {
             model: selector.segmented ? [] : selector.options
             delegate: Rectangle {
+                id: chip
                 required property var modelData
-                readonly property bool selected: modelData.value === selector.current
-                objectName: "chip_" + modelData.value
+                readonly property bool selected: chip.modelData.value === selector.current
+                objectName: "chip_" + chip.modelData.value
                 width: chipRow.implicitWidth + 24
                 height: 32
                 radius: 8
-                color: selected ? AppTheme.colors.secondaryContainer : "transparent"
-                border.width: selected ? 0 : 1
+                color: chip.selected ? AppTheme.colors.secondaryContainer : "transparent"
+                border.width: chip.selected ? 0 : 1
                 border.color: AppTheme.colors.outlineVariant
                 Row {
                     id: chipRow
                     anchors.centerIn: parent
                     spacing: 6
-                    StatsGlyph { name: modelData.icon; size: 16; color: AppTheme.colors.onSurface; anchors.verticalCenter: parent.verticalCenter }
+                    StatsGlyph { name: chip.modelData.icon; size: 16; color: AppTheme.colors.onSurface; anchors.verticalCenter: parent.verticalCenter }
                     Text {
-                        text: modelData.label
+                        text: chip.modelData.label
                         textFormat: Text.PlainText
                         font.pixelSize: 13
                         color: AppTheme.colors.onSurface

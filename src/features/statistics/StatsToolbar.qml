@@ -42,7 +42,7 @@ Rectangle {
                     objectName: "windowSelector"
                     width: toolbar.sectionWidth
                     current: toolbar.screenState.observationWindow
-                    options: [0, 1, 2].map(w => ({ value: w, label: toolbar.texts.windowLabel(w), icon: toolbar.texts.windowIcon(w) }))
+                    options: { const windows = [0, 1, 2]; return windows.map(w => ({ value: w, label: toolbar.texts.windowLabel(w), icon: toolbar.texts.windowIcon(w) })); }
                     onChosen: (value) => toolbar.screenState.setObservationWindow(value)
                 }
             }
@@ -61,7 +61,7 @@ Rectangle {
                     objectName: "focusSelector"
                     width: toolbar.sectionWidth
                     current: toolbar.screenState.focusFilter
-                    options: [0, 1, 2, 3, 4].map(f => ({ value: f, label: toolbar.texts.focusLabel(f), icon: toolbar.texts.focusIcon(f) }))
+                    options: { const filters = [0, 1, 2, 3, 4]; return filters.map(f => ({ value: f, label: toolbar.texts.focusLabel(f), icon: toolbar.texts.focusIcon(f) })); }
                     onChosen: (value) => toolbar.screenState.setFocusFilter(value)
                 }
             }

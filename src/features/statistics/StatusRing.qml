@@ -38,7 +38,7 @@ Item {
             required property string percentText
             required property real labelX
             required property real labelY
-            objectName: "slice_" + rowKey
+            objectName: "slice_" + slice.rowKey
             anchors.fill: parent
             Shape {
                 anchors.fill: parent
@@ -51,9 +51,9 @@ Item {
             }
             Text {
                 objectName: "sliceTitle"
-                x: labelX - width / 2
-                y: labelY - height / 2
-                text: percentText
+                x: slice.labelX - width / 2
+                y: slice.labelY - height / 2
+                text: slice.percentText
                 textFormat: Text.PlainText
                 font.pixelSize: 10
                 font.weight: Font.ExtraBold

@@ -49,7 +49,8 @@ Item {
         id: picture
         anchors.fill: parent
         source: avatar.source
-        sourceSize: Qt.size(Math.ceil(avatar.size * 2), Math.ceil(avatar.size * 2))
+        sourceSize.width: Math.ceil(avatar.size * 2)
+        sourceSize.height: Math.ceil(avatar.size * 2)
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         cache: true

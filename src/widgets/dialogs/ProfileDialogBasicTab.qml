@@ -101,6 +101,7 @@ Flickable {
                             qsTr("文件大小不超过 2MB")
                         ]
                         delegate: Row {
+                            id: requirementRow
                             required property string modelData
                             spacing: 8
                             ProfileDialogIcon {
@@ -111,7 +112,7 @@ Flickable {
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: modelData
+                                text: requirementRow.modelData
                                 color: AppTheme.colors.onSurfaceVariant
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 13

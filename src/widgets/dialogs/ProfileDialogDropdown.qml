@@ -51,22 +51,23 @@ ComboBox {
         color: AppTheme.colors.onSurfaceVariant
     }
     delegate: ItemDelegate {
+        id: option
         required property var modelData
         required property int index
         width: box.width
         height: 36
-        highlighted: box.highlightedIndex === index
+        highlighted: box.highlightedIndex === option.index
         contentItem: Text {
-            text: modelData.label
-            color: modelData.value === box.value ? AppTheme.colors.primary : AppTheme.colors.onSurface
+            text: option.modelData.label
+            color: option.modelData.value === box.value ? AppTheme.colors.primary : AppTheme.colors.onSurface
             font.family: AppTheme.fontFamily
             font.pixelSize: 14
-            font.weight: modelData.value === box.value ? Font.DemiBold : Font.Normal
+            font.weight: option.modelData.value === box.value ? Font.DemiBold : Font.Normal
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
         }
         background: Rectangle {
-            color: parent.highlighted ? AppTheme.withAlpha(AppTheme.colors.primary, 0.1) : "transparent"
+            color: option.highlighted ? AppTheme.withAlpha(AppTheme.colors.primary, 0.1) : "transparent"
         }
     }
     popup: Popup {

@@ -80,7 +80,7 @@ Flickable {
             ProfileDialogDropdown {
                 objectName: "replyLanguageDropdown"
                 width: parent.width
-                options: page.vm ? page.vm.replyLanguageCodes.map(c => ({ value: c, label: page.vm.replyLanguageLabel(c, Qt.uiLanguage) })) : []
+                options: page.vm ? Array.from(page.vm.replyLanguageCodes).map(c => ({ value: c, label: page.vm.replyLanguageLabel(c, Qt.uiLanguage) })) : []
                 value: page.vm ? page.vm.defaultReplyLanguage : ""
                 onChosen: (v) => page.vm.defaultReplyLanguage = v
             }

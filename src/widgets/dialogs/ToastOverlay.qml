@@ -68,6 +68,7 @@ Item {
     Repeater {
         model: ToastHelper.loadingToasts
         delegate: Item {
+            id: loadingToast
             required property var modelData
             objectName: "loadingToast"
             anchors.fill: overlay
@@ -98,7 +99,7 @@ Item {
                         objectName: "loadingToastMessage"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, 320)
-                        text: modelData.message
+                        text: loadingToast.modelData.message
                         color: "white"
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14

@@ -20,7 +20,7 @@ class ConversationListModel : public KeyedListModel<Conversation> {
   QML_UNCREATABLE("ConversationListModel belongs to MessageProvider")
   Q_PROPERTY(int count READ count NOTIFY countChanged)
   // The sum of the listed conversations' unread counts.
-  Q_PROPERTY(qint64 unreadTotal READ unreadTotal NOTIFY unreadTotalChanged)
+  Q_PROPERTY(double unreadTotal READ unreadTotal NOTIFY unreadTotalChanged)
 
  public:
   static constexpr int kBatchMs = 16;

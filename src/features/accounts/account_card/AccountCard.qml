@@ -223,7 +223,7 @@ Item {
             y: 10
             width: card.width - 20
             // Before the details: the height of the picture column with its pin button.
-            implicitHeight: details.item ? details.item.implicitHeight : 70
+            implicitHeight: details.item ? (details.item as Item).implicitHeight : 70
             height: implicitHeight
 
             AccountCardAvatar {

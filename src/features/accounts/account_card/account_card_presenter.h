@@ -50,7 +50,7 @@ class AccountCardPresenter : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool isPinned READ isPinned NOTIFY changed)
   Q_PROPERTY(bool isAiAutoReply READ isAiAutoReply NOTIFY changed)
   Q_PROPERTY(QString status READ status NOTIFY changed)
-  Q_PROPERTY(qint64 notificationCount READ notificationCount NOTIFY changed)
+  Q_PROPERTY(double notificationCount READ notificationCount NOTIFY changed)
   Q_PROPERTY(bool showStatusDot READ showStatusDot NOTIFY changed)
   Q_PROPERTY(QString statusColor READ statusColor NOTIFY changed)
   Q_PROPERTY(QString unreadText READ unreadText NOTIFY changed)

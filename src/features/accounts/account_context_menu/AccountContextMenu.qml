@@ -240,9 +240,12 @@ Item {
             Repeater {
                 model: root._entries
                 Column {
+                    id: menuEntry
+                    required property int index
+                    required property var modelData
                     width: menuColumn.width
                     Rectangle {
-                        visible: index === 0 || modelData.dividerBefore
+                        visible: menuEntry.index === 0 || menuEntry.modelData.dividerBefore
                         width: parent.width
                         height: visible ? 9 : 0
                         color: "transparent"
@@ -255,13 +258,13 @@ Item {
                     }
                     Rectangle {
                         id: entryRow
-                        objectName: "menuEntry_" + modelData.value
-                        readonly property bool entryEnabled: modelData.enabled
-                        readonly property bool highlighted: root._highlighted === index
+                        objectName: "menuEntry_" + menuEntry.modelData.value
+                        readonly property bool entryEnabled: menuEntry.modelData.enabled
+                        readonly property bool highlighted: root._highlighted === menuEntry.index
                         readonly property color ink: entryEnabled ? AppTheme.colors.onSurface
                                                                   : AppTheme.withAlpha(AppTheme.colors.onSurface, 0.38)
                         signal clicked()
-                        onClicked: root.choose(modelData.value)
+                        onClicked: root.choose(menuEntry.modelData.value)
                         width: parent.width
                         height: 38
                         radius: 8
@@ -271,19 +274,19 @@ Item {
                             id: entryIcon
                             x: 10
                             anchors.verticalCenter: parent.verticalCenter
-                            name: modelData.icon
-                            filled: modelData.icon === "pin_filled"
+                            name: menuEntry.modelData.icon
+                            filled: menuEntry.modelData.icon === "pin_filled"
                             size: 17
-                            color: entryRow.entryEnabled ? root._accent(modelData.color) : entryRow.ink
+                            color: entryRow.entryEnabled ? root._accent(menuEntry.modelData.color) : entryRow.ink
                         }
                         Text {
-                            objectName: "menuEntryLabel_" + modelData.value
+                            objectName: "menuEntryLabel_" + menuEntry.modelData.value
                             anchors.left: entryIcon.right
                             anchors.leftMargin: 10
                             anchors.right: hintBox.visible ? hintBox.left : parent.right
                             anchors.rightMargin: 8
                             anchors.verticalCenter: parent.verticalCenter
-                            text: modelData.label
+                            text: menuEntry.modelData.label
                             color: entryRow.ink
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 13
@@ -292,8 +295,8 @@ Item {
                         }
                         Rectangle {
                             id: hintBox
-                            objectName: "menuEntryHint_" + modelData.value
-                            visible: entryRow.entryEnabled && modelData.hint !== ""
+                            objectName: "menuEntryHint_" + menuEntry.modelData.value
+                            visible: entryRow.entryEnabled && menuEntry.modelData.hint !== ""
                             anchors.right: parent.right
                             anchors.rightMargin: 10
                             anchors.verticalCenter: parent.verticalCenter
@@ -306,7 +309,7 @@ Item {
                             Text {
                                 id: hintText
                                 anchors.centerIn: parent
-                                text: modelData.hint
+                                text: menuEntry.modelData.hint
                                 color: AppTheme.colors.onSurfaceVariant
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 10
@@ -333,7 +336,8 @@ Item {
     readonly property string _preview: WindowContext.root && WindowContext.root.previewScreen
                                        ? WindowContext.root.previewScreen : ""
     readonly property bool _previewing: _preview === "home-contextmenu" || _preview === "home-popover"
-    AccountsListModel {
+    // Held by a property, not a child: qmllint cannot see the model's QObject base (a template).
+    readonly property AccountsListModel _previewAccountsModel: AccountsListModel {
         id: previewAccounts
         source: root._previewing && WindowContext.root ? WindowContext.root.accountProvider : null
     }
@@ -352,7 +356,8 @@ Item {
             var chosen = previewAccounts.get(0)
             for (var i = 0; i < previewAccounts.count; ++i) {
                 var a = previewAccounts.get(i)
-                if (a.proxy && a.proxyMode !== "disabled") { chosen = a; break }
+                const { proxy, proxyMode } = a
+                if (proxy && proxyMode !== "disabled") { chosen = a; break }
             }
             popoverPreview.account = chosen
         }

@@ -247,6 +247,7 @@ Item {
     }
 
     component QuickAction: Rectangle {
+        id: quickAction
         property string icon: ""
         property string label: ""
         height: 30
@@ -262,13 +263,13 @@ Item {
             spacing: 5
             AccountViewIcon {
                 anchors.verticalCenter: parent.verticalCenter
-                name: parent.parent.icon
+                name: quickAction.icon
                 size: 14
                 color: AppTheme.colors.onSurfaceVariant
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: parent.parent.label
+                text: quickAction.label
                 color: AppTheme.colors.onSurfaceVariant
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 12
@@ -458,26 +459,29 @@ Item {
                 Repeater {
                     model: [qsTr("概览"), qsTr("详情"), qsTr("数据")]
                     Rectangle {
-                        objectName: "popoverTab" + index
+                        id: popoverTab
+                        required property int index
+                        required property string modelData
+                        objectName: "popoverTab" + popoverTab.index
                         width: (tabBar.width - 6) / 3
                         height: parent.height
                         radius: 8
-                        color: root.currentTab === index ? AppTheme.colors.surface : "transparent"
-                        border.width: root.currentTab === index ? 1 : 0
+                        color: root.currentTab === popoverTab.index ? AppTheme.colors.surface : "transparent"
+                        border.width: root.currentTab === popoverTab.index ? 1 : 0
                         border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6)
                         Text {
                             anchors.centerIn: parent
-                            text: modelData
-                            color: root.currentTab === index ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
+                            text: popoverTab.modelData
+                            color: root.currentTab === popoverTab.index ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 13
-                            font.weight: root.currentTab === index ? Font.DemiBold : Font.Normal
+                            font.weight: root.currentTab === popoverTab.index ? Font.DemiBold : Font.Normal
                             textFormat: Text.PlainText
                         }
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: root.currentTab = index
+                            onClicked: root.currentTab = popoverTab.index
                         }
                     }
                 }
@@ -620,29 +624,31 @@ Item {
                         Repeater {
                             model: root.texts.stats
                             Rectangle {
-                                readonly property color tint: root.accent(modelData.color)
+                                id: statCell
+                                required property var modelData
+                                readonly property color tint: root.accent(statCell.modelData.color)
                                 width: statGrid.cellWidth
                                 height: width / 1.2
                                 radius: 12
-                                color: AppTheme.withAlpha(tint, root.dark ? 0.14 : 0.08)
+                                color: AppTheme.withAlpha(statCell.tint, root.dark ? 0.14 : 0.08)
                                 border.width: 1
-                                border.color: AppTheme.withAlpha(tint, 0.18)
+                                border.color: AppTheme.withAlpha(statCell.tint, 0.18)
                                 Column {
                                     anchors.centerIn: parent
                                     width: parent.width - 8
                                     spacing: 3
                                     AccountViewIcon {
                                         anchors.horizontalCenter: parent.horizontalCenter
-                                        name: modelData.icon
+                                        name: statCell.modelData.icon
                                         size: 18
-                                        color: tint
+                                        color: statCell.tint
                                     }
                                     Text {
-                                        objectName: "stat_" + modelData.key
+                                        objectName: "stat_" + statCell.modelData.key
                                         width: parent.width
                                         horizontalAlignment: Text.AlignHCenter
-                                        text: modelData.value
-                                        color: tint
+                                        text: statCell.modelData.value
+                                        color: statCell.tint
                                         font.family: AppTheme.fontFamily
                                         font.pixelSize: 15
                                         font.weight: Font.Bold
@@ -652,7 +658,7 @@ Item {
                                     Text {
                                         width: parent.width
                                         horizontalAlignment: Text.AlignHCenter
-                                        text: modelData.label
+                                        text: statCell.modelData.label
                                         color: AppTheme.colors.onSurfaceVariant
                                         font.family: AppTheme.fontFamily
                                         font.pixelSize: 11

@@ -321,7 +321,7 @@ Item {
                             objectName: "editAvatar"
                             size: 68
                             url: model.pickedAvatarPath !== ""
-                                 ? model.pickedAvatarUrl.toString()
+                                 ? String(model.pickedAvatarUrl)
                                  : AccountViewHelpers.avatarUrl(root.account.avatarLarger || root.account.avatar || "")
                         }
                         Column {
@@ -495,7 +495,8 @@ Item {
     // "home-editor" opens the editor on the first demo account, for an operator who may edit
     // it (as the account menu would).
     readonly property bool _previewing: !!WindowContext.root && WindowContext.root.previewScreen === "home-editor"
-    AccountsListModel {
+    // Held by a property, not a child: qmllint cannot see the model's QObject base (a template).
+    readonly property AccountsListModel _previewAccountsModel: AccountsListModel {
         id: previewAccounts
         source: root._previewing ? WindowContext.root.accountProvider : null
     }

@@ -245,14 +245,14 @@ Item {
     // being the gap before the dragged item is taken out.
     function handleDrop(oldItemIndex, newGapIndex) {
         if (!list.reorderEnabled) return;
-        const d = reorderRules.decide(oldItemIndex, newGapIndex, list.pinnedCount);
-        if (d.kind === "refusePinnedArea" || d.kind === "refusePinnedDrag") {
-            ToastHelper.warning(d.warning);
+        const { kind, warning, oldIndex, newIndex } = reorderRules.decide(oldItemIndex, newGapIndex, list.pinnedCount);
+        if (kind === "refusePinnedArea" || kind === "refusePinnedDrag") {
+            ToastHelper.warning(warning);
             return;
         }
-        if (d.kind !== "accept") return;
-        if (d.oldIndex === d.newIndex) return;
-        list.reorderRequested(d.oldIndex, d.newIndex);
+        if (kind !== "accept") return;
+        if (oldIndex === newIndex) return;
+        list.reorderRequested(oldIndex, newIndex);
     }
     // The gap under a scene y: before the row whose upper half it is in, after the row whose
     // lower half it is in; the divider's place gives the pinned count.

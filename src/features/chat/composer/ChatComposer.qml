@@ -32,7 +32,7 @@ MessageInput {
         composer.field.text = "";
         composer.composerState.dismissFeedback();
         // A chat just opened takes the keyboard: typing goes to its composer.
-        if (conversationId !== "") Qt.callLater(composer._focusForOpenedChat);
+        if (conversationId !== "") Qt.callLater(composer._focusForOpenedChat); // qmllint disable type
     }
     function _focusForOpenedChat() {
         // Not from under a dialog or popup that is open over the window.
@@ -54,13 +54,13 @@ MessageInput {
         id: imagePicker
         title: qsTr("选择图片")
         nameFilters: [qsTr("图片") + " (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic)"]
-        onAccepted: if (composer.ws) composer.ws.sendImageFile(selectedFile.toString())
+        onAccepted: if (composer.ws) composer.ws.sendImageFile(String(selectedFile))
     }
     Dialogs.FileDialog {
         id: audioPicker
         title: qsTr("选择语音文件")
         nameFilters: [qsTr("音频") + " (*.mp3 *.m4a *.aac *.wav *.ogg *.opus *.amr *.flac)"]
-        onAccepted: if (composer.ws) composer.ws.sendAudioFile(selectedFile.toString())
+        onAccepted: if (composer.ws) composer.ws.sendAudioFile(String(selectedFile))
     }
 
     // Share a public video: one field, Cancel or Send; a press beside it cancels.
@@ -86,7 +86,7 @@ MessageInput {
             border.width: 1
             border.color: AppTheme.withAlpha(AppTheme.colors.onSurface, 0.08)
         }
-        contentItem: Column {
+        contentItem: Column { // qmllint disable deferred-property-id
             spacing: 14
             Text {
                 text: qsTr("转发公开视频")

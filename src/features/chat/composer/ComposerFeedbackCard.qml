@@ -50,7 +50,7 @@ Item {
     implicitHeight: box.height
     visible: active || opacity > 0.01
     opacity: active ? 1 : 0
-    Behavior on opacity { NumberAnimation { duration: active ? 180 : 220; easing.type: Easing.OutCubic } }
+    Behavior on opacity { NumberAnimation { duration: card.active ? 180 : 220; easing.type: Easing.OutCubic } }
 
     Rectangle {
         id: box

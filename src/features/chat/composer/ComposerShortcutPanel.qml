@@ -50,10 +50,11 @@ Rectangle {
             Repeater {
                 model: panel.entries
                 delegate: Row {
+                    id: shortcutEntry
                     objectName: "composerShortcutEntry"
                     required property var modelData
-                    property string keyText: modelData.key
-                    property string labelText: qsTr(modelData.label)
+                    property string keyText: shortcutEntry.modelData.key
+                    property string labelText: qsTr(shortcutEntry.modelData.label)
                     spacing: 6
                     Rectangle {
                         width: keyLabel.implicitWidth + 12
@@ -65,7 +66,7 @@ Rectangle {
                         Text {
                             id: keyLabel
                             anchors.centerIn: parent
-                            text: modelData.key
+                            text: shortcutEntry.modelData.key
                             color: AppTheme.colors.onSurface
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 11
@@ -74,7 +75,7 @@ Rectangle {
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr(modelData.label)
+                        text: qsTr(shortcutEntry.modelData.label)
                         color: AppTheme.colors.onSurfaceVariant
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 12

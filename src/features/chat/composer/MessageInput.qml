@@ -47,7 +47,7 @@ Item {
         }
         onFocusRequested: {
             field.forceActiveFocus();
-            Qt.callLater(() => { if (input.composerEnabled) field.forceActiveFocus(); });
+            Qt.callLater(() => { if (input.composerEnabled) field.forceActiveFocus(); }); // qmllint disable type
         }
     }
 
@@ -61,9 +61,9 @@ Item {
 
     // ---- rules used by the keys and the picker ----
     function insertAtCaret(text) {
-        const r = cs.insertText(field.text, field.selectionStart, field.selectionEnd, text);
-        field.text = r.text;
-        field.cursorPosition = r.caret;
+        const { text: inserted, caret } = cs.insertText(field.text, field.selectionStart, field.selectionEnd, text);
+        field.text = inserted;
+        field.cursorPosition = caret;
     }
     function insertEmoji(emoji) {
         input.insertAtCaret(emoji);
@@ -498,12 +498,13 @@ Item {
             const overlay = input.overlayItem;
             if (!overlay) return;
             const p = input.popupOrigin(emojiButton);
-            const g = cs.emojiPickerPlacement(overlay.width, overlay.height, p ? p.y : -1, emojiButton.height);
-            width = g.width;
-            height = g.height;
-            above = g.above;
-            x = p ? Math.max(0, Math.min(p.x, overlay.width - g.width)) : 8;
-            y = !p ? overlay.height - g.height - 8 : (g.above ? p.y - 10 - g.height : p.y + emojiButton.height + 10);
+            const { width: w, height: h, above: up } = cs.emojiPickerPlacement(overlay.width, overlay.height, p ? p.y : -1,
+                                                                              emojiButton.height);
+            width = w;
+            height = h;
+            above = up;
+            x = p ? Math.max(0, Math.min(p.x, overlay.width - w)) : 8;
+            y = !p ? overlay.height - h - 8 : (up ? p.y - 10 - h : p.y + emojiButton.height + 10);
             picker.activeSectionId = "common";
             open();
         }
@@ -512,7 +513,7 @@ Item {
             NumberAnimation { property: "scale"; from: 0.96; to: 1; duration: 160; easing.type: Easing.OutCubic }
         }
         background: null
-        contentItem: EmojiPickerPanel {
+        contentItem: EmojiPickerPanel { // qmllint disable deferred-property-id
             id: picker
             recentEmojis: cs.recentEmojis
             onSelected: (emoji) => input.insertEmoji(emoji)
@@ -541,7 +542,7 @@ Item {
             NumberAnimation { property: "scale"; from: 0.96; to: 1; duration: 170; easing.type: Easing.OutCubic }
         }
         background: null
-        contentItem: ComposerShortcutPanel {
+        contentItem: ComposerShortcutPanel { // qmllint disable deferred-property-id
             id: shortcutPanel
         }
     }
@@ -558,7 +559,7 @@ Item {
         modal: true
         dim: false
         closePolicy: busy ? Basic.Popup.NoAutoClose : (Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside)
-        height: voiceLoader.item ? voiceLoader.item.implicitHeight : 0
+        height: voiceLoader.item ? (voiceLoader.item as Item).implicitHeight : 0
         y: bottomEdge - height
         onClosed: busy = false
         function toggle() {
@@ -582,7 +583,7 @@ Item {
             NumberAnimation { property: "scale"; from: 0.96; to: 1; duration: 160; easing.type: Easing.OutCubic }
         }
         background: null
-        contentItem: Loader {
+        contentItem: Loader { // qmllint disable deferred-property-id
             id: voiceLoader
             active: voicePopup.visible
             sourceComponent: VoiceComposerPanel {

@@ -95,7 +95,7 @@ Item {
             border.width: 1
             border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.35)
         }
-        contentItem: Column {
+        contentItem: Column { // qmllint disable deferred-property-id
             width: 280
             Repeater {
                 model: filterMenu.visible && header.actions ? header.actions.collapsedMenu.length : 0

@@ -69,7 +69,7 @@ Basic.Popup {
         }
     }
 
-    contentItem: Column {
+    contentItem: Column { // qmllint disable deferred-property-id
         width: 300
         Repeater {
             model: menu.actions ? menu.actions.contextEntries.length : 0
@@ -109,6 +109,7 @@ Basic.Popup {
     Component {
         id: headerCard
         Item {
+            id: headerRoot
             objectName: "contextMenuHeader"
             readonly property var header: menu.actions ? menu.actions.contextHeader : ({})
             height: Math.max(56, info.implicitHeight + 16)
@@ -118,8 +119,8 @@ Basic.Popup {
                 y: 8
                 width: 40
                 height: 40
-                name: parent.header.name || ""
-                url: parent.header.avatar || ""
+                name: headerRoot.header.name || ""
+                url: headerRoot.header.avatar || ""
                 radius: 20
             }
             Column {
@@ -133,7 +134,7 @@ Basic.Popup {
                 Text {
                     objectName: "contextMenuName"
                     width: parent.width
-                    text: info.parent.header.name || ""
+                    text: headerRoot.header.name || ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -145,7 +146,7 @@ Basic.Popup {
                 Text {
                     objectName: "contextMenuLine"
                     width: parent.width
-                    text: info.parent.header.line || ""
+                    text: headerRoot.header.line || ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -157,8 +158,9 @@ Basic.Popup {
                     width: parent.width
                     spacing: 4
                     Repeater {
-                        model: info.parent.header.chips || []
+                        model: headerRoot.header.chips || []
                         delegate: Rectangle {
+                            id: contextChip
                             required property var modelData
                             objectName: "contextMenuChip"
                             property string text: modelData.text
@@ -170,10 +172,10 @@ Basic.Popup {
                                 id: chipText
                                 anchors.centerIn: parent
                                 width: Math.min(implicitWidth, parent.width - 12)
-                                text: parent.modelData.text
+                                text: contextChip.modelData.text
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                color: menu._tone(parent.modelData.tone)
+                                color: menu._tone(contextChip.modelData.tone)
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 11
                                 font.weight: Font.Bold

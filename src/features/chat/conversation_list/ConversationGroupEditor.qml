@@ -72,7 +72,7 @@ Basic.Popup {
         border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.4)
     }
 
-    contentItem: Column {
+    contentItem: Column { // qmllint disable deferred-property-id
         width: 420
         spacing: 14
         Text {

@@ -49,7 +49,7 @@ Basic.Popup {
         border.width: 1
         border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.28)
     }
-    contentItem: Column {
+    contentItem: Column { // qmllint disable deferred-property-id
         width: 220
         Repeater {
             model: menu.entries

@@ -16,7 +16,8 @@ GradientBox {
     borderColor: AppTheme.withAlpha(AppTheme.workstation.borderColor, 0.6)
     borderWidth: 1
 
-    AccountsListModel {
+    // Held by a property, not a child: qmllint cannot see the model's QObject base (a template).
+    readonly property AccountsListModel _accountsModel: AccountsListModel {
         id: accounts
         source: preview.root ? preview.root.accountProvider : null
     }
@@ -27,7 +28,8 @@ GradientBox {
         onTriggered: {
             if (accounts.count === 0 || !preview.root.messageProvider) return;
             preview.opened = true;
-            pane.accountId = accounts.get(0).accountId;
+            const { accountId } = accounts.get(0);
+            pane.accountId = accountId;
             preview.root.messageProvider.openAccount(pane.accountId);
         }
     }

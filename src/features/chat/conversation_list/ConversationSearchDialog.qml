@@ -36,7 +36,7 @@ Basic.Popup {
         border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.4)
     }
 
-    contentItem: Column {
+    contentItem: Column { // qmllint disable deferred-property-id
         spacing: 16
         Text {
             objectName: "conversationSearchTitle"

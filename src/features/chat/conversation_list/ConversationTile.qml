@@ -22,7 +22,7 @@ Item {
     property bool dragging: false
     // On Windows, macOS and Linux moving the pointer with the button held drags the
     // conversation (onto a custom group or the drop zone); elsewhere nothing drags.
-    readonly property bool immediateDrag: ["windows", "osx", "linux"].indexOf(Qt.platform.os) >= 0
+    readonly property bool immediateDrag: Qt.platform.os === "windows" || Qt.platform.os === "osx" || Qt.platform.os === "linux"
 
     signal activated(string conversationId)
     // A drag of this conversation, in scene positions; `dropped` is false when cancelled.
@@ -212,26 +212,27 @@ Item {
                     Repeater {
                         model: presenter.groupChips
                         delegate: Rectangle {
+                            id: groupChip
                             required property var modelData
                             required property int index
-                            objectName: "conversationTileGroupChip_" + index
-                            readonly property color tint: modelData.custom ? modelData.color : AppTheme.colors.onSurfaceVariant
+                            objectName: "conversationTileGroupChip_" + groupChip.index
+                            readonly property color tint: groupChip.modelData.custom ? groupChip.modelData.color : AppTheme.colors.onSurfaceVariant
                             width: Math.min(chipText.implicitWidth + 12, column.width)
                             height: 18
                             radius: 9
-                            color: modelData.custom ? AppTheme.withAlpha(tint, 0.14) : AppTheme.colors.surfaceContainerHigh
+                            color: groupChip.modelData.custom ? AppTheme.withAlpha(groupChip.tint, 0.14) : AppTheme.colors.surfaceContainerHigh
                             Text {
                                 id: chipText
                                 objectName: "conversationTileGroupChipText"
                                 anchors.centerIn: parent
                                 width: Math.min(implicitWidth, parent.width - 12)
-                                text: modelData.label
+                                text: groupChip.modelData.label
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 color: parent.tint
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 10
-                                font.weight: modelData.custom ? Font.Bold : Font.Normal
+                                font.weight: groupChip.modelData.custom ? Font.Bold : Font.Normal
                             }
                         }
                     }
@@ -375,7 +376,7 @@ Item {
             x: hoverState.popoverX
             y: hoverState.popoverY
             width: hoverState.popoverWidth
-            height: profileLoader.item ? profileLoader.item.implicitHeight : hoverState.popoverHeight
+            height: profileLoader.item ? (profileLoader.item as Item).implicitHeight : hoverState.popoverHeight
             SoftShadow {
                 anchors.fill: parent
                 radius: 12

@@ -45,7 +45,7 @@ class ConversationTilePresenter : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString previewText READ previewText NOTIFY previewChanged FINAL)
   Q_PROPERTY(QString timeText READ timeText NOTIFY timeChanged FINAL)
   Q_PROPERTY(QString detailedTimeText READ detailedTimeText NOTIFY timeChanged FINAL)
-  Q_PROPERTY(qint64 unreadCount READ unreadCount NOTIFY unreadChanged FINAL)
+  Q_PROPERTY(double unreadCount READ unreadCount NOTIFY unreadChanged FINAL)
   Q_PROPERTY(QString unreadText READ unreadText NOTIFY unreadChanged FINAL)
   Q_PROPERTY(bool isPinned READ isPinned NOTIFY pinnedChanged FINAL)
   Q_PROPERTY(bool selected READ selected NOTIFY peerChanged FINAL)

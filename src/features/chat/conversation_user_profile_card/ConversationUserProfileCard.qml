@@ -109,7 +109,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 active: card.showRefreshAction
-                width: item ? item.width : 0
+                width: item ? (item as Item).width : 0
                 sourceComponent: RefreshButton {}
             }
         }
@@ -174,7 +174,7 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     active: card.showRefreshAction
-                    width: item ? item.width : 0
+                    width: item ? (item as Item).width : 0
                     sourceComponent: RefreshButton {}
                 }
             }
@@ -213,6 +213,7 @@ Rectangle {
                         { label: qsTr("获赞"), value: presenter.likesText }
                     ]
                     Rectangle {
+                        id: statChip
                         required property var modelData
                         height: 24
                         width: statRow.implicitWidth + 16
@@ -222,8 +223,8 @@ Rectangle {
                             id: statRow
                             anchors.centerIn: parent
                             spacing: 4
-                            Text { text: modelData.label; textFormat: Text.PlainText; color: AppTheme.colors.onSurfaceVariant; font.family: AppTheme.fontFamily; font.pixelSize: 11 }
-                            Text { text: modelData.value; textFormat: Text.PlainText; color: AppTheme.colors.onSurface; font.family: AppTheme.fontFamily; font.pixelSize: 11; font.weight: Font.Bold }
+                            Text { text: statChip.modelData.label; textFormat: Text.PlainText; color: AppTheme.colors.onSurfaceVariant; font.family: AppTheme.fontFamily; font.pixelSize: 11 }
+                            Text { text: statChip.modelData.value; textFormat: Text.PlainText; color: AppTheme.colors.onSurface; font.family: AppTheme.fontFamily; font.pixelSize: 11; font.weight: Font.Bold }
                         }
                     }
                 }

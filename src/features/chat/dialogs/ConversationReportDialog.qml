@@ -162,7 +162,10 @@ ChatDialogCard {
     Repeater {
         model: card.report ? card.report.notes : []
         Row {
-            objectName: "reportNote_" + index
+            id: reportNote
+            required property int index
+            required property var modelData
+            objectName: "reportNote_" + reportNote.index
             width: card.width - 48
             spacing: 8
             ChatGlyph {
@@ -172,7 +175,7 @@ ChatDialogCard {
             }
             Text {
                 width: parent.width - 24
-                text: modelData
+                text: reportNote.modelData
                 color: AppTheme.colors.onSurfaceVariant
                 font.family: AppTheme.fontFamily
                 font.pixelSize: AppTheme.text.bodySmall.size

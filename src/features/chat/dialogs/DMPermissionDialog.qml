@@ -63,15 +63,16 @@ ChatDialogCard {
         Repeater {
             model: card.info ? card.info.rows : []
             delegate: Row {
+                id: permissionRow
                 required property var modelData
                 required property int index
-                objectName: "dmPermissionRow" + index
+                objectName: "dmPermissionRow" + permissionRow.index
                 width: parent ? parent.width : 0
                 spacing: 8
                 Text {
-                    objectName: "dmPermissionRowLabel" + index
+                    objectName: "dmPermissionRowLabel" + permissionRow.index
                     width: 132
-                    text: modelData.label
+                    text: permissionRow.modelData.label
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: AppTheme.text.bodyMedium.size
@@ -79,9 +80,9 @@ ChatDialogCard {
                     textFormat: Text.PlainText
                 }
                 Text {
-                    objectName: "dmPermissionRowValue" + index
+                    objectName: "dmPermissionRowValue" + permissionRow.index
                     width: parent.width - 140
-                    text: modelData.value
+                    text: permissionRow.modelData.value
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
                     font.pixelSize: AppTheme.text.bodyMedium.size

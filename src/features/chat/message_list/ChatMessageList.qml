@@ -112,7 +112,7 @@ Item {
         function rememberAnchor() {
             const i = topRowIndex();
             const item = i >= 0 ? itemAtIndex(i) : null;
-            anchorId = item ? item.messageId : "";
+            anchorId = item ? (item as ChatMessageRow).messageId : "";
             anchorBottom = item ? item.y + item.height - contentY : 0;
         }
         // Once the list has taken the new rows in (its count follows the model as it lays
@@ -185,7 +185,7 @@ Item {
             function onScrollToEndRequested(conversationId, settle) {
                 list.pinConversation = conversationId;
                 list.pinSettle = list.pinSettle || settle;
-                Qt.callLater(list.pinToEnd);
+                Qt.callLater(list.pinToEnd); // qmllint disable type
             }
         }
         // Rows that go in at or above the row in view (an older page, a late history merge)

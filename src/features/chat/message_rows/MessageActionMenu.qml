@@ -40,7 +40,7 @@ Basic.Popup {
         border.width: 1
         border.color: AppTheme.colors.outlineVariant
     }
-    contentItem: Column {
+    contentItem: Column { // qmllint disable deferred-property-id
         spacing: 0
         Repeater {
             model: menu.entries

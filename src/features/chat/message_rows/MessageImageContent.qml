@@ -84,7 +84,7 @@ Item {
             // Told once the source binding has finished: a reused row's new picture can come
             // from the cache while its source is being set, and the state the report changes
             // feeds that binding.
-            onStatusChanged: if (status === Image.Ready || status === Image.Error) Qt.callLater(picture.reportStatus)
+            onStatusChanged: if (status === Image.Ready || status === Image.Error) Qt.callLater(picture.reportStatus) // qmllint disable type
             function reportStatus() {
                 if (status === Image.Ready) st.reportLoaded(implicitWidth, implicitHeight);
                 else if (status === Image.Error) st.reportFailed("load error");

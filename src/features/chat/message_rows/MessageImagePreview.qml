@@ -30,7 +30,7 @@ T.Popup {
 
     background: Rectangle { radius: 16; color: "#111214" }
 
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         clip: true
         Flickable {
             id: flick

@@ -15,8 +15,8 @@ Item {
 
     readonly property MessageCardState cardState: cs
 
-    implicitWidth: loader.item ? loader.item.implicitWidth : 0
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    implicitWidth: loader.item ? (loader.item as Item).implicitWidth : 0
+    implicitHeight: loader.item ? (loader.item as Item).implicitHeight : 0
     height: implicitHeight
 
     MessageCardState {
@@ -27,7 +27,7 @@ Item {
 
     Loader {
         id: loader
-        width: Math.min(holder.availableWidth, item ? item.implicitWidth : 0)
+        width: Math.min(holder.availableWidth, item ? (item as Item).implicitWidth : 0)
         sourceComponent: cs.videoCard ? videoComponent : frameComponent
     }
     Component {

@@ -93,16 +93,17 @@ Item {
             Repeater {
                 model: vs.barHeights
                 Item {
+                    id: bar
                     required property int index
                     required property int modelData
                     width: wave.width / 18
                     height: wave.height
                     Rectangle {
-                        objectName: "messageVoiceBar" + index
-                        readonly property bool filled: index / 18 <= vs.progress
+                        objectName: "messageVoiceBar" + bar.index
+                        readonly property bool filled: bar.index / 18 <= vs.progress
                         anchors.centerIn: parent
                         width: 2.5
-                        height: modelData
+                        height: bar.modelData
                         radius: 1.25
                         color: filled ? root.foreground : AppTheme.withAlpha(root.foreground, 0.3)
                     }

@@ -18,7 +18,7 @@ Item {
         height: overlay.height * 2
         y: -overlay.height / 2
         rotation: 20
-        property real phase: 0
+        property real phase
         x: -width + phase * (overlay.width + width * 2)
         gradient: Gradient {
             orientation: Gradient.Horizontal
@@ -69,7 +69,7 @@ Item {
             height: parent.height
             width: parent.width * 0.3
             color: "white"
-            property real phase: 0
+            property real phase
             x: -width + phase * (parent.width + width)
             NumberAnimation on phase { from: 0; to: 1; duration: 1100; loops: Animation.Infinite; running: overlay.visible }
         }

@@ -66,7 +66,7 @@ Item {
                     id: dots
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
-                    property real progress: 0
+                    property real progress
                     NumberAnimation on progress {
                         from: 0
                         to: 1
@@ -77,17 +77,18 @@ Item {
                     Repeater {
                         model: 3
                         Rectangle {
+                            id: dot
                             required property int index
                             readonly property real s: {
-                                const phase = (dots.progress + 0.18 * index) % 1;
+                                const phase = (dots.progress + 0.18 * dot.index) % 1;
                                 return (Math.sin(2 * Math.PI * phase - Math.PI / 2) + 1) / 2;
                             }
                             width: 6
                             height: 6
                             radius: 3
                             color: AppTheme.colors.primary
-                            transform: Translate { y: indicator.reduceMotion ? 0 : -2.5 * s }
-                            opacity: indicator.reduceMotion ? 0.6 : 0.35 + 0.65 * s
+                            transform: Translate { y: indicator.reduceMotion ? 0 : -2.5 * dot.s }
+                            opacity: indicator.reduceMotion ? 0.6 : 0.35 + 0.65 * dot.s
                         }
                     }
                 }

@@ -76,7 +76,11 @@ Item {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: 14
-            visible: pane.ws !== null && pane.ws.selectGuard.showBanner === true
+            visible: {
+                if (pane.ws === null) return false;
+                const { showBanner } = pane.ws.selectGuard;
+                return showBanner === true;
+            }
             guard: pane.ws ? pane.ws.selectGuard : ({})
             onRetry: pane.ws.retryConnection()
             onRefresh: pane.ws.refreshConnection()

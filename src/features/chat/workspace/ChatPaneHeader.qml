@@ -128,23 +128,24 @@ Item {
                     border.width: 1
                     border.color: AppTheme.colors.outlineVariant
                 }
-                contentItem: Column {
+                contentItem: Column { // qmllint disable deferred-property-id
                     spacing: 0
                     Repeater {
                         model: header.ws ? header.ws.menuEntries : []
                         Column {
+                            id: menuEntry
                             required property var modelData
                             width: 208
                             Rectangle {
-                                visible: modelData.divider
+                                visible: menuEntry.modelData.divider
                                 width: parent.width
                                 height: visible ? 1 : 0
                                 color: AppTheme.colors.outlineVariant
                             }
                             Rectangle {
-                                objectName: "chatMenuEntry_" + modelData.action
+                                objectName: "chatMenuEntry_" + menuEntry.modelData.action
                                 width: parent.width
-                                height: modelData.destructive ? 48 : 36
+                                height: menuEntry.modelData.destructive ? 48 : 36
                                 radius: 8
                                 color: entryMouse.containsMouse ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.06) : "transparent"
                                 Column {
@@ -152,14 +153,14 @@ Item {
                                     anchors.leftMargin: 10
                                     anchors.verticalCenter: parent.verticalCenter
                                     Text {
-                                        text: modelData.title
-                                        color: modelData.destructive ? AppTheme.colors.error : AppTheme.colors.onSurface
+                                        text: menuEntry.modelData.title
+                                        color: menuEntry.modelData.destructive ? AppTheme.colors.error : AppTheme.colors.onSurface
                                         font.family: AppTheme.fontFamily
                                         font.pixelSize: 13
                                     }
                                     Text {
-                                        visible: modelData.subtitle !== ""
-                                        text: modelData.subtitle
+                                        visible: menuEntry.modelData.subtitle !== ""
+                                        text: menuEntry.modelData.subtitle
                                         color: AppTheme.withAlpha(AppTheme.colors.error, 0.75)
                                         font.family: AppTheme.fontFamily
                                         font.pixelSize: 11
@@ -171,8 +172,8 @@ Item {
                                     hoverEnabled: true
                                     onClicked: {
                                         menu.close();
-                                        header.actionChosen(modelData.action);
-                                        if (header.ws) header.ws.chooseHeaderAction(modelData.action);
+                                        header.actionChosen(menuEntry.modelData.action);
+                                        if (header.ws) header.ws.chooseHeaderAction(menuEntry.modelData.action);
                                     }
                                 }
                             }

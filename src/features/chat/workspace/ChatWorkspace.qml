@@ -121,7 +121,7 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            height: active && item ? item.implicitHeight : 0
+            height: active && item ? (item as Item).implicitHeight : 0
             sourceComponent: CompactConversationLayout {
                 messageProvider: workspace.messageProvider
                 authProvider: workspace.authProvider

@@ -179,7 +179,7 @@ Item {
             x: hoverState.popoverX
             y: hoverState.popoverY
             width: hoverState.popoverWidth
-            height: profileLoader.item ? profileLoader.item.implicitHeight : hoverState.popoverHeight
+            height: profileLoader.item ? (profileLoader.item as Item).implicitHeight : hoverState.popoverHeight
             SoftShadow {
                 anchors.fill: parent
                 radius: 12

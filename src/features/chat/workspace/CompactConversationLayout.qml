@@ -173,7 +173,7 @@ Rectangle {
             border.width: 1
             border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.28)
         }
-        contentItem: Column {
+        contentItem: Column { // qmllint disable deferred-property-id
             width: 220
             Rectangle {
                 objectName: "compactGroupsMenu_create"

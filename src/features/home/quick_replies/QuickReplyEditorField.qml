@@ -21,8 +21,8 @@ Item {
         anchors.topMargin: 6
         radius: 8
         color: "transparent"
-        border.width: loader.item && loader.item.activeFocus ? 2 : 1
-        border.color: loader.item && loader.item.activeFocus ? AppTheme.colors.primary : AppTheme.colors.outline
+        border.width: loader.item && (loader.item as Item).activeFocus ? 2 : 1
+        border.color: loader.item && (loader.item as Item).activeFocus ? AppTheme.colors.primary : AppTheme.colors.outline
     }
     Rectangle {
         x: 8

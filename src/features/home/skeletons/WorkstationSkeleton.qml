@@ -12,7 +12,7 @@ Item {
     default property alias content: shapes.data
     readonly property bool animationsDisabled: support.animationsDisabled
     readonly property bool dark: AppTheme.isDark
-    property real progress: 0
+    property real progress
 
     implicitWidth: shapes.childrenRect.width
     implicitHeight: shapes.childrenRect.height

@@ -38,7 +38,7 @@ Basic.Popup {
         border.width: 1
         border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.4)
     }
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         clip: true
         Item {
             id: slotItem

@@ -23,7 +23,7 @@ Basic.Popup {
     readonly property real windowWidth: parent ? parent.width : 0
     readonly property real windowHeight: parent ? parent.height : 0
     property real keyboardInset: 0
-    onAboutToShow: keyboardInset = Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+    onAboutToShow: keyboardInset = Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0 // qmllint disable type
     width: windowWidth
     height: Math.round(windowHeight * heightFactor) + keyboardInset
     x: 0
@@ -51,7 +51,7 @@ Basic.Popup {
             }
         }
     }
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         Item {
             id: handleArea
             objectName: "sheetDragHandle"

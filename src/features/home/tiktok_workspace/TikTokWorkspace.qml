@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Ravovod
 
 // The "tiktok" view of the home screen: for the account selected in the sidebar, the
@@ -109,7 +110,7 @@ Item {
         objectName: "conversationSearchHostLoader"
         active: ws.searchHost !== ""
         sourceComponent: ws.searchHost === "sheet" ? searchSheet : searchDialog
-        onLoaded: item.open()
+        onLoaded: (item as T.Popup).open()
     }
     Component {
         id: searchDialog
@@ -153,7 +154,7 @@ Item {
         id: relationshipSheet
         objectName: "relationshipSheetLoader"
         active: false
-        onLoaded: item.open()
+        onLoaded: (item as T.Popup).open()
         sourceComponent: TikTokSheetHost {
             id: relationshipSheetHost
             objectName: "relationshipSheet"

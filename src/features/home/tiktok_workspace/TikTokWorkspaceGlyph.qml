@@ -50,7 +50,8 @@ Item {
         layer.enabled: true
         layer.samples: 4
         layer.smooth: true
-        layer.textureSize: Qt.size(Math.ceil(icon.size * 2), Math.ceil(icon.size * 2))
+        layer.textureSize.width: Math.ceil(icon.size * 2)
+        layer.textureSize.height: Math.ceil(icon.size * 2)
 
         ShapePath {
             strokeColor: icon.color

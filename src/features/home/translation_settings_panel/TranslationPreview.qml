@@ -24,6 +24,7 @@ GradientBox {
         Repeater {
             model: preview.rows
             Rectangle {
+                id: previewRow
                 required property var modelData
                 width: Math.min(parent.width, body.width + 32)
                 height: body.height + 24
@@ -38,7 +39,7 @@ GradientBox {
                     spacing: 6
                     Text {
                         width: Math.min(implicitWidth, 420)
-                        text: modelData.text
+                        text: previewRow.modelData.text
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: AppTheme.colors.onSurface
@@ -46,7 +47,7 @@ GradientBox {
                         font.pixelSize: 14
                     }
                     MessageTranslationView {
-                        tr: modelData.state
+                        tr: previewRow.modelData.state
                         maxWidth: 420
                     }
                 }

@@ -243,6 +243,7 @@ Item {
                 title: qsTr("设置范围")
                 icon: "public"
                 trailing: Rectangle {
+                    id: statusPill
                     objectName: "translationStatusPill"
                     readonly property bool saved: vm.savedVisible
                     readonly property color accent: saved ? AppTheme.colors.primary : AppTheme.colors.tertiary
@@ -258,15 +259,15 @@ Item {
                         spacing: 4
                         MessageGlyph {
                             anchors.verticalCenter: parent.verticalCenter
-                            name: parent.parent.saved ? "check" : "sync"
+                            name: statusPill.saved ? "check" : "sync"
                             size: 12
-                            color: parent.parent.accent
+                            color: statusPill.accent
                         }
                         Text {
                             objectName: "translationStatusText"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: parent.parent.saved ? vm.savedMessage : qsTr("自动保存")
-                            color: parent.parent.accent
+                            text: statusPill.saved ? vm.savedMessage : qsTr("自动保存")
+                            color: statusPill.accent
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 11
                             font.weight: Font.Medium
@@ -281,21 +282,22 @@ Item {
                         model: [{ scope: "session", label: QT_TR_NOOP("当前会话") },
                                 { scope: "global", label: QT_TR_NOOP("全局默认") }]
                         Rectangle {
+                            id: scopeChoice
                             required property var modelData
-                            objectName: "translationScope_" + modelData.scope
-                            readonly property bool selected: vm.scope === modelData.scope
-                            enabled: modelData.scope === "global" || vm.hasConversation
+                            objectName: "translationScope_" + scopeChoice.modelData.scope
+                            readonly property bool selected: vm.scope === scopeChoice.modelData.scope
+                            enabled: scopeChoice.modelData.scope === "global" || vm.hasConversation
                             width: chipText.implicitWidth + 28
                             height: 32
                             radius: 16
                             opacity: enabled ? 1 : 0.45
-                            color: selected ? AppTheme.withAlpha(AppTheme.colors.primary, 0.16) : "transparent"
+                            color: scopeChoice.selected ? AppTheme.withAlpha(AppTheme.colors.primary, 0.16) : "transparent"
                             border.width: 1
-                            border.color: selected ? AppTheme.colors.primary : AppTheme.colors.outlineVariant
+                            border.color: scopeChoice.selected ? AppTheme.colors.primary : AppTheme.colors.outlineVariant
                             Text {
                                 id: chipText
                                 anchors.centerIn: parent
-                                text: qsTr(modelData.label)
+                                text: qsTr(scopeChoice.modelData.label)
                                 color: parent.selected ? AppTheme.colors.primary : AppTheme.colors.onSurface
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 13
@@ -508,6 +510,7 @@ Item {
                     model: [{ key: "Enter", label: QT_TR_NOOP("翻译并发送") },
                             { key: "Ctrl + F", label: QT_TR_NOOP("只翻译不发送") }]
                     Row {
+                        id: shortcutRow
                         required property var modelData
                         spacing: 10
                         Rectangle {
@@ -518,7 +521,7 @@ Item {
                             Text {
                                 id: keyText
                                 anchors.centerIn: parent
-                                text: parent.parent.modelData.key
+                                text: shortcutRow.modelData.key
                                 color: AppTheme.colors.onSurface
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 12
@@ -528,7 +531,7 @@ Item {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: qsTr(parent.modelData.label)
+                            text: qsTr(shortcutRow.modelData.label)
                             color: AppTheme.colors.onSurfaceVariant
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12

@@ -42,7 +42,8 @@ Item {
         layer.enabled: true
         layer.samples: 4
         layer.smooth: true
-        layer.textureSize: Qt.size(Math.ceil(glyph.size * 2), Math.ceil(glyph.size * 2))
+        layer.textureSize.width: Math.ceil(glyph.size * 2)
+        layer.textureSize.height: Math.ceil(glyph.size * 2)
         ShapePath {
             strokeColor: glyph.color
             strokeWidth: glyph.strokeWidth

@@ -28,7 +28,7 @@ Item {
         compact: section.compact
         inSheet: section.inSheet
         onConversationOpened: section.conversationOpened()
-        onFillCheckRequested: Qt.callLater(memberList.checkFill)
+        onFillCheckRequested: Qt.callLater(memberList.checkFill) // qmllint disable type
     }
 
     Rectangle {
@@ -234,6 +234,8 @@ Item {
                     model: st.tabLabels
                     Item {
                         id: tab
+                        required property int index
+                        required property string modelData
                         objectName: "relationshipTab" + index
                         signal tapped()
                         readonly property bool selected: st.currentTab === index
@@ -243,7 +245,7 @@ Item {
                         Text {
                             id: tabText
                             anchors.centerIn: parent
-                            text: modelData
+                            text: tab.modelData
                             textFormat: Text.PlainText
                             color: tab.selected ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
                             font.family: AppTheme.fontFamily
@@ -284,6 +286,8 @@ Item {
                 model: st.recent
                 boundsBehavior: Flickable.StopAtBounds
                 delegate: ConversationEntryTile {
+                    required property var model
+                    required property int index
                     width: recentList.width
                     conversationId: model.conversationId
                     accountId: section.accountId
@@ -311,10 +315,12 @@ Item {
                     if (visible) st.listLaidOut(maxExtent, offset)
                 }
                 onContentYChanged: if (visible && moving) st.listScrolled(maxExtent, offset)
-                onContentHeightChanged: Qt.callLater(checkFill)
-                onVisibleChanged: Qt.callLater(checkFill)
+                onContentHeightChanged: Qt.callLater(checkFill) // qmllint disable type
+                onVisibleChanged: Qt.callLater(checkFill) // qmllint disable type
                 onMovementEnded: st.listScrolled(maxExtent, offset)
                 delegate: RelationshipMemberTile {
+                    required property var model
+                    required property int index
                     width: memberList.width
                                 name: model.name
                     avatarUrl: model.avatarUrl

@@ -15,7 +15,7 @@ WorkstationSkeleton {
         spacing: 8
         Repeater {
             model: skeleton.widths
-            SkeletonLine { width: modelData; height: skeleton.compact ? 30 : 32 }
+            SkeletonLine { required property real modelData; width: modelData; height: skeleton.compact ? 30 : 32 }
         }
     }
 }

@@ -51,11 +51,11 @@ class RelationshipSectionState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool summaryPlaceholder READ summaryPlaceholder NOTIFY viewChanged)
   Q_PROPERTY(int recentCount READ recentCount NOTIFY viewChanged)
   Q_PROPERTY(bool recentHighlighted READ recentHighlighted NOTIFY viewChanged)
-  Q_PROPERTY(qint64 followers READ followers NOTIFY viewChanged)
-  Q_PROPERTY(qint64 following READ following NOTIFY viewChanged)
-  Q_PROPERTY(qint64 mutuals READ mutuals NOTIFY viewChanged)
-  Q_PROPERTY(qint64 visitors READ visitors NOTIFY viewChanged)
-  Q_PROPERTY(qint64 unreadVisitors READ unreadVisitors NOTIFY viewChanged)
+  Q_PROPERTY(double followers READ followers NOTIFY viewChanged)
+  Q_PROPERTY(double following READ following NOTIFY viewChanged)
+  Q_PROPERTY(double mutuals READ mutuals NOTIFY viewChanged)
+  Q_PROPERTY(double visitors READ visitors NOTIFY viewChanged)
+  Q_PROPERTY(double unreadVisitors READ unreadVisitors NOTIFY viewChanged)
   Q_PROPERTY(bool markVisitorsEnabled READ markVisitorsEnabled NOTIFY viewChanged)
 
   // "recentList", "recentEmpty", "loading", "error", "empty" or "members".

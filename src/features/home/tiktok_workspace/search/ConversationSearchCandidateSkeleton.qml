@@ -9,7 +9,7 @@ Rectangle {
     id: skeleton
     objectName: "conversationSearchCandidateSkeleton"
     // The animation value (0 to 1); runs while the placeholder is shown.
-    property real t: 0
+    property real t
     readonly property real slidePercent: 2.4 * t - 1.2
     readonly property color base: AppTheme.colors.surfaceContainerHighest
     readonly property color light: Qt.tint(base, AppTheme.withAlpha(AppTheme.colors.surface, 0.42))
