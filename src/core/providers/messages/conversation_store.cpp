@@ -72,7 +72,7 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   s.lastSelectedConversationByAccount.clear();
   s.accountCacheSnapshots.clear();
   s.accountCacheSnapshotOrder.clear();
-  s.scoped = {};
+  s.records = {};
   s.accountRecentMessages.clear();
   s.selectionRevision = 0;
   _facade.historyLoader().cancelAutoRetryTimers();
@@ -322,7 +322,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     // Step 22: an account opened without a previous selection probes a few conversations
     // for one that has messages.
     auto hasMessages = [&s](const Conversation &c) {
-      return !s.scoped.messagesByConversation.value(conv::id(c).trimmed()).isEmpty();
+      return !s.records.messages(conv::id(c).trimmed()).isEmpty();
     };
     if (!hinted && !sameAccountSelection && chosen && !hasMessages(*chosen) && s.conversations.size() > 1) {
       const QList<Conversation> probes = s.conversations;
@@ -444,7 +444,7 @@ QList<Conversation> ConversationStore::mapRows(const json::object &data, const Q
     const json::object *row = entry.if_object();
     if (!row || row->empty()) continue;
     auto [c, meta] = conversation_mapping::mapConversationRow(*row, accountId, context);
-    _state.scoped.conversationMeta.insert(conv::id(c), keptMetaKeys(std::move(meta)));
+    _state.records.record(conv::id(c)).meta = keptMetaKeys(std::move(meta));
     rows.append(std::move(c));
   }
   return rows;
@@ -468,7 +468,7 @@ std::optional<Conversation> ConversationStore::pickBestConversationWithCachedMes
   std::optional<Conversation> best;
   qint64 bestTime = 0;
   for (const Conversation &c : list) {
-    const QList<Message> &messages = _state.scoped.messagesByConversation.value(conv::id(c).trimmed());
+    const QList<Message> &messages = _state.records.messages(conv::id(c).trimmed());
     if (messages.isEmpty()) continue;
     const qint64 t = messages.last()->timestampMs;
     if (!best || t > bestTime) {
@@ -491,8 +491,8 @@ void ConversationStore::syncAccountUnreadCountForAccount(const QString &accountI
 
 void ConversationStore::saveAccountChatCacheSnapshot(const QString &accountId) {
   const QString account = accountId.trimmed();
-  if (account.isEmpty() || _state.scoped.isEmpty()) return;
-  _state.accountCacheSnapshots.insert(account, _state.scoped);
+  if (account.isEmpty() || _state.records.isEmpty()) return;
+  _state.accountCacheSnapshots.insert(account, _state.records);
   _state.accountCacheSnapshotOrder.removeAll(account);
   _state.accountCacheSnapshotOrder.append(account);
   while (_state.accountCacheSnapshotOrder.size() > kMaxSnapshots)
@@ -500,11 +500,11 @@ void ConversationStore::saveAccountChatCacheSnapshot(const QString &accountId) {
 }
 
 void ConversationStore::restoreAccountChatCacheSnapshot(const QString &accountId) {
-  _state.scoped = {};
+  _state.records = {};
   const QString account = accountId.trimmed();
   auto it = _state.accountCacheSnapshots.constFind(account);
   if (account.isEmpty() || it == _state.accountCacheSnapshots.constEnd()) return;
-  _state.scoped = *it;
+  _state.records = *it;
   _state.accountCacheSnapshotOrder.removeAll(account);
   _state.accountCacheSnapshotOrder.append(account);
 }

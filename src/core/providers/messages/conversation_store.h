@@ -33,7 +33,7 @@ class MessageProvider;
 // falling back to HTTP when the channel is down or refuses; a second, server-filtered request
 // only while a filter or search is active. Identical loads in flight are shared; any other
 // load makes the older one stale (listLoadRevision). Switching accounts saves the outgoing
-// account's conversation-scoped caches and restores the target's (at most 6 snapshots, least
+// account's conversation records and restores the target's (at most 6 snapshots, least
 // recently used evicted), and shows a list loaded at most 60 s ago without a request.
 //
 // Preferences (window-scoped): the filter, search, tree flag and collapse overrides under

@@ -166,7 +166,7 @@ bool ConversationStore::conversationHasKnownMessages(const QString &conversation
                                                      const QString &lastMessageHint) const {
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) return false;
-  if (!_state.scoped.messagesByConversation.value(id).isEmpty()) return true;
+  if (!_state.records.messages(id).isEmpty()) return true;
   if (const auto found = findConversationById(id); found && !conv::lastMessageContent(*found).trimmed().isEmpty())
     return true;
   return !lastMessageHint.trimmed().isEmpty();
@@ -261,14 +261,13 @@ void ConversationStore::upsertConversationFromPayload(const json::object &payloa
   if (id.isEmpty()) return;
   row = applyLocalConversationPinState(_facade.liveChat().mergeConversationUnreadFromRecentRead(row));
 
-  json::object merged = s.scoped.conversationMeta.value(id);
+  json::object merged = s.records.metaOrEmpty(id);
   const json::value *previousRelation = chat_json::find(merged, "follower_relation");
   const json::value keptRelation = previousRelation ? *previousRelation : json::value();
   for (const auto &entry : payload) merged[entry.key()] = entry.value();
   if (!chat_json::isPresent(chat_json::find(payload, "follower_relation")) && !keptRelation.is_null())
     merged["follower_relation"] = keptRelation;
-  s.scoped.conversationMeta.insert(
-      id, keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(row, merged, context)));
+  s.records.record(id).meta = keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(row, merged, context));
 
   const QString account = conv::accountId(row).trimmed();
   if (_state.chatEventBatchActive) {
@@ -394,30 +393,19 @@ void ConversationStore::applyConversationDeletedLocally(const QString &accountId
 
   if (isActive) {
     s.conversations.removeIf(matches);
-    s.scoped.messagesByConversation.remove(id);
-    s.scoped.historyLoadedAtMs.remove(id);
-    s.scoped.historyRefreshStartedAtMs.remove(id);
-    s.scoped.historyExact.remove(id);
-    s.scoped.historyDiagnostics.remove(id);
+    s.records.unset(id, &ConversationRecord::messages, &ConversationRecord::historyLoadedAtMs,
+                    &ConversationRecord::historyRefreshStartedAtMs, &ConversationRecord::historyExact,
+                    &ConversationRecord::historyDiagnostics);
     _facade.historyLoader().cancelAutoRetryTimer(id);
   }
 
   // The account's saved snapshot forgets the conversation's history (its meta and the
   // diagnostics of its last load stay).
   if (auto snap = s.accountCacheSnapshots.find(account); snap != s.accountCacheSnapshots.end()) {
-    ConversationScopedCaches &c = *snap;
-    c.messagesByConversation.remove(id);
-    c.historyExact.remove(id);
-    c.historyPage.remove(id);
-    c.historyHasMore.remove(id);
-    c.historyBeforeCreateTime.remove(id);
-    c.historyBeforeRowId.remove(id);
-    c.historyBeforeOfficialMs.remove(id);
-    c.olderLoadRevision.remove(id);
-    c.olderError.remove(id);
-    c.olderRetryAfterMs.remove(id);
-    c.historyLoadedAtMs.remove(id);
-    c.historyRefreshStartedAtMs.remove(id);
+    using R = ConversationRecord;
+    snap->unset(id, &R::messages, &R::historyExact, &R::historyPage, &R::historyHasMore, &R::historyBeforeCreateTime,
+                &R::historyBeforeRowId, &R::historyBeforeOfficialMs, &R::olderLoadRevision, &R::olderError,
+                &R::olderRetryAfterMs, &R::historyLoadedAtMs, &R::historyRefreshStartedAtMs);
   }
   if (!isActive) return;
 
@@ -496,9 +484,8 @@ void ConversationStore::evictPushedConversations() {
     if (gone.key() == _state.activeAccountId.value_or(QString()).trimmed()) {
       _state.conversations.removeIf(inSet);
       for (const QString &id : ids) {
-        _state.scoped.conversationMeta.remove(id);
-        _state.scoped.messagesByConversation.remove(id);
-        _state.scoped.historyLoadedAtMs.remove(id);
+        _state.records.unset(id, &ConversationRecord::meta, &ConversationRecord::messages,
+                             &ConversationRecord::historyLoadedAtMs);
       }
     }
     refreshVisibleConversationSnapshotForAccount(gone.key());

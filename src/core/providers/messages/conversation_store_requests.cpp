@@ -17,7 +17,7 @@ std::optional<ConversationRequestActionState> ConversationStore::getConversation
     const QString &conversationId) const {
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) return std::nullopt;
-  return ConversationRequestActionState::build(id, _state.scoped.conversationMeta.value(id),
+  return ConversationRequestActionState::build(id, _state.records.metaOrEmpty(id),
                                                _facade.historyLoader().resolveAccountIdByConversationId(id));
 }
 
@@ -75,8 +75,9 @@ QCoro::Task<void> ConversationStore::approveConversationRequest(QString conversa
 void ConversationStore::applyConversationRequestStateLocally(const QString &accountId, const QString &conversationId) {
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) return;
-  auto meta = _state.scoped.conversationMeta.find(id);
-  if (meta == _state.scoped.conversationMeta.end() || meta->empty()) return;
+  ConversationRecord *held = _state.findRecord(id);
+  if (!held || !held->meta || held->meta->empty()) return;
+  json::object *meta = &*held->meta;
   (*meta)["account_id"] = json::str(accountId.trimmed());
   (*meta)["conversation_id"] = json::str(id);
   (*meta)["is_request"] = false;
@@ -110,8 +111,7 @@ void ConversationStore::removeConversationFromLocalCaches(const QString &account
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) return;
   const bool wasSelected = s.selectedConversation && conv::id(*s.selectedConversation).trimmed() == id;
-  s.scoped.messagesByConversation.remove(id);
-  s.scoped.conversationMeta.remove(id);
+  s.records.unset(id, &ConversationRecord::messages, &ConversationRecord::meta);
   if (!account.isEmpty()) {
     QList<Conversation> rows = s.accountConversations.value(account);
     rows.removeIf([&id](const Conversation &c) { return conv::id(c).trimmed() == id; });

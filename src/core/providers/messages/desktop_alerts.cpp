@@ -403,7 +403,7 @@ std::optional<DesktopAlerts::Candidate> DesktopAlerts::pickCandidate(const QStri
 }
 
 bool DesktopAlerts::isConversationLatestMessageOutbound(const QString &conversationId) const {
-  const json::object meta = _state.scoped.conversationMeta.value(conversationId);
+  const json::object meta = _state.records.metaOrEmpty(conversationId);
   const QString direction = cj::trimmedTextOf(cj::find(meta, "last_message_direction")).toLower();
   if (direction == QLatin1String("outbound") || direction == QLatin1String("self")) return true;
   return cj::parseBool(cj::find(meta, "last_message_is_self"));

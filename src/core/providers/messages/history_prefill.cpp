@@ -68,7 +68,7 @@ HistoryLoader::AttributionIndex HistoryLoader::buildAttributionIndex(const QList
     const QString id = conv::id(c).trimmed();
     if (id.isEmpty()) continue;
     index.knownIds.insert(id);
-    const json::object meta = _state.scoped.conversationMeta.value(id);
+    const json::object meta = _state.records.metaOrEmpty(id);
     const QString shortId = chat_json::trimmedTextOf(json::find(meta, "conversation_short_id"));
     if (!shortId.isEmpty()) index.shortIds.insert(shortId, id);
     const QString peer = conversation_mapping::resolveConversationPeerUid(
@@ -171,11 +171,11 @@ QCoro::Task<int> HistoryLoader::prefillConversationMessagesForAccount(QString ac
   QHash<QString, QList<Conversation>> touchedRows;
   for (const QString &id : std::as_const(order)) {
     const QList<Message> &added = byConversation[id];
-    QList<Message> combined = _state.scoped.messagesByConversation.value(id);
+    QList<Message> combined = _state.records.messages(id);
     _facade.liveChat().noteLoadedBeforeEvent(account, id, combined, added);
     combined.append(added);
     const QList<Message> merged = message_merge::dedupeAndSort(combined, nowMs());
-    _state.scoped.messagesByConversation.insert(id, merged);
+    _state.records.setMessages(id, merged);
     if (!merged.isEmpty())
       if (auto touched = touchedConversationRow(id, merged.last())) touchedRows[touched->first].append(touched->second);
     all.append(added);
@@ -196,8 +196,8 @@ std::optional<Conversation> HistoryLoader::findConversation(const QString &conve
 
 std::optional<std::pair<QString, Conversation>> HistoryLoader::touchedConversationRow(const QString &conversationId,
                                                                                      const Message &message) {
-  if (!_state.scoped.messagesByConversation.value(conversationId).isEmpty())
-    _state.scoped.historyLoadedAtMs.insert(conversationId, nowMs());
+  if (!_state.records.messages(conversationId).isEmpty())
+    _state.records.record(conversationId).historyLoadedAtMs = nowMs();
   std::optional<Conversation> row = findConversation(conversationId);
   QString account = row ? conv::accountId(*row).trimmed() : QString();
   if (account.isEmpty()) {

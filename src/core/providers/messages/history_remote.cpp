@@ -28,7 +28,7 @@ QCoro::Task<QList<Message>> HistoryLoader::tryLoadMessagesFromTikTokAPI(QString 
     return !owner || _state.disposed || authRevision != _state.authRevision;
   };
   ChatMappingContext &context = _facade.mappingContext();
-  const json::object meta = _state.scoped.conversationMeta.value(id);
+  const json::object meta = _state.records.metaOrEmpty(id);
 
   QString account = chat_json::trimmedTextOf(json::find(meta, "account_id"));
   for (const Conversation &c : _state.conversations)
@@ -48,7 +48,7 @@ QCoro::Task<QList<Message>> HistoryLoader::tryLoadMessagesFromTikTokAPI(QString 
   if (!fresh || fresh->empty()) {
     steps << QStringLiteral("meta_refresh_empty");
   } else {
-    _state.scoped.conversationMeta.insert(id, *fresh);
+    _state.records.record(id).meta = *fresh;
     account = chat_json::firstNonEmptyText({chat_json::trimmedTextOf(json::find(*fresh, "account_id")), account});
     shortId = chat_json::firstNonEmptyText({chat_json::trimmedTextOf(json::find(*fresh, "conversation_short_id")), shortId});
     peer = chat_json::firstNonEmptyText(

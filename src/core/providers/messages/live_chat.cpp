@@ -63,8 +63,8 @@ void LiveChat::notify() { _facade.notifyListeners(); }
 bool LiveChat::gone() const { return _state.disposed; }
 
 QList<Message> *LiveChat::cachedList(const QString &conversationId) {
-  auto it = _state.scoped.messagesByConversation.find(conversationId);
-  return it == _state.scoped.messagesByConversation.end() ? nullptr : &*it;
+  ConversationRecord *held = _state.findRecord(conversationId);
+  return held && held->messages ? &*held->messages : nullptr;
 }
 
 std::optional<QString> LiveChat::sendBlockedReason(const QString &conversationId) const {
@@ -97,7 +97,7 @@ Message LiveChat::optimisticRow(const QString &accountId, const QString &content
 
 void LiveChat::touchConversationByMessage(const QString &conversationId, const Message &message) {
   if (const QList<Message> *list = cachedList(conversationId); list && !list->isEmpty())
-    _state.scoped.historyLoadedAtMs.insert(conversationId, nowMs());
+    _state.records.record(conversationId).historyLoadedAtMs = nowMs();
   // The account's full list holds the current row (the visible list is rebuilt from it only
   // at the end of a realtime batch); the visible list and the selection are the fallback.
   QString account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId).trimmed();
@@ -136,10 +136,10 @@ void LiveChat::startHistoryReload(const QString &conversationId, const QString &
 
 Message LiveChat::appendConversationMessage(const QString &conversationId, const Message &message) {
   // A new row after the history is appended without merging the whole history again.
-  const QList<Message> held = _state.scoped.messagesByConversation.value(conversationId);
+  const QList<Message> held = _state.records.messages(conversationId);
   bool appended = false;
   const QList<Message> list = message_merge::appendNewer(held, message, nowMs(), &appended);
-  _state.scoped.messagesByConversation.insert(conversationId, list);
+  _state.records.setMessages(conversationId, list);
   if (appended) _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::Appended, 1);
   touchConversationByMessage(conversationId, message);
   maybeScheduleConversationMediaHydration(conversationId, message);
@@ -186,7 +186,7 @@ void LiveChat::replaceLocalMessageStatus(const QString &conversationId, const QS
   const QList<Message> held = *stored;
   QList<Message> list = held;  // a new list instance, so views notice the change
   list[at] = Message(std::move(f));
-  _state.scoped.messagesByConversation.insert(conversationId, list);
+  _state.records.setMessages(conversationId, list);
   _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::ReplacedRow, at);
   if (change.scheduleReconcile && (status == MessageStatus::pending || status == MessageStatus::unknown)) {
     const QString account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId);
@@ -251,7 +251,7 @@ void LiveChat::reconcileOptimisticLocalMessageAfterSend(const QString &conversat
     list = message_merge::replaceRow(held, at, confirmed, nowMs(), &swapped);
     if (swapped) _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::ReplacedRow, at);
   }
-  _state.scoped.messagesByConversation.insert(conversationId, list);
+  _state.records.setMessages(conversationId, list);
   // A peer read receipt that came before the send was confirmed applies now.
   if (applyPendingChatReadReceipt(conversationId)) notify();
 }
@@ -273,7 +273,7 @@ void LiveChat::schedulePendingMessageReconcile(const QString &accountId, const Q
 }
 
 QPair<QString, int> LiveChat::cachedConversationSendMeta(const QString &conversationId) const {
-  const json::object meta = _state.scoped.conversationMeta.value(conversationId);
+  const json::object meta = _state.records.metaOrEmpty(conversationId);
   QString shortId = json::text(json::find(meta, "conversation_short_id")).trimmed();
   static const QRegularExpression fullId(QStringLiteral("^0:1:[A-Za-z0-9_-]+:[A-Za-z0-9_-]+$"));
   if (fullId.match(shortId).hasMatch()) shortId.clear();

@@ -64,7 +64,7 @@ void LiveChat::handleCSChatMessageReaction(const WSMessage &message) {
       chat_json::firstPresent(p, {"reactions", "reactions_json", "reaction_list"}));
   QList<Message> list = *stored;
   list[at] = list[at].copyWith(changes);
-  _state.scoped.messagesByConversation.insert(conversation, list);
+  _state.records.setMessages(conversation, list);
   ++_reactionRevision;
   notifyOrDeferToBatch();
 }
@@ -164,7 +164,7 @@ void LiveChat::handleCSChatMessageRecalled(const WSMessage &message) {
   QList<Message> list = *stored;
   const Message recalled = recalledCopy(list[at]);
   list[at] = recalled;
-  _state.scoped.messagesByConversation.insert(conversation, list);
+  _state.records.setMessages(conversation, list);
 
   patchRecalledPreview(_state.conversations, conversation, id, recalled, active);
   if (auto full = _state.accountConversations.find(active); full != _state.accountConversations.end()) {

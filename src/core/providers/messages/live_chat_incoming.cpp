@@ -117,7 +117,7 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
   const QString prefix = account + QLatin1Char('|');
   live.listLoadLastMessageMs.removeIf([&](auto it) { return it.key().startsWith(prefix); });
   for (Conversation &row : rows) {
-    const std::optional<qint64> at = listedLastMessageMs(_state.scoped.conversationMeta.value(conv::id(row)));
+    const std::optional<qint64> at = listedLastMessageMs(_state.records.metaOrEmpty(conv::id(row)));
     if (!at) continue;
     const QString key = chat_json::pairKey(account, conv::id(row));
     const QString content = conv::lastMessageContent(row).trimmed();
@@ -125,7 +125,7 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
     // and not only because a load brought it ahead of its frame (the frames before it are
     // still to come then). The cache is in time order: the walk back ends at the first
     // message of an earlier second.
-    const QList<Message> &cached = _state.scoped.messagesByConversation.value(conv::id(row));
+    const QList<Message> &cached = _state.records.messages(conv::id(row));
     const qint64 lastSecond = *at / 1000;
     const auto brought = live.loadedAheadOfFrame.find(conv::id(row));
     if (brought != live.loadedAheadOfFrame.end()) {
@@ -355,8 +355,7 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
   QString eventAccount = firstId("account_id", "accountId");
   QString account = eventAccount;
   if (account.isEmpty())
-    if (const auto meta = _state.scoped.conversationMeta.constFind(conversation);
-        meta != _state.scoped.conversationMeta.cend())
+    if (const json::object *meta = _state.records.meta(conversation))
       account = chat_json::trimmedTextOf(chat_json::find(*meta, "account_id"));
   if (account.isEmpty()) account = _facade.historyLoader().resolveAccountIdByConversationId(conversation).trimmed();
   const QString active = activeAccount(_state);
@@ -456,7 +455,7 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
 bool LiveChat::upsertConversationMessage(const QString &conversationId, const Message &message) {
   if (!message->isMe) clearConversationReadAck(conversationId);
   const QString clientId = message_merge::clientId(message);
-  const QList<Message> existing = _state.scoped.messagesByConversation.value(conversationId);
+  const QList<Message> existing = _state.records.messages(conversationId);
   const qsizetype at = findMergeRow(existing, message, clientId);
 
   // Fast path: a new message not older than the newest row is appended to a new list.
@@ -466,7 +465,7 @@ bool LiveChat::upsertConversationMessage(const QString &conversationId, const Me
     next.reserve(keep + 1);
     next.append(existing.mid(existing.size() - keep));
     next.append(message);
-    _state.scoped.messagesByConversation.insert(conversationId, next);
+    _state.records.setMessages(conversationId, next);
     if (keep == existing.size())
       _facade.messageModel()->noteEdit(conversationId, existing, next, MessageListModel::Edit::Appended, 1);
     touchConversationByMessage(conversationId, message);
@@ -486,7 +485,7 @@ bool LiveChat::upsertConversationMessage(const QString &conversationId, const Me
     next = message_merge::dedupeAndSort(next, nowMs());
   }
   if (next.size() > kMaxCachedMessages) next = next.mid(next.size() - kMaxCachedMessages);
-  _state.scoped.messagesByConversation.insert(conversationId, next);
+  _state.records.setMessages(conversationId, next);
   if (!next.isEmpty()) touchConversationByMessage(conversationId, next.last());
   maybeScheduleConversationMediaHydration(conversationId, message);
   return inserted;
@@ -587,8 +586,9 @@ bool LiveChat::consumePendingServerPlaceholderMessage(const QString &conversatio
 bool LiveChat::removeResolvedServerPlaceholderMessage(const QString &conversationId, const Message &message) {
   const QString id = conversationId.trimmed();
   if (id.isEmpty() || message->isMe || isServerPlaceholderChatMessage(message)) return false;
-  const auto cached = _state.scoped.messagesByConversation.constFind(id);
-  if (cached == _state.scoped.messagesByConversation.cend() ||
+  const ConversationRecord *held = _state.findRecord(id);
+  const QList<Message> *cached = held && held->messages ? &*held->messages : nullptr;
+  if (!cached ||
       std::none_of(cached->cbegin(), cached->cend(),
                    [](const Message &row) { return isUnsupportedServerPlaceholderChatMessage(row); }))
     return false;  // the common case: nothing held to resolve, the list is not copied
@@ -611,9 +611,9 @@ bool LiveChat::removeResolvedServerPlaceholderMessage(const QString &conversatio
   if (pick < 0) return false;
   rows.removeAt(pick);
   if (rows.isEmpty())
-    _state.scoped.messagesByConversation.remove(id);
+    _state.records.unset(id, &ConversationRecord::messages);
   else
-    _state.scoped.messagesByConversation.insert(id, message_merge::dedupeAndSort(rows, nowMs()));
+    _state.records.setMessages(id, message_merge::dedupeAndSort(rows, nowMs()));
   return true;
 }
 

@@ -135,7 +135,7 @@ QCoro::Task<void> LiveChat::runMediaHydration(QString conversationId, quint64 au
   for (int waitMs : kHydrationWaitsMs) {
     co_await clock.sleep(waitMs);
     if (!owner || gone() || _state.authRevision != authRevision ||
-        !_state.scoped.messagesByConversation.contains(conversationId))
+        !_state.records.hasMessages(conversationId))
       co_return;
     const QString account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId);
     co_await reloadHistory(conversationId, account);

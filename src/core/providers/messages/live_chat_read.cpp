@@ -71,7 +71,7 @@ std::optional<Conversation> LiveChat::findConversation(const QString &conversati
 bool LiveChat::isCSScopedConversationId(const QString &conversationId) const {
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) return false;
-  if (const auto meta = _state.scoped.conversationMeta.constFind(id); meta != _state.scoped.conversationMeta.cend())
+  if (const json::object *meta = _state.records.meta(id))
     if (!chat_json::trimmedTextOf(chat_json::find(*meta, "account_id")).isEmpty()) return true;
   for (const QList<Conversation> &list : _state.accountConversations)
     for (const Conversation &c : list)
@@ -298,11 +298,10 @@ void LiveChat::invalidateInactiveAccountChatCache(const QString &accountId, cons
   if (snapshot == _state.accountCacheSnapshots.end()) return;
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) {
-    snapshot->historyLoadedAtMs.clear();
-    snapshot->historyRefreshStartedAtMs.clear();
+    snapshot->unsetAll(&ConversationRecord::historyLoadedAtMs);
+    snapshot->unsetAll(&ConversationRecord::historyRefreshStartedAtMs);
   } else {
-    snapshot->historyLoadedAtMs.remove(id);
-    snapshot->historyRefreshStartedAtMs.remove(id);
+    snapshot->unset(id, &ConversationRecord::historyLoadedAtMs, &ConversationRecord::historyRefreshStartedAtMs);
   }
 }
 
@@ -497,6 +496,6 @@ bool LiveChat::applyConversationReadReceipts(const QString &conversationId, cons
     read.clearFailureReason = true;
     next[i] = m.copyWith(read);
   }
-  if (changed) _state.scoped.messagesByConversation.insert(conversationId, next);
+  if (changed) _state.records.setMessages(conversationId, next);
   return changed;
 }

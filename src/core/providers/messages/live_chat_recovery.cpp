@@ -103,12 +103,12 @@ QCoro::Task<void> LiveChat::syncCurrentChatAfterConnectionRecovered(QString reas
     qCDebug(lcMessages).noquote() << "reconnect sync:" << reason << "account" << account;
     // Every freshness mark goes, so the loads below (and the next ones) ask the server.
     _state.accountConversationsLoadedAtMs.clear();
-    _state.scoped.historyLoadedAtMs.clear();
-    _state.scoped.historyRefreshStartedAtMs.clear();
-    for (ConversationScopedCaches &snapshot : _state.accountCacheSnapshots) {
-      snapshot.historyLoadedAtMs.clear();
-      snapshot.historyRefreshStartedAtMs.clear();
-    }
+    auto forgetFreshness = [](ConversationRecords &records) {
+      records.unsetAll(&ConversationRecord::historyLoadedAtMs);
+      records.unsetAll(&ConversationRecord::historyRefreshStartedAtMs);
+    };
+    forgetFreshness(_state.records);
+    for (ConversationRecords &snapshot : _state.accountCacheSnapshots) forgetFreshness(snapshot);
     co_await _facade.loadConversations(account);
     if (owner && !gone()) {
       QString conversation = _facade.selectedConversationId().trimmed();
@@ -246,15 +246,16 @@ void LiveChat::handleCSAccountBindingsChanged(const WSMessage &message) {
 
 QSet<QString> LiveChat::dropAccountConversations(const QSet<QString> &accountIds, bool scanCachedMessages) {
   QSet<QString> dropped;
-  for (auto it = _state.scoped.conversationMeta.cbegin(); it != _state.scoped.conversationMeta.cend(); ++it)
-    if (accountIds.contains(chat_json::trimmedTextOf(json::find(*it, "account_id")))) dropped.insert(it.key());
+  for (auto it = _state.records.all().cbegin(); it != _state.records.all().cend(); ++it)
+    if (it->meta && accountIds.contains(chat_json::trimmedTextOf(json::find(*it->meta, "account_id"))))
+      dropped.insert(it.key());
   for (const QString &account : accountIds)
     for (const Conversation &c : _state.accountConversations.value(account)) dropped.insert(conv::id(c));
   if (scanCachedMessages) {
     const HistoryLoader &history = _facade.historyLoader();
-    for (auto it = _state.scoped.messagesByConversation.cbegin(); it != _state.scoped.messagesByConversation.cend();
-         ++it)
-      if (accountIds.contains(history.resolveAccountIdByConversationId(it.key()).trimmed())) dropped.insert(it.key());
+    for (auto it = _state.records.all().cbegin(); it != _state.records.all().cend(); ++it)
+      if (it->messages && accountIds.contains(history.resolveAccountIdByConversationId(it.key()).trimmed()))
+        dropped.insert(it.key());
   }
 
   auto dropKeysOf = [&accountIds](auto &map) {
@@ -264,9 +265,8 @@ QSet<QString> LiveChat::dropAccountConversations(const QSet<QString> &accountIds
   dropKeysOf(_state.accountRecentMessages);
 
   for (const QString &id : std::as_const(dropped)) {
-    _state.scoped.messagesByConversation.remove(id);
-    _state.scoped.conversationMeta.remove(id);
-    _state.scoped.historyDiagnostics.remove(id);
+    _state.records.unset(id, &ConversationRecord::messages, &ConversationRecord::meta,
+                         &ConversationRecord::historyDiagnostics);
     _facade.historyLoader().cancelAutoRetryTimer(id);
   }
   _state.conversations.removeIf([&](const Conversation &c) {

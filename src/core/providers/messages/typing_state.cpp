@@ -148,8 +148,7 @@ void TypingState::handleCSChatTyping(const WSMessage &message) {
   if (conversation.isEmpty()) return;
   QString account = chat_json::firstNonEmptyText(*payload, {"account_id", "accountId"});
   if (account.isEmpty()) {
-    const auto meta = _state.scoped.conversationMeta.constFind(conversation);
-    if (meta != _state.scoped.conversationMeta.cend())
+    if (const json::object *meta = _state.records.meta(conversation))
       account = chat_json::trimmedTextOf(chat_json::find(*meta, "account_id"));
   }
   if (account.isEmpty()) account = _facade.historyLoader().resolveAccountIdByConversationId(conversation).trimmed();

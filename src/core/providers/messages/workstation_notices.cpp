@@ -627,7 +627,7 @@ Message WorkstationNotices::toMessageModel(const WorkstationNotice &n) const {
 QList<Conversation> WorkstationNotices::buildConversationsFromMessages() {
   QList<Conversation> rows;
   if (_system.isEmpty() && _supervisor.isEmpty()) {
-    _state.scoped.messagesByConversation.clear();
+    _state.records.unsetAll(&ConversationRecord::messages);
     MessageFields m;
     m.id = QStringLiteral("system-demo-message");
     m.title = tr("系统消息");
@@ -678,7 +678,8 @@ QList<Conversation> WorkstationNotices::buildConversationsFromMessages() {
     cache.insert(key, std::move(messages));
   }
   ConversationStore::sortConversationsInPlace(rows);
-  _state.scoped.messagesByConversation = std::move(cache);
+  _state.records.unsetAll(&ConversationRecord::messages);
+  for (auto it = cache.begin(); it != cache.end(); ++it) _state.records.setMessages(it.key(), std::move(*it));
   return rows;
 }
 

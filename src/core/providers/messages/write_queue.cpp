@@ -312,8 +312,8 @@ bool WriteQueue::isConversationStillListed(const QString &conversationId) const 
   if (id.isEmpty()) return false;
   // Right after a start nothing is listed yet; the backend decides then.
   if (nothingLoadedYet()) return true;
-  const auto meta = _state.scoped.conversationMeta.constFind(id);
-  if (meta != _state.scoped.conversationMeta.cend() &&
+  const json::object *meta = _state.records.meta(id);
+  if (meta &&
       !chat_json::trimmedTextOf(chat_json::find(*meta, "account_id")).isEmpty())
     return true;
   for (const QList<Conversation> &list : _state.accountConversations)
