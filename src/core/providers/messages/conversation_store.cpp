@@ -88,7 +88,7 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   _ensuresInFlight.clear();
   // The system counts describe the previous operator's active account.
   s.systemGroupCounts.clear();
-  clearListIndexes();
+  _state.clearListIndexes();
 }
 
 void ConversationStore::clearVisibleListAndNoticeCounts() {
@@ -107,7 +107,7 @@ void ConversationStore::clearInFlightForDispose() {
   _state.profileFetchFailedAtMs.clear();
   _state.profileFetchedAtMs.clear();
   releaseProfileRequestTurns();
-  clearListIndexes();
+  _state.clearListIndexes();
 }
 
 // ---- list loading -----------------------------------------------------------------------------
@@ -564,7 +564,7 @@ void ConversationStore::upsertConversationsIntoAccountBaseline(const QString &ac
   const QString account = accountId.trimmed();
   if (account.isEmpty() || conversations.isEmpty()) return;
   QList<Conversation> &list = _state.accountConversations[account];
-  ConversationListIndex &index = accountListIndex(account);
+  ConversationListIndex &index = _state.accountListIndex(account);
   for (const Conversation &conversation : conversations) {
     const Conversation row = applyLocalConversationPinState(conversation);
     if (const qsizetype at = index.rowOf(list, conv::id(row)); at >= 0)

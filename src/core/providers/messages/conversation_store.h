@@ -240,6 +240,9 @@ class ConversationStore {
   void replaceSystemGroupCounts(const json::object &counts);
   // The list filter is a custom group that is no longer among the groups.
   bool filterNamesMissingGroup() const;
+  // The realtime `cs_chat_groups_updated`: the groups (and the system counts it carries)
+  // replace the held ones; a filter on a group that is gone falls back to all.
+  void handleCSConversationGroupsUpdated(const WSMessage &message);
   QCoro::Task<void> createConversationGroup(QString name, QString color);
   QCoro::Task<void> updateConversationGroup(QString groupId, QString name, QString color);
   QCoro::Task<void> deleteConversationGroup(QString groupId);
@@ -344,16 +347,12 @@ class ConversationStore {
   bool alive(const QPointer<MessageProvider> &owner) const;
 
   // Row positions in the account's full list / the visible list (built on first use).
-  ConversationListIndex &accountListIndex(const QString &accountId) const;
-  void clearListIndexes();
 
   MessageProvider &_facade;
   MessageState &_state;
   QPointer<Timer> _openLoadTimer;
   // Indexes of the full lists by account id and of the visible list: a cache behind const
   // lookups, so mutable.
-  mutable QHash<QString, ConversationListIndex> _accountListIndexes;
-  mutable ConversationListIndex _visibleListIndex;
   // The profile cache as last saved (shares storage with it until it changes); none before
   // the first save and after a failed one.
   std::optional<QHash<QString, ChatUserProfile>> _savedProfiles;

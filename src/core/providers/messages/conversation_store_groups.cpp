@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "core/json/chat_readers.h"
+#include "core/models/ws_message.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_store.h"
@@ -369,4 +370,25 @@ QCoro::Task<void> ConversationStore::setConversationGroupCollapsed(QString group
     qCDebug(lcMessages).noquote() << "同步分组折叠态失败，已回滚本地状态: " + exceptionText(e);
   }
   std::rethrow_exception(failure);
+}
+
+void ConversationStore::handleCSConversationGroupsUpdated(const WSMessage &message) {
+  if (_state.disposed) return;
+  const json::object &p = message.payloadObject();
+  const json::array *list = json::asArray(json::find(p, "groups"));
+  if (!list) return;
+  // Read whole before anything changes: an element that is no map fails the event.
+  const QList<ConversationGroup> groups = readConversationGroups(*list);
+  _state.conversationGroups = groups;
+  syncConversationMetaWithConversationGroups(groups, true);
+  const QString active = _state.activeAccountId.value_or(QString()).trimmed();
+  if (!active.isEmpty() && !_state.accountConversations.value(active).isEmpty())
+    recomputeConversationCustomGroupCountsFromCache();
+  if (filterNamesMissingGroup()) {
+    _state.filterSelection = ConversationFilterSelection::all();
+    runDetached(persistConversationGroupingState(), QStringLiteral("messages.groupsEvent"));
+    if (!active.isEmpty()) runDetached(_facade.loadConversations(active), QStringLiteral("messages.groupsEvent"));
+  }
+  if (const json::object *counts = json::asObject(json::find(p, "system_counts"))) replaceSystemGroupCounts(*counts);
+  notify();
 }

@@ -29,34 +29,11 @@ QString conversationIdOf(const json::object &payload) {
 
 std::optional<Conversation> ConversationStore::findConversationInAccountBaseline(const QString &accountId,
                                                                                 const QString &conversationId) const {
-  const QString account = accountId.trimmed();
-  const QString id = conversationId.trimmed();
-  if (account.isEmpty() || id.isEmpty()) return std::nullopt;
-  const auto list = _state.accountConversations.constFind(account);
-  if (list == _state.accountConversations.cend()) {
-    _accountListIndexes.remove(account);  // the list is gone: let go of the copy it held
-    return std::nullopt;
-  }
-  const qsizetype at = accountListIndex(account).rowOf(*list, id);
-  if (at < 0) return std::nullopt;
-  return list->at(at);
+  return _state.findInAccountList(accountId, conversationId);
 }
 
 std::optional<Conversation> ConversationStore::findConversationInVisibleList(const QString &conversationId) const {
-  const QString id = conversationId.trimmed();
-  if (id.isEmpty()) return std::nullopt;
-  const qsizetype at = _visibleListIndex.rowOf(_state.conversations, id);
-  if (at < 0) return std::nullopt;
-  return _state.conversations.at(at);
-}
-
-ConversationListIndex &ConversationStore::accountListIndex(const QString &accountId) const {
-  return _accountListIndexes[accountId];
-}
-
-void ConversationStore::clearListIndexes() {
-  _accountListIndexes.clear();
-  _visibleListIndex.clear();
+  return _state.findInVisibleList(conversationId);
 }
 
 // ---- selection ------------------------------------------------------------------------------------

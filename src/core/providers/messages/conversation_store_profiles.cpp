@@ -445,9 +445,9 @@ bool ConversationStore::applyProfileToPeer(const QString &uid, const ChatUserPro
       }
     }
   };
-  applyRows(_state.conversations, _visibleListIndex);
+  applyRows(_state.conversations, _state.visibleListIndex);
   for (auto list = _state.accountConversations.begin(); list != _state.accountConversations.end(); ++list)
-    applyRows(*list, accountListIndex(list.key()));
+    applyRows(*list, _state.accountListIndex(list.key()));
   if (_state.selectedConversation && conv::userId(*_state.selectedConversation).trimmed() == peer) {
     addConversation(conv::id(*_state.selectedConversation).trimmed());
     if (auto next = rowWithPeerProfile(*_state.selectedConversation, rule)) {
@@ -605,14 +605,7 @@ std::optional<ChatUserProfileSnapshot> ConversationStore::getConversationUserPro
 }
 
 std::optional<Conversation> ConversationStore::findConversationById(const QString &conversationId) const {
-  const QString id = conversationId.trimmed();
-  if (id.isEmpty()) return std::nullopt;
-  if (_state.selectedConversation && conv::id(*_state.selectedConversation).trimmed() == id)
-    return _state.selectedConversation;
-  if (auto row = findConversationInVisibleList(id)) return row;
-  for (auto list = _state.accountConversations.cbegin(); list != _state.accountConversations.cend(); ++list)
-    if (const qsizetype at = accountListIndex(list.key()).rowOf(*list, id); at >= 0) return list->at(at);
-  return std::nullopt;
+  return _state.findConversation(conversationId);
 }
 
 void ConversationStore::mergeStoreAndApplyProfile(const QString &uid, const ChatUserProfile &incoming) {

@@ -18,7 +18,7 @@ std::optional<ConversationRequestActionState> ConversationStore::getConversation
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) return std::nullopt;
   return ConversationRequestActionState::build(id, _state.records.metaOrEmpty(id),
-                                               _facade.historyLoader().resolveAccountIdByConversationId(id));
+                                               _state.accountOfConversation(id));
 }
 
 QCoro::Task<std::optional<ConversationRequestActionState>> ConversationStore::ensureConversationRequestActionState(
@@ -31,7 +31,7 @@ QCoro::Task<std::optional<ConversationRequestActionState>> ConversationStore::en
   if (_state.selectedConversation && conv::id(*_state.selectedConversation).trimmed() == id)
     selectedAccount = conv::accountId(*_state.selectedConversation);
   const QString account = chat_json::firstNonEmptyText(
-      {known ? known->accountId : QString(), _facade.historyLoader().resolveAccountIdByConversationId(id),
+      {known ? known->accountId : QString(), _state.accountOfConversation(id),
        selectedAccount});
   if (account.isEmpty()) co_return known;
   QPointer<MessageProvider> owner(&_facade);

@@ -201,8 +201,8 @@ std::optional<Conversation> DesktopAlerts::lookUpConversation(const QString &acc
   // while the visible list may show an older copy.
   std::optional<Conversation> found;
   if (!accountId.trimmed().isEmpty())
-    found = _facade.store().findConversationInAccountBaseline(accountId.trimmed(), conversationId);
-  if (!found) found = _facade.store().findConversationById(conversationId);
+    found = _state.findInAccountList(accountId.trimmed(), conversationId);
+  if (!found) found = _state.findConversation(conversationId);
   return found;
 }
 

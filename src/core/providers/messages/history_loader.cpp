@@ -16,8 +16,6 @@
 #include "core/models/ws_message.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
-#include "core/providers/messages/conversation_store.h"
-#include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/api_service.h"
@@ -171,20 +169,7 @@ QString HistoryLoader::loadKey(const QString &accountId, bool remote, const QStr
 }
 
 QString HistoryLoader::resolveAccountIdByConversationId(const QString &conversationId) const {
-  const QString id = conversationId.trimmed();
-  if (id.isEmpty()) return {};
-  if (const json::object *meta = _state.records.meta(id)) {
-    const QString account = json::text(json::find(*meta, "account_id")).trimmed();
-    if (!account.isEmpty()) return account;
-  }
-  const ConversationStore &store = _facade.store();
-  if (auto row = store.findConversationInVisibleList(id)) {
-    const QString account = conv::accountId(*row).trimmed();
-    if (!account.isEmpty()) return account;
-  }
-  for (auto it = _state.accountConversations.cbegin(); it != _state.accountConversations.cend(); ++it)
-    if (store.findConversationInAccountBaseline(it.key(), id)) return it.key().trimmed();
-  return {};
+  return _state.accountOfConversation(conversationId);
 }
 
 // The account of the warm-up steps: the visible row's, then (when asked) the meta's, then
@@ -606,13 +591,13 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
   // Merge with what the cache holds now and store.
   QList<Message> combined = run.held;
   const QList<Message> cachedBefore = _state.records.messages(id);
-  _facade.liveChat().noteLoadedBeforeEvent(account, id, cachedBefore, run.held);
+  _links.noteLoadedBeforeEvent(account, id, cachedBefore, run.held);
   combined.append(cachedBefore);
   const QList<Message> stored = message_merge::dedupeAndSort(combined, nowMs());
   ConversationRecords &c = _state.records;
   c.setMessages(id, stored);
   c.record(id).historyLoadedAtMs = nowMs();
-  _facade.liveChat().applyPendingChatReadReceipt(id);
+  _links.applyPendingReadReceipt(id);
   if (!run.retained) {
     const Pagination p = parsePagination(run.reply, 1);
     ConversationRecord &held = c.record(id);
@@ -986,5 +971,6 @@ QCoro::Task<void> HistoryLoader::hydrateProfilesForMessages(QString accountId, Q
   const std::function<bool()> current = [this, account, id, listLoadRevision, selectionRevision] {
     return isConversationMessageLoadCurrent(account, id, listLoadRevision, selectionRevision);
   };
-  co_await _facade.store().hydrateProfiles(account, uids, current);
+  QCoro::Task<void> hydrate = _links.hydrateProfiles(account, uids, current);
+  co_await std::move(hydrate);
 }

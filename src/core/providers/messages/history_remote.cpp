@@ -12,7 +12,6 @@
 #include "core/models/tiktok_raw_message.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
-#include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/api_service.h"
@@ -43,7 +42,8 @@ QCoro::Task<QList<Message>> HistoryLoader::tryLoadMessagesFromTikTokAPI(QString 
     co_return QList<Message>();
   }
 
-  const std::optional<json::object> fresh = co_await _facade.store().refreshConversationMetaFromServer(account, id);
+  QCoro::Task<std::optional<json::object>> refresh = _links.refreshMeta(account, id);
+  const std::optional<json::object> fresh = co_await std::move(refresh);
   if (gone()) co_return QList<Message>();
   if (!fresh || fresh->empty()) {
     steps << QStringLiteral("meta_refresh_empty");

@@ -5,19 +5,16 @@
 
 #include "core/models/message_merge.h"
 #include "core/providers/messages/chat_message_toasts.h"
-#include "core/providers/messages/typing_state.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
-#include "core/providers/messages/conversation_store.h"
-#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 
 LiveChat::LiveChat(MessageProvider &facade, MessageState &state)
-    : _facade(facade), _state(state), _toasts(std::make_unique<ChatMessageToasts>(facade)) {}
+    : _facade(facade), _state(state), _toasts(std::make_unique<ChatMessageToasts>()) {}
 LiveChat::~LiveChat() = default;
 
 // ---- connectivity and typing ------------------------------------------------------------------
@@ -30,12 +27,12 @@ void LiveChat::handleConnectivity(const AppConnectivityEvent &event) {
 
 void LiveChat::stopAllLocalTyping() {
   record(QStringLiteral("stopAllLocalTyping"));
-  if (_typing) _typing->stopAllLocalTyping();
+  if (_links.stopLocalTyping) _links.stopLocalTyping();
 }
 
 void LiveChat::clearRemoteTypingStates() {
   record(QStringLiteral("clearRemoteTypingStates"));
-  if (_typing) _typing->clearRemoteTypingStates();
+  if (_links.clearRemoteTyping) _links.clearRemoteTyping();
 }
 
 void LiveChat::clearForOperatorSwitch() {
@@ -68,7 +65,7 @@ QList<Message> *LiveChat::cachedList(const QString &conversationId) {
 }
 
 std::optional<QString> LiveChat::sendBlockedReason(const QString &conversationId) const {
-  const auto profile = _facade.store().getConversationUserProfile(conversationId);
+  const auto profile = _links.peerProfile(conversationId);
   if (!profile || !profile->isDeactivated) return std::nullopt;
   return profile->sendBlockedReason();
 }
@@ -100,11 +97,11 @@ void LiveChat::touchConversationByMessage(const QString &conversationId, const M
     _state.records.record(conversationId).historyLoadedAtMs = nowMs();
   // The account's full list holds the current row (the visible list is rebuilt from it only
   // at the end of a realtime batch); the visible list and the selection are the fallback.
-  QString account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId).trimmed();
+  QString account = _state.accountOfConversation(conversationId).trimmed();
   std::optional<Conversation> found;
-  if (!account.isEmpty()) found = _facade.store().findConversationInAccountBaseline(account, conversationId);
+  if (!account.isEmpty()) found = _state.findInAccountList(account, conversationId);
   if (!found) {
-    found = _facade.store().findConversationInVisibleList(conversationId);
+    found = _state.findInVisibleList(conversationId);
     if (!found && _state.selectedConversation && conv::id(*_state.selectedConversation) == conversationId)
       found = _state.selectedConversation;
     if (found && !conv::accountId(*found).trimmed().isEmpty()) account = conv::accountId(*found).trimmed();
@@ -113,16 +110,17 @@ void LiveChat::touchConversationByMessage(const QString &conversationId, const M
   ConversationChanges changes;
   changes.lastMessage = message;
   changes.lastActiveTimeMs = message->timestampMs;
-  _facade.store().upsertConversationIntoAccountBaseline(account, found->copyWith(changes));
-  _facade.store().refreshVisibleConversationSnapshotForAccount(account);
+  _links.upsertAccountRow(account, found->copyWith(changes));
+  _links.refreshVisibleList(account, false);
 }
 
 QCoro::Task<void> LiveChat::reloadHistory(QString conversationId, QString accountId) {
-  HistoryLoader::LoadOptions options;
+  HistoryLoadOptions options;
   options.force = true;
   options.loadAccountId = accountId;
   try {
-    co_await _facade.historyLoader().loadMessages(conversationId, options);
+    QCoro::Task<void> load = _links.loadHistory(conversationId, options);
+    co_await std::move(load);
   } catch (const std::exception &) {
     // A failed reload never undoes what the send confirmed.
   }
@@ -189,7 +187,7 @@ void LiveChat::replaceLocalMessageStatus(const QString &conversationId, const QS
   _state.records.setMessages(conversationId, list);
   _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::ReplacedRow, at);
   if (change.scheduleReconcile && (status == MessageStatus::pending || status == MessageStatus::unknown)) {
-    const QString account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId);
+    const QString account = _state.accountOfConversation(conversationId);
     if (!account.isEmpty()) schedulePendingMessageReconcile(account, conversationId, messageId);
   }
 }

@@ -6,11 +6,8 @@
 #include "core/models/conversation_mapping.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
-#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
-#include "core/providers/messages/notice_store.h"
-#include "core/providers/messages/write_queue.h"
 #include "core/utils/account_realtime.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -114,14 +111,15 @@ QCoro::Task<void> LiveChat::syncCurrentChatAfterConnectionRecovered(QString reas
       QString conversation = _facade.selectedConversationId().trimmed();
       if (conversation.isEmpty()) conversation = remembered;
       if (!conversation.isEmpty()) {
-        HistoryLoader::LoadOptions options;
+        HistoryLoadOptions options;
         options.force = true;
         options.allowSiblingProbe = false;
         options.selectionRevision = _state.selectionRevision;
-        co_await _facade.historyLoader().loadMessages(conversation, options);
+        QCoro::Task<void> load = _links.loadHistory(conversation, options);
+        co_await std::move(load);
       }
     }
-    if (owner && !gone()) _facade.notices().syncTikTokNotificationsForAccount(account, false, true);
+    if (owner && !gone()) _links.syncTikTokNotices(account, false, true);
   } catch (const std::exception &e) {
     qCDebug(lcMessages).noquote() << "reconnect sync failed:" << exceptionText(e);
   }
@@ -176,8 +174,7 @@ void LiveChat::handleCSAccountUnbind(const WSMessage &message) {
   _state.unboundAccountIds.unite(idSet);
   _facade.publishUnboundAccounts(ids);
 
-  _facade.writeQueue().removeTasksOfAccounts(idSet);
-  _facade.notices().removeTikTokNotificationsForAccounts(idSet, false);
+  _links.forgetAccounts(idSet);
   const QSet<QString> dropped = dropAccountConversations(idSet, true);
   // Nothing of the accounts stays to be restored or shown as fresh later.
   for (const QString &id : ids) {
@@ -252,9 +249,8 @@ QSet<QString> LiveChat::dropAccountConversations(const QSet<QString> &accountIds
   for (const QString &account : accountIds)
     for (const Conversation &c : _state.accountConversations.value(account)) dropped.insert(conv::id(c));
   if (scanCachedMessages) {
-    const HistoryLoader &history = _facade.historyLoader();
     for (auto it = _state.records.all().cbegin(); it != _state.records.all().cend(); ++it)
-      if (it->messages && accountIds.contains(history.resolveAccountIdByConversationId(it.key()).trimmed()))
+      if (it->messages && accountIds.contains(_state.accountOfConversation(it.key()).trimmed()))
         dropped.insert(it.key());
   }
 
@@ -267,7 +263,7 @@ QSet<QString> LiveChat::dropAccountConversations(const QSet<QString> &accountIds
   for (const QString &id : std::as_const(dropped)) {
     _state.records.unset(id, &ConversationRecord::messages, &ConversationRecord::meta,
                          &ConversationRecord::historyDiagnostics);
-    _facade.historyLoader().cancelAutoRetryTimer(id);
+    _links.cancelHistoryRetry(id);
   }
   _state.conversations.removeIf([&](const Conversation &c) {
     return accountIds.contains(conv::accountId(c).trimmed()) || dropped.contains(conv::id(c).trimmed());

@@ -17,6 +17,7 @@
 #include "core/models/message.h"
 #include "core/models/relationship_records.h"
 #include "core/models/ws_message.h"
+#include "core/providers/messages/conversation_list_index.h"
 #include "core/utils/shared_result.h"
 
 // Everything the chat core holds about one conversation of the active account: its cached
@@ -381,6 +382,27 @@ struct MessageState {
   // conversation. Kept for the window's life.
   QSet<QString> noticeConversationRefreshPending;
   QHash<QString, qint64> noticeConversationRefreshedAtMs;
+
+  // ---- lookups over the conversation lists ------------------------------------------------
+  // Where the rows of the lists are (see ConversationListIndex): one index per account's full
+  // list and one for the visible list. Caches only: a lookup rebuilds an index that no longer
+  // matches its list, so any part may replace or edit the lists.
+  mutable QHash<QString, ConversationListIndex> accountListIndexes;
+  mutable ConversationListIndex visibleListIndex;
+  ConversationListIndex &accountListIndex(const QString &accountId) const { return accountListIndexes[accountId]; }
+  void clearListIndexes() {
+    accountListIndexes.clear();
+    visibleListIndex.clear();
+  }
+  // The row of the conversation in the account's full list (ids trimmed).
+  std::optional<Conversation> findInAccountList(const QString &accountId, const QString &conversationId) const;
+  // The first row with this id in the visible list.
+  std::optional<Conversation> findInVisibleList(const QString &conversationId) const;
+  // The selection, then the visible list, then any account's full list.
+  std::optional<Conversation> findConversation(const QString &conversationId) const;
+  // The account a conversation belongs to: its meta's account, the visible row's, then the
+  // first account whose full list holds it; "" when none is known.
+  QString accountOfConversation(const QString &conversationId) const;
 
   // ---- the active account's conversation records ----------------------------------------
   ConversationRecord &record(const QString &conversationId) { return records.record(conversationId); }

@@ -151,7 +151,7 @@ void TypingState::handleCSChatTyping(const WSMessage &message) {
     if (const json::object *meta = _state.records.meta(conversation))
       account = chat_json::trimmedTextOf(chat_json::find(*meta, "account_id"));
   }
-  if (account.isEmpty()) account = _facade.historyLoader().resolveAccountIdByConversationId(conversation).trimmed();
+  if (account.isEmpty()) account = _state.accountOfConversation(conversation).trimmed();
   const QString active = _state.activeAccountId.value_or(QString()).trimmed();
   if (account.isEmpty()) account = active;
   if (account.isEmpty()) return;

@@ -404,7 +404,7 @@ QCoro::Task<void> WorkstationNotices::markMessageRead(QString id) {
   if (!key.isEmpty()) {
     try {
       if (conversation) {
-        account = _facade.historyLoader().resolveAccountIdByConversationId(key);
+        account = _state.accountOfConversation(key);
         co_await _facade.api().markCSConversationRead(key, account);
       } else if (item) {
         co_await _facade.api().markCSWorkstationNotificationRead(key);
@@ -554,10 +554,9 @@ QCoro::Task<bool> WorkstationNotices::openConversationForMessageNotification(std
   const QString conversation = conversationId.trimmed();
   const QString message = messageId.trimmed();
   if (conversation.isEmpty() && message.isEmpty()) co_return false;
-  HistoryLoader &history = _facade.historyLoader();
   QString account = cj::firstNonEmptyText({accountId.value_or(QString()),
-                                           history.resolveAccountIdByConversationId(conversation),
-                                           history.resolveAccountIdByConversationId(message)});
+                                           _state.accountOfConversation(conversation),
+                                           _state.accountOfConversation(message)});
   if (!account.isEmpty()) {
     const bool ready = _state.activeAccountId.value_or(QString()).trimmed() == account &&
                        _state.accountConversations.contains(account) &&
