@@ -131,6 +131,58 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
   _noticeModels.system = new WorkstationNoticeListModel(this);
   _centerModel = new NotificationCenterModel(this);
   _mapping = std::make_unique<StoreMappingContext>(*this, *_store, _state);
+  _store->setLinks({
+      .stopLocalTyping = [this] { _liveChat->stopAllLocalTyping(); },
+      .clearRemoteTyping = [this] { _liveChat->clearRemoteTypingStates(); },
+      .clearReadStateForAccountSwitch = [this] { _liveChat->clearReadStateForAccountSwitch(); },
+      .restoreUnsentSends = [this](const QString &accountId) { _liveChat->restoreUnsentSends(accountId); },
+      .noteListLoaded = [this](const QString &accountId,
+                               QList<Conversation> &rows) { _liveChat->noteConversationListLoaded(accountId, rows); },
+      .markOpenedFromAccountEntry =
+          [this](const QString &accountId) { _liveChat->markSelectedConversationOpenedFromAccountEntry(accountId); },
+      .markReadAfterExplicitOpen =
+          [this](const QString &accountId, const QString &conversationId) {
+            _liveChat->tryMarkConversationReadAfterExplicitOpen(accountId, conversationId);
+          },
+      .mergeUnreadFromRecentRead =
+          [this](const Conversation &row) { return _liveChat->mergeConversationUnreadFromRecentRead(row); },
+      .cancelHistoryRetries = [this] { _history->cancelAutoRetryTimers(); },
+      .cancelHistoryRetry = [this](const QString &conversationId) { _history->cancelAutoRetryTimer(conversationId); },
+      .loadHistoryForConversation =
+          [this](Conversation conversation, QString accountId, std::optional<quint64> listLoadRevision,
+                 std::optional<quint64> selectionRevision) {
+            return _history->loadMessagesForConversation(std::move(conversation), std::move(accountId),
+                                                         listLoadRevision, selectionRevision);
+          },
+      .loadHistoryById =
+          [this](QString conversationId, std::optional<quint64> listLoadRevision, QString accountId,
+                 bool allowRemoteFallback) {
+            return _history->loadMessagesByConversationId(std::move(conversationId), listLoadRevision,
+                                                          std::move(accountId), allowRemoteFallback);
+          },
+      .loadHistory =
+          [this](QString conversationId, HistoryLoadOptions options) {
+            return _history->loadMessages(std::move(conversationId), std::move(options));
+          },
+      .isHistoryLoadCurrent =
+          [this](const QString &accountId, const QString &conversationId, std::optional<quint64> listLoadRevision,
+                 std::optional<quint64> selectionRevision) {
+            return _history->isConversationMessageLoadCurrent(accountId, conversationId, listLoadRevision,
+                                                              selectionRevision);
+          },
+      .loadRecentAccountMessages =
+          [this](QString accountId, int limit, bool allowRemoteFallback) {
+            return _history->tryLoadRecentAccountMessages(std::move(accountId), limit, allowRemoteFallback);
+          },
+      .schedulePrefill =
+          [this](const QString &accountId, int conversationCount, quint64 listLoadRevision) {
+            _history->scheduleConversationMessagesPrefill(accountId, conversationCount, listLoadRevision);
+          },
+      .scheduleHistoryWarmup =
+          [this](const QString &accountId, const QString &conversationId) {
+            _history->scheduleRelationshipConversationHistoryWarmup(accountId, conversationId);
+          },
+  });
   _history->setJournal(&_journal);
   _history->setLinks({
       .noteLoadedBeforeEvent =

@@ -12,8 +12,6 @@
 #include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
-#include "core/providers/messages/history_loader.h"
-#include "core/providers/messages/live_chat.h"
 #include "core/services/api_service.h"
 #include "core/services/websocket_service.h"
 #include "core/utils/app_exception.h"
@@ -58,8 +56,8 @@ void ConversationStore::resetPreferencesForOperatorSwitch() {
 void ConversationStore::clearConversationStateForAuthSwitch() {
   MessageState &s = _state;
   ++s.listLoadRevision;
-  _facade.liveChat().stopAllLocalTyping();
-  _facade.liveChat().clearRemoteTypingStates();
+  _links.stopLocalTyping();
+  _links.clearRemoteTyping();
   s.activeAccountId.reset();
   s.selectedConversation.reset();
   s.explicitlyOpenedConversationId.clear();
@@ -75,7 +73,7 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   s.records = {};
   s.accountRecentMessages.clear();
   s.selectionRevision = 0;
-  _facade.historyLoader().cancelAutoRetryTimers();
+  _links.cancelHistoryRetries();
   s.chatEventBatchActive = false;
   s.batchDirtyAccounts.clear();
   s.batchUnreadAccounts.clear();
@@ -177,7 +175,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     sameAccountSelection = owner == accountId;
   }
 
-  _facade.historyLoader().cancelAutoRetryTimers();
+  _links.cancelHistoryRetries();
   cancelConversationOpenLoad();
 
   if (switching) {
@@ -191,7 +189,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     s.selectedConversation.reset();
     clearVisibleListAndNoticeCounts();
     s.explicitlyOpenedConversationId.clear();
-    _facade.liveChat().clearReadStateForAccountSwitch();
+    _links.clearReadStateForAccountSwitch();
   } else if (s.selectedConversation) {
     const QString selectedAccount = conv::accountId(*s.selectedConversation).trimmed();
     if (conversation_mapping::isSyntheticNotificationConversation(conv::accountId(*s.selectedConversation),
@@ -200,9 +198,9 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
       s.selectedConversation.reset();
   }
   // Sends the last exit left open come back into this account's conversations.
-  _facade.liveChat().restoreUnsentSends(accountId);
-  _facade.liveChat().stopAllLocalTyping();
-  _facade.liveChat().clearRemoteTypingStates();
+  _links.restoreUnsentSends(accountId);
+  _links.stopLocalTyping();
+  _links.clearRemoteTyping();
   s.activeAccountId = accountId;
 
   if (showCached) {
@@ -224,13 +222,12 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
         _facade.clock().nowMs() - *loadedAt <= kListReuseMs && !hintPending) {
       if (s.explicitOpenAccountId == accountId) {
         s.explicitOpenAccountId.clear();
-        _facade.liveChat().markSelectedConversationOpenedFromAccountEntry(accountId);
+        _links.markOpenedFromAccountEntry(accountId);
       }
       if (s.selectedConversation) {
         const QString id = conv::id(*s.selectedConversation).trimmed();
         if (!id.isEmpty()) s.lastSelectedConversationByAccount.insert(accountId, id);
-        runDetached(_facade.historyLoader().loadMessagesForConversation(*s.selectedConversation, accountId, revision,
-                                                                        s.selectionRevision),
+        runDetached(_links.loadHistoryForConversation(*s.selectedConversation, accountId, revision, s.selectionRevision),
                     QStringLiteral("messages.history"));
       }
       s.isLoading = false;
@@ -265,11 +262,11 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
         co_return;
       }
     } else {
-      _facade.liveChat().noteConversationListLoaded(accountId, full);
+      _links.noteListLoaded(accountId, full);
       visible = filterConversationsFromSource(full);
     }
 
-    if (needsServer) _facade.liveChat().noteConversationListLoaded(accountId, full);
+    if (needsServer) _links.noteListLoaded(accountId, full);
     s.accountConversations.insert(accountId, full);
     s.accountConversationsLoadedAtMs.insert(accountId, _facade.clock().nowMs());
     // The group refresh this load started may have counted the previous rows; the new
@@ -294,7 +291,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
       finishListLoad(key, revision, accountId, done, true);
       co_return;
     }
-    _facade.historyLoader().scheduleConversationMessagesPrefill(accountId, int(full.size()), revision);
+    _links.schedulePrefill(accountId, int(full.size()), revision);
 
     // Step 20: selection.
     std::optional<Conversation> chosen = hinted;
@@ -312,7 +309,8 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     if (switching || visibleWasEmpty) notify();
 
     if (chosen) {
-      co_await _facade.historyLoader().loadMessagesForConversation(*chosen, accountId, revision, s.selectionRevision);
+      QCoro::Task<void> load = _links.loadHistoryForConversation(*chosen, accountId, revision, s.selectionRevision);
+      co_await std::move(load);
       if (!alive(owner) || !isConversationLoadCurrent(revision, accountId)) {
         if (owner) finishListLoad(key, revision, accountId, done, true);
         co_return;
@@ -331,7 +329,8 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
         if (probed >= 5) break;
         if (conv::id(c) == conv::id(*chosen)) continue;
         ++probed;
-        co_await _facade.historyLoader().loadMessagesByConversationId(conv::id(c), revision, accountId, false);
+        QCoro::Task<void> probe = _links.loadHistoryById(conv::id(c), revision, accountId, false);
+        co_await std::move(probe);
         if (!alive(owner) || !isConversationLoadCurrent(revision, accountId)) {
           if (owner) finishListLoad(key, revision, accountId, done, true);
           co_return;
@@ -345,7 +344,8 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
 
     // Step 23.
     if (s.selectedConversation && !hasMessages(*s.selectedConversation)) {
-      const QList<Message> recent = co_await _facade.historyLoader().tryLoadRecentAccountMessages(accountId, 20, false);
+      QCoro::Task<QList<Message>> recentLoad = _links.loadRecentAccountMessages(accountId, 20, false);
+      const QList<Message> recent = co_await std::move(recentLoad);
       if (!alive(owner) || !isConversationLoadCurrent(revision, accountId)) {
         if (owner) finishListLoad(key, revision, accountId, done, true);
         co_return;
@@ -354,7 +354,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     }
     if (s.explicitOpenAccountId == accountId) {
       s.explicitOpenAccountId.clear();
-      _facade.liveChat().markSelectedConversationOpenedFromAccountEntry(accountId);
+      _links.markOpenedFromAccountEntry(accountId);
     }
     runDetached(hydrateConversationProfiles(accountId, mergeConversationLists({full, s.conversations}), revision),
                 QStringLiteral("messages.profiles"));

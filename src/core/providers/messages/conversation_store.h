@@ -19,6 +19,7 @@
 #include "core/models/dm_permission.h"
 #include "core/models/relationship_records.h"
 #include "core/providers/messages/conversation_list_index.h"
+#include "core/providers/messages/history_load_options.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/clock.h"
 
@@ -82,7 +83,40 @@ class ConversationStore {
   static inline const QString kProfileCacheKey = QStringLiteral("chat_user_profile_cache_v1");
   static constexpr int kProfileSaveSpacingMs = 1000;
 
+  // What the store asks of the other parts of the chat core; the facade hands it over and
+  // the store holds no other part.
+  struct Links {
+    // Live chat: typing stops, the read state around an account switch and a list load,
+    // the unsent sends kept over an exit, and the reads an open makes.
+    std::function<void()> stopLocalTyping;
+    std::function<void()> clearRemoteTyping;
+    std::function<void()> clearReadStateForAccountSwitch;
+    std::function<void(const QString &accountId)> restoreUnsentSends;
+    std::function<void(const QString &accountId, QList<Conversation> &rows)> noteListLoaded;
+    std::function<void(const QString &accountId)> markOpenedFromAccountEntry;
+    std::function<void(const QString &accountId, const QString &conversationId)> markReadAfterExplicitOpen;
+    std::function<Conversation(const Conversation &row)> mergeUnreadFromRecentRead;
+    // The history loader.
+    std::function<void()> cancelHistoryRetries;
+    std::function<void(const QString &conversationId)> cancelHistoryRetry;
+    std::function<QCoro::Task<void>(Conversation conversation, QString accountId,
+                                    std::optional<quint64> listLoadRevision, std::optional<quint64> selectionRevision)>
+        loadHistoryForConversation;
+    std::function<QCoro::Task<void>(QString conversationId, std::optional<quint64> listLoadRevision, QString accountId,
+                                    bool allowRemoteFallback)>
+        loadHistoryById;
+    std::function<QCoro::Task<void>(QString conversationId, HistoryLoadOptions options)> loadHistory;
+    std::function<bool(const QString &accountId, const QString &conversationId,
+                       std::optional<quint64> listLoadRevision, std::optional<quint64> selectionRevision)>
+        isHistoryLoadCurrent;
+    std::function<QCoro::Task<QList<Message>>(QString accountId, int limit, bool allowRemoteFallback)>
+        loadRecentAccountMessages;
+    std::function<void(const QString &accountId, int conversationCount, quint64 listLoadRevision)> schedulePrefill;
+    std::function<void(const QString &accountId, const QString &conversationId)> scheduleHistoryWarmup;
+  };
+
   ConversationStore(MessageProvider &facade, MessageState &state);
+  void setLinks(Links links) { _links = std::move(links); }
   ~ConversationStore();
 
   // ---- operator switch and dispose ------------------------------------------------------
@@ -350,6 +384,7 @@ class ConversationStore {
 
   MessageProvider &_facade;
   MessageState &_state;
+  Links _links;
   QPointer<Timer> _openLoadTimer;
   // Indexes of the full lists by account id and of the visible list: a cache behind const
   // lookups, so mutable.

@@ -9,8 +9,6 @@
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_store.h"
-#include "core/providers/messages/history_loader.h"
-#include "core/providers/messages/live_chat.h"
 #include "core/services/api_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
@@ -54,8 +52,8 @@ void ConversationStore::selectConversation(const Conversation &conversation, boo
   if (!account.isEmpty() && !id.isEmpty()) s.lastSelectedConversationByAccount.insert(account, id);
   if (buildConversationSelectionKey(conversation) != oldKey) {
     ++s.selectionRevision;
-    _facade.historyLoader().cancelAutoRetryTimers();
-    _facade.liveChat().stopAllLocalTyping();
+    _links.cancelHistoryRetries();
+    _links.stopLocalTyping();
   }
   const quint64 revision = s.selectionRevision;
   s.lastError.reset();
@@ -69,14 +67,14 @@ void ConversationStore::selectConversation(const Conversation &conversation, boo
     return;
   }
   const QString loadAccount = chat_json::firstNonEmptyText({account, s.activeAccountId.value_or(QString())});
-  runDetached(_facade.historyLoader().loadMessagesForConversation(conversation, loadAccount, std::nullopt, revision),
+  runDetached(_links.loadHistoryForConversation(conversation, loadAccount, std::nullopt, revision),
               QStringLiteral("messages.history"));
 }
 
 void ConversationStore::openConversation(const Conversation &conversation, bool debounceLoad, bool loadMessages) {
   _state.explicitlyOpenedConversationId = conv::id(conversation).trimmed();
   selectConversation(conversation, debounceLoad, loadMessages);
-  _facade.liveChat().tryMarkConversationReadAfterExplicitOpen(conv::accountId(conversation).trimmed(),
+  _links.markReadAfterExplicitOpen(conv::accountId(conversation).trimmed(),
                                                               conv::id(conversation).trimmed());
 }
 
@@ -99,7 +97,7 @@ bool ConversationStore::openConversationById(const QString &conversationId, bool
     return false;
   }
   const std::optional<Conversation> found = findConversationById(id);
-  _facade.liveChat().tryMarkConversationReadAfterExplicitOpen(found ? conv::accountId(*found).trimmed() : QString(),
+  _links.markReadAfterExplicitOpen(found ? conv::accountId(*found).trimmed() : QString(),
                                                               id);
   return true;
 }
@@ -113,11 +111,9 @@ void ConversationStore::scheduleConversationOpenLoad(const Conversation &convers
     if (_state.disposed || buildConversationSelectionKey(_state.selectedConversation) != key) return;
     const QString account = chat_json::firstNonEmptyText(
         {conv::accountId(conversation), _state.activeAccountId.value_or(QString())});
-    HistoryLoader &history = _facade.historyLoader();
-    if (!history.isConversationMessageLoadCurrent(account, conv::id(conversation).trimmed(), std::nullopt,
-                                                  selectionRevision))
+    if (!_links.isHistoryLoadCurrent(account, conv::id(conversation).trimmed(), std::nullopt, selectionRevision))
       return;
-    runDetached(history.loadMessagesForConversation(conversation, account, std::nullopt, selectionRevision),
+    runDetached(_links.loadHistoryForConversation(conversation, account, std::nullopt, selectionRevision),
                 QStringLiteral("messages.history"));
   });
 }
@@ -236,7 +232,7 @@ void ConversationStore::upsertConversationFromPayload(const json::object &payloa
   Conversation row = conversation_mapping::mapToConversation(payload, s.activeAccountId.value_or(QString()), context);
   const QString id = conv::id(row);
   if (id.isEmpty()) return;
-  row = applyLocalConversationPinState(_facade.liveChat().mergeConversationUnreadFromRecentRead(row));
+  row = applyLocalConversationPinState(_links.mergeUnreadFromRecentRead(row));
 
   json::object merged = s.records.metaOrEmpty(id);
   const json::value *previousRelation = chat_json::find(merged, "follower_relation");
@@ -320,7 +316,7 @@ QCoro::Task<RelationshipConversationOpenResult> ConversationStore::openExistingC
     if (!alive(owner)) throwDisposed();
     if (!openConversationById(conversationId, false)) throw AppException(tr("未能定位已有会话"));
   }
-  _facade.historyLoader().scheduleRelationshipConversationHistoryWarmup(accountId, conversationId);
+  _links.scheduleHistoryWarmup(accountId, conversationId);
   co_return RelationshipConversationOpenResult{conversationId, false};
 }
 
@@ -330,7 +326,7 @@ RelationshipConversationOpenResult ConversationStore::openEnsuredConversation(co
   if (id.isEmpty()) throw AppException(tr("创建会话结果缺少 conversation_id"));
   prepareConversationNavigationHint(accountId, id);
   if (!openConversationById(id, false)) throw AppException(tr("创建会话成功，但未能定位到新会话"));
-  _facade.historyLoader().scheduleRelationshipConversationHistoryWarmup(accountId, id);
+  _links.scheduleHistoryWarmup(accountId, id);
   return {id, chat_json::parseBool(chat_json::find(payload, "created"))};
 }
 
@@ -373,7 +369,7 @@ void ConversationStore::applyConversationDeletedLocally(const QString &accountId
     s.records.unset(id, &ConversationRecord::messages, &ConversationRecord::historyLoadedAtMs,
                     &ConversationRecord::historyRefreshStartedAtMs, &ConversationRecord::historyExact,
                     &ConversationRecord::historyDiagnostics);
-    _facade.historyLoader().cancelAutoRetryTimer(id);
+    _links.cancelHistoryRetry(id);
   }
 
   // The account's saved snapshot forgets the conversation's history (its meta and the

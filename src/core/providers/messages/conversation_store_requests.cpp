@@ -8,7 +8,6 @@
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_store.h"
-#include "core/providers/messages/history_loader.h"
 #include "core/services/api_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/logging.h"
@@ -60,11 +59,12 @@ QCoro::Task<void> ConversationStore::approveConversationRequest(QString conversa
     qCDebug(lcMessages).noquote() << "list reload after an approval failed:" << exceptionText(e);
   }
   if (!alive(owner)) co_return;
-  HistoryLoader::LoadOptions options;
+  HistoryLoadOptions options;
   options.force = true;
   options.loadAccountId = state->accountId;
   try {
-    co_await _facade.historyLoader().loadMessages(state->conversationId, options);
+    QCoro::Task<void> load = _links.loadHistory(state->conversationId, options);
+    co_await std::move(load);
   } catch (const std::exception &e) {
     qCDebug(lcMessages).noquote() << "history reload after an approval failed:" << exceptionText(e);
   }
