@@ -183,6 +183,46 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
             _history->scheduleRelationshipConversationHistoryWarmup(accountId, conversationId);
           },
   });
+  _alerts->setLinks({
+      .conversationOnScreen =
+          [this](const QString &accountId, const QString &conversationId) {
+            return _liveChat->isConversationCurrentlyVisible(accountId, conversationId);
+          },
+      .loadAccountList =
+          [this](QString accountId, int pageSize) {
+            return _store->loadChatConversationsForAccount(std::move(accountId), pageSize, std::nullopt,
+                                                           ConversationFilterSelection(), QString());
+          },
+      .workstationNotices = [this] { return _workstation->systemNotices() + _workstation->supervisorNotices(); },
+  });
+  _workstation->setLinks({
+      .alertSettings = [this] { return _alerts->settings(); },
+      .syncAlertSettings = [this](const AppSettings &settings) { _alerts->syncNotificationSettings(settings); },
+      .alertNewUnread =
+          [this](QSet<QString> previousUnreadIds, AppSettings settings) {
+            return _alerts->notifyNewUnreadMessages(std::move(previousUnreadIds), std::move(settings));
+          },
+      .alertSingle =
+          [this](WorkstationNotice notice, AppSettings settings) {
+            return _alerts->notifySingleMessageIfNeeded(std::move(notice), std::move(settings));
+          },
+      .isCSScopedConversation =
+          [this](const QString &conversationId) { return _liveChat->isCSScopedConversationId(conversationId); },
+      .setConversationUnread =
+          [this](const QString &conversationId, qint64 count) { _liveChat->setConversationUnread(conversationId, count); },
+      .markConversationRead =
+          [this](QString conversationId) { return _liveChat->markConversationReadInternal(std::move(conversationId)); },
+      .applyLocalPinState = [this](const Conversation &row) { return _store->applyLocalConversationPinState(row); },
+      .ensureConversationAvailable =
+          [this](QString accountId, QString conversationId) {
+            return _store->ensureConversationAvailableForAccount(std::move(accountId), std::move(conversationId));
+          },
+      .syncTikTokNotices =
+          [this](const QString &accountId, bool force, bool pullRemote) {
+            _notices->syncTikTokNotificationsForAccount(accountId, force, pullRemote);
+          },
+      .enqueueWrite = [this](const PendingWriteTask &task) { _writeQueue->enqueue(task); },
+  });
   _history->setJournal(&_journal);
   _history->setLinks({
       .noteLoadedBeforeEvent =
