@@ -3,7 +3,6 @@
 #include "core/json/chat_readers.h"
 #include "core/models/ws_message.h"
 #include "core/providers/message_provider.h"
-#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/websocket_service.h"
 #include "core/utils/clock.h"
