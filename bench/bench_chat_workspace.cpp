@@ -89,7 +89,7 @@ int main(int argc, char **argv) {
   // The 5,000-message conversation: the second of the list, its history in the cache.
   const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
   const QString target = served.value(1)->id;
-  s.mp().mutableState().scoped.messagesByConversation.insert(target, history(s.clock.nowMs(), 5000));
+  s.mp().mutableState().records.setMessages(target, history(s.clock.nowMs(), 5000));
 
   // Phase marks on stderr, to line the engine's collection log up with the phases
   // (QT_LOGGING_RULES=qt.qml.gc.allocatorStats=true; bench/gc_phases.py counts them).
@@ -168,14 +168,14 @@ int main(int argc, char **argv) {
   burstTimer.start();
   for (int i = 0; i < 100; ++i) {
     burst.add(frames.frame([&] {
-      QList<Message> list = s.mp().mutableState().scoped.messagesByConversation.value(target);
+      QList<Message> list = s.mp().mutableState().records.messages(target);
       MessageFields f;
       f.id = QString::number(8000000000000000000LL + i);
       f.senderId = QStringLiteral("peer");
       f.content = QStringLiteral("incoming %1").arg(i);
       f.timestampMs = s.clock.nowMs();
       list << Message(f);
-      s.mp().mutableState().scoped.messagesByConversation.insert(target, list);
+      s.mp().mutableState().records.setMessages(target, list);
       s.mp().notifyListeners();
       s.clock.advance(16);
     }), frames);

@@ -69,9 +69,9 @@ int main(int argc, char **argv) {
       m.createTimeMs = now - qint64(kMessages - i) * 60'000;
       history.append(message_mapping::mapToChatMessage(m.toJson(), context));
     }
-    state.scoped.messagesByConversation.insert(c->id, message_merge::dedupeAndSort(history, now));
-    state.scoped.historyExact.insert(c->id, true);
-    state.scoped.historyLoadedAtMs.insert(c->id, now);
+    state.records.setMessages(c->id, message_merge::dedupeAndSort(history, now));
+    state.records.record(c->id).historyExact = true;
+    state.records.record(c->id).historyLoadedAtMs = now;
   }
   const Conversation a = state.conversations.at(0), b = state.conversations.at(1);
   MessageListModel *model = messages->messageModel();

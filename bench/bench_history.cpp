@@ -91,11 +91,11 @@ int main(int argc, char **argv) {
     for (Band &b : bands)
       if (rows >= b.from && rows < b.from + 500) band = &b;
     if (band) {
-      const ConversationScopedCaches &c = messages->state().scoped;
-      const qint64 beforeRow = c.historyBeforeRowId.value(conversation);
+      const ConversationRecords &c = messages->state().records;
+      const qint64 beforeRow = c.value(conversation, &ConversationRecord::historyBeforeRowId);
       QElapsedTimer request;
       request.start();
-      wait(messages->api().getCSChatMessages(account, conversation, false, c.historyBeforeCreateTime.value(conversation),
+      wait(messages->api().getCSChatMessages(account, conversation, false, c.value(conversation, &ConversationRecord::historyBeforeCreateTime),
                                              beforeRow >= 1 ? std::optional<qint64>(beforeRow) : std::nullopt));
       band->requestMs += double(request.nsecsElapsed()) / 1e6;
     }

@@ -133,8 +133,8 @@ int main(int argc, char **argv) {
     const double totalMs = double(timer.nsecsElapsed()) / 1e6;
 
     qint64 stored = 0;
-    for (const QList<Message> &rows : std::as_const(state.scoped.messagesByConversation))
-      for (const Message &m : rows)
+    for (const ConversationRecord &record : state.records.all())
+      for (const Message &m : record.messages.value_or(QList<Message>()))
         if (m->content.startsWith(tag + QLatin1Char(' '))) ++stored;
     qint64 unread = 0;
     qint64 standInUnread = 0;  // the stand-in's own counts of the same rows

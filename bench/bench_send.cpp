@@ -63,7 +63,7 @@ int main(int argc, char **argv) {
   history.reserve(kMessages);
   for (const devbackend::DemoMessage &m : demo.messages(conversation))
     history.append(message_mapping::mapToChatMessage(m.toJson(), messages->mappingContext()));
-  messages->mutableState().scoped.messagesByConversation.insert(conversation, history);
+  messages->mutableState().records.setMessages(conversation, history);
   messages->notifyListeners();
   MessageListModel *model = messages->messageModel();
   model->flush();

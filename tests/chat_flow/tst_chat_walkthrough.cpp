@@ -87,7 +87,7 @@ struct Desk : authtest::TestWindow {
   }
   int frames(const QString &type) const { return server.receivedFramesOfType(type).size(); }
   int cached(const QString &id) const {
-    return int(messages->state().scoped.messagesByConversation.value(id).size());
+    return int(messages->state().records.messages(id).size());
   }
 };
 
@@ -180,8 +180,8 @@ class ChatWalkthroughTest : public QObject {
     QVERIFY(!s.selectedConversation);
     QVERIFY(!s.activeAccountId);
     QVERIFY(s.accountConversations.isEmpty());
-    QVERIFY(s.scoped.isEmpty());
-    QVERIFY(s.scoped.historyDiagnostics.isEmpty());
+    QVERIFY(s.records.isEmpty());
+    QVERIFY(s.records.idsWith(&ConversationRecord::historyDiagnostics).isEmpty());
     QVERIFY(s.accountCacheSnapshots.isEmpty());
     QVERIFY(s.accountRecentMessages.isEmpty());
     QVERIFY(s.explicitlyOpenedConversationId.isEmpty());

@@ -65,9 +65,9 @@ struct History {
   bool prefilled() {
     clock.advance(HistoryLoader::kPrefillDelayMs);
     const QString selected = state().selectedConversation ? (*state().selectedConversation)->id : QString();
-    return w.until([&] { return state().scoped.historyLoadedAtMs.value(selected) == clock.nowMs(); });
+    return w.until([&] { return state().records.value(selected, &ConversationRecord::historyLoadedAtMs) == clock.nowMs(); });
   }
-  json::object record(const QString &id) { return state().scoped.historyDiagnostics.value(id); }
+  json::object record(const QString &id) { return state().records.value(id, &ConversationRecord::historyDiagnostics); }
   QStringList steps(const QString &id) {
     QStringList out;
     const json::object r = record(id);
@@ -81,7 +81,7 @@ struct History {
     const json::value *v = json::find(r, key);
     return v && v->is_bool() && v->get_bool();
   }
-  int cached(const QString &id) { return int(state().scoped.messagesByConversation.value(id).size()); }
+  int cached(const QString &id) { return int(state().records.messages(id).size()); }
   int restRequests(const QString &id) { return w.requests(restPath(id)) + w.requests(kCompatPath); }
 };
 

@@ -44,11 +44,11 @@ class HistoryLoaderTest : public QObject {
     QCOMPARE(h.recordText(id, "final_status"), QStringLiteral("success"));
     QVERIFY(h.recordFlag(id, "ws_success") && !h.recordFlag(id, "http_attempted"));
     QVERIFY(h.steps(id).isEmpty());
-    QVERIFY(s.scoped.historyExact.value(id));
+    QVERIFY(s.records.value(id, &ConversationRecord::historyExact));
     QVERIFY(h.loader().hasMoreOlderMessages(id));
     QVERIFY(!s.lastError);
     // The visible row, the full list's row and the selection carry the newest row.
-    const Message newest = s.scoped.messagesByConversation.value(id).last();
+    const Message newest = s.records.messages(id).last();
     QVERIFY(s.selectedConversation && (*s.selectedConversation)->lastMessage);
     QCOMPARE((*(*s.selectedConversation)->lastMessage)->id, newest->id);
     for (const Conversation &c : s.conversations)
@@ -110,7 +110,7 @@ class HistoryLoaderTest : public QObject {
                                           row(other, QStringLiteral("x3"), 1'700'000'002'000)});
     h.w.server.scriptFrame(kFrame, devbackend::WsAnswer(bj::object{{"success", true}, {"data", data}}));
     QVERIFY(h.forced(h.conversation));
-    for (const Message &m : h.state().scoped.messagesByConversation.value(h.conversation))
+    for (const Message &m : h.state().records.messages(h.conversation))
       QVERIFY(!m->id.startsWith(u'x'));
     QCOMPARE(h.cached(h.conversation), 20);
     QCOMPARE(h.restRequests(h.conversation), 1);
@@ -142,25 +142,25 @@ class HistoryLoaderTest : public QObject {
     QVERIFY(!s.lastError->contains(QStringLiteral("auto_retry_scheduled")));
     QCOMPARE(h.recordText(h.conversation, "final_status"), QStringLiteral("failed"));
     QVERIFY(h.recordText(h.conversation, "final_error").startsWith(QStringLiteral("ws=")));
-    QVERIFY(s.scoped.messagesByConversation.contains(h.conversation));
+    QVERIFY(s.records.hasMessages(h.conversation));
     QCOMPARE(h.cached(h.conversation), 0);
-    QCOMPARE(s.scoped.historyPage.value(h.conversation), 1);
-    QVERIFY(!s.scoped.historyHasMore.value(h.conversation, true));
-    QCOMPARE(s.scoped.historyBeforeCreateTime.value(h.conversation, -1), 0);
-    QVERIFY(!s.scoped.historyExact.value(h.conversation, true));
+    QCOMPARE(s.records.value(h.conversation, &ConversationRecord::historyPage), 1);
+    QVERIFY(!s.records.value(h.conversation, &ConversationRecord::historyHasMore, true));
+    QCOMPARE(s.records.value(h.conversation, &ConversationRecord::historyBeforeCreateTime, -1), 0);
+    QVERIFY(!s.records.value(h.conversation, &ConversationRecord::historyExact, true));
 
     // With cached rows, a failing forced load keeps them and the paging state, as inexact.
     h.w.server.clearScripts();
     QVERIFY(h.forced(h.conversation));
-    const qint64 cursor = s.scoped.historyBeforeCreateTime.value(h.conversation);
+    const qint64 cursor = s.records.value(h.conversation, &ConversationRecord::historyBeforeCreateTime);
     QVERIFY(cursor > 0);
     h.w.server.script(QStringLiteral("GET"), h.w.api(restPath(h.conversation)), Reply::error(500, QStringLiteral("down")));
     h.w.server.script(QStringLiteral("GET"), h.w.api(kCompatPath), Reply::error(500, QStringLiteral("down")));
     QVERIFY(h.forced(h.conversation));
     QCOMPARE(h.cached(h.conversation), 20);
     QVERIFY(!s.lastError);
-    QCOMPARE(s.scoped.historyBeforeCreateTime.value(h.conversation), cursor);
-    QVERIFY(!s.scoped.historyExact.value(h.conversation, true));
+    QCOMPARE(s.records.value(h.conversation, &ConversationRecord::historyBeforeCreateTime), cursor);
+    QVERIFY(!s.records.value(h.conversation, &ConversationRecord::historyExact, true));
     QCOMPARE(h.recordText(h.conversation, "final_status"), QStringLiteral("success"));
     QCOMPARE(h.steps(h.conversation).last(), QStringLiteral("retain_previous_cache=20"));
   }
@@ -190,7 +190,7 @@ class HistoryLoaderTest : public QObject {
     // A blank id does nothing.
     QVERIFY(h.load(QStringLiteral("  "), force));
     QCOMPARE(h.w.frames(kFrame), 1);
-    QVERIFY(!h.state().scoped.historyDiagnostics.contains(QString()));
+    QVERIFY(!h.state().records.has(QString(), &ConversationRecord::historyDiagnostics));
   }
 
   void freshnessAndTheRefreshGate() {
@@ -222,7 +222,7 @@ class HistoryLoaderTest : public QObject {
     h.clock.advance(HistoryLoader::kFreshMs + 1);
     QVERIFY(select());
     QVERIFY(h.w.until([&] { return h.w.frames(kFrame) == 3 && !h.loader().isConversationHistoryLoading(selected->id); }));
-    QVERIFY(!h.state().scoped.historyExact.value(selected->id, true));
+    QVERIFY(!h.state().records.value(selected->id, &ConversationRecord::historyExact, true));
     QCOMPARE(h.recordText(selected->id, "ws_debug_source"), QStringLiteral("account_recent"));
     h.clock.advance(HistoryLoader::kRefreshGateMs - 1);
     QVERIFY(select());
@@ -237,8 +237,8 @@ class HistoryLoaderTest : public QObject {
     QVERIFY(h.open());
     QVERIFY(h.prefilled());
     const QString id = (*h.state().selectedConversation)->id;
-    h.state().scoped.messagesByConversation.remove(id);
-    h.state().scoped.historyDiagnostics.remove(id);
+    h.state().records.unset(id, &ConversationRecord::messages);
+    h.state().records.unset(id, &ConversationRecord::historyDiagnostics);
     h.w.server.scriptFrame(kFrame, std::nullopt);  // swallowed: the request waits for its limit
     HistoryLoader::LoadOptions o;
     o.force = true;
@@ -252,8 +252,8 @@ class HistoryLoaderTest : public QObject {
     QVERIFY(chatstore::settled(out) && out->value);
     QVERIFY(!h.loader().isConversationHistoryLoading(id));
     QCOMPARE(h.restRequests(id), 0);
-    QVERIFY(!h.state().scoped.messagesByConversation.contains(id));
-    QVERIFY(!h.state().scoped.historyDiagnostics.contains(id));
+    QVERIFY(!h.state().records.hasMessages(id));
+    QVERIFY(!h.state().records.has(id, &ConversationRecord::historyDiagnostics));
   }
 
   void timedOutRequestFallsBack() {
@@ -304,32 +304,32 @@ class HistoryLoaderTest : public QObject {
       f.timestampMs = 1'735'000'001'000 + i;
       inexact << Message(f);
     }
-    ConversationScopedCaches &c = h.state().scoped;
-    c.messagesByConversation.insert(id, inexact);
-    c.historyExact.insert(id, false);
-    c.historyLoadedAtMs.insert(id, h.clock.nowMs());
-    c.historyHasMore.insert(id, true);
-    c.historyBeforeCreateTime.insert(id, 77);
-    c.olderError.insert(id, QStringLiteral("x"));
+    ConversationRecords &c = h.state().records;
+    c.setMessages(id, inexact);
+    c.record(id).historyExact = false;
+    c.record(id).historyLoadedAtMs = h.clock.nowMs();
+    c.record(id).historyHasMore = true;
+    c.record(id).historyBeforeCreateTime = 77;
+    c.record(id).olderError = QStringLiteral("x");
     const bool purges = peerRows > 0;
     QCOMPARE(h.loader().purgeInexactConversationCacheForExplicitOpen(id), purges);
     if (!purges) {
       QCOMPARE(h.cached(id), unsentRows);  // the operator's own rows only: left as they were
-      QCOMPARE(c.historyBeforeCreateTime.value(id), 77);
+      QCOMPARE(c.value(id, &ConversationRecord::historyBeforeCreateTime), 77);
       return;
     }
     QCOMPARE(h.cached(id), unsentRows);
-    QCOMPARE(c.messagesByConversation.contains(id), unsentRows > 0);
-    QVERIFY(!c.historyHasMore.value(id, true));
-    QCOMPARE(c.historyBeforeCreateTime.value(id, -1), 0);
-    QVERIFY(!c.olderError.contains(id));
+    QCOMPARE(c.hasMessages(id), unsentRows > 0);
+    QVERIFY(!c.value(id, &ConversationRecord::historyHasMore, true));
+    QCOMPARE(c.value(id, &ConversationRecord::historyBeforeCreateTime, -1), 0);
+    QVERIFY(!c.has(id, &ConversationRecord::olderError));
     // The warm-up then loads the conversation's own history: awaited when nothing was kept,
     // in the background when the unsent rows keep the cache fresh (but inexact).
     const int before = h.w.frames(kFrame);
     h.loader().scheduleRelationshipConversationHistoryWarmup(h.account, id);
     QVERIFY(h.w.until([&] { return h.w.frames(kFrame) == before + 1 && !h.loader().isConversationHistoryLoading(id); }));
     QCOMPARE(h.cached(id), 100 + unsentRows);
-    QVERIFY(c.historyExact.value(id));
+    QVERIFY(c.value(id, &ConversationRecord::historyExact));
   }
 
   void peerRowsTakeTheCachedProfileName() {
@@ -559,11 +559,11 @@ class HistoryLoaderTest : public QObject {
     const QString id = (*h.state().selectedConversation)->id;
     const MessageState &s = h.state();
     // A page of rows already held, with the cursors it was asked with, still saying "more".
-    const Message held = s.scoped.messagesByConversation.value(id).first();
+    const Message held = s.records.messages(id).first();
     bj::object pagination{{"has_more", true},
-                          {"next_before_create_time", s.scoped.historyBeforeCreateTime.value(id)},
-                          {"next_before_row_id", s.scoped.historyBeforeRowId.value(id)},
-                          {"next_before_official_ms", s.scoped.historyBeforeOfficialMs.value(id)}};
+                          {"next_before_create_time", s.records.value(id, &ConversationRecord::historyBeforeCreateTime)},
+                          {"next_before_row_id", s.records.value(id, &ConversationRecord::historyBeforeRowId)},
+                          {"next_before_official_ms", s.records.value(id, &ConversationRecord::historyBeforeOfficialMs)}};
     const bj::object page = historyReply({bj::object(held.toJson())}, pagination);
     h.w.server.script(QStringLiteral("GET"), h.w.api(restPath(id)), Reply::envelope(page));
     auto out = chatstore::run(h.loader().loadOlderMessages(id));
@@ -596,7 +596,7 @@ class HistoryLoaderTest : public QObject {
     QCOMPARE(h.loader().getOlderMessagesError(id), QStringLiteral("加载更早消息失败，请稍后重试"));
     QCOMPARE(h.cached(id), 100);
     QVERIFY(h.loader().hasMoreOlderMessages(id));
-    if (emptyPage) QCOMPARE(h.state().scoped.historyBeforeCreateTime.value(id), 123);
+    if (emptyPage) QCOMPARE(h.state().records.value(id, &ConversationRecord::historyBeforeCreateTime), 123);
     QVERIFY(!h.loader().canRetryOlderMessages(id));
     const int asked = h.restRequests(id);
     QVERIFY(chatstore::settled(out = chatstore::run(h.loader().loadOlderMessages(id))));
@@ -606,7 +606,7 @@ class HistoryLoaderTest : public QObject {
     h.clock.advance(1);
     QVERIFY(h.loader().canRetryOlderMessages(id));
     // A completed history load lifts the block and the text.
-    h.state().scoped.olderRetryAfterMs.insert(id, h.clock.nowMs() + 10'000);
+    h.state().records.record(id).olderRetryAfterMs = h.clock.nowMs() + 10'000;
     QVERIFY(h.forced(id));
     QVERIFY(h.loader().canRetryOlderMessages(id));
     QVERIFY(h.loader().getOlderMessagesError(id).isEmpty());

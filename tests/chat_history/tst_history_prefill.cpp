@@ -71,7 +71,7 @@ class HistoryPrefillTest : public QObject {
       json::object m;
       if (shortId) m["conversation_short_id"] = shortId;
       m["participant_user_id"] = peer;
-      h.state().scoped.conversationMeta.insert(id, m);
+      h.state().records.record(id).meta = m;
     };
     meta(list.at(0)->id, "sa", "123");
     meta(list.at(1)->id, "sb", "456");
@@ -120,8 +120,8 @@ class HistoryPrefillTest : public QObject {
     for (const Conversation &c : full) fullIds << c->id;
     for (const Conversation &c : h.state().conversations) visibleIds << c->id;
     QCOMPARE(visibleIds, fullIds);
-    QVERIFY(h.state().scoped.historyLoadedAtMs.contains(other));
-    QVERIFY(!h.state().scoped.historyExact.value(other, false));  // selecting it still loads its own
+    QVERIFY(h.state().records.has(other, &ConversationRecord::historyLoadedAtMs));
+    QVERIFY(!h.state().records.value(other, &ConversationRecord::historyExact, false));  // selecting it still loads its own
     QCOMPARE(h.cached(h.conversation), 3);                         // merged with its copy
     QCOMPARE(h.state().accountRecentMessages.value(h.account).size(), 6);
   }

@@ -271,7 +271,7 @@ class HistoryRecentTest : public QObject {
     QCOMPARE(h.cached(id), 0);  // none of it is this conversation's history
     QCOMPARE(h.recordText(id, "final_status"), QStringLiteral("empty"));
     QVERIFY(h.recordFlag(id, "used_local_recent_fallback"));
-    QVERIFY(!h.state().scoped.historyExact.value(id, true));
+    QVERIFY(!h.state().records.value(id, &ConversationRecord::historyExact, true));
     QVERIFY(!h.state().lastError);
   }
 

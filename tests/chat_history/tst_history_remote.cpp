@@ -58,10 +58,10 @@ class HistoryRemoteTest : public QObject {
       target = w.demo.conversations(w.demo.accounts().at(0).id).at(2).id;
       // Past the list load's prefill, which gives every conversation its newest message.
       clock.advance(HistoryLoader::kPrefillDelayMs);
-      if (!w.until([this] { return !state().scoped.messagesByConversation.value(target).isEmpty(); }))
+      if (!w.until([this] { return !state().records.messages(target).isEmpty(); }))
         qFatal("no prefill");
-      state().scoped.messagesByConversation.remove(target);
-      state().scoped.historyLoadedAtMs.remove(target);
+      state().records.unset(target, &ConversationRecord::messages);
+      state().records.unset(target, &ConversationRecord::historyLoadedAtMs);
       state().externalHistoryFallbackEnabled = true;
       // Frames of other conversations go on to the stand-in's own handler.
       w.server.setFrameHandler([this](const devbackend::Frame &f) -> std::optional<devbackend::WsAnswer> {
@@ -92,11 +92,11 @@ class HistoryRemoteTest : public QObject {
                                              QStringLiteral("forced_account_recent_cache_ready=6"),
                                              QStringLiteral("meta_refreshed")}));
     // Inexact all the same: the account's recent messages came back first (step A).
-    QVERIFY(!h.state().scoped.historyExact.value(h.target, true));
+    QVERIFY(!h.state().records.value(h.target, &ConversationRecord::historyExact, true));
     QVERIFY(!h.loader().hasAutoRetryTimer(h.target));
     QCOMPARE(h.w.requests(kAccountConversationApi), 0);
     // Without the runtime flag the option has no effect.
-    h.state().scoped.messagesByConversation.remove(h.target);
+    h.state().records.unset(h.target, &ConversationRecord::messages);
     h.state().externalHistoryFallbackEnabled = false;
     QVERIFY(h.load(h.target, h.remote()));
     QCOMPARE(h.cached(h.target), 0);
@@ -146,7 +146,8 @@ class HistoryRemoteTest : public QObject {
 
   void missingShortIdAsksOnlyTheUserMessages() {
     Remote h;
-    h.state().scoped.conversationMeta[h.target].erase("conversation_short_id");
+    QVERIFY(h.state().records.meta(h.target));
+    h.state().record(h.target).meta->erase("conversation_short_id");
     h.w.server.script(QStringLiteral("GET"), h.w.api(kListPath), Reply::envelope(bj::object{{"list", bj::array()}}));
     QVERIFY(h.load(h.target, h.remote()));
     QCOMPARE(h.steps(h.target).mid(3), (QStringList{QStringLiteral("meta_refresh_empty"),
@@ -183,7 +184,7 @@ class HistoryRemoteTest : public QObject {
       records << r;
     }
     h.w.server.script(QStringLiteral("GET"), h.w.api(inbox ? kRequestInbox : kUserMessages), rawReply(records));
-    const QString shortId = json::text(json::find(h.state().scoped.conversationMeta.value(h.target), "conversation_short_id"));
+    const QString shortId = json::text(json::find(h.state().records.metaOrEmpty(h.target), "conversation_short_id"));
     auto out = chatstore::run(inbox ? h.loader().tryLoadMessagesFromRequestInbox(h.account, h.target, shortId, QString())
                                     : h.loader().tryLoadMessagesFromUserMessageBus(h.account, h.target, shortId, QString()));
     QVERIFY(chatstore::settled(out) && out->value);

@@ -242,22 +242,22 @@ class IncomingPipelineTest : public QObject {
     // The other account was shown before: its list and histories are kept in a snapshot.
     MessageState &s = l.state();
     s.accountConversationsLoadedAtMs.insert(other, l.clock.nowMs());
-    ConversationScopedCaches snapshot;
-    snapshot.historyLoadedAtMs.insert(target, l.clock.nowMs());
-    snapshot.historyRefreshStartedAtMs.insert(target, l.clock.nowMs());
-    snapshot.historyLoadedAtMs.insert(QStringLiteral("kept"), 1);
+    ConversationRecords snapshot;
+    snapshot.record(target).historyLoadedAtMs = l.clock.nowMs();
+    snapshot.record(target).historyRefreshStartedAtMs = l.clock.nowMs();
+    snapshot.record(QStringLiteral("kept")).historyLoadedAtMs = 1;
     s.accountCacheSnapshots.insert(other, snapshot);
-    const auto cachedBefore = s.scoped.messagesByConversation;
+    const QStringList cachedBefore = s.records.idsWith(&ConversationRecord::messages);
     const int seen = l.created();
     l.push(target, QStringLiteral("elsewhere"));
     QVERIFY(l.arrived(seen + 1));
     l.runBatch();
     QVERIFY(!s.accountConversationsLoadedAtMs.contains(other));
-    QVERIFY(!s.accountCacheSnapshots[other].historyLoadedAtMs.contains(target));
-    QVERIFY(!s.accountCacheSnapshots[other].historyRefreshStartedAtMs.contains(target));
-    QVERIFY(s.accountCacheSnapshots[other].historyLoadedAtMs.contains(QStringLiteral("kept")));
-    QCOMPARE(s.scoped.messagesByConversation.keys(), cachedBefore.keys());
-    QVERIFY(!s.scoped.messagesByConversation.contains(target));
+    QVERIFY(!s.accountCacheSnapshots[other].has(target, &ConversationRecord::historyLoadedAtMs));
+    QVERIFY(!s.accountCacheSnapshots[other].has(target, &ConversationRecord::historyRefreshStartedAtMs));
+    QVERIFY(s.accountCacheSnapshots[other].has(QStringLiteral("kept"), &ConversationRecord::historyLoadedAtMs));
+    QCOMPARE(s.records.idsWith(&ConversationRecord::messages), cachedBefore);
+    QVERIFY(!s.records.hasMessages(target));
     QTRY_COMPARE(l.toasts->shown.size(), 1);
     QCOMPARE(NotificationTapPayload::fromRaw(*l.toasts->shown.first().payload)->accountId, other);
     QCOMPARE(l.toasts->shown.first().body, QStringLiteral("elsewhere"));
@@ -602,7 +602,7 @@ class IncomingPipelineTest : public QObject {
       f.timestampMs = l.clock.nowMs() - 1'000'000 + i;
       full.append(Message(std::move(f)));
     }
-    l.state().scoped.messagesByConversation.insert(target, full);
+    l.state().records.setMessages(target, full);
     const QString oldest = l.rows(target).first()->id;
     const int seen = l.created();
     l.push(target, QStringLiteral("number 501"));

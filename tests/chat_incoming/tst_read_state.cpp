@@ -46,7 +46,7 @@ void seedOwnRows(Live &l, const QList<QPair<MessageStatus, qint64>> &rows) {
     f.failureReason = status == MessageStatus::sent ? std::optional<QString>() : std::optional<QString>(QStringLiteral("why"));
     list.append(Message(std::move(f)));
   }
-  l.state().scoped.messagesByConversation.insert(l.conversation, list);
+  l.state().records.setMessages(l.conversation, list);
 }
 
 MessageStatus statusOf(Live &l, const QString &id) {
@@ -257,7 +257,7 @@ class ReadStateTest : public QObject {
   void aReceiptWaitsForItsHistory() {
     Live l;
     const QString target = l.conversationAt(3);
-    l.state().scoped.messagesByConversation.remove(target);
+    l.state().records.unset(target, &ConversationRecord::messages);
     l.pushEvent(QStringLiteral("cs_chat_message_read"),
                 bj::object{{"conversation_id", bj::string(target.toStdString())}, {"read_message_id", "own-1"}});
     QVERIFY(l.w.until([&] { return l.mp().state().live.pendingReadReceipts.contains(target); }));
@@ -268,7 +268,7 @@ class ReadStateTest : public QObject {
     f.isMe = true;
     f.status = MessageStatus::sent;
     f.timestampMs = l.clock.nowMs();
-    l.state().scoped.messagesByConversation.insert(target, {Message(f)});
+    l.state().records.setMessages(target, {Message(f)});
     QVERIFY(l.live().applyPendingChatReadReceipt(target));
     QCOMPARE(l.rows(target).first()->status, MessageStatus::read);
     QVERIFY(!l.mp().state().live.pendingReadReceipts.contains(target));
@@ -331,19 +331,19 @@ class ReadStateTest : public QObject {
     Live l;
     MessageState &s = l.state();
     s.accountConversationsLoadedAtMs.insert(QStringLiteral("77"), 1);
-    ConversationScopedCaches snapshot;
-    snapshot.historyLoadedAtMs.insert(QStringLiteral("a"), 1);
-    snapshot.historyLoadedAtMs.insert(QStringLiteral("b"), 1);
-    snapshot.historyRefreshStartedAtMs.insert(QStringLiteral("b"), 1);
-    snapshot.messagesByConversation.insert(QStringLiteral("a"), {Message()});
+    ConversationRecords snapshot;
+    snapshot.record(QStringLiteral("a")).historyLoadedAtMs = 1;
+    snapshot.record(QStringLiteral("b")).historyLoadedAtMs = 1;
+    snapshot.record(QStringLiteral("b")).historyRefreshStartedAtMs = 1;
+    snapshot.setMessages(QStringLiteral("a"), {Message()});
     s.accountCacheSnapshots.insert(QStringLiteral("77"), snapshot);
     l.live().invalidateInactiveAccountChatCache(QStringLiteral(" 77 "), QStringLiteral("b"));
     QVERIFY(!s.accountConversationsLoadedAtMs.contains(QStringLiteral("77")));
-    QCOMPARE(s.accountCacheSnapshots[QStringLiteral("77")].historyLoadedAtMs.keys(), QStringList{QStringLiteral("a")});
-    QVERIFY(s.accountCacheSnapshots[QStringLiteral("77")].historyRefreshStartedAtMs.isEmpty());
+    QCOMPARE(s.accountCacheSnapshots[QStringLiteral("77")].idsWith(&ConversationRecord::historyLoadedAtMs), QStringList{QStringLiteral("a")});
+    QVERIFY(s.accountCacheSnapshots[QStringLiteral("77")].idsWith(&ConversationRecord::historyRefreshStartedAtMs).isEmpty());
     l.live().invalidateInactiveAccountChatCache(QStringLiteral("77"));
-    QVERIFY(s.accountCacheSnapshots[QStringLiteral("77")].historyLoadedAtMs.isEmpty());
-    QCOMPARE(s.accountCacheSnapshots[QStringLiteral("77")].messagesByConversation.size(), 1);
+    QVERIFY(s.accountCacheSnapshots[QStringLiteral("77")].idsWith(&ConversationRecord::historyLoadedAtMs).isEmpty());
+    QCOMPARE(s.accountCacheSnapshots[QStringLiteral("77")].messageListCount(), 1);
   }
 };
 

@@ -150,7 +150,7 @@ class RealtimeFloodsTest : public QObject {
     QCOMPARE(int(rows.size()), listed + bound);
     QVERIFY(l.listed(pushedId(0)));                // touched late
     QVERIFY(!l.listed(pushedId(1)));               // the least recently touched went
-    QVERIFY(!l.state().scoped.conversationMeta.contains(pushedId(1)));
+    QVERIFY(!l.state().records.has(pushedId(1), &ConversationRecord::meta));
     QVERIFY(l.listed(pushedId(bound + extra - 1)));  // the newest stays
     QVERIFY(l.listed(l.conversationAt(0)));          // a listed one stays
   }

@@ -77,7 +77,7 @@ class ReconnectAndBindingsTest : public QObject {
     QVERIFY(c.w.messages->notices().calls().contains(
         QStringLiteral("syncTikTokNotificationsForAccount %1 - pull").arg(c.account)));
     // The freshness marks went: the reloaded history carries a new one.
-    QVERIFY(c.state().scoped.historyLoadedAtMs.contains(c.conversation));
+    QVERIFY(c.state().records.has(c.conversation, &ConversationRecord::historyLoadedAtMs));
     c.clock.advance(10'000);
     QCOMPARE(c.calls(kSync).size(), 1);
   }
@@ -240,8 +240,8 @@ class ReconnectAndBindingsTest : public QObject {
     QVERIFY(!s.activeAccountId);
     QVERIFY(s.unboundAccountIds.contains(c.account));
     QVERIFY(!s.accountConversations.contains(c.account));
-    QVERIFY(!s.scoped.messagesByConversation.contains(c.conversation));
-    QVERIFY(!s.scoped.conversationMeta.contains(c.conversation));
+    QVERIFY(!s.records.hasMessages(c.conversation));
+    QVERIFY(!s.records.has(c.conversation, &ConversationRecord::meta));
     QCOMPARE(s.conversations.size(), otherRowListed ? 1 : 0);
     QCOMPARE(c.w.messages->selectedConversationId(), otherRowListed ? otherAccountRow()->id : QString());
     // The account's queued read is gone at once; the other account's write stays.

@@ -40,7 +40,7 @@ void settle(Workspace &s) {
 // Puts `history` in place of the open conversation's cached messages.
 void replaceHistory(Workspace &s, const QList<Message> &history) {
   const QString conv = s.mp().selectedConversationId();
-  s.mp().mutableState().scoped.messagesByConversation.insert(conv, history);
+  s.mp().mutableState().records.setMessages(conv, history);
   s.mp().notifyListeners();
   settle(s);
 }

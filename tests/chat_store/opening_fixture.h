@@ -50,7 +50,7 @@ struct Opened {
   MessageState &state() { return w.messages->mutableState(); }
   QString selectedId() const { return w.messages->selectedConversationId(); }
   Conversation row(int index) const { return w.messages->state().conversations.at(index); }
-  int cached(const QString &id) { return int(state().scoped.messagesByConversation.value(id).size()); }
+  int cached(const QString &id) { return int(state().records.messages(id).size()); }
   int historyFrames() const { return w.frames(QStringLiteral("cs_chat_get_messages")); }
   QString lastHistoryFrameConversation() const {
     const auto frames = w.server.receivedFramesOfType(QStringLiteral("cs_chat_get_messages"));

@@ -254,8 +254,8 @@ class ConversationOpeningTest : public QObject {
     QVERIFY(!conversation_mapping::findConversationInList(o.state().conversations, selected->id));
     QVERIFY(!o.store().findConversationInAccountBaseline(o.account, selected->id));
     QCOMPARE(o.cached(selected->id), 0);
-    QVERIFY(!o.state().scoped.historyDiagnostics.contains(selected->id));
-    QVERIFY(o.state().scoped.conversationMeta.contains(selected->id));  // the meta stays
+    QVERIFY(!o.state().records.has(selected->id, &ConversationRecord::historyDiagnostics));
+    QVERIFY(o.state().records.has(selected->id, &ConversationRecord::meta));  // the meta stays
     QCOMPARE(o.selectedId(), o.row(0)->id);
     QCOMPARE(o.state().selectionRevision, revision);
     QVERIFY(o.state().navigationHintConversationId.isEmpty());
@@ -270,14 +270,14 @@ class ConversationOpeningTest : public QObject {
     const QString first = o.account;
     const QString gone = o.selectedId();
     QVERIFY(o.cached(gone) > 0);
-    o.state().accountRecentMessages.insert(first, o.state().scoped.messagesByConversation.value(gone));
+    o.state().accountRecentMessages.insert(first, o.state().records.messages(gone));
     const QString second = QString::number(o.w.demo.accounts().at(1).id);
     QVERIFY(o.load(second));
-    QVERIFY(o.state().accountCacheSnapshots.value(first).messagesByConversation.contains(gone));
+    QVERIFY(o.state().accountCacheSnapshots.value(first).hasMessages(gone));
     const QList<Conversation> visible = o.state().conversations;
     const QString selected = o.selectedId();
     const auto counts = o.state().systemGroupCounts;
-    const int cachedHere = int(o.state().scoped.messagesByConversation.size());
+    const int cachedHere = int(o.state().records.messageListCount());
 
     Conversation row = *o.store().findConversationInAccountBaseline(first, gone);
     auto out = chatstore::run(o.mp().deleteConversation(row));
@@ -286,15 +286,15 @@ class ConversationOpeningTest : public QObject {
     QCOMPARE(o.state().conversations, visible);
     QCOMPARE(o.selectedId(), selected);
     QCOMPARE(o.state().systemGroupCounts, counts);
-    QCOMPARE(int(o.state().scoped.messagesByConversation.size()), cachedHere);
+    QCOMPARE(int(o.state().records.messageListCount()), cachedHere);
     QVERIFY(!o.store().findConversationInAccountBaseline(first, gone));
     QVERIFY(!o.state().accountRecentMessages.contains(first));
-    const ConversationScopedCaches snapshot = o.state().accountCacheSnapshots.value(first);
-    QVERIFY(!snapshot.messagesByConversation.contains(gone));
-    QVERIFY(!snapshot.historyHasMore.contains(gone));
-    QVERIFY(!snapshot.historyLoadedAtMs.contains(gone));
-    QVERIFY(snapshot.conversationMeta.contains(gone));
-    QVERIFY(snapshot.historyDiagnostics.contains(gone));
+    const ConversationRecords snapshot = o.state().accountCacheSnapshots.value(first);
+    QVERIFY(!snapshot.hasMessages(gone));
+    QVERIFY(!snapshot.has(gone, &ConversationRecord::historyHasMore));
+    QVERIFY(!snapshot.has(gone, &ConversationRecord::historyLoadedAtMs));
+    QVERIFY(snapshot.has(gone, &ConversationRecord::meta));
+    QVERIFY(snapshot.has(gone, &ConversationRecord::historyDiagnostics));
   }
 
   void deleteRefusals_data() {
@@ -337,7 +337,7 @@ class ConversationOpeningTest : public QObject {
     QCOMPARE(o.w.requests(o.ensurePath()), 1);  // the backend did create it
     QVERIFY(ensured->error);
     QVERIFY(o.state().accountConversations.isEmpty());
-    QVERIFY(o.state().scoped.conversationMeta.isEmpty());
+    QVERIFY(o.state().records.idsWith(&ConversationRecord::meta).isEmpty());
     QVERIFY(o.selectedId().isEmpty());
     QVERIFY(o.state().navigationHintConversationId.isEmpty());
     QVERIFY(!o.mp().getRelationshipSummary(o.account));

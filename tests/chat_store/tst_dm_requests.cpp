@@ -77,7 +77,7 @@ class DMRequestTest : public QObject {
     QCOMPARE(json::text(json::find(posts.first().jsonObject(), "conversation_short_id")), request.shortId);
     QVERIFY(!o.store().findConversationInAccountBaseline(o.account, request.id));
     QVERIFY(!conversation_mapping::findConversationInList(o.state().conversations, request.id));
-    QVERIFY(!o.state().scoped.conversationMeta.contains(request.id));
+    QVERIFY(!o.state().records.has(request.id, &ConversationRecord::meta));
     QCOMPARE(o.cached(request.id), 0);
     QVERIFY(o.selectedId() != request.id);
     QVERIFY(!o.selectedId().isEmpty());
@@ -109,7 +109,8 @@ class DMRequestTest : public QObject {
     Opened o(8, markRequest);
     o.english(english);
     const devbackend::DemoConversation request = o.w.demo.conversations(o.accountNumber).at(kRequestIndex);
-    json::object &meta = o.state().scoped.conversationMeta[request.id];
+    QVERIFY(o.state().records.meta(request.id));
+    json::object &meta = *o.state().record(request.id).meta;
     for (const char *key : {"participant_sec_uid", "sec_uid", "conversation_short_id", "conversationShortId"})
       meta.erase(key);
     const auto state = o.mp().getConversationRequestActionState(request.id);
@@ -131,7 +132,8 @@ class DMRequestTest : public QObject {
   void accountFromTheListsAndSecUidFromItsAlias() {
     Opened o(8, markRequest);
     const devbackend::DemoConversation request = o.w.demo.conversations(o.accountNumber).at(kRequestIndex);
-    json::object &meta = o.state().scoped.conversationMeta[request.id];
+    QVERIFY(o.state().records.meta(request.id));
+    json::object &meta = *o.state().record(request.id).meta;
     meta.erase("account_id");
     meta["sec_uid"] = meta["participant_sec_uid"];
     meta.erase("participant_sec_uid");

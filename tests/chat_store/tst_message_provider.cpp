@@ -179,7 +179,7 @@ class MessageProviderTest : public QObject {
     QVERIFY(chatstore::settled(chatstore::run(w.messages->syncAuthContext(QStringLiteral("10002")))));
     const MessageState &b = w.messages->state();
     QVERIFY(!b.activeAccountId && !b.selectedConversation);
-    QVERIFY(b.conversations.isEmpty() && b.accountConversations.isEmpty() && b.scoped.conversationMeta.isEmpty());
+    QVERIFY(b.conversations.isEmpty() && b.accountConversations.isEmpty() && b.records.idsWith(&ConversationRecord::meta).isEmpty());
     QVERIFY(b.pinOverrides.isEmpty() && b.conversationGroups.isEmpty() && b.systemGroupCounts.isEmpty());
     QCOMPARE(w.messages->filterStorageValue(), QStringLiteral("all"));
     clock.advance(ConversationListModel::kBatchMs);

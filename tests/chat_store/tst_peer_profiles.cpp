@@ -202,11 +202,11 @@ class PeerProfilesTest : public QObject {
       return Message(std::move(f));
     };
     MessageState &state = w.messages->mutableState();
-    state.scoped.messagesByConversation.insert(a.id, {peerMessage(QStringLiteral("a1"), a.peerUid)});
-    state.scoped.messagesByConversation.insert(b.id, {peerMessage(QStringLiteral("b1"), b.peerUid)});
-    state.scoped.messagesByConversation.insert(elsewhere, {peerMessage(QStringLiteral("x1"), a.peerUid)});
+    state.records.setMessages(a.id, {peerMessage(QStringLiteral("a1"), a.peerUid)});
+    state.records.setMessages(b.id, {peerMessage(QStringLiteral("b1"), b.peerUid)});
+    state.records.setMessages(elsewhere, {peerMessage(QStringLiteral("x1"), a.peerUid)});
     const Conversation rowB = *w.messages->store().findConversationInAccountBaseline(account, b.id);
-    const Message messageB = state.scoped.messagesByConversation.value(b.id).first();
+    const Message messageB = state.records.messages(b.id).first();
 
     // A thin reply (no counts): not rich enough to be answered from the cache later.
     const QString avatar = QStringLiteral("https://cdn.example.test/a-new.png");
@@ -225,12 +225,12 @@ class PeerProfilesTest : public QObject {
     QCOMPARE(rowA->userName, QStringLiteral("A 的新名字"));
     QCOMPARE(rowA->userAvatar.value_or(QString()), avatar);
     QCOMPARE((*w.messages->store().findConversationInVisibleList(a.id))->userName, QStringLiteral("A 的新名字"));
-    QCOMPARE(state.scoped.messagesByConversation.value(a.id).first()->senderName, QStringLiteral("A 的新名字"));
-    QCOMPARE(state.scoped.messagesByConversation.value(elsewhere).first()->senderName, QStringLiteral("A 的新名字"));
-    QCOMPARE(json::text(json::find(state.scoped.conversationMeta.value(a.id), "participant_nickname")),
+    QCOMPARE(state.records.messages(a.id).first()->senderName, QStringLiteral("A 的新名字"));
+    QCOMPARE(state.records.messages(elsewhere).first()->senderName, QStringLiteral("A 的新名字"));
+    QCOMPARE(json::text(json::find(state.records.metaOrEmpty(a.id), "participant_nickname")),
              QStringLiteral("A 的新名字"));
     QVERIFY(w.messages->store().findConversationInAccountBaseline(account, b.id)->isSameInstance(rowB));
-    QVERIFY(state.scoped.messagesByConversation.value(b.id).first().isSameInstance(messageB));
+    QVERIFY(state.records.messages(b.id).first().isSameInstance(messageB));
     // The entry the fetch stored is saved with the cache.
     QVERIFY(w.until([&] {
       return w.prefs().getString(ConversationStore::kProfileCacheKey).value_or(QString()).contains(a.peerUid);

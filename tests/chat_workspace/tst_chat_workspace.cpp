@@ -74,15 +74,15 @@ class ChatWorkspaceTest : public QObject {
   // Puts `history` into the open conversation's cache and shows it.
   static void replaceHistory(Workspace &s, const QList<Message> &history) {
     const QString conv = s.mp().selectedConversationId();
-    s.mp().mutableState().scoped.messagesByConversation.insert(conv, history);
+    s.mp().mutableState().records.setMessages(conv, history);
     s.mp().notifyListeners();
     s.flush();
   }
   static void appendIncoming(Workspace &s, const QList<Message> &more) {
     const QString conv = s.mp().selectedConversationId();
-    QList<Message> list = s.mp().mutableState().scoped.messagesByConversation.value(conv);
+    QList<Message> list = s.mp().mutableState().records.messages(conv);
     list << more;
-    s.mp().mutableState().scoped.messagesByConversation.insert(conv, list);
+    s.mp().mutableState().records.setMessages(conv, list);
     s.mp().notifyListeners();
     s.flush();
   }
@@ -774,14 +774,14 @@ class ChatWorkspaceTest : public QObject {
     const QString open = mp.selectedConversationId();
     int sent = 0;
     auto arrive = [&] {
-      QList<Message> list = mp.mutableState().scoped.messagesByConversation.value(open);
+      QList<Message> list = mp.mutableState().records.messages(open);
       MessageFields f;
       f.id = QString::number(7900000000000000001LL + sent++);
       f.senderId = QStringLiteral("peer");
       f.content = QStringLiteral("incoming");
       f.timestampMs = s.clock.nowMs();
       list << Message(f);
-      mp.mutableState().scoped.messagesByConversation.insert(open, list);
+      mp.mutableState().records.setMessages(open, list);
       mp.notifyListeners();
       s.flush();
     };

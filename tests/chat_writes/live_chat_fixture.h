@@ -61,7 +61,7 @@ struct Chat {
   devbackend::ChatWriteControl &control() { return w.demo.chatWrites; }
 
   QList<Message> rows(const QString &conversationId = {}) {
-    return state().scoped.messagesByConversation.value(conversationId.isEmpty() ? conversation : conversationId);
+    return state().records.messages(conversationId.isEmpty() ? conversation : conversationId);
   }
   // The cached row with this id or client message id.
   std::optional<Message> row(const QString &id) {

@@ -434,7 +434,7 @@ class TextSendsTest : public QObject {
     MessageChanges appealed;
     appealed.appealStatus = QStringLiteral("submitted");
     list.last() = list.last().copyWith(appealed);
-    c.state().scoped.messagesByConversation.insert(c.conversation, list);
+    c.state().records.setMessages(c.conversation, list);
     auto underAppeal = run(c.mp().resendFailedMessage(c.account, c.conversation, clientId));
     QVERIFY(settled(underAppeal));
     QCOMPARE(underAppeal->error,

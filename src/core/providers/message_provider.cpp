@@ -7,6 +7,7 @@
 #include "core/models/ws_message.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/messages/conversation_list_model.h"
+#include "core/providers/messages/chat_message_toasts.h"
 #include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/desktop_alerts.h"
 #include "core/providers/messages/notification_overview.h"
@@ -33,6 +34,10 @@
 template <>
 LiveChat &MessageProvider::part<LiveChat>() {
   return *_liveChat;
+}
+template <>
+ConversationStore &MessageProvider::part<ConversationStore>() {
+  return *_store;
 }
 template <>
 TypingState &MessageProvider::part<TypingState>() {
@@ -84,7 +89,7 @@ const QList<MessageProvider::RealtimeBinding> &MessageProvider::realtimeBindings
     add({"cs_chat_message_reaction"}, "_handleCSChatMessageReaction",
         &MP::route<LiveChat, &LiveChat::queueRealtimeChatEvent>);
     add({"cs_chat_groups_updated"}, "_handleCSConversationGroupsUpdated",
-        &MP::route<LiveChat, &LiveChat::handleCSConversationGroupsUpdated>);
+        &MP::route<ConversationStore, &ConversationStore::handleCSConversationGroupsUpdated>);
     add({"tiktok_dm_notification_received"}, "_handleTikTokNotificationReceived",
         &MP::route<LiveChat, &LiveChat::handleTikTokDMNoticeForChat>);
     add({"tiktok_dm_notification_state_changed"}, "_handleTikTokNotificationStateChanged",
@@ -126,9 +131,181 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
   _noticeModels.system = new WorkstationNoticeListModel(this);
   _centerModel = new NotificationCenterModel(this);
   _mapping = std::make_unique<StoreMappingContext>(*this, *_store, _state);
+  _store->setLinks({
+      .stopLocalTyping = [this] { _liveChat->stopAllLocalTyping(); },
+      .clearRemoteTyping = [this] { _liveChat->clearRemoteTypingStates(); },
+      .clearReadStateForAccountSwitch = [this] { _liveChat->clearReadStateForAccountSwitch(); },
+      .restoreUnsentSends = [this](const QString &accountId) { _liveChat->restoreUnsentSends(accountId); },
+      .noteListLoaded = [this](const QString &accountId,
+                               QList<Conversation> &rows) { _liveChat->noteConversationListLoaded(accountId, rows); },
+      .markOpenedFromAccountEntry =
+          [this](const QString &accountId) { _liveChat->markSelectedConversationOpenedFromAccountEntry(accountId); },
+      .markReadAfterExplicitOpen =
+          [this](const QString &accountId, const QString &conversationId) {
+            _liveChat->tryMarkConversationReadAfterExplicitOpen(accountId, conversationId);
+          },
+      .mergeUnreadFromRecentRead =
+          [this](const Conversation &row) { return _liveChat->mergeConversationUnreadFromRecentRead(row); },
+      .cancelHistoryRetries = [this] { _history->cancelAutoRetryTimers(); },
+      .cancelHistoryRetry = [this](const QString &conversationId) { _history->cancelAutoRetryTimer(conversationId); },
+      .loadHistoryForConversation =
+          [this](Conversation conversation, QString accountId, std::optional<quint64> listLoadRevision,
+                 std::optional<quint64> selectionRevision) {
+            return _history->loadMessagesForConversation(std::move(conversation), std::move(accountId),
+                                                         listLoadRevision, selectionRevision);
+          },
+      .loadHistoryById =
+          [this](QString conversationId, std::optional<quint64> listLoadRevision, QString accountId,
+                 bool allowRemoteFallback) {
+            return _history->loadMessagesByConversationId(std::move(conversationId), listLoadRevision,
+                                                          std::move(accountId), allowRemoteFallback);
+          },
+      .loadHistory =
+          [this](QString conversationId, HistoryLoadOptions options) {
+            return _history->loadMessages(std::move(conversationId), std::move(options));
+          },
+      .isHistoryLoadCurrent =
+          [this](const QString &accountId, const QString &conversationId, std::optional<quint64> listLoadRevision,
+                 std::optional<quint64> selectionRevision) {
+            return _history->isConversationMessageLoadCurrent(accountId, conversationId, listLoadRevision,
+                                                              selectionRevision);
+          },
+      .loadRecentAccountMessages =
+          [this](QString accountId, int limit, bool allowRemoteFallback) {
+            return _history->tryLoadRecentAccountMessages(std::move(accountId), limit, allowRemoteFallback);
+          },
+      .schedulePrefill =
+          [this](const QString &accountId, int conversationCount, quint64 listLoadRevision) {
+            _history->scheduleConversationMessagesPrefill(accountId, conversationCount, listLoadRevision);
+          },
+      .scheduleHistoryWarmup =
+          [this](const QString &accountId, const QString &conversationId) {
+            _history->scheduleRelationshipConversationHistoryWarmup(accountId, conversationId);
+          },
+  });
+  _alerts->setLinks({
+      .conversationOnScreen =
+          [this](const QString &accountId, const QString &conversationId) {
+            return _liveChat->isConversationCurrentlyVisible(accountId, conversationId);
+          },
+      .loadAccountList =
+          [this](QString accountId, int pageSize) {
+            return _store->loadChatConversationsForAccount(std::move(accountId), pageSize, std::nullopt,
+                                                           ConversationFilterSelection(), QString());
+          },
+      .workstationNotices = [this] { return _workstation->systemNotices() + _workstation->supervisorNotices(); },
+  });
+  _workstation->setLinks({
+      .alertSettings = [this] { return _alerts->settings(); },
+      .syncAlertSettings = [this](const AppSettings &settings) { _alerts->syncNotificationSettings(settings); },
+      .alertNewUnread =
+          [this](QSet<QString> previousUnreadIds, AppSettings settings) {
+            return _alerts->notifyNewUnreadMessages(std::move(previousUnreadIds), std::move(settings));
+          },
+      .alertSingle =
+          [this](WorkstationNotice notice, AppSettings settings) {
+            return _alerts->notifySingleMessageIfNeeded(std::move(notice), std::move(settings));
+          },
+      .isCSScopedConversation =
+          [this](const QString &conversationId) { return _liveChat->isCSScopedConversationId(conversationId); },
+      .setConversationUnread =
+          [this](const QString &conversationId, qint64 count) { _liveChat->setConversationUnread(conversationId, count); },
+      .markConversationRead =
+          [this](QString conversationId) { return _liveChat->markConversationReadInternal(std::move(conversationId)); },
+      .applyLocalPinState = [this](const Conversation &row) { return _store->applyLocalConversationPinState(row); },
+      .ensureConversationAvailable =
+          [this](QString accountId, QString conversationId) {
+            return _store->ensureConversationAvailableForAccount(std::move(accountId), std::move(conversationId));
+          },
+      .syncTikTokNotices =
+          [this](const QString &accountId, bool force, bool pullRemote) {
+            _notices->syncTikTokNotificationsForAccount(accountId, force, pullRemote);
+          },
+      .enqueueWrite = [this](const PendingWriteTask &task) { _writeQueue->enqueue(task); },
+  });
   _history->setJournal(&_journal);
+  _history->setLinks({
+      .noteLoadedBeforeEvent =
+          [this](const QString &accountId, const QString &conversationId, const QList<Message> &cachedBefore,
+                 const QList<Message> &loaded) {
+            _liveChat->noteLoadedBeforeEvent(accountId, conversationId, cachedBefore, loaded);
+          },
+      .applyPendingReadReceipt = [this](const QString &id) { return _liveChat->applyPendingChatReadReceipt(id); },
+      .hydrateProfiles =
+          [this](QString accountId, QStringList uids, std::function<bool()> current) {
+            return _store->hydrateProfiles(std::move(accountId), std::move(uids), std::move(current));
+          },
+      .refreshMeta =
+          [this](QString accountId, QString conversationId) {
+            return _store->refreshConversationMetaFromServer(std::move(accountId), std::move(conversationId));
+          },
+      .putBackAccountRows =
+          [this](const QString &accountId, const QList<Conversation> &rows) {
+            _store->upsertConversationsIntoAccountBaseline(accountId, rows);
+            _store->refreshVisibleConversationSnapshotForAccount(accountId);
+          },
+  });
   _liveChat->setJournal(&_journal);
-  _liveChat->setTyping(_typing.get());
+  _liveChat->setLinks({
+      .upsertAccountRow = [this](const QString &accountId,
+                                 const Conversation &row) { _store->upsertConversationIntoAccountBaseline(accountId, row); },
+      .refreshVisibleList =
+          [this](const QString &accountId, bool forceDuringRealtimeBatch) {
+            _store->refreshVisibleConversationSnapshotForAccount(accountId, forceDuringRealtimeBatch);
+          },
+      .upsertConversationFromPayload = [this](const json::object &payload) { _store->upsertConversationFromPayload(payload); },
+      .notePushedConversation =
+          [this](const QString &accountId, const QString &conversationId, bool brandNew) {
+            _store->notePushedConversation(accountId, conversationId, brandNew);
+          },
+      .noteListedConversations =
+          [this](const QString &accountId, const QList<Conversation> &rows) {
+            _store->noteListedConversations(accountId, rows);
+          },
+      .evictPushedConversations = [this] { _store->evictPushedConversations(); },
+      .syncAccountUnreadCount = [this](const QString &accountId) { _store->syncAccountUnreadCountForAccount(accountId); },
+      .recomputeGroupCounts =
+          [this] {
+            _store->recomputeConversationSystemGroupCountsFromCache();
+            _store->recomputeConversationCustomGroupCountsFromCache();
+          },
+      .applyConversationDeleted =
+          [this](const QString &accountId, const QString &conversationId) {
+            _store->applyConversationDeletedLocally(accountId, conversationId);
+          },
+      .peerProfile = [this](const QString &conversationId) { return _store->getConversationUserProfile(conversationId); },
+      .applyRecentProfile =
+          [this](const QString &accountId, const QString &uid, const QString &conversationId) {
+            return _store->applyRecentlyFetchedProfile(accountId, uid, conversationId);
+          },
+      .hydrateProfile =
+          [this](QString accountId, QString uid, QString conversationId) {
+            return _store->hydrateSingleUserProfile(std::move(accountId), std::move(uid), std::move(conversationId));
+          },
+      .loadHistory =
+          [this](QString conversationId, HistoryLoadOptions options) {
+            return _history->loadMessages(std::move(conversationId), std::move(options));
+          },
+      .cancelHistoryRetry = [this](const QString &conversationId) { _history->cancelAutoRetryTimer(conversationId); },
+      .stopLocalTyping = [this] { _typing->stopAllLocalTyping(); },
+      .clearRemoteTyping = [this] { _typing->clearRemoteTypingStates(); },
+      .typingEvent = [this](const WSMessage &event) { _typing->handleCSChatTyping(event); },
+      .tiktokNoticeReceived = [this](const WSMessage &message) { _notices->handleTikTokNotificationReceived(message); },
+      .syncTikTokNotices =
+          [this](const QString &accountId, bool force, bool pullRemote) {
+            _notices->syncTikTokNotificationsForAccount(accountId, force, pullRemote);
+          },
+      .forgetAccounts =
+          [this](const QSet<QString> &accountIds) {
+            _writeQueue->removeTasksOfAccounts(accountIds);
+            _notices->removeTikTokNotificationsForAccounts(accountIds, false);
+          },
+      .enqueueWrite = [this](const PendingWriteTask &task) { _writeQueue->enqueue(task); },
+  });
+  _liveChat->toasts().setAlert(
+      [this](const QString &accountId, const QString &conversationId, bool isNew, const Message &message) {
+        return _alerts->notifyCSChatMessageIfNeeded(accountId, conversationId, isNew, message);
+      });
   _writeQueue->setJournal(&_journal);
   _notices->setJournal(&_journal);
   {
@@ -140,6 +317,9 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
                           [this](const QString &key) { _writeQueue->removeByUniqueKey(key); }});
     tiktok.setActiveAccountSource([this] { return _state.activeAccountId.value_or(QString()); });
   }
+  _writeQueue->setNoticeWriteDoneHook([this](const PendingWriteTask &task, const json::object &reply) {
+    _notices->applyReplayedNoticeWrite(task, reply);
+  });
   _writeQueue->setReconnectSyncHook([this](const QString &reason) {
     _journal.append(QStringLiteral("scheduleReconnectSync ") + reason);
     _liveChat->scheduleConnectionRecoverySync(reason);

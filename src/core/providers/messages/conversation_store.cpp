@@ -12,8 +12,6 @@
 #include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
-#include "core/providers/messages/history_loader.h"
-#include "core/providers/messages/live_chat.h"
 #include "core/services/api_service.h"
 #include "core/services/websocket_service.h"
 #include "core/utils/app_exception.h"
@@ -58,8 +56,8 @@ void ConversationStore::resetPreferencesForOperatorSwitch() {
 void ConversationStore::clearConversationStateForAuthSwitch() {
   MessageState &s = _state;
   ++s.listLoadRevision;
-  _facade.liveChat().stopAllLocalTyping();
-  _facade.liveChat().clearRemoteTypingStates();
+  _links.stopLocalTyping();
+  _links.clearRemoteTyping();
   s.activeAccountId.reset();
   s.selectedConversation.reset();
   s.explicitlyOpenedConversationId.clear();
@@ -72,10 +70,10 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   s.lastSelectedConversationByAccount.clear();
   s.accountCacheSnapshots.clear();
   s.accountCacheSnapshotOrder.clear();
-  s.scoped = {};
+  s.records = {};
   s.accountRecentMessages.clear();
   s.selectionRevision = 0;
-  _facade.historyLoader().cancelAutoRetryTimers();
+  _links.cancelHistoryRetries();
   s.chatEventBatchActive = false;
   s.batchDirtyAccounts.clear();
   s.batchUnreadAccounts.clear();
@@ -88,7 +86,7 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   _ensuresInFlight.clear();
   // The system counts describe the previous operator's active account.
   s.systemGroupCounts.clear();
-  clearListIndexes();
+  _state.clearListIndexes();
 }
 
 void ConversationStore::clearVisibleListAndNoticeCounts() {
@@ -107,7 +105,7 @@ void ConversationStore::clearInFlightForDispose() {
   _state.profileFetchFailedAtMs.clear();
   _state.profileFetchedAtMs.clear();
   releaseProfileRequestTurns();
-  clearListIndexes();
+  _state.clearListIndexes();
 }
 
 // ---- list loading -----------------------------------------------------------------------------
@@ -177,7 +175,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     sameAccountSelection = owner == accountId;
   }
 
-  _facade.historyLoader().cancelAutoRetryTimers();
+  _links.cancelHistoryRetries();
   cancelConversationOpenLoad();
 
   if (switching) {
@@ -191,7 +189,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     s.selectedConversation.reset();
     clearVisibleListAndNoticeCounts();
     s.explicitlyOpenedConversationId.clear();
-    _facade.liveChat().clearReadStateForAccountSwitch();
+    _links.clearReadStateForAccountSwitch();
   } else if (s.selectedConversation) {
     const QString selectedAccount = conv::accountId(*s.selectedConversation).trimmed();
     if (conversation_mapping::isSyntheticNotificationConversation(conv::accountId(*s.selectedConversation),
@@ -200,9 +198,9 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
       s.selectedConversation.reset();
   }
   // Sends the last exit left open come back into this account's conversations.
-  _facade.liveChat().restoreUnsentSends(accountId);
-  _facade.liveChat().stopAllLocalTyping();
-  _facade.liveChat().clearRemoteTypingStates();
+  _links.restoreUnsentSends(accountId);
+  _links.stopLocalTyping();
+  _links.clearRemoteTyping();
   s.activeAccountId = accountId;
 
   if (showCached) {
@@ -224,13 +222,12 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
         _facade.clock().nowMs() - *loadedAt <= kListReuseMs && !hintPending) {
       if (s.explicitOpenAccountId == accountId) {
         s.explicitOpenAccountId.clear();
-        _facade.liveChat().markSelectedConversationOpenedFromAccountEntry(accountId);
+        _links.markOpenedFromAccountEntry(accountId);
       }
       if (s.selectedConversation) {
         const QString id = conv::id(*s.selectedConversation).trimmed();
         if (!id.isEmpty()) s.lastSelectedConversationByAccount.insert(accountId, id);
-        runDetached(_facade.historyLoader().loadMessagesForConversation(*s.selectedConversation, accountId, revision,
-                                                                        s.selectionRevision),
+        runDetached(_links.loadHistoryForConversation(*s.selectedConversation, accountId, revision, s.selectionRevision),
                     QStringLiteral("messages.history"));
       }
       s.isLoading = false;
@@ -265,11 +262,11 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
         co_return;
       }
     } else {
-      _facade.liveChat().noteConversationListLoaded(accountId, full);
+      _links.noteListLoaded(accountId, full);
       visible = filterConversationsFromSource(full);
     }
 
-    if (needsServer) _facade.liveChat().noteConversationListLoaded(accountId, full);
+    if (needsServer) _links.noteListLoaded(accountId, full);
     s.accountConversations.insert(accountId, full);
     s.accountConversationsLoadedAtMs.insert(accountId, _facade.clock().nowMs());
     // The group refresh this load started may have counted the previous rows; the new
@@ -294,7 +291,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
       finishListLoad(key, revision, accountId, done, true);
       co_return;
     }
-    _facade.historyLoader().scheduleConversationMessagesPrefill(accountId, int(full.size()), revision);
+    _links.schedulePrefill(accountId, int(full.size()), revision);
 
     // Step 20: selection.
     std::optional<Conversation> chosen = hinted;
@@ -312,7 +309,8 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     if (switching || visibleWasEmpty) notify();
 
     if (chosen) {
-      co_await _facade.historyLoader().loadMessagesForConversation(*chosen, accountId, revision, s.selectionRevision);
+      QCoro::Task<void> load = _links.loadHistoryForConversation(*chosen, accountId, revision, s.selectionRevision);
+      co_await std::move(load);
       if (!alive(owner) || !isConversationLoadCurrent(revision, accountId)) {
         if (owner) finishListLoad(key, revision, accountId, done, true);
         co_return;
@@ -322,7 +320,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     // Step 22: an account opened without a previous selection probes a few conversations
     // for one that has messages.
     auto hasMessages = [&s](const Conversation &c) {
-      return !s.scoped.messagesByConversation.value(conv::id(c).trimmed()).isEmpty();
+      return !s.records.messages(conv::id(c).trimmed()).isEmpty();
     };
     if (!hinted && !sameAccountSelection && chosen && !hasMessages(*chosen) && s.conversations.size() > 1) {
       const QList<Conversation> probes = s.conversations;
@@ -331,7 +329,8 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
         if (probed >= 5) break;
         if (conv::id(c) == conv::id(*chosen)) continue;
         ++probed;
-        co_await _facade.historyLoader().loadMessagesByConversationId(conv::id(c), revision, accountId, false);
+        QCoro::Task<void> probe = _links.loadHistoryById(conv::id(c), revision, accountId, false);
+        co_await std::move(probe);
         if (!alive(owner) || !isConversationLoadCurrent(revision, accountId)) {
           if (owner) finishListLoad(key, revision, accountId, done, true);
           co_return;
@@ -345,7 +344,8 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
 
     // Step 23.
     if (s.selectedConversation && !hasMessages(*s.selectedConversation)) {
-      const QList<Message> recent = co_await _facade.historyLoader().tryLoadRecentAccountMessages(accountId, 20, false);
+      QCoro::Task<QList<Message>> recentLoad = _links.loadRecentAccountMessages(accountId, 20, false);
+      const QList<Message> recent = co_await std::move(recentLoad);
       if (!alive(owner) || !isConversationLoadCurrent(revision, accountId)) {
         if (owner) finishListLoad(key, revision, accountId, done, true);
         co_return;
@@ -354,7 +354,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     }
     if (s.explicitOpenAccountId == accountId) {
       s.explicitOpenAccountId.clear();
-      _facade.liveChat().markSelectedConversationOpenedFromAccountEntry(accountId);
+      _links.markOpenedFromAccountEntry(accountId);
     }
     runDetached(hydrateConversationProfiles(accountId, mergeConversationLists({full, s.conversations}), revision),
                 QStringLiteral("messages.profiles"));
@@ -444,7 +444,7 @@ QList<Conversation> ConversationStore::mapRows(const json::object &data, const Q
     const json::object *row = entry.if_object();
     if (!row || row->empty()) continue;
     auto [c, meta] = conversation_mapping::mapConversationRow(*row, accountId, context);
-    _state.scoped.conversationMeta.insert(conv::id(c), keptMetaKeys(std::move(meta)));
+    _state.records.record(conv::id(c)).meta = keptMetaKeys(std::move(meta));
     rows.append(std::move(c));
   }
   return rows;
@@ -468,7 +468,7 @@ std::optional<Conversation> ConversationStore::pickBestConversationWithCachedMes
   std::optional<Conversation> best;
   qint64 bestTime = 0;
   for (const Conversation &c : list) {
-    const QList<Message> &messages = _state.scoped.messagesByConversation.value(conv::id(c).trimmed());
+    const QList<Message> &messages = _state.records.messages(conv::id(c).trimmed());
     if (messages.isEmpty()) continue;
     const qint64 t = messages.last()->timestampMs;
     if (!best || t > bestTime) {
@@ -491,8 +491,8 @@ void ConversationStore::syncAccountUnreadCountForAccount(const QString &accountI
 
 void ConversationStore::saveAccountChatCacheSnapshot(const QString &accountId) {
   const QString account = accountId.trimmed();
-  if (account.isEmpty() || _state.scoped.isEmpty()) return;
-  _state.accountCacheSnapshots.insert(account, _state.scoped);
+  if (account.isEmpty() || _state.records.isEmpty()) return;
+  _state.accountCacheSnapshots.insert(account, _state.records);
   _state.accountCacheSnapshotOrder.removeAll(account);
   _state.accountCacheSnapshotOrder.append(account);
   while (_state.accountCacheSnapshotOrder.size() > kMaxSnapshots)
@@ -500,11 +500,11 @@ void ConversationStore::saveAccountChatCacheSnapshot(const QString &accountId) {
 }
 
 void ConversationStore::restoreAccountChatCacheSnapshot(const QString &accountId) {
-  _state.scoped = {};
+  _state.records = {};
   const QString account = accountId.trimmed();
   auto it = _state.accountCacheSnapshots.constFind(account);
   if (account.isEmpty() || it == _state.accountCacheSnapshots.constEnd()) return;
-  _state.scoped = *it;
+  _state.records = *it;
   _state.accountCacheSnapshotOrder.removeAll(account);
   _state.accountCacheSnapshotOrder.append(account);
 }
@@ -564,7 +564,7 @@ void ConversationStore::upsertConversationsIntoAccountBaseline(const QString &ac
   const QString account = accountId.trimmed();
   if (account.isEmpty() || conversations.isEmpty()) return;
   QList<Conversation> &list = _state.accountConversations[account];
-  ConversationListIndex &index = accountListIndex(account);
+  ConversationListIndex &index = _state.accountListIndex(account);
   for (const Conversation &conversation : conversations) {
     const Conversation row = applyLocalConversationPinState(conversation);
     if (const qsizetype at = index.rowOf(list, conv::id(row)); at >= 0)

@@ -19,6 +19,7 @@
 #include "core/models/dm_permission.h"
 #include "core/models/relationship_records.h"
 #include "core/providers/messages/conversation_list_index.h"
+#include "core/providers/messages/history_load_options.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/clock.h"
 
@@ -33,7 +34,7 @@ class MessageProvider;
 // falling back to HTTP when the channel is down or refuses; a second, server-filtered request
 // only while a filter or search is active. Identical loads in flight are shared; any other
 // load makes the older one stale (listLoadRevision). Switching accounts saves the outgoing
-// account's conversation-scoped caches and restores the target's (at most 6 snapshots, least
+// account's conversation records and restores the target's (at most 6 snapshots, least
 // recently used evicted), and shows a list loaded at most 60 s ago without a request.
 //
 // Preferences (window-scoped): the filter, search, tree flag and collapse overrides under
@@ -82,7 +83,40 @@ class ConversationStore {
   static inline const QString kProfileCacheKey = QStringLiteral("chat_user_profile_cache_v1");
   static constexpr int kProfileSaveSpacingMs = 1000;
 
+  // What the store asks of the other parts of the chat core; the facade hands it over and
+  // the store holds no other part.
+  struct Links {
+    // Live chat: typing stops, the read state around an account switch and a list load,
+    // the unsent sends kept over an exit, and the reads an open makes.
+    std::function<void()> stopLocalTyping;
+    std::function<void()> clearRemoteTyping;
+    std::function<void()> clearReadStateForAccountSwitch;
+    std::function<void(const QString &accountId)> restoreUnsentSends;
+    std::function<void(const QString &accountId, QList<Conversation> &rows)> noteListLoaded;
+    std::function<void(const QString &accountId)> markOpenedFromAccountEntry;
+    std::function<void(const QString &accountId, const QString &conversationId)> markReadAfterExplicitOpen;
+    std::function<Conversation(const Conversation &row)> mergeUnreadFromRecentRead;
+    // The history loader.
+    std::function<void()> cancelHistoryRetries;
+    std::function<void(const QString &conversationId)> cancelHistoryRetry;
+    std::function<QCoro::Task<void>(Conversation conversation, QString accountId,
+                                    std::optional<quint64> listLoadRevision, std::optional<quint64> selectionRevision)>
+        loadHistoryForConversation;
+    std::function<QCoro::Task<void>(QString conversationId, std::optional<quint64> listLoadRevision, QString accountId,
+                                    bool allowRemoteFallback)>
+        loadHistoryById;
+    std::function<QCoro::Task<void>(QString conversationId, HistoryLoadOptions options)> loadHistory;
+    std::function<bool(const QString &accountId, const QString &conversationId,
+                       std::optional<quint64> listLoadRevision, std::optional<quint64> selectionRevision)>
+        isHistoryLoadCurrent;
+    std::function<QCoro::Task<QList<Message>>(QString accountId, int limit, bool allowRemoteFallback)>
+        loadRecentAccountMessages;
+    std::function<void(const QString &accountId, int conversationCount, quint64 listLoadRevision)> schedulePrefill;
+    std::function<void(const QString &accountId, const QString &conversationId)> scheduleHistoryWarmup;
+  };
+
   ConversationStore(MessageProvider &facade, MessageState &state);
+  void setLinks(Links links) { _links = std::move(links); }
   ~ConversationStore();
 
   // ---- operator switch and dispose ------------------------------------------------------
@@ -240,6 +274,9 @@ class ConversationStore {
   void replaceSystemGroupCounts(const json::object &counts);
   // The list filter is a custom group that is no longer among the groups.
   bool filterNamesMissingGroup() const;
+  // The realtime `cs_chat_groups_updated`: the groups (and the system counts it carries)
+  // replace the held ones; a filter on a group that is gone falls back to all.
+  void handleCSConversationGroupsUpdated(const WSMessage &message);
   QCoro::Task<void> createConversationGroup(QString name, QString color);
   QCoro::Task<void> updateConversationGroup(QString groupId, QString name, QString color);
   QCoro::Task<void> deleteConversationGroup(QString groupId);
@@ -344,16 +381,13 @@ class ConversationStore {
   bool alive(const QPointer<MessageProvider> &owner) const;
 
   // Row positions in the account's full list / the visible list (built on first use).
-  ConversationListIndex &accountListIndex(const QString &accountId) const;
-  void clearListIndexes();
 
   MessageProvider &_facade;
   MessageState &_state;
+  Links _links;
   QPointer<Timer> _openLoadTimer;
   // Indexes of the full lists by account id and of the visible list: a cache behind const
   // lookups, so mutable.
-  mutable QHash<QString, ConversationListIndex> _accountListIndexes;
-  mutable ConversationListIndex _visibleListIndex;
   // The profile cache as last saved (shares storage with it until it changes); none before
   // the first save and after a failed one.
   std::optional<QHash<QString, ChatUserProfile>> _savedProfiles;

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "core/json/chat_readers.h"
+#include "core/models/ws_message.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_store.h"
@@ -30,8 +31,8 @@ bool positiveInteger(const QString &text, qint64 *out) {
 
 std::optional<ConversationCustomGroupSummary> ConversationStore::getConversationCustomGroupSummary(
     const QString &conversationId) const {
-  const auto meta = _state.scoped.conversationMeta.constFind(conversationId.trimmed());
-  if (meta == _state.scoped.conversationMeta.constEnd()) return std::nullopt;
+  const json::object *meta = _state.records.meta(conversationId.trimmed());
+  if (!meta) return std::nullopt;
   const json::object *group = json::asObject(json::find(*meta, "custom_group"));
   if (!group) return std::nullopt;
   return ConversationCustomGroupSummary::fromJson(*group);
@@ -39,8 +40,8 @@ std::optional<ConversationCustomGroupSummary> ConversationStore::getConversation
 
 QList<ConversationSystemGroupKey> ConversationStore::getConversationSystemGroups(const QString &conversationId) const {
   QList<ConversationSystemGroupKey> keys;
-  const auto meta = _state.scoped.conversationMeta.constFind(conversationId.trimmed());
-  if (meta == _state.scoped.conversationMeta.constEnd()) return keys;
+  const json::object *meta = _state.records.meta(conversationId.trimmed());
+  if (!meta) return keys;
   const json::array *list = json::asArray(json::find(*meta, "system_groups"));
   if (!list) return keys;
   for (const json::value &v : *list)
@@ -169,13 +170,15 @@ QCoro::Task<void> ConversationStore::runGroupRefresh(QString key, std::shared_pt
 
 void ConversationStore::syncConversationMetaWithConversationGroups(const QList<ConversationGroup> &groups,
                                                                    bool clearMissingGroups) {
-  auto &metas = _state.scoped.conversationMeta;
-  if (metas.isEmpty()) return;
+  ConversationRecords::Table &records = _state.records.all();
+  if (std::none_of(records.cbegin(), records.cend(), [](const ConversationRecord &r) { return r.meta.has_value(); }))
+    return;
   QHash<QString, const ConversationGroup *> byId;
   for (const ConversationGroup &g : groups) byId.insert(g.id, &g);
   bool replaced = false;
-  for (auto it = metas.begin(); it != metas.end(); ++it) {
-    json::object &meta = *it;
+  for (auto it = records.begin(); it != records.end(); ++it) {
+    if (!it->meta) continue;
+    json::object &meta = *it->meta;
     const json::object group = decodedMap(json::find(meta, "custom_group"));
     const QString id = group_json::readText(json::find(group, "id"));
     if (group.empty() || id.isEmpty()) continue;
@@ -225,8 +228,8 @@ void ConversationStore::recomputeConversationSystemGroupCountsFromCache() {
   QHash<ConversationSystemGroupKey, qint64> counts;
   for (ConversationSystemGroupKey key : allSystemGroupKeys()) counts.insert(key, 0);
   for (const Conversation &c : getAllConversationsByAccount(active)) {
-    const auto meta = _state.scoped.conversationMeta.constFind(conv::id(c));
-    if (meta == _state.scoped.conversationMeta.constEnd()) continue;
+    const json::object *meta = _state.records.meta(conv::id(c));
+    if (!meta) continue;
     const json::array *list = json::asArray(json::find(*meta, "system_groups"));
     if (!list) continue;
     for (const json::value &v : *list) {
@@ -367,4 +370,25 @@ QCoro::Task<void> ConversationStore::setConversationGroupCollapsed(QString group
     qCDebug(lcMessages).noquote() << "同步分组折叠态失败，已回滚本地状态: " + exceptionText(e);
   }
   std::rethrow_exception(failure);
+}
+
+void ConversationStore::handleCSConversationGroupsUpdated(const WSMessage &message) {
+  if (_state.disposed) return;
+  const json::object &p = message.payloadObject();
+  const json::array *list = json::asArray(json::find(p, "groups"));
+  if (!list) return;
+  // Read whole before anything changes: an element that is no map fails the event.
+  const QList<ConversationGroup> groups = readConversationGroups(*list);
+  _state.conversationGroups = groups;
+  syncConversationMetaWithConversationGroups(groups, true);
+  const QString active = _state.activeAccountId.value_or(QString()).trimmed();
+  if (!active.isEmpty() && !_state.accountConversations.value(active).isEmpty())
+    recomputeConversationCustomGroupCountsFromCache();
+  if (filterNamesMissingGroup()) {
+    _state.filterSelection = ConversationFilterSelection::all();
+    runDetached(persistConversationGroupingState(), QStringLiteral("messages.groupsEvent"));
+    if (!active.isEmpty()) runDetached(_facade.loadConversations(active), QStringLiteral("messages.groupsEvent"));
+  }
+  if (const json::object *counts = json::asObject(json::find(p, "system_counts"))) replaceSystemGroupCounts(*counts);
+  notify();
 }

@@ -9,8 +9,6 @@
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_store.h"
-#include "core/providers/messages/history_loader.h"
-#include "core/providers/messages/live_chat.h"
 #include "core/services/api_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
@@ -29,34 +27,11 @@ QString conversationIdOf(const json::object &payload) {
 
 std::optional<Conversation> ConversationStore::findConversationInAccountBaseline(const QString &accountId,
                                                                                 const QString &conversationId) const {
-  const QString account = accountId.trimmed();
-  const QString id = conversationId.trimmed();
-  if (account.isEmpty() || id.isEmpty()) return std::nullopt;
-  const auto list = _state.accountConversations.constFind(account);
-  if (list == _state.accountConversations.cend()) {
-    _accountListIndexes.remove(account);  // the list is gone: let go of the copy it held
-    return std::nullopt;
-  }
-  const qsizetype at = accountListIndex(account).rowOf(*list, id);
-  if (at < 0) return std::nullopt;
-  return list->at(at);
+  return _state.findInAccountList(accountId, conversationId);
 }
 
 std::optional<Conversation> ConversationStore::findConversationInVisibleList(const QString &conversationId) const {
-  const QString id = conversationId.trimmed();
-  if (id.isEmpty()) return std::nullopt;
-  const qsizetype at = _visibleListIndex.rowOf(_state.conversations, id);
-  if (at < 0) return std::nullopt;
-  return _state.conversations.at(at);
-}
-
-ConversationListIndex &ConversationStore::accountListIndex(const QString &accountId) const {
-  return _accountListIndexes[accountId];
-}
-
-void ConversationStore::clearListIndexes() {
-  _accountListIndexes.clear();
-  _visibleListIndex.clear();
+  return _state.findInVisibleList(conversationId);
 }
 
 // ---- selection ------------------------------------------------------------------------------------
@@ -77,8 +52,8 @@ void ConversationStore::selectConversation(const Conversation &conversation, boo
   if (!account.isEmpty() && !id.isEmpty()) s.lastSelectedConversationByAccount.insert(account, id);
   if (buildConversationSelectionKey(conversation) != oldKey) {
     ++s.selectionRevision;
-    _facade.historyLoader().cancelAutoRetryTimers();
-    _facade.liveChat().stopAllLocalTyping();
+    _links.cancelHistoryRetries();
+    _links.stopLocalTyping();
   }
   const quint64 revision = s.selectionRevision;
   s.lastError.reset();
@@ -92,14 +67,14 @@ void ConversationStore::selectConversation(const Conversation &conversation, boo
     return;
   }
   const QString loadAccount = chat_json::firstNonEmptyText({account, s.activeAccountId.value_or(QString())});
-  runDetached(_facade.historyLoader().loadMessagesForConversation(conversation, loadAccount, std::nullopt, revision),
+  runDetached(_links.loadHistoryForConversation(conversation, loadAccount, std::nullopt, revision),
               QStringLiteral("messages.history"));
 }
 
 void ConversationStore::openConversation(const Conversation &conversation, bool debounceLoad, bool loadMessages) {
   _state.explicitlyOpenedConversationId = conv::id(conversation).trimmed();
   selectConversation(conversation, debounceLoad, loadMessages);
-  _facade.liveChat().tryMarkConversationReadAfterExplicitOpen(conv::accountId(conversation).trimmed(),
+  _links.markReadAfterExplicitOpen(conv::accountId(conversation).trimmed(),
                                                               conv::id(conversation).trimmed());
 }
 
@@ -122,7 +97,7 @@ bool ConversationStore::openConversationById(const QString &conversationId, bool
     return false;
   }
   const std::optional<Conversation> found = findConversationById(id);
-  _facade.liveChat().tryMarkConversationReadAfterExplicitOpen(found ? conv::accountId(*found).trimmed() : QString(),
+  _links.markReadAfterExplicitOpen(found ? conv::accountId(*found).trimmed() : QString(),
                                                               id);
   return true;
 }
@@ -136,11 +111,9 @@ void ConversationStore::scheduleConversationOpenLoad(const Conversation &convers
     if (_state.disposed || buildConversationSelectionKey(_state.selectedConversation) != key) return;
     const QString account = chat_json::firstNonEmptyText(
         {conv::accountId(conversation), _state.activeAccountId.value_or(QString())});
-    HistoryLoader &history = _facade.historyLoader();
-    if (!history.isConversationMessageLoadCurrent(account, conv::id(conversation).trimmed(), std::nullopt,
-                                                  selectionRevision))
+    if (!_links.isHistoryLoadCurrent(account, conv::id(conversation).trimmed(), std::nullopt, selectionRevision))
       return;
-    runDetached(history.loadMessagesForConversation(conversation, account, std::nullopt, selectionRevision),
+    runDetached(_links.loadHistoryForConversation(conversation, account, std::nullopt, selectionRevision),
                 QStringLiteral("messages.history"));
   });
 }
@@ -166,7 +139,7 @@ bool ConversationStore::conversationHasKnownMessages(const QString &conversation
                                                      const QString &lastMessageHint) const {
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) return false;
-  if (!_state.scoped.messagesByConversation.value(id).isEmpty()) return true;
+  if (!_state.records.messages(id).isEmpty()) return true;
   if (const auto found = findConversationById(id); found && !conv::lastMessageContent(*found).trimmed().isEmpty())
     return true;
   return !lastMessageHint.trimmed().isEmpty();
@@ -259,16 +232,15 @@ void ConversationStore::upsertConversationFromPayload(const json::object &payloa
   Conversation row = conversation_mapping::mapToConversation(payload, s.activeAccountId.value_or(QString()), context);
   const QString id = conv::id(row);
   if (id.isEmpty()) return;
-  row = applyLocalConversationPinState(_facade.liveChat().mergeConversationUnreadFromRecentRead(row));
+  row = applyLocalConversationPinState(_links.mergeUnreadFromRecentRead(row));
 
-  json::object merged = s.scoped.conversationMeta.value(id);
+  json::object merged = s.records.metaOrEmpty(id);
   const json::value *previousRelation = chat_json::find(merged, "follower_relation");
   const json::value keptRelation = previousRelation ? *previousRelation : json::value();
   for (const auto &entry : payload) merged[entry.key()] = entry.value();
   if (!chat_json::isPresent(chat_json::find(payload, "follower_relation")) && !keptRelation.is_null())
     merged["follower_relation"] = keptRelation;
-  s.scoped.conversationMeta.insert(
-      id, keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(row, merged, context)));
+  s.records.record(id).meta = keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(row, merged, context));
 
   const QString account = conv::accountId(row).trimmed();
   if (_state.chatEventBatchActive) {
@@ -344,7 +316,7 @@ QCoro::Task<RelationshipConversationOpenResult> ConversationStore::openExistingC
     if (!alive(owner)) throwDisposed();
     if (!openConversationById(conversationId, false)) throw AppException(tr("未能定位已有会话"));
   }
-  _facade.historyLoader().scheduleRelationshipConversationHistoryWarmup(accountId, conversationId);
+  _links.scheduleHistoryWarmup(accountId, conversationId);
   co_return RelationshipConversationOpenResult{conversationId, false};
 }
 
@@ -354,7 +326,7 @@ RelationshipConversationOpenResult ConversationStore::openEnsuredConversation(co
   if (id.isEmpty()) throw AppException(tr("创建会话结果缺少 conversation_id"));
   prepareConversationNavigationHint(accountId, id);
   if (!openConversationById(id, false)) throw AppException(tr("创建会话成功，但未能定位到新会话"));
-  _facade.historyLoader().scheduleRelationshipConversationHistoryWarmup(accountId, id);
+  _links.scheduleHistoryWarmup(accountId, id);
   return {id, chat_json::parseBool(chat_json::find(payload, "created"))};
 }
 
@@ -394,30 +366,19 @@ void ConversationStore::applyConversationDeletedLocally(const QString &accountId
 
   if (isActive) {
     s.conversations.removeIf(matches);
-    s.scoped.messagesByConversation.remove(id);
-    s.scoped.historyLoadedAtMs.remove(id);
-    s.scoped.historyRefreshStartedAtMs.remove(id);
-    s.scoped.historyExact.remove(id);
-    s.scoped.historyDiagnostics.remove(id);
-    _facade.historyLoader().cancelAutoRetryTimer(id);
+    s.records.unset(id, &ConversationRecord::messages, &ConversationRecord::historyLoadedAtMs,
+                    &ConversationRecord::historyRefreshStartedAtMs, &ConversationRecord::historyExact,
+                    &ConversationRecord::historyDiagnostics);
+    _links.cancelHistoryRetry(id);
   }
 
   // The account's saved snapshot forgets the conversation's history (its meta and the
   // diagnostics of its last load stay).
   if (auto snap = s.accountCacheSnapshots.find(account); snap != s.accountCacheSnapshots.end()) {
-    ConversationScopedCaches &c = *snap;
-    c.messagesByConversation.remove(id);
-    c.historyExact.remove(id);
-    c.historyPage.remove(id);
-    c.historyHasMore.remove(id);
-    c.historyBeforeCreateTime.remove(id);
-    c.historyBeforeRowId.remove(id);
-    c.historyBeforeOfficialMs.remove(id);
-    c.olderLoadRevision.remove(id);
-    c.olderError.remove(id);
-    c.olderRetryAfterMs.remove(id);
-    c.historyLoadedAtMs.remove(id);
-    c.historyRefreshStartedAtMs.remove(id);
+    using R = ConversationRecord;
+    snap->unset(id, &R::messages, &R::historyExact, &R::historyPage, &R::historyHasMore, &R::historyBeforeCreateTime,
+                &R::historyBeforeRowId, &R::historyBeforeOfficialMs, &R::olderLoadRevision, &R::olderError,
+                &R::olderRetryAfterMs, &R::historyLoadedAtMs, &R::historyRefreshStartedAtMs);
   }
   if (!isActive) return;
 
@@ -496,9 +457,8 @@ void ConversationStore::evictPushedConversations() {
     if (gone.key() == _state.activeAccountId.value_or(QString()).trimmed()) {
       _state.conversations.removeIf(inSet);
       for (const QString &id : ids) {
-        _state.scoped.conversationMeta.remove(id);
-        _state.scoped.messagesByConversation.remove(id);
-        _state.scoped.historyLoadedAtMs.remove(id);
+        _state.records.unset(id, &ConversationRecord::meta, &ConversationRecord::messages,
+                             &ConversationRecord::historyLoadedAtMs);
       }
     }
     refreshVisibleConversationSnapshotForAccount(gone.key());

@@ -403,12 +403,12 @@ bool ConversationStore::applyProfilesToConversationAndMessages(const QList<QPair
   applyRows(_state.conversations);
   for (auto list = _state.accountConversations.begin(); list != _state.accountConversations.end(); ++list)
     applyRows(*list);
-  for (auto list = _state.scoped.messagesByConversation.begin(); list != _state.scoped.messagesByConversation.end();
-       ++list)
-    changed = applyToMessages(*list, ruleOf) || changed;
-  for (auto meta = _state.scoped.conversationMeta.begin(); meta != _state.scoped.conversationMeta.end(); ++meta) {
-    const QString peer = metaPeerUid(meta.key(), *meta);
-    if (const auto it = byUid.constFind(peer); it != byUid.cend()) changed = applyProfileToMeta(*meta, peer, *it) || changed;
+  for (auto held = _state.records.all().begin(); held != _state.records.all().end(); ++held) {
+    if (held->messages) changed = applyToMessages(*held->messages, ruleOf) || changed;
+    if (!held->meta) continue;
+    const QString peer = metaPeerUid(held.key(), *held->meta);
+    if (const auto it = byUid.constFind(peer); it != byUid.cend())
+      changed = applyProfileToMeta(*held->meta, peer, *it) || changed;
   }
   if (_state.selectedConversation)
     if (const auto *rule = ruleOf(conv::userId(*_state.selectedConversation).trimmed()))
@@ -445,9 +445,9 @@ bool ConversationStore::applyProfileToPeer(const QString &uid, const ChatUserPro
       }
     }
   };
-  applyRows(_state.conversations, _visibleListIndex);
+  applyRows(_state.conversations, _state.visibleListIndex);
   for (auto list = _state.accountConversations.begin(); list != _state.accountConversations.end(); ++list)
-    applyRows(*list, accountListIndex(list.key()));
+    applyRows(*list, _state.accountListIndex(list.key()));
   if (_state.selectedConversation && conv::userId(*_state.selectedConversation).trimmed() == peer) {
     addConversation(conv::id(*_state.selectedConversation).trimmed());
     if (auto next = rowWithPeerProfile(*_state.selectedConversation, rule)) {
@@ -459,11 +459,11 @@ bool ConversationStore::applyProfileToPeer(const QString &uid, const ChatUserPro
     return sender == peer ? &rule : nullptr;
   };
   for (const QString &id : std::as_const(conversations)) {
-    if (auto list = _state.scoped.messagesByConversation.find(id); list != _state.scoped.messagesByConversation.end())
-      changed = applyToMessages(*list, ruleOf) || changed;
-    if (auto meta = _state.scoped.conversationMeta.find(id);
-        meta != _state.scoped.conversationMeta.end() && metaPeerUid(id, *meta) == peer)
-      changed = applyProfileToMeta(*meta, peer, profile) || changed;
+    ConversationRecord *held = _state.findRecord(id);
+    if (!held) continue;
+    if (held->messages) changed = applyToMessages(*held->messages, ruleOf) || changed;
+    if (held->meta && metaPeerUid(id, *held->meta) == peer)
+      changed = applyProfileToMeta(*held->meta, peer, profile) || changed;
   }
   return changed;
 }
@@ -562,7 +562,7 @@ void ConversationStore::warmUpConversationProfiles(const QString &accountId, con
     if (!AvatarUtils::isExpiredOrMissingUrl(conv::userAvatar(c), _facade.clock().nowMs())) continue;
     const QString uid = resolveConversationPeerUid(
         accountId, conv::id(c),
-        json::text(json::find(_state.scoped.conversationMeta.value(conv::id(c)), "participant_user_id")));
+        json::text(json::find(_state.records.metaOrEmpty(conv::id(c)), "participant_user_id")));
     if (uid.isEmpty()) continue;
     ++started;
     runDetached(prefetchConversationProfile(accountId, uid), QStringLiteral("messages.profile"));
@@ -581,7 +581,7 @@ bool ConversationStore::isConversationUserProfileLoading(const QString &accountI
   const QString account = accountId.trimmed(), id = conversationId.trimmed();
   if (account.isEmpty() || id.isEmpty()) return false;
   const QString peer = resolveConversationPeerUid(
-      account, id, json::text(json::find(_state.scoped.conversationMeta.value(id), "participant_user_id")));
+      account, id, json::text(json::find(_state.records.metaOrEmpty(id), "participant_user_id")));
   if (peer.isEmpty()) return false;
   const QString key = profileCacheKey(account, peer);
   return _state.profilesRefreshing.contains(key) || _state.profileFetchesInFlight.contains(key);
@@ -605,14 +605,7 @@ std::optional<ChatUserProfileSnapshot> ConversationStore::getConversationUserPro
 }
 
 std::optional<Conversation> ConversationStore::findConversationById(const QString &conversationId) const {
-  const QString id = conversationId.trimmed();
-  if (id.isEmpty()) return std::nullopt;
-  if (_state.selectedConversation && conv::id(*_state.selectedConversation).trimmed() == id)
-    return _state.selectedConversation;
-  if (auto row = findConversationInVisibleList(id)) return row;
-  for (auto list = _state.accountConversations.cbegin(); list != _state.accountConversations.cend(); ++list)
-    if (const qsizetype at = accountListIndex(list.key()).rowOf(*list, id); at >= 0) return list->at(at);
-  return std::nullopt;
+  return _state.findConversation(conversationId);
 }
 
 void ConversationStore::mergeStoreAndApplyProfile(const QString &uid, const ChatUserProfile &incoming) {
@@ -628,7 +621,7 @@ QCoro::Task<std::optional<ChatUserProfileSnapshot>> ConversationStore::refreshCo
   conversationId = conversationId.trimmed();
   if (accountId.isEmpty() || conversationId.isEmpty() || _state.disposed) co_return std::nullopt;
   // The meta as it stands now: the deactivated entry keeps what it names of the peer.
-  const json::object metaAtStart = _state.scoped.conversationMeta.value(conversationId);
+  const json::object metaAtStart = _state.records.metaOrEmpty(conversationId);
   const QString peer =
       resolveConversationPeerUid(accountId, conversationId, json::text(json::find(metaAtStart, "participant_user_id")));
   if (peer.isEmpty()) co_return std::nullopt;
@@ -654,7 +647,7 @@ QCoro::Task<std::optional<ChatUserProfileSnapshot>> ConversationStore::refreshCo
         blank.lastMessage = Message(empty);
         row = Conversation(blank);
       }
-      json::object merged = _state.scoped.conversationMeta.value(conversationId);
+      json::object merged = _state.records.metaOrEmpty(conversationId);
       for (const auto &entry : *record) merged[entry.key()] = entry.value();
       QString name = json::text(json::find(*record, "participant_nickname")).trimmed();
       if (name.isEmpty()) name = json::text(json::find(*record, "participant_username")).trimmed();
@@ -667,9 +660,8 @@ QCoro::Task<std::optional<ChatUserProfileSnapshot>> ConversationStore::refreshCo
       changes.userId = peer;
       changes.userName = name;
       if (!avatar.isEmpty()) changes.userAvatar = avatar;
-      _state.scoped.conversationMeta.insert(
-          conversationId, keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(
-                              row.copyWith(changes), merged, _facade.mappingContext())));
+      _state.records.record(conversationId).meta = keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(
+                              row.copyWith(changes), merged, _facade.mappingContext()));
     }
     const std::optional<json::object> reply = co_await _facade.api().getCollectUserProfileByUid(accountId, peer);
     if (!alive(owner)) co_return std::nullopt;

@@ -212,7 +212,7 @@ RelationshipExistingConversationSnapshot ConversationStore::buildRelationshipExi
   s.lastMessage = conv::lastMessageContent(conversation);
   if (s.lastMessage.isEmpty())
     s.lastMessage =
-        chat_json::textOf(chat_json::find(_state.scoped.conversationMeta.value(s.conversationId), "last_message"));
+        chat_json::textOf(chat_json::find(_state.records.metaOrEmpty(s.conversationId), "last_message"));
   s.unreadCount = std::max<qint64>(0, conv::unreadCount(conversation));
   return s;
 }

@@ -8,7 +8,6 @@
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_store.h"
-#include "core/providers/messages/history_loader.h"
 #include "core/services/api_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/logging.h"
@@ -17,8 +16,8 @@ std::optional<ConversationRequestActionState> ConversationStore::getConversation
     const QString &conversationId) const {
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) return std::nullopt;
-  return ConversationRequestActionState::build(id, _state.scoped.conversationMeta.value(id),
-                                               _facade.historyLoader().resolveAccountIdByConversationId(id));
+  return ConversationRequestActionState::build(id, _state.records.metaOrEmpty(id),
+                                               _state.accountOfConversation(id));
 }
 
 QCoro::Task<std::optional<ConversationRequestActionState>> ConversationStore::ensureConversationRequestActionState(
@@ -31,7 +30,7 @@ QCoro::Task<std::optional<ConversationRequestActionState>> ConversationStore::en
   if (_state.selectedConversation && conv::id(*_state.selectedConversation).trimmed() == id)
     selectedAccount = conv::accountId(*_state.selectedConversation);
   const QString account = chat_json::firstNonEmptyText(
-      {known ? known->accountId : QString(), _facade.historyLoader().resolveAccountIdByConversationId(id),
+      {known ? known->accountId : QString(), _state.accountOfConversation(id),
        selectedAccount});
   if (account.isEmpty()) co_return known;
   QPointer<MessageProvider> owner(&_facade);
@@ -60,11 +59,12 @@ QCoro::Task<void> ConversationStore::approveConversationRequest(QString conversa
     qCDebug(lcMessages).noquote() << "list reload after an approval failed:" << exceptionText(e);
   }
   if (!alive(owner)) co_return;
-  HistoryLoader::LoadOptions options;
+  HistoryLoadOptions options;
   options.force = true;
   options.loadAccountId = state->accountId;
   try {
-    co_await _facade.historyLoader().loadMessages(state->conversationId, options);
+    QCoro::Task<void> load = _links.loadHistory(state->conversationId, options);
+    co_await std::move(load);
   } catch (const std::exception &e) {
     qCDebug(lcMessages).noquote() << "history reload after an approval failed:" << exceptionText(e);
   }
@@ -75,8 +75,9 @@ QCoro::Task<void> ConversationStore::approveConversationRequest(QString conversa
 void ConversationStore::applyConversationRequestStateLocally(const QString &accountId, const QString &conversationId) {
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) return;
-  auto meta = _state.scoped.conversationMeta.find(id);
-  if (meta == _state.scoped.conversationMeta.end() || meta->empty()) return;
+  ConversationRecord *held = _state.findRecord(id);
+  if (!held || !held->meta || held->meta->empty()) return;
+  json::object *meta = &*held->meta;
   (*meta)["account_id"] = json::str(accountId.trimmed());
   (*meta)["conversation_id"] = json::str(id);
   (*meta)["is_request"] = false;
@@ -110,8 +111,7 @@ void ConversationStore::removeConversationFromLocalCaches(const QString &account
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) return;
   const bool wasSelected = s.selectedConversation && conv::id(*s.selectedConversation).trimmed() == id;
-  s.scoped.messagesByConversation.remove(id);
-  s.scoped.conversationMeta.remove(id);
+  s.records.unset(id, &ConversationRecord::messages, &ConversationRecord::meta);
   if (!account.isEmpty()) {
     QList<Conversation> rows = s.accountConversations.value(account);
     rows.removeIf([&id](const Conversation &c) { return conv::id(c).trimmed() == id; });

@@ -92,8 +92,8 @@ bool ConversationStore::conversationMatchesSearchQuery(const Conversation &c, co
   };
   if (has(conv::userName(c)) || has(conv::userId(c)) || has(conv::accountId(c)) || has(conv::lastMessageContent(c)))
     return true;
-  const auto meta = _state.scoped.conversationMeta.constFind(conv::id(c));
-  if (meta == _state.scoped.conversationMeta.constEnd()) return false;
+  const json::object *meta = _state.records.meta(conv::id(c));
+  if (!meta) return false;
   for (const char *key : {"participant_username", "participant_nickname", "participant_user_id", "account_username",
                           "account_nickname", "last_message"}) {
     if (has(json::text(json::find(*meta, key)))) return true;

@@ -9,10 +9,7 @@
 #include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
-#include "core/providers/messages/conversation_store.h"
-#include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
-#include "core/providers/messages/workstation_notices.h"
 #include "core/services/notification_service.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -174,11 +171,9 @@ QCoro::Task<void> DesktopAlerts::raiseNotice(WorkstationNotice n, AppSettings se
 QCoro::Task<void> DesktopAlerts::notifyNewUnreadMessages(QSet<QString> previousUnreadIds, AppSettings settings) {
   if (!settings.notificationEnabled) co_return;
   QPointer<MessageProvider> owner(&_facade);
-  WorkstationNotices &store = _facade.workstationNoticeStore();
   QList<WorkstationNotice> fresh;
-  for (const auto *list : {&store.systemNotices(), &store.supervisorNotices()})
-    for (const WorkstationNotice &n : *list)
-      if (!n.read && !previousUnreadIds.contains(n.id) && !_notifiedSet.contains(n.id)) fresh.append(n);
+  for (const WorkstationNotice &n : _links.workstationNotices())
+    if (!n.read && !previousUnreadIds.contains(n.id) && !_notifiedSet.contains(n.id)) fresh.append(n);
   for (const WorkstationNotice &n : std::as_const(fresh)) {
     if (!owner || _state.disposed) co_return;
     if (_notifiedSet.contains(n.id)) continue;
@@ -201,8 +196,8 @@ std::optional<Conversation> DesktopAlerts::lookUpConversation(const QString &acc
   // while the visible list may show an older copy.
   std::optional<Conversation> found;
   if (!accountId.trimmed().isEmpty())
-    found = _facade.store().findConversationInAccountBaseline(accountId.trimmed(), conversationId);
-  if (!found) found = _facade.store().findConversationById(conversationId);
+    found = _state.findInAccountList(accountId.trimmed(), conversationId);
+  if (!found) found = _state.findConversation(conversationId);
   return found;
 }
 
@@ -211,7 +206,7 @@ bool DesktopAlerts::notifyCSChatMessageIfNeeded(const QString &accountId, const 
   if (_state.disposed || !enabled() || !countsAsNew || message->isMe) return false;
   const std::optional<Conversation> conversation = lookUpConversation(accountId, conversationId);
   if (conversation && conv::isMuted(*conversation)) return false;
-  if (_facade.liveChat().isConversationCurrentlyVisible(accountId, conversationId)) return false;
+  if (_links.conversationOnScreen(accountId, conversationId)) return false;
   const QString messageId = message->id.trimmed();
   if (messageId.isEmpty()) return false;
   const QString dedupe = buildDedupeId(accountId, conversationId, message);
@@ -318,8 +313,7 @@ QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
     if (id.isEmpty() || a.unreadCount <= 0) continue;
     try {
       // Unfiltered: the operator's list filter and search must not hide unread conversations.
-      QCoro::Task<QList<Conversation>> load = _facade.store().loadChatConversationsForAccount(
-          id, kRecoveryPageSize, std::nullopt, ConversationFilterSelection(), QString());
+      QCoro::Task<QList<Conversation>> load = _links.loadAccountList(id, kRecoveryPageSize);
       const QList<Conversation> rows = co_await std::move(load);
       if (alive.expired() || _state.disposed || revision != _state.authRevision) co_return;
       if (std::optional<Candidate> c = pickCandidate(id, rows)) candidates.append(std::move(*c));
@@ -403,7 +397,7 @@ std::optional<DesktopAlerts::Candidate> DesktopAlerts::pickCandidate(const QStri
 }
 
 bool DesktopAlerts::isConversationLatestMessageOutbound(const QString &conversationId) const {
-  const json::object meta = _state.scoped.conversationMeta.value(conversationId);
+  const json::object meta = _state.records.metaOrEmpty(conversationId);
   const QString direction = cj::trimmedTextOf(cj::find(meta, "last_message_direction")).toLower();
   if (direction == QLatin1String("outbound") || direction == QLatin1String("self")) return true;
   return cj::parseBool(cj::find(meta, "last_message_is_self"));

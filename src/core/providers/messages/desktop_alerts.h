@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,7 +52,19 @@ class DesktopAlerts {
   static constexpr int kRecoveryPageSize = 40;
   static constexpr int kRecoveryAlerts = 5;
 
+  // What the alerts ask of the other parts of the chat core; the facade hands it over and
+  // the alerts hold no other part.
+  struct Links {
+    // Live chat: whether a view shows the conversation in the foreground now.
+    std::function<bool(const QString &accountId, const QString &conversationId)> conversationOnScreen;
+    // The store: one unfiltered page of an account's conversation list, from the backend.
+    std::function<QCoro::Task<QList<Conversation>>(QString accountId, int pageSize)> loadAccountList;
+    // The workstation notices as held now: the system section, then the supervisor's.
+    std::function<QList<WorkstationNotice>()> workstationNotices;
+  };
+
   DesktopAlerts(MessageProvider &facade, MessageState &state);
+  void setLinks(Links links) { _links = std::move(links); }
   ~DesktopAlerts();
 
   // ---- settings --------------------------------------------------------------------------
@@ -123,6 +136,7 @@ class DesktopAlerts {
 
   MessageProvider &_facade;
   MessageState &_state;
+  Links _links;
   std::optional<AppSettings> _settings;
   QSet<QString> _notifiedSet;
   QStringList _notifiedOrder;

@@ -14,7 +14,7 @@ bool discard(MessageProvider &provider, const QString &accountId, const QString 
   const QString conversation = conversationId.trimmed();
   const QString id = messageId.trimmed();
   if (id.isEmpty() || conversation.isEmpty()) return false;
-  const QList<Message> rows = provider.mutableState().scoped.messagesByConversation.value(conversation);
+  const QList<Message> rows = provider.mutableState().records.messages(conversation);
   const auto row = std::find_if(rows.cbegin(), rows.cend(), [&id](const Message &m) { return m->id.trimmed() == id; });
   if (row == rows.cend()) return false;
   if (!(*row)->isMe || (*row)->status != MessageStatus::failed || !message_merge::isUuidMessageId(id)) return false;

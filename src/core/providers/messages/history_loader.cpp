@@ -16,8 +16,6 @@
 #include "core/models/ws_message.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
-#include "core/providers/messages/conversation_store.h"
-#include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/api_service.h"
@@ -171,20 +169,7 @@ QString HistoryLoader::loadKey(const QString &accountId, bool remote, const QStr
 }
 
 QString HistoryLoader::resolveAccountIdByConversationId(const QString &conversationId) const {
-  const QString id = conversationId.trimmed();
-  if (id.isEmpty()) return {};
-  if (auto meta = _state.scoped.conversationMeta.constFind(id); meta != _state.scoped.conversationMeta.constEnd()) {
-    const QString account = json::text(json::find(*meta, "account_id")).trimmed();
-    if (!account.isEmpty()) return account;
-  }
-  const ConversationStore &store = _facade.store();
-  if (auto row = store.findConversationInVisibleList(id)) {
-    const QString account = conv::accountId(*row).trimmed();
-    if (!account.isEmpty()) return account;
-  }
-  for (auto it = _state.accountConversations.cbegin(); it != _state.accountConversations.cend(); ++it)
-    if (store.findConversationInAccountBaseline(it.key(), id)) return it.key().trimmed();
-  return {};
+  return _state.accountOfConversation(conversationId);
 }
 
 // The account of the warm-up steps: the visible row's, then (when asked) the meta's, then
@@ -194,7 +179,7 @@ QString HistoryLoader::stepAccountId(const QString &conversationId, bool consult
     if (conv::id(c) == conversationId && !conv::accountId(c).trimmed().isEmpty())
       return conv::accountId(c).trimmed();
   if (consultMeta) {
-    const json::object meta = _state.scoped.conversationMeta.value(conversationId);
+    const json::object meta = _state.records.metaOrEmpty(conversationId);
     const QString account = json::text(json::find(meta, "account_id")).trimmed();
     if (!account.isEmpty()) return account;
   }
@@ -254,16 +239,15 @@ QCoro::Task<void> HistoryLoader::loadMessagesForConversation(Conversation conver
   options.loadAccountId = account;
   options.loadRevision = listLoadRevision;
   options.selectionRevision = selectionRevision;
-  if (_state.scoped.messagesByConversation.value(id).isEmpty()) {
+  if (_state.records.messages(id).isEmpty()) {
     co_await loadMessages(id, options);
     co_return;
   }
-  const auto loadedAt = _state.scoped.historyLoadedAtMs.constFind(id);
-  const bool fresh = loadedAt != _state.scoped.historyLoadedAtMs.constEnd() && nowMs() - *loadedAt <= kFreshMs;
-  if (fresh && _state.scoped.historyExact.value(id, false)) co_return;
-  const auto started = _state.scoped.historyRefreshStartedAtMs.constFind(id);
-  if (started != _state.scoped.historyRefreshStartedAtMs.constEnd() && nowMs() - *started < kRefreshGateMs) co_return;
-  _state.scoped.historyRefreshStartedAtMs.insert(id, nowMs());
+  ConversationRecord &held = _state.record(id);
+  const bool fresh = held.historyLoadedAtMs && nowMs() - *held.historyLoadedAtMs <= kFreshMs;
+  if (fresh && held.historyExact.value_or(false)) co_return;
+  if (held.historyRefreshStartedAtMs && nowMs() - *held.historyRefreshStartedAtMs < kRefreshGateMs) co_return;
+  held.historyRefreshStartedAtMs = nowMs();
   runDetached(loadMessages(id, options), QStringLiteral("messages.historyRefresh"));
 }
 
@@ -433,7 +417,7 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
                                              run.options.selectionRevision);
   };
 
-  run.previous = _state.scoped.messagesByConversation.value(id);
+  run.previous = _state.records.messages(id);
   json::object &r = run.record;
   r["conversation_id"] = json::str(id);
   r["account_id"] = json::str(account);
@@ -463,16 +447,15 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
 
   // Cache shortcut; an empty history that a load completed moments ago counts as cached too
   // (asking again within 2 s finds nothing new and would repeat every fallback request).
-  const auto loadedAt = _state.scoped.historyLoadedAtMs.constFind(id);
-  const bool recentlyEmpty = run.previous.isEmpty() && _state.scoped.messagesByConversation.contains(id) &&
-                             loadedAt != _state.scoped.historyLoadedAtMs.constEnd() &&
+  const std::optional<qint64> loadedAt = _state.records.get(id, &ConversationRecord::historyLoadedAtMs);
+  const bool recentlyEmpty = run.previous.isEmpty() && _state.records.hasMessages(id) && loadedAt &&
                              nowMs() - *loadedAt <= kEmptyHistoryReuseMs;
   if (!o.force && (!run.previous.isEmpty() || recentlyEmpty)) {
     r["from_cache_shortcut"] = true;
     r["final_message_count"] = run.previous.size();
     r["final_status"] = "cache_hit";
     r["updated_at"] = json::str(nowIso());
-    _state.scoped.historyDiagnostics.insert(id, r);
+    _state.records.record(id).historyDiagnostics = r;
     co_return;
   }
 
@@ -516,7 +499,7 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
   if (stale()) co_return;
 
   // Collecting rows.
-  const json::object meta = _state.scoped.conversationMeta.value(id);
+  const json::object meta = _state.records.metaOrEmpty(id);
   run.shortId = chat_json::firstNonEmptyText(meta, {"conversation_short_id", "conversationShortId"});
   run.peerUid = conversation_mapping::resolveConversationPeerUid(
       _facade.mappingContext(), account, id, json::text(json::find(meta, "participant_user_id")).trimmed());
@@ -607,29 +590,29 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
 
   // Merge with what the cache holds now and store.
   QList<Message> combined = run.held;
-  const QList<Message> cachedBefore = _state.scoped.messagesByConversation.value(id);
-  _facade.liveChat().noteLoadedBeforeEvent(account, id, cachedBefore, run.held);
+  const QList<Message> cachedBefore = _state.records.messages(id);
+  _links.noteLoadedBeforeEvent(account, id, cachedBefore, run.held);
   combined.append(cachedBefore);
   const QList<Message> stored = message_merge::dedupeAndSort(combined, nowMs());
-  ConversationScopedCaches &c = _state.scoped;
-  c.messagesByConversation.insert(id, stored);
-  c.historyLoadedAtMs.insert(id, nowMs());
-  _facade.liveChat().applyPendingChatReadReceipt(id);
+  ConversationRecords &c = _state.records;
+  c.setMessages(id, stored);
+  c.record(id).historyLoadedAtMs = nowMs();
+  _links.applyPendingReadReceipt(id);
   if (!run.retained) {
     const Pagination p = parsePagination(run.reply, 1);
-    c.historyPage.insert(id, p.page);
-    c.historyHasMore.insert(id, p.hasMore);
-    c.historyBeforeCreateTime.insert(id, p.nextBeforeCreateTime);
-    c.historyBeforeRowId.insert(id, p.nextBeforeRowId);
-    c.historyBeforeOfficialMs.insert(id, p.nextBeforeOfficialMs);
+    ConversationRecord &held = c.record(id);
+    held.historyPage = p.page;
+    held.historyHasMore = p.hasMore;
+    held.historyBeforeCreateTime = p.nextBeforeCreateTime;
+    held.historyBeforeRowId = p.nextBeforeRowId;
+    held.historyBeforeOfficialMs = p.nextBeforeOfficialMs;
   } else {
     qCDebug(lcMessages).noquote() << "历史刷新失败，保留旧分页游标: " + id;
   }
   const bool exact = !stored.isEmpty() && !run.localRecentFound && !run.retained && !run.accountRecentHit &&
                      run.debugSource != u"account_recent";
-  c.historyExact.insert(id, exact);
-  c.olderError.remove(id);
-  c.olderRetryAfterMs.remove(id);
+  c.record(id).historyExact = exact;
+  c.unset(id, &ConversationRecord::olderError, &ConversationRecord::olderRetryAfterMs);
 
   json::array steps;
   for (const QString &s : std::as_const(run.steps)) steps.push_back(json::str(s));
@@ -642,13 +625,13 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
   r["final_status"] = !stored.isEmpty() ? "success" : (_state.lastError ? "failed" : "empty");
   r["provider_error"] = json::str(_state.lastError.value_or(QString()).trimmed());
   r["updated_at"] = json::str(nowIso());
-  c.historyDiagnostics.insert(id, r);
+  c.record(id).historyDiagnostics = r;
 
   applyCachedProfilesToConversationMessages(id);
-  const QList<Message> now = c.messagesByConversation.value(id);
+  const QList<Message> now = c.messages(id);
   if (!now.isEmpty()) {
     refreshConversationSummaryFromHistoryLoad(id, now.last());
-    const QString metaAccount = json::text(json::find(c.conversationMeta.value(id), "account_id")).trimmed();
+    const QString metaAccount = json::text(json::find(c.metaOrEmpty(id), "account_id")).trimmed();
     if (!metaAccount.isEmpty())
       runDetached(hydrateProfilesForMessages(metaAccount, id, o.loadRevision, now, o.selectionRevision),
                   QStringLiteral("messages.historyProfiles"));
@@ -727,10 +710,10 @@ void HistoryLoader::refreshConversationSummaryFromHistoryLoad(const QString &con
 }
 
 void HistoryLoader::applyCachedProfilesToConversationMessages(const QString &conversationId) {
-  auto list = _state.scoped.messagesByConversation.find(conversationId);
-  if (list == _state.scoped.messagesByConversation.end()) return;
-  QList<Message> updated = *list;  // a change makes a new list, as views compare lists by instance
-  if (applyKnownProfiles(updated, _state.profiles, _facade.mediaUrlContext())) *list = updated;
+  ConversationRecord *held = _state.findRecord(conversationId);
+  if (!held || !held->messages) return;
+  QList<Message> updated = *held->messages;  // a change makes a new list, as views compare lists by instance
+  if (applyKnownProfiles(updated, _state.profiles, _facade.mediaUrlContext())) held->messages = updated;
 }
 
 // ---- explicit opens ------------------------------------------------------------------------
@@ -756,28 +739,28 @@ QCoro::Task<void> HistoryLoader::ensureExactConversationHistoryLoaded(QString ac
 
 bool HistoryLoader::purgeInexactConversationCacheForExplicitOpen(const QString &conversationId) {
   const QString id = conversationId.trimmed();
-  ConversationScopedCaches &c = _state.scoped;
-  if (id.isEmpty() || c.historyExact.value(id, false)) return false;
-  const QList<Message> cached = c.messagesByConversation.value(id);
+  ConversationRecords &c = _state.records;
+  if (id.isEmpty() || c.value(id, &ConversationRecord::historyExact, false)) return false;
+  const QList<Message> cached = c.messages(id);
   if (cached.isEmpty()) return false;
   QList<Message> local;
   for (const Message &m : cached)
     if (message_merge::isOptimisticLocal(m)) local.append(m);
   if (local.size() == cached.size()) return false;
   if (!local.isEmpty()) {
-    c.messagesByConversation.insert(id, local);
-    c.historyLoadedAtMs.insert(id, nowMs());
+    c.setMessages(id, local);
+    c.record(id).historyLoadedAtMs = nowMs();
   } else {
-    c.messagesByConversation.remove(id);
-    c.historyLoadedAtMs.remove(id);
+    c.unset(id, &ConversationRecord::messages, &ConversationRecord::historyLoadedAtMs);
   }
-  c.historyPage.remove(id);
-  c.historyHasMore.insert(id, false);
-  c.historyBeforeCreateTime.insert(id, 0);
-  c.historyBeforeRowId.insert(id, 0);
-  c.historyBeforeOfficialMs.insert(id, 0);
-  c.olderError.remove(id);
-  c.olderRetryAfterMs.remove(id);
+  ConversationRecord &held = c.record(id);
+  held.historyPage.reset();
+  held.historyHasMore = false;
+  held.historyBeforeCreateTime = 0;
+  held.historyBeforeRowId = 0;
+  held.historyBeforeOfficialMs = 0;
+  held.olderError.reset();
+  held.olderRetryAfterMs.reset();
   return true;
 }
 
@@ -785,9 +768,9 @@ bool HistoryLoader::purgeInexactConversationCacheForExplicitOpen(const QString &
 
 bool HistoryLoader::hasMoreOlderMessages(const QString &conversationId) const {
   const QString id = conversationId.trimmed();
-  const ConversationScopedCaches &c = _state.scoped;
-  return !c.messagesByConversation.value(id).isEmpty() && c.historyHasMore.value(id, false) &&
-         (c.historyBeforeCreateTime.value(id, 0) > 0 || c.historyBeforeOfficialMs.value(id, 0) > 0);
+  const ConversationRecord *held = _state.findRecord(id);
+  return held && held->messages && !held->messages->isEmpty() && held->historyHasMore.value_or(false) &&
+         (held->historyBeforeCreateTime.value_or(0) > 0 || held->historyBeforeOfficialMs.value_or(0) > 0);
 }
 
 bool HistoryLoader::isLoadingOlderMessages(const QString &conversationId) const {
@@ -797,12 +780,12 @@ bool HistoryLoader::isLoadingOlderMessages(const QString &conversationId) const 
 bool HistoryLoader::canRetryOlderMessages(const QString &conversationId) const {
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) return false;
-  const auto after = _state.scoped.olderRetryAfterMs.constFind(id);
-  return after == _state.scoped.olderRetryAfterMs.constEnd() || nowMs() > *after;
+  const std::optional<qint64> after = _state.records.get(id, &ConversationRecord::olderRetryAfterMs);
+  return !after || nowMs() > *after;
 }
 
 QString HistoryLoader::getOlderMessagesError(const QString &conversationId) const {
-  return _state.scoped.olderError.value(conversationId.trimmed());
+  return _state.records.value(conversationId.trimmed(), &ConversationRecord::olderError);
 }
 
 QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
@@ -812,22 +795,22 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
   const quint64 selection = _state.selectionRevision;
   const QString account = resolveAccountIdByConversationId(id);
   if (!isConversationMessageLoadCurrent(account, id, listRevision, selection)) co_return false;
-  if (_state.scoped.messagesByConversation.value(id).isEmpty() || _olderLoading.contains(id) ||
+  if (_state.records.messages(id).isEmpty() || _olderLoading.contains(id) ||
       !hasMoreOlderMessages(id) || !canRetryOlderMessages(id))
     co_return false;
 
   QPointer<MessageProvider> owner(&_facade);
-  const qint64 c = _state.scoped.historyBeforeCreateTime.value(id, 0);
-  const qint64 r = _state.scoped.historyBeforeRowId.value(id, 0);
-  const qint64 o = _state.scoped.historyBeforeOfficialMs.value(id, 0);
+  const qint64 c = _state.records.value(id, &ConversationRecord::historyBeforeCreateTime, 0);
+  const qint64 r = _state.records.value(id, &ConversationRecord::historyBeforeRowId, 0);
+  const qint64 o = _state.records.value(id, &ConversationRecord::historyBeforeOfficialMs, 0);
   Pagination asked;
   asked.nextBeforeCreateTime = c;
   asked.nextBeforeRowId = r;
   asked.nextBeforeOfficialMs = o;
   const QString askedKey = asked.cursorKey();
   _olderLoading.insert(id);
-  _state.scoped.olderLoadRevision.insert(id, listRevision);
-  _state.scoped.olderError.remove(id);
+  _state.records.record(id).olderLoadRevision = listRevision;
+  _state.records.unset(id, &ConversationRecord::olderError);
   notify();
 
   const std::optional<QString> apiAccount = account.isEmpty() ? std::nullopt : std::optional<QString>(account);
@@ -844,15 +827,15 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
   if (!owner) co_return false;
   bool grew = false;
   const bool current = isConversationMessageLoadCurrent(account, id, listRevision, selection);
-  ConversationScopedCaches &s = _state.scoped;
+  ConversationRecords &s = _state.records;
   if (!reply) {
     if (current) {
-      s.olderError.insert(id, tr("加载更早消息失败，请稍后重试"));
-      s.olderRetryAfterMs.insert(id, nowMs() + kOlderRetryBlockMs);
+      s.record(id).olderError = tr("加载更早消息失败，请稍后重试");
+      s.record(id).olderRetryAfterMs = nowMs() + kOlderRetryBlockMs;
       qCDebug(lcMessages).noquote() << "older page of" << id << "failed:" << failure;
     }
   } else if (current) {
-    const Pagination p = parsePagination(*reply, s.historyPage.value(id, 1) + 1);
+    const Pagination p = parsePagination(*reply, s.value(id, &ConversationRecord::historyPage, 1) + 1);
     QList<Message> page;
     if (const json::array *rows = json::asArray(json::find(*reply, "messages"))) {
       ChatMappingContext &context = _facade.mappingContext();
@@ -863,20 +846,21 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
     }
     page = message_merge::dedupeAndSort(page, nowMs());
     if (page.isEmpty()) {
-      s.historyHasMore.insert(id, p.hasMore);
-      s.historyBeforeCreateTime.insert(id, p.hasMore ? p.nextBeforeCreateTime : 0);
-      s.historyBeforeRowId.insert(id, p.hasMore ? p.nextBeforeRowId : 0);
-      s.historyBeforeOfficialMs.insert(id, p.hasMore ? p.nextBeforeOfficialMs : 0);
+      ConversationRecord &held = s.record(id);
+      held.historyHasMore = p.hasMore;
+      held.historyBeforeCreateTime = p.hasMore ? p.nextBeforeCreateTime : 0;
+      held.historyBeforeRowId = p.hasMore ? p.nextBeforeRowId : 0;
+      held.historyBeforeOfficialMs = p.hasMore ? p.nextBeforeOfficialMs : 0;
       if (p.hasMore) {
-        s.olderError.insert(id, tr("加载更早消息失败，请稍后重试"));
-        s.olderRetryAfterMs.insert(id, nowMs() + kOlderRetryBlockMs);
+        held.olderError = tr("加载更早消息失败，请稍后重试");
+        held.olderRetryAfterMs = nowMs() + kOlderRetryBlockMs;
       }
       notify();
     } else {
       // The page's rows take the peers' known profiles before they join the list (the held
       // rows took them when they came or when the profile did), so the list is made once.
       applyKnownProfiles(page, _state.profiles, _facade.mediaUrlContext());
-      const QList<Message> cached = s.messagesByConversation.value(id);
+      const QList<Message> cached = s.messages(id);
       // The held keys stay valid while the cached list is the one they were taken from.
       HeldKeysEntry &keys = _olderHeldKeys[id];
       if (keys.data != cached.constData() || keys.size != cached.size())
@@ -885,23 +869,24 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
       const QList<Message> merged = message_merge::mergeOlderPage(page, cached, keys.keys, nowMs(), &putInFront);
       keys.data = merged.constData();
       keys.size = merged.size();
-      s.messagesByConversation.insert(id, merged);
+      s.setMessages(id, merged);
       // The shown list takes the page as one run at its top, without comparing the history.
       if (putInFront)
         _facade.messageModel()->noteEdit(id, cached, merged, MessageListModel::Edit::PutInFront,
                                          merged.size() - cached.size());
       const bool moved = p.cursorKey() != askedKey;
       grew = merged.size() > cached.size();
-      s.historyPage.insert(id, p.page);
-      s.historyHasMore.insert(id, p.hasMore && (moved || grew));
-      s.historyBeforeCreateTime.insert(id, p.nextBeforeCreateTime);
-      s.historyBeforeRowId.insert(id, p.nextBeforeRowId);
-      s.historyBeforeOfficialMs.insert(id, p.nextBeforeOfficialMs);
-      s.olderRetryAfterMs.remove(id);
+      ConversationRecord &held = s.record(id);
+      held.historyPage = p.page;
+      held.historyHasMore = p.hasMore && (moved || grew);
+      held.historyBeforeCreateTime = p.nextBeforeCreateTime;
+      held.historyBeforeRowId = p.nextBeforeRowId;
+      held.historyBeforeOfficialMs = p.nextBeforeOfficialMs;
+      held.olderRetryAfterMs.reset();
       if (p.hasMore && !moved && !grew)
-        s.olderError.insert(id, tr("没有更多可加载的历史消息"));
+        held.olderError = tr("没有更多可加载的历史消息");
       else
-        s.olderError.remove(id);
+        held.olderError.reset();
       // Only the page's peers can be new to the list.
       if (!account.isEmpty())
         runDetached(hydrateProfilesForMessages(account, id, listRevision, page, selection),
@@ -910,9 +895,9 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
     }
   }
   // Clean-up of this load only: an operator switch emptied the revision map.
-  const auto held = s.olderLoadRevision.constFind(id);
-  if (held == s.olderLoadRevision.constEnd() || *held == listRevision) {
-    s.olderLoadRevision.remove(id);
+  const std::optional<quint64> held = s.get(id, &ConversationRecord::olderLoadRevision);
+  if (!held || *held == listRevision) {
+    s.unset(id, &ConversationRecord::olderLoadRevision);
     _olderLoading.remove(id);
     if (isConversationMessageLoadCurrent(account, id, listRevision, selection)) notify();
   }
@@ -931,7 +916,7 @@ bool HistoryLoader::isConversationHistoryLoading(const QString &conversationId, 
 }
 
 QList<Message> HistoryLoader::getMessages(const QString &conversationId) const {
-  return _state.scoped.messagesByConversation.value(conversationId);
+  return _state.records.messages(conversationId);
 }
 
 QList<Message> HistoryLoader::getDisplayMessagesForConversation(const QString &, const QString &conversationId) const {
@@ -942,18 +927,19 @@ QList<Message> HistoryLoader::getDisplayMessagesForConversation(const QString &,
 QList<QPair<QString, qint64>> HistoryLoader::getMessageCacheDiagnostics(const QString &accountId,
                                                                         const QString &conversationId) const {
   const QString account = accountId.trimmed();
-  const ConversationScopedCaches &c = _state.scoped;
+  const ConversationRecords &c = _state.records;
   qint64 total = 0, conversations = 0, fallback = 0;
   if (!account.isEmpty()) {
-    for (auto it = c.messagesByConversation.cbegin(); it != c.messagesByConversation.cend(); ++it) {
+    for (auto it = c.all().cbegin(); it != c.all().cend(); ++it) {
       const QString id = it.key().trimmed();
-      if (id.isEmpty() || it->isEmpty() || resolveAccountIdByConversationId(id) != account) continue;
-      total += it->size();
+      if (id.isEmpty() || !it->messages || it->messages->isEmpty() || resolveAccountIdByConversationId(id) != account)
+        continue;
+      total += it->messages->size();
       ++conversations;
     }
     fallback = _state.accountRecentMessages.value(account).size();
   }
-  return {{QStringLiteral("conversation_count"), c.messagesByConversation.value(conversationId.trimmed()).size()},
+  return {{QStringLiteral("conversation_count"), c.messages(conversationId.trimmed()).size()},
           {QStringLiteral("account_total_count"), total},
           {QStringLiteral("account_cached_conversations"), conversations},
           {QStringLiteral("account_fallback_count"), fallback}};
@@ -985,5 +971,6 @@ QCoro::Task<void> HistoryLoader::hydrateProfilesForMessages(QString accountId, Q
   const std::function<bool()> current = [this, account, id, listLoadRevision, selectionRevision] {
     return isConversationMessageLoadCurrent(account, id, listLoadRevision, selectionRevision);
   };
-  co_await _facade.store().hydrateProfiles(account, uids, current);
+  QCoro::Task<void> hydrate = _links.hydrateProfiles(account, uids, current);
+  co_await std::move(hydrate);
 }

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,6 +18,7 @@
 #include "core/models/conversation.h"
 #include "core/models/message.h"
 #include "core/models/message_merge.h"
+#include "core/providers/messages/history_load_options.h"
 #include "core/providers/messages/recorded_calls.h"
 #include "core/utils/shared_result.h"
 
@@ -87,19 +90,8 @@ class HistoryLoader : public RecordedCalls {
   static constexpr int kUserMessagePagesForConversation = 6;
   static constexpr int kRemoteRecentLimit = 60;
 
-  // The options of one load; an option not set keeps its default.
-  struct LoadOptions {
-    bool force = false;
-    QString loadAccountId;
-    std::optional<quint64> loadRevision;
-    std::optional<quint64> selectionRevision;
-    bool allowSiblingProbe = true;
-    bool allowRemoteTikTokFallback = false;
-    int autoRetryAttempt = 0;
-    // False for the sibling probe's loads: they read the sibling's own history and leave
-    // the account-level warm-ups to the load that probes.
-    bool accountWarmups = true;
-  };
+  // The options of one load (see HistoryLoadOptions).
+  using LoadOptions = HistoryLoadOptions;
 
   // The paging state read from one history reply.
   struct Pagination {
@@ -111,8 +103,27 @@ class HistoryLoader : public RecordedCalls {
     QString cursorKey() const;
   };
 
+  // What the loader asks of the other parts of the chat core; the facade hands it over and
+  // the loader holds no other part.
+  struct Links {
+    // Live chat: a load brought `loaded` into a conversation that held `cachedBefore` (see
+    // LiveChat::noteLoadedBeforeEvent), and a stored history takes the read receipt that
+    // waited for it.
+    std::function<void(const QString &accountId, const QString &conversationId, const QList<Message> &cachedBefore,
+                       const QList<Message> &loaded)>
+        noteLoadedBeforeEvent;
+    std::function<bool(const QString &conversationId)> applyPendingReadReceipt;
+    // The store: the peers' profiles of loaded messages, a conversation's meta asked again,
+    // and rows a load touched put back into their account's list (the visible list rebuilt).
+    std::function<QCoro::Task<void>(QString accountId, QStringList uids, std::function<bool()> current)>
+        hydrateProfiles;
+    std::function<QCoro::Task<std::optional<json::object>>(QString accountId, QString conversationId)> refreshMeta;
+    std::function<void(const QString &accountId, const QList<Conversation> &rows)> putBackAccountRows;
+  };
+
   HistoryLoader(MessageProvider &facade, MessageState &state);
   ~HistoryLoader();
+  void setLinks(Links links) { _links = std::move(links); }
 
   // ---- load chain ------------------------------------------------------------------------
   // The load-or-refresh rule of a selection.
@@ -268,6 +279,7 @@ class HistoryLoader : public RecordedCalls {
 
   MessageProvider &_facade;
   MessageState &_state;
+  Links _links;
   quint64 _operatorRevision = 0;
   QHash<QString, std::shared_ptr<MessagesResult>> _recentLoadsInFlight;  // by recentLoadKey
   QHash<QString, qint64> _recentLoadedAtMs;                              // by account

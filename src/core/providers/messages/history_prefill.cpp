@@ -11,9 +11,7 @@
 #include "core/models/tiktok_raw_message.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
-#include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/history_loader.h"
-#include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/api_service.h"
 #include "core/utils/app_exception.h"
@@ -68,7 +66,7 @@ HistoryLoader::AttributionIndex HistoryLoader::buildAttributionIndex(const QList
     const QString id = conv::id(c).trimmed();
     if (id.isEmpty()) continue;
     index.knownIds.insert(id);
-    const json::object meta = _state.scoped.conversationMeta.value(id);
+    const json::object meta = _state.records.metaOrEmpty(id);
     const QString shortId = chat_json::trimmedTextOf(json::find(meta, "conversation_short_id"));
     if (!shortId.isEmpty()) index.shortIds.insert(shortId, id);
     const QString peer = conversation_mapping::resolveConversationPeerUid(
@@ -171,19 +169,16 @@ QCoro::Task<int> HistoryLoader::prefillConversationMessagesForAccount(QString ac
   QHash<QString, QList<Conversation>> touchedRows;
   for (const QString &id : std::as_const(order)) {
     const QList<Message> &added = byConversation[id];
-    QList<Message> combined = _state.scoped.messagesByConversation.value(id);
-    _facade.liveChat().noteLoadedBeforeEvent(account, id, combined, added);
+    QList<Message> combined = _state.records.messages(id);
+    _links.noteLoadedBeforeEvent(account, id, combined, added);
     combined.append(added);
     const QList<Message> merged = message_merge::dedupeAndSort(combined, nowMs());
-    _state.scoped.messagesByConversation.insert(id, merged);
+    _state.records.setMessages(id, merged);
     if (!merged.isEmpty())
       if (auto touched = touchedConversationRow(id, merged.last())) touchedRows[touched->first].append(touched->second);
     all.append(added);
   }
-  for (auto it = touchedRows.cbegin(); it != touchedRows.cend(); ++it) {
-    _facade.store().upsertConversationsIntoAccountBaseline(it.key(), it.value());
-    _facade.store().refreshVisibleConversationSnapshotForAccount(it.key());
-  }
+  for (auto it = touchedRows.cbegin(); it != touchedRows.cend(); ++it) _links.putBackAccountRows(it.key(), it.value());
   QList<Message> recent = message_merge::dedupeAndSort(all, nowMs());
   if (recent.size() > kPrefillLimit) recent = recent.mid(recent.size() - kPrefillLimit);
   _state.accountRecentMessages.insert(account, recent);
@@ -191,13 +186,13 @@ QCoro::Task<int> HistoryLoader::prefillConversationMessagesForAccount(QString ac
 }
 
 std::optional<Conversation> HistoryLoader::findConversation(const QString &conversationId) const {
-  return _facade.store().findConversationById(conversationId);
+  return _state.findConversation(conversationId);
 }
 
 std::optional<std::pair<QString, Conversation>> HistoryLoader::touchedConversationRow(const QString &conversationId,
                                                                                      const Message &message) {
-  if (!_state.scoped.messagesByConversation.value(conversationId).isEmpty())
-    _state.scoped.historyLoadedAtMs.insert(conversationId, nowMs());
+  if (!_state.records.messages(conversationId).isEmpty())
+    _state.records.record(conversationId).historyLoadedAtMs = nowMs();
   std::optional<Conversation> row = findConversation(conversationId);
   QString account = row ? conv::accountId(*row).trimmed() : QString();
   if (account.isEmpty()) {
@@ -205,7 +200,7 @@ std::optional<std::pair<QString, Conversation>> HistoryLoader::touchedConversati
     row.reset();
   }
   if (!account.isEmpty())
-    if (auto baseline = _facade.store().findConversationInAccountBaseline(account, conversationId)) row = baseline;
+    if (auto baseline = _state.findInAccountList(account, conversationId)) row = baseline;
   if (!row || account.isEmpty()) return std::nullopt;
   ConversationChanges changes;
   changes.lastMessage = message;

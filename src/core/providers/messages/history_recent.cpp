@@ -450,7 +450,7 @@ QCoro::Task<QList<Message>> HistoryLoader::runSiblingProbe(QString accountId, QS
       co_await loadMessages(sibling, options);
       if (!current()) co_return QList<Message>();
     }
-    for (const Message &m : _state.scoped.messagesByConversation.value(sibling)) {
+    for (const Message &m : _state.records.messages(sibling)) {
       const QString key = recentMessageKey(m);
       if (keys.contains(key)) continue;
       keys.insert(key);

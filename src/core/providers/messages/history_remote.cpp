@@ -12,7 +12,6 @@
 #include "core/models/tiktok_raw_message.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
-#include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/api_service.h"
@@ -28,7 +27,7 @@ QCoro::Task<QList<Message>> HistoryLoader::tryLoadMessagesFromTikTokAPI(QString 
     return !owner || _state.disposed || authRevision != _state.authRevision;
   };
   ChatMappingContext &context = _facade.mappingContext();
-  const json::object meta = _state.scoped.conversationMeta.value(id);
+  const json::object meta = _state.records.metaOrEmpty(id);
 
   QString account = chat_json::trimmedTextOf(json::find(meta, "account_id"));
   for (const Conversation &c : _state.conversations)
@@ -43,12 +42,13 @@ QCoro::Task<QList<Message>> HistoryLoader::tryLoadMessagesFromTikTokAPI(QString 
     co_return QList<Message>();
   }
 
-  const std::optional<json::object> fresh = co_await _facade.store().refreshConversationMetaFromServer(account, id);
+  QCoro::Task<std::optional<json::object>> refresh = _links.refreshMeta(account, id);
+  const std::optional<json::object> fresh = co_await std::move(refresh);
   if (gone()) co_return QList<Message>();
   if (!fresh || fresh->empty()) {
     steps << QStringLiteral("meta_refresh_empty");
   } else {
-    _state.scoped.conversationMeta.insert(id, *fresh);
+    _state.records.record(id).meta = *fresh;
     account = chat_json::firstNonEmptyText({chat_json::trimmedTextOf(json::find(*fresh, "account_id")), account});
     shortId = chat_json::firstNonEmptyText({chat_json::trimmedTextOf(json::find(*fresh, "conversation_short_id")), shortId});
     peer = chat_json::firstNonEmptyText(

@@ -5,19 +5,16 @@
 
 #include "core/models/message_merge.h"
 #include "core/providers/messages/chat_message_toasts.h"
-#include "core/providers/messages/typing_state.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
-#include "core/providers/messages/conversation_store.h"
-#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 
 LiveChat::LiveChat(MessageProvider &facade, MessageState &state)
-    : _facade(facade), _state(state), _toasts(std::make_unique<ChatMessageToasts>(facade)) {}
+    : _facade(facade), _state(state), _toasts(std::make_unique<ChatMessageToasts>()) {}
 LiveChat::~LiveChat() = default;
 
 // ---- connectivity and typing ------------------------------------------------------------------
@@ -30,12 +27,12 @@ void LiveChat::handleConnectivity(const AppConnectivityEvent &event) {
 
 void LiveChat::stopAllLocalTyping() {
   record(QStringLiteral("stopAllLocalTyping"));
-  if (_typing) _typing->stopAllLocalTyping();
+  if (_links.stopLocalTyping) _links.stopLocalTyping();
 }
 
 void LiveChat::clearRemoteTypingStates() {
   record(QStringLiteral("clearRemoteTypingStates"));
-  if (_typing) _typing->clearRemoteTypingStates();
+  if (_links.clearRemoteTyping) _links.clearRemoteTyping();
 }
 
 void LiveChat::clearForOperatorSwitch() {
@@ -63,12 +60,12 @@ void LiveChat::notify() { _facade.notifyListeners(); }
 bool LiveChat::gone() const { return _state.disposed; }
 
 QList<Message> *LiveChat::cachedList(const QString &conversationId) {
-  auto it = _state.scoped.messagesByConversation.find(conversationId);
-  return it == _state.scoped.messagesByConversation.end() ? nullptr : &*it;
+  ConversationRecord *held = _state.findRecord(conversationId);
+  return held && held->messages ? &*held->messages : nullptr;
 }
 
 std::optional<QString> LiveChat::sendBlockedReason(const QString &conversationId) const {
-  const auto profile = _facade.store().getConversationUserProfile(conversationId);
+  const auto profile = _links.peerProfile(conversationId);
   if (!profile || !profile->isDeactivated) return std::nullopt;
   return profile->sendBlockedReason();
 }
@@ -97,14 +94,14 @@ Message LiveChat::optimisticRow(const QString &accountId, const QString &content
 
 void LiveChat::touchConversationByMessage(const QString &conversationId, const Message &message) {
   if (const QList<Message> *list = cachedList(conversationId); list && !list->isEmpty())
-    _state.scoped.historyLoadedAtMs.insert(conversationId, nowMs());
+    _state.records.record(conversationId).historyLoadedAtMs = nowMs();
   // The account's full list holds the current row (the visible list is rebuilt from it only
   // at the end of a realtime batch); the visible list and the selection are the fallback.
-  QString account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId).trimmed();
+  QString account = _state.accountOfConversation(conversationId).trimmed();
   std::optional<Conversation> found;
-  if (!account.isEmpty()) found = _facade.store().findConversationInAccountBaseline(account, conversationId);
+  if (!account.isEmpty()) found = _state.findInAccountList(account, conversationId);
   if (!found) {
-    found = _facade.store().findConversationInVisibleList(conversationId);
+    found = _state.findInVisibleList(conversationId);
     if (!found && _state.selectedConversation && conv::id(*_state.selectedConversation) == conversationId)
       found = _state.selectedConversation;
     if (found && !conv::accountId(*found).trimmed().isEmpty()) account = conv::accountId(*found).trimmed();
@@ -113,16 +110,17 @@ void LiveChat::touchConversationByMessage(const QString &conversationId, const M
   ConversationChanges changes;
   changes.lastMessage = message;
   changes.lastActiveTimeMs = message->timestampMs;
-  _facade.store().upsertConversationIntoAccountBaseline(account, found->copyWith(changes));
-  _facade.store().refreshVisibleConversationSnapshotForAccount(account);
+  _links.upsertAccountRow(account, found->copyWith(changes));
+  _links.refreshVisibleList(account, false);
 }
 
 QCoro::Task<void> LiveChat::reloadHistory(QString conversationId, QString accountId) {
-  HistoryLoader::LoadOptions options;
+  HistoryLoadOptions options;
   options.force = true;
   options.loadAccountId = accountId;
   try {
-    co_await _facade.historyLoader().loadMessages(conversationId, options);
+    QCoro::Task<void> load = _links.loadHistory(conversationId, options);
+    co_await std::move(load);
   } catch (const std::exception &) {
     // A failed reload never undoes what the send confirmed.
   }
@@ -136,10 +134,10 @@ void LiveChat::startHistoryReload(const QString &conversationId, const QString &
 
 Message LiveChat::appendConversationMessage(const QString &conversationId, const Message &message) {
   // A new row after the history is appended without merging the whole history again.
-  const QList<Message> held = _state.scoped.messagesByConversation.value(conversationId);
+  const QList<Message> held = _state.records.messages(conversationId);
   bool appended = false;
   const QList<Message> list = message_merge::appendNewer(held, message, nowMs(), &appended);
-  _state.scoped.messagesByConversation.insert(conversationId, list);
+  _state.records.setMessages(conversationId, list);
   if (appended) _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::Appended, 1);
   touchConversationByMessage(conversationId, message);
   maybeScheduleConversationMediaHydration(conversationId, message);
@@ -186,10 +184,10 @@ void LiveChat::replaceLocalMessageStatus(const QString &conversationId, const QS
   const QList<Message> held = *stored;
   QList<Message> list = held;  // a new list instance, so views notice the change
   list[at] = Message(std::move(f));
-  _state.scoped.messagesByConversation.insert(conversationId, list);
+  _state.records.setMessages(conversationId, list);
   _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::ReplacedRow, at);
   if (change.scheduleReconcile && (status == MessageStatus::pending || status == MessageStatus::unknown)) {
-    const QString account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId);
+    const QString account = _state.accountOfConversation(conversationId);
     if (!account.isEmpty()) schedulePendingMessageReconcile(account, conversationId, messageId);
   }
 }
@@ -251,7 +249,7 @@ void LiveChat::reconcileOptimisticLocalMessageAfterSend(const QString &conversat
     list = message_merge::replaceRow(held, at, confirmed, nowMs(), &swapped);
     if (swapped) _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::ReplacedRow, at);
   }
-  _state.scoped.messagesByConversation.insert(conversationId, list);
+  _state.records.setMessages(conversationId, list);
   // A peer read receipt that came before the send was confirmed applies now.
   if (applyPendingChatReadReceipt(conversationId)) notify();
 }
@@ -273,7 +271,7 @@ void LiveChat::schedulePendingMessageReconcile(const QString &accountId, const Q
 }
 
 QPair<QString, int> LiveChat::cachedConversationSendMeta(const QString &conversationId) const {
-  const json::object meta = _state.scoped.conversationMeta.value(conversationId);
+  const json::object meta = _state.records.metaOrEmpty(conversationId);
   QString shortId = json::text(json::find(meta, "conversation_short_id")).trimmed();
   static const QRegularExpression fullId(QStringLiteral("^0:1:[A-Za-z0-9_-]+:[A-Za-z0-9_-]+$"));
   if (fullId.match(shortId).hasMatch()) shortId.clear();

@@ -19,6 +19,9 @@
 #include "core/models/conversation.h"
 #include "core/models/message.h"
 #include "core/models/ws_message.h"
+#include "core/models/chat_user_profile.h"
+#include "core/providers/messages/history_load_options.h"
+#include "core/providers/messages/pending_write_task.h"
 #include "core/providers/messages/recorded_calls.h"
 
 class MessageProvider;
@@ -80,6 +83,39 @@ class LiveChat : public RecordedCalls {
   static constexpr qint64 kHydrationPruneAgeMs = 600'000;
   static inline const QString kHeartKey = QStringLiteral("e:") + QString::fromUcs4(U"\u2764\uFE0F");
 
+  // What live chat asks of the other parts of the chat core; the facade hands it over and
+  // live chat holds no other part.
+  struct Links {
+    // The store: the conversation rows and their lists.
+    std::function<void(const QString &accountId, const Conversation &row)> upsertAccountRow;
+    std::function<void(const QString &accountId, bool forceDuringRealtimeBatch)> refreshVisibleList;
+    std::function<void(const json::object &payload)> upsertConversationFromPayload;
+    std::function<void(const QString &accountId, const QString &conversationId, bool brandNew)> notePushedConversation;
+    std::function<void(const QString &accountId, const QList<Conversation> &rows)> noteListedConversations;
+    std::function<void()> evictPushedConversations;
+    std::function<void(const QString &accountId)> syncAccountUnreadCount;
+    std::function<void()> recomputeGroupCounts;  // the system counts, then the custom groups'
+    std::function<void(const QString &accountId, const QString &conversationId)> applyConversationDeleted;
+    // The store's peer profiles.
+    std::function<std::optional<ChatUserProfileSnapshot>(const QString &conversationId)> peerProfile;
+    std::function<bool(const QString &accountId, const QString &uid, const QString &conversationId)>
+        applyRecentProfile;
+    std::function<QCoro::Task<void>(QString accountId, QString uid, QString conversationId)> hydrateProfile;
+    // The history loader.
+    std::function<QCoro::Task<void>(QString conversationId, HistoryLoadOptions options)> loadHistory;
+    std::function<void(const QString &conversationId)> cancelHistoryRetry;
+    // Typing.
+    std::function<void()> stopLocalTyping;
+    std::function<void()> clearRemoteTyping;
+    std::function<void(const WSMessage &event)> typingEvent;
+    // The notice store and the offline write queue.
+    std::function<void(const WSMessage &message)> tiktokNoticeReceived;
+    std::function<void(const QString &accountId, bool force, bool pullRemote)> syncTikTokNotices;
+    // Unbound accounts: their queued writes and their notices go.
+    std::function<void(const QSet<QString> &accountIds)> forgetAccounts;
+    std::function<void(const PendingWriteTask &task)> enqueueWrite;
+  };
+
   LiveChat(MessageProvider &facade, MessageState &state);
   ~LiveChat();
 
@@ -90,9 +126,9 @@ class LiveChat : public RecordedCalls {
   void stopAllLocalTyping();
   void clearRemoteTypingStates();
 
-  // The typing part (typing_state.h), owned by the facade; typing events and the typing
-  // stops above go to it.
-  void setTyping(TypingState *typing) { _typing = typing; }
+  // The facade's links to the other parts (see Links); typing events and the typing stops
+  // above go to the typing part through them.
+  void setLinks(Links links) { _links = std::move(links); }
 
   // The operator changed: pending checks are forgotten (timers already running find nothing).
   void clearForOperatorSwitch();
@@ -161,7 +197,6 @@ class LiveChat : public RecordedCalls {
   // message replaces that Message in a new list, so the message and conversation models
   // show it as a row change.
   void handleCSChatMessageReaction(const WSMessage &message);
-  void handleCSConversationGroupsUpdated(const WSMessage &message);
   void handleCSChatConversationDeleted(const WSMessage &message);
   void handleCSChatMessageDeleted(const WSMessage &message);
   void handleCSChatMessageRecalled(const WSMessage &message);
@@ -433,7 +468,7 @@ class LiveChat : public RecordedCalls {
   QSet<QString> _reactionSyncsInFlight;
   quint64 _reactionRevision = 0;
   QHash<QString, qint64> _mediaHydrationStartedAt;
-  TypingState *_typing = nullptr;
+  Links _links;
   QPointer<Timer> _readReceiptFlushTimer;
   QPointer<Timer> _chatEventFlushTimer;
   QHash<QString, QPointer<Timer>> _serverPlaceholderTimers;

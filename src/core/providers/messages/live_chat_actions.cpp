@@ -99,7 +99,7 @@ QCoro::Task<void> LiveChat::recallMessage(QString accountId, QString conversatio
   if (at < 0) co_return;
   QList<Message> list = *stored;
   list[at] = recalledCopy(list[at]);
-  _state.scoped.messagesByConversation.insert(conversation, list);
+  _state.records.setMessages(conversation, list);
   notify();
 }
 
@@ -135,21 +135,19 @@ bool LiveChat::applyMessageDeletedLocally(const QString &accountId, const QStrin
       QList<Message> list = *stored;
       removed = list.removeIf(matches) > 0;
       if (removed) {
-        _state.scoped.messagesByConversation.insert(conversation, list);
-        _state.scoped.historyLoadedAtMs.remove(conversation);
-        _state.scoped.historyRefreshStartedAtMs.remove(conversation);
+        _state.records.setMessages(conversation, list);
+        _state.records.unset(conversation, &ConversationRecord::historyLoadedAtMs,
+                             &ConversationRecord::historyRefreshStartedAtMs);
       }
     }
   }
   if (auto snapshot = _state.accountCacheSnapshots.find(account); snapshot != _state.accountCacheSnapshots.end()) {
-    if (auto cached = snapshot->messagesByConversation.find(conversation);
-        cached != snapshot->messagesByConversation.end()) {
-      QList<Message> list = *cached;
+    if (ConversationRecord *held = snapshot->find(conversation); held && held->messages) {
+      QList<Message> list = *held->messages;
       list.removeIf(matches);
-      *cached = list;
+      held->messages = list;
     }
-    snapshot->historyLoadedAtMs.remove(conversation);
-    snapshot->historyRefreshStartedAtMs.remove(conversation);
+    snapshot->unset(conversation, &ConversationRecord::historyLoadedAtMs, &ConversationRecord::historyRefreshStartedAtMs);
   }
   if (auto recent = _state.accountRecentMessages.find(account); recent != _state.accountRecentMessages.end()) {
     QList<Message> list = *recent;
@@ -159,7 +157,7 @@ bool LiveChat::applyMessageDeletedLocally(const QString &accountId, const QStrin
   if (!isActive || !removed) return false;
 
   std::optional<Message> latest;
-  for (const Message &m : _state.scoped.messagesByConversation.value(conversation))
+  for (const Message &m : _state.records.messages(conversation))
     if (!latest || m->timestampMs > (*latest)->timestampMs) latest = m;
   auto patch = [&](QList<Conversation> &list) {
     for (Conversation &c : list) {
@@ -224,7 +222,7 @@ QCoro::Task<void> LiveChat::toggleMessageReaction(QString accountId, QString con
     MessageChanges changes;
     changes.reactions = optimistic;
     list[at] = before.copyWith(changes);
-    _state.scoped.messagesByConversation.insert(conversation, list);
+    _state.records.setMessages(conversation, list);
   }
   ++_reactionRevision;
   notify();
@@ -254,7 +252,7 @@ QCoro::Task<void> LiveChat::toggleMessageReaction(QString accountId, QString con
         MessageChanges changes;
         changes.reactions = confirmed;
         list[row] = list[row].copyWith(changes);
-        _state.scoped.messagesByConversation.insert(conversation, list);
+        _state.records.setMessages(conversation, list);
         ++_reactionRevision;
         notify();
       }
@@ -267,7 +265,7 @@ QCoro::Task<void> LiveChat::toggleMessageReaction(QString accountId, QString con
         if (sameReactions((*now)[row]->reactions, optimistic)) {
           QList<Message> list = *now;
           list[row] = before;
-          _state.scoped.messagesByConversation.insert(conversation, list);
+          _state.records.setMessages(conversation, list);
         }
         ++_reactionRevision;
         notify();
@@ -321,7 +319,7 @@ QCoro::Task<void> LiveChat::refreshConversationReactions(QString accountId, QStr
     changed = true;
   }
   if (!changed) co_return;
-  _state.scoped.messagesByConversation.insert(conversation, list);
+  _state.records.setMessages(conversation, list);
   ++_reactionRevision;
   notify();
 }
@@ -380,7 +378,7 @@ QCoro::Task<json::object> LiveChat::submitMessageAppeal(QString accountId, QStri
       MessageChanges changes;
       changes.appealStatus = QStringLiteral("submitted");
       list[i] = list[i].copyWith(changes);
-      _state.scoped.messagesByConversation.insert(conversation, list);
+      _state.records.setMessages(conversation, list);
     }
   }
   notify();

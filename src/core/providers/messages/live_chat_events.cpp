@@ -8,8 +8,6 @@
 #include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
-#include "core/providers/messages/conversation_store.h"
-#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/async.h"
@@ -64,34 +62,9 @@ void LiveChat::handleCSChatMessageReaction(const WSMessage &message) {
       chat_json::firstPresent(p, {"reactions", "reactions_json", "reaction_list"}));
   QList<Message> list = *stored;
   list[at] = list[at].copyWith(changes);
-  _state.scoped.messagesByConversation.insert(conversation, list);
+  _state.records.setMessages(conversation, list);
   ++_reactionRevision;
   notifyOrDeferToBatch();
-}
-
-// ---- groups ------------------------------------------------------------------------------------
-
-void LiveChat::handleCSConversationGroupsUpdated(const WSMessage &message) {
-  if (gone()) return;
-  const json::object &p = message.payloadObject();
-  const json::array *list = json::asArray(json::find(p, "groups"));
-  if (!list) return;
-  ConversationStore &store = _facade.store();
-  // Read whole before anything changes: an element that is no map fails the event.
-  const QList<ConversationGroup> groups = store.readConversationGroups(*list);
-  _state.conversationGroups = groups;
-  store.syncConversationMetaWithConversationGroups(groups, true);
-  const QString active = activeAccountOf(_state);
-  if (!active.isEmpty() && !_state.accountConversations.value(active).isEmpty())
-    store.recomputeConversationCustomGroupCountsFromCache();
-  if (store.filterNamesMissingGroup()) {
-    _state.filterSelection = ConversationFilterSelection::all();
-    runDetached(store.persistConversationGroupingState(), QStringLiteral("messages.groupsEvent"));
-    if (!active.isEmpty()) runDetached(_facade.loadConversations(active), QStringLiteral("messages.groupsEvent"));
-  }
-  if (const json::object *counts = json::asObject(json::find(p, "system_counts")))
-    store.replaceSystemGroupCounts(*counts);
-  notify();
 }
 
 // ---- deleted conversations and messages ---------------------------------------------------------
@@ -102,7 +75,7 @@ void LiveChat::handleCSChatConversationDeleted(const WSMessage &message) {
   const QString conversation = conversationIdOf(p);
   const QString account = accountIdOf(p);
   if (conversation.isEmpty() || account.isEmpty()) return;
-  _facade.store().applyConversationDeletedLocally(account, conversation);
+  _links.applyConversationDeleted(account, conversation);
   notifyOrDeferToBatch();
 }
 
@@ -164,7 +137,7 @@ void LiveChat::handleCSChatMessageRecalled(const WSMessage &message) {
   QList<Message> list = *stored;
   const Message recalled = recalledCopy(list[at]);
   list[at] = recalled;
-  _state.scoped.messagesByConversation.insert(conversation, list);
+  _state.records.setMessages(conversation, list);
 
   patchRecalledPreview(_state.conversations, conversation, id, recalled, active);
   if (auto full = _state.accountConversations.find(active); full != _state.accountConversations.end()) {
@@ -220,7 +193,7 @@ void LiveChat::handleCSConversationUpdated(const WSMessage &message) {
   QString account = chat_json::firstNonEmptyText(
       {chat_json::textOf(record.find("account_id")), chat_json::textOf(json::find(p, "account_id")),
        chat_json::textOf(record.find("accountId")), chat_json::textOf(json::find(p, "accountId"))});
-  if (account.isEmpty()) account = _facade.historyLoader().resolveAccountIdByConversationId(conversation).trimmed();
+  if (account.isEmpty()) account = _state.accountOfConversation(conversation).trimmed();
   if (leaveToInactiveAccount(account, conversation)) return;
   const QString active = activeAccountOf(_state);
   if (!active.isEmpty() && account.isEmpty() &&
@@ -230,10 +203,9 @@ void LiveChat::handleCSConversationUpdated(const WSMessage &message) {
   json::object copy = *record;
   copy["conversation_id"] = json::str(conversation);
   if (!account.isEmpty()) copy["account_id"] = json::str(account);
-  ConversationStore &store = _facade.store();
-  const bool listed = account.isEmpty() || store.findConversationInAccountBaseline(account, conversation).has_value();
-  store.upsertConversationFromPayload(copy);
+  const bool listed = account.isEmpty() || _state.findInAccountList(account, conversation).has_value();
+  _links.upsertConversationFromPayload(copy);
   // A row only summaries brought is kept in a bounded, least recently used set.
-  if (!account.isEmpty()) store.notePushedConversation(account, conversation, !listed);
+  if (!account.isEmpty()) _links.notePushedConversation(account, conversation, !listed);
   notifyOrDeferToBatch();
 }

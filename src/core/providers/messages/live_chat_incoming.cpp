@@ -14,11 +14,9 @@
 #include "core/providers/messages/chat_message_toasts.h"
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_store.h"
-#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
-#include "core/providers/messages/typing_state.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
@@ -112,12 +110,12 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
   LiveChatState &live = _state.live;
   const QString account = accountId.trimmed();
   if (account.isEmpty() || _state.disposed) return;
-  _facade.store().noteListedConversations(account, rows);
+  _links.noteListedConversations(account, rows);
   // The rows of this answer replace those of the account's previous one.
   const QString prefix = account + QLatin1Char('|');
   live.listLoadLastMessageMs.removeIf([&](auto it) { return it.key().startsWith(prefix); });
   for (Conversation &row : rows) {
-    const std::optional<qint64> at = listedLastMessageMs(_state.scoped.conversationMeta.value(conv::id(row)));
+    const std::optional<qint64> at = listedLastMessageMs(_state.records.metaOrEmpty(conv::id(row)));
     if (!at) continue;
     const QString key = chat_json::pairKey(account, conv::id(row));
     const QString content = conv::lastMessageContent(row).trimmed();
@@ -125,7 +123,7 @@ void LiveChat::noteConversationListLoaded(const QString &accountId, QList<Conver
     // and not only because a load brought it ahead of its frame (the frames before it are
     // still to come then). The cache is in time order: the walk back ends at the first
     // message of an earlier second.
-    const QList<Message> &cached = _state.scoped.messagesByConversation.value(conv::id(row));
+    const QList<Message> &cached = _state.records.messages(conv::id(row));
     const qint64 lastSecond = *at / 1000;
     const auto brought = live.loadedAheadOfFrame.find(conv::id(row));
     if (brought != live.loadedAheadOfFrame.end()) {
@@ -293,7 +291,7 @@ void LiveChat::runPendingChatEvents() {
 void LiveChat::applyQueuedChatEvent(const WSMessage &event, bool receivedBeforeListLoad) {
   const QString &type = event.type;
   if (type == QLatin1String("cs_chat_typing")) {
-    if (_typing) _typing->handleCSChatTyping(event);
+    if (_links.typingEvent) _links.typingEvent(event);
   } else if (type == QLatin1String("cs_chat_conversation_updated")) {
     handleCSConversationUpdated(event);
   } else if (type == QLatin1String("cs_chat_message_deleted")) {
@@ -308,21 +306,17 @@ void LiveChat::applyQueuedChatEvent(const WSMessage &event, bool receivedBeforeL
 }
 
 void LiveChat::flushPendingRealtimeConversationSnapshotRefreshes() {
-  ConversationStore &store = _facade.store();
-  store.evictPushedConversations();
+  _links.evictPushedConversations();
   const QSet<QString> dirty = std::exchange(_state.batchDirtyAccounts, {});
   for (const QString &account : dirty) {
     if (auto list = _state.accountConversations.find(account);
         list != _state.accountConversations.end() && list->size() > 1)
       ConversationStore::sortConversationsInPlace(*list);
-    store.refreshVisibleConversationSnapshotForAccount(account, true);
+    _links.refreshVisibleList(account, true);
   }
   for (const QString &account : std::exchange(_state.batchUnreadAccounts, {}))
-    store.syncAccountUnreadCountForAccount(account);
-  if (std::exchange(_state.batchGroupCountsDirty, false)) {
-    store.recomputeConversationSystemGroupCountsFromCache();
-    store.recomputeConversationCustomGroupCountsFromCache();
-  }
+    _links.syncAccountUnreadCount(account);
+  if (std::exchange(_state.batchGroupCountsDirty, false)) _links.recomputeGroupCounts();
 }
 
 // ---- one event -----------------------------------------------------------------------------------
@@ -355,10 +349,9 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
   QString eventAccount = firstId("account_id", "accountId");
   QString account = eventAccount;
   if (account.isEmpty())
-    if (const auto meta = _state.scoped.conversationMeta.constFind(conversation);
-        meta != _state.scoped.conversationMeta.cend())
+    if (const json::object *meta = _state.records.meta(conversation))
       account = chat_json::trimmedTextOf(chat_json::find(*meta, "account_id"));
-  if (account.isEmpty()) account = _facade.historyLoader().resolveAccountIdByConversationId(conversation).trimmed();
+  if (account.isEmpty()) account = _state.accountOfConversation(conversation).trimmed();
   const QString active = activeAccount(_state);
 
   const Message message = message_mapping::mapToChatMessage(*record, _facade.mappingContext());
@@ -427,7 +420,7 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
   if (isNew && !eventAccount.isEmpty() && eventAccount == active && !visible && !alreadyCounted) {
     // The count grows from the conversation's row in the account's full list: a filter or
     // a search that hides the row must not reset it.
-    const std::optional<Conversation> row = _facade.store().findConversationInAccountBaseline(eventAccount, conversation);
+    const std::optional<Conversation> row = _state.findInAccountList(eventAccount, conversation);
     setConversationUnread(conversation, (row ? conv::unreadCount(*row) : 0) + 1);
     if (listLoadsOut(eventAccount) > 0)
       _state.live.countedDuringListLoad[chat_json::pairKey(eventAccount, conversation)].append(message->timestampMs);
@@ -437,15 +430,15 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
 
   if (isNew && selected == conversation) {
     const QString owner =
-        account.isEmpty() ? _facade.historyLoader().resolveAccountIdByConversationId(conversation) : account;
+        account.isEmpty() ? _state.accountOfConversation(conversation) : account;
     if (canAutoMarkConversationRead(owner, conversation))
       runDetached(markConversationReadInternal(conversation), QStringLiteral("messages.markRead"));
   }
 
   const QString sender = message->senderId.trimmed();
   if (!message->isMe && !account.isEmpty() && !sender.isEmpty() &&
-      !_facade.store().applyRecentlyFetchedProfile(account, sender, conversation))
-    runDetached(_facade.store().hydrateSingleUserProfile(account, sender, conversation),
+      !_links.applyRecentProfile(account, sender, conversation))
+    runDetached(_links.hydrateProfile(account, sender, conversation),
                 QStringLiteral("messages.profile"));
 
   notifyOrDeferToBatch();
@@ -456,7 +449,7 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
 bool LiveChat::upsertConversationMessage(const QString &conversationId, const Message &message) {
   if (!message->isMe) clearConversationReadAck(conversationId);
   const QString clientId = message_merge::clientId(message);
-  const QList<Message> existing = _state.scoped.messagesByConversation.value(conversationId);
+  const QList<Message> existing = _state.records.messages(conversationId);
   const qsizetype at = findMergeRow(existing, message, clientId);
 
   // Fast path: a new message not older than the newest row is appended to a new list.
@@ -466,7 +459,7 @@ bool LiveChat::upsertConversationMessage(const QString &conversationId, const Me
     next.reserve(keep + 1);
     next.append(existing.mid(existing.size() - keep));
     next.append(message);
-    _state.scoped.messagesByConversation.insert(conversationId, next);
+    _state.records.setMessages(conversationId, next);
     if (keep == existing.size())
       _facade.messageModel()->noteEdit(conversationId, existing, next, MessageListModel::Edit::Appended, 1);
     touchConversationByMessage(conversationId, message);
@@ -486,7 +479,7 @@ bool LiveChat::upsertConversationMessage(const QString &conversationId, const Me
     next = message_merge::dedupeAndSort(next, nowMs());
   }
   if (next.size() > kMaxCachedMessages) next = next.mid(next.size() - kMaxCachedMessages);
-  _state.scoped.messagesByConversation.insert(conversationId, next);
+  _state.records.setMessages(conversationId, next);
   if (!next.isEmpty()) touchConversationByMessage(conversationId, next.last());
   maybeScheduleConversationMediaHydration(conversationId, message);
   return inserted;
@@ -503,14 +496,13 @@ bool LiveChat::hasCachedConversationForAccount(const QString &accountId, const Q
   const QString account = accountId.trimmed();
   const QString id = conversationId.trimmed();
   if (account.isEmpty() || id.isEmpty()) return false;
-  const ConversationStore &store = _facade.store();
-  if (const std::optional<Conversation> row = store.findConversationInVisibleList(id)) {
+  if (const std::optional<Conversation> row = _state.findInVisibleList(id)) {
     if (conv::accountId(*row).trimmed() == account) return true;
     // Another account's row under the same id comes first: look at the rest.
     for (const Conversation &c : _state.conversations)
       if (conv::id(c) == id && conv::accountId(c).trimmed() == account) return true;
   }
-  return store.findConversationInAccountBaseline(account, id).has_value();
+  return _state.findInAccountList(account, id).has_value();
 }
 
 // ---- placeholders of unsupported messages ----------------------------------------------------------
@@ -587,8 +579,9 @@ bool LiveChat::consumePendingServerPlaceholderMessage(const QString &conversatio
 bool LiveChat::removeResolvedServerPlaceholderMessage(const QString &conversationId, const Message &message) {
   const QString id = conversationId.trimmed();
   if (id.isEmpty() || message->isMe || isServerPlaceholderChatMessage(message)) return false;
-  const auto cached = _state.scoped.messagesByConversation.constFind(id);
-  if (cached == _state.scoped.messagesByConversation.cend() ||
+  const ConversationRecord *held = _state.findRecord(id);
+  const QList<Message> *cached = held && held->messages ? &*held->messages : nullptr;
+  if (!cached ||
       std::none_of(cached->cbegin(), cached->cend(),
                    [](const Message &row) { return isUnsupportedServerPlaceholderChatMessage(row); }))
     return false;  // the common case: nothing held to resolve, the list is not copied
@@ -611,9 +604,9 @@ bool LiveChat::removeResolvedServerPlaceholderMessage(const QString &conversatio
   if (pick < 0) return false;
   rows.removeAt(pick);
   if (rows.isEmpty())
-    _state.scoped.messagesByConversation.remove(id);
+    _state.records.unset(id, &ConversationRecord::messages);
   else
-    _state.scoped.messagesByConversation.insert(id, message_merge::dedupeAndSort(rows, nowMs()));
+    _state.records.setMessages(id, message_merge::dedupeAndSort(rows, nowMs()));
   return true;
 }
 

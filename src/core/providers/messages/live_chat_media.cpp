@@ -5,7 +5,6 @@
 #include "core/models/chat_send_failure.h"
 #include "core/models/cs_chat_send_exception.h"
 #include "core/providers/message_provider.h"
-#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/api_service.h"
@@ -135,9 +134,9 @@ QCoro::Task<void> LiveChat::runMediaHydration(QString conversationId, quint64 au
   for (int waitMs : kHydrationWaitsMs) {
     co_await clock.sleep(waitMs);
     if (!owner || gone() || _state.authRevision != authRevision ||
-        !_state.scoped.messagesByConversation.contains(conversationId))
+        !_state.records.hasMessages(conversationId))
       co_return;
-    const QString account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId);
+    const QString account = _state.accountOfConversation(conversationId);
     co_await reloadHistory(conversationId, account);
   }
 }

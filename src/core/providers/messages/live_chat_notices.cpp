@@ -5,10 +5,8 @@
 
 #include "core/json/chat_readers.h"
 #include "core/providers/message_provider.h"
-#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
-#include "core/providers/messages/notice_store.h"
 #include "core/utils/async.h"
 #include "core/utils/dm_notice_text.h"
 #include "core/utils/logging.h"
@@ -34,7 +32,7 @@ void LiveChat::handleTikTokDMNoticeForChat(const WSMessage &message) {
     return;
   }
   scheduleConversationRefreshFromTikTokNotification(message.payloadObject());
-  _facade.notices().handleTikTokNotificationReceived(message);
+  _links.tiktokNoticeReceived(message);
 }
 
 void LiveChat::scheduleConversationRefreshFromTikTokNotification(const json::object &payload) {
@@ -70,11 +68,12 @@ QCoro::Task<void> LiveChat::refreshConversationFromTikTokNotice(QString accountI
     if (!account.isEmpty() && !conversation.isEmpty() &&
         account == _state.activeAccountId.value_or(QString()).trimmed()) {
       if (_facade.selectedConversationId().trimmed() == conversation) {
-        HistoryLoader::LoadOptions options;
+        HistoryLoadOptions options;
         options.force = true;
         options.allowSiblingProbe = false;
         options.loadAccountId = account;
-        co_await _facade.historyLoader().loadMessages(conversation, options);
+        QCoro::Task<void> load = _links.loadHistory(conversation, options);
+        co_await std::move(load);
       } else {
         co_await _facade.loadConversations(account);
       }

@@ -7,12 +7,9 @@
 #include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
-#include "core/providers/messages/conversation_store.h"
-#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
 #include "core/providers/messages/pending_write_task.h"
-#include "core/providers/messages/write_queue.h"
 #include "core/services/api_service.h"
 #include "core/services/websocket_service.h"
 #include "core/utils/async.h"
@@ -65,13 +62,13 @@ void LiveChat::notifyOrDeferToBatch() {
 }
 
 std::optional<Conversation> LiveChat::findConversation(const QString &conversationId) const {
-  return _facade.store().findConversationById(conversationId);
+  return _state.findConversation(conversationId);
 }
 
 bool LiveChat::isCSScopedConversationId(const QString &conversationId) const {
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) return false;
-  if (const auto meta = _state.scoped.conversationMeta.constFind(id); meta != _state.scoped.conversationMeta.cend())
+  if (const json::object *meta = _state.records.meta(id))
     if (!chat_json::trimmedTextOf(chat_json::find(*meta, "account_id")).isEmpty()) return true;
   for (const QList<Conversation> &list : _state.accountConversations)
     for (const Conversation &c : list)
@@ -143,7 +140,7 @@ void LiveChat::tryMarkConversationReadAfterExplicitOpen(const QString &accountId
   if (id.isEmpty()) return;
   record(QStringLiteral("tryMarkConversationReadAfterExplicitOpen"), {accountId, conversationId});
   QString account = accountId.trimmed();
-  if (account.isEmpty()) account = _facade.historyLoader().resolveAccountIdByConversationId(id);
+  if (account.isEmpty()) account = _state.accountOfConversation(id);
   if (!_state.disposed && canAutoMarkConversationRead(account, id))
     runDetached(markConversationReadInternal(id), QStringLiteral("messages.markRead"));
 }
@@ -169,7 +166,7 @@ QCoro::Task<void> LiveChat::markConversationReadInternal(QString conversationId)
   if (conversationId.isEmpty() || _state.disposed) co_return;
   QPointer<MessageProvider> owner(&_facade);
   LiveChatState &live = _state.live;
-  const QString account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId).trimmed();
+  const QString account = _state.accountOfConversation(conversationId).trimmed();
   const QString key = chat_json::pairKey(account.isEmpty() ? activeAccount(_state) : account, conversationId);
   if (live.markReadInFlight.contains(key)) {
     live.markReadRequeued.insert(key);
@@ -179,7 +176,7 @@ QCoro::Task<void> LiveChat::markConversationReadInternal(QString conversationId)
   qint64 unread = 0;
   if (const std::optional<Conversation> found = findConversation(conversationId)) unread = conv::unreadCount(*found);
   if (unread == 0 && !account.isEmpty())
-    if (const auto row = _facade.store().findConversationInAccountBaseline(account, conversationId))
+    if (const auto row = _state.findInAccountList(account, conversationId))
       unread = conv::unreadCount(*row);
   if (unread == 0) {
     const auto acked = live.markReadAckedAtMs.constFind(key);
@@ -223,7 +220,7 @@ QCoro::Task<void> LiveChat::markConversationReadInternal(QString conversationId)
     qCDebug(lcMessages).noquote() << "mark-read of" << conversationId << "failed, queued for retry:"
                                   << exceptionText(e);
     if (!_state.disposed)
-      _facade.writeQueue().enqueue(PendingWriteTask::markConversationRead(conversationId, account, nowMs()));
+      _links.enqueueWrite(PendingWriteTask::markConversationRead(conversationId, account, nowMs()));
   }
   live.markReadInFlight.remove(key);
   const bool again = live.markReadRequeued.remove(key);
@@ -252,14 +249,13 @@ void LiveChat::setConversationUnread(const QString &conversationId, qint64 count
   const std::optional<Conversation> found = findConversation(id);
   qint64 old = found ? conv::unreadCount(*found) : 0;
   QString account = found ? conv::accountId(*found).trimmed() : QString();
-  if (account.isEmpty()) account = _facade.historyLoader().resolveAccountIdByConversationId(id).trimmed();
+  if (account.isEmpty()) account = _state.accountOfConversation(id).trimmed();
   if (!account.isEmpty()) {
-    ConversationStore &store = _facade.store();
-    if (const std::optional<Conversation> row = store.findConversationInAccountBaseline(account, id)) {
+    if (const std::optional<Conversation> row = _state.findInAccountList(account, id)) {
       // The full list's row is the one replaced, so the account total moves by its change.
       old = conv::unreadCount(*row);
-      store.upsertConversationIntoAccountBaseline(account, row->copyWith({.unreadCount = count}));
-      store.refreshVisibleConversationSnapshotForAccount(account);
+      _links.upsertAccountRow(account, row->copyWith({.unreadCount = count}));
+      _links.refreshVisibleList(account, false);
     } else if (_state.selectedConversation && conv::id(*_state.selectedConversation) == id) {
       _state.selectedConversation = _state.selectedConversation->copyWith({.unreadCount = count});
     }
@@ -298,11 +294,10 @@ void LiveChat::invalidateInactiveAccountChatCache(const QString &accountId, cons
   if (snapshot == _state.accountCacheSnapshots.end()) return;
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) {
-    snapshot->historyLoadedAtMs.clear();
-    snapshot->historyRefreshStartedAtMs.clear();
+    snapshot->unsetAll(&ConversationRecord::historyLoadedAtMs);
+    snapshot->unsetAll(&ConversationRecord::historyRefreshStartedAtMs);
   } else {
-    snapshot->historyLoadedAtMs.remove(id);
-    snapshot->historyRefreshStartedAtMs.remove(id);
+    snapshot->unset(id, &ConversationRecord::historyLoadedAtMs, &ConversationRecord::historyRefreshStartedAtMs);
   }
 }
 
@@ -331,7 +326,7 @@ void LiveChat::handleCSChatConversationRead(const WSMessage &message) {
   const QString conversationId = chat_json::firstNonEmptyText(*payload, {"conversation_id", "conversationId"});
   if (conversationId.isEmpty()) return;
   QString account = chat_json::firstNonEmptyText(*payload, {"account_id", "accountId"});
-  if (account.isEmpty()) account = _facade.historyLoader().resolveAccountIdByConversationId(conversationId).trimmed();
+  if (account.isEmpty()) account = _state.accountOfConversation(conversationId).trimmed();
   const QString active = activeAccount(_state);
   if (!account.isEmpty() && !active.isEmpty() && account != active) {
     invalidateInactiveAccountChatCache(account, conversationId);
@@ -497,6 +492,6 @@ bool LiveChat::applyConversationReadReceipts(const QString &conversationId, cons
     read.clearFailureReason = true;
     next[i] = m.copyWith(read);
   }
-  if (changed) _state.scoped.messagesByConversation.insert(conversationId, next);
+  if (changed) _state.records.setMessages(conversationId, next);
   return changed;
 }

@@ -6,11 +6,8 @@
 #include "core/models/conversation_mapping.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
-#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
-#include "core/providers/messages/notice_store.h"
-#include "core/providers/messages/write_queue.h"
 #include "core/utils/account_realtime.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -103,25 +100,26 @@ QCoro::Task<void> LiveChat::syncCurrentChatAfterConnectionRecovered(QString reas
     qCDebug(lcMessages).noquote() << "reconnect sync:" << reason << "account" << account;
     // Every freshness mark goes, so the loads below (and the next ones) ask the server.
     _state.accountConversationsLoadedAtMs.clear();
-    _state.scoped.historyLoadedAtMs.clear();
-    _state.scoped.historyRefreshStartedAtMs.clear();
-    for (ConversationScopedCaches &snapshot : _state.accountCacheSnapshots) {
-      snapshot.historyLoadedAtMs.clear();
-      snapshot.historyRefreshStartedAtMs.clear();
-    }
+    auto forgetFreshness = [](ConversationRecords &records) {
+      records.unsetAll(&ConversationRecord::historyLoadedAtMs);
+      records.unsetAll(&ConversationRecord::historyRefreshStartedAtMs);
+    };
+    forgetFreshness(_state.records);
+    for (ConversationRecords &snapshot : _state.accountCacheSnapshots) forgetFreshness(snapshot);
     co_await _facade.loadConversations(account);
     if (owner && !gone()) {
       QString conversation = _facade.selectedConversationId().trimmed();
       if (conversation.isEmpty()) conversation = remembered;
       if (!conversation.isEmpty()) {
-        HistoryLoader::LoadOptions options;
+        HistoryLoadOptions options;
         options.force = true;
         options.allowSiblingProbe = false;
         options.selectionRevision = _state.selectionRevision;
-        co_await _facade.historyLoader().loadMessages(conversation, options);
+        QCoro::Task<void> load = _links.loadHistory(conversation, options);
+        co_await std::move(load);
       }
     }
-    if (owner && !gone()) _facade.notices().syncTikTokNotificationsForAccount(account, false, true);
+    if (owner && !gone()) _links.syncTikTokNotices(account, false, true);
   } catch (const std::exception &e) {
     qCDebug(lcMessages).noquote() << "reconnect sync failed:" << exceptionText(e);
   }
@@ -176,8 +174,7 @@ void LiveChat::handleCSAccountUnbind(const WSMessage &message) {
   _state.unboundAccountIds.unite(idSet);
   _facade.publishUnboundAccounts(ids);
 
-  _facade.writeQueue().removeTasksOfAccounts(idSet);
-  _facade.notices().removeTikTokNotificationsForAccounts(idSet, false);
+  _links.forgetAccounts(idSet);
   const QSet<QString> dropped = dropAccountConversations(idSet, true);
   // Nothing of the accounts stays to be restored or shown as fresh later.
   for (const QString &id : ids) {
@@ -246,15 +243,15 @@ void LiveChat::handleCSAccountBindingsChanged(const WSMessage &message) {
 
 QSet<QString> LiveChat::dropAccountConversations(const QSet<QString> &accountIds, bool scanCachedMessages) {
   QSet<QString> dropped;
-  for (auto it = _state.scoped.conversationMeta.cbegin(); it != _state.scoped.conversationMeta.cend(); ++it)
-    if (accountIds.contains(chat_json::trimmedTextOf(json::find(*it, "account_id")))) dropped.insert(it.key());
+  for (auto it = _state.records.all().cbegin(); it != _state.records.all().cend(); ++it)
+    if (it->meta && accountIds.contains(chat_json::trimmedTextOf(json::find(*it->meta, "account_id"))))
+      dropped.insert(it.key());
   for (const QString &account : accountIds)
     for (const Conversation &c : _state.accountConversations.value(account)) dropped.insert(conv::id(c));
   if (scanCachedMessages) {
-    const HistoryLoader &history = _facade.historyLoader();
-    for (auto it = _state.scoped.messagesByConversation.cbegin(); it != _state.scoped.messagesByConversation.cend();
-         ++it)
-      if (accountIds.contains(history.resolveAccountIdByConversationId(it.key()).trimmed())) dropped.insert(it.key());
+    for (auto it = _state.records.all().cbegin(); it != _state.records.all().cend(); ++it)
+      if (it->messages && accountIds.contains(_state.accountOfConversation(it.key()).trimmed()))
+        dropped.insert(it.key());
   }
 
   auto dropKeysOf = [&accountIds](auto &map) {
@@ -264,10 +261,9 @@ QSet<QString> LiveChat::dropAccountConversations(const QSet<QString> &accountIds
   dropKeysOf(_state.accountRecentMessages);
 
   for (const QString &id : std::as_const(dropped)) {
-    _state.scoped.messagesByConversation.remove(id);
-    _state.scoped.conversationMeta.remove(id);
-    _state.scoped.historyDiagnostics.remove(id);
-    _facade.historyLoader().cancelAutoRetryTimer(id);
+    _state.records.unset(id, &ConversationRecord::messages, &ConversationRecord::meta,
+                         &ConversationRecord::historyDiagnostics);
+    _links.cancelHistoryRetry(id);
   }
   _state.conversations.removeIf([&](const Conversation &c) {
     return accountIds.contains(conv::accountId(c).trimmed()) || dropped.contains(conv::id(c).trimmed());

@@ -6,7 +6,6 @@
 #include "core/models/kept_send_failure.h"
 #include "core/models/message_merge.h"
 #include "core/providers/message_provider.h"
-#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/api_service.h"

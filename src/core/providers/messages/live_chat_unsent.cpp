@@ -27,10 +27,10 @@ QCoro::Task<void> forgetStored(QPointer<ScopedPrefs> prefs) {
   if (prefs) co_await prefs->remove(LiveChat::kUnsentOwnerKey);
 }
 
-int countSending(const QHash<QString, QList<Message>> &byConversation) {
+int countSending(const ConversationRecords &records) {
   int n = 0;
-  for (const QList<Message> &rows : byConversation)
-    for (const Message &m : rows)
+  for (const ConversationRecord &r : records.all())
+    for (const Message &m : r.messages.value_or(QList<Message>()))
       if (m->isMe && m->status == MessageStatus::sending) ++n;
   return n;
 }
@@ -38,10 +38,10 @@ int countSending(const QHash<QString, QList<Message>> &byConversation) {
 }  // namespace
 
 int LiveChat::openSendCount() const {
-  int n = countSending(_state.scoped.messagesByConversation);
+  int n = countSending(_state.records);
   const QString active = _state.activeAccountId.value_or(QString()).trimmed();
   for (auto it = _state.accountCacheSnapshots.cbegin(); it != _state.accountCacheSnapshots.cend(); ++it)
-    if (it.key() != active) n += countSending(it->messagesByConversation);
+    if (it.key() != active) n += countSending(*it);
   return n;
 }
 
@@ -50,10 +50,11 @@ QCoro::Task<void> LiveChat::keepUnsentSendsForRestart() {
   const QString reason = tr("应用退出时仍在发送，请确认后重发");
   const QString active = _state.activeAccountId.value_or(QString()).trimmed();
   json::array entries;
-  auto collect = [&](const QString &account, QHash<QString, QList<Message>> &byConversation, bool markFailed) {
-    for (auto it = byConversation.begin(); it != byConversation.end(); ++it) {
+  auto collect = [&](const QString &account, ConversationRecords &records, bool markFailed) {
+    for (auto it = records.all().begin(); it != records.all().end(); ++it) {
+      if (!it->messages) continue;
       bool changed = false;
-      QList<Message> rows = *it;
+      QList<Message> rows = *it->messages;
       for (Message &m : rows) {
         if (!isUnsent(m)) continue;
         if (m->status == MessageStatus::sending && markFailed) {
@@ -70,12 +71,12 @@ QCoro::Task<void> LiveChat::keepUnsentSendsForRestart() {
                                        {"timestamp_ms", m->timestampMs},
                                        {"sender_id", json::str(m->senderId)}});
       }
-      if (changed) *it = rows;
+      if (changed) it->messages = rows;
     }
   };
-  collect(active, _state.scoped.messagesByConversation, true);
+  collect(active, _state.records, true);
   for (auto it = _state.accountCacheSnapshots.begin(); it != _state.accountCacheSnapshots.end(); ++it)
-    if (it.key() != active) collect(it.key(), it->messagesByConversation, true);
+    if (it.key() != active) collect(it.key(), *it, true);
   // Rows taken back after the last start and not yet shown stay kept too.
   for (auto it = _state.unsentSendsByAccount.cbegin(); it != _state.unsentSendsByAccount.cend(); ++it)
     for (const auto &[conversation, m] : *it)
@@ -149,11 +150,11 @@ void LiveChat::restoreUnsentSends(const QString &accountId) {
   const QList<QPair<QString, Message>> rows = *found;
   _state.unsentSendsByAccount.erase(found);
   for (const auto &[conversation, m] : rows) {
-    QList<Message> list = _state.scoped.messagesByConversation.value(conversation);
+    QList<Message> list = _state.records.messages(conversation);
     bool present = false;
     for (const Message &held : list) present = present || held->id == m->id || held->clientMessageId == m->id;
     if (present) continue;
     list.append(m);
-    _state.scoped.messagesByConversation.insert(conversation, message_merge::dedupeAndSort(list, nowMs()));
+    _state.records.setMessages(conversation, message_merge::dedupeAndSort(list, nowMs()));
   }
 }

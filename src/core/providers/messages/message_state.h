@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "core/json/json.h"
 #include "core/models/chat_user_profile.h"
@@ -16,28 +17,139 @@
 #include "core/models/message.h"
 #include "core/models/relationship_records.h"
 #include "core/models/ws_message.h"
+#include "core/providers/messages/conversation_list_index.h"
 #include "core/utils/shared_result.h"
 
-// The conversation-scoped caches: the maps that belong to the conversations of the active
-// account. Switching accounts saves them as one snapshot (a shallow copy: the maps are new,
-// the lists and records in them shared) and restores the target's.
-struct ConversationScopedCaches {
-  QHash<QString, QList<Message>> messagesByConversation;  // oldest first
-  QHash<QString, json::object> conversationMeta;          // the backend row's keys the store reads
-  QHash<QString, json::object> historyDiagnostics;
-  QHash<QString, bool> historyExact;
-  QHash<QString, int> historyPage;
-  QHash<QString, bool> historyHasMore;
-  QHash<QString, qint64> historyBeforeCreateTime;
-  QHash<QString, qint64> historyBeforeRowId;
-  QHash<QString, qint64> historyBeforeOfficialMs;
-  QHash<QString, quint64> olderLoadRevision;
-  QHash<QString, QString> olderError;
-  QHash<QString, qint64> olderRetryAfterMs;
-  QHash<QString, qint64> historyLoadedAtMs;
-  QHash<QString, qint64> historyRefreshStartedAtMs;
+// Everything the chat core holds about one conversation of the active account: its cached
+// messages, the backend row's keys, its history paging and freshness. A field is unset until
+// it is first stored (an empty message list is a cached empty history, unset is none cached).
+struct ConversationRecord {
+  std::optional<QList<Message>> messages;  // oldest first
+  std::optional<json::object> meta;        // the backend row's keys the store reads
+  // The last history load: its diagnostics, whether it was the backend's exact history, and
+  // the cursors of the next older page.
+  std::optional<json::object> historyDiagnostics;
+  std::optional<bool> historyExact;
+  std::optional<int> historyPage;
+  std::optional<bool> historyHasMore;
+  std::optional<qint64> historyBeforeCreateTime;
+  std::optional<qint64> historyBeforeRowId;
+  std::optional<qint64> historyBeforeOfficialMs;
+  // The older-page load running (the list revision it took), its last error and the time
+  // before which it is not retried.
+  std::optional<quint64> olderLoadRevision;
+  std::optional<QString> olderError;
+  std::optional<qint64> olderRetryAfterMs;
+  // When the history was last stored, and when its last refresh started.
+  std::optional<qint64> historyLoadedAtMs;
+  std::optional<qint64> historyRefreshStartedAtMs;
 
-  bool isEmpty() const { return messagesByConversation.isEmpty() && conversationMeta.isEmpty(); }
+  bool isEmpty() const {
+    return !messages && !meta && !historyDiagnostics && !historyExact && !historyPage && !historyHasMore &&
+           !historyBeforeCreateTime && !historyBeforeRowId && !historyBeforeOfficialMs && !olderLoadRevision &&
+           !olderError && !olderRetryAfterMs && !historyLoadedAtMs && !historyRefreshStartedAtMs;
+  }
+};
+
+// The records of the active account's conversations, by conversation id. Switching accounts
+// saves them as one snapshot (a copy of the table that shares the records until one is
+// written) and restores the target's. A record that an unset leaves empty goes; removing a
+// conversation removes all it held at once.
+class ConversationRecords {
+ public:
+  using Table = QHash<QString, ConversationRecord>;
+
+  // The record of `id`, made when there is none.
+  ConversationRecord &record(const QString &id) { return _byId[id]; }
+  ConversationRecord *find(const QString &id) {
+    const auto it = _byId.find(id);
+    return it == _byId.end() ? nullptr : &*it;
+  }
+  const ConversationRecord *find(const QString &id) const {
+    const auto it = _byId.constFind(id);
+    return it == _byId.cend() ? nullptr : &*it;
+  }
+  // The cached messages (an empty list when none are cached), and whether any list is.
+  const QList<Message> &messages(const QString &id) const {
+    static const QList<Message> none;
+    const ConversationRecord *r = find(id);
+    return r && r->messages ? *r->messages : none;
+  }
+  bool hasMessages(const QString &id) const {
+    const ConversationRecord *r = find(id);
+    return r && r->messages;
+  }
+  void setMessages(const QString &id, QList<Message> rows) { _byId[id].messages = std::move(rows); }
+  // The backend row's keys: null when none are held.
+  const json::object *meta(const QString &id) const {
+    const ConversationRecord *r = find(id);
+    return r && r->meta ? &*r->meta : nullptr;
+  }
+  json::object metaOrEmpty(const QString &id) const {
+    const json::object *m = meta(id);
+    return m ? *m : json::object();
+  }
+  // One field of a record, or `fallback` when the record or the field is unset.
+  template <class T>
+  T value(const QString &id, std::optional<T> ConversationRecord::*field,
+          std::type_identity_t<T> fallback = T()) const {
+    const ConversationRecord *r = find(id);
+    return r && (r->*field) ? *(r->*field) : fallback;
+  }
+  template <class T>
+  std::optional<T> get(const QString &id, std::optional<T> ConversationRecord::*field) const {
+    const ConversationRecord *r = find(id);
+    return r ? r->*field : std::nullopt;
+  }
+  template <class T>
+  bool has(const QString &id, std::optional<T> ConversationRecord::*field) const {
+    const ConversationRecord *r = find(id);
+    return r && (r->*field).has_value();
+  }
+  // Unsets fields of a record; the record goes once nothing is left in it.
+  template <class... T>
+  void unset(const QString &id, std::optional<T> ConversationRecord::*...fields) {
+    const auto it = _byId.find(id);
+    if (it == _byId.end()) return;
+    (((*it).*fields).reset(), ...);
+    if (it->isEmpty()) _byId.erase(it);
+  }
+  // Unsets one field in every record (records left empty go).
+  template <class T>
+  void unsetAll(std::optional<T> ConversationRecord::*field) {
+    for (auto it = _byId.begin(); it != _byId.end();) {
+      ((*it).*field).reset();
+      it = it->isEmpty() ? _byId.erase(it) : std::next(it);
+    }
+  }
+  // The ids of the records that hold `field`, sorted.
+  template <class T>
+  QStringList idsWith(std::optional<T> ConversationRecord::*field) const {
+    QStringList ids;
+    for (auto it = _byId.cbegin(); it != _byId.cend(); ++it)
+      if ((*it).*field) ids.append(it.key());
+    ids.sort();
+    return ids;
+  }
+  void remove(const QString &id) { _byId.remove(id); }
+  void clear() { _byId.clear(); }
+  // How many records hold a message list.
+  qsizetype messageListCount() const {
+    qsizetype n = 0;
+    for (const ConversationRecord &r : _byId) n += r.messages ? 1 : 0;
+    return n;
+  }
+  // No record holds messages or a meta.
+  bool isEmpty() const {
+    for (const ConversationRecord &r : _byId)
+      if (r.messages || r.meta) return false;
+    return true;
+  }
+  const Table &all() const { return _byId; }
+  Table &all() { return _byId; }
+
+ private:
+  Table _byId;
 };
 
 // ---- live chat: read state, viewport and incoming messages ------------------------------
@@ -199,8 +311,10 @@ struct MessageState {
   QHash<QString, QList<Conversation>> accountConversations;  // full lists, display order
   QHash<QString, qint64> accountConversationsLoadedAtMs;
   QHash<QString, QString> lastSelectedConversationByAccount;
-  ConversationScopedCaches scoped;
-  QHash<QString, ConversationScopedCaches> accountCacheSnapshots;
+  // The active account's conversations, one record each (see ConversationRecords), and the
+  // saved records of other accounts.
+  ConversationRecords records;
+  QHash<QString, ConversationRecords> accountCacheSnapshots;
   QStringList accountCacheSnapshotOrder;  // least recently used first
   QHash<QString, QList<Message>> accountRecentMessages;
   std::optional<qint64> noticeUnreadTotal;
@@ -268,4 +382,31 @@ struct MessageState {
   // conversation. Kept for the window's life.
   QSet<QString> noticeConversationRefreshPending;
   QHash<QString, qint64> noticeConversationRefreshedAtMs;
+
+  // ---- lookups over the conversation lists ------------------------------------------------
+  // Where the rows of the lists are (see ConversationListIndex): one index per account's full
+  // list and one for the visible list. Caches only: a lookup rebuilds an index that no longer
+  // matches its list, so any part may replace or edit the lists.
+  mutable QHash<QString, ConversationListIndex> accountListIndexes;
+  mutable ConversationListIndex visibleListIndex;
+  ConversationListIndex &accountListIndex(const QString &accountId) const { return accountListIndexes[accountId]; }
+  void clearListIndexes() {
+    accountListIndexes.clear();
+    visibleListIndex.clear();
+  }
+  // The row of the conversation in the account's full list (ids trimmed).
+  std::optional<Conversation> findInAccountList(const QString &accountId, const QString &conversationId) const;
+  // The first row with this id in the visible list.
+  std::optional<Conversation> findInVisibleList(const QString &conversationId) const;
+  // The selection, then the visible list, then any account's full list.
+  std::optional<Conversation> findConversation(const QString &conversationId) const;
+  // The account a conversation belongs to: its meta's account, the visible row's, then the
+  // first account whose full list holds it; "" when none is known.
+  QString accountOfConversation(const QString &conversationId) const;
+
+  // ---- the active account's conversation records ----------------------------------------
+  ConversationRecord &record(const QString &conversationId) { return records.record(conversationId); }
+  ConversationRecord *findRecord(const QString &conversationId) { return records.find(conversationId); }
+  const ConversationRecord *findRecord(const QString &conversationId) const { return records.find(conversationId); }
+  const QList<Message> &messages(const QString &conversationId) const { return records.messages(conversationId); }
 };

@@ -5,6 +5,7 @@
 #include "core/providers/tiktok_notice_provider.h"
 #include "core/utils/async.h"
 #include "core/providers/messages/message_state.h"
+#include "core/providers/messages/pending_write_task.h"
 #include "core/utils/logging.h"
 
 void NoticeStore::initializeNotificationService() { record(QStringLiteral("initializeNotificationService")); }
@@ -115,4 +116,24 @@ void NoticeStore::removeTikTokNotificationsForAccounts(const QSet<QString> &acco
 void NoticeStore::clearForOperatorSwitch() {
   _selectedTiktokNoticeKey.reset();
   record(QStringLiteral("clearForOperatorSwitch"));
+}
+
+void NoticeStore::applyReplayedNoticeWrite(const PendingWriteTask &task, const json::object &reply) {
+  using Type = PendingWriteTaskType;
+  switch (task.type()) {
+    case Type::markTikTokNotificationRead:
+      markTikTokNotificationReadLocal(task.messageId(), task.accountId());
+      applyTikTokNotificationUnreadCountFromResponse(task.accountId(), reply);
+      return;
+    case Type::markAllTikTokNotificationsRead:
+      for (const QString &id : applyTikTokNotificationUnreadCountsFromResponse(reply, task.accountId()))
+        if (!id.trimmed().isEmpty()) syncTikTokNotificationsForAccount(id.trimmed(), true, true);
+      return;
+    case Type::deleteTikTokNotification:
+      removeTikTokNotificationLocal(task.messageId(), task.accountId());
+      applyTikTokNotificationUnreadCountFromResponse(task.accountId(), reply);
+      return;
+    default:
+      return;
+  }
 }

@@ -23,6 +23,8 @@ class TikTokNoticeProvider;
 // notices: WorkstationNotices; desktop alerts and the offline-unread recovery:
 // DesktopAlerts.) Everything it holds belongs to the signed-in operator and is dropped by
 // clearForOperatorSwitch().
+class PendingWriteTask;
+
 class NoticeStore : public RecordedCalls {
  public:
   explicit NoticeStore(MessageState &state) : _state(state) {}
@@ -59,6 +61,9 @@ class NoticeStore : public RecordedCalls {
   void syncTikTokNotificationsForAccount(const QString &accountId, bool force, bool pullRemote);
   // The accounts were unbound from the operator: their notices and sync state go.
   void removeTikTokNotificationsForAccounts(const QSet<QString> &accountIds, bool notify);
+
+  // The local follow-ups of one replayed TikTok notice write, by its type.
+  void applyReplayedNoticeWrite(const PendingWriteTask &task, const json::object &reply);
 
   // Forgets everything of the operator that signed out.
   void clearForOperatorSwitch();

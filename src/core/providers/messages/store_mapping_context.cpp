@@ -8,8 +8,7 @@
 #include "core/utils/media_url.h"
 
 const boost::json::object *StoreMappingContext::conversationMeta(const QString &conversationId) const {
-  const auto it = _state.scoped.conversationMeta.constFind(conversationId.trimmed());
-  return it == _state.scoped.conversationMeta.constEnd() ? nullptr : &*it;
+  return _state.records.meta(conversationId.trimmed());
 }
 
 std::optional<ChatUserProfile> StoreMappingContext::profileByUid(const QString &uid) const {

@@ -3,7 +3,6 @@
 #include "core/json/chat_readers.h"
 #include "core/models/ws_message.h"
 #include "core/providers/message_provider.h"
-#include "core/providers/messages/history_loader.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/websocket_service.h"
 #include "core/utils/clock.h"
@@ -148,11 +147,10 @@ void TypingState::handleCSChatTyping(const WSMessage &message) {
   if (conversation.isEmpty()) return;
   QString account = chat_json::firstNonEmptyText(*payload, {"account_id", "accountId"});
   if (account.isEmpty()) {
-    const auto meta = _state.scoped.conversationMeta.constFind(conversation);
-    if (meta != _state.scoped.conversationMeta.cend())
+    if (const json::object *meta = _state.records.meta(conversation))
       account = chat_json::trimmedTextOf(chat_json::find(*meta, "account_id"));
   }
-  if (account.isEmpty()) account = _facade.historyLoader().resolveAccountIdByConversationId(conversation).trimmed();
+  if (account.isEmpty()) account = _state.accountOfConversation(conversation).trimmed();
   const QString active = _state.activeAccountId.value_or(QString()).trimmed();
   if (account.isEmpty()) account = active;
   if (account.isEmpty()) return;

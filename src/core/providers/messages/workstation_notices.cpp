@@ -10,13 +10,8 @@
 #include "core/models/ws_message.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_store.h"
-#include "core/providers/messages/desktop_alerts.h"
-#include "core/providers/messages/history_loader.h"
-#include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
-#include "core/providers/messages/notice_store.h"
 #include "core/providers/messages/pending_write_task.h"
-#include "core/providers/messages/write_queue.h"
 #include "core/services/api_service.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
@@ -33,7 +28,7 @@ qint64 WorkstationNotices::nowMs() const { return _facade.clock().nowMs(); }
 
 QCoro::Task<void> WorkstationNotices::fetchMessages(AppSettings settings) {
   if (_state.disposed) co_return;
-  _facade.desktopAlerts().syncNotificationSettings(settings);
+  _links.syncAlertSettings(settings);
   std::shared_ptr<SharedDone> pending = _fetch;
   if (!pending) {
     pending = std::make_shared<SharedDone>();
@@ -75,16 +70,16 @@ QCoro::Task<void> WorkstationNotices::fetchInternal(AppSettings settings, std::s
       if (!_state.selectedConversation)
         if (auto first = conversation_mapping::pickFirstSelectableConversation(_state.conversations))
           _state.selectedConversation = first;
-      _facade.desktopAlerts().syncNotificationSettings(settings);
+      _links.syncAlertSettings(settings);
       if (_fetchedOnce) {
-        const std::optional<AppSettings> held = _facade.desktopAlerts().settings();
-        QCoro::Task<void> alerts = _facade.desktopAlerts().notifyNewUnreadMessages(previousUnread, held.value_or(settings));
+        const std::optional<AppSettings> held = _links.alertSettings();
+        QCoro::Task<void> alerts = _links.alertNewUnread(previousUnread, held.value_or(settings));
         co_await std::move(alerts);
       }
       if (owner && !_state.disposed && revision == _state.authRevision) {
         _fetchedOnce = true;
         const QString active = _state.activeAccountId.value_or(QString()).trimmed();
-        if (!active.isEmpty()) _facade.notices().syncTikTokNotificationsForAccount(active, false, true);
+        if (!active.isEmpty()) _links.syncTikTokNotices(active, false, true);
       }
     }
   } catch (...) {
@@ -279,12 +274,12 @@ void WorkstationNotices::ingestRealtimeEvent(const WSMessage &m, const QString &
         conversation_mapping::findConversationInList(_state.conversations, (*_state.selectedConversation)->id);
   }
   _facade.notifyListeners();
-  if (const std::optional<AppSettings> &settings = _facade.desktopAlerts().settings()) {
+  if (const std::optional<AppSettings> settings = _links.alertSettings()) {
     // Alert with the notice as stored (a notice once read stays read).
     WorkstationNotice stored = copy;
     for (const WorkstationNotice &n : std::as_const(list))
       if (n.id == copy.id) stored = n;
-    runDetached(_facade.desktopAlerts().notifySingleMessageIfNeeded(stored, *settings),
+    runDetached(_links.alertSingle(stored, *settings),
                 QStringLiteral("notices.alert"));
   }
 }
@@ -396,7 +391,7 @@ QCoro::Task<void> WorkstationNotices::markMessageRead(QString id) {
   if (_state.disposed) co_return;
   QPointer<MessageProvider> owner(&_facade);
   const QString key = id.trimmed();
-  const bool conversation = isKnownConversationId(key) && _facade.liveChat().isCSScopedConversationId(key);
+  const bool conversation = isKnownConversationId(key) && _links.isCSScopedConversation(key);
   const std::optional<WorkstationNotificationItem> item = isKnownNoticeId(key) ? itemById(key) : std::nullopt;
   const bool wasUnread = item && !item->isRead;
   QString account;
@@ -404,7 +399,7 @@ QCoro::Task<void> WorkstationNotices::markMessageRead(QString id) {
   if (!key.isEmpty()) {
     try {
       if (conversation) {
-        account = _facade.historyLoader().resolveAccountIdByConversationId(key);
+        account = _state.accountOfConversation(key);
         co_await _facade.api().markCSConversationRead(key, account);
       } else if (item) {
         co_await _facade.api().markCSWorkstationNotificationRead(key);
@@ -425,10 +420,10 @@ QCoro::Task<void> WorkstationNotices::markMessageRead(QString id) {
     decreaseOverrideForSection(item->section);
     syncLegacyConversationState();
   }
-  if (conversation) _facade.liveChat().setConversationUnread(key, 0);
+  if (conversation) _links.setConversationUnread(key, 0);
   if (failed) {
     const qint64 now = nowMs();
-    _facade.writeQueue().enqueue(conversation ? PendingWriteTask::markConversationRead(key, account, now)
+    _links.enqueueWrite(conversation ? PendingWriteTask::markConversationRead(key, account, now)
                                               : PendingWriteTask::markMessageRead(key, now));
   }
   _facade.notifyListeners();
@@ -471,9 +466,9 @@ QCoro::Task<void> WorkstationNotices::markInternalNotificationsRead(std::optiona
   syncLegacyConversationState();
   if (failed) {
     const qint64 now = nowMs();
-    if (!section) _facade.writeQueue().enqueue(PendingWriteTask::markAllRead(now));
+    if (!section) _links.enqueueWrite(PendingWriteTask::markAllRead(now));
     else
-      for (const QString &id : std::as_const(ids)) _facade.writeQueue().enqueue(PendingWriteTask::markMessageRead(id, now));
+      for (const QString &id : std::as_const(ids)) _links.enqueueWrite(PendingWriteTask::markMessageRead(id, now));
   }
   _facade.notifyListeners();
 }
@@ -495,8 +490,8 @@ QCoro::Task<void> WorkstationNotices::markAllRead() {
     for (const Conversation &c : _state.accountConversations.value(active))
       if (c->unreadCount > 0) unread.append(c->id);
     for (const QString &id : std::as_const(unread))
-      runDetached(_facade.liveChat().markConversationReadInternal(id), QStringLiteral("notices.markAllRead"));
-    for (const QString &id : std::as_const(unread)) _facade.liveChat().setConversationUnread(id, 0);
+      runDetached(_links.markConversationRead(id), QStringLiteral("notices.markAllRead"));
+    for (const QString &id : std::as_const(unread)) _links.setConversationUnread(id, 0);
     QList<Conversation> &visible = _state.conversations;
     for (Conversation &c : visible)
       if (c->unreadCount > 0) c = c.copyWith({.unreadCount = 0});
@@ -507,7 +502,7 @@ QCoro::Task<void> WorkstationNotices::markAllRead() {
   _state.noticeUnreadSystem = 0;
   _state.noticeUnreadSupervisor = 0;
   syncLegacyConversationState();
-  if (failed) _facade.writeQueue().enqueue(PendingWriteTask::markAllRead(nowMs()));
+  if (failed) _links.enqueueWrite(PendingWriteTask::markAllRead(nowMs()));
   _facade.notifyListeners();
 }
 
@@ -543,7 +538,7 @@ QCoro::Task<void> WorkstationNotices::persistDelete(QString id) {
     co_await _facade.api().deleteCSWorkstationNotification(id);
   } catch (const std::exception &e) {
     qCWarning(lcMessages).noquote() << "deleting notice" << id << "failed:" << exceptionText(e);
-    if (owner && !_state.disposed) _facade.writeQueue().enqueue(PendingWriteTask::deleteWorkstationNotification(id, nowMs()));
+    if (owner && !_state.disposed) _links.enqueueWrite(PendingWriteTask::deleteWorkstationNotification(id, nowMs()));
   }
 }
 
@@ -554,10 +549,9 @@ QCoro::Task<bool> WorkstationNotices::openConversationForMessageNotification(std
   const QString conversation = conversationId.trimmed();
   const QString message = messageId.trimmed();
   if (conversation.isEmpty() && message.isEmpty()) co_return false;
-  HistoryLoader &history = _facade.historyLoader();
   QString account = cj::firstNonEmptyText({accountId.value_or(QString()),
-                                           history.resolveAccountIdByConversationId(conversation),
-                                           history.resolveAccountIdByConversationId(message)});
+                                           _state.accountOfConversation(conversation),
+                                           _state.accountOfConversation(message)});
   if (!account.isEmpty()) {
     const bool ready = _state.activeAccountId.value_or(QString()).trimmed() == account &&
                        _state.accountConversations.contains(account) &&
@@ -569,7 +563,8 @@ QCoro::Task<bool> WorkstationNotices::openConversationForMessageNotification(std
     }
   }
   if (!account.isEmpty() && !conversation.isEmpty()) {
-    co_await _facade.store().ensureConversationAvailableForAccount(account, conversation);
+    QCoro::Task<std::optional<Conversation>> ensure = _links.ensureConversationAvailable(account, conversation);
+    co_await std::move(ensure);
     if (!owner || _state.disposed) co_return false;
   }
   bool opened = !conversation.isEmpty() && _facade.openConversationById(conversation);
@@ -627,7 +622,7 @@ Message WorkstationNotices::toMessageModel(const WorkstationNotice &n) const {
 QList<Conversation> WorkstationNotices::buildConversationsFromMessages() {
   QList<Conversation> rows;
   if (_system.isEmpty() && _supervisor.isEmpty()) {
-    _state.scoped.messagesByConversation.clear();
+    _state.records.unsetAll(&ConversationRecord::messages);
     MessageFields m;
     m.id = QStringLiteral("system-demo-message");
     m.title = tr("系统消息");
@@ -672,13 +667,14 @@ QList<Conversation> WorkstationNotices::buildConversationsFromMessages() {
     c.lastMessage = toMessageModel(newest);
     c.unreadCount = std::count_if(group.cbegin(), group.cend(), [](const WorkstationNotice *n) { return !n->read; });
     c.lastActiveTimeMs = newest.timeMs;
-    rows.append(_facade.store().applyLocalConversationPinState(Conversation(std::move(c))));
+    rows.append(_links.applyLocalPinState(Conversation(std::move(c))));
     QList<Message> messages;
     for (const WorkstationNotice *n : std::as_const(group)) messages.append(toMessageModel(*n));
     cache.insert(key, std::move(messages));
   }
   ConversationStore::sortConversationsInPlace(rows);
-  _state.scoped.messagesByConversation = std::move(cache);
+  _state.records.unsetAll(&ConversationRecord::messages);
+  for (auto it = cache.begin(); it != cache.end(); ++it) _state.records.setMessages(it.key(), std::move(*it));
   return rows;
 }
 

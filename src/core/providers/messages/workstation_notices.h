@@ -15,6 +15,7 @@
 #include "core/models/message.h"
 #include "core/models/notification_center.h"
 #include "core/models/workstation_notice.h"
+#include "core/providers/messages/pending_write_task.h"
 #include "core/utils/shared_result.h"
 
 class MessageProvider;
@@ -45,7 +46,29 @@ class WorkstationNotices {
  public:
   static constexpr int kSectionCap = 300;
 
+  // What the notices ask of the other parts of the chat core; the facade hands it over and
+  // the notices hold no other part.
+  struct Links {
+    // Desktop alerts: the settings held and handed in, and the alerts of new notices.
+    std::function<std::optional<AppSettings>()> alertSettings;
+    std::function<void(const AppSettings &settings)> syncAlertSettings;
+    std::function<QCoro::Task<void>(QSet<QString> previousUnreadIds, AppSettings settings)> alertNewUnread;
+    std::function<QCoro::Task<void>(WorkstationNotice notice, AppSettings settings)> alertSingle;
+    // Live chat: a backend conversation's read state.
+    std::function<bool(const QString &conversationId)> isCSScopedConversation;
+    std::function<void(const QString &conversationId, qint64 count)> setConversationUnread;
+    std::function<QCoro::Task<void>(QString conversationId)> markConversationRead;
+    // The store: pins over the notice rows, and a conversation made available to open.
+    std::function<Conversation(const Conversation &row)> applyLocalPinState;
+    std::function<QCoro::Task<std::optional<Conversation>>(QString accountId, QString conversationId)>
+        ensureConversationAvailable;
+    // The TikTok notices of an account synced, and the offline write queue.
+    std::function<void(const QString &accountId, bool force, bool pullRemote)> syncTikTokNotices;
+    std::function<void(const PendingWriteTask &task)> enqueueWrite;
+  };
+
   WorkstationNotices(MessageProvider &facade, MessageState &state);
+  void setLinks(Links links) { _links = std::move(links); }
 
   // ---- store -------------------------------------------------------------------------------
   QCoro::Task<void> fetchMessages(AppSettings settings);
@@ -113,6 +136,7 @@ class WorkstationNotices {
 
   MessageProvider &_facade;
   MessageState &_state;
+  Links _links;
   QList<WorkstationNotice> _supervisor;
   QList<WorkstationNotice> _system;
   bool _fetchedOnce = false;

@@ -7,7 +7,6 @@
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/message_state.h"
-#include "core/providers/messages/notice_store.h"
 #include "core/services/api_service.h"
 #include "core/services/scoped_prefs.h"
 #include "core/utils/app_exception.h"
@@ -265,29 +264,19 @@ QCoro::Task<void> WriteQueue::replay(PendingWriteTask task) {
       co_return;
     case Type::markTikTokNotificationRead: {
       const json::object reply = co_await api.markCSTikTokNotificationRead(task.messageId(), task.accountId());
-      if (!current()) co_return;
-      NoticeStore &notices = _facade.notices();
-      notices.markTikTokNotificationReadLocal(task.messageId(), task.accountId());
-      notices.applyTikTokNotificationUnreadCountFromResponse(task.accountId(), reply);
+      if (current() && _noticeWriteDone) _noticeWriteDone(task, reply);
       co_return;
     }
     case Type::markAllTikTokNotificationsRead: {
       std::optional<QString> account;
       if (!task.accountId().isEmpty()) account = task.accountId();
       const json::object reply = co_await api.markAllCSTikTokNotificationsRead(account);
-      if (!current()) co_return;
-      NoticeStore &notices = _facade.notices();
-      const QSet<QString> affected = notices.applyTikTokNotificationUnreadCountsFromResponse(reply, task.accountId());
-      for (const QString &id : affected)
-        if (!id.trimmed().isEmpty()) notices.syncTikTokNotificationsForAccount(id.trimmed(), true, true);
+      if (current() && _noticeWriteDone) _noticeWriteDone(task, reply);
       co_return;
     }
     case Type::deleteTikTokNotification: {
       const json::object reply = co_await api.deleteCSTikTokNotification(task.messageId(), task.accountId());
-      if (!current()) co_return;
-      NoticeStore &notices = _facade.notices();
-      notices.removeTikTokNotificationLocal(task.messageId(), task.accountId());
-      notices.applyTikTokNotificationUnreadCountFromResponse(task.accountId(), reply);
+      if (current() && _noticeWriteDone) _noticeWriteDone(task, reply);
       co_return;
     }
   }
@@ -312,8 +301,8 @@ bool WriteQueue::isConversationStillListed(const QString &conversationId) const 
   if (id.isEmpty()) return false;
   // Right after a start nothing is listed yet; the backend decides then.
   if (nothingLoadedYet()) return true;
-  const auto meta = _state.scoped.conversationMeta.constFind(id);
-  if (meta != _state.scoped.conversationMeta.cend() &&
+  const json::object *meta = _state.records.meta(id);
+  if (meta &&
       !chat_json::trimmedTextOf(chat_json::find(*meta, "account_id")).isEmpty())
     return true;
   for (const QList<Conversation> &list : _state.accountConversations)

@@ -69,6 +69,10 @@ class WriteQueue : public RecordedCalls {
   void handleConnectivity(const AppConnectivityEvent &event);
   // Called with "connectivity_online_<source>" when the reconnect sync is due.
   void setReconnectSyncHook(std::function<void(const QString &)> hook) { _reconnectSync = std::move(hook); }
+  // Called with a replayed TikTok notice write and the backend's answer, for the local
+  // follow-ups (the notice store's part).
+  using NoticeWriteDone = std::function<void(const PendingWriteTask &, const json::object &)>;
+  void setNoticeWriteDoneHook(NoticeWriteDone hook) { _noticeWriteDone = std::move(hook); }
   QCoro::Task<void> flushPendingWriteQueue();
 
   // Whether the operator may still make this write (checked before each replayed task).
@@ -100,6 +104,7 @@ class WriteQueue : public RecordedCalls {
   std::optional<AppConnectivitySource> _lastConnectivitySource;
   bool _wasOffline = false;
   std::function<void(const QString &)> _reconnectSync;
+  NoticeWriteDone _noticeWriteDone;
   std::shared_ptr<SaveState> _saves;
   Liveness _alive;
 };
