@@ -729,7 +729,7 @@ QCoro::Task<void> HistoryLoader::ensureExactConversationHistoryLoaded(QString ac
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) co_return;
   if (purgeInexactConversationCacheForExplicitOpen(id)) notify();
-  const std::optional<Conversation> found = findConversation(id);
+  const std::optional<Conversation> found = _state.findConversation(id);
   if (!found) co_return;
   const QString account =
       firstNonEmpty({accountId, conv::accountId(*found), _state.activeAccountId.value_or(QString())});

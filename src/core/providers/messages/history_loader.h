@@ -269,7 +269,6 @@ class HistoryLoader : public RecordedCalls {
   void syncOperatorScope();
   // Prefill.
   QCoro::Task<void> runPrefill(QString accountId, QList<Conversation> conversations, quint64 listLoadRevision);
-  std::optional<Conversation> findConversation(const QString &conversationId) const;
 
   // A completed sibling probe: its rows and when (or under which list load) it ran.
   struct ProbeMemo {

@@ -185,15 +185,11 @@ QCoro::Task<int> HistoryLoader::prefillConversationMessagesForAccount(QString ac
   co_return count;
 }
 
-std::optional<Conversation> HistoryLoader::findConversation(const QString &conversationId) const {
-  return _state.findConversation(conversationId);
-}
-
 std::optional<std::pair<QString, Conversation>> HistoryLoader::touchedConversationRow(const QString &conversationId,
                                                                                      const Message &message) {
   if (!_state.records.messages(conversationId).isEmpty())
     _state.records.record(conversationId).historyLoadedAtMs = nowMs();
-  std::optional<Conversation> row = findConversation(conversationId);
+  std::optional<Conversation> row = _state.findConversation(conversationId);
   QString account = row ? conv::accountId(*row).trimmed() : QString();
   if (account.isEmpty()) {
     account = resolveAccountIdByConversationId(conversationId);

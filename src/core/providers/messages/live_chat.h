@@ -414,7 +414,6 @@ class LiveChat : public RecordedCalls {
   // ---- read state and pipeline internals ------------------------------------------------
   void refreshEffectiveChatViewportState();
   void applyAccountUnreadFromReadResponse(const json::object &reply, const QString &accountId);
-  std::optional<Conversation> findConversation(const QString &conversationId) const;
   void scheduleChatReadReceiptFlush(int delayMs = kReadReceiptFlushMs);
   void flushChatReadReceipts();
   bool applyConversationReadReceipts(const QString &conversationId, const PendingChatReadReceipt &receipt);

@@ -61,10 +61,6 @@ void LiveChat::notifyOrDeferToBatch() {
     notify();
 }
 
-std::optional<Conversation> LiveChat::findConversation(const QString &conversationId) const {
-  return _state.findConversation(conversationId);
-}
-
 bool LiveChat::isCSScopedConversationId(const QString &conversationId) const {
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) return false;
@@ -121,7 +117,7 @@ void LiveChat::refreshEffectiveChatViewportState() {
   live.viewportConversationId = conversationId;
   live.viewportAccountId = accountId;
   if (!visible || !foreground || conversationId.isEmpty() || _state.disposed) return;
-  const std::optional<Conversation> found = findConversation(conversationId);
+  const std::optional<Conversation> found = _state.findConversation(conversationId);
   if (found && canAutoMarkConversationRead(conv::accountId(*found), conv::id(*found)))
     runDetached(markConversationReadInternal(conv::id(*found)), QStringLiteral("messages.markRead"));
 }
@@ -174,7 +170,7 @@ QCoro::Task<void> LiveChat::markConversationReadInternal(QString conversationId)
   }
 
   qint64 unread = 0;
-  if (const std::optional<Conversation> found = findConversation(conversationId)) unread = conv::unreadCount(*found);
+  if (const std::optional<Conversation> found = _state.findConversation(conversationId)) unread = conv::unreadCount(*found);
   if (unread == 0 && !account.isEmpty())
     if (const auto row = _state.findInAccountList(account, conversationId))
       unread = conv::unreadCount(*row);
@@ -246,7 +242,7 @@ void LiveChat::setConversationUnread(const QString &conversationId, qint64 count
   const QString id = conversationId.trimmed();
   if (id.isEmpty()) return;
   count = std::max<qint64>(0, count);
-  const std::optional<Conversation> found = findConversation(id);
+  const std::optional<Conversation> found = _state.findConversation(id);
   qint64 old = found ? conv::unreadCount(*found) : 0;
   QString account = found ? conv::accountId(*found).trimmed() : QString();
   if (account.isEmpty()) account = _state.accountOfConversation(id).trimmed();
@@ -279,7 +275,7 @@ Conversation LiveChat::mergeConversationUnreadFromRecentRead(const Conversation 
     return row;
   }
   if (conv::unreadCount(row) <= 0) return row;
-  const std::optional<Conversation> cached = findConversation(conv::id(row));
+  const std::optional<Conversation> cached = _state.findConversation(conv::id(row));
   if (!cached || conv::unreadCount(*cached) != 0) return row;
   return row.copyWith({.unreadCount = 0});
 }
@@ -341,7 +337,7 @@ void LiveChat::handleCSChatConversationRead(const WSMessage &message) {
   bool changed = false;
   if (const json::value *unread = chat_json::presentOr(*payload, "unread_count", "unreadCount")) {
     const qint64 count = chat_json::parseInt(unread, 0);
-    if (const std::optional<Conversation> found = findConversation(conversationId);
+    if (const std::optional<Conversation> found = _state.findConversation(conversationId);
         found && conv::unreadCount(*found) != count) {
       setConversationUnread(conversationId, count);
       changed = true;
