@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <numeric>
 #include <utility>
 
 #include "core/services/global_prefs.h"
@@ -503,6 +504,31 @@ class PreferencesTest : public QObject {
     reopened.open([&](QString e) { opened = e.isEmpty(); });
     QTRY_VERIFY(opened);
     QCOMPARE(reopened.value("k")->typeId(), QMetaType::Bool);
+  }
+
+  // Writes of one key asked back to back land in the order asked: the file ends with the last
+  // value (writes on worker threads of their own could land an earlier value last).
+  void writesLandInTheOrderAsked() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("preferences.json");
+    FilePreferenceBackend backend(path);
+    constexpr int kWrites = 60;
+    QList<int> answered;
+    for (int i = 0; i < kWrites; ++i) {
+      if (i % 10 == 4)
+        backend.remove("session_display", [&answered, i](QString e) { answered << (e.isEmpty() ? i : -1); });
+      else
+        backend.write("session_display", QStringList{"name", QString::number(i)},
+                      [&answered, i](QString e) { answered << (e.isEmpty() ? i : -1); });
+      backend.write("theme_mode", i, [](QString) {});
+    }
+    QTRY_COMPARE(answered.size(), kWrites);
+    QList<int> inOrder(kWrites);
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    QCOMPARE(answered, inOrder);
+    const prefs_file::PrefMap stored = prefs_file::load(path);
+    QCOMPARE(stored.value("session_display")->toStringList(), (QStringList{"name", "59"}));
+    QCOMPARE(stored.value("theme_mode")->toInt(), kWrites - 1);
   }
 
   // A file that does not decode is moved aside (never overwritten by the next write), logged,

@@ -76,13 +76,31 @@ void FilePreferenceBackend::remove(const QString &key, Done done) {
 }
 
 void FilePreferenceBackend::apply(prefs_file::Change change, Done done) {
+  _pending.append({std::move(change), std::move(done)});
+  if (!_writing) writeNext();
+}
+
+void FilePreferenceBackend::writeNext() {
+  _writing = !_pending.isEmpty();
+  if (!_writing) return;
+  const QList<PendingChange> batch = std::exchange(_pending, {});
+  QList<prefs_file::Change> changes;
+  QList<Done> waiters;
+  for (const PendingChange &pending : batch) {
+    changes.append(pending.change);
+    waiters.append(pending.done);
+  }
+  QPointer<FilePreferenceBackend> self(this);
   const QString path = _path;
   prefs::onWorker<bool>(
-      [path, change] {
-        prefs_file::applyChanges(path, {change});
+      [path, changes] {
+        prefs_file::applyChanges(path, changes);
         return true;
       },
-      [done = std::move(done)](prefs::WorkerResult<bool> result) { done(result.error); });
+      [self, waiters](prefs::WorkerResult<bool> result) {
+        for (const Done &done : waiters) done(result.error);
+        if (self) self->writeNext();
+      });
 }
 
 // --- MemoryPreferenceBackend -----------------------------------------------------------

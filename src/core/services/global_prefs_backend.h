@@ -133,7 +133,9 @@ class PreferenceBackend : public QObject {
 };
 
 // The real store: `preferences.json` in the application data folder. Writes re-read the
-// file and change only their own key (see prefs_file::applyChanges), on a worker thread.
+// file and change only their own key (see prefs_file::applyChanges), on a worker thread, one
+// file write at a time and in the order they were asked: changes asked meanwhile go into the
+// next write together, so a later value of a key never lands before an earlier one.
 class FilePreferenceBackend final : public PreferenceBackend {
   Q_OBJECT
  public:
@@ -150,9 +152,16 @@ class FilePreferenceBackend final : public PreferenceBackend {
   QString path() const { return _path; }
 
  private:
+  struct PendingChange {
+    prefs_file::Change change;
+    Done done;
+  };
   void apply(prefs_file::Change change, Done done);
+  void writeNext();
 
   QString _path;
+  QList<PendingChange> _pending;
+  bool _writing = false;
   bool _open = false;
   bool _opening = false;
   QList<Done> _openWaiters;
