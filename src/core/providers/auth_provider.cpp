@@ -179,20 +179,20 @@ bool AuthProvider::isTokenExpired(const QString &token, qint64 nowMs) {
   if (!payload || !payload->is_object()) return false;
   const json::value *exp = json::find(payload->get_object(), "exp");
   if (!exp || exp->is_null()) return false;
+  // Out of the representable time range counts as not expired.
+  constexpr qint64 kMaxSeconds = 8'640'000'000'000LL;
   std::optional<qint64> seconds;
   if (exp->is_int64())
     seconds = exp->get_int64();
   else if (exp->is_uint64() && exp->get_uint64() <= quint64(std::numeric_limits<qint64>::max()))
     seconds = qint64(exp->get_uint64());
-  else if (exp->is_double() && std::isfinite(exp->get_double()))
-    seconds = qint64(std::trunc(exp->get_double()));
+  else if (exp->is_double() && std::isfinite(exp->get_double()) && std::abs(exp->get_double()) <= double(kMaxSeconds))
+    seconds = qint64(std::trunc(exp->get_double()));  // a double beyond the range has no integer to become
   else if (exp->is_string()) {
     bool ok = false;
     const qint64 v = json::toQString(exp->get_string()).trimmed().toLongLong(&ok, 10);
     if (ok) seconds = v;
   }
-  // Out of the representable time range counts as not expired.
-  constexpr qint64 kMaxSeconds = 8'640'000'000'000LL;
   if (!seconds || *seconds > kMaxSeconds || *seconds < -kMaxSeconds) return false;
   return *seconds * 1000 < nowMs + kExpiryMarginMs;
 }
