@@ -149,7 +149,8 @@ class VoiceRulesTest : public QObject {
     for (const auto &[stage, name, zh, en] : rows) {
       QCOMPARE(voice::stageName(stage), name);
       QCOMPARE(voice::stageLabel(stage), zh);
-      QCOMPARE(inUiLanguage(true, [&] { return voice::stageLabel(stage); }), en);
+      const Stage shown = stage;  // Clang 14 cannot capture a structured binding
+      QCOMPARE(inUiLanguage(true, [shown] { return voice::stageLabel(shown); }), en);
     }
   }
 };

@@ -680,8 +680,8 @@ void Server::_send(Connection *connection, const Request &request, const Reply &
     headers.emplaceBack("Content-Length", QByteArray::number(body.size()));
   headers.emplaceBack("Connection", keepAlive ? "keep-alive" : "close");
   headers.emplaceBack("Server", "devbackend");
-  for (const auto &[name, value] : reply.headers) {
-    headers.removeIf([&](const QPair<QByteArray, QByteArray> &entry) { return sameName(entry.first, name); });
+  for (const auto &header : reply.headers) {
+    headers.removeIf([&](const QPair<QByteArray, QByteArray> &entry) { return sameName(entry.first, header.first); });
   }
   headers.append(reply.headers);
 
