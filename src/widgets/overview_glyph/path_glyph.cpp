@@ -110,7 +110,10 @@ void PathGlyph::geometryChange(const QRectF &newGeometry, const QRectF &oldGeome
 
 void PathGlyph::itemChange(ItemChange change, const ItemChangeData &data) {
   QQuickItem::itemChange(change, data);
-  if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) _pictureChanged = true;
+  // A screen of another pixel ratio needs a picture of another size; a new window makes
+  // its node anew.
+  if (change == ItemDevicePixelRatioHasChanged) changed();
+  else if (change == ItemSceneChange) _pictureChanged = true;
 }
 
 QSGNode *PathGlyph::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
