@@ -4,7 +4,8 @@ import Ravovod
 // The line icons of the overview and the session list on the 24 × 24 grid of AppIcon;
 // names drawn here are filled when `filled` is set (the pin); other names go to AppIcon.
 // Drawn as a picture kept per window, path, size and colour (PathGlyph): a list of cards
-// shows several of these per card, and a shape per icon made each card cost milliseconds.
+// shows several of these per card, and a shape per icon parsed its path and built its
+// geometry again for every card made or rebound.
 PathGlyph {
     id: glyph
 
