@@ -29,6 +29,7 @@
 #include "features/chat/conversation_list/conversation_tile_rules.h"
 #include "features/chat/dialogs/conversation_report_dialog.h"
 #include "features/chat/dialogs/delivery_appeal_dialog.h"
+#include "features/chat/message_list/message_list_scroll_state.h"
 #include "features/chat/workspace/chat_text_warm_up.h"
 #include "features/chat/workspace/chat_workspace_rules.h"
 #include "features/chat/workspace/conversation_peer_actions.h"
@@ -46,7 +47,10 @@ QVariantMap menuEntryMap(const chat_ws::MenuEntry &e) {
 
 }  // namespace
 
-ChatWorkspaceState::ChatWorkspaceState(QObject *parent) : QObject(parent) { chat_text_warm_up::schedule(); }
+ChatWorkspaceState::ChatWorkspaceState(QObject *parent)
+    : QObject(parent), _scroll(new MessageListScrollState(this)) {
+  chat_text_warm_up::schedule();
+}
 
 ChatWorkspaceState::~ChatWorkspaceState() {
   // The workspace leaves: its report no longer stands.
@@ -59,6 +63,7 @@ ChatWorkspaceState::~ChatWorkspaceState() {
 void ChatWorkspaceState::setMessageProvider(MessageProvider *p) {
   if (_mp == p) return;
   _mp = p;
+  _scroll->setMessageProvider(p);
   rewire();
   emit inputsChanged();
 }
@@ -101,9 +106,9 @@ bool ChatWorkspaceState::translatorUnreachable() const {
 
 void ChatWorkspaceState::retranslate() {
   // The rows' day labels are said again too.
-  ++_dayRevision;
+  _scroll->bumpDayRevision();
   refresh();
-  publishList();
+  _scroll->publish();
 }
 void ChatWorkspaceState::setForeground(bool foreground) {
   if (_foreground == foreground) return;
@@ -175,13 +180,6 @@ std::optional<Conversation> ChatWorkspaceState::shownConversation() const {
   const QString account = c->accountId.trimmed();
   if (!account.isEmpty() && account != _accountId.trimmed()) return std::nullopt;
   return c;
-}
-
-QList<Message> ChatWorkspaceState::shownMessages() const {
-  if (!_mp || _view.conversationId.isEmpty()) return {};
-  MessageListModel *model = _mp->messageModel();
-  if (model->conversationId().trimmed() != _view.conversationId) return {};
-  return model->rows();
 }
 
 ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
@@ -290,6 +288,7 @@ void ChatWorkspaceState::refresh() {
   const bool changed = !(next == _view);
   if (changed) {
     _view = std::move(next);
+    _scroll->setShown(_view.conversationId, _view.hasMessages);
     syncPresentation();
     emit paneChanged();
   }
@@ -411,19 +410,14 @@ void ChatWorkspaceState::syncPresentation() {
   const QString id = (*c)->id.trimmed();
   if (id.isEmpty()) return;
   if (id != _presentationConversationId) {
-    clearHint();
-    _lastExtentConversationId.clear();
-    _lastMaxExtent.reset();
     _presentationConversationId = id;
-    _unreadMarkerConversationId = id;
     // Another conversation: the reply chosen in the last one does not follow.
     if (_replyTarget) {
       _replyTarget.reset();
       emit replyTargetChanged();
     }
-    _unreadMarkerCount = int(std::clamp<qint64>((*c)->unreadCount, 0, INT_MAX));
+    _scroll->conversationOpened(id, int(std::clamp<qint64>((*c)->unreadCount, 0, INT_MAX)));
     startReactionSync(*c);
-    publishList();
   } else if (!_reactionTimer || !_reactionTimer->isActive()) {
     startReactionSync(*c);
   }
@@ -432,347 +426,7 @@ void ChatWorkspaceState::syncPresentation() {
 void ChatWorkspaceState::onMessagesChanged() {
   // The pane's own values (has messages, history row) follow the list too.
   refresh();
-  const QString conv = _view.conversationId;
-  const QList<Message> messages = shownMessages();
-  if (conv.isEmpty() || messages.isEmpty()) {
-    if (_latestHintConversationId.isEmpty() || _latestHintConversationId == conv || conv.isEmpty()) clearHint();
-    _scrollSyncConversationId = conv;
-    _scrollSyncSignature.clear();
-    noteMessagesChanged(_scrollSyncMessages, messages);
-    _scrollSyncMessages.clear();
-    publishList();
-    return;
-  }
-  const QString previous = _scrollSyncConversationId;
-  const QList<Message> previousMessages = _scrollSyncMessages;
-  const QString signature = chat_ws::tailSignature(conv, messages.last());
-  // A conversation whose first messages arrive now opens like a newly chosen one: behind
-  // the lock, at its end.
-  const bool switched = previous != conv || previousMessages.isEmpty();
-  const bool settling = _settleConversationId == conv;
-  const bool grewWhileSettling = !switched && settling && previousMessages.size() < messages.size();
-  if (!switched && !grewWhileSettling && signature == _scrollSyncSignature) {
-    noteMessagesChanged(previousMessages, messages);
-    _scrollSyncMessages = messages;
-    publishList();
-    return;
-  }
-  _scrollSyncConversationId = conv;
-  _scrollSyncSignature = signature;
-  _scrollSyncMessages = messages;
-  if (switched) {
-    clearHint();
-    _suspendedConversationId.clear();
-    _lastExtentConversationId.clear();
-    _lastMaxExtent.reset();
-    _lockConversationId = conv;
-    armSettle(conv);
-  }
-  const int newCount = switched ? 0 : chat_ws::countNewIncoming(messages, previousMessages);
-  const bool suspended = _suspendedConversationId == conv;
-  if (!switched && newCount > 0 && (suspended || (!_nearBottom && !settling))) {
-    _unreadMarkerConversationId = conv;
-    _unreadMarkerCount = std::min(_unreadMarkerCount + newCount, 999);
-    _latestHintConversationId = conv;
-    _latestHintCount = std::min(_latestHintCount + newCount, 99);
-  }
-  noteMessagesChanged(switched ? QList<Message>() : previousMessages, messages);
-  publishList();
-  if (suspended) return;
-  if (switched || grewWhileSettling || _nearBottom) scrollToBottom(conv, switched || grewWhileSettling);
-}
-
-void ChatWorkspaceState::scrollToBottom(const QString &conversationId, bool settle) {
-  emit scrollToEndRequested(conversationId, settle);
-}
-
-void ChatWorkspaceState::armSettle(const QString &conversationId) {
-  if (conversationId.isEmpty()) return;
-  _settleConversationId = conversationId;
-  if (!_settleTimer) {
-    _settleTimer = makeTimer();
-    connect(_settleTimer.get(), &Timer::timeout, this, [this] { _settleConversationId.clear(); });
-  }
-  _settleTimer->start(kSettleMs);
-}
-
-void ChatWorkspaceState::beginProgrammaticScroll() {
-  _programmaticScroll = true;
-  if (!_programmaticTimer) {
-    _programmaticTimer = makeTimer();
-    connect(_programmaticTimer.get(), &Timer::timeout, this, [this] { _programmaticScroll = false; });
-  }
-  _programmaticTimer->start(kProgrammaticScrollMs);
-}
-
-void ChatWorkspaceState::jumpedToEnd(const QString &conversationId, bool settle) {
-  _layoutPinScheduled = false;
-  const QString conv = conversationId.trimmed();
-  if (conv.isEmpty()) return;
-  if (_latestHintConversationId.isEmpty() || _latestHintConversationId == conv) clearHint();
-  if (_lockConversationId == conv) _lockConversationId.clear();
-  if (settle || _settleConversationId == conv) armSettle(conv);
-  publishList();
-}
-
-bool ChatWorkspaceState::shouldKeepPinned(const QString &conv) const {
-  if (conv.isEmpty() || !_mp || conv != _view.conversationId) return false;
-  if (_suspendedConversationId == conv) return false;
-  if (_lockConversationId == conv || _settleConversationId == conv) return true;
-  return _nearBottom;
-}
-
-void ChatWorkspaceState::reportLayout(double maxExtent) {
-  const QString conv = _view.conversationId;
-  if (conv.isEmpty()) return;
-  const std::optional<double> previous = _lastExtentConversationId == conv ? _lastMaxExtent : std::optional<double>();
-  const bool initialPhase = _lockConversationId == conv || _settleConversationId == conv;
-  // Row heights are estimated until rows are made, so the extent may shrink as well as grow:
-  // either way a list that follows the end is put back there.
-  const bool grown = previous && std::abs(maxExtent - *previous) > 0.5;
-  _lastExtentConversationId = conv;
-  _lastMaxExtent = maxExtent;
-  if (!shouldKeepPinned(conv) || !(initialPhase || grown) || _layoutPinScheduled) return;
-  _layoutPinScheduled = true;
-  scrollToBottom(conv, _settleConversationId == conv);
-}
-
-void ChatWorkspaceState::watchMessageList(QObject *list) {
-  if (list == _list) return;
-  for (const QMetaObject::Connection &c : std::as_const(_listConnections)) disconnect(c);
-  _listConnections.clear();
-  _list = list;
-  if (!list) return;
-  const QMetaObject *meta = list->metaObject();
-  auto property = [meta](const char *name) { return meta->property(meta->indexOfProperty(name)); };
-  _listContentY = property("contentY");
-  _listOriginY = property("originY");
-  _listContentHeight = property("contentHeight");
-  _listHeight = property("height");
-  _listDragging = property("dragging");
-  _listFlicking = property("flicking");
-  _listMoving = property("moving");
-  const QMetaMethod scrolled = metaObject()->method(metaObject()->indexOfMethod("listScrolled()"));
-  const QMetaMethod resized = metaObject()->method(metaObject()->indexOfMethod("listResized()"));
-  const QMetaMethod moveEnded = metaObject()->method(metaObject()->indexOfMethod("listMovementEnded()"));
-  auto watch = [&](const QMetaProperty &p, const QMetaMethod &slot) {
-    if (p.hasNotifySignal()) _listConnections << connect(list, p.notifySignal(), this, slot);
-  };
-  watch(_listContentY, scrolled);
-  watch(_listContentHeight, resized);
-  watch(_listHeight, resized);
-  const int ended = meta->indexOfSignal("movementEnded()");
-  if (ended >= 0) _listConnections << connect(list, meta->method(ended), this, moveEnded);
-  listResized();
-}
-
-// The offset at which the list shows its last row at its lower edge; the paddings are the
-// header's and the footer's, so the end is where the list's own positioning puts it.
-double ChatWorkspaceState::listEndContentY() const {
-  const double originY = _listOriginY.read(_list).toDouble();
-  return std::max(originY, originY + _listContentHeight.read(_list).toDouble() - _listHeight.read(_list).toDouble());
-}
-
-// Only a list the operator moves (drag, flick, wheel, touchpad) can leave the end; the
-// list's own moves (jumps, rows made at their real height) cannot. A touchpad's pixel steps
-// move the list without a drag or a flick: the list only says it is moving.
-void ChatWorkspaceState::listScrolled() {
-  if (!_list) return;
-  reportListPosition(_listDragging.read(_list).toBool() || _listFlicking.read(_list).toBool() ||
-                     _listMoving.read(_list).toBool());
-}
-
-// Where the operator's own movement (drag, flick, wheel) came to rest: the list stops a
-// flick at its end after it stopped saying it moves, so that last step is reported here.
-void ChatWorkspaceState::listMovementEnded() {
-  if (_list) reportListPosition(true);
-}
-
-void ChatWorkspaceState::reportListPosition(bool byOperator) {
-  const double contentY = _listContentY.read(_list).toDouble();
-  reportScroll(listEndContentY() - contentY, contentY - _listOriginY.read(_list).toDouble(), byOperator);
-}
-
-void ChatWorkspaceState::listResized() {
-  if (!_list) return;
-  const double end = listEndContentY();
-  // Rows made at their real height can bring the end into the view without the list
-  // moving: the list is near its end again. (Growth below it is left to the pin rules.)
-  if (!_nearBottom && !_view.conversationId.isEmpty() && end - _listContentY.read(_list).toDouble() <= kNearEndPx) {
-    _nearBottom = true;
-    clearHint();
-    clearMarker();
-    publishList();
-  }
-  reportLayout(end);
-}
-
-void ChatWorkspaceState::suspendPin(const QString &conv) {
-  if (conv.isEmpty()) return;
-  bool changed = _suspendedConversationId != conv;
-  _suspendedConversationId = conv;
-  if (_settleConversationId == conv) {
-    if (_settleTimer) _settleTimer->stop();
-    _settleConversationId.clear();
-  }
-  if (_lockConversationId == conv) {
-    _lockConversationId.clear();
-    changed = true;
-  }
-  if (changed) publishList();
-}
-
-void ChatWorkspaceState::clearHint() {
-  _latestHintConversationId.clear();
-  _latestHintCount = 0;
-}
-
-void ChatWorkspaceState::clearMarker() {
-  _unreadMarkerConversationId.clear();
-  _unreadMarkerCount = 0;
-}
-
-void ChatWorkspaceState::reportScroll(double distanceFromEnd, double distanceFromTop, bool byOperator) {
-  if (!_mp) return;
-  const QString conv = _view.conversationId;
-  const bool atEnd = distanceFromEnd <= kAtEndPx;
-  const bool wasNear = _nearBottom;
-  _nearBottom = distanceFromEnd <= kNearEndPx;
-  bool changed = false;
-  // Scrolls made by the program, the list's own moves while it makes rows at their real
-  // height, and anything while the list is still held hidden at its end are not the
-  // operator's.
-  const bool operatorScroll = byOperator && !_programmaticScroll && _lockConversationId != conv;
-  if (!conv.isEmpty() && operatorScroll) {
-    if (atEnd) {
-      if (_suspendedConversationId == conv) {
-        _suspendedConversationId.clear();
-        changed = true;
-      }
-    } else {
-      suspendPin(conv);
-    }
-  }
-  if (!atEnd && _lockConversationId.isEmpty() && _settleConversationId == conv && operatorScroll) {
-    if (_settleTimer) _settleTimer->stop();
-    _settleConversationId.clear();
-  }
-  if (_nearBottom != wasNear) {
-    if (_nearBottom) {
-      clearHint();
-      clearMarker();
-    }
-    changed = true;
-  }
-  if (changed) publishList();
-  // Older pages load when the operator brings the top near, or when the whole history fits
-  // in the view. The list's own moves near the top (keeping the row being read in place
-  // while a page goes in above, rows made at their real height) load nothing, so one
-  // approach loads one page; a list still held hidden at its end loads nothing either.
-  if (distanceFromTop <= kNearTopPx && !conv.isEmpty() && _lockConversationId != conv && (byOperator || atEnd))
-    maybeLoadOlder(conv);
-}
-
-void ChatWorkspaceState::jumpToLatestPressed() {
-  const QString conv = _view.conversationId;
-  if (conv.isEmpty()) return;
-  if (_suspendedConversationId == conv) _suspendedConversationId.clear();
-  clearMarker();
-  clearHint();
-  publishList();
-  scrollToBottom(conv, false);
-}
-
-void ChatWorkspaceState::maybeLoadOlder(const QString &conv) {
-  if (!_mp || conv.isEmpty() || _olderLoadConversationId == conv) return;
-  if (!_mp->hasMoreOlderMessages(conv) || _mp->isLoadingOlderMessages(conv) || !_mp->canRetryOlderMessages(conv))
-    return;
-  _olderLoadConversationId = conv;
-  runDetached(loadOlder(conv), QStringLiteral("chatWorkspace.olderPage"));
-}
-
-void ChatWorkspaceState::retryOlderPage() { maybeLoadOlder(_view.conversationId); }
-
-QCoro::Task<void> ChatWorkspaceState::loadOlder(QString conversationId) {
-  QPointer<ChatWorkspaceState> self(this);
-  QPointer<MessageProvider> mp(_mp);
-  bool added = false;
-  try {
-    added = co_await mp->loadOlderMessages(conversationId);
-  } catch (...) {
-    // The failure stays with the history loader; the history row shows it.
-  }
-  if (!self) co_return;
-  self->_olderLoadConversationId.clear();
-  emit self->olderPageFinished(added && self->_view.conversationId == conversationId);
-}
-
-void ChatWorkspaceState::noteMessagesChanged(const QList<Message> &before, const QList<Message> &after) {
-  ++_messagesRevision;
-  // Rows added at the end leave the rows before them as they were (a row's label depends
-  // on it and the row above it); the words "today" and "yesterday" move with the date.
-  const bool appended = !before.isEmpty() && after.size() > before.size() && after.first()->id == before.first()->id &&
-                        after.at(before.size() - 1)->id == before.last()->id;
-  const qint64 day = QDateTime::fromMSecsSinceEpoch(_mp ? _mp->clock().nowMs() : 0).date().toJulianDay();
-  if (appended && day == _dayRevisionDay) return;
-  _dayRevisionDay = day;
-  ++_dayRevision;
-}
-
-void ChatWorkspaceState::publishList() {
-  ListShown now;
-  now.marker = {unreadMarkerIndex(), unreadMarkerCount(), unreadMarkerText()};
-  now.hint = {latestHintCount(), showJumpToLatest(), jumpToLatestText()};
-  now.locked = viewportLocked();
-  now.nearBottom = nearBottom();
-  now.dayRevision = dayRevision();
-  const ListShown before = std::exchange(_listShown, now);
-  if (before.marker != now.marker) emit markerChanged();
-  if (before.hint != now.hint) emit hintChanged();
-  if (before.locked != now.locked) emit lockChanged();
-  if (before.nearBottom != now.nearBottom) emit nearBottomChanged();
-  if (before.dayRevision != now.dayRevision) emit dayRevisionChanged();
-}
-
-int ChatWorkspaceState::unreadMarkerIndex() const {
-  if (_view.conversationId.isEmpty() || _unreadMarkerConversationId != _view.conversationId) return -1;
-  const QString key = _view.conversationId + QLatin1Char('|') + QString::number(_messagesRevision) + QLatin1Char('|') +
-                      QString::number(_unreadMarkerCount);
-  if (key != _markerCacheKey) {
-    _markerCacheKey = key;
-    _markerCacheIndex = chat_ws::unreadMarkerIndex(shownMessages(), _unreadMarkerCount);
-  }
-  return _markerCacheIndex;
-}
-
-QString ChatWorkspaceState::unreadMarkerText() const { return chat_ws::unreadDividerText(_unreadMarkerCount); }
-
-bool ChatWorkspaceState::hintPending() const {
-  return !_view.conversationId.isEmpty() && _latestHintConversationId == _view.conversationId && _latestHintCount > 0;
-}
-
-bool ChatWorkspaceState::viewportLocked() const {
-  return !_view.conversationId.isEmpty() && _lockConversationId == _view.conversationId;
-}
-
-bool ChatWorkspaceState::showJumpToLatest() const {
-  if (!_view.hasMessages || viewportLocked()) return false;
-  const bool following = _nearBottom && _suspendedConversationId != _view.conversationId;
-  return !following || hintPending();
-}
-
-QString ChatWorkspaceState::jumpToLatestText() const {
-  return chat_ws::jumpToLatestText(_latestHintCount, hintPending());
-}
-
-QString ChatWorkspaceState::daySeparatorLabel(int row, int) const {
-  const QList<Message> messages = shownMessages();
-  if (row < 0 || row >= messages.size() || !_mp) return {};
-  const qint64 t = messages.at(row)->timestampMs;
-  const std::optional<qint64> previous =
-      row > 0 ? std::optional<qint64>(messages.at(row - 1)->timestampMs) : std::nullopt;
-  if (!chat_ws::showDaySeparator(t, previous)) return {};
-  return chat_ws::formatDayLabel(t, _mp->clock().nowMs());
+  _scroll->messagesChanged();
 }
 
 QStringList ChatWorkspaceState::loadedConversationIds() const {
@@ -875,9 +529,7 @@ QCoro::Task<void> ChatWorkspaceState::sendText(QString text) {
     if (ToastHelper *toasts = ToastHelper::of(self)) toasts->warning(*notice, 4000);
   }
   // Whoever sent is at the end of the conversation again.
-  const QString conv = self->_view.conversationId;
-  if (self->_suspendedConversationId == conv) self->_suspendedConversationId.clear();
-  self->scrollToBottom(conv, false);
+  self->_scroll->followEnd();
   emit self->sendFinished(messageStatusName(status), text, QString());
 }
 
@@ -1045,16 +697,12 @@ bool ChatWorkspaceState::stillShows(const QString &conversationId) const {
   return !conversationId.trimmed().isEmpty() && _view.conversationId.trimmed() == conversationId.trimmed();
 }
 
-void ChatWorkspaceState::scrollAfterSend() {
-  const QString conv = _view.conversationId;
-  if (_suspendedConversationId == conv) _suspendedConversationId.clear();
-  scrollToBottom(conv, false);
-}
+void ChatWorkspaceState::scrollAfterSend() { _scroll->followEnd(); }
 
 void ChatWorkspaceState::replyTo(const QString &messageId) {
   const QString id = messageId.trimmed();
   if (id.isEmpty()) return;
-  for (const Message &m : shownMessages()) {
+  for (const Message &m : _scroll->shownMessages()) {
     if (m->id.trimmed() != id) continue;
     _replyTarget = m;
     emit replyTargetChanged();
