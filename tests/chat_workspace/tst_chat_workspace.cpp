@@ -137,7 +137,7 @@ class ChatWorkspaceTest : public QObject {
     Workspace s({.conversations = 3, .messages = 20});
     QVERIFY(s.openedAtEnd());
     settle(s);
-    QVERIFY(s.ws->composerAllowed());
+    QVERIFY(s.ws->pane()->composerAllowed());
     QQuickItem *field = s.quick("chatComposerField");
     QVERIFY(field && field->isEnabled());
     field->forceActiveFocus();
@@ -475,7 +475,7 @@ class ChatWorkspaceTest : public QObject {
     QCOMPARE(s.shown("chatHeaderUnreadBadge"), c->unreadCount > 0);
     // The agent may not delete conversations: no delete entry.
     QStringList actions;
-    for (const QVariant &e : s.ws->menuEntries()) actions << e.toMap().value("action").toString();
+    for (const QVariant &e : s.ws->pane()->menuEntries()) actions << e.toMap().value("action").toString();
     QVERIFY(actions.contains("refreshProfile"));
     QVERIFY(actions.contains("reportConversation"));
     QVERIFY(!actions.contains("deleteConversation"));
@@ -495,7 +495,7 @@ class ChatWorkspaceTest : public QObject {
     // The time in the language of the round (English names the month).
     const auto when = [&] { return chat_ws::formatActivityTime(c->lastActiveTimeMs, s.clock.nowMs()); };
     const auto menuTitle = [&](const QString &action) {
-      for (const QVariant &e : s.ws->menuEntries())
+      for (const QVariant &e : s.ws->pane()->menuEntries())
         if (e.toMap().value("action").toString() == action) return e.toMap().value("title").toString();
       return QString();
     };
@@ -536,20 +536,20 @@ class ChatWorkspaceTest : public QObject {
     // The menu's copy entries put the value on the clipboard and say so.
     const std::optional<ChatUserProfileSnapshot> profile = s.mp().getConversationUserProfile(c->id);
     QVERIFY(profile && !profile->uniqueId.trimmed().isEmpty());
-    s.ws->chooseHeaderAction(QStringLiteral("copyUid"));
+    s.ws->pane()->chooseHeaderAction(QStringLiteral("copyUid"));
     QCOMPARE(s.desktop->copiedTexts,
              QStringList{chat_ws::pickFirstNonEmptyText({profile->uid, c->userId})});
     QCOMPARE(s.toasts().message(), QStringLiteral("已复制用户 UID"));
     QCOMPARE(s.toasts().kind(), QStringLiteral("success"));
     s.speak(QStringLiteral("en"));
-    s.ws->chooseHeaderAction(QStringLiteral("copyHandle"));
+    s.ws->pane()->chooseHeaderAction(QStringLiteral("copyHandle"));
     QCOMPARE(s.desktop->copiedTexts.last(), QLatin1Char('@') + profile->uniqueId.trimmed());
     QCOMPARE(s.toasts().message(), QStringLiteral("User handle copied"));
 
     // Refresh asks the stand-in for the peer's profile, then reports it refreshed.
     const QString profilePath = s.w.api(QStringLiteral("/tiktok-client/user/profile"));
     const int asked = s.w.server.requestsTo(profilePath).size();
-    s.ws->chooseHeaderAction(QStringLiteral("refreshProfile"));
+    s.ws->pane()->chooseHeaderAction(QStringLiteral("refreshProfile"));
     QCOMPARE(s.toasts().message(), QStringLiteral("Refreshing conversation user profile..."));
     QTRY_COMPARE(s.toasts().message(), QStringLiteral("Conversation user profile refreshed"));
     QCOMPARE(s.w.server.requestsTo(profilePath).size(), asked + 1);
@@ -561,7 +561,7 @@ class ChatWorkspaceTest : public QObject {
     Workspace s({.conversations = 2, .messages = 4});
     QVERIFY(s.openedAtEnd());
     const QString path = s.w.api(QStringLiteral("/cs-workstation/chat/report-context"));
-    s.ws->chooseHeaderAction(QStringLiteral("reportConversation"));
+    s.ws->pane()->chooseHeaderAction(QStringLiteral("reportConversation"));
     DialogHelper &dialogs = DialogHelper::of(*s.w.runtime);
     QTRY_COMPARE(dialogs.dialogs().size(), 1);
     auto *report = qobject_cast<ConversationReportDialog *>(

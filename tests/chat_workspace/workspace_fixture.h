@@ -23,6 +23,7 @@
 #include "core/services/token_store.h"
 #include "core/utils/toast_helper.h"
 #include "features/chat/message_list/message_list_scroll_state.h"
+#include "features/chat/workspace/chat_pane_state.h"
 #include "features/chat/workspace/chat_workspace_state.h"
 #include "qml_test_util.h"
 

@@ -14,6 +14,7 @@ Item {
     property MessageProvider messageProvider: null
 
     readonly property ListView view: list
+    readonly property ChatPaneState paneState: ws ? ws.pane : null
 
     // Where the list stands and where it should go (the workspace's, one per workspace).
     readonly property MessageListScrollState scroll: ws ? ws.messageList : null
@@ -38,11 +39,11 @@ Item {
         accountId: root.ws ? root.ws.paneAccountId : ""
         conversationId: root.ws ? root.ws.conversationId : ""
         canDeleteMessages: root.ws !== null && root.ws.authProvider !== null && root.ws.authProvider.canDeleteDMMessages
-        peerBlocked: root.ws !== null && root.ws.peerDeactivated
-        peerAvatar: root.ws ? root.ws.peerAvatar : ""
-        ownAvatar: root.ws ? root.ws.ownAvatar : ""
+        peerBlocked: root.paneState !== null && root.paneState.peerDeactivated
+        peerAvatar: root.paneState ? root.paneState.peerAvatar : ""
+        ownAvatar: root.paneState ? root.paneState.ownAvatar : ""
         authProvider: root.ws ? root.ws.authProvider : null
-        guard: root.ws ? root.ws.guard : ({})
+        guard: root.paneState ? root.paneState.guard : ({})
     }
     // What a row hands on that the workspace owns: the reply in the composer, the appeal
     // dialog, the picture, the bar at the bottom and the end of a withdrawn reply.
@@ -221,8 +222,8 @@ Item {
                 x: 16
                 width: list.width - 32
                 visible: root.ws !== null && root.ws.isRemoteTyping
-                name: root.ws ? root.ws.peerName : ""
-                avatarUrl: root.ws ? root.ws.peerAvatar : ""
+                name: root.paneState ? root.paneState.peerName : ""
+                avatarUrl: root.paneState ? root.paneState.peerAvatar : ""
             }
         }
         delegate: ChatMessageRowChooser {

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -19,37 +21,34 @@
 #include "core/services/translation_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
-#include "core/utils/avatar_utils.h"
 #include "core/utils/chat_image_compressor.h"
 #include "core/utils/clock.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/chat_language.h"
-#include "features/chat/conversation_list/conversation_delete_flow.h"
-#include "features/chat/conversation_list/conversation_tile_rules.h"
-#include "features/chat/dialogs/conversation_report_dialog.h"
 #include "features/chat/dialogs/delivery_appeal_dialog.h"
 #include "features/chat/message_list/message_list_scroll_state.h"
+#include "features/chat/workspace/chat_pane_state.h"
 #include "features/chat/workspace/chat_text_warm_up.h"
 #include "features/chat/workspace/chat_workspace_rules.h"
-#include "features/chat/workspace/conversation_peer_actions.h"
 #include "features/chat/workspace/dm_connection_guard.h"
 
-namespace {
-
-QVariantMap menuEntryMap(const chat_ws::MenuEntry &e) {
-  return {{QStringLiteral("action"), e.action},
-          {QStringLiteral("title"), e.title},
-          {QStringLiteral("subtitle"), e.subtitle},
-          {QStringLiteral("divider"), e.divider},
-          {QStringLiteral("destructive"), e.destructive}};
-}
-
-}  // namespace
 
 ChatWorkspaceState::ChatWorkspaceState(QObject *parent)
-    : QObject(parent), _scroll(new MessageListScrollState(this)) {
+    : QObject(parent), _scroll(new MessageListScrollState(this)), _pane(new ChatPaneState(this)) {
+  _pane->setLinks({[this](const QString &text, bool isError) { showTip(text, isError); },
+                   [this](const QString &message, const QString &detail, bool isError, bool isLoading) {
+                     showDMFeedback(message, detail, isError, isLoading);
+                   }});
   chat_text_warm_up::schedule();
+}
+
+void ChatWorkspaceState::classBegin() {
+  // The parts find the window (toasts, dialogs, the clipboard) through the workspace's context.
+  if (QQmlContext *context = qmlContext(this)) {
+    QQmlEngine::setContextForObject(_pane, context);
+    QQmlEngine::setContextForObject(_scroll, context);
+  }
 }
 
 ChatWorkspaceState::~ChatWorkspaceState() {
@@ -137,6 +136,7 @@ bool onlyLayoutRoles(const QList<int> &roles) {
 void ChatWorkspaceState::rewire() {
   for (const auto &c : std::as_const(_connections)) disconnect(c);
   _connections.clear();
+  _pane->setProviders(_mp, _dm, _auth, _accounts);
   if (_mp) {
     _connections << connect(_mp, &MessageProvider::changed, this, &ChatWorkspaceState::refresh);
     MessageListModel *model = _mp->messageModel();
@@ -182,33 +182,22 @@ std::optional<Conversation> ChatWorkspaceState::shownConversation() const {
   return c;
 }
 
-ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
+QString ChatWorkspaceState::paneAccountOf(const std::optional<Conversation> &conversation) const {
+  if (!_mp) return {};
+  if (!conversation) return chat_ws::pickFirstNonEmptyText({_accountId, _mp->activeAccountId()});
+  return chat_ws::pickFirstNonEmptyText({(*conversation)->accountId, _accountId, _mp->activeAccountId()});
+}
+
+ChatWorkspaceState::PaneView ChatWorkspaceState::computeView(const std::optional<Conversation> &conversation) const {
   PaneView v;
   v.canView = _auth && _auth->canViewMessages();
-  v.canSend = _auth && _auth->canSendMessages();
   if (!_mp) return v;
-  const qint64 now = _mp->clock().nowMs();
-  const std::optional<Conversation> conversation = shownConversation();
-  auto statusOf = [this](const QString &account) -> std::optional<json::object> {
-    return _dm && !account.isEmpty() ? _dm->getConnectionStatusByAccountId(account) : std::nullopt;
-  };
-  auto refreshingOf = [this](const QString &account) { return _dm && _dm->isRefreshing(account); };
 
   if (!conversation) {
-    const QString account = chat_ws::pickFirstNonEmptyText({_accountId, _mp->activeAccountId()});
+    const QString account = paneAccountOf(conversation);
     v.loadingPlaceholder = _mp->isLoading() && !account.isEmpty();
-    QString status;
-    if (!account.isEmpty()) {
-      std::optional<dm_guard::AccountState> state;
-      if (_accounts) {
-        if (const std::optional<Account> record = _accounts->getAccountById(account))
-          state = dm_guard::AccountState{record->status, record->isLoggedIn};
-      }
-      const std::optional<json::object> map = statusOf(account);
-      const dm_guard::GuardState g = dm_guard::resolve(map ? &*map : nullptr, refreshingOf(account), state);
-      v.selectGuard = g.toVariantMap();
-      status = g.status.toLower();
-    }
+    const std::optional<dm_guard::GuardState> &guard = _pane->selectGuardState();
+    const QString status = guard ? guard->status.toLower() : QString();
     v.selectTitle = chat_ws::selectConversationTitle(!account.isEmpty());
     v.selectLine = chat_ws::selectConversationLine(!account.isEmpty(), status);
     return v;
@@ -217,41 +206,8 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
   const Conversation &c = *conversation;
   v.hasConversation = true;
   v.conversationId = c->id.trimmed();
-  v.paneAccountId = chat_ws::pickFirstNonEmptyText({c->accountId, _accountId, _mp->activeAccountId()});
-  const std::optional<ChatUserProfileSnapshot> profile = _mp->getConversationUserProfile(c->id);
-  v.peerName = c->userName;
-  // The same picture as the conversation's row: the profile's, else the conversation's.
-  v.peerAvatar = conversation_tile::pickPreferredAvatarUrl(
-      {profile ? profile->avatarUrl : QString(), c->userAvatar.value_or(QString())}, _mp->mediaUrlContext());
-  // The operator's own rows show the managed account's picture.
-  if (_accounts) {
-    if (const std::optional<Account> own = _accounts->getAccountById(v.paneAccountId);
-        own && !own->avatar.trimmed().isEmpty())
-      v.ownAvatar = AvatarUtils::getAvatarUrl(own->avatar.trimmed(), _mp->mediaUrlContext());
-  }
-  v.unreadCount = int(std::clamp<qint64>(c->unreadCount, 0, INT_MAX));
-  v.peerDeactivated = profile && profile->isDeactivated;
-  v.peerBlockedReason = profile ? profile->sendBlockedReason() : QString();
-  v.subtitle = chat_ws::headerSubtitle(c, v.peerDeactivated, profile, now);
-  const QString handle = profile ? profile->uniqueId.trimmed() : QString();
-  const QString uid = chat_ws::pickFirstNonEmptyText({profile ? profile->uid : QString(), c->userId});
-  v.peerHandle = handle;
-  v.peerUid = uid;
-  for (const chat_ws::MenuEntry &e :
-       chat_ws::headerMenuEntries(v.paneAccountId, handle, uid, _auth && _auth->canDeleteDMConversations()))
-    v.menu.append(menuEntryMap(e));
-
-  const std::optional<json::object> map = statusOf(v.paneAccountId);
-  const dm_guard::GuardState g = dm_guard::resolve(map ? &*map : nullptr, refreshingOf(v.paneAccountId), std::nullopt);
-  v.guard = g.toVariantMap();
-  v.guardCanSend = g.canSend;
-  v.composerAllowed = v.canSend && g.canSend && !v.peerDeactivated;
-  if (!v.canSend)
-    v.composerDisabledReason = tr("当前客服账号没有发送消息权限");
-  else if (v.peerDeactivated)
-    v.composerDisabledReason = v.peerBlockedReason;
-  else
-    v.composerDisabledReason = g.composerHint;
+  v.paneAccountId = paneAccountOf(conversation);
+  const dm_guard::GuardState &g = _pane->guardState();
 
   MessageListModel *model = _mp->messageModel();
   v.hasMessages = model->conversationId().trimmed() == v.conversationId && model->count() > 0;
@@ -284,7 +240,11 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
 }
 
 void ChatWorkspaceState::refresh() {
-  PaneView next = computeView();
+  // The header and the guard first: the pane's own texts read the guard.
+  const std::optional<Conversation> conversation = shownConversation();
+  const QString paneAccount = paneAccountOf(conversation);
+  _pane->update(conversation, paneAccount, paneAccount);
+  PaneView next = computeView(conversation);
   const bool changed = !(next == _view);
   if (changed) {
     _view = std::move(next);
@@ -437,37 +397,6 @@ QStringList ChatWorkspaceState::loadedConversationIds() const {
   return ids;
 }
 
-// ---- header menu ----------------------------------------------------------------------------
-
-void ChatWorkspaceState::chooseHeaderAction(const QString &action) {
-  if (!_view.hasConversation) return;
-  if (action == QLatin1String("refreshProfile")) {
-    runDetached(conversation_peer::refreshProfile(this, _mp, _view.paneAccountId, _view.conversationId),
-                QStringLiteral("chatWorkspace.refreshProfile"));
-  } else if (action == QLatin1String("copyHandle")) {
-    conversation_peer::copyValue(this, tr("用户标识"),
-                                 _view.peerHandle.isEmpty() ? QString() : QLatin1Char('@') + _view.peerHandle);
-  } else if (action == QLatin1String("copyUid")) {
-    conversation_peer::copyValue(this, tr("用户 UID"), _view.peerUid);
-  } else if (action == QLatin1String("reportConversation") && _mp) {
-    QPointer<MessageProvider> provider(_mp);
-    const QString account = _view.paneAccountId, conversation = _view.conversationId;
-    const ConversationReportDialog::Loader loader = [provider, account, conversation]() -> QCoro::Task<QVariantMap> {
-      if (!provider) throw AppException(QString());
-      const json::object context = co_await provider->fetchConversationReportContext(account, conversation);
-      co_return json::toVariant(json::value(context)).toMap();
-    };
-    runDetached(showConversationReportDialog(this, loader, _view.peerHandle, _view.peerName),
-                QStringLiteral("chatWorkspace.report"));
-  } else if (action == QLatin1String("deleteConversation") && _mp) {
-    // The same confirmed delete as the conversation list's context menu.
-    const std::optional<Conversation> &selected = _mp->selectedConversation();
-    if (!selected || (*selected)->id != _view.conversationId) return;
-    runDetached(conversation_delete_flow::confirmAndDelete(this, _mp, _auth, _view.paneAccountId, *selected),
-                QStringLiteral("chatWorkspace.deleteConversation"));
-  }
-}
-
 // ---- composer -------------------------------------------------------------------------------
 
 void ChatWorkspaceState::send(const QString &text) {
@@ -476,30 +405,16 @@ void ChatWorkspaceState::send(const QString &text) {
 
 QCoro::Task<void> ChatWorkspaceState::sendText(QString text) {
   QPointer<ChatWorkspaceState> self(this);
-  if (!_auth || !_auth->canSendMessages()) {
-    showTip(tr("当前客服账号没有发送消息权限"), true);
-    emit sendFinished(QString(), text, QString());
-    co_return;
-  }
-  if (_view.peerDeactivated) {
-    if (ToastHelper *toasts = ToastHelper::of(this)) toasts->warning(_view.peerBlockedReason);
-    emit sendFinished(QString(), text, QString());
-    co_return;
-  }
-  const std::optional<Conversation> conversation = shownConversation();
-  if (!_view.guardCanSend || !conversation || !_mp) {
-    // The DM-unavailable tip: the guard's own explanation, or a fixed one.
-    const QString detail = _view.guard.value(QStringLiteral("detail")).toString();
-    showTip(detail.isEmpty() ? tr("DM 当前未连接，请先刷新私信连接或重试连接") : detail,
-            _view.guard.value(QStringLiteral("tone")).toString() == QLatin1String("error"));
+  const std::optional<ChatSendTarget> target = _pane->admitSend(shownConversation(), _replyTarget);
+  if (!target) {
     emit sendFinished(QString(), text, QString());
     co_return;
   }
   QPointer<MessageProvider> mp(_mp);
-  const QString conversationId = (*conversation)->id;
-  const QString accountId = chat_ws::pickFirstNonEmptyText({(*conversation)->accountId, _view.paneAccountId});
+  const QString conversationId = target->conversationId;
+  const QString accountId = target->accountId;
   MessageStatus status = MessageStatus::failed;
-  const std::optional<Message> replyTarget = _replyTarget;
+  const std::optional<Message> replyTarget = target->replyTo;
   try {
     status = co_await mp->sendMessage(accountId, text, conversationId, MessageType::text, replyTarget);
   } catch (const KeptSendFailure &e) {
@@ -534,7 +449,7 @@ QCoro::Task<void> ChatWorkspaceState::sendText(QString text) {
 }
 
 void ChatWorkspaceState::reportTyping(bool hasText) {
-  if (!_mp || !_view.composerAllowed || _view.conversationId.isEmpty()) return;
+  if (!_mp || !_pane->composerAllowed() || _view.conversationId.isEmpty()) return;
   _mp->reportLocalTyping(_view.paneAccountId, _view.conversationId, hasText);
 }
 
@@ -599,48 +514,6 @@ void ChatWorkspaceState::setFeedback(const QString &message, const QString &deta
   else
     _feedbackTimer->start(kFeedbackMs);
   emit feedbackChanged();
-}
-
-void ChatWorkspaceState::retryConnection() {
-  runDetached(runRetry(_view.paneAccountId), QStringLiteral("chatWorkspace.retryDM"));
-}
-
-void ChatWorkspaceState::refreshConnection() {
-  runDetached(runRefresh(_view.paneAccountId), QStringLiteral("chatWorkspace.refreshDM"));
-}
-
-QCoro::Task<void> ChatWorkspaceState::runRetry(QString accountId) {
-  QPointer<ChatWorkspaceState> self(this);
-  if (accountId.trimmed().isEmpty() || !_dm) {
-    showDMFeedback(tr("账号信息缺失，无法重试连接"), QString(), true, false);
-    co_return;
-  }
-  showDMFeedback(tr("正在重试私信连接…"), QString(), false, true);
-  QPointer<ZazIzoVIProvider> dm(_dm);
-  try {
-    co_await dm->reconnectAccount(accountId);
-  } catch (const std::exception &e) {
-    if (self) self->showDMFeedback(tr("重试连接失败"), exceptionText(e), true, false);
-    co_return;
-  }
-  if (self) self->showDMFeedback(tr("已发起重试连接"), tr("请稍候状态刷新"), false, false);
-}
-
-QCoro::Task<void> ChatWorkspaceState::runRefresh(QString accountId) {
-  QPointer<ChatWorkspaceState> self(this);
-  if (accountId.trimmed().isEmpty() || !_dm) {
-    showDMFeedback(tr("账号信息缺失，无法刷新私信连接"), QString(), true, false);
-    co_return;
-  }
-  showDMFeedback(tr("正在刷新私信连接…"), tr("系统正在更新私信连接授权并自动重连。"), false, true);
-  QPointer<ZazIzoVIProvider> dm(_dm);
-  try {
-    co_await dm->refreshAccessKeyForAccount(accountId);
-  } catch (const std::exception &e) {
-    if (self) self->showDMFeedback(tr("刷新私信连接失败"), exceptionText(e), true, false);
-    co_return;
-  }
-  if (self) self->showDMFeedback(tr("已开始刷新私信连接"), tr("连接建立后将自动恢复发送"), false, false);
 }
 
 // ---- row and composer actions -----------------------------------------------------------------
@@ -790,19 +663,19 @@ std::optional<QByteArray> ChatWorkspaceState::readForSend(const QString &path, q
 }
 
 void ChatWorkspaceState::sendImageFile(const QString &file) {
-  if (!_view.composerAllowed || _view.conversationId.isEmpty()) return;
+  if (!_pane->composerAllowed() || _view.conversationId.isEmpty()) return;
   runDetached(runImageSend(_view.paneAccountId, _view.conversationId, localPath(file)),
               QStringLiteral("chatWorkspace.sendImage"));
 }
 
 void ChatWorkspaceState::sendAudioFile(const QString &file) {
-  if (!_view.composerAllowed || _view.conversationId.isEmpty()) return;
+  if (!_pane->composerAllowed() || _view.conversationId.isEmpty()) return;
   runDetached(runAudioSend(_view.paneAccountId, _view.conversationId, localPath(file)),
               QStringLiteral("chatWorkspace.sendAudio"));
 }
 
 void ChatWorkspaceState::shareVideo(const QString &value) {
-  if (!_view.composerAllowed || _view.conversationId.isEmpty()) return;
+  if (!_pane->composerAllowed() || _view.conversationId.isEmpty()) return;
   runDetached(runShareVideo(_view.paneAccountId, _view.conversationId, value.trimmed()),
               QStringLiteral("chatWorkspace.shareVideo"));
 }
@@ -880,7 +753,7 @@ QCoro::Task<void> ChatWorkspaceState::sendRecordedVoice(QByteArray bytes, QStrin
   QPointer<MessageProvider> mp(_mp);
   const QString accountId = _view.paneAccountId;
   const QString conversationId = _view.conversationId;
-  if (!_view.composerAllowed || conversationId.isEmpty() || !mp) throw AppException(tr("当前不可发送消息"));
+  if (!_pane->composerAllowed() || conversationId.isEmpty() || !mp) throw AppException(tr("当前不可发送消息"));
   if (bytes.isEmpty()) throw AppException(tr("录音文件为空，请重新录制"));
   if (bytes.size() > kMaxAudioBytes) throw AppException(tr("语音源文件不能超过 10MB"));
   co_await mp->sendAudioMessage(accountId, bytes, conversationId, fileName, qint64(std::max(0, durationMs)));

@@ -16,6 +16,7 @@
 
 class AccountProvider;
 class AuthProvider;
+class ChatPaneState;
 class MessageListScrollState;
 class MessageProvider;
 class Timer;
@@ -30,12 +31,13 @@ class ZazIzoVIProvider;
 // - binding: a new account id loads that account's conversations once, one frame later
 //   (rebinding the same id costs nothing); the DM line snapshot is refreshed with it;
 // - the pane: the selected conversation when it belongs to this account (never a
-//   notification conversation), its header, the DM connection guard, the composer's state
-//   and the empty-state texts. The pane's values are recomputed on every notice of the
-//   holders but announced (paneChanged) only when one of them changed;
+//   notification conversation) and the empty-state texts; its header, the DM connection
+//   guard and the composer's permission are the pane state's (pane, a ChatPaneState). The
+//   pane's values are recomputed on every notice of the holders but announced (paneChanged,
+//   and the pane state's changed) only when one of them changed;
 // - the message list's scroll position (messageList, a MessageListScrollState): told which
 //   conversation shows and when its messages changed, in that order;
-// - the send path and typing reports of the composer, and the DM line's repair actions;
+// - the send path and typing reports of the composer;
 // - the chat viewport report (source "chat_workspace"), at most one per event-loop turn:
 //   visible only with an account, a shown conversation and nothing covering the workspace;
 //   withdrawn when the state goes.
@@ -50,6 +52,7 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   Q_MOC_INCLUDE("core/providers/auth_provider.h")
   Q_MOC_INCLUDE("core/providers/account_provider.h")
   Q_MOC_INCLUDE("features/chat/message_list/message_list_scroll_state.h")
+  Q_MOC_INCLUDE("features/chat/workspace/chat_pane_state.h")
   // ---- inputs ----
   Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged FINAL)
   Q_PROPERTY(ZazIzoVIProvider *dmLineProvider READ dmLineProvider WRITE setDmLineProvider NOTIFY inputsChanged FINAL)
@@ -69,26 +72,13 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString boundAccountId READ boundAccountId NOTIFY bindingChanged FINAL)
   Q_PROPERTY(int accountLoads READ accountLoads NOTIFY bindingChanged FINAL)
   // ---- pane ----
+  // The header and the DM connection guard (one per workspace).
+  Q_PROPERTY(ChatPaneState *pane READ pane CONSTANT FINAL)
   Q_PROPERTY(QString conversationId READ conversationId NOTIFY paneChanged FINAL)
   Q_PROPERTY(QString paneAccountId READ paneAccountId NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QString peerName READ peerName NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QString peerAvatar READ peerAvatar NOTIFY paneChanged FINAL)
-  // The managed account's picture (the operator's own rows).
-  Q_PROPERTY(QString ownAvatar READ ownAvatar NOTIFY paneChanged FINAL)
-  Q_PROPERTY(int unreadCount READ unreadCount NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY paneChanged FINAL)
-  Q_PROPERTY(bool peerDeactivated READ peerDeactivated NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QString peerBlockedReason READ peerBlockedReason NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QVariantList menuEntries READ menuEntries NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QVariantMap guard READ guard NOTIFY paneChanged FINAL)
-  Q_PROPERTY(bool composerAllowed READ composerAllowed NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QString composerDisabledReason READ composerDisabledReason NOTIFY paneChanged FINAL)
-  Q_PROPERTY(bool showSendPermissionBanner READ showSendPermissionBanner NOTIFY paneChanged FINAL)
-  Q_PROPERTY(bool showGuardBanner READ showGuardBanner NOTIFY paneChanged FINAL)
   Q_PROPERTY(bool showLoadingPlaceholder READ showLoadingPlaceholder NOTIFY paneChanged FINAL)
   Q_PROPERTY(QString selectTitle READ selectTitle NOTIFY paneChanged FINAL)
   Q_PROPERTY(QString selectLine READ selectLine NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QVariantMap selectGuard READ selectGuard NOTIFY paneChanged FINAL)
   Q_PROPERTY(bool isHistoryLoading READ isHistoryLoading NOTIFY paneChanged FINAL)
   Q_PROPERTY(bool isRemoteTyping READ isRemoteTyping NOTIFY paneChanged FINAL)
   Q_PROPERTY(bool hasMessages READ hasMessages NOTIFY paneChanged FINAL)
@@ -117,7 +107,7 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   explicit ChatWorkspaceState(QObject *parent = nullptr);
   ~ChatWorkspaceState() override;
 
-  void classBegin() override {}
+  void classBegin() override;
   void componentComplete() override;
   bool translatorUnreachable() const;
 
@@ -144,25 +134,10 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
 
   QString conversationId() const { return _view.conversationId; }
   QString paneAccountId() const { return _view.paneAccountId; }
-  QString peerName() const { return _view.peerName; }
-  QString peerAvatar() const { return _view.peerAvatar; }
-  QString ownAvatar() const { return _view.ownAvatar; }
-  int unreadCount() const { return _view.unreadCount; }
-  QString headerSubtitle() const { return _view.subtitle; }
-  bool peerDeactivated() const { return _view.peerDeactivated; }
-  QString peerBlockedReason() const { return _view.peerBlockedReason; }
-  QVariantList menuEntries() const { return _view.menu; }
-  QVariantMap guard() const { return _view.guard; }
-  bool composerAllowed() const { return _view.composerAllowed; }
-  QString composerDisabledReason() const { return _view.composerDisabledReason; }
-  bool showSendPermissionBanner() const { return _view.hasConversation && !_view.canSend; }
-  bool showGuardBanner() const {
-    return _view.hasConversation && _view.canSend && _view.guard.value(QStringLiteral("showBanner")).toBool();
-  }
+  ChatPaneState *pane() const { return _pane; }
   bool showLoadingPlaceholder() const { return _view.loadingPlaceholder; }
   QString selectTitle() const { return _view.selectTitle; }
   QString selectLine() const { return _view.selectLine; }
-  QVariantMap selectGuard() const { return _view.selectGuard; }
   bool isHistoryLoading() const { return _view.historyLoading; }
   bool isRemoteTyping() const { return _view.remoteTyping; }
   bool hasMessages() const { return _view.hasMessages; }
@@ -185,9 +160,6 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   // The ids of the account's loaded conversations (what the translation panel's apply
   // action covers).
   Q_INVOKABLE QStringList loadedConversationIds() const;
-  // An entry of the header's more-actions menu (its "action" value): refresh the peer's
-  // profile, copy the handle or the user id. Each reports its outcome as a toast.
-  Q_INVOKABLE void chooseHeaderAction(const QString &action);
 
   // ---- shell and composer ----
   Q_INVOKABLE void togglePane();
@@ -196,8 +168,6 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void send(const QString &text);
   // The composer's field holds text (every edit).
   Q_INVOKABLE void reportTyping(bool hasText);
-  Q_INVOKABLE void retryConnection();
-  Q_INVOKABLE void refreshConnection();
 
   // ---- row and composer actions ----
   // Answers the shown conversation's message `messageId` (a synced one): the composer shows
@@ -244,20 +214,10 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
  private:
   struct PaneView {
     bool canView = false;
-    bool canSend = false;
     bool hasConversation = false;
-    QString conversationId, paneAccountId, peerName, peerAvatar, ownAvatar, subtitle, peerBlockedReason;
-    QString peerHandle, peerUid;  // what the header menu copies
-    int unreadCount = 0;
-    bool peerDeactivated = false;
-    QVariantList menu;
-    QVariantMap guard;
-    bool guardCanSend = false;
-    bool composerAllowed = false;
-    QString composerDisabledReason;
+    QString conversationId, paneAccountId;
     bool loadingPlaceholder = false;
     QString selectTitle, selectLine;
-    QVariantMap selectGuard;
     bool historyLoading = false, remoteTyping = false, hasMessages = false;
     QString noMessageText, noMessageIcon;
     QVariantMap history;
@@ -268,7 +228,10 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   void refresh();
   // The texts again, in the language just switched to.
   void retranslate();
-  PaneView computeView() const;
+  // The account the pane works for: the conversation's, else the workspace's, else the
+  // active one.
+  QString paneAccountOf(const std::optional<Conversation> &conversation) const;
+  PaneView computeView(const std::optional<Conversation> &conversation) const;
   std::optional<Conversation> shownConversation() const;
   QList<Message> shownMessages() const;
 
@@ -296,8 +259,6 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   void setFeedback(const QString &message, const QString &detail, bool isError, bool isLoading);
   bool stillShows(const QString &conversationId) const;
   void scrollAfterSend();
-  QCoro::Task<void> runRetry(QString accountId);
-  QCoro::Task<void> runRefresh(QString accountId);
   void showTip(const QString &text, bool isError);
   void showDMFeedback(const QString &message, const QString &detail, bool isError, bool isLoading);
   void startReactionSync(const Conversation &conversation);
@@ -322,6 +283,7 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
 
   // the message list
   MessageListScrollState *_scroll;
+  ChatPaneState *_pane;
   QString _presentationConversationId;
   std::unique_ptr<Timer> _settleTimer;
   std::unique_ptr<Timer> _programmaticTimer;
