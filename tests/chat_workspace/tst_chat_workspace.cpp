@@ -605,10 +605,10 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY(!field->isEnabled());
     QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("当前客服账号没有发送消息权限"));
     // A send that still arrives is refused with the tip and sends nothing.
-    QSignalSpy answered(s.ws, &ChatWorkspaceState::sendFinished);
-    s.ws->send(QStringLiteral("sneaky"));
-    QTRY_COMPARE(answered.size(), 1);
-    QCOMPARE(answered.at(0).at(0).toString(), QString());
+    const auto answered = run(s.composer()->send(QStringLiteral("sneaky")));
+    QVERIFY(settled(answered));
+    QVERIFY(answered->value);
+    QCOMPARE(answered->value->outcome, SendOutcome::Refused);
     QCOMPARE(s.text("chatActionTipText"), QStringLiteral("当前客服账号没有发送消息权限"));
     s.clock.advance(ChatWorkspaceState::kTipMs);
     QVERIFY(!s.shown("chatActionTip"));

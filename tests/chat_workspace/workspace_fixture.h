@@ -22,6 +22,7 @@
 #include "core/services/desktop_actions.h"
 #include "core/services/token_store.h"
 #include "core/utils/toast_helper.h"
+#include "features/chat/composer/message_composer_state.h"
 #include "features/chat/message_list/message_list_scroll_state.h"
 #include "features/chat/workspace/chat_pane_state.h"
 #include "features/chat/workspace/chat_workspace_state.h"
@@ -150,6 +151,11 @@ struct Workspace {
     return i && i->isVisible();
   }
   QQuickItem *list() const { return quick(QStringLiteral("chatMessageList")); }
+  // The open conversation's composer.
+  MessageComposerState *composer() const {
+    QQuickItem *input = quick(QStringLiteral("chatComposer"));
+    return input ? input->property("composerState").value<MessageComposerState *>() : nullptr;
+  }
 
   // The conversation list pane's row of a conversation (rows exist while they are in view).
   QQuickItem *conversationRow(const QString &conversationId) const {

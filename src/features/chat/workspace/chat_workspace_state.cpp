@@ -12,7 +12,6 @@
 
 #include "core/l10n/translations.h"
 #include "core/models/conversation_mapping.h"
-#include "core/models/kept_send_failure.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
@@ -32,7 +31,6 @@
 #include "features/chat/workspace/chat_text_warm_up.h"
 #include "features/chat/workspace/chat_workspace_rules.h"
 #include "features/chat/workspace/dm_connection_guard.h"
-
 
 ChatWorkspaceState::ChatWorkspaceState(QObject *parent)
     : QObject(parent), _scroll(new MessageListScrollState(this)), _pane(new ChatPaneState(this)) {
@@ -399,53 +397,23 @@ QStringList ChatWorkspaceState::loadedConversationIds() const {
 
 // ---- composer -------------------------------------------------------------------------------
 
-void ChatWorkspaceState::send(const QString &text) {
-  runDetached(sendText(text), QStringLiteral("chatWorkspace.send"));
+std::optional<ChatSendTarget> ChatWorkspaceState::admitSend() {
+  return _pane->admitSend(shownConversation(), _replyTarget);
 }
 
-QCoro::Task<void> ChatWorkspaceState::sendText(QString text) {
-  QPointer<ChatWorkspaceState> self(this);
-  const std::optional<ChatSendTarget> target = _pane->admitSend(shownConversation(), _replyTarget);
-  if (!target) {
-    emit sendFinished(QString(), text, QString());
-    co_return;
-  }
-  QPointer<MessageProvider> mp(_mp);
-  const QString conversationId = target->conversationId;
-  const QString accountId = target->accountId;
-  MessageStatus status = MessageStatus::failed;
-  const std::optional<Message> replyTarget = target->replyTo;
-  try {
-    status = co_await mp->sendMessage(accountId, text, conversationId, MessageType::text, replyTarget);
-  } catch (const KeptSendFailure &e) {
-    // The row stays in the conversation with its own controls: the text is not given back.
-    if (self)
-      emit self->sendFinished(e.isUnconfirmed() ? messageStatusName(MessageStatus::unknown)
-                                                : messageStatusName(MessageStatus::failed),
-                              text, displayText(exceptionText(e)));
-    co_return;
-  } catch (const std::exception &e) {
-    if (self) emit self->sendFinished(QString(), text, displayText(exceptionText(e)));
-    co_return;
-  }
-  if (!self || !mp) co_return;
-  if (status == MessageStatus::failed) {
-    // Turned away before a row was made: the text goes back to the field.
-    emit self->sendFinished(QString(), text, tr("消息发送失败"));
-    co_return;
-  }
+void ChatWorkspaceState::textSent(const ChatSendTarget &target) {
   // The reply went out: done with it, unless the operator chose another meanwhile.
-  if (status != MessageStatus::failed && replyTarget && self->_replyTarget &&
-      self->_replyTarget->isSameInstance(*replyTarget)) {
-    self->_replyTarget.reset();
-    emit self->replyTargetChanged();
+  if (target.replyTo && _replyTarget && _replyTarget->isSameInstance(*target.replyTo)) {
+    _replyTarget.reset();
+    emit replyTargetChanged();
   }
-  if (const std::optional<QString> notice = mp->takeLastDeliveryNotice(); notice && !notice->trimmed().isEmpty()) {
-    if (ToastHelper *toasts = ToastHelper::of(self)) toasts->warning(*notice, 4000);
+  if (_mp) {
+    if (const std::optional<QString> notice = _mp->takeLastDeliveryNotice(); notice && !notice->trimmed().isEmpty()) {
+      if (ToastHelper *toasts = ToastHelper::of(this)) toasts->warning(*notice, 4000);
+    }
   }
   // Whoever sent is at the end of the conversation again.
-  self->_scroll->followEnd();
-  emit self->sendFinished(messageStatusName(status), text, QString());
+  _scroll->followEnd();
 }
 
 void ChatWorkspaceState::reportTyping(bool hasText) {

@@ -13,10 +13,10 @@
 
 #include "core/models/conversation.h"
 #include "core/models/message.h"
+#include "features/chat/workspace/chat_pane_state.h"
 
 class AccountProvider;
 class AuthProvider;
-class ChatPaneState;
 class MessageListScrollState;
 class MessageProvider;
 class Timer;
@@ -37,7 +37,8 @@ class ZazIzoVIProvider;
 //   and the pane state's changed) only when one of them changed;
 // - the message list's scroll position (messageList, a MessageListScrollState): told which
 //   conversation shows and when its messages changed, in that order;
-// - the send path and typing reports of the composer;
+// - for the composer: its send guard (admitSend), what follows a sent text (textSent) and
+//   its typing reports;
 // - the chat viewport report (source "chat_workspace"), at most one per event-loop turn:
 //   visible only with an account, a shown conversation and nothing covering the workspace;
 //   withdrawn when the state goes.
@@ -52,7 +53,6 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   Q_MOC_INCLUDE("core/providers/auth_provider.h")
   Q_MOC_INCLUDE("core/providers/account_provider.h")
   Q_MOC_INCLUDE("features/chat/message_list/message_list_scroll_state.h")
-  Q_MOC_INCLUDE("features/chat/workspace/chat_pane_state.h")
   // ---- inputs ----
   Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged FINAL)
   Q_PROPERTY(ZazIzoVIProvider *dmLineProvider READ dmLineProvider WRITE setDmLineProvider NOTIFY inputsChanged FINAL)
@@ -164,8 +164,12 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   // ---- shell and composer ----
   Q_INVOKABLE void togglePane();
   Q_INVOKABLE void openConversation(const QString &conversationId);
-  // Sends a submitted text; the answer comes as sendFinished.
-  Q_INVOKABLE void send(const QString &text);
+  // The composer's send guard: where a text goes now (with the reply it answers), or none
+  // after the tip or toast that says why not.
+  std::optional<ChatSendTarget> admitSend();
+  // A text went out to `target` (the chat core answered with a status): its reply is done
+  // and the list goes back to its end.
+  void textSent(const ChatSendTarget &target);
   // The composer's field holds text (every edit).
   Q_INVOKABLE void reportTyping(bool hasText);
 
@@ -204,9 +208,6 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   void tipChanged();
   void feedbackChanged();
   void viewportReported();
-  // The answer to send(): the status name ("sent", "pending", ...) or "" when nothing was
-  // sent (the composer puts `text` back), and the failure's text when the send failed.
-  void sendFinished(const QString &status, const QString &text, const QString &error);
   void replyTargetChanged();
   // The composer's field should take the focus (after the next frame).
   void composerFocusRequested();
@@ -246,7 +247,6 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   void syncPresentation();
   void onMessagesChanged();
 
-  QCoro::Task<void> sendText(QString text);
   QCoro::Task<void> runAppeal(QString accountId, QString conversationId, QString messageId);
   QCoro::Task<void> runImageSend(QString accountId, QString conversationId, QString path);
   QCoro::Task<void> runAudioSend(QString accountId, QString conversationId, QString path);
