@@ -67,6 +67,69 @@
     </message>
 </context>
 <context>
+    <name>ChatPaneState</name>
+    <message>
+        <source>当前客服账号没有发送消息权限</source>
+        <translation>This support account does not have permission to send messages</translation>
+    </message>
+    <message>
+        <source>DM 当前未连接，请先刷新私信连接或重试连接</source>
+        <translation>DM is currently disconnected. Refresh the DM connection or retry first.</translation>
+    </message>
+    <message>
+        <source>用户标识</source>
+        <translation>User handle</translation>
+    </message>
+    <message>
+        <source>用户 UID</source>
+        <translation>User UID</translation>
+    </message>
+    <message>
+        <source>账号信息缺失，无法重试连接</source>
+        <translation>Account information is missing. Unable to retry the connection.</translation>
+    </message>
+    <message>
+        <source>正在重试私信连接…</source>
+        <translation>Retrying DM connection…</translation>
+    </message>
+    <message>
+        <source>重试连接失败</source>
+        <translation>Failed to retry the connection</translation>
+    </message>
+    <message>
+        <source>已发起重试连接</source>
+        <translation>Reconnect requested</translation>
+    </message>
+    <message>
+        <source>请稍候状态刷新</source>
+        <translation>Please wait for the status to refresh.</translation>
+    </message>
+    <message>
+        <source>账号信息缺失，无法刷新私信连接</source>
+        <translation>Account information is missing. Unable to refresh the DM connection.</translation>
+    </message>
+    <message>
+        <source>正在刷新私信连接…</source>
+        <translation>Refreshing DM connection…</translation>
+    </message>
+    <message>
+        <source>系统正在更新私信连接授权并自动重连。</source>
+        <translation>Updating the DM authorization and reconnecting automatically.</translation>
+    </message>
+    <message>
+        <source>刷新私信连接失败</source>
+        <translation>Failed to refresh the DM connection</translation>
+    </message>
+    <message>
+        <source>已开始刷新私信连接</source>
+        <translation>DM connection refresh started</translation>
+    </message>
+    <message>
+        <source>连接建立后将自动恢复发送</source>
+        <translation>Sending will resume automatically after reconnection.</translation>
+    </message>
+</context>
+<context>
     <name>ChatWorkspace</name>
     <message>
         <source>暂无消息查看权限</source>
@@ -246,66 +309,6 @@
 <context>
     <name>ChatWorkspaceState</name>
     <message>
-        <source>当前客服账号没有发送消息权限</source>
-        <translation>This support account does not have permission to send messages</translation>
-    </message>
-    <message>
-        <source>用户标识</source>
-        <translation>User handle</translation>
-    </message>
-    <message>
-        <source>用户 UID</source>
-        <translation>User UID</translation>
-    </message>
-    <message>
-        <source>DM 当前未连接，请先刷新私信连接或重试连接</source>
-        <translation>DM is currently disconnected. Refresh the DM connection or retry first.</translation>
-    </message>
-    <message>
-        <source>账号信息缺失，无法重试连接</source>
-        <translation>Account information is missing. Unable to retry the connection.</translation>
-    </message>
-    <message>
-        <source>正在重试私信连接…</source>
-        <translation>Retrying DM connection…</translation>
-    </message>
-    <message>
-        <source>重试连接失败</source>
-        <translation>Failed to retry the connection</translation>
-    </message>
-    <message>
-        <source>已发起重试连接</source>
-        <translation>Reconnect requested</translation>
-    </message>
-    <message>
-        <source>请稍候状态刷新</source>
-        <translation>Please wait for the status to refresh.</translation>
-    </message>
-    <message>
-        <source>账号信息缺失，无法刷新私信连接</source>
-        <translation>Account information is missing. Unable to refresh the DM connection.</translation>
-    </message>
-    <message>
-        <source>正在刷新私信连接…</source>
-        <translation>Refreshing DM connection…</translation>
-    </message>
-    <message>
-        <source>系统正在更新私信连接授权并自动重连。</source>
-        <translation>Updating the DM authorization and reconnecting automatically.</translation>
-    </message>
-    <message>
-        <source>刷新私信连接失败</source>
-        <translation>Failed to refresh the DM connection</translation>
-    </message>
-    <message>
-        <source>已开始刷新私信连接</source>
-        <translation>DM connection refresh started</translation>
-    </message>
-    <message>
-        <source>连接建立后将自动恢复发送</source>
-        <translation>Sending will resume automatically after reconnection.</translation>
-    </message>
-    <message>
         <source>[图片]</source>
         <translation>[Image]</translation>
     </message>
@@ -396,10 +399,6 @@
     <message>
         <source>视频已转发</source>
         <translation>Video shared</translation>
-    </message>
-    <message>
-        <source>消息发送失败</source>
-        <translation>Message send failed</translation>
     </message>
 </context>
 <context>

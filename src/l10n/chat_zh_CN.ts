@@ -67,6 +67,69 @@
     </message>
 </context>
 <context>
+    <name>ChatPaneState</name>
+    <message>
+        <source>当前客服账号没有发送消息权限</source>
+        <translation>当前客服账号没有发送消息权限</translation>
+    </message>
+    <message>
+        <source>DM 当前未连接，请先刷新私信连接或重试连接</source>
+        <translation>DM 当前未连接，请先刷新私信连接或重试连接</translation>
+    </message>
+    <message>
+        <source>用户标识</source>
+        <translation>用户标识</translation>
+    </message>
+    <message>
+        <source>用户 UID</source>
+        <translation>用户 UID</translation>
+    </message>
+    <message>
+        <source>账号信息缺失，无法重试连接</source>
+        <translation>账号信息缺失，无法重试连接</translation>
+    </message>
+    <message>
+        <source>正在重试私信连接…</source>
+        <translation>正在重试私信连接…</translation>
+    </message>
+    <message>
+        <source>重试连接失败</source>
+        <translation>重试连接失败</translation>
+    </message>
+    <message>
+        <source>已发起重试连接</source>
+        <translation>已发起重试连接</translation>
+    </message>
+    <message>
+        <source>请稍候状态刷新</source>
+        <translation>请稍候状态刷新</translation>
+    </message>
+    <message>
+        <source>账号信息缺失，无法刷新私信连接</source>
+        <translation>账号信息缺失，无法刷新私信连接</translation>
+    </message>
+    <message>
+        <source>正在刷新私信连接…</source>
+        <translation>正在刷新私信连接…</translation>
+    </message>
+    <message>
+        <source>系统正在更新私信连接授权并自动重连。</source>
+        <translation>系统正在更新私信连接授权并自动重连。</translation>
+    </message>
+    <message>
+        <source>刷新私信连接失败</source>
+        <translation>刷新私信连接失败</translation>
+    </message>
+    <message>
+        <source>已开始刷新私信连接</source>
+        <translation>已开始刷新私信连接</translation>
+    </message>
+    <message>
+        <source>连接建立后将自动恢复发送</source>
+        <translation>连接建立后将自动恢复发送</translation>
+    </message>
+</context>
+<context>
     <name>ChatWorkspace</name>
     <message>
         <source>暂无消息查看权限</source>
@@ -243,66 +306,6 @@
 <context>
     <name>ChatWorkspaceState</name>
     <message>
-        <source>当前客服账号没有发送消息权限</source>
-        <translation>当前客服账号没有发送消息权限</translation>
-    </message>
-    <message>
-        <source>用户标识</source>
-        <translation>用户标识</translation>
-    </message>
-    <message>
-        <source>用户 UID</source>
-        <translation>用户 UID</translation>
-    </message>
-    <message>
-        <source>DM 当前未连接，请先刷新私信连接或重试连接</source>
-        <translation>DM 当前未连接，请先刷新私信连接或重试连接</translation>
-    </message>
-    <message>
-        <source>账号信息缺失，无法重试连接</source>
-        <translation>账号信息缺失，无法重试连接</translation>
-    </message>
-    <message>
-        <source>正在重试私信连接…</source>
-        <translation>正在重试私信连接…</translation>
-    </message>
-    <message>
-        <source>重试连接失败</source>
-        <translation>重试连接失败</translation>
-    </message>
-    <message>
-        <source>已发起重试连接</source>
-        <translation>已发起重试连接</translation>
-    </message>
-    <message>
-        <source>请稍候状态刷新</source>
-        <translation>请稍候状态刷新</translation>
-    </message>
-    <message>
-        <source>账号信息缺失，无法刷新私信连接</source>
-        <translation>账号信息缺失，无法刷新私信连接</translation>
-    </message>
-    <message>
-        <source>正在刷新私信连接…</source>
-        <translation>正在刷新私信连接…</translation>
-    </message>
-    <message>
-        <source>系统正在更新私信连接授权并自动重连。</source>
-        <translation>系统正在更新私信连接授权并自动重连。</translation>
-    </message>
-    <message>
-        <source>刷新私信连接失败</source>
-        <translation>刷新私信连接失败</translation>
-    </message>
-    <message>
-        <source>已开始刷新私信连接</source>
-        <translation>已开始刷新私信连接</translation>
-    </message>
-    <message>
-        <source>连接建立后将自动恢复发送</source>
-        <translation>连接建立后将自动恢复发送</translation>
-    </message>
-    <message>
         <source>[图片]</source>
         <translation>[图片]</translation>
     </message>
@@ -393,10 +396,6 @@
     <message>
         <source>视频已转发</source>
         <translation>视频已转发</translation>
-    </message>
-    <message>
-        <source>消息发送失败</source>
-        <translation>消息发送失败</translation>
     </message>
 </context>
 <context>

@@ -96,8 +96,8 @@ class ComposerMediaTest : public QObject {
     Pane p;
     const QString own = p.sendOwn(QStringLiteral("mine"));
     QVERIFY(!own.isEmpty());
-    QVERIFY(!p.s->ws->ownAvatar().isEmpty());
-    QTRY_COMPARE(p.row(own)->avatarUrl(), p.s->ws->ownAvatar());
+    QVERIFY(!p.s->ws->pane()->ownAvatar().isEmpty());
+    QTRY_COMPARE(p.row(own)->avatarUrl(), p.s->ws->pane()->ownAvatar());
   }
 };
 

@@ -93,10 +93,10 @@ class RowActionsTest : public QObject {
     QCOMPARE(p.s->ws->replyTargetId(), peer);
 
     // Recalling another message leaves it; the send that answers it ends it and carries it.
-    QSignalSpy finished(p.s->ws, &ChatWorkspaceState::sendFinished);
-    p.s->ws->send(QStringLiteral("answer"));
-    QVERIFY(p.s->w.until([&] { return finished.count() == 1; }, 15'000));
-    QVERIFY(finished.at(0).at(0).toString() != QLatin1String("failed"));
+    const auto finished = run(p.s->composer()->send(QStringLiteral("answer")));
+    QVERIFY(p.s->w.until([&] { return finished->settled; }, 15'000));
+    QVERIFY(finished->value);
+    QVERIFY(finished->value->outcome != SendOutcome::Failed);
     QCOMPARE(p.s->ws->replyTargetId(), QString());
     QString own;
     QVERIFY(p.s->w.until([&] {

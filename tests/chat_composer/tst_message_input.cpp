@@ -332,6 +332,51 @@ class MessageInputTest : public QObject {
     QCOMPARE(c.sends(), 1);
   }
 
+  // What send() answers, as the composer reads it: the outcome, and the failure's text where
+  // the send failed.
+  void sendAnswersATypedOutcome_data() {
+    QTest::addColumn<int>("status");  // 0: the stand-in's own answer
+    QTest::addColumn<QString>("body");  // as in sendOutcomesShowTheirCards
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("reason");  // what the reason holds ("" when empty, "*" any text)
+    QTest::newRow("sent") << 0 << "" << "about the parcel" << int(SendOutcome::Sent) << "";
+    QTest::newRow("pending") << 200 << "pending" << "about the parcel" << int(SendOutcome::Pending) << "";
+    QTest::newRow("unknown") << 200 << "unknown" << "about the parcel" << int(SendOutcome::Unconfirmed) << "";
+    QTest::newRow("refused: the row is kept failed")
+        << 400 << "!对方暂时无法接收消息" << "about the parcel" << int(SendOutcome::Failed) << "对方暂时无法接收消息";
+    QTest::newRow("outcome unknown: open row")
+        << 504 << "?网关超时" << "about the parcel" << int(SendOutcome::Unconfirmed) << "*";
+    QTest::newRow("nothing to send: no row") << 0 << "" << "" << int(SendOutcome::NotSent) << "消息发送失败";
+  }
+  void sendAnswersATypedOutcome() {
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    QFETCH(QString, text);
+    QFETCH(int, outcome);
+    QFETCH(QString, reason);
+    Composer c;
+    if (status != 0)
+      c.s->w.server.script(QStringLiteral("POST"), c.s->w.api(kSendPath),
+                           body.startsWith('!')   ? Reply::error(status, body.mid(1))
+                           : body.startsWith('?') ? Reply::json(status, bj::object{{"ok", false},
+                                                                                   {"error", body.mid(1).toStdString()},
+                                                                                   {"delivery_state", "unknown"}})
+                                                  : Reply::json(200, bj::object{{"delivery_state", body.toStdString()}}),
+                           1);
+    const auto answered = run(c.state()->send(text));
+    QVERIFY(settled(answered, 20'000));
+    QVERIFY2(answered->value, qPrintable(answered->error));
+    QCOMPARE(int(answered->value->outcome), outcome);
+    if (reason.isEmpty())
+      QCOMPARE(answered->value->reason, QString());
+    else if (reason == QLatin1String("*"))
+      QVERIFY(!answered->value->reason.isEmpty());
+    else
+      QVERIFY2(answered->value->reason.contains(reason), qPrintable(answered->value->reason));
+    QCOMPARE(c.sends(), text.isEmpty() ? 0 : 1);
+  }
+
   void aFailedRowIsDeletedLocally() {
     Composer c;
     c.s->w.server.script(QStringLiteral("POST"), c.s->w.api(kSendPath),

@@ -137,7 +137,7 @@ class ChatWorkspaceTest : public QObject {
     Workspace s({.conversations = 3, .messages = 20});
     QVERIFY(s.openedAtEnd());
     settle(s);
-    QVERIFY(s.ws->composerAllowed());
+    QVERIFY(s.ws->pane()->composerAllowed());
     QQuickItem *field = s.quick("chatComposerField");
     QVERIFY(field && field->isEnabled());
     field->forceActiveFocus();
@@ -186,12 +186,12 @@ class ChatWorkspaceTest : public QObject {
     replaceHistory(s, craftedHistory(s.clock.nowMs(), 80));
     QVERIFY(s.openedAtEnd());
     settle(s);
-    const int anchoredBefore = s.ws->unreadMarkerCount();
+    const int anchoredBefore = s.scroll->unreadMarkerCount();
 
     // The operator reads a little above the end (more than 120 px away).
     s.scrollBy(260);
     settle(s);
-    QVERIFY(!s.ws->nearBottom());
+    QVERIFY(!s.scroll->nearBottom());
     const auto before = topRow(s.list());
     QVERIFY(!before.first.isEmpty());
 
@@ -201,11 +201,11 @@ class ChatWorkspaceTest : public QObject {
     settle(s);
     QVERIFY(s.shown("chatJumpToLatest"));
     QCOMPARE(s.text("chatJumpToLatestText"), QStringLiteral("3 条新消息"));
-    QCOMPARE(s.ws->unreadMarkerCount(), anchoredBefore + 3);
+    QCOMPARE(s.scroll->unreadMarkerCount(), anchoredBefore + 3);
     // The divider sits above the incoming message of that rank counted from the newest.
     const int count = s.mp().messageModel()->count();
     const int expectedIndex = chat_ws::unreadMarkerIndex(s.mp().messageModel()->rows(), anchoredBefore + 3);
-    QCOMPARE(s.ws->unreadMarkerIndex(), expectedIndex);
+    QCOMPARE(s.scroll->unreadMarkerIndex(), expectedIndex);
     if (anchoredBefore == 0) QCOMPARE(expectedIndex, count - 3);
     // The view did not move.
     const auto after = topRow(s.list());
@@ -222,12 +222,12 @@ class ChatWorkspaceTest : public QObject {
     QCOMPARE(s.text("chatJumpToLatestText"), QStringLiteral("3 条新消息"));
 
     // The divider shows on its row.
-    QQuickItem *dividerRow = itemAtIndex(s.list(), s.ws->unreadMarkerIndex());
+    QQuickItem *dividerRow = itemAtIndex(s.list(), s.scroll->unreadMarkerIndex());
     if (!dividerRow) {
-      QMetaObject::invokeMethod(s.list(), "positionViewAtIndex", Q_ARG(int, s.ws->unreadMarkerIndex()),
+      QMetaObject::invokeMethod(s.list(), "positionViewAtIndex", Q_ARG(int, s.scroll->unreadMarkerIndex()),
                                 Q_ARG(int, 1 /* ListView.Center */));
       s.flush();
-      dividerRow = itemAtIndex(s.list(), s.ws->unreadMarkerIndex());
+      dividerRow = itemAtIndex(s.list(), s.scroll->unreadMarkerIndex());
     }
     QVERIFY(dividerRow);
     QCOMPARE(qmltest::textOf(dividerRow, "chatUnreadDividerText"), chat_ws::unreadDividerText(anchoredBefore + 3));
@@ -237,10 +237,10 @@ class ChatWorkspaceTest : public QObject {
     settle(s);
     s.scrollBy(-(s.distanceFromEnd() + 20));
     settle(s);
-    QVERIFY(s.ws->nearBottom());
-    QCOMPARE(s.ws->latestHintCount(), 0);
-    QCOMPARE(s.ws->unreadMarkerIndex(), -1);
-    QVERIFY(!s.ws->showJumpToLatest());
+    QVERIFY(s.scroll->nearBottom());
+    QCOMPARE(s.scroll->latestHintCount(), 0);
+    QCOMPARE(s.scroll->unreadMarkerIndex(), -1);
+    QVERIFY(!s.scroll->showJumpToLatest());
   }
 
   void theShortcutJumpsToTheEndAndClearsTheCount() {
@@ -253,14 +253,14 @@ class ChatWorkspaceTest : public QObject {
       burst << incoming(QString::number(9200000000000000000LL + i), QStringLiteral("n%1").arg(i), s.clock.nowMs() + i);
     appendIncoming(s, burst);
     settle(s);
-    QCOMPARE(s.ws->latestHintCount(), 99);  // the shortcut stops at 99
-    QVERIFY(s.ws->unreadMarkerCount() >= 150);  // the divider keeps counting
+    QCOMPARE(s.scroll->latestHintCount(), 99);  // the shortcut stops at 99
+    QVERIFY(s.scroll->unreadMarkerCount() >= 150);  // the divider keeps counting
     QQuickItem *jump = s.quick("chatJumpToLatest");
     QTest::mouseClick(s.quickWindow, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(jump));
     settle(s);
-    QVERIFY2(s.distanceFromEnd() <= 1.0, qPrintable(QStringLiteral("%1 hint %2 jump %3").arg(s.distanceFromEnd()).arg(s.ws->latestHintCount()).arg(s.ws->showJumpToLatest())));
-    QCOMPARE(s.ws->latestHintCount(), 0);
-    QCOMPARE(s.ws->unreadMarkerIndex(), -1);
+    QVERIFY2(s.distanceFromEnd() <= 1.0, qPrintable(QStringLiteral("%1 hint %2 jump %3").arg(s.distanceFromEnd()).arg(s.scroll->latestHintCount()).arg(s.scroll->showJumpToLatest())));
+    QCOMPARE(s.scroll->latestHintCount(), 0);
+    QCOMPARE(s.scroll->unreadMarkerIndex(), -1);
   }
 
   // Scrolled away and back to the end with a touchpad, rows made at their real height on
@@ -272,18 +272,18 @@ class ChatWorkspaceTest : public QObject {
     s.touchpadScrollBy(600);
     settle(s);
     QVERIFY(s.distanceFromEnd() > 300);
-    QVERIFY(s.ws->showJumpToLatest());
+    QVERIFY(s.scroll->showJumpToLatest());
 
     s.touchpadScrollBy(-(s.distanceFromEnd() + 600));
     settle(s);
     QVERIFY(s.distanceFromEnd() <= 1.0);
-    QVERIFY(!s.ws->showJumpToLatest());
+    QVERIFY(!s.scroll->showJumpToLatest());
     QVERIFY(!s.shown("chatJumpToLatest"));
 
     appendIncoming(s, {incoming("9300000000000000001", "after the touchpad", s.clock.nowMs() + 1000)});
     settle(s);
     QVERIFY2(s.distanceFromEnd() <= 1.0, qPrintable(QString::number(s.distanceFromEnd())));
-    QVERIFY(!s.ws->showJumpToLatest());
+    QVERIFY(!s.scroll->showJumpToLatest());
   }
 
   void nearTheTopAnOlderPageLoadsWithoutMovingTheView_data() {
@@ -328,15 +328,15 @@ class ChatWorkspaceTest : public QObject {
       worstDrift = std::max(worstDrift, std::abs(bottom - anchorBottom));
       ++framesAfter;
     });
-    QSignalSpy finished(s.ws, &ChatWorkspaceState::olderPageFinished);
+    QSignalSpy finished(s.scroll, &MessageListScrollState::olderPageFinished);
 
     // Away from the end by the operator's hand (the list no longer follows the end), then
     // up to the first rows.
     s.scrollBy(200);
-    QVERIFY(!s.ws->nearBottom());
+    QVERIFY(!s.scroll->nearBottom());
     QMetaObject::invokeMethod(l, "positionViewAtIndex", Q_ARG(int, 4), Q_ARG(int, 0 /* Beginning */));
     settle(s);
-    QVERIFY2(fromTop() > ChatWorkspaceState::kNearTopPx + 60, qPrintable(QString::number(fromTop())));
+    QVERIFY2(fromTop() > MessageListScrollState::kNearTopPx + 60, qPrintable(QString::number(fromTop())));
     QCOMPARE(finished.size(), 0);
     if (cacheBuffer >= 0) l->setProperty("cacheBuffer", cacheBuffer);
 
@@ -345,11 +345,11 @@ class ChatWorkspaceTest : public QObject {
     const QPoint p = l->mapToScene(QPointF(l->width() / 2, 40)).toPoint();
     QTest::mousePress(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p);
     int dragged = 0;
-    while (fromTop() > ChatWorkspaceState::kNearTopPx + 30 && dragged < 2000) {
+    while (fromTop() > MessageListScrollState::kNearTopPx + 30 && dragged < 2000) {
       dragged += 10;
       QTest::mouseMove(s.quickWindow, p + QPoint(0, dragged), 5);
     }
-    QVERIFY2(fromTop() > ChatWorkspaceState::kNearTopPx, qPrintable(QString::number(fromTop())));
+    QVERIFY2(fromTop() > MessageListScrollState::kNearTopPx, qPrintable(QString::number(fromTop())));
     QCOMPARE(finished.size(), 0);
     dragged += int(fromTop()) - 40;
     auto letGo = [&] {
@@ -357,7 +357,7 @@ class ChatWorkspaceTest : public QObject {
       QMetaObject::invokeMethod(l, "cancelFlick");
     };
     QTest::mouseMove(s.quickWindow, p + QPoint(0, dragged), 0);  // no turn of the event loop
-    QVERIFY2(fromTop() <= ChatWorkspaceState::kNearTopPx, qPrintable(QString::number(fromTop())));
+    QVERIFY2(fromTop() <= MessageListScrollState::kNearTopPx, qPrintable(QString::number(fromTop())));
     if (!heldWhileLoading) letGo();
     QVERIFY(s.w.until([&] { s.flush(); return finished.size() >= 1; }, 20'000));
     QVERIFY(finished.at(0).at(0).toBool());
@@ -371,7 +371,7 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY2(worstDrift < 1.0, qPrintable(QString::number(worstDrift)));
     // The page went in above: the view is far from the top now, and one approach loads
     // one page.
-    QVERIFY(fromTop() > ChatWorkspaceState::kNearTopPx);
+    QVERIFY(fromTop() > MessageListScrollState::kNearTopPx);
     QCOMPARE(finished.size(), 1);
     QVERIFY(!s.mp().isLoadingOlderMessages(conv));
     // The press that was let alone has ended: the operator's next drag scrolls on.
@@ -390,7 +390,7 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY(s.openedAtEnd());
     int separators = 0;
     for (int i = 0; i < history.size(); ++i) {
-      const QString label = s.ws->daySeparatorLabel(i);
+      const QString label = s.scroll->daySeparatorLabel(i);
       const bool due = chat_ws::showDaySeparator(history.at(i)->timestampMs,
                                                  i ? std::optional<qint64>(history.at(i - 1)->timestampMs) : std::nullopt);
       QCOMPARE(!label.isEmpty(), due);
@@ -478,7 +478,7 @@ class ChatWorkspaceTest : public QObject {
     QCOMPARE(s.shown("chatHeaderUnreadBadge"), c->unreadCount > 0);
     // The agent may not delete conversations: no delete entry.
     QStringList actions;
-    for (const QVariant &e : s.ws->menuEntries()) actions << e.toMap().value("action").toString();
+    for (const QVariant &e : s.ws->pane()->menuEntries()) actions << e.toMap().value("action").toString();
     QVERIFY(actions.contains("refreshProfile"));
     QVERIFY(actions.contains("reportConversation"));
     QVERIFY(!actions.contains("deleteConversation"));
@@ -498,7 +498,7 @@ class ChatWorkspaceTest : public QObject {
     // The time in the language of the round (English names the month).
     const auto when = [&] { return chat_ws::formatActivityTime(c->lastActiveTimeMs, s.clock.nowMs()); };
     const auto menuTitle = [&](const QString &action) {
-      for (const QVariant &e : s.ws->menuEntries())
+      for (const QVariant &e : s.ws->pane()->menuEntries())
         if (e.toMap().value("action").toString() == action) return e.toMap().value("title").toString();
       return QString();
     };
@@ -539,20 +539,20 @@ class ChatWorkspaceTest : public QObject {
     // The menu's copy entries put the value on the clipboard and say so.
     const std::optional<ChatUserProfileSnapshot> profile = s.mp().getConversationUserProfile(c->id);
     QVERIFY(profile && !profile->uniqueId.trimmed().isEmpty());
-    s.ws->chooseHeaderAction(QStringLiteral("copyUid"));
+    s.ws->pane()->chooseHeaderAction(QStringLiteral("copyUid"));
     QCOMPARE(s.desktop->copiedTexts,
              QStringList{chat_ws::pickFirstNonEmptyText({profile->uid, c->userId})});
     QCOMPARE(s.toasts().message(), QStringLiteral("已复制用户 UID"));
     QCOMPARE(s.toasts().kind(), QStringLiteral("success"));
     s.speak(QStringLiteral("en"));
-    s.ws->chooseHeaderAction(QStringLiteral("copyHandle"));
+    s.ws->pane()->chooseHeaderAction(QStringLiteral("copyHandle"));
     QCOMPARE(s.desktop->copiedTexts.last(), QLatin1Char('@') + profile->uniqueId.trimmed());
     QCOMPARE(s.toasts().message(), QStringLiteral("User handle copied"));
 
     // Refresh asks the stand-in for the peer's profile, then reports it refreshed.
     const QString profilePath = s.w.api(QStringLiteral("/tiktok-client/user/profile"));
     const int asked = s.w.server.requestsTo(profilePath).size();
-    s.ws->chooseHeaderAction(QStringLiteral("refreshProfile"));
+    s.ws->pane()->chooseHeaderAction(QStringLiteral("refreshProfile"));
     QCOMPARE(s.toasts().message(), QStringLiteral("Refreshing conversation user profile..."));
     QTRY_COMPARE(s.toasts().message(), QStringLiteral("Conversation user profile refreshed"));
     QCOMPARE(s.w.server.requestsTo(profilePath).size(), asked + 1);
@@ -564,7 +564,7 @@ class ChatWorkspaceTest : public QObject {
     Workspace s({.conversations = 2, .messages = 4});
     QVERIFY(s.openedAtEnd());
     const QString path = s.w.api(QStringLiteral("/cs-workstation/chat/report-context"));
-    s.ws->chooseHeaderAction(QStringLiteral("reportConversation"));
+    s.ws->pane()->chooseHeaderAction(QStringLiteral("reportConversation"));
     DialogHelper &dialogs = DialogHelper::of(*s.w.runtime);
     QTRY_COMPARE(dialogs.dialogs().size(), 1);
     auto *report = qobject_cast<ConversationReportDialog *>(
@@ -608,10 +608,10 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY(!field->isEnabled());
     QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("当前客服账号没有发送消息权限"));
     // A send that still arrives is refused with the tip and sends nothing.
-    QSignalSpy answered(s.ws, &ChatWorkspaceState::sendFinished);
-    s.ws->send(QStringLiteral("sneaky"));
-    QTRY_COMPARE(answered.size(), 1);
-    QCOMPARE(answered.at(0).at(0).toString(), QString());
+    const auto answered = run(s.composer()->send(QStringLiteral("sneaky")));
+    QVERIFY(settled(answered));
+    QVERIFY(answered->value);
+    QCOMPARE(answered->value->outcome, SendOutcome::Refused);
     QCOMPARE(s.text("chatActionTipText"), QStringLiteral("当前客服账号没有发送消息权限"));
     s.clock.advance(ChatWorkspaceState::kTipMs);
     QVERIFY(!s.shown("chatActionTip"));
@@ -771,8 +771,8 @@ class ChatWorkspaceTest : public QObject {
     QSignalSpy changed(&mp, &MessageProvider::changed);
     QSignalSpy view(&mp, &MessageProvider::viewChanged);
     QSignalSpy status(&mp, &MessageProvider::statusChanged);
-    QSignalSpy days(s.ws, &ChatWorkspaceState::dayRevisionChanged);
-    QSignalSpy marker(s.ws, &ChatWorkspaceState::markerChanged);
+    QSignalSpy days(s.scroll, &MessageListScrollState::dayRevisionChanged);
+    QSignalSpy marker(s.scroll, &MessageListScrollState::markerChanged);
     const int revision = mp.revision();
     const QString open = mp.selectedConversationId();
     int sent = 0;

@@ -433,12 +433,12 @@ class ConversationListActionsTest : public QObject {
       return std::any_of(s.mp().state().conversations.begin(), s.mp().state().conversations.end(),
                          [&](const Conversation &r) { return r->id == c->id; });
     };
-    s.ws->chooseHeaderAction(QStringLiteral("deleteConversation"));
+    s.ws->pane()->chooseHeaderAction(QStringLiteral("deleteConversation"));
     QTRY_VERIFY(openDialogId(*s.w.runtime) != 0);
     DialogHelper::of(*s.w.runtime).answer(openDialogId(*s.w.runtime), QStringLiteral("cancel"));
     QTRY_VERIFY(openDialogId(*s.w.runtime) == 0);
     QVERIFY(listed());
-    s.ws->chooseHeaderAction(QStringLiteral("deleteConversation"));
+    s.ws->pane()->chooseHeaderAction(QStringLiteral("deleteConversation"));
     QTRY_VERIFY(openDialogId(*s.w.runtime) != 0);
     DialogHelper::of(*s.w.runtime).answer(openDialogId(*s.w.runtime), QStringLiteral("confirm"));
     QTRY_VERIFY(log.has(QStringLiteral("success: 会话已删除")));
@@ -458,14 +458,14 @@ class ConversationListActionsTest : public QObject {
     const auto sends = [&] { return s.w.server.requestsTo(s.w.api(QStringLiteral("/tiktok-client/message/send")), "POST").size(); };
     const qsizetype sent = sends();
 
-    s.ws->chooseHeaderAction(QStringLiteral("deleteConversation"));
+    s.ws->pane()->chooseHeaderAction(QStringLiteral("deleteConversation"));
     QTRY_VERIFY(openDialogId(*s.w.runtime) != 0);
     QTest::keyClick(s.quickWindow, Qt::Key_Escape);
     QTRY_VERIFY(openDialogId(*s.w.runtime) == 0);
     QTRY_VERIFY(field->hasActiveFocus());  // back where it was
     QCOMPARE(field->property("text").toString(), QStringLiteral("draft"));
 
-    s.ws->chooseHeaderAction(QStringLiteral("deleteConversation"));
+    s.ws->pane()->chooseHeaderAction(QStringLiteral("deleteConversation"));
     QTRY_VERIFY(openDialogId(*s.w.runtime) != 0);
     QTest::keyClick(s.quickWindow, Qt::Key_Return);
     QTRY_VERIFY(log.has(QStringLiteral("success: 会话已删除")));

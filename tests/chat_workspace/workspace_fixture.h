@@ -22,6 +22,9 @@
 #include "core/services/desktop_actions.h"
 #include "core/services/token_store.h"
 #include "core/utils/toast_helper.h"
+#include "features/chat/composer/message_composer_state.h"
+#include "features/chat/message_list/message_list_scroll_state.h"
+#include "features/chat/workspace/chat_pane_state.h"
 #include "features/chat/workspace/chat_workspace_state.h"
 #include "qml_test_util.h"
 
@@ -51,6 +54,8 @@ struct Workspace {
   QQuickWindow *quickWindow = nullptr;
   QQuickItem *item = nullptr;
   ChatWorkspaceState *ws = nullptr;
+  // The message list's scroll position (the workspace's).
+  MessageListScrollState *scroll = nullptr;
   QString account;
   // What the workspace put on the clipboard.
   RecordingDesktopActions *desktop = nullptr;
@@ -81,6 +86,7 @@ struct Workspace {
     quickWindow = qobject_cast<QQuickWindow *>(window.get());
     item = qmltest::find<QQuickItem>(window.get(), QStringLiteral("workspaceUnderTest"));
     ws = qmltest::find<ChatWorkspaceState>(window.get(), QStringLiteral("chatWorkspaceState"));
+    scroll = ws->messageList();
     item->setProperty("messageProvider", QVariant::fromValue(w.messages.get()));
     item->setProperty("dmLineProvider", QVariant::fromValue(&dm()));
     item->setProperty("authProvider", QVariant::fromValue(&auth()));
@@ -145,6 +151,11 @@ struct Workspace {
     return i && i->isVisible();
   }
   QQuickItem *list() const { return quick(QStringLiteral("chatMessageList")); }
+  // The open conversation's composer.
+  MessageComposerState *composer() const {
+    QQuickItem *input = quick(QStringLiteral("chatComposer"));
+    return input ? input->property("composerState").value<MessageComposerState *>() : nullptr;
+  }
 
   // The conversation list pane's row of a conversation (rows exist while they are in view).
   QQuickItem *conversationRow(const QString &conversationId) const {
@@ -171,7 +182,7 @@ struct Workspace {
     return w.until([&] {
       flush();
       QQuickItem *l = list();
-      return l && l->isVisible() && !ws->viewportLocked() && l->property("count").toInt() > 0 &&
+      return l && l->isVisible() && !scroll->viewportLocked() && l->property("count").toInt() > 0 &&
              (l->property("atYEnd").toBool() || std::abs(distanceFromEnd()) <= 1.0);
     }, 20'000);
   }

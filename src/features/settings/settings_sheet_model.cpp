@@ -18,7 +18,7 @@
 #include "features/settings/settings_links.h"
 #include "features/settings/settings_sheet_rules.h"
 
-namespace rules = settings_sheet;
+namespace sheet_rules = settings_sheet;
 
 namespace {
 
@@ -94,7 +94,7 @@ QStringList SettingsSheetModel::sessionDisplay() const {
 QVariantList SettingsSheetModel::displayOptions() const {
   const QStringList current = sessionDisplay();
   QVariantList out;
-  for (const rules::DisplayOption &o : rules::displayOptions())
+  for (const sheet_rules::DisplayOption &o : sheet_rules::displayOptions())
     out.append(QVariantMap{{QStringLiteral("key"), o.key},
                            {QStringLiteral("label"), o.label},
                            {QStringLiteral("description"), o.description},
@@ -106,23 +106,23 @@ QVariantList SettingsSheetModel::displayOptions() const {
 QVariantList SettingsSheetModel::displayPresets() const {
   const QStringList current = sessionDisplay();
   QVariantList out;
-  for (const rules::DisplayPreset &p : rules::displayPresets())
+  for (const sheet_rules::DisplayPreset &p : sheet_rules::displayPresets())
     out.append(QVariantMap{{QStringLiteral("key"), p.key},
                            {QStringLiteral("label"), p.label},
                            {QStringLiteral("description"), p.description},
-                           {QStringLiteral("selected"), rules::presetSelected(current, p.fields)}});
+                           {QStringLiteral("selected"), sheet_rules::presetSelected(current, p.fields)}});
   return out;
 }
 
 void SettingsSheetModel::toggleDisplayOption(const QString &key) {
   if (!_runtime) return;
-  apply(_runtime->service<SettingsProvider>().setSessionDisplay(rules::toggledDisplay(sessionDisplay(), key)),
+  apply(_runtime->service<SettingsProvider>().setSessionDisplay(sheet_rules::toggledDisplay(sessionDisplay(), key)),
         "SettingsSheet.display");
 }
 
 void SettingsSheetModel::applyPreset(const QString &key) {
   if (!_runtime) return;
-  for (const rules::DisplayPreset &p : rules::displayPresets()) {
+  for (const sheet_rules::DisplayPreset &p : sheet_rules::displayPresets()) {
     if (p.key != key) continue;
     apply(_runtime->service<SettingsProvider>().setSessionDisplay(p.fields), "SettingsSheet.preset");
     ToastHelper::of(*_runtime).success(tr("已应用 %1").arg(p.label));
@@ -132,7 +132,7 @@ void SettingsSheetModel::applyPreset(const QString &key) {
 
 void SettingsSheetModel::selectAllDisplay() {
   if (_runtime)
-    apply(_runtime->service<SettingsProvider>().setSessionDisplay(rules::allDisplayKeys()), "SettingsSheet.all");
+    apply(_runtime->service<SettingsProvider>().setSessionDisplay(sheet_rules::allDisplayKeys()), "SettingsSheet.all");
 }
 
 void SettingsSheetModel::minimalDisplay() {
@@ -164,12 +164,12 @@ QCoro::Task<void> SettingsSheetModel::applyAutoStart(bool on) {
     qCWarning(lcUi).noquote() << "更新开机启动失败: " + exceptionText(e);
   }
   if (!self || !runtime) co_return;
-  const rules::AutoStartOutcome outcome = rules::autoStartOutcome(on, applied, failed);
+  const sheet_rules::AutoStartOutcome outcome = sheet_rules::autoStartOutcome(on, applied, failed);
   ToastHelper &toasts = ToastHelper::of(*runtime);
-  const QString text = rules::autoStartToast(outcome, on);
-  if (outcome == rules::AutoStartOutcome::Applied)
+  const QString text = sheet_rules::autoStartToast(outcome, on);
+  if (outcome == sheet_rules::AutoStartOutcome::Applied)
     toasts.success(text);
-  else if (outcome == rules::AutoStartOutcome::Mismatch)
+  else if (outcome == sheet_rules::AutoStartOutcome::Mismatch)
     toasts.warning(text);
   else
     toasts.error(text);
@@ -239,7 +239,7 @@ QVariantList SettingsSheetModel::sounds() const {
   for (NotificationSound sound : allNotificationSounds()) {
     const QString label = notificationSoundLabel(sound);
     const QString description = notificationSoundDescription(sound);
-    if (!rules::soundMatches(label, description, _soundSearch)) continue;
+    if (!sheet_rules::soundMatches(label, description, _soundSearch)) continue;
     out.append(QVariantMap{{QStringLiteral("name"), notificationSoundName(sound)},
                            {QStringLiteral("label"), label},
                            {QStringLiteral("description"), description},

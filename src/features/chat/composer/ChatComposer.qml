@@ -14,15 +14,16 @@ MessageInput {
 
     property ChatWorkspaceState ws: null
     property string conversationId: ""
+    readonly property ChatPaneState paneState: ws ? ws.pane : null
 
     workspaceState: ws
-    composerEnabled: ws !== null && ws.composerAllowed
-    disabledReason: ws ? ws.composerDisabledReason : ""
+    composerEnabled: paneState !== null && paneState.composerAllowed
+    disabledReason: paneState ? paneState.composerDisabledReason : ""
     replyVisible: ws !== null && ws.replyTargetId !== ""
-    hasImageAction: ws !== null && ws.composerAllowed
-    hasShareVideoAction: ws !== null && ws.composerAllowed
-    hasAudioFileAction: ws !== null && ws.composerAllowed
-    hasRecordedVoiceAction: ws !== null && ws.composerAllowed
+    hasImageAction: paneState !== null && paneState.composerAllowed
+    hasShareVideoAction: paneState !== null && paneState.composerAllowed
+    hasAudioFileAction: paneState !== null && paneState.composerAllowed
+    hasRecordedVoiceAction: paneState !== null && paneState.composerAllowed
     onPickImage: imagePicker.open()
     onShareVideo: shareDialog.open()
     onPickAudioFile: audioPicker.open()

@@ -1,12 +1,14 @@
 #include "message_composer_state.h"
 
 #include "composer_rules.h"
+#include "core/models/kept_send_failure.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/tiktok_dm_provider.h"
 #include "core/providers/settings_provider.h"
 #include "core/services/translation_service.h"
+#include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/window/window_runtime.h"
@@ -28,8 +30,7 @@ void MessageComposerState::setWorkspaceState(ChatWorkspaceState *ws) {
   _wsConnections.clear();
   _ws = ws;
   if (_ws) {
-    _wsConnections << connect(_ws, &ChatWorkspaceState::sendFinished, this, &MessageComposerState::onSendFinished)
-                   << connect(_ws, &ChatWorkspaceState::feedbackChanged, this,
+    _wsConnections << connect(_ws, &ChatWorkspaceState::feedbackChanged, this,
                               &MessageComposerState::onWorkspaceFeedback)
                    << connect(_ws, &ChatWorkspaceState::inputsChanged, this, &MessageComposerState::inputsChanged);
     if (AuthProvider *auth = _ws->authProvider())
@@ -233,49 +234,81 @@ QCoro::Task<void> MessageComposerState::runSubmit(QString typed) {
   emit self->replaceText(QString());
   self->setFieldText(QString());
   emit self->focusRequested();
-  if (self->_ws) self->_ws->send(outgoingText);
-  else self->onSendFinished(QString(), outgoingText, QString());
+  const SendResult result = co_await self->send(outgoingText);
+  if (self) self->onSendFinished(result);
 }
 
-void MessageComposerState::onSendFinished(const QString &status, const QString &, const QString &error) {
+QCoro::Task<SendResult> MessageComposerState::send(QString text) {
+  QPointer<MessageComposerState> self(this);
+  QPointer<ChatWorkspaceState> ws(_ws);
+  const std::optional<ChatSendTarget> target = ws ? ws->admitSend() : std::nullopt;
+  QPointer<MessageProvider> mp(ws ? ws->messageProvider() : nullptr);
+  if (!target || !mp) co_return SendResult{SendOutcome::Refused, {}};
+  MessageStatus status = MessageStatus::failed;
+  try {
+    status = co_await mp->sendMessage(target->accountId, text, target->conversationId, MessageType::text,
+                                      target->replyTo);
+  } catch (const KeptSendFailure &e) {
+    // The row stays in the conversation with its own controls: the text is not given back.
+    co_return SendResult{e.isUnconfirmed() ? SendOutcome::Unconfirmed : SendOutcome::Failed,
+                         displayText(exceptionText(e))};
+  } catch (const std::exception &e) {
+    co_return SendResult{SendOutcome::NotSent, displayText(exceptionText(e))};
+  }
+  // Turned away before a row was made: the text goes back to the field.
+  if (status == MessageStatus::failed) co_return SendResult{SendOutcome::NotSent, tr("消息发送失败")};
+  if (ws && mp) ws->textSent(*target);
+  switch (status) {
+    case MessageStatus::pending:
+      co_return SendResult{SendOutcome::Pending, {}};
+    case MessageStatus::unknown:
+      co_return SendResult{SendOutcome::Unconfirmed, {}};
+    default:
+      co_return SendResult{SendOutcome::Sent, {}};
+  }
+}
+
+void MessageComposerState::onSendFinished(const SendResult &result) {
   if (!_isSending) return;
   const QString typed = _sendingTyped;
   _sendingTyped.clear();
   setBusy(false, false);
-  if (status.isEmpty() && error.isEmpty()) {
-    // Refused by the workspace, which already said why.
-    restoreFailedSendText(typed);
-    clearInputFeedback();
-    return;
-  }
-  if (status.isEmpty() || status == QLatin1String("failed")) {
-    // Failed before a row joined the conversation: the text goes back to the field. Failed
-    // after: the failed row keeps it (with Resend and Delete), so the field stays as it is
-    // and a second send cannot repeat the message.
-    if (status.isEmpty()) restoreFailedSendText(typed);
-    Feedback f{QStringLiteral("error"), {}, {}, {}, {}, false, QT_TR_NOOP("消息发送失败")};
-    if (!error.isEmpty()) {
-      f.detail = outgoing::sendFailureText(error, 0);
-      if (_ws && (outgoing::isContentRiskText(error) || outgoing::isAccountBanText(error))) {
-        f.actionSource = QT_TR_NOOP("申诉");
-        f.action = QStringLiteral("appeal");
+  if (result.textReturned()) restoreFailedSendText(typed);
+  switch (result.outcome) {
+    case SendOutcome::Refused:
+      // The send guard already said why.
+      clearInputFeedback();
+      return;
+    case SendOutcome::NotSent:
+    case SendOutcome::Failed: {
+      // Failed before a row joined the conversation: the text went back to the field. Failed
+      // after: the failed row keeps it (with Resend and Delete), so the field stays as it is
+      // and a second send cannot repeat the message.
+      Feedback f{QStringLiteral("error"), {}, {}, {}, {}, false, QT_TR_NOOP("消息发送失败")};
+      if (!result.reason.isEmpty()) {
+        f.detail = outgoing::sendFailureText(result.reason, 0);
+        if (_ws && (outgoing::isContentRiskText(result.reason) || outgoing::isAccountBanText(result.reason))) {
+          f.actionSource = QT_TR_NOOP("申诉");
+          f.action = QStringLiteral("appeal");
+        }
+      } else {
+        f.detailSource = QT_TR_NOOP("可在失败的消息上重发或删除。");
       }
-    } else {
-      f.detailSource = QT_TR_NOOP("可在失败的消息上重发或删除。");
+      setInputFeedback(f, kSendFeedbackMs);
+      return;
     }
-    setInputFeedback(f, kSendFeedbackMs);
-    return;
-  }
-  if (status == QLatin1String("pending")) {
-    setInputFeedback({QStringLiteral("warning"), {}, {}, {}, {}, false, QT_TR_NOOP("消息已提交，等待 TikTok 确认"),
-                      QT_TR_NOOP("确认前请勿重复发送，可稍后刷新会话核对。")},
-                     kSendFeedbackMs);
-    return;
-  }
-  if (status == QLatin1String("unknown")) {
-    setInputFeedback({QStringLiteral("warning"), {}, {}, {}, {}, false, QT_TR_NOOP("发送结果待确认"),
-                      QT_TR_NOOP("请刷新会话核对，不要重复发送。")},
-                     kSendFeedbackMs);
+    case SendOutcome::Pending:
+      setInputFeedback({QStringLiteral("warning"), {}, {}, {}, {}, false, QT_TR_NOOP("消息已提交，等待 TikTok 确认"),
+                        QT_TR_NOOP("确认前请勿重复发送，可稍后刷新会话核对。")},
+                       kSendFeedbackMs);
+      return;
+    case SendOutcome::Unconfirmed:
+      setInputFeedback({QStringLiteral("warning"), {}, {}, {}, {}, false, QT_TR_NOOP("发送结果待确认"),
+                        QT_TR_NOOP("请刷新会话核对，不要重复发送。")},
+                       kSendFeedbackMs);
+      return;
+    case SendOutcome::Sent:
+      return;
   }
 }
 

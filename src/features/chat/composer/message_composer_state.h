@@ -9,6 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "features/chat/composer/send_result.h"
+
 namespace outgoing {
 struct OutgoingRequest;
 }
@@ -25,10 +27,13 @@ class WindowRuntime;
 //
 // - submit(): the trimmed text, translated first when the conversation's settings ask for it
 //   (a failed translation of a text holding Chinese blocks the send under the block-Chinese
-//   rule, any other text goes out untranslated with a warning), handed to the workspace's
-//   send path; the field is emptied at once and a refused or failed send puts the typed text
-//   back unless the operator already began a new one. The send's outcome shows as feedback:
-//   failed (with "Appeal" for a content-risk or account-ban refusal), pending, unconfirmed.
+//   rule, any other text goes out untranslated with a warning), then sent (send()); the field
+//   is emptied at once and a refused or failed send puts the typed text back unless the
+//   operator already began a new one. The send's outcome shows as feedback: failed (with
+//   "Appeal" for a content-risk or account-ban refusal), pending, unconfirmed.
+// - send(): through the workspace's send guard (which says why it refuses) to the chat core
+//   (MessageProvider::sendMessage), answered as a SendResult; a send that went out ends the
+//   reply it answered and brings the list to its end (the workspace's textSent).
 // - translateInput(): the manual translation, with "Restore original" as the card's action.
 // - Feedback: one input slot (with its timer) and one control slot (missing permission); the
 //   card shows the input feedback, else the control one. An edit of the text clears a card
@@ -80,6 +85,8 @@ class MessageComposerState : public QObject {
   void setRuntime(WindowRuntime *runtime) { _runtime = runtime; }
 
   Q_INVOKABLE void submit();
+  // Sends `text` (as it goes out, translated or not) into the open conversation.
+  QCoro::Task<SendResult> send(QString text);
   Q_INVOKABLE void translateInput();
   // The card's action ("Restore original", "Appeal").
   Q_INVOKABLE void runFeedbackAction();
@@ -128,7 +135,7 @@ class MessageComposerState : public QObject {
   outgoing::OutgoingRequest outgoingRequest(const QString &typed, bool canUseTranslation) const;
   QCoro::Task<void> runSubmit(QString typed);
   QCoro::Task<void> runManualTranslation(QString typed);
-  void onSendFinished(const QString &status, const QString &text, const QString &error);
+  void onSendFinished(const SendResult &result);
   void onWorkspaceFeedback();
   void restoreFailedSendText(const QString &typed);
   void restoreOriginal();

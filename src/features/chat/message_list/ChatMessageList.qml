@@ -14,16 +14,20 @@ Item {
     property MessageProvider messageProvider: null
 
     readonly property ListView view: list
+    readonly property ChatPaneState paneState: ws ? ws.pane : null
 
-    // The workspace that follows this list's moves (one at a time).
-    property ChatWorkspaceState watchingWs: null
+    // Where the list stands and where it should go (the workspace's, one per workspace).
+    readonly property MessageListScrollState scroll: ws ? ws.messageList : null
+
+    // The scroll state that follows this list's moves (one at a time).
+    property MessageListScrollState watchingScroll: null
     function watchList() {
-        if (watchingWs === ws) return;
-        if (watchingWs) watchingWs.watchMessageList(null);
-        watchingWs = ws;
-        if (ws) ws.watchMessageList(list);
+        if (watchingScroll === scroll) return;
+        if (watchingScroll) watchingScroll.watchMessageList(null);
+        watchingScroll = scroll;
+        if (scroll) scroll.watchMessageList(list);
     }
-    onWsChanged: watchList()
+    onScrollChanged: watchList()
     Component.onCompleted: watchList()
     readonly property MessageRowActions rowActions: actions
 
@@ -35,11 +39,11 @@ Item {
         accountId: root.ws ? root.ws.paneAccountId : ""
         conversationId: root.ws ? root.ws.conversationId : ""
         canDeleteMessages: root.ws !== null && root.ws.authProvider !== null && root.ws.authProvider.canDeleteDMMessages
-        peerBlocked: root.ws !== null && root.ws.peerDeactivated
-        peerAvatar: root.ws ? root.ws.peerAvatar : ""
-        ownAvatar: root.ws ? root.ws.ownAvatar : ""
+        peerBlocked: root.paneState !== null && root.paneState.peerDeactivated
+        peerAvatar: root.paneState ? root.paneState.peerAvatar : ""
+        ownAvatar: root.paneState ? root.paneState.ownAvatar : ""
         authProvider: root.ws ? root.ws.authProvider : null
-        guard: root.ws ? root.ws.guard : ({})
+        guard: root.paneState ? root.paneState.guard : ({})
     }
     // What a row hands on that the workspace owns: the reply in the composer, the appeal
     // dialog, the picture, the bar at the bottom and the end of a withdrawn reply.
@@ -63,7 +67,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: root.messageProvider ? root.messageProvider.messages : null
         // Hidden at once while the list is being put at its end; faded in (90 ms) after.
-        readonly property bool locked: root.ws !== null && root.ws.viewportLocked
+        readonly property bool locked: root.scroll !== null && root.scroll.viewportLocked
         property real fadeLevel: 1
         opacity: locked ? 0 : fadeLevel
         enabled: !locked
@@ -93,15 +97,15 @@ Item {
             const conv = pinConversation;
             const settle = pinSettle;
             pinSettle = false;
-            if (!root.ws) return;
-            root.ws.beginProgrammaticScroll();
+            if (!root.scroll) return;
+            root.scroll.beginProgrammaticScroll();
             if (count > 0) {
                 positionViewAtEnd();
                 // Rows made by the first jump have their real heights now: once more.
                 forceLayout();
                 positionViewAtEnd();
             }
-            root.ws.jumpedToEnd(conv, settle);
+            root.scroll.jumpedToEnd(conv, settle);
         }
         // The first message row in view (below the history row when that shows).
         function topRowIndex() {
@@ -153,10 +157,10 @@ Item {
             }
         }
         function holdAnchor() {
-            if (!anchorItem || !root.ws) return;
+            if (!anchorItem || !root.scroll) return;
             const y = anchorItem.y + anchorItem.height - anchorBottom;
             if (Math.abs(contentY - y) < 0.01) return;
-            root.ws.beginProgrammaticScroll();
+            root.scroll.beginProgrammaticScroll();
             contentY = y;
         }
         Connections {
@@ -174,14 +178,14 @@ Item {
         Connections {
             target: list
             enabled: list.anchorPending
-            // (The workspace follows the list's moves and extent from the same signals, see
+            // (The scroll state follows the list's moves and extent from the same signals, see
             // watchMessageList; its reports do not depend on where the row is put back.)
             function onOriginYChanged() { list.restorePendingAnchor(); }
             function onContentHeightChanged() { list.restorePendingAnchor(); }
         }
 
         Connections {
-            target: root.ws
+            target: root.scroll
             function onScrollToEndRequested(conversationId, settle) {
                 list.pinConversation = conversationId;
                 list.pinSettle = list.pinSettle || settle;
@@ -205,7 +209,7 @@ Item {
         header: ChatHistoryStatusRow {
             width: list.width
             status: root.ws ? root.ws.historyStatus : ({})
-            onTapped: root.ws.retryOlderPage()
+            onTapped: root.scroll.retryOlderPage()
         }
         // The typing row and 10 px of room. The room does not grow while the jump shortcut
         // shows: a list end that moves as the shortcut comes and goes would move the list
@@ -218,12 +222,12 @@ Item {
                 x: 16
                 width: list.width - 32
                 visible: root.ws !== null && root.ws.isRemoteTyping
-                name: root.ws ? root.ws.peerName : ""
-                avatarUrl: root.ws ? root.ws.peerAvatar : ""
+                name: root.paneState ? root.paneState.peerName : ""
+                avatarUrl: root.paneState ? root.paneState.peerAvatar : ""
             }
         }
         delegate: ChatMessageRowChooser {
-            ws: root.ws
+            scroll: root.scroll
             rowActions: actions
         }
     }
@@ -232,7 +236,7 @@ Item {
     Rectangle {
         id: jump
         objectName: "chatJumpToLatest"
-        readonly property bool shown: root.ws !== null && root.ws.showJumpToLatest
+        readonly property bool shown: root.scroll !== null && root.scroll.showJumpToLatest
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.bottom: parent.bottom
@@ -252,7 +256,7 @@ Item {
             spacing: 6
             ChatGlyph {
                 anchors.verticalCenter: parent.verticalCenter
-                name: root.ws && root.ws.latestHintCount > 0 ? "chat_unread" : "arrow_down"
+                name: root.scroll && root.scroll.latestHintCount > 0 ? "chat_unread" : "arrow_down"
                 size: 15
                 color: AppTheme.colors.onPrimary
             }
@@ -261,7 +265,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, 124)
                 elide: Text.ElideRight
-                text: root.ws ? root.ws.jumpToLatestText : ""
+                text: root.scroll ? root.scroll.jumpToLatestText : ""
                 color: AppTheme.colors.onPrimary
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 12
@@ -271,7 +275,7 @@ Item {
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: root.ws.jumpToLatestPressed()
+            onClicked: root.scroll.jumpToLatestPressed()
         }
     }
 }

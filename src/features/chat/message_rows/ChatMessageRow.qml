@@ -13,7 +13,7 @@ Column {
     // for only then, so most rows bind no call at all).
     required property bool continuesSender
     required property bool startsDay
-    property ChatWorkspaceState ws: null
+    property MessageListScrollState scroll: null
     property MessageRowActions rowActions: null
     // The row's message id, from the bubble's state (a string the model would hand every
     // reused row again is not kept twice).
@@ -23,8 +23,8 @@ Column {
     spacing: 6
     bottomPadding: 0
 
-    readonly property string dayLabel: startsDay && ws ? ws.daySeparatorLabel(index, ws.dayRevision) : ""
-    readonly property bool unreadAbove: ws ? ws.unreadMarkerIndex === index : false
+    readonly property string dayLabel: startsDay && scroll ? scroll.daySeparatorLabel(index, scroll.dayRevision) : ""
+    readonly property bool unreadAbove: scroll ? scroll.unreadMarkerIndex === index : false
 
 
     Item {
@@ -75,7 +75,7 @@ Column {
                 id: dividerText
                 objectName: "chatUnreadDividerText"
                 anchors.centerIn: parent
-                text: row.ws ? row.ws.unreadMarkerText : ""
+                text: row.scroll ? row.scroll.unreadMarkerText : ""
                 color: AppTheme.colors.primary
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 11

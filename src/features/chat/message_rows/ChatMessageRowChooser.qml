@@ -10,24 +10,24 @@ import Ravovod
 DelegateChooser {
     id: chooser
 
-    property ChatWorkspaceState ws: null
+    property MessageListScrollState scroll: null
     property MessageRowActions rowActions: null
 
     role: "rowKind"
 
-    DelegateChoice { roleValue: "text.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
-    DelegateChoice { roleValue: "text.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
-    DelegateChoice { roleValue: "notice"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
-    DelegateChoice { roleValue: "image.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
-    DelegateChoice { roleValue: "image.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
-    DelegateChoice { roleValue: "card.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
-    DelegateChoice { roleValue: "card.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
-    DelegateChoice { roleValue: "video.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
-    DelegateChoice { roleValue: "video.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
-    DelegateChoice { roleValue: "audio.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
-    DelegateChoice { roleValue: "audio.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
-    DelegateChoice { roleValue: "fallback.peer"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
-    DelegateChoice { roleValue: "fallback.me"; ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "text.peer"; ChatMessageRow { width: ListView.view.width; scroll: chooser.scroll; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "text.me"; ChatMessageRow { width: ListView.view.width; scroll: chooser.scroll; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "notice"; ChatMessageRow { width: ListView.view.width; scroll: chooser.scroll; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "image.peer"; ChatMessageRow { width: ListView.view.width; scroll: chooser.scroll; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "image.me"; ChatMessageRow { width: ListView.view.width; scroll: chooser.scroll; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "card.peer"; ChatMessageRow { width: ListView.view.width; scroll: chooser.scroll; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "card.me"; ChatMessageRow { width: ListView.view.width; scroll: chooser.scroll; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "video.peer"; ChatMessageRow { width: ListView.view.width; scroll: chooser.scroll; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "video.me"; ChatMessageRow { width: ListView.view.width; scroll: chooser.scroll; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "audio.peer"; ChatMessageRow { width: ListView.view.width; scroll: chooser.scroll; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "audio.me"; ChatMessageRow { width: ListView.view.width; scroll: chooser.scroll; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "fallback.peer"; ChatMessageRow { width: ListView.view.width; scroll: chooser.scroll; rowActions: chooser.rowActions } }
+    DelegateChoice { roleValue: "fallback.me"; ChatMessageRow { width: ListView.view.width; scroll: chooser.scroll; rowActions: chooser.rowActions } }
     // Rows of a model that sorts none (and any kind not listed above).
-    DelegateChoice { ChatMessageRow { width: ListView.view.width; ws: chooser.ws; rowActions: chooser.rowActions } }
+    DelegateChoice { ChatMessageRow { width: ListView.view.width; scroll: chooser.scroll; rowActions: chooser.rowActions } }
 }

@@ -18,6 +18,8 @@ Item {
     signal openTranslationSettings()
 
     readonly property ChatWorkspaceState ws: workspaceState
+    // The header and the DM connection guard.
+    readonly property ChatPaneState paneState: ws ? ws.pane : null
     readonly property bool hasConversation: ws !== null && ws.conversationId !== ""
 
     // ---- no conversation ----
@@ -66,7 +68,7 @@ Item {
             ChatGuardNotice {
                 objectName: "chatSelectGuardNotice"
                 width: parent.width
-                guard: pane.ws ? pane.ws.selectGuard : ({})
+                guard: pane.paneState ? pane.paneState.selectGuard : ({})
                 visible: guard.showBanner === true && ((guard.title || "") !== "" || (guard.detail || "") !== "")
             }
         }
@@ -77,13 +79,13 @@ Item {
             anchors.bottom: parent.bottom
             anchors.margins: 14
             visible: {
-                if (pane.ws === null) return false;
-                const { showBanner } = pane.ws.selectGuard;
+                if (pane.paneState === null) return false;
+                const { showBanner } = pane.paneState.selectGuard;
                 return showBanner === true;
             }
-            guard: pane.ws ? pane.ws.selectGuard : ({})
-            onRetry: pane.ws.retryConnection()
-            onRefresh: pane.ws.refreshConnection()
+            guard: pane.paneState ? pane.paneState.selectGuard : ({})
+            onRetry: pane.paneState.retryConnection()
+            onRefresh: pane.paneState.refreshConnection()
         }
     }
 
@@ -155,7 +157,7 @@ Item {
                 ChatTypingRow {
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: pane.ws !== null && pane.ws.isRemoteTyping
-                    name: pane.ws ? pane.ws.peerName : ""
+                    name: pane.paneState ? pane.paneState.peerName : ""
                 }
             }
             // One calm line for every bubble while the translator cannot be reached (each
@@ -244,7 +246,7 @@ Item {
             ChatPermissionBanner {
                 objectName: "chatSendPermissionBanner"
                 width: parent.width
-                visible: pane.ws !== null && pane.ws.showSendPermissionBanner
+                visible: pane.paneState !== null && pane.paneState.showSendPermissionBanner
                 icon: "lock"
                 title: qsTr("发送权限未开启")
                 message: qsTr("当前客服账号没有发送消息权限，请联系管理员在客服账号权限配置中开启。")
@@ -252,18 +254,18 @@ Item {
             ChatGuardBanner {
                 objectName: "chatGuardBanner"
                 width: parent.width
-                visible: pane.ws !== null && pane.ws.showGuardBanner
-                guard: pane.ws ? pane.ws.guard : ({})
-                onRetry: pane.ws.retryConnection()
-                onRefresh: pane.ws.refreshConnection()
+                visible: pane.paneState !== null && pane.paneState.showGuardBanner
+                guard: pane.paneState ? pane.paneState.guard : ({})
+                onRetry: pane.paneState.retryConnection()
+                onRefresh: pane.paneState.refreshConnection()
             }
             ChatPermissionBanner {
                 objectName: "chatDeactivatedBanner"
                 width: parent.width
-                visible: pane.ws !== null && pane.ws.peerDeactivated
+                visible: pane.paneState !== null && pane.paneState.peerDeactivated
                 icon: "person_off"
                 title: qsTr("该用户已注销")
-                message: pane.ws ? pane.ws.peerBlockedReason : ""
+                message: pane.paneState ? pane.paneState.peerBlockedReason : ""
             }
         }
 

@@ -9,6 +9,7 @@ Item {
     objectName: "chatHeader"
 
     property ChatWorkspaceState ws: null
+    readonly property ChatPaneState paneState: ws ? ws.pane : null
     property bool profileActionAvailable: false
     signal openConversationProfile()
     signal openTranslationSettings()
@@ -29,8 +30,8 @@ Item {
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        url: header.ws ? header.ws.peerAvatar : ""
-        name: header.ws ? header.ws.peerName : ""
+        url: header.paneState ? header.paneState.peerAvatar : ""
+        name: header.paneState ? header.paneState.peerName : ""
         radius: 18
     }
 
@@ -47,7 +48,7 @@ Item {
             Text {
                 objectName: "chatHeaderName"
                 width: Math.min(implicitWidth, parent.width - (pill.visible ? pill.width + 6 : 0))
-                text: header.ws ? header.ws.peerName : ""
+                text: header.paneState ? header.paneState.peerName : ""
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: AppTheme.colors.onSurface
@@ -58,7 +59,7 @@ Item {
             Rectangle {
                 id: pill
                 objectName: "chatHeaderDeactivatedPill"
-                visible: header.ws !== null && header.ws.peerDeactivated
+                visible: header.paneState !== null && header.paneState.peerDeactivated
                 anchors.verticalCenter: parent.verticalCenter
                 width: pillText.implicitWidth + 12
                 height: 18
@@ -77,7 +78,7 @@ Item {
         Text {
             objectName: "chatHeaderSubtitle"
             width: parent.width
-            text: header.ws ? header.ws.headerSubtitle : ""
+            text: header.paneState ? header.paneState.headerSubtitle : ""
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: AppTheme.colors.onSurfaceVariant
@@ -131,7 +132,7 @@ Item {
                 contentItem: Column { // qmllint disable deferred-property-id
                     spacing: 0
                     Repeater {
-                        model: header.ws ? header.ws.menuEntries : []
+                        model: header.paneState ? header.paneState.menuEntries : []
                         Column {
                             id: menuEntry
                             required property var modelData
@@ -173,7 +174,7 @@ Item {
                                     onClicked: {
                                         menu.close();
                                         header.actionChosen(menuEntry.modelData.action);
-                                        if (header.ws) header.ws.chooseHeaderAction(menuEntry.modelData.action);
+                                        if (header.paneState) header.paneState.chooseHeaderAction(menuEntry.modelData.action);
                                     }
                                 }
                             }
@@ -184,7 +185,7 @@ Item {
         }
         Rectangle {
             objectName: "chatHeaderUnreadBadge"
-            visible: header.ws !== null && header.ws.unreadCount > 0
+            visible: header.paneState !== null && header.paneState.unreadCount > 0
             anchors.verticalCenter: parent.verticalCenter
             width: visible ? badgeRow.implicitWidth + 12 : 0
             height: 22
@@ -204,7 +205,7 @@ Item {
                 Text {
                     objectName: "chatHeaderUnreadCount"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: header.ws ? String(header.ws.unreadCount) : ""
+                    text: header.paneState ? String(header.paneState.unreadCount) : ""
                     color: AppTheme.helpers.unreadBadgeForeground
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 11

@@ -221,8 +221,8 @@ Item {
             TranslationSettingsPanel {
                 anchors.fill: parent
                 anchors.topMargin: 44
-                conversation: ws.conversationId !== "" ? { id: ws.conversationId, userName: ws.peerName } : null
-                conversationIds: { ws.conversationId; ws.headerSubtitle; ws.hasMessages; return ws.loadedConversationIds(); }
+                conversation: ws.conversationId !== "" ? { id: ws.conversationId, userName: ws.pane.peerName } : null
+                conversationIds: { ws.conversationId; ws.pane.headerSubtitle; ws.hasMessages; return ws.loadedConversationIds(); }
             }
         }
     }

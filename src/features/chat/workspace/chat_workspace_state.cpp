@@ -1,52 +1,44 @@
 #include "features/chat/workspace/chat_workspace_state.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-#include <QUrl>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "core/l10n/translations.h"
 #include "core/models/conversation_mapping.h"
-#include "core/models/kept_send_failure.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/tiktok_dm_provider.h"
-#include "core/services/desktop_actions.h"
 #include "core/services/translation_service.h"
-#include "core/utils/app_exception.h"
 #include "core/utils/async.h"
-#include "core/utils/avatar_utils.h"
-#include "core/utils/chat_image_compressor.h"
 #include "core/utils/clock.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/chat_language.h"
-#include "features/chat/conversation_list/conversation_delete_flow.h"
-#include "features/chat/conversation_list/conversation_tile_rules.h"
-#include "features/chat/dialogs/conversation_report_dialog.h"
-#include "features/chat/dialogs/delivery_appeal_dialog.h"
+#include "features/chat/message_list/message_list_scroll_state.h"
+#include "features/chat/workspace/chat_pane_state.h"
 #include "features/chat/workspace/chat_text_warm_up.h"
 #include "features/chat/workspace/chat_workspace_rules.h"
-#include "features/chat/workspace/conversation_peer_actions.h"
 #include "features/chat/workspace/dm_connection_guard.h"
 
-namespace {
-
-QVariantMap menuEntryMap(const chat_ws::MenuEntry &e) {
-  return {{QStringLiteral("action"), e.action},
-          {QStringLiteral("title"), e.title},
-          {QStringLiteral("subtitle"), e.subtitle},
-          {QStringLiteral("divider"), e.divider},
-          {QStringLiteral("destructive"), e.destructive}};
+ChatWorkspaceState::ChatWorkspaceState(QObject *parent)
+    : QObject(parent), _scroll(new MessageListScrollState(this)), _pane(new ChatPaneState(this)) {
+  _pane->setLinks({[this](const QString &text, bool isError) { showTip(text, isError); },
+                   [this](const QString &message, const QString &detail, bool isError, bool isLoading) {
+                     showDMFeedback(message, detail, isError, isLoading);
+                   }});
+  chat_text_warm_up::schedule();
 }
 
-}  // namespace
-
-ChatWorkspaceState::ChatWorkspaceState(QObject *parent) : QObject(parent) { chat_text_warm_up::schedule(); }
+void ChatWorkspaceState::classBegin() {
+  // The parts find the window (toasts, dialogs, the clipboard) through the workspace's context.
+  if (QQmlContext *context = qmlContext(this)) {
+    QQmlEngine::setContextForObject(_pane, context);
+    QQmlEngine::setContextForObject(_scroll, context);
+  }
+}
 
 ChatWorkspaceState::~ChatWorkspaceState() {
   // The workspace leaves: its report no longer stands.
@@ -59,6 +51,7 @@ ChatWorkspaceState::~ChatWorkspaceState() {
 void ChatWorkspaceState::setMessageProvider(MessageProvider *p) {
   if (_mp == p) return;
   _mp = p;
+  _scroll->setMessageProvider(p);
   rewire();
   emit inputsChanged();
 }
@@ -101,9 +94,9 @@ bool ChatWorkspaceState::translatorUnreachable() const {
 
 void ChatWorkspaceState::retranslate() {
   // The rows' day labels are said again too.
-  ++_dayRevision;
+  _scroll->bumpDayRevision();
   refresh();
-  publishList();
+  _scroll->publish();
 }
 void ChatWorkspaceState::setForeground(bool foreground) {
   if (_foreground == foreground) return;
@@ -132,6 +125,7 @@ bool onlyLayoutRoles(const QList<int> &roles) {
 void ChatWorkspaceState::rewire() {
   for (const auto &c : std::as_const(_connections)) disconnect(c);
   _connections.clear();
+  _pane->setProviders(_mp, _dm, _auth, _accounts);
   if (_mp) {
     _connections << connect(_mp, &MessageProvider::changed, this, &ChatWorkspaceState::refresh);
     MessageListModel *model = _mp->messageModel();
@@ -177,40 +171,22 @@ std::optional<Conversation> ChatWorkspaceState::shownConversation() const {
   return c;
 }
 
-QList<Message> ChatWorkspaceState::shownMessages() const {
-  if (!_mp || _view.conversationId.isEmpty()) return {};
-  MessageListModel *model = _mp->messageModel();
-  if (model->conversationId().trimmed() != _view.conversationId) return {};
-  return model->rows();
+QString ChatWorkspaceState::paneAccountOf(const std::optional<Conversation> &conversation) const {
+  if (!_mp) return {};
+  if (!conversation) return chat_ws::pickFirstNonEmptyText({_accountId, _mp->activeAccountId()});
+  return chat_ws::pickFirstNonEmptyText({(*conversation)->accountId, _accountId, _mp->activeAccountId()});
 }
 
-ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
+ChatWorkspaceState::PaneView ChatWorkspaceState::computeView(const std::optional<Conversation> &conversation) const {
   PaneView v;
   v.canView = _auth && _auth->canViewMessages();
-  v.canSend = _auth && _auth->canSendMessages();
   if (!_mp) return v;
-  const qint64 now = _mp->clock().nowMs();
-  const std::optional<Conversation> conversation = shownConversation();
-  auto statusOf = [this](const QString &account) -> std::optional<json::object> {
-    return _dm && !account.isEmpty() ? _dm->getConnectionStatusByAccountId(account) : std::nullopt;
-  };
-  auto refreshingOf = [this](const QString &account) { return _dm && _dm->isRefreshing(account); };
 
   if (!conversation) {
-    const QString account = chat_ws::pickFirstNonEmptyText({_accountId, _mp->activeAccountId()});
+    const QString account = paneAccountOf(conversation);
     v.loadingPlaceholder = _mp->isLoading() && !account.isEmpty();
-    QString status;
-    if (!account.isEmpty()) {
-      std::optional<dm_guard::AccountState> state;
-      if (_accounts) {
-        if (const std::optional<Account> record = _accounts->getAccountById(account))
-          state = dm_guard::AccountState{record->status, record->isLoggedIn};
-      }
-      const std::optional<json::object> map = statusOf(account);
-      const dm_guard::GuardState g = dm_guard::resolve(map ? &*map : nullptr, refreshingOf(account), state);
-      v.selectGuard = g.toVariantMap();
-      status = g.status.toLower();
-    }
+    const std::optional<dm_guard::GuardState> &guard = _pane->selectGuardState();
+    const QString status = guard ? guard->status.toLower() : QString();
     v.selectTitle = chat_ws::selectConversationTitle(!account.isEmpty());
     v.selectLine = chat_ws::selectConversationLine(!account.isEmpty(), status);
     return v;
@@ -219,41 +195,8 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
   const Conversation &c = *conversation;
   v.hasConversation = true;
   v.conversationId = c->id.trimmed();
-  v.paneAccountId = chat_ws::pickFirstNonEmptyText({c->accountId, _accountId, _mp->activeAccountId()});
-  const std::optional<ChatUserProfileSnapshot> profile = _mp->getConversationUserProfile(c->id);
-  v.peerName = c->userName;
-  // The same picture as the conversation's row: the profile's, else the conversation's.
-  v.peerAvatar = conversation_tile::pickPreferredAvatarUrl(
-      {profile ? profile->avatarUrl : QString(), c->userAvatar.value_or(QString())}, _mp->mediaUrlContext());
-  // The operator's own rows show the managed account's picture.
-  if (_accounts) {
-    if (const std::optional<Account> own = _accounts->getAccountById(v.paneAccountId);
-        own && !own->avatar.trimmed().isEmpty())
-      v.ownAvatar = AvatarUtils::getAvatarUrl(own->avatar.trimmed(), _mp->mediaUrlContext());
-  }
-  v.unreadCount = int(std::clamp<qint64>(c->unreadCount, 0, INT_MAX));
-  v.peerDeactivated = profile && profile->isDeactivated;
-  v.peerBlockedReason = profile ? profile->sendBlockedReason() : QString();
-  v.subtitle = chat_ws::headerSubtitle(c, v.peerDeactivated, profile, now);
-  const QString handle = profile ? profile->uniqueId.trimmed() : QString();
-  const QString uid = chat_ws::pickFirstNonEmptyText({profile ? profile->uid : QString(), c->userId});
-  v.peerHandle = handle;
-  v.peerUid = uid;
-  for (const chat_ws::MenuEntry &e :
-       chat_ws::headerMenuEntries(v.paneAccountId, handle, uid, _auth && _auth->canDeleteDMConversations()))
-    v.menu.append(menuEntryMap(e));
-
-  const std::optional<json::object> map = statusOf(v.paneAccountId);
-  const dm_guard::GuardState g = dm_guard::resolve(map ? &*map : nullptr, refreshingOf(v.paneAccountId), std::nullopt);
-  v.guard = g.toVariantMap();
-  v.guardCanSend = g.canSend;
-  v.composerAllowed = v.canSend && g.canSend && !v.peerDeactivated;
-  if (!v.canSend)
-    v.composerDisabledReason = tr("当前客服账号没有发送消息权限");
-  else if (v.peerDeactivated)
-    v.composerDisabledReason = v.peerBlockedReason;
-  else
-    v.composerDisabledReason = g.composerHint;
+  v.paneAccountId = paneAccountOf(conversation);
+  const dm_guard::GuardState &g = _pane->guardState();
 
   MessageListModel *model = _mp->messageModel();
   v.hasMessages = model->conversationId().trimmed() == v.conversationId && model->count() > 0;
@@ -286,10 +229,15 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView() const {
 }
 
 void ChatWorkspaceState::refresh() {
-  PaneView next = computeView();
+  // The header and the guard first: the pane's own texts read the guard.
+  const std::optional<Conversation> conversation = shownConversation();
+  const QString paneAccount = paneAccountOf(conversation);
+  _pane->update(conversation, paneAccount, paneAccount);
+  PaneView next = computeView(conversation);
   const bool changed = !(next == _view);
   if (changed) {
     _view = std::move(next);
+    _scroll->setShown(_view.conversationId, _view.hasMessages);
     syncPresentation();
     emit paneChanged();
   }
@@ -411,19 +359,14 @@ void ChatWorkspaceState::syncPresentation() {
   const QString id = (*c)->id.trimmed();
   if (id.isEmpty()) return;
   if (id != _presentationConversationId) {
-    clearHint();
-    _lastExtentConversationId.clear();
-    _lastMaxExtent.reset();
     _presentationConversationId = id;
-    _unreadMarkerConversationId = id;
     // Another conversation: the reply chosen in the last one does not follow.
     if (_replyTarget) {
       _replyTarget.reset();
       emit replyTargetChanged();
     }
-    _unreadMarkerCount = int(std::clamp<qint64>((*c)->unreadCount, 0, INT_MAX));
+    _scroll->conversationOpened(id, int(std::clamp<qint64>((*c)->unreadCount, 0, INT_MAX)));
     startReactionSync(*c);
-    publishList();
   } else if (!_reactionTimer || !_reactionTimer->isActive()) {
     startReactionSync(*c);
   }
@@ -432,347 +375,7 @@ void ChatWorkspaceState::syncPresentation() {
 void ChatWorkspaceState::onMessagesChanged() {
   // The pane's own values (has messages, history row) follow the list too.
   refresh();
-  const QString conv = _view.conversationId;
-  const QList<Message> messages = shownMessages();
-  if (conv.isEmpty() || messages.isEmpty()) {
-    if (_latestHintConversationId.isEmpty() || _latestHintConversationId == conv || conv.isEmpty()) clearHint();
-    _scrollSyncConversationId = conv;
-    _scrollSyncSignature.clear();
-    noteMessagesChanged(_scrollSyncMessages, messages);
-    _scrollSyncMessages.clear();
-    publishList();
-    return;
-  }
-  const QString previous = _scrollSyncConversationId;
-  const QList<Message> previousMessages = _scrollSyncMessages;
-  const QString signature = chat_ws::tailSignature(conv, messages.last());
-  // A conversation whose first messages arrive now opens like a newly chosen one: behind
-  // the lock, at its end.
-  const bool switched = previous != conv || previousMessages.isEmpty();
-  const bool settling = _settleConversationId == conv;
-  const bool grewWhileSettling = !switched && settling && previousMessages.size() < messages.size();
-  if (!switched && !grewWhileSettling && signature == _scrollSyncSignature) {
-    noteMessagesChanged(previousMessages, messages);
-    _scrollSyncMessages = messages;
-    publishList();
-    return;
-  }
-  _scrollSyncConversationId = conv;
-  _scrollSyncSignature = signature;
-  _scrollSyncMessages = messages;
-  if (switched) {
-    clearHint();
-    _suspendedConversationId.clear();
-    _lastExtentConversationId.clear();
-    _lastMaxExtent.reset();
-    _lockConversationId = conv;
-    armSettle(conv);
-  }
-  const int newCount = switched ? 0 : chat_ws::countNewIncoming(messages, previousMessages);
-  const bool suspended = _suspendedConversationId == conv;
-  if (!switched && newCount > 0 && (suspended || (!_nearBottom && !settling))) {
-    _unreadMarkerConversationId = conv;
-    _unreadMarkerCount = std::min(_unreadMarkerCount + newCount, 999);
-    _latestHintConversationId = conv;
-    _latestHintCount = std::min(_latestHintCount + newCount, 99);
-  }
-  noteMessagesChanged(switched ? QList<Message>() : previousMessages, messages);
-  publishList();
-  if (suspended) return;
-  if (switched || grewWhileSettling || _nearBottom) scrollToBottom(conv, switched || grewWhileSettling);
-}
-
-void ChatWorkspaceState::scrollToBottom(const QString &conversationId, bool settle) {
-  emit scrollToEndRequested(conversationId, settle);
-}
-
-void ChatWorkspaceState::armSettle(const QString &conversationId) {
-  if (conversationId.isEmpty()) return;
-  _settleConversationId = conversationId;
-  if (!_settleTimer) {
-    _settleTimer = makeTimer();
-    connect(_settleTimer.get(), &Timer::timeout, this, [this] { _settleConversationId.clear(); });
-  }
-  _settleTimer->start(kSettleMs);
-}
-
-void ChatWorkspaceState::beginProgrammaticScroll() {
-  _programmaticScroll = true;
-  if (!_programmaticTimer) {
-    _programmaticTimer = makeTimer();
-    connect(_programmaticTimer.get(), &Timer::timeout, this, [this] { _programmaticScroll = false; });
-  }
-  _programmaticTimer->start(kProgrammaticScrollMs);
-}
-
-void ChatWorkspaceState::jumpedToEnd(const QString &conversationId, bool settle) {
-  _layoutPinScheduled = false;
-  const QString conv = conversationId.trimmed();
-  if (conv.isEmpty()) return;
-  if (_latestHintConversationId.isEmpty() || _latestHintConversationId == conv) clearHint();
-  if (_lockConversationId == conv) _lockConversationId.clear();
-  if (settle || _settleConversationId == conv) armSettle(conv);
-  publishList();
-}
-
-bool ChatWorkspaceState::shouldKeepPinned(const QString &conv) const {
-  if (conv.isEmpty() || !_mp || conv != _view.conversationId) return false;
-  if (_suspendedConversationId == conv) return false;
-  if (_lockConversationId == conv || _settleConversationId == conv) return true;
-  return _nearBottom;
-}
-
-void ChatWorkspaceState::reportLayout(double maxExtent) {
-  const QString conv = _view.conversationId;
-  if (conv.isEmpty()) return;
-  const std::optional<double> previous = _lastExtentConversationId == conv ? _lastMaxExtent : std::optional<double>();
-  const bool initialPhase = _lockConversationId == conv || _settleConversationId == conv;
-  // Row heights are estimated until rows are made, so the extent may shrink as well as grow:
-  // either way a list that follows the end is put back there.
-  const bool grown = previous && std::abs(maxExtent - *previous) > 0.5;
-  _lastExtentConversationId = conv;
-  _lastMaxExtent = maxExtent;
-  if (!shouldKeepPinned(conv) || !(initialPhase || grown) || _layoutPinScheduled) return;
-  _layoutPinScheduled = true;
-  scrollToBottom(conv, _settleConversationId == conv);
-}
-
-void ChatWorkspaceState::watchMessageList(QObject *list) {
-  if (list == _list) return;
-  for (const QMetaObject::Connection &c : std::as_const(_listConnections)) disconnect(c);
-  _listConnections.clear();
-  _list = list;
-  if (!list) return;
-  const QMetaObject *meta = list->metaObject();
-  auto property = [meta](const char *name) { return meta->property(meta->indexOfProperty(name)); };
-  _listContentY = property("contentY");
-  _listOriginY = property("originY");
-  _listContentHeight = property("contentHeight");
-  _listHeight = property("height");
-  _listDragging = property("dragging");
-  _listFlicking = property("flicking");
-  _listMoving = property("moving");
-  const QMetaMethod scrolled = metaObject()->method(metaObject()->indexOfMethod("listScrolled()"));
-  const QMetaMethod resized = metaObject()->method(metaObject()->indexOfMethod("listResized()"));
-  const QMetaMethod moveEnded = metaObject()->method(metaObject()->indexOfMethod("listMovementEnded()"));
-  auto watch = [&](const QMetaProperty &p, const QMetaMethod &slot) {
-    if (p.hasNotifySignal()) _listConnections << connect(list, p.notifySignal(), this, slot);
-  };
-  watch(_listContentY, scrolled);
-  watch(_listContentHeight, resized);
-  watch(_listHeight, resized);
-  const int ended = meta->indexOfSignal("movementEnded()");
-  if (ended >= 0) _listConnections << connect(list, meta->method(ended), this, moveEnded);
-  listResized();
-}
-
-// The offset at which the list shows its last row at its lower edge; the paddings are the
-// header's and the footer's, so the end is where the list's own positioning puts it.
-double ChatWorkspaceState::listEndContentY() const {
-  const double originY = _listOriginY.read(_list).toDouble();
-  return std::max(originY, originY + _listContentHeight.read(_list).toDouble() - _listHeight.read(_list).toDouble());
-}
-
-// Only a list the operator moves (drag, flick, wheel, touchpad) can leave the end; the
-// list's own moves (jumps, rows made at their real height) cannot. A touchpad's pixel steps
-// move the list without a drag or a flick: the list only says it is moving.
-void ChatWorkspaceState::listScrolled() {
-  if (!_list) return;
-  reportListPosition(_listDragging.read(_list).toBool() || _listFlicking.read(_list).toBool() ||
-                     _listMoving.read(_list).toBool());
-}
-
-// Where the operator's own movement (drag, flick, wheel) came to rest: the list stops a
-// flick at its end after it stopped saying it moves, so that last step is reported here.
-void ChatWorkspaceState::listMovementEnded() {
-  if (_list) reportListPosition(true);
-}
-
-void ChatWorkspaceState::reportListPosition(bool byOperator) {
-  const double contentY = _listContentY.read(_list).toDouble();
-  reportScroll(listEndContentY() - contentY, contentY - _listOriginY.read(_list).toDouble(), byOperator);
-}
-
-void ChatWorkspaceState::listResized() {
-  if (!_list) return;
-  const double end = listEndContentY();
-  // Rows made at their real height can bring the end into the view without the list
-  // moving: the list is near its end again. (Growth below it is left to the pin rules.)
-  if (!_nearBottom && !_view.conversationId.isEmpty() && end - _listContentY.read(_list).toDouble() <= kNearEndPx) {
-    _nearBottom = true;
-    clearHint();
-    clearMarker();
-    publishList();
-  }
-  reportLayout(end);
-}
-
-void ChatWorkspaceState::suspendPin(const QString &conv) {
-  if (conv.isEmpty()) return;
-  bool changed = _suspendedConversationId != conv;
-  _suspendedConversationId = conv;
-  if (_settleConversationId == conv) {
-    if (_settleTimer) _settleTimer->stop();
-    _settleConversationId.clear();
-  }
-  if (_lockConversationId == conv) {
-    _lockConversationId.clear();
-    changed = true;
-  }
-  if (changed) publishList();
-}
-
-void ChatWorkspaceState::clearHint() {
-  _latestHintConversationId.clear();
-  _latestHintCount = 0;
-}
-
-void ChatWorkspaceState::clearMarker() {
-  _unreadMarkerConversationId.clear();
-  _unreadMarkerCount = 0;
-}
-
-void ChatWorkspaceState::reportScroll(double distanceFromEnd, double distanceFromTop, bool byOperator) {
-  if (!_mp) return;
-  const QString conv = _view.conversationId;
-  const bool atEnd = distanceFromEnd <= kAtEndPx;
-  const bool wasNear = _nearBottom;
-  _nearBottom = distanceFromEnd <= kNearEndPx;
-  bool changed = false;
-  // Scrolls made by the program, the list's own moves while it makes rows at their real
-  // height, and anything while the list is still held hidden at its end are not the
-  // operator's.
-  const bool operatorScroll = byOperator && !_programmaticScroll && _lockConversationId != conv;
-  if (!conv.isEmpty() && operatorScroll) {
-    if (atEnd) {
-      if (_suspendedConversationId == conv) {
-        _suspendedConversationId.clear();
-        changed = true;
-      }
-    } else {
-      suspendPin(conv);
-    }
-  }
-  if (!atEnd && _lockConversationId.isEmpty() && _settleConversationId == conv && operatorScroll) {
-    if (_settleTimer) _settleTimer->stop();
-    _settleConversationId.clear();
-  }
-  if (_nearBottom != wasNear) {
-    if (_nearBottom) {
-      clearHint();
-      clearMarker();
-    }
-    changed = true;
-  }
-  if (changed) publishList();
-  // Older pages load when the operator brings the top near, or when the whole history fits
-  // in the view. The list's own moves near the top (keeping the row being read in place
-  // while a page goes in above, rows made at their real height) load nothing, so one
-  // approach loads one page; a list still held hidden at its end loads nothing either.
-  if (distanceFromTop <= kNearTopPx && !conv.isEmpty() && _lockConversationId != conv && (byOperator || atEnd))
-    maybeLoadOlder(conv);
-}
-
-void ChatWorkspaceState::jumpToLatestPressed() {
-  const QString conv = _view.conversationId;
-  if (conv.isEmpty()) return;
-  if (_suspendedConversationId == conv) _suspendedConversationId.clear();
-  clearMarker();
-  clearHint();
-  publishList();
-  scrollToBottom(conv, false);
-}
-
-void ChatWorkspaceState::maybeLoadOlder(const QString &conv) {
-  if (!_mp || conv.isEmpty() || _olderLoadConversationId == conv) return;
-  if (!_mp->hasMoreOlderMessages(conv) || _mp->isLoadingOlderMessages(conv) || !_mp->canRetryOlderMessages(conv))
-    return;
-  _olderLoadConversationId = conv;
-  runDetached(loadOlder(conv), QStringLiteral("chatWorkspace.olderPage"));
-}
-
-void ChatWorkspaceState::retryOlderPage() { maybeLoadOlder(_view.conversationId); }
-
-QCoro::Task<void> ChatWorkspaceState::loadOlder(QString conversationId) {
-  QPointer<ChatWorkspaceState> self(this);
-  QPointer<MessageProvider> mp(_mp);
-  bool added = false;
-  try {
-    added = co_await mp->loadOlderMessages(conversationId);
-  } catch (...) {
-    // The failure stays with the history loader; the history row shows it.
-  }
-  if (!self) co_return;
-  self->_olderLoadConversationId.clear();
-  emit self->olderPageFinished(added && self->_view.conversationId == conversationId);
-}
-
-void ChatWorkspaceState::noteMessagesChanged(const QList<Message> &before, const QList<Message> &after) {
-  ++_messagesRevision;
-  // Rows added at the end leave the rows before them as they were (a row's label depends
-  // on it and the row above it); the words "today" and "yesterday" move with the date.
-  const bool appended = !before.isEmpty() && after.size() > before.size() && after.first()->id == before.first()->id &&
-                        after.at(before.size() - 1)->id == before.last()->id;
-  const qint64 day = QDateTime::fromMSecsSinceEpoch(_mp ? _mp->clock().nowMs() : 0).date().toJulianDay();
-  if (appended && day == _dayRevisionDay) return;
-  _dayRevisionDay = day;
-  ++_dayRevision;
-}
-
-void ChatWorkspaceState::publishList() {
-  ListShown now;
-  now.marker = {unreadMarkerIndex(), unreadMarkerCount(), unreadMarkerText()};
-  now.hint = {latestHintCount(), showJumpToLatest(), jumpToLatestText()};
-  now.locked = viewportLocked();
-  now.nearBottom = nearBottom();
-  now.dayRevision = dayRevision();
-  const ListShown before = std::exchange(_listShown, now);
-  if (before.marker != now.marker) emit markerChanged();
-  if (before.hint != now.hint) emit hintChanged();
-  if (before.locked != now.locked) emit lockChanged();
-  if (before.nearBottom != now.nearBottom) emit nearBottomChanged();
-  if (before.dayRevision != now.dayRevision) emit dayRevisionChanged();
-}
-
-int ChatWorkspaceState::unreadMarkerIndex() const {
-  if (_view.conversationId.isEmpty() || _unreadMarkerConversationId != _view.conversationId) return -1;
-  const QString key = _view.conversationId + QLatin1Char('|') + QString::number(_messagesRevision) + QLatin1Char('|') +
-                      QString::number(_unreadMarkerCount);
-  if (key != _markerCacheKey) {
-    _markerCacheKey = key;
-    _markerCacheIndex = chat_ws::unreadMarkerIndex(shownMessages(), _unreadMarkerCount);
-  }
-  return _markerCacheIndex;
-}
-
-QString ChatWorkspaceState::unreadMarkerText() const { return chat_ws::unreadDividerText(_unreadMarkerCount); }
-
-bool ChatWorkspaceState::hintPending() const {
-  return !_view.conversationId.isEmpty() && _latestHintConversationId == _view.conversationId && _latestHintCount > 0;
-}
-
-bool ChatWorkspaceState::viewportLocked() const {
-  return !_view.conversationId.isEmpty() && _lockConversationId == _view.conversationId;
-}
-
-bool ChatWorkspaceState::showJumpToLatest() const {
-  if (!_view.hasMessages || viewportLocked()) return false;
-  const bool following = _nearBottom && _suspendedConversationId != _view.conversationId;
-  return !following || hintPending();
-}
-
-QString ChatWorkspaceState::jumpToLatestText() const {
-  return chat_ws::jumpToLatestText(_latestHintCount, hintPending());
-}
-
-QString ChatWorkspaceState::daySeparatorLabel(int row, int) const {
-  const QList<Message> messages = shownMessages();
-  if (row < 0 || row >= messages.size() || !_mp) return {};
-  const qint64 t = messages.at(row)->timestampMs;
-  const std::optional<qint64> previous =
-      row > 0 ? std::optional<qint64>(messages.at(row - 1)->timestampMs) : std::nullopt;
-  if (!chat_ws::showDaySeparator(t, previous)) return {};
-  return chat_ws::formatDayLabel(t, _mp->clock().nowMs());
+  _scroll->messagesChanged();
 }
 
 QStringList ChatWorkspaceState::loadedConversationIds() const {
@@ -783,106 +386,29 @@ QStringList ChatWorkspaceState::loadedConversationIds() const {
   return ids;
 }
 
-// ---- header menu ----------------------------------------------------------------------------
-
-void ChatWorkspaceState::chooseHeaderAction(const QString &action) {
-  if (!_view.hasConversation) return;
-  if (action == QLatin1String("refreshProfile")) {
-    runDetached(conversation_peer::refreshProfile(this, _mp, _view.paneAccountId, _view.conversationId),
-                QStringLiteral("chatWorkspace.refreshProfile"));
-  } else if (action == QLatin1String("copyHandle")) {
-    conversation_peer::copyValue(this, tr("用户标识"),
-                                 _view.peerHandle.isEmpty() ? QString() : QLatin1Char('@') + _view.peerHandle);
-  } else if (action == QLatin1String("copyUid")) {
-    conversation_peer::copyValue(this, tr("用户 UID"), _view.peerUid);
-  } else if (action == QLatin1String("reportConversation") && _mp) {
-    QPointer<MessageProvider> provider(_mp);
-    const QString account = _view.paneAccountId, conversation = _view.conversationId;
-    const ConversationReportDialog::Loader loader = [provider, account, conversation]() -> QCoro::Task<QVariantMap> {
-      if (!provider) throw AppException(QString());
-      const json::object context = co_await provider->fetchConversationReportContext(account, conversation);
-      co_return json::toVariant(json::value(context)).toMap();
-    };
-    runDetached(showConversationReportDialog(this, loader, _view.peerHandle, _view.peerName),
-                QStringLiteral("chatWorkspace.report"));
-  } else if (action == QLatin1String("deleteConversation") && _mp) {
-    // The same confirmed delete as the conversation list's context menu.
-    const std::optional<Conversation> &selected = _mp->selectedConversation();
-    if (!selected || (*selected)->id != _view.conversationId) return;
-    runDetached(conversation_delete_flow::confirmAndDelete(this, _mp, _auth, _view.paneAccountId, *selected),
-                QStringLiteral("chatWorkspace.deleteConversation"));
-  }
-}
-
 // ---- composer -------------------------------------------------------------------------------
 
-void ChatWorkspaceState::send(const QString &text) {
-  runDetached(sendText(text), QStringLiteral("chatWorkspace.send"));
+std::optional<ChatSendTarget> ChatWorkspaceState::admitSend() {
+  return _pane->admitSend(shownConversation(), _replyTarget);
 }
 
-QCoro::Task<void> ChatWorkspaceState::sendText(QString text) {
-  QPointer<ChatWorkspaceState> self(this);
-  if (!_auth || !_auth->canSendMessages()) {
-    showTip(tr("当前客服账号没有发送消息权限"), true);
-    emit sendFinished(QString(), text, QString());
-    co_return;
-  }
-  if (_view.peerDeactivated) {
-    if (ToastHelper *toasts = ToastHelper::of(this)) toasts->warning(_view.peerBlockedReason);
-    emit sendFinished(QString(), text, QString());
-    co_return;
-  }
-  const std::optional<Conversation> conversation = shownConversation();
-  if (!_view.guardCanSend || !conversation || !_mp) {
-    // The DM-unavailable tip: the guard's own explanation, or a fixed one.
-    const QString detail = _view.guard.value(QStringLiteral("detail")).toString();
-    showTip(detail.isEmpty() ? tr("DM 当前未连接，请先刷新私信连接或重试连接") : detail,
-            _view.guard.value(QStringLiteral("tone")).toString() == QLatin1String("error"));
-    emit sendFinished(QString(), text, QString());
-    co_return;
-  }
-  QPointer<MessageProvider> mp(_mp);
-  const QString conversationId = (*conversation)->id;
-  const QString accountId = chat_ws::pickFirstNonEmptyText({(*conversation)->accountId, _view.paneAccountId});
-  MessageStatus status = MessageStatus::failed;
-  const std::optional<Message> replyTarget = _replyTarget;
-  try {
-    status = co_await mp->sendMessage(accountId, text, conversationId, MessageType::text, replyTarget);
-  } catch (const KeptSendFailure &e) {
-    // The row stays in the conversation with its own controls: the text is not given back.
-    if (self)
-      emit self->sendFinished(e.isUnconfirmed() ? messageStatusName(MessageStatus::unknown)
-                                                : messageStatusName(MessageStatus::failed),
-                              text, displayText(exceptionText(e)));
-    co_return;
-  } catch (const std::exception &e) {
-    if (self) emit self->sendFinished(QString(), text, displayText(exceptionText(e)));
-    co_return;
-  }
-  if (!self || !mp) co_return;
-  if (status == MessageStatus::failed) {
-    // Turned away before a row was made: the text goes back to the field.
-    emit self->sendFinished(QString(), text, tr("消息发送失败"));
-    co_return;
-  }
+void ChatWorkspaceState::textSent(const ChatSendTarget &target) {
   // The reply went out: done with it, unless the operator chose another meanwhile.
-  if (status != MessageStatus::failed && replyTarget && self->_replyTarget &&
-      self->_replyTarget->isSameInstance(*replyTarget)) {
-    self->_replyTarget.reset();
-    emit self->replyTargetChanged();
+  if (target.replyTo && _replyTarget && _replyTarget->isSameInstance(*target.replyTo)) {
+    _replyTarget.reset();
+    emit replyTargetChanged();
   }
-  if (const std::optional<QString> notice = mp->takeLastDeliveryNotice(); notice && !notice->trimmed().isEmpty()) {
-    if (ToastHelper *toasts = ToastHelper::of(self)) toasts->warning(*notice, 4000);
+  if (_mp) {
+    if (const std::optional<QString> notice = _mp->takeLastDeliveryNotice(); notice && !notice->trimmed().isEmpty()) {
+      if (ToastHelper *toasts = ToastHelper::of(this)) toasts->warning(*notice, 4000);
+    }
   }
   // Whoever sent is at the end of the conversation again.
-  const QString conv = self->_view.conversationId;
-  if (self->_suspendedConversationId == conv) self->_suspendedConversationId.clear();
-  self->scrollToBottom(conv, false);
-  emit self->sendFinished(messageStatusName(status), text, QString());
+  _scroll->followEnd();
 }
 
 void ChatWorkspaceState::reportTyping(bool hasText) {
-  if (!_mp || !_view.composerAllowed || _view.conversationId.isEmpty()) return;
+  if (!_mp || !_pane->composerAllowed() || _view.conversationId.isEmpty()) return;
   _mp->reportLocalTyping(_view.paneAccountId, _view.conversationId, hasText);
 }
 
@@ -947,324 +473,4 @@ void ChatWorkspaceState::setFeedback(const QString &message, const QString &deta
   else
     _feedbackTimer->start(kFeedbackMs);
   emit feedbackChanged();
-}
-
-void ChatWorkspaceState::retryConnection() {
-  runDetached(runRetry(_view.paneAccountId), QStringLiteral("chatWorkspace.retryDM"));
-}
-
-void ChatWorkspaceState::refreshConnection() {
-  runDetached(runRefresh(_view.paneAccountId), QStringLiteral("chatWorkspace.refreshDM"));
-}
-
-QCoro::Task<void> ChatWorkspaceState::runRetry(QString accountId) {
-  QPointer<ChatWorkspaceState> self(this);
-  if (accountId.trimmed().isEmpty() || !_dm) {
-    showDMFeedback(tr("账号信息缺失，无法重试连接"), QString(), true, false);
-    co_return;
-  }
-  showDMFeedback(tr("正在重试私信连接…"), QString(), false, true);
-  QPointer<ZazIzoVIProvider> dm(_dm);
-  try {
-    co_await dm->reconnectAccount(accountId);
-  } catch (const std::exception &e) {
-    if (self) self->showDMFeedback(tr("重试连接失败"), exceptionText(e), true, false);
-    co_return;
-  }
-  if (self) self->showDMFeedback(tr("已发起重试连接"), tr("请稍候状态刷新"), false, false);
-}
-
-QCoro::Task<void> ChatWorkspaceState::runRefresh(QString accountId) {
-  QPointer<ChatWorkspaceState> self(this);
-  if (accountId.trimmed().isEmpty() || !_dm) {
-    showDMFeedback(tr("账号信息缺失，无法刷新私信连接"), QString(), true, false);
-    co_return;
-  }
-  showDMFeedback(tr("正在刷新私信连接…"), tr("系统正在更新私信连接授权并自动重连。"), false, true);
-  QPointer<ZazIzoVIProvider> dm(_dm);
-  try {
-    co_await dm->refreshAccessKeyForAccount(accountId);
-  } catch (const std::exception &e) {
-    if (self) self->showDMFeedback(tr("刷新私信连接失败"), exceptionText(e), true, false);
-    co_return;
-  }
-  if (self) self->showDMFeedback(tr("已开始刷新私信连接"), tr("连接建立后将自动恢复发送"), false, false);
-}
-
-// ---- row and composer actions -----------------------------------------------------------------
-
-namespace {
-
-constexpr qint64 kMaxImageBytes = chat_image::kMaxInputBytes;  // 25 MiB
-constexpr qint64 kMaxAudioBytes = 10'485'760;                  // 10 MiB
-const QLatin1String kTikTokDomain("tiktok.com");
-
-// A picked file as a local path ("file:" URLs too).
-QString localPath(const QString &file) {
-  const QUrl url(file);
-  return url.isLocalFile() ? url.toLocalFile() : file;
-}
-
-// The file's bytes, or none when it cannot be read or holds more than `limit` + 1 bytes
-// (enough to tell "too large" from "within the limit").
-std::optional<QByteArray> readPicked(const QString &path, qint64 limit) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = f.read(limit + 1);
-  if (f.error() != QFileDevice::NoError) return std::nullopt;
-  return bytes;
-}
-
-bool onlyDigits(const QString &text) {
-  if (text.isEmpty()) return false;
-  for (const QChar c : text)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-  return true;
-}
-
-}  // namespace
-
-QString ChatWorkspaceState::replyTargetText() const {
-  if (!_replyTarget) return {};
-  const Message &m = *_replyTarget;
-  const QString text = m->content.simplified();
-  switch (m->type) {
-    case MessageType::image:
-      return tr("[图片]");
-    case MessageType::audio:
-      return tr("[语音]");
-    case MessageType::video:
-      return tr("[视频]");
-    default:
-      break;
-  }
-  return text.isEmpty() ? tr("[消息]") : text;
-}
-
-bool ChatWorkspaceState::stillShows(const QString &conversationId) const {
-  return !conversationId.trimmed().isEmpty() && _view.conversationId.trimmed() == conversationId.trimmed();
-}
-
-void ChatWorkspaceState::scrollAfterSend() {
-  const QString conv = _view.conversationId;
-  if (_suspendedConversationId == conv) _suspendedConversationId.clear();
-  scrollToBottom(conv, false);
-}
-
-void ChatWorkspaceState::replyTo(const QString &messageId) {
-  const QString id = messageId.trimmed();
-  if (id.isEmpty()) return;
-  for (const Message &m : shownMessages()) {
-    if (m->id.trimmed() != id) continue;
-    _replyTarget = m;
-    emit replyTargetChanged();
-    scrollAfterSend();
-    emit composerFocusRequested();
-    return;
-  }
-}
-
-void ChatWorkspaceState::cancelReply() {
-  if (!_replyTarget) return;
-  _replyTarget.reset();
-  emit replyTargetChanged();
-}
-
-void ChatWorkspaceState::forgetReplyTarget(const QString &messageId) {
-  if (_replyTarget && (*_replyTarget)->id.trimmed() == messageId.trimmed()) cancelReply();
-}
-
-void ChatWorkspaceState::appealMessage(const QString &messageId) {
-  runDetached(runAppeal(_view.paneAccountId, _view.conversationId, messageId), QStringLiteral("chatWorkspace.appeal"));
-}
-
-void ChatWorkspaceState::appealLatestFailed() {
-  const QList<Message> messages = _mp ? _mp->getMessages(_view.conversationId) : QList<Message>();
-  for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
-    if (it->canAppeal()) {
-      appealMessage((*it)->id);
-      return;
-    }
-  }
-  if (ToastHelper *toasts = ToastHelper::of(this))
-    toasts->warning(tr("当前没有可申诉的失败消息，请重新发送以复现内容风控。"));
-}
-
-QCoro::Task<void> ChatWorkspaceState::runAppeal(QString accountId, QString conversationId, QString messageId) {
-  QPointer<ChatWorkspaceState> self(this);
-  if (!_auth || !_auth->canSendMessages()) {
-    showTip(tr("当前客服账号没有提交申诉的权限"), true);
-    co_return;
-  }
-  if (!_mp) co_return;
-  const QString id = messageId.trimmed();
-  std::optional<Message> found;
-  for (const Message &m : _mp->getMessages(conversationId)) {
-    if (m->id.trimmed() == id) {
-      found = m;
-      break;
-    }
-  }
-  if (!found || !found->canAppeal()) {
-    if (ToastHelper *toasts = ToastHelper::of(this)) toasts->warning(tr("该消息当前不支持申诉，请刷新会话后重试"));
-    co_return;
-  }
-  bool submitted = false;
-  try {
-    submitted = co_await appealFailedMessage(this, *_mp, accountId, conversationId, id);
-  } catch (const std::exception &e) {
-    // The dialog shows the submit's failures itself; anything else ends the appeal quietly.
-    qWarning("appeal dialog failed: %s", e.what());
-  }
-  if (!self || !submitted) co_return;
-  if (ToastHelper *toasts = ToastHelper::of(self))
-    toasts->success(tr("申诉已提交，平台将进行审核；审核期间请勿重复发送相同内容"));
-}
-
-std::optional<QByteArray> ChatWorkspaceState::readForSend(const QString &path, qint64 limit, const QString &failed,
-                                                          const QString &tooLarge, const QString &unreadable) {
-  // The size the file system reports is checked before reading, and the bytes read after
-  // (the file may have grown in between).
-  if (QFileInfo(path).size() > limit) {
-    showComposerFeedback(failed, tooLarge, true);
-    return std::nullopt;
-  }
-  std::optional<QByteArray> bytes = readPicked(path, limit);
-  if (!bytes || bytes->isEmpty()) {
-    showComposerFeedback(failed, unreadable, true);
-    return std::nullopt;
-  }
-  if (bytes->size() > limit) {
-    showComposerFeedback(failed, tooLarge, true);
-    return std::nullopt;
-  }
-  return bytes;
-}
-
-void ChatWorkspaceState::sendImageFile(const QString &file) {
-  if (!_view.composerAllowed || _view.conversationId.isEmpty()) return;
-  runDetached(runImageSend(_view.paneAccountId, _view.conversationId, localPath(file)),
-              QStringLiteral("chatWorkspace.sendImage"));
-}
-
-void ChatWorkspaceState::sendAudioFile(const QString &file) {
-  if (!_view.composerAllowed || _view.conversationId.isEmpty()) return;
-  runDetached(runAudioSend(_view.paneAccountId, _view.conversationId, localPath(file)),
-              QStringLiteral("chatWorkspace.sendAudio"));
-}
-
-void ChatWorkspaceState::shareVideo(const QString &value) {
-  if (!_view.composerAllowed || _view.conversationId.isEmpty()) return;
-  runDetached(runShareVideo(_view.paneAccountId, _view.conversationId, value.trimmed()),
-              QStringLiteral("chatWorkspace.shareVideo"));
-}
-
-QCoro::Task<void> ChatWorkspaceState::runImageSend(QString accountId, QString conversationId, QString path) {
-  QPointer<ChatWorkspaceState> self(this);
-  QPointer<MessageProvider> mp(_mp);
-  const QString failed = tr("图片发送失败");
-  const QString tooLarge = tr("图片不能超过 25MB，请压缩或更换图片");
-  const QFileInfo info(path);
-  if (path.trimmed().isEmpty()) co_return;
-  const std::optional<QByteArray> bytes = readForSend(path, kMaxImageBytes, failed, tooLarge, tr("无法读取所选图片"));
-  if (!bytes) co_return;
-  PreparedChatImage prepared;
-  try {
-    // Only a picture that must be shrunk takes long enough for a notice.
-    std::function<void()> closeNotice;
-    if (bytes->size() > chat_image::kSendLimitBytes) {
-      if (ToastHelper *toasts = ToastHelper::of(this)) closeNotice = toasts->loading(tr("正在处理图片…"));
-    }
-    try {
-      prepared = co_await prepareChatImageForSend(*bytes, info.fileName());
-    } catch (...) {
-      if (closeNotice) closeNotice();
-      throw;
-    }
-    if (closeNotice) closeNotice();
-  } catch (const ChatImagePreparationException &e) {
-    if (self) self->showComposerFeedback(failed, e.message(), true);
-    co_return;
-  } catch (const std::exception &e) {
-    if (self && self->stillShows(conversationId))
-      self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
-    co_return;
-  }
-  if (!self || !mp) co_return;
-  try {
-    co_await mp->sendImageMessage(accountId, prepared.bytes, conversationId, prepared.fileName);
-  } catch (const std::exception &e) {
-    if (self && self->stillShows(conversationId))
-      self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
-    co_return;
-  }
-  if (!self || !self->stillShows(conversationId)) co_return;
-  self->showComposerFeedback(tr("图片已发送"), QString(), false);
-  self->scrollAfterSend();
-}
-
-QCoro::Task<void> ChatWorkspaceState::runAudioSend(QString accountId, QString conversationId, QString path) {
-  QPointer<ChatWorkspaceState> self(this);
-  QPointer<MessageProvider> mp(_mp);
-  const QString failed = tr("语音发送失败");
-  const QString tooLarge = tr("语音源文件不能超过 10MB");
-  const QFileInfo info(path);
-  if (path.trimmed().isEmpty()) co_return;
-  const std::optional<QByteArray> bytes =
-      readForSend(path, kMaxAudioBytes, failed, tooLarge, tr("无法读取所选语音文件"));
-  if (!bytes) co_return;
-  showComposerFeedback(tr("正在处理语音…"), QString(), false, true);
-  if (!mp) co_return;
-  try {
-    co_await mp->sendAudioMessage(accountId, *bytes, conversationId, info.fileName());
-  } catch (const std::exception &e) {
-    if (self && self->stillShows(conversationId))
-      self->showComposerFeedback(failed, displayText(exceptionText(e)), true);
-    co_return;
-  }
-  if (!self || !self->stillShows(conversationId)) co_return;
-  self->showComposerFeedback(tr("语音已发送"), QString(), false);
-  self->scrollAfterSend();
-}
-
-QCoro::Task<void> ChatWorkspaceState::sendRecordedVoice(QByteArray bytes, QString fileName, int durationMs) {
-  QPointer<ChatWorkspaceState> self(this);
-  QPointer<MessageProvider> mp(_mp);
-  const QString accountId = _view.paneAccountId;
-  const QString conversationId = _view.conversationId;
-  if (!_view.composerAllowed || conversationId.isEmpty() || !mp) throw AppException(tr("当前不可发送消息"));
-  if (bytes.isEmpty()) throw AppException(tr("录音文件为空，请重新录制"));
-  if (bytes.size() > kMaxAudioBytes) throw AppException(tr("语音源文件不能超过 10MB"));
-  co_await mp->sendAudioMessage(accountId, bytes, conversationId, fileName, qint64(std::max(0, durationMs)));
-  if (!self || !self->stillShows(conversationId)) co_return;
-  self->showComposerFeedback(tr("语音已发送"), QString(), false);
-  self->scrollAfterSend();
-}
-
-QCoro::Task<void> ChatWorkspaceState::runShareVideo(QString accountId, QString conversationId, QString value) {
-  QPointer<ChatWorkspaceState> self(this);
-  QPointer<MessageProvider> mp(_mp);
-  if (value.isEmpty()) co_return;
-  if (!value.contains(kTikTokDomain, Qt::CaseInsensitive) && !onlyDigits(value)) {
-    showComposerFeedback(tr("请输入公开 TikTok 视频链接或 item_id"), QString(), true);
-    co_return;
-  }
-  if (!mp) co_return;
-  try {
-    co_await mp->sendShareVideoMessage(accountId, conversationId, value);
-  } catch (const std::exception &e) {
-    if (self && self->stillShows(conversationId))
-      self->showComposerFeedback(tr("视频转发失败"), displayText(exceptionText(e)), true);
-    co_return;
-  }
-  if (!self || !self->stillShows(conversationId)) co_return;
-  self->showComposerFeedback(tr("视频已转发"), QString(), false);
-  self->scrollAfterSend();
-}
-
-void ChatWorkspaceState::openImage(const QString &url) {
-  const QUrl u(url.trimmed());
-  const QString scheme = u.scheme().toLower();
-  if (!u.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) return;
-  if (WindowRuntime *rt = WindowRuntime::fromObject(this)) rt->service<DesktopActionsPort>().openUrl(u);
 }

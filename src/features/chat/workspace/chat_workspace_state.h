@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
-#include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -14,9 +13,11 @@
 
 #include "core/models/conversation.h"
 #include "core/models/message.h"
+#include "features/chat/workspace/chat_pane_state.h"
 
 class AccountProvider;
 class AuthProvider;
+class MessageListScrollState;
 class MessageProvider;
 class Timer;
 class ZazIzoVIProvider;
@@ -30,16 +31,14 @@ class ZazIzoVIProvider;
 // - binding: a new account id loads that account's conversations once, one frame later
 //   (rebinding the same id costs nothing); the DM line snapshot is refreshed with it;
 // - the pane: the selected conversation when it belongs to this account (never a
-//   notification conversation), its header, the DM connection guard, the composer's state
-//   and the empty-state texts. The pane's values are recomputed on every notice of the
-//   holders but announced (paneChanged) only when one of them changed;
-// - the message list's behaviour: opened at the end behind a short lock (the list stays
-//   hidden until it sits at its end), following the end while the operator is there,
-//   counting new incoming messages behind the jump-to-latest shortcut and the unread
-//   divider once the operator scrolled away, clearing both on return, and older pages when
-//   the list nears its top. The list's scroll events and size changes come from QML;
-//   jumps go back to it as scrollToEndRequested;
-// - the send path and typing reports of the composer, and the DM line's repair actions;
+//   notification conversation) and the empty-state texts; its header, the DM connection
+//   guard and the composer's permission are the pane state's (pane, a ChatPaneState). The
+//   pane's values are recomputed on every notice of the holders but announced (paneChanged,
+//   and the pane state's changed) only when one of them changed;
+// - the message list's scroll position (messageList, a MessageListScrollState): told which
+//   conversation shows and when its messages changed, in that order;
+// - for the composer: its send guard (admitSend), what follows a sent text (textSent) and
+//   its typing reports;
 // - the chat viewport report (source "chat_workspace"), at most one per event-loop turn:
 //   visible only with an account, a shown conversation and nothing covering the workspace;
 //   withdrawn when the state goes.
@@ -53,6 +52,7 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   Q_MOC_INCLUDE("core/providers/tiktok_dm_provider.h")
   Q_MOC_INCLUDE("core/providers/auth_provider.h")
   Q_MOC_INCLUDE("core/providers/account_provider.h")
+  Q_MOC_INCLUDE("features/chat/message_list/message_list_scroll_state.h")
   // ---- inputs ----
   Q_PROPERTY(MessageProvider *messageProvider READ messageProvider WRITE setMessageProvider NOTIFY inputsChanged FINAL)
   Q_PROPERTY(ZazIzoVIProvider *dmLineProvider READ dmLineProvider WRITE setDmLineProvider NOTIFY inputsChanged FINAL)
@@ -72,49 +72,21 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString boundAccountId READ boundAccountId NOTIFY bindingChanged FINAL)
   Q_PROPERTY(int accountLoads READ accountLoads NOTIFY bindingChanged FINAL)
   // ---- pane ----
+  // The header and the DM connection guard (one per workspace).
+  Q_PROPERTY(ChatPaneState *pane READ pane CONSTANT FINAL)
   Q_PROPERTY(QString conversationId READ conversationId NOTIFY paneChanged FINAL)
   Q_PROPERTY(QString paneAccountId READ paneAccountId NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QString peerName READ peerName NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QString peerAvatar READ peerAvatar NOTIFY paneChanged FINAL)
-  // The managed account's picture (the operator's own rows).
-  Q_PROPERTY(QString ownAvatar READ ownAvatar NOTIFY paneChanged FINAL)
-  Q_PROPERTY(int unreadCount READ unreadCount NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY paneChanged FINAL)
-  Q_PROPERTY(bool peerDeactivated READ peerDeactivated NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QString peerBlockedReason READ peerBlockedReason NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QVariantList menuEntries READ menuEntries NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QVariantMap guard READ guard NOTIFY paneChanged FINAL)
-  Q_PROPERTY(bool composerAllowed READ composerAllowed NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QString composerDisabledReason READ composerDisabledReason NOTIFY paneChanged FINAL)
-  Q_PROPERTY(bool showSendPermissionBanner READ showSendPermissionBanner NOTIFY paneChanged FINAL)
-  Q_PROPERTY(bool showGuardBanner READ showGuardBanner NOTIFY paneChanged FINAL)
   Q_PROPERTY(bool showLoadingPlaceholder READ showLoadingPlaceholder NOTIFY paneChanged FINAL)
   Q_PROPERTY(QString selectTitle READ selectTitle NOTIFY paneChanged FINAL)
   Q_PROPERTY(QString selectLine READ selectLine NOTIFY paneChanged FINAL)
-  Q_PROPERTY(QVariantMap selectGuard READ selectGuard NOTIFY paneChanged FINAL)
   Q_PROPERTY(bool isHistoryLoading READ isHistoryLoading NOTIFY paneChanged FINAL)
   Q_PROPERTY(bool isRemoteTyping READ isRemoteTyping NOTIFY paneChanged FINAL)
   Q_PROPERTY(bool hasMessages READ hasMessages NOTIFY paneChanged FINAL)
   Q_PROPERTY(QString noMessageText READ noMessageText NOTIFY paneChanged FINAL)
   Q_PROPERTY(QString noMessageIcon READ noMessageIcon NOTIFY paneChanged FINAL)
   Q_PROPERTY(QVariantMap historyStatus READ historyStatus NOTIFY paneChanged FINAL)
-  // ---- message list ----
-  // Each group notifies only when one of its values changed: every row binds the marker and
-  // the day labels, and a message that comes in at the end changes neither for the rows
-  // already shown.
-  Q_PROPERTY(int unreadMarkerIndex READ unreadMarkerIndex NOTIFY markerChanged FINAL)
-  Q_PROPERTY(int unreadMarkerCount READ unreadMarkerCount NOTIFY markerChanged FINAL)
-  Q_PROPERTY(QString unreadMarkerText READ unreadMarkerText NOTIFY markerChanged FINAL)
-  Q_PROPERTY(int latestHintCount READ latestHintCount NOTIFY hintChanged FINAL)
-  Q_PROPERTY(bool showJumpToLatest READ showJumpToLatest NOTIFY hintChanged FINAL)
-  Q_PROPERTY(QString jumpToLatestText READ jumpToLatestText NOTIFY hintChanged FINAL)
-  Q_PROPERTY(bool viewportLocked READ viewportLocked NOTIFY lockChanged FINAL)
-  Q_PROPERTY(bool nearBottom READ nearBottom NOTIFY nearBottomChanged FINAL)
-  // Moves when the day labels of the rows shown may have changed (not for rows added at
-  // the end on the same day).
-  Q_PROPERTY(int dayRevision READ dayRevision NOTIFY dayRevisionChanged FINAL)
-  // The UI language as a flag, for the message rows that still choose inline pairs (their
-  // day label passes it on); it goes when they say their texts through the translator.
+  // ---- the message list's scroll position (one per workspace) ----
+  Q_PROPERTY(MessageListScrollState *messageList READ messageList CONSTANT FINAL)
   // ---- feedback ----
   Q_PROPERTY(QString tipText READ tipText NOTIFY tipChanged FINAL)
   Q_PROPERTY(bool tipIsError READ tipIsError NOTIFY tipChanged FINAL)
@@ -127,20 +99,15 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QVariantMap lastViewportReport READ lastViewportReport NOTIFY viewportReported FINAL)
 
  public:
-  static constexpr int kSettleMs = 180;
-  static constexpr int kProgrammaticScrollMs = 80;
   static constexpr int kReactionSyncMs = 20'000;
   static constexpr int kTipMs = 2000;
   static constexpr int kFeedbackMs = 4000;
-  static constexpr double kAtEndPx = 4;
-  static constexpr double kNearEndPx = 120;
-  static constexpr double kNearTopPx = 72;
   static inline const QString kViewportSource = QStringLiteral("chat_workspace");
 
   explicit ChatWorkspaceState(QObject *parent = nullptr);
   ~ChatWorkspaceState() override;
 
-  void classBegin() override {}
+  void classBegin() override;
   void componentComplete() override;
   bool translatorUnreachable() const;
 
@@ -167,25 +134,10 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
 
   QString conversationId() const { return _view.conversationId; }
   QString paneAccountId() const { return _view.paneAccountId; }
-  QString peerName() const { return _view.peerName; }
-  QString peerAvatar() const { return _view.peerAvatar; }
-  QString ownAvatar() const { return _view.ownAvatar; }
-  int unreadCount() const { return _view.unreadCount; }
-  QString headerSubtitle() const { return _view.subtitle; }
-  bool peerDeactivated() const { return _view.peerDeactivated; }
-  QString peerBlockedReason() const { return _view.peerBlockedReason; }
-  QVariantList menuEntries() const { return _view.menu; }
-  QVariantMap guard() const { return _view.guard; }
-  bool composerAllowed() const { return _view.composerAllowed; }
-  QString composerDisabledReason() const { return _view.composerDisabledReason; }
-  bool showSendPermissionBanner() const { return _view.hasConversation && !_view.canSend; }
-  bool showGuardBanner() const {
-    return _view.hasConversation && _view.canSend && _view.guard.value(QStringLiteral("showBanner")).toBool();
-  }
+  ChatPaneState *pane() const { return _pane; }
   bool showLoadingPlaceholder() const { return _view.loadingPlaceholder; }
   QString selectTitle() const { return _view.selectTitle; }
   QString selectLine() const { return _view.selectLine; }
-  QVariantMap selectGuard() const { return _view.selectGuard; }
   bool isHistoryLoading() const { return _view.historyLoading; }
   bool isRemoteTyping() const { return _view.remoteTyping; }
   bool hasMessages() const { return _view.hasMessages; }
@@ -193,16 +145,7 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   QString noMessageIcon() const { return _view.noMessageIcon; }
   QVariantMap historyStatus() const { return _view.history; }
 
-  int unreadMarkerIndex() const;
-  int unreadMarkerCount() const { return _unreadMarkerCount; }
-  QString unreadMarkerText() const;
-  int latestHintCount() const { return _latestHintCount; }
-  bool hintPending() const;
-  bool showJumpToLatest() const;
-  QString jumpToLatestText() const;
-  bool viewportLocked() const;
-  bool nearBottom() const { return _nearBottom; }
-  int dayRevision() const { return _dayRevision; }
+  MessageListScrollState *messageList() const { return _scroll; }
 
   QString tipText() const { return _tipText; }
   bool tipIsError() const { return _tipIsError; }
@@ -214,46 +157,21 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   QString replyTargetText() const;
   const std::optional<Message> &replyTarget() const { return _replyTarget; }
 
-  // ---- from the message list ----
-  // Every change of the list's offset: the distances (px) from its end and from its top, and
-  // whether the operator moves the list (drag, flick, wheel) rather than the list itself.
-  Q_INVOKABLE void reportScroll(double distanceFromEnd, double distanceFromTop, bool byOperator = true);
-  // Every change of the list's scroll extent (a row grew, rows arrived).
-  Q_INVOKABLE void reportLayout(double maxExtent);
-  // The message list (a ListView) whose scroll events and size changes are reported here
-  // (as reportScroll and reportLayout) straight from its signals, with no script run per
-  // frame; null stops. Made once the list's own handlers are connected, so that its
-  // handler of a changed extent (keeping a row in place) runs before the report.
-  Q_INVOKABLE void watchMessageList(QObject *list);
-  // The list is about to jump by the program's hand: its scroll events are not the
-  // operator's for the next 80 ms.
-  Q_INVOKABLE void beginProgrammaticScroll();
-  // The list jumped to its end for `conversationId` (see scrollToEndRequested).
-  Q_INVOKABLE void jumpedToEnd(const QString &conversationId, bool settle);
-  Q_INVOKABLE void jumpToLatestPressed();
-  // The day label above row `row`, "" when the row starts no new day.
-  // `revision` is not read: QML passes ws.dayRevision (which also moves when the language
-  // changes) so that its binding depends on it (a read left of a comma operator registers no
-  // dependency).
-  Q_INVOKABLE QString daySeparatorLabel(int row, int revision = 0) const;
   // The ids of the account's loaded conversations (what the translation panel's apply
   // action covers).
   Q_INVOKABLE QStringList loadedConversationIds() const;
-  // The history row's tap: loads the older page again.
-  Q_INVOKABLE void retryOlderPage();
-  // An entry of the header's more-actions menu (its "action" value): refresh the peer's
-  // profile, copy the handle or the user id. Each reports its outcome as a toast.
-  Q_INVOKABLE void chooseHeaderAction(const QString &action);
 
   // ---- shell and composer ----
   Q_INVOKABLE void togglePane();
   Q_INVOKABLE void openConversation(const QString &conversationId);
-  // Sends a submitted text; the answer comes as sendFinished.
-  Q_INVOKABLE void send(const QString &text);
+  // The composer's send guard: where a text goes now (with the reply it answers), or none
+  // after the tip or toast that says why not.
+  std::optional<ChatSendTarget> admitSend();
+  // A text went out to `target` (the chat core answered with a status): its reply is done
+  // and the list goes back to its end.
+  void textSent(const ChatSendTarget &target);
   // The composer's field holds text (every edit).
   Q_INVOKABLE void reportTyping(bool hasText);
-  Q_INVOKABLE void retryConnection();
-  Q_INVOKABLE void refreshConnection();
 
   // ---- row and composer actions ----
   // Answers the shown conversation's message `messageId` (a synced one): the composer shows
@@ -287,49 +205,20 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   void paneChanged();
   void paneCollapsedChanged();
   void bindingChanged();
-  void markerChanged();
-  void hintChanged();
-  void lockChanged();
-  void nearBottomChanged();
-  void dayRevisionChanged();
   void tipChanged();
   void feedbackChanged();
   void viewportReported();
-  // The list should jump to its end after the next frame, then call jumpedToEnd.
-  void scrollToEndRequested(const QString &conversationId, bool settle);
-  // An older page was asked for and answered (`added`: rows went in above). The list keeps
-  // the row the operator reads in place by itself, as the rows go in.
-  void olderPageFinished(bool added);
-  // The answer to send(): the status name ("sent", "pending", ...) or "" when nothing was
-  // sent (the composer puts `text` back), and the failure's text when the send failed.
-  void sendFinished(const QString &status, const QString &text, const QString &error);
   void replyTargetChanged();
   // The composer's field should take the focus (after the next frame).
   void composerFocusRequested();
 
- private slots:
-  // The watched message list moved, or its extent or height changed.
-  void listScrolled();
-  void listMovementEnded();
-  void listResized();
-
  private:
   struct PaneView {
     bool canView = false;
-    bool canSend = false;
     bool hasConversation = false;
-    QString conversationId, paneAccountId, peerName, peerAvatar, ownAvatar, subtitle, peerBlockedReason;
-    QString peerHandle, peerUid;  // what the header menu copies
-    int unreadCount = 0;
-    bool peerDeactivated = false;
-    QVariantList menu;
-    QVariantMap guard;
-    bool guardCanSend = false;
-    bool composerAllowed = false;
-    QString composerDisabledReason;
+    QString conversationId, paneAccountId;
     bool loadingPlaceholder = false;
     QString selectTitle, selectLine;
-    QVariantMap selectGuard;
     bool historyLoading = false, remoteTyping = false, hasMessages = false;
     QString noMessageText, noMessageIcon;
     QVariantMap history;
@@ -340,11 +229,10 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   void refresh();
   // The texts again, in the language just switched to.
   void retranslate();
-  // Emits the message list's groups whose values changed since the last call.
-  void publishList();
-  // The shown messages changed from `before` to `after`.
-  void noteMessagesChanged(const QList<Message> &before, const QList<Message> &after);
-  PaneView computeView() const;
+  // The account the pane works for: the conversation's, else the workspace's, else the
+  // active one.
+  QString paneAccountOf(const std::optional<Conversation> &conversation) const;
+  PaneView computeView(const std::optional<Conversation> &conversation) const;
   std::optional<Conversation> shownConversation() const;
   QList<Message> shownMessages() const;
 
@@ -352,26 +240,13 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   void bindPending();
   QCoro::Task<void> loadConversationsForAccount(QString accountId);
 
-  double listEndContentY() const;
-  // Reports where the watched list (set) stands to reportScroll.
-  void reportListPosition(bool byOperator);
-
   void scheduleViewportSync();
   void syncViewport();
   void sendViewportReport(const QVariantMap &report);
 
   void syncPresentation();
   void onMessagesChanged();
-  void scrollToBottom(const QString &conversationId, bool settle);
-  void armSettle(const QString &conversationId);
-  void suspendPin(const QString &conversationId);
-  void clearHint();
-  void clearMarker();
-  bool shouldKeepPinned(const QString &conversationId) const;
-  void maybeLoadOlder(const QString &conversationId);
-  QCoro::Task<void> loadOlder(QString conversationId);
 
-  QCoro::Task<void> sendText(QString text);
   QCoro::Task<void> runAppeal(QString accountId, QString conversationId, QString messageId);
   QCoro::Task<void> runImageSend(QString accountId, QString conversationId, QString path);
   QCoro::Task<void> runAudioSend(QString accountId, QString conversationId, QString path);
@@ -384,8 +259,6 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   void setFeedback(const QString &message, const QString &detail, bool isError, bool isLoading);
   bool stillShows(const QString &conversationId) const;
   void scrollAfterSend();
-  QCoro::Task<void> runRetry(QString accountId);
-  QCoro::Task<void> runRefresh(QString accountId);
   void showTip(const QString &text, bool isError);
   void showDMFeedback(const QString &message, const QString &detail, bool isError, bool isLoading);
   void startReactionSync(const Conversation &conversation);
@@ -409,45 +282,9 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   QVariantMap _lastReport;
 
   // the message list
-  QPointer<QObject> _list;
-  QList<QMetaObject::Connection> _listConnections;
-  QMetaProperty _listContentY, _listOriginY, _listContentHeight, _listHeight, _listDragging, _listFlicking, _listMoving;
+  MessageListScrollState *_scroll;
+  ChatPaneState *_pane;
   QString _presentationConversationId;
-  QString _scrollSyncConversationId;
-  QString _scrollSyncSignature;
-  QList<Message> _scrollSyncMessages;
-  QString _lockConversationId;
-  QString _settleConversationId;
-  QString _suspendedConversationId;
-  QString _lastExtentConversationId;
-  std::optional<double> _lastMaxExtent;
-  QString _olderLoadConversationId;
-  QString _latestHintConversationId;
-  int _latestHintCount = 0;
-  QString _unreadMarkerConversationId;
-  int _unreadMarkerCount = 0;
-  bool _nearBottom = true;
-  bool _programmaticScroll = false;
-  bool _layoutPinScheduled = false;
-  int _dayRevision = 0;
-  qint64 _dayRevisionDay = 0;  // the local day (Julian) of the last move of _dayRevision
-  int _messagesRevision = 0;
-  // What the message list's groups showed at the last publishList().
-  struct ListShown {
-    struct Marker {
-      int index = -1, count = 0;
-      QString text;
-      bool operator==(const Marker &) const = default;
-    } marker;
-    struct Hint {
-      int count = 0;
-      bool show = false;
-      QString text;
-      bool operator==(const Hint &) const = default;
-    } hint;
-    bool locked = false, nearBottom = false;
-    int dayRevision = 0;
-  } _listShown;
   std::unique_ptr<Timer> _settleTimer;
   std::unique_ptr<Timer> _programmaticTimer;
   std::unique_ptr<Timer> _reactionTimer;
@@ -459,7 +296,4 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   QVariantMap _feedback;
   bool _composerAttached = false;
   std::optional<Message> _replyTarget;
-  // unreadMarkerIndex() for the rows' bindings, computed once per list state.
-  mutable QString _markerCacheKey;
-  mutable int _markerCacheIndex = -1;
 };

@@ -1,0 +1,393 @@
+#include "features/chat/message_list/message_list_scroll_state.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/providers/message_provider.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "features/chat/workspace/chat_workspace_rules.h"
+
+MessageListScrollState::MessageListScrollState(QObject *parent) : QObject(parent) {}
+
+MessageListScrollState::~MessageListScrollState() = default;
+
+std::unique_ptr<Timer> MessageListScrollState::makeTimer() {
+  Clock &clock = _mp ? _mp->clock() : *Clock::system();
+  std::unique_ptr<Timer> t = clock.createTimer();
+  t->setSingleShot(true);
+  return t;
+}
+
+void MessageListScrollState::setShown(const QString &conversationId, bool hasMessages) {
+  _conversationId = conversationId;
+  _hasMessages = hasMessages;
+}
+
+void MessageListScrollState::conversationOpened(const QString &conversationId, int unreadCount) {
+  clearHint();
+  _lastExtentConversationId.clear();
+  _lastMaxExtent.reset();
+  _unreadMarkerConversationId = conversationId;
+  _unreadMarkerCount = unreadCount;
+  publish();
+}
+
+QList<Message> MessageListScrollState::shownMessages() const {
+  if (!_mp || _conversationId.isEmpty()) return {};
+  MessageListModel *model = _mp->messageModel();
+  if (model->conversationId().trimmed() != _conversationId) return {};
+  return model->rows();
+}
+
+void MessageListScrollState::followEnd() {
+  const QString conv = _conversationId;
+  if (_suspendedConversationId == conv) _suspendedConversationId.clear();
+  scrollToBottom(conv, false);
+}
+
+void MessageListScrollState::messagesChanged() {
+  const QString conv = _conversationId;
+  const QList<Message> messages = shownMessages();
+  if (conv.isEmpty() || messages.isEmpty()) {
+    if (_latestHintConversationId.isEmpty() || _latestHintConversationId == conv || conv.isEmpty()) clearHint();
+    _scrollSyncConversationId = conv;
+    _scrollSyncSignature.clear();
+    noteMessagesChanged(_scrollSyncMessages, messages);
+    _scrollSyncMessages.clear();
+    publish();
+    return;
+  }
+  const QString previous = _scrollSyncConversationId;
+  const QList<Message> previousMessages = _scrollSyncMessages;
+  const QString signature = chat_ws::tailSignature(conv, messages.last());
+  // A conversation whose first messages arrive now opens like a newly chosen one: behind
+  // the lock, at its end.
+  const bool switched = previous != conv || previousMessages.isEmpty();
+  const bool settling = _settleConversationId == conv;
+  const bool grewWhileSettling = !switched && settling && previousMessages.size() < messages.size();
+  if (!switched && !grewWhileSettling && signature == _scrollSyncSignature) {
+    noteMessagesChanged(previousMessages, messages);
+    _scrollSyncMessages = messages;
+    publish();
+    return;
+  }
+  _scrollSyncConversationId = conv;
+  _scrollSyncSignature = signature;
+  _scrollSyncMessages = messages;
+  if (switched) {
+    clearHint();
+    _suspendedConversationId.clear();
+    _lastExtentConversationId.clear();
+    _lastMaxExtent.reset();
+    _lockConversationId = conv;
+    armSettle(conv);
+  }
+  const int newCount = switched ? 0 : chat_ws::countNewIncoming(messages, previousMessages);
+  const bool suspended = _suspendedConversationId == conv;
+  if (!switched && newCount > 0 && (suspended || (!_nearBottom && !settling))) {
+    _unreadMarkerConversationId = conv;
+    _unreadMarkerCount = std::min(_unreadMarkerCount + newCount, 999);
+    _latestHintConversationId = conv;
+    _latestHintCount = std::min(_latestHintCount + newCount, 99);
+  }
+  noteMessagesChanged(switched ? QList<Message>() : previousMessages, messages);
+  publish();
+  if (suspended) return;
+  if (switched || grewWhileSettling || _nearBottom) scrollToBottom(conv, switched || grewWhileSettling);
+}
+
+void MessageListScrollState::scrollToBottom(const QString &conversationId, bool settle) {
+  emit scrollToEndRequested(conversationId, settle);
+}
+
+void MessageListScrollState::armSettle(const QString &conversationId) {
+  if (conversationId.isEmpty()) return;
+  _settleConversationId = conversationId;
+  if (!_settleTimer) {
+    _settleTimer = makeTimer();
+    connect(_settleTimer.get(), &Timer::timeout, this, [this] { _settleConversationId.clear(); });
+  }
+  _settleTimer->start(kSettleMs);
+}
+
+void MessageListScrollState::beginProgrammaticScroll() {
+  _programmaticScroll = true;
+  if (!_programmaticTimer) {
+    _programmaticTimer = makeTimer();
+    connect(_programmaticTimer.get(), &Timer::timeout, this, [this] { _programmaticScroll = false; });
+  }
+  _programmaticTimer->start(kProgrammaticScrollMs);
+}
+
+void MessageListScrollState::jumpedToEnd(const QString &conversationId, bool settle) {
+  _layoutPinScheduled = false;
+  const QString conv = conversationId.trimmed();
+  if (conv.isEmpty()) return;
+  if (_latestHintConversationId.isEmpty() || _latestHintConversationId == conv) clearHint();
+  if (_lockConversationId == conv) _lockConversationId.clear();
+  if (settle || _settleConversationId == conv) armSettle(conv);
+  publish();
+}
+
+bool MessageListScrollState::shouldKeepPinned(const QString &conv) const {
+  if (conv.isEmpty() || !_mp || conv != _conversationId) return false;
+  if (_suspendedConversationId == conv) return false;
+  if (_lockConversationId == conv || _settleConversationId == conv) return true;
+  return _nearBottom;
+}
+
+void MessageListScrollState::reportLayout(double maxExtent) {
+  const QString conv = _conversationId;
+  if (conv.isEmpty()) return;
+  const std::optional<double> previous = _lastExtentConversationId == conv ? _lastMaxExtent : std::optional<double>();
+  const bool initialPhase = _lockConversationId == conv || _settleConversationId == conv;
+  // Row heights are estimated until rows are made, so the extent may shrink as well as grow:
+  // either way a list that follows the end is put back there.
+  const bool grown = previous && std::abs(maxExtent - *previous) > 0.5;
+  _lastExtentConversationId = conv;
+  _lastMaxExtent = maxExtent;
+  if (!shouldKeepPinned(conv) || !(initialPhase || grown) || _layoutPinScheduled) return;
+  _layoutPinScheduled = true;
+  scrollToBottom(conv, _settleConversationId == conv);
+}
+
+void MessageListScrollState::watchMessageList(QObject *list) {
+  if (list == _list) return;
+  for (const QMetaObject::Connection &c : std::as_const(_listConnections)) disconnect(c);
+  _listConnections.clear();
+  _list = list;
+  if (!list) return;
+  const QMetaObject *meta = list->metaObject();
+  auto property = [meta](const char *name) { return meta->property(meta->indexOfProperty(name)); };
+  _listContentY = property("contentY");
+  _listOriginY = property("originY");
+  _listContentHeight = property("contentHeight");
+  _listHeight = property("height");
+  _listDragging = property("dragging");
+  _listFlicking = property("flicking");
+  _listMoving = property("moving");
+  const QMetaMethod scrolled = metaObject()->method(metaObject()->indexOfMethod("listScrolled()"));
+  const QMetaMethod resized = metaObject()->method(metaObject()->indexOfMethod("listResized()"));
+  const QMetaMethod moveEnded = metaObject()->method(metaObject()->indexOfMethod("listMovementEnded()"));
+  auto watch = [&](const QMetaProperty &p, const QMetaMethod &slot) {
+    if (p.hasNotifySignal()) _listConnections << connect(list, p.notifySignal(), this, slot);
+  };
+  watch(_listContentY, scrolled);
+  watch(_listContentHeight, resized);
+  watch(_listHeight, resized);
+  const int ended = meta->indexOfSignal("movementEnded()");
+  if (ended >= 0) _listConnections << connect(list, meta->method(ended), this, moveEnded);
+  listResized();
+}
+
+// The offset at which the list shows its last row at its lower edge; the paddings are the
+// header's and the footer's, so the end is where the list's own positioning puts it.
+double MessageListScrollState::listEndContentY() const {
+  const double originY = _listOriginY.read(_list).toDouble();
+  return std::max(originY, originY + _listContentHeight.read(_list).toDouble() - _listHeight.read(_list).toDouble());
+}
+
+// Only a list the operator moves (drag, flick, wheel, touchpad) can leave the end; the
+// list's own moves (jumps, rows made at their real height) cannot. A touchpad's pixel steps
+// move the list without a drag or a flick: the list only says it is moving.
+void MessageListScrollState::listScrolled() {
+  if (!_list) return;
+  reportListPosition(_listDragging.read(_list).toBool() || _listFlicking.read(_list).toBool() ||
+                     _listMoving.read(_list).toBool());
+}
+
+// Where the operator's own movement (drag, flick, wheel) came to rest: the list stops a
+// flick at its end after it stopped saying it moves, so that last step is reported here.
+void MessageListScrollState::listMovementEnded() {
+  if (_list) reportListPosition(true);
+}
+
+void MessageListScrollState::reportListPosition(bool byOperator) {
+  const double contentY = _listContentY.read(_list).toDouble();
+  reportScroll(listEndContentY() - contentY, contentY - _listOriginY.read(_list).toDouble(), byOperator);
+}
+
+void MessageListScrollState::listResized() {
+  if (!_list) return;
+  const double end = listEndContentY();
+  // Rows made at their real height can bring the end into the view without the list
+  // moving: the list is near its end again. (Growth below it is left to the pin rules.)
+  if (!_nearBottom && !_conversationId.isEmpty() && end - _listContentY.read(_list).toDouble() <= kNearEndPx) {
+    _nearBottom = true;
+    clearHint();
+    clearMarker();
+    publish();
+  }
+  reportLayout(end);
+}
+
+void MessageListScrollState::suspendPin(const QString &conv) {
+  if (conv.isEmpty()) return;
+  bool changed = _suspendedConversationId != conv;
+  _suspendedConversationId = conv;
+  if (_settleConversationId == conv) {
+    if (_settleTimer) _settleTimer->stop();
+    _settleConversationId.clear();
+  }
+  if (_lockConversationId == conv) {
+    _lockConversationId.clear();
+    changed = true;
+  }
+  if (changed) publish();
+}
+
+void MessageListScrollState::clearHint() {
+  _latestHintConversationId.clear();
+  _latestHintCount = 0;
+}
+
+void MessageListScrollState::clearMarker() {
+  _unreadMarkerConversationId.clear();
+  _unreadMarkerCount = 0;
+}
+
+void MessageListScrollState::reportScroll(double distanceFromEnd, double distanceFromTop, bool byOperator) {
+  if (!_mp) return;
+  const QString conv = _conversationId;
+  const bool atEnd = distanceFromEnd <= kAtEndPx;
+  const bool wasNear = _nearBottom;
+  _nearBottom = distanceFromEnd <= kNearEndPx;
+  bool changed = false;
+  // Scrolls made by the program, the list's own moves while it makes rows at their real
+  // height, and anything while the list is still held hidden at its end are not the
+  // operator's.
+  const bool operatorScroll = byOperator && !_programmaticScroll && _lockConversationId != conv;
+  if (!conv.isEmpty() && operatorScroll) {
+    if (atEnd) {
+      if (_suspendedConversationId == conv) {
+        _suspendedConversationId.clear();
+        changed = true;
+      }
+    } else {
+      suspendPin(conv);
+    }
+  }
+  if (!atEnd && _lockConversationId.isEmpty() && _settleConversationId == conv && operatorScroll) {
+    if (_settleTimer) _settleTimer->stop();
+    _settleConversationId.clear();
+  }
+  if (_nearBottom != wasNear) {
+    if (_nearBottom) {
+      clearHint();
+      clearMarker();
+    }
+    changed = true;
+  }
+  if (changed) publish();
+  // Older pages load when the operator brings the top near, or when the whole history fits
+  // in the view. The list's own moves near the top (keeping the row being read in place
+  // while a page goes in above, rows made at their real height) load nothing, so one
+  // approach loads one page; a list still held hidden at its end loads nothing either.
+  if (distanceFromTop <= kNearTopPx && !conv.isEmpty() && _lockConversationId != conv && (byOperator || atEnd))
+    maybeLoadOlder(conv);
+}
+
+void MessageListScrollState::jumpToLatestPressed() {
+  const QString conv = _conversationId;
+  if (conv.isEmpty()) return;
+  if (_suspendedConversationId == conv) _suspendedConversationId.clear();
+  clearMarker();
+  clearHint();
+  publish();
+  scrollToBottom(conv, false);
+}
+
+void MessageListScrollState::maybeLoadOlder(const QString &conv) {
+  if (!_mp || conv.isEmpty() || _olderLoadConversationId == conv) return;
+  if (!_mp->hasMoreOlderMessages(conv) || _mp->isLoadingOlderMessages(conv) || !_mp->canRetryOlderMessages(conv))
+    return;
+  _olderLoadConversationId = conv;
+  runDetached(loadOlder(conv), QStringLiteral("messageList.olderPage"));
+}
+
+void MessageListScrollState::retryOlderPage() { maybeLoadOlder(_conversationId); }
+
+QCoro::Task<void> MessageListScrollState::loadOlder(QString conversationId) {
+  QPointer<MessageListScrollState> self(this);
+  QPointer<MessageProvider> mp(_mp);
+  bool added = false;
+  try {
+    added = co_await mp->loadOlderMessages(conversationId);
+  } catch (...) {
+    // The failure stays with the history loader; the history row shows it.
+  }
+  if (!self) co_return;
+  self->_olderLoadConversationId.clear();
+  emit self->olderPageFinished(added && self->_conversationId == conversationId);
+}
+
+void MessageListScrollState::noteMessagesChanged(const QList<Message> &before, const QList<Message> &after) {
+  ++_messagesRevision;
+  // Rows added at the end leave the rows before them as they were (a row's label depends
+  // on it and the row above it); the words "today" and "yesterday" move with the date.
+  const bool appended = !before.isEmpty() && after.size() > before.size() && after.first()->id == before.first()->id &&
+                        after.at(before.size() - 1)->id == before.last()->id;
+  const qint64 day = QDateTime::fromMSecsSinceEpoch(_mp ? _mp->clock().nowMs() : 0).date().toJulianDay();
+  if (appended && day == _dayRevisionDay) return;
+  _dayRevisionDay = day;
+  ++_dayRevision;
+}
+
+void MessageListScrollState::publish() {
+  Shown now;
+  now.marker = {unreadMarkerIndex(), unreadMarkerCount(), unreadMarkerText()};
+  now.hint = {latestHintCount(), showJumpToLatest(), jumpToLatestText()};
+  now.locked = viewportLocked();
+  now.nearBottom = nearBottom();
+  now.dayRevision = dayRevision();
+  const Shown before = std::exchange(_shown, now);
+  if (before.marker != now.marker) emit markerChanged();
+  if (before.hint != now.hint) emit hintChanged();
+  if (before.locked != now.locked) emit lockChanged();
+  if (before.nearBottom != now.nearBottom) emit nearBottomChanged();
+  if (before.dayRevision != now.dayRevision) emit dayRevisionChanged();
+}
+
+int MessageListScrollState::unreadMarkerIndex() const {
+  if (_conversationId.isEmpty() || _unreadMarkerConversationId != _conversationId) return -1;
+  const QString key = _conversationId + QLatin1Char('|') + QString::number(_messagesRevision) + QLatin1Char('|') +
+                      QString::number(_unreadMarkerCount);
+  if (key != _markerCacheKey) {
+    _markerCacheKey = key;
+    _markerCacheIndex = chat_ws::unreadMarkerIndex(shownMessages(), _unreadMarkerCount);
+  }
+  return _markerCacheIndex;
+}
+
+QString MessageListScrollState::unreadMarkerText() const { return chat_ws::unreadDividerText(_unreadMarkerCount); }
+
+bool MessageListScrollState::hintPending() const {
+  return !_conversationId.isEmpty() && _latestHintConversationId == _conversationId && _latestHintCount > 0;
+}
+
+bool MessageListScrollState::viewportLocked() const {
+  return !_conversationId.isEmpty() && _lockConversationId == _conversationId;
+}
+
+bool MessageListScrollState::showJumpToLatest() const {
+  if (!_hasMessages || viewportLocked()) return false;
+  const bool following = _nearBottom && _suspendedConversationId != _conversationId;
+  return !following || hintPending();
+}
+
+QString MessageListScrollState::jumpToLatestText() const {
+  return chat_ws::jumpToLatestText(_latestHintCount, hintPending());
+}
+
+QString MessageListScrollState::daySeparatorLabel(int row, int) const {
+  const QList<Message> messages = shownMessages();
+  if (row < 0 || row >= messages.size() || !_mp) return {};
+  const qint64 t = messages.at(row)->timestampMs;
+  const std::optional<qint64> previous =
+      row > 0 ? std::optional<qint64>(messages.at(row - 1)->timestampMs) : std::nullopt;
+  if (!chat_ws::showDaySeparator(t, previous)) return {};
+  return chat_ws::formatDayLabel(t, _mp->clock().nowMs());
+}
