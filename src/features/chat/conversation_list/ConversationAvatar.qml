@@ -58,12 +58,10 @@ Item {
     // Made only while the picture loads (a list of loaded avatars carries no spinners).
     Loader {
         anchors.centerIn: parent
+        width: Math.round(avatar.radius * 0.8)
+        height: width
         active: avatar.loading
-        sourceComponent: Spinner {
-            width: Math.round(avatar.radius * 0.8)
-            height: width
-            strokeWidth: 2
-        }
+        sourceComponent: Spinner { strokeWidth: 2 }
     }
     Image {
         id: picture

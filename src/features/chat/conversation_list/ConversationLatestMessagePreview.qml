@@ -22,33 +22,29 @@ Item {
     implicitHeight: isPicture ? thumbSize : label.implicitHeight
     implicitWidth: isPicture ? thumbSize + 6 + label.implicitWidth : label.implicitWidth
 
-    // The thumbnail, made only for a picture row (a text row carries none of it).
-    Loader {
+    Item {
         id: thumb
         objectName: "conversationPreviewThumb"
-        active: preview.isPicture
-        visible: active
+        visible: preview.isPicture
         width: preview.thumbSize
         height: preview.thumbSize
         anchors.verticalCenter: parent.verticalCenter
-        sourceComponent: Item {
-            ConversationPreviewFallbackBox {
-                size: preview.thumbSize
-                visible: picture.status !== Image.Ready
-            }
-            Image {
-                id: picture
-                objectName: "conversationPreviewImage"
-                anchors.fill: parent
-                source: preview.pictureUrl
-                sourceSize.width: Math.max(Math.round(2 * preview.thumbSize), 48)
-                sourceSize.height: Math.max(Math.round(2 * preview.thumbSize), 48)
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                cache: true
-                opacity: status === Image.Ready ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: 120 } }
-            }
+        ConversationPreviewFallbackBox {
+            size: preview.thumbSize
+            visible: picture.status !== Image.Ready
+        }
+        Image {
+            id: picture
+            objectName: "conversationPreviewImage"
+            anchors.fill: parent
+            source: preview.isPicture ? preview.pictureUrl : ""
+            sourceSize.width: Math.max(Math.round(2 * preview.thumbSize), 48)
+            sourceSize.height: Math.max(Math.round(2 * preview.thumbSize), 48)
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            cache: true
+            opacity: status === Image.Ready ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 120 } }
         }
     }
     Text {

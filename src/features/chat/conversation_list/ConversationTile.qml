@@ -226,7 +226,8 @@ Item {
                             readonly property bool custom: groupChip.chip !== null && groupChip.chip.custom === true
                             objectName: "conversationTileGroupChip_" + groupChip.index
                             readonly property color tint: groupChip.custom ? groupChip.chip.color : AppTheme.colors.onSurfaceVariant
-                            width: Math.min(chipText.implicitWidth + 12, column.width)
+                            // The flow spans the column.
+                            width: Math.min(chipText.implicitWidth + 12, groupChip.parent ? groupChip.parent.width : 0)
                             height: 18
                             radius: 9
                             color: groupChip.custom ? AppTheme.withAlpha(groupChip.tint, 0.14) : AppTheme.colors.surfaceContainerHigh
