@@ -7,7 +7,9 @@
 #include "../chat_workspace/workspace_fixture.h"
 #include "core/providers/messages/conversation_store.h"
 #include "core/theme/app_theme_qml.h"
+#include "core/theme/theme_groups_qml.h"
 #include "features/chat/conversation_list/conversation_group_actions.h"
+#include "features/chat/conversation_list/conversation_tile_presenter.h"
 
 using namespace workspacetest;
 
@@ -329,6 +331,65 @@ class GroupSectionTest : public QObject {
     for (const QString &t : chipTexts())
       QVERIFY2(t == QLatin1String("Unread") || t == QLatin1String("Pending") || t == QLatin1String("Mutual"), qPrintable(t));
     QCOMPARE(qmltest::textOf(row, QStringLiteral("conversationTileGroupChipText")), QStringLiteral("VIP"));
+  }
+
+  // A row the list hands to other conversations (as it does while scrolling) shows each one's
+  // chips and nothing of the one before: no chip left over, none missing, in the group's tint.
+  void aReusedTileShowsEachConversationsOwnChips() {
+    Workspace s;
+    QVERIFY(settled(run(s.mp().createConversationGroup(QStringLiteral("VIP"), QStringLiteral("#36CFC9")))));
+    s.flush();
+    const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+    QVERIFY(served.size() >= 4);
+    QVERIFY(settled(run(actionsOf(s)->assign(served.at(0), groupIds(s).at(0)))));
+    QVERIFY(settled(run(actionsOf(s)->assign(served.at(2), groupIds(s).at(0)))));
+    s.flush();
+    QTRY_VERIFY(s.conversationRow(served.at(0)->id));
+    QQuickItem *row = s.conversationRow(served.at(0)->id);
+    auto *presenter = row->property("presenter").value<ConversationTilePresenter *>();
+    QVERIFY(presenter);
+
+    // The visible chips' texts and tints, in order, against what the row's presenter says.
+    const auto shownChips = [&] {
+      QStringList shown;
+      for (int i = 0; i < 3; ++i) {
+        auto *chip = qmltest::find<QQuickItem>(row, QStringLiteral("conversationTileGroupChip_%1").arg(i));
+        if (!chip) continue;
+        if (!chip->isVisible()) return QStringList{QStringLiteral("hidden chip %1 keeps its name").arg(i)};
+        shown << qmltest::textOf(chip, QStringLiteral("conversationTileGroupChipText")) + QLatin1Char('/') +
+                     chip->property("tint").value<QColor>().name();
+      }
+      return shown;
+    };
+    auto *theme = s.w.runtime->engine()->singletonInstance<AppThemeQml *>(qmlTypeId("Ravovod", 1, 0, "AppTheme"));
+    QVERIFY(theme);
+    const QString plainTint = theme->colors()->onSurfaceVariant().name();
+    const auto expectedChips = [&] {
+      QStringList expected;
+      for (const QVariant &v : presenter->groupChips()) {
+        const QVariantMap chip = v.toMap();
+        expected << chip.value(QStringLiteral("label")).toString() + QLatin1Char('/') +
+                        (chip.value(QStringLiteral("custom")).toBool() ? QColor(chip.value(QStringLiteral("color")).toString()).name()
+                                                                      : plainTint);
+      }
+      return expected;
+    };
+    const int rows = int(served.size());
+    QList<int> order;
+    for (int i = 0; i < rows; ++i) order << i;
+    for (int i = rows - 1; i >= 0; --i) order << i;
+    order << 0 << 2 << 1 << 2 << 3 << 0;
+    bool sawVip = false, sawNone = false;
+    for (int r : order) {
+      row->setProperty("row", r);
+      QTRY_COMPARE(presenter->conversationId(), served.at(r)->id);
+      const QStringList expected = expectedChips();
+      QCOMPARE(shownChips(), expected);
+      sawVip = sawVip || (!expected.isEmpty() && expected.first() == QStringLiteral("VIP/#36cfc9"));
+      sawNone = sawNone || expected.isEmpty();
+    }
+    QVERIFY(sawVip);
+    QVERIFY(sawNone);
   }
 
   void enterInTheNameFieldCreatesTheGroup() {

@@ -55,12 +55,13 @@ Item {
         size: Math.round(avatar.radius)
         color: AppTheme.colors.onPrimaryContainer
     }
-    Spinner {
+    // Made only while the picture loads (a list of loaded avatars carries no spinners).
+    Loader {
         anchors.centerIn: parent
         width: Math.round(avatar.radius * 0.8)
         height: width
-        strokeWidth: 2
-        visible: avatar.loading
+        active: avatar.loading
+        sourceComponent: Spinner { strokeWidth: 2 }
     }
     Image {
         id: picture

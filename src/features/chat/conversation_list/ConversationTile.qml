@@ -36,6 +36,9 @@ Item {
     readonly property alias hoverState: hoverState
     readonly property alias conversationId: presenter.conversationId
 
+    // The row's group chips ({label, color, custom}), read once per change of its groups.
+    readonly property var _chips: presenter.groupChips
+
     implicitWidth: 280
     implicitHeight: collapsed ? 56 : Math.max(64, content.implicitHeight + 20)
 
@@ -70,13 +73,16 @@ Item {
         anchors.bottomMargin: 2
         opacity: tile.dragging ? 0.46 : 1
 
-        GradientBox {
+        // The selected row's card: one row of the list at a time, so made only there.
+        Loader {
             anchors.fill: parent
-            visible: presenter.selected
-            radius: 12
-            gradient: AppTheme.helpers.selectedListCardGradient
-            borderColor: AppTheme.helpers.selectedListCardOutlineColor
-            borderWidth: 1.05
+            active: presenter.selected
+            sourceComponent: GradientBox {
+                radius: 12
+                gradient: AppTheme.helpers.selectedListCardGradient
+                borderColor: AppTheme.helpers.selectedListCardOutlineColor
+                borderWidth: 1.05
+            }
         }
         Rectangle {
             anchors.fill: parent
@@ -204,35 +210,39 @@ Item {
                     }
                 }
                 // The custom group's chip (tinted with its colour), then the first two system groups.
+                // The chips are counted, not listed, for the repeater: a reused row whose count
+                // stays keeps its chips and rewrites their texts instead of making new ones.
                 Flow {
                     objectName: "conversationTileGroupChips"
-                    visible: presenter.groupChips.length > 0
+                    visible: tile._chips.length > 0
                     width: parent.width
                     spacing: 4
                     Repeater {
-                        model: presenter.groupChips
+                        model: tile._chips.length
                         delegate: Rectangle {
                             id: groupChip
-                            required property var modelData
                             required property int index
+                            readonly property var chip: groupChip.index < tile._chips.length ? tile._chips[groupChip.index] : null
+                            readonly property bool custom: groupChip.chip !== null && groupChip.chip.custom === true
                             objectName: "conversationTileGroupChip_" + groupChip.index
-                            readonly property color tint: groupChip.modelData.custom ? groupChip.modelData.color : AppTheme.colors.onSurfaceVariant
-                            width: Math.min(chipText.implicitWidth + 12, column.width)
+                            readonly property color tint: groupChip.custom ? groupChip.chip.color : AppTheme.colors.onSurfaceVariant
+                            // The flow spans the column.
+                            width: Math.min(chipText.implicitWidth + 12, groupChip.parent ? groupChip.parent.width : 0)
                             height: 18
                             radius: 9
-                            color: groupChip.modelData.custom ? AppTheme.withAlpha(groupChip.tint, 0.14) : AppTheme.colors.surfaceContainerHigh
+                            color: groupChip.custom ? AppTheme.withAlpha(groupChip.tint, 0.14) : AppTheme.colors.surfaceContainerHigh
                             Text {
                                 id: chipText
                                 objectName: "conversationTileGroupChipText"
                                 anchors.centerIn: parent
                                 width: Math.min(implicitWidth, parent.width - 12)
-                                text: groupChip.modelData.label
+                                text: groupChip.chip !== null ? groupChip.chip.label : ""
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                color: parent.tint
+                                color: groupChip.tint
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 10
-                                font.weight: groupChip.modelData.custom ? Font.Bold : Font.Normal
+                                font.weight: groupChip.custom ? Font.Bold : Font.Normal
                             }
                         }
                     }
