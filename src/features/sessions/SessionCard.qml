@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -80,7 +81,7 @@ Rectangle {
             color: AppTheme.colors.onPrimaryContainer
         }
         // Made only for a session with a picture.
-        Loader {
+        BoundLoader {
             active: card.avatarUrl !== ""
             anchors.fill: parent
             sourceComponent: DashboardAccountAvatar {
@@ -113,7 +114,7 @@ Rectangle {
             color: "#FFC107"
             border.width: 1
             border.color: Qt.rgba(1, 0.76, 0.03, 0.4)
-            Loader {
+            BoundLoader {
                 active: card.pinned
                 anchors.centerIn: parent
                 sourceComponent: OverviewGlyph { size: 12; name: "pin"; filled: true; color: "white" }
@@ -146,7 +147,7 @@ Rectangle {
                 size: 16
                 name: card.typeKey === "business" ? "business" : "person"
                 color: card.typeKey === "business" ? AppTheme.colors.primary : AppTheme.colors.secondary
-                Loader {
+                BoundLoader {
                     active: cardHover.hovered
                     anchors.fill: parent
                     sourceComponent: HoverTip { text: card.typeLabel }
@@ -160,7 +161,7 @@ Rectangle {
                 // No name, nothing drawn: the symbol is made only for a suspicious alias.
                 name: card.aliasSuspicious ? "warning" : ""
                 color: AppTheme.colors.error
-                Loader {
+                BoundLoader {
                     active: card.aliasSuspicious && cardHover.hovered
                     anchors.fill: parent
                     sourceComponent: HoverTip { text: qsTr("该账号疑似封禁") }
@@ -224,7 +225,7 @@ Rectangle {
             cursorShape: Qt.PointingHandCursor
             onClicked: card.togglePin()
         }
-        Loader {
+        BoundLoader {
             active: cardHover.hovered
             anchors.fill: parent
             sourceComponent: HoverTip { text: card.pinned ? qsTr("取消顶置") : qsTr("顶置会话") }
