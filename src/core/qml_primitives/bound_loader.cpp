@@ -4,6 +4,15 @@
 #include <QQmlIncubator>
 #include <QQmlInfo>
 
+namespace {
+// QQuickItem keeps whether an item has a width or height of its own protected; read through a
+// subclass's member pointer.
+struct ExplicitSize : QQuickItem {
+  static bool width(QQuickItem *item) { return (item->*(&ExplicitSize::widthValid))(); }
+  static bool height(QQuickItem *item) { return (item->*(&ExplicitSize::heightValid))(); }
+};
+}  // namespace
+
 // Hands the incubation's steps back to the loader.
 class BoundLoaderIncubator : public QQmlIncubator {
  public:
@@ -92,10 +101,11 @@ void BoundLoader::load() {
 void BoundLoader::prepare(QObject *object) {
   object->setParent(this);
   if (auto *item = qobject_cast<QQuickItem *>(object)) {
-    // Sized before its bindings run, so nothing that depends on its size runs twice.
-    if (widthValid())
+    // Sized before its bindings run, so nothing that depends on its size runs twice; a size
+    // the item sets itself stays until the loader's own changes (as Loader does).
+    if (widthValid() && !ExplicitSize::width(item))
       item->setWidth(width());
-    if (heightValid())
+    if (heightValid() && !ExplicitSize::height(item))
       item->setHeight(height());
     item->setParentItem(this);
   }
