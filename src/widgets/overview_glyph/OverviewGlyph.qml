@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Ravovod
@@ -49,7 +50,7 @@ Item {
 
     // Names this set lacks are AppIcon's: made only for those, since a list of cards
     // carries several glyphs per card and most of them draw a path of their own.
-    Loader {
+    BoundLoader {
         active: glyph._path === "" && glyph.name !== ""
         anchors.fill: parent
         sourceComponent: AppIcon {
