@@ -122,6 +122,8 @@ void BoundLoader::finish() {
   QObject *object = _incubator->object();
   _object = object;
   _item = qobject_cast<QQuickItem *>(object);
+  // In Loader's order: the item is announced, then followed in size, then loaded.
+  emit itemChanged();
   if (_item) {
     const auto follow = [this] { updateSize(false); };
     connect(_item, &QQuickItem::widthChanged, this, follow);
@@ -130,7 +132,6 @@ void BoundLoader::finish() {
     connect(_item, &QQuickItem::implicitHeightChanged, this, follow);
     updateSize(false);
   }
-  emit itemChanged();
   emit loaded();
 }
 
