@@ -425,6 +425,9 @@ class ChatWorkspaceTest : public QObject {
     replaceHistory(s, history);
     QVERIFY(s.openedAtEnd());
     auto check = [&](const char *step) {
+      // The list applies the model's changes to its rows at its next polish, a frame that
+      // comes in real time: apply them now, or a busy machine sees the rows of before.
+      QMetaObject::invokeMethod(s.list(), "forceLayout");
       const QList<Message> rows = s.mp().messageModel()->rows();
       int checked = 0;
       for (int i = 0; i < rows.size(); ++i) {

@@ -489,7 +489,7 @@ class ConversationListActionsTest : public QObject {
       const QString file = QStringLiteral("%1/%2%3-%4.png").arg(dir, name, english ? "-en" : "", mode);
       QVERIFY(s.quickWindow->grabWindow().save(file));
     };
-    for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+    for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
       theme->setMode(mode);
       for (bool english : {false, true}) {
         s.speak(english ? QStringLiteral("en") : QStringLiteral("zh-CN"));

@@ -59,17 +59,14 @@ Rectangle {
         onPressAndHold: card.longPressed()
     }
 
-    Item {
+    Rectangle {
         id: avatarBox
         x: 16
         anchors.verticalCenter: parent.verticalCenter
         width: 56
         height: 56
-        Rectangle {
-            anchors.fill: parent
-            radius: 28
-            color: AppTheme.colors.primaryContainer
-        }
+        radius: 28
+        color: AppTheme.colors.primaryContainer
         Text {
             objectName: "cardInitial"
             anchors.centerIn: parent

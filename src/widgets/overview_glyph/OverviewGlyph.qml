@@ -1,20 +1,22 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
 // The line icons of the overview and the session list on the 24 × 24 grid of AppIcon;
 // names drawn here are filled when `filled` is set (the pin); other names go to AppIcon.
-Item {
+// Drawn as a picture kept per window, path, size and colour (PathGlyph): a list of cards
+// shows several of these per card, and a shape per icon parsed its path and built its
+// geometry again for every card made or rebound.
+PathGlyph {
     id: glyph
 
     property string name: ""
-    property color color: AppTheme.colors.onSurface
     property real size: 20
-    property bool filled: false
 
+    color: AppTheme.colors.onSurface
     implicitWidth: size
     implicitHeight: size
+    path: glyph._pathOf(glyph.name)
 
     function _pathOf(name: string): string {
         switch (name) {
@@ -46,34 +48,14 @@ Item {
         return ""
     }
 
-    readonly property string _path: _pathOf(name)
-
-    // Names this set lacks are AppIcon's: made only for those, since a list of cards
-    // carries several glyphs per card and most of them draw a path of their own.
+    // Names this set lacks are AppIcon's: made only for those.
     BoundLoader {
-        active: glyph._path === "" && glyph.name !== ""
+        active: glyph.path === "" && glyph.name !== ""
         anchors.fill: parent
         sourceComponent: AppIcon {
             size: glyph.size
             name: glyph.name
             color: glyph.color
-        }
-    }
-
-    Shape {
-        visible: glyph._path !== ""
-        width: 24
-        height: 24
-        scale: glyph.size / 24
-        transformOrigin: Item.TopLeft
-        antialiasing: true
-        ShapePath {
-            strokeColor: glyph.color
-            strokeWidth: 1.9
-            fillColor: glyph.filled ? glyph.color : "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: glyph._path }
         }
     }
 }

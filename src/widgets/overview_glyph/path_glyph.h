@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+
+class WindowRuntime;
+
+// One line icon drawn from SVG path data on the 24 × 24 grid, scaled to the item's width:
+// stroked with `color` (1.9 units, round caps and joins) and, when `filled`, filled with it.
+// The icon is painted once into a picture per window, path, pixel size and colour
+// (`GlyphPictures`) and shown as one textured rectangle, so a list that shows an icon on
+// every row makes one plain item per icon, not a shape with its own path and geometry, and
+// a reused row that changes an icon's name or colour only looks up another picture.
+class PathGlyph : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
+  Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+  Q_PROPERTY(bool filled READ filled WRITE setFilled NOTIFY filledChanged)
+  Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
+
+ public:
+  explicit PathGlyph(QQuickItem *parent = nullptr);
+
+  QString path() const { return _path; }
+  void setPath(const QString &path);
+  QColor color() const { return _color; }
+  void setColor(const QColor &color);
+  bool filled() const { return _filled; }
+  void setFilled(bool filled);
+  double strokeWidth() const { return _strokeWidth; }
+  void setStrokeWidth(double width);
+
+  // The picture this item shows now (null while it has no path or no size); what tests read.
+  Q_INVOKABLE QImage picture() const;
+
+ signals:
+  void pathChanged();
+  void colorChanged();
+  void filledChanged();
+  void strokeWidthChanged();
+
+ protected:
+  void componentComplete() override;
+  void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+  void itemChange(ItemChange change, const ItemChangeData &data) override;
+  QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+
+ private:
+  void changed();
+  int pixelSize() const;
+
+  QString _path;
+  QColor _color = Qt::black;
+  bool _filled = false;
+  double _strokeWidth = 1.9;
+  bool _pictureChanged = true;
+  QPointer<class GlyphPictures> _pictures;
+};
+
+// The pictures of one window's path glyphs, painted on first use and kept (a few dozen:
+// each icon in the sizes and theme colours the screens use). Held by the window's runtime.
+class GlyphPictures : public QObject {
+  Q_OBJECT
+ public:
+  explicit GlyphPictures(WindowRuntime &) {}
+  GlyphPictures() = default;
+
+  struct Key {
+    QString path;
+    int pixels = 0;
+    QRgb rgba = 0;
+    bool filled = false;
+    double strokeWidth = 0;
+    bool operator==(const Key &) const = default;
+  };
+  // The picture of `key`, `pixels` square, transparent around the icon.
+  QImage picture(const Key &key);
+  // Paints a picture without keeping it.
+  static QImage paint(const Key &key);
+  int size() const;
+
+ private:
+  // Past this many pictures the set is emptied and filled again as asked (a guard against a
+  // caller that animates a colour or a size; the screens stay far below it).
+  static constexpr int kMaxPictures = 512;
+  mutable QMutex _lock;
+  QHash<Key, QImage> _pictures;
+};
+
+size_t qHash(const GlyphPictures::Key &key, size_t seed = 0) noexcept;
