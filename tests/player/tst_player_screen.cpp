@@ -105,6 +105,8 @@ class PlayerScreenTest : public QObject {
     QTRY_VERIFY(stage->commentsOpen());
     QTRY_VERIFY(s.item("commentList") && s.item("commentList")->isVisible());
     QTRY_COMPARE(s.text("commentCount"), QStringLiteral("45"));
+    // The list's footer is made (its end line waits there until the last page).
+    QVERIFY(s.item("commentListEnd"));
     QTRY_VERIFY(s.item("commentInput") && s.item("commentInput")->hasActiveFocus());
     QVERIFY(stage->composerFocused());
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -29,7 +30,7 @@ Item {
     // The tip is placed against this loader: it spans the item, so a tip that has no room
     // above the item (a title bar at the window's top) flips below the item instead of
     // landing on it, where it would take the item's clicks.
-    Loader {
+    BoundLoader {
         id: loader
         anchors.fill: parent
         active: hover.hovered && tipHost.text !== "" && !tipHost._dismissed

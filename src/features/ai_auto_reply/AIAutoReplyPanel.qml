@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Ravovod
@@ -301,7 +302,7 @@ Item {
                         title: qsTr("当前没有待审核 AI 建议")
                         message: qsTr("服务端会在新的入站文本消息完成入库后异步生成建议，并通过 WebSocket 实时推送到这里。")
                     }
-                    Loader {
+                    BoundLoader {
                         objectName: "focusedRunLoader"
                         width: parent.width
                         active: !!panel.review && panel.review.hasFocusedRun

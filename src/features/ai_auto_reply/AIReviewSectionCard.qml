@@ -40,7 +40,7 @@ Rectangle {
                 font.pixelSize: card.compact ? 14 : 15
                 font.weight: Font.Bold
             }
-            Loader {
+            BoundLoader {
                 id: trailingLoader
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -20,7 +21,7 @@ Item {
 
     implicitHeight: loader.item ? (loader.item as Item).implicitHeight : 0
 
-    Loader {
+    BoundLoader {
         id: loader
         width: field.width
         sourceComponent: {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Ravovod
@@ -52,7 +53,7 @@ Item {
     }
     // Made once the picture is there (a list makes an avatar per card it shows), and only
     // where shaders run: the software renderer draws no mask.
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: avatar.loaded && GraphicsInfo.api !== GraphicsInfo.Software
         sourceComponent: OpacityMask {

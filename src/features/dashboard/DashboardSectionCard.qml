@@ -42,7 +42,7 @@ Rectangle {
             color: AppTheme.colors.onSurfaceVariant
         }
     }
-    Loader {
+    BoundLoader {
         id: actionLoader
         sourceComponent: card.action
         x: card.width - 20 - width

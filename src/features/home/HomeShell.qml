@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -145,7 +146,7 @@ Item {
         }
 
         // The central view, made anew for every key.
-        Loader {
+        BoundLoader {
             id: centralView
             objectName: "homeCentralView"
             anchors.left: sidebarColumn.right
@@ -239,7 +240,7 @@ Item {
                 duration: 300
                 easing.type: Easing.InOutCubic
             }
-            Loader {
+            BoundLoader {
                 active: rightColumn.shown
                 x: rightColumn.panelWidth * (1 - rightColumn.progress)
                 width: rightColumn.panelWidth
@@ -271,7 +272,7 @@ Item {
 
         // The session list: a full page over the working area, opened from the overview;
         // its back control returns to the overview as it was.
-        Loader {
+        BoundLoader {
             id: sessionPage
             objectName: "sessionListPage"
             anchors.fill: parent
@@ -280,7 +281,7 @@ Item {
             sourceComponent: SessionListScreen { onBack: home.closeSessionList() }
         }
 
-        Loader {
+        BoundLoader {
             anchors.fill: parent
             z: 6
             active: guardState.guardVisible

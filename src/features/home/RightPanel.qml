@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -87,7 +88,7 @@ Item {
         }
     }
 
-    Loader {
+    BoundLoader {
         id: content
         objectName: "rightPanelContent"
         anchors.left: parent.left

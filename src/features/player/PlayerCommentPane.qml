@@ -197,24 +197,28 @@ Rectangle {
                     onRemove: id => comments.requestDelete(id, id === commentId ? "" : commentId)
                     onToggleReplies: id => comments.toggleReplies(id)
                 }
-                footer: Item {
-                    width: list.width
-                    height: comments.loadingMore ? 40 : comments.hasMore ? 12 : 40
-                    Spinner {
-                        anchors.centerIn: parent
-                        width: 18
-                        height: 18
-                        visible: comments.loadingMore
-                        running: visible
-                    }
-                    Text {
-                        objectName: "commentListEnd"
-                        anchors.centerIn: parent
-                        visible: !comments.loadingMore && !comments.hasMore
-                        text: qsTr("已经到底了")
-                        color: AppTheme.colors.onSurfaceVariant
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 11
+                footer: commentListFooter
+                BoundComponent {
+                    id: commentListFooter
+                    Item {
+                        width: list.width
+                        height: comments.loadingMore ? 40 : comments.hasMore ? 12 : 40
+                        Spinner {
+                            anchors.centerIn: parent
+                            width: 18
+                            height: 18
+                            visible: comments.loadingMore
+                            running: visible
+                        }
+                        Text {
+                            objectName: "commentListEnd"
+                            anchors.centerIn: parent
+                            visible: !comments.loadingMore && !comments.hasMore
+                            text: qsTr("已经到底了")
+                            color: AppTheme.colors.onSurfaceVariant
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 11
+                        }
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -77,7 +78,7 @@ Rectangle {
             color: AppTheme.colors.onPrimaryContainer
         }
         // Made only for a session with a picture.
-        Loader {
+        BoundLoader {
             active: card.avatarUrl !== ""
             anchors.fill: parent
             sourceComponent: DashboardAccountAvatar {
@@ -110,7 +111,7 @@ Rectangle {
             color: "#FFC107"
             border.width: 1
             border.color: Qt.rgba(1, 0.76, 0.03, 0.4)
-            Loader {
+            BoundLoader {
                 active: card.pinned
                 anchors.centerIn: parent
                 sourceComponent: OverviewGlyph { size: 12; name: "pin"; filled: true; color: "white" }
@@ -143,7 +144,7 @@ Rectangle {
                 size: 16
                 name: card.typeKey === "business" ? "business" : "person"
                 color: card.typeKey === "business" ? AppTheme.colors.primary : AppTheme.colors.secondary
-                Loader {
+                BoundLoader {
                     active: cardHover.hovered
                     anchors.fill: parent
                     sourceComponent: HoverTip { text: card.typeLabel }
@@ -157,7 +158,7 @@ Rectangle {
                 // No name, nothing drawn: the symbol is made only for a suspicious alias.
                 name: card.aliasSuspicious ? "warning" : ""
                 color: AppTheme.colors.error
-                Loader {
+                BoundLoader {
                     active: card.aliasSuspicious && cardHover.hovered
                     anchors.fill: parent
                     sourceComponent: HoverTip { text: qsTr("该账号疑似封禁") }
@@ -221,7 +222,7 @@ Rectangle {
             cursorShape: Qt.PointingHandCursor
             onClicked: card.togglePin()
         }
-        Loader {
+        BoundLoader {
             active: cardHover.hovered
             anchors.fill: parent
             sourceComponent: HoverTip { text: card.pinned ? qsTr("取消顶置") : qsTr("顶置会话") }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -16,7 +17,7 @@ Rectangle {
     border.width: 1
     border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.30)
     // Most chips have no symbol: it is made only for those that do.
-    Loader {
+    BoundLoader {
         id: symbol
         x: 6
         active: chip.icon !== ""

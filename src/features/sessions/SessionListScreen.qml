@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Ravovod
@@ -297,19 +298,27 @@ Rectangle {
             model: screen.store ? screen.store.filteredSessions : null
             ScrollBar.vertical: ThemedScrollBar {}
             onDragEnded: if (contentY - originY < -72 && screen.store && !screen.store.isLoading) screen.store.refresh()
-            header: Item {
-                width: list.width
-                height: refreshing.visible ? 40 : 4
-                Spinner {
-                    id: refreshing
-                    objectName: "pullRefreshing"
-                    visible: screen.store !== null && screen.store.isLoading && screen.store.sessionCount > 0
-                    anchors.centerIn: parent
-                    width: 24
-                    height: 24
+            header: sessionListHeader
+            BoundComponent {
+                id: sessionListHeader
+                Item {
+                    width: list.width
+                    height: refreshing.visible ? 40 : 4
+                    Spinner {
+                        id: refreshing
+                        objectName: "pullRefreshing"
+                        visible: screen.store !== null && screen.store.isLoading && screen.store.sessionCount > 0
+                        anchors.centerIn: parent
+                        width: 24
+                        height: 24
+                    }
                 }
             }
-            footer: Item { width: list.width; height: 16 }
+            footer: sessionListFooter
+            BoundComponent {
+                id: sessionListFooter
+                Item { width: list.width; height: 16 }
+            }
             delegate: SessionCard {
                 required sessionId
                 required displayName

@@ -42,7 +42,7 @@ Rectangle {
             wrapMode: card.compact ? Text.Wrap : Text.NoWrap
             maximumLineCount: card.compact ? 2 : 1
         }
-        Loader {
+        BoundLoader {
             id: trailingLoader
             sourceComponent: card.trailing
             x: card.compact ? 0 : parent.width - width

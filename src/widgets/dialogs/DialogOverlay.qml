@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -50,17 +51,32 @@ Item {
                                    DialogHelper.answer(entry.modelData.id, "dismiss")
                 }
             }
+            // A card of its own is loaded from its file and gets the entry (its id and `panel`)
+            // as `dialog`; the helper's and the app's confirmations are made here.
             Loader {
+                id: panelLoader
+                anchors.centerIn: parent
+                scale: 0.96
+                opacity: 0
+                Component.onCompleted: {
+                    if (entry.modelData.type !== "panel")
+                        return;
+                    panelLoader.setSource(entry.modelData.source, { dialog: entry.modelData })
+                    scale = 1
+                    opacity = 1
+                }
+                Behavior on scale { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+                Behavior on opacity { NumberAnimation { duration: 160 } }
+            }
+            BoundLoader {
                 id: cardLoader
                 anchors.centerIn: parent
                 scale: 0.96
                 opacity: 0
                 Component.onCompleted: {
-                    // A card of its own gets the entry (its id and `panel`) as `dialog`.
                     if (entry.modelData.type === "panel")
-                        cardLoader.setSource(entry.modelData.source, { dialog: entry.modelData })
-                    else
-                        cardLoader.sourceComponent = entry.modelData.type === "appConfirm" ? appCard : helperCard
+                        return;
+                    cardLoader.sourceComponent = entry.modelData.type === "appConfirm" ? appCard : helperCard
                     scale = 1
                     opacity = 1
                 }

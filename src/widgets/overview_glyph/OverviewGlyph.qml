@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -48,7 +49,7 @@ PathGlyph {
     }
 
     // Names this set lacks are AppIcon's: made only for those.
-    Loader {
+    BoundLoader {
         active: glyph.path === "" && glyph.name !== ""
         anchors.fill: parent
         sourceComponent: AppIcon {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -147,7 +148,7 @@ Item {
         }
     }
 
-    Loader {
+    BoundLoader {
         id: menuLoader
         property Item hostItem: null
         onActiveChanged: OverlayTracker.setOpen(menuLoader, active)

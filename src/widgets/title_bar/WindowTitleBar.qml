@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Ravovod
@@ -43,7 +44,7 @@ Item {
 
     // The brand and title, made only where shown: the start-up pages go without them, and
     // the logo picture would load the image decoders before the window's first frame.
-    Loader {
+    BoundLoader {
         anchors.left: parent.left
         anchors.leftMargin: 14
         anchors.verticalCenter: parent.verticalCenter

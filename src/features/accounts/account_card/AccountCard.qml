@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Ravovod
@@ -82,7 +83,7 @@ Item {
         width: card.width
         height: card.topInset
         // Drawn above one card of the list only: made only there.
-        Loader {
+        BoundLoader {
             anchors.fill: parent
             active: card.groupLabel !== ""
             sourceComponent: Item {
@@ -148,7 +149,7 @@ Item {
 
         // The shadow and the selected fill are made only for the card that shows them: most
         // cards are plain, and a list fills its visible cards in one frame.
-        Loader {
+        BoundLoader {
             objectName: "cardShadow"
             anchors.fill: parent
             active: card.look === "selected" || (card.look === "blocked" && card.isExpanded)
@@ -160,7 +161,7 @@ Item {
                 offsetY: 4
             }
         }
-        Loader {
+        BoundLoader {
             objectName: "cardSelectedFill"
             anchors.fill: parent
             active: card.look === "selected"
@@ -225,6 +226,8 @@ Item {
             // Before the details: the height of the picture column with its pin button.
             implicitHeight: details.item ? (details.item as Item).implicitHeight : 70
             height: implicitHeight
+            // Taken from the name's width by the name-row icons (set by the details).
+            property real nameIconsWidth: 0
 
             AccountCardAvatar {
                 objectName: "cardAvatar"
@@ -232,7 +235,7 @@ Item {
             }
             Item {
                 x: 50
-                width: expanded.width - 50 - (details.item ? details.item.nameIconsWidth : 0)
+                width: expanded.width - 50 - expanded.nameIconsWidth
                 height: 20
                 Text {
                     objectName: "cardPrimaryLine"
@@ -248,7 +251,7 @@ Item {
                     font.weight: Font.DemiBold
                 }
             }
-            Loader {
+            BoundLoader {
                 id: details
                 objectName: "cardDetails"
                 width: expanded.width
@@ -264,7 +267,7 @@ Item {
             visible: !card.isExpanded
             anchors.fill: parent
             // Made only while folded: the open sidebar makes a card per visible row at once.
-            Loader {
+            BoundLoader {
                 anchors.centerIn: parent
                 width: 40
                 height: 40
@@ -281,8 +284,11 @@ Item {
         Item {
             id: detailsRoot
             implicitHeight: Math.max(leftColumn.implicitHeight, info.implicitHeight)
-            // Taken from the name's width by the name-row icons.
-            readonly property real nameIconsWidth: nameRow.showIcons ? iconRow.width + 4 : 0
+            Binding {
+                target: expanded
+                property: "nameIconsWidth"
+                value: nameRow.showIcons ? iconRow.width + 4 : 0
+            }
 
             Item {
                 width: 40
@@ -290,7 +296,7 @@ Item {
                 // The marks on the picture are made only while shown: most cards show
                 // few of them, and a list makes its visible cards in one frame.
                 // AI auto-reply mark in the middle of the picture.
-                Loader {
+                BoundLoader {
                     active: presenter.isAiAutoReply
                     anchors.centerIn: parent
                     sourceComponent: Rectangle {
@@ -309,7 +315,7 @@ Item {
                     anchors.bottomMargin: -1
                     dotColor: toneMap.color(presenter.statusColor)
                 }
-                Loader {
+                BoundLoader {
                     active: presenter.unreadText !== ""
                     anchors.right: parent.right
                     anchors.top: parent.top
@@ -320,7 +326,7 @@ Item {
                         text: presenter.unreadText
                     }
                 }
-                Loader {
+                BoundLoader {
                     active: presenter.notificationText !== ""
                     anchors.left: parent.left
                     anchors.top: parent.top
@@ -333,7 +339,7 @@ Item {
                         ink: "white"
                     }
                 }
-                Loader {
+                BoundLoader {
                     active: presenter.isPinned && presenter.notificationCount === 0
                     anchors.left: parent.left
                     anchors.top: parent.top
@@ -566,7 +572,7 @@ Item {
         while (top.parent) top = top.parent;
         return top;
     }
-    Loader {
+    BoundLoader {
         id: popoverLoader
         active: hoverState.popoverVisible
         sourceComponent: Item {
@@ -596,7 +602,7 @@ Item {
             HoverHandler {
                 onHoveredChanged: hovered ? hoverState.popoverEntered() : hoverState.popoverExited()
             }
-            Loader {
+            BoundLoader {
                 anchors.fill: parent
                 sourceComponent: Component { AccountDetailPopover {} }
                 onLoaded: item.account = Qt.binding(function() { return presenter.account; })

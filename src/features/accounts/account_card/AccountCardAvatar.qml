@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Ravovod
@@ -30,7 +31,7 @@ Item {
     }
     // The spinner and the round mask exist only while they are shown: a sidebar makes a
     // card per visible row at once, and most cards show neither.
-    Loader {
+    BoundLoader {
         objectName: "avatarSpinner"
         anchors.centerIn: parent
         width: 16
@@ -56,7 +57,7 @@ Item {
         radius: width / 2
         visible: false
     }
-    Loader {
+    BoundLoader {
         objectName: "avatarPicture"
         anchors.fill: parent
         active: avatar.loaded && GraphicsInfo.api !== GraphicsInfo.Software

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Ravovod
@@ -363,7 +364,7 @@ Item {
         }
     }
     QtObject { id: previewDone; property bool value: false }
-    Loader {
+    BoundLoader {
         id: popoverPreview
         property var account: null
         active: account !== null

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import QtQuick.Controls.Basic as Basic
@@ -505,13 +506,13 @@ Item {
         z: 900
 
         // Each is made on its first use, not with the sidebar.
-        Loader {
+        BoundLoader {
             id: contextMenuLoader
             anchors.fill: parent
             active: false
             sourceComponent: Component { AccountContextMenu {} }
         }
-        Loader {
+        BoundLoader {
             id: editDialogLoader
             anchors.fill: parent
             active: false
@@ -573,7 +574,7 @@ Item {
                     radius: 2
                     color: AppTheme.withAlpha(AppTheme.colors.onSurfaceVariant, 0.4)
                 }
-                Loader {
+                BoundLoader {
                     anchors.fill: parent
                     anchors.topMargin: 12
                     active: sheet.visible

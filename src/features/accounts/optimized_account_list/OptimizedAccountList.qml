@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Ravovod
@@ -308,7 +309,7 @@ Item {
     }
 
     // The dragged card, lifted and slightly enlarged, following the pointer.
-    Loader {
+    BoundLoader {
         id: dragProxy
         active: list.dragging && list.dragRow >= 0
         sourceComponent: Item {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -104,7 +105,7 @@ Rectangle {
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 12
             }
-            Loader {
+            BoundLoader {
                 id: emptyRefresh
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
@@ -169,7 +170,7 @@ Rectangle {
                         font.pixelSize: 11
                     }
                 }
-                Loader {
+                BoundLoader {
                     id: fullRefresh
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -124,7 +125,7 @@ Item {
 
         // A failed message's control. Its button is made only while shown: most lines show
         // none of them.
-        component LineButton: Loader {
+        component LineButton: BoundLoader {
             id: button
             property bool shown: false
             property string icon: ""
@@ -189,7 +190,7 @@ Item {
             onClicked: line.discardRequested()
         }
         // The appeal under review, made only while shown.
-        Loader {
+        BoundLoader {
             id: appealPill
             active: line.controls.appealPill
             visible: active

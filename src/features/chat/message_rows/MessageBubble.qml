@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Ravovod
@@ -65,7 +66,7 @@ Item {
     // A notice's card is made only for a notice; the bubble is part of every row (declared
     // here rather than in a loaded component, its bindings are compiled, and a reused row
     // handed the next message rebinds them without running script).
-    Loader {
+    BoundLoader {
         id: noticeLoader
         width: bubble.width
         active: rs.isNotice
@@ -240,7 +241,7 @@ Item {
                         }
                         // The translation's card, button or pill, made only for a message that
                         // shows one: the view is large, and most rows show none of it.
-                        Loader {
+                        BoundLoader {
                             readonly property MessageTranslationState tr: rs.translation
                             active: tr ? (tr.resultShown || tr.errorShown || tr.buttonShown || tr.skippedShown) : false
                             visible: active
@@ -250,7 +251,7 @@ Item {
                             }
                         }
                     }
-                    Loader {
+                    BoundLoader {
                         id: kindLoader
                         active: rs.kind !== "text"
                         visible: active
@@ -303,7 +304,7 @@ Item {
                 width: shown ? badgeLoader.width : 0
                 height: shown ? badgeLoader.height + 4 : 0
                 Behavior on height { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
-                Loader {
+                BoundLoader {
                     id: badgeLoader
                     y: 4
                     active: badgeSlot.shown

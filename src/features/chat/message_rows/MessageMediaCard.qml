@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -25,7 +26,7 @@ Item {
         actions: holder.actions
     }
 
-    Loader {
+    BoundLoader {
         id: loader
         width: Math.min(holder.availableWidth, item ? (item as Item).implicitWidth : 0)
         sourceComponent: cs.videoCard ? videoComponent : frameComponent

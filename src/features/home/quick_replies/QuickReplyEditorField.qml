@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Ravovod
@@ -40,7 +41,7 @@ Item {
             font.pixelSize: 10
         }
     }
-    Loader {
+    BoundLoader {
         id: loader
         anchors.fill: parent
         anchors.topMargin: 8

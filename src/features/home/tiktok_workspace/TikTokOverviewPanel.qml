@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -53,7 +54,7 @@ Rectangle {
         readonly property string accountId: panel.ws.shownAccountId
         readonly property bool inSheet: false
         // Made anew for another account: its tabs, pages and search belong to one account.
-        Loader {
+        BoundLoader {
             id: sectionLoader
             anchors.fill: parent
             property string key: parent.accountId

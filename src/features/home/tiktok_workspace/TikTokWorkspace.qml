@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Ravovod
@@ -52,7 +53,7 @@ Item {
         color: AppTheme.colors.surfaceContainerLowest
     }
 
-    Loader {
+    BoundLoader {
         id: body
         objectName: "tiktokWorkspaceBody"
         anchors.fill: parent
@@ -105,7 +106,7 @@ Item {
     }
 
     // The add-conversation search, while the state holds it open.
-    Loader {
+    BoundLoader {
         id: searchHost
         objectName: "conversationSearchHostLoader"
         active: ws.searchHost !== ""
@@ -150,7 +151,7 @@ Item {
     }
 
     // The compact layout's relationship sheet (0.78 of the height from 820 px, else 0.84).
-    Loader {
+    BoundLoader {
         id: relationshipSheet
         objectName: "relationshipSheetLoader"
         active: false

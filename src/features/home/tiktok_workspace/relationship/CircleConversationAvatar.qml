@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Ravovod
@@ -59,7 +60,7 @@ Item {
         radius: width / 2
         visible: false
     }
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: avatar.pictureShown && GraphicsInfo.api !== GraphicsInfo.Software
         sourceComponent: OpacityMask {

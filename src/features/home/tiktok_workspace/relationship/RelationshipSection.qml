@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -338,31 +339,35 @@ Item {
                     onTapped: st.openMember(index)
                     onActionTapped: st.startConversation(index)
                 }
-                footer: Item {
-                    objectName: "relationshipListFooter"
-                    width: memberList.width
-                    height: st.footerShown ? 40 + 10 : 0
-                    visible: st.footerShown
-                    Spinner {
-                        objectName: "relationshipFooterSpinner"
-                        anchors.centerIn: parent
-                        anchors.verticalCenterOffset: 5
-                        width: 20
-                        height: 20
-                        strokeWidth: 2
-                        visible: st.footerLoading
-                        running: visible
-                    }
-                    Text {
-                        objectName: "relationshipFooterHint"
-                        anchors.centerIn: parent
-                        anchors.verticalCenterOffset: 5
-                        visible: !st.footerLoading
-                        text: qsTr("继续上滑加载更多")
-                        textFormat: Text.PlainText
-                        color: AppTheme.colors.onSurfaceVariant
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 12
+                footer: relationshipListFooter
+                BoundComponent {
+                    id: relationshipListFooter
+                    Item {
+                        objectName: "relationshipListFooter"
+                        width: memberList.width
+                        height: st.footerShown ? 40 + 10 : 0
+                        visible: st.footerShown
+                        Spinner {
+                            objectName: "relationshipFooterSpinner"
+                            anchors.centerIn: parent
+                            anchors.verticalCenterOffset: 5
+                            width: 20
+                            height: 20
+                            strokeWidth: 2
+                            visible: st.footerLoading
+                            running: visible
+                        }
+                        Text {
+                            objectName: "relationshipFooterHint"
+                            anchors.centerIn: parent
+                            anchors.verticalCenterOffset: 5
+                            visible: !st.footerLoading
+                            text: qsTr("继续上滑加载更多")
+                            textFormat: Text.PlainText
+                            color: AppTheme.colors.onSurfaceVariant
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                        }
                     }
                 }
             }

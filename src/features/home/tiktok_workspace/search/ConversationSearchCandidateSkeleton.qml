@@ -31,27 +31,27 @@ Rectangle {
     Item {
         anchors.fill: parent
         anchors.margins: 16
-        ConversationSearchSkeletonBox { host: skeleton; id: avatar; width: 48; height: 48; radius: 24 }
-        ConversationSearchSkeletonBox { host: skeleton; id: action; anchors.right: parent.right; width: 96; height: 34; radius: 12 }
-        ConversationSearchSkeletonBox { host: skeleton;
+        ConversationSearchSkeletonBox { slidePercent: skeleton.slidePercent; base: skeleton.base; light: skeleton.light; id: avatar; width: 48; height: 48; radius: 24 }
+        ConversationSearchSkeletonBox { slidePercent: skeleton.slidePercent; base: skeleton.base; light: skeleton.light; id: action; anchors.right: parent.right; width: 96; height: 34; radius: 12 }
+        ConversationSearchSkeletonBox { slidePercent: skeleton.slidePercent; base: skeleton.base; light: skeleton.light;
             id: nameLine
             anchors.left: avatar.right; anchors.leftMargin: 12
             anchors.right: action.left; anchors.rightMargin: 40
             y: 4; height: 16
         }
-        ConversationSearchSkeletonBox { host: skeleton;
+        ConversationSearchSkeletonBox { slidePercent: skeleton.slidePercent; base: skeleton.base; light: skeleton.light;
             anchors.left: nameLine.left
             width: nameLine.width * 0.6
             y: 28; height: 12
         }
-        ConversationSearchSkeletonBox { host: skeleton; id: text1; y: 62; width: parent.width; height: 12 }
-        ConversationSearchSkeletonBox { host: skeleton; y: 82; width: parent.width * 0.7; height: 12 }
+        ConversationSearchSkeletonBox { slidePercent: skeleton.slidePercent; base: skeleton.base; light: skeleton.light; id: text1; y: 62; width: parent.width; height: 12 }
+        ConversationSearchSkeletonBox { slidePercent: skeleton.slidePercent; base: skeleton.base; light: skeleton.light; y: 82; width: parent.width * 0.7; height: 12 }
         Row {
             y: 104
             spacing: 8
-            ConversationSearchSkeletonBox { host: skeleton; width: 64; height: 20; radius: 10 }
-            ConversationSearchSkeletonBox { host: skeleton; width: 76; height: 20; radius: 10 }
-            ConversationSearchSkeletonBox { host: skeleton; width: 56; height: 20; radius: 10 }
+            ConversationSearchSkeletonBox { slidePercent: skeleton.slidePercent; base: skeleton.base; light: skeleton.light; width: 64; height: 20; radius: 10 }
+            ConversationSearchSkeletonBox { slidePercent: skeleton.slidePercent; base: skeleton.base; light: skeleton.light; width: 76; height: 20; radius: 10 }
+            ConversationSearchSkeletonBox { slidePercent: skeleton.slidePercent; base: skeleton.base; light: skeleton.light; width: 56; height: 20; radius: 10 }
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Ravovod
@@ -437,27 +438,31 @@ Rectangle {
                 onFollowRequested: searchState.follow(index)
                 onCardTapped: searchState.cardTapped(index)
             }
-            footer: Item {
-                objectName: "conversationSearchFooter"
-                width: ListView.view ? ListView.view.width : 0
-                height: searchState.footerVisible ? 52 : 0
-                visible: searchState.footerVisible
-                Basic.BusyIndicator {
-                    anchors.centerIn: parent
-                    visible: searchState.isLoadingMore
-                    running: searchState.isLoadingMore
-                    width: 20
-                    height: 20
-                }
-                Text {
-                    objectName: "conversationSearchFooterText"
-                    anchors.centerIn: parent
-                    visible: !searchState.isLoadingMore
-                    text: qsTr("继续上滑加载更多")
-                    textFormat: Text.PlainText
-                    color: AppTheme.colors.onSurfaceVariant
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 12
+            footer: conversationSearchFooter
+            BoundComponent {
+                id: conversationSearchFooter
+                Item {
+                    objectName: "conversationSearchFooter"
+                    width: ListView.view ? ListView.view.width : 0
+                    height: searchState.footerVisible ? 52 : 0
+                    visible: searchState.footerVisible
+                    Basic.BusyIndicator {
+                        anchors.centerIn: parent
+                        visible: searchState.isLoadingMore
+                        running: searchState.isLoadingMore
+                        width: 20
+                        height: 20
+                    }
+                    Text {
+                        objectName: "conversationSearchFooterText"
+                        anchors.centerIn: parent
+                        visible: !searchState.isLoadingMore
+                        text: qsTr("继续上滑加载更多")
+                        textFormat: Text.PlainText
+                        color: AppTheme.colors.onSurfaceVariant
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                    }
                 }
             }
         }

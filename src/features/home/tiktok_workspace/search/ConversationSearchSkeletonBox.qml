@@ -1,16 +1,17 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
 // One shimmering shape of the search placeholder. The light band's centre sits at
-// 0.5 + host.slidePercent of the width and fades to the base colour 0.16 widths either
+// 0.5 + slidePercent of the width and fades to the base colour 0.16 widths either
 // side: the gradient base, base, light, base, base at 0, 0.34, 0.5, 0.66, 1, shifted.
 Rectangle {
     id: box
-    // The placeholder card: gives slidePercent, base and light.
-    property Item host
-    readonly property real centre: 0.5 + (host ? host.slidePercent : -1.2)
-    readonly property color base: host ? host.base : "transparent"
-    readonly property color light: host ? host.light : "transparent"
+    // The sweep and the colours, from the placeholder card.
+    property real slidePercent: -1.2
+    property color base: "transparent"
+    property color light: "transparent"
+    readonly property real centre: 0.5 + slidePercent
     function colorAt(x) {
         const k = Math.max(0, 1 - Math.abs(x - centre) / 0.16);
         return Qt.rgba(base.r + (light.r - base.r) * k, base.g + (light.g - base.g) * k,
