@@ -425,12 +425,19 @@ QCoro::Task<void> TikTokNoticeProvider::fillIn(QString reason) {
 }
 
 QCoro::Task<void> TikTokNoticeProvider::syncInGroups(QStringList ids, SyncOptions options) {
+  // Lanes rather than groups that wait for their slowest: four stay in flight throughout.
+  auto next = std::make_shared<qsizetype>(0);
+  std::vector<QCoro::Task<void>> lanes;
+  for (int i = 0; i < kRefreshGroupSize; ++i) lanes.push_back(syncLane(ids, next, options));
+  for (QCoro::Task<void> &lane : lanes) co_await std::move(lane);
+}
+
+QCoro::Task<void> TikTokNoticeProvider::syncLane(QStringList ids, std::shared_ptr<qsizetype> next,
+                                                 SyncOptions options) {
   std::weak_ptr<int> alive = _alive;
-  for (qsizetype from = 0; from < ids.size(); from += kRefreshGroupSize) {
-    std::vector<QCoro::Task<void>> group;
-    for (qsizetype i = from; i < std::min<qsizetype>(from + kRefreshGroupSize, ids.size()); ++i)
-      group.push_back(syncAccount(ids.at(i), options));
-    for (QCoro::Task<void> &t : group) co_await std::move(t);
+  while (*next < ids.size()) {
+    const QString id = ids.at((*next)++);
+    co_await syncAccount(id, options);
     if (alive.expired() || _disposed) co_return;
   }
 }

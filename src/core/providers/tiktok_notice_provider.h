@@ -195,8 +195,10 @@ class TikTokNoticeProvider : public QObject {
   QCoro::Task<void> loadCache();
   QCoro::Task<void> runSync(QString account, SyncOptions options, quint64 revision);
   QCoro::Task<void> fillIn(QString reason);
-  // Synchronises the accounts kRefreshGroupSize at a time, in their order.
+  // Synchronises the accounts kRefreshGroupSize at a time, started in their order: each of
+  // that many lanes takes the next account as soon as its last one has ended.
   QCoro::Task<void> syncInGroups(QStringList ids, SyncOptions options);
+  QCoro::Task<void> syncLane(QStringList ids, std::shared_ptr<qsizetype> next, SyncOptions options);
   std::shared_ptr<Mutation> startMutation(const QString &key, QCoro::Task<bool> write);
   static QCoro::Task<bool> awaitMutation(std::shared_ptr<Mutation> m);
   QCoro::Task<bool> commitRead(QString id, QString account, PendingWriteTask task);
