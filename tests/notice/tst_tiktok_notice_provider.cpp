@@ -161,6 +161,34 @@ class TikTokNoticeProviderTest : public QObject {
     QCOMPARE(w.notices().cacheWrites(), writes + 1);
   }
 
+  // While synchronisations run, the cache is not written after each account: a refresh of 30
+  // accounts (every one rewrites its notices) writes it once at its start and once when the
+  // last one has ended, with the list as it is then.
+  void cacheWritesWaitForTheSyncs() {
+    TestClock clock;
+    Window w(clock, 30);
+    QVERIFY(w.quiet());
+    QVERIFY(w.until([&] { return w.notices().cacheWrites() > 0; }));
+    QVERIFY(settled(run(w.notices().flushCache())));  // the sign-in's fill-in wrote its list
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    clock.advance(TikTokNoticeProvider::kCacheWriteSpacingMs);
+    const int writes = w.notices().cacheWrites();
+    QVERIFY(settled(run(w.notices().refreshAll(true)), 30'000));
+    QVERIFY(w.quiet());
+    QVERIFY(w.until([&] { return w.notices().cacheWrites() >= writes + 2; }));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.notices().cacheWrites(), writes + 2);
+    const QString stored = w.prefs().getString(QString::fromLatin1(tiktok_notice::kCacheKey)).value_or(QString());
+    const std::optional<QList<TikTokNotice>> cached = tiktok_notice::decodeCache(stored.toUtf8());
+    QVERIFY(cached);
+    QSet<QString> held, kept;
+    for (const TikTokNotice &n : w.notices().notices()) held.insert(n.selectionKey());
+    for (const TikTokNotice &n : *cached) kept.insert(n.selectionKey());
+    QCOMPARE(kept, held);
+  }
+
   // Mark read, delete and read-all change the list only after a 2xx; with 500 the list stays,
   // one task per key is queued, and the replay performs the write.
   void writesWaitForTheBackend_data() {

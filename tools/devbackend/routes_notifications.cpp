@@ -91,6 +91,25 @@ Notice *find(QList<Notice> &list, const QString &id) {
 
 Reply gone() { return Reply::error(404, QStringLiteral("通知不存在"), QStringLiteral("not_found")); }
 
+// The `account_id` of a query, read once: empty matches every account, a number written as
+// the account list writes ids matches that account, anything else none. Compared as a
+// number, a request does not write out the id of every notice it looks at (with thousands
+// of accounts, a page read did that some hundred thousand times).
+class AccountFilter {
+ public:
+  explicit AccountFilter(const QString &text) : _any(text.isEmpty()) {
+    bool ok = false;
+    _id = text.toLongLong(&ok);
+    _valid = ok && QString::number(_id) == text;
+  }
+  bool matches(qint64 accountId) const { return _any || (_valid && accountId == _id); }
+
+ private:
+  bool _any = true;
+  bool _valid = false;
+  qint64 _id = 0;
+};
+
 }  // namespace
 
 namespace devbackend {
@@ -174,10 +193,11 @@ class TikTokNoticeFamily : public QObject {
     });
     _server.route(QStringLiteral("POST"), _server.api(base + QStringLiteral("/read-all")), [this](const Request &r) {
       const QString account = r.queryValue(QStringLiteral("account_id")).trimmed();
+      const AccountFilter filter(account);
       qint64 changed = 0;
       QList<qint64> affected;
       for (Entry &e : _entries) {
-        if (!account.isEmpty() && QString::number(e.accountId) != account) continue;
+        if (!filter.matches(e.accountId)) continue;
         if (!affected.contains(e.accountId)) affected.append(e.accountId);
         if (e.read) continue;
         e.read = true;
@@ -233,8 +253,9 @@ class TikTokNoticeFamily : public QObject {
   }
 
   Entry *find(const QString &id, const QString &account) {
+    const AccountFilter filter(account);
     for (Entry &e : _entries)
-      if (e.id == id && (account.isEmpty() || QString::number(e.accountId) == account)) return &e;
+      if (e.id == id && filter.matches(e.accountId)) return &e;
     return nullptr;
   }
 
@@ -274,13 +295,13 @@ class TikTokNoticeFamily : public QObject {
   }
 
   Reply list(const Request &r) const {
-    const QString account = r.queryValue(QStringLiteral("account_id")).trimmed();
+    const AccountFilter filter(r.queryValue(QStringLiteral("account_id")).trimmed());
     const QString types = r.queryValue(QStringLiteral("notification_type")).trimmed();
     const QStringList wanted = types.isEmpty() ? QStringList() : types.split(u',');
     bj::array list;
     qint64 unread = 0;
     for (const Entry &e : _entries) {
-      if (!account.isEmpty() && QString::number(e.accountId) != account) continue;
+      if (!filter.matches(e.accountId)) continue;
       if (!wanted.isEmpty() && !wanted.contains(e.type)) continue;
       list.push_back(served(e));
       unread += !e.read;
@@ -292,10 +313,10 @@ class TikTokNoticeFamily : public QObject {
   }
 
   Reply sync(const Request &r) const {
-    const QString account = r.queryValue(QStringLiteral("account_id")).trimmed();
+    const AccountFilter filter(r.queryValue(QStringLiteral("account_id")).trimmed());
     bj::array accounts;
     for (const DemoAccount &a : _demo.accounts()) {
-      if (!account.isEmpty() && QString::number(a.id) != account) continue;
+      if (!filter.matches(a.id)) continue;
       qint64 inbox = 0;
       for (const Entry &e : _entries) inbox += e.accountId == a.id;
       accounts.push_back(bj::object{{"account_id", a.id},

@@ -62,6 +62,7 @@ struct TikTokNoticeProvider::SaveState {
   bool queued = false;
   bool writing = false;
   std::optional<Snapshot> next;
+  qint64 lastWriteAtMs = -1;  // window clock; -1: none yet
 };
 
 TikTokNoticeProvider::TikTokNoticeProvider(ApiService &api, Clock &clock, ScopedPrefs *prefs, QObject *parent)
@@ -85,6 +86,7 @@ void TikTokNoticeProvider::emitChanged() {
 void TikTokNoticeProvider::dispose() {
   _disposed = true;
   if (_fillInTimer) _fillInTimer->stop();
+  if (_saveSpacingTimer) _saveSpacingTimer->stop();
   _syncsInFlight.clear();
 }
 
@@ -138,16 +140,29 @@ QCoro::Task<void> TikTokNoticeProvider::loadCache() {
 void TikTokNoticeProvider::scheduleSave() {
   if (_save->queued || _disposed) return;
   _save->queued = true;
-  std::shared_ptr<SaveState> save = _save;
-  QTimer::singleShot(0, this, [this, save] {
-    if (!save->queued) return;  // written already (operator switch)
-    save->queued = false;
-    runDetached(writeCache(), QStringLiteral("notices.cache"));
-  });
+  QTimer::singleShot(0, this, [this] { saveWhenDue(); });
+}
+
+void TikTokNoticeProvider::saveWhenDue() {
+  if (!_save->queued || _disposed) return;  // written already (operator switch, flush)
+  const qint64 sinceLast = _save->lastWriteAtMs < 0 ? -1 : nowMs() - _save->lastWriteAtMs;
+  if (!_syncsInFlight.isEmpty() && sinceLast >= 0 && sinceLast < kCacheWriteSpacingMs) {
+    if (!_saveSpacingTimer) {
+      _saveSpacingTimer = _clock.createTimer();
+      _saveSpacingTimer->setSingleShot(true);
+      connect(_saveSpacingTimer.get(), &Timer::timeout, this, [this] { saveWhenDue(); });
+    }
+    if (!_saveSpacingTimer->isActive()) _saveSpacingTimer->start(int(kCacheWriteSpacingMs - sinceLast));
+    return;
+  }
+  if (_saveSpacingTimer) _saveSpacingTimer->stop();
+  _save->queued = false;
+  runDetached(writeCache(), QStringLiteral("notices.cache"));
 }
 
 QCoro::Task<void> TikTokNoticeProvider::writeCache() {
   std::shared_ptr<SaveState> save = _save;
+  save->lastWriteAtMs = nowMs();
   SaveState::Snapshot snapshot{_operatorId,
                                _notices.isEmpty() ? QByteArray() : tiktok_notice::encodeCache(_notices)};
   if (save->writing) {
@@ -410,12 +425,19 @@ QCoro::Task<void> TikTokNoticeProvider::fillIn(QString reason) {
 }
 
 QCoro::Task<void> TikTokNoticeProvider::syncInGroups(QStringList ids, SyncOptions options) {
+  // Lanes rather than groups that wait for their slowest: four stay in flight throughout.
+  auto next = std::make_shared<qsizetype>(0);
+  std::vector<QCoro::Task<void>> lanes;
+  for (int i = 0; i < kRefreshGroupSize; ++i) lanes.push_back(syncLane(ids, next, options));
+  for (QCoro::Task<void> &lane : lanes) co_await std::move(lane);
+}
+
+QCoro::Task<void> TikTokNoticeProvider::syncLane(QStringList ids, std::shared_ptr<qsizetype> next,
+                                                 SyncOptions options) {
   std::weak_ptr<int> alive = _alive;
-  for (qsizetype from = 0; from < ids.size(); from += kRefreshGroupSize) {
-    std::vector<QCoro::Task<void>> group;
-    for (qsizetype i = from; i < std::min<qsizetype>(from + kRefreshGroupSize, ids.size()); ++i)
-      group.push_back(syncAccount(ids.at(i), options));
-    for (QCoro::Task<void> &t : group) co_await std::move(t);
+  while (*next < ids.size()) {
+    const QString id = ids.at((*next)++);
+    co_await syncAccount(id, options);
     if (alive.expired() || _disposed) co_return;
   }
 }
@@ -439,7 +461,10 @@ QCoro::Task<void> TikTokNoticeProvider::syncAccount(QString accountId, SyncOptio
   _syncedAt.insert(account, now);
   std::weak_ptr<int> alive = _alive;
   co_await runSync(account, options, revision);
-  if (!alive.expired()) _syncsInFlight.remove(account);
+  if (alive.expired()) co_return;
+  _syncsInFlight.remove(account);
+  // A save held back while synchronisations ran is written once the last one has ended.
+  if (_syncsInFlight.isEmpty() && _save->queued) QTimer::singleShot(0, this, [this] { saveWhenDue(); });
 }
 
 namespace {
@@ -460,13 +485,19 @@ QCoro::Task<void> TikTokNoticeProvider::runSync(QString account, SyncOptions opt
   auto stale = [&] { return alive.expired() || _disposed || revision != _revision; };
   if (options.pullRemote) {
     auto latch = std::make_shared<Latch>();
-    _clock.singleShot(kRemoteSyncLimitMs, this, [latch] {
+    const QPointer<Timer> limit = _clock.singleShot(kRemoteSyncLimitMs, this, [latch] {
       if (latch->done) return;
       latch->timedOut = true;
       latch->finish();
     });
     runDetached(pullRemote(_api, account, options.force, latch), QStringLiteral("notices.sync"));
     co_await *latch;
+    // A pull that answered in time leaves no timer behind: a fill-in of thousands of accounts
+    // would otherwise keep one per account waiting out its 14 s.
+    if (limit) {
+      limit->stop();
+      limit->deleteLater();
+    }
     if (stale()) co_return;
     if (!latch->timedOut && !latch->error) {
       if (std::optional<TikTokNoticeSyncSnapshot> s = tiktok_notice::syncSnapshotOf(latch->reply, account)) {

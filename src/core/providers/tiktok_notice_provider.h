@@ -38,6 +38,9 @@ class WindowRuntime;
 //   owner key): loaded after an operator switch (another operator's cache is neither read
 //   nor removed; one without owner is removed), written after changes, coalesced: a burst
 //   of changes leads to one write of the list as it is then; an empty list removes both keys.
+//   While synchronisations run, the cache is written at most once per kCacheWriteSpacingMs
+//   (window clock), and at once when the last of them ends: a fill-in of thousands of
+//   accounts would otherwise encode and store the whole list after every account.
 // - Per account, the outcome of its last remote sync (inbox count, cells, fetch errors).
 //
 // Synchronising an account (syncAccount): at most one at a time per account (a second call
@@ -79,6 +82,7 @@ class TikTokNoticeProvider : public QObject {
   static constexpr int kTypeLoadReuseMs = 15'000;
   static constexpr int kFillInDebounceMs = 250;
   static constexpr int kRefreshGroupSize = 4;
+  static constexpr int kCacheWriteSpacingMs = 1000;
 
   struct SyncOptions {
     bool allowBadgeDecrease = true;
@@ -184,12 +188,17 @@ class TikTokNoticeProvider : public QObject {
   void emitChanged();
   void clearSelectionIfGone();
   void scheduleSave();
+  // Writes a queued save now, or (synchronisations running, the last write recent) when the
+  // spacing has passed.
+  void saveWhenDue();
   QCoro::Task<void> writeCache();
   QCoro::Task<void> loadCache();
   QCoro::Task<void> runSync(QString account, SyncOptions options, quint64 revision);
   QCoro::Task<void> fillIn(QString reason);
-  // Synchronises the accounts kRefreshGroupSize at a time, in their order.
+  // Synchronises the accounts kRefreshGroupSize at a time, started in their order: each of
+  // that many lanes takes the next account as soon as its last one has ended.
   QCoro::Task<void> syncInGroups(QStringList ids, SyncOptions options);
+  QCoro::Task<void> syncLane(QStringList ids, std::shared_ptr<qsizetype> next, SyncOptions options);
   std::shared_ptr<Mutation> startMutation(const QString &key, QCoro::Task<bool> write);
   static QCoro::Task<bool> awaitMutation(std::shared_ptr<Mutation> m);
   QCoro::Task<bool> commitRead(QString id, QString account, PendingWriteTask task);
@@ -223,6 +232,7 @@ class TikTokNoticeProvider : public QObject {
   std::unique_ptr<Timer> _fillInTimer;
   QString _fillInReason;
   std::shared_ptr<SaveState> _save;
+  std::unique_ptr<Timer> _saveSpacingTimer;
   int _cacheWrites = 0;
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
