@@ -11,12 +11,6 @@
 using namespace aitest;
 using P = AIAutoReplyProvider;
 
-namespace {
-
-bj::object bodyOf(const devbackend::Request &r) { return json::parse(r.body).as_object(); }
-
-}  // namespace
-
 class AIReviewProviderTest : public QObject {
   Q_OBJECT
   TestClock clock;

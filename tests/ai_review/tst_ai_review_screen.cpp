@@ -299,7 +299,7 @@ class AIReviewScreenTest : public QObject {
   void screenshots() {
     const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
     if (dir.isEmpty()) QSKIP("RAVOVOD_SHOTS_DIR not set");
-    for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+    for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
       for (bool english : {false, true}) {
         auto shot = [&](const char *state) {
           auto *theme = w->runtime->engine()->singletonInstance<AppThemeQml *>(qmlTypeId("Ravovod", 1, 0, "AppTheme"));

@@ -650,7 +650,7 @@ class MessageInputTest : public QObject {
       const QString file = QStringLiteral("%1/%2%3-%4.png").arg(dir, name, english ? "-en" : "", mode);
       QVERIFY(w->grabWindow().save(file));
     };
-    for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+    for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
       theme->setMode(mode);
       for (bool english : {false, true}) {
         const UiLanguage language(english);

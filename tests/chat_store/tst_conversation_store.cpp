@@ -160,7 +160,7 @@ class ConversationStoreTest : public QObject {
     const QString first = accountOf(w, 0), second = accountOf(w, 1);
     // The first account's list comes late; the second's at once.
     w.server.script(QStringLiteral("GET"), w.api(kListPath),
-                    [&w, first](const devbackend::Request &r) {
+                    [first](const devbackend::Request &r) {
                       if (r.queryValue(QStringLiteral("account_id")) != first) return Reply::empty(599);
                       return Reply::envelope(json::object{{"list", json::array{}}}).withDelay(300);
                     },

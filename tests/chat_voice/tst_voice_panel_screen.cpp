@@ -320,7 +320,7 @@ class VoicePanelScreenTest : public QObject {
       const QString file = QStringLiteral("%1/voice-panel-%2%3-%4.png").arg(dir, stage, english ? "-en" : "", mode);
       QVERIFY(all.copy(crop.intersected(all.rect())).save(file));
     };
-    for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+    for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
       theme->setMode(mode);
       for (bool english : {false, true}) {
         const UiLanguage language(english);

@@ -352,7 +352,7 @@ class ContactCardScreenTest : public QObject {
   void screenshots() {
     const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
     if (dir.isEmpty()) QSKIP("RAVOVOD_SHOTS_DIR not set");
-    for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+    for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
       for (bool english : {false, true}) {
         cleanup();
         init();

@@ -65,7 +65,7 @@ class NoticeBadgesScreenTest : public QObject {
 
     const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
     if (dir.isEmpty()) return;
-    for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+    for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
       auto *theme = w.runtime->engine()->singletonInstance<AppThemeQml *>(qmlTypeId("Ravovod", 1, 0, "AppTheme"));
       QVERIFY(theme);
       theme->setMode(mode);

@@ -283,7 +283,7 @@ class PlayerCommentsTest : public QObject {
     p.state->publish(QStringLiteral("late"));
     p.state->close();
     QVERIFY(!p.controller.handleEscape());
-    QTest::qWaitFor([&] { return p.w.requestsTo(kComments).size() == 2; }, 5000);
+    QVERIFY(QTest::qWaitFor([&] { return p.w.requestsTo(kComments).size() == 2; }, 5000));
     QCoreApplication::processEvents();
     QVERIFY(p.model().comments().first().likePending);  // the reply after closing changed nothing
     QCOMPARE(p.model().count(), 20);

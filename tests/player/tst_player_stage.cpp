@@ -177,7 +177,7 @@ class PlayerStageTest : public QObject {
     stage->retry();
     QCOMPARE(stage->loadGeneration(), 3);
     QTRY_VERIFY(!w.players.isEmpty());
-    QTest::qWaitFor([&] { return w.requestsTo(QStringLiteral("/cs-workstation/chat/videos/v1")).size() == 3; }, 5000);
+    QVERIFY(QTest::qWaitFor([&] { return w.requestsTo(QStringLiteral("/cs-workstation/chat/videos/v1")).size() == 3; }, 5000));
     QCoreApplication::processEvents();
     QCOMPARE(w.players.size(), 1);
     w.players.first()->initialise();
