@@ -116,6 +116,19 @@ struct Composer {
   }
 };
 
+// The stand-in's answer to the next send, written as the send tests' tables write it:
+// "!text" an error status with that text, "?text" a failed reply whose delivery is
+// unknown, anything else the delivery state of a good reply.
+void scriptSendReply(Composer &c, int status, const QString &body) {
+  c.s->w.server.script(QStringLiteral("POST"), c.s->w.api(kSendPath),
+                       body.startsWith('!')   ? Reply::error(status, body.mid(1))
+                       : body.startsWith('?') ? Reply::json(status, bj::object{{"ok", false},
+                                                                               {"error", body.mid(1).toStdString()},
+                                                                               {"delivery_state", "unknown"}})
+                                              : Reply::json(200, bj::object{{"delivery_state", body.toStdString()}}),
+                       1);
+}
+
 }  // namespace
 
 class MessageInputTest : public QObject {
@@ -304,13 +317,7 @@ class MessageInputTest : public QObject {
     QFETCH(QString, kind);
     QFETCH(bool, restored);
     Composer c;
-    c.s->w.server.script(QStringLiteral("POST"), c.s->w.api(kSendPath),
-                         body.startsWith('!')   ? Reply::error(status, body.mid(1))
-                         : body.startsWith('?') ? Reply::json(status, bj::object{{"ok", false},
-                                                                                 {"error", body.mid(1).toStdString()},
-                                                                                 {"delivery_state", "unknown"}})
-                                                : Reply::json(200, bj::object{{"delivery_state", body.toStdString()}}),
-                         1);
+    scriptSendReply(c, status, body);
     c.type(QStringLiteral("about the parcel"));
     c.key(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(!c.state()->isSending() && !c.card().isEmpty(), 20'000);
@@ -356,14 +363,7 @@ class MessageInputTest : public QObject {
     QFETCH(int, outcome);
     QFETCH(QString, reason);
     Composer c;
-    if (status != 0)
-      c.s->w.server.script(QStringLiteral("POST"), c.s->w.api(kSendPath),
-                           body.startsWith('!')   ? Reply::error(status, body.mid(1))
-                           : body.startsWith('?') ? Reply::json(status, bj::object{{"ok", false},
-                                                                                   {"error", body.mid(1).toStdString()},
-                                                                                   {"delivery_state", "unknown"}})
-                                                  : Reply::json(200, bj::object{{"delivery_state", body.toStdString()}}),
-                           1);
+    if (status != 0) scriptSendReply(c, status, body);
     const auto answered = run(c.state()->send(text));
     QVERIFY(settled(answered, 20'000));
     QVERIFY2(answered->value, qPrintable(answered->error));
