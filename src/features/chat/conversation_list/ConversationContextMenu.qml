@@ -85,6 +85,7 @@ Basic.Popup {
                 Component {
                     id: caption
                     Text {
+                        objectName: "contextMenuCaption"
                         leftPadding: 12
                         topPadding: 4
                         bottomPadding: 4
