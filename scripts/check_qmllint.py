@@ -1,17 +1,8 @@
 #!/usr/bin/env python3
-"""Runs qmllint over every QML file under src/ and refuses warnings beyond the known ones.
+"""Runs qmllint over every QML file under src/ and refuses any warning.
 
 qmllint needs the built module's type information, so it runs against a build folder
 (default: build/debug/src, where the module Ravovod and its qmltypes are generated).
-
-The files that still have warnings are listed in the baseline (default:
-scripts/qmllint_baseline.txt next to this script), one a line: the file, relative to the
-repository, then how many warnings it has. The list may only shrink:
-  - a file not listed may have no warning (every new screen starts clean);
-  - a listed file may not have more warnings than its line says;
-  - a listed file with fewer warnings than its line says, or none, is refused too until its
-    line is lowered or dropped (`--update` rewrites the list from the run, but never lets a
-    count rise or a file enter).
 
 A `// qmllint disable <category>` comment silences a warning on its own line only where the
 linter of Qt 6.4 is plainly wrong; DIRECTIVES lists each allowed case (the category and what
@@ -21,7 +12,6 @@ Exit code 1 with one line for each complaint; the warnings of a refused file are
 import argparse, collections, json, pathlib, re, subprocess, sys, tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-BASELINE = pathlib.Path(__file__).resolve().parent / 'qmllint_baseline.txt'
 QMLLINT = '/usr/lib/qt6/bin/qmllint'
 
 # (category, text the line must hold, why the linter of Qt 6.4 is wrong there)
@@ -32,18 +22,6 @@ DIRECTIVES = [
      'a popup\'s own content item with ids inside is made with the popup, as Qt Quick Controls do anyway'),
 ]
 DIRECTIVE = re.compile(r'//\s*qmllint\s+(disable|enable)\b(.*)$')
-
-
-def read_baseline(path):
-    counts = {}
-    if not path.is_file():
-        return counts
-    for line in path.read_text(encoding='utf-8').splitlines():
-        line = line.strip()
-        if line and not line.startswith('#'):
-            name, count = line.split()
-            counts[name] = int(count)
-    return counts
 
 
 def warnings_of(files, build):
@@ -80,43 +58,25 @@ def directive_problems(name, text):
     return problems
 
 
-def compare(found, baseline):
-    """The complaints, one a line, and the baseline the run allows."""
-    problems, lowered = [], {}
-    for name in sorted(set(found) | set(baseline)):
-        have, allowed = len(found.get(name, [])), baseline.get(name, 0)
-        if have > allowed:
-            problems.append(f'{name}: {have} qmllint warnings, {allowed} allowed')
+def compare(found):
+    """The complaints, one a line: each file with a warning, then its warnings."""
+    problems = []
+    for name in sorted(found):
+        if found[name]:
+            problems.append(f'{name}: {len(found[name])} qmllint warnings, none allowed')
             problems.extend('  ' + line for line in found[name])
-        elif have < allowed:
-            problems.append(f'{name}: {have} qmllint warnings, the baseline still allows {allowed}: '
-                            'lower its line (scripts/check_qmllint.py --update)')
-        if 0 < have or name in baseline:
-            lowered[name] = min(have, allowed) if name in baseline else 0
-    return problems, {name: count for name, count in lowered.items() if count}
+    return problems
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--build', default=str(ROOT / 'build/debug/src'))
-    parser.add_argument('--baseline', default=str(BASELINE))
-    parser.add_argument('--update', action='store_true', help='lower the baseline to this run')
     args = parser.parse_args()
 
     files = sorted(str(p.relative_to(ROOT)) for p in (ROOT / 'src').rglob('*.qml'))
-    baseline_path = pathlib.Path(args.baseline)
-    baseline = read_baseline(baseline_path)
-    found = warnings_of(files, args.build)
-    problems, allowed = compare(found, baseline)
+    problems = compare(warnings_of(files, args.build))
     for name in files:
         problems.extend(directive_problems(name, (ROOT / name).read_text(encoding='utf-8')))
-    if args.update:
-        head = [line for line in baseline_path.read_text(encoding='utf-8').splitlines()
-                if line.startswith('#')] if baseline_path.is_file() else []
-        width = max((len(name) for name in allowed), default=0)
-        body = [f'{name:<{width}}  {count}' for name, count in sorted(allowed.items())]
-        baseline_path.write_text('\n'.join(head + body) + '\n', encoding='utf-8')
-        problems = [p for p in problems if 'the baseline still allows' not in p]
     for line in problems:
         print(line)
     return 1 if problems else 0

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QSignalSpy>
 
+#include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/dialog_helper.h"
@@ -131,6 +132,39 @@ class ChatWorkspaceTest : public QObject {
     for (int i = s.list()->property("count").toInt() - 1; i >= 0; --i)
       if (QQuickItem *row = itemAtIndex(s.list(), i)) heights.insert(int(row->height()));
     QVERIFY(heights.size() >= 2);
+  }
+
+  // The list's header and footer are drawn with it: the history status above the rows, and
+  // below them 10 px of room that makes way for the typing row while the peer types.
+  void theListShowsTheHistoryStatusAboveAndThePeersTypingBelow() {
+    Workspace s({.conversations = 2, .messages = 3});
+    const QString target = s.mp().getFilteredConversationsByAccount(s.account).at(0)->id;
+    QTRY_VERIFY(s.conversationRow(target));
+    QVERIFY(s.clickConversation(target));
+    QTRY_COMPARE(s.mp().selectedConversationId(), target);
+    QTRY_VERIFY(s.list()->property("count").toInt() > 0);
+    s.flush();
+    auto *header = s.list()->property("headerItem").value<QQuickItem *>();
+    auto *footer = s.list()->property("footerItem").value<QQuickItem *>();
+    QVERIFY(header && footer);
+    QVERIFY(s.shown("chatHistoryStatus"));
+    QVERIFY(!s.ws->historyStatus().value("text").toString().isEmpty());
+    QCOMPARE(s.text("chatHistoryStatusText"), s.ws->historyStatus().value("text").toString());
+    QCOMPARE(footer->height(), 10.0);
+    auto *typing = qmltest::find<QQuickItem>(footer, QStringLiteral("chatTypingRow"));
+    QVERIFY(typing && !typing->isVisible());
+
+    const int before = s.mp().liveChat().calls().filter(QStringLiteral("_handleCSChatTyping")).size();
+    s.w.server.pushEvent(QStringLiteral("cs_chat_typing"),
+                         {{"conversationId", target.toStdString()}, {"is_typing", true},
+                          {"account_id", s.account.toStdString()}});
+    QVERIFY(s.w.until([&] {
+      return s.mp().liveChat().calls().filter(QStringLiteral("_handleCSChatTyping")).size() > before;
+    }));
+    s.mp().liveChat().runPendingChatEvents();
+    QTRY_VERIFY(typing->isVisible());
+    QVERIFY(typing->height() > 0);
+    QCOMPARE(footer->height(), typing->height() + 8 + 10);
   }
 
   void enterSendsAndTheRowGoesFromSendingToSentWhileTypingFramesGoOut() {

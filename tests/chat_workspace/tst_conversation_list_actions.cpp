@@ -303,6 +303,11 @@ class ConversationListActionsTest : public QObject {
     QCOMPARE(entry(s, QStringLiteral("deleteConversation")).value(QStringLiteral("enabled")).toBool(), false);
     QVERIFY(entry(s, QStringLiteral("open")).value(QStringLiteral("enabled")).toBool());
     QCOMPARE(actionsOf(s)->contextHeader().value(QStringLiteral("name")).toString().isEmpty(), false);
+    // The menu draws its header card and its entries.
+    QTRY_VERIFY(visible(s, QStringLiteral("contextMenuName")));
+    QCOMPARE(anywhere(s, QStringLiteral("contextMenuName"))->property("text").toString(),
+             actionsOf(s)->contextHeader().value(QStringLiteral("name")).toString());
+    QVERIFY(visible(s, QStringLiteral("contextEntry_open")));
     // A greyed entry cannot be chosen: clicking it leaves the menu open and does nothing.
     QObject *del = anywhere(s, QStringLiteral("contextEntry_deleteConversation"));
     QVERIFY(del);
@@ -366,6 +371,9 @@ class ConversationListActionsTest : public QObject {
     const Conversation c = row(s, 0);
     rightClick(s, c->id);
     QVERIFY(entry(s, QStringLiteral("assign:") + groupId).value(QStringLiteral("enabled")).toBool());
+    // The group entries come under their caption.
+    QTRY_VERIFY(visible(s, QStringLiteral("contextMenuCaption")));
+    QCOMPARE(anywhere(s, QStringLiteral("contextMenuCaption"))->property("text").toString(), QStringLiteral("移动到分组"));
     QVERIFY(entry(s, QStringLiteral("removeGroup")).isEmpty());
     choose(s, QStringLiteral("assign:") + groupId);
     QTRY_VERIFY(log.has(QStringLiteral("success: 会话已移动到“VIP”")));

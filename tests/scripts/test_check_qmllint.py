@@ -1,34 +1,29 @@
 #!/usr/bin/env python3
-"""scripts/check_qmllint.py's judgement of a run against its baseline."""
+"""scripts/check_qmllint.py's judgement of a run and of the qmllint directives."""
 import pathlib, sys, unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / 'scripts'))
 import check_qmllint  # noqa: E402
 
 W = 'a.qml:3:5: Unqualified access'
-# (warnings found per file, the baseline, the complaint lines' starts, the baseline allowed after)
+V = 'b.qml:7:1: Unqualified access'
+# (warnings found per file, the complaint lines)
 CASES = [
-    ({}, {}, [], {}),
-    # a new file starts clean
-    ({'new.qml': [W]}, {}, ['new.qml: 1 qmllint warnings, 0 allowed', '  ' + W], {}),
-    # a listed file may keep its warnings, not gain one
-    ({'a.qml': [W, W]}, {'a.qml': 2}, [], {'a.qml': 2}),
-    ({'a.qml': [W, W, W]}, {'a.qml': 2}, ['a.qml: 3 qmllint warnings, 2 allowed'] + ['  ' + W] * 3, {'a.qml': 2}),
-    # one that lost some must lower its line; gone entirely, it leaves the list
-    ({'a.qml': [W]}, {'a.qml': 2}, ['a.qml: 1 qmllint warnings, the baseline still allows 2'], {'a.qml': 1}),
-    ({}, {'a.qml': 2}, ['a.qml: 0 qmllint warnings, the baseline still allows 2'], {}),
+    ({}, []),
+    ({'a.qml': []}, []),
+    # every file lints clean: one warning is refused, and each file's warnings are printed
+    ({'a.qml': [W]}, ['a.qml: 1 qmllint warnings, none allowed', '  ' + W]),
+    ({'b.qml': [V], 'a.qml': [W, W]},
+     ['a.qml: 2 qmllint warnings, none allowed', '  ' + W, '  ' + W,
+      'b.qml: 1 qmllint warnings, none allowed', '  ' + V]),
 ]
 
 
 class Compare(unittest.TestCase):
     def test_cases(self):
-        for found, baseline, expected, allowed in CASES:
-            with self.subTest(found=found, baseline=baseline):
-                problems, after = check_qmllint.compare(found, baseline)
-                self.assertEqual(len(problems), len(expected), problems)
-                for line, start in zip(problems, expected):
-                    self.assertTrue(line.startswith(start), (line, start))
-                self.assertEqual(after, allowed)
+        for found, expected in CASES:
+            with self.subTest(found=found):
+                self.assertEqual(check_qmllint.compare(found), expected)
 
 
 # (a line of QML, whether its directive is refused)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import QtQuick.Controls.Basic as Basic
@@ -583,7 +584,7 @@ Item {
             NumberAnimation { property: "scale"; from: 0.96; to: 1; duration: 160; easing.type: Easing.OutCubic }
         }
         background: null
-        contentItem: Loader { // qmllint disable deferred-property-id
+        contentItem: BoundLoader { // qmllint disable deferred-property-id
             id: voiceLoader
             active: voicePopup.visible
             sourceComponent: VoiceComposerPanel {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Ravovod
@@ -56,7 +57,7 @@ Item {
         color: AppTheme.colors.onPrimaryContainer
     }
     // Made only while the picture loads (a list of loaded avatars carries no spinners).
-    Loader {
+    BoundLoader {
         anchors.centerIn: parent
         width: Math.round(avatar.radius * 0.8)
         height: width
@@ -80,7 +81,7 @@ Item {
         radius: width / 2
         visible: false
     }
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: avatar.loaded && GraphicsInfo.api !== GraphicsInfo.Software
         sourceComponent: OpacityMask {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
@@ -73,14 +74,99 @@ Basic.Popup {
         width: 300
         Repeater {
             model: menu.actions ? menu.actions.contextEntries.length : 0
-            delegate: Loader {
+            delegate: BoundLoader {
                 id: row
                 required property int index
-                readonly property var modelData: menu.actions.contextEntries[index] || ({})
+                readonly property var modelData: menu.actions.contextEntries[row.index] || ({})
                 width: 300
-                sourceComponent: modelData.kind === "header" ? headerCard
-                               : modelData.kind === "divider" ? divider
-                               : modelData.kind === "caption" ? caption : entry
+                sourceComponent: row.modelData.kind === "header" ? headerCard
+                               : row.modelData.kind === "divider" ? divider
+                               : row.modelData.kind === "caption" ? caption : entry
+                Component {
+                    id: caption
+                    Text {
+                        objectName: "contextMenuCaption"
+                        leftPadding: 12
+                        topPadding: 4
+                        bottomPadding: 4
+                        text: row.modelData.title
+                        textFormat: Text.PlainText
+                        color: AppTheme.colors.onSurfaceVariant
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                        font.weight: Font.Bold
+                    }
+                }
+                Component {
+                    id: entry
+                    Rectangle {
+                        id: item
+                        readonly property var e: row.modelData
+                        readonly property color faded: AppTheme.withAlpha(AppTheme.colors.onSurface, 0.38)
+                        objectName: "contextEntry_" + e.id
+                        property bool enabledEntry: e.enabled
+                        property string title: e.title
+                        height: e.subtitle !== "" ? 48 : 38
+                        radius: 10
+                        color: mouse.containsMouse && e.enabled ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.06) : "transparent"
+                        ChatGlyph {
+                            id: icon
+                            x: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: item.e.icon
+                            size: 18
+                            color: item.e.enabled ? menu._tone(item.e.tone) : item.faded
+                        }
+                        Column {
+                            anchors.left: icon.right
+                            anchors.leftMargin: 12
+                            anchors.right: shortcut.left
+                            anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            Text {
+                                width: parent.width
+                                text: item.e.title
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: item.e.enabled ? AppTheme.colors.onSurface : item.faded
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 13
+                            }
+                            Text {
+                                width: parent.width
+                                visible: item.e.subtitle !== ""
+                                text: item.e.subtitle
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: item.e.enabled ? AppTheme.colors.onSurfaceVariant : item.faded
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 11
+                            }
+                        }
+                        Text {
+                            id: shortcut
+                            anchors.right: parent.right
+                            anchors.rightMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: item.e.enabled && item.e.shortcut !== ""
+                            text: item.e.shortcut
+                            textFormat: Text.PlainText
+                            color: AppTheme.colors.onSurfaceVariant
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 11
+                            font.weight: Font.Bold
+                        }
+                        MouseArea {
+                            id: mouse
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: item.e.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                            onClicked: if (item.e.enabled) menu.choose(item.e.id)
+                        }
+                    }
+                }
             }
         }
     }
@@ -90,20 +176,6 @@ Basic.Popup {
         Item {
             height: 9
             Rectangle { y: 4; width: parent.width; height: 1; color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.5) }
-        }
-    }
-    Component {
-        id: caption
-        Text {
-            leftPadding: 12
-            topPadding: 4
-            bottomPadding: 4
-            text: parent.modelData.title
-            textFormat: Text.PlainText
-            color: AppTheme.colors.onSurfaceVariant
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 12
-            font.weight: Font.Bold
         }
     }
     Component {
@@ -183,76 +255,6 @@ Basic.Popup {
                         }
                     }
                 }
-            }
-        }
-    }
-    Component {
-        id: entry
-        Rectangle {
-            id: item
-            readonly property var e: parent.modelData
-            readonly property color faded: AppTheme.withAlpha(AppTheme.colors.onSurface, 0.38)
-            objectName: "contextEntry_" + e.id
-            property bool enabledEntry: e.enabled
-            property string title: e.title
-            height: e.subtitle !== "" ? 48 : 38
-            radius: 10
-            color: mouse.containsMouse && e.enabled ? AppTheme.withAlpha(AppTheme.colors.onSurface, 0.06) : "transparent"
-            ChatGlyph {
-                id: icon
-                x: 12
-                anchors.verticalCenter: parent.verticalCenter
-                name: item.e.icon
-                size: 18
-                color: item.e.enabled ? menu._tone(item.e.tone) : item.faded
-            }
-            Column {
-                anchors.left: icon.right
-                anchors.leftMargin: 12
-                anchors.right: shortcut.left
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                Text {
-                    width: parent.width
-                    text: item.e.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    color: item.e.enabled ? AppTheme.colors.onSurface : item.faded
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 13
-                }
-                Text {
-                    width: parent.width
-                    visible: item.e.subtitle !== ""
-                    text: item.e.subtitle
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    color: item.e.enabled ? AppTheme.colors.onSurfaceVariant : item.faded
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 11
-                }
-            }
-            Text {
-                id: shortcut
-                anchors.right: parent.right
-                anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                visible: item.e.enabled && item.e.shortcut !== ""
-                text: item.e.shortcut
-                textFormat: Text.PlainText
-                color: AppTheme.colors.onSurfaceVariant
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 11
-                font.weight: Font.Bold
-            }
-            MouseArea {
-                id: mouse
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: item.e.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                onClicked: if (item.e.enabled) menu.choose(item.e.id)
             }
         }
     }

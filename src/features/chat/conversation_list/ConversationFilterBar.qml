@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -38,11 +39,12 @@ Column {
                 Repeater {
                     model: bar.actions ? 4 : 0
                     delegate: ConversationQuickFilterButton {
+                        id: quickFilter
                         required property int index
                         width: (grid.width - grid.columnSpacing) / 2
-                        filter: bar.actions.quickFilters[index] || ({})
-                        pulsing: bar.actions.pulsingFilterValue !== "" && bar.actions.pulsingFilterValue === filter.value
-                        onTapped: bar.actions.chooseFilter(filter.value)
+                        filter: bar.actions.quickFilters[quickFilter.index] || ({})
+                        pulsing: bar.actions.pulsingFilterValue !== "" && bar.actions.pulsingFilterValue === quickFilter.filter.value
+                        onTapped: bar.actions.chooseFilter(quickFilter.filter.value)
                     }
                 }
             }
@@ -91,7 +93,7 @@ Column {
             }
         }
     }
-    Loader {
+    BoundLoader {
         x: 10
         width: bar.width - 20
         active: bar.groupSection !== null

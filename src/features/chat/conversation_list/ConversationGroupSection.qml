@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Ravovod
@@ -15,7 +16,7 @@ Column {
     objectName: "conversationGroupSection"
     property ConversationGroupActions actions: null
     property ConversationListActions listActions: null
-    property Item dragHost: null
+    property ConversationDragProxy dragHost: null
     signal menuRequested(string groupId, rect overlayRect)
     spacing: 6
 
@@ -106,7 +107,7 @@ Column {
             width: parent.width
             spacing: 6
             // While folded nothing of the tree exists, so nothing can be dropped on it.
-            Loader {
+            BoundLoader {
                 width: parent.width
                 active: tree.expanded
                 sourceComponent: Column {
@@ -137,7 +138,7 @@ Column {
                         model: section.actions ? section.actions.groups : []
                         delegate: groupEntry
                     }
-                    Loader {
+                    BoundLoader {
                         width: parent.width
                         active: section.actions !== null && section.actions.groupCount > 0
                         sourceComponent: dropZone

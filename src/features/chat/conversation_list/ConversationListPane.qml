@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import QtQuick.Controls.Basic as Basic
@@ -230,7 +231,7 @@ Item {
             compact: pane.collapsed
         }
 
-        Loader {
+        BoundLoader {
             anchors.fill: parent
             active: pane.regionState === "empty"
             sourceComponent: pane.collapsed ? collapsedEmpty : expandedEmpty
@@ -249,18 +250,19 @@ Item {
             // Garbage is collected while this list and the open history stand still.
             IdleCollectWatch { target: list }
             delegate: ConversationTile {
+                id: conversationRow
                 required property int index
                 width: ListView.view.width
                 listModel: pane.model
                 messageProvider: pane.messageProvider
-                row: index
+                row: conversationRow.index
                 accountId: pane.accountId
                 collapsed: pane.collapsed
                 Component.onCompleted: pane.createdDelegates++
                 onActivated: (conversationId) => pane.conversationActivated(conversationId)
                 onDragStarted: (conversationId, scenePosition) => {
                     groupActs.conversationDragStarted();
-                    dragProxy.beginDrag("conversation", conversationId, presenter.userName || "", AppTheme.colors.primary, scenePosition);
+                    dragProxy.beginDrag("conversation", conversationId, conversationRow.presenter.userName || "", AppTheme.colors.primary, scenePosition);
                 }
                 onDragMoved: (scenePosition) => dragProxy.moveDrag(scenePosition)
                 onDragFinished: (scenePosition, dropped) => {
@@ -344,76 +346,13 @@ Item {
         }
     }
 
-    // What is being dragged (a conversation or a group row), drawn under the pointer with its
-    // top-left corner at the pointer; the group rows and the drop zone read `kind` and
-    // `itemId`. A drag ends dropped (the target under the pointer acts) or cancelled.
-    Rectangle {
+    // What is being dragged (a conversation or a group row): ConversationDragProxy.
+    ConversationDragProxy {
         id: dragProxy
-        objectName: "conversationDragProxy"
-        property string kind: ""
-        property string itemId: ""
-        property string label: ""
-        property color accent: AppTheme.colors.primary
-        function beginDrag(k, id, text, color, scenePosition) {
-            if (kind !== "") endDrag(false);
-            label = text;
-            accent = color;
-            itemId = id;
-            const p = pane.mapFromItem(null, scenePosition.x, scenePosition.y);
-            x = p.x;
-            y = p.y;
-            kind = k;
-        }
-        function moveDrag(scenePosition) {
-            if (kind === "") return;
-            const p = pane.mapFromItem(null, scenePosition.x, scenePosition.y);
-            x = p.x;
-            y = p.y;
-        }
-        function endDrag(dropped) {
-            if (kind === "") return;
-            if (dropped) Drag.drop();
-            const k = kind;
-            kind = "";
-            itemId = "";
-            if (k === "group") groupActs.groupDragEnded();
+        host: pane
+        onEnded: (kind) => {
+            if (kind === "group") groupActs.groupDragEnded();
             else groupActs.conversationDragEnded();
-        }
-        z: 1000
-        visible: kind !== ""
-        opacity: 0.94
-        width: Math.min(248, proxyText.implicitWidth + 34)
-        height: 32
-        radius: 10
-        color: AppTheme.colors.surface
-        border.width: 1
-        border.color: AppTheme.withAlpha(accent, 0.7)
-        Drag.active: kind !== ""
-        Drag.keys: ["ravovod-sidebar"]
-        Drag.hotSpot.x: 0
-        Drag.hotSpot.y: 0
-        Rectangle {
-            id: proxyDot
-            x: 10
-            anchors.verticalCenter: parent.verticalCenter
-            width: 8
-            height: 8
-            radius: 4
-            color: dragProxy.accent
-        }
-        Text {
-            id: proxyText
-            anchors.left: proxyDot.right
-            anchors.leftMargin: 8
-            anchors.right: parent.right
-            anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
-            text: dragProxy.label
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            color: AppTheme.colors.onSurface
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 12
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Ravovod
@@ -74,7 +75,7 @@ Item {
         opacity: tile.dragging ? 0.46 : 1
 
         // The selected row's card: one row of the list at a time, so made only there.
-        Loader {
+        BoundLoader {
             anchors.fill: parent
             active: presenter.selected
             sourceComponent: GradientBox {
@@ -189,7 +190,7 @@ Item {
                     text: presenter.previewIsPicture ? qsTr("图片") : presenter.previewText !== "" ? presenter.previewText : qsTr("暂无消息")
                     thumbSize: 28
                 }
-                Loader {
+                BoundLoader {
                     active: !content.wide
                     visible: active
                     anchors.right: parent.right
@@ -275,7 +276,7 @@ Item {
         }
 
         // ---- collapsed card ---------------------------------------------------------------
-        Loader {
+        BoundLoader {
             active: tile.collapsed
             anchors.centerIn: parent
             sourceComponent: Item {
@@ -376,7 +377,7 @@ Item {
         while (top.parent) top = top.parent;
         return top;
     }
-    Loader {
+    BoundLoader {
         id: popoverLoader
         active: hoverState.popoverVisible
         sourceComponent: Item {
@@ -398,7 +399,7 @@ Item {
             HoverHandler {
                 onHoveredChanged: hovered ? hoverState.popoverEntered() : hoverState.popoverExited()
             }
-            Loader {
+            BoundLoader {
                 id: profileLoader
                 width: parent.width
                 sourceComponent: Component { ConversationUserProfileCard {} }

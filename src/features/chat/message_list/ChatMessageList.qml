@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Ravovod
@@ -206,24 +207,32 @@ Item {
             }
         }
 
-        header: ChatHistoryStatusRow {
-            width: list.width
-            status: root.ws ? root.ws.historyStatus : ({})
-            onTapped: root.scroll.retryOlderPage()
+        header: historyStatus
+        BoundComponent {
+            id: historyStatus
+            ChatHistoryStatusRow {
+                width: list.width
+                status: root.ws ? root.ws.historyStatus : ({})
+                onTapped: root.scroll.retryOlderPage()
+            }
         }
         // The typing row and 10 px of room. The room does not grow while the jump shortcut
         // shows: a list end that moves as the shortcut comes and goes would move the list
         // away from the end it was just put at, and bring the shortcut back.
-        footer: Item {
-            width: list.width
-            height: (root.ws && root.ws.isRemoteTyping ? typingRow.height + 8 : 0) + 10
-            ChatTypingRow {
-                id: typingRow
-                x: 16
-                width: list.width - 32
-                visible: root.ws !== null && root.ws.isRemoteTyping
-                name: root.paneState ? root.paneState.peerName : ""
-                avatarUrl: root.paneState ? root.paneState.peerAvatar : ""
+        footer: typingFooter
+        BoundComponent {
+            id: typingFooter
+            Item {
+                width: list.width
+                height: (root.ws && root.ws.isRemoteTyping ? typingRow.height + 8 : 0) + 10
+                ChatTypingRow {
+                    id: typingRow
+                    x: 16
+                    width: list.width - 32
+                    visible: root.ws !== null && root.ws.isRemoteTyping
+                    name: root.paneState ? root.paneState.peerName : ""
+                    avatarUrl: root.paneState ? root.paneState.peerAvatar : ""
+                }
             }
         }
         delegate: ChatMessageRowChooser {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Ravovod
@@ -90,7 +91,7 @@ Item {
             clip: true
             Behavior on width { NumberAnimation { duration: 300; easing.type: Easing.InOutCubic } }
 
-            Loader {
+            BoundLoader {
                 objectName: "chatDesktopLayout"
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
@@ -113,7 +114,7 @@ Item {
         }
 
         // Compact: the conversations across the top, a divider, the chat pane below.
-        Loader {
+        BoundLoader {
             id: compactTop
             objectName: "chatCompactLayout"
             active: workspace.compact
@@ -194,7 +195,7 @@ Item {
         }
     }
 
-    Loader {
+    BoundLoader {
         objectName: "chatTranslationPanelHost"
         active: workspace.translationPanelOpen && ws.canViewMessages && ws.hasAccount
                 && !!workspace.authProvider && workspace.authProvider.canUseTranslation

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Ravovod
@@ -112,7 +113,7 @@ Item {
                 }
             }
         }
-        Loader {
+        BoundLoader {
             width: parent.width
             sourceComponent: presenter.isTyping ? typing : preview
         }
@@ -170,7 +171,7 @@ Item {
         while (top.parent) top = top.parent;
         return top;
     }
-    Loader {
+    BoundLoader {
         active: hoverState.popoverVisible
         sourceComponent: Item {
             objectName: "compactProfilePopover"
@@ -191,7 +192,7 @@ Item {
             HoverHandler {
                 onHoveredChanged: hovered ? hoverState.popoverEntered() : hoverState.popoverExited()
             }
-            Loader {
+            BoundLoader {
                 id: profileLoader
                 width: parent.width
                 sourceComponent: Component { ConversationUserProfileCard {} }
