@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QElapsedTimer>
 #include <QList>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +33,21 @@ struct FramePhases {
   double cpu = 0;
   double total() const { return change + polish + sync + render; }
 };
+
+// Gives the engine the window's incubation controller, as the program does for each
+// window: a list then makes the rows it keeps ready beyond its edges over the next frames
+// (a few milliseconds in each), the way the workstation does.
+inline void incubateLikeTheProgram(QQmlEngine *engine, QQuickWindow *window) {
+  if (engine && !engine->incubationController()) engine->setIncubationController(window->incubationController());
+}
+
+// The items under `item`, itself included.
+inline int countItems(const QQuickItem *item) {
+  if (!item) return 0;
+  int n = 1;
+  for (const QQuickItem *child : item->childItems()) n += countItems(child);
+  return n;
+}
 
 struct FrameClock {
   QQuickWindow *window;

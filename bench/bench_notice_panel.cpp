@@ -3,16 +3,26 @@
 // loaded (the conversations the action state of each card is matched against):
 //   - building the panel's models from scratch (cards, type menu, header, composer);
 //   - a rebuild after one notice turned read (one card changes: one dataChanged);
-//   - the rebuild per filter change (unread only, one type).
-// The panel must show in the next frame: a build well under 16 ms.
+//   - the rebuild per filter change (unread only, one type);
+//   - the panel on screen (420 x 860, offscreen): its first frame, its second opening's
+//     frame (types loaded), a read filter switch with its frame, and scrolling the whole
+//     list in 96 px steps, one frame per step.
+// The panel must show in the next frame: a build well under 16 ms, and every frame (opening,
+// filter switch, scroll) under 16 ms of the GUI thread's CPU.
 //
 // Run: bench_notice_panel [conversations]      (default 300)
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <cstdio>
 
 #include "../tests/notice/notice_fixture.h"
+#include "bench_frames.h"
 #include "bench_measure.h"
+#include "bench_notice_data.h"
+#include "qml_test_util.h"
 #include "features/notices/tiktok_notice_panel_state.h"
 #include "core/utils/local_time_zone.h"
 
@@ -25,15 +35,7 @@ void run(int conversations) {
   noticetest::Window w(clock, 2, false);
   w.signIn();
   w.quiet();
-  for (int i = 0; i < 220; ++i)
-    w.addRecord(0, QStringLiteral(R"({"account_id":%4,"interaction_id":"b%1","action_type":"%2","actor_user_id":"69%1",
-      "actor_nickname":"Nick %1","content":"great video %1","created_at":%3})")
-                       .arg(i)
-                       .arg(i % 3 ? QStringLiteral("comment") : QStringLiteral("like"))
-                       .arg(clock.nowMs() - qint64(i) * 60'000)
-                       .arg(w.accountId(0))
-                       .toUtf8());
-  noticetest::settled(noticetest::run(w.notices().syncAccount(w.account(0), {.force = true})), 60'000);
+  bench::loadTikTokNotices(w, clock, 0, 220);
   w.quiet();
   for (int i = 0; i < conversations; ++i) w.demo.addConversation(w.accountId(0), QStringLiteral("69%1").arg(i * 2));
   noticetest::settled(noticetest::run(w.messages->loadConversations(w.account(0))), 60'000);
@@ -85,6 +87,79 @@ void run(int conversations) {
               static_cast<long long>(resets.size()));
   std::printf("  rebuild with nothing changed: %.3f ms\n", steadyMs);
   std::printf("  read filter switch: %.3f ms\n", filterMs);
+
+  // On screen: the panel made the way the home screen's right column makes it.
+  auto window = qmltest::createFromText(
+      *w.runtime, "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+                  "Window { width: 420; height: 860; color: AppTheme.colors.surface\n"
+                  "  property Component panel: Component { TikTokNotificationPanel { anchors.fill: parent } } }");
+  auto *quick = qobject_cast<QQuickWindow *>(window.get());
+  bench::incubateLikeTheProgram(w.runtime->engine(), quick);
+  quick->show();
+  bench::FrameClock frames(quick);
+  frames.frame([] {});
+  QQuickItem *panel = nullptr;
+  double madeMs = 0;
+  auto open = [&] {
+    QElapsedTimer made;
+    made.start();
+    auto *component = window->property("panel").value<QQmlComponent *>();
+    panel = qobject_cast<QQuickItem *>(component->beginCreate(qmlContext(window.get())));
+    panel->setParentItem(quick->contentItem());
+    panel->setProperty("accountId", w.account(0));
+    auto *state = qmltest::find<TikTokNoticePanelState>(panel, QStringLiteral("tiktokNoticePanelState"));
+    state->setProperty("autoStart", false);
+    state->bind(&w.notices(), w.messages.get(), w.accounts);
+    component->completeCreate();
+    madeMs = double(made.nsecsElapsed()) / 1e6;
+  };
+  const double firstMs = frames.frame(open);
+  const bench::FramePhases firstFrame = frames.last;
+  // Again, with the types loaded (the way the right column opens it after the first time).
+  delete panel;
+  frames.frame([] {});
+  const double secondMs = frames.frame(open);
+  const bench::FramePhases second = frames.last;
+  // RAVOVOD_BENCH_OPENINGS=<n>: n more openings (each a frame, then closed), for a profiler.
+  for (int i = qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPENINGS"); i > 0; --i) {
+    delete panel;
+    frames.frame([] {});
+    frames.frame(open);
+  }
+  const double secondMadeMs = madeMs;
+  // The frames after the opening (anything made later shows there).
+  auto *state = qmltest::find<TikTokNoticePanelState>(panel, QStringLiteral("tiktokNoticePanelState"));
+  auto *list = qmltest::find<QQuickItem>(panel, QStringLiteral("noticeList"));
+  auto *cardItems = list->property("contentItem").value<QQuickItem *>();
+  const int itemsOpened = bench::countItems(panel);
+  bench::FrameStats after;
+  for (int i = 0; i < 5; ++i) after.add(frames.frame([] {}), frames);
+  const int itemsSettled = bench::countItems(panel);
+  const int cardsSettled = int(cardItems->childItems().size());
+  bench::FrameStats filter;
+  for (int i = 0; i < 5; ++i) {
+    filter.add(frames.frame([&] { state->setUnreadOnly(true); }), frames);
+    filter.add(frames.frame([&] { state->setUnreadOnly(false); }), frames);
+  }
+  for (int i = 0; i < 20; ++i) frames.frame([] {});  // the cross-fade ends
+  bench::FrameStats scroll;
+  const qreal end = list->property("contentHeight").toReal() - list->height();
+  for (qreal y = 0; y <= end; y += 96) scroll.add(frames.frame([&] { list->setProperty("contentY", y); }), frames);
+
+  std::printf("  on screen: first frame with the panel %.2f ms (CPU %.2f, its types loaded on the way), again %.2f ms "
+              "(%d cards)\n",
+              firstMs, firstFrame.cpu, secondMs, int(list->property("count").toInt()));
+  std::printf("  the second opening's frame: made %.2f ms, polish %.2f, sync %.2f, render %.2f (CPU %.2f)\n",
+              secondMadeMs, second.polish, second.sync, second.render, second.cpu);
+  std::printf("  items: %d in the panel after its opening frame, %d after five more (%d cards made)\n", itemsOpened,
+              itemsSettled, cardsSettled);
+  after.printPhases("after the opening", 1);
+  std::printf("  filter switch with its frame: worst %.2f ms, mean %.2f ms\n", filter.worst(), filter.mean());
+  filter.printPhases("filter", 1);
+  std::printf("  scroll: %lld frames, worst %.2f ms, mean %.2f ms, over 16 ms: %d\n",
+              static_cast<long long>(scroll.ms.size()), scroll.worst(), scroll.mean(), scroll.over(16.0));
+  scroll.printPhases("scroll");
+  delete panel;
 }
 
 }  // namespace

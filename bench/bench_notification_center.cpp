@@ -1,11 +1,27 @@
 // The notification centre over a large store: 30 accounts x 40 conversations (a third of
 // them unread), 300 workstation notices and 200 TikTok notices. Measures the overview
-// computation (run once per store change), its application to the centre's models, reading
-// a 30-notice list reply, and the DM alert decision's keys (dedupe id, fingerprint).
-#include <QCoreApplication>
+// computation (run once per store change), its application to the centre's models (and how
+// often the bell hears of it: only when the total moves), reading a 30-notice list reply,
+// and the DM alert decision's keys (dedupe id, fingerprint).
+//
+// Then the title bar's bell and its dropdown on screen (offscreen), over the stand-in with
+// 300 workstation notices and 200 TikTok notices of one account, through the real chat core
+// and notice holder: the dropdown's opening frame (first and second time), the switch to the
+// activity feed, and scrolling the feed (five pages) in 96 px steps, one frame per step.
+// Budget: every frame under 16 ms of the GUI thread's CPU.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTextStream>
 
+#include "../tests/notifications/notices_fixture.h"
+#include "bench_frames.h"
 #include "bench_measure.h"
+#include "bench_notice_data.h"
+#include "features/notices/message_notification_state.h"
+#include "qml_test_util.h"
 #include "core/json/json.h"
 #include "core/models/workstation_notice.h"
 #include "core/providers/messages/desktop_alerts.h"
@@ -13,9 +29,86 @@
 #include "core/providers/notification_center_models.h"
 #include "core/utils/local_time_zone.h"
 
+namespace {
+
+void onScreen(QTextStream &out) {
+  TestClock clock;
+  notices::Window w(clock, 2);
+  w.quiet();
+  w.replyWith(bench::workstationNoticeList(clock.nowMs(), 300));
+  w.fetch();
+  bench::loadTikTokNotices(w, clock, 0, 220);
+  w.quiet();
+
+  auto window = qmltest::createFromText(
+      *w.runtime, "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+                  "Window { width: 460; height: 600; color: AppTheme.colors.surfaceContainerLowest\n"
+                  "  property int total: 0\n"
+                  "  MessageNotificationWidget { objectName: \"bellUnderTest\"; x: 410; y: 8; totalUnread: total } }");
+  auto *quick = qobject_cast<QQuickWindow *>(window.get());
+  bench::incubateLikeTheProgram(w.runtime->engine(), quick);
+  quick->show();
+  auto *centre = qmltest::find<MessageNotificationState>(window.get(), QStringLiteral("messageNotificationState"));
+  centre->bind(&w.notices(), w.messages.get());
+  window->setProperty("total", int(w.messages->notificationCenterModel()->totalUnread()));
+  bench::FrameClock frames(quick);
+  for (int i = 0; i < 3; ++i) frames.frame([] {});
+  auto *dropdown = qmltest::find(window.get(), QStringLiteral("notificationCentre"));
+
+  // Opening runs a refresh of the notices and of the overview: they land in later frames.
+  const double firstMs = frames.frame([&] { centre->toggleDropdown(); });
+  const bench::FramePhases first = frames.last;
+  w.quiet();
+  for (int i = 0; i < 5; ++i) frames.frame([] {});
+  frames.frame([&] { centre->toggleDropdown(); });
+  QTest::qWaitFor([&] { return !dropdown->property("visible").toBool(); }, 2'000);
+  for (int i = 0; i < 3; ++i) frames.frame([] {});
+  const double secondMs = frames.frame([&] { centre->toggleDropdown(); });
+  const bench::FramePhases second = frames.last;
+  w.quiet();
+  bench::FrameStats after;
+  for (int i = 0; i < 5; ++i) after.add(frames.frame([] {}), frames);
+
+  // The activity feed, five pages of it.
+  const double feedMs = frames.frame([&] { centre->showFeed(); });
+  QTest::qWaitFor([&] { return !centre->feedLoading(); }, 10'000);
+  for (int i = 0; i < 4 && centre->hasMore(); ++i) {
+    centre->loadMore();
+    QTest::qWaitFor([&] { return !centre->feedLoading(); }, 10'000);
+  }
+  for (int i = 0; i < 5; ++i) frames.frame([] {});
+  auto *list = qmltest::find<QQuickItem>(window.get(), QStringLiteral("feedList"));
+  bench::FrameStats scroll;
+  const qreal end = list->property("contentHeight").toReal() - list->height();
+  for (qreal y = 0; y <= end; y += 96) scroll.add(frames.frame([&] { list->setProperty("contentY", y); }), frames);
+
+  out << "dropdown on screen (" << w.notices().count() << " TikTok notices, "
+      << w.messages->notificationCenterModel()->totalUnread() << " unread in all):\n";
+  out << QStringLiteral("  opening frame: first %1 ms (CPU %2, its types loaded on the way), again %3 ms (CPU %4; "
+                       "polish %5, sync %6, render %7)\n")
+             .arg(firstMs, 0, 'f', 2)
+             .arg(first.cpu, 0, 'f', 2)
+             .arg(secondMs, 0, 'f', 2)
+             .arg(second.cpu, 0, 'f', 2)
+             .arg(second.polish, 0, 'f', 2)
+             .arg(second.sync, 0, 'f', 2)
+             .arg(second.render, 0, 'f', 2);
+  out << QStringLiteral("  switch to the feed: %1 ms (CPU %2)\n").arg(feedMs, 0, 'f', 2).arg(frames.last.cpu, 0, 'f', 2);
+  out.flush();
+  after.printPhases("after the opening", 1);
+  std::printf("  feed scroll: %lld frames over %d rows, worst %.2f ms, mean %.2f ms, over 16 ms: %d\n",
+              static_cast<long long>(scroll.ms.size()), int(list->property("count").toInt()), scroll.worst(),
+              scroll.mean(), scroll.over(16.0));
+  scroll.printPhases("feed scroll");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
 int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   local_time_zone::pinSystemZone();  // as the program starts
-  QCoreApplication app(argc, argv);
+  QApplication app(argc, argv);
   QTextStream out(stdout);
   constexpr qint64 now = 1'765'000'000'000LL;
 
@@ -80,10 +173,21 @@ int main(int argc, char **argv) {
   const double buildMs = bench::perPassMs(500, [&] { (void)notification_overview::build(in); });
   NotificationCenterModel model;
   int flip = 0;
+  QSignalSpy totalMoves(&model, &NotificationCenterModel::totalUnreadChanged);
   const double applyMs = bench::perPassMs(500, [&] {
     in.supervisorUnread = 110 + (flip++ % 2);
     model.apply(notification_overview::build(in));
   });
+  const qsizetype movedApplies = totalMoves.size();
+  // Store changes that leave the total as it is (a read notice's title, the newest TikTok
+  // notice): the bell hears of none of them.
+  totalMoves.clear();
+  for (int i = 0; i < 500; ++i) {
+    supervisor[i % supervisor.size()].title = QStringLiteral("通知 %1 改").arg(i);
+    tiktok[0].actorNickname = QStringLiteral("Mia %1").arg(i);
+    model.apply(notification_overview::build(in));
+  }
+  const qsizetype stillApplies = totalMoves.size();
 
   json::array list;
   for (int i = 0; i < 30; ++i)
@@ -109,7 +213,11 @@ int main(int argc, char **argv) {
 
   out << "overview build (30x40 conversations, 300 notices, 200 TikTok notices): " << buildMs << " ms\n";
   out << "overview build + model apply (one count changed): " << applyMs << " ms\n";
+  out << "the bell's notices: " << movedApplies << " of 500 applies that moved the total, " << stillApplies
+      << " of 500 that left it\n";
   out << "30-notice list reply read: " << replyMs << " ms\n";
   out << "DM dedupe id + fingerprint: " << keysUs << " us\n";
+  out.flush();
+  onScreen(out);
   return 0;
 }

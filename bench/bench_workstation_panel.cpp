@@ -20,31 +20,14 @@
 #include "../tests/notifications/notices_fixture.h"
 #include "bench_frames.h"
 #include "bench_measure.h"
+#include "bench_notice_data.h"
 #include "features/notices/workstation_notice_panel_state.h"
 #include "qml_test_util.h"
 #include "core/utils/local_time_zone.h"
 
 namespace {
 
-namespace bj = boost::json;
 using bench::perPassMs;
-
-bj::object noticeList(qint64 nowMs, int count) {
-  bj::array list;
-  for (int i = 0; i < count; ++i) {
-    const bool supervisor = i % 3 == 0;
-    bj::object o{{"id", QStringLiteral("wn-%1").arg(i).toStdString()},
-                 {"type", supervisor ? "supervisor" : "system"},
-                 {"title", QStringLiteral("工作台通知 %1").arg(i).toStdString()},
-                 {"content", QStringLiteral("第 %1 条：请注意今日排班与账号授权状态，处理完毕后标记已读。").arg(i).toStdString()},
-                 {"is_read", i % 4 != 0},
-                 {"created_at", nowMs - qint64(i) * 37 * 60'000}};
-    if (supervisor) o["sender_name"] = "王主管";
-    if (i % 5 == 0) o["priority"] = "high";
-    list.push_back(std::move(o));
-  }
-  return bj::object{{"notifications", std::move(list)}};
-}
 
 std::unique_ptr<WorkstationNoticePanelState> makePanel(notices::Window &w) {
   auto st = std::make_unique<WorkstationNoticePanelState>();
@@ -59,7 +42,7 @@ void run(int count) {
   TestClock clock;
   notices::Window w(clock, 1);
   w.quiet();
-  w.replyWith(noticeList(clock.nowMs(), count));
+  w.replyWith(bench::workstationNoticeList(clock.nowMs(), count));
   w.fetch();
 
   const double buildMs = perPassMs(30, [&] { makePanel(w); });
@@ -101,6 +84,7 @@ void run(int count) {
                   "Window { width: 420; height: 860; color: AppTheme.colors.surface\n"
                   "  property Component panel: Component { WorkstationNotificationPanel { anchors.fill: parent } } }");
   auto *quick = qobject_cast<QQuickWindow *>(window.get());
+  bench::incubateLikeTheProgram(w.runtime->engine(), quick);
   quick->show();
   bench::FrameClock frames(quick);
   frames.frame([] {});
@@ -121,7 +105,7 @@ void run(int count) {
   struct Steps {
     double begin = 0, bind = 0, complete = 0;
   } secondSteps;
-  const double secondMs = frames.frame([&] {
+  auto openAgain = [&] {
     QElapsedTimer made;
     made.start();
     auto *component = window->property("panel").value<QQmlComponent *>();
@@ -134,11 +118,23 @@ void run(int count) {
     component->completeCreate();
     secondCreateMs = double(made.nsecsElapsed()) / 1e6;
     secondSteps = {begun, bound - begun, secondCreateMs - bound};
-  });
+  };
+  const double secondMs = frames.frame(openAgain);
   const bench::FramePhases second = frames.last;
+  // RAVOVOD_BENCH_OPENINGS=<n>: n more openings (each a frame, then closed), for a profiler.
+  for (int i = qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPENINGS"); i > 0; --i) {
+    delete panel;
+    frames.frame([] {});
+    frames.frame(openAgain);
+  }
   auto *state = qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"));
   auto *list = qmltest::find<QQuickItem>(panel, QStringLiteral("workstationTimeline"));
-  for (int i = 0; i < 3; ++i) frames.frame([] {});
+  auto *cards = list->property("contentItem").value<QQuickItem *>();
+  const int itemsOpened = bench::countItems(panel);
+  bench::FrameStats after;
+  for (int i = 0; i < 5; ++i) after.add(frames.frame([] {}), frames);
+  const int itemsSettled = bench::countItems(panel);
+  const int cardsSettled = int(cards->childItems().size());
   bench::FrameStats filter;
   for (int i = 0; i < 5; ++i) {
     filter.add(frames.frame([&] { state->setFilter(QStringLiteral("system")); }), frames);
@@ -151,11 +147,15 @@ void run(int count) {
 
   std::printf("  on screen: first frame with the panel %.2f ms (its types loaded on the way), again %.2f ms (%d rows)\n",
               firstMs, secondMs, int(list->property("count").toInt()));
+  std::printf("  items: %d in the panel after its opening frame, %d after five more (%d cards made)\n", itemsOpened,
+              itemsSettled, cardsSettled);
   std::printf("  the second opening's frame: made %.2f ms (objects %.2f, state bound %.2f, bindings and rows %.2f), "
               "polish %.2f, sync %.2f, render %.2f (CPU %.2f)\n",
               secondCreateMs, secondSteps.begin, secondSteps.bind, secondSteps.complete, second.polish, second.sync,
               second.render, second.cpu);
+  after.printPhases("after the opening", 1);
   std::printf("  filter switch with its frame: worst %.2f ms, mean %.2f ms\n", filter.worst(), filter.mean());
+  filter.printPhases("filter", 1);
   std::printf("  scroll: %lld frames, worst %.2f ms, mean %.2f ms, over 16 ms: %d\n",
               static_cast<long long>(scroll.ms.size()), scroll.worst(), scroll.mean(), scroll.over(16.0));
   scroll.printPhases("scroll");
