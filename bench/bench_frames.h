@@ -152,8 +152,11 @@ struct FrameStats {
     std::printf("  %s phases, mean: change %.2f, polish %.2f, sync %.2f, render %.2f ms; frames over 16 ms: %d of %lld\n",
                 what, m.change / n, m.polish / n, m.sync / n, m.render / n, over(16.0),
                 static_cast<long long>(ms.size()));
-    std::printf("  %s GUI thread CPU per frame: mean %.2f ms, slowest %.2f ms, over 16 ms: %d\n", what, m.cpu / n,
-                cpuWorst, cpuOver);
+    QList<double> cpus;
+    for (const FramePhases &p : phases) cpus << p.cpu;
+    std::sort(cpus.begin(), cpus.end());
+    std::printf("  %s GUI thread CPU per frame: mean %.2f ms, median %.2f ms, slowest %.2f ms, over 16 ms: %d\n", what,
+                m.cpu / n, cpus[cpus.size() / 2], cpuWorst, cpuOver);
     QList<int> order(ms.size());
     for (int i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [this](int a, int b) { return ms[a] > ms[b]; });

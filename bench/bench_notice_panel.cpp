@@ -120,11 +120,16 @@ void run(int conversations) {
   frames.frame([] {});
   const double secondMs = frames.frame(open);
   const bench::FramePhases second = frames.last;
-  // RAVOVOD_BENCH_OPENINGS=<n>: n more openings (each a frame, then closed), for a profiler.
-  for (int i = qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPENINGS"); i > 0; --i) {
+  // Twenty more openings (each its frame, then closed), for a steadier figure on a busy
+  // machine; RAVOVOD_BENCH_OPENINGS=<n> asks for n (e.g. for a profiler).
+  bench::FrameStats openings;
+  const int moreOpenings = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPENINGS")
+                               ? qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPENINGS")
+                               : 20;
+  for (int i = 0; i < moreOpenings; ++i) {
     delete panel;
     frames.frame([] {});
-    frames.frame(open);
+    openings.add(frames.frame(open), frames);
   }
   const double secondMadeMs = madeMs;
   // The frames after the opening (anything made later shows there).
@@ -151,6 +156,7 @@ void run(int conversations) {
               firstMs, firstFrame.cpu, secondMs, int(list->property("count").toInt()));
   std::printf("  the second opening's frame: made %.2f ms, polish %.2f, sync %.2f, render %.2f (CPU %.2f)\n",
               secondMadeMs, second.polish, second.sync, second.render, second.cpu);
+  openings.printPhases("openings", 0);
   std::printf("  items: %d in the panel after its opening frame, %d after five more (%d cards made)\n", itemsOpened,
               itemsSettled, cardsSettled);
   after.printPhases("after the opening", 1);

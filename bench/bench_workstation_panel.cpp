@@ -121,11 +121,16 @@ void run(int count) {
   };
   const double secondMs = frames.frame(openAgain);
   const bench::FramePhases second = frames.last;
-  // RAVOVOD_BENCH_OPENINGS=<n>: n more openings (each a frame, then closed), for a profiler.
-  for (int i = qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPENINGS"); i > 0; --i) {
+  // Twenty more openings (each its frame, then closed), for a steadier figure on a busy
+  // machine; RAVOVOD_BENCH_OPENINGS=<n> asks for n (e.g. for a profiler).
+  bench::FrameStats openings;
+  const int moreOpenings = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPENINGS")
+                               ? qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPENINGS")
+                               : 20;
+  for (int i = 0; i < moreOpenings; ++i) {
     delete panel;
     frames.frame([] {});
-    frames.frame(openAgain);
+    openings.add(frames.frame(openAgain), frames);
   }
   auto *state = qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"));
   auto *list = qmltest::find<QQuickItem>(panel, QStringLiteral("workstationTimeline"));
@@ -147,6 +152,7 @@ void run(int count) {
 
   std::printf("  on screen: first frame with the panel %.2f ms (its types loaded on the way), again %.2f ms (%d rows)\n",
               firstMs, secondMs, int(list->property("count").toInt()));
+  openings.printPhases("openings", 0);
   std::printf("  items: %d in the panel after its opening frame, %d after five more (%d cards made)\n", itemsOpened,
               itemsSettled, cardsSettled);
   std::printf("  the second opening's frame: made %.2f ms (objects %.2f, state bound %.2f, bindings and rows %.2f), "

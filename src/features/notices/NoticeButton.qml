@@ -47,7 +47,7 @@ Rectangle {
             }
             onLoaded: item.color = Qt.binding(() => button._fg)
         }
-        AppIcon {
+        NoticeGlyph {
             visible: !button.busy && button.icon.length > 0
             name: button.icon
             size: button.iconSize

@@ -50,7 +50,7 @@ Item {
                     Row {
                         anchors.centerIn: parent
                         spacing: 6
-                        AppIcon {
+                        NoticeGlyph {
                             name: segment.modelData.icon; size: 18
                             color: segment.on ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
                             anchors.verticalCenter: parent.verticalCenter

@@ -26,7 +26,7 @@ Rectangle {
         y: 10
         width: parent.width - 24
         implicitHeight: 40
-        AppIcon { id: upMark; name: "expand_less"; size: 18; color: AppTheme.colors.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+        NoticeGlyph { id: upMark; name: "expand_less"; size: 18; color: AppTheme.colors.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
         Column {
             anchors.left: upMark.right
             anchors.leftMargin: 8
@@ -79,7 +79,7 @@ Rectangle {
             visible: !composer.panelState.hasComposerNotice
             width: parent.width
             spacing: 8
-            AppIcon { name: "touch"; size: 20; color: AppTheme.colors.onSurfaceVariant }
+            NoticeGlyph { name: "touch"; size: 20; color: AppTheme.colors.onSurfaceVariant }
             Column {
                 width: parent.width - 28
                 Text {
@@ -109,7 +109,7 @@ Rectangle {
             visible: composer.panelState.hasComposerNotice
             width: parent.width
             height: 36
-            AppIcon { id: replyIcon; name: "reply"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
+            NoticeGlyph { id: replyIcon; name: "reply"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
             Column {
                 anchors.left: replyIcon.right
                 anchors.leftMargin: 8
@@ -157,7 +157,7 @@ Rectangle {
             radius: 10
             readonly property bool isError: composer.panelState.composerReasonIsError
             color: isError ? AppTheme.colors.errorContainer : AppTheme.colors.secondaryContainer
-            AppIcon {
+            NoticeGlyph {
                 id: reasonIcon
                 x: 8
                 anchors.verticalCenter: parent.verticalCenter
@@ -194,7 +194,7 @@ Rectangle {
                 border.width: 1
                 border.color: field.activeFocus ? AppTheme.workstation.inputFocusBorderColor : AppTheme.workstation.inputBorderColor
                 opacity: field.enabled ? 1 : 0.6
-                AppIcon { id: editIcon; x: 8; y: 11; name: "edit"; size: 16; color: AppTheme.colors.onSurfaceVariant }
+                NoticeGlyph { id: editIcon; x: 8; y: 11; name: "edit"; size: 16; color: AppTheme.colors.onSurfaceVariant }
                 Basic.TextArea {
                     id: field
                     objectName: "noticeComposerField"

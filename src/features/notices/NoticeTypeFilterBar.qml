@@ -29,7 +29,7 @@ Item {
             anchors.leftMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
-            AppIcon { name: bar.panelState.typeIcon; size: 16; color: bar.tone; anchors.verticalCenter: parent.verticalCenter }
+            NoticeGlyph { name: bar.panelState.typeIcon; size: 16; color: bar.tone; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 objectName: "noticeTypeLabel"
                 text: bar.panelState.typeLabel
@@ -69,7 +69,7 @@ Item {
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
         }
-        AppIcon {
+        NoticeGlyph {
             visible: !bar.panelState.typeLoading
             name: "expand_more"
             size: 16
@@ -97,8 +97,9 @@ Item {
         }
         Column {
             width: menu.availableWidth
+            // The entries are made while the menu shows, not with every panel.
             Repeater {
-                model: bar.panelState.types
+                model: menu.visible ? bar.panelState.types : null
                 Rectangle {
                     id: entry
                     required property string typeKey
@@ -118,7 +119,7 @@ Item {
                         anchors.leftMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 8
-                        AppIcon { name: entry.icon; size: 16; color: entry.selected ? entry.tone : AppTheme.colors.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+                        NoticeGlyph { name: entry.icon; size: 16; color: entry.selected ? entry.tone : AppTheme.colors.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
                         Text {
                             text: entry.label
                             textFormat: Text.PlainText
@@ -148,7 +149,7 @@ Item {
                             }
                         }
                     }
-                    AppIcon {
+                    NoticeGlyph {
                         visible: entry.selected
                         name: "check"
                         size: 16

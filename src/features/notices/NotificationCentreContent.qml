@@ -107,7 +107,7 @@ Item {
             visible: content.centre.syncShown
             width: parent.width
             spacing: 6
-            AppIcon { visible: content.centre.syncEntrances.length > 0; name: "sync"; size: 14; color: AppTheme.colors.primary }
+            NoticeGlyph { visible: content.centre.syncEntrances.length > 0; name: "sync"; size: 14; color: AppTheme.colors.primary }
             Text {
                 visible: content.centre.syncEntrances.length > 0
                 text: qsTr("线路1最新")
@@ -137,7 +137,7 @@ Item {
                     id: errorRow
                     anchors.centerIn: parent
                     spacing: 3
-                    AppIcon { name: "error"; size: 12; color: AppTheme.colors.onErrorContainer }
+                    NoticeGlyph { name: "error"; size: 12; color: AppTheme.colors.onErrorContainer }
                     Text { text: qsTr("同步异常"); textFormat: Text.PlainText; color: AppTheme.colors.onErrorContainer; font.family: AppTheme.fontFamily; font.pixelSize: 10 }
                 }
             }
@@ -180,7 +180,7 @@ Item {
             width: parent.width
             spacing: 8
             topPadding: 60
-            AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "bell"; size: 44; color: AppTheme.colors.onSurfaceVariant }
+            NoticeGlyph { anchors.horizontalCenter: parent.horizontalCenter; name: "bell"; size: 44; color: AppTheme.colors.onSurfaceVariant }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("暂无新提醒")
@@ -275,7 +275,7 @@ Item {
                 height: tileColumn.implicitHeight + 20
                 radius: 14
                 color: isRead ? AppTheme.colors.surfaceContainerLow : AppTheme.withAlpha(AppTheme.colors.primaryContainer, 0.22)
-                AppIcon { id: tileIcon; x: 10; y: 12; name: tile.feedIcon; size: 18; color: tile.tone }
+                NoticeGlyph { id: tileIcon; x: 10; y: 12; name: tile.feedIcon; size: 18; color: tile.tone }
                 Column {
                     id: tileColumn
                     anchors.left: tileIcon.right

@@ -31,6 +31,11 @@ Basic.Popup {
                 dialog.open();
         }
     }
+    // Made by the notice that opens it (the panel makes the dialog on first use).
+    Component.onCompleted: {
+        if (dialog.detail.open)
+            dialog.open();
+    }
     closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
     width: Math.min(560, (parent ? parent.width : 600) - 48)
     height: Math.min(frame.implicitHeight, (parent ? parent.height : 800) * 0.82)
@@ -78,7 +83,7 @@ Basic.Popup {
                 height: 42
                 radius: 14
                 color: AppTheme.withAlpha(dialog.tone, 0.14)
-                AppIcon { anchors.centerIn: parent; name: dialog.detail.typeIcon; size: 22; color: dialog.tone }
+                NoticeGlyph { anchors.centerIn: parent; name: dialog.detail.typeIcon; size: 22; color: dialog.tone }
             }
             Column {
                 id: headerColumn
@@ -190,7 +195,7 @@ Basic.Popup {
                         height: 36
                         radius: 18
                         color: AppTheme.withAlpha(dialog.tone, 0.14)
-                        AppIcon { anchors.centerIn: parent; visible: actorPicture.status !== Image.Ready; name: "person"; size: 19; color: dialog.tone }
+                        NoticeGlyph { anchors.centerIn: parent; visible: actorPicture.status !== Image.Ready; name: "person"; size: 19; color: dialog.tone }
                         Image {
                             id: actorPicture
                             anchors.fill: parent
@@ -295,7 +300,7 @@ Basic.Popup {
                         required property var modelData
                         width: bodyColumn.width
                         spacing: 8
-                        AppIcon { name: parent.modelData.icon; size: 16; color: AppTheme.colors.onSurfaceVariant }
+                        NoticeGlyph { name: parent.modelData.icon; size: 16; color: AppTheme.colors.onSurfaceVariant }
                         Text {
                             width: 64
                             text: parent.modelData.label
@@ -328,7 +333,7 @@ Basic.Popup {
                     height: reasonText.implicitHeight + 20
                     radius: 14
                     color: isError ? AppTheme.colors.errorContainer : AppTheme.colors.secondaryContainer
-                    AppIcon {
+                    NoticeGlyph {
                         id: reasonIcon
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter

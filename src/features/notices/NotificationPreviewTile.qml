@@ -37,7 +37,7 @@ Rectangle {
         height: 32
         radius: 10
         color: AppTheme.withAlpha(tile.tone, 0.12)
-        AppIcon { anchors.centerIn: parent; name: tile.centre.previewIcon(tile.section, tile.kind); size: 17; color: tile.tone }
+        NoticeGlyph { anchors.centerIn: parent; name: tile.centre.previewIcon(tile.section, tile.kind); size: 17; color: tile.tone }
     }
     Column {
         id: textColumn

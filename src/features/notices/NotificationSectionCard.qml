@@ -28,7 +28,7 @@ Rectangle {
         Item {
             width: parent.width
             height: 24
-            AppIcon {
+            NoticeGlyph {
                 id: sectionIcon
                 anchors.verticalCenter: parent.verticalCenter
                 name: card.centre.sectionIcon(card.section.section)

@@ -52,7 +52,7 @@ Rectangle {
             anchors.fill: parent
             radius: width / 2
             color: AppTheme.withAlpha(card.tone, 0.14)
-            AppIcon {
+            NoticeGlyph {
                 anchors.centerIn: parent
                 visible: picture.status !== Image.Ready
                 name: card.hasActor ? "person" : card.typeIcon
@@ -82,7 +82,7 @@ Rectangle {
             color: AppTheme.colors.surface
             border.width: 1
             border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6)
-            AppIcon { anchors.centerIn: parent; name: card.typeIcon; size: 10; color: card.tone }
+            NoticeGlyph { anchors.centerIn: parent; name: card.typeIcon; size: 10; color: card.tone }
         }
     }
 
@@ -171,7 +171,7 @@ Rectangle {
                     id: pillRow
                     anchors.centerIn: parent
                     spacing: 4
-                    AppIcon { name: card.typeIcon; size: 12; color: card.tone; anchors.verticalCenter: parent.verticalCenter }
+                    NoticeGlyph { name: card.typeIcon; size: 12; color: card.tone; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         text: card.typeLabel
                         textFormat: Text.PlainText
@@ -183,23 +183,34 @@ Rectangle {
                     }
                 }
             }
-            NoticeButton {
-                objectName: "noticeCardStart"
+            // The actions a notice allows are made only on the cards that show them (most
+            // cards show one or two of them).
+            BoundLoader {
                 visible: card.canStart
-                icon: "person_add"; label: qsTr("发起私信"); tone: card.tone; look: "tonal"
-                onClicked: card.panelState.startCard(card.noticeKey)
+                active: visible
+                sourceComponent: NoticeButton {
+                    objectName: "noticeCardStart"
+                    icon: "person_add"; label: qsTr("发起私信"); tone: card.tone; look: "tonal"
+                    onClicked: card.panelState.startCard(card.noticeKey)
+                }
             }
-            NoticeButton {
-                objectName: "noticeCardReply"
+            BoundLoader {
                 visible: card.canReply
-                icon: "chat"; label: qsTr("私信", "card reply"); tone: AppTheme.colors.primary; look: "tonal"
-                onClicked: card.panelState.replyCard(card.noticeKey)
+                active: visible
+                sourceComponent: NoticeButton {
+                    objectName: "noticeCardReply"
+                    icon: "chat"; label: qsTr("私信", "card reply"); tone: AppTheme.colors.primary; look: "tonal"
+                    onClicked: card.panelState.replyCard(card.noticeKey)
+                }
             }
-            NoticeButton {
-                objectName: "noticeCardOpen"
+            BoundLoader {
                 visible: card.canOpen
-                icon: "open_in_new"; label: qsTr("打开"); tone: AppTheme.colors.onSurfaceVariant
-                onClicked: card.panelState.openCard(card.noticeKey)
+                active: visible
+                sourceComponent: NoticeButton {
+                    objectName: "noticeCardOpen"
+                    icon: "open_in_new"; label: qsTr("打开"); tone: AppTheme.colors.onSurfaceVariant
+                    onClicked: card.panelState.openCard(card.noticeKey)
+                }
             }
             NoticeButton {
                 objectName: "noticeCardDetails"
@@ -211,10 +222,13 @@ Rectangle {
                 icon: "delete"; label: qsTr("删除"); iconOnly: true; tone: AppTheme.colors.onSurfaceVariant
                 onClicked: card.panelState.deleteCard(card.noticeKey)
             }
-            NoticeButton {
-                objectName: "noticeCardReason"
+            BoundLoader {
                 visible: !card.canStart && !card.canReply && !card.canOpen && card.reason.length > 0
-                icon: "info"; iconOnly: true; label: card.reason; tone: AppTheme.colors.onSurfaceVariant
+                active: visible
+                sourceComponent: NoticeButton {
+                    objectName: "noticeCardReason"
+                    icon: "info"; iconOnly: true; label: card.reason; tone: AppTheme.colors.onSurfaceVariant
+                }
             }
         }
     }

@@ -135,7 +135,7 @@ Item {
         height: visible ? bannerText.implicitHeight + 16 : 0
         radius: 12
         color: AppTheme.colors.errorContainer
-        AppIcon { id: bannerIcon; x: 10; anchors.verticalCenter: parent.verticalCenter; name: "error"; size: 16; color: AppTheme.colors.onErrorContainer }
+        NoticeGlyph { id: bannerIcon; x: 10; anchors.verticalCenter: parent.verticalCenter; name: "error"; size: 16; color: AppTheme.colors.onErrorContainer }
         Text {
             id: bannerText
             anchors.left: bannerIcon.right
@@ -180,64 +180,67 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             Basic.ScrollBar.vertical: ThemedScrollBar {}
             delegate: TikTokNoticeCard {
-                width: ListView.view.width
+                width: list.width
                 panelState: st
             }
         }
 
-        Rectangle {
-            objectName: "noticeEmptyState"
-            visible: list.count === 0
+        // The empty state is made only while the list is empty.
+        BoundLoader {
             anchors.centerIn: parent
-            width: Math.min(320, parent.width - 24)
-            height: emptyColumn.implicitHeight + 32
-            radius: 20
-            color: AppTheme.colors.surfaceContainerLow
-            NoticeColors { id: emptyPalette }
-            Column {
-                id: emptyColumn
-                x: 16
-                y: 16
-                width: parent.width - 32
-                spacing: 8
-                AppIcon {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    name: st.emptyIcon
-                    size: 30
-                    color: emptyPalette.of(st.emptyColor)
-                }
-                Text {
-                    objectName: "noticeEmptyTitle"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: st.emptyTitle
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: AppTheme.colors.onSurface
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 14
-                    font.weight: Font.Bold
-                }
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: st.emptyBody
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: AppTheme.colors.onSurfaceVariant
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 12
-                }
-                NoticeButton {
-                    objectName: "noticeViewAll"
-                    visible: st.emptyShowsReset
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    height: 32
-                    icon: "filter_off"; iconSize: 15
-                    label: qsTr("查看全部通知")
-                    fontSize: 12
-                    look: "tonal"
-                    onClicked: st.resetType()
+            active: list.count === 0
+            sourceComponent: Rectangle {
+                objectName: "noticeEmptyState"
+                width: Math.min(320, content.width - 24)
+                height: emptyColumn.implicitHeight + 32
+                radius: 20
+                color: AppTheme.colors.surfaceContainerLow
+                NoticeColors { id: emptyPalette }
+                Column {
+                    id: emptyColumn
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    spacing: 8
+                    NoticeGlyph {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: st.emptyIcon
+                        size: 30
+                        color: emptyPalette.of(st.emptyColor)
+                    }
+                    Text {
+                        objectName: "noticeEmptyTitle"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: st.emptyTitle
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: AppTheme.colors.onSurface
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.Bold
+                    }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: st.emptyBody
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: AppTheme.colors.onSurfaceVariant
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                    }
+                    NoticeButton {
+                        objectName: "noticeViewAll"
+                        visible: st.emptyShowsReset
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        height: 32
+                        icon: "filter_off"; iconSize: 15
+                        label: qsTr("查看全部通知")
+                        fontSize: 12
+                        look: "tonal"
+                        onClicked: st.resetType()
+                    }
                 }
             }
         }
@@ -253,8 +256,21 @@ Item {
         panelState: st
     }
 
-    NotificationDetailDialog {
-        detail: st.detail
-        onAnswered: action => st.answerDetail(action)
+    // The detail dialog is made when a notice's details first open, and then kept: most
+    // openings of the panel never show it.
+    BoundLoader {
+        id: detailDialog
+        active: false
+        sourceComponent: NotificationDetailDialog {
+            detail: st.detail
+            onAnswered: action => st.answerDetail(action)
+        }
+    }
+    Connections {
+        target: st.detail
+        function onChanged() {
+            if (st.detail.open)
+                detailDialog.active = true;
+        }
     }
 }

@@ -179,64 +179,67 @@ Item {
             boundsBehavior: Flickable.DragAndOvershootBounds
             Basic.ScrollBar.vertical: ThemedScrollBar {}
             delegate: WorkstationTimelineCard {
-                width: ListView.view.width - 20
+                width: timeline.width - 20
                 onTapped: id => st.selectNotice(id)
                 onDeleteRequested: (id, button) => panel.confirmDelete(id, button)
             }
         }
 
-        Flickable {
-            objectName: "workstationEmptyState"
-            visible: timeline.count === 0
+        // The empty state is made only while the timeline is empty.
+        BoundLoader {
             anchors.fill: parent
-            contentHeight: Math.max(height, emptyCard.height + 32)
-            boundsBehavior: Flickable.StopAtBounds
-            Rectangle {
-                id: emptyCard
-                anchors.centerIn: parent
-                width: Math.min(320, parent.width - 24)
-                height: emptyColumn.implicitHeight + 40
-                radius: 20
-                color: AppTheme.colors.surfaceContainerLow
-                Column {
-                    id: emptyColumn
-                    x: 20
-                    y: 20
-                    width: parent.width - 40
-                    spacing: 10
-                    Rectangle {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: 72
-                        height: 72
-                        radius: 22
-                        color: AppTheme.withAlpha(AppTheme.colors.primary, 0.1)
-                        AppIcon { anchors.centerIn: parent; name: st.emptyIcon; size: 34; color: AppTheme.colors.primary }
-                    }
-                    Text {
-                        objectName: "workstationEmptyTitle"
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        text: st.emptyTitle
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
-                        color: AppTheme.colors.onSurface
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 15
-                        font.weight: Font.Bold
-                    }
-                    Text {
-                        objectName: "workstationEmptyHint"
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        text: st.emptyHint
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: AppTheme.colors.onSurfaceVariant
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 12
-                        lineHeight: 1.2
+            active: timeline.count === 0
+            sourceComponent: Flickable {
+                objectName: "workstationEmptyState"
+                contentHeight: Math.max(height, emptyCard.height + 32)
+                boundsBehavior: Flickable.StopAtBounds
+                Rectangle {
+                    id: emptyCard
+                    anchors.centerIn: parent
+                    width: Math.min(320, parent.width - 24)
+                    height: emptyColumn.implicitHeight + 40
+                    radius: 20
+                    color: AppTheme.colors.surfaceContainerLow
+                    Column {
+                        id: emptyColumn
+                        x: 20
+                        y: 20
+                        width: parent.width - 40
+                        spacing: 10
+                        Rectangle {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 72
+                            height: 72
+                            radius: 22
+                            color: AppTheme.withAlpha(AppTheme.colors.primary, 0.1)
+                            NoticeGlyph { anchors.centerIn: parent; name: st.emptyIcon; size: 34; color: AppTheme.colors.primary }
+                        }
+                        Text {
+                            objectName: "workstationEmptyTitle"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: st.emptyTitle
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            color: AppTheme.colors.onSurface
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 15
+                            font.weight: Font.Bold
+                        }
+                        Text {
+                            objectName: "workstationEmptyHint"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: st.emptyHint
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            color: AppTheme.colors.onSurfaceVariant
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                            lineHeight: 1.2
+                        }
                     }
                 }
             }
@@ -272,42 +275,44 @@ Item {
             Rectangle { width: parent.width; height: 1; color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6) }
         }
 
-        // Nothing selected.
-        Column {
-            objectName: "workstationDetailPlaceholder"
-            visible: !st.hasDetail
+        // Nothing selected (an empty section): made only then.
+        BoundLoader {
             x: 16
             y: 20
             width: parent.width - 32
-            spacing: 10
-            Row {
+            active: !st.hasDetail
+            sourceComponent: Column {
+                objectName: "workstationDetailPlaceholder"
                 spacing: 10
-                Rectangle {
-                    width: 32; height: 32; radius: 10
-                    color: AppTheme.withAlpha(AppTheme.colors.primary, 0.12)
-                    AppIcon { anchors.centerIn: parent; name: "touch"; size: 17; color: AppTheme.colors.primary }
+                Row {
+                    spacing: 10
+                    Rectangle {
+                        width: 32; height: 32; radius: 10
+                        color: AppTheme.withAlpha(AppTheme.colors.primary, 0.12)
+                        NoticeGlyph { anchors.centerIn: parent; name: "touch"; size: 17; color: AppTheme.colors.primary }
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("选择消息后开始处理")
+                        textFormat: Text.PlainText
+                        color: AppTheme.colors.onSurface
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.Bold
+                    }
                 }
                 Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("选择消息后开始处理")
+                    width: parent.width
+                    text: st.detailHint
                     textFormat: Text.PlainText
-                    color: AppTheme.colors.onSurface
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                    color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
-                    font.pixelSize: 14
-                    font.weight: Font.Bold
+                    font.pixelSize: 12
+                    lineHeight: 1.2
                 }
-            }
-            Text {
-                width: parent.width
-                text: st.detailHint
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                maximumLineCount: 3
-                elide: Text.ElideRight
-                color: AppTheme.colors.onSurfaceVariant
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 12
-                lineHeight: 1.2
             }
         }
 
@@ -327,7 +332,7 @@ Item {
                     id: titleIcon
                     width: 28; height: 28; radius: 9
                     color: AppTheme.withAlpha(detail.tone, 0.78)
-                    AppIcon { anchors.centerIn: parent; name: detail.sectionIcon; size: 15; color: detail.toneForeground }
+                    NoticeGlyph { anchors.centerIn: parent; name: detail.sectionIcon; size: 15; color: detail.toneForeground }
                 }
                 Column {
                     id: titleColumn

@@ -178,19 +178,27 @@ Item {
                     background: AppTheme.withAlpha(card.tone, 0.14)
                     foreground: card.tone
                 }
-                WorkstationMetaChip {
-                    objectName: "timelineSenderChip"
+                // The sender's and the priority's pills are made only for notices that have
+                // them.
+                BoundLoader {
                     visible: card.senderName.length > 0
-                    label: card.senderName
-                    icon: "id_card"
+                    active: visible
+                    sourceComponent: WorkstationMetaChip {
+                        objectName: "timelineSenderChip"
+                        label: card.senderName
+                        icon: "id_card"
+                    }
                 }
-                WorkstationMetaChip {
-                    objectName: "timelinePriorityChip"
+                BoundLoader {
                     visible: card.priority.length > 0
-                    label: card.priority
-                    icon: "flag"
-                    background: AppTheme.withAlpha(AppTheme.colors.errorContainer, 0.4)
-                    foreground: AppTheme.colors.onErrorContainer
+                    active: visible
+                    sourceComponent: WorkstationMetaChip {
+                        objectName: "timelinePriorityChip"
+                        label: card.priority
+                        icon: "flag"
+                        background: AppTheme.withAlpha(AppTheme.colors.errorContainer, 0.4)
+                        foreground: AppTheme.colors.onErrorContainer
+                    }
                 }
             }
             NoticeButton {

@@ -32,7 +32,7 @@ Column {
         border.width: 1
         border.color: stem.isRead ? AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.22)
                                   : AppTheme.withAlpha(stem.accent, 0.28)
-        AppIcon { anchors.centerIn: parent; name: stem.icon; size: 15; color: stem.tone }
+        NoticeGlyph { anchors.centerIn: parent; name: stem.icon; size: 15; color: stem.tone }
     }
     Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
