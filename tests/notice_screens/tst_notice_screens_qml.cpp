@@ -2,16 +2,21 @@
 // summary, plain text, the type menu, the composer), the detail dialog (actor block, full
 // text, reason box, buttons in order) and the title-bar bell (badge, dropdown in both
 // modes). With RAVOVOD_SHOTS_DIR set, pictures of each, light and dark, Chinese and English.
+#include <QDir>
+#include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 
 #include "../notice/notice_fixture.h"
 #include "../notifications/notices_fixture.h"
 #include "core/theme/app_theme_qml.h"
 #include "features/notices/message_notification_state.h"
+#include "features/notices/notice_rules.h"
 #include "features/notices/tiktok_notice_panel_state.h"
 #include "features/notices/workstation_notice_panel_state.h"
+#include "features/notices/workstation_notice_rules.h"
 #include "qml_test_util.h"
 #include "test_language.h"
 
@@ -312,6 +317,51 @@ class NoticeScreensQmlTest : public QObject {
     QTRY_VERIFY((chosen = qmltest::find<QQuickItem>(read, QStringLiteral("choiceButton_all"))));
     QVERIFY(!chosen->isEnabled());
     QVERIFY(!qmltest::find<QQuickItem>(read, QStringLiteral("choiceSegment_all")));
+  }
+
+  // The notice screens draw their icons from their own set of paths: every icon the notice
+  // rules name, and every fixed one the screens name, has one (a name without one would
+  // leave its place blank).
+  void glyphsCoverEveryNoticeIcon() {
+    TestClock clock;
+    Window w(clock, 1, false);
+    auto glyph = qmltest::createFromText(*w.runtime, "import QtQuick\nimport Ravovod\nNoticeGlyph { size: 16 }");
+    QVERIFY(glyph);
+    QStringList names{QStringLiteral("refresh"), QStringLiteral("bell"), QStringLiteral("mail"), QStringLiteral("chat"),
+                      QStringLiteral("heart"), QStringLiteral("megaphone"), QStringLiteral("bell_ring")};
+    for (const QString &key : notice_rules::typeFilterKeys() + QStringList{QStringLiteral("other")})
+      names << notice_rules::typeIcon(key);
+    for (const char *section : {"tiktok", "supervisor", "system"}) {
+      names << notice_rules::sectionCardIcon(QString::fromLatin1(section));
+      for (const char *kind : {"like", "comment", "reply", "mention", "follow", "message", "other"})
+        names << notice_rules::previewIcon(QString::fromLatin1(section), QString::fromLatin1(kind));
+    }
+    for (auto section : {NotificationCenterSectionType::tiktok, NotificationCenterSectionType::supervisor,
+                         NotificationCenterSectionType::system})
+      names << workstation_notice_rules::sectionIcon(section);
+    for (const QString &filter : workstation_notice_rules::sectionFilters())
+      for (const QString &read : workstation_notice_rules::readFilters())
+        for (qint64 total : {0, 3}) names << workstation_notice_rules::emptyStateOf(filter, read, total).icon;
+    // The screens' own names.
+    QDir folder(QStringLiteral(":/qt/qml/Ravovod/features/notices"));
+    QVERIFY(folder.exists());
+    const QRegularExpression named(QStringLiteral(R"re((?:\bicon|\bname): *"([a-z_]+)")re"));
+    int files = 0;
+    for (const QString &file : folder.entryList({QStringLiteral("*.qml")})) {
+      QFile source(folder.filePath(file));
+      if (!source.open(QIODevice::ReadOnly)) continue;
+      ++files;
+      const QString text = QString::fromUtf8(source.readAll());
+      for (auto it = named.globalMatch(text); it.hasNext();) names << it.next().captured(1);
+    }
+    QVERIFY(files > 10);
+    // Field names of the detail dialog's rows, not icons.
+    for (const char *field : {"account", "time", "type", "unread"}) names.removeAll(QString::fromLatin1(field));
+    names.removeDuplicates();
+    for (const QString &name : std::as_const(names)) {
+      glyph->setProperty("name", name);
+      QVERIFY2(!glyph->property("path").toString().isEmpty(), qPrintable(name));
+    }
   }
 
   void bell_data() {
