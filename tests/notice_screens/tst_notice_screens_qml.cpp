@@ -329,7 +329,10 @@ class NoticeScreensQmlTest : public QObject {
     QVERIFY(glyph);
     QStringList names{QStringLiteral("refresh"), QStringLiteral("bell"), QStringLiteral("mail"), QStringLiteral("chat"),
                       QStringLiteral("heart"), QStringLiteral("megaphone"), QStringLiteral("bell_ring")};
-    for (const QString &key : notice_rules::typeFilterKeys() + QStringList{QStringLiteral("other")})
+    // The types a notice may have beyond the filter's keys.
+    const QStringList moreTypes{QStringLiteral("promote"), QStringLiteral("message"), QStringLiteral("account_updates"),
+                                QStringLiteral("unknown_type")};
+    for (const QString &key : notice_rules::typeFilterKeys() + moreTypes)
       names << notice_rules::typeIcon(key);
     for (const char *section : {"tiktok", "supervisor", "system"}) {
       names << notice_rules::sectionCardIcon(QString::fromLatin1(section));
