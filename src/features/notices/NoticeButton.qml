@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ravovod
 
@@ -36,7 +38,7 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 4
         // The ring is made only while the button is busy: a panel has several buttons.
-        Loader {
+        BoundLoader {
             visible: button.busy
             active: button.busy
             anchors.verticalCenter: parent.verticalCenter
@@ -44,8 +46,8 @@ Rectangle {
                 width: 14
                 height: 14
                 strokeWidth: 2
+                color: button._fg
             }
-            onLoaded: item.color = Qt.binding(() => button._fg)
         }
         NoticeGlyph {
             visible: !button.busy && button.icon.length > 0
@@ -54,16 +56,21 @@ Rectangle {
             color: button._fg
             anchors.verticalCenter: parent.verticalCenter
         }
-        Text {
-            visible: !button.iconOnly && button.label.length > 0
-            text: button.label
-            textFormat: Text.PlainText
-            color: button._fg
-            font.family: AppTheme.fontFamily
-            font.pixelSize: button.fontSize
-            font.weight: Font.Bold
-            elide: Text.ElideRight
+        // The label is made only where it shows: an icon-only button (a card's delete, the
+        // panels' header buttons) would lay out its label's text for nothing.
+        BoundLoader {
+            visible: active
+            active: !button.iconOnly && button.label.length > 0
             anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: Text {
+                text: button.label
+                textFormat: Text.PlainText
+                color: button._fg
+                font.family: AppTheme.fontFamily
+                font.pixelSize: button.fontSize
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
         }
     }
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
