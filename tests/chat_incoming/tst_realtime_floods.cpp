@@ -90,9 +90,12 @@ class RealtimeFloodsTest : public QObject {
     QCOMPARE(l.live().queuedChatEventCount(), n - perSlice);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(contentsOf(l.rows(), QStringLiteral("costly ")), sent.mid(0, perSlice));
+    // Each later slice one turn after the time the one before it took.
     for (int slice = 2; l.live().hasPendingChatEventBatch(); ++slice) {
       QVERIFY(slice <= 4);
-      l.clock.advance(LiveChat::kChatEventSliceGapMs);
+      const qsizetype shown = contentsOf(l.rows(), QStringLiteral("costly ")).size();
+      for (int step = 0; step < 100 && contentsOf(l.rows(), QStringLiteral("costly ")).size() == shown; ++step)
+        l.clock.advance(LiveChat::kChatEventSliceGapMs);
       QCOMPARE(contentsOf(l.rows(), QStringLiteral("costly ")), sent.mid(0, std::min(n, slice * perSlice)));
     }
     QCOMPARE(l.live().queuedChatEventCount(), 0);

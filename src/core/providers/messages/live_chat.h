@@ -328,7 +328,7 @@ class LiveChat : public RecordedCalls {
   // may raise a desktop toast); a replayed one, a notice-made one, a placeholder and the
   // operator's own echo never count as new.
   static constexpr int kChatEventBatchMs = 16;
-  static constexpr int kChatEventsPerSlice = 1'024;
+  static constexpr int kChatEventsPerSlice = 240;
   static constexpr qint64 kChatEventSliceBudgetMs = 8;
   static constexpr int kChatEventSliceGapMs = 1;
   // A queue that drained after this many events was a flood: the heap is released after it.
