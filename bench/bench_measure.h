@@ -3,6 +3,7 @@
 // Small measuring helpers shared by the benchmark programs.
 #include <QElapsedTimer>
 #include <QFile>
+#include <ctime>
 
 namespace bench {
 
@@ -27,5 +28,18 @@ inline qint64 statusKb(const QByteArray &field) {
 // The process's resident memory in KiB, now and at its peak.
 inline qint64 residentKb() { return statusKb("VmRSS:"); }
 inline qint64 peakResidentKb() { return statusKb("VmHWM:"); }
+
+// Starts the peak over from the resident memory of now (Linux: /proc/self/clear_refs).
+inline void resetPeakResident() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// CPU time of the calling thread, in milliseconds.
+inline double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 }  // namespace bench

@@ -9,14 +9,18 @@
 //   - typing events across conversations;
 //   - conversation summaries across conversations.
 // The longest stall is the longest gap between two ticks of a 1 ms heartbeat timer on the
-// window's thread: the time the window could not paint or take input. The stand-in pushes
-// from the same thread, so its own sending is inside the figures.
+// window's thread: the time the window could not paint or take input. The frames are made
+// before a flood starts; "at once" streams them as fast as the window's socket takes them.
+// The stand-in pushes from the same thread, so its own sending is inside the figures: the
+// same burst streamed to a plain client that only counts the frames shows its share. The
+// stand-in keeps no log of the frames it sends (its memory is not the window's).
 //
 // Run: bench_realtime_floods [scale] [name]   (scale 1 = the sizes below; 0.2 for a quick look;
 //      name: only the floods whose name holds it, e.g. "open conversation", for a profile)
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWebSocket>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -54,6 +58,7 @@ int main(int argc, char **argv) {
   if (!standIn.listening) return 1;
   devbackend::DemoData &demo = standIn.demo;
   devbackend::Server &server = standIn.server;
+  server.setLogLimit(0);
   const qint64 accountNumber = demo.accounts().first().id;
   const QString account = QString::number(accountNumber);
 
@@ -92,6 +97,7 @@ int main(int argc, char **argv) {
     if (!QString::fromLatin1(name).contains(only)) return;
     received = 0;
     notices = 0;
+    bench::resetPeakResident();
     const qint64 rssBefore = bench::residentKb();
     const quint64 batchesBefore = state.chatEventBatchSerial;
     QElapsedTimer timer;
@@ -109,24 +115,72 @@ int main(int argc, char **argv) {
     pusher.setTimerType(Qt::PreciseTimer);
     pusher.setInterval(1);
     QObject::connect(&pusher, &QTimer::timeout, [&] {
-      const qsizetype until = perTick > 0 ? std::min(frames.size(), pushed + perTick) : frames.size();
+      if (perTick == 0) {
+        // As fast as the window's socket takes them.
+        server.streamFrames(frames);
+        pushed = frames.size();
+        pusher.stop();
+        return;
+      }
+      const qsizetype until = std::min(frames.size(), pushed + perTick);
       for (; pushed < until; ++pushed) server.pushFrame(frames.at(pushed));
       if (pushed == frames.size()) pusher.stop();
     });
+    const double cpuBefore = bench::threadCpuMs();
     timer.start();
     heartbeat.start();
     pusher.start();
-    while (pushed < frames.size() || received < frames.size() || live.queuedChatEventCount() > 0 ||
+    while (pushed < frames.size() || server.streamingFrames() > 0 || received < frames.size() || live.queuedChatEventCount() > 0 ||
            live.hasPendingChatEventBatch() || messages->conversationModel()->hasPending() ||
            messages->messageModel()->hasPending())
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const double totalMs = double(timer.nsecsElapsed()) / 1e6;
+    const double guiCpuMs = bench::threadCpuMs() - cpuBefore;
+    const qint64 rssAtEnd = bench::residentKb();
+    const qint64 peak = bench::peakResidentKb();
+    // Four seconds later, after what the window does once a flood is over (the heap's
+    // release waits three).
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 4'000) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     heartbeat.stop();
-    std::printf("%-44s %6lld events  longest stall %7.1f ms  total %8.1f ms  notices %5d  batches %5llu  "
-                "memory +%lld KiB\n",
-                name, qlonglong(frames.size()), double(longest) / 1e6, totalMs, notices,
-                qulonglong(state.chatEventBatchSerial - batchesBefore),
-                qlonglong(bench::residentKb() - rssBefore));
+    std::printf("%-44s %6lld events  longest stall %7.1f ms  total %8.1f ms (%6.0f events/s, window thread CPU "
+                "%7.1f ms)  notices %5d  batches %5llu  memory %lld MiB before, peak +%lld, at the end +%lld, "
+                "4 s later +%lld\n",
+                name, qlonglong(frames.size()), double(longest) / 1e6, totalMs, frames.size() * 1000.0 / totalMs,
+                guiCpuMs, notices, qulonglong(state.chatEventBatchSerial - batchesBefore),
+                qlonglong(rssBefore / 1024), qlonglong((peak - rssBefore) / 1024),
+                qlonglong((rssAtEnd - rssBefore) / 1024), qlonglong((bench::residentKb() - rssBefore) / 1024));
+  };
+
+  // The stand-in alone: the same frames pushed at once to a plain client of the channel that
+  // only counts them, on the same thread. What it takes is the stand-in's and the socket's
+  // share of a flood's total; the rest is the window's.
+  auto standInAlone = [&](const char *name, const QStringList &frames) {
+    if (!QString::fromLatin1(name).contains(only)) return;
+    QWebSocket plain;
+    int got = 0;
+    QObject::connect(&plain, &QWebSocket::textMessageReceived, [&got](const QString &) { ++got; });
+    QNetworkRequest upgrade(QUrl(runtime.service<AppConfig>().wsBaseUrl() + QStringLiteral("/ws")));
+    upgrade.setRawHeader("Authorization", QByteArrayLiteral("Bearer tok-bench"));
+    const int clientsBefore = server.clientCount();
+    plain.open(upgrade);
+    QElapsedTimer waited;
+    waited.start();
+    while ((plain.state() != QAbstractSocket::ConnectedState || server.clientCount() == clientsBefore) &&
+           waited.elapsed() < 5'000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const int plainId = server.clients().last().id;
+    QElapsedTimer timer;
+    timer.start();
+    server.streamFrames(frames, plainId);
+    while (got < frames.size() && timer.elapsed() < 60'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double totalMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%-44s %6lld frames  all received after %8.1f ms  (%.0f frames/s)\n", name,
+                qlonglong(frames.size()), totalMs, double(got) * 1000.0 / totalMs);
+    plain.close();
+    while (server.clientCount() > clientsBefore && timer.elapsed() < 65'000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   };
 
   auto messageFrames = [&](const QString &tag, int n, std::function<QString(int)> conversationOf) {
@@ -148,8 +202,11 @@ int main(int argc, char **argv) {
 
   flood("open conversation, 1 ms apart", messageFrames(QStringLiteral("paced"), scaled(5'000), [&](int) { return open; }),
         1);
-  flood("open conversation, at once", messageFrames(QStringLiteral("burst"), scaled(20'000), [&](int) { return open; }),
-        0);
+  {
+    const QStringList burst = messageFrames(QStringLiteral("burst"), scaled(20'000), [&](int) { return open; });
+    standInAlone("stand-in alone, at once to a plain client", burst);
+    flood("open conversation, at once", burst, 0);
+  }
   flood("distinct conversations, at once", messageFrames(QStringLiteral("spread"), scaled(20'000), spread), 0);
 
   {

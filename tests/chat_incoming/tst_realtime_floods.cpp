@@ -66,6 +66,42 @@ class RealtimeFloodsTest : public QObject {
     QCOMPARE(model->data(model->index(model->count() - 1), MessageListModel::ContentRole).toString(), sent.last());
   }
 
+  // A slice also ends once it has run its time on the window's clock: events that cost
+  // more than the budget allows wait for the next turn, in order, and none is lost or
+  // applied twice.
+  void aSliceEndsWhenItsTimeIsSpent() {
+    Live l;
+    const qint64 perEventMs = 3;
+    const int perSlice = int((LiveChat::kChatEventSliceBudgetMs + perEventMs - 1) / perEventMs);
+    QVERIFY(perSlice < LiveChat::kChatEventsPerSlice);
+    const int n = 3 * perSlice + 1;
+    const int seen = l.created();
+    QStringList sent;
+    for (int i = 0; i < n; ++i) {
+      sent << QStringLiteral("costly %1").arg(i, 3, 10, QLatin1Char('0'));
+      l.push(l.conversation, sent.last());
+    }
+    QVERIFY(l.arrived(seen + n));
+    // Each message takes 3 ms of the window's time.
+    l.live().setIncomingEventProbe([&l, perEventMs](const WSMessage &) { l.clock.setNow(l.clock.nowMs() + perEventMs); });
+    QSignalSpy changed(&l.mp(), &MessageProvider::changed);
+
+    l.clock.advance(LiveChat::kChatEventBatchMs);
+    QCOMPARE(l.live().queuedChatEventCount(), n - perSlice);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(contentsOf(l.rows(), QStringLiteral("costly ")), sent.mid(0, perSlice));
+    // Each later slice one turn after the time the one before it took.
+    for (int slice = 2; l.live().hasPendingChatEventBatch(); ++slice) {
+      QVERIFY(slice <= 4);
+      const qsizetype shown = contentsOf(l.rows(), QStringLiteral("costly ")).size();
+      for (int step = 0; step < 100 && contentsOf(l.rows(), QStringLiteral("costly ")).size() == shown; ++step)
+        l.clock.advance(LiveChat::kChatEventSliceGapMs);
+      QCOMPARE(contentsOf(l.rows(), QStringLiteral("costly ")), sent.mid(0, std::min(n, slice * perSlice)));
+    }
+    QCOMPARE(l.live().queuedChatEventCount(), 0);
+    QCOMPARE(contentsOf(l.rows(), QStringLiteral("costly ")), sent);
+  }
+
   // A burst of one kind of event tells the listeners once for the batch, and every event of
   // it is applied.
   void aBurstOfOtherEventsTellsTheListenersOnce_data() {

@@ -627,6 +627,36 @@ class TstDevbackend : public QObject {
     QCOMPARE(_server->sentFrames().size(), 3);
   }
 
+  // A burst streamed to one client goes out as its socket takes it (the stand-in holds back
+  // what does not fit the window yet) and arrives whole and in order, to that client only.
+  void streamedFramesArriveWholeAndInOrder() {
+    QSignalSpy clientConnected(_server.get(), &Server::clientConnected);
+    auto a = openSocket(*_server, "a");
+    auto b = openSocket(*_server, "b");
+    QStringList toA, toB;
+    connect(a.get(), &QWebSocket::textMessageReceived, this, [&](const QString &t) { toA << t; });
+    connect(b.get(), &QWebSocket::textMessageReceived, this, [&](const QString &t) { toB << t; });
+    QTRY_COMPARE(clientConnected.size(), 2);
+    QTRY_VERIFY(a->state() == QAbstractSocket::ConnectedState && b->state() == QAbstractSocket::ConnectedState);
+    int idOfB = 0;
+    for (const auto &client : _server->clients())
+      if (client.upgrade.bearerToken() == QLatin1String("b")) idOfB = client.id;
+
+    // Four times the window the stand-in lets wait unwritten.
+    const QString filler(1024, QLatin1Char('x'));
+    QStringList frames;
+    for (qint64 bytes = 0; bytes < 4 * Server::kStreamWindowBytes; bytes += filler.size())
+      frames << QStringLiteral("%1 %2").arg(frames.size(), 5, 10, QLatin1Char('0')).arg(filler);
+    QCOMPARE(_server->streamFrames(frames, idOfB), 1);
+    QVERIFY(_server->streamingFrames() > 0);
+    QVERIFY(_server->streamingFrames() < frames.size());
+    QTRY_COMPARE_WITH_TIMEOUT(toB.size(), frames.size(), 20'000);
+    QCOMPARE(toB, frames);
+    QCOMPARE(_server->streamingFrames(), 0);
+    QTest::qWait(30);
+    QVERIFY(toA.isEmpty());
+  }
+
   void serverEndsConnections_data() {
     QTest::addColumn<bool>("abort");
     QTest::newRow("close with code") << false;

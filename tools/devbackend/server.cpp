@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <algorithm>
+#include <deque>
 #include <variant>
 
 #ifdef Q_OS_UNIX
@@ -246,6 +248,9 @@ struct Server::WsClient {
   QPointer<QWebSocket> socket;
   Request upgrade;
   qint64 connectedAtMs = 0;
+  // streamFrames: the frames still to send, and the bytes of those sent but not written.
+  std::deque<QString> stream;
+  qint64 unwritten = 0;
 };
 
 Server::Server(QObject *parent) : QObject(parent) {
@@ -835,6 +840,10 @@ void Server::_onWsConnection() {
     _clients.append(client);
     WsClient *raw = client.get();
     connect(socket, &QWebSocket::textMessageReceived, this, [this, raw](const QString &text) { _onWsText(raw, text); });
+    connect(socket, &QWebSocket::bytesWritten, this, [this, raw](qint64 written) {
+      raw->unwritten = std::max<qint64>(0, raw->unwritten - written);
+      if (!raw->stream.empty()) _pumpStream(raw);
+    });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] {
       for (qsizetype i = 0; i < _clients.size(); ++i) {
         if (_clients.at(i)->socket == socket) {
@@ -871,6 +880,37 @@ int Server::pushFrame(const QString &text, int clientId) {
   return count;
 }
 
+int Server::streamFrames(const QStringList &frames, int clientId) {
+  int count = 0;
+  const auto clients = _clients;
+  for (const auto &client : clients) {
+    if (clientId >= 0 && client->id != clientId) continue;
+    if (!client->socket || client->socket->state() != QAbstractSocket::ConnectedState) continue;
+    client->stream.insert(client->stream.end(), frames.cbegin(), frames.cend());
+    _pumpStream(client.get());
+    ++count;
+  }
+  return count;
+}
+
+qsizetype Server::streamingFrames() const {
+  qsizetype waiting = 0;
+  for (const auto &client : _clients) waiting += qsizetype(client->stream.size());
+  return waiting;
+}
+
+void Server::_pumpStream(WsClient *client) {
+  while (!client->stream.empty() && client->unwritten < kStreamWindowBytes) {
+    if (!client->socket || client->socket->state() != QAbstractSocket::ConnectedState) {
+      client->stream.clear();
+      return;
+    }
+    const QString text = std::move(client->stream.front());
+    client->stream.pop_front();
+    client->unwritten += _sendFrame(client, text);
+  }
+}
+
 QString Server::eventText(const QString &type, const boost::json::value &payload, const QString &id) const {
   boost::json::object envelope;
   envelope["type"] = json::str(type);
@@ -884,11 +924,12 @@ int Server::pushEvent(const QString &type, const boost::json::value &payload, in
   return pushFrame(eventText(type, payload, id), clientId);
 }
 
-void Server::_sendFrame(WsClient *client, const QString &text) {
-  client->socket->sendTextMessage(text);
+qint64 Server::_sendFrame(WsClient *client, const QString &text) {
+  const qint64 sent = client->socket->sendTextMessage(text);
   _sent.append(Frame{client->id, nowMs(), text});
   trimTo(_sent, _logLimit);
   emit frameSent(client->id, text);
+  return sent;
 }
 
 void Server::_onWsText(WsClient *client, const QString &text) {

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWebSocketProtocol>
 #include <boost/json.hpp>
@@ -145,6 +146,14 @@ class Server : public QObject {
   int clientCount() const;
   // Sends a text frame to one client, or to all (-1). Returns how many received it.
   int pushFrame(const QString &text, int clientId = -1);
+  // Sends the frames to one client or to all (-1) in order, as fast as each socket takes
+  // them, the way a backend writes a burst: a frame goes out while less than
+  // kStreamWindowBytes of the client's earlier frames wait unwritten, the rest when the
+  // socket has written those. Returns how many clients the frames go to.
+  static constexpr qint64 kStreamWindowBytes = 256 * 1024;
+  int streamFrames(const QStringList &frames, int clientId = -1);
+  // Frames of streamFrames not sent yet, over every client.
+  qsizetype streamingFrames() const;
   // Sends the envelope {"type","payload","timestamp"[,"id"]} to one or all clients.
   int pushEvent(const QString &type, const boost::json::value &payload, int clientId = -1, const QString &id = {});
   // The envelope text that pushEvent sends.
@@ -217,7 +226,8 @@ class Server : public QObject {
   void _handOverToWebSocket(Connection *connection, Request request);
   void _onWsConnection();
   void _onWsText(WsClient *client, const QString &text);
-  void _sendFrame(WsClient *client, const QString &text);
+  qint64 _sendFrame(WsClient *client, const QString &text);
+  void _pumpStream(WsClient *client);
   void _record(const Request &request);
 
   QTcpServer *_tcp = nullptr;

@@ -275,8 +275,9 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
           },
       .peerProfile = [this](const QString &conversationId) { return _store->getConversationUserProfile(conversationId); },
       .applyRecentProfile =
-          [this](const QString &accountId, const QString &uid, const QString &conversationId) {
-            return _store->applyRecentlyFetchedProfile(accountId, uid, conversationId);
+          [this](const QString &accountId, const QString &uid, const QString &conversationId,
+                 const QString &messageId) {
+            return _store->applyRecentlyFetchedProfile(accountId, uid, conversationId, messageId);
           },
       .hydrateProfile =
           [this](QString accountId, QString uid, QString conversationId) {

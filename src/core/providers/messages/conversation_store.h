@@ -295,8 +295,11 @@ class ConversationStore {
   bool applyProfilesToConversationAndMessages(const QList<QPair<QString, ChatUserProfile>> &profiles);
   // The same for one peer, found through the row indexes: the rows whose peer is `uid`, and
   // the messages and meta of their conversations and of `conversationId` (the conversation
-  // a new message of the peer came in, which may be in no list yet).
-  bool applyProfileToPeer(const QString &uid, const ChatUserProfile &profile, const QString &conversationId = {});
+  // a new message of the peer came in, which may be in no list yet). With `onlyMessageId`,
+  // of those conversations' messages only the one with that id (a new message, the rest
+  // took the profile before it).
+  bool applyProfileToPeer(const QString &uid, const ChatUserProfile &profile, const QString &conversationId = {},
+                          const QString &onlyMessageId = {});
   QCoro::Task<void> hydrateConversationProfiles(QString accountId, QList<Conversation> rows,
                                                 std::optional<quint64> listLoadRevision);
   // Fetches one peer's profile and applies it to that peer. A peer fetched within the last
@@ -306,7 +309,10 @@ class ConversationStore {
   // here): when the peer was fetched within kProfileCooldownMs, its cached entry is applied
   // and true returned; the notice joins the realtime batch when one is being applied.
   // False when a fetch is due (or the window is gone): hydrateSingleUserProfile asks.
-  bool applyRecentlyFetchedProfile(const QString &accountId, const QString &uid, const QString &conversationId);
+  // `messageId` names the new message: the conversation's other messages took the entry
+  // when it was fetched or when they came in, so only that one is ruled.
+  bool applyRecentlyFetchedProfile(const QString &accountId, const QString &uid, const QString &conversationId,
+                                   const QString &messageId = {});
   // Fetches the profiles of `uids` in batches of six (all of a batch at once) and applies
   // what came back in one pass, notifying once; stops, applying nothing, as soon as
   // `current` turns false before or after a batch.

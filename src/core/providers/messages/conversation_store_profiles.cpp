@@ -276,6 +276,24 @@ bool applyToMessages(QList<Message> &list, const RuleOf &ruleOf) {
   return true;
 }
 
+// The same for the one message with `id` (the newest such, searched from the end, where a
+// new message goes).
+template <typename RuleOf>
+bool applyToMessage(QList<Message> &list, const QString &id, const RuleOf &ruleOf) {
+  for (qsizetype i = list.size() - 1; i >= 0; --i) {
+    const Message &m = list.at(i);
+    if (m->id != id) continue;
+    if (m->isMe) return false;
+    const chat_profile::PeerProfileRule *rule = ruleOf(m->senderId.trimmed());
+    if (!rule) return false;
+    std::optional<Message> next = rule->message(m);
+    if (!next) return false;
+    list[i] = std::move(*next);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ConversationStore::storeAppliedProfiles(const QHash<QString, ChatUserProfile> &byUid) {
@@ -420,7 +438,7 @@ bool ConversationStore::applyProfilesToConversationAndMessages(const QList<QPair
 }
 
 bool ConversationStore::applyProfileToPeer(const QString &uid, const ChatUserProfile &profile,
-                                           const QString &conversationId) {
+                                           const QString &conversationId, const QString &onlyMessageId) {
   QString peer = uid.trimmed();
   if (peer.isEmpty()) peer = profile->uid.trimmed();
   if (peer.isEmpty()) return false;
@@ -461,7 +479,10 @@ bool ConversationStore::applyProfileToPeer(const QString &uid, const ChatUserPro
   for (const QString &id : std::as_const(conversations)) {
     ConversationRecord *held = _state.findRecord(id);
     if (!held) continue;
-    if (held->messages) changed = applyToMessages(*held->messages, ruleOf) || changed;
+    if (held->messages)
+      changed = (onlyMessageId.isEmpty() ? applyToMessages(*held->messages, ruleOf)
+                                         : applyToMessage(*held->messages, onlyMessageId, ruleOf)) ||
+                changed;
     if (held->meta && metaPeerUid(id, *held->meta) == peer)
       changed = applyProfileToMeta(*held->meta, peer, profile) || changed;
   }
@@ -540,13 +561,13 @@ QCoro::Task<void> ConversationStore::hydrateSingleUserProfile(QString accountId,
 }
 
 bool ConversationStore::applyRecentlyFetchedProfile(const QString &accountId, const QString &uid,
-                                                    const QString &conversationId) {
+                                                    const QString &conversationId, const QString &messageId) {
   if (_state.disposed) return false;
   const auto fetched = _state.profileFetchedAtMs.constFind(profileCacheKey(accountId, uid));
   if (fetched == _state.profileFetchedAtMs.cend() || _facade.clock().nowMs() - *fetched >= kProfileCooldownMs)
     return false;
   const std::optional<ChatUserProfile> p = cachedProfile(uid.trimmed());
-  if (p && applyProfileToPeer(uid, *p, conversationId)) {
+  if (p && applyProfileToPeer(uid, *p, conversationId, messageId)) {
     if (_state.chatEventBatchActive)
       _state.live.chatEventBatchNeedsNotify = true;
     else

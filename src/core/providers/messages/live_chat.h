@@ -98,7 +98,8 @@ class LiveChat : public RecordedCalls {
     std::function<void(const QString &accountId, const QString &conversationId)> applyConversationDeleted;
     // The store's peer profiles.
     std::function<std::optional<ChatUserProfileSnapshot>(const QString &conversationId)> peerProfile;
-    std::function<bool(const QString &accountId, const QString &uid, const QString &conversationId)>
+    std::function<bool(const QString &accountId, const QString &uid, const QString &conversationId,
+                       const QString &messageId)>
         applyRecentProfile;
     std::function<QCoro::Task<void>(QString accountId, QString uid, QString conversationId)> hydrateProfile;
     // The history loader.
@@ -319,15 +320,19 @@ class LiveChat : public RecordedCalls {
   // ---- incoming message pipeline (live_chat_incoming.cpp) -------------------------------
   // cs_chat_message_created events (and the events queueRealtimeChatEvent takes) are queued
   // and applied 16 ms after the first one in one batch: lists rebuilt once per touched
-  // account, listeners notified once. A batch applies at most kChatEventsPerSlice events;
-  // the rest follow kChatEventSliceGapMs later, after the event loop's next turn (painting,
-  // input), slice after slice in arrival order, so that a flood never holds the window
-  // longer than one slice. A failing event is logged and skipped. A message of another account only marks that account stale (and
+  // account, listeners notified once. A batch applies at most kChatEventsPerSlice events,
+  // and stops early once it has run kChatEventSliceBudgetMs on the window's clock; the rest
+  // follow kChatEventSliceGapMs later, after the event loop's next turn (painting, input),
+  // slice after slice in arrival order, so that a flood never holds the window longer than
+  // one slice. A failing event is logged and skipped. A message of another account only marks that account stale (and
   // may raise a desktop toast); a replayed one, a notice-made one, a placeholder and the
   // operator's own echo never count as new.
   static constexpr int kChatEventBatchMs = 16;
-  static constexpr int kChatEventsPerSlice = 128;
+  static constexpr int kChatEventsPerSlice = 240;
+  static constexpr qint64 kChatEventSliceBudgetMs = 8;
   static constexpr int kChatEventSliceGapMs = 1;
+  // A queue that drained after this many events was a flood: the heap is released after it.
+  static constexpr qsizetype kFloodEventsForHeapRelease = 2'000;
   static constexpr int kMaxCachedMessages = 500;
   static constexpr int kServerPlaceholderHoldMs = 1'800;
   static constexpr qint64 kNoticeFingerprintLifetimeMs = 12'000;
@@ -470,6 +475,8 @@ class LiveChat : public RecordedCalls {
   Links _links;
   QPointer<Timer> _readReceiptFlushTimer;
   QPointer<Timer> _chatEventFlushTimer;
+  // Events applied since the queue was last empty.
+  qsizetype _eventsSinceDrained = 0;
   QHash<QString, QPointer<Timer>> _serverPlaceholderTimers;
   QHash<QString, QPointer<Timer>> _listRefreshAfterMessageTimers;
   std::unique_ptr<ChatMessageToasts> _toasts;

@@ -19,6 +19,7 @@
 #include "core/providers/messages/message_state.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/heap_release.h"
 #include "core/utils/logging.h"
 
 namespace {
@@ -239,23 +240,21 @@ void LiveChat::flushRealtimeChatEvents() {
     return;
   }
   if (live.queuedChatEvents.empty()) return;
-  // One slice: the oldest events, up to kChatEventsPerSlice.
-  const qsizetype take = std::min<qsizetype>(qsizetype(live.queuedChatEvents.size()), kChatEventsPerSlice);
-  QList<WSMessage> batch;
-  batch.reserve(take);
-  for (qsizetype i = 0; i < take; ++i) {
-    batch.append(std::move(live.queuedChatEvents.front()));
-    live.queuedChatEvents.pop_front();
-  }
-  const qsizetype beforeListLoad = std::min(live.queuedBeforeListLoad, take);
-  live.queuedBeforeListLoad -= beforeListLoad;
+  // One slice: the oldest events, up to kChatEventsPerSlice, and no more once the slice has
+  // taken kChatEventSliceBudgetMs on the window's clock (the first event always runs).
+  const qint64 sliceStart = nowMs();
   _state.chatEventBatchActive = true;
   ++_state.chatEventBatchSerial;
   live.chatEventBatchNeedsNotify = false;
-  for (qsizetype i = 0; i < batch.size(); ++i) {
-    const WSMessage &event = batch.at(i);
+  for (int applied = 0; applied < kChatEventsPerSlice && !live.queuedChatEvents.empty(); ++applied) {
+    if (applied > 0 && nowMs() - sliceStart >= kChatEventSliceBudgetMs) break;
+    const WSMessage event = std::move(live.queuedChatEvents.front());
+    live.queuedChatEvents.pop_front();
+    ++_eventsSinceDrained;
+    const bool beforeListLoad = live.queuedBeforeListLoad > 0;
+    if (beforeListLoad) --live.queuedBeforeListLoad;
     try {
-      applyQueuedChatEvent(event, i < beforeListLoad);
+      applyQueuedChatEvent(event, beforeListLoad);
     } catch (const std::exception &e) {
       qCDebug(lcMessages).noquote() << QStringLiteral("处理实时私信事件失败(type=") + event.type +
                                            QStringLiteral("): ") + exceptionText(e);
@@ -274,6 +273,9 @@ void LiveChat::flushRealtimeChatEvents() {
     live.chatEventBatchNeedsNotify = false;
     notifyWithModelsNow(_facade);
   }
+  // A flood that drained leaves what held its events free: the allocator gives it back.
+  if (live.queuedChatEvents.empty() && std::exchange(_eventsSinceDrained, 0) >= kFloodEventsForHeapRelease)
+    heap_release::soon();
   // The rest in a later turn, after what the window has to do meanwhile (painting, input).
   if (!_state.disposed && !live.queuedChatEvents.empty() && !_chatEventFlushTimer)
     _chatEventFlushTimer =
@@ -437,7 +439,7 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
 
   const QString sender = message->senderId.trimmed();
   if (!message->isMe && !account.isEmpty() && !sender.isEmpty() &&
-      !_links.applyRecentProfile(account, sender, conversation))
+      !_links.applyRecentProfile(account, sender, conversation, message->id))
     runDetached(_links.hydrateProfile(account, sender, conversation),
                 QStringLiteral("messages.profile"));
 

@@ -1,0 +1,113 @@
+// Scrolling a 10,000-message history to its top in a real window (offscreen, software
+// renderer): the chat workspace on the in-process stand-in, one conversation whose history
+// the stand-in holds. The conversation opens at its end with the first page (over the
+// realtime channel); then the list is scrolled towards older rows with a touchpad, 240 px per
+// frame, and the window loads the older pages (over HTTP) as it nears the top, as the
+// operator sees it.
+// Each frame's wall time and the CPU time of the window's thread are recorded; frames in
+// which a page landed are counted apart. Printed: frames, pages, the slowest and mean frame,
+// frames over 16 ms (wall and CPU), the page landings, the slowest frames with their phases.
+// The stand-in serves its pages on the window's thread: a page's answer is inside the frame
+// that ran it (its own cost is printed by bench_history, "the same request made alone").
+//
+// Run: bench_history_scroll [messages]   (10,000 by default)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "../tests/chat_workspace/workspace_fixture.h"
+#include "bench_frames.h"
+#include "bench_measure.h"
+#include "core/providers/messages/message_state.h"
+#include "core/utils/local_time_zone.h"
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QUICK_BACKEND", "software");
+  local_time_zone::pinSystemZone();  // as the program starts
+  QApplication app(argc, argv);
+  const int total = argc > 1 ? std::max(200, QString::fromLocal8Bit(argv[1]).toInt()) : 10'000;
+
+  workspacetest::Options o;
+  o.conversations = 1;
+  o.messages = total;
+  workspacetest::Workspace s(o);
+  const QString target = s.w.demo.conversations(s.account.toLongLong()).first().id;
+  s.w.demo.messages(target);  // generated before measuring
+  bench::FrameClock frames(s.quickWindow);
+  const qint64 startKb = bench::residentKb();
+
+  QElapsedTimer openTimer;
+  openTimer.start();
+  s.mp().openListConversation(target);
+  if (!s.openedAtEnd()) {
+    std::printf("the conversation did not open at its end\n");
+    return 1;
+  }
+  const double openMs = double(openTimer.nsecsElapsed()) / 1e6;
+  QQuickItem *list = s.list();
+  const int firstPage = list->property("count").toInt();
+  // The operator leaves the end by hand: only the operator's own moves stop the list
+  // following it.
+  s.scrollBy(300);
+
+  // The operator's touchpad: pixel steps of one gesture (only the operator's own moves load
+  // older pages).
+  const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+  const QPointF global = list->mapToGlobal(QPointF(list->width() / 2, list->height() / 2));
+  auto wheel = [&](int step, Qt::ScrollPhase phase) {
+    QWheelEvent event(at, global, QPoint(0, step), QPoint(0, step), Qt::NoButton, Qt::NoModifier, phase, false);
+    QCoreApplication::sendEvent(s.quickWindow, &event);
+  };
+  wheel(0, Qt::ScrollBegin);
+  bench::FrameStats all;     // every frame of the scroll
+  bench::FrameStats landed;  // frames in which an older page's rows came in
+  QElapsedTimer scrollTimer;
+  scrollTimer.start();
+  int still = 0;
+  qsizetype lastGrowth = 0;
+  while (scrollTimer.elapsed() < 600'000) {
+    const int before = list->property("count").toInt();
+    // Up to the top and no further (a touchpad would pull the list past it): at the top the
+    // frame only waits for the page.
+    const double room = list->property("contentY").toDouble() - list->property("originY").toDouble();
+    const int step = int(std::min(240.0, std::floor(room)));
+    const double ms = frames.frame([&] {
+      if (step > 0) wheel(step, Qt::ScrollUpdate);
+      s.clock.advance(16);
+    });
+    all.add(ms, frames);
+    const int after = list->property("count").toInt();
+    if (after != before) {
+      landed.add(ms, frames);
+      lastGrowth = all.ms.size();
+    } else if (all.ms.size() - lastGrowth > 3'000) {
+      std::printf("no page came in 3,000 frames: stopped at %d rows\n", after);
+      break;
+    }
+    const bool done = after >= total && list->property("atYBeginning").toBool();
+    still = done ? still + 1 : 0;
+    if (still >= 3) break;
+    if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_PROGRESS") && all.ms.size() % 200 == 0)
+      std::fprintf(stderr, "frame %lld: %d rows, contentY %.0f, originY %.0f\n", static_cast<long long>(all.ms.size()),
+                   after, list->property("contentY").toDouble(), list->property("originY").toDouble());
+  }
+  wheel(0, Qt::ScrollEnd);
+  const double scrollMs = double(scrollTimer.nsecsElapsed()) / 1e6;
+
+  std::printf(
+      "history of %d messages: opened at its end after %.1f ms with %d rows; scrolled to the top in %.1f s, "
+      "%lld frames, %d rows shown at the end, %lld frames in which a page landed\n",
+      total, openMs, firstPage, scrollMs / 1000, static_cast<long long>(all.ms.size()),
+      list->property("count").toInt(), static_cast<long long>(landed.ms.size()));
+  std::printf("every frame: slowest %.2f ms, mean %.2f ms\n", all.worst(), all.mean());
+  all.printPhases("every frame", 5);
+  std::printf("page landings: slowest %.2f ms, mean %.2f ms\n", landed.worst(), landed.mean());
+  landed.printPhases("page landing", 3);
+  std::printf("memory (RSS): %.1f MB before opening, %.1f MB at the top\n", startKb / 1024.0,
+              bench::residentKb() / 1024.0);
+  return 0;
+}
