@@ -220,20 +220,25 @@ class KeyedListModel : public QAbstractListModel {
       for (const keyed_list::Run &run : diff.removed)
         for (int k = run.first; k < run.first + run.count; ++k) rowLeaving(_rows.at(k));
       const auto [first, last] = replacedSpan(next, before);
-      if (next.size() < _rows.size()) {
-        beginRemoveRows({}, int(next.size()), int(_rows.size()) - 1);
-        _rows.resize(next.size());
-        endRemoveRows();
-      } else if (next.size() > _rows.size()) {
-        const int held = int(_rows.size());
+      // The whole list is shared once the rows it keeps are settled: copying thousands of
+      // records (the ones added, or the ones kept) cost more than the frame it serves. Only
+      // the shorter list is ever copied.
+      const int held = int(_rows.size());
+      if (next.size() > held) {
+        _rows = next.first(held);
+        if (first >= 0) emit dataChanged(index(first), index(last));
         beginInsertRows({}, held, int(next.size()) - 1);
-        _rows.append(next.mid(held));
+        _rows = next;
         endInsertRows();
+      } else {
+        if (next.size() < held) {
+          beginRemoveRows({}, int(next.size()), held - 1);
+          _rows.resize(next.size());
+          endRemoveRows();
+        }
+        _rows = next;
+        if (first >= 0) emit dataChanged(index(first), index(last));
       }
-      // The whole list shared at once: copying thousands of records one by one costs more
-      // than the comparison that found the span.
-      _rows = next;
-      if (first >= 0) emit dataChanged(index(first), index(last));
       return _rows.size() != countBefore;
     }
     for (qsizetype r = diff.removed.size() - 1; r >= 0; --r) {
