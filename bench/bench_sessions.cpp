@@ -35,6 +35,10 @@ struct Series {
   }
 };
 
+// Marks where the next part of the run starts in what Qt writes on stderr (the delegate
+// model's and the QML engine's debug categories; bench/gc_phases.py reads these).
+void phase(const char *name) { std::fprintf(stderr, "bench phase: %s\n", name); }
+
 template <class F>
 double timed(F &&f) {
   QElapsedTimer t;
@@ -85,6 +89,7 @@ void run(int n) {
   for (int i = 1; i <= name.size(); ++i) keys.add(timed([&] { store.updateSearchText(name.left(i)); }));
   for (int i = name.size() - 1; i >= 0; --i) keys.add(timed([&] { store.updateSearchText(name.left(i)); }));
   // The same with the list on screen: one frame per keystroke.
+  phase("keystroke frames");
   bench::FrameStats keyFrames;
   for (int i = 1; i <= name.size(); ++i)
     keyFrames.add(frames.frame([&] { store.updateSearchText(name.left(i)); }), frames);
@@ -101,6 +106,7 @@ void run(int n) {
     chips.add(timed([&] { store.updateAccountTypeFilter(QString::fromLatin1(type)); }));
 
   // The same chips with the list on screen.
+  phase("chip frames");
   bench::FrameStats chipFrames;
   for (const char *status : {"on", "expired", "ban", "off"}) {
     chipFrames.add(frames.frame([&] { store.updateStatusFilter(QString::fromLatin1(status)); }), frames);
@@ -111,6 +117,7 @@ void run(int n) {
   for (const char *type : {"business", "ordinary", "all"})
     chipFrames.add(frames.frame([&] { store.updateAccountTypeFilter(QString::fromLatin1(type)); }), frames);
 
+  phase("scroll frames");
   bench::FrameStats scroll;
   const double viewHeight = list->height();
   frames.frame([] {});
@@ -120,6 +127,7 @@ void run(int n) {
     // A long list's height is an estimate that grows as rows are made.
     if (scroll.ms.size() > 4000) break;
   }
+  phase("report");
   std::printf(
       "sessions %6d: keystroke (%lld) worst %.2f ms mean %.2f ms | keystroke with frame worst %.2f ms mean %.2f ms | "
       "filter chip (%lld) worst %.2f ms mean %.2f ms | chip with frame worst %.2f ms mean %.2f ms | "

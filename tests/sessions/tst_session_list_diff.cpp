@@ -1,7 +1,7 @@
 // The session list model's change from one filtered list to the next: the merge of two
 // lists in list order into removed and inserted runs (against the plain set difference),
 // and the model applying it through its row signals (checked by Qt's model tester): small
-// changes as runs, large ones as all rows out and in, a pin as a move.
+// changes as runs, large ones in place, a pin as a move.
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -155,24 +155,58 @@ class TestSessionListDiff : public QObject {
     QCOMPARE(six.data(SessionListModel::SessionIdRole).toLongLong(), 6);
   }
 
-  // A change of more runs than the model applies one by one: all rows out, then in.
-  void largeChangesReplaceAllRows() {
+  // A change of more runs than the model applies one by one, or one that keeps no row: the
+  // rows change in place (one dataChanged from the first differing position to the last),
+  // and the difference in length goes or comes at the end.
+  void largeChangesReplaceRowsInPlace() {
     SessionListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QList<qint64> all, odd;
+    QList<qint64> all, odd, fromThird;
     for (qint64 id = 1; id <= 200; ++id) {
       all << id;
       if (id % 2) odd << id;
+      if (id >= 3 && id % 2) fromThird << id;
     }
     model.setRows(sessions(all));
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-    model.setRows(sessions(odd));
-    QCOMPARE(idsOf(model), odd);
-    QCOMPARE(removed.count(), 1);
-    QCOMPARE(inserted.count(), 1);
-    model.setRows(sessions(all));
-    QCOMPARE(idsOf(model), all);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy count(&model, &SessionListModel::countChanged);
+    auto check = [&](const QList<qint64> &next, int changedFirst, int changedLast, int removedRows, int insertedRows) {
+      removed.clear();
+      inserted.clear();
+      changed.clear();
+      count.clear();
+      const qsizetype held = model.count();
+      model.setRows(sessions(next));
+      QCOMPARE(idsOf(model), next);
+      QCOMPARE(changed.count(), 1);
+      QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), changedFirst);
+      QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), changedLast);
+      QCOMPARE(removed.count(), removedRows ? 1 : 0);
+      if (removedRows) {
+        QCOMPARE(removed.at(0).at(1).toInt(), int(next.size()));
+        QCOMPARE(removed.at(0).at(2).toInt(), int(held) - 1);
+      }
+      QCOMPARE(inserted.count(), insertedRows ? 1 : 0);
+      if (insertedRows) {
+        QCOMPARE(inserted.at(0).at(1).toInt(), int(held));
+        QCOMPARE(inserted.at(0).at(2).toInt(), int(next.size()) - 1);
+      }
+      QCOMPARE(count.count(), held != next.size() ? 1 : 0);
+      QCOMPARE(reset.count(), 0);
+    };
+    check(odd, 1, 99, 100, 0);  // row 0 (id 1) is the same
+    check(all, 1, 99, 0, 100);
+    check(fromThird, 0, 98, 101, 0);  // every row differs
+    check(all, 0, 98, 0, 101);
+    // Two disjoint lists are two runs only, and still change in place.
+    QList<qint64> low, high;
+    for (qint64 id = 1; id <= 200; ++id) (id <= 120 ? low : high) << id;
+    model.setRows(sessions(low));
+    check(high, 0, 79, 40, 0);
+    check(low, 0, 79, 0, 40);
     model.setRows({});
     QCOMPARE(model.count(), 0);
   }

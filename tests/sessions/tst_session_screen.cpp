@@ -252,6 +252,75 @@ class TestSessionScreen : public QObject {
     QVERIFY(!s.shown(QStringLiteral("sessionsError")));
   }
 
+  // A chip that keeps every other session of a long list (a change of many scattered
+  // rows), the chip of the other half (no row kept) and clearing it: the cards on screen
+  // are the ones the list had, rebound to the rows now at their places, and show those
+  // rows; no card is made for the change.
+  void scatteredChangeKeepsTheCards() {
+    QByteArray many = "[";
+    for (int id = 1; id <= 60; ++id) {
+      if (id > 1) many += ",";
+      many += QStringLiteral("{\"id\":%1,\"name\":\"n%1\",\"status\":\"%2\",\"areaName\":\"%3\"}")
+                  .arg(id)
+                  .arg(id % 2 ? QStringLiteral("on") : QStringLiteral("off"))
+                  .arg(id % 3 ? QString() : QStringLiteral("A%1").arg(id))
+                  .toUtf8();
+    }
+    many += "]";
+    Screen s;
+    QVERIFY(s.open(many));
+    QTRY_VERIFY(s.item(QStringLiteral("sessionCard_1")));
+    auto *list = s.item(QStringLiteral("sessionList"));
+    // The cards on screen (the list also holds a few made ahead past its end, which it may
+    // let go of and make again as the rows' heights settle).
+    auto cards = [&] {
+      QList<QQuickItem *> out;
+      const double top = list->property("contentY").toDouble();
+      const double bottom = top + list->height();
+      for (int row = 0; row < s.store->filteredModel()->count(); ++row) {
+        QQuickItem *card = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, row));
+        if (card && card->y() < bottom && card->y() + card->height() > top) out << card;
+      }
+      return out;
+    };
+    // What the first card that does not show the row at its place shows instead; empty
+    // when every card shows its row.
+    auto mismatch = [&]() -> QString {
+      for (int row = 0; row < s.store->filteredModel()->count(); ++row) {
+        QQuickItem *card = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, row));
+        if (!card) continue;
+        const Session &session = s.store->filteredModel()->at(row);
+        QQuickItem *area = qmltest::find<QQuickItem>(card, QStringLiteral("areaChip"));
+        const QString shown =
+            QStringLiteral("%1 %2 %3")
+                .arg(card->objectName(), qmltest::textOf(card, QStringLiteral("cardName")),
+                     area->isVisible() ? qmltest::textOf(area, QStringLiteral("chipText")) : QString());
+        const QString wanted =
+            QStringLiteral("sessionCard_%1 %2 %3").arg(session.id).arg(session.displayName(), session.areaName);
+        if (shown != wanted) return QStringLiteral("row %1 shows \"%2\", not \"%3\"").arg(row).arg(shown, wanted);
+      }
+      return {};
+    };
+    const QList<QQuickItem *> before = cards();
+    QVERIFY(before.size() >= 5);
+    for (QQuickItem *card : before) card->setProperty("heldBeforeTheChange", true);
+    // "off" after "on" keeps none of the rows shown.
+    for (const QString &status : {QStringLiteral("on"), QStringLiteral("off"), QString()}) {
+      s.store->updateStatusFilter(status);
+      accounttest::settle();
+      QCOMPARE(s.shownIds().size(), status.isEmpty() ? 60 : 30);
+      const QList<QQuickItem *> after = cards();
+      QCOMPARE(after.size(), before.size());
+      for (QQuickItem *card : after)
+        QVERIFY2(card->property("heldBeforeTheChange").toBool(),
+                 qPrintable(status + QLatin1Char(' ') + card->objectName()));
+      const QString wrong = mismatch();
+      QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+  }
+
   void emptyList() {
     Screen s;
     QVERIFY(s.open("[]"));

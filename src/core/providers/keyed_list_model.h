@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <algorithm>
+#include <utility>
 
 namespace keyed_list {
 // Positions (in `seq`) of one longest strictly increasing subsequence of `seq`.
@@ -195,10 +196,11 @@ class KeyedListModel : public QAbstractListModel {
   // `before` (a filter over one sorted list gives such lists): the held rows that leave go
   // as removed runs and the new ones come as inserted runs, found in one merge of the two
   // lists, then dataChanged for the rows whose content changed. A change of more than
-  // `maxRuns` runs (a search that keeps rows scattered over a long list) is one reset
-  // instead: the view handles each run's signals on its own and that cost grows faster
-  // than remaking the few rows it shows. Lists in another order, and a row that changed
-  // its place in the order (a pin), take applyRows. True when the row count changed.
+  // `maxRuns` runs (a search that keeps rows scattered over a long list), or one that keeps
+  // no row, is applied in place instead: the view handles each run's signals on its own
+  // and that cost grows faster than rebinding the few rows it shows. Lists in another
+  // order, and a row that changed its place in the order (a pin), take applyRows. True
+  // when the row count changed.
   template <class Before>
   bool applyOrderedRows(const QList<Row> &next, Before before, qsizetype maxRuns) {
     if (_rows.isEmpty() || !keyed_list::isOrdered(_rows, before) || !keyed_list::isOrdered(next, before))
@@ -206,20 +208,36 @@ class KeyedListModel : public QAbstractListModel {
     const keyed_list::OrderedDiff diff = keyed_list::orderedDiff(_rows, next, before);
     if (movesInOrder(diff, next)) return applyRows(next);
     const auto countBefore = _rows.size();
-    if (diff.runs() > maxRuns) {
-      // All rows out, then all in: unlike a reset, a view that reuses its delegates keeps
-      // the ones it had and rebinds them to the new rows instead of making new ones.
-      if (!_rows.isEmpty()) {
-        beginRemoveRows({}, 0, int(_rows.size()) - 1);
-        for (const keyed_list::Run &run : diff.removed)
-          for (int k = run.first; k < run.first + run.count; ++k) rowLeaving(_rows.at(k));
-        _rows.clear();
-        endRemoveRows();
-      }
-      if (!next.isEmpty()) {
-        beginInsertRows({}, 0, int(next.size()) - 1);
+    qsizetype removedRows = 0;
+    for (const keyed_list::Run &run : diff.removed) removedRows += run.count;
+    const bool noneKept = removedRows == _rows.size() && !next.isEmpty();
+    if (diff.runs() > maxRuns || noneKept) {
+      // The rows change in place: each held position takes the row now at that place, as
+      // one dataChanged over the positions that differ, and the difference in length goes
+      // or comes at the end. A view keeps the delegates it shows and rebinds them; removing
+      // all rows and inserting others (a switch between two disjoint filters is just two
+      // runs) made it create a new screenful of delegates before it let go of the old one.
+      for (const keyed_list::Run &run : diff.removed)
+        for (int k = run.first; k < run.first + run.count; ++k) rowLeaving(_rows.at(k));
+      const auto [first, last] = replacedSpan(next, before);
+      // The whole list is shared once the rows it keeps are settled: copying thousands of
+      // records (the ones added, or the ones kept) cost more than the frame it serves. Only
+      // the shorter list is ever copied.
+      const int held = int(_rows.size());
+      if (next.size() > held) {
+        _rows = next.first(held);
+        if (first >= 0) emit dataChanged(index(first), index(last));
+        beginInsertRows({}, held, int(next.size()) - 1);
         _rows = next;
         endInsertRows();
+      } else {
+        if (next.size() < held) {
+          beginRemoveRows({}, int(next.size()), held - 1);
+          _rows.resize(next.size());
+          endRemoveRows();
+        }
+        _rows = next;
+        if (first >= 0) emit dataChanged(index(first), index(last));
       }
       return _rows.size() != countBefore;
     }
@@ -417,6 +435,24 @@ class KeyedListModel : public QAbstractListModel {
       endInsertRows();
       i = end;
     }
+  }
+
+  // The first and last positions (as far as both lists reach) where the row of `next`
+  // differs from the held one, calling rowChanging for each; {-1, -1} when none does. Two
+  // rows have the same key when neither comes `before` the other.
+  template <class Before>
+  std::pair<int, int> replacedSpan(const QList<Row> &next, Before before) {
+    const int n = int(std::min(_rows.size(), next.size()));
+    int first = -1, last = -1;
+    for (int i = 0; i < n; ++i) {
+      const Row &row = _rows.at(i);
+      const Row &incoming = next.at(i);
+      if (!before(row, incoming) && !before(incoming, row) && sameRow(row, incoming)) continue;
+      rowChanging(i, row, incoming);
+      if (first < 0) first = i;
+      last = i;
+    }
+    return {first, last};
   }
 
   void updateChanged(const QList<Row> &next) {

@@ -37,8 +37,9 @@ class SessionListModel : public KeyedListModel<Session> {
   // The store's lists are all in one order (pinned first, then by id), so a search or
   // filter change is found by one merge of the two lists: a few removed or inserted runs
   // (a letter that drops or brings back some rows) are applied as such, keeping the cards
-  // on screen; a change of more runs (rows taken out all over a long list) is one reset,
-  // which costs the view less than thousands of row signals. A pin moves its row.
+  // on screen; a change of more runs (rows taken out all over a long list), or one that
+  // keeps no row (a switch between two disjoint filters), changes the rows in place, so
+  // the view rebinds the cards it shows instead of making new ones. A pin moves its row.
   static constexpr qsizetype kMaxRuns = 16;
   void setRows(const QList<Session> &rows) {
     if (applyOrderedRows(rows, session_rules::listsBefore, kMaxRuns)) emit countChanged();
