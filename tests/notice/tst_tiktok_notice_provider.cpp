@@ -363,6 +363,37 @@ class TikTokNoticeProviderTest : public QObject {
     QCOMPARE(*most, TikTokNoticeProvider::kRefreshGroupSize);
   }
 
+  // Fill-ins asked for while one is at work (the account store changes meanwhile) join it:
+  // still four at a time, every due account synchronised once, and an account that became
+  // due meanwhile is synchronised too.
+  void fillInsMeanwhileJoinTheOneAtWork() {
+    TestClock clock;
+    Window w(clock, 30);
+    QVERIFY(w.quiet());
+    int due = 0;
+    int quiet = -1;
+    for (int i = 0; i < 30; ++i) {
+      due += w.badge(i) > 0;
+      if (w.badge(i) == 0 && quiet < 0) quiet = i;
+    }
+    QVERIFY(quiet >= 0);
+    const std::shared_ptr<int> most = countMostSyncsRunning(w);
+    clock.advance(11'000);
+    const int posts = w.syncPosts();
+    const int gets = w.pageGets();
+    QVERIFY(settled(run(w.notices().syncAuthContext(QStringLiteral("operator-2"))), 30'000));
+    for (int round = 1; round <= 3; ++round) {
+      QVERIFY(w.until([&] { return w.syncPosts() >= posts + 3 * round; }));
+      if (round == 2) w.accounts->setNotificationCount(w.account(quiet), 2);
+      w.notices().scheduleFillIn(QStringLiteral("account_provider_changed"), true);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(w.notices().syncsRunning(), 0, 30'000);
+    QVERIFY(w.quiet());
+    QCOMPARE(w.syncPosts(), posts + due + 1);
+    QCOMPARE(w.pageGets(), gets + due + 1);
+    QCOMPARE(*most, TikTokNoticeProvider::kRefreshGroupSize);
+  }
+
   // A fill-in sync never lowers a badge by the local count; the backend's count still wins.
   void badgeRecounts() {
     TestClock clock;

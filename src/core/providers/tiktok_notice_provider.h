@@ -50,7 +50,9 @@ class WindowRuntime;
 // of the account that the page does not hold go. The page's unread count is applied to the
 // badge last: the backend's figure wins. Results that arrive after an operator switch are
 // dropped. refreshAll() synchronises every displayed account, four at a time, as the
-// fill-in does its accounts.
+// fill-in does its accounts. A fill-in asked for while one is at work hands its accounts to
+// the lanes at work (an account already waiting there is not added twice): fill-ins
+// together never run more than four synchronisations at a time.
 //
 // Badges: a local recount (unread notices held for the account) lowers a badge only where
 // that is allowed (after a local read or removal, a reconciliation, an explicit sync);
@@ -197,8 +199,11 @@ class TikTokNoticeProvider : public QObject {
   QCoro::Task<void> fillIn(QString reason);
   // Synchronises the accounts kRefreshGroupSize at a time, started in their order: each of
   // that many lanes takes the next account as soon as its last one has ended.
+  struct SyncQueue;
   QCoro::Task<void> syncInGroups(QStringList ids, SyncOptions options);
-  QCoro::Task<void> syncLane(QStringList ids, std::shared_ptr<qsizetype> next, SyncOptions options);
+  QCoro::Task<void> runQueue(std::shared_ptr<SyncQueue> queue);
+  void addLanes(const std::shared_ptr<SyncQueue> &queue);
+  QCoro::Task<void> syncLane(std::shared_ptr<SyncQueue> queue);
   std::shared_ptr<Mutation> startMutation(const QString &key, QCoro::Task<bool> write);
   static QCoro::Task<bool> awaitMutation(std::shared_ptr<Mutation> m);
   QCoro::Task<bool> commitRead(QString id, QString account, PendingWriteTask task);
@@ -231,6 +236,8 @@ class TikTokNoticeProvider : public QObject {
   QHash<QString, std::shared_ptr<Mutation>> _mutations;
   std::unique_ptr<Timer> _fillInTimer;
   QString _fillInReason;
+  // The fill-in at work, while its lanes run: a fill-in asked for meanwhile adds to it.
+  std::shared_ptr<SyncQueue> _fillInQueue;
   std::shared_ptr<SaveState> _save;
   std::unique_ptr<Timer> _saveSpacingTimer;
   int _cacheWrites = 0;
