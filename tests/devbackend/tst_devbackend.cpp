@@ -892,8 +892,8 @@ class TstDevbackend : public QObject {
     };
     const auto idsOf = [&](qint64 account) {
       QStringList ids;
-      const Fetched page = fetch(*_nam, url(base + QStringLiteral("?account_id=%1").arg(account)));
-      for (const auto &r : parse(page.body).at("notifications").as_array())
+      const boost::json::value page = parse(fetch(*_nam, url(base + QStringLiteral("?account_id=%1").arg(account))).body);
+      for (const auto &r : page.at("notifications").as_array())
         ids << devbackend::json::text(r.at("interaction_id"));
       return ids;
     };
