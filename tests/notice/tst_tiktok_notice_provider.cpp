@@ -1,7 +1,7 @@
 // The window's TikTok notices against the stand-in: badges after sign-in, records that never
 // become notices, the per-operator cache, writes that change the list only after the backend
 // confirmed them (and their queue and replay), the sync throttle and time limit, refreshing
-// every account and the fill-in four at a time, and the realtime events.
+// every account and the fill-in six at a time, and the realtime events.
 #include "notice_fixture.h"
 
 #include "core/providers/message_provider.h"
@@ -332,8 +332,8 @@ class TikTokNoticeProviderTest : public QObject {
     QCOMPARE(w.notices().syncErrors(), w.notices().syncErrors(w.account(0)));
   }
 
-  // Refreshing all of 30 accounts posts 30 syncs, never more than four at a time.
-  void refreshAllFourAtATime() {
+  // Refreshing all of 30 accounts posts 30 syncs, never more than six at a time.
+  void refreshAllSixAtATime() {
     TestClock clock;
     Window w(clock, 30);
     QVERIFY(w.quiet());
@@ -345,8 +345,8 @@ class TikTokNoticeProviderTest : public QObject {
   }
 
   // The fill-in of another operator's start reads every account with a badge, never more than
-  // four at a time.
-  void fillInFourAtATime() {
+  // six at a time.
+  void fillInSixAtATime() {
     TestClock clock;
     Window w(clock, 30);
     QVERIFY(w.quiet());
@@ -364,7 +364,7 @@ class TikTokNoticeProviderTest : public QObject {
   }
 
   // Fill-ins asked for while one is at work (the account store changes meanwhile) join it:
-  // still four at a time, every due account synchronised once, and an account that became
+  // still six at a time, every due account synchronised once, and an account that became
   // due meanwhile is synchronised too.
   void fillInsMeanwhileJoinTheOneAtWork() {
     TestClock clock;

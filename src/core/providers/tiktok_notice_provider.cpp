@@ -460,7 +460,7 @@ QCoro::Task<void> TikTokNoticeProvider::syncInGroups(QStringList ids, SyncOption
 }
 
 QCoro::Task<void> TikTokNoticeProvider::runQueue(std::shared_ptr<SyncQueue> queue) {
-  // Lanes rather than groups that wait for their slowest: four stay in flight throughout.
+  // Lanes rather than groups that wait for their slowest: six stay in flight throughout.
   addLanes(queue);
   if (queue->lanes == 0) queue->ended.finish();
   co_await queue->ended;
