@@ -896,6 +896,83 @@ class TstDevbackend : public QObject {
     QVERIFY2(clock.elapsed() < 20000, "generation must stay roughly linear");
   }
 
+  // The TikTok notices of one account, asked for by `account_id`, are the records of that
+  // account in the order the list of every account holds them, with its unread count; the
+  // sync reports as many in its inbox. Checked against the whole list after records were
+  // added (one filed under its account without naming it), read and removed.
+  void tiktokNoticesOfOneAccountFollowTheWholeList() {
+    DemoOptions options;
+    options.accounts = 5;
+    options.conversationsPerAccount = 1;
+    options.messagesPerConversation = 1;
+    DemoData demo(options);
+    _server->installDemoRoutes(demo);
+    QObject *family = _server->findChild<QObject *>(QStringLiteral("devbackend.tiktok_notices"));
+    QVERIFY(family);
+    const QString base = QStringLiteral("/api/v1/cs-workstation/tiktok-notifications");
+    const qint64 filed = demo.accounts().at(1).id;
+    QString unnamed;  // filed under `filed` by the control, the record itself names no account
+    QVERIFY(QMetaObject::invokeMethod(
+        family, "addRecord", Q_RETURN_ARG(QString, unnamed), Q_ARG(qint64, filed),
+        Q_ARG(QString, QStringLiteral(R"({"interaction_id":"x-1","notification_type":"like","is_read":false})"))));
+    QCOMPARE(unnamed, QStringLiteral("x-1"));
+    const auto ownedBy = [&](const boost::json::object &record) -> qint64 {
+      if (const auto *id = record.if_contains("account_id")) return devbackend::json::integer(*id);
+      return devbackend::json::text(record.at("interaction_id")) == unnamed ? filed : -1;
+    };
+    const auto idsOf = [&](qint64 account) {
+      QStringList ids;
+      const boost::json::value page = parse(fetch(*_nam, url(base + QStringLiteral("?account_id=%1").arg(account))).body);
+      for (const auto &r : page.at("notifications").as_array())
+        ids << devbackend::json::text(r.at("interaction_id"));
+      return ids;
+    };
+    const qint64 changed = demo.accounts().at(3).id;
+    const QStringList before = idsOf(changed);
+    QVERIFY(before.size() >= 3);
+    QCOMPARE(fetch(*_nam, url(base + QStringLiteral("/%1/read?account_id=%2").arg(before.at(0)).arg(changed)), "PUT")
+                 .status,
+             200);
+    QCOMPARE(fetch(*_nam, url(base + QStringLiteral("/%1?account_id=%2").arg(before.at(1)).arg(changed)), "DELETE")
+                 .status,
+             200);
+
+    const boost::json::array all = parse(fetch(*_nam, url(base)).body).at("notifications").as_array();
+    QList<qint64> asked;
+    for (const auto &a : demo.accounts()) asked << a.id;
+    asked << 999'999'999 << -1;  // unknown, and (below) an id that is no number
+    for (const qint64 account : asked) {
+      for (const QString &type : {QString(), QStringLiteral("like,follow")}) {
+        boost::json::array expected;
+        qint64 unread = 0;
+        for (const auto &r : all) {
+          const auto &o = r.as_object();
+          if (ownedBy(o) != account || account < 0) continue;
+          if (!type.isEmpty() && !type.split(u',').contains(devbackend::json::text(o.at("notification_type"))))
+            continue;
+          expected.push_back(r);
+          unread += !o.at("is_read").as_bool();
+        }
+        const QString id = account < 0 ? QStringLiteral("n0t-a-number") : QString::number(account);
+        QString query = QStringLiteral("?account_id=") + id;
+        if (!type.isEmpty()) query += QStringLiteral("&notification_type=") + type;
+        const auto page = parse(fetch(*_nam, url(base + query)).body);
+        QCOMPARE(toBytes(page.at("notifications")), toBytes(expected));
+        QCOMPARE(page.at("unread_count").as_int64(), unread);
+        QCOMPARE(page.at("total").as_int64(), qint64(expected.size()));
+        if (!type.isEmpty()) continue;
+        const auto sync = parse(fetch(*_nam, url(base + QStringLiteral("/sync?account_id=") + id), "POST").body);
+        const auto &reported = sync.at("accounts").as_array();
+        QCOMPARE(reported.size(), account > 0 && account != 999'999'999 ? 1u : 0u);
+        if (!reported.empty()) QCOMPARE(reported.at(0).at("inbox_count").as_int64(), qint64(expected.size()));
+      }
+    }
+    const auto every = parse(fetch(*_nam, url(base + QStringLiteral("/sync")), "POST").body);
+    QCOMPARE(every.at("accounts").as_array().size(), size_t(demo.accounts().size()));
+    QCOMPARE(idsOf(changed).size(), before.size() - 1);
+    QVERIFY(idsOf(filed).contains(unnamed));
+  }
+
   // --- the program ---------------------------------------------------------------------
 
   void programServesAndStopsOnSigterm() {

@@ -1,7 +1,7 @@
 // The window's TikTok notices against the stand-in: badges after sign-in, records that never
 // become notices, the per-operator cache, writes that change the list only after the backend
 // confirmed them (and their queue and replay), the sync throttle and time limit, refreshing
-// every account and the fill-in four at a time, and the realtime events.
+// every account and the fill-in six at a time, and the realtime events.
 #include "notice_fixture.h"
 
 #include "core/providers/message_provider.h"
@@ -332,8 +332,8 @@ class TikTokNoticeProviderTest : public QObject {
     QCOMPARE(w.notices().syncErrors(), w.notices().syncErrors(w.account(0)));
   }
 
-  // Refreshing all of 30 accounts posts 30 syncs, never more than four at a time.
-  void refreshAllFourAtATime() {
+  // Refreshing all of 30 accounts posts 30 syncs, never more than six at a time.
+  void refreshAllSixAtATime() {
     TestClock clock;
     Window w(clock, 30);
     QVERIFY(w.quiet());
@@ -345,8 +345,8 @@ class TikTokNoticeProviderTest : public QObject {
   }
 
   // The fill-in of another operator's start reads every account with a badge, never more than
-  // four at a time.
-  void fillInFourAtATime() {
+  // six at a time.
+  void fillInSixAtATime() {
     TestClock clock;
     Window w(clock, 30);
     QVERIFY(w.quiet());
@@ -360,6 +360,37 @@ class TikTokNoticeProviderTest : public QObject {
     QVERIFY(settled(run(w.notices().syncAuthContext(QStringLiteral("operator-2"))), 30'000));
     QTRY_COMPARE_WITH_TIMEOUT(w.syncPosts(), posts + due, 30'000);
     QTRY_COMPARE(w.notices().syncsRunning(), 0);
+    QCOMPARE(*most, TikTokNoticeProvider::kRefreshGroupSize);
+  }
+
+  // Fill-ins asked for while one is at work (the account store changes meanwhile) join it:
+  // still six at a time, every due account synchronised once, and an account that became
+  // due meanwhile is synchronised too.
+  void fillInsMeanwhileJoinTheOneAtWork() {
+    TestClock clock;
+    Window w(clock, 30);
+    QVERIFY(w.quiet());
+    int due = 0;
+    int quiet = -1;
+    for (int i = 0; i < 30; ++i) {
+      due += w.badge(i) > 0;
+      if (w.badge(i) == 0 && quiet < 0) quiet = i;
+    }
+    QVERIFY(quiet >= 0);
+    const std::shared_ptr<int> most = countMostSyncsRunning(w);
+    clock.advance(11'000);
+    const int posts = w.syncPosts();
+    const int gets = w.pageGets();
+    QVERIFY(settled(run(w.notices().syncAuthContext(QStringLiteral("operator-2"))), 30'000));
+    for (int round = 1; round <= 3; ++round) {
+      QVERIFY(w.until([&] { return w.syncPosts() >= posts + 3 * round; }));
+      if (round == 2) w.accounts->setNotificationCount(w.account(quiet), 2);
+      w.notices().scheduleFillIn(QStringLiteral("account_provider_changed"), true);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(w.notices().syncsRunning(), 0, 30'000);
+    QVERIFY(w.quiet());
+    QCOMPARE(w.syncPosts(), posts + due + 1);
+    QCOMPARE(w.pageGets(), gets + due + 1);
     QCOMPARE(*most, TikTokNoticeProvider::kRefreshGroupSize);
   }
 

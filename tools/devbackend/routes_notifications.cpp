@@ -103,6 +103,10 @@ class AccountFilter {
     _valid = ok && QString::number(_id) == text;
   }
   bool matches(qint64 accountId) const { return _any || (_valid && accountId == _id); }
+  // Every account (no `account_id`), or none at all (an id that is no number).
+  bool any() const { return _any; }
+  bool none() const { return !_any && !_valid; }
+  qint64 id() const { return _id; }
 
  private:
   bool _any = true;
@@ -146,6 +150,7 @@ class TikTokNoticeFamily : public QObject {
     const bj::value *read = e.record.if_contains("is_read");
     e.read = read && read->is_bool() && read->as_bool();
     _entries.prepend(std::move(e));
+    _indexed = false;
     moveBadge(accountId);
     return _entries.first().id;
   }
@@ -160,13 +165,12 @@ class TikTokNoticeFamily : public QObject {
   }
   Q_INVOKABLE qint64 unreadCount(qint64 accountId) const {
     qint64 n = 0;
-    for (const Entry &e : _entries) n += e.accountId == accountId && !e.read;
+    for (qsizetype at : positionsOf(accountId)) n += !_entries.at(at).read;
     return n;
   }
   Q_INVOKABLE QStringList noticeIds(qint64 accountId) const {
     QStringList ids;
-    for (const Entry &e : _entries)
-      if (e.accountId == accountId) ids.append(e.id);
+    for (qsizetype at : positionsOf(accountId)) ids.append(_entries.at(at).id);
     return ids;
   }
 
@@ -225,6 +229,7 @@ class TikTokNoticeFamily : public QObject {
       const qint64 account = e->accountId;
       const QString id = e->id;
       _entries.removeIf([&](const Entry &x) { return x.id == id && x.accountId == account; });
+      _indexed = false;
       moveBadge(account);
       bj::object o{{"ok", true}};
       o[countKey()] = unreadCount(account);
@@ -254,9 +259,30 @@ class TikTokNoticeFamily : public QObject {
 
   Entry *find(const QString &id, const QString &account) {
     const AccountFilter filter(account);
-    for (Entry &e : _entries)
-      if (e.id == id && filter.matches(e.accountId)) return &e;
+    if (filter.any()) {
+      for (Entry &e : _entries)
+        if (e.id == id) return &e;
+      return nullptr;
+    }
+    if (filter.none()) return nullptr;
+    for (qsizetype at : positionsOf(filter.id()))
+      if (_entries.at(at).id == id) return &_entries[at];
     return nullptr;
+  }
+
+  // Where each account's records stand in the list, in list order. Made again on the first
+  // read after a record was added or removed (marking read moves nothing): with thousands of
+  // accounts, a request for one account then reads that account's records only instead of
+  // the whole list.
+  const QList<qsizetype> &positionsOf(qint64 accountId) const {
+    if (!_indexed) {
+      _byAccount.clear();
+      for (qsizetype at = 0; at < _entries.size(); ++at) _byAccount[_entries.at(at).accountId].append(at);
+      _indexed = true;
+    }
+    static const QList<qsizetype> kNone;
+    const auto it = _byAccount.constFind(accountId);
+    return it == _byAccount.constEnd() ? kNone : *it;
   }
 
   // The account list's badge follows the notices the stand-in holds.
@@ -292,6 +318,7 @@ class TikTokNoticeFamily : public QObject {
         _entries.append(std::move(e));
       }
     }
+    _indexed = false;
   }
 
   Reply list(const Request &r) const {
@@ -300,11 +327,15 @@ class TikTokNoticeFamily : public QObject {
     const QStringList wanted = types.isEmpty() ? QStringList() : types.split(u',');
     bj::array list;
     qint64 unread = 0;
-    for (const Entry &e : _entries) {
-      if (!filter.matches(e.accountId)) continue;
-      if (!wanted.isEmpty() && !wanted.contains(e.type)) continue;
+    const auto take = [&](const Entry &e) {
+      if (!wanted.isEmpty() && !wanted.contains(e.type)) return;
       list.push_back(served(e));
       unread += !e.read;
+    };
+    if (filter.any()) {
+      for (const Entry &e : _entries) take(e);
+    } else if (!filter.none()) {
+      for (qsizetype at : positionsOf(filter.id())) take(_entries.at(at));
     }
     const qint64 total = qint64(list.size());
     bj::object o{{"notifications", std::move(list)}, {"total", total}, {"has_more", false}};
@@ -315,17 +346,19 @@ class TikTokNoticeFamily : public QObject {
   Reply sync(const Request &r) const {
     const AccountFilter filter(r.queryValue(QStringLiteral("account_id")).trimmed());
     bj::array accounts;
-    for (const DemoAccount &a : _demo.accounts()) {
-      if (!filter.matches(a.id)) continue;
-      qint64 inbox = 0;
-      for (const Entry &e : _entries) inbox += e.accountId == a.id;
+    const auto report = [&](const DemoAccount &a) {
       accounts.push_back(bj::object{{"account_id", a.id},
-                                    {"inbox_count", inbox},
+                                    {"inbox_count", qint64(positionsOf(a.id).size())},
                                     {"new_items", 0},
                                     {"cells", bj::array{bj::object{{"entrance_id", 1}, {"title", "活动"}},
                                                         bj::object{{"entrance_id", 2}, {"title", "新粉丝"}},
                                                         bj::object{{"entrance_id", 3}, {"title", "系统通知"}}}},
                                     {"fetch_errors", bj::array()}});
+    };
+    if (filter.any()) {
+      for (const DemoAccount &a : _demo.accounts()) report(a);
+    } else if (!filter.none()) {
+      if (const DemoAccount *a = _demo.account(filter.id())) report(*a);
     }
     return Reply::json(200, bj::object{{"accounts", std::move(accounts)},
                                        {"forced", r.queryValue(QStringLiteral("force")) == QLatin1String("true")}});
@@ -334,6 +367,8 @@ class TikTokNoticeFamily : public QObject {
   Server &_server;
   DemoData &_demo;
   QList<Entry> _entries;
+  mutable QHash<qint64, QList<qsizetype>> _byAccount;
+  mutable bool _indexed = false;
   qint64 _nextId = 1;
   bool _camel = false;
   bool _countsAsText = false;

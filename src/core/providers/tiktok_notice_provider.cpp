@@ -51,6 +51,17 @@ struct Latch {
 
 struct TikTokNoticeProvider::Mutation : Latch {};
 
+// Accounts that lanes synchronise in order, each lane taking the next one as its own ends.
+struct TikTokNoticeProvider::SyncQueue {
+  QStringList ids;
+  qsizetype next = 0;
+  QSet<QString> waiting;  // in `ids`, not taken yet
+  SyncOptions options;
+  quint64 revision = 0;
+  int lanes = 0;  // running
+  Latch ended;    // when the last lane has ended
+};
+
 
 // The cache writer: one write at a time; a request while one runs waits as `next` (a newer
 // request replaces it), so the write that lands last holds the latest list.
@@ -416,30 +427,64 @@ QCoro::Task<void> TikTokNoticeProvider::fillIn(QString reason) {
   }
   if (due.isEmpty()) co_return;
   qCDebug(lcMessages).noquote() << "TikTok notice fill-in" << reason << due.join(u',');
-  SyncOptions options;
-  options.allowBadgeDecrease = false;
+  if (_fillInQueue && _fillInQueue->revision == _revision) {
+    // One at work already (the account store changes often while thousands of accounts fill
+    // in): its lanes take these too, instead of as many lanes again beside them.
+    const std::shared_ptr<SyncQueue> queue = _fillInQueue;
+    for (const QString &id : std::as_const(due)) {
+      if (queue->waiting.contains(id)) continue;
+      queue->ids.append(id);
+      queue->waiting.insert(id);
+    }
+    addLanes(queue);
+    co_return;
+  }
+  auto queue = std::make_shared<SyncQueue>();
+  queue->options.allowBadgeDecrease = false;
+  queue->revision = _revision;
+  queue->ids = std::move(due);
+  queue->waiting = QSet<QString>(queue->ids.cbegin(), queue->ids.cend());
+  _fillInQueue = queue;
   // A few at a time, as a refresh of every account: started all at once, thousands of
   // accounts with badges held the window for seconds in one turn (a request and a time
   // limit each) and sent the backend thousands of requests together.
-  co_await syncInGroups(std::move(due), options);
+  co_await runQueue(queue);
 }
 
 QCoro::Task<void> TikTokNoticeProvider::syncInGroups(QStringList ids, SyncOptions options) {
-  // Lanes rather than groups that wait for their slowest: four stay in flight throughout.
-  auto next = std::make_shared<qsizetype>(0);
-  std::vector<QCoro::Task<void>> lanes;
-  for (int i = 0; i < kRefreshGroupSize; ++i) lanes.push_back(syncLane(ids, next, options));
-  for (QCoro::Task<void> &lane : lanes) co_await std::move(lane);
+  auto queue = std::make_shared<SyncQueue>();
+  queue->options = options;
+  queue->revision = _revision;
+  queue->ids = std::move(ids);
+  co_await runQueue(std::move(queue));
 }
 
-QCoro::Task<void> TikTokNoticeProvider::syncLane(QStringList ids, std::shared_ptr<qsizetype> next,
-                                                 SyncOptions options) {
-  std::weak_ptr<int> alive = _alive;
-  while (*next < ids.size()) {
-    const QString id = ids.at((*next)++);
-    co_await syncAccount(id, options);
-    if (alive.expired() || _disposed) co_return;
+QCoro::Task<void> TikTokNoticeProvider::runQueue(std::shared_ptr<SyncQueue> queue) {
+  // Lanes rather than groups that wait for their slowest: six stay in flight throughout.
+  addLanes(queue);
+  if (queue->lanes == 0) queue->ended.finish();
+  co_await queue->ended;
+}
+
+void TikTokNoticeProvider::addLanes(const std::shared_ptr<SyncQueue> &queue) {
+  while (queue->lanes < kRefreshGroupSize && queue->next + queue->lanes < queue->ids.size()) {
+    ++queue->lanes;
+    runDetached(syncLane(queue), QStringLiteral("notices.sync"));
   }
+}
+
+QCoro::Task<void> TikTokNoticeProvider::syncLane(std::shared_ptr<SyncQueue> queue) {
+  std::weak_ptr<int> alive = _alive;
+  while (queue->next < queue->ids.size()) {
+    const QString id = queue->ids.at(queue->next++);
+    queue->waiting.remove(id);
+    co_await syncAccount(id, queue->options);
+    if (alive.expired() || _disposed) break;
+  }
+  if (--queue->lanes > 0) co_return;
+  // The last lane: nothing is added to this run any more.
+  if (!alive.expired() && _fillInQueue == queue) _fillInQueue.reset();
+  queue->ended.finish();
 }
 
 // ---- synchronisation ----------------------------------------------------------------------

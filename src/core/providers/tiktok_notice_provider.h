@@ -49,8 +49,10 @@ class WindowRuntime;
 // then the first page (200) is read and merged. When the page says it is complete, notices
 // of the account that the page does not hold go. The page's unread count is applied to the
 // badge last: the backend's figure wins. Results that arrive after an operator switch are
-// dropped. refreshAll() synchronises every displayed account, four at a time, as the
-// fill-in does its accounts.
+// dropped. refreshAll() synchronises every displayed account, six at a time, as the
+// fill-in does its accounts. A fill-in asked for while one is at work hands its accounts to
+// the lanes at work (an account already waiting there is not added twice): fill-ins
+// together never run more than six synchronisations at a time.
 //
 // Badges: a local recount (unread notices held for the account) lowers a badge only where
 // that is allowed (after a local read or removal, a reconciliation, an explicit sync);
@@ -81,7 +83,10 @@ class TikTokNoticeProvider : public QObject {
   static constexpr int kRemoteSyncLimitMs = 14'000;
   static constexpr int kTypeLoadReuseMs = 15'000;
   static constexpr int kFillInDebounceMs = 250;
-  static constexpr int kRefreshGroupSize = 4;
+  // Synchronisations a fill-in or a refresh of every account keeps in flight. They wait on
+  // round trips, not on this thread: six (as many connections as the network manager
+  // opens to one host) fill in 10,000 accounts about a third faster than four.
+  static constexpr int kRefreshGroupSize = 6;
   static constexpr int kCacheWriteSpacingMs = 1000;
 
   struct SyncOptions {
@@ -138,7 +143,7 @@ class TikTokNoticeProvider : public QObject {
   // ---- synchronisation ----------------------------------------------------------------------
   QCoro::Task<void> syncAccount(QString accountId, SyncOptions options);
   QCoro::Task<void> syncAccount(QString accountId) { return syncAccount(std::move(accountId), SyncOptions()); }
-  // One account (given, else the active one), or every displayed account four at a time.
+  // One account (given, else the active one), or every displayed account six at a time.
   QCoro::Task<void> refresh(bool force, QString accountId = {});
   QCoro::Task<void> refreshAll(bool force);
   // Starts a forced sync of each account without waiting.
@@ -197,8 +202,11 @@ class TikTokNoticeProvider : public QObject {
   QCoro::Task<void> fillIn(QString reason);
   // Synchronises the accounts kRefreshGroupSize at a time, started in their order: each of
   // that many lanes takes the next account as soon as its last one has ended.
+  struct SyncQueue;
   QCoro::Task<void> syncInGroups(QStringList ids, SyncOptions options);
-  QCoro::Task<void> syncLane(QStringList ids, std::shared_ptr<qsizetype> next, SyncOptions options);
+  QCoro::Task<void> runQueue(std::shared_ptr<SyncQueue> queue);
+  void addLanes(const std::shared_ptr<SyncQueue> &queue);
+  QCoro::Task<void> syncLane(std::shared_ptr<SyncQueue> queue);
   std::shared_ptr<Mutation> startMutation(const QString &key, QCoro::Task<bool> write);
   static QCoro::Task<bool> awaitMutation(std::shared_ptr<Mutation> m);
   QCoro::Task<bool> commitRead(QString id, QString account, PendingWriteTask task);
@@ -231,6 +239,8 @@ class TikTokNoticeProvider : public QObject {
   QHash<QString, std::shared_ptr<Mutation>> _mutations;
   std::unique_ptr<Timer> _fillInTimer;
   QString _fillInReason;
+  // The fill-in at work, while its lanes run: a fill-in asked for meanwhile adds to it.
+  std::shared_ptr<SyncQueue> _fillInQueue;
   std::shared_ptr<SaveState> _save;
   std::unique_ptr<Timer> _saveSpacingTimer;
   int _cacheWrites = 0;
