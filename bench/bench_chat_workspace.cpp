@@ -102,7 +102,7 @@ int main(int argc, char **argv) {
   while (openTimer.elapsed() < 10'000) {
     open.ms << frames.frame([&] { s.clock.advance(16); });
     QQuickItem *l = s.list();
-    if (l && l->isVisible() && !s.ws->viewportLocked() && l->property("count").toInt() >= 5000 &&
+    if (l && l->isVisible() && !s.ws->messageList()->viewportLocked() && l->property("count").toInt() >= 5000 &&
         l->property("atYEnd").toBool())
       break;
   }
@@ -161,7 +161,7 @@ int main(int argc, char **argv) {
     if (!p) ++destroyed;
 
   // Back to the end, then 100 arrivals, one per frame.
-  for (int i = 0; i < 5; ++i) frames.frame([&] { s.ws->jumpToLatestPressed(); s.clock.advance(16); });
+  for (int i = 0; i < 5; ++i) frames.frame([&] { s.ws->messageList()->jumpToLatestPressed(); s.clock.advance(16); });
   phase("burst");
   Stats burst;
   QElapsedTimer burstTimer;
