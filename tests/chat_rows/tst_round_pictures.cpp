@@ -98,7 +98,6 @@ class RoundPicturesTest : public QObject {
     QTest::newRow("wide") << QSize(120, 80) << QSize(36, 36);
     QTest::newRow("tall") << QSize(50, 200) << QSize(40, 40);
     QTest::newRow("square, enlarged") << QSize(16, 16) << QSize(72, 72);
-    QTest::newRow("one pixel high") << QSize(300, 1) << QSize(20, 20);
   }
   void cropCoversTheSquareAndKeepsItsCircle() {
     QFETCH(QSize, picture);

@@ -108,15 +108,40 @@ void RoundPictureProvider::fetch(const QUrl &url, const std::shared_ptr<Delivery
     QMutexLocker lock(&delivery->lock);
     if (!delivery->response) return;  // dropped while waiting for the GUI thread
   }
+  if (auto it = _kept.constFind(url); it != _kept.constEnd()) {
+    Response::deliver(delivery, *it, {});
+    return;
+  }
+  auto waiting = _waiting.find(url);
+  if (waiting != _waiting.end()) {
+    waiting->append(delivery);
+    return;
+  }
   QNetworkAccessManager *network = _engine ? _engine->networkAccessManager() : nullptr;
   if (!network) {
     Response::deliver(delivery, {}, QStringLiteral("No network"));
     return;
   }
+  _waiting.insert(url, {delivery});
   QNetworkReply *reply = network->get(QNetworkRequest(url));
-  connect(reply, &QNetworkReply::finished, this, [reply, delivery] {
+  connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) Response::deliver(delivery, {}, reply->errorString());
-    else Response::deliver(delivery, reply->readAll(), {});
+    const QList<std::shared_ptr<Delivery>> deliveries = _waiting.take(url);
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    const QByteArray bytes = ok ? reply->readAll() : QByteArray();
+    const QString error = ok ? QString() : reply->errorString();
+    if (ok) keep(url, bytes);
+    for (const std::shared_ptr<Delivery> &d : deliveries) Response::deliver(d, bytes, error);
   });
+}
+
+void RoundPictureProvider::keep(const QUrl &url, const QByteArray &bytes) {
+  if (bytes.size() > kMaxKeptBytes / 4 || _kept.contains(url)) return;
+  _kept.insert(url, bytes);
+  _keptOrder.append(url);
+  _keptBytes += bytes.size();
+  while (_keptOrder.size() > kMaxKept || _keptBytes > kMaxKeptBytes) {
+    const QUrl oldest = _keptOrder.takeFirst();
+    _keptBytes -= _kept.take(oldest).size();
+  }
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QQuickAsyncImageProvider>
 #include <QSize>
 #include <QUrl>
+#include <memory>
 
 class QQmlEngine;
 
@@ -15,9 +19,11 @@ class QQmlEngine;
 // picture cache shares it between every row of the same address and size.
 //
 // The address is loaded through the engine's own network manager (its factory applies the
-// window's rule on which requests carry the operator's token), on the GUI thread; the
-// picture is decoded and cropped on the thread Qt Quick asked on. One per engine: the
-// window runtime installs it.
+// window's rule on which requests carry the operator's token), on the GUI thread, once for
+// every row that asks for it while it loads; the loaded bytes of the last addresses are
+// kept, so a row scrolled back into view after Qt Quick let its picture go costs no
+// request. The picture is decoded and cropped on the thread Qt Quick asked on. One per
+// engine: the window runtime installs it.
 class RoundPictureProvider final : public QQuickAsyncImageProvider {
   Q_OBJECT
  public:
@@ -37,6 +43,16 @@ class RoundPictureProvider final : public QQuickAsyncImageProvider {
   struct Delivery;
   class Response;
   void fetch(const QUrl &url, const std::shared_ptr<Delivery> &delivery);
+  void keep(const QUrl &url, const QByteArray &bytes);
+
+  // Past this many addresses (or bytes) the oldest kept ones are let go.
+  static constexpr int kMaxKept = 256;
+  static constexpr qsizetype kMaxKeptBytes = 8 * 1024 * 1024;
 
   QQmlEngine *_engine;
+  // GUI thread only: the rows waiting for an address being loaded, and the bytes kept.
+  QHash<QUrl, QList<std::shared_ptr<Delivery>>> _waiting;
+  QHash<QUrl, QByteArray> _kept;
+  QList<QUrl> _keptOrder;
+  qsizetype _keptBytes = 0;
 };

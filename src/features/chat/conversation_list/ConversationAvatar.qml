@@ -72,8 +72,8 @@ Item {
     Image {
         id: picture
         anchors.fill: parent
-        source: avatar.url.toString() === "" || avatar._api === GraphicsInfo.Unknown ? ""
-              : avatar._software ? "image://roundpicture/" + encodeURIComponent(avatar.url.toString()) : avatar.url
+        source: String(avatar.url) === "" || avatar._api === GraphicsInfo.Unknown ? ""
+              : avatar._software ? "image://roundpicture/" + encodeURIComponent(String(avatar.url)) : avatar.url
         sourceSize.width: avatar._software ? Math.ceil(avatar.width * Screen.devicePixelRatio) : Math.ceil(avatar.radius * 4)
         sourceSize.height: avatar._software ? Math.ceil(avatar.height * Screen.devicePixelRatio) : Math.ceil(avatar.radius * 4)
         fillMode: Image.PreserveAspectCrop
