@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QQmlEngine>
 #include <QQuickTextureFactory>
 
 // What a response waits for, shared with the GUI thread that loads it: the response clears
@@ -62,7 +61,8 @@ class RoundPictureProvider::Response final : public QQuickImageResponse {
   QString _error;
 };
 
-RoundPictureProvider::RoundPictureProvider(QQmlEngine &engine) : _engine(&engine) {}
+RoundPictureProvider::RoundPictureProvider(std::function<QNetworkAccessManager *(QObject *)> makeNetwork)
+    : _makeNetwork(std::move(makeNetwork)) {}
 RoundPictureProvider::~RoundPictureProvider() = default;
 
 QUrl RoundPictureProvider::addressOf(const QString &id) {
@@ -117,13 +117,9 @@ void RoundPictureProvider::fetch(const QUrl &url, const std::shared_ptr<Delivery
     waiting->append(delivery);
     return;
   }
-  QNetworkAccessManager *network = _engine ? _engine->networkAccessManager() : nullptr;
-  if (!network) {
-    Response::deliver(delivery, {}, QStringLiteral("No network"));
-    return;
-  }
+  if (!_network) _network = _makeNetwork ? _makeNetwork(this) : new QNetworkAccessManager(this);
   _waiting.insert(url, {delivery});
-  QNetworkReply *reply = network->get(QNetworkRequest(url));
+  QNetworkReply *reply = _network->get(QNetworkRequest(url));
   connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
     reply->deleteLater();
     const QList<std::shared_ptr<Delivery>> deliveries = _waiting.take(url);
