@@ -212,6 +212,38 @@ class MessageListModelTest : public QObject {
     for (int r = 0; r < list.size(); ++r) QVERIFY(m.at(r).isSameInstance(list.at(r)));
   }
 
+  // A list of the same rows again (a read mark, a history reload), while the shown rows are
+  // also kept elsewhere (as the list's scroll position keeps them): the model takes the list
+  // as it is, without copying the held one, and announces only the rows that changed.
+  void theSameRowsAgainAreTakenWithoutCopying() {
+    TestClock clock;
+    MessageListModel m(clock);
+    m.setStartsDayOf(&utcDayStarts);
+    ViewMirror view(m);
+    QString spec;
+    for (int i = 0; i < 50; ++i) spec += QStringLiteral("h%1:%2:0 ").arg(i).arg(i % 2 ? "p" : "me");
+    const QList<Message> first = messages(spec);
+    m.schedule(QStringLiteral("c"), first);
+    m.flush();
+    const QList<Message> kept = m.rows();
+    QList<Message> next = first;
+    for (const int changed : {3, 4, 20}) {
+      MessageFields f = *next.at(changed);
+      f.content = QStringLiteral("edited");
+      next[changed] = Message(f);
+    }
+    view.log.clear();
+    m.schedule(QStringLiteral("c"), next);
+    m.flush();
+    QVERIFY(m.rows().isSharedWith(next));
+    QCOMPARE(view.log, (QStringList{QStringLiteral("change 3-4"), QStringLiteral("change 20-20")}));
+    QString why;
+    QVERIFY2(view.matchesModel(&why), qPrintable(why));
+    QVERIFY(kept.isSharedWith(first));
+    QVERIFY(kept.at(3)->content != QStringLiteral("edited"));
+    QCOMPARE(m.at(3)->content, QStringLiteral("edited"));
+  }
+
   // Many rows at once at the end (a large catch-up) take the same road as a few; a new id
   // that is already held anywhere is no append.
   void appendedIdsAreCheckedAgainstHeldOnes_data() {

@@ -456,6 +456,30 @@ class KeyedListModel : public QAbstractListModel {
   }
 
   void updateChanged(const QList<Row> &next) {
+    if (_rows.size() == next.size()) {
+      // The rows are read, not written one by one: a write would copy a held list that is
+      // shared (with the list handed in, with whoever kept the shown rows), every record of
+      // a long conversation on every update. The changed runs are found first, `next` is
+      // then taken as it is, and the runs are announced.
+      QList<std::pair<int, int>> runs;
+      int runStart = -1;
+      const int n = int(next.size());
+      for (int i = 0; i < n; ++i) {
+        const Row &held = std::as_const(_rows).at(i);
+        const Row &incoming = next.at(i);
+        if (sameRow(held, incoming)) {
+          if (runStart >= 0) runs.append({runStart, i - 1});
+          runStart = -1;
+          continue;
+        }
+        rowChanging(i, held, incoming);
+        if (runStart < 0) runStart = i;
+      }
+      if (runStart >= 0) runs.append({runStart, n - 1});
+      _rows = next;
+      for (const auto &[first, last] : std::as_const(runs)) emit dataChanged(index(first), index(last));
+      return;
+    }
     const int n = int(std::min(_rows.size(), next.size()));
     int runStart = -1;
     auto flush = [&](int endRow) {

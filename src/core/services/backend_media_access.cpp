@@ -69,6 +69,11 @@ void BackendMediaAccess::setCredentials(const QString &apiOrigin, const QString 
 
 QByteArray BackendMediaAccess::authorizationFor(const QUrl &url) const { return _state->authorizationFor(url); }
 
+std::function<QNetworkAccessManager *(QObject *)> BackendMediaAccess::networkMaker() const {
+  std::shared_ptr<const State> state = _state;
+  return [state](QObject *parent) -> QNetworkAccessManager * { return new MediaNetworkManager(state, parent); };
+}
+
 void BackendMediaAccess::install(QQmlEngine &engine) {
   if (!_factory) _factory = std::make_unique<MediaNetworkFactory>(_state);
   engine.setNetworkAccessManagerFactory(_factory.get());

@@ -3,9 +3,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QNetworkAccessManager;
+class QObject;
 class QQmlEngine;
 class QQmlNetworkAccessManagerFactory;
 class WindowRuntime;
@@ -33,6 +36,10 @@ class BackendMediaAccess {
   // Makes `engine` load through managers that apply authorizationFor. The engine must be
   // destroyed before this object (the window runtime deletes its engine first).
   void install(QQmlEngine &engine);
+  // Makes managers that apply authorizationFor, for a picture loader that may outlive this
+  // object and the engine (Qt Quick keeps an image provider while its loads run): what it
+  // makes keeps the rule's state alive.
+  std::function<QNetworkAccessManager *(QObject *parent)> networkMaker() const;
 
   struct State;
 

@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 
 #include "core/services/backend_media_access.h"
+#include "core/services/round_picture_provider.h"
 #include "core/utils/brand_image_provider.h"
 #include "core/utils/logging.h"
 #include "core/window/window_host.h"
@@ -48,6 +49,8 @@ QQmlEngine *WindowRuntime::engine() {
     // Pictures load through the window's rule for the operator's token.
     service<BackendMediaAccess>().install(*_engine);
     _engine->addImageProvider(QLatin1String(BrandImageProvider::kId), new BrandImageProvider);
+    _engine->addImageProvider(QLatin1String(RoundPictureProvider::kId),
+                              new RoundPictureProvider(service<BackendMediaAccess>().networkMaker()));
     QObject::connect(_engine, &QQmlEngine::warnings, this, [](const QList<QQmlError> &warnings) {
       for (const auto &w : warnings) qCWarning(lcUi).noquote() << w.toString();
     });

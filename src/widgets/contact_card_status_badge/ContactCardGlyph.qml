@@ -1,18 +1,23 @@
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
-// The contact card's line icons on a 24 × 24 grid, scaled to `size`.
-Item {
+// The contact card's line icons on a 24 × 24 grid, scaled to `size`. Drawn as a picture kept
+// per window, path, size and colour (PathGlyph): every row of the conversation list shows
+// one in its contact-card badge, and a shape per icon parsed its path and built its geometry
+// again for every row made or rebound.
+PathGlyph {
     id: glyph
 
     property string name: ""
-    property color color: AppTheme.colors.onSurface
     property real size: 20
-    property real strokeWidth: 2
 
+    color: AppTheme.colors.onSurface
+    strokeWidth: 2
     implicitWidth: size
     implicitHeight: size
+    width: size
+    height: size
+    path: glyph._pathOf(glyph.name)
 
     function _pathOf(name: string): string {
         switch (name) {
@@ -41,22 +46,6 @@ Item {
         case "close": return "M6.5 6.5 L17.5 17.5 M17.5 6.5 L6.5 17.5";
         case "info": return "M3 12 A9 9 0 1 0 21 12 A9 9 0 1 0 3 12 M12 11 L12 16.5 M12 7.7 L12 7.8";
         default: return "";
-        }
-    }
-
-    Shape {
-        width: 24
-        height: 24
-        scale: glyph.size / 24
-        transformOrigin: Item.TopLeft
-        antialiasing: true
-        ShapePath {
-            strokeColor: glyph.color
-            strokeWidth: glyph.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: glyph._pathOf(glyph.name) }
         }
     }
 }

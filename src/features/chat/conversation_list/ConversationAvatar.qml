@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Window
 import Qt5Compat.GraphicalEffects
 import Ravovod
 
@@ -12,10 +13,9 @@ Item {
     id: avatar
     objectName: "conversationAvatar"
 
-    // The picture's address. It and the initial go straight to the picture and the text that
-    // show them: a list row hands a new pair on every reuse, and a property declared here
-    // would keep a script copy of each.
-    property alias url: picture.source
+    // The picture's address. The initial goes straight to the text that shows it: a list row
+    // hands a new one on every reuse, and a property declared here would keep a script copy.
+    property url url
     property string name: ""
     property real radius: 18
     // The initial's base size; 0 = the radius. Clamped to 14…22 either way.
@@ -64,16 +64,23 @@ Item {
         active: avatar.loading
         sourceComponent: Spinner { strokeWidth: 2 }
     }
+    // The software renderer draws no shader mask: there the picture comes round already, one
+    // picture per address and size that every row showing it shares (RoundPictureProvider).
+    // Elsewhere the picture is masked to the circle.
+    readonly property int _api: GraphicsInfo.api
+    readonly property bool _software: _api === GraphicsInfo.Software
     Image {
         id: picture
         anchors.fill: parent
-        sourceSize.width: Math.ceil(avatar.radius * 4)
-        sourceSize.height: Math.ceil(avatar.radius * 4)
+        source: String(avatar.url) === "" || avatar._api === GraphicsInfo.Unknown ? ""
+              : avatar._software ? "image://roundpicture/" + encodeURIComponent(String(avatar.url)) : avatar.url
+        sourceSize.width: avatar._software ? Math.ceil(avatar.width * Screen.devicePixelRatio) : Math.ceil(avatar.radius * 4)
+        sourceSize.height: avatar._software ? Math.ceil(avatar.height * Screen.devicePixelRatio) : Math.ceil(avatar.radius * 4)
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         cache: true
         smooth: true
-        visible: false
+        visible: avatar._software
     }
     Rectangle {
         id: mask
@@ -83,15 +90,10 @@ Item {
     }
     BoundLoader {
         anchors.fill: parent
-        active: avatar.loaded && GraphicsInfo.api !== GraphicsInfo.Software
+        active: avatar.loaded && !avatar._software
         sourceComponent: OpacityMask {
             source: picture
             maskSource: mask
         }
-    }
-    // The software renderer draws no mask: there the picture is clipped by a canvas.
-    RoundPicture {
-        anchors.fill: parent
-        image: picture
     }
 }

@@ -1,0 +1,143 @@
+#include "core/services/round_picture_provider.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QQuickTextureFactory>
+
+// What a response waits for, shared with the GUI thread that loads it: the response clears
+// itself from here when it is destroyed (Qt Quick drops a response it no longer needs), so
+// loaded bytes are only ever handed to a live response.
+struct RoundPictureProvider::Delivery {
+  QMutex lock;
+  Response *response = nullptr;
+};
+
+class RoundPictureProvider::Response final : public QQuickImageResponse {
+ public:
+  Response(std::shared_ptr<Delivery> delivery, QSize pixels) : _delivery(std::move(delivery)), _pixels(pixels) {
+    QMutexLocker lock(&_delivery->lock);
+    _delivery->response = this;
+  }
+  ~Response() override {
+    QMutexLocker lock(&_delivery->lock);
+    _delivery->response = nullptr;
+  }
+
+  QQuickTextureFactory *textureFactory() const override {
+    return QQuickTextureFactory::textureFactoryForImage(_image);
+  }
+  QString errorString() const override { return _error; }
+
+  // On the response's own thread: decodes and crops what was loaded, or fails with `error`.
+  void take(const QByteArray &bytes, const QString &error) {
+    if (error.isEmpty()) {
+      const QImage picture = QImage::fromData(bytes);
+      if (picture.isNull()) _error = QStringLiteral("The picture could not be read");
+      else _image = crop(picture, _pixels);
+    } else {
+      _error = error;
+    }
+    emit finished();
+  }
+
+  // From any thread: hands the outcome to the response's thread while it lives.
+  static void deliver(const std::shared_ptr<Delivery> &delivery, const QByteArray &bytes, const QString &error) {
+    QMutexLocker lock(&delivery->lock);
+    if (Response *response = delivery->response)
+      QMetaObject::invokeMethod(response, [response, bytes, error] { response->take(bytes, error); },
+                                Qt::QueuedConnection);
+  }
+
+ private:
+  std::shared_ptr<Delivery> _delivery;
+  QSize _pixels;
+  QImage _image;
+  QString _error;
+};
+
+RoundPictureProvider::RoundPictureProvider(std::function<QNetworkAccessManager *(QObject *)> makeNetwork)
+    : _makeNetwork(std::move(makeNetwork)) {}
+RoundPictureProvider::~RoundPictureProvider() = default;
+
+QUrl RoundPictureProvider::addressOf(const QString &id) {
+  return QUrl(QUrl::fromPercentEncoding(id.toUtf8()), QUrl::StrictMode);
+}
+
+QImage RoundPictureProvider::crop(const QImage &picture, const QSize &pixels) {
+  if (picture.isNull() || pixels.isEmpty()) return {};
+  QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  const QRectF square(0, 0, pixels.width(), pixels.height());
+  // Covers the square as PreserveAspectCrop would: the longer side overflows, centred.
+  const qreal ratio = picture.height() > 0 ? qreal(picture.width()) / picture.height() : 1.0;
+  QSizeF drawn = square.size();
+  if (ratio > square.width() / square.height()) drawn.setWidth(square.height() * ratio);
+  else drawn.setHeight(square.width() / ratio);
+  QPainter painter(&out);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  QPainterPath circle;
+  circle.addEllipse(square);
+  painter.setClipPath(circle);
+  painter.drawImage(QRectF((square.width() - drawn.width()) / 2, (square.height() - drawn.height()) / 2,
+                           drawn.width(), drawn.height()),
+                    picture);
+  return out;
+}
+
+QQuickImageResponse *RoundPictureProvider::requestImageResponse(const QString &id, const QSize &requestedSize) {
+  auto delivery = std::make_shared<Delivery>();
+  auto *response = new Response(delivery, requestedSize);
+  const QUrl url = addressOf(id);
+  if (!url.isValid() || url.isRelative() || requestedSize.isEmpty()) {
+    Response::deliver(delivery, {}, QStringLiteral("No picture address or size"));
+    return response;
+  }
+  // Asked on Qt Quick's loading thread: the engine's network manager is the GUI thread's.
+  QMetaObject::invokeMethod(this, [this, url, delivery] { fetch(url, delivery); }, Qt::QueuedConnection);
+  return response;
+}
+
+void RoundPictureProvider::fetch(const QUrl &url, const std::shared_ptr<Delivery> &delivery) {
+  {
+    QMutexLocker lock(&delivery->lock);
+    if (!delivery->response) return;  // dropped while waiting for the GUI thread
+  }
+  if (auto it = _kept.constFind(url); it != _kept.constEnd()) {
+    Response::deliver(delivery, *it, {});
+    return;
+  }
+  auto waiting = _waiting.find(url);
+  if (waiting != _waiting.end()) {
+    waiting->append(delivery);
+    return;
+  }
+  if (!_network) _network = _makeNetwork ? _makeNetwork(this) : new QNetworkAccessManager(this);
+  _waiting.insert(url, {delivery});
+  QNetworkReply *reply = _network->get(QNetworkRequest(url));
+  connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
+    reply->deleteLater();
+    const QList<std::shared_ptr<Delivery>> deliveries = _waiting.take(url);
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    const QByteArray bytes = ok ? reply->readAll() : QByteArray();
+    const QString error = ok ? QString() : reply->errorString();
+    if (ok) keep(url, bytes);
+    for (const std::shared_ptr<Delivery> &d : deliveries) Response::deliver(d, bytes, error);
+  });
+}
+
+void RoundPictureProvider::keep(const QUrl &url, const QByteArray &bytes) {
+  if (bytes.size() > kMaxKeptBytes / 4 || _kept.contains(url)) return;
+  _kept.insert(url, bytes);
+  _keptOrder.append(url);
+  _keptBytes += bytes.size();
+  while (_keptOrder.size() > kMaxKept || _keptBytes > kMaxKeptBytes) {
+    const QUrl oldest = _keptOrder.takeFirst();
+    _keptBytes -= _kept.take(oldest).size();
+  }
+}
