@@ -168,4 +168,20 @@ struct FrameStats {
   }
 };
 
+// Openings of a screen repeated for a steadier figure on a busy machine: each closes the one
+// before, lets a frame pass, then opens it again in a frame of its own. Twenty, or
+// RAVOVOD_BENCH_OPENINGS=<n> (e.g. for a profiler).
+template <typename Clock, typename Close, typename Open>
+FrameStats repeatOpenings(Clock &frames, Close &&close, Open &&open) {
+  const int n = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPENINGS") ? qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPENINGS")
+                                                                     : 20;
+  FrameStats openings;
+  for (int i = 0; i < n; ++i) {
+    close();
+    frames.frame([] {});
+    openings.add(frames.frame(open), frames);
+  }
+  return openings;
+}
+
 }  // namespace bench

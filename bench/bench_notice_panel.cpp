@@ -120,17 +120,8 @@ void run(int conversations) {
   frames.frame([] {});
   const double secondMs = frames.frame(open);
   const bench::FramePhases second = frames.last;
-  // Twenty more openings (each its frame, then closed), for a steadier figure on a busy
-  // machine; RAVOVOD_BENCH_OPENINGS=<n> asks for n (e.g. for a profiler).
-  bench::FrameStats openings;
-  const int moreOpenings = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPENINGS")
-                               ? qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPENINGS")
-                               : 20;
-  for (int i = 0; i < moreOpenings; ++i) {
-    delete panel;
-    frames.frame([] {});
-    openings.add(frames.frame(open), frames);
-  }
+  // Twenty more openings, for a steadier figure.
+  const bench::FrameStats openings = bench::repeatOpenings(frames, [&] { delete panel; }, open);
   const double secondMadeMs = madeMs;
   // The frames after the opening (anything made later shows there).
   auto *state = qmltest::find<TikTokNoticePanelState>(panel, QStringLiteral("tiktokNoticePanelState"));

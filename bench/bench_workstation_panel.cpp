@@ -121,17 +121,8 @@ void run(int count) {
   };
   const double secondMs = frames.frame(openAgain);
   const bench::FramePhases second = frames.last;
-  // Twenty more openings (each its frame, then closed), for a steadier figure on a busy
-  // machine; RAVOVOD_BENCH_OPENINGS=<n> asks for n (e.g. for a profiler).
-  bench::FrameStats openings;
-  const int moreOpenings = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPENINGS")
-                               ? qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPENINGS")
-                               : 20;
-  for (int i = 0; i < moreOpenings; ++i) {
-    delete panel;
-    frames.frame([] {});
-    openings.add(frames.frame(openAgain), frames);
-  }
+  // Twenty more openings, for a steadier figure.
+  const bench::FrameStats openings = bench::repeatOpenings(frames, [&] { delete panel; }, openAgain);
   auto *state = qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"));
   auto *list = qmltest::find<QQuickItem>(panel, QStringLiteral("workstationTimeline"));
   auto *cards = list->property("contentItem").value<QQuickItem *>();
