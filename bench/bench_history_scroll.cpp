@@ -71,10 +71,11 @@ int main(int argc, char **argv) {
   qsizetype lastGrowth = 0;
   while (scrollTimer.elapsed() < 600'000) {
     const int before = list->property("count").toInt();
-    // Up to the top and no further (a touchpad would pull the list past it): at the top the
-    // frame only waits for the page.
+    // Up to the top and no further (a touchpad would pull the list past it); at the top, or
+    // where a landing left the list above it, the fingers go on by a pixel a frame, as an
+    // operator waiting for the next page does.
     const double room = list->property("contentY").toDouble() - list->property("originY").toDouble();
-    const int step = int(std::min(240.0, std::floor(room)));
+    const int step = room >= 1 ? int(std::min(240.0, std::floor(room))) : 1;
     const double ms = frames.frame([&] {
       if (step > 0) wheel(step, Qt::ScrollUpdate);
       s.clock.advance(16);

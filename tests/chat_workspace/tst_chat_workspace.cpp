@@ -415,6 +415,31 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY2(l->property("contentY").toDouble() > yBefore + 60, qPrintable(QString::number(l->property("contentY").toDouble() - yBefore)));
   }
 
+  // Scrolled to the top with a touchpad, a gesture after each frame without pause, older
+  // pages landing on the way: the whole history arrives, wherever the gestures leave the list
+  // when a page lands.
+  void aTouchpadReachesTheFirstMessage() {
+    constexpr int kHistory = 160;
+    Workspace s({.conversations = 2, .messages = kHistory});
+    QVERIFY(s.openedAtEnd());
+    const QString conv = s.mp().selectedConversationId();
+    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(conv); }));
+    settle(s);
+    MessageListModel *model = s.mp().messageModel();
+    QVERIFY(model->count() < kHistory);
+    // Away from the end by the operator's hand, then near the first rows.
+    s.scrollBy(200);
+    QMetaObject::invokeMethod(s.list(), "positionViewAtIndex", Q_ARG(int, 6), Q_ARG(int, 0 /* Beginning */));
+    settle(s);
+    for (int gesture = 0; gesture < 200 && s.mp().hasMoreOlderMessages(conv); ++gesture) {
+      s.touchpadScrollBy(240);
+      s.flush();
+    }
+    QVERIFY(s.w.until([&] { return !s.mp().isLoadingOlderMessages(conv); }));
+    QCOMPARE(model->count(), kHistory);
+    QVERIFY(!s.mp().hasMoreOlderMessages(conv));
+  }
+
   void daySeparatorsStartEachDay() {
     Workspace s({.conversations = 2, .messages = 10});
     QVERIFY(s.openedAtEnd());
