@@ -431,7 +431,11 @@ class ChatWorkspaceTest : public QObject {
     s.scrollBy(200);
     QMetaObject::invokeMethod(s.list(), "positionViewAtIndex", Q_ARG(int, 6), Q_ARG(int, 0 /* Beginning */));
     settle(s);
-    for (int gesture = 0; gesture < 200 && s.mp().hasMoreOlderMessages(conv); ++gesture) {
+    // The fingers do not wait for the network: gestures go on while a page is on its way. Only
+    // those made with no page in flight count towards the bound, so that a busy machine, whose
+    // pages take longer to come, gets as many chances to reach the top as a quiet one.
+    for (int idle = 0, all = 0; idle < 200 && all < 5000 && s.mp().hasMoreOlderMessages(conv); ++all) {
+      if (!s.mp().isLoadingOlderMessages(conv)) ++idle;
       s.touchpadScrollBy(240);
       s.flush();
     }
