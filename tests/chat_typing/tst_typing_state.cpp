@@ -210,6 +210,38 @@ class TypingStateTest : public QObject {
     QCOMPARE(w.messages->typing().remoteStateCount(), 0);
   }
 
+  // Peers' indications that end at one moment tell the listeners once; one extended meanwhile
+  // goes on until its own end, and the last one's end is told too.
+  void indicationsEndingTogetherAreToldOnce() {
+    TestClock clock;
+    Window w(clock);
+    QVERIFY(w.connectChannel());
+    const QString account = openAccount(w);
+    QSignalSpy prefilled(w.messages.get(), &MessageProvider::changed);
+    clock.advance(HistoryLoader::kPrefillDelayMs);
+    QVERIFY(w.until([&] { return prefilled.count() > 0; }));
+    const auto typing = [&](int i) {
+      push(w, {{"conversation_id", QStringLiteral("0:1:typing:%1").arg(i).toStdString()},
+               {"account_id", account.toStdString()},
+               {"status", "typing"}});
+    };
+    for (int i = 0; i < 30; ++i) typing(i);
+    QCOMPARE(w.messages->typing().remoteStateCount(), 30);
+    clock.advance(3000);
+    typing(7);  // extended: 6 s from here
+    QSignalSpy changed(w.messages.get(), &MessageProvider::changed);
+    clock.advance(3000);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(w.messages->typing().remoteStateCount(), 1);
+    QVERIFY(w.messages->isRemoteTyping(account, QStringLiteral("0:1:typing:7")));
+    QVERIFY(!w.messages->isRemoteTyping(account, QStringLiteral("0:1:typing:8")));
+    clock.advance(2999);
+    QCOMPARE(changed.count(), 1);
+    clock.advance(1);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(w.messages->typing().remoteStateCount(), 0);
+  }
+
   void clearEventsOtherAccountsAndUnknownWords() {
     TestClock clock;
     Window w(clock);

@@ -1,5 +1,7 @@
 #include "core/providers/messages/typing_state.h"
 
+#include <algorithm>
+
 #include "core/json/chat_readers.h"
 #include "core/models/ws_message.h"
 #include "core/providers/message_provider.h"
@@ -36,13 +38,11 @@ struct TypingState::RemoteState {
   QString accountId;
   QString senderUid;
   qint64 expiresAtMs = 0;
-  std::unique_ptr<Timer> expiryTimer;
-  ~RemoteState() { retire(expiryTimer); }
 };
 
 TypingState::TypingState(MessageProvider &facade, MessageState &state) : _facade(facade), _state(state) {}
 
-TypingState::~TypingState() = default;
+TypingState::~TypingState() { retire(_expiryTimer); }
 
 void TypingState::notify() {
   if (_state.disposed) return;
@@ -176,24 +176,42 @@ void TypingState::handleCSChatTyping(const WSMessage &message) {
     state->accountId = account;
     state->senderUid = chat_json::trimmedTextOf(chat_json::find(*payload, "sender_uid"));
     _remote.insert(key, state);
-  } else {
-    retire(state->expiryTimer);
   }
   state->expiresAtMs = expiresAt;
-  state->expiryTimer = _facade.clock().createTimer();
-  state->expiryTimer->setSingleShot(true);
-  QObject::connect(state->expiryTimer.get(), &Timer::timeout, state->expiryTimer.get(),
-                   [this, key, expiresAt] { expire(key, expiresAt); });
-  state->expiryTimer->start(int(*duration));
+  // An extension leaves the timer where it is: when it fires, it finds this state not yet
+  // due and waits again for the earliest one still held.
+  if (!_expiryTimer || !_expiryTimer->isActive() || expiresAt < _expiryDueMs) armExpiry(expiresAt, now);
   if (isNew || wasExpired) notify();
 }
 
-void TypingState::expire(const QString &key, qint64 expiresAtMs) {
-  const std::shared_ptr<RemoteState> state = _remote.value(key);
-  // A later event extended it: that event's timer ends it.
-  if (!state || state->expiresAtMs != expiresAtMs) return;
-  _remote.remove(key);
-  notify();
+void TypingState::armExpiry(qint64 dueMs, qint64 nowMs) {
+  if (!_expiryTimer) {
+    _expiryTimer = _facade.clock().createTimer();
+    _expiryTimer->setSingleShot(true);
+    QObject::connect(_expiryTimer.get(), &Timer::timeout, _expiryTimer.get(), [this] { expireDue(); });
+  }
+  _expiryDueMs = dueMs;
+  _expiryTimer->start(int(std::max<qint64>(0, dueMs - nowMs)));
+}
+
+void TypingState::expireDue() {
+  const qint64 now = _facade.clock().nowMs();
+  bool removed = false;
+  qint64 next = 0;
+  for (auto it = _remote.begin(); it != _remote.end();) {
+    const qint64 due = (*it)->expiresAtMs;
+    if (due <= now) {
+      it = _remote.erase(it);
+      removed = true;
+      continue;
+    }
+    if (next == 0 || due < next) next = due;
+    ++it;
+  }
+  if (next > 0) armExpiry(next, now);
+  // Indications that end together (a burst of peers typing, ended by one stretch of time)
+  // tell the listeners once.
+  if (removed) notify();
 }
 
 bool TypingState::isRemoteTyping(const QString &accountId, const QString &conversationId,
@@ -213,5 +231,6 @@ bool TypingState::isRemoteTyping(const QString &accountId, const QString &conver
 void TypingState::clearRemoteTypingStates() {
   const bool had = !_remote.isEmpty();
   _remote.clear();
+  if (_expiryTimer) _expiryTimer->stop();
   if (had) notify();
 }

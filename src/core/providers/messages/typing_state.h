@@ -71,11 +71,17 @@ class TypingState {
 
   bool sendFrame(const QString &accountId, const QString &conversationId, bool typing);
   void repeat(const QString &key);
-  void expire(const QString &key, qint64 expiresAtMs);
+  // One timer ends every peer's indication: it waits for the earliest expiry held and then
+  // removes all that are due (a flood of typing events does not make a timer per peer, and
+  // indications that end together are told once).
+  void armExpiry(qint64 dueMs, qint64 nowMs);
+  void expireDue();
   void notify();
 
   MessageProvider &_facade;
   MessageState &_state;
   QHash<QString, std::shared_ptr<LocalSession>> _local;
   QHash<QString, std::shared_ptr<RemoteState>> _remote;
+  std::unique_ptr<Timer> _expiryTimer;
+  qint64 _expiryDueMs = 0;
 };
