@@ -76,6 +76,28 @@ std::unique_ptr<QWebSocket> openSocket(const Server &server, const QByteArray &t
   return socket;
 }
 
+// Two clients of the channel, "a" and "b", with the frames each received.
+struct TwoClients {
+  explicit TwoClients(const Server &server) : server(server), a(openSocket(server, "a")), b(openSocket(server, "b")) {
+    QObject::connect(a.get(), &QWebSocket::textMessageReceived, a.get(), [this](const QString &t) { toA << t; });
+    QObject::connect(b.get(), &QWebSocket::textMessageReceived, b.get(), [this](const QString &t) { toB << t; });
+  }
+  bool connected() const {
+    return QTest::qWaitFor([&] {
+      return server.clientCount() == 2 && a->state() == QAbstractSocket::ConnectedState &&
+             b->state() == QAbstractSocket::ConnectedState;
+    });
+  }
+  int idOfB() const {
+    for (const auto &client : server.clients())
+      if (client.upgrade.bearerToken() == QLatin1String("b")) return client.id;
+    return 0;
+  }
+  const Server &server;
+  std::unique_ptr<QWebSocket> a, b;
+  QStringList toA, toB;
+};
+
 }  // namespace
 
 class TstDevbackend : public QObject {
@@ -597,14 +619,9 @@ class TstDevbackend : public QObject {
   }
 
   void pushedFramesReachAllOrOneClient() {
-    QSignalSpy clientConnected(_server.get(), &Server::clientConnected);
-    auto a = openSocket(*_server, "a");
-    auto b = openSocket(*_server, "b");
-    QStringList toA, toB;
-    connect(a.get(), &QWebSocket::textMessageReceived, this, [&](const QString &t) { toA << t; });
-    connect(b.get(), &QWebSocket::textMessageReceived, this, [&](const QString &t) { toB << t; });
-    QTRY_COMPARE(clientConnected.size(), 2);
-    QTRY_VERIFY(a->state() == QAbstractSocket::ConnectedState && b->state() == QAbstractSocket::ConnectedState);
+    TwoClients clients(*_server);
+    QVERIFY(clients.connected());
+    const QStringList &toA = clients.toA, &toB = clients.toB;
 
     QCOMPARE(_server->pushEvent(QStringLiteral("cs_chat_message_created"),
                                 boost::json::object{{"conversation_id", "0:1:2:3"}}, -1, QStringLiteral("evt-1")),
@@ -615,10 +632,7 @@ class TstDevbackend : public QObject {
     QCOMPARE(devbackend::json::text(event.at("payload").at("conversation_id")), QStringLiteral("0:1:2:3"));
     QCOMPARE(devbackend::json::text(event.at("id")), QStringLiteral("evt-1"));
 
-    int idOfB = 0;
-    for (const auto &client : _server->clients()) {
-      if (client.upgrade.bearerToken() == QLatin1String("b")) idOfB = client.id;
-    }
+    const int idOfB = clients.idOfB();
     QCOMPARE(_server->pushFrame(QStringLiteral("not json at all"), idOfB), 1);
     QTRY_COMPARE(toB.size(), 2);
     QCOMPARE(toB.last(), QStringLiteral("not json at all"));
@@ -630,17 +644,10 @@ class TstDevbackend : public QObject {
   // A burst streamed to one client goes out as its socket takes it (the stand-in holds back
   // what does not fit the window yet) and arrives whole and in order, to that client only.
   void streamedFramesArriveWholeAndInOrder() {
-    QSignalSpy clientConnected(_server.get(), &Server::clientConnected);
-    auto a = openSocket(*_server, "a");
-    auto b = openSocket(*_server, "b");
-    QStringList toA, toB;
-    connect(a.get(), &QWebSocket::textMessageReceived, this, [&](const QString &t) { toA << t; });
-    connect(b.get(), &QWebSocket::textMessageReceived, this, [&](const QString &t) { toB << t; });
-    QTRY_COMPARE(clientConnected.size(), 2);
-    QTRY_VERIFY(a->state() == QAbstractSocket::ConnectedState && b->state() == QAbstractSocket::ConnectedState);
-    int idOfB = 0;
-    for (const auto &client : _server->clients())
-      if (client.upgrade.bearerToken() == QLatin1String("b")) idOfB = client.id;
+    TwoClients clients(*_server);
+    QVERIFY(clients.connected());
+    const QStringList &toA = clients.toA, &toB = clients.toB;
+    const int idOfB = clients.idOfB();
 
     // Four times the window the stand-in lets wait unwritten.
     const QString filler(1024, QLatin1Char('x'));
