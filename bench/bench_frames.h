@@ -124,10 +124,16 @@ struct FrameStats {
     static const double traceMs = qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE")
                                       ? qEnvironmentVariable("RAVOVOD_BENCH_TRACE").toDouble()
                                       : -1;
+    // Each line ends with the monotonic clock's time at the frame's end, to find the frame in
+    // a profile taken with `perf record -k CLOCK_MONOTONIC` (`perf script --time`).
     if (traceMs >= 0 && frameMs > traceMs) {
       const FramePhases &p = clock.last;
-      std::fprintf(stderr, "[frame %lld] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f)\n",
-                   static_cast<long long>(ms.size() - 1), frameMs, p.change, p.polish, p.sync, p.render, p.cpu);
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      std::fprintf(stderr,
+                   "[frame %lld] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f) at %lld.%06ld s\n",
+                   static_cast<long long>(ms.size() - 1), frameMs, p.change, p.polish, p.sync, p.render, p.cpu,
+                   static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
     }
   }
   int over(double limitMs) const {

@@ -8,7 +8,10 @@
 //   - scrolling the whole list top to bottom in 96 px steps, one frame per step.
 // Budgets: a keystroke or a chip under 20 ms; every scroll frame under 16 ms.
 // The keystrokes and chips are timed twice: the store's change alone, and with the frame
-// that shows it; frames are split into their phases with the GUI thread's CPU time beside
+// that shows it. The store-only changes end where they started (the search empty, the
+// filters cleared) but leave the list's row changes queued for its next layout: a frame
+// is drawn after them, so that each measured frame shows its own change only. Frames are
+// split into their phases with the GUI thread's CPU time beside
 // the wall time (RAVOVOD_BENCH_TRACE=<ms> writes each slower frame as it happens).
 //
 // Run: bench_sessions [N ...]      (default 1000 10000)
@@ -68,6 +71,17 @@ void run(int n) {
   bench::FrameClock frames(&window);
   frames.frame([] {});
   auto *list = qmltest::find<QQuickItem>(screen, QStringLiteral("sessionList"));
+  // The screen loads the list once when it opens, and the cards ask the stand-in for their
+  // pictures: both are answered by the stand-in on this thread and then mapped here. The
+  // measured phases start once that load is in and drawn, so that no frame of theirs
+  // carries the stand-in's answer or the reload (the reload is the opening's cost, not a
+  // keystroke's or a scroll's).
+  if (QTest::qWaitFor([&] { return store.isLoading(); }, 10'000))
+    QTest::qWaitFor([&] { return !store.isLoading(); }, 120'000);
+  for (int i = 0; i < 3; ++i) {
+    QTest::qWait(100);
+    frames.frame([] {});
+  }
 
   // What one card costs to make (a reset or a jump makes a screenful of them): 40 cards
   // made at once, after a first set that loads the types.
@@ -88,6 +102,9 @@ void run(int n) {
   Series keys;
   for (int i = 1; i <= name.size(); ++i) keys.add(timed([&] { store.updateSearchText(name.left(i)); }));
   for (int i = name.size() - 1; i >= 0; --i) keys.add(timed([&] { store.updateSearchText(name.left(i)); }));
+  // The list applies the row changes queued by the keystrokes above in its next layout:
+  // drawn here, so that the first measured frame does not carry them.
+  frames.frame([] {});
   // The same with the list on screen: one frame per keystroke.
   phase("keystroke frames");
   bench::FrameStats keyFrames;
@@ -105,6 +122,9 @@ void run(int n) {
   for (const char *type : {"business", "ordinary", "all"})
     chips.add(timed([&] { store.updateAccountTypeFilter(QString::fromLatin1(type)); }));
 
+  // As for the keystrokes: the store-only chips' row changes are drawn before the measured
+  // frames.
+  frames.frame([] {});
   // The same chips with the list on screen.
   phase("chip frames");
   bench::FrameStats chipFrames;
