@@ -17,6 +17,8 @@
 // Run: bench_sessions [N ...]      (default 1000 10000)
 #include <QApplication>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QThread>
 #include <cstdio>
 
 #include "../tests/sidebar/sidebar_fixture.h"
@@ -60,6 +62,22 @@ void run(int n) {
     return;
   }
 
+  // The stand-in answers from a thread of its own from here on: on this thread, its work
+  // (the list of 10,000 accounts made as JSON, the cards' pictures drawn as PNG) would land
+  // in the measured frames, where a real backend costs the workstation nothing.
+  QThread standInThread;
+  standInThread.setObjectName(QStringLiteral("stand-in"));
+  w.server.moveToThread(&standInThread);
+  standInThread.start();
+  // Back to this thread before the window (which owns the stand-in) is destroyed.
+  const auto standInBack = qScopeGuard([&] {
+    QMetaObject::invokeMethod(
+        &w.server, [&] { w.server.moveToThread(QCoreApplication::instance()->thread()); },
+        Qt::BlockingQueuedConnection);
+    standInThread.quit();
+    standInThread.wait();
+  });
+
   QQuickWindow window;
   window.resize(720, 900);
   window.show();
@@ -71,13 +89,12 @@ void run(int n) {
   bench::FrameClock frames(&window);
   frames.frame([] {});
   auto *list = qmltest::find<QQuickItem>(screen, QStringLiteral("sessionList"));
-  // The screen loads the list once when it opens, and the cards ask the stand-in for their
-  // pictures: both are answered by the stand-in on this thread and then mapped here. The
-  // measured phases start once that load is in and drawn, so that no frame of theirs
-  // carries the stand-in's answer or the reload (the reload is the opening's cost, not a
-  // keystroke's or a scroll's).
-  if (QTest::qWaitFor([&] { return store.isLoading(); }, 10'000))
-    QTest::qWaitFor([&] { return !store.isLoading(); }, 120'000);
+  // The screen loads the list once when it opens: the measured phases start once that load
+  // is in and drawn, so that no frame of theirs carries the reload (10,000 rows mapped, the
+  // opening's cost, not a keystroke's or a scroll's).
+  if (QTest::qWaitFor([&] { return store.isLoading(); }, 10'000) &&
+      !QTest::qWaitFor([&] { return !store.isLoading(); }, 120'000))
+    std::printf("sessions %6d: the screen's own load did not finish\n", n);
   for (int i = 0; i < 3; ++i) {
     QTest::qWait(100);
     frames.frame([] {});
