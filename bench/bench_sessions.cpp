@@ -95,8 +95,11 @@ void run(int n) {
   if (QTest::qWaitFor([&] { return store.isLoading(); }, 10'000) &&
       !QTest::qWaitFor([&] { return !store.isLoading(); }, 120'000))
     std::printf("sessions %6d: the screen's own load did not finish\n", n);
-  for (int i = 0; i < 3; ++i) {
-    QTest::qWait(100);
+  // A large reply also asks for the allocator's spare memory to go back to the system three
+  // seconds later (heap_release::soon): that one trim, about 30 ms of this thread on a busy
+  // machine, is the load's cost too and is waited out here.
+  for (int i = 0; i < 4; ++i) {
+    QTest::qWait(1000);
     frames.frame([] {});
   }
 
@@ -173,8 +176,9 @@ void run(int n) {
       chips.worst(), chips.mean(), chipFrames.worst(), chipFrames.mean(), qint64(scroll.ms.size()), scroll.worst(),
       scroll.mean(), scroll.over(16.0));
   std::printf("  a card made: %.3f ms\n", cardMs);
-  keyFrames.printPhases("keystroke");
-  chipFrames.printPhases("chip");
+  // A keystroke's and a chip's budget is 20 ms with the frame that shows it.
+  keyFrames.printPhases("keystroke", 3, 20.0);
+  chipFrames.printPhases("chip", 3, 20.0);
   scroll.printPhases("scroll");
 }
 
