@@ -81,6 +81,10 @@ void run(int n) {
   QQuickWindow window;
   window.resize(720, 900);
   window.show();
+  // As the program's windows do: the cards the list keeps ready beyond its edges are made
+  // over the following frames, a few milliseconds in each, not all in the frame that needs
+  // the visible ones.
+  bench::incubateLikeTheProgram(w.runtime->engine(), &window);
   std::unique_ptr<QObject> root =
       qmltest::createFromText(*w.runtime, "import QtQuick\nimport Ravovod\nSessionListScreen { width: 720; height: 900 }");
   auto *screen = qobject_cast<QQuickItem *>(root.get());

@@ -88,6 +88,13 @@ struct Screen : accounttest::Fixture {
     field->setProperty("text", text);
     accounttest::settle();
   }
+  // The card the list has made for `row`, if any.
+  QQuickItem *cardAt(int row) const {
+    QQuickItem *card = nullptr;
+    QMetaObject::invokeMethod(item(QStringLiteral("sessionList")), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card),
+                              Q_ARG(int, row));
+    return card;
+  }
   QList<qint64> shownIds() const {
     QList<qint64> ids;
     for (const Session &s : store->filteredModel()->rows()) ids << s.id;
@@ -283,8 +290,7 @@ class TestSessionScreen : public QObject {
       const double top = list->property("contentY").toDouble();
       const double bottom = top + list->height();
       for (int row = 0; row < s.store->filteredModel()->count(); ++row) {
-        QQuickItem *card = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, row));
+        QQuickItem *card = s.cardAt(row);
         if (card && card->y() < bottom && card->y() + card->height() > top) out << card;
       }
       return out;
@@ -293,8 +299,7 @@ class TestSessionScreen : public QObject {
     // when every card shows its row.
     auto mismatch = [&]() -> QString {
       for (int row = 0; row < s.store->filteredModel()->count(); ++row) {
-        QQuickItem *card = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, row));
+        QQuickItem *card = s.cardAt(row);
         if (!card) continue;
         const Session &session = s.store->filteredModel()->at(row);
         QQuickItem *area = qmltest::find<QQuickItem>(card, QStringLiteral("areaChip"));
@@ -334,13 +339,11 @@ class TestSessionScreen : public QObject {
     Screen s;
     QVERIFY(s.open(alternating(60)));
     QTRY_VERIFY(s.item(QStringLiteral("sessionCard_4")));
-    auto *list = s.item(QStringLiteral("sessionList"));
     // The ids of the highlighted cards, and whether each card's id is that of its row.
     auto highlighted = [&] {
       QList<qint64> ids;
       for (int row = 0; row < s.store->filteredModel()->count(); ++row) {
-        QQuickItem *card = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, row));
+        QQuickItem *card = s.cardAt(row);
         if (!card) continue;
         const qint64 id = s.store->filteredModel()->at(row)->id;
         if (card->objectName() != QStringLiteral("sessionCard_%1").arg(id)) return QList<qint64>{-1};
