@@ -124,25 +124,33 @@ struct FrameStats {
     static const double traceMs = qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE")
                                       ? qEnvironmentVariable("RAVOVOD_BENCH_TRACE").toDouble()
                                       : -1;
+    // Each line ends with the monotonic clock's time at the frame's end, to find the frame in
+    // a profile taken with `perf record -k CLOCK_MONOTONIC` (`perf script --time`).
     if (traceMs >= 0 && frameMs > traceMs) {
       const FramePhases &p = clock.last;
-      std::fprintf(stderr, "[frame %lld] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f)\n",
-                   static_cast<long long>(ms.size() - 1), frameMs, p.change, p.polish, p.sync, p.render, p.cpu);
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      std::fprintf(stderr,
+                   "[frame %lld] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f) at %lld.%06ld s\n",
+                   static_cast<long long>(ms.size() - 1), frameMs, p.change, p.polish, p.sync, p.render, p.cpu,
+                   static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
     }
   }
   int over(double limitMs) const {
     return int(std::count_if(ms.begin(), ms.end(), [limitMs](double v) { return v > limitMs; }));
   }
-  // The mean phases of all frames, and those of the slowest frames.
-  void printPhases(const char *what, int slowest = 3) const {
+  // The mean phases of all frames, and those of the slowest frames; the GUI thread's CPU
+  // line also counts the frames over `budgetMs` where that is not 16 ms.
+  void printPhases(const char *what, int slowest = 3, double budgetMs = 16.0) const {
     if (phases.isEmpty()) return;
     FramePhases m;
     double cpuWorst = 0;
-    int cpuOver = 0;
+    int cpuOver = 0, cpuOverBudget = 0;
     for (const FramePhases &p : phases) {
       m.cpu += p.cpu;
       cpuWorst = std::max(cpuWorst, p.cpu);
       if (p.cpu > 16.0) ++cpuOver;
+      if (p.cpu > budgetMs) ++cpuOverBudget;
       m.change += p.change;
       m.polish += p.polish;
       m.sync += p.sync;
@@ -155,8 +163,10 @@ struct FrameStats {
     QList<double> cpus;
     for (const FramePhases &p : phases) cpus << p.cpu;
     std::sort(cpus.begin(), cpus.end());
-    std::printf("  %s GUI thread CPU per frame: mean %.2f ms, median %.2f ms, slowest %.2f ms, over 16 ms: %d\n", what,
+    std::printf("  %s GUI thread CPU per frame: mean %.2f ms, median %.2f ms, slowest %.2f ms, over 16 ms: %d", what,
                 m.cpu / n, cpus[cpus.size() / 2], cpuWorst, cpuOver);
+    if (budgetMs != 16.0) std::printf(", over %g ms: %d", budgetMs, cpuOverBudget);
+    std::printf("\n");
     QList<int> order(ms.size());
     for (int i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [this](int a, int b) { return ms[a] > ms[b]; });

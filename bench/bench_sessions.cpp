@@ -8,12 +8,17 @@
 //   - scrolling the whole list top to bottom in 96 px steps, one frame per step.
 // Budgets: a keystroke or a chip under 20 ms; every scroll frame under 16 ms.
 // The keystrokes and chips are timed twice: the store's change alone, and with the frame
-// that shows it; frames are split into their phases with the GUI thread's CPU time beside
+// that shows it. The store-only changes end where they started (the search empty, the
+// filters cleared) but leave the list's row changes queued for its next layout: a frame
+// is drawn after them, so that each measured frame shows its own change only. Frames are
+// split into their phases with the GUI thread's CPU time beside
 // the wall time (RAVOVOD_BENCH_TRACE=<ms> writes each slower frame as it happens).
 //
 // Run: bench_sessions [N ...]      (default 1000 10000)
 #include <QApplication>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QThread>
 #include <cstdio>
 
 #include "../tests/sidebar/sidebar_fixture.h"
@@ -57,9 +62,29 @@ void run(int n) {
     return;
   }
 
+  // The stand-in answers from a thread of its own from here on: on this thread, its work
+  // (the list of 10,000 accounts made as JSON, the cards' pictures drawn as PNG) would land
+  // in the measured frames, where a real backend costs the workstation nothing.
+  QThread standInThread;
+  standInThread.setObjectName(QStringLiteral("stand-in"));
+  w.server.moveToThread(&standInThread);
+  standInThread.start();
+  // Back to this thread before the window (which owns the stand-in) is destroyed.
+  const auto standInBack = qScopeGuard([&] {
+    QMetaObject::invokeMethod(
+        &w.server, [&] { w.server.moveToThread(QCoreApplication::instance()->thread()); },
+        Qt::BlockingQueuedConnection);
+    standInThread.quit();
+    standInThread.wait();
+  });
+
   QQuickWindow window;
   window.resize(720, 900);
   window.show();
+  // As the program's windows do: the cards the list keeps ready beyond its edges are made
+  // over the following frames, a few milliseconds in each, not all in the frame that needs
+  // the visible ones.
+  bench::incubateLikeTheProgram(w.runtime->engine(), &window);
   std::unique_ptr<QObject> root =
       qmltest::createFromText(*w.runtime, "import QtQuick\nimport Ravovod\nSessionListScreen { width: 720; height: 900 }");
   auto *screen = qobject_cast<QQuickItem *>(root.get());
@@ -68,6 +93,19 @@ void run(int n) {
   bench::FrameClock frames(&window);
   frames.frame([] {});
   auto *list = qmltest::find<QQuickItem>(screen, QStringLiteral("sessionList"));
+  // The screen loads the list once when it opens: the measured phases start once that load
+  // is in and drawn, so that no frame of theirs carries the reload (10,000 rows mapped, the
+  // opening's cost, not a keystroke's or a scroll's).
+  if (QTest::qWaitFor([&] { return store.isLoading(); }, 10'000) &&
+      !QTest::qWaitFor([&] { return !store.isLoading(); }, 120'000))
+    std::printf("sessions %6d: the screen's own load did not finish\n", n);
+  // A large reply also asks for the allocator's spare memory to go back to the system three
+  // seconds later (heap_release::soon): that one trim, about 30 ms of this thread on a busy
+  // machine, is the load's cost too and is waited out here.
+  for (int i = 0; i < 4; ++i) {
+    QTest::qWait(1000);
+    frames.frame([] {});
+  }
 
   // What one card costs to make (a reset or a jump makes a screenful of them): 40 cards
   // made at once, after a first set that loads the types.
@@ -88,6 +126,9 @@ void run(int n) {
   Series keys;
   for (int i = 1; i <= name.size(); ++i) keys.add(timed([&] { store.updateSearchText(name.left(i)); }));
   for (int i = name.size() - 1; i >= 0; --i) keys.add(timed([&] { store.updateSearchText(name.left(i)); }));
+  // The list applies the row changes queued by the keystrokes above in its next layout:
+  // drawn here, so that the first measured frame does not carry them.
+  frames.frame([] {});
   // The same with the list on screen: one frame per keystroke.
   phase("keystroke frames");
   bench::FrameStats keyFrames;
@@ -105,6 +146,9 @@ void run(int n) {
   for (const char *type : {"business", "ordinary", "all"})
     chips.add(timed([&] { store.updateAccountTypeFilter(QString::fromLatin1(type)); }));
 
+  // As for the keystrokes: the store-only chips' row changes are drawn before the measured
+  // frames.
+  frames.frame([] {});
   // The same chips with the list on screen.
   phase("chip frames");
   bench::FrameStats chipFrames;
@@ -136,8 +180,9 @@ void run(int n) {
       chips.worst(), chips.mean(), chipFrames.worst(), chipFrames.mean(), qint64(scroll.ms.size()), scroll.worst(),
       scroll.mean(), scroll.over(16.0));
   std::printf("  a card made: %.3f ms\n", cardMs);
-  keyFrames.printPhases("keystroke");
-  chipFrames.printPhases("chip");
+  // A keystroke's and a chip's budget is 20 ms with the frame that shows it.
+  keyFrames.printPhases("keystroke", 3, 20.0);
+  chipFrames.printPhases("chip", 3, 20.0);
   scroll.printPhases("scroll");
 }
 

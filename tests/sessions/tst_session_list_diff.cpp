@@ -211,6 +211,44 @@ class TestSessionListDiff : public QObject {
     QCOMPARE(model.count(), 0);
   }
 
+  // The store's rows are shared, not copied: after every kind of change (runs, in place
+  // shrinking and growing) the model holds the very records handed in; a row whose record
+  // is the one held, or an equal one, needs no dataChanged, a changed one does.
+  void sharedRowsAreHandedOn() {
+    SessionListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QList<SessionRow> all, odd, fewer;
+    for (qint64 id = 1; id <= 40; ++id) {
+      all << SessionRow(session(id));
+      if (id % 2) odd << all.last();
+      if (id != 3 && id != 30) fewer << all.last();
+    }
+    auto holds = [&](const QList<SessionRow> &rows) {
+      if (model.rows().size() != rows.size()) return false;
+      for (qsizetype i = 0; i < rows.size(); ++i)
+        if (model.at(int(i)).session != rows.at(i).session) return false;
+      return true;
+    };
+    for (const QList<SessionRow> &rows : {all, odd, all, fewer, all}) {
+      model.setSharedRows(rows);
+      QVERIFY(holds(rows));
+    }
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setSharedRows(all);
+    QList<SessionRow> next = all;
+    next[5] = SessionRow(session(6));  // another record, the same content
+    model.setSharedRows(next);
+    QCOMPARE(changed.count(), 0);
+    Session renamed = session(8);
+    renamed.alias = QStringLiteral("eight");
+    next[7] = SessionRow(renamed);
+    model.setSharedRows(next);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 7);
+    QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), 7);
+    QCOMPARE(model.data(model.index(7), SessionListModel::DisplayNameRole).toString(), QStringLiteral("eight"));
+  }
+
   // A pin takes the row to the top: one move, the card's content updated.
   void pinMovesTheRow() {
     SessionListModel model;

@@ -29,6 +29,21 @@ QByteArray rows() {
       .toUtf8();
 }
 
+// Sessions 1 to `count`: the odd ones online, the even ones offline, every third with an
+// area; a chip of either status keeps every other one.
+QByteArray alternating(int count) {
+  QByteArray many = "[";
+  for (int id = 1; id <= count; ++id) {
+    if (id > 1) many += ",";
+    many += QStringLiteral("{\"id\":%1,\"name\":\"n%1\",\"status\":\"%2\",\"areaName\":\"%3\"}")
+                .arg(id)
+                .arg(id % 2 ? QStringLiteral("on") : QStringLiteral("off"))
+                .arg(id % 3 ? QString() : QStringLiteral("A%1").arg(id))
+                .toUtf8();
+  }
+  return many + "]";
+}
+
 struct Screen : accounttest::Fixture {
   std::unique_ptr<QObject> window;
   QQuickWindow *quickWindow = nullptr;
@@ -72,6 +87,13 @@ struct Screen : accounttest::Fixture {
     QQuickItem *field = item(QStringLiteral("sessionSearchField"));
     field->setProperty("text", text);
     accounttest::settle();
+  }
+  // The card the list has made for `row`, if any.
+  QQuickItem *cardAt(int row) const {
+    QQuickItem *card = nullptr;
+    QMetaObject::invokeMethod(item(QStringLiteral("sessionList")), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card),
+                              Q_ARG(int, row));
+    return card;
   }
   QList<qint64> shownIds() const {
     QList<qint64> ids;
@@ -257,18 +279,8 @@ class TestSessionScreen : public QObject {
   // are the ones the list had, rebound to the rows now at their places, and show those
   // rows; no card is made for the change.
   void scatteredChangeKeepsTheCards() {
-    QByteArray many = "[";
-    for (int id = 1; id <= 60; ++id) {
-      if (id > 1) many += ",";
-      many += QStringLiteral("{\"id\":%1,\"name\":\"n%1\",\"status\":\"%2\",\"areaName\":\"%3\"}")
-                  .arg(id)
-                  .arg(id % 2 ? QStringLiteral("on") : QStringLiteral("off"))
-                  .arg(id % 3 ? QString() : QStringLiteral("A%1").arg(id))
-                  .toUtf8();
-    }
-    many += "]";
     Screen s;
-    QVERIFY(s.open(many));
+    QVERIFY(s.open(alternating(60)));
     QTRY_VERIFY(s.item(QStringLiteral("sessionCard_1")));
     auto *list = s.item(QStringLiteral("sessionList"));
     // The cards on screen (the list also holds a few made ahead past its end, which it may
@@ -278,8 +290,7 @@ class TestSessionScreen : public QObject {
       const double top = list->property("contentY").toDouble();
       const double bottom = top + list->height();
       for (int row = 0; row < s.store->filteredModel()->count(); ++row) {
-        QQuickItem *card = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, row));
+        QQuickItem *card = s.cardAt(row);
         if (card && card->y() < bottom && card->y() + card->height() > top) out << card;
       }
       return out;
@@ -288,8 +299,7 @@ class TestSessionScreen : public QObject {
     // when every card shows its row.
     auto mismatch = [&]() -> QString {
       for (int row = 0; row < s.store->filteredModel()->count(); ++row) {
-        QQuickItem *card = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, row));
+        QQuickItem *card = s.cardAt(row);
         if (!card) continue;
         const Session &session = s.store->filteredModel()->at(row);
         QQuickItem *area = qmltest::find<QQuickItem>(card, QStringLiteral("areaChip"));
@@ -318,6 +328,37 @@ class TestSessionScreen : public QObject {
                  qPrintable(status + QLatin1Char(' ') + card->objectName()));
       const QString wrong = mismatch();
       QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+  }
+
+  // The highlight belongs to the session, not to the card: none before a tap; after one,
+  // as the chips rebind the cards to other sessions (in place, over a long list) and back,
+  // exactly the card that shows the tapped session is highlighted, or none while it is
+  // filtered out.
+  void highlightFollowsTheSession() {
+    Screen s;
+    QVERIFY(s.open(alternating(60)));
+    QTRY_VERIFY(s.item(QStringLiteral("sessionCard_4")));
+    // The ids of the highlighted cards, and whether each card's id is that of its row.
+    auto highlighted = [&] {
+      QList<qint64> ids;
+      for (int row = 0; row < s.store->filteredModel()->count(); ++row) {
+        QQuickItem *card = s.cardAt(row);
+        if (!card) continue;
+        const qint64 id = s.store->filteredModel()->at(row)->id;
+        if (card->objectName() != QStringLiteral("sessionCard_%1").arg(id)) return QList<qint64>{-1};
+        if (card->property("isSelected").toBool()) ids << id;
+      }
+      return ids;
+    };
+    QCOMPARE(highlighted(), QList<qint64>{});
+    s.click(QStringLiteral("sessionCard_4"));
+    QCOMPARE(s.state->selectedKey(), QStringLiteral("4"));
+    QCOMPARE(highlighted(), QList<qint64>{4});
+    for (const QString &status : {QStringLiteral("on"), QStringLiteral("off"), QString()}) {
+      s.store->updateStatusFilter(status);
+      accounttest::settle();
+      QCOMPARE(highlighted(), status == QLatin1String("on") ? QList<qint64>{} : QList<qint64>{4});
     }
   }
 

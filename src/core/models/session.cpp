@@ -1,5 +1,6 @@
 #include "core/models/session.h"
 
+#include <QStringMatcher>
 #include <algorithm>
 
 #include "core/json/session_readers.h"
@@ -154,9 +155,14 @@ struct Matcher {
   // A query holding the separator would match across two fields of the joined text: it is
   // compared field by field instead.
   bool joined;
+  // The query and its lower case, prepared once for the pass: a search over thousands of
+  // sessions that is not narrowing the shown ones (a letter deleted) looks in every
+  // session's texts, and a plain `contains` sets up its search again for each one.
+  QStringMatcher typed;
+  QStringMatcher lowered;
 
   Matcher(const Filters &filters, const QString &q, const QSet<qint64> &openedIds)
-      : f(filters), queryLower(q), opened(openedIds) {
+      : f(filters), queryLower(q), opened(openedIds), typed(filters.searchText), lowered(q) {
     if (f.filterType == QLatin1String("logged"))
       kind = Kind::Logged;
     else if (f.filterType == QLatin1String("unlogged"))
@@ -187,8 +193,8 @@ struct Matcher {
     if (!search) return true;
     // The TikTok id keeps its letter case. Absent fields are empty texts, which contain no
     // non-empty query.
-    if (s.tkId.contains(f.searchText)) return true;
-    if (joined) return s.searchLower.contains(queryLower);
+    if (typed.indexIn(s.tkId) >= 0) return true;
+    if (joined) return lowered.indexIn(s.searchLower) >= 0;
     return s.name.toLower().contains(queryLower) || s.alias.toLower().contains(queryLower) ||
            s.email.toLower().contains(queryLower) || s.areaName.toLower().contains(queryLower);
   }

@@ -4,7 +4,7 @@
 
 QVariant SessionListModel::data(const QModelIndex &index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= rows().size()) return {};
-  const Session &s = at(index.row());
+  const Session &s = *at(index.row());
   switch (role) {
     case SessionIdRole:
       return s.id;
@@ -52,7 +52,17 @@ QHash<int, QByteArray> SessionListModel::roleNames() const {
           {AliasSuspiciousRole, "aliasSuspicious"}};
 }
 
-bool SessionListModel::sameRow(const Session &a, const Session &b) const {
+void SessionListModel::setRows(const QList<Session> &sessions) {
+  QList<SessionRow> rows;
+  rows.reserve(sessions.size());
+  for (const Session &s : sessions) rows.append(SessionRow(s));
+  setSharedRows(rows);
+}
+
+bool SessionListModel::sameRow(const SessionRow &held, const SessionRow &incoming) const {
+  if (held.session == incoming.session) return true;  // the very record
+  const Session &a = *held;
+  const Session &b = *incoming;
   return a.id == b.id && a.name == b.name && a.alias == b.alias && a.avatarUrl == b.avatarUrl &&
          a.isLoggedIn == b.isLoggedIn && a.pinned() == b.pinned() && a.status == b.status && a.type == b.type &&
          a.areaName == b.areaName && a.labelName == b.labelName && a.tkId == b.tkId && a.email == b.email;

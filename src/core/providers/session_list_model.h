@@ -1,13 +1,27 @@
 #pragma once
 
+#include <QSharedPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include "core/models/session.h"
 #include "core/providers/keyed_list_model.h"
 
+// One row of the session list: a session held by the store and shared with the model, so
+// that a filter change over thousands of sessions hands on pointers instead of copying
+// every record (and freeing the copies of the list before). Reads as the session it holds.
+struct SessionRow {
+  QSharedPointer<const Session> session;
+  SessionRow() = default;
+  explicit SessionRow(const Session &s) : session(QSharedPointer<const Session>::create(s)) {}
+  const Session &operator*() const { return *session; }
+  const Session *operator->() const { return session.get(); }
+  operator const Session &() const { return *session; }  // NOLINT(google-explicit-constructor)
+};
+Q_DECLARE_TYPEINFO(SessionRow, Q_RELOCATABLE_TYPE);
+
 // The session list as QML shows it: the store's filtered sessions in their order (pinned
 // first, then by id), applied as precise row changes, keyed by the session id.
-class SessionListModel : public KeyedListModel<Session> {
+class SessionListModel : public KeyedListModel<SessionRow> {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("SessionListModel belongs to the session store")
@@ -41,9 +55,11 @@ class SessionListModel : public KeyedListModel<Session> {
   // keeps no row (a switch between two disjoint filters), changes the rows in place, so
   // the view rebinds the cards it shows instead of making new ones. A pin moves its row.
   static constexpr qsizetype kMaxRuns = 16;
-  void setRows(const QList<Session> &rows) {
+  void setSharedRows(const QList<SessionRow> &rows) {
     if (applyOrderedRows(rows, session_rules::listsBefore, kMaxRuns)) emit countChanged();
   }
+  // The same for sessions not yet shared (each is copied into a row of its own).
+  void setRows(const QList<Session> &sessions);
   QVariant data(const QModelIndex &index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
   Q_INVOKABLE QVariantMap get(int row) const { return rowMap(row); }
@@ -52,6 +68,6 @@ class SessionListModel : public KeyedListModel<Session> {
   void countChanged();
 
  protected:
-  QString keyOf(const Session &s) const override { return QString::number(s.id); }
-  bool sameRow(const Session &held, const Session &incoming) const override;
+  QString keyOf(const SessionRow &s) const override { return QString::number(s->id); }
+  bool sameRow(const SessionRow &held, const SessionRow &incoming) const override;
 };

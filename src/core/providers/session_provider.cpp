@@ -30,6 +30,9 @@ QList<Session> SessionProvider::filteredSessions() const {
 
 void SessionProvider::applySessions() {
   _counts = session_rules::count(_sessions);
+  _rows.clear();
+  _rows.reserve(_sessions.size());
+  for (const Session &s : std::as_const(_sessions)) _rows.append(SessionRow(s));
   reorder();
   applyFilters();
 }
@@ -51,10 +54,10 @@ void SessionProvider::applyFilters() {
   _shownFilters = _filters;
   _shownValid = true;
   if (same) return;  // the model shows these very rows already
-  QList<Session> rows;
+  QList<SessionRow> rows;
   rows.reserve(_shown.size());
-  for (qsizetype at : std::as_const(_shown)) rows.append(_sessions.at(at));
-  _model.setRows(rows);
+  for (qsizetype at : std::as_const(_shown)) rows.append(_rows.at(at));
+  _model.setSharedRows(rows);
 }
 
 QCoro::Task<void> SessionProvider::fetchSessions() {
@@ -99,6 +102,7 @@ QCoro::Task<void> SessionProvider::togglePin(qint64 sessionId) {
   const Session previous = _sessions.at(at);
   const bool pinned = !previous.pinned();
   _sessions[at] = previous.copyWith(pinned);
+  _rows[at] = SessionRow(_sessions.at(at));
   reorder();
   applyFilters();
   emit changed();
@@ -109,6 +113,7 @@ QCoro::Task<void> SessionProvider::togglePin(qint64 sessionId) {
       // Back in its place, unless a load replaced the list meanwhile.
       if (at < self->_sessions.size() && self->_sessions.at(at).id == sessionId) {
         self->_sessions[at] = previous;
+        self->_rows[at] = SessionRow(previous);
         self->reorder();
         self->applyFilters();
       }

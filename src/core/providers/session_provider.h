@@ -110,6 +110,9 @@ class SessionProvider : public QObject {
   std::unique_ptr<SessionService> _ownService;  // unless the window provides one
   SessionService &_service;
   QList<Session> _sessions;
+  // The same sessions as the rows the model shares (position for position): a filter
+  // change hands the model pointers, not copies.
+  QList<SessionRow> _rows;
   bool _isLoading = false;
   std::optional<QString> _error;
   session_rules::Filters _filters;

@@ -337,7 +337,7 @@ Rectangle {
                 required aliasSuspicious
                 objectName: "sessionCard_" + sessionId
                 width: list.width
-                isSelected: sessionState.selectedKey === String(sessionId)
+                isSelected: sessionState.selectedId === sessionId
                 onTapped: sessionState.select(sessionId, displayName)
                 onLongPressed: screen.openMenu(sessionId, pinned)
                 onTogglePin: sessionState.togglePinFromCard(sessionId, pinned)

@@ -30,6 +30,7 @@ void SessionListState::select(qint64 sessionId, const QString &displayName) {
   const QString key = QString::number(sessionId);
   if (key != _selectedKey) {
     _selectedKey = key;
+    _selectedId = double(sessionId);
     emit selectionChanged();
   }
   showSnack(tr("点击了会话: %1").arg(displayName), false, kShortSnackMs);

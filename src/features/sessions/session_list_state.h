@@ -4,6 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
+#include <limits>
 
 #include <qcoro/qcorotask.h>
 
@@ -21,6 +22,10 @@ class SessionListState : public QObject, public QQmlParserStatus {
   Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(SessionProvider *store READ store NOTIFY storeChanged FINAL)
   Q_PROPERTY(QString selectedKey READ selectedKey NOTIFY selectionChanged FINAL)
+  // The highlighted session's id as a number, NaN while none is (equal to no id): what each
+  // card compares its own id with, a test the QML compiler turns into plain code where a
+  // comparison of texts would make a text per card on every rebind.
+  Q_PROPERTY(double selectedId READ selectedId NOTIFY selectionChanged FINAL)
   Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged FINAL)
   Q_PROPERTY(bool snackError READ snackError NOTIFY snackChanged FINAL)
   Q_PROPERTY(int snackDurationMs READ snackDurationMs NOTIFY snackChanged FINAL)
@@ -40,6 +45,7 @@ class SessionListState : public QObject, public QQmlParserStatus {
 
   SessionProvider *store() const { return _store; }
   const QString &selectedKey() const { return _selectedKey; }
+  double selectedId() const { return _selectedId; }
   const QString &snackText() const { return _snackText; }
   bool snackError() const { return _snackError; }
   int snackDurationMs() const { return _snackDurationMs; }
@@ -65,6 +71,7 @@ class SessionListState : public QObject, public QQmlParserStatus {
 
   QPointer<SessionProvider> _store;
   QString _selectedKey;
+  double _selectedId = std::numeric_limits<double>::quiet_NaN();
   QString _snackText;
   bool _snackError = false;
   int _snackDurationMs = kShortSnackMs;
