@@ -279,7 +279,9 @@ QString buildSemanticKey(const Message &m, bool withSender) {
 bool textsMayShareKey(const Message &a, const Message &b) {
   const QStringView x = QStringView(a->content).trimmed();
   const QStringView y = QStringView(b->content).trimmed();
-  return !x.isEmpty() && !y.isEmpty() && (x.size() <= y.size() ? y.endsWith(x) : x.endsWith(y));
+  // The last characters first: texts of a burst ("… 17", "… 18") mostly differ there.
+  return !x.isEmpty() && !y.isEmpty() && x.back() == y.back() &&
+         (x.size() <= y.size() ? y.endsWith(x) : x.endsWith(y));
 }
 
 }  // namespace
