@@ -92,7 +92,7 @@ int main(int argc, char **argv) {
     const bool done = after >= total && list->property("atYBeginning").toBool();
     still = done ? still + 1 : 0;
     if (still >= 3) break;
-    if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_PROGRESS") && all.ms.size() % 200 == 0)
+    if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_PROGRESS") && (all.ms.size() % 200 == 0 || after != before))
       std::fprintf(stderr, "frame %lld: %d rows, contentY %.0f, originY %.0f\n", static_cast<long long>(all.ms.size()),
                    after, list->property("contentY").toDouble(), list->property("originY").toDouble());
   }

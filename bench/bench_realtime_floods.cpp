@@ -64,7 +64,11 @@ int main(int argc, char **argv) {
 
   WindowRuntime runtime(AppWindowScope::primary());
   bench::provideInMemoryWindow(runtime, server, QStringLiteral("tok-bench"));
-  runtime.provide<ToastFacility>(std::make_unique<RecordingToastFacility>());
+  // The desktop's toasts, recorded (every toast shown is kept: the recorder's memory, not the
+  // window's, so it is emptied when a flood ends).
+  auto recorder = std::make_unique<RecordingToastFacility>();
+  RecordingToastFacility &toasts = *recorder;
+  runtime.provide<ToastFacility>(std::move(recorder));
   if (!bench::connectChannel(runtime, QStringLiteral("tok-bench"))) return 1;
 
   auto messages = std::make_unique<MessageProvider>(runtime);
@@ -138,6 +142,8 @@ int main(int argc, char **argv) {
     const double guiCpuMs = bench::threadCpuMs() - cpuBefore;
     const qint64 rssAtEnd = bench::residentKb();
     const qint64 peak = bench::peakResidentKb();
+    const qsizetype toastsShown = toasts.shown.size();
+    toasts.shown = {};
     // Four seconds later, after what the window does once a flood is over (the heap's
     // release waits three).
     QElapsedTimer settle;
@@ -146,11 +152,12 @@ int main(int argc, char **argv) {
     heartbeat.stop();
     std::printf("%-44s %6lld events  longest stall %7.1f ms  total %8.1f ms (%6.0f events/s, window thread CPU "
                 "%7.1f ms)  notices %5d  batches %5llu  memory %lld MiB before, peak +%lld, at the end +%lld, "
-                "4 s later +%lld\n",
+                "4 s later +%lld (%lld toasts recorded, then let go); the open conversation caches %lld rows (cap %d)\n",
                 name, qlonglong(frames.size()), double(longest) / 1e6, totalMs, frames.size() * 1000.0 / totalMs,
                 guiCpuMs, notices, qulonglong(state.chatEventBatchSerial - batchesBefore),
                 qlonglong(rssBefore / 1024), qlonglong((peak - rssBefore) / 1024),
-                qlonglong((rssAtEnd - rssBefore) / 1024), qlonglong((bench::residentKb() - rssBefore) / 1024));
+                qlonglong((rssAtEnd - rssBefore) / 1024), qlonglong((bench::residentKb() - rssBefore) / 1024),
+                qlonglong(toastsShown), qlonglong(state.messages(open).size()), LiveChat::kMaxCachedMessages);
   };
 
   // The stand-in alone: the same frames pushed at once to a plain client of the channel that

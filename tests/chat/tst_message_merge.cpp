@@ -462,6 +462,10 @@ class MessageMergeTest : public QObject {
     const QList<Message> fast = appendNewer(held, row, kNow);
     QCOMPARE(idsOf(fast), idsOf(full));
     QVERIFY(fast == full);
+    QList<Message> inPlace = held;
+    putInNewer(inPlace, row, kNow);
+    QVERIFY(inPlace == full);
+    QCOMPARE(idsOf(held), idsOf(dedupeAndSort(held, kNow)));  // the list it shared is as it was
     for (qsizetype at = 0; at < held.size(); ++at) {
       QList<Message> replaced = held;
       replaced[at] = row;
@@ -503,10 +507,66 @@ class MessageMergeTest : public QObject {
     QCOMPARE(idsOf(fast), idsOf(full));
     QVERIFY(fast == full);
     QCOMPARE(appended, rowsAfter == 0);
+    QList<Message> inPlace = held;
+    QCOMPARE(putInNewer(inPlace, late, kNow) == PutIn::Appended, rowsAfter == 0);
+    QVERIFY(inPlace == full);
+  }
+
+  // A flood into one cache: messages of one second that all display before the cache's last
+  // row (it carries a later time), some of them copies of rows already in, put into a list
+  // that nothing else holds, one after another. At every step the list is the whole merge of
+  // everything so far, and a new message takes its place without the list's block moving
+  // while it has room.
+  void aRunOfArrivalsIntoOneListMatchesTheFullMerge() {
+    QList<Message> everything{peerText(QStringLiteral("100"), QStringLiteral("first"), kSent),
+                              peerText(QStringLiteral("900"), QStringLiteral("later"), kSent + 5'000)};
+    QList<Message> rows = dedupeAndSort(everything, kNow);
+    rows.reserve(400);
+    const Message *block = rows.constData();
+    int kept = 0;
+    for (int i = 0; i < 300; ++i) {
+      Message next = peerText(QString::number(200 + i), QStringLiteral("burst %1").arg(i), kSent + 1'000 + i);
+      // Every tenth is a copy of the one before it: the same text and second, a generated id.
+      const bool copy = i % 10 == 9;
+      if (copy) next = peerText(QStringLiteral("fallback_%1").arg(i), QStringLiteral("burst %1").arg(i - 1), kSent + 1'000 + i - 1);
+      everything << next;
+      const PutIn how = putInNewer(rows, next, kNow);
+      QCOMPARE(how, copy ? PutIn::MergedWhole : PutIn::AtItsPlace);
+      if (!copy && rows.constData() == block) ++kept;
+      block = rows.constData();
+      const QList<Message> full = dedupeAndSort(everything, kNow);
+      QCOMPARE(idsOf(rows), idsOf(full));
+      QVERIFY(rows == full);
+    }
+    QCOMPARE(rows.last()->id, QStringLiteral("900"));
+    QVERIFY2(kept > 200, qPrintable(QString::number(kept)));
   }
 
   // The semantic keys end with the trimmed text: copies are found whatever else the texts
   // share, and texts that merely end alike are not copies.
+  // The scans for a copy compare ids from their ends: whatever part of two ids differs, and
+  // with spaces around a stored one, the answer is plain equality of the trimmed texts.
+  void idTextsCompareAsTrimmedTexts_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("the same id") << "7300000000000000123" << "7300000000000000123";
+    QTest::newRow("the last digit differs") << "7300000000000000123" << "7300000000000000124";
+    QTest::newRow("the first digit differs") << "8300000000000000123" << "7300000000000000123";
+    QTest::newRow("a middle digit differs") << "7300000000500000123" << "7300000000000000123";
+    QTest::newRow("spaces around the stored one") << "  7301 \n" << "7301";
+    QTest::newRow("a space inside the stored one") << "73 01" << "7301";
+    QTest::newRow("the stored one shorter") << "301" << "7301";
+    QTest::newRow("the stored one longer by a digit") << "73011" << "7301";
+    QTest::newRow("a stored id of spaces") << "   " << "7301";
+  }
+  void idTextsCompareAsTrimmedTexts() {
+    QFETCH(QString, stored);
+    QFETCH(QString, key);
+    QCOMPARE(sameTrimmedIdText(stored, key), stored.trimmed() == key);
+    QCOMPARE(sameIdText(stored, key), stored == key);
+    QCOMPARE(sameIdText(key, stored), stored == key);
+  }
+
   void semanticCopiesByText_data() {
     QTest::addColumn<QString>("held");
     QTest::addColumn<QString>("incoming");

@@ -418,8 +418,15 @@ class ChatWorkspaceTest : public QObject {
   // Scrolled to the top with a touchpad, a gesture after each frame without pause, older
   // pages landing on the way: the whole history arrives, wherever the gestures leave the list
   // when a page lands.
+  void aTouchpadReachesTheFirstMessage_data() {
+    QTest::addColumn<int>("history");
+    QTest::newRow("eight pages") << 160;
+    // Long enough for a landing whose row in view the list has not made yet.
+    QTest::newRow("twenty pages") << 400;
+  }
   void aTouchpadReachesTheFirstMessage() {
-    constexpr int kHistory = 160;
+    QFETCH(int, history);
+    const int kHistory = history;
     Workspace s({.conversations = 2, .messages = kHistory});
     QVERIFY(s.openedAtEnd());
     const QString conv = s.mp().selectedConversationId();
@@ -438,6 +445,9 @@ class ChatWorkspaceTest : public QObject {
       if (!s.mp().isLoadingOlderMessages(conv)) ++idle;
       s.touchpadScrollBy(240);
       s.flush();
+      // Wherever a landing left it, the view shows rows: it never stands above the first.
+      QVERIFY2(s.list()->property("contentY").toDouble() >= s.list()->property("originY").toDouble() - 1,
+               qPrintable(QStringLiteral("gesture %1: %2 rows").arg(gesture).arg(model->count())));
     }
     QVERIFY(s.w.until([&] { return !s.mp().isLoadingOlderMessages(conv); }));
     QCOMPARE(model->count(), kHistory);

@@ -279,7 +279,9 @@ QString buildSemanticKey(const Message &m, bool withSender) {
 bool textsMayShareKey(const Message &a, const Message &b) {
   const QStringView x = QStringView(a->content).trimmed();
   const QStringView y = QStringView(b->content).trimmed();
-  return !x.isEmpty() && !y.isEmpty() && (x.size() <= y.size() ? y.endsWith(x) : x.endsWith(y));
+  // The last characters first: texts of a burst ("… 17", "… 18") mostly differ there.
+  return !x.isEmpty() && !y.isEmpty() && x.back() == y.back() &&
+         (x.size() <= y.size() ? y.endsWith(x) : x.endsWith(y));
 }
 
 }  // namespace
@@ -553,8 +555,8 @@ bool hasCopyIn(const QList<Message> &rows, const Message &message, qsizetype nea
   for (qsizetype i = 0; i < rows.size(); ++i) {
     if (i == skip) continue;
     const Message &row = rows.at(i);
-    if (!id.isEmpty() && QStringView(row->id).trimmed() == id) return true;
-    if (!client.isEmpty() && clientIdOf(row) == client) return true;
+    if (!id.isEmpty() && sameTrimmedIdText(row->id, id)) return true;
+    if (!client.isEmpty() && sameIdText(clientIdOf(row), client)) return true;
   }
   const QString semantic = semanticKey(message);
   if (semantic.isEmpty()) return false;  // no text: no semantic key of either kind
@@ -581,14 +583,11 @@ constexpr qsizetype kNearEndRows = 256;
 
 }  // namespace
 
-QList<Message> appendNewer(const QList<Message> &merged, const Message &message, qint64 nowMs, bool *appended) {
+PutIn putInNewer(QList<Message> &merged, const Message &message, qint64 nowMs) {
   const Message row = message_content::normalizeForDisplay(message);
-  if (appended) *appended = false;
   if (!merged.isEmpty() && displaysBefore(merged.last(), row) && !hasCopyIn(merged, row, merged.size() - 1, -1)) {
-    QList<Message> out = merged;
-    out.append(row);
-    if (appended) *appended = true;
-    return out;
+    merged.append(row);
+    return PutIn::Appended;
   }
   // A little before the last rows (a message that took longer to arrive than the ones after
   // it): put in after the last row that does not display after it, as the stable sort would
@@ -596,13 +595,19 @@ QList<Message> appendNewer(const QList<Message> &merged, const Message &message,
   qsizetype at = merged.size();
   while (at > 0 && merged.size() - at < kNearEndRows && displaysBefore(row, merged.at(at - 1))) --at;
   if (at > 0 && at < merged.size() && !displaysBefore(row, merged.at(at - 1)) && !hasCopyIn(merged, row, at - 1, -1)) {
-    QList<Message> out = merged;
-    out.insert(at, row);
-    return out;
+    merged.insert(at, row);
+    return PutIn::AtItsPlace;
   }
-  QList<Message> combined = merged;
-  combined.append(message);
-  return dedupeAndSort(combined, nowMs);
+  merged.append(message);
+  merged = dedupeAndSort(merged, nowMs);
+  return PutIn::MergedWhole;
+}
+
+QList<Message> appendNewer(const QList<Message> &merged, const Message &message, qint64 nowMs, bool *appended) {
+  QList<Message> out = merged;
+  const PutIn how = putInNewer(out, message, nowMs);
+  if (appended) *appended = how == PutIn::Appended;
+  return out;
 }
 
 QList<Message> replaceRow(const QList<Message> &merged, qsizetype at, const Message &row, qint64 nowMs,

@@ -86,6 +86,11 @@ QList<Message> mergeOlderPage(const QList<Message> &page, const QList<Message> &
 // list is merged. `appended`, when given, tells whether it was appended at the end.
 QList<Message> appendNewer(const QList<Message> &merged, const Message &message, qint64 nowMs,
                            bool *appended = nullptr);
+// appendNewer on the list itself: `merged` becomes dedupeAndSort(merged + message). A list
+// that nothing else shares takes the row where it stands (no copy of the other rows), so a
+// run of arrivals into one cache costs their checks, not a copy of the cache each.
+enum class PutIn { Appended, AtItsPlace, MergedWhole };
+PutIn putInNewer(QList<Message> &merged, const Message &message, qint64 nowMs);
 
 // dedupeAndSort of a merged list whose row `at` is replaced by `row` (the same message with
 // a new status or its server id): when `row` is a copy of no other row and keeps its place
@@ -121,6 +126,19 @@ int scoreForMerge(const Message &message);
 QString clientId(const Message &message);
 QString semanticKey(const Message &message);
 QString relaxedSemanticKey(const Message &message);
+
+// Two ids (or client ids) are the same text. The ids of one conversation mostly differ in
+// their last characters (server ids count up, UUIDs are random), so the ends are compared
+// first: the lists' scans for a copy turn most rows away without comparing a whole id.
+inline bool sameIdText(QStringView a, QStringView b) {
+  return a.size() == b.size() && (a.isEmpty() || (a.back() == b.back() && a == b));
+}
+// sameIdText(raw.trimmed(), key) for a `key` that is trimmed already, without trimming a
+// `raw` of the key's length (the common case: ids are stored trimmed).
+inline bool sameTrimmedIdText(QStringView raw, QStringView key) {
+  if (raw.size() <= key.size()) return sameIdText(raw, key);
+  return sameIdText(raw.trimmed(), key);
+}
 
 bool isUuidMessageId(QStringView id);
 // The id begins "local-" or is a UUID: the operator's own unsent row.

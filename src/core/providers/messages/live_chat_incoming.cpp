@@ -68,7 +68,7 @@ qsizetype findMergeRow(const QList<Message> &rows, const Message &message, const
   const qint64 second = wholeSeconds(message->timestampMs);
   for (qsizetype i = rows.size() - 1; i >= 0; --i) {
     const Message &row = rows.at(i);
-    if (row->id == id) return i;
+    if (message_merge::sameIdText(row->id, id)) return i;
     if (!clientId.isEmpty() && byClient < 0 && message_merge::isOptimisticLocal(row) &&
         message_merge::clientId(row) == clientId)
       byClient = i;
@@ -451,38 +451,42 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
 bool LiveChat::upsertConversationMessage(const QString &conversationId, const Message &message) {
   if (!message->isMe) clearConversationReadAck(conversationId);
   const QString clientId = message_merge::clientId(message);
-  const QList<Message> existing = _state.records.messages(conversationId);
-  const qsizetype at = findMergeRow(existing, message, clientId);
-
-  // Fast path: a new message not older than the newest row is appended to a new list.
-  if (!existing.isEmpty() && at < 0 && message->timestampMs >= existing.last()->timestampMs) {
-    QList<Message> next;
-    const qsizetype keep = std::min<qsizetype>(existing.size(), kMaxCachedMessages - 1);
-    next.reserve(keep + 1);
-    next.append(existing.mid(existing.size() - keep));
-    next.append(message);
-    _state.records.setMessages(conversationId, next);
-    if (keep == existing.size())
-      _facade.messageModel()->noteEdit(conversationId, existing, next, MessageListModel::Edit::Appended, 1);
+  const qsizetype at = findMergeRow(_state.records.messages(conversationId), message, clientId);
+  // The cached list is edited where it stands: while nothing else holds it (within a
+  // realtime slice, after its first message has left the list the models show), a message
+  // costs its checks and no copy of the cache.
+  QList<Message> rows;
+  if (std::optional<QList<Message>> &held = _state.records.record(conversationId).messages; held)
+    rows = std::move(*held);
+  bool inserted = false;
+  if (!rows.isEmpty() && at < 0 && message->timestampMs >= rows.last()->timestampMs) {
+    // Fast path: a new message not older than the newest row goes after it. The shown list
+    // takes it as one appended row while the cache is under its cap.
+    const bool noted = rows.size() < kMaxCachedMessages && _facade.messageModel()->conversationId() == conversationId;
+    const QList<Message> before = noted ? rows : QList<Message>();
+    if (rows.size() >= kMaxCachedMessages) rows.remove(0, rows.size() - (kMaxCachedMessages - 1));
+    rows.append(message);
+    _state.records.setMessages(conversationId, std::move(rows));
+    if (noted)
+      _facade.messageModel()->noteEdit(conversationId, before, _state.records.messages(conversationId),
+                                       MessageListModel::Edit::Appended, 1);
     touchConversationByMessage(conversationId, message);
     maybeScheduleConversationMediaHydration(conversationId, message);
     return true;
   }
-
-  QList<Message> next;
-  bool inserted = false;
   if (at < 0) {
     // Merged as a whole only when it belongs far from the end or copies a row after all.
-    next = message_merge::appendNewer(existing, message, nowMs());
+    message_merge::putInNewer(rows, message, nowMs());
     inserted = true;
   } else {
-    next = existing;
-    next[at] = message_merge::mergeDuplicate(next.at(at), message, nowMs());
-    next = message_merge::dedupeAndSort(next, nowMs());
+    rows[at] = message_merge::mergeDuplicate(rows.at(at), message, nowMs());
+    rows = message_merge::dedupeAndSort(rows, nowMs());
   }
-  if (next.size() > kMaxCachedMessages) next = next.mid(next.size() - kMaxCachedMessages);
-  _state.records.setMessages(conversationId, next);
-  if (!next.isEmpty()) touchConversationByMessage(conversationId, next.last());
+  if (rows.size() > kMaxCachedMessages) rows.remove(0, rows.size() - kMaxCachedMessages);
+  const Message last = rows.isEmpty() ? Message() : rows.last();
+  const bool any = !rows.isEmpty();
+  _state.records.setMessages(conversationId, std::move(rows));
+  if (any) touchConversationByMessage(conversationId, last);
   maybeScheduleConversationMediaHydration(conversationId, message);
   return inserted;
 }

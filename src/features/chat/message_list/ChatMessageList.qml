@@ -126,13 +126,23 @@ Item {
         // of this frame settle their heights.
         function restorePendingAnchor() {
             if (anchorId === "" || !model || count !== model.count) return;
-            const i = model.indexOfId(anchorId);
+            const id = anchorId;
+            const i = model.indexOfId(id);
             anchorId = "";
             if (i < 0) return;
             // A page taller than the rows the list keeps made pushes the row out of them:
             // it is made again where it now is.
             if (!itemAtIndex(i)) positionViewAtIndex(i, ListView.Beginning);
             anchorItem = itemAtIndex(i);
+            // Asked while the list is still taking the rows in, that jump can leave the row
+            // unmade and the view above the list's first row, where it shows nothing and a
+            // touchpad moves it no more: the row is put in place once the list has laid the
+            // rows out.
+            if (!anchorItem) {
+                lateAnchorId = id;
+                Qt.callLater(list.placeLateAnchor); // qmllint disable type
+                return;
+            }
             // A drag under way would put the view back where the pointer says on its next
             // move, and its release would flick on from the speed it had: the drag ends here,
             // and the list takes no part in this press any more (the operator's next press
@@ -142,6 +152,17 @@ Item {
                 pressEndedDrag = true;
                 interactive = false;
             }
+        }
+        // The row of a restore that the list could not make then ("": none).
+        property string lateAnchorId: ""
+        function placeLateAnchor() {
+            const i = lateAnchorId !== "" && model ? model.indexOfId(lateAnchorId) : -1;
+            lateAnchorId = "";
+            if (i < 0 || !root.scroll) return;
+            root.scroll.beginProgrammaticScroll();
+            positionViewAtIndex(i, ListView.Beginning);
+            anchorItem = itemAtIndex(i);
+            holdAnchor();
         }
         // Set while the press whose drag ended at an inserted page is still down.
         property bool pressEndedDrag: false
