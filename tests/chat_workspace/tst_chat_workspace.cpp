@@ -447,7 +447,7 @@ class ChatWorkspaceTest : public QObject {
       s.flush();
       // Wherever a landing left it, the view shows rows: it never stands above the first.
       QVERIFY2(s.list()->property("contentY").toDouble() >= s.list()->property("originY").toDouble() - 1,
-               qPrintable(QStringLiteral("gesture %1: %2 rows").arg(gesture).arg(model->count())));
+               qPrintable(QStringLiteral("gesture %1: %2 rows").arg(all).arg(model->count())));
     }
     QVERIFY(s.w.until([&] { return !s.mp().isLoadingOlderMessages(conv); }));
     QCOMPARE(model->count(), kHistory);
