@@ -15,6 +15,9 @@ Item {
     // How long the tip stays once shown; -1 keeps it while the pointer rests.
     property int timeoutMs: -1
     readonly property bool hovered: hover.hovered
+    // The pointer's shape over the item: a button that shows a tip takes its hover from
+    // here instead of a handler of its own.
+    property alias cursorShape: hover.cursorShape
     readonly property bool tipShown: loader.item ? (loader.item as ThemedToolTip).visible : false
     property bool _dismissed: false
 
