@@ -106,80 +106,86 @@ Rectangle {
             }
         }
 
-        // The notice's header.
-        Item {
+        // The notice's header, made only while there is a notice.
+        BoundLoader {
             visible: composer.panelState.hasComposerNotice
+            active: visible
             width: parent.width
-            height: 36
-            NoticeGlyph { id: replyIcon; name: "reply"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
-            Column {
-                anchors.left: replyIcon.right
-                anchors.leftMargin: 8
-                anchors.right: clearButton.left
-                anchors.rightMargin: 6
-                anchors.verticalCenter: parent.verticalCenter
-                Text {
-                    objectName: "noticeComposerTitle"
-                    width: parent.width
-                    text: composer.panelState.composerTitle
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    color: AppTheme.colors.onSurface
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 12
-                    font.weight: Font.Bold
+            sourceComponent: Item {
+                height: 36
+                NoticeGlyph { id: replyIcon; name: "reply"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
+                Column {
+                    anchors.left: replyIcon.right
+                    anchors.leftMargin: 8
+                    anchors.right: clearButton.left
+                    anchors.rightMargin: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        objectName: "noticeComposerTitle"
+                        width: parent.width
+                        text: composer.panelState.composerTitle
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: AppTheme.colors.onSurface
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                        font.weight: Font.Bold
+                    }
+                    Text {
+                        width: parent.width
+                        text: composer.panelState.composerSubtitle
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: AppTheme.colors.onSurfaceVariant
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 11
+                    }
                 }
-                Text {
-                    width: parent.width
-                    text: composer.panelState.composerSubtitle
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    color: AppTheme.colors.onSurfaceVariant
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 11
+                NoticeButton {
+                    id: clearButton
+                    objectName: "noticeComposerClear"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon: "close"; iconOnly: true; label: qsTr("取消选择"); tone: AppTheme.colors.onSurfaceVariant
+                    enabled: !composer.panelState.isSending
+                    onClicked: composer.panelState.clearSelection()
                 }
-            }
-            NoticeButton {
-                id: clearButton
-                objectName: "noticeComposerClear"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                icon: "close"; iconOnly: true; label: qsTr("取消选择"); tone: AppTheme.colors.onSurfaceVariant
-                enabled: !composer.panelState.isSending
-                onClicked: composer.panelState.clearSelection()
             }
         }
 
-        // The reason the notice cannot be answered directly.
-        Rectangle {
-            objectName: "noticeComposerReason"
+        // The reason the notice cannot be answered directly, made only while there is one.
+        BoundLoader {
             visible: composer.panelState.hasComposerNotice && composer.panelState.composerReason.length > 0
+            active: visible
             width: parent.width
-            height: reasonText.implicitHeight + 14
-            radius: 10
-            readonly property bool isError: composer.panelState.composerReasonIsError
-            color: isError ? AppTheme.colors.errorContainer : AppTheme.colors.secondaryContainer
-            NoticeGlyph {
-                id: reasonIcon
-                x: 8
-                anchors.verticalCenter: parent.verticalCenter
-                name: parent.isError ? "error" : "info"
-                size: 16
-                color: parent.isError ? AppTheme.colors.onErrorContainer : AppTheme.colors.onSecondaryContainer
-            }
-            Text {
-                id: reasonText
-                anchors.left: reasonIcon.right
-                anchors.leftMargin: 6
-                anchors.right: parent.right
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                text: composer.panelState.composerReason
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: parent.isError ? AppTheme.colors.onErrorContainer : AppTheme.colors.onSecondaryContainer
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 11
+            sourceComponent: Rectangle {
+                objectName: "noticeComposerReason"
+                height: reasonText.implicitHeight + 14
+                radius: 10
+                readonly property bool isError: composer.panelState.composerReasonIsError
+                color: isError ? AppTheme.colors.errorContainer : AppTheme.colors.secondaryContainer
+                NoticeGlyph {
+                    id: reasonIcon
+                    x: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: parent.isError ? "error" : "info"
+                    size: 16
+                    color: parent.isError ? AppTheme.colors.onErrorContainer : AppTheme.colors.onSecondaryContainer
+                }
+                Text {
+                    id: reasonText
+                    anchors.left: reasonIcon.right
+                    anchors.leftMargin: 6
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: composer.panelState.composerReason
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: parent.isError ? AppTheme.colors.onErrorContainer : AppTheme.colors.onSecondaryContainer
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 11
+                }
             }
         }
 
