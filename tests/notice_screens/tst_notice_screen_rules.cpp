@@ -175,16 +175,24 @@ class NoticeScreenRulesTest : public QObject {
     QCOMPARE(counts.value("message"), 1);
   }
 
+  // The pool: two plain conversations, one whose uid has spaces around it, one whose id is
+  // another's uid, a repeated id and one whose uid is another's id. Of several matches the
+  // first in the pool wins.
   void findConversation_data() {
     QTest::addColumn<QString>("conversationId");
     QTest::addColumn<QString>("actor");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("found");
-    QTest::newRow("by id") << "c2" << "u1" << "" << "c2";
-    QTest::newRow("unknown id, then actor") << "zz" << " u1 " << "" << "c1";
-    QTest::newRow("target as uid") << "" << "" << "u2" << "c2";
-    QTest::newRow("target as id") << "" << "" << "c1" << "c1";
+    QTest::newRow("by id") << "c2" << "u1" << "" << "c2/u2";
+    QTest::newRow("unknown id, then actor") << "zz" << " u1 " << "" << "c1/u1";
+    QTest::newRow("target as uid") << "" << "" << "u5" << "c1/u5";
+    QTest::newRow("target as id") << "" << "" << "c1" << "c1/u1";
     QTest::newRow("nothing") << "" << "" << "" << "";
+    QTest::newRow("actor against a padded uid") << "" << "u3" << "" << "c3/ u3 ";
+    QTest::newRow("repeated id: the first") << "c1" << "" << "" << "c1/u1";
+    QTest::newRow("target: a uid before an id") << "" << "" << "u4" << "u2/u4";
+    QTest::newRow("target: an id before a uid") << "" << "" << "c3" << "c3/ u3 ";
+    QTest::newRow("unknown everything") << "zz" << "u9" << "t9" << "";
   }
   void findConversation() {
     QFETCH(QString, conversationId);
@@ -194,8 +202,16 @@ class NoticeScreenRulesTest : public QObject {
     TikTokNotice n = notice("comment", {}, actor);
     n.conversationId = conversationId;
     n.targetId = target;
-    const auto c = notice_rules::findConversationFor(n, {conversation("c1", "u1"), conversation("c2", "u2")});
-    QCOMPARE(c ? (*c)->id : QString(), found);
+    const QList<Conversation> pool{conversation("c1", "u1"), conversation("c2", "u2"), conversation("c3", " u3 "),
+                                   conversation("u2", "u4"), conversation("c1", "u5"), conversation("x4", "c3"),
+                                   conversation("u4", "u6")};
+    const auto shown = [](const std::optional<Conversation> &c) {
+      return c ? (*c)->id + u'/' + (*c)->userId : QString();
+    };
+    QCOMPARE(shown(notice_rules::findConversationFor(n, pool)), found);
+    // The panel's look-up, made once for its pool.
+    const notice_rules::ConversationLookup lookup(pool);
+    QCOMPARE(shown(lookup.find(n)), found);
   }
 
   void actionState() {

@@ -243,10 +243,12 @@ class NoticeScreensQmlTest : public QObject {
     // top); Cancel keeps the notice, Confirm removes it.
     auto *deleteButton = qmltest::find<QQuickItem>(window.get(), QStringLiteral("workstationDelete"));
     QVERIFY(deleteButton);
-    auto *popover = qmltest::find(window.get(), QStringLiteral("workstationDeletePopover"));
-    QVERIFY(popover);
+    // The confirmation is made at the first delete.
+    QVERIFY(!qmltest::find(window.get(), QStringLiteral("workstationDeletePopover")));
     const QString doomed = st->detailId();
     QTest::mouseClick(quick, Qt::LeftButton, {}, qmltest::centreInScene(deleteButton));
+    QObject *popover = nullptr;
+    QTRY_VERIFY((popover = qmltest::find(window.get(), QStringLiteral("workstationDeletePopover"))));
     QTRY_VERIFY(popover->property("opened").toBool());
     const QPointF buttonTop = deleteButton->mapToScene(QPointF(0, 0));
     QVERIFY(buttonTop.y() > 156);

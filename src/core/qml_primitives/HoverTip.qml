@@ -15,31 +15,47 @@ Item {
     // How long the tip stays once shown; -1 keeps it while the pointer rests.
     property int timeoutMs: -1
     readonly property bool hovered: hover.hovered
-    readonly property bool tipShown: loader.item ? (loader.item as ThemedToolTip).visible : false
+    // The pointer's shape over the item: a button that shows a tip takes its hover from
+    // here instead of a handler of its own.
+    property alias cursorShape: hover.cursorShape
+    readonly property bool tipShown: _tipVisible
     property bool _dismissed: false
+    // Whether the tip shows, told by the tip itself (it lives in a loader within a loader).
+    property bool _tipVisible: false
 
     HoverHandler {
         id: hover
         onHoveredChanged: if (!hovered) tipHost._dismissed = false
     }
-    Connections {
-        target: OverlayTracker
-        function onOpened() { if (tipHost.hovered) tipHost._dismissed = true; }
-    }
 
-    // The tip is placed against this loader: it spans the item, so a tip that has no room
-    // above the item (a title bar at the window's top) flips below the item instead of
-    // landing on it, where it would take the item's clicks.
+    // Made while the pointer is over the item (until a menu or dialog opens over the window):
+    // the watch on the overlays lives here too, so the many items the pointer is not over
+    // carry no tooltip objects at all.
     BoundLoader {
-        id: loader
         anchors.fill: parent
-        active: hover.hovered && tipHost.text !== "" && !tipHost._dismissed
-        sourceComponent: ThemedToolTip {
-            objectName: "hoverTip"
-            visible: true
-            delay: tipHost.delayMs
-            timeout: tipHost.timeoutMs
-            text: tipHost.text
+        active: hover.hovered && !tipHost._dismissed
+        sourceComponent: Item {
+            Connections {
+                target: OverlayTracker
+                function onOpened() { tipHost._dismissed = true; }
+            }
+            // The tip is placed against this loader: it spans the item, so a tip that has
+            // no room above the item (a title bar at the window's top) flips below the item
+            // instead of landing on it, where it would take the item's clicks.
+            BoundLoader {
+                anchors.fill: parent
+                active: tipHost.text !== ""
+                sourceComponent: ThemedToolTip {
+                    objectName: "hoverTip"
+                    visible: true
+                    delay: tipHost.delayMs
+                    timeout: tipHost.timeoutMs
+                    text: tipHost.text
+                    onVisibleChanged: tipHost._tipVisible = visible
+                    Component.onCompleted: tipHost._tipVisible = visible
+                    Component.onDestruction: tipHost._tipVisible = false
+                }
+            }
         }
     }
 }

@@ -26,8 +26,8 @@ Rectangle {
     radius: height / 2
     opacity: enabled ? 1 : 0.45
     color: look === "filled" ? tone
-         : look === "tonal" ? AppTheme.withAlpha(tone, hover.hovered ? 0.2 : 0.12)
-         : (hover.hovered ? AppTheme.withAlpha(tone, 0.08) : "transparent")
+         : look === "tonal" ? AppTheme.withAlpha(tone, hoverTip.hovered ? 0.2 : 0.12)
+         : (hoverTip.hovered ? AppTheme.withAlpha(tone, 0.08) : "transparent")
     Accessible.role: Accessible.Button
     Accessible.name: label
 
@@ -73,9 +73,11 @@ Rectangle {
             }
         }
     }
-    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
     TapHandler { onTapped: button.clicked() }
+    // The tooltip's hover handler is also the button's hover (its colour and pointer).
     HoverTip {
+        id: hoverTip
         text: button.tip
+        cursorShape: Qt.PointingHandCursor
     }
 }

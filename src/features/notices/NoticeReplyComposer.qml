@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Ravovod
@@ -104,143 +106,153 @@ Rectangle {
             }
         }
 
-        // The notice's header.
-        Item {
+        // The notice's header, made only while there is a notice.
+        BoundLoader {
             visible: composer.panelState.hasComposerNotice
+            active: visible
             width: parent.width
-            height: 36
-            NoticeGlyph { id: replyIcon; name: "reply"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
-            Column {
-                anchors.left: replyIcon.right
-                anchors.leftMargin: 8
-                anchors.right: clearButton.left
-                anchors.rightMargin: 6
-                anchors.verticalCenter: parent.verticalCenter
-                Text {
-                    objectName: "noticeComposerTitle"
-                    width: parent.width
-                    text: composer.panelState.composerTitle
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    color: AppTheme.colors.onSurface
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 12
-                    font.weight: Font.Bold
+            sourceComponent: Item {
+                height: 36
+                NoticeGlyph { id: replyIcon; name: "reply"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
+                Column {
+                    anchors.left: replyIcon.right
+                    anchors.leftMargin: 8
+                    anchors.right: clearButton.left
+                    anchors.rightMargin: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        objectName: "noticeComposerTitle"
+                        width: parent.width
+                        text: composer.panelState.composerTitle
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: AppTheme.colors.onSurface
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                        font.weight: Font.Bold
+                    }
+                    Text {
+                        width: parent.width
+                        text: composer.panelState.composerSubtitle
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: AppTheme.colors.onSurfaceVariant
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 11
+                    }
+                }
+                NoticeButton {
+                    id: clearButton
+                    objectName: "noticeComposerClear"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon: "close"; iconOnly: true; label: qsTr("取消选择"); tone: AppTheme.colors.onSurfaceVariant
+                    enabled: !composer.panelState.isSending
+                    onClicked: composer.panelState.clearSelection()
+                }
+            }
+        }
+
+        // The reason the notice cannot be answered directly, made only while there is one.
+        BoundLoader {
+            visible: composer.panelState.hasComposerNotice && composer.panelState.composerReason.length > 0
+            active: visible
+            width: parent.width
+            sourceComponent: Rectangle {
+                objectName: "noticeComposerReason"
+                height: reasonText.implicitHeight + 14
+                radius: 10
+                readonly property bool isError: composer.panelState.composerReasonIsError
+                color: isError ? AppTheme.colors.errorContainer : AppTheme.colors.secondaryContainer
+                NoticeGlyph {
+                    id: reasonIcon
+                    x: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: parent.isError ? "error" : "info"
+                    size: 16
+                    color: parent.isError ? AppTheme.colors.onErrorContainer : AppTheme.colors.onSecondaryContainer
                 }
                 Text {
-                    width: parent.width
-                    text: composer.panelState.composerSubtitle
+                    id: reasonText
+                    anchors.left: reasonIcon.right
+                    anchors.leftMargin: 6
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: composer.panelState.composerReason
                     textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    color: AppTheme.colors.onSurfaceVariant
+                    wrapMode: Text.Wrap
+                    color: parent.isError ? AppTheme.colors.onErrorContainer : AppTheme.colors.onSecondaryContainer
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 11
                 }
             }
-            NoticeButton {
-                id: clearButton
-                objectName: "noticeComposerClear"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                icon: "close"; iconOnly: true; label: qsTr("取消选择"); tone: AppTheme.colors.onSurfaceVariant
-                enabled: !composer.panelState.isSending
-                onClicked: composer.panelState.clearSelection()
-            }
         }
 
-        // The reason the notice cannot be answered directly.
-        Rectangle {
-            objectName: "noticeComposerReason"
-            visible: composer.panelState.hasComposerNotice && composer.panelState.composerReason.length > 0
-            width: parent.width
-            height: reasonText.implicitHeight + 14
-            radius: 10
-            readonly property bool isError: composer.panelState.composerReasonIsError
-            color: isError ? AppTheme.colors.errorContainer : AppTheme.colors.secondaryContainer
-            NoticeGlyph {
-                id: reasonIcon
-                x: 8
-                anchors.verticalCenter: parent.verticalCenter
-                name: parent.isError ? "error" : "info"
-                size: 16
-                color: parent.isError ? AppTheme.colors.onErrorContainer : AppTheme.colors.onSecondaryContainer
-            }
-            Text {
-                id: reasonText
-                anchors.left: reasonIcon.right
-                anchors.leftMargin: 6
-                anchors.right: parent.right
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                text: composer.panelState.composerReason
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: parent.isError ? AppTheme.colors.onErrorContainer : AppTheme.colors.onSecondaryContainer
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 11
-            }
-        }
-
-        // Field and buttons.
-        Flow {
+        // Field and buttons, made only while there is a notice to answer: the panel opens
+        // without one, and the field is the composer's heaviest part.
+        BoundLoader {
             visible: composer.panelState.hasComposerNotice
+            active: visible
             width: parent.width
-            spacing: 8
-            Rectangle {
-                width: composer.wide ? parent.width - 40 - 100 - 16 : parent.width
-                height: Math.min(72, Math.max(40, field.implicitHeight + 12))
-                radius: 12
-                color: AppTheme.workstation.inputFillColor
-                border.width: 1
-                border.color: field.activeFocus ? AppTheme.workstation.inputFocusBorderColor : AppTheme.workstation.inputBorderColor
-                opacity: field.enabled ? 1 : 0.6
-                NoticeGlyph { id: editIcon; x: 8; y: 11; name: "edit"; size: 16; color: AppTheme.colors.onSurfaceVariant }
-                Basic.TextArea {
-                    id: field
-                    objectName: "noticeComposerField"
-                    anchors.left: editIcon.right
-                    anchors.right: parent.right
-                    anchors.top: parent.top
-                    anchors.bottom: parent.bottom
-                    anchors.leftMargin: 2
-                    padding: 8
-                    wrapMode: TextEdit.Wrap
-                    textFormat: TextEdit.PlainText
-                    enabled: composer.panelState.composerCanReply && !composer.panelState.isSending
-                    text: composer.panelState.replyText
-                    onTextChanged: if (text !== composer.panelState.replyText) composer.panelState.replyText = text
-                    placeholderText: composer.panelState.composerCanReply ? qsTr("输入私信内容...") : qsTr("当前通知暂不可直接私信")
-                    placeholderTextColor: AppTheme.colors.onSurfaceVariant
-                    color: AppTheme.colors.onSurface
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 12
-                    background: null
+            sourceComponent: Flow {
+                spacing: 8
+                Rectangle {
+                    width: composer.wide ? parent.width - 40 - 100 - 16 : parent.width
+                    height: Math.min(72, Math.max(40, field.implicitHeight + 12))
+                    radius: 12
+                    color: AppTheme.workstation.inputFillColor
+                    border.width: 1
+                    border.color: field.activeFocus ? AppTheme.workstation.inputFocusBorderColor : AppTheme.workstation.inputBorderColor
+                    opacity: field.enabled ? 1 : 0.6
+                    NoticeGlyph { id: editIcon; x: 8; y: 11; name: "edit"; size: 16; color: AppTheme.colors.onSurfaceVariant }
+                    Basic.TextArea {
+                        id: field
+                        objectName: "noticeComposerField"
+                        anchors.left: editIcon.right
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        anchors.leftMargin: 2
+                        padding: 8
+                        wrapMode: TextEdit.Wrap
+                        textFormat: TextEdit.PlainText
+                        enabled: composer.panelState.composerCanReply && !composer.panelState.isSending
+                        text: composer.panelState.replyText
+                        onTextChanged: if (text !== composer.panelState.replyText) composer.panelState.replyText = text
+                        placeholderText: composer.panelState.composerCanReply ? qsTr("输入私信内容...") : qsTr("当前通知暂不可直接私信")
+                        placeholderTextColor: AppTheme.colors.onSurfaceVariant
+                        color: AppTheme.colors.onSurface
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                        background: null
+                    }
                 }
-            }
-            NoticeButton {
-                objectName: "noticeComposerOpen"
-                width: composer.wide ? 40 : (parent.width - 8) / 2
-                height: 40
-                radius: 12
-                icon: "open_in_new"; iconSize: 16; iconOnly: composer.wide
-                label: composer.wide ? qsTr("打开会话") : qsTr("会话")
-                look: "tonal"
-                enabled: composer.panelState.composerCanOpen && !composer.panelState.isSending
-                onClicked: composer.panelState.openFromComposer()
-            }
-            NoticeButton {
-                objectName: "noticeComposerSend"
-                width: composer.wide ? 100 : (parent.width - 8) / 2
-                height: 40
-                radius: 12
-                icon: "send"; iconSize: 16
-                busy: composer.panelState.isSending
-                label: composer.panelState.isSending && !composer.wide ? qsTr("发送中") : (composer.panelState.isSending ? "" : qsTr("发送"))
-                tip: qsTr("发送")
-                fontSize: 12
-                look: "filled"
-                enabled: composer.panelState.composerCanReply && !composer.panelState.isSending
-                onClicked: composer.panelState.send()
+                NoticeButton {
+                    objectName: "noticeComposerOpen"
+                    width: composer.wide ? 40 : (parent.width - 8) / 2
+                    height: 40
+                    radius: 12
+                    icon: "open_in_new"; iconSize: 16; iconOnly: composer.wide
+                    label: composer.wide ? qsTr("打开会话") : qsTr("会话")
+                    look: "tonal"
+                    enabled: composer.panelState.composerCanOpen && !composer.panelState.isSending
+                    onClicked: composer.panelState.openFromComposer()
+                }
+                NoticeButton {
+                    objectName: "noticeComposerSend"
+                    width: composer.wide ? 100 : (parent.width - 8) / 2
+                    height: 40
+                    radius: 12
+                    icon: "send"; iconSize: 16
+                    busy: composer.panelState.isSending
+                    label: composer.panelState.isSending && !composer.wide ? qsTr("发送中") : (composer.panelState.isSending ? "" : qsTr("发送"))
+                    tip: qsTr("发送")
+                    fontSize: 12
+                    look: "filled"
+                    enabled: composer.panelState.composerCanReply && !composer.panelState.isSending
+                    onClicked: composer.panelState.send()
+                }
             }
         }
     }

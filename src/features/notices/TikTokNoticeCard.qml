@@ -164,25 +164,24 @@ Rectangle {
         Flow {
             width: parent.width
             spacing: 5
+            // The type pill: its icon 7 px in, the label 4 px after it, placed by hand (a
+            // row positioner in every card cost a layout pass of its own).
             Rectangle {
                 height: 24
-                width: pillRow.implicitWidth + 14
+                width: pillLabel.x + pillLabel.implicitWidth + 7
                 radius: 12
                 color: AppTheme.withAlpha(card.tone, 0.13)
-                Row {
-                    id: pillRow
-                    anchors.centerIn: parent
-                    spacing: 4
-                    NoticeGlyph { name: card.typeIcon; size: 12; color: card.tone; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
-                        text: card.typeLabel
-                        textFormat: Text.PlainText
-                        color: card.tone
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 10
-                        font.weight: Font.Bold
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
+                NoticeGlyph { x: 7; name: card.typeIcon; size: 12; color: card.tone; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    id: pillLabel
+                    x: 23
+                    text: card.typeLabel
+                    textFormat: Text.PlainText
+                    color: card.tone
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 10
+                    font.weight: Font.Bold
+                    anchors.verticalCenter: parent.verticalCenter
                 }
             }
             // The actions a notice allows are made only on the cards that show them (most

@@ -32,7 +32,8 @@ Item {
         const wh = win ? win.height : panel.height;
         const r = button && button.width > 0 ? button.mapToItem(null, 0, 0, button.width, button.height)
                                               : Qt.rect(0, 0, 0, 0);
-        deletePopover.ask(noticeId, st.popoverPlacement(ww, wh, r.x, r.y, r.width, r.height));
+        deletePopover.active = true;
+        (deletePopover.item as WorkstationDeletePopover).ask(noticeId, st.popoverPlacement(ww, wh, r.x, r.y, r.width, r.height));
     }
 
     // ---- header ----
@@ -484,11 +485,16 @@ Item {
         }
     }
 
-    WorkstationDeletePopover {
+    // The delete confirmation is made at its first question, then kept: most openings of
+    // the panel delete nothing.
+    BoundLoader {
         id: deletePopover
-        onAnswered: (noticeId, confirmed) => {
-            if (confirmed)
-                st.deleteNotice(noticeId);
+        active: false
+        sourceComponent: WorkstationDeletePopover {
+            onAnswered: (noticeId, confirmed) => {
+                if (confirmed)
+                    st.deleteNotice(noticeId);
+            }
         }
     }
 }

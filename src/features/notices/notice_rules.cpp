@@ -1,6 +1,7 @@
 #include "notice_rules.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace {
 
@@ -167,18 +168,37 @@ QHash<QString, int> typeCountsOf(const QList<TikTokNotice> &notices) {
 // ---- action state --------------------------------------------------------------------------
 
 std::optional<Conversation> findConversationFor(const TikTokNotice &notice, const QList<Conversation> &pool) {
+  return ConversationLookup(pool).find(notice);
+}
+
+ConversationLookup::ConversationLookup(const QList<Conversation> &pool) : _pool(pool) {
+  _byId.reserve(pool.size());
+  _byUid.reserve(pool.size());
+  for (qsizetype i = 0; i < pool.size(); ++i) {
+    if (!_byId.contains(pool[i]->id)) _byId.insert(pool[i]->id, i);
+    const QString uid = pool[i]->userId.trimmed();
+    if (!_byUid.contains(uid)) _byUid.insert(uid, i);
+  }
+}
+
+std::optional<Conversation> ConversationLookup::find(const TikTokNotice &notice) const {
+  const auto at = [](const QHash<QString, qsizetype> &index, const QString &key) {
+    const auto it = index.constFind(key);
+    return it == index.constEnd() ? qsizetype(-1) : *it;
+  };
   const QString conversationId = trimmed(notice.conversationId);
-  const QString actor = trimmed(notice.actorUserId);
-  const QString target = trimmed(notice.targetId);
   if (!conversationId.isEmpty())
-    for (const Conversation &c : pool)
-      if (c->id == conversationId) return c;
+    if (const qsizetype i = at(_byId, conversationId); i >= 0) return _pool[i];
+  const QString actor = trimmed(notice.actorUserId);
   if (!actor.isEmpty())
-    for (const Conversation &c : pool)
-      if (c->userId.trimmed() == actor) return c;
-  if (!target.isEmpty())
-    for (const Conversation &c : pool)
-      if (c->userId.trimmed() == target || c->id == target) return c;
+    if (const qsizetype i = at(_byUid, actor); i >= 0) return _pool[i];
+  const QString target = trimmed(notice.targetId);
+  if (!target.isEmpty()) {
+    // The first conversation whose uid or id is the target.
+    const qsizetype byUid = at(_byUid, target);
+    const qsizetype byId = at(_byId, target);
+    if (byUid >= 0 || byId >= 0) return _pool[byUid < 0 ? byId : byId < 0 ? byUid : std::min(byUid, byId)];
+  }
   return std::nullopt;
 }
 

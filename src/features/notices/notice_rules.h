@@ -86,8 +86,24 @@ struct ActionState {
   bool operator==(const ActionState &) const = default;
 };
 // The conversation of a notice in `pool` (its account's full list when loaded, else the
-// visible list): by conversation id, then by actor uid, then by target id (uid or id).
+// visible list): by conversation id, then by actor uid, then by target id (uid or id); of
+// several that match, the first in the pool.
 std::optional<Conversation> findConversationFor(const TikTokNotice &notice, const QList<Conversation> &pool);
+
+// The same look-up over one pool for many notices: the pool is indexed once by conversation
+// id and by peer uid (trimmed), so a panel of 200 notices over an account's hundreds of
+// conversations does not go through the list once per notice. Keeps a copy of the pool.
+class ConversationLookup {
+ public:
+  explicit ConversationLookup(const QList<Conversation> &pool);
+  std::optional<Conversation> find(const TikTokNotice &notice) const;
+
+ private:
+  QList<Conversation> _pool;
+  // The first place in the pool of each id and each uid.
+  QHash<QString, qsizetype> _byId;
+  QHash<QString, qsizetype> _byUid;
+};
 ActionState actionStateOf(const TikTokNotice &notice, const std::optional<Conversation> &conversation,
                           const std::optional<ChatUserProfileSnapshot> &peer);
 

@@ -185,8 +185,8 @@ void TikTokNoticePanelState::rebuild() {
   const QString selectedKey = _store ? _store->selectedKey().trimmed() : QString();
   const QDateTime now = runtime() ? runtime()->clock().now() : QDateTime::currentDateTime();
 
-  // Cards. The pools of each account are read once per rebuild.
-  QHash<QString, QList<Conversation>> pools;
+  // Cards. The pools of each account are read and indexed once per rebuild.
+  QHash<QString, notice_rules::ConversationLookup> pools;
   QHash<QString, QString> names;
   QList<TikTokNoticeCardRow> rows;
   rows.reserve(visible.size());
@@ -196,8 +196,8 @@ void TikTokNoticePanelState::rebuild() {
   for (const TikTokNotice &n : visible) {
     const QString account = n.accountId.trimmed();
     auto pool = pools.constFind(account);
-    if (pool == pools.constEnd()) pool = pools.insert(account, conversationPool(account));
-    const std::optional<Conversation> conversation = notice_rules::findConversationFor(n, *pool);
+    if (pool == pools.constEnd()) pool = pools.insert(account, notice_rules::ConversationLookup(conversationPool(account)));
+    const std::optional<Conversation> conversation = pool->find(n);
     std::optional<ChatUserProfileSnapshot> peer;
     if (conversation && _messages) peer = _messages->getConversationUserProfile((*conversation)->id);
     const notice_rules::ActionState state = notice_rules::actionStateOf(n, conversation, peer);
