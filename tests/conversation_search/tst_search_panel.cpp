@@ -199,8 +199,11 @@ class SearchPanelTest : public QObject {
       QTest::qWait(100);
       list->setProperty("contentY", list->property("contentHeight").toReal());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(w.searches().size(), 2, 20'000);
-    QCOMPARE(w.searches().last().queryValue("offset"), QStringLiteral("20"));
+    QMetaObject::invokeMethod(list, "cancelFlick");
+    // The second page is the one asked for next; on a slow machine the flick still under way
+    // when it lands may carry the list to its new end and ask for the third one too.
+    QTRY_VERIFY_WITH_TIMEOUT(w.searches().size() >= 2, 20'000);
+    QCOMPARE(w.searches().at(1).queryValue("offset"), QStringLiteral("20"));
     QTRY_VERIFY_WITH_TIMEOUT(w.state->candidates()->count() >= 40, 20'000);
   }
 
