@@ -98,6 +98,8 @@ Item {
             const conv = pinConversation;
             const settle = pinSettle;
             pinSettle = false;
+            // A jump to the end wins over a row still waiting to be put back.
+            lateAnchorId = "";
             if (!root.scroll) return;
             root.scroll.beginProgrammaticScroll();
             if (count > 0) {
