@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -19,6 +20,11 @@ class QNetworkAccessManager;
 // that shows an avatar on every row then draws one plain picture per row, and Qt Quick's
 // picture cache shares it between every row of the same address and size.
 //
+// "image://roundpicture/<RRGGBB or AARRGGBB>/<address, percent-encoded>" paints the circle in that
+// colour under the picture, as a backing circle drawn under the picture would show (the
+// picture's soft edge and any transparent part of it over the colour): a row whose avatar
+// sits on a coloured circle then draws one piece for both.
+//
 // The address is loaded through a network manager made by `makeNetwork` (the window's, which
 // applies its rule on which requests carry the operator's token), on the GUI thread, once for
 // every row that asks for it while it loads; the loaded bytes of the last addresses are
@@ -36,10 +42,16 @@ class RoundPictureProvider final : public QQuickAsyncImageProvider {
 
   QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
 
-  // The address an id stands for (the id as Qt Quick hands it over, percent-decoded).
-  static QUrl addressOf(const QString &id);
-  // `picture` scaled to cover a `pixels` square, centred, cropped to its circle.
-  static QImage crop(const QImage &picture, const QSize &pixels);
+  // What an id stands for (the id as Qt Quick hands it over): the address, percent-decoded,
+  // and the colour of the circle under the picture (transparent when the id names none).
+  struct Request {
+    QUrl address;
+    QColor backing = Qt::transparent;
+  };
+  static Request requestOf(const QString &id);
+  // `picture` scaled to cover a `pixels` square, centred, cropped to its circle, over a
+  // circle of `backing` (as a Rectangle with a radius of half the side draws it).
+  static QImage crop(const QImage &picture, const QSize &pixels, const QColor &backing = Qt::transparent);
 
  private:
   struct Delivery;
