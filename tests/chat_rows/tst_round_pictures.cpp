@@ -136,6 +136,13 @@ class RoundPicturesTest : public QObject {
     const RoundPictureProvider::Request request = RoundPictureProvider::requestOf(id);
     QCOMPARE(request.address.toString(), address);
     QCOMPARE(request.backing.rgba(), backing.rgba());
+    // The source the avatars are given names the same (its id is what follows the host).
+    const QUrl source = RoundPictureProvider::sourceOf(QUrl(address), backing);
+    QCOMPARE(source.scheme(), QStringLiteral("image"));
+    QCOMPARE(source.host(), QStringLiteral("roundpicture"));
+    const RoundPictureProvider::Request again = RoundPictureProvider::requestOf(source.path().mid(1));
+    QCOMPARE(again.address, QUrl(address));
+    QCOMPARE(again.backing.rgba(), backing.rgba());
   }
 
   // The backing circle painted into the picture shows where the picture does not cover it (a

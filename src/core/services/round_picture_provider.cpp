@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QQuickTextureFactory>
+#include <QSGRendererInterface>
 
 // What a response waits for, shared with the GUI thread that loads it: the response clears
 // itself from here when it is destroyed (Qt Quick drops a response it no longer needs), so
@@ -80,6 +81,22 @@ RoundPictureProvider::Request RoundPictureProvider::requestOf(const QString &id)
   }
   request.address = QUrl(QUrl::fromPercentEncoding(address.toUtf8()), QUrl::StrictMode);
   return request;
+}
+
+QUrl RoundPictureProvider::sourceOf(const QUrl &address, const QColor &backing) {
+  if (address.isEmpty()) return {};
+  QString id = QString::fromLatin1(QUrl::toPercentEncoding(address.toString(QUrl::FullyEncoded)));
+  if (backing.alpha() > 0)
+    id.prepend(backing.name(backing.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb).mid(1) + u'/');
+  return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(kId), id));
+}
+
+QUrl RoundPictures::source(const QUrl &address, int graphicsApi, const QColor &backing) const {
+  switch (graphicsApi) {
+    case QSGRendererInterface::Unknown: return {};
+    case QSGRendererInterface::Software: return RoundPictureProvider::sourceOf(address, backing);
+    default: return address;
+  }
 }
 
 QImage RoundPictureProvider::crop(const QImage &picture, const QSize &pixels, const QColor &backing) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QQuickAsyncImageProvider>
 #include <QSize>
+#include <QtQml/qqmlregistration.h>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -49,6 +50,9 @@ class RoundPictureProvider final : public QQuickAsyncImageProvider {
     QColor backing = Qt::transparent;
   };
   static Request requestOf(const QString &id);
+  // The source of the round picture at `address` on a circle of `backing` (none when it is
+  // transparent); an empty address has no source.
+  static QUrl sourceOf(const QUrl &address, const QColor &backing = Qt::transparent);
   // `picture` scaled to cover a `pixels` square, centred, cropped to its circle, over a
   // circle of `backing` (as a Rectangle with a radius of half the side draws it).
   static QImage crop(const QImage &picture, const QSize &pixels, const QColor &backing = Qt::transparent);
@@ -70,4 +74,19 @@ class RoundPictureProvider final : public QQuickAsyncImageProvider {
   QHash<QUrl, QByteArray> _kept;
   QList<QUrl> _keptOrder;
   qsizetype _keptBytes = 0;
+};
+
+// The sources of the conversation avatars' pictures, for QML (a per-engine singleton without
+// state): under the software renderer the round picture of the address on the backing
+// colour, elsewhere the address itself (a shader masks it there), nothing while the window's
+// renderer is not known yet. Worked out here rather than in a binding so that a list row
+// rebound to another conversation builds no script strings for its avatar.
+class RoundPictures : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+ public:
+  explicit RoundPictures(QObject *parent = nullptr) : QObject(parent) {}
+  // `graphicsApi` is the window's GraphicsInfo.api.
+  Q_INVOKABLE QUrl source(const QUrl &address, int graphicsApi, const QColor &backing) const;
 };

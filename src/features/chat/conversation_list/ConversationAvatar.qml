@@ -77,9 +77,7 @@ Item {
     Image {
         id: picture
         anchors.fill: parent
-        source: String(avatar.url) === "" || avatar._api === GraphicsInfo.Unknown ? ""
-              : avatar._software ? "image://roundpicture/" + String(avatar._backing).slice(1) + "/" + encodeURIComponent(String(avatar.url))
-              : avatar.url
+        source: RoundPictures.source(avatar.url, avatar._api, avatar._backing)
         sourceSize.width: avatar._software ? Math.ceil(avatar.width * Screen.devicePixelRatio) : Math.ceil(avatar.radius * 4)
         sourceSize.height: avatar._software ? Math.ceil(avatar.height * Screen.devicePixelRatio) : Math.ceil(avatar.radius * 4)
         fillMode: Image.PreserveAspectCrop
