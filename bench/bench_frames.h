@@ -53,7 +53,8 @@ inline int countItems(const QQuickItem *item) {
 // The items under `item` (itself included) that draw something: shown, not transparent, of
 // some size, and with content (a Rectangle without fill or border, a Text without text or an
 // Image without a picture draws nothing). Each is at least one piece the software renderer
-// places, sorts into its repaint regions and paints on every frame that moves it.
+// places, sorts into its repaint regions and paints on every frame that moves it (an item
+// with a layer is one such piece).
 inline bool drawsSomething(const QQuickItem *item) {
   if (!(item->flags() & QQuickItem::ItemHasContents) || item->width() <= 0 || item->height() <= 0) return false;
   if (item->inherits("QQuickRectangle")) {
@@ -68,6 +69,9 @@ inline bool drawsSomething(const QQuickItem *item) {
 }
 inline int countDrawnItems(const QQuickItem *item) {
   if (!item || !item->isVisible() || item->opacity() <= 0) return 0;
+  // An item drawn into a layer of its own is one picture on screen, whatever it holds.
+  if (const QObject *layer = item->property("layer").value<QObject *>(); layer && layer->property("enabled").toBool())
+    return 1;
   int n = drawsSomething(item) ? 1 : 0;
   for (const QQuickItem *child : item->childItems()) n += countDrawnItems(child);
   return n;

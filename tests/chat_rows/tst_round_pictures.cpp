@@ -197,14 +197,7 @@ class RoundPicturesTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(avatar->property("loaded").toBool() && plain->property("status").toInt() == 1, 10'000);
     QVERIFY(!qmltest::find<QQuickItem>(avatar, QStringLiteral("conversationAvatarBacking"))->isVisible());
     const QImage shot = w->grabWindow().convertToFormat(QImage::Format_ARGB32);
-    int worst = 0;
-    for (int j = 0; j < 40; ++j) {
-      for (int i = 0; i < 40; ++i) {
-        const QRgb a = shot.pixel(8 + i, 8 + j), b = shot.pixel(58 + i, 8 + j);
-        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                          std::abs(qBlue(a) - qBlue(b))});
-      }
-    }
+    const int worst = qmltest::largestDifference(shot, QPoint(8, 8), QPoint(58, 8), 40);
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
     // The backing shows through the picture's middle.
     const QRgb middle = shot.pixel(78, 28);

@@ -234,16 +234,12 @@ class TestPathGlyph : public QObject {
     QVERIFY(item);
     item->setParentItem(window.contentItem());
     const QImage img = window.grabWindow().convertToFormat(QImage::Format_ARGB32);
-    int worst = 0, drawn = 0;
-    const int n = int(side) + 2;  // a pixel around the tile too
-    for (int j = -1; j < n - 1; ++j) {
-      for (int i = -1; i < n - 1; ++i) {
-        const QRgb a = img.pixel(10 + i, 10 + j), b = img.pixel(60 + i, 10 + j);
-        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                          std::abs(qBlue(a) - qBlue(b))});
-        if (a != backdrop.rgb()) ++drawn;
-      }
-    }
+    // A pixel around the tile too.
+    const int worst = qmltest::largestDifference(img, QPoint(9, 9), QPoint(59, 9), int(side) + 2);
+    int drawn = 0;
+    for (int j = 0; j < int(side); ++j)
+      for (int i = 0; i < int(side); ++i)
+        if (img.pixel(10 + i, 10 + j) != backdrop.rgb()) ++drawn;
     QVERIFY2(drawn > int(side * side) / 2, "the rectangle drew nothing to compare with");
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
   }
