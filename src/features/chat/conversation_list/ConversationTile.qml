@@ -37,8 +37,6 @@ Item {
     readonly property alias hoverState: hoverState
     readonly property alias conversationId: presenter.conversationId
 
-    readonly property bool _software: GraphicsInfo.api === GraphicsInfo.Software
-
 
     implicitWidth: 280
     implicitHeight: collapsed ? 56 : Math.max(64, content.implicitHeight + 20)
@@ -103,13 +101,6 @@ Item {
             width: card.width - 20
             implicitHeight: Math.max(avatar.height, column.implicitHeight)
             readonly property bool wide: width >= 210
-            // Under the software renderer the card's contents are drawn into a picture of their
-            // own, again only when something in them changes (a reused row's new conversation),
-            // and the list moves that picture: a scrolling frame then places one piece per row
-            // instead of each text, picture, badge and chip of it, and the renderer's work on a
-            // frame follows the pieces it places. Where the scene graph runs on a GPU the
-            // pieces are drawn as they are.
-            layer.enabled: tile._software && !tile.collapsed
 
             ConversationAvatar {
                 id: avatar
