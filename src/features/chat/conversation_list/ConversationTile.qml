@@ -37,7 +37,6 @@ Item {
     readonly property alias hoverState: hoverState
     readonly property alias conversationId: presenter.conversationId
 
-
     implicitWidth: 280
     implicitHeight: collapsed ? 56 : Math.max(64, content.implicitHeight + 20)
 
