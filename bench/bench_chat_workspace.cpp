@@ -114,6 +114,17 @@ int main(int argc, char **argv) {
   QQuickItem *pane = s.quick(QStringLiteral("conversationList"));
   QQuickItem *paneRoot = s.quick(QStringLiteral("conversationListPane"));
   const int paneMadeBefore = paneRoot ? paneRoot->property("createdDelegates").toInt() : 0;
+  // What the rows at the top of the list draw: the software renderer's work on a frame that
+  // moves them follows the number of pieces it places.
+  int tiles = 0, tileDrawn = 0, tileClips = 0;
+  if (QQuickItem *content = pane ? pane->property("contentItem").value<QQuickItem *>() : nullptr) {
+    for (QQuickItem *row : content->childItems()) {
+      if (row->objectName() != QLatin1String("conversationTile") || !row->isVisible()) continue;
+      ++tiles;
+      tileDrawn += bench::countDrawnItems(row);
+      tileClips += bench::countClippingItems(row);
+    }
+  }
   phase("conversation list scroll");
   Stats paneScroll;
   int paneSteps = 0;
@@ -190,14 +201,15 @@ int main(int argc, char **argv) {
       "conversations listed %d, open conversation %d rows\n"
       "open: at its end and shown after %.1f ms (%lld frames), slowest frame %.2f ms\n"
       "scroll the conversation list down and back up: %d frames of 48 px, slowest %.2f ms, mean %.2f ms, "
-      "%d rows made\n"
+      "%d rows made; %d rows in the list at the top, %.1f drawn items and %.1f clipping items a row\n"
       "scroll the whole history: %d frames of 240 px, slowest %.2f ms, mean %.2f ms; "
       "%lld row items seen, %d of them destroyed on the way (the rest reused)\n"
       "burst of 100 incoming at the end: %.2f ms per arrival, slowest frame %.2f ms, still at the end: %s\n"
       "memory (RSS): %.1f MB at start, %.1f MB with 1,000 conversations listed, %.1f MB with the 5,000-row "
       "conversation open, %.1f MB at the end\n",
       s.mp().conversationModel()->count(), s.mp().messageModel()->count(), openMs,
-      static_cast<long long>(open.ms.size()), open.worst(), paneSteps, paneScroll.worst(), paneScroll.mean(), paneMade, steps, scroll.worst(), scroll.mean(),
+      static_cast<long long>(open.ms.size()), open.worst(), paneSteps, paneScroll.worst(), paneScroll.mean(), paneMade, tiles,
+      tiles ? double(tileDrawn) / tiles : 0.0, tiles ? double(tileClips) / tiles : 0.0, steps, scroll.worst(), scroll.mean(),
       static_cast<long long>(seen.size()), destroyed, burstMs / 100, burst.worst(), atEnd ? "yes" : "no",
       bareKb / 1024.0, listedKb / 1024.0, openedKb / 1024.0, endKb / 1024.0);
   paneScroll.printPhases("conversation list scroll");

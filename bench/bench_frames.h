@@ -3,6 +3,7 @@
 // Frame timing for benchmarks that drive a real (offscreen) Quick window: one change, then
 // the time until the window has rendered the frame that shows it; and the slowest / mean
 // of a series of such frames, each split into its phases.
+#include <QColor>
 #include <QCoreApplication>
 #include <QtGlobal>
 #include <QEvent>
@@ -46,6 +47,40 @@ inline int countItems(const QQuickItem *item) {
   if (!item) return 0;
   int n = 1;
   for (const QQuickItem *child : item->childItems()) n += countItems(child);
+  return n;
+}
+
+// The items under `item` (itself included) that draw something: shown, not transparent, of
+// some size, and with content (a Rectangle without fill or border, a Text without text or an
+// Image without a picture draws nothing). Each is at least one piece the software renderer
+// places, sorts into its repaint regions and paints on every frame that moves it (an item
+// with a layer is one such piece).
+inline bool drawsSomething(const QQuickItem *item) {
+  if (!(item->flags() & QQuickItem::ItemHasContents) || item->width() <= 0 || item->height() <= 0) return false;
+  if (item->inherits("QQuickRectangle")) {
+    const QObject *border = item->property("border").value<QObject *>();
+    const bool bordered = border && border->property("width").toReal() > 0 &&
+                          border->property("color").value<QColor>().alpha() > 0;
+    return item->property("color").value<QColor>().alpha() > 0 || bordered;
+  }
+  if (item->inherits("QQuickText")) return !item->property("text").toString().isEmpty();
+  if (item->inherits("QQuickImage")) return item->property("status").toInt() == 1;  // Image.Ready
+  return true;
+}
+inline int countDrawnItems(const QQuickItem *item) {
+  if (!item || !item->isVisible() || item->opacity() <= 0) return 0;
+  // An item drawn into a layer of its own is one picture on screen, whatever it holds.
+  if (const QObject *layer = item->property("layer").value<QObject *>(); layer && layer->property("enabled").toBool())
+    return 1;
+  int n = drawsSomething(item) ? 1 : 0;
+  for (const QQuickItem *child : item->childItems()) n += countDrawnItems(child);
+  return n;
+}
+// The items under `item` that clip their children (each a clip node in the scene).
+inline int countClippingItems(const QQuickItem *item) {
+  if (!item || !item->isVisible()) return 0;
+  int n = item->clip() ? 1 : 0;
+  for (const QQuickItem *child : item->childItems()) n += countClippingItems(child);
   return n;
 }
 

@@ -366,12 +366,8 @@ class GroupSectionTest : public QObject {
     const QString plainTint = theme->colors()->onSurfaceVariant().name();
     const auto expectedChips = [&] {
       QStringList expected;
-      for (const QVariant &v : presenter->groupChips()) {
-        const QVariantMap chip = v.toMap();
-        expected << chip.value(QStringLiteral("label")).toString() + QLatin1Char('/') +
-                        (chip.value(QStringLiteral("custom")).toBool() ? QColor(chip.value(QStringLiteral("color")).toString()).name()
-                                                                      : plainTint);
-      }
+      for (const conversation_tile::GroupChip &chip : presenter->groupChips()->chips())
+        expected << chip.label + QLatin1Char('/') + (chip.custom ? QColor(chip.color).name() : plainTint);
       return expected;
     };
     const int rows = int(served.size());

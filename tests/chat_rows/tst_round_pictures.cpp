@@ -116,6 +116,94 @@ class RoundPicturesTest : public QObject {
     QVERIFY(RoundPictureProvider::crop(redSquareIn(picture), QSize()).isNull());
   }
 
+  // An id names the address and, before it, the colour of the circle under the picture.
+  void idsNameTheAddressAndTheBacking_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QColor>("backing");
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("http://127.0.0.1:9/a/b.png?x=1")));
+    const QString address = QStringLiteral("http://127.0.0.1:9/a/b.png?x=1");
+    QTest::newRow("address alone") << encoded << address << QColor(Qt::transparent);
+    QTest::newRow("opaque colour") << QStringLiteral("eaddff/") + encoded << address << QColor("#EADDFF");
+    QTest::newRow("colour with alpha") << QStringLiteral("804f378b/") + encoded << address << QColor("#804F378B");
+    QTest::newRow("not a colour") << QStringLiteral("zzzzzz/") + encoded << QStringLiteral("zzzzzz/") + address
+                                  << QColor(Qt::transparent);
+  }
+  void idsNameTheAddressAndTheBacking() {
+    QFETCH(QString, id);
+    QFETCH(QString, address);
+    QFETCH(QColor, backing);
+    const RoundPictureProvider::Request request = RoundPictureProvider::requestOf(id);
+    QCOMPARE(request.address.toString(), address);
+    QCOMPARE(request.backing.rgba(), backing.rgba());
+    // The source the avatars are given names the same (its id is what follows the host).
+    const QUrl source = RoundPictureProvider::sourceOf(QUrl(address), backing);
+    QCOMPARE(source.scheme(), QStringLiteral("image"));
+    QCOMPARE(source.host(), QStringLiteral("roundpicture"));
+    const RoundPictureProvider::Request again = RoundPictureProvider::requestOf(source.path().mid(1));
+    QCOMPARE(again.address, QUrl(address));
+    QCOMPARE(again.backing.rgba(), backing.rgba());
+  }
+
+  // The backing circle painted into the picture shows where the picture does not cover it (a
+  // transparent middle here) and nowhere outside the circle.
+  void cropPaintsTheBackingCircleUnderThePicture() {
+    QImage holed(40, 40, QImage::Format_ARGB32);
+    holed.fill(Qt::red);
+    {
+      QPainter p(&holed);
+      p.setCompositionMode(QPainter::CompositionMode_Clear);
+      p.fillRect(15, 15, 10, 10, Qt::transparent);
+    }
+    const QImage out = RoundPictureProvider::crop(holed, QSize(40, 40), QColor("#0000FF"));
+    QCOMPARE(out.pixel(20, 20), QColor("#0000FF").rgba());
+    QVERIFY(isRed(out.pixel(20, 5)));
+    QCOMPARE(qAlpha(out.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(out.pixel(39, 39)), 0);
+  }
+
+  // A conversation avatar under the software renderer draws its backing circle and its
+  // picture as one piece, with the pixels of the circle with the plain round picture over it.
+  void avatarOnItsBackingLooksAsTheCircleUnderThePicture() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A picture with a transparent middle, so the backing shows through it as well.
+    QImage picture(90, 60, QImage::Format_ARGB32);
+    picture.fill(QColor("#2E7D32"));
+    {
+      QPainter p(&picture);
+      p.setCompositionMode(QPainter::CompositionMode_Clear);
+      p.fillRect(35, 20, 20, 20, Qt::transparent);
+    }
+    const QString file = dir.filePath(QStringLiteral("holed.png"));
+    QVERIFY(picture.save(file));
+    TestClock clock;
+    WindowRuntime runtime(AppWindowScope::primary(), &clock);
+    runtime.provide<AppConfig>(AppConfig::forOrigin(QUrl(QStringLiteral("http://127.0.0.1:9"))));
+    const QByteArray qml =
+        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+        "Window { id: win; width: 120; height: 60; visible: true; color: 'white'\n"
+        "  property string source: ''\n"
+        "  Rectangle { x: 10; y: 10; width: 36; height: 36; radius: 18; color: AppTheme.colors.primaryContainer\n"
+        "    Image { objectName: 'plain'; anchors.fill: parent; sourceSize.width: 36; sourceSize.height: 36\n"
+        "      source: win.source === '' ? '' : 'image://roundpicture/' + encodeURIComponent(win.source) } }\n"
+        "  ConversationAvatar { objectName: 'avatar'; x: 60; y: 10; radius: 18; initial: 'L'; url: win.source } }";
+    auto window = qmltest::createFromText(runtime, qml);
+    QVERIFY(window);
+    auto *w = qobject_cast<QQuickWindow *>(window.get());
+    window->setProperty("source", QUrl::fromLocalFile(file).toString());
+    auto *avatar = qmltest::find<QQuickItem>(window.get(), QStringLiteral("avatar"));
+    auto *plain = qmltest::find<QQuickItem>(window.get(), QStringLiteral("plain"));
+    QTRY_VERIFY_WITH_TIMEOUT(avatar->property("loaded").toBool() && plain->property("status").toInt() == 1, 10'000);
+    QVERIFY(!qmltest::find<QQuickItem>(avatar, QStringLiteral("conversationAvatarBacking"))->isVisible());
+    const QImage shot = w->grabWindow().convertToFormat(QImage::Format_ARGB32);
+    const int worst = qmltest::largestDifference(shot, QPoint(8, 8), QPoint(58, 8), 40);
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
+    // The backing shows through the picture's middle.
+    const QRgb middle = shot.pixel(78, 28);
+    QVERIFY(middle != QColor(Qt::white).rgb() && middle != QColor("#2E7D32").rgb());
+  }
+
   // Avatars of one address over the stand-in's HTTP: each shows the round picture, loaded
   // once for all of them; an address that answers no picture leaves the initial.
   void avatarsOfOneAddressLoadItOnce() {

@@ -56,6 +56,54 @@ Item {
 }
 )";
 
+// A badge drawn twice on a backdrop: as a Rectangle with the icon centred over it, as the
+// badges were drawn before (left, at 10,10), and as one PathGlyph with its tile (right, at
+// 60,10).
+const QByteArray kTileSideBySide = R"(
+import QtQuick
+import Ravovod
+Item {
+    id: root
+    width: 100; height: 40
+    property string path: ""
+    property real side: 18
+    property real glyph: 10
+    property real radius: 6
+    property real line: 0.8
+    property color backdrop: "white"
+    property color tint: "black"
+    property color fill: "gray"
+    property color edge: "transparent"
+    Rectangle { anchors.fill: parent; color: root.backdrop }
+    Rectangle {
+        x: 10; y: 10; width: root.side; height: root.side
+        radius: root.radius
+        color: root.fill
+        border.width: root.line
+        border.color: root.edge
+        PathGlyph {
+            anchors.centerIn: parent
+            width: root.glyph; height: root.glyph
+            path: root.path
+            color: root.tint
+            strokeWidth: 2
+        }
+    }
+    PathGlyph {
+        objectName: "tiled"
+        x: 60; y: 10; width: root.side; height: root.side
+        path: root.path
+        color: root.tint
+        strokeWidth: 2
+        glyphSize: root.glyph
+        tileColor: root.fill
+        tileRadius: root.radius
+        tileBorderWidth: root.line
+        tileBorderColor: root.edge
+    }
+}
+)";
+
 const QString kPin = QStringLiteral("M9 4 L15 4 L14 10 L17 13 L17 14.5 L7 14.5 L7 13 L10 10 Z M12 14.5 L12 20.5");
 const QString kPerson = QStringLiteral("M8 8 A4 4 0 1 0 16 8 A4 4 0 1 0 8 8 M4.5 20 A7.5 7.5 0 0 1 19.5 20");
 const QString kBusiness = QStringLiteral(
@@ -139,6 +187,61 @@ class TestPathGlyph : public QObject {
     QVERIFY2(shapeInk > side, "the shape drew nothing to compare with");
     QVERIFY2(differing <= side / 4, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
     QVERIFY2(double(total) / (side * side) < 6.0, qPrintable(QStringLiteral("mean difference %1").arg(double(total) / (side * side))));
+  }
+
+  // An icon on its tile as one picture: the same pixels as a Rectangle with the icon over it
+  // (corners included), in the badge's sizes, a light and a dark theme's colours, with the
+  // half-transparent border the badges draw and without a border.
+  void tiledSameAsRectangleAndIcon_data() {
+    QTest::addColumn<double>("side");
+    QTest::addColumn<double>("glyph");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<double>("line");
+    QTest::addColumn<QColor>("backdrop");
+    QTest::addColumn<QColor>("tint");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("edge");
+    const QColor lightInk("#1D192B"), darkInk("#E8DEF8");
+    QTest::newRow("compact, light") << 18.0 << 10.0 << 6.0 << 0.8 << QColor("#FEF7FF") << lightInk << QColor("#E8DEF8")
+                                    << QColor(0x1D, 0x19, 0x2B, 71);
+    QTest::newRow("compact, dark") << 18.0 << 10.0 << 6.0 << 0.8 << QColor("#141218") << darkInk << QColor("#4A4458")
+                                   << QColor(0xE8, 0xDE, 0xF8, 71);
+    QTest::newRow("full size, odd icon") << 20.0 << 11.0 << 7.0 << 0.8 << QColor("#FEF7FF") << QColor("#410E0B")
+                                         << QColor("#F9DEDC") << QColor(0x41, 0x0E, 0x0B, 71);
+    QTest::newRow("no border") << 18.0 << 10.0 << 6.0 << 0.0 << QColor("#FFFFFF") << lightInk << QColor("#E6E0E9")
+                               << QColor(Qt::transparent);
+    QTest::newRow("line wider than corner") << 18.0 << 10.0 << 1.0 << 2.0 << QColor("#FFFFFF") << lightInk
+                                            << QColor("#E6E0E9") << QColor("#6750A4");
+  }
+  void tiledSameAsRectangleAndIcon() {
+    QFETCH(double, side);
+    QFETCH(double, glyph);
+    QFETCH(double, radius);
+    QFETCH(double, line);
+    QFETCH(QColor, backdrop);
+    QFETCH(QColor, tint);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, edge);
+    WindowRuntime runtime{AppWindowScope::primary()};
+    QQuickWindow window;
+    window.resize(100, 40);
+    window.show();
+    std::unique_ptr<QObject> root = qmltest::createFromText(
+        runtime, kTileSideBySide,
+        {{"path", kPin}, {"side", side}, {"glyph", glyph}, {"radius", radius}, {"line", line},
+         {"backdrop", backdrop}, {"tint", tint}, {"fill", fill}, {"edge", edge}});
+    auto *item = qobject_cast<QQuickItem *>(root.get());
+    QVERIFY(item);
+    item->setParentItem(window.contentItem());
+    const QImage img = window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+    // A pixel around the tile too.
+    const int worst = qmltest::largestDifference(img, QPoint(9, 9), QPoint(59, 9), int(side) + 2);
+    int drawn = 0;
+    for (int j = 0; j < int(side); ++j)
+      for (int i = 0; i < int(side); ++i)
+        if (img.pixel(10 + i, 10 + j) != backdrop.rgb()) ++drawn;
+    QVERIFY2(drawn > int(side * side) / 2, "the rectangle drew nothing to compare with");
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
   }
 
   // A reused row changes the icon's colour, path and size: the picture follows each change.

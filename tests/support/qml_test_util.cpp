@@ -1,5 +1,8 @@
 #include "qml_test_util.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QImage>
@@ -85,6 +88,18 @@ QImage settledPicture(QQuickWindow *window, int timeoutMs) {
     last = std::move(next);
   }
   return last;
+}
+
+int largestDifference(const QImage &picture, QPoint a, QPoint b, int side) {
+  int worst = 0;
+  for (int j = 0; j < side; ++j) {
+    for (int i = 0; i < side; ++i) {
+      const QRgb p = picture.pixel(a + QPoint(i, j)), q = picture.pixel(b + QPoint(i, j));
+      worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                        std::abs(qBlue(p) - qBlue(q))});
+    }
+  }
+  return worst;
 }
 
 }  // namespace qmltest

@@ -43,4 +43,9 @@ QPoint centreInScene(QQuickItem *item);
 // `timeoutMs`; a window that keeps moving (a spinner) gives its last picture then.
 QImage settledPicture(QQuickWindow *window, int timeoutMs = 5000);
 
+// The largest difference of one colour channel between the square of `side` at `a` and the
+// one at `b` of `picture`: 0 for the same pixels; a drawing made two ways side by side is
+// compared with it.
+int largestDifference(const QImage &picture, QPoint a, QPoint b, int side);
+
 }  // namespace qmltest

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QQuickTextureFactory>
+#include <QSGRendererInterface>
 
 // What a response waits for, shared with the GUI thread that loads it: the response clears
 // itself from here when it is destroyed (Qt Quick drops a response it no longer needs), so
@@ -20,7 +21,8 @@ struct RoundPictureProvider::Delivery {
 
 class RoundPictureProvider::Response final : public QQuickImageResponse {
  public:
-  Response(std::shared_ptr<Delivery> delivery, QSize pixels) : _delivery(std::move(delivery)), _pixels(pixels) {
+  Response(std::shared_ptr<Delivery> delivery, QSize pixels, QColor backing)
+      : _delivery(std::move(delivery)), _pixels(pixels), _backing(backing) {
     QMutexLocker lock(&_delivery->lock);
     _delivery->response = this;
   }
@@ -39,7 +41,7 @@ class RoundPictureProvider::Response final : public QQuickImageResponse {
     if (error.isEmpty()) {
       const QImage picture = QImage::fromData(bytes);
       if (picture.isNull()) _error = QStringLiteral("The picture could not be read");
-      else _image = crop(picture, _pixels);
+      else _image = crop(picture, _pixels, _backing);
     } else {
       _error = error;
     }
@@ -57,6 +59,7 @@ class RoundPictureProvider::Response final : public QQuickImageResponse {
  private:
   std::shared_ptr<Delivery> _delivery;
   QSize _pixels;
+  QColor _backing;
   QImage _image;
   QString _error;
 };
@@ -65,15 +68,51 @@ RoundPictureProvider::RoundPictureProvider(std::function<QNetworkAccessManager *
     : _makeNetwork(std::move(makeNetwork)) {}
 RoundPictureProvider::~RoundPictureProvider() = default;
 
-QUrl RoundPictureProvider::addressOf(const QString &id) {
-  return QUrl(QUrl::fromPercentEncoding(id.toUtf8()), QUrl::StrictMode);
+RoundPictureProvider::Request RoundPictureProvider::requestOf(const QString &id) {
+  // The address is percent-encoded whole, so a slash in the id ends a colour before it.
+  Request request;
+  QStringView address = id;
+  if (const qsizetype slash = id.indexOf(u'/'); slash == 6 || slash == 8) {
+    const QColor backing = QColor::fromString(QString(u'#' + id.left(slash)));
+    if (backing.isValid()) {
+      request.backing = backing;
+      address = QStringView(id).mid(slash + 1);
+    }
+  }
+  request.address = QUrl(QUrl::fromPercentEncoding(address.toUtf8()), QUrl::StrictMode);
+  return request;
 }
 
-QImage RoundPictureProvider::crop(const QImage &picture, const QSize &pixels) {
+QUrl RoundPictureProvider::sourceOf(const QUrl &address, const QColor &backing) {
+  if (address.isEmpty()) return {};
+  QString id = QString::fromLatin1(QUrl::toPercentEncoding(address.toString(QUrl::FullyEncoded)));
+  if (backing.alpha() > 0)
+    id.prepend(backing.name(backing.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb).mid(1) + u'/');
+  return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(kId), id));
+}
+
+QUrl RoundPictures::source(const QUrl &address, int graphicsApi, const QColor &backing) const {
+  switch (graphicsApi) {
+    case QSGRendererInterface::Unknown: return {};
+    case QSGRendererInterface::Software: return RoundPictureProvider::sourceOf(address, backing);
+    default: return address;
+  }
+}
+
+QImage RoundPictureProvider::crop(const QImage &picture, const QSize &pixels, const QColor &backing) {
   if (picture.isNull() || pixels.isEmpty()) return {};
   QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
   out.fill(Qt::transparent);
   const QRectF square(0, 0, pixels.width(), pixels.height());
+  if (backing.alpha() > 0) {
+    // The circle as the software renderer draws a round Rectangle: a rounded square of half
+    // its side, anti-aliased.
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(backing);
+    painter.drawRoundedRect(square, square.width() / 2, square.height() / 2);
+  }
   // Covers the square as PreserveAspectCrop would: the longer side overflows, centred.
   const qreal ratio = picture.height() > 0 ? qreal(picture.width()) / picture.height() : 1.0;
   QSizeF drawn = square.size();
@@ -92,8 +131,9 @@ QImage RoundPictureProvider::crop(const QImage &picture, const QSize &pixels) {
 
 QQuickImageResponse *RoundPictureProvider::requestImageResponse(const QString &id, const QSize &requestedSize) {
   auto delivery = std::make_shared<Delivery>();
-  auto *response = new Response(delivery, requestedSize);
-  const QUrl url = addressOf(id);
+  const Request request = requestOf(id);
+  auto *response = new Response(delivery, requestedSize, request.backing);
+  const QUrl url = request.address;
   if (!url.isValid() || url.isRelative() || requestedSize.isEmpty()) {
     Response::deliver(delivery, {}, QStringLiteral("No picture address or size"));
     return response;

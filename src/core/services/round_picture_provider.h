@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QQuickAsyncImageProvider>
 #include <QSize>
+#include <QtQml/qqmlregistration.h>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -18,6 +20,11 @@ class QNetworkAccessManager;
 // PreserveAspectCrop) and cropped to the circle inside it, transparent outside. A list
 // that shows an avatar on every row then draws one plain picture per row, and Qt Quick's
 // picture cache shares it between every row of the same address and size.
+//
+// "image://roundpicture/<RRGGBB or AARRGGBB>/<address, percent-encoded>" paints the circle in that
+// colour under the picture, as a backing circle drawn under the picture would show (the
+// picture's soft edge and any transparent part of it over the colour): a row whose avatar
+// sits on a coloured circle then draws one piece for both.
 //
 // The address is loaded through a network manager made by `makeNetwork` (the window's, which
 // applies its rule on which requests carry the operator's token), on the GUI thread, once for
@@ -36,10 +43,19 @@ class RoundPictureProvider final : public QQuickAsyncImageProvider {
 
   QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
 
-  // The address an id stands for (the id as Qt Quick hands it over, percent-decoded).
-  static QUrl addressOf(const QString &id);
-  // `picture` scaled to cover a `pixels` square, centred, cropped to its circle.
-  static QImage crop(const QImage &picture, const QSize &pixels);
+  // What an id stands for (the id as Qt Quick hands it over): the address, percent-decoded,
+  // and the colour of the circle under the picture (transparent when the id names none).
+  struct Request {
+    QUrl address;
+    QColor backing = Qt::transparent;
+  };
+  static Request requestOf(const QString &id);
+  // The source of the round picture at `address` on a circle of `backing` (none when it is
+  // transparent); an empty address has no source.
+  static QUrl sourceOf(const QUrl &address, const QColor &backing = Qt::transparent);
+  // `picture` scaled to cover a `pixels` square, centred, cropped to its circle, over a
+  // circle of `backing` (as a Rectangle with a radius of half the side draws it).
+  static QImage crop(const QImage &picture, const QSize &pixels, const QColor &backing = Qt::transparent);
 
  private:
   struct Delivery;
@@ -58,4 +74,19 @@ class RoundPictureProvider final : public QQuickAsyncImageProvider {
   QHash<QUrl, QByteArray> _kept;
   QList<QUrl> _keptOrder;
   qsizetype _keptBytes = 0;
+};
+
+// The sources of the conversation avatars' pictures, for QML (a per-engine singleton without
+// state): under the software renderer the round picture of the address on the backing
+// colour, elsewhere the address itself (a shader masks it there), nothing while the window's
+// renderer is not known yet. Worked out here rather than in a binding so that a list row
+// rebound to another conversation builds no script strings for its avatar.
+class RoundPictures : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+ public:
+  explicit RoundPictures(QObject *parent = nullptr) : QObject(parent) {}
+  // `graphicsApi` is the window's GraphicsInfo.api.
+  Q_INVOKABLE QUrl source(const QUrl &address, int graphicsApi, const QColor &backing) const;
 };

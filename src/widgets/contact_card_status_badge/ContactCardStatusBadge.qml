@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
 // A conversation's contact-card status as a small tile: syncing, ready (with the sales stage
@@ -46,21 +45,19 @@ Item {
         }
     }
 
-    Rectangle {
-        anchors.fill: parent
+    // The tile and its icon are one picture (a list row draws one piece for the badge, not a
+    // rectangle and an icon over it).
+    ContactCardGlyph {
+        objectName: "contactCardStatusBadgeIcon"
         visible: badge.shown
-        radius: badge.compact ? 6 : 7
-        color: badge._background
-        border.width: 0.8
-        border.color: AppTheme.withAlpha(badge._foreground, 0.28)
-
-        ContactCardGlyph {
-            objectName: "contactCardStatusBadgeIcon"
-            anchors.centerIn: parent
-            name: badge.iconName
-            size: badge.compact ? 10 : 11
-            color: badge._foreground
-        }
+        name: badge.iconName
+        size: badge.side
+        glyphSize: badge.compact ? 10 : 11
+        color: badge._foreground
+        tileColor: badge._background
+        tileRadius: badge.compact ? 6 : 7
+        tileBorderWidth: 0.8
+        tileBorderColor: AppTheme.withAlpha(badge._foreground, 0.28)
     }
     HoverTip {
         text: badge.tooltip

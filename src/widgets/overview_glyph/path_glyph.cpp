@@ -10,11 +10,108 @@
 #include "core/window/window_runtime.h"
 
 size_t qHash(const GlyphPictures::Key &key, size_t seed) noexcept {
-  return qHashMulti(seed, key.path, key.pixels, key.rgba, key.filled, key.strokeWidth);
+  return qHashMulti(seed, key.path, key.pixels, key.rgba, key.filled, key.strokeWidth, key.tile.fill, key.tile.border,
+                    key.tile.borderWidth, key.tile.radius, key.tile.glyphPixels, key.tile.glyphOffset);
 }
 
+namespace {
+
+// The tile as the software renderer draws a Rectangle of that fill, border and radius: the
+// border's straight edges and the fill as whole-pixel rectangles (no anti-aliasing, a 0.8
+// border covers one pixel), each corner from a picture of the rounded corner drawn
+// anti-aliased, the border colour under the fill colour.
+void paintTile(QPainter &painter, const QRectF &rect, const GlyphPictures::Tile &tile) {
+  const QColor fill = QColor::fromRgba(tile.fill);
+  const QColor border = QColor::fromRgba(tile.border);
+  const double width = rect.width(), height = rect.height();
+  const int radius = int(std::floor(std::min(std::min(width, height) * 0.5, tile.radius)));
+  const double line = qAlpha(tile.border) > 0 ? tile.borderWidth : 0;
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const auto fillIfValid = [&painter](const QRectF &r, const QColor &c) {
+    if (r.isValid()) painter.fillRect(r, c);
+  };
+  if (line > 0) {
+    const double across = std::min(line, width * 0.5), down = std::min(line, height * 0.5);
+    const double r = radius;
+    if (across > r) {
+      // A line wider than the corner: the top and the bottom in two steps each.
+      fillIfValid(QRectF(QPointF(r, 0), QPointF(width - r, r)), border);
+      fillIfValid(QRectF(QPointF(across, r), QPointF(width - across, down)), border);
+      fillIfValid(QRectF(QPointF(r, height - r), QPointF(width - r, height)), border);
+      fillIfValid(QRectF(QPointF(across, height - down), QPointF(width - across, height - r)), border);
+    } else {
+      fillIfValid(QRectF(QPointF(r, 0), QPointF(width - r, down)), border);
+      fillIfValid(QRectF(QPointF(r, height - down), QPointF(width - r, height)), border);
+    }
+    fillIfValid(QRectF(QPointF(0, r), QPointF(across, height - r)), border);
+    fillIfValid(QRectF(QPointF(width - across, r), QPointF(width, height - r)), border);
+  }
+  if (radius > 0) {
+    QImage corner(radius * 2, radius * 2, QImage::Format_ARGB32_Premultiplied);
+    corner.fill(Qt::transparent);
+    {
+      QPainter cp(&corner);
+      cp.setRenderHint(QPainter::Antialiasing);
+      cp.setCompositionMode(QPainter::CompositionMode_Source);
+      cp.setPen(Qt::NoPen);
+      const QRectF round(0, 0, radius * 2, radius * 2);
+      if (line > 0) {
+        cp.setBrush(border);
+        cp.drawRoundedRect(round, radius, radius);
+      }
+      if (radius > line) {
+        cp.setBrush(fill);
+        cp.drawRoundedRect(round.marginsRemoved(QMarginsF(line, line, line, line)), radius, radius);
+      }
+    }
+    if (radius * 2 >= width && radius * 2 >= height) {
+      painter.drawImage(rect, corner);
+    } else {
+      const double r = radius;
+      painter.drawImage(QRectF(0, 0, r, r), corner, QRectF(0, 0, r, r));
+      painter.drawImage(QRectF(width - r, 0, r, r), corner, QRectF(r, 0, r, r));
+      painter.drawImage(QRectF(0, height - r, r, r), corner, QRectF(0, r, r, r));
+      painter.drawImage(QRectF(width - r, height - r, r, r), corner, QRectF(r, r, r, r));
+    }
+  }
+  if (fill.alpha() == 0) return;
+  QRectF inner = rect.marginsRemoved(QMarginsF(line, line, line, line));
+  inner.setWidth(std::max(0.0, inner.width()));
+  inner.setHeight(std::max(0.0, inner.height()));
+  const double innerRadius = std::max(0.0, radius - line);
+  if (innerRadius <= 0) {
+    painter.fillRect(inner, fill);
+    return;
+  }
+  // Between the corners: the middle band the whole height, the sides between the corners.
+  painter.fillRect(QRectF(QPointF(inner.left() + innerRadius, inner.top()), QPointF(inner.right() - innerRadius, inner.bottom())), fill);
+  painter.fillRect(QRectF(QPointF(inner.left(), inner.top() + innerRadius),
+                          QPointF(inner.left() + innerRadius, inner.bottom() - innerRadius)), fill);
+  painter.fillRect(QRectF(QPointF(inner.right() - innerRadius, inner.top() + innerRadius),
+                          QPointF(inner.right(), inner.bottom() - innerRadius)), fill);
+}
+
+}  // namespace
+
 QImage GlyphPictures::paint(const Key &key) {
-  if (key.path.isEmpty() || key.pixels <= 0) return {};
+  if (key.pixels <= 0) return {};
+  const bool tiled = qAlpha(key.tile.fill) > 0 || qAlpha(key.tile.border) > 0;
+  if (!tiled) return key.path.isEmpty() ? QImage() : paintIcon(key);
+  QImage image(key.pixels, key.pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  paintTile(painter, QRectF(0, 0, key.pixels, key.pixels), key.tile);
+  if (key.path.isEmpty() || key.tile.glyphPixels <= 0) return image;
+  // The icon as its own picture over the tile, as an icon item over a Rectangle is drawn.
+  Key icon = key;
+  icon.pixels = key.tile.glyphPixels;
+  icon.tile = {};
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QPointF(key.tile.glyphOffset, key.tile.glyphOffset), paintIcon(icon));
+  return image;
+}
+
+QImage GlyphPictures::paintIcon(const Key &key) {
   const QColor color = QColor::fromRgba(key.rgba);
   const QString rgb = color.name(QColor::HexRgb);
   const QString alpha = QString::number(color.alphaF(), 'g', 4);
@@ -82,6 +179,45 @@ void PathGlyph::setStrokeWidth(double width) {
   emit strokeWidthChanged();
 }
 
+void PathGlyph::setTileColor(const QColor &color) {
+  if (color == _tileColor) return;
+  _tileColor = color;
+  changed();
+  emit tileChanged();
+}
+
+void PathGlyph::setTileBorderColor(const QColor &color) {
+  if (color == _tileBorderColor) return;
+  _tileBorderColor = color;
+  changed();
+  emit tileChanged();
+}
+
+void PathGlyph::setTileBorderWidth(double width) {
+  if (qFuzzyCompare(width + 1, _tileBorderWidth + 1)) return;
+  _tileBorderWidth = width;
+  changed();
+  emit tileChanged();
+}
+
+void PathGlyph::setTileRadius(double radius) {
+  if (qFuzzyCompare(radius + 1, _tileRadius + 1)) return;
+  _tileRadius = radius;
+  changed();
+  emit tileChanged();
+}
+
+void PathGlyph::setGlyphSize(double size) {
+  if (qFuzzyCompare(size + 1, _glyphSize + 1)) return;
+  _glyphSize = size;
+  changed();
+  emit tileChanged();
+}
+
+bool PathGlyph::hasTile() const {
+  return _tileColor.alpha() > 0 || (_tileBorderColor.alpha() > 0 && _tileBorderWidth > 0);
+}
+
 void PathGlyph::changed() {
   _pictureChanged = true;
   update();
@@ -92,9 +228,26 @@ int PathGlyph::pixelSize() const {
   return int(std::ceil(width() * ratio - 0.01));
 }
 
+namespace {
+
+// Half of a side as a centred item measures it: an odd whole side rounds up, so a centred
+// item lands on a whole pixel.
+double centredHalf(double side) {
+  const int whole = int(side);
+  return whole % 2 ? (side + 1) / 2 : side / 2;
+}
+
+}  // namespace
+
 QImage PathGlyph::picture() const {
-  const GlyphPictures::Key key{_path, pixelSize(), _color.rgba(), _filled, _strokeWidth};
-  if (key.path.isEmpty() || key.pixels <= 0) return {};
+  GlyphPictures::Key key{_path, pixelSize(), _color.rgba(), _filled, _strokeWidth, {}};
+  if (hasTile()) {
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const double glyph = _glyphSize > 0 ? std::min<double>(_glyphSize, width()) : width();
+    key.tile = {_tileColor.rgba(), _tileBorderColor.rgba(), _tileBorderWidth * ratio, _tileRadius * ratio,
+                int(std::ceil(glyph * ratio - 0.01)), (centredHalf(width()) - centredHalf(glyph)) * ratio};
+  }
+  if ((key.path.isEmpty() && !hasTile()) || key.pixels <= 0) return {};
   return _pictures ? _pictures->picture(key) : GlyphPictures::paint(key);
 }
 
@@ -118,7 +271,7 @@ void PathGlyph::itemChange(ItemChange change, const ItemChangeData &data) {
 
 QSGNode *PathGlyph::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
   auto *node = static_cast<QSGImageNode *>(old);
-  if (_path.isEmpty() || width() <= 0 || height() <= 0) {
+  if ((_path.isEmpty() && !hasTile()) || width() <= 0 || height() <= 0) {
     delete node;
     _pictureChanged = true;
     return nullptr;

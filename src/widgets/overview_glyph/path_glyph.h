@@ -18,6 +18,13 @@ class WindowRuntime;
 // (`GlyphPictures`) and shown as one textured rectangle, so a list that shows an icon on
 // every row makes one plain item per icon, not a shape with its own path and geometry, and
 // a reused row that changes an icon's name or colour only looks up another picture.
+//
+// An icon on a small tile (a badge) sets `tile`: the tile's fill, border and radius are
+// painted into the same picture, under the icon, which then spans `glyphSize` (centred, at
+// a whole-pixel offset as a centred item would be) instead of the whole item. The tile is
+// painted as the software renderer draws a Rectangle: its straight edges and its fill on
+// whole pixels, its corners anti-aliased. So a badge is one piece on screen, not a rectangle
+// and an icon over it, with the same pixels.
 class PathGlyph : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -25,6 +32,13 @@ class PathGlyph : public QQuickItem {
   Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
   Q_PROPERTY(bool filled READ filled WRITE setFilled NOTIFY filledChanged)
   Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
+  // The tile behind the icon: drawn when `tileColor` or the border is not transparent.
+  Q_PROPERTY(QColor tileColor READ tileColor WRITE setTileColor NOTIFY tileChanged)
+  Q_PROPERTY(QColor tileBorderColor READ tileBorderColor WRITE setTileBorderColor NOTIFY tileChanged)
+  Q_PROPERTY(double tileBorderWidth READ tileBorderWidth WRITE setTileBorderWidth NOTIFY tileChanged)
+  Q_PROPERTY(double tileRadius READ tileRadius WRITE setTileRadius NOTIFY tileChanged)
+  // The icon's side inside the item; 0 (the default) = the item's width.
+  Q_PROPERTY(double glyphSize READ glyphSize WRITE setGlyphSize NOTIFY tileChanged)
 
  public:
   explicit PathGlyph(QQuickItem *parent = nullptr);
@@ -37,6 +51,16 @@ class PathGlyph : public QQuickItem {
   void setFilled(bool filled);
   double strokeWidth() const { return _strokeWidth; }
   void setStrokeWidth(double width);
+  QColor tileColor() const { return _tileColor; }
+  void setTileColor(const QColor &color);
+  QColor tileBorderColor() const { return _tileBorderColor; }
+  void setTileBorderColor(const QColor &color);
+  double tileBorderWidth() const { return _tileBorderWidth; }
+  void setTileBorderWidth(double width);
+  double tileRadius() const { return _tileRadius; }
+  void setTileRadius(double radius);
+  double glyphSize() const { return _glyphSize; }
+  void setGlyphSize(double size);
 
   // The picture this item shows now (null while it has no path or no size); what tests read.
   Q_INVOKABLE QImage picture() const;
@@ -46,6 +70,7 @@ class PathGlyph : public QQuickItem {
   void colorChanged();
   void filledChanged();
   void strokeWidthChanged();
+  void tileChanged();
 
  protected:
   void componentComplete() override;
@@ -55,12 +80,18 @@ class PathGlyph : public QQuickItem {
 
  private:
   void changed();
+  bool hasTile() const;
   int pixelSize() const;
 
   QString _path;
   QColor _color = Qt::black;
   bool _filled = false;
   double _strokeWidth = 1.9;
+  QColor _tileColor = Qt::transparent;
+  QColor _tileBorderColor = Qt::transparent;
+  double _tileBorderWidth = 0;
+  double _tileRadius = 0;
+  double _glyphSize = 0;
   bool _pictureChanged = true;
   QPointer<class GlyphPictures> _pictures;
 };
@@ -73,21 +104,35 @@ class GlyphPictures : public QObject {
   explicit GlyphPictures(WindowRuntime &) {}
   GlyphPictures() = default;
 
+  // A tile under the icon, in the picture's pixels (none while both colours are transparent).
+  struct Tile {
+    QRgb fill = 0;
+    QRgb border = 0;
+    double borderWidth = 0;
+    double radius = 0;
+    // The icon's side, and its offset from the tile's top left corner on both axes.
+    int glyphPixels = 0;
+    double glyphOffset = 0;
+    bool operator==(const Tile &) const = default;
+  };
   struct Key {
     QString path;
     int pixels = 0;
     QRgb rgba = 0;
     bool filled = false;
     double strokeWidth = 0;
+    Tile tile;
     bool operator==(const Key &) const = default;
   };
-  // The picture of `key`, `pixels` square, transparent around the icon.
+  // The picture of `key`, `pixels` square, transparent around the icon (and its tile).
   QImage picture(const Key &key);
   // Paints a picture without keeping it.
   static QImage paint(const Key &key);
   int size() const;
 
  private:
+  // The icon alone, `key.pixels` square.
+  static QImage paintIcon(const Key &key);
   // Past this many pictures the set is emptied and filled again as asked (a guard against a
   // caller that animates a colour or a size; the screens stay far below it).
   static constexpr int kMaxPictures = 512;

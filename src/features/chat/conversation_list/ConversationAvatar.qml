@@ -31,10 +31,14 @@ Item {
     width: radius * 2
     height: radius * 2
 
+    // The backing circle. Under the software renderer the round picture carries it painted in
+    // (one piece drawn per avatar instead of two), so it shows only until the picture is there.
     Rectangle {
+        objectName: "conversationAvatarBacking"
         anchors.fill: parent
+        visible: !(avatar._software && avatar.loaded)
         radius: width / 2
-        color: AppTheme.colors.primaryContainer
+        color: avatar._backing
     }
     Text {
         id: initialText
@@ -64,16 +68,16 @@ Item {
         active: avatar.loading
         sourceComponent: Spinner { strokeWidth: 2 }
     }
-    // The software renderer draws no shader mask: there the picture comes round already, one
-    // picture per address and size that every row showing it shares (RoundPictureProvider).
-    // Elsewhere the picture is masked to the circle.
+    // The software renderer draws no shader mask: there the picture comes round already, on
+    // the backing circle's colour, one picture per address, colour and size that every row
+    // showing it shares (RoundPictureProvider). Elsewhere the picture is masked to the circle.
     readonly property int _api: GraphicsInfo.api
     readonly property bool _software: _api === GraphicsInfo.Software
+    readonly property color _backing: AppTheme.colors.primaryContainer
     Image {
         id: picture
         anchors.fill: parent
-        source: String(avatar.url) === "" || avatar._api === GraphicsInfo.Unknown ? ""
-              : avatar._software ? "image://roundpicture/" + encodeURIComponent(String(avatar.url)) : avatar.url
+        source: RoundPictures.source(avatar.url, avatar._api, avatar._backing)
         sourceSize.width: avatar._software ? Math.ceil(avatar.width * Screen.devicePixelRatio) : Math.ceil(avatar.radius * 4)
         sourceSize.height: avatar._software ? Math.ceil(avatar.height * Screen.devicePixelRatio) : Math.ceil(avatar.radius * 4)
         fillMode: Image.PreserveAspectCrop

@@ -37,9 +37,6 @@ Item {
     readonly property alias hoverState: hoverState
     readonly property alias conversationId: presenter.conversationId
 
-    // The row's group chips ({label, color, custom}), read once per change of its groups.
-    readonly property var _chips: presenter.groupChips
-
     implicitWidth: 280
     implicitHeight: collapsed ? 56 : Math.max(64, content.implicitHeight + 20)
 
@@ -211,22 +208,23 @@ Item {
                     }
                 }
                 // The custom group's chip (tinted with its colour), then the first two system groups.
-                // The chips are counted, not listed, for the repeater: a reused row whose count
-                // stays keeps its chips and rewrites their texts instead of making new ones.
+                // A reused row whose chip count stays keeps its chips and rewrites their texts
+                // instead of making new ones.
                 Flow {
                     objectName: "conversationTileGroupChips"
-                    visible: tile._chips.length > 0
+                    visible: presenter.groupChips.count > 0
                     width: parent.width
                     spacing: 4
                     Repeater {
-                        model: tile._chips.length
+                        model: presenter.groupChips
                         delegate: Rectangle {
                             id: groupChip
                             required property int index
-                            readonly property var chip: groupChip.index < tile._chips.length ? tile._chips[groupChip.index] : null
-                            readonly property bool custom: groupChip.chip !== null && groupChip.chip.custom === true
+                            required property string label
+                            required property string groupColor
+                            required property bool custom
                             objectName: "conversationTileGroupChip_" + groupChip.index
-                            readonly property color tint: groupChip.custom ? groupChip.chip.color : AppTheme.colors.onSurfaceVariant
+                            readonly property color tint: groupChip.custom ? groupChip.groupColor : AppTheme.colors.onSurfaceVariant
                             // The flow spans the column.
                             width: Math.min(chipText.implicitWidth + 12, groupChip.parent ? groupChip.parent.width : 0)
                             height: 18
@@ -237,7 +235,7 @@ Item {
                                 objectName: "conversationTileGroupChipText"
                                 anchors.centerIn: parent
                                 width: Math.min(implicitWidth, parent.width - 12)
-                                text: groupChip.chip !== null ? groupChip.chip.label : ""
+                                text: groupChip.label
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 color: groupChip.tint

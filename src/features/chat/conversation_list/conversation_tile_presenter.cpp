@@ -26,7 +26,8 @@ QCoro::Task<void> refreshQuietly(QPointer<MessageProvider> provider, QString acc
 }
 }  // namespace
 
-ConversationTilePresenter::ConversationTilePresenter(QObject *parent) : QObject(parent) {}
+ConversationTilePresenter::ConversationTilePresenter(QObject *parent)
+    : QObject(parent), _groupChips(new ConversationGroupChips(this)) {}
 ConversationTilePresenter::~ConversationTilePresenter() = default;
 
 WindowRuntime *ConversationTilePresenter::runtime() const {
@@ -168,18 +169,50 @@ void ConversationTilePresenter::_recompute() {
 }
 
 void ConversationTilePresenter::componentComplete() {
-  chat_language::follow(this, [this] {
-    _chips.clear();
-    _refreshPeer();
-  });
+  // The chips' words are said again (_refreshPeer shows the chips anew when they differ).
+  chat_language::follow(this, [this] { _refreshPeer(); });
 }
 
-QVariantList ConversationTilePresenter::groupChips() const {
-  QVariantList out;
-  for (const conversation_tile::GroupChip &c : _chips)
-    out.append(QVariantMap{{QStringLiteral("label"), c.label}, {QStringLiteral("color"), c.color},
-                           {QStringLiteral("custom"), c.custom}});
-  return out;
+int ConversationGroupChips::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : int(_chips.size());
+}
+
+QVariant ConversationGroupChips::data(const QModelIndex &index, int role) const {
+  if (!index.isValid() || index.row() >= _chips.size()) return {};
+  const conversation_tile::GroupChip &chip = _chips.at(index.row());
+  switch (role) {
+    case LabelRole: return chip.label;
+    case ColorRole: return chip.color;
+    case CustomRole: return chip.custom;
+    default: return {};
+  }
+}
+
+QHash<int, QByteArray> ConversationGroupChips::roleNames() const {
+  return {{LabelRole, "label"}, {ColorRole, "groupColor"}, {CustomRole, "custom"}};
+}
+
+void ConversationGroupChips::set(const QList<conversation_tile::GroupChip> &chips) {
+  const int before = int(_chips.size()), after = int(chips.size());
+  if (after < before) {
+    beginRemoveRows({}, after, before - 1);
+    _chips.resize(after);
+    endRemoveRows();
+  }
+  const int kept = std::min(before, after);
+  bool changed = false;
+  for (int i = 0; i < kept; ++i) {
+    if (_chips.at(i) == chips.at(i)) continue;
+    _chips[i] = chips.at(i);
+    changed = true;
+  }
+  if (changed) emit dataChanged(index(0), index(kept - 1));
+  if (after > before) {
+    beginInsertRows({}, before, after - 1);
+    _chips = chips;
+    endInsertRows();
+  }
+  if (after != before) emit countChanged();
 }
 
 void ConversationTilePresenter::_refreshPeer() {
@@ -200,10 +233,7 @@ void ConversationTilePresenter::_refreshPeer() {
     _recompute();  // a new profile picture: the avatar changes with it
     return;
   }
-  if (chips != _chips) {
-    _chips = chips;
-    emit groupsChanged();
-  }
+  if (chips != _groupChips->chips()) _groupChips->set(chips);
   if (selected == _selected && hasProfile == _hasProfile && deactivated == _deactivated && typing == _typing) return;
   _selected = selected;
   _hasProfile = hasProfile;

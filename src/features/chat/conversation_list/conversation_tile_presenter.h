@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QQmlParserStatus>
-#include <QVariantList>
+#include <QAbstractListModel>
 
 #include "core/models/conversation.h"
 #include "core/providers/messages/conversation_list_model.h"
@@ -13,6 +13,35 @@
 
 class MessageProvider;
 class WindowRuntime;
+
+// One row's group chips for the row's repeater, with the roles `label`, `groupColor` ("" for
+// a neutral chip, "#AARRGGBB" for the custom group's) and `custom`. A row rebound to another
+// conversation with as many chips keeps its chip items and only sees their values change;
+// the delegates read typed roles, so no script list is made for a row's chips.
+class ConversationGroupChips : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("ConversationGroupChips belongs to a conversation row's presenter")
+  Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
+ public:
+  enum Role { LabelRole = Qt::UserRole + 1, ColorRole, CustomRole };
+  using QAbstractListModel::QAbstractListModel;
+
+  int rowCount(const QModelIndex &parent = {}) const override;
+  QVariant data(const QModelIndex &index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  int count() const { return int(_chips.size()); }
+  const QList<conversation_tile::GroupChip> &chips() const { return _chips; }
+  // Shows `chips`: the rows both lists have change their values, the rest come or go.
+  void set(const QList<conversation_tile::GroupChip> &chips);
+
+ signals:
+  void countChanged();
+
+ private:
+  QList<conversation_tile::GroupChip> _chips;
+};
 
 // What one conversation row shows, from row `row` of a ConversationListModel and the
 // window's MessageProvider: the peer's name, avatar and initial, the latest-message
@@ -53,9 +82,8 @@ class ConversationTilePresenter : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool userDeactivated READ userDeactivated NOTIFY peerChanged FINAL)
   Q_PROPERTY(bool supportsPopover READ supportsPopover NOTIFY peerChanged FINAL)
   Q_PROPERTY(bool isTyping READ isTyping NOTIFY peerChanged FINAL)
-  // The chips under the preview ({label, color, custom}): the custom group, then the first
-  // two system groups.
-  Q_PROPERTY(QVariantList groupChips READ groupChips NOTIFY groupsChanged FINAL)
+  // The chips under the preview: the custom group, then the first two system groups.
+  Q_PROPERTY(ConversationGroupChips *groupChips READ groupChips CONSTANT FINAL)
   // How often the row's values were worked out (each time its record or inputs changed).
   Q_PROPERTY(int computeCount READ computeCount NOTIFY changed FINAL)
 
@@ -92,7 +120,7 @@ class ConversationTilePresenter : public QObject, public QQmlParserStatus {
   bool canRefreshProfile() const { return _valid && !_accountId.isEmpty(); }
   bool supportsPopover() const { return _hasProfile || canRefreshProfile(); }
   bool isTyping() const { return _typing; }
-  QVariantList groupChips() const;
+  ConversationGroupChips *groupChips() const { return _groupChips; }
 
   void classBegin() override {}
   // Follows the window's language: the group chips' words are said again.
@@ -116,7 +144,6 @@ class ConversationTilePresenter : public QObject, public QQmlParserStatus {
   void unreadChanged();
   void pinnedChanged();
   void peerChanged();
-  void groupsChanged();
 
  private:
   void _onDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
@@ -141,7 +168,7 @@ class ConversationTilePresenter : public QObject, public QQmlParserStatus {
   qint64 _shownUnread = 0;
   bool _shownPinned = false, _shownValid = false, _computedOnce = false;
   bool _previewIsPicture = false;
-  QList<conversation_tile::GroupChip> _chips;
+  ConversationGroupChips *_groupChips = nullptr;
   bool _selected = false, _hasProfile = false, _deactivated = false, _typing = false;
   QString _profileAvatar;
   int _computeCount = 0;
