@@ -182,21 +182,17 @@ ConversationLookup::ConversationLookup(const QList<Conversation> &pool) : _pool(
 }
 
 std::optional<Conversation> ConversationLookup::find(const TikTokNotice &notice) const {
-  const auto at = [](const QHash<QString, qsizetype> &index, const QString &key) {
-    const auto it = index.constFind(key);
-    return it == index.constEnd() ? qsizetype(-1) : *it;
-  };
   const QString conversationId = trimmed(notice.conversationId);
   if (!conversationId.isEmpty())
-    if (const qsizetype i = at(_byId, conversationId); i >= 0) return _pool[i];
+    if (const qsizetype i = _byId.value(conversationId, -1); i >= 0) return _pool[i];
   const QString actor = trimmed(notice.actorUserId);
   if (!actor.isEmpty())
-    if (const qsizetype i = at(_byUid, actor); i >= 0) return _pool[i];
+    if (const qsizetype i = _byUid.value(actor, -1); i >= 0) return _pool[i];
   const QString target = trimmed(notice.targetId);
   if (!target.isEmpty()) {
     // The first conversation whose uid or id is the target.
-    const qsizetype byUid = at(_byUid, target);
-    const qsizetype byId = at(_byId, target);
+    const qsizetype byUid = _byUid.value(target, -1);
+    const qsizetype byId = _byId.value(target, -1);
     if (byUid >= 0 || byId >= 0) return _pool[byUid < 0 ? byId : byId < 0 ? byUid : std::min(byUid, byId)];
   }
   return std::nullopt;
