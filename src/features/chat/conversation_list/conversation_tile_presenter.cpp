@@ -233,7 +233,7 @@ void ConversationTilePresenter::_refreshPeer() {
     _recompute();  // a new profile picture: the avatar changes with it
     return;
   }
-  if (chips != _groupChips->chips()) _groupChips->set(chips);
+  _groupChips->set(chips);  // tells the rows only what differs
   if (selected == _selected && hasProfile == _hasProfile && deactivated == _deactivated && typing == _typing) return;
   _selected = selected;
   _hasProfile = hasProfile;
