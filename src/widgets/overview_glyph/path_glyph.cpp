@@ -179,37 +179,16 @@ void PathGlyph::setStrokeWidth(double width) {
   emit strokeWidthChanged();
 }
 
-void PathGlyph::setTileColor(const QColor &color) {
-  if (color == _tileColor) return;
-  _tileColor = color;
+void PathGlyph::setTileValue(QColor &field, const QColor &value) {
+  if (value == field) return;
+  field = value;
   changed();
   emit tileChanged();
 }
 
-void PathGlyph::setTileBorderColor(const QColor &color) {
-  if (color == _tileBorderColor) return;
-  _tileBorderColor = color;
-  changed();
-  emit tileChanged();
-}
-
-void PathGlyph::setTileBorderWidth(double width) {
-  if (qFuzzyCompare(width + 1, _tileBorderWidth + 1)) return;
-  _tileBorderWidth = width;
-  changed();
-  emit tileChanged();
-}
-
-void PathGlyph::setTileRadius(double radius) {
-  if (qFuzzyCompare(radius + 1, _tileRadius + 1)) return;
-  _tileRadius = radius;
-  changed();
-  emit tileChanged();
-}
-
-void PathGlyph::setGlyphSize(double size) {
-  if (qFuzzyCompare(size + 1, _glyphSize + 1)) return;
-  _glyphSize = size;
+void PathGlyph::setTileValue(double &field, double value) {
+  if (qFuzzyCompare(value + 1, field + 1)) return;
+  field = value;
   changed();
   emit tileChanged();
 }

@@ -52,15 +52,15 @@ class PathGlyph : public QQuickItem {
   double strokeWidth() const { return _strokeWidth; }
   void setStrokeWidth(double width);
   QColor tileColor() const { return _tileColor; }
-  void setTileColor(const QColor &color);
+  void setTileColor(const QColor &color) { setTileValue(_tileColor, color); }
   QColor tileBorderColor() const { return _tileBorderColor; }
-  void setTileBorderColor(const QColor &color);
+  void setTileBorderColor(const QColor &color) { setTileValue(_tileBorderColor, color); }
   double tileBorderWidth() const { return _tileBorderWidth; }
-  void setTileBorderWidth(double width);
+  void setTileBorderWidth(double width) { setTileValue(_tileBorderWidth, width); }
   double tileRadius() const { return _tileRadius; }
-  void setTileRadius(double radius);
+  void setTileRadius(double radius) { setTileValue(_tileRadius, radius); }
   double glyphSize() const { return _glyphSize; }
-  void setGlyphSize(double size);
+  void setGlyphSize(double size) { setTileValue(_glyphSize, size); }
 
   // The picture this item shows now (null while it has no path or no size); what tests read.
   Q_INVOKABLE QImage picture() const;
@@ -81,6 +81,9 @@ class PathGlyph : public QQuickItem {
  private:
   void changed();
   bool hasTile() const;
+  // The tile's properties share one notice: the picture changes with any of them.
+  void setTileValue(QColor &field, const QColor &value);
+  void setTileValue(double &field, double value);
   int pixelSize() const;
 
   QString _path;
