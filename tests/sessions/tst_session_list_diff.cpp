@@ -57,6 +57,14 @@ Session session(qint64 id, bool pinned = false) {
   return s;
 }
 
+// Shows `sessions` as the store does, each in a row of its own.
+void setRows(SessionListModel &model, const QList<Session> &sessions) {
+  QList<SessionRow> rows;
+  rows.reserve(sessions.size());
+  for (const Session &s : sessions) rows.append(SessionRow(s));
+  model.setSharedRows(rows);
+}
+
 QList<Session> sessions(const QList<qint64> &ids) {
   QList<Session> out;
   for (qint64 id : ids) out << session(id);
@@ -139,13 +147,13 @@ class TestSessionListDiff : public QObject {
   void smallChangesAreRuns() {
     SessionListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setRows(sessions({1, 2, 3, 4, 5, 6, 7, 8}));
+    setRows(model, sessions({1, 2, 3, 4, 5, 6, 7, 8}));
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy count(&model, &SessionListModel::countChanged);
     const QPersistentModelIndex six = model.index(5);
-    model.setRows(sessions({2, 3, 6, 7, 9}));
+    setRows(model, sessions({2, 3, 6, 7, 9}));
     QCOMPARE(idsOf(model), (QList<qint64>{2, 3, 6, 7, 9}));
     QCOMPARE(removed.count(), 3);  // 8, 4 and 5, 1
     QCOMPARE(inserted.count(), 1);
@@ -167,7 +175,7 @@ class TestSessionListDiff : public QObject {
       if (id % 2) odd << id;
       if (id >= 3 && id % 2) fromThird << id;
     }
-    model.setRows(sessions(all));
+    setRows(model, sessions(all));
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -179,7 +187,7 @@ class TestSessionListDiff : public QObject {
       changed.clear();
       count.clear();
       const qsizetype held = model.count();
-      model.setRows(sessions(next));
+      setRows(model, sessions(next));
       QCOMPARE(idsOf(model), next);
       QCOMPARE(changed.count(), 1);
       QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), changedFirst);
@@ -204,10 +212,10 @@ class TestSessionListDiff : public QObject {
     // Two disjoint lists are two runs only, and still change in place.
     QList<qint64> low, high;
     for (qint64 id = 1; id <= 200; ++id) (id <= 120 ? low : high) << id;
-    model.setRows(sessions(low));
+    setRows(model, sessions(low));
     check(high, 0, 79, 40, 0);
     check(low, 0, 79, 0, 40);
-    model.setRows({});
+    setRows(model, {});
     QCOMPARE(model.count(), 0);
   }
 
@@ -253,11 +261,11 @@ class TestSessionListDiff : public QObject {
   void pinMovesTheRow() {
     SessionListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setRows(sessions({1, 2, 3}));
+    setRows(model, sessions({1, 2, 3}));
     QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QList<Session> next{session(3, true), session(1), session(2)};
-    model.setRows(next);
+    setRows(model, next);
     QCOMPARE(idsOf(model), (QList<qint64>{3, 1, 2}));
     QCOMPARE(moved.count(), 1);
     QCOMPARE(removed.count(), 0);
@@ -267,11 +275,11 @@ class TestSessionListDiff : public QObject {
   // A changed record in place (a reload) is a dataChanged of its row only.
   void changedContentIsDataChanged() {
     SessionListModel model;
-    model.setRows(sessions({1, 2, 3}));
+    setRows(model, sessions({1, 2, 3}));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QList<Session> next = sessions({1, 2, 3, 4});
     next[1].name = QStringLiteral("renamed");
-    model.setRows(next);
+    setRows(model, next);
     QCOMPARE(idsOf(model), (QList<qint64>{1, 2, 3, 4}));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 1);

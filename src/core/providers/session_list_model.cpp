@@ -52,13 +52,6 @@ QHash<int, QByteArray> SessionListModel::roleNames() const {
           {AliasSuspiciousRole, "aliasSuspicious"}};
 }
 
-void SessionListModel::setRows(const QList<Session> &sessions) {
-  QList<SessionRow> rows;
-  rows.reserve(sessions.size());
-  for (const Session &s : sessions) rows.append(SessionRow(s));
-  setSharedRows(rows);
-}
-
 bool SessionListModel::sameRow(const SessionRow &held, const SessionRow &incoming) const {
   if (held.session == incoming.session) return true;  // the very record
   const Session &a = *held;

@@ -58,8 +58,6 @@ class SessionListModel : public KeyedListModel<SessionRow> {
   void setSharedRows(const QList<SessionRow> &rows) {
     if (applyOrderedRows(rows, session_rules::listsBefore, kMaxRuns)) emit countChanged();
   }
-  // The same for sessions not yet shared (each is copied into a row of its own).
-  void setRows(const QList<Session> &sessions);
   QVariant data(const QModelIndex &index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
   Q_INVOKABLE QVariantMap get(int row) const { return rowMap(row); }
