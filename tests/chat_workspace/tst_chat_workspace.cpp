@@ -441,7 +441,8 @@ class ChatWorkspaceTest : public QObject {
     // The fingers do not wait for the network: gestures go on while a page is on its way. Only
     // those made with no page in flight count towards the bound, so that a busy machine, whose
     // pages take longer to come, gets as many chances to reach the top as a quiet one.
-    for (int idle = 0, all = 0; idle < 200 && all < 5000 && s.mp().hasMoreOlderMessages(conv); ++all) {
+    int idle = 0, all = 0;
+    for (; idle < 200 && all < 5000 && s.mp().hasMoreOlderMessages(conv); ++all) {
       if (!s.mp().isLoadingOlderMessages(conv)) ++idle;
       s.touchpadScrollBy(240);
       s.flush();
@@ -450,7 +451,14 @@ class ChatWorkspaceTest : public QObject {
                qPrintable(QStringLiteral("gesture %1: %2 rows").arg(all).arg(model->count())));
     }
     QVERIFY(s.w.until([&] { return !s.mp().isLoadingOlderMessages(conv); }));
-    QCOMPARE(model->count(), kHistory);
+    // The last page reaches the list with the next batch of model changes.
+    s.w.until([&] { s.flush(); return model->count() == kHistory; });
+    QVERIFY2(model->count() == kHistory,
+             qPrintable(QStringLiteral("%1 rows (%7 held) after %2 gestures (%3 idle); contentY %4 originY %5 at beginning %6")
+                            .arg(model->count()).arg(all).arg(idle)
+                            .arg(s.list()->property("contentY").toDouble()).arg(s.list()->property("originY").toDouble())
+                            .arg(s.list()->property("atYBeginning").toBool())
+                            .arg(s.mp().mutableState().records.messages(conv).size())));
     QVERIFY(!s.mp().hasMoreOlderMessages(conv));
   }
 
