@@ -161,7 +161,7 @@ class TikTokNoticeProviderTest : public QObject {
     QCOMPARE(w.notices().cacheWrites(), writes + 1);
   }
 
-  // While synchronisations run, the cache is not written after each account: a refresh of 30
+  // While synchronisations run, the cache is not written after each account: a refresh of 20
   // accounts (every one rewrites its notices) writes it once at its start and once when the
   // last one has ended, with the list as it is then.
   void cacheWritesWaitForTheSyncs() {
@@ -332,7 +332,8 @@ class TikTokNoticeProviderTest : public QObject {
     QCOMPARE(w.notices().syncErrors(), w.notices().syncErrors(w.account(0)));
   }
 
-  // Refreshing all of 30 accounts posts 30 syncs, never more than six at a time.
+  // Refreshing all of 30 accounts synchronises the first 20 displayed ones, each once, never
+  // more than six at a time.
   void refreshAllSixAtATime() {
     TestClock clock;
     Window w(clock, 30);
@@ -340,8 +341,18 @@ class TikTokNoticeProviderTest : public QObject {
     const std::shared_ptr<int> most = countMostSyncsRunning(w);
     const int posts = w.syncPosts();
     QVERIFY(settled(run(w.notices().refreshAll(true)), 30'000));
-    QCOMPARE(w.syncPosts(), posts + 30);
+    QCOMPARE(w.syncPosts(), posts + TikTokNoticeProvider::kRefreshAllLimit);
     QCOMPARE(*most, TikTokNoticeProvider::kRefreshGroupSize);
+    QStringList synced;
+    const QList<devbackend::Request> requests =
+        w.server.requestsTo(w.server.api(Window::path(QStringLiteral("/sync"))), QStringLiteral("POST"));
+    for (qsizetype i = posts; i < requests.size(); ++i) synced.append(requests.at(i).queryValue(QStringLiteral("account_id")));
+    std::sort(synced.begin(), synced.end());
+    QStringList first;
+    const QList<Account> shown = w.accounts->displayAccounts();
+    for (int i = 0; i < TikTokNoticeProvider::kRefreshAllLimit; ++i) first.append(shown.at(i).id);
+    std::sort(first.begin(), first.end());
+    QCOMPARE(synced, first);
   }
 
   // The fill-in of another operator's start reads every account with a badge, never more than

@@ -637,8 +637,10 @@ QCoro::Task<void> TikTokNoticeProvider::refresh(bool force, QString accountId) {
 QCoro::Task<void> TikTokNoticeProvider::refreshAll(bool force) {
   if (!_accounts) co_return;
   QStringList ids;
-  for (const Account &a : _accounts->displayAccounts())
+  for (const Account &a : _accounts->displayAccounts()) {
+    if (ids.size() == kRefreshAllLimit) break;
     if (const QString id = a.id.trimmed(); !id.isEmpty()) ids.append(id);
+  }
   SyncOptions options;
   options.force = force;
   co_await syncInGroups(std::move(ids), options);

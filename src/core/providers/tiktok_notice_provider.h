@@ -49,7 +49,7 @@ class WindowRuntime;
 // then the first page (200) is read and merged. When the page says it is complete, notices
 // of the account that the page does not hold go. The page's unread count is applied to the
 // badge last: the backend's figure wins. Results that arrive after an operator switch are
-// dropped. refreshAll() synchronises every displayed account, six at a time, as the
+// dropped. refreshAll() synchronises the first 20 displayed accounts, six at a time, as the
 // fill-in does its accounts. A fill-in asked for while one is at work hands its accounts to
 // the lanes at work (an account already waiting there is not added twice): fill-ins
 // together never run more than six synchronisations at a time.
@@ -87,6 +87,8 @@ class TikTokNoticeProvider : public QObject {
   // round trips, not on this thread: six (as many connections as the network manager
   // opens to one host) fill in 10,000 accounts about a third faster than four.
   static constexpr int kRefreshGroupSize = 6;
+  // A refresh of every account reaches this many of them, in the displayed order.
+  static constexpr int kRefreshAllLimit = 20;
   static constexpr int kCacheWriteSpacingMs = 1000;
 
   struct SyncOptions {
