@@ -277,6 +277,12 @@ QString buildSemanticKey(const Message &m, bool withSender) {
 // one is empty, which makes no key), no key of the two can match, and none need be built (a
 // burst within one second compares each new message with every row of that second).
 bool textsMayShareKey(const Message &a, const Message &b) {
+  // Texts that end in other characters that are no spaces end so when trimmed too: told
+  // apart without trimming either (a burst compares each message with every row of its
+  // second this way).
+  if (const QString &s = a->content, &t = b->content; !s.isEmpty() && !t.isEmpty() && s.back() != t.back() &&
+                                                       !s.back().isSpace() && !t.back().isSpace())
+    return false;
   const QStringView x = QStringView(a->content).trimmed();
   const QStringView y = QStringView(b->content).trimmed();
   // The last characters first: texts of a burst ("… 17", "… 18") mostly differ there.
