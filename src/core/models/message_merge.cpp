@@ -568,12 +568,16 @@ bool hasCopyIn(const QList<Message> &rows, const Message &message, qsizetype nea
   if (semantic.isEmpty()) return false;  // no text: no semantic key of either kind
   const QString relaxed = relaxedSemanticKey(message);
   const qint64 second = secondOf(message->timestampMs);
+  const bool generated = looksGeneratedId(id);
   auto sameKey = [&](const Message &row) {
     return textsMayShareKey(row, message) && (semanticKey(row) == semantic || relaxedSemanticKey(row) == relaxed);
   };
+  // A copy by text needs ids that allow it: the rows under other backend ids are passed
+  // before their texts are read.
   auto folds = [&](qsizetype i) {
     const Message &row = rows.at(i);
-    return i != skip && secondOf(row->timestampMs) == second && sameKey(row) &&
+    return i != skip && secondOf(row->timestampMs) == second &&
+           (anySharedKey || idsAllowSemanticMerge(row->id, id, generated)) && sameKey(row) &&
            (anySharedKey || shouldMergeSemanticDuplicate(row, message));
   };
   for (qsizetype i = std::min(near, rows.size() - 1); i >= 0 && secondOf(rows.at(i)->timestampMs) >= second; --i)
