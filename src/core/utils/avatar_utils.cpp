@@ -1,7 +1,7 @@
 #include "core/utils/avatar_utils.h"
 
+#include <QHash>
 #include <QUrl>
-#include <array>
 #include <limits>
 
 #include "core/utils/media_url.h"
@@ -40,23 +40,15 @@ struct UrlFacts {
                      path.endsWith(QLatin1String(".heif"), Qt::CaseInsensitive));
   }
 
-  // The facts of `text`, the last few texts' kept on this thread: a peer's avatar address
-  // comes with every message the peer sends, and the facts depend on the text alone.
+  // The facts of `text`, kept on this thread for the texts seen lately: a peer's avatar
+  // address comes with every message the peer sends, and the facts depend on the text
+  // alone. At most kHeld texts are kept; the memo starts again empty when full.
   static UrlFacts of(const QString &text) {
-    struct Held {
-      QString text;
-      UrlFacts facts{QString()};
-    };
-    static constexpr int kHeld = 8;
-    thread_local std::array<Held, kHeld> held;
-    thread_local int next = 0;
-    for (const Held &h : held)
-      if (!h.text.isNull() && h.text == text) return h.facts;
-    Held &slot = held[size_t(next)];
-    next = (next + 1) % kHeld;
-    slot.text = text;
-    slot.facts = UrlFacts(text);
-    return slot.facts;
+    static constexpr qsizetype kHeld = 4096;
+    thread_local QHash<QString, UrlFacts> held;
+    if (const auto it = held.constFind(text); it != held.cend()) return *it;
+    if (held.size() >= kHeld) held.clear();
+    return *held.insert(text, UrlFacts(text));
   }
 };
 
