@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 
 #include "core/config/app_config.h"
 #include "core/models/conversation_mapping.h"
@@ -106,6 +107,7 @@ int main(int argc, char **argv) {
     notices = 0;
     bench::resetPeakResident();
     const qint64 rssBefore = bench::residentKb();
+    const qint64 heapBefore = qint64(mallinfo2().uordblks / 1024);
     const quint64 batchesBefore = state.chatEventBatchSerial;
     QElapsedTimer timer;
     qint64 lastTick = 0, longest = 0;
@@ -149,6 +151,9 @@ int main(int argc, char **argv) {
     toasts.shown = {};
     // Four seconds later, after what the window does once a flood is over (the heap's
     // release waits three); with a longer settle, read again at its end.
+    // The allocator's own count (glibc): what the heap has handed out and not had back, so
+    // the resident memory left after a flood divides into data still held and free heap.
+    const auto heapInUseKb = [] { return qint64(mallinfo2().uordblks / 1024); };
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 4'000) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -164,11 +169,13 @@ int main(int argc, char **argv) {
                 qlonglong(rssBefore / 1024), qlonglong((peak - rssBefore) / 1024),
                 qlonglong((rssAtEnd - rssBefore) / 1024), qlonglong((rssAfter4s - rssBefore) / 1024),
                 qlonglong(toastsShown),
-                settleMs > 4'000 ? qPrintable(QStringLiteral(", %1 s later %2%3")
-                                                  .arg(settleMs / 1'000)
-                                                  .arg(bench::residentKb() >= rssBefore ? QStringLiteral("+") : QString())
-                                                  .arg((bench::residentKb() - rssBefore) / 1024))
-                                 : "",
+                qPrintable((settleMs > 4'000 ? QStringLiteral(", %1 s later %2%3")
+                                                   .arg(settleMs / 1'000)
+                                                   .arg(bench::residentKb() >= rssBefore ? QStringLiteral("+") : QString())
+                                                   .arg((bench::residentKb() - rssBefore) / 1024)
+                                             : QString()) +
+                           QStringLiteral(", heap in use then %1 MiB more than before")
+                               .arg(double(heapInUseKb() - heapBefore) / 1024, 0, 'f', 1)),
                 qlonglong(state.messages(open).size()), LiveChat::kMaxCachedMessages);
   };
 
