@@ -42,9 +42,12 @@ struct UrlFacts {
 
   // The facts of `text`, kept on this thread for the texts seen lately: a peer's avatar
   // address comes with every message the peer sends, and the facts depend on the text
-  // alone. At most kHeld texts are kept; the memo starts again empty when full.
+  // alone. At most kHeld texts are kept, none longer than kLongestHeld (a picture given
+  // inline as a data: URL is parsed each time); the memo starts again empty when full.
   static UrlFacts of(const QString &text) {
     static constexpr qsizetype kHeld = 4096;
+    static constexpr qsizetype kLongestHeld = 2048;
+    if (text.size() > kLongestHeld) return UrlFacts(text);
     thread_local QHash<QString, UrlFacts> held;
     if (const auto it = held.constFind(text); it != held.cend()) return *it;
     if (held.size() >= kHeld) held.clear();
