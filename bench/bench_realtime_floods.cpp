@@ -15,8 +15,10 @@
 // same burst streamed to a plain client that only counts the frames shows its share. The
 // stand-in keeps no log of the frames it sends (its memory is not the window's).
 //
-// Run: bench_realtime_floods [scale] [name]   (scale 1 = the sizes below; 0.2 for a quick look;
-//      name: only the floods whose name holds it, e.g. "open conversation", for a profile)
+// Run: bench_realtime_floods [scale] [name] [settle]   (scale 1 = the sizes below; 0.2 for a quick
+//      look; name: only the floods whose name holds it, e.g. "open conversation", for a profile;
+//      settle: the seconds after a flood at which its memory is read again, 4 unless given,
+//      e.g. 30 to see what is left once the alerts' 12 s fingerprints have gone)
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 
 #include "core/config/app_config.h"
 #include "core/models/conversation_mapping.h"
@@ -53,6 +56,7 @@ int main(int argc, char **argv) {
   const double scale = argc > 1 ? std::max(0.01, QString::fromLocal8Bit(argv[1]).toDouble()) : 1.0;
   const auto scaled = [scale](int n) { return std::max(1, int(n * scale)); };
   const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  const int settleMs = argc > 3 ? std::max(4, QString::fromLocal8Bit(argv[3]).toInt()) * 1'000 : 4'000;
   constexpr int kConversations = 2'000;
   bench::DemoStandIn standIn(1, kConversations, 2);
   if (!standIn.listening) return 1;
@@ -103,6 +107,7 @@ int main(int argc, char **argv) {
     notices = 0;
     bench::resetPeakResident();
     const qint64 rssBefore = bench::residentKb();
+    const qint64 heapBefore = qint64(mallinfo2().uordblks / 1024);
     const quint64 batchesBefore = state.chatEventBatchSerial;
     QElapsedTimer timer;
     qint64 lastTick = 0, longest = 0;
@@ -145,19 +150,33 @@ int main(int argc, char **argv) {
     const qsizetype toastsShown = toasts.shown.size();
     toasts.shown = {};
     // Four seconds later, after what the window does once a flood is over (the heap's
-    // release waits three).
+    // release waits three); with a longer settle, read again at its end.
+    // The allocator's own count (glibc): what the heap has handed out and not had back, so
+    // the resident memory left after a flood divides into data still held and free heap.
+    const auto heapInUseKb = [] { return qint64(mallinfo2().uordblks / 1024); };
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 4'000) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    const qint64 rssAfter4s = bench::residentKb();
+    while (settle.elapsed() < settleMs)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     heartbeat.stop();
     std::printf("%-44s %6lld events  longest stall %7.1f ms  total %8.1f ms (%6.0f events/s, window thread CPU "
                 "%7.1f ms)  notices %5d  batches %5llu  memory %lld MiB before, peak +%lld, at the end +%lld, "
-                "4 s later +%lld (%lld toasts recorded, then let go); the open conversation caches %lld rows (cap %d)\n",
+                "4 s later +%lld (%lld toasts recorded, then let go)%s; the open conversation caches %lld rows (cap %d)\n",
                 name, qlonglong(frames.size()), double(longest) / 1e6, totalMs, frames.size() * 1000.0 / totalMs,
                 guiCpuMs, notices, qulonglong(state.chatEventBatchSerial - batchesBefore),
                 qlonglong(rssBefore / 1024), qlonglong((peak - rssBefore) / 1024),
-                qlonglong((rssAtEnd - rssBefore) / 1024), qlonglong((bench::residentKb() - rssBefore) / 1024),
-                qlonglong(toastsShown), qlonglong(state.messages(open).size()), LiveChat::kMaxCachedMessages);
+                qlonglong((rssAtEnd - rssBefore) / 1024), qlonglong((rssAfter4s - rssBefore) / 1024),
+                qlonglong(toastsShown),
+                qPrintable((settleMs > 4'000 ? QStringLiteral(", %1 s later %2%3")
+                                                   .arg(settleMs / 1'000)
+                                                   .arg(bench::residentKb() >= rssBefore ? QStringLiteral("+") : QString())
+                                                   .arg((bench::residentKb() - rssBefore) / 1024)
+                                             : QString()) +
+                           QStringLiteral(", heap in use then %1 MiB more than before")
+                               .arg(double(heapInUseKb() - heapBefore) / 1024, 0, 'f', 1)),
+                qlonglong(state.messages(open).size()), LiveChat::kMaxCachedMessages);
   };
 
   // The stand-in alone: the same frames pushed at once to a plain client of the channel that

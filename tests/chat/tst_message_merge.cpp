@@ -578,6 +578,9 @@ class MessageMergeTest : public QObject {
     QTest::newRow("texts of one length") << "ok" << "OK" << false;
     QTest::newRow("an empty text") << "" << "" << false;
     QTest::newRow("spaces only") << "  " << "ok" << false;
+    QTest::newRow("a space after one") << "ok " << "ok" << true;
+    QTest::newRow("a line feed after one, other ends") << "ok\n" << "oh" << false;
+    QTest::newRow("other last characters") << "ok" << "oh" << false;
   }
   void semanticCopiesByText() {
     QFETCH(QString, held);
@@ -588,6 +591,38 @@ class MessageMergeTest : public QObject {
     QCOMPARE(shouldMergeSemanticDuplicate(a, b), copy);
     QCOMPARE(shouldMergeSemanticDuplicate(b, a), copy);
     QCOMPARE(dedupeAndSort({a, b}, kNow).size(), copy ? 1 : 2);
+  }
+
+  // The scans for a copy turn a row away by its id before reading its text: every pair of
+  // ids that the whole rule lets merge by text is let through by the id test.
+  void idsThatAllowACopyByText_data() {
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("incoming");
+    const QString uuid = QStringLiteral("123e4567-e89b-12d3-a456-426614174000");
+    const QStringList ids{QStringLiteral("7300000000000000123"), QStringLiteral("7300000000000000124"),
+                          QStringLiteral(" 7300000000000000123"), QStringLiteral("7300000000000000123 "),
+                          QStringLiteral("fallback_1"), QStringLiteral("msg-0123abcd"), QStringLiteral("MSG-1"),
+                          QStringLiteral("local-9"), QStringLiteral("temp_2"), QStringLiteral("interaction-4"),
+                          QStringLiteral("unknown_5"), uuid, uuid.toUpper(), QStringLiteral(" ") + uuid,
+                          QStringLiteral("1") + uuid.mid(1), QString(), QStringLiteral("  "),
+                          QStringLiteral("0"), QStringLiteral("abc")};
+    for (const QString &a : ids)
+      for (const QString &b : ids)
+        QTest::addRow("[%s] [%s]", qPrintable(a), qPrintable(b)) << a << b;
+  }
+  void idsThatAllowACopyByText() {
+    QFETCH(QString, held);
+    QFETCH(QString, incoming);
+    for (const QString &id : {held, incoming})
+      if (looksGeneratedId(id)) QVERIFY(mayLookGenerated(id));
+    for (const bool isMe : {false, true}) {
+      const Message a = isMe ? Message(ownText(held, QStringLiteral("ok"), kSent, MessageStatus::sent))
+                             : peerText(held, QStringLiteral("ok"), kSent);
+      const Message b = isMe ? Message(ownText(incoming, QStringLiteral("ok"), kSent + 300, MessageStatus::sent))
+                             : peerText(incoming, QStringLiteral("ok"), kSent + 300);
+      if (shouldMergeSemanticDuplicate(a, b))
+        QVERIFY(idsAllowSemanticMerge(held, incoming.trimmed(), looksGeneratedId(incoming)));
+    }
   }
 
   void scores() {

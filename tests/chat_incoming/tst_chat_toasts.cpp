@@ -147,6 +147,29 @@ class ChatToastsTest : public QObject {
                                                 peerMessage(QStringLiteral("o-0c"), QStringLiteral("o 0"))));
   }
 
+  // A flood of alerts followed by none: its fingerprints are not kept once they have expired,
+  // and a fingerprint taken meanwhile is kept for its own window.
+  void aFloodsFingerprintsGoWithoutALaterAlert() {
+    Live l;
+    DesktopAlerts &alerts = l.mp().desktopAlerts();
+    const int heldBefore = alerts.heldFingerprintCount();  // the fixture's own, older
+    for (int i = 0; i < 50; ++i) {
+      l.clock.advance(5);
+      QVERIFY(alerts.notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
+                                                 peerMessage(QStringLiteral("f-%1").arg(i), QStringLiteral("f %1").arg(i))));
+    }
+    QCOMPARE(alerts.heldFingerprintCount(), heldBefore + 50);
+    l.clock.advance(2 * DesktopAlerts::kFingerprintWindowMs - 1'000);
+    QVERIFY(alerts.notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
+                                               peerMessage(QStringLiteral("late"), QStringLiteral("late"))));
+    l.clock.advance(1'000);
+    QTRY_COMPARE(alerts.heldFingerprintCount(), 1);
+    QVERIFY(!alerts.notifyCSChatMessageIfNeeded(l.account, l.conversation, true,
+                                                peerMessage(QStringLiteral("late-2"), QStringLiteral("late"))));
+    l.clock.advance(2 * DesktopAlerts::kFingerprintWindowMs);
+    QTRY_COMPARE(alerts.heldFingerprintCount(), 0);
+  }
+
   void theSenderNameUnknownGetsTheGenericTitle() {
     Live l;
     MessageFields f = *peerMessage(QStringLiteral("m-1"), QStringLiteral("hello"));

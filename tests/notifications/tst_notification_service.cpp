@@ -1,5 +1,6 @@
 // The toast service: stable ids, payload texts, what a toast shows under each setting, the
 // per-conversation cap, the primary-window rule, test toasts and taps.
+#include <QRegularExpression>
 #include <QTest>
 
 #include "../auth/auth_test_util.h"
@@ -256,6 +257,42 @@ class NotificationServiceTest : public QObject {
   void toastLines() {
     QFETCH(QString, text);
     QFETCH(QString, expected);
+    QCOMPARE(NotificationService::truncateNotificationLine(text), expected);
+  }
+
+  // The line skips the white-space pattern where it cannot change anything: every text gives
+  // what the pattern, the trim and the cut by characters give.
+  void toastLinesMatchThePattern_data() {
+    QTest::addColumn<QString>("text");
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("single spaces") << "a b c";
+    QTest::newRow("two spaces") << "a  b";
+    QTest::newRow("space at the ends") << " a b ";
+    QTest::newRow("tab") << "a\tb";
+    QTest::newRow("line feed") << "a\nb";
+    QTest::newRow("carriage return, space") << "a\r b";
+    QTest::newRow("no-break space") << QString::fromUtf8("a\u00a0b");
+    QTest::newRow("ideographic spaces") << QString::fromUtf8("\u3000\u5ba2\u3000\u3000\u6237\u3000");
+    QTest::newRow("line separator") << QString::fromUtf8("a\u2028b");
+    QTest::newRow("zero-width space") << QString::fromUtf8("a\u200bb");
+    QTest::newRow("Chinese with a space") << QString::fromUtf8("张三 发来新私信：你好 世界");
+    QTest::newRow("empty") << "";
+    QTest::newRow("only spaces") << "   ";
+    QTest::newRow("70 emoji (140 units)") << emoji.repeated(70);
+    QTest::newRow("130 emoji") << emoji.repeated(130);
+    QTest::newRow("121 with a run of spaces") << QString(60, QLatin1Char('x')) + "   " + QString(60, QLatin1Char('y'));
+    QTest::newRow("122 with single spaces") << QString(60, QLatin1Char('x')) + " " + QString(61, QLatin1Char('y'));
+  }
+  void toastLinesMatchThePattern() {
+    QFETCH(QString, text);
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    QString line = text;
+    line.replace(spaces, QStringLiteral(" "));
+    line = line.trimmed();
+    const QList<uint> chars = line.toUcs4();
+    const QString expected =
+        chars.size() <= 120 ? line
+                            : QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), 117) + "...";
     QCOMPARE(NotificationService::truncateNotificationLine(text), expected);
   }
 };

@@ -68,25 +68,29 @@ int literalCount(const QList<Segment> &segments) {
   return count;
 }
 
-// Matches the raw (still percent-encoded) path against a compiled pattern; parameters
-// are decoded one segment at a time, so an encoded '/' inside an id stays in the id.
-bool matchPath(const QList<Segment> &segments, const QByteArray &rawPath, QHash<QString, QString> *params) {
-  const QList<QByteArray> pieces = splitPath(rawPath);
+// The raw (still percent-encoded) path's segments, each decoded on its own, so an encoded
+// '/' inside an id stays in the id; made once per request for all the routes it is tried on.
+QStringList decodedPieces(const QByteArray &rawPath) {
+  QStringList pieces;
+  for (const QByteArray &piece : splitPath(rawPath)) pieces.append(decode(piece));
+  return pieces;
+}
+
+// Matches a path's decoded segments against a compiled pattern.
+bool matchPath(const QList<Segment> &segments, const QStringList &pieces, QHash<QString, QString> *params) {
   QHash<QString, QString> bound;
   for (qsizetype i = 0; i < segments.size(); ++i) {
     const Segment &segment = segments.at(i);
     if (segment.kind == Segment::Rest) {
       if (i >= pieces.size()) return false;
-      QStringList rest;
-      for (qsizetype j = i; j < pieces.size(); ++j) rest.append(decode(pieces.at(j)));
-      const QString joined = rest.join(QLatin1Char('/'));
+      const QString joined = pieces.mid(i).join(QLatin1Char('/'));
       if (joined.isEmpty()) return false;
       if (!segment.text.isEmpty()) bound.insert(segment.text, joined);
       if (params) params->insert(bound);
       return true;
     }
     if (i >= pieces.size()) return false;
-    const QString piece = decode(pieces.at(i));
+    const QString &piece = pieces.at(i);
     if (segment.kind == Segment::Param) {
       if (piece.isEmpty()) return false;
       bound.insert(segment.text, piece);
@@ -600,10 +604,11 @@ void Server::_dispatch(Connection *connection, Request request) {
 }
 
 Reply Server::_answer(Request &request, bool *scripted) {
+  const QStringList pieces = decodedPieces(request.rawPath);
   for (qsizetype i = 0; i < _scripts.size(); ++i) {
     const std::shared_ptr<Script> script = _scripts.at(i);
     QHash<QString, QString> params;
-    if (!methodMatches(script->method, request.method) || !matchPath(script->segments, request.rawPath, &params)) {
+    if (!methodMatches(script->method, request.method) || !matchPath(script->segments, pieces, &params)) {
       continue;
     }
     if (script->remaining > 0 && --script->remaining == 0) _scripts.removeAt(i);
@@ -622,7 +627,7 @@ Reply Server::_answer(Request &request, bool *scripted) {
   bool pathKnown = false;
   for (const auto &route : std::as_const(_routes)) {
     QHash<QString, QString> params;
-    if (!matchPath(route->segments, request.rawPath, &params)) continue;
+    if (!matchPath(route->segments, pieces, &params)) continue;
     pathKnown = true;
     if (!methodMatches(route->method, request.method)) continue;
     if (!best || route->literals >= best->literals) {
@@ -768,10 +773,11 @@ void Server::_handOverToWebSocket(Connection *connection, Request request) {
   std::optional<Reply> refusal;
   {
     Request probe = request;
+    const QStringList pieces = decodedPieces(probe.rawPath);
     for (qsizetype i = 0; i < _scripts.size() && !refusal; ++i) {
       const auto script = _scripts.at(i);
       QHash<QString, QString> params;
-      if (!methodMatches(script->method, probe.method) || !matchPath(script->segments, probe.rawPath, &params)) {
+      if (!methodMatches(script->method, probe.method) || !matchPath(script->segments, pieces, &params)) {
         continue;
       }
       Reply reply;

@@ -277,6 +277,12 @@ QString buildSemanticKey(const Message &m, bool withSender) {
 // one is empty, which makes no key), no key of the two can match, and none need be built (a
 // burst within one second compares each new message with every row of that second).
 bool textsMayShareKey(const Message &a, const Message &b) {
+  // Texts that end in other characters that are no spaces end so when trimmed too: told
+  // apart without trimming either (a burst compares each message with every row of its
+  // second this way).
+  if (const QString &s = a->content, &t = b->content; !s.isEmpty() && !t.isEmpty() && s.back() != t.back() &&
+                                                       !s.back().isSpace() && !t.back().isSpace())
+    return false;
   const QStringView x = QStringView(a->content).trimmed();
   const QStringView y = QStringView(b->content).trimmed();
   // The last characters first: texts of a burst ("… 17", "… 18") mostly differ there.
@@ -562,12 +568,16 @@ bool hasCopyIn(const QList<Message> &rows, const Message &message, qsizetype nea
   if (semantic.isEmpty()) return false;  // no text: no semantic key of either kind
   const QString relaxed = relaxedSemanticKey(message);
   const qint64 second = secondOf(message->timestampMs);
+  const bool generated = looksGeneratedId(id);
   auto sameKey = [&](const Message &row) {
     return textsMayShareKey(row, message) && (semanticKey(row) == semantic || relaxedSemanticKey(row) == relaxed);
   };
+  // A copy by text needs ids that allow it: the rows under other backend ids are passed
+  // before their texts are read.
   auto folds = [&](qsizetype i) {
     const Message &row = rows.at(i);
-    return i != skip && secondOf(row->timestampMs) == second && sameKey(row) &&
+    return i != skip && secondOf(row->timestampMs) == second &&
+           (anySharedKey || idsAllowSemanticMerge(row->id, id, generated)) && sameKey(row) &&
            (anySharedKey || shouldMergeSemanticDuplicate(row, message));
   };
   for (qsizetype i = std::min(near, rows.size() - 1); i >= 0 && secondOf(rows.at(i)->timestampMs) >= second; --i)

@@ -146,6 +146,17 @@ bool isOptimisticLocal(const Message &message);
 // Empty, a UUID, or begins with a prefix of the ids the workstation makes up ("fallback",
 // "unknown_", "interaction-", "local_", "local-", "temp-", "temp_", "msg-").
 bool looksGeneratedId(QStringView id);
+// False only where looksGeneratedId(id) is false: an id that begins with a digit, ends in
+// no space and is not a UUID's length is a backend's id. Cheap enough for every row of a scan.
+inline bool mayLookGenerated(QStringView id) {
+  return id.isEmpty() || !(id.front() >= u'0' && id.front() <= u'9') || id.back().isSpace() || id.size() == 36;
+}
+// False only where shouldMergeSemanticDuplicate(row, incoming) is false for the ids alone: a
+// row under a backend's id other than the incoming message's own is no copy of it by text.
+// `incomingId` is the incoming id trimmed, `incomingGenerated` whether it looks generated.
+inline bool idsAllowSemanticMerge(QStringView rowId, QStringView incomingId, bool incomingGenerated) {
+  return incomingGenerated || mayLookGenerated(rowId) || sameIdText(rowId, incomingId);
+}
 bool isRecalled(const Message &message);
 bool isWeakDisplayName(QStringView name, QStringView senderId);
 bool isImagePlaceholderText(QStringView text);

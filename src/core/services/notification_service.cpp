@@ -58,11 +58,36 @@ QString NotificationService::soundEvent(NotificationSound sound) {
   return QStringLiteral("ms-winsoundevent:Notification.Default");
 }
 
+namespace {
+// Whether `text` may hold a run of white space that the pattern \s+ would make one space:
+// two spaces in a row, or any other character that may be white space (the pattern's
+// Unicode spaces and Qt's, both taken). False means the replacement changes nothing.
+bool mayHoldWhiteSpaceRun(const QString &text) {
+  QChar previous;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u' ') {
+      if (previous == u' ') return true;
+    } else if (u < 0x80 ? (u >= 0x09 && u <= 0x0d)
+                        : (c.isSpace() || u == 0x85 || u == 0xa0 || u == 0x1680 || u == 0x180e ||
+                           (u >= 0x2000 && u <= 0x200d) || u == 0x2028 || u == 0x2029 || u == 0x202f ||
+                           u == 0x205f || u == 0x2060 || u == 0x3000 || u == 0xfeff)) {
+      return true;
+    }
+    previous = c;
+  }
+  return false;
+}
+}  // namespace
+
 QString NotificationService::truncateNotificationLine(const QString &text) {
   static const QRegularExpression spaces(QStringLiteral("\\s+"));
   QString line = text;
-  line.replace(spaces, QStringLiteral(" "));
+  // A toast per message in a flood: the pattern runs only where it can change something.
+  if (mayHoldWhiteSpaceRun(line)) line.replace(spaces, QStringLiteral(" "));
   line = line.trimmed();
+  // No more characters than UTF-16 units.
+  if (line.size() <= 120) return line;
   const QList<uint> chars = line.toUcs4();
   if (chars.size() <= 120) return line;
   return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), 117) + QStringLiteral("...");

@@ -1,5 +1,6 @@
 #include "core/utils/avatar_utils.h"
 
+#include <QHash>
 #include <QUrl>
 #include <limits>
 
@@ -38,6 +39,20 @@ struct UrlFacts {
     return valid && (path.endsWith(QLatin1String(".heic"), Qt::CaseInsensitive) ||
                      path.endsWith(QLatin1String(".heif"), Qt::CaseInsensitive));
   }
+
+  // The facts of `text`, kept on this thread for the texts seen lately: a peer's avatar
+  // address comes with every message the peer sends, and the facts depend on the text
+  // alone. At most kHeld texts are kept, none longer than kLongestHeld (a picture given
+  // inline as a data: URL is parsed each time); the memo starts again empty when full.
+  static UrlFacts of(const QString &text) {
+    static constexpr qsizetype kHeld = 4096;
+    static constexpr qsizetype kLongestHeld = 2048;
+    if (text.size() > kLongestHeld) return UrlFacts(text);
+    thread_local QHash<QString, UrlFacts> held;
+    if (const auto it = held.constFind(text); it != held.cend()) return *it;
+    if (held.size() >= kHeld) held.clear();
+    return *held.insert(text, UrlFacts(text));
+  }
 };
 
 QString finalizeDisplayUrl(const QString &url, const UrlFacts &facts, const MediaUrlContext &ctx) {
@@ -53,18 +68,18 @@ QString avatarUrlOf(const QString &value, const MediaUrlContext &ctx, bool *chec
   *checkedHttp = false;
   QString text = AvatarUtils::normalizePath(value);
   if (text.isNull()) return QLatin1String("");
-  UrlFacts facts(text);
+  UrlFacts facts = UrlFacts::of(text);
   for (int i = 0; i < AvatarUtils::kMaxUnwrapDepth; ++i) {
     if (!facts.valid || !facts.serverImageProxy(text)) break;
     const QString inner = media_url::queryParameter(text, QStringLiteral("url")).trimmed();
     if (inner.isEmpty()) break;
     text = inner;
-    facts = UrlFacts(text);
+    facts = UrlFacts::of(text);
   }
   if (AvatarUtils::isLocalPath(text)) return QLatin1String("");
   if (text.startsWith(QLatin1String("//"))) {
     const QString url = QStringLiteral("https:") + text;
-    return finalizeDisplayUrl(url, UrlFacts(url), ctx);
+    return finalizeDisplayUrl(url, UrlFacts::of(url), ctx);
   }
   if (facts.http) {
     QString url = finalizeDisplayUrl(text, facts, ctx);
@@ -88,7 +103,7 @@ QString avatarUrlOf(const QString &value, const MediaUrlContext &ctx, bool *chec
   } else {
     mapped = domain + (text.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + text;
   }
-  return finalizeDisplayUrl(mapped, UrlFacts(mapped), ctx);
+  return finalizeDisplayUrl(mapped, UrlFacts::of(mapped), ctx);
 }
 
 }  // namespace
@@ -134,16 +149,16 @@ bool AvatarUtils::isLocalPath(const QString &text) {
   return (drive >= u'A' && drive <= u'Z') || (drive >= u'a' && drive <= u'z');
 }
 
-bool AvatarUtils::isHttpUrl(const QString &text) { return UrlFacts(text).http; }
+bool AvatarUtils::isHttpUrl(const QString &text) { return UrlFacts::of(text).http; }
 
-bool AvatarUtils::isServerImageProxyUrl(const QString &text) { return UrlFacts(text).serverImageProxy(text); }
+bool AvatarUtils::isServerImageProxyUrl(const QString &text) { return UrlFacts::of(text).serverImageProxy(text); }
 
-bool AvatarUtils::looksLikeHeicImage(const QString &text) { return UrlFacts(text).heic(); }
+bool AvatarUtils::looksLikeHeicImage(const QString &text) { return UrlFacts::of(text).heic(); }
 
 QString AvatarUtils::unwrapServerImageProxy(const QString &text) {
   QString current = text;
   for (int i = 0; i < kMaxUnwrapDepth; ++i) {
-    const UrlFacts facts(current);
+    const UrlFacts facts = UrlFacts::of(current);
     if (!facts.valid || !facts.serverImageProxy(current)) break;
     const QString inner = media_url::queryParameter(current, QStringLiteral("url")).trimmed();
     if (inner.isEmpty()) break;

@@ -56,9 +56,14 @@ int ConversationStore::compareConversationDisplayOrder(const Conversation &a, co
 }
 
 void ConversationStore::sortConversationsInPlace(QList<Conversation> &list) {
-  std::stable_sort(list.begin(), list.end(), [](const Conversation &a, const Conversation &b) {
+  const auto before = [](const Conversation &a, const Conversation &b) {
     return compareConversationDisplayOrder(a, b) < 0;
-  });
+  };
+  // A list in order already is left as it is: sorting it would still detach it from the
+  // copies that share it (the lists' indexes), and those would be built again (a realtime
+  // slice into the conversation on top ends with this sort).
+  if (std::is_sorted(list.cbegin(), list.cend(), before)) return;
+  std::stable_sort(list.begin(), list.end(), before);
 }
 
 QList<Conversation> ConversationStore::filterConversationsFromSource(

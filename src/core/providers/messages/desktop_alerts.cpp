@@ -13,6 +13,7 @@
 #include "core/services/notification_service.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/heap_release.h"
 #include "core/utils/logging.h"
 
 namespace cj = chat_json;
@@ -48,9 +49,26 @@ void DesktopAlerts::rememberId(const QString &raw) {
 
 void DesktopAlerts::cleanupExpiredFingerprints(qint64 now) {
   if (_fingerprints.isEmpty() || now - _oldestFingerprintMs < 2 * kFingerprintWindowMs) return;
+  const qsizetype before = _fingerprints.size();
   _fingerprints.removeIf([now](const auto &entry) { return now - entry.value() >= kFingerprintWindowMs; });
   _oldestFingerprintMs = now;
   for (const qint64 at : std::as_const(_fingerprints)) _oldestFingerprintMs = std::min(_oldestFingerprintMs, at);
+  if (_fingerprints.isEmpty()) _fingerprints = {};  // the table's storage goes too
+  // A flood's fingerprints held megabytes: the allocator gives them back.
+  if (before - _fingerprints.size() >= kFingerprintsForHeapRelease) heap_release::soon();
+}
+
+void DesktopAlerts::scheduleFingerprintSweep() {
+  if (_fingerprintSweep || _fingerprints.isEmpty() || _state.disposed) return;
+  const qint64 due = _oldestFingerprintMs + 2 * kFingerprintWindowMs - nowMs();
+  std::weak_ptr<int> alive = _alive;
+  _fingerprintSweep = _facade.clock().singleShot(int(std::clamp<qint64>(due, 0, 2 * kFingerprintWindowMs)), &_facade,
+                                                 [this, alive] {
+                                                   if (alive.expired()) return;
+                                                   _fingerprintSweep = nullptr;
+                                                   cleanupExpiredFingerprints(nowMs());
+                                                   scheduleFingerprintSweep();
+                                                 });
 }
 
 bool DesktopAlerts::rememberFingerprint(const QString &fingerprint) {
@@ -61,6 +79,7 @@ bool DesktopAlerts::rememberFingerprint(const QString &fingerprint) {
     return true;
   if (_fingerprints.isEmpty() || now < _oldestFingerprintMs) _oldestFingerprintMs = now;
   _fingerprints.insert(fingerprint, now);
+  scheduleFingerprintSweep();
   return false;
 }
 
@@ -426,5 +445,10 @@ void DesktopAlerts::clearForOperatorSwitch() {
 void DesktopAlerts::dispose() {
   if (_recoveryTimer) _recoveryTimer->stop();
   _recoveryTimer.reset();
+  if (_fingerprintSweep) {
+    _fingerprintSweep->stop();
+    _fingerprintSweep->deleteLater();
+  }
+  _fingerprintSweep = nullptr;
   _fingerprints.clear();
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,7 @@ class DesktopAlerts {
  public:
   static constexpr int kRememberedIds = 300;
   static constexpr qint64 kFingerprintWindowMs = 12'000;
+  static constexpr qsizetype kFingerprintsForHeapRelease = 2'000;
   static constexpr int kBodyLength = 160;
   static constexpr int kRecoveryDelayMs = 450;
   static constexpr int kRecoveryRetryMs = 1'200;
@@ -87,6 +89,7 @@ class DesktopAlerts {
   void rememberId(const QString &id);
   bool isRemembered(const QString &id) const { return _notifiedSet.contains(id); }
   int rememberedCount() const { return int(_notifiedOrder.size()); }
+  int heldFingerprintCount() const { return int(_fingerprints.size()); }
   // True when the fingerprint was accepted less than 12 s ago (then left as it is); else
   // records it now.
   bool rememberFingerprint(const QString &fingerprint);
@@ -133,6 +136,7 @@ class DesktopAlerts {
   std::optional<Conversation> lookUpConversation(const QString &accountId, const QString &conversationId) const;
   QString operatorId() const;
   qint64 nowMs() const;
+  void scheduleFingerprintSweep();
 
   MessageProvider &_facade;
   MessageState &_state;
@@ -142,9 +146,11 @@ class DesktopAlerts {
   QStringList _notifiedOrder;
   // Fingerprints alerted within the window, by the time each was taken; older ones count as
   // absent and are swept out once the oldest is two windows old, so that a flood of alerts
-  // does not walk them all for each one.
+  // does not walk them all for each one. When no alert follows, a timer sweeps them then:
+  // the fingerprints of a flood are not kept after it.
   QHash<QString, qint64> _fingerprints;
   qint64 _oldestFingerprintMs = 0;
+  QPointer<Timer> _fingerprintSweep;
   QString _recoveryKey;
   bool _recoveryRunning = false;
   int _recoveryAttempts = 0;

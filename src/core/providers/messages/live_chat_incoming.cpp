@@ -63,6 +63,8 @@ std::optional<qint64> listedLastMessageMs(const json::object &meta) {
 // second. -1 when none.
 qsizetype findMergeRow(const QList<Message> &rows, const Message &message, const QString &clientId) {
   const QString id = message->id;
+  const QString trimmedId = id.trimmed();
+  const bool generatedId = message_merge::looksGeneratedId(id);
   qsizetype byClient = -1;
   qsizetype bySemantic = -1;
   const qint64 second = wholeSeconds(message->timestampMs);
@@ -72,8 +74,10 @@ qsizetype findMergeRow(const QList<Message> &rows, const Message &message, const
     if (!clientId.isEmpty() && byClient < 0 && message_merge::isOptimisticLocal(row) &&
         message_merge::clientId(row) == clientId)
       byClient = i;
-    // Both semantic keys hold the second and the own/peer side: compare only such rows.
+    // Both semantic keys hold the second and the own/peer side, and a copy by text needs ids
+    // that allow it: compare the texts of such rows only.
     if (byClient < 0 && row->isMe == message->isMe && wholeSeconds(row->timestampMs) == second &&
+        message_merge::idsAllowSemanticMerge(row->id, trimmedId, generatedId) &&
         message_merge::shouldMergeSemanticDuplicate(row, message))
       bySemantic = i;
   }
