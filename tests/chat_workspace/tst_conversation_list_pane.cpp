@@ -358,6 +358,7 @@ class ConversationListPaneTest : public QObject {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("notified");
     QTest::newRow("latest message") << "lastMessage" << "preview";
+    QTest::newRow("a picture as the latest message") << "lastPicture" << "previewPicture,preview";
     QTest::newRow("unread count") << "unreadCount" << "unread";
     QTest::newRow("name") << "userName" << "name";
     QTest::newRow("pin") << "isPinned" << "pinned";
@@ -376,8 +377,8 @@ class ConversationListPaneTest : public QObject {
     const int at = 7;
     QTRY_VERIFY(host.presenter(at));
     ConversationTilePresenter *p = host.presenter(at);
-    const char *groups[] = {"identityChanged", "nameChanged", "avatarChanged", "previewChanged",
-                            "timeChanged", "unreadChanged", "pinnedChanged"};
+    const char *groups[] = {"identityChanged", "nameChanged", "avatarChanged", "previewPictureChanged",
+                            "previewChanged", "timeChanged", "unreadChanged", "pinnedChanged"};
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const char *g : groups)
       spies.push_back(std::make_unique<QSignalSpy>(p, QByteArray("2") + g + "()"));
@@ -386,6 +387,7 @@ class ConversationListPaneTest : public QObject {
     const Conversation before = s.conversations[at];
     ConversationChanges c;
     if (field == "lastMessage") c.lastMessage = textMessage(QStringLiteral("a new line"));
+    if (field == "lastPicture") c.lastMessage = imageMessage(QStringLiteral("78"));
     if (field == "unreadCount") c.unreadCount = before->unreadCount + 3;
     if (field == "userName") c.userName = QStringLiteral("Zed Quill");
     if (field == "isPinned") c.isPinned = !before->isPinned;
@@ -406,6 +408,10 @@ class ConversationListPaneTest : public QObject {
       QCOMPARE(host.textIn(row, "conversationAvatarInitial"), QStringLiteral("Z"));
     }
     if (field == "lastMessage") QCOMPARE(host.textIn(row, "conversationPreviewText"), QStringLiteral("a new line"));
+    if (field == "lastPicture") {
+      QCOMPARE(host.textIn(row, "conversationPreviewText"), QStringLiteral("Image"));
+      QVERIFY(qmltest::find<QQuickItem>(host.tile(row), "conversationPreviewThumb")->isVisible());
+    }
   }
 };
 

@@ -240,6 +240,45 @@ class NotificationCentreTest : public QObject {
     QCOMPARE(st->previewTime(clock.nowMs() - 5 * 60'000), QStringLiteral("5分"));
   }
 
+  // The window's overview is built again only when what it is built from changed: after a
+  // change it is the overview built afresh from the state, and a message into a conversation
+  // (which changes nothing it is built from) leaves it as it was.
+  void theOverviewFollowsWhatItIsBuiltFrom_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("a listed conversation's unread") << "listed" << true;
+    QTest::newRow("another account's list") << "account list" << true;
+    QTest::newRow("a message into a conversation") << "messages" << false;
+  }
+  void theOverviewFollowsWhatItIsBuiltFrom() {
+    QFETCH(QString, change);
+    QFETCH(bool, moves);
+    TestClock clock;
+    Window w(clock, 1);
+    QVERIFY(w.quiet());
+    w.messages->notifyListeners();
+    const NotificationCenterOverview before = w.messages->notificationCenterModel()->overview();
+
+    MessageState &s = w.messages->mutableState();
+    ConversationFields f;
+    f.id = QStringLiteral("7300000000000000001");
+    f.accountId = QStringLiteral("overview-account");
+    f.userName = QStringLiteral("Ada");
+    f.unreadCount = 100'000;
+    if (change == "listed") s.conversations.append(Conversation(f));
+    if (change == "account list") s.accountConversations.insert(f.accountId, {Conversation(f)});
+    if (change == "messages") {
+      MessageFields m;
+      m.id = QStringLiteral("8000000000000000001");
+      m.content = QStringLiteral("hi");
+      s.records.setMessages(s.conversations.isEmpty() ? f.id : s.conversations.first()->id, {Message(m)});
+    }
+    w.messages->notifyListeners();
+    const NotificationCenterOverview &after = w.messages->notificationCenterModel()->overview();
+    QVERIFY(after == w.messages->notificationCenterOverview());
+    QCOMPARE(after.totalUnread != before.totalUnread, moves);
+  }
+
   // After the first frame, then every 300 s of the window's clock; a closed centre stops.
   void autoRefreshRunsOnTheClock() {
     TestClock clock;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/l10n/translations.h"
 #include "core/models/app_connectivity.h"
 #include "core/models/ws_message.h"
 #include "core/providers/account_provider.h"
@@ -381,11 +382,54 @@ void MessageProvider::notify() {
   emit changed();
 }
 
+// The lists are held, not compared: a list that changed since is another list (a held copy
+// shares the old one, so any change to the live one detaches it), and the same lists, counts
+// and language give the same overview. The overview walks every listed conversation of every
+// account; a message into an open conversation, which changes none of this, skips it.
+struct MessageProvider::OverviewSources {
+  QList<Conversation> visible;
+  QHash<QString, QList<Conversation>> accountLists;
+  QList<Account> accounts;
+  qint64 accountStoreUnread = 0;
+  QList<TikTokNotice> tiktokNotices;
+  qint64 tiktokUnread = 0;
+  QList<WorkstationNotice> supervisor, system;
+  qint64 supervisorUnread = 0, systemUnread = 0;
+  bool english = false;
+
+  bool sameAs(const OverviewSources &o) const {
+    return visible.isSharedWith(o.visible) && accountLists.isSharedWith(o.accountLists) &&
+           accounts.isSharedWith(o.accounts) && accountStoreUnread == o.accountStoreUnread &&
+           tiktokNotices.isSharedWith(o.tiktokNotices) && tiktokUnread == o.tiktokUnread &&
+           supervisor.isSharedWith(o.supervisor) && system.isSharedWith(o.system) &&
+           supervisorUnread == o.supervisorUnread && systemUnread == o.systemUnread && english == o.english;
+  }
+};
+
 void MessageProvider::publishNotices() {
   using Section = NotificationCenterSectionType;
   _noticeModels.all->setItems(_workstation->items(std::nullopt));
   _noticeModels.supervisor->setItems(_workstation->items(Section::supervisor));
   _noticeModels.system->setItems(_workstation->items(Section::system));
+
+  auto sources = std::make_unique<OverviewSources>();
+  sources->visible = _state.conversations;
+  sources->accountLists = _state.accountConversations;
+  if (AccountProvider *accounts = _accountProvider) {
+    sources->accounts = accounts->accounts();
+    sources->accountStoreUnread = accounts->totalUnreadCount();
+  }
+  if (TikTokNoticeProvider *tiktok = _notices->tiktokNotices()) {
+    sources->tiktokNotices = tiktok->notices();
+    sources->tiktokUnread = tiktok->unreadCount();
+  }
+  sources->supervisor = _workstation->supervisorNotices();
+  sources->system = _workstation->systemNotices();
+  sources->supervisorUnread = _workstation->unreadCount(Section::supervisor);
+  sources->systemUnread = _workstation->unreadCount(Section::system);
+  sources->english = l10n::isEnglish();
+  if (_overviewSources && _overviewSources->sameAs(*sources)) return;
+  _overviewSources = std::move(sources);
   _centerModel->apply(notificationCenterOverview());
 }
 

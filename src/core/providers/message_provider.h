@@ -425,7 +425,10 @@ class MessageProvider : public QObject {
     WorkstationNoticeListModel *supervisor = nullptr;
     WorkstationNoticeListModel *system = nullptr;
   };
-  // Feeds the notice models and the centre's overview (each only when what it shows changed).
+  // What the centre's overview was last built from (message_provider.cpp).
+  struct OverviewSources;
+  // Feeds the notice models and the centre's overview (each only when what it shows changed;
+  // the overview is not built again while what it is built from stays the same).
   void publishNotices();
   void notify();
   void bindRealtimeListeners();
@@ -467,6 +470,7 @@ class MessageProvider : public QObject {
   MessageListModel *_messageModel = nullptr;
   NoticeModels _noticeModels;
   NotificationCenterModel *_centerModel = nullptr;
+  std::unique_ptr<OverviewSources> _overviewSources;
   std::unique_ptr<MediaUrlContext> _media;
   QPointer<AccountProvider> _accountProvider;
   QMetaObject::Connection _accountListener;

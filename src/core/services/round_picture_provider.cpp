@@ -91,12 +91,40 @@ QUrl RoundPictureProvider::sourceOf(const QUrl &address, const QColor &backing) 
   return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(kId), id));
 }
 
-QUrl RoundPictures::source(const QUrl &address, int graphicsApi, const QColor &backing) const {
+QUrl RoundPictureSource::sourceFor(const QString &address, int graphicsApi, const QColor &backing) {
   switch (graphicsApi) {
     case QSGRendererInterface::Unknown: return {};
-    case QSGRendererInterface::Software: return RoundPictureProvider::sourceOf(address, backing);
-    default: return address;
+    case QSGRendererInterface::Software: return RoundPictureProvider::sourceOf(QUrl(address), backing);
+    default: return QUrl(address);
   }
+}
+
+void RoundPictureSource::setAddress(const QString &address) {
+  if (_address == address) return;
+  _address = address;
+  emit addressChanged();
+  update();
+}
+
+void RoundPictureSource::setGraphicsApi(int api) {
+  if (_graphicsApi == api) return;
+  _graphicsApi = api;
+  emit graphicsApiChanged();
+  update();
+}
+
+void RoundPictureSource::setBacking(const QColor &backing) {
+  if (_backing == backing) return;
+  _backing = backing;
+  emit backingChanged();
+  update();
+}
+
+void RoundPictureSource::update() {
+  QUrl source = sourceFor(_address, _graphicsApi, _backing);
+  if (source == _source) return;
+  _source = std::move(source);
+  emit sourceChanged();
 }
 
 QImage RoundPictureProvider::crop(const QImage &picture, const QSize &pixels, const QColor &backing) {

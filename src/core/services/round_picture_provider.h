@@ -76,17 +76,46 @@ class RoundPictureProvider final : public QQuickAsyncImageProvider {
   qsizetype _keptBytes = 0;
 };
 
-// The sources of the conversation avatars' pictures, for QML (a per-engine singleton without
-// state): under the software renderer the round picture of the address on the backing
-// colour, elsewhere the address itself (a shader masks it there), nothing while the window's
-// renderer is not known yet. Worked out here rather than in a binding so that a list row
-// rebound to another conversation builds no script strings for its avatar.
-class RoundPictures : public QObject {
+// The source of a conversation avatar's picture, for QML: under the software renderer the
+// round picture of `address` on the `backing` colour, elsewhere the address itself (a shader
+// masks it there), nothing while the window's renderer (`graphicsApi`, the window's
+// GraphicsInfo.api) is not known yet. An object the avatar binds to rather than a function
+// its binding calls: a list row rebound to another conversation hands it the new address
+// and reads the new source without the script engine (in a binding, a call to C++, its
+// arguments and its url result are each script objects, made again on every reuse).
+class RoundPictureSource : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  QML_SINGLETON
+  // As the presenters hand it over: a picture's address, "" for none.
+  Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY addressChanged FINAL)
+  Q_PROPERTY(int graphicsApi READ graphicsApi WRITE setGraphicsApi NOTIFY graphicsApiChanged FINAL)
+  Q_PROPERTY(QColor backing READ backing WRITE setBacking NOTIFY backingChanged FINAL)
+  Q_PROPERTY(QUrl source READ source NOTIFY sourceChanged FINAL)
  public:
-  explicit RoundPictures(QObject *parent = nullptr) : QObject(parent) {}
-  // `graphicsApi` is the window's GraphicsInfo.api.
-  Q_INVOKABLE QUrl source(const QUrl &address, int graphicsApi, const QColor &backing) const;
+  explicit RoundPictureSource(QObject *parent = nullptr) : QObject(parent) {}
+
+  const QString &address() const { return _address; }
+  void setAddress(const QString &address);
+  int graphicsApi() const { return _graphicsApi; }
+  void setGraphicsApi(int api);
+  const QColor &backing() const { return _backing; }
+  void setBacking(const QColor &backing);
+  const QUrl &source() const { return _source; }
+
+  // The source for an address, a renderer (QSGRendererInterface::GraphicsApi) and a backing.
+  static QUrl sourceFor(const QString &address, int graphicsApi, const QColor &backing);
+
+ signals:
+  void addressChanged();
+  void graphicsApiChanged();
+  void backingChanged();
+  void sourceChanged();
+
+ private:
+  void update();
+
+  QString _address;
+  int _graphicsApi = 0;  // QSGRendererInterface::Unknown
+  QColor _backing = Qt::transparent;
+  QUrl _source;
 };

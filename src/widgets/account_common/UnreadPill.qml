@@ -5,7 +5,9 @@ import Ravovod
 // caller); the compact variant is slightly smaller.
 Rectangle {
     id: pill
-    property string text: ""
+    // Straight to the label: a list row hands a new count on every reuse, and a property
+    // declared here would keep a script copy of each.
+    property alias text: label.text
     property bool compact: false
     property color fill: AppTheme.helpers.unreadBadgeBackground
     property color ink: AppTheme.helpers.unreadBadgeForeground
@@ -22,7 +24,6 @@ Rectangle {
         id: label
         objectName: "pillText"
         anchors.centerIn: parent
-        text: pill.text
         textFormat: Text.PlainText
         color: pill.ink
         font.family: AppTheme.fontFamily

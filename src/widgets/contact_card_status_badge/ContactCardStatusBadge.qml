@@ -14,53 +14,70 @@ Item {
     property alias participantUserId: badgeState.participantUserId
     property bool compact: false
 
-    readonly property ContactCardStatusWatch status: badgeState.status
-    readonly property bool shown: !!status && status.hasStatus
-    readonly property int kind: shown ? status.kind : ContactCardStatusWatch.Loading
-    readonly property string stage: shown ? status.lifecycleStage : ""
-    readonly property string iconName: shown ? badgeState.iconName(kind, stage) : ""
-    readonly property string tooltip: shown ? badgeState.tooltipText(kind, stage, Qt.uiLanguage) : ""
+    // What the badge shows comes worked out from its state, straight to the items that draw
+    // it: a list row rebinds the badge on every reuse, and a value declared here would keep
+    // a script copy of each (see ContactCardStatusBadgeState).
+    readonly property alias shown: badgeState.shown
+    readonly property alias kind: badgeState.kind
+    readonly property alias stage: badgeState.stage
+    readonly property alias iconName: badgeState.iconName
+    readonly property alias tooltip: badgeState.tooltip
 
     readonly property int side: compact ? 18 : 20
     visible: shown
     implicitWidth: shown ? side : 0
     implicitHeight: shown ? side : 0
 
-    ContactCardStatusBadgeState { id: badgeState }
+    ContactCardStatusBadgeState {
+        id: badgeState
+        uiLanguage: Qt.uiLanguage
+    }
 
-    readonly property color _background: {
-        switch (kind) {
-        case ContactCardStatusWatch.Ready: return AppTheme.colors.secondaryContainer;
-        case ContactCardStatusWatch.Empty: return AppTheme.colors.tertiaryContainer;
-        case ContactCardStatusWatch.Error: return AppTheme.colors.errorContainer;
-        default: return AppTheme.colors.surfaceContainerHigh;
-        }
-    }
-    readonly property color _foreground: {
-        switch (kind) {
-        case ContactCardStatusWatch.Ready: return AppTheme.colors.onSecondaryContainer;
-        case ContactCardStatusWatch.Empty: return AppTheme.colors.onTertiaryContainer;
-        case ContactCardStatusWatch.Error: return AppTheme.colors.onErrorContainer;
-        default: return AppTheme.colors.onSurfaceVariant;
-        }
-    }
+    // The tile's outline in each kind's foreground, worked out once per badge.
+    readonly property color _readyOutline: AppTheme.withAlpha(AppTheme.colors.onSecondaryContainer, 0.28)
+    readonly property color _emptyOutline: AppTheme.withAlpha(AppTheme.colors.onTertiaryContainer, 0.28)
+    readonly property color _errorOutline: AppTheme.withAlpha(AppTheme.colors.onErrorContainer, 0.28)
+    readonly property color _otherOutline: AppTheme.withAlpha(AppTheme.colors.onSurfaceVariant, 0.28)
 
     // The tile and its icon are one picture (a list row draws one piece for the badge, not a
     // rectangle and an icon over it).
     ContactCardGlyph {
         objectName: "contactCardStatusBadgeIcon"
         visible: badge.shown
-        name: badge.iconName
+        name: badgeState.iconName
         size: badge.side
         glyphSize: badge.compact ? 10 : 11
-        color: badge._foreground
-        tileColor: badge._background
+        color: {
+            switch (badgeState.kind) {
+            case ContactCardStatusWatch.Ready: return AppTheme.colors.onSecondaryContainer;
+            case ContactCardStatusWatch.Empty: return AppTheme.colors.onTertiaryContainer;
+            case ContactCardStatusWatch.Error: return AppTheme.colors.onErrorContainer;
+            default: return AppTheme.colors.onSurfaceVariant;
+            }
+        }
+        tileColor: {
+            switch (badgeState.kind) {
+            case ContactCardStatusWatch.Ready: return AppTheme.colors.secondaryContainer;
+            case ContactCardStatusWatch.Empty: return AppTheme.colors.tertiaryContainer;
+            case ContactCardStatusWatch.Error: return AppTheme.colors.errorContainer;
+            default: return AppTheme.colors.surfaceContainerHigh;
+            }
+        }
         tileRadius: badge.compact ? 6 : 7
         tileBorderWidth: 0.8
-        tileBorderColor: AppTheme.withAlpha(badge._foreground, 0.28)
+        tileBorderColor: {
+            switch (badgeState.kind) {
+            case ContactCardStatusWatch.Ready: return badge._readyOutline;
+            case ContactCardStatusWatch.Empty: return badge._emptyOutline;
+            case ContactCardStatusWatch.Error: return badge._errorOutline;
+            default: return badge._otherOutline;
+            }
+        }
     }
+    // The tooltip's text is asked for only while the pointer rests on the badge.
     HoverTip {
-        text: badge.tooltip
+        id: tip
+        text: tip.hovered ? badgeState.tooltip : ""
         delayMs: 260
     }
 }

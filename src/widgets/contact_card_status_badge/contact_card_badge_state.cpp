@@ -24,6 +24,13 @@ void ContactCardStatusBadgeState::setParticipantUserId(const QString &v) {
   refresh();
 }
 
+void ContactCardStatusBadgeState::setUiLanguage(const QString &v) {
+  if (_uiLanguage == v) return;
+  _uiLanguage = v;
+  emit uiLanguageChanged();
+  emit tooltipChanged();
+}
+
 void ContactCardStatusBadgeState::setService(ConversationContactCardStatusService *service) {
   _service = service;
   refresh();
@@ -51,19 +58,33 @@ void ContactCardStatusBadgeState::refresh() {
         if (w != _watch) {
           if (_watch) disconnect(_watch, nullptr, this, nullptr);
           _watch = w;
-          connect(w, &ContactCardStatusWatch::changed, this, &ContactCardStatusBadgeState::statusChanged);
-          emit statusChanged();
+          connect(w, &ContactCardStatusWatch::changed, this, &ContactCardStatusBadgeState::statusChange);
+          statusChange();
         }
         s->ensureStatus(_accountId, _conversationId, _participantUserId);
       },
       Qt::QueuedConnection);
 }
 
-QString ContactCardStatusBadgeState::tooltipText(ContactCardStatusWatch::Kind kind, const QString &stage,
-                                                const QString &) const {
-  return contact_card_badge::tooltip(kind, stage);
+void ContactCardStatusBadgeState::statusChange() {
+  const bool shown = _watch && _watch->hasStatus();
+  const ContactCardStatusWatch::Kind kind = shown ? _watch->kind() : ContactCardStatusWatch::Loading;
+  const QString stage = shown ? _watch->lifecycleStage() : QString();
+  const QString iconName = shown ? contact_card_badge::icon(kind, stage) : QString();
+  const bool shownDiffers = shown != _shown, kindDiffers = kind != _kind, stageDiffers = stage != _stage,
+             iconDiffers = iconName != _iconName;
+  _shown = shown;
+  _kind = kind;
+  _stage = stage;
+  _iconName = iconName;
+  emit statusChanged();
+  if (shownDiffers) emit shownChanged();
+  if (kindDiffers) emit kindChanged();
+  if (stageDiffers) emit stageChanged();
+  if (iconDiffers) emit iconNameChanged();
+  if (shownDiffers || kindDiffers || stageDiffers) emit tooltipChanged();
 }
 
-QString ContactCardStatusBadgeState::iconName(ContactCardStatusWatch::Kind kind, const QString &stage) const {
-  return contact_card_badge::icon(kind, stage);
+QString ContactCardStatusBadgeState::tooltip() const {
+  return _shown ? contact_card_badge::tooltip(_kind, _stage) : QString();
 }

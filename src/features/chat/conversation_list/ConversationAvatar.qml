@@ -13,9 +13,10 @@ Item {
     id: avatar
     objectName: "conversationAvatar"
 
-    // The picture's address. The initial goes straight to the text that shows it: a list row
-    // hands a new one on every reuse, and a property declared here would keep a script copy.
-    property url url
+    // The picture's address, "" for none. It and the initial go straight to the objects that
+    // use them: a list row hands new ones on every reuse, and a property declared here would
+    // keep a script copy of each.
+    property alias url: pictureSource.address
     property string name: ""
     property real radius: 18
     // The initial's base size; 0 = the radius. Clamped to 14…22 either way.
@@ -74,10 +75,15 @@ Item {
     readonly property int _api: GraphicsInfo.api
     readonly property bool _software: _api === GraphicsInfo.Software
     readonly property color _backing: AppTheme.colors.primaryContainer
+    RoundPictureSource {
+        id: pictureSource
+        graphicsApi: avatar._api
+        backing: avatar._backing
+    }
     Image {
         id: picture
         anchors.fill: parent
-        source: RoundPictures.source(avatar.url, avatar._api, avatar._backing)
+        source: pictureSource.source
         sourceSize.width: avatar._software ? Math.ceil(avatar.width * Screen.devicePixelRatio) : Math.ceil(avatar.radius * 4)
         sourceSize.height: avatar._software ? Math.ceil(avatar.height * Screen.devicePixelRatio) : Math.ceil(avatar.radius * 4)
         fillMode: Image.PreserveAspectCrop

@@ -37,6 +37,12 @@ Item {
     readonly property alias hoverState: hoverState
     readonly property alias conversationId: presenter.conversationId
 
+    // The preview's fixed words, translated once per row: the preview's binding, run on every
+    // reuse, then reads typed values only (a translation call in it would take the whole
+    // binding, and the row's text with it, through the script engine).
+    readonly property string _pictureText: qsTr("图片")
+    readonly property string _noMessageText: qsTr("暂无消息")
+
     implicitWidth: 280
     implicitHeight: collapsed ? 56 : Math.max(64, content.implicitHeight + 20)
 
@@ -184,7 +190,7 @@ Item {
                     width: parent.width
                     isPicture: presenter.previewIsPicture
                     pictureUrl: presenter.previewPictureUrl
-                    text: presenter.previewIsPicture ? qsTr("图片") : presenter.previewText !== "" ? presenter.previewText : qsTr("暂无消息")
+                    text: presenter.previewIsPicture ? tile._pictureText : presenter.previewText !== "" ? presenter.previewText : tile._noMessageText
                     thumbSize: 28
                 }
                 BoundLoader {

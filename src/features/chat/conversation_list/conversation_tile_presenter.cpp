@@ -160,8 +160,8 @@ void ConversationTilePresenter::_recompute() {
   if (identity) emit identityChanged();
   if (name) emit nameChanged();
   if (_avatarUrl != avatarUrl) emit avatarChanged();
-  if (_previewIsPicture != previewIsPicture || _previewPictureUrl != previewPictureUrl || _previewText != previewText)
-    emit previewChanged();
+  if (_previewIsPicture != previewIsPicture || _previewPictureUrl != previewPictureUrl) emit previewPictureChanged();
+  if (_previewText != previewText) emit previewChanged();
   if (_timeText != timeText || _detailedTimeText != detailedTimeText) emit timeChanged();
   if (unreadDiffers) emit unreadChanged();
   if (pinned) emit pinnedChanged();

@@ -68,8 +68,8 @@ class ConversationTilePresenter : public QObject, public QQmlParserStatus {
   // The avatar's letter when no picture shows (a whole grapheme of the name, "?" when none).
   Q_PROPERTY(QString initial READ initial NOTIFY nameChanged FINAL)
   Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY avatarChanged FINAL)
-  Q_PROPERTY(bool previewIsPicture READ previewIsPicture NOTIFY previewChanged FINAL)
-  Q_PROPERTY(QString previewPictureUrl READ previewPictureUrl NOTIFY previewChanged FINAL)
+  Q_PROPERTY(bool previewIsPicture READ previewIsPicture NOTIFY previewPictureChanged FINAL)
+  Q_PROPERTY(QString previewPictureUrl READ previewPictureUrl NOTIFY previewPictureChanged FINAL)
   // The latest message's text; "" for a picture or no text (the row says those itself).
   Q_PROPERTY(QString previewText READ previewText NOTIFY previewChanged FINAL)
   Q_PROPERTY(QString timeText READ timeText NOTIFY timeChanged FINAL)
@@ -139,6 +139,7 @@ class ConversationTilePresenter : public QObject, public QQmlParserStatus {
   void identityChanged();
   void nameChanged();
   void avatarChanged();
+  void previewPictureChanged();
   void previewChanged();
   void timeChanged();
   void unreadChanged();
