@@ -83,7 +83,7 @@ Item {
                     label: st.filtersExpanded ? qsTr("收起筛选") : qsTr("展开筛选")
                     onClicked: st.toggleFilters()
                 }
-                NoticeButton {
+                NoticeBusyButton {
                     id: refreshButton
                     objectName: "workstationRefresh"
                     anchors.right: markAll.left
