@@ -214,7 +214,8 @@ void TikTokNoticePanelState::rebuild() {
     row.title = notice_rules::displayTitle(n);
     row.timeText = notice_time::panelRelativeTime(now, QDateTime::fromMSecsSinceEpoch(n.createdAtMs, Qt::UTC));
     auto typeLabel = typeLabels.constFind(row.typeKey);
-    if (typeLabel == typeLabels.constEnd()) typeLabel = typeLabels.insert(row.typeKey, notice_rules::typeLabel(row.typeKey));
+    if (typeLabel == typeLabels.constEnd())
+      typeLabel = typeLabels.insert(row.typeKey, notice_rules::typeLabel(row.typeKey));
     row.typeLabel = *typeLabel;
     row.typeIcon = notice_rules::typeIcon(row.typeKey);
     row.typeColor = notice_rules::typeColor(row.typeKey);
