@@ -50,6 +50,26 @@ inline int countItems(const QQuickItem *item) {
   return n;
 }
 
+// The cards a list's content item holds that the list shows (some part of them inside its
+// height), against all it made: what the opening made beyond the screenful it shows.
+struct ListCards {
+  int made = 0;
+  int inView = 0;
+};
+inline ListCards listCards(const QQuickItem *list) {
+  ListCards c;
+  const auto *content = list->property("contentItem").value<QQuickItem *>();
+  if (!content) return c;
+  const qreal top = list->property("contentY").toReal();
+  const qreal bottom = top + list->height();
+  for (const QQuickItem *card : content->childItems()) {
+    if (!card->isVisible() || card->height() <= 0) continue;
+    ++c.made;
+    if (card->y() < bottom && card->y() + card->height() > top) ++c.inView;
+  }
+  return c;
+}
+
 // The items under `item` (itself included) that draw something: shown, not transparent, of
 // some size, and with content (a Rectangle without fill or border, a Text without text or an
 // Image without a picture draws nothing). Each is at least one piece the software renderer

@@ -128,6 +128,7 @@ void run(int conversations) {
   auto *list = qmltest::find<QQuickItem>(panel, QStringLiteral("noticeList"));
   auto *cardItems = list->property("contentItem").value<QQuickItem *>();
   const int itemsOpened = bench::countItems(panel);
+  const bench::ListCards openedCards = bench::listCards(list);
   bench::FrameStats after;
   for (int i = 0; i < 5; ++i) after.add(frames.frame([] {}), frames);
   const int itemsSettled = bench::countItems(panel);
@@ -150,6 +151,7 @@ void run(int conversations) {
   openings.printPhases("openings", 0);
   std::printf("  items: %d in the panel after its opening frame, %d after five more (%d cards made)\n", itemsOpened,
               itemsSettled, cardsSettled);
+  std::printf("  cards: %d made by the opening frame, %d of them in view\n", openedCards.made, openedCards.inView);
   after.printPhases("after the opening", 1);
   std::printf("  filter switch with its frame: worst %.2f ms, mean %.2f ms\n", filter.worst(), filter.mean());
   filter.printPhases("filter", 1);

@@ -7,7 +7,9 @@
 // Then the title bar's bell and its dropdown on screen (offscreen), over the stand-in with
 // 300 workstation notices and 200 TikTok notices of one account, through the real chat core
 // and notice holder: the dropdown's opening frame (first and second time), the switch to the
-// activity feed, and scrolling the feed (five pages) in 96 px steps, one frame per step.
+// activity feed, and scrolling the feed (five pages) in 96 px steps, one frame per step; and
+// the first opening of a second window's bell over the models already published (the way the
+// program's start-up refresh leaves them before the operator first opens the dropdown).
 // Budget: every frame under 16 ms of the GUI thread's CPU.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,6 +54,9 @@ void onScreen(QTextStream &out) {
   centre->bind(&w.notices(), w.messages.get());
   window->setProperty("total", int(w.messages->notificationCenterModel()->totalUnread()));
   bench::FrameClock frames(quick);
+  // RAVOVOD_BENCH_PUBLISHED=1: the overview is published before the first opening, as the
+  // program's start-up refresh does a moment after its window shows.
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_PUBLISHED")) notices::settled(notices::run(w.messages->refreshWithSettings(true)));
   for (int i = 0; i < 3; ++i) frames.frame([] {});
   auto *dropdown = qmltest::find(window.get(), QStringLiteral("notificationCentre"));
 
@@ -82,6 +87,27 @@ void onScreen(QTextStream &out) {
   const qreal end = list->property("contentHeight").toReal() - list->height();
   for (qreal y = 0; y <= end; y += 96) scroll.add(frames.frame([&] { list->setProperty("contentY", y); }), frames);
 
+  // As the program opens it: there the bell's start-up refresh publishes the overview a
+  // moment after the window shows, so the dropdown's rows are made while it is closed, and
+  // its first opening finds them. A second window's bell over the same (published) models.
+  auto window2 = qmltest::createFromText(
+      *w.runtime, "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+                  "Window { width: 460; height: 600; color: AppTheme.colors.surfaceContainerLowest\n"
+                  "  property int total: 0\n"
+                  "  MessageNotificationWidget { objectName: \"bellUnderTest\"; x: 410; y: 8; totalUnread: total } }");
+  auto *quick2 = qobject_cast<QQuickWindow *>(window2.get());
+  bench::incubateLikeTheProgram(w.runtime->engine(), quick2);
+  quick2->show();
+  auto *centre2 = qmltest::find<MessageNotificationState>(window2.get(), QStringLiteral("messageNotificationState"));
+  centre2->bind(&w.notices(), w.messages.get());
+  window2->setProperty("total", int(w.messages->notificationCenterModel()->totalUnread()));
+  bench::FrameClock frames2(quick2);
+  w.quiet();
+  for (int i = 0; i < 3; ++i) frames2.frame([] {});
+  const double publishedFirstMs = frames2.frame([&] { centre2->toggleDropdown(); });
+  const bench::FramePhases publishedFirst = frames2.last;
+  w.quiet();
+
   out << "dropdown on screen (" << w.notices().count() << " TikTok notices, "
       << w.messages->notificationCenterModel()->totalUnread() << " unread in all):\n";
   out << QStringLiteral("  opening frame: first %1 ms (CPU %2, its types loaded on the way), again %3 ms (CPU %4; "
@@ -93,6 +119,13 @@ void onScreen(QTextStream &out) {
              .arg(second.polish, 0, 'f', 2)
              .arg(second.sync, 0, 'f', 2)
              .arg(second.render, 0, 'f', 2);
+  out << QStringLiteral("  first opening in a window whose overview was published while it was closed: %1 ms (CPU %2; "
+                       "polish %3, sync %4, render %5)\n")
+             .arg(publishedFirstMs, 0, 'f', 2)
+             .arg(publishedFirst.cpu, 0, 'f', 2)
+             .arg(publishedFirst.polish, 0, 'f', 2)
+             .arg(publishedFirst.sync, 0, 'f', 2)
+             .arg(publishedFirst.render, 0, 'f', 2);
   out << QStringLiteral("  switch to the feed: %1 ms (CPU %2)\n").arg(feedMs, 0, 'f', 2).arg(frames.last.cpu, 0, 'f', 2);
   out.flush();
   after.printPhases("after the opening", 1);

@@ -127,6 +127,7 @@ void run(int count) {
   auto *list = qmltest::find<QQuickItem>(panel, QStringLiteral("workstationTimeline"));
   auto *cards = list->property("contentItem").value<QQuickItem *>();
   const int itemsOpened = bench::countItems(panel);
+  const bench::ListCards openedCards = bench::listCards(list);
   bench::FrameStats after;
   for (int i = 0; i < 5; ++i) after.add(frames.frame([] {}), frames);
   const int itemsSettled = bench::countItems(panel);
@@ -146,6 +147,7 @@ void run(int count) {
   openings.printPhases("openings", 0);
   std::printf("  items: %d in the panel after its opening frame, %d after five more (%d cards made)\n", itemsOpened,
               itemsSettled, cardsSettled);
+  std::printf("  cards: %d made by the opening frame, %d of them in view\n", openedCards.made, openedCards.inView);
   std::printf("  the second opening's frame: made %.2f ms (objects %.2f, state bound %.2f, bindings and rows %.2f), "
               "polish %.2f, sync %.2f, render %.2f (CPU %.2f)\n",
               secondCreateMs, secondSteps.begin, secondSteps.bind, secondSteps.complete, second.polish, second.sync,

@@ -1,7 +1,8 @@
 // The notice screens loaded headless against the stand-in: the TikTok notice panel (cards,
 // summary, plain text, the type menu, the composer), the detail dialog (actor block, full
-// text, reason box, buttons in order) and the title-bar bell (badge, dropdown in both
-// modes). With RAVOVOD_SHOTS_DIR set, pictures of each, light and dark, Chinese and English.
+// text, reason box, buttons in order), the notice buttons' shared tooltip and the title-bar
+// bell (badge, dropdown in both modes). With RAVOVOD_SHOTS_DIR set, pictures of each, light
+// and dark, Chinese and English.
 #include <QDir>
 #include <QFile>
 #include <QQmlEngine>
@@ -12,6 +13,7 @@
 #include "../notice/notice_fixture.h"
 #include "../notifications/notices_fixture.h"
 #include "core/theme/app_theme_qml.h"
+#include "core/utils/overlay_tracker.h"
 #include "features/notices/message_notification_state.h"
 #include "features/notices/notice_rules.h"
 #include "features/notices/tiktok_notice_panel_state.h"
@@ -35,6 +37,16 @@ void collectTexts(QQuickItem *item, QList<QQuickItem *> &out) {
   if (!item) return;
   if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) out.append(item);
   for (QQuickItem *child : item->childItems()) collectTexts(child, out);
+}
+
+// How many objects under `item` (its items and what they own) are named `name`.
+int countNamed(QQuickItem *item, const QString &name) {
+  int n = 0;
+  for (QObject *child : item->children())
+    if (child->objectName() == name && !qobject_cast<QQuickItem *>(child)) ++n;
+  if (item->objectName() == name) ++n;
+  for (QQuickItem *child : item->childItems()) n += countNamed(child, name);
+  return n;
 }
 
 std::unique_ptr<QObject> panelWindow(Window &w, const QString &account, int width = 420) {
@@ -179,6 +191,65 @@ class NoticeScreensQmlTest : public QObject {
     auto *readControl = qmltest::find(window.get(), QStringLiteral("noticeReadControl"));
     QVERIFY(readControl);
     QVERIFY(!readControl->property("segmented").toBool());
+  }
+
+  // The cards' buttons share one tooltip: it shows the hovered button's own text, moves to
+  // the button the pointer goes on to and goes when the pointer leaves; a menu opening over
+  // it takes it away until the pointer leaves that button and comes back.
+  void cardButtonsShareOneTip() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.connectChannel());
+    QVERIFY(w.quiet());
+    QVERIFY(settled(run(w.messages->loadConversations(w.account(0)))));
+    seedPanel(w);
+    QVERIFY(w.quiet());
+    auto window = panelWindow(w, w.account(0));
+    QVERIFY(window);
+    auto *quick = qobject_cast<QQuickWindow *>(window.get());
+    QVERIFY(QTest::qWaitForWindowExposed(quick));
+    auto *st = qmltest::find<TikTokNoticePanelState>(window.get(), QStringLiteral("tiktokNoticePanelState"));
+    QVERIFY(st);
+    st->bind(&w.notices(), w.messages.get(), w.accounts);
+    auto reach = qmltest::createFromText(*w.runtime, "import QtQuick\nimport Ravovod\nQtObject { property QtObject hub: NoticeTip }");
+    QVERIFY(reach);
+    auto *tips = reach->property("hub").value<QObject *>();
+    QVERIFY(tips);
+    tips->setProperty("delayMs", 0);
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = qmltest::find<QQuickItem>(window.get(), QStringLiteral("noticeCard_") + w.account(0) +
+                                                                       QStringLiteral("|m-1"))));
+    auto *details = qmltest::find<QQuickItem>(card, QStringLiteral("noticeCardDetails"));
+    auto *remove = qmltest::find<QQuickItem>(card, QStringLiteral("noticeCardDelete"));
+    QVERIFY(details && remove);
+    auto tipsMade = [&] { return countNamed(quick->contentItem(), QStringLiteral("hoverTip")); };
+    auto shownText = [&] {
+      QObject *tip = qmltest::find(quick, QStringLiteral("hoverTip"));
+      return tip && tip->property("visible").toBool() ? qmltest::textOf(quick, QStringLiteral("toolTipText")) : QString();
+    };
+    QCOMPARE(tipsMade(), 0);
+
+    QTest::mouseMove(quick, qmltest::centreInScene(details));
+    QTRY_COMPARE(shownText(), QStringLiteral("详情"));
+    QTest::mouseMove(quick, qmltest::centreInScene(remove));
+    QTRY_COMPARE(tipsMade(), 1);
+    QTRY_COMPARE(shownText(), QStringLiteral("删除"));
+    QTest::mouseMove(quick, QPoint(quick->width() - 4, quick->height() / 2));
+    QTRY_COMPARE(tipsMade(), 0);
+
+    // A menu opens over the shown tip: gone, and not back while the pointer stays on.
+    QTest::mouseMove(quick, qmltest::centreInScene(details));
+    QTRY_COMPARE(shownText(), QStringLiteral("详情"));
+    QObject menu;
+    OverlayTracker::of(*w.runtime).setOpen(&menu, true);
+    QTRY_COMPARE(tipsMade(), 0);
+    QTest::mouseMove(quick, qmltest::centreInScene(details) + QPoint(2, 1));
+    QTest::qWait(20);
+    QCOMPARE(tipsMade(), 0);
+    OverlayTracker::of(*w.runtime).setOpen(&menu, false);
+    QTest::mouseMove(quick, QPoint(quick->width() - 4, quick->height() / 2));
+    QTest::mouseMove(quick, qmltest::centreInScene(details));
+    QTRY_COMPARE(shownText(), QStringLiteral("详情"));
   }
 
   void workstationPanel_data() {

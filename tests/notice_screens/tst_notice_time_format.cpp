@@ -3,6 +3,7 @@
 // small ways (units, "Just now" or "Now", the date form after a week) that a shared
 // helper would lose.
 #include <QTest>
+#include <ctime>
 
 #include "features/notices/notice_time_format.h"
 #include "test_language.h"
@@ -23,6 +24,28 @@ void addTable() {
   QTest::addColumn<qint64>("elapsed");
   QTest::addColumn<QString>("expected");
 }
+
+// The process's local time zone for the rest of a test (restored by the guard).
+class ScopedZone {
+ public:
+  explicit ScopedZone(const QByteArray &tz) : _old(qgetenv("TZ")), _had(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", tz);
+    tzset();
+  }
+  ~ScopedZone() {
+    if (_had)
+      qputenv("TZ", _old);
+    else
+      qunsetenv("TZ");
+    tzset();
+  }
+  ScopedZone(const ScopedZone &) = delete;
+  ScopedZone &operator=(const ScopedZone &) = delete;
+
+ private:
+  QByteArray _old;
+  bool _had;
+};
 
 }  // namespace
 
@@ -96,6 +119,29 @@ class NoticeTimeFormatTest : public QObject {
     QFETCH(QString, expected);
     const UiLanguage language(english);
     QCOMPARE(notice_time::timelineRelativeTime(noticeTime().addMSecs(elapsed), noticeTime()), expected);
+  }
+
+  // The panels give both times in UTC: after a week the date (and the panel's hour) are
+  // still those of the notice's time in local time, on whichever side of midnight UTC it is.
+  void oldNoticeInUtcReadsInLocalTime_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("timeline");
+    QTest::newRow("UTC+8") << QByteArray("CST-8") << QStringLiteral("3/7 09:05") << QStringLiteral("3/7");
+    QTest::newRow("UTC-10") << QByteArray("HST10") << QStringLiteral("3/6 15:05") << QStringLiteral("3/6");
+    QTest::newRow("UTC") << QByteArray("UTC0") << QStringLiteral("3/7 01:05") << QStringLiteral("3/7");
+  }
+  void oldNoticeInUtcReadsInLocalTime() {
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, panel);
+    QFETCH(QString, timeline);
+    const ScopedZone local(zone);
+    const QDateTime time(QDate(2024, 3, 7), QTime(1, 5), Qt::UTC);
+    const QDateTime now = time.addMSecs(8 * kDay);
+    QCOMPARE(notice_time::panelRelativeTime(now, time), panel);
+    QCOMPARE(notice_time::timelineRelativeTime(now, time), timeline);
+    // The same moments in local time read the same.
+    QCOMPARE(notice_time::panelRelativeTime(now.toLocalTime(), time.toLocalTime()), panel);
   }
 
   // An unreadable time (the feed's fallback is "now") reads as just now in every rule.

@@ -139,10 +139,10 @@ Item {
     Component {
         id: tiktokNotices
         TikTokNotificationPanel {
-            Component.onCompleted: {
-                accountId = Qt.binding(() => panel.homeState.selectedAccountId);
-                initialNotificationId = panel.homeState.initialNotificationId;
-            }
+            // The account from the start: handed over at completion, the panel would build its
+            // cards over every account first and again over this one.
+            accountId: panel.homeState.selectedAccountId
+            Component.onCompleted: initialNotificationId = panel.homeState.initialNotificationId
             onOpenConversation: account => {
                 panel.homeState.selectAccount(account);
                 panel.homeState.navigateTo("tiktok");

@@ -5,8 +5,9 @@ import Ravovod
 
 // A compact button of the notice screens: an icon, a label (or only the icon), a colour,
 // and three looks: "plain" (text in its colour), "tonal" (its colour at 12 % behind) and
-// "filled" (its colour behind the on-colour text). The label doubles as the tooltip, made
-// only while the pointer is over the button.
+// "filled" (its colour behind the on-colour text). The label doubles as the tooltip, shown
+// by the screens' one tooltip (NoticeTip) while the pointer rests on the button. A button
+// that can be busy is a NoticeBusyButton.
 Rectangle {
     id: button
 
@@ -15,10 +16,11 @@ Rectangle {
     property color tone: AppTheme.colors.primary
     property string look: "plain"
     property bool iconOnly: false
-    property bool busy: false
     property real iconSize: 13
     property real fontSize: 11
     property string tip: label
+    // The icon, for a button that shows something else in its place (the busy ring).
+    property alias glyph: glyph
     signal clicked()
 
     implicitHeight: 28
@@ -26,8 +28,8 @@ Rectangle {
     radius: height / 2
     opacity: enabled ? 1 : 0.45
     color: look === "filled" ? tone
-         : look === "tonal" ? AppTheme.withAlpha(tone, hoverTip.hovered ? 0.2 : 0.12)
-         : (hoverTip.hovered ? AppTheme.withAlpha(tone, 0.08) : "transparent")
+         : look === "tonal" ? AppTheme.withAlpha(tone, hover.hovered ? 0.2 : 0.12)
+         : (hover.hovered ? AppTheme.withAlpha(tone, 0.08) : "transparent")
     Accessible.role: Accessible.Button
     Accessible.name: label
 
@@ -37,20 +39,9 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 4
-        // The ring is made only while the button is busy: a panel has several buttons.
-        BoundLoader {
-            visible: button.busy
-            active: button.busy
-            anchors.verticalCenter: parent.verticalCenter
-            sourceComponent: Spinner {
-                width: 14
-                height: 14
-                strokeWidth: 2
-                color: button._fg
-            }
-        }
         NoticeGlyph {
-            visible: !button.busy && button.icon.length > 0
+            id: glyph
+            visible: button.icon.length > 0
             name: button.icon
             size: button.iconSize
             color: button._fg
@@ -74,10 +65,9 @@ Rectangle {
         }
     }
     TapHandler { onTapped: button.clicked() }
-    // The tooltip's hover handler is also the button's hover (its colour and pointer).
-    HoverTip {
-        id: hoverTip
-        text: button.tip
+    HoverHandler {
+        id: hover
         cursorShape: Qt.PointingHandCursor
+        onHoveredChanged: hovered ? NoticeTip.enter(button, button.tip) : NoticeTip.leave(button)
     }
 }

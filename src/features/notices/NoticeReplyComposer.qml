@@ -239,7 +239,7 @@ Rectangle {
                     enabled: composer.panelState.composerCanOpen && !composer.panelState.isSending
                     onClicked: composer.panelState.openFromComposer()
                 }
-                NoticeButton {
+                NoticeBusyButton {
                     objectName: "noticeComposerSend"
                     width: composer.wide ? 100 : (parent.width - 8) / 2
                     height: 40

@@ -39,7 +39,7 @@ Item {
                 font.pixelSize: 12
             }
         }
-        NoticeButton {
+        NoticeBusyButton {
             id: refreshButton
             objectName: "centreRefresh"
             anchors.right: parent.right

@@ -43,44 +43,41 @@ Rectangle {
 
     TapHandler { onTapped: card.panelState.tapCard(card.noticeKey) }
 
-    // ---- leading picture ----
-    Item {
+    // ---- leading picture: the round wash, the icon or the picture over it, the type badge
+    // at its lower right ----
+    Rectangle {
         id: leading
         x: 10
         y: 10
         width: 38
         height: 38
-        Rectangle {
+        radius: 19
+        color: AppTheme.withAlpha(card.tone, 0.14)
+        NoticeGlyph {
+            anchors.centerIn: parent
+            visible: picture.status !== Image.Ready
+            name: card.hasActor ? "person" : card.typeIcon
+            size: 20
+            color: card.tone
+        }
+        Image {
+            id: picture
             anchors.fill: parent
-            radius: width / 2
-            color: AppTheme.withAlpha(card.tone, 0.14)
-            NoticeGlyph {
-                anchors.centerIn: parent
-                visible: picture.status !== Image.Ready
-                name: card.hasActor ? "person" : card.typeIcon
-                size: 20
-                color: card.tone
-            }
-            Image {
-                id: picture
-                anchors.fill: parent
-                visible: status === Image.Ready
-                source: card.avatar
-                sourceSize.width: 96
-                sourceSize.height: 96
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                cache: true
-                layer.enabled: false
-            }
+            visible: status === Image.Ready
+            source: card.avatar
+            sourceSize.width: 96
+            sourceSize.height: 96
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            cache: true
         }
         Rectangle {
             visible: card.hasActor
             width: 17
             height: 17
             radius: 8.5
-            x: parent.width - width + 1
-            y: parent.height - height + 1
+            x: 22
+            y: 22
             color: AppTheme.colors.surface
             border.width: 1
             border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6)
@@ -109,7 +106,6 @@ Rectangle {
                 text: card.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                maximumLineCount: 1
                 color: AppTheme.colors.onSurface
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 13
@@ -143,7 +139,6 @@ Rectangle {
             text: card.metaText
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            maximumLineCount: 1
             color: AppTheme.colors.onSurfaceVariant
             font.family: AppTheme.fontFamily
             font.pixelSize: 11

@@ -18,14 +18,6 @@ Item {
     property alias panelState: st
     signal openConversation(string accountId)
 
-    TikTokNoticePanelState {
-        id: st
-        objectName: "tiktokNoticePanelState"
-        accountId: panel.accountId
-        initialNotificationId: panel.initialNotificationId
-        onOpenConversationRequested: account => panel.openConversation(account)
-    }
-
     // ---- header ----
     Rectangle {
         id: header
@@ -272,5 +264,16 @@ Item {
             if (st.detail.open)
                 detailDialog.active = true;
         }
+    }
+
+    // Declared last, so it is completed first (Qt completes a file's objects in the reverse
+    // of their order): its first rows and texts are in place before the texts that show
+    // them lay themselves out, which they then do once.
+    TikTokNoticePanelState {
+        id: st
+        objectName: "tiktokNoticePanelState"
+        accountId: panel.accountId
+        initialNotificationId: panel.initialNotificationId
+        onOpenConversationRequested: account => panel.openConversation(account)
     }
 }

@@ -18,14 +18,6 @@ Item {
     property string section: ""
     property alias panelState: st
 
-    WorkstationNoticePanelState {
-        id: st
-        objectName: "workstationNoticePanelState"
-        initialNotificationId: panel.initialNotificationId
-        section: panel.section
-        onDetailScrollToTop: detailBody.contentY = 0
-    }
-
     function confirmDelete(noticeId: string, button: Item) {
         const win = panel.Window.window;
         const ww = win ? win.width : panel.width;
@@ -83,7 +75,7 @@ Item {
                     label: st.filtersExpanded ? qsTr("收起筛选") : qsTr("展开筛选")
                     onClicked: st.toggleFilters()
                 }
-                NoticeButton {
+                NoticeBusyButton {
                     id: refreshButton
                     objectName: "workstationRefresh"
                     anchors.right: markAll.left
@@ -496,5 +488,16 @@ Item {
                     st.deleteNotice(noticeId);
             }
         }
+    }
+
+    // Declared last, so it is completed first (Qt completes a file's objects in the reverse
+    // of their order): its first rows and texts are in place before the texts that show
+    // them lay themselves out, which they then do once.
+    WorkstationNoticePanelState {
+        id: st
+        objectName: "workstationNoticePanelState"
+        initialNotificationId: panel.initialNotificationId
+        section: panel.section
+        onDetailScrollToTop: detailBody.contentY = 0
     }
 }

@@ -98,7 +98,6 @@ Item {
                     text: card.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    maximumLineCount: 1
                     color: AppTheme.colors.onSurface
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 13
@@ -110,7 +109,6 @@ Item {
                     text: card.metaText
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    maximumLineCount: 1
                     color: AppTheme.colors.onSurfaceVariant
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 11

@@ -3,8 +3,8 @@ import Ravovod
 
 // The left column of a timeline card: a short bar, the section's icon box (a diagonal wash
 // of the section tone, bordered by the accent while unread) and a long bar down to the next
-// card.
-Column {
+// card, placed by hand (a column positioner in every card cost a layout pass of its own).
+Item {
     id: stem
     property string icon: ""
     property color tone: AppTheme.colors.secondary
@@ -12,10 +12,10 @@ Column {
     property bool isRead: true
 
     width: 28
-    spacing: 0
+    height: 76
 
     Rectangle {
-        anchors.horizontalCenter: parent.horizontalCenter
+        x: 13
         width: 2; height: 6; radius: 1
         color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.36)
     }
@@ -23,6 +23,7 @@ Column {
     // shape path per row cost a software-rendered frame several milliseconds).
     Rectangle {
         objectName: "timelineStemIcon"
+        y: 6
         width: 28; height: 28
         radius: 10
         gradient: Gradient {
@@ -35,7 +36,8 @@ Column {
         NoticeGlyph { anchors.centerIn: parent; name: stem.icon; size: 15; color: stem.tone }
     }
     Rectangle {
-        anchors.horizontalCenter: parent.horizontalCenter
+        x: 13
+        y: 34
         width: 2; height: 42; radius: 1
         color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.22)
     }

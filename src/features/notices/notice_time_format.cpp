@@ -18,10 +18,9 @@ qint64 elapsedMs(const QDateTime &now, const QDateTime &time) {
   return now.toMSecsSinceEpoch() - time.toMSecsSinceEpoch();
 }
 
-QString monthDay(const QDateTime &time) {
-  const QDate d = time.toLocalTime().date();
-  return QStringLiteral("%1/%2").arg(d.month()).arg(d.day());
-}
+QString monthDay(const QDate &d) { return QStringLiteral("%1/%2").arg(d.month()).arg(d.day()); }
+
+QString monthDay(const QDateTime &time) { return monthDay(time.toLocalTime().date()); }
 
 }  // namespace
 
@@ -42,8 +41,12 @@ QString panelRelativeTime(const QDateTime &now, const QDateTime &time) {
   if (d < kHourMs) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "%1分钟前")).arg(d / kMinuteMs);
   if (d < kDayMs) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "%1小时前")).arg(d / kHourMs);
   if (d < 7 * kDayMs) return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "%1天前")).arg(d / kDayMs);
+  // One conversion to local time, and the hour and minute put in by hand: a panel's opening
+  // makes this text for every old notice.
   const QDateTime local = time.toLocalTime();
-  return monthDay(local) + QLatin1Char(' ') + local.toString(QStringLiteral("HH:mm"));
+  const QTime t = local.time();
+  return monthDay(local.date()) + QLatin1Char(' ') +
+         QStringLiteral("%1:%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
 }
 
 QString timelineRelativeTime(const QDateTime &now, const QDateTime &time) {

@@ -183,11 +183,13 @@ void TikTokNoticePanelState::rebuild() {
     visible = _selectedTypeKey == kAll ? base : _store->filtered(scope, _unreadOnly, _selectedTypeKey);
   }
   const QString selectedKey = _store ? _store->selectedKey().trimmed() : QString();
-  const QDateTime now = runtime() ? runtime()->clock().now() : QDateTime::currentDateTime();
+  // In UTC: a local time's distance to another is worked out through the time zone each time.
+  const QDateTime now = (runtime() ? runtime()->clock().now() : QDateTime::currentDateTime()).toUTC();
 
   // Cards. The pools of each account are read and indexed once per rebuild.
   QHash<QString, notice_rules::ConversationLookup> pools;
   QHash<QString, QString> names;
+  QHash<QString, QString> typeLabels;  // by type key: a label is a look-up in the translations
   QList<TikTokNoticeCardRow> rows;
   rows.reserve(visible.size());
   std::optional<TikTokNotice> composer;
@@ -210,8 +212,11 @@ void TikTokNoticePanelState::rebuild() {
     row.accountId = account;
     row.typeKey = n.typeKey();
     row.title = notice_rules::displayTitle(n);
-    row.timeText = notice_time::panelRelativeTime(now, QDateTime::fromMSecsSinceEpoch(n.createdAtMs));
-    row.typeLabel = notice_rules::typeLabel(row.typeKey);
+    row.timeText = notice_time::panelRelativeTime(now, QDateTime::fromMSecsSinceEpoch(n.createdAtMs, Qt::UTC));
+    auto typeLabel = typeLabels.constFind(row.typeKey);
+    if (typeLabel == typeLabels.constEnd())
+      typeLabel = typeLabels.insert(row.typeKey, notice_rules::typeLabel(row.typeKey));
+    row.typeLabel = *typeLabel;
     row.typeIcon = notice_rules::typeIcon(row.typeKey);
     row.typeColor = notice_rules::typeColor(row.typeKey);
     row.metaText = name->isEmpty() ? row.typeLabel : *name + QStringLiteral(" · ") + row.typeLabel;

@@ -209,7 +209,8 @@ void WorkstationNoticePanelState::rebuild() {
   if (!shown && !visible.isEmpty()) shown = visible.first();
 
   const WindowRuntime *rt = runtime();
-  const QDateTime now = rt ? rt->clock().now() : QDateTime::currentDateTime();
+  // In UTC: a local time's distance to another is worked out through the time zone each time.
+  const QDateTime now = (rt ? rt->clock().now() : QDateTime::currentDateTime()).toUTC();
   QList<WorkstationTimelineRow> rows;
   rows.reserve(visible.size());
   for (const auto &item : std::as_const(visible)) {
@@ -219,7 +220,7 @@ void WorkstationNoticePanelState::rebuild() {
     r.title = rules::displayTitle(item);
     r.metaText = rules::metaText(item);
     r.content = item.content.trimmed();
-    r.timeText = notice_time::timelineRelativeTime(now, rules::timeOf(item));
+    r.timeText = notice_time::timelineRelativeTime(now, QDateTime::fromMSecsSinceEpoch(item.timeMs, Qt::UTC));
     r.sectionLabel = rules::shortSectionLabel(item.section);
     r.sectionIcon = rules::sectionIcon(item.section);
     r.toneRole = rules::sectionToneRole(item.section);
