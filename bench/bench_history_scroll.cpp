@@ -6,13 +6,16 @@
 // operator sees it.
 // Each frame's wall time and the CPU time of the window's thread are recorded; frames in
 // which a page landed are counted apart. Printed: frames, pages, the slowest and mean frame,
-// frames over 16 ms (wall and CPU), the page landings, the slowest frames with their phases.
+// frames over 16 ms (wall and CPU), the page landings, the slowest frames with their phases,
+// and the landings apart by whether the list made (or rebound) rows for them: the list makes
+// every row put in above the first row it holds made, whatever the distance from the view.
 // The stand-in serves its pages on the window's thread: a page's answer is inside the frame
 // that ran it (its own cost is printed by bench_history, "the same request made alone").
 //
 // Run: bench_history_scroll [messages]   (10,000 by default)
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -62,6 +65,24 @@ int main(int argc, char **argv) {
     QWheelEvent event(at, global, QPoint(0, step), QPoint(0, step), Qt::NoButton, Qt::NoModifier, phase, false);
     QCoreApplication::sendEvent(s.quickWindow, &event);
   };
+  // The message shown by each row item the list holds (made or pooled): a landing that
+  // changes an item's message, or adds an item, made a row for it.
+  QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
+  auto rowItems = [&] {
+    QHash<const QQuickItem *, QString> shown;
+    for (const QQuickItem *child : content->childItems())
+      if (child->objectName().startsWith(QLatin1String("chatMessageRow_"))) shown.insert(child, child->objectName());
+    return shown;
+  };
+  auto rowsMade = [](const QHash<const QQuickItem *, QString> &before, const QHash<const QQuickItem *, QString> &after) {
+    int made = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+      if (before.value(it.key()) != it.value()) ++made;
+    return made;
+  };
+  bench::FrameStats madeRows;  // landings in which the list made rows
+  bench::FrameStats madeNone;  // landings in which it made none
+  qint64 rowsMadeInLandings = 0;
   wheel(0, Qt::ScrollBegin);
   bench::FrameStats all;     // every frame of the scroll
   bench::FrameStats landed;  // frames in which an older page's rows came in
@@ -71,6 +92,7 @@ int main(int argc, char **argv) {
   qsizetype lastGrowth = 0;
   while (scrollTimer.elapsed() < 600'000) {
     const int before = list->property("count").toInt();
+    const QHash<const QQuickItem *, QString> itemsBefore = rowItems();
     // Up to the top and no further (a touchpad would pull the list past it); at the top, or
     // where a landing left the list above it, the fingers go on by a pixel a frame, as an
     // operator waiting for the next page does.
@@ -84,6 +106,9 @@ int main(int argc, char **argv) {
     const int after = list->property("count").toInt();
     if (after != before) {
       landed.add(ms, frames);
+      const int made = rowsMade(itemsBefore, rowItems());
+      rowsMadeInLandings += made;
+      (made > 0 ? madeRows : madeNone).add(ms, frames);
       lastGrowth = all.ms.size();
     } else if (all.ms.size() - lastGrowth > 3'000) {
       std::printf("no page came in 3,000 frames: stopped at %d rows\n", after);
@@ -108,6 +133,12 @@ int main(int argc, char **argv) {
   all.printPhases("every frame", 5);
   std::printf("page landings: slowest %.2f ms, mean %.2f ms\n", landed.worst(), landed.mean());
   landed.printPhases("page landing", 3);
+  std::printf("landings that made rows: %lld (%.1f rows each on average); that made none: %lld\n",
+              static_cast<long long>(madeRows.ms.size()),
+              madeRows.ms.isEmpty() ? 0.0 : double(rowsMadeInLandings) / double(madeRows.ms.size()),
+              static_cast<long long>(madeNone.ms.size()));
+  madeRows.printPhases("landing that made rows", 1);
+  madeNone.printPhases("landing that made none", 1);
   std::printf("memory (RSS): %.1f MB before opening, %.1f MB at the top\n", startKb / 1024.0,
               bench::residentKb() / 1024.0);
   return 0;

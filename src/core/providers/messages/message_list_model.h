@@ -56,6 +56,12 @@ class MessageListModel : public KeyedListModel<Message> {
   int count() const { return int(_rows.size()); }
   const QString &conversationId() const { return _conversationId; }
   Q_INVOKABLE int indexOfId(const QString &messageId) const { return indexOfKey(messageId); }
+  // The row of `messageId`, looked for at `expected` first (where the caller last saw it,
+  // moved by the rows put in above since): a long history is walked only when it is not there.
+  Q_INVOKABLE int indexOfIdNear(const QString &messageId, int expected) const {
+    if (expected >= 0 && expected < _rows.size() && _rows.at(expected)->id == messageId) return expected;
+    return indexOfKey(messageId);
+  }
   Q_INVOKABLE QVariantMap get(int row) const { return rowMap(row); }
 
   // Sorts a row into the kind of delegate that draws it (the "rowKind" role), so that a view

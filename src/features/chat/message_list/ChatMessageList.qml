@@ -85,6 +85,9 @@ Item {
         // separator to the rows above it and get shorter at its top.
         property string anchorId: ""
         property real anchorBottom: 0
+        // Where the model holds that row, moved by the rows put in above it since: the row is
+        // found there without walking the whole history.
+        property int anchorIndex: -1
         // The row held in place until the frame with the new rows is drawn: rows settle
         // their heights in the same frame, after the list laid them out.
         property Item anchorItem: null
@@ -120,6 +123,7 @@ Item {
             const i = topRowIndex();
             const item = i >= 0 ? itemAtIndex(i) : null;
             anchorId = item ? (item as ChatMessageRow).messageId : "";
+            anchorIndex = item ? i : -1;
             anchorBottom = item ? item.y + item.height - contentY : 0;
         }
         // Once the list has taken the new rows in (its count follows the model as it lays
@@ -129,7 +133,7 @@ Item {
         function restorePendingAnchor() {
             if (anchorId === "" || !model || count !== model.count) return;
             const id = anchorId;
-            const i = model.indexOfId(id);
+            const i = model.indexOfIdNear(id, anchorIndex);
             anchorId = "";
             if (i < 0) return;
             // A page taller than the rows the list keeps made pushes the row out of them:
@@ -142,6 +146,7 @@ Item {
             // rows out.
             if (!anchorItem) {
                 lateAnchorId = id;
+                lateAnchorIndex = i;
                 Qt.callLater(list.placeLateAnchor); // qmllint disable type
                 return;
             }
@@ -157,8 +162,9 @@ Item {
         }
         // The row of a restore that the list could not make then ("": none).
         property string lateAnchorId: ""
+        property int lateAnchorIndex: -1
         function placeLateAnchor() {
-            const i = lateAnchorId !== "" && model ? model.indexOfId(lateAnchorId) : -1;
+            const i = lateAnchorId !== "" && model ? model.indexOfIdNear(lateAnchorId, lateAnchorIndex) : -1;
             lateAnchorId = "";
             if (i < 0 || !root.scroll) return;
             root.scroll.beginProgrammaticScroll();
@@ -226,7 +232,11 @@ Item {
                 list.anchorItem = null;
                 if (list.count === 0 || list.locked) return;
                 const top = list.topRowIndex();
-                if (top >= 0 && first <= top) list.rememberAnchor();
+                if (top >= 0 && first <= top) {
+                    list.rememberAnchor();
+                    // The rows go in above the remembered one.
+                    if (list.anchorIndex >= 0) list.anchorIndex += last - first + 1;
+                }
             }
         }
 
