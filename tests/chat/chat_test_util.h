@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "scoped_time_zone.h"
 
 // JSON written in tests with single quotes for double quotes ("{'a':'x'}"), so that the
 // tables stay plain string literals (moc cannot read raw string literals). An apostrophe
@@ -30,26 +31,6 @@ inline boost::json::value parse(const QByteArray &text) {
 }
 inline boost::json::object parseObject(const QByteArray &text) { return parse(text).as_object(); }
 
-// Switches the process's local time zone for the rest of a test (restored by the guard).
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const QByteArray &tz) : _old(qgetenv("TZ")), _hadOld(qEnvironmentVariableIsSet("TZ")) {
-    qputenv("TZ", tz);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (_hadOld)
-      qputenv("TZ", _old);
-    else
-      qunsetenv("TZ");
-    tzset();
-  }
-  ScopedTimeZone(const ScopedTimeZone &) = delete;
-  ScopedTimeZone &operator=(const ScopedTimeZone &) = delete;
-
- private:
-  QByteArray _old;
-  bool _hadOld;
-};
+using ::ScopedTimeZone;
 
 }  // namespace chat_test

@@ -3,9 +3,9 @@
 // small ways (units, "Just now" or "Now", the date form after a week) that a shared
 // helper would lose.
 #include <QTest>
-#include <ctime>
 
 #include "features/notices/notice_time_format.h"
+#include "scoped_time_zone.h"
 #include "test_language.h"
 
 namespace {
@@ -24,28 +24,6 @@ void addTable() {
   QTest::addColumn<qint64>("elapsed");
   QTest::addColumn<QString>("expected");
 }
-
-// The process's local time zone for the rest of a test (restored by the guard).
-class ScopedZone {
- public:
-  explicit ScopedZone(const QByteArray &tz) : _old(qgetenv("TZ")), _had(qEnvironmentVariableIsSet("TZ")) {
-    qputenv("TZ", tz);
-    tzset();
-  }
-  ~ScopedZone() {
-    if (_had)
-      qputenv("TZ", _old);
-    else
-      qunsetenv("TZ");
-    tzset();
-  }
-  ScopedZone(const ScopedZone &) = delete;
-  ScopedZone &operator=(const ScopedZone &) = delete;
-
- private:
-  QByteArray _old;
-  bool _had;
-};
 
 }  // namespace
 
@@ -135,7 +113,7 @@ class NoticeTimeFormatTest : public QObject {
     QFETCH(QByteArray, zone);
     QFETCH(QString, panel);
     QFETCH(QString, timeline);
-    const ScopedZone local(zone);
+    const ScopedTimeZone local(zone);
     const QDateTime time(QDate(2024, 3, 7), QTime(1, 5), Qt::UTC);
     const QDateTime now = time.addMSecs(8 * kDay);
     QCOMPARE(notice_time::panelRelativeTime(now, time), panel);
