@@ -22,9 +22,9 @@
 #include "qml_test_util.h"
 #include "test_language.h"
 
-using noticetest::Window;
 using noticetest::run;
 using noticetest::settled;
+using noticetest::Window;
 
 namespace {
 
@@ -52,9 +52,10 @@ int countNamed(QQuickItem *item, const QString &name) {
 std::unique_ptr<QObject> panelWindow(Window &w, const QString &account, int width = 420) {
   return qmltest::createFromText(
       *w.runtime,
-      QStringLiteral("import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
-                     "Window { visible: true; width: %1; height: 860; color: AppTheme.colors.surface\n"
-                     "  TikTokNotificationPanel { objectName: \"panelUnderTest\"; anchors.fill: parent; accountId: \"%2\" } }")
+      QStringLiteral(
+          "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+          "Window { visible: true; width: %1; height: 860; color: AppTheme.colors.surface\n"
+          "  TikTokNotificationPanel { objectName: \"panelUnderTest\"; anchors.fill: parent; accountId: \"%2\" } }")
           .arg(width)
           .arg(account)
           .toUtf8());
@@ -74,29 +75,53 @@ void shoot(Window &w, QQuickWindow *window, const QString &name) {
 
 void seedPanel(Window &w) {
   const QString peer = w.demo.conversations(w.accountId(0)).first().peerUid;
-  addNotice(w, QStringLiteral(R"({"account_id":ACCOUNT0,"interaction_id":"m-1","action_type":"comment","actor_user_id":"%1","actor_nickname":"Peer <b>bold</b>","content":"<i>looks great</i> &amp; more","video_id":"7301234567890123456"})")
-                     .arg(peer).toUtf8());
-  addNotice(w, R"({"account_id":ACCOUNT0,"interaction_id":"n-1","action_type":"like","content":"someone liked your video"})");
+  addNotice(
+      w,
+      QStringLiteral(
+          R"({"account_id":ACCOUNT0,"interaction_id":"m-1","action_type":"comment","actor_user_id":"%1","actor_nickname":"Peer <b>bold</b>","content":"<i>looks great</i> &amp; more","video_id":"7301234567890123456"})")
+          .arg(peer)
+          .toUtf8());
+  addNotice(
+      w, R"({"account_id":ACCOUNT0,"interaction_id":"n-1","action_type":"like","content":"someone liked your video"})");
   QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {.force = true}))));
+}
+
+// The first account's panel over the seeded notices, shown and given the window's chat core
+// (the test window has no window root to give it); none when a step failed.
+TikTokNoticePanelState *openSeededPanel(Window &w, std::unique_ptr<QObject> &window) {
+  if (!w.connectChannel() || !w.quiet() || !settled(run(w.messages->loadConversations(w.account(0))))) return nullptr;
+  seedPanel(w);
+  if (!w.quiet()) return nullptr;
+  window = panelWindow(w, w.account(0));
+  auto *quick = qobject_cast<QQuickWindow *>(window.get());
+  if (!quick || !QTest::qWaitForWindowExposed(quick)) return nullptr;
+  auto *st = qmltest::find<TikTokNoticePanelState>(window.get(), QStringLiteral("tiktokNoticePanelState"));
+  if (st) st->bind(&w.notices(), w.messages.get(), w.accounts);
+  return st;
 }
 
 // Supervisor and system notices for the workstation panel, newest first; one with markup
 // and one with sender, priority and source.
 boost::json::object workstationNotices(qint64 nowMs) {
   namespace bj = boost::json;
-  auto item = [nowMs](const char *id, const char *type, const char *title, const char *content, bool read, qint64 agoMs) {
-    bj::object o{{"id", id}, {"type", type}, {"title", title}, {"content", content}, {"is_read", read},
-                 {"created_at", nowMs - agoMs}};
+  auto item = [nowMs](const char *id, const char *type, const char *title, const char *content, bool read,
+                      qint64 agoMs) {
+    bj::object o{{"id", id},           {"type", type},    {"title", title},
+                 {"content", content}, {"is_read", read}, {"created_at", nowMs - agoMs}};
     return o;
   };
-  bj::object first = item("s-1", "supervisor", "今晚 20:00 排班调整", "请今晚值班的同事提前十分钟到岗，交接未处理的私信与评论。", false, 3 * 60'000);
+  bj::object first = item("s-1", "supervisor", "今晚 20:00 排班调整",
+                          "请今晚值班的同事提前十分钟到岗，交接未处理的私信与评论。", false, 3 * 60'000);
   first["sender_name"] = "王主管";
   first["priority"] = "high";
   first["source"] = "cs_supervisor";
-  bj::object second = item("y-1", "system", "<b>系统维护</b>", "<i>凌晨 2 点</i> 消息同步将暂停 5 分钟。", false, 2 * 3'600'000);
-  bj::object third = item("s-2", "supervisor", "新话术已上线", "售后退换话术已更新，请在快捷回复中查看。", true, 26 * 3'600'000);
+  bj::object second =
+      item("y-1", "system", "<b>系统维护</b>", "<i>凌晨 2 点</i> 消息同步将暂停 5 分钟。", false, 2 * 3'600'000);
+  bj::object third =
+      item("s-2", "supervisor", "新话术已上线", "售后退换话术已更新，请在快捷回复中查看。", true, 26 * 3'600'000);
   third["sender_name"] = "李主管";
-  bj::object fourth = item("y-2", "system", "账号授权即将过期", "两个账号的授权将在 3 天后过期，请及时续期。", true, 8 * 86'400'000LL);
+  bj::object fourth =
+      item("y-2", "system", "账号授权即将过期", "两个账号的授权将在 3 天后过期，请及时续期。", true, 8 * 86'400'000LL);
   return bj::object{{"notifications", bj::array{first, second, third, fourth}},
                     {"unread_count", 2},
                     {"supervisor_unread_count", 1},
@@ -118,19 +143,10 @@ class NoticeScreensQmlTest : public QObject {
     const UiLanguage language(english);
     TestClock clock;
     Window w(clock, 2);
-    QVERIFY(w.connectChannel());
-    QVERIFY(w.quiet());
-    QVERIFY(settled(run(w.messages->loadConversations(w.account(0)))));
-    seedPanel(w);
-    QVERIFY(w.quiet());
-    auto window = panelWindow(w, w.account(0));
-    QVERIFY(window);
-    auto *quick = qobject_cast<QQuickWindow *>(window.get());
-    QVERIFY(QTest::qWaitForWindowExposed(quick));
-    auto *st = qmltest::find<TikTokNoticePanelState>(window.get(), QStringLiteral("tiktokNoticePanelState"));
+    std::unique_ptr<QObject> window;
+    TikTokNoticePanelState *st = openSeededPanel(w, window);
     QVERIFY(st);
-    // The test window has no window root: the panel is given the chat core the root would give.
-    st->bind(&w.notices(), w.messages.get(), w.accounts);
+    auto *quick = qobject_cast<QQuickWindow *>(window.get());
     QTRY_VERIFY(st->notices()->count() > 0);
     QTRY_VERIFY(qmltest::textOf(window.get(), QStringLiteral("noticeSummary"))
                     .startsWith(english ? QStringLiteral("Unread ") : QStringLiteral("未读 ")));
@@ -143,7 +159,8 @@ class NoticeScreensQmlTest : public QObject {
       // The field's own placeholder (a fixed text of ours) is the control's business.
       if (t->parentItem() && t->parentItem()->inherits("QQuickTextArea")) continue;
       QVERIFY2(t->property("textFormat").toInt() == 0,
-               qPrintable(t->property("text").toString() + QStringLiteral(" in ") + QString::fromLatin1(t->parentItem()->metaObject()->className())));
+               qPrintable(t->property("text").toString() + QStringLiteral(" in ") +
+                          QString::fromLatin1(t->parentItem()->metaObject()->className())));
     }
     bool sawMarkup = false;
     for (QQuickItem *t : texts) sawMarkup |= t->property("text").toString() == QStringLiteral("Peer <b>bold</b>");
@@ -199,33 +216,27 @@ class NoticeScreensQmlTest : public QObject {
   void cardButtonsShareOneTip() {
     TestClock clock;
     Window w(clock, 2);
-    QVERIFY(w.connectChannel());
-    QVERIFY(w.quiet());
-    QVERIFY(settled(run(w.messages->loadConversations(w.account(0)))));
-    seedPanel(w);
-    QVERIFY(w.quiet());
-    auto window = panelWindow(w, w.account(0));
-    QVERIFY(window);
-    auto *quick = qobject_cast<QQuickWindow *>(window.get());
-    QVERIFY(QTest::qWaitForWindowExposed(quick));
-    auto *st = qmltest::find<TikTokNoticePanelState>(window.get(), QStringLiteral("tiktokNoticePanelState"));
+    std::unique_ptr<QObject> window;
+    TikTokNoticePanelState *st = openSeededPanel(w, window);
     QVERIFY(st);
-    st->bind(&w.notices(), w.messages.get(), w.accounts);
-    auto reach = qmltest::createFromText(*w.runtime, "import QtQuick\nimport Ravovod\nQtObject { property QtObject hub: NoticeTip }");
+    auto *quick = qobject_cast<QQuickWindow *>(window.get());
+    auto reach = qmltest::createFromText(
+        *w.runtime, "import QtQuick\nimport Ravovod\nQtObject { property QtObject hub: NoticeTip }");
     QVERIFY(reach);
     auto *tips = reach->property("hub").value<QObject *>();
     QVERIFY(tips);
     tips->setProperty("delayMs", 0);
     QQuickItem *card = nullptr;
-    QTRY_VERIFY((card = qmltest::find<QQuickItem>(window.get(), QStringLiteral("noticeCard_") + w.account(0) +
-                                                                       QStringLiteral("|m-1"))));
+    QTRY_VERIFY((card = qmltest::find<QQuickItem>(
+                     window.get(), QStringLiteral("noticeCard_") + w.account(0) + QStringLiteral("|m-1"))));
     auto *details = qmltest::find<QQuickItem>(card, QStringLiteral("noticeCardDetails"));
     auto *remove = qmltest::find<QQuickItem>(card, QStringLiteral("noticeCardDelete"));
     QVERIFY(details && remove);
     auto tipsMade = [&] { return countNamed(quick->contentItem(), QStringLiteral("hoverTip")); };
     auto shownText = [&] {
       QObject *tip = qmltest::find(quick, QStringLiteral("hoverTip"));
-      return tip && tip->property("visible").toBool() ? qmltest::textOf(quick, QStringLiteral("toolTipText")) : QString();
+      return tip && tip->property("visible").toBool() ? qmltest::textOf(quick, QStringLiteral("toolTipText"))
+                                                      : QString();
     };
     QCOMPARE(tipsMade(), 0);
 
@@ -265,11 +276,12 @@ class NoticeScreensQmlTest : public QObject {
     QVERIFY(w.quiet());
     w.replyWith(workstationNotices(clock.nowMs()));
     QVERIFY(w.fetch());
-    auto window = qmltest::createFromText(
-        *w.runtime,
-        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
-        "Window { visible: true; width: 420; height: 860; color: AppTheme.colors.surface\n"
-        "  WorkstationNotificationPanel { anchors.fill: parent; section: \"tiktok\"; initialNotificationId: \"y-1\" } }");
+    auto window =
+        qmltest::createFromText(*w.runtime,
+                                "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+                                "Window { visible: true; width: 420; height: 860; color: AppTheme.colors.surface\n"
+                                "  WorkstationNotificationPanel { anchors.fill: parent; section: \"tiktok\"; "
+                                "initialNotificationId: \"y-1\" } }");
     QVERIFY(window);
     auto *quick = qobject_cast<QQuickWindow *>(window.get());
     QVERIFY(QTest::qWaitForWindowExposed(quick));
@@ -279,9 +291,11 @@ class NoticeScreensQmlTest : public QObject {
     st->bind(w.messages.get(), &w.notices());
     QTRY_COMPARE(st->notices()->count(), 4);
     QCOMPARE(st->filter(), QStringLiteral("all"));
-    QTRY_COMPARE(qmltest::textOf(window.get(), QStringLiteral("workstationDetailTitle")), QStringLiteral("<b>系统维护</b>"));
+    QTRY_COMPARE(qmltest::textOf(window.get(), QStringLiteral("workstationDetailTitle")),
+                 QStringLiteral("<b>系统维护</b>"));
     QCOMPARE(qmltest::textOf(window.get(), QStringLiteral("workstationSummary")),
-             english ? QStringLiteral("Unread 2  ·  Total 4  ·  Internal notices") : QStringLiteral("未读 2  ·  总数 4  ·  内部消息"));
+             english ? QStringLiteral("Unread 2  ·  Total 4  ·  Internal notices")
+                     : QStringLiteral("未读 2  ·  总数 4  ·  内部消息"));
     auto *detail = qmltest::find<QQuickItem>(window.get(), QStringLiteral("workstationDetail"));
     QVERIFY(detail);
     QCOMPARE(detail->height(), 248.0);
@@ -295,7 +309,8 @@ class NoticeScreensQmlTest : public QObject {
       sawMarkup |= t->property("text").toString() == QStringLiteral("<b>系统维护</b>");
     }
     QVERIFY(sawMarkup);
-    shoot(w, quick, english ? QStringLiteral("notice-workstation-en-panel") : QStringLiteral("notice-workstation-panel"));
+    shoot(w, quick,
+          english ? QStringLiteral("notice-workstation-en-panel") : QStringLiteral("notice-workstation-panel"));
 
     // The filters: a segmented control at this width; choosing System keeps the list to it.
     st->toggleFilters();
@@ -308,7 +323,8 @@ class NoticeScreensQmlTest : public QObject {
     QTest::mouseClick(quick, Qt::LeftButton, {}, qmltest::centreInScene(systemSegment));
     QTRY_COMPARE(st->filter(), QStringLiteral("system"));
     QTRY_COMPARE(st->notices()->count(), 2);
-    shoot(w, quick, english ? QStringLiteral("notice-workstation-en-filters") : QStringLiteral("notice-workstation-filters"));
+    shoot(w, quick,
+          english ? QStringLiteral("notice-workstation-en-filters") : QStringLiteral("notice-workstation-filters"));
 
     // Delete from the detail area: the confirmation sits above its button (far from the
     // top); Cancel keeps the notice, Confirm removes it.
@@ -326,7 +342,8 @@ class NoticeScreensQmlTest : public QObject {
     QVERIFY(popover->property("placement").toMap().value(QStringLiteral("above")).toBool());
     QVERIFY(popover->property("y").toReal() + 132 <= buttonTop.y());
     QTest::mouseMove(quick, QPoint(quick->width() - 4, quick->height() / 2));  // no hover tip in the picture
-    shoot(w, quick, english ? QStringLiteral("notice-workstation-en-delete") : QStringLiteral("notice-workstation-delete"));
+    shoot(w, quick,
+          english ? QStringLiteral("notice-workstation-en-delete") : QStringLiteral("notice-workstation-delete"));
     auto *cancel = qmltest::find<QQuickItem>(window.get(), QStringLiteral("deleteCancel"));
     QVERIFY(cancel);
     QTest::mouseClick(quick, Qt::LeftButton, {}, qmltest::centreInScene(cancel));
@@ -352,8 +369,9 @@ class NoticeScreensQmlTest : public QObject {
     QCOMPARE(popover->property("placement").toMap().value(QStringLiteral("above")).toBool(), cardTop > 156);
     // A tap on the barrier beside the card answers no.
     const QVariantMap place = popover->property("placement").toMap();
-    const QPoint beside(int(place.value(QStringLiteral("x")).toReal()) / 2,
-                        int(place.value(QStringLiteral("y")).toReal() + place.value(QStringLiteral("height")).toReal() / 2));
+    const QPoint beside(
+        int(place.value(QStringLiteral("x")).toReal()) / 2,
+        int(place.value(QStringLiteral("y")).toReal() + place.value(QStringLiteral("height")).toReal() / 2));
     QTest::mouseClick(quick, Qt::LeftButton, {}, beside);
     QTRY_VERIFY(!popover->property("visible").toBool());
     QCOMPARE(st->notices()->count(), 1);
@@ -366,18 +384,19 @@ class NoticeScreensQmlTest : public QObject {
     QVERIFY(w.quiet());
     w.replyWith(boost::json::object{{"notifications", boost::json::array()}});
     QVERIFY(w.fetch());
-    auto window = qmltest::createFromText(
-        *w.runtime,
-        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
-        "Window { visible: true; width: 320; height: 700; color: AppTheme.colors.surface\n"
-        "  WorkstationNotificationPanel { anchors.fill: parent; section: \"supervisor\" } }");
+    auto window =
+        qmltest::createFromText(*w.runtime,
+                                "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+                                "Window { visible: true; width: 320; height: 700; color: AppTheme.colors.surface\n"
+                                "  WorkstationNotificationPanel { anchors.fill: parent; section: \"supervisor\" } }");
     QVERIFY(window);
     auto *quick = qobject_cast<QQuickWindow *>(window.get());
     QVERIFY(QTest::qWaitForWindowExposed(quick));
     auto *st = qmltest::find<WorkstationNoticePanelState>(window.get(), QStringLiteral("workstationNoticePanelState"));
     QVERIFY(st);
     st->bind(w.messages.get(), &w.notices());
-    QTRY_COMPARE(qmltest::textOf(window.get(), QStringLiteral("workstationEmptyTitle")), QStringLiteral("暂无主管消息"));
+    QTRY_COMPARE(qmltest::textOf(window.get(), QStringLiteral("workstationEmptyTitle")),
+                 QStringLiteral("暂无主管消息"));
     QVERIFY(qmltest::find<QQuickItem>(window.get(), QStringLiteral("workstationDetailPlaceholder"))->isVisible());
     QVERIFY(!qmltest::find<QQuickItem>(window.get(), QStringLiteral("workstationMarkAllRead"))->isEnabled());
     // Narrow: the read choice is a row of buttons with the chosen one disabled.
@@ -400,13 +419,13 @@ class NoticeScreensQmlTest : public QObject {
     Window w(clock, 1, false);
     auto glyph = qmltest::createFromText(*w.runtime, "import QtQuick\nimport Ravovod\nNoticeGlyph { size: 16 }");
     QVERIFY(glyph);
-    QStringList names{QStringLiteral("refresh"), QStringLiteral("bell"), QStringLiteral("mail"), QStringLiteral("chat"),
-                      QStringLiteral("heart"), QStringLiteral("megaphone"), QStringLiteral("bell_ring")};
+    QStringList names{QStringLiteral("refresh"),  QStringLiteral("bell"),  QStringLiteral("mail"),
+                      QStringLiteral("chat"),     QStringLiteral("heart"), QStringLiteral("megaphone"),
+                      QStringLiteral("bell_ring")};
     // The types a notice may have beyond the filter's keys.
     const QStringList moreTypes{QStringLiteral("promote"), QStringLiteral("message"), QStringLiteral("account_updates"),
                                 QStringLiteral("unknown_type")};
-    for (const QString &key : notice_rules::typeFilterKeys() + moreTypes)
-      names << notice_rules::typeIcon(key);
+    for (const QString &key : notice_rules::typeFilterKeys() + moreTypes) names << notice_rules::typeIcon(key);
     for (const char *section : {"tiktok", "supervisor", "system"}) {
       names << notice_rules::sectionCardIcon(QString::fromLatin1(section));
       for (const char *kind : {"like", "comment", "reply", "mention", "follow", "message", "other"})
