@@ -472,9 +472,8 @@ class TstDevbackend : public QObject {
     // acknowledgement (some 40 ms a reply): each reply here must come in the read that
     // brings its first byte, request after request on the one connection.
     const QByteArray body(8 * 1024, 'n');
-    _server->route(QStringLiteral("GET"), QStringLiteral("/page"), [body](const Request &) {
-      return Reply::raw(200, body);
-    });
+    _server->route(QStringLiteral("GET"), QStringLiteral("/page"),
+                   [body](const Request &) { return Reply::raw(200, body); });
     QTcpSocket socket;
     socket.setProxy(QNetworkProxy::NoProxy);
     socket.connectToHost(QHostAddress::LocalHost, _server->port());
@@ -485,9 +484,8 @@ class TstDevbackend : public QObject {
       reads.clear();
       socket.write("GET /page HTTP/1.1\r\nHost: x\r\n\r\n");
       QTRY_VERIFY(!reads.isEmpty());
-      QVERIFY2(reads.first().endsWith("\r\n\r\n" + body), qPrintable(QStringLiteral("request %1: %2 bytes first")
-                                                                          .arg(i + 1)
-                                                                          .arg(reads.first().size())));
+      QVERIFY2(reads.first().endsWith("\r\n\r\n" + body),
+               qPrintable(QStringLiteral("request %1: %2 bytes first").arg(i + 1).arg(reads.first().size())));
     }
     const QList<Request> log = _server->requests();
     QCOMPARE(log.size(), 5);
