@@ -337,7 +337,10 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       if (accountId.isEmpty()) continue;
       if (const auto was = beforeIndex.constFind(accountId); was == beforeIndex.cend() || before.at(*was) != snapshot)
         passChanged.insert(accountId);
-      const std::optional<json::object> previous = statusEntry(accountId);
+      // The entry held, read in place (not copied): this pass replaces it further down, once
+      // it has been compared.
+      const auto held = _connectionStatusByAccountId.constFind(accountId);
+      const json::object *previous = held == _connectionStatusByAccountId.cend() ? nullptr : &*held;
       const QString previousStatus = previous ? dm_line::lowerText(*previous, "status") : QString();
       const QString resolved = dm_line::resolveConnectableStatus(snapshot, now);
       const bool hasActivity = dm_line::hasNonEmptySnapshotValue(json::find(snapshot, "last_connected_at")) ||
