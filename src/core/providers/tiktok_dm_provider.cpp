@@ -134,7 +134,7 @@ json::object ZazIzoVIProvider::_entry(const QString &accountId, const QString &s
 
 void ZazIzoVIProvider::_storeEntry(const QString &accountId, json::object entry) {
   if (accountId.isEmpty()) return;
-  _connectionStatusByAccountId.insert(accountId, std::move(entry));
+  _connectionStatusByAccountId.emplace(accountId, std::move(entry));
   _markChanged(accountId);
 }
 
@@ -373,9 +373,9 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       const json::value *rawNeedRefresh = json::find(snapshot, "need_refresh");
       entry["need_refresh"] = rawNeedRefresh ? *rawNeedRefresh : json::value(nullptr);
       json::object stored =
-          dm_line::sanitizeProxyWarningPayload(entry, dm_line::lowerText(snapshot, "connection_mode"));
+          dm_line::sanitizeProxyWarningPayload(std::move(entry), dm_line::lowerText(snapshot, "connection_mode"));
       if (!previous || !sameApartFromTime(*previous, stored)) passChanged.insert(accountId);
-      _connectionStatusByAccountId.insert(accountId, std::move(stored));
+      _connectionStatusByAccountId.emplace(accountId, std::move(stored));
       _releaseServerAuthRefreshGuardIfTerminal(accountId, shown);
       // Named by the pass's last notice, like the entry itself.
       if (_touchConnectedStableMarker(accountId, shown)) passChanged.insert(accountId);
