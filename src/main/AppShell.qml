@@ -62,7 +62,8 @@ Item {
             // window has no page to keep up meanwhile.
             shell.show(name, name === "splash" ? { hold: shell.preview === "splash" } : {}, false, name === "splash");
             AppNavigator.setCurrentScreen(name);
-            if (shell.preview !== "") shellPreviews.source = "qrc:/qt/qml/Ravovod/main/ShellPreviews.qml";
+            if (shell.preview !== "login" && shell._loginPreviews.indexOf(shell.preview) >= 0)
+                shellPreviews.source = "qrc:/qt/qml/Ravovod/main/ShellPreviews.qml";
         }
     }
 
@@ -157,8 +158,12 @@ Item {
     }
 
     // Screenshot previews of the shared layers over the sign-in page (ShellPreviews.qml):
-    // loaded by its address only for a preview, as builds without the previews lack it.
-    Loader { id: shellPreviews }
+    // loaded by its address only for such a preview, as builds without the previews lack it.
+    // Read on the loader's thread: loaded at once, it would wait there behind the first page.
+    Loader {
+        id: shellPreviews
+        asynchronous: true
+    }
 
     ToastOverlay {
         anchors.fill: parent

@@ -467,6 +467,31 @@ class TstDevbackend : public QObject {
     QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
   }
 
+  void repliesOnAKeptConnectionArriveInOnePiece() {
+    // A head sent apart from its body leaves the body waiting for the client's delayed
+    // acknowledgement (some 40 ms a reply): each reply here must come in the read that
+    // brings its first byte, request after request on the one connection.
+    const QByteArray body(8 * 1024, 'n');
+    _server->route(QStringLiteral("GET"), QStringLiteral("/page"),
+                   [body](const Request &) { return Reply::raw(200, body); });
+    QTcpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
+    socket.connectToHost(QHostAddress::LocalHost, _server->port());
+    QList<QByteArray> reads;
+    connect(&socket, &QTcpSocket::readyRead, this, [&] { reads << socket.readAll(); });
+    QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    for (int i = 0; i < 5; ++i) {
+      reads.clear();
+      socket.write("GET /page HTTP/1.1\r\nHost: x\r\n\r\n");
+      QTRY_VERIFY(!reads.isEmpty());
+      QVERIFY2(reads.first().endsWith("\r\n\r\n" + body),
+               qPrintable(QStringLiteral("request %1: %2 bytes first").arg(i + 1).arg(reads.first().size())));
+    }
+    const QList<Request> log = _server->requests();
+    QCOMPARE(log.size(), 5);
+    for (const Request &r : log) QCOMPARE(r.connectionId, log.first().connectionId);
+  }
+
   // --- WebSocket -----------------------------------------------------------------------
 
   void refusedUpgradeFailsTheClient_data() {

@@ -751,6 +751,56 @@ class DmLineProviderTest : public QObject {
     QVERIFY(f.dm->refreshingAccountIds().isEmpty());
   }
 
+  // However many forced syncs are asked for while one runs, one more follows, and it fetches
+  // after the last of them: what changed on the backend while the first ran is what they see.
+  void forcedSyncsAskedForDuringASyncGetOneLaterSyncWithTheNewerSnapshots_data() {
+    QTest::addColumn<int>("waiting");
+    QTest::newRow("one") << 1;
+    QTest::newRow("five") << 5;
+  }
+  void forcedSyncsAskedForDuringASyncGetOneLaterSyncWithTheNewerSnapshots() {
+    QFETCH(int, waiting);
+    DmFixture f;
+    const auto line = [](int i, const char *status) {
+      return O(QStringLiteral(R"({"account_id":"%1","connection_status":"%2","last_heartbeat_at":"x"})")
+                   .arg(i)
+                   .arg(QLatin1String(status))
+                   .toUtf8()
+                   .constData());
+    };
+    QList<Account> list;
+    for (int i = 1; i <= waiting + 1; ++i) {
+      f.backend.snapshots.push_back(line(i, "connected"));
+      list << account(QString::number(i));
+    }
+    f.bindWith(list);
+    QCOMPARE(f.backend.lists(), 1);
+    // Every capture's reconcile pass asks for a forced sync 900 ms later: the first one runs,
+    // the others ask while it runs.
+    for (int i = 1; i <= waiting + 1; ++i) {
+      auto out = startVoid(f.dm->refreshAccessKeyForAccount(QString::number(i)));
+      QTRY_VERIFY(out->done);
+    }
+    f.backend.listDelayMs = 150;
+    f.clock.advance(900);
+    QTRY_COMPARE(f.backend.lists(), 2);
+    QVERIFY(f.dm->isSyncingConnectable());
+    // The running sync has its reply; the backend's lines change after it.
+    f.backend.snapshots = {};
+    for (int i = 1; i <= waiting + 1; ++i) f.backend.snapshots.push_back(line(i, i == 1 ? "auth_paused" : "connected"));
+    QTRY_COMPARE(f.backend.lists(), 3);
+    f.waitIdle();
+    QCOMPARE(f.status("1"), QStringLiteral("auth_paused"));
+    QCOMPARE(dm_line::lowerText(f.dm->connectableAccounts().first(), "connection_status"), QStringLiteral("auth_paused"));
+    for (int i = 2; i <= waiting + 1; ++i) QCOMPARE(f.status(QString::number(i)), QStringLiteral("connected"));
+    // The passes that asked are settled by it: none asks again.
+    f.clock.advance(900);
+    QTest::qWait(300);
+    f.waitIdle();
+    QCOMPARE(f.backend.lists(), 3);
+    QCOMPARE(f.backend.calls("1", "connect"), 0);
+  }
+
   void manualDisconnectEventStopsAutoConnectUntilAnotherStatus() {
     DmFixture f;
     f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"disconnected"})")};

@@ -465,6 +465,11 @@ void Server::_onNewConnection() {
     connection->id = _nextConnectionId++;
     connection->socket = socket;
     connection->peerPort = socket->peerPort();
+    // Without it a reply's second segment (its body after the head, or the rest of a large
+    // one) waits in the kernel until the client acknowledges the first, and a client that
+    // has nothing to send acknowledges only when its delayed-ACK timer runs out: some 40 ms
+    // on every such reply.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     _connections.insert(socket, connection);
     std::weak_ptr<Connection> weak = connection;
     connect(socket, &QTcpSocket::readyRead, this, [this, weak] {
@@ -698,8 +703,17 @@ void Server::_send(Connection *connection, const Request &request, const Reply &
   QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
   for (const auto &[name, value] : headers) head += name + ": " + value + "\r\n";
   head += "\r\n";
-  socket->write(head);
   const bool headOnly = request.method == QLatin1String("HEAD");
+  const bool drips = reply.dripMs > 0 && !headOnly && !body.isEmpty();
+  if (!reply.closeMidway && !reply.resetMidway && !drips) {
+    // The head and the body in one write: the socket hands the kernel one of its buffered
+    // pieces at a time, so written apart they leave as two segments.
+    if (!headOnly) head += body;
+    socket->write(head);
+    _finish(connection, !keepAlive);
+    return;
+  }
+  socket->write(head);
   if (reply.closeMidway) {
     if (!headOnly) socket->write(body.left(body.size() / 2));
     _finish(connection, true);
@@ -722,25 +736,21 @@ void Server::_send(Connection *connection, const Request &request, const Reply &
     });
     return;
   }
-  if (reply.dripMs > 0 && !headOnly && !body.isEmpty()) {
-    auto *timer = new QTimer(this);
-    auto sent = std::make_shared<qsizetype>(0);
-    connect(timer, &QTimer::timeout, this, [this, weak, timer, sent, body, keepAlive] {
-      auto alive = weak.lock();
-      if (!alive || !alive->socket || alive->closing) {
-        timer->deleteLater();
-        return;
-      }
-      alive->socket->write(body.mid(*sent, 1));
-      if (++*sent < body.size()) return;
+  // What is left: a body written a byte at a time.
+  auto *timer = new QTimer(this);
+  auto sent = std::make_shared<qsizetype>(0);
+  connect(timer, &QTimer::timeout, this, [this, weak, timer, sent, body, keepAlive] {
+    auto alive = weak.lock();
+    if (!alive || !alive->socket || alive->closing) {
       timer->deleteLater();
-      _finish(alive.get(), !keepAlive);
-    });
-    timer->start(reply.dripMs);
-    return;
-  }
-  if (!headOnly) socket->write(body);
-  _finish(connection, !keepAlive);
+      return;
+    }
+    alive->socket->write(body.mid(*sent, 1));
+    if (++*sent < body.size()) return;
+    timer->deleteLater();
+    _finish(alive.get(), !keepAlive);
+  });
+  timer->start(reply.dripMs);
 }
 
 void Server::_finish(Connection *connection, bool close) {

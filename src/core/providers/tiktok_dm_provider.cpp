@@ -134,7 +134,7 @@ json::object ZazIzoVIProvider::_entry(const QString &accountId, const QString &s
 
 void ZazIzoVIProvider::_storeEntry(const QString &accountId, json::object entry) {
   if (accountId.isEmpty()) return;
-  _connectionStatusByAccountId.insert(accountId, std::move(entry));
+  _connectionStatusByAccountId.emplace(accountId, std::move(entry));
   _markChanged(accountId);
 }
 
@@ -337,7 +337,10 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       if (accountId.isEmpty()) continue;
       if (const auto was = beforeIndex.constFind(accountId); was == beforeIndex.cend() || before.at(*was) != snapshot)
         passChanged.insert(accountId);
-      const std::optional<json::object> previous = statusEntry(accountId);
+      // The entry held, read in place (not copied): this pass replaces it further down, once
+      // it has been compared.
+      const auto held = _connectionStatusByAccountId.constFind(accountId);
+      const json::object *previous = held == _connectionStatusByAccountId.cend() ? nullptr : &*held;
       const QString previousStatus = previous ? dm_line::lowerText(*previous, "status") : QString();
       const QString resolved = dm_line::resolveConnectableStatus(snapshot, now);
       const bool hasActivity = dm_line::hasNonEmptySnapshotValue(json::find(snapshot, "last_connected_at")) ||
@@ -370,9 +373,9 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       const json::value *rawNeedRefresh = json::find(snapshot, "need_refresh");
       entry["need_refresh"] = rawNeedRefresh ? *rawNeedRefresh : json::value(nullptr);
       json::object stored =
-          dm_line::sanitizeProxyWarningPayload(entry, dm_line::lowerText(snapshot, "connection_mode"));
+          dm_line::sanitizeProxyWarningPayload(std::move(entry), dm_line::lowerText(snapshot, "connection_mode"));
       if (!previous || !sameApartFromTime(*previous, stored)) passChanged.insert(accountId);
-      _connectionStatusByAccountId.insert(accountId, std::move(stored));
+      _connectionStatusByAccountId.emplace(accountId, std::move(stored));
       _releaseServerAuthRefreshGuardIfTerminal(accountId, shown);
       // Named by the pass's last notice, like the entry itself.
       if (_touchConnectedStableMarker(accountId, shown)) passChanged.insert(accountId);

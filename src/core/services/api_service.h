@@ -431,7 +431,7 @@ class ApiService : public QObject {
   // Notifications (api_service_notifications.cpp)
   // ===================================================================================
 
-  static json::object normalizeTikTokNotificationPage(const json::value &body);
+  static json::object normalizeTikTokNotificationPage(json::value body);
   QCoro::Task<json::object> getCSTikTokNotificationPage(std::optional<QString> accountId,
                                                         std::optional<QString> notificationType = {});
   QCoro::Task<json::object> syncCSTikTokNotifications(QString accountId, bool force);

@@ -24,15 +24,20 @@ QString workstationPath(const QStringList &rest = {}) {
 
 }  // namespace
 
-json::object ApiService::normalizeTikTokNotificationPage(const json::value &body) {
-  const json::object reply = asStringDynamicMap(body);
+json::object ApiService::normalizeTikTokNotificationPage(json::value body) {
+  // The reply's own records are moved into the page, not copied: a sign-in synchronises
+  // thousands of accounts, a page each.
+  static const json::object kNone;
+  json::object *map = body.if_object();
+  const json::object &reply = map ? *map : kNone;
   json::array notifications;
   for (const char *key : {"notifications", "list", "rows", "data"}) {
-    const json::array *list = json::asArray(json::find(reply, key));
+    const auto found = map ? map->find(key) : json::object::iterator();
+    json::array *list = map && found != map->end() ? found->value().if_array() : nullptr;
     if (!list) continue;
-    for (const json::value &element : *list) {
+    for (json::value &element : *list) {
       const json::object *item = element.if_object();
-      if (item && !item->empty()) notifications.push_back(*item);
+      if (item && !item->empty()) notifications.push_back(std::move(element));
     }
     break;
   }
@@ -59,7 +64,7 @@ QCoro::Task<json::object> ApiService::getCSTikTokNotificationPage(std::optional<
     addTrimmed(r, "account_id", accountId);
     addTrimmed(r, "notification_type", notificationType);
     HttpResponse reply = co_await send(std::move(r));
-    co_return normalizeTikTokNotificationPage(reply.body);
+    co_return normalizeTikTokNotificationPage(std::move(reply.body));
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
   }

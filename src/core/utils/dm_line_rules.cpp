@@ -351,7 +351,7 @@ QString resolveStickyConnectedStatus(std::optional<qint64> marker, const QString
   return QStringLiteral("connected");
 }
 
-json::object sanitizeProxyWarningPayload(const json::object &payload, const QString &connectionMode) {
+json::object sanitizeProxyWarningPayload(json::object payload, const QString &connectionMode) {
   const QString status = lowerText(payload, "status");
   const QString reason = lowerText(payload, "reason");
   const QString message = lowerText(payload, "message");
@@ -359,11 +359,10 @@ json::object sanitizeProxyWarningPayload(const json::object &payload, const QStr
                        reason == QLatin1String("proxy_unavailable") ||
                        (message.contains(QStringLiteral("代理异常")) && message.contains(QStringLiteral("直连")));
   if (!warning || connectionMode.trimmed().toLower() != QLatin1String("direct")) return payload;
-  json::object copy = payload;
-  copy["status"] = "connected";
-  copy["reason"] = "";
-  copy["message"] = json::str(QCoreApplication::translate("DmLineRules", "TikTok WebSocket 已连接（直连）"));
-  return copy;
+  payload["status"] = "connected";
+  payload["reason"] = "";
+  payload["message"] = json::str(QCoreApplication::translate("DmLineRules", "TikTok WebSocket 已连接（直连）"));
+  return payload;
 }
 
 bool isCommercialManagedSnapshot(const json::object *snapshot) {

@@ -90,7 +90,7 @@ QString resolveStickyConnectedStatus(std::optional<qint64> marker, const QString
                                      const QString &reason, const QString &status, const QString &snapshotStatus,
                                      qint64 nowMs);
 // A proxy-fallback report for an account configured for direct mode reads as connected.
-json::object sanitizeProxyWarningPayload(const json::object &payload, const QString &connectionMode);
+json::object sanitizeProxyWarningPayload(json::object payload, const QString &connectionMode);
 bool isCommercialManagedSnapshot(const json::object *snapshot);
 // The first snapshot whose normalised account_id equals `accountId`.
 const json::object *findConnectableSnapshot(const QList<json::object> &snapshots, const QString &accountId);

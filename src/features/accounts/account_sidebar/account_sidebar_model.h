@@ -120,8 +120,10 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   qint64 dmRowComputations() const { return _dmRowComputations; }
   // True while a walk over every listed account's DM values is spread over several turns.
   bool dmRecomputePending() const { return _dmRecompute.running; }
-  // About 15 ms of work a turn on an ordinary machine (a status view costs some 30 us).
-  static constexpr int kDmRecomputeSlice = 500;
+  // About 6 ms of work a turn on an ordinary machine (a status view costs some 30 us); two
+  // cores shared with the backend and a sign-in's synchronisations took 190 us a view, and
+  // 500 views a turn held the window for 95 to 115 ms.
+  static constexpr int kDmRecomputeSlice = 200;
   const QString &activeConversationAccountId() const { return _activeConversationAccountId; }
   void setActiveConversationAccountId(const QString &id);
   bool isActiveConversationPeerDeactivated() const { return _peerDeactivated; }
