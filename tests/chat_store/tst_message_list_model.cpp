@@ -279,6 +279,60 @@ class MessageListModelTest : public QObject {
     QVERIFY2(view.matchesModel(&why), qPrintable(why));
   }
 
+  // Rows added at either end of the held ones, or what only looks like it: the model's
+  // check (held keys in place, added keys new) is one walk over the held rows, and gives what
+  // checking the held keys first and the added ones after gave: one inserted run for new keys,
+  // the general comparison (a reset for a repeated key, runs and moves otherwise) for the rest.
+  void addedAtAnEndMatchesTheGeneralPath_data() {
+    QTest::addColumn<QString>("held");  // ids
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QStringList>("signalLog");
+    QTest::newRow("empty model") << "" << "a b c" << QStringList{"insert 0-2"};
+    QTest::newRow("one new after") << "a b c" << "a b c d" << QStringList{"insert 3-3"};
+    QTest::newRow("one held row, one new after") << "a" << "a b" << QStringList{"insert 1-1"};
+    QTest::newRow("the same new key twice after") << "a b c" << "a b c d d" << QStringList{"reset"};
+    QTest::newRow("after, repeating the last held") << "a b c" << "a b c c" << QStringList{"reset"};
+    QTest::newRow("after, repeating the first held") << "a b c" << "a b c a" << QStringList{"reset"};
+    QTest::newRow("ten after, two alike") << "a b c" << "a b c n0 n1 n2 n3 n4 n5 n6 n7 n8 n3"
+                                          << QStringList{"reset"};
+    QTest::newRow("ten after, one repeating a held row") << "a b c" << "a b c n0 n1 n2 n3 n4 n5 n6 n7 n8 b"
+                                                         << QStringList{"reset"};
+    QTest::newRow("one new in front") << "b c d" << "a b c d" << QStringList{"insert 0-0", "neighbour 1-1"};
+    QTest::newRow("in front, repeating the last held") << "b c d" << "d b c d" << QStringList{"reset"};
+    QTest::newRow("the same new key twice in front") << "b c d" << "a a b c d" << QStringList{"reset"};
+    QTest::newRow("ten in front, one repeating a held row") << "b c d" << "n0 n1 n2 n3 n4 n5 n6 n7 n8 c b c d"
+                                                            << QStringList{"reset"};
+    QTest::newRow("held rows reordered, one new") << "a b c" << "b a c d"
+                                                  << QStringList{"move", "insert 3-3", "neighbour 0-3"};
+    QTest::newRow("same ends, a middle row swapped") << "a b c" << "a x c d"
+                                                     << QStringList{"remove 1-1", "insert 1-1", "insert 3-3", "neighbour 2-2", "neighbour 2-2"};
+  }
+  void addedAtAnEndMatchesTheGeneralPath() {
+    QFETCH(QString, held);
+    QFETCH(QString, next);
+    QFETCH(QStringList, signalLog);
+    auto list = [](const QString &ids) {
+      QString spec;
+      for (const QString &id : ids.split(QLatin1Char(' '), Qt::SkipEmptyParts)) spec += id + QStringLiteral(":p:0 ");
+      return messages(spec);
+    };
+    TestClock clock;
+    MessageListModel m(clock);
+    m.setStartsDayOf(&utcDayStarts);
+    ViewMirror view(m);
+    m.schedule(QStringLiteral("c"), list(held));
+    m.flush();
+    view.log.clear();
+    const QList<Message> nextRows = list(next);
+    m.schedule(QStringLiteral("c"), nextRows);
+    m.flush();
+    QCOMPARE(view.log, signalLog);
+    QCOMPARE(m.rowCount(), nextRows.size());
+    for (int r = 0; r < nextRows.size(); ++r) QCOMPARE(m.at(r)->id, nextRows.at(r)->id);
+    QString why;
+    QVERIFY2(view.matchesModel(&why), qPrintable(why));
+  }
+
   // A change whose writer tells the model how it was made (a page put in front, rows after the
   // last, a row replaced in place) is applied without comparing the lists, and gives the rows,
   // the view and the signals the general comparison gives, except for one case: a replaced row

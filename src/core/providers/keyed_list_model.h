@@ -287,9 +287,7 @@ class KeyedListModel : public QAbstractListModel {
   bool appendsToHeld(const QList<Row> &next) const {
     const qsizetype held = _rows.size();
     if (held == 0 || next.size() <= held) return false;
-    for (qsizetype i = 0; i < held; ++i)
-      if (keyOf(_rows.at(i)) != keyOf(next.at(i))) return false;
-    return keysAreNew(next, held, next.size() - held);
+    return heldAtAndNewKeys(next, 0, held, next.size() - held);
   }
 
   // The same with the new keys in front of the held ones.
@@ -297,14 +295,18 @@ class KeyedListModel : public QAbstractListModel {
     const qsizetype held = _rows.size();
     if (held == 0 || next.size() <= held) return false;
     const qsizetype added = next.size() - held;
-    for (qsizetype i = 0; i < held; ++i)
-      if (keyOf(_rows.at(i)) != keyOf(next.at(added + i))) return false;
-    return keysAreNew(next, 0, added);
+    return heldAtAndNewKeys(next, added, 0, added);
   }
 
-  // The `count` keys of `next` from `first` on are found neither among the held rows nor
-  // twice among themselves.
-  bool keysAreNew(const QList<Row> &next, qsizetype first, qsizetype count) const {
+  // True when the held keys are those of `next` from `at` on, in order, and the `count` keys
+  // of `next` from `first` on (outside those) are found neither among the held ones nor twice
+  // among themselves. One walk over the held rows answers both: each held key is compared
+  // with its place in `next` and looked up among the new ones. The ends are compared first,
+  // so a list that is no such change costs no look-up table.
+  bool heldAtAndNewKeys(const QList<Row> &next, qsizetype at, qsizetype first, qsizetype count) const {
+    const qsizetype held = _rows.size();
+    if (keyOf(_rows.first()) != keyOf(next.at(at)) || keyOf(_rows.last()) != keyOf(next.at(at + held - 1)))
+      return false;
     QList<QString> added;
     added.reserve(count);
     for (qsizetype i = first; i < first + count; ++i) added.append(keyOf(next.at(i)));
@@ -314,8 +316,9 @@ class KeyedListModel : public QAbstractListModel {
       for (qsizetype a = 0; a < added.size(); ++a)
         for (qsizetype b = a + 1; b < added.size(); ++b)
           if (added.at(a) == added.at(b)) return false;
-      for (const Row &r : _rows) {
-        const QString key = keyOf(r);
+      for (qsizetype i = 0; i < held; ++i) {
+        const QString key = keyOf(_rows.at(i));
+        if (key != keyOf(next.at(at + i))) return false;
         for (const QString &k : std::as_const(added))
           if (k == key) return false;
       }
@@ -327,8 +330,10 @@ class KeyedListModel : public QAbstractListModel {
       if (addedSet.contains(k)) return false;
       addedSet.insert(k);
     }
-    for (const Row &r : _rows)
-      if (addedSet.contains(keyOf(r))) return false;
+    for (qsizetype i = 0; i < held; ++i) {
+      const QString key = keyOf(_rows.at(i));
+      if (key != keyOf(next.at(at + i)) || addedSet.contains(key)) return false;
+    }
     return true;
   }
 
