@@ -793,9 +793,10 @@ class DmLineProviderTest : public QObject {
     QCOMPARE(f.status("1"), QStringLiteral("auth_paused"));
     QCOMPARE(dm_line::lowerText(f.dm->connectableAccounts().first(), "connection_status"), QStringLiteral("auth_paused"));
     for (int i = 2; i <= waiting + 1; ++i) QCOMPARE(f.status(QString::number(i)), QStringLiteral("connected"));
-    // The passes that asked are settled by it: none asks again.
+    // The passes that asked are settled by it: none asks again (a check that asked would have
+    // started a sync as its timer fired).
     f.clock.advance(900);
-    QTest::qWait(300);
+    QVERIFY(!f.dm->isSyncingConnectable());
     f.waitIdle();
     QCOMPARE(f.backend.lists(), 3);
     QCOMPARE(f.backend.calls("1", "connect"), 0);
