@@ -282,7 +282,6 @@ void WebSocketService::disconnect() {
   _token.clear();
   _messageQueue.clear();
   _seenMessageIds.clear();
-  _seenOrder.clear();
   _latencySamples.clear();
   _setConnectionState(ConnectionState::disconnected);
 }
@@ -352,15 +351,7 @@ void WebSocketService::_onMessage(QWebSocket *connection, const QString &data) {
     return;
   }
 
-  if (message.id) {
-    if (_seenMessageIds.contains(*message.id)) return;
-    _seenMessageIds.insert(*message.id);
-    _seenOrder.push_back(*message.id);
-    while (int(_seenOrder.size()) > kMaxSeenIds) {
-      _seenMessageIds.remove(_seenOrder.front());
-      _seenOrder.pop_front();
-    }
-  }
+  if (message.id && _seenMessageIds.remember(*message.id)) return;
   _stats.messagesReceived += 1;
 
   if (message.type == kPongType && _pendingHeartbeatSince) {

@@ -21,6 +21,7 @@
 #include "core/models/ws_message.h"
 #include "core/services/websocket_service_completion.h"
 #include "core/utils/clock.h"
+#include "core/utils/recent_ids.h"
 
 class QWebSocket;
 class WindowRuntime;
@@ -220,8 +221,8 @@ class WebSocketService : public QObject {
   ConnectionStats _stats;
   std::deque<double> _latencySamples;
   std::optional<qint64> _pendingHeartbeatSince;
-  QSet<QString> _seenMessageIds;
-  std::deque<QString> _seenOrder;
+  // The last kMaxSeenIds frame ids, in storage of their own (no allocation per frame).
+  RecentIds _seenMessageIds{kMaxSeenIds};
 
   JitterSource _jitter;
   ProxyResolver _proxyResolver;
