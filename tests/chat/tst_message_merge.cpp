@@ -1,4 +1,6 @@
 // Folding the copies of one message into one row, and the display order.
+#include <QRandomGenerator>
+#include <QUuid>
 #include <QTest>
 #include <algorithm>
 
@@ -623,6 +625,162 @@ class MessageMergeTest : public QObject {
       if (shouldMergeSemanticDuplicate(a, b))
         QVERIFY(idsAllowSemanticMerge(held, incoming.trimmed(), looksGeneratedId(incoming)));
     }
+  }
+
+  // The summaries a realtime slice keeps of a conversation's rows (RowIndex) against the
+  // walks over the rows: over random runs of arrivals into one list, as live chat puts them
+  // in (after the last row or before it, copies by text under generated ids, ids a held row
+  // has, with spaces around, the operator's optimistic rows and their echoes, the
+  // unsupported-message notice), with the oldest rows cut at a cap and rows changed outside
+  // the scans (a row replaced, taken out, the list merged whole again), the row found, the
+  // notice's presence and the list after every message are those of the walks.
+  void rowSummariesAgreeWithTheWalks_data() {
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("startRows");
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<int>("copyPercent");    // arrivals that copy a held row in some way
+    QTest::addColumn<int>("outsidePercent");  // steps where the list is changed outside the scans
+    QTest::addColumn<bool>("laterRowAtEnd");  // a row later than every arrival stays last
+    QTest::newRow("arrivals after the last row") << 1u << 80 << 500 << 0 << 0 << false;
+    QTest::newRow("arrivals before a later last row, at the cap") << 2u << 495 << 500 << 0 << 0 << true;
+    QTest::newRow("copies among arrivals, at the cap") << 3u << 490 << 500 << 30 << 0 << true;
+    QTest::newRow("copies and outside edits") << 4u << 300 << 500 << 25 << 15 << true;
+    QTest::newRow("mostly copies, small cap") << 5u << 60 << 70 << 70 << 10 << false;
+    QTest::newRow("outside edits, no copies") << 6u << 200 << 250 << 0 << 40 << true;
+    QTest::newRow("everything, another seed") << 7u << 450 << 500 << 40 << 20 << true;
+  }
+  void rowSummariesAgreeWithTheWalks() {
+    QFETCH(quint32, seed);
+    QFETCH(int, startRows);
+    QFETCH(int, cap);
+    QFETCH(int, copyPercent);
+    QFETCH(int, outsidePercent);
+    QFETCH(bool, laterRowAtEnd);
+    QRandomGenerator random(seed);
+    const QString notice = QStringLiteral("[不支持的消息] 请在手机上查看");
+    const qint64 base = kSent;
+    qint64 clock = base;
+    int nextId = 1'000;
+    auto text = [&](int n) {
+      // Texts of one burst end in their numbers; some end in spaces, some are repeated.
+      switch (random.bounded(8)) {
+        case 0: return QStringLiteral("ok");
+        case 1: return QStringLiteral("burst %1  ").arg(n);
+        case 2: return QStringLiteral("  ") + notice + QStringLiteral(" ");
+        default: return QStringLiteral("burst %1").arg(n);
+      }
+    };
+    auto fresh = [&]() {
+      clock += qint64(random.bounded(400));  // often several in one second
+      const int n = nextId++;
+      const quint32 shape = random.bounded(10);
+      // TikTok's raw copy of a peer's message, ahead of the backend's.
+      if (shape == 1) return peerText(QStringLiteral("fallback_%1").arg(n), text(n), clock);
+      if (shape == 0) {
+        MessageFields own = ownText(QUuid::createUuidV5(QUuid(), QString::number(seed * 100'000 + n)).toString(QUuid::WithoutBraces),
+                                    text(n), clock, MessageStatus::sending);
+        return Message(own);
+      }
+      return peerText(QString::number(7'300'000'000'000'000'000LL + n), text(n), clock);
+    };
+    QList<Message> start;
+    for (int i = 0; i < startRows; ++i) start << fresh();
+    if (laterRowAtEnd) start << peerText(QStringLiteral("7399999999999999999"), QStringLiteral("later"), base + 10'000'000);
+    QList<Message> walked = dedupeAndSort(start, kNow);
+    QList<Message> indexed = walked;
+    RowIndex index;
+    int merged = 0;
+    for (int step = 0; step < 600; ++step) {
+      // A copy of a held row: its text and second under a generated id, its id (trimmed or
+      // with spaces) with a new text, or the echo of an optimistic row.
+      Message incoming;
+      if (!walked.isEmpty() && int(random.bounded(100)) < copyPercent) {
+        const Message &held = walked.at(qsizetype(random.bounded(quint32(walked.size()))));
+        MessageFields f = *held;
+        switch (random.bounded(6)) {
+          case 0:
+            f.id = QStringLiteral("fallback_%1").arg(nextId++);
+            break;
+          case 5:
+            // The backend's copy of a row held under a generated id: a server id, no client id.
+            f.id = QString::number(7'300'000'000'000'000'000LL + nextId++);
+            f.clientMessageId.clear();
+            break;
+          case 1:
+            f.content = QStringLiteral("changed %1").arg(nextId++);
+            break;
+          case 2:
+            f.id = QStringLiteral(" ") + f.id;
+            break;
+          case 3:
+            if (held->isMe && isUuidMessageId(held->id)) {
+              f.clientMessageId = held->id;
+              f.id = QString::number(7'300'000'000'000'000'000LL + nextId++);
+              f.status = MessageStatus::sent;
+            } else {
+              f.content = f.content + QStringLiteral(" ");
+            }
+            break;
+          default:
+            f.timestampMs += 1;  // the same second, mostly
+            f.id = QStringLiteral("msg-%1").arg(nextId++);
+        }
+        incoming = Message(f);
+      } else {
+        incoming = fresh();
+      }
+      index.describe(indexed);
+      QCOMPARE(index.size(), indexed.size());
+      for (qsizetype i = 0; i < indexed.size(); ++i) QVERIFY(index.rows()[size_t(i)].row.isSameInstance(indexed.at(i)));
+      const QString client = clientId(incoming);
+      const qsizetype at = findMergeRow(walked, incoming, client);
+      QCOMPARE(findMergeRow(indexed, incoming, client, &index), at);
+      if (at >= 0) ++merged;
+      QCOMPARE(holdsUnsupportedPlaceholder(indexed, notice, &index), holdsUnsupportedPlaceholder(walked, notice));
+      // As live chat puts it in: merged into the row found, else after the last row or at its place.
+      auto putIn = [&](QList<Message> &rows, const RowIndex *summaries) {
+        if (at >= 0) {
+          rows[at] = mergeDuplicate(rows.at(at), incoming, kNow);
+          rows = dedupeAndSort(rows, kNow);
+        } else if (!rows.isEmpty() && incoming->timestampMs >= rows.last()->timestampMs) {
+          rows.append(incoming);
+        } else {
+          putInNewer(rows, incoming, kNow, summaries);
+        }
+        if (rows.size() > cap) rows.remove(0, rows.size() - cap);
+      };
+      putIn(walked, nullptr);
+      putIn(indexed, &index);
+      QCOMPARE(idsOf(indexed), idsOf(walked));
+      QVERIFY(indexed == walked);
+      // Outside the scans: a row replaced by a changed copy, one taken out, or the list
+      // merged whole again (new instances throughout).
+      if (!walked.isEmpty() && int(random.bounded(100)) < outsidePercent) {
+        const qsizetype row = qsizetype(random.bounded(quint32(walked.size())));
+        switch (random.bounded(3)) {
+          case 0: {
+            MessageFields f = *walked.at(row);
+            f.senderName = QStringLiteral("Renamed %1").arg(step);
+            walked[row] = Message(f);
+            break;
+          }
+          case 1:
+            walked.removeAt(row);
+            break;
+          default: {
+            QList<Message> copies;
+            for (const Message &m : std::as_const(walked)) copies << Message(MessageFields(*m));
+            walked = dedupeAndSort(copies, kNow);
+          }
+        }
+        indexed = walked;
+      }
+    }
+    // The copies were found as copies; arrivals alone kept the summaries up to the list by
+    // its edits, each row summarised once.
+    if (copyPercent > 0) QVERIFY2(merged > 600 * copyPercent / 400, qPrintable(QString::number(merged)));
+    if (copyPercent == 0 && outsidePercent == 0)
+      QVERIFY2(index.summarisedRows() <= startRows + 1 + 600, qPrintable(QString::number(index.summarisedRows())));
   }
 
   void scores() {

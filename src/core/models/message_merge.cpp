@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "core/json/chat_readers.h"
@@ -588,14 +589,59 @@ bool hasCopyIn(const QList<Message> &rows, const Message &message, qsizetype nea
   return false;
 }
 
+// hasCopyIn(rows, message, near, -1) over the summaries of `index`, which describes `rows`:
+// a row is read only where its summary holds the hash of the message's id or client id, or
+// (for a copy by text) where its time is of the message's second and its id allows one.
+bool hasCopyIn(const QList<Message> &rows, const RowIndex &index, const Message &message, qsizetype near) {
+  const std::deque<RowIndex::Row> &summaries = index.rows();
+  const QString id = message->id.trimmed();
+  const QString client = clientId(message);
+  const quint32 idHash = RowIndex::hashOf(id);
+  const quint32 clientHash = client.isEmpty() ? 0 : RowIndex::hashOf(client);
+  const qsizetype n = rows.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const RowIndex::Row &s = summaries[size_t(i)];
+    if (!id.isEmpty() && s.idHash == idHash && sameTrimmedIdText(rows.at(i)->id, id)) return true;
+    if (!client.isEmpty() && s.hasClient && s.clientHash == clientHash && sameIdText(clientId(rows.at(i)), client))
+      return true;
+  }
+  const QString semantic = semanticKey(message);
+  if (semantic.isEmpty()) return false;
+  const QString relaxed = relaxedSemanticKey(message);
+  const qint64 second = secondOf(message->timestampMs);
+  const bool generated = looksGeneratedId(id);
+  auto folds = [&](qsizetype i) {
+    const RowIndex::Row &s = summaries[size_t(i)];
+    if (secondOf(s.timestampMs) != second || !(generated || s.mayLookGenerated || s.idHash == idHash)) return false;
+    const Message &row = rows.at(i);
+    return idsAllowSemanticMerge(row->id, id, generated) && textsMayShareKey(row, message) &&
+           (semanticKey(row) == semantic || relaxedSemanticKey(row) == relaxed) &&
+           shouldMergeSemanticDuplicate(row, message);
+  };
+  for (qsizetype i = std::min(near, n - 1); i >= 0 && secondOf(summaries[size_t(i)].timestampMs) >= second; --i)
+    if (folds(i)) return true;
+  for (qsizetype i = std::max<qsizetype>(near + 1, 0); i < n && secondOf(summaries[size_t(i)].timestampMs) <= second;
+       ++i)
+    if (folds(i)) return true;
+  return false;
+}
+
 // How far from the end appendNewer looks for a message's place.
 constexpr qsizetype kNearEndRows = 256;
 
 }  // namespace
 
 PutIn putInNewer(QList<Message> &merged, const Message &message, qint64 nowMs) {
+  return putInNewer(merged, message, nowMs, nullptr);
+}
+
+PutIn putInNewer(QList<Message> &merged, const Message &message, qint64 nowMs, const RowIndex *index) {
+  if (index && index->size() != merged.size()) index = nullptr;
   const Message row = message_content::normalizeForDisplay(message);
-  if (!merged.isEmpty() && displaysBefore(merged.last(), row) && !hasCopyIn(merged, row, merged.size() - 1, -1)) {
+  auto copyIn = [&](qsizetype near) {
+    return index ? hasCopyIn(merged, *index, row, near) : hasCopyIn(merged, row, near, -1);
+  };
+  if (!merged.isEmpty() && displaysBefore(merged.last(), row) && !copyIn(merged.size() - 1)) {
     merged.append(row);
     return PutIn::Appended;
   }
@@ -604,13 +650,130 @@ PutIn putInNewer(QList<Message> &merged, const Message &message, qint64 nowMs) {
   // put it, when the place is near the end.
   qsizetype at = merged.size();
   while (at > 0 && merged.size() - at < kNearEndRows && displaysBefore(row, merged.at(at - 1))) --at;
-  if (at > 0 && at < merged.size() && !displaysBefore(row, merged.at(at - 1)) && !hasCopyIn(merged, row, at - 1, -1)) {
+  if (at > 0 && at < merged.size() && !displaysBefore(row, merged.at(at - 1)) && !copyIn(at - 1)) {
     merged.insert(at, row);
     return PutIn::AtItsPlace;
   }
   merged.append(message);
   merged = dedupeAndSort(merged, nowMs);
   return PutIn::MergedWhole;
+}
+
+qsizetype findMergeRow(const QList<Message> &rows, const Message &message, const QString &clientId,
+                       const RowIndex *index) {
+  if (index && index->size() != rows.size()) index = nullptr;
+  const QString id = message->id;
+  const QString trimmedId = id.trimmed();
+  const bool generatedId = looksGeneratedId(id);
+  const quint32 idHash = index ? RowIndex::hashOf(trimmedId) : 0;
+  const quint32 clientHash = index && !clientId.isEmpty() ? RowIndex::hashOf(clientId) : 0;
+  qsizetype byClient = -1;
+  qsizetype bySemantic = -1;
+  const qint64 second = message->timestampMs / 1000;
+  for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+    // With summaries, a row is read only where its summary allows what is looked for: an id
+    // of the same text has the same trimmed text, so the same hash.
+    const RowIndex::Row *s = index ? &index->rows()[size_t(i)] : nullptr;
+    const bool idMayMatch = !s || s->idHash == idHash;
+    if (idMayMatch && sameIdText(rows.at(i)->id, id)) return i;
+    if (!clientId.isEmpty() && byClient < 0 &&
+        (!s || (s->optimisticLocal && s->hasClient && s->clientHash == clientHash)) &&
+        isOptimisticLocal(rows.at(i)) && message_merge::clientId(rows.at(i)) == clientId)
+      byClient = i;
+    // Both semantic keys hold the second and the own/peer side, and a copy by text needs ids
+    // that allow it: compare the texts of such rows only.
+    if (byClient >= 0) continue;
+    if (s && (s->isMe != message->isMe || s->timestampMs / 1000 != second ||
+              !(generatedId || s->mayLookGenerated || idMayMatch)))
+      continue;
+    const Message &row = rows.at(i);
+    if (row->isMe == message->isMe && row->timestampMs / 1000 == second &&
+        idsAllowSemanticMerge(row->id, trimmedId, generatedId) && shouldMergeSemanticDuplicate(row, message))
+      bySemantic = i;
+  }
+  return byClient >= 0 ? byClient : bySemantic;
+}
+
+bool holdsUnsupportedPlaceholder(const QList<Message> &rows, QStringView notice, const RowIndex *index) {
+  if (index && index->size() != rows.size()) index = nullptr;
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    if (index && index->rows()[size_t(i)].contentSize < notice.size()) continue;
+    const QString &content = rows.at(i)->content;
+    if (content.size() >= notice.size() && QStringView(content).trimmed() == notice) return true;
+  }
+  return false;
+}
+
+quint32 RowIndex::hashOf(QStringView text) { return quint32(qHash(text, size_t(0x5bd1e995))); }
+
+RowIndex::Row RowIndex::summaryOf(const Message &row) {
+  Row s;
+  s.row = row;
+  s.timestampMs = row->timestampMs;
+  s.idHash = hashOf(QStringView(row->id).trimmed());
+  const QString client = clientId(row);
+  s.hasClient = !client.isEmpty();
+  if (s.hasClient) s.clientHash = hashOf(client);
+  s.contentSize = qint32(std::min<qsizetype>(row->content.size(), std::numeric_limits<qint32>::max()));
+  s.isMe = row->isMe;
+  s.mayLookGenerated = mayLookGenerated(row->id);
+  s.optimisticLocal = isOptimisticLocal(row);
+  return s;
+}
+
+void RowIndex::summariseWhole(const QList<Message> &rows) {
+  _rows.clear();
+  for (const Message &row : rows) _rows.push_back(summaryOf(row));
+  _summarised += rows.size();
+}
+
+void RowIndex::describe(const QList<Message> &rows) {
+  // More changed places than this: the list is summarised again whole.
+  constexpr int kMaxEdits = 8;
+  constexpr qsizetype kMaxCutAtFront = 64;
+  const qsizetype n = rows.size();
+  auto same = [](const Message &a, const Message &b) { return a.isSameInstance(b); };
+  if (_rows.empty()) {
+    summariseWhole(rows);
+    return;
+  }
+  // The oldest rows cut off: the list's first row further on among the summaries.
+  if (n > 0 && !same(_rows.front().row, rows.front())) {
+    const qsizetype limit = std::min<qsizetype>(qsizetype(_rows.size()), kMaxCutAtFront + 1);
+    for (qsizetype r = 1; r < limit; ++r)
+      if (same(_rows[size_t(r)].row, rows.front())) {
+        _rows.erase(_rows.begin(), _rows.begin() + r);
+        break;
+      }
+  }
+  // Row by row: the summary at each place is that of the list's row there.
+  int edits = 0;
+  qsizetype i = 0;
+  while (i < n && i < qsizetype(_rows.size())) {
+    if (same(rows.at(i), _rows[size_t(i)].row)) {
+      ++i;
+      continue;
+    }
+    if (++edits > kMaxEdits) {
+      summariseWhole(rows);
+      return;
+    }
+    if (i + 1 < qsizetype(_rows.size()) && same(rows.at(i), _rows[size_t(i + 1)].row)) {
+      _rows.erase(_rows.begin() + i);  // a row taken out
+      continue;
+    }
+    if (i + 1 < n && same(rows.at(i + 1), _rows[size_t(i)].row))
+      _rows.insert(_rows.begin() + i, summaryOf(rows.at(i)));  // a row put in
+    else
+      _rows[size_t(i)] = summaryOf(rows.at(i));  // a row replaced
+    ++_summarised;
+    ++i;
+  }
+  if (i < qsizetype(_rows.size())) _rows.erase(_rows.begin() + i, _rows.end());
+  for (; i < n; ++i) {
+    _rows.push_back(summaryOf(rows.at(i)));
+    ++_summarised;
+  }
 }
 
 QList<Message> appendNewer(const QList<Message> &merged, const Message &message, qint64 nowMs, bool *appended) {

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringView>
+#include <deque>
 
 #include "core/models/message.h"
 
@@ -91,6 +92,64 @@ QList<Message> appendNewer(const QList<Message> &merged, const Message &message,
 // run of arrivals into one cache costs their checks, not a copy of the cache each.
 enum class PutIn { Appended, AtItsPlace, MergedWhole };
 PutIn putInNewer(QList<Message> &merged, const Message &message, qint64 nowMs);
+
+class RowIndex;
+
+// The row of `rows` a new message merges into, as live chat looks for it: the same id (the
+// newest such row); else, with a client id, the operator's newest optimistic row under it;
+// else the oldest row that is the same message by its text, sender and second. -1 when none.
+// With `index` (describing `rows`), the rows are passed on their summaries.
+qsizetype findMergeRow(const QList<Message> &rows, const Message &message, const QString &clientId,
+                       const RowIndex *index = nullptr);
+// Whether a row of `rows` has a text that is `notice` once trimmed, with `index` (describing
+// `rows`) reading only the rows whose texts are long enough.
+bool holdsUnsupportedPlaceholder(const QList<Message> &rows, QStringView notice, const RowIndex *index = nullptr);
+// putInNewer with `index` describing `merged` (before the message): its scans for a copy
+// pass the rows on their summaries. The same result as without.
+PutIn putInNewer(QList<Message> &merged, const Message &message, qint64 nowMs, const RowIndex *index);
+
+// A summary of each row of a conversation's cached list, for the scans a new message makes
+// for a copy of itself (its id, its client id, a row of its second by text): each row's
+// time, its own/peer side, whether its id may look generated, whether it is the operator's
+// optimistic row, its text's length and hashes of its trimmed id and client id, in one
+// block. A scan then passes most rows on these summaries without reading the rows, and reads
+// a row only where its summary allows what the full check looks for; its answer is the full
+// check's.
+//
+// `describe` brings the summaries up to a list: those of the rows still there are kept
+// (rows are matched by instance), those of rows put in, replaced or removed (the oldest cut
+// at the cap, an arrival put in at its place) are made or dropped; a list that changed in
+// more places is summarised again whole. The summaries hold the rows they describe, so a
+// row's instance cannot be taken for another's.
+class RowIndex {
+ public:
+  void describe(const QList<Message> &rows);
+  void clear() { _rows.clear(); }
+  qsizetype size() const { return qsizetype(_rows.size()); }
+  // The rows summarised since the index was made: what keeping it has cost.
+  qsizetype summarisedRows() const { return _summarised; }
+
+  struct Row {
+    Message row;
+    qint64 timestampMs = 0;
+    quint32 idHash = 0;      // of the trimmed id
+    quint32 clientHash = 0;  // of clientId(row), when it has one
+    qint32 contentSize = 0;  // the text's length, at most INT32_MAX
+    bool isMe = false;
+    bool mayLookGenerated = false;  // mayLookGenerated(id)
+    bool optimisticLocal = false;   // isOptimisticLocal(row)
+    bool hasClient = false;
+  };
+  const std::deque<Row> &rows() const { return _rows; }
+  // The hash the summaries keep of an id's text.
+  static quint32 hashOf(QStringView text);
+
+ private:
+  static Row summaryOf(const Message &row);
+  void summariseWhole(const QList<Message> &rows);
+  std::deque<Row> _rows;  // the oldest cut at the front, arrivals put in near the end
+  qsizetype _summarised = 0;
+};
 
 // dedupeAndSort of a merged list whose row `at` is replaced by `row` (the same message with
 // a new status or its server id): when `row` is a copy of no other row and keeps its place

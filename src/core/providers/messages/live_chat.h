@@ -18,6 +18,7 @@
 #include "core/models/app_connectivity.h"
 #include "core/models/conversation.h"
 #include "core/models/message.h"
+#include "core/models/message_merge.h"
 #include "core/models/ws_message.h"
 #include "core/models/chat_user_profile.h"
 #include "core/providers/messages/history_load_options.h"
@@ -441,6 +442,12 @@ class LiveChat : public RecordedCalls {
   void showHeldServerPlaceholder(const QString &key);
   bool consumePendingServerPlaceholderMessage(const QString &conversationId, const Message &message);
   bool removeResolvedServerPlaceholderMessage(const QString &conversationId, const Message &message);
+  // Within a realtime slice, the summaries of `rows` (the conversation's cached list) for the
+  // scans of a message for its copy: kept from the previous message into the same
+  // conversation (in this slice or an earlier one of the same flood) and brought up to the
+  // list. None outside a slice or for a short list, where the scans walk the rows.
+  const message_merge::RowIndex *sliceRowIndex(const QString &conversationId, const QList<Message> &rows);
+  static constexpr qsizetype kRowIndexMinRows = 64;
   void cleanupExpiredCSChatNotificationFallbackFingerprints(qint64 nowMs);
   void refreshConversationsAfterMessageCreated(const QString &accountId, const QString &conversationId);
   QCoro::Task<void> runListRefreshAfterMessage(QString accountId);
@@ -477,6 +484,11 @@ class LiveChat : public RecordedCalls {
   QPointer<Timer> _chatEventFlushTimer;
   // Events applied since the queue was last empty.
   qsizetype _eventsSinceDrained = 0;
+  // The summaries of the cached rows of the conversation the realtime slices' messages went
+  // to last (sliceRowIndex); dropped at the end of a slice that leaves the queue empty, so
+  // they hold no rows once a flood has drained.
+  message_merge::RowIndex _sliceRows;
+  QString _sliceRowsOf;
   QHash<QString, QPointer<Timer>> _serverPlaceholderTimers;
   QHash<QString, QPointer<Timer>> _listRefreshAfterMessageTimers;
   std::unique_ptr<ChatMessageToasts> _toasts;

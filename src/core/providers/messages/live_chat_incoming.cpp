@@ -58,32 +58,6 @@ std::optional<qint64> listedLastMessageMs(const json::object &meta) {
   return value * 1000 + 999;
 }
 
-// The row a message merges into: the same id; else, with a client id, the operator's
-// optimistic row under it; else a row that is the same message by its text, sender and
-// second. -1 when none.
-qsizetype findMergeRow(const QList<Message> &rows, const Message &message, const QString &clientId) {
-  const QString id = message->id;
-  const QString trimmedId = id.trimmed();
-  const bool generatedId = message_merge::looksGeneratedId(id);
-  qsizetype byClient = -1;
-  qsizetype bySemantic = -1;
-  const qint64 second = wholeSeconds(message->timestampMs);
-  for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-    const Message &row = rows.at(i);
-    if (message_merge::sameIdText(row->id, id)) return i;
-    if (!clientId.isEmpty() && byClient < 0 && message_merge::isOptimisticLocal(row) &&
-        message_merge::clientId(row) == clientId)
-      byClient = i;
-    // Both semantic keys hold the second and the own/peer side, and a copy by text needs ids
-    // that allow it: compare the texts of such rows only.
-    if (byClient < 0 && row->isMe == message->isMe && wholeSeconds(row->timestampMs) == second &&
-        message_merge::idsAllowSemanticMerge(row->id, trimmedId, generatedId) &&
-        message_merge::shouldMergeSemanticDuplicate(row, message))
-      bySemantic = i;
-  }
-  return byClient >= 0 ? byClient : bySemantic;
-}
-
 // The end of one of live chat's 16 ms batches: listeners are told, and the list models apply
 // the change now instead of after a 16 ms batch of their own. Between a frame and the list
 // models there is this one batch, never two in a row.
@@ -268,6 +242,11 @@ void LiveChat::flushRealtimeChatEvents() {
     }
   }
   _state.chatEventBatchActive = false;
+  // The summaries serve the slices of one flood; once it has drained they hold no rows.
+  if (live.queuedChatEvents.empty()) {
+    _sliceRows.clear();
+    _sliceRowsOf.clear();
+  }
   try {
     flushPendingRealtimeConversationSnapshotRefreshes();
   } catch (const std::exception &e) {
@@ -455,7 +434,9 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
 bool LiveChat::upsertConversationMessage(const QString &conversationId, const Message &message) {
   if (!message->isMe) clearConversationReadAck(conversationId);
   const QString clientId = message_merge::clientId(message);
-  const qsizetype at = findMergeRow(_state.records.messages(conversationId), message, clientId);
+  const QList<Message> &cached = _state.records.messages(conversationId);
+  const message_merge::RowIndex *index = sliceRowIndex(conversationId, cached);
+  const qsizetype at = message_merge::findMergeRow(cached, message, clientId, index);
   // The cached list is edited where it stands: while nothing else holds it (within a
   // realtime slice, after its first message has left the list the models show), a message
   // costs its checks and no copy of the cache.
@@ -480,7 +461,7 @@ bool LiveChat::upsertConversationMessage(const QString &conversationId, const Me
   }
   if (at < 0) {
     // Merged as a whole only when it belongs far from the end or copies a row after all.
-    message_merge::putInNewer(rows, message, nowMs());
+    message_merge::putInNewer(rows, message, nowMs(), index);
     inserted = true;
   } else {
     rows[at] = message_merge::mergeDuplicate(rows.at(at), message, nowMs());
@@ -493,6 +474,16 @@ bool LiveChat::upsertConversationMessage(const QString &conversationId, const Me
   if (any) touchConversationByMessage(conversationId, last);
   maybeScheduleConversationMediaHydration(conversationId, message);
   return inserted;
+}
+
+const message_merge::RowIndex *LiveChat::sliceRowIndex(const QString &conversationId, const QList<Message> &rows) {
+  if (!_state.chatEventBatchActive || rows.size() < kRowIndexMinRows) return nullptr;
+  if (_sliceRowsOf != conversationId) {
+    _sliceRows.clear();
+    _sliceRowsOf = conversationId;
+  }
+  _sliceRows.describe(rows);
+  return &_sliceRows;
 }
 
 // ---- where the conversation is ----------------------------------------------------------------
@@ -592,8 +583,7 @@ bool LiveChat::removeResolvedServerPlaceholderMessage(const QString &conversatio
   const ConversationRecord *held = _state.findRecord(id);
   const QList<Message> *cached = held && held->messages ? &*held->messages : nullptr;
   if (!cached ||
-      std::none_of(cached->cbegin(), cached->cend(),
-                   [](const Message &row) { return isUnsupportedServerPlaceholderChatMessage(row); }))
+      !message_merge::holdsUnsupportedPlaceholder(*cached, kUnsupportedDmText, sliceRowIndex(id, *cached)))
     return false;  // the common case: nothing held to resolve, the list is not copied
   QList<Message> rows = *cached;
   const qint64 second = wholeSeconds(message->timestampMs);
