@@ -20,6 +20,7 @@
 //      settle: the seconds after a flood at which its memory is read again, 4 unless given,
 //      e.g. 30 to see what is left once the alerts' 12 s fingerprints have gone)
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWebSocket>
@@ -101,8 +102,31 @@ int main(int argc, char **argv) {
   qint64 nextTimeMs = runtime.clock().nowMs();
   // One flood: `frames` pushed `perTick` a millisecond (0 = all at once), then the loop runs
   // until every frame was received and applied and the models are settled.
+  // With RAVOVOD_BENCH_HEAP_MAPS=1, where the resident memory lies (each mapping's resident
+  // size from smaps, the heap's own report from malloc_info) before a flood and at the end
+  // of its settle, on stderr.
+  const bool heapMaps = qEnvironmentVariableIntValue("RAVOVOD_BENCH_HEAP_MAPS") == 1;
+  auto dumpHeapMaps = [&](const char *when) {
+    if (!heapMaps) return;
+    std::fprintf(stderr, "---- %s: mappings with 1 MiB resident or more\n", when);
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (smaps.open(QIODevice::ReadOnly)) {
+      QByteArray mapping;
+      for (const QByteArray &line : smaps.readAll().split('\n')) {
+        // A mapping's line begins with its address in lower-case hex; its fields are named.
+        const char c = line.isEmpty() ? ' ' : line.at(0);
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) mapping = line;
+        if (line.startsWith("Rss:")) {
+          const qint64 kb = line.mid(4).trimmed().split(' ').first().toLongLong();
+          if (kb >= 1024) std::fprintf(stderr, "%8lld KiB  %s\n", qlonglong(kb), mapping.constData());
+        }
+      }
+    }
+    malloc_info(0, stderr);
+  };
   auto flood = [&](const char *name, const QStringList &frames, int perTick) {
     if (!QString::fromLatin1(name).contains(only)) return;
+    dumpHeapMaps("before");
     received = 0;
     notices = 0;
     bench::resetPeakResident();
@@ -161,6 +185,7 @@ int main(int argc, char **argv) {
     while (settle.elapsed() < settleMs)
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     heartbeat.stop();
+    dumpHeapMaps("after the settle");
     std::printf("%-44s %6lld events  longest stall %7.1f ms  total %8.1f ms (%6.0f events/s, window thread CPU "
                 "%7.1f ms)  notices %5d  batches %5llu  memory %lld MiB before, peak +%lld, at the end +%lld, "
                 "4 s later +%lld (%lld toasts recorded, then let go)%s; the open conversation caches %lld rows (cap %d)\n",
@@ -209,6 +234,11 @@ int main(int argc, char **argv) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   };
 
+  // With RAVOVOD_BENCH_FRAME_IDS=1 every message frame carries an id of its own, as the channel
+  // lets a backend send (the window then remembers the last 10,000 of them to drop repeats);
+  // the stand-in sends none otherwise.
+  const bool frameIds = qEnvironmentVariableIntValue("RAVOVOD_BENCH_FRAME_IDS") == 1;
+  int frameSerial = 0;
   auto messageFrames = [&](const QString &tag, int n, std::function<QString(int)> conversationOf) {
     QStringList frames;
     frames.reserve(n);
@@ -219,8 +249,8 @@ int main(int argc, char **argv) {
       m.createTimeMs = ++nextTimeMs;
       m.held = true;
       const devbackend::DemoMessage stored = devbackend::pushIncomingMessage(server, demo, m);
-      frames.append(
-          server.eventText(QStringLiteral("cs_chat_message_created"), devbackend::messageCreatedPayload(stored)));
+      frames.append(server.eventText(QStringLiteral("cs_chat_message_created"), devbackend::messageCreatedPayload(stored),
+                                     frameIds ? QStringLiteral("frame-%1").arg(++frameSerial) : QString()));
     }
     return frames;
   };

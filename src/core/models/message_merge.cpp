@@ -593,14 +593,14 @@ bool hasCopyIn(const QList<Message> &rows, const Message &message, qsizetype nea
 // a row is read only where its summary holds the hash of the message's id or client id, or
 // (for a copy by text) where its time is of the message's second and its id allows one.
 bool hasCopyIn(const QList<Message> &rows, const RowIndex &index, const Message &message, qsizetype near) {
-  const std::deque<RowIndex::Row> &summaries = index.rows();
+  const RowIndex::Row *summaries = index.rows();
   const QString id = message->id.trimmed();
   const QString client = clientId(message);
   const quint32 idHash = RowIndex::hashOf(id);
   const quint32 clientHash = client.isEmpty() ? 0 : RowIndex::hashOf(client);
   const qsizetype n = rows.size();
   for (qsizetype i = 0; i < n; ++i) {
-    const RowIndex::Row &s = summaries[size_t(i)];
+    const RowIndex::Row &s = summaries[i];
     if (!id.isEmpty() && s.idHash == idHash && sameTrimmedIdText(rows.at(i)->id, id)) return true;
     if (!client.isEmpty() && s.hasClient && s.clientHash == clientHash && sameIdText(clientId(rows.at(i)), client))
       return true;
@@ -611,16 +611,16 @@ bool hasCopyIn(const QList<Message> &rows, const RowIndex &index, const Message 
   const qint64 second = secondOf(message->timestampMs);
   const bool generated = looksGeneratedId(id);
   auto folds = [&](qsizetype i) {
-    const RowIndex::Row &s = summaries[size_t(i)];
+    const RowIndex::Row &s = summaries[i];
     if (secondOf(s.timestampMs) != second || !(generated || s.mayLookGenerated || s.idHash == idHash)) return false;
     const Message &row = rows.at(i);
     return idsAllowSemanticMerge(row->id, id, generated) && textsMayShareKey(row, message) &&
            (semanticKey(row) == semantic || relaxedSemanticKey(row) == relaxed) &&
            shouldMergeSemanticDuplicate(row, message);
   };
-  for (qsizetype i = std::min(near, n - 1); i >= 0 && secondOf(summaries[size_t(i)].timestampMs) >= second; --i)
+  for (qsizetype i = std::min(near, n - 1); i >= 0 && secondOf(summaries[i].timestampMs) >= second; --i)
     if (folds(i)) return true;
-  for (qsizetype i = std::max<qsizetype>(near + 1, 0); i < n && secondOf(summaries[size_t(i)].timestampMs) <= second;
+  for (qsizetype i = std::max<qsizetype>(near + 1, 0); i < n && secondOf(summaries[i].timestampMs) <= second;
        ++i)
     if (folds(i)) return true;
   return false;
@@ -673,7 +673,7 @@ qsizetype findMergeRow(const QList<Message> &rows, const Message &message, const
   for (qsizetype i = rows.size() - 1; i >= 0; --i) {
     // With summaries, a row is read only where its summary allows what is looked for: an id
     // of the same text has the same trimmed text, so the same hash.
-    const RowIndex::Row *s = index ? &index->rows()[size_t(i)] : nullptr;
+    const RowIndex::Row *s = index ? index->rows() + i : nullptr;
     const bool idMayMatch = !s || s->idHash == idHash;
     if (idMayMatch && sameIdText(rows.at(i)->id, id)) return i;
     if (!clientId.isEmpty() && byClient < 0 &&
@@ -697,7 +697,7 @@ qsizetype findMergeRow(const QList<Message> &rows, const Message &message, const
 bool holdsUnsupportedPlaceholder(const QList<Message> &rows, QStringView notice, const RowIndex *index) {
   if (index && index->size() != rows.size()) index = nullptr;
   for (qsizetype i = 0; i < rows.size(); ++i) {
-    if (index && index->rows()[size_t(i)].contentSize < notice.size()) continue;
+    if (index && index->rows()[i].contentSize < notice.size()) continue;
     const QString &content = rows.at(i)->content;
     if (content.size() >= notice.size() && QStringView(content).trimmed() == notice) return true;
   }
@@ -722,7 +722,8 @@ RowIndex::Row RowIndex::summaryOf(const Message &row) {
 }
 
 void RowIndex::summariseWhole(const QList<Message> &rows) {
-  _rows.clear();
+  clear();
+  _rows.reserve(size_t(rows.size()) + 64);
   for (const Message &row : rows) _rows.push_back(summaryOf(row));
   _summarised += rows.size();
 }
@@ -732,25 +733,33 @@ void RowIndex::describe(const QList<Message> &rows) {
   constexpr int kMaxEdits = 8;
   constexpr qsizetype kMaxCutAtFront = 64;
   const qsizetype n = rows.size();
+  // Rows are told apart by instance: the summaries hold theirs, so none is made anew at the
+  // same address while its summary is kept.
   auto same = [](const Message &a, const Message &b) { return a.isSameInstance(b); };
-  if (_rows.empty()) {
+  if (size() == 0) {
     summariseWhole(rows);
     return;
   }
   // The oldest rows cut off: the list's first row further on among the summaries.
-  if (n > 0 && !same(_rows.front().row, rows.front())) {
-    const qsizetype limit = std::min<qsizetype>(qsizetype(_rows.size()), kMaxCutAtFront + 1);
+  if (n > 0 && !same(_rows[size_t(_front)].row, rows.front())) {
+    const qsizetype limit = std::min<qsizetype>(size(), kMaxCutAtFront + 1);
     for (qsizetype r = 1; r < limit; ++r)
-      if (same(_rows[size_t(r)].row, rows.front())) {
-        _rows.erase(_rows.begin(), _rows.begin() + r);
+      if (same(_rows[size_t(_front + r)].row, rows.front())) {
+        for (qsizetype k = 0; k < r; ++k) _rows[size_t(_front + k)].row = Message();
+        _front += r;
         break;
       }
+    if (_front >= 256) {
+      _rows.erase(_rows.begin(), _rows.begin() + _front);
+      _front = 0;
+    }
   }
   // Row by row: the summary at each place is that of the list's row there.
   int edits = 0;
   qsizetype i = 0;
-  while (i < n && i < qsizetype(_rows.size())) {
-    if (same(rows.at(i), _rows[size_t(i)].row)) {
+  auto at = [this](qsizetype k) -> Row & { return _rows[size_t(_front + k)]; };
+  while (i < n && i < size()) {
+    if (same(rows.at(i), at(i).row)) {
       ++i;
       continue;
     }
@@ -758,18 +767,18 @@ void RowIndex::describe(const QList<Message> &rows) {
       summariseWhole(rows);
       return;
     }
-    if (i + 1 < qsizetype(_rows.size()) && same(rows.at(i), _rows[size_t(i + 1)].row)) {
-      _rows.erase(_rows.begin() + i);  // a row taken out
+    if (i + 1 < size() && same(rows.at(i), at(i + 1).row)) {
+      _rows.erase(_rows.begin() + _front + i);  // a row taken out
       continue;
     }
-    if (i + 1 < n && same(rows.at(i + 1), _rows[size_t(i)].row))
-      _rows.insert(_rows.begin() + i, summaryOf(rows.at(i)));  // a row put in
+    if (i + 1 < n && same(rows.at(i + 1), at(i).row))
+      _rows.insert(_rows.begin() + _front + i, summaryOf(rows.at(i)));  // a row put in
     else
-      _rows[size_t(i)] = summaryOf(rows.at(i));  // a row replaced
+      at(i) = summaryOf(rows.at(i));  // a row replaced
     ++_summarised;
     ++i;
   }
-  if (i < qsizetype(_rows.size())) _rows.erase(_rows.begin() + i, _rows.end());
+  if (i < size()) _rows.erase(_rows.begin() + _front + i, _rows.end());
   for (; i < n; ++i) {
     _rows.push_back(summaryOf(rows.at(i)));
     ++_summarised;

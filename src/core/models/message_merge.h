@@ -5,7 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringView>
-#include <deque>
+#include <vector>
 
 #include "core/models/message.h"
 
@@ -124,8 +124,11 @@ PutIn putInNewer(QList<Message> &merged, const Message &message, qint64 nowMs, c
 class RowIndex {
  public:
   void describe(const QList<Message> &rows);
-  void clear() { _rows.clear(); }
-  qsizetype size() const { return qsizetype(_rows.size()); }
+  void clear() {
+    _rows.clear();
+    _front = 0;
+  }
+  qsizetype size() const { return qsizetype(_rows.size()) - _front; }
   // The rows summarised since the index was made: what keeping it has cost.
   qsizetype summarisedRows() const { return _summarised; }
 
@@ -140,14 +143,18 @@ class RowIndex {
     bool optimisticLocal = false;   // isOptimisticLocal(row)
     bool hasClient = false;
   };
-  const std::deque<Row> &rows() const { return _rows; }
+  // The summaries, one a row of the list described, in its order.
+  const Row *rows() const { return _rows.data() + _front; }
   // The hash the summaries keep of an id's text.
   static quint32 hashOf(QStringView text);
 
  private:
   static Row summaryOf(const Message &row);
   void summariseWhole(const QList<Message> &rows);
-  std::deque<Row> _rows;  // the oldest cut at the front, arrivals put in near the end
+  // The summaries from _front on; those before it are of rows cut at the front, moved out
+  // once there are enough of them.
+  std::vector<Row> _rows;
+  qsizetype _front = 0;
   qsizetype _summarised = 0;
 };
 

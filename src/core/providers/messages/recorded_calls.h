@@ -29,10 +29,16 @@ class RecordedCalls {
   }
 
  private:
-  // Drops the oldest quarter at once when full, so that a call costs O(1) on average.
+  // Drops the oldest quarter at once when full, so that a call costs O(1) on average. An
+  // entry equal to the newest one shares its text: a flood of one event records thousands of
+  // equal entries, and a new string for each, made among the flood's frames and kept after
+  // them, held the heap's pages long after the frames had gone.
   static void keep(QStringList &list, const QString &entry) {
     if (list.size() >= kKeptCalls) list.remove(0, kKeptCalls / 4);
-    list.append(entry);
+    if (!list.isEmpty() && list.constLast() == entry)
+      list.append(QString(list.constLast()));
+    else
+      list.append(entry);
   }
 
   QStringList _calls;
