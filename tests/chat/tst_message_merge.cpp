@@ -731,7 +731,7 @@ class MessageMergeTest : public QObject {
       }
       index.describe(indexed);
       QCOMPARE(index.size(), indexed.size());
-      for (qsizetype i = 0; i < indexed.size(); ++i) QVERIFY(index.rows()[size_t(i)].row.isSameInstance(indexed.at(i)));
+      for (qsizetype i = 0; i < indexed.size(); ++i) QVERIFY(index.rows()[i].row.isSameInstance(indexed.at(i)));
       const QString client = clientId(incoming);
       const qsizetype at = findMergeRow(walked, incoming, client);
       QCOMPARE(findMergeRow(indexed, incoming, client, &index), at);
