@@ -65,7 +65,7 @@ class RecentIdsTest : public QObject {
       const int n = int(random.bounded(distinct));
       QString id = QString::number(n);
       if (longEvery > 0 && n % longEvery == 0)
-        // Longer than a slot, alike in the slot's part: the rest of the text tells them apart.
+        // Longer than a slot and alike in what a slot holds: the rest of the text tells them apart.
         id = QString(RecentIds::kInlineUnits, u'x') + id;
       if (n % 11 == 0) id.prepend(QStringLiteral("伊"));  // outside Latin-1
       const bool expected = model.remember(id);
