@@ -189,11 +189,24 @@ class ConversationStoreTest : public QObject {
     QCOMPARE(s.accountCacheSnapshotOrder,
              (QStringList{accountOf(w, 1), accountOf(w, 2), accountOf(w, 3), accountOf(w, 4), accountOf(w, 5),
                           accountOf(w, 6)}));
-    const int frames = w.frames(kListFrame);
+    // Requests for one account's list. (A heartbeat missed during a clock jump may reconnect
+    // the channel, whose reconnect sync reloads the account open then: only the requests for
+    // the account switched to are counted.)
+    auto framesOf = [&w](const QString &account) {
+      int n = 0;
+      for (const auto &f : w.server.receivedFramesOfType(kListFrame))
+        n += json::text(json::find(f.payload(), "account_id")) == account;
+      return n;
+    };
+    const int framesOfThree = framesOf(accountOf(w, 3));
     // Back to account 3 within 60 s: shown at once, no request, its snapshot restored and moved last.
     clock.advance(30'000);
+    // A reload of the open account that the jump set off (the reconnect sync) ends first: a
+    // switch while it runs is another case.
+    QCoreApplication::processEvents();
+    QVERIFY(w.until([&s] { return s.listLoadsInFlight.isEmpty(); }));
     QVERIFY(load(w, accountOf(w, 3)));
-    QCOMPARE(w.frames(kListFrame), frames);
+    QCOMPARE(framesOf(accountOf(w, 3)), framesOfThree);
     QCOMPARE(s.conversations.size(), 20);
     // Account 7 was saved, then account 3 restored and moved last.
     QCOMPARE(s.accountCacheSnapshotOrder.last(), accountOf(w, 3));
@@ -201,15 +214,7 @@ class ConversationStoreTest : public QObject {
     // The target was moved to the end before the outgoing account was saved: saving account 7
     // evicted account 1, not account 3.
     QVERIFY(!s.accountCacheSnapshotOrder.contains(accountOf(w, 1)));
-    // After 60 s the backend is asked again. (A heartbeat missed during the clock jump may
-    // reconnect the channel, whose reconnect sync reloads the account open then: only the
-    // requests for account 4 are counted.)
-    auto framesOf = [&w](const QString &account) {
-      int n = 0;
-      for (const auto &f : w.server.receivedFramesOfType(kListFrame))
-        n += json::text(json::find(f.payload(), "account_id")) == account;
-      return n;
-    };
+    // After 60 s the backend is asked again.
     const int framesOfFour = framesOf(accountOf(w, 4));
     clock.advance(61'000);
     QVERIFY(load(w, accountOf(w, 4)));
