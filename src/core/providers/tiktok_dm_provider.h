@@ -74,7 +74,7 @@ class ZazIzoVIProvider : public QObject {
   // asked. Two thousand captures of a sign-in would otherwise keep the holder fetching and
   // walking every line back to back for as long as they run.
   static constexpr int kReconcileSyncQuietMs = 300;
-  static constexpr int kReconcileSyncMaxWaitMs = 1500;
+  static constexpr int kReconcileSyncMaxWaitMs = 2000;
 
   explicit ZazIzoVIProvider(WindowRuntime &runtime);
   ~ZazIzoVIProvider() override;
