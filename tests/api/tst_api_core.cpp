@@ -478,6 +478,30 @@ class ApiCoreTest : public QObject {
     QCOMPARE(out->httpFailure->kind(), HttpFailureKind::receiveTimeout);
   }
 
+  // The wait for a reply is limited from the moment the request is out, whether its limit
+  // is longer or shorter than the connect limit the request started with.
+  void receiveLimitCountsFromTheRequestWhateverTheConnectLimit_data() {
+    QTest::addColumn<int>("connectMs");
+    QTest::addColumn<int>("receiveMs");
+    QTest::newRow("longer than the connect limit") << 1000 << 2500;
+    QTest::newRow("shorter than the connect limit") << 5000 << 1500;
+    QTest::newRow("as long") << 2000 << 2000;
+  }
+  void receiveLimitCountsFromTheRequestWhateverTheConnectLimit() {
+    QFETCH(int, connectMs);
+    QFETCH(int, receiveMs);
+    Window w(server);
+    w.api().setTimeouts({connectMs, connectMs, receiveMs, 60'000}, {connectMs, 60'000, 60'000, 60'000});
+    server.script(QStringLiteral("GET"), server.api(QStringLiteral("/echo/still")), Reply::neverAnswer(), 1);
+    auto out = start(w.api().send(get(QStringLiteral("/echo/still"))));
+    QTRY_COMPARE(server.requestsTo(QStringLiteral("/api/v1/echo/still")).size(), 1);
+    w.clock.advance(receiveMs - 1);
+    QVERIFY(!out->done);
+    w.clock.advance(1);
+    QVERIFY(waitDone(out));
+    QCOMPARE(out->httpFailure->kind(), HttpFailureKind::receiveTimeout);
+  }
+
   void connectTimeoutIsOfflineAndConfirmedUnsent() {
     SilentListener listener(/*fillBacklog=*/true);
     Window w(server);

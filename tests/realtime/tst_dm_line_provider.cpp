@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "core/providers/account_source.h"
@@ -469,14 +470,16 @@ class DmLineProviderTest : public QObject {
     f.backend.connectReply = O(R"({})");  // the pass's own auto-connect changes no entry
     auto out = startVoid(f.dm->refreshAccessKeyForAccount(QStringLiteral("1")));
     QTRY_VERIFY(out->done);
-    f.clock.advance(900);  // first forced sync of the pass
+    // The pass's first forced sync (900 ms on, shared by the reconciles asking within the quiet time).
+    f.clock.advance(900 + ZazIzoVIProvider::kReconcileSyncQuietMs);
     f.waitIdle();
     QCOMPARE(f.status("1"), QStringLiteral("refreshing"));
     // Line 1 reports success: the account leaves the refreshing set, still in progress.
     f.server.pushEvent(QStringLiteral("dm_connection_refresh_progress"),
                        O(R"({"account_id":"1","status":"succeeded"})"));
     QTRY_COMPARE(f.status("1"), QStringLiteral("connecting"));
-    f.clock.advance(900);  // second forced sync: the snapshot still shows the capture queued
+    // The second forced sync: the snapshot still shows the capture queued.
+    f.clock.advance(900 + ZazIzoVIProvider::kReconcileSyncQuietMs);
     f.waitIdle();
     QTRY_COMPARE(f.field("1", "message"), QStringLiteral("连接状态回流延迟，已回退到最近可用状态"));
     QCOMPARE(f.status("1"), QStringLiteral("connected"));
@@ -521,9 +524,10 @@ class DmLineProviderTest : public QObject {
     QCOMPARE(f.field("1", "reason"), QStringLiteral("manual_reconnect"));
     QCOMPARE(f.field("1", "message"),
              english ? QStringLiteral("Reconnect request submitted") : QStringLiteral("重试连接请求已提交"));
-    f.clock.advance(900);
+    // The reconcile's two forced syncs, each after the quiet time of the reconcile syncs.
+    f.clock.advance(900 + ZazIzoVIProvider::kReconcileSyncQuietMs);
     f.waitIdle();
-    f.clock.advance(1300);
+    f.clock.advance(1300 + ZazIzoVIProvider::kReconcileSyncQuietMs);
     f.waitIdle();
     QTRY_COMPARE(f.field("1", "message"), message);
     QCOMPARE(f.status("1"), status);
@@ -717,6 +721,9 @@ class DmLineProviderTest : public QObject {
 
   // ---- shared syncs -------------------------------------------------------------------------
 
+  // Line events ask for their forced syncs at once (the event reconcile, 1.8 s after an
+  // in-progress event): asked for while one runs, they share the next, which starts as the
+  // running one ends, without waiting for a quiet time as the credential reconciles do.
   void forcedSyncsAskedForDuringASyncShareTheNextOne() {
     DmFixture f;
     QList<Account> list;
@@ -729,26 +736,32 @@ class DmLineProviderTest : public QObject {
       list << account(QString::number(i));
     }
     f.bindWith(list);
-    QCOMPARE(f.backend.lists(), 1);
-    // Three captures: each one's reconcile pass asks for a forced sync 900 ms later.
+    QVERIFY(f.connectNow());
+    QTRY_VERIFY(f.backend.lists() == 2 && !f.dm->isSyncingConnectable());
+    // Three lines report themselves in progress: each one's event reconcile asks for a
+    // forced sync 1.8 s later, all in the same moment.
+    int received = f.ws->stats().messagesReceived;
     for (int i = 1; i <= 3; ++i) {
-      auto out = startVoid(f.dm->refreshAccessKeyForAccount(QString::number(i)));
-      QTRY_VERIFY(out->done);
+      f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                         O(QStringLiteral(R"({"account_id":"%1","status":"connecting"})").arg(i).toUtf8().constData()));
+      ++received;
+      QTRY_COMPARE(f.ws->stats().messagesReceived, received);
     }
+    QTRY_COMPARE(f.status("3"), QStringLiteral("connecting"));
     f.backend.listDelayMs = 150;
-    f.clock.advance(900);
-    QTRY_COMPARE(f.backend.lists(), 2);
+    f.clock.advance(ZazIzoVIProvider::kEventReconcileDelayMs);
     QVERIFY(f.dm->isSyncingConnectable());
+    QTRY_COMPARE(f.backend.lists(), 3);
     // A sync that is not forced is still dropped while one runs.
     auto plain = startVoid(f.dm->ensureConnectableAccountsSnapshot());
     QVERIFY(plain->done);
-    // The two passes that asked while the first ran share one more sync, fetched after they asked.
-    QTRY_COMPARE(f.backend.lists(), 3);
-    f.waitIdle();
-    QTest::qWait(300);
-    QCOMPARE(f.backend.lists(), 3);
+    // The two reconciles that asked while the first ran share one more sync, fetched after they asked.
+    QTRY_COMPARE(f.backend.lists(), 4);
+    QTRY_VERIFY(!f.dm->isSyncingConnectable());
     for (int i = 1; i <= 3; ++i) QCOMPARE(f.status(QString::number(i)), QStringLiteral("connected"));
-    QVERIFY(f.dm->refreshingAccountIds().isEmpty());
+    f.clock.advance(ZazIzoVIProvider::kEventReconcileDelayMs);
+    QVERIFY(!f.dm->isSyncingConnectable());
+    QCOMPARE(f.backend.lists(), 4);
   }
 
   // However many forced syncs are asked for while one runs, one more follows, and it fetches
@@ -774,32 +787,178 @@ class DmLineProviderTest : public QObject {
       list << account(QString::number(i));
     }
     f.bindWith(list);
-    QCOMPARE(f.backend.lists(), 1);
-    // Every capture's reconcile pass asks for a forced sync 900 ms later: the first one runs,
-    // the others ask while it runs.
+    QVERIFY(f.connectNow());
+    QTRY_VERIFY(f.backend.lists() == 2 && !f.dm->isSyncingConnectable());
+    // Every line reports itself in progress: its event reconcile asks for a forced sync 1.8 s
+    // later; the first one runs, the others ask while it runs.
+    int received = f.ws->stats().messagesReceived;
     for (int i = 1; i <= waiting + 1; ++i) {
-      auto out = startVoid(f.dm->refreshAccessKeyForAccount(QString::number(i)));
-      QTRY_VERIFY(out->done);
+      f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                         O(QStringLiteral(R"({"account_id":"%1","status":"connecting"})").arg(i).toUtf8().constData()));
+      ++received;
+      QTRY_COMPARE(f.ws->stats().messagesReceived, received);
     }
+    QTRY_COMPARE(f.status(QString::number(waiting + 1)), QStringLiteral("connecting"));
     f.backend.listDelayMs = 150;
-    f.clock.advance(900);
-    QTRY_COMPARE(f.backend.lists(), 2);
+    f.clock.advance(ZazIzoVIProvider::kEventReconcileDelayMs);
+    QTRY_COMPARE(f.backend.lists(), 3);
     QVERIFY(f.dm->isSyncingConnectable());
     // The running sync has its reply; the backend's lines change after it.
     f.backend.snapshots = {};
     for (int i = 1; i <= waiting + 1; ++i) f.backend.snapshots.push_back(line(i, i == 1 ? "auth_paused" : "connected"));
-    QTRY_COMPARE(f.backend.lists(), 3);
-    f.waitIdle();
+    QTRY_COMPARE(f.backend.lists(), 4);
+    QTRY_VERIFY(!f.dm->isSyncingConnectable());
     QCOMPARE(f.status("1"), QStringLiteral("auth_paused"));
     QCOMPARE(dm_line::lowerText(f.dm->connectableAccounts().first(), "connection_status"), QStringLiteral("auth_paused"));
     for (int i = 2; i <= waiting + 1; ++i) QCOMPARE(f.status(QString::number(i)), QStringLiteral("connected"));
-    // The passes that asked are settled by it: none asks again (a check that asked would have
-    // started a sync as its timer fired).
+    // The reconciles that asked are settled by it: nothing asks again.
+    f.clock.advance(ZazIzoVIProvider::kEventReconcileDelayMs);
+    QVERIFY(!f.dm->isSyncingConnectable());
+    QCOMPARE(f.backend.lists(), 4);
+    QCOMPARE(f.backend.calls("1", "connect"), 0);
+  }
+
+  // ---- the reconcile passes' shared sync ------------------------------------------------------
+
+  // The credential reconciles of a burst of captures (each asks 900 ms after its submit) share
+  // one sync, which starts once no reconcile has asked for the quiet time.
+  void reconcilesOfABurstShareOneSyncAfterTheBurst_data() {
+    QTest::addColumn<int>("captures");
+    QTest::addColumn<int>("spacingMs");  // between one capture's submit and the next
+    QTest::newRow("one") << 1 << 0;
+    QTest::newRow("twelve at once") << 12 << 0;
+    QTest::newRow("twelve 100 ms apart") << 12 << 100;
+    QTest::newRow("five just under the quiet time apart") << 5 << ZazIzoVIProvider::kReconcileSyncQuietMs - 1;
+  }
+  void reconcilesOfABurstShareOneSyncAfterTheBurst() {
+    QFETCH(int, captures);
+    QFETCH(int, spacingMs);
+    QVERIFY((captures - 1) * spacingMs + ZazIzoVIProvider::kReconcileSyncQuietMs <
+            ZazIzoVIProvider::kReconcileSyncMaxWaitMs);  // the quiet time ends the burst, not the bound
+    DmFixture f;
+    QList<Account> list;
+    for (int i = 1; i <= captures; ++i) {
+      f.backend.snapshots.push_back(
+          O(QStringLiteral(R"({"account_id":"%1","connection_status":"connected","last_heartbeat_at":"x"})")
+                .arg(i)
+                .toUtf8()
+                .constData()));
+      list << account(QString::number(i));
+    }
+    f.bindWith(list);
+    for (int i = 1; i <= captures; ++i) {
+      if (i > 1) f.clock.advance(spacingMs);
+      auto out = startVoid(f.dm->refreshAccessKeyForAccount(QString::number(i)));
+      QTRY_VERIFY(out->done);
+    }
+    QCOMPARE(f.dm->refreshingAccountIds().size(), captures);
+    // Up to the last capture's reconcile asking, and the quiet time after it but for 1 ms: no sync.
     f.clock.advance(900);
     QVERIFY(!f.dm->isSyncingConnectable());
-    f.waitIdle();
+    f.clock.advance(ZazIzoVIProvider::kReconcileSyncQuietMs - 1);
+    QVERIFY(!f.dm->isSyncingConnectable());
+    QCOMPARE(f.backend.lists(), 1);
+    f.clock.advance(1);
+    QVERIFY(f.dm->isSyncingConnectable());
+    QTRY_VERIFY(f.backend.lists() == 2 && !f.dm->isSyncingConnectable());
+    for (int i = 1; i <= captures; ++i) QCOMPARE(f.status(QString::number(i)), QStringLiteral("connected"));
+    QVERIFY(f.dm->refreshingAccountIds().isEmpty());
+    // The lines are connected: no reconcile looks again.
+    f.clock.advance(900 + ZazIzoVIProvider::kReconcileSyncMaxWaitMs);
+    QVERIFY(!f.dm->isSyncingConnectable());
+    QCOMPARE(f.backend.lists(), 2);
+  }
+
+  // A reconcile that asks while a pass runs (its list fetched before the reconcile asked) is
+  // not settled by that pass: its sync is the pass after, with the backend's newer lines.
+  void aReconcileJudgesByAListFetchedAfterItAsked() {
+    DmFixture f;
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"connected","last_heartbeat_at":"x"})")};
+    f.bindWith({account("1")});
+    // The capture's line reads queued until the third list request, connected from then on.
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"queued_auth"})")};
+    f.backend.onList = [&f] {
+      if (f.backend.lists() >= 3)  // this request is counted already
+        f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"connected","last_heartbeat_at":"x"})")};
+    };
+    auto out = startVoid(f.dm->refreshAccessKeyForAccount(QStringLiteral("1")));
+    QTRY_VERIFY(out->done);
+    // The channel reaching connected starts a forced sync; its reply takes a while.
+    f.backend.listDelayMs = 1000;
+    QVERIFY(f.connectNow());
+    QTRY_COMPARE(f.backend.lists(), 2);
+    QVERIFY(f.dm->isSyncingConnectable());
+    // The reconcile asks, and its quiet time passes, while that sync waits for its reply.
+    f.clock.advance(900 + ZazIzoVIProvider::kReconcileSyncQuietMs);
+    QVERIFY(f.dm->isSyncingConnectable());
+    QCOMPARE(f.backend.lists(), 2);
+    QTRY_COMPARE(f.backend.lists(), 3);
+    QTRY_VERIFY(!f.dm->isSyncingConnectable());
+    QCOMPARE(f.status("1"), QStringLiteral("connected"));
+    // Judged by the newer list, the line is connected: the reconcile does not ask again (had
+    // it been settled by the older list, the line would still read connecting-like).
+    f.clock.advance(900 + ZazIzoVIProvider::kReconcileSyncMaxWaitMs);
+    QVERIFY(!f.dm->isSyncingConnectable());
     QCOMPARE(f.backend.lists(), 3);
-    QCOMPARE(f.backend.calls("1", "connect"), 0);
+    QCOMPARE(f.status("1"), QStringLiteral("connected"));
+  }
+
+  // Under a steady stream of reconciles the quiet time never comes: each shared sync starts
+  // at the latest kReconcileSyncMaxWaitMs after the first request that waits for it.
+  void aReconcileSyncStartsWithinItsBoundUnderASteadyStream_data() {
+    QTest::addColumn<int>("spacingMs");
+    QTest::newRow("every 100 ms") << 100;
+    QTest::newRow("just under the quiet time") << ZazIzoVIProvider::kReconcileSyncQuietMs - 1;
+  }
+  void aReconcileSyncStartsWithinItsBoundUnderASteadyStream() {
+    QFETCH(int, spacingMs);
+    constexpr int kCaptures = 24;
+    DmFixture f;
+    QList<Account> list;
+    for (int i = 1; i <= kCaptures; ++i) {
+      f.backend.snapshots.push_back(
+          O(QStringLiteral(R"({"account_id":"%1","connection_status":"connected","last_heartbeat_at":"x"})")
+                .arg(i)
+                .toUtf8()
+                .constData()));
+      list << account(QString::number(i));
+    }
+    f.bindWith(list);
+    QList<qint64> passStarts;
+    bool syncing = false;
+    QObject::connect(f.dm, &ZazIzoVIProvider::changed, f.dm, [&] {
+      if (f.dm->isSyncingConnectable() && !syncing) passStarts.append(f.clock.nowMs());
+      syncing = f.dm->isSyncingConnectable();
+    });
+    QList<qint64> asks;  // each capture's reconcile asks 900 ms after its submit
+    for (int i = 1; i <= kCaptures; ++i) {
+      if (i > 1) {
+        f.clock.advance(spacingMs);
+        QTRY_VERIFY(!f.dm->isSyncingConnectable());
+      }
+      auto out = startVoid(f.dm->refreshAccessKeyForAccount(QString::number(i)));
+      QTRY_VERIFY(out->done);
+      asks.append(f.clock.nowMs() + 900);
+    }
+    for (int step = 0; step < (900 + ZazIzoVIProvider::kReconcileSyncMaxWaitMs) / spacingMs + 1; ++step) {
+      f.clock.advance(spacingMs);
+      QTRY_VERIFY(!f.dm->isSyncingConnectable());
+    }
+    for (int i = 1; i <= kCaptures; ++i) QCOMPARE(f.status(QString::number(i)), QStringLiteral("connected"));
+    // Every request is served by a sync that starts after it, within the bound.
+    for (const qint64 asked : std::as_const(asks)) {
+      const auto served = std::find_if(passStarts.cbegin(), passStarts.cend(), [&](qint64 s) { return s >= asked; });
+      QVERIFY2(served != passStarts.cend(), qPrintable(QString::number(asked - asks.first())));
+      QVERIFY2(*served - asked <= ZazIzoVIProvider::kReconcileSyncMaxWaitMs,
+               qPrintable(QStringLiteral("asked at %1 ms, its sync started %2 ms later")
+                              .arg(asked - asks.first())
+                              .arg(*served - asked)));
+    }
+    // And they share: one sync per bound's length of the stream, not one per request.
+    const qint64 span = asks.last() - asks.first();
+    QVERIFY2(passStarts.size() <= span / ZazIzoVIProvider::kReconcileSyncMaxWaitMs + 1,
+             qPrintable(QString::number(passStarts.size())));
+    QCOMPARE(f.backend.lists(), 1 + passStarts.size());
   }
 
   void manualDisconnectEventStopsAutoConnectUntilAnotherStatus() {

@@ -71,6 +71,8 @@ void ZazIzoVIProvider::dispose() {
   _refreshGuardTimers.clear();
   // Requests waiting for a follow-up sync end (their passes see the holder released).
   if (std::shared_ptr<SharedDone> next = std::exchange(_nextForcedSync, nullptr)) next->complete(true);
+  if (_reconcileSyncTimer) _reconcileSyncTimer->stop();
+  if (std::shared_ptr<SharedDone> waiting = std::exchange(_waitingReconcileSync, nullptr)) waiting->complete(true);
   _autoConnects.ids.clear();
   _autoConnects.detail.clear();
   _autoRefreshes.ids.clear();
@@ -294,6 +296,37 @@ QCoro::Task<void> ZazIzoVIProvider::_syncConnectableAndEnsureConnections(bool fo
 QCoro::Task<void> ZazIzoVIProvider::_runFollowUpSync(std::shared_ptr<SharedDone> done) {
   co_await _syncConnectableAndEnsureConnections(true);
   done->complete(true);
+}
+
+QCoro::Task<void> ZazIzoVIProvider::_reconcileSync() {
+  if (_disposed) co_return;
+  const qint64 now = _nowMs();
+  if (!_waitingReconcileSync) {
+    _waitingReconcileSync = std::make_shared<SharedDone>();
+    _waitingReconcileSyncSince = now;
+  }
+  const std::shared_ptr<SharedDone> waiting = _waitingReconcileSync;
+  const qint64 wait = std::min<qint64>(kReconcileSyncQuietMs, _waitingReconcileSyncSince + kReconcileSyncMaxWaitMs - now);
+  if (wait <= 0) {
+    _startReconcileSync();
+  } else {
+    if (!_reconcileSyncTimer) {
+      _reconcileSyncTimer = _clock.createTimer();
+      _reconcileSyncTimer->setSingleShot(true);
+      QObject::connect(_reconcileSyncTimer.get(), &Timer::timeout, this, [this] { _startReconcileSync(); });
+    }
+    _reconcileSyncTimer->start(int(wait));  // restarted by every request: the quiet time counts from the last
+  }
+  co_await SharedDone::wait(waiting);
+}
+
+void ZazIzoVIProvider::_startReconcileSync() {
+  if (_reconcileSyncTimer) _reconcileSyncTimer->stop();
+  std::shared_ptr<SharedDone> waiting = std::exchange(_waitingReconcileSync, nullptr);
+  if (!waiting || _disposed) return;
+  // A pass running now may have fetched before some of these requests: the forced sync
+  // waits for the pass after it then.
+  _startDetached(_runFollowUpSync(std::move(waiting)), "reconcileSync");
 }
 
 QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {

@@ -66,6 +66,15 @@ class ZazIzoVIProvider : public QObject {
   // at a time, for the same reason: a sync pass with thousands of expired lines would
   // otherwise queue thousands of submits, most of which would time out and be reported.
   static constexpr int kMaxParallelAutoRefreshes = 6;
+  // The credential and manual-reconnect reconcile passes of a burst share one sync: a
+  // reconcile's request joins the waiting reconcile sync, which starts once no reconcile has
+  // asked for kReconcileSyncQuietMs, and at the latest kReconcileSyncMaxWaitMs after the
+  // first request that waits for it. It starts after every request it serves (a pass running
+  // then is not it: it is the pass after), so a reconcile judges by snapshots fetched after it
+  // asked. Two thousand captures of a sign-in would otherwise keep the holder fetching and
+  // walking every line back to back for as long as they run.
+  static constexpr int kReconcileSyncQuietMs = 300;
+  static constexpr int kReconcileSyncMaxWaitMs = 2000;
 
   explicit ZazIzoVIProvider(WindowRuntime &runtime);
   ~ZazIzoVIProvider() override;
@@ -160,6 +169,10 @@ class ZazIzoVIProvider : public QObject {
   QCoro::Task<void> _syncConnectableAndEnsureConnections(bool force);
   QCoro::Task<void> _runSyncPass(bool force);
   QCoro::Task<void> _runFollowUpSync(std::shared_ptr<SharedDone> done);
+  // A reconcile pass's forced sync: joins the waiting reconcile sync (see
+  // kReconcileSyncQuietMs) and ends when that sync has ended.
+  QCoro::Task<void> _reconcileSync();
+  void _startReconcileSync();
   bool _maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId);
   bool _shouldAutoConnect(const json::object &snapshot, const QString &accountId) const;
   QCoro::Task<bool> _connectAccountSafely(QString accountId, bool force);
@@ -277,6 +290,9 @@ class ZazIzoVIProvider : public QObject {
   AutoQueue _autoRefreshes{kMaxParallelAutoRefreshes, &ZazIzoVIProvider::_autoRefreshStillWanted,
                            &ZazIzoVIProvider::_autoRefreshJob, "autoRefresh"};
   std::shared_ptr<SharedDone> _nextForcedSync;  // the follow-up sync that waiting requests share
+  std::shared_ptr<SharedDone> _waitingReconcileSync;  // the reconcile sync not yet started
+  qint64 _waitingReconcileSyncSince = 0;              // when its first request asked
+  std::unique_ptr<Timer> _reconcileSyncTimer;         // starts the waiting reconcile sync
   std::unique_ptr<Timer> _syncConnectableDebounceTimer;
   int _revision = 0;
   bool _disposed = false;

@@ -75,10 +75,10 @@ class HttpCall : public QObject {
 
   HttpCall(QNetworkReply *reply, Clock &clock, const HttpTimeouts &timeouts, const HttpReplyLimits &limits,
            bool hasBody)
-      : _reply(reply), _timeouts(timeouts), _limits(limits), _hasBody(hasBody) {
+      : _reply(reply), _clock(clock), _timeouts(timeouts), _limits(limits), _hasBody(hasBody) {
     _timer = clock.createTimer();
     _timer->setSingleShot(true);
-    connect(_timer.get(), &Timer::timeout, this, &HttpCall::onTimeout);
+    connect(_timer.get(), &Timer::timeout, this, &HttpCall::onPhaseTimer);
     _deadline = clock.createTimer();
     _deadline->setSingleShot(true);
     connect(_deadline.get(), &Timer::timeout, this, &HttpCall::onTimeout);
@@ -139,9 +139,26 @@ class HttpCall : public QObject {
   void done();
 
  private:
+  // Sets the phase's limit to `ms` from now. It is set again on every chunk sent or
+  // received, and stopping and starting a Qt timer walks the thread's list of timers (a long
+  // one while many requests and their limits run): a running timer that falls due no later
+  // than the new limit is kept, and when it fires it waits out what is left of the limit.
   void arm(int ms) {
-    _timer->stop();
+    _limitMs = std::max(1, ms);
+    _limitAt = _clock.nowMs() + _limitMs;
+    if (_timer->isActive() && _timerAt <= _limitAt) return;
+    _timerAt = _limitAt;
     _timer->start(std::max(1, ms));
+  }
+  void onPhaseTimer() {
+    // Never more than the limit itself, should the wall clock have gone back meanwhile.
+    const qint64 left = std::min<qint64>(_limitAt - _clock.nowMs(), _limitMs);
+    if (left > 0) {
+      _timerAt = _clock.nowMs() + left;
+      _timer->start(int(left));
+      return;
+    }
+    onTimeout();
   }
   void enterReceiving() {
     if (_phase == Phase::done) return;
@@ -176,11 +193,15 @@ class HttpCall : public QObject {
   }
 
   QPointer<QNetworkReply> _reply;
+  Clock &_clock;
   HttpTimeouts _timeouts;
   HttpReplyLimits _limits;
   bool _hasBody;
   std::unique_ptr<Timer> _timer;
   std::unique_ptr<Timer> _deadline;
+  int _limitMs = 0;     // the current phase's limit
+  qint64 _limitAt = 0;  // when the current phase outlasts it
+  qint64 _timerAt = 0;  // when the running phase timer falls due
   std::optional<qint64> _tooLarge;
   Phase _phase = Phase::connecting;
   std::optional<HttpFailureKind> _timedOut;
