@@ -145,16 +145,17 @@ class HttpCall : public QObject {
   // than the new limit is kept, and when it fires it waits out what is left of the limit.
   void arm(int ms) {
     _limitMs = std::max(1, ms);
-    _limitAt = _clock.nowMs() + _limitMs;
+    _limitAt = _clock.steadyMs() + _limitMs;
     if (_timer->isActive() && _timerAt <= _limitAt) return;
     _timerAt = _limitAt;
     _timer->start(std::max(1, ms));
   }
   void onPhaseTimer() {
-    // Never more than the limit itself, should the wall clock have gone back meanwhile.
-    const qint64 left = std::min<qint64>(_limitAt - _clock.nowMs(), _limitMs);
+    // Read on the steady clock: a wall clock set on meanwhile must not end a request early.
+    const qint64 now = _clock.steadyMs();
+    const qint64 left = std::min<qint64>(_limitAt - now, _limitMs);
     if (left > 0) {
-      _timerAt = _clock.nowMs() + left;
+      _timerAt = now + left;
       _timer->start(int(left));
       return;
     }

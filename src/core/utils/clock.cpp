@@ -1,5 +1,7 @@
 #include "core/utils/clock.h"
 
+#include <chrono>
+
 #include <QDeadlineTimer>
 #include <QTimer>
 
@@ -57,5 +59,10 @@ Clock *Clock::system() {
 }
 
 qint64 SystemClock::nowMs() const { return QDateTime::currentMSecsSinceEpoch(); }
+
+qint64 SystemClock::steadyMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 std::unique_ptr<Timer> SystemClock::createTimer() { return std::make_unique<QtBackedTimer>(); }

@@ -46,6 +46,11 @@ class Clock : public QObject {
 
   // Milliseconds since the Unix epoch.
   virtual qint64 nowMs() const = 0;
+  // Milliseconds on a clock that only moves forward with the timers (not set back or on by
+  // a change of the wall clock): what a span measured against this clock's timers is read
+  // on. Its origin means nothing. A clock whose wall time moves only with its timers (a
+  // test's) gives that.
+  virtual qint64 steadyMs() const { return nowMs(); }
   QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
   QDateTime nowUtc() const { return QDateTime::fromMSecsSinceEpoch(nowMs(), Qt::UTC); }
 
@@ -68,5 +73,6 @@ class SystemClock final : public Clock {
  public:
   using Clock::Clock;
   qint64 nowMs() const override;
+  qint64 steadyMs() const override;
   std::unique_ptr<Timer> createTimer() override;
 };
