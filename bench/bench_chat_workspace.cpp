@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 
@@ -85,6 +87,22 @@ int main(int argc, char **argv) {
   s.flush();
   const qint64 listedKb = bench::residentKb();
   FrameClock frames(s.quickWindow);
+
+  // The stand-in answers from a thread of its own from here on: on this thread its work (the
+  // avatars of rows the list makes, drawn and encoded as PNG) would land in the measured
+  // frames, where a real backend costs the workstation nothing.
+  QThread standInThread;
+  standInThread.setObjectName(QStringLiteral("stand-in"));
+  s.w.server.moveToThread(&standInThread);
+  standInThread.start();
+  // Back to this thread before the window (which owns the stand-in) is destroyed.
+  const auto standInBack = qScopeGuard([&] {
+    QMetaObject::invokeMethod(
+        &s.w.server, [&] { s.w.server.moveToThread(QCoreApplication::instance()->thread()); },
+        Qt::BlockingQueuedConnection);
+    standInThread.quit();
+    standInThread.wait();
+  });
 
   // The 5,000-message conversation: the second of the list, its history in the cache.
   const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);

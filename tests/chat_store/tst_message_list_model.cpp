@@ -333,6 +333,75 @@ class MessageListModelTest : public QObject {
     QVERIFY2(view.matchesModel(&why), qPrintable(why));
   }
 
+  // A list made from the one shown (its very records, as a cache's list is) with rows put in
+  // front of it or after it: the held rows need no comparison of their own, and the signals
+  // are those of the added run, plus a change for a held row that was replaced meanwhile by
+  // another record of the same id, plus the neighbour notices such a row leaves; a held row
+  // replaced by another id, or an added id that is held already, is no such change.
+  void addedToTheShownRecords_data() {
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("front");  // put in front
+    QTest::addColumn<QString>("after");  // put after the last
+    QTest::addColumn<int>("replaced");   // held row replaced by `replacement`, or -1
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QStringList>("signalLog");
+    const QString held = QStringLiteral("a:p:0 b:p:0 c:me:1 d:me:1");
+    QTest::newRow("an arrival") << held << "" << "e:p:2" << -1 << "" << QStringList{"insert 4-4"};
+    QTest::newRow("three arrivals") << held << "" << "e:p:2 f:p:2 g:me:2" << -1 << ""
+                                    << QStringList{"insert 4-6"};
+    QTest::newRow("an arrival, a held row's text edited")
+        << held << "" << "e:p:2" << 1 << "b:p:0:edited" << QStringList{"insert 4-4", "change 1-1"};
+    QTest::newRow("an arrival, a held row's sender corrected")
+        << held << "" << "e:p:2" << 1 << "b:me:0" << QStringList{"insert 4-4", "change 1-1", "neighbour 2-2"};
+    QTest::newRow("an arrival, the last held row edited")
+        << held << "" << "e:p:2" << 3 << "d:me:1:edited" << QStringList{"insert 4-4", "change 3-3"};
+    QTest::newRow("an arrival, a held row shown the same by another record")
+        << held << "" << "e:p:2" << 2 << "c:me:1" << QStringList{"insert 4-4"};
+    QTest::newRow("an arrival whose id is held") << held << "" << "b:p:2" << -1 << "" << QStringList{"reset"};
+    QTest::newRow("ten arrivals, one id held") << held << "" << "n0:p:2 n1:p:2 n2:p:2 n3:p:2 n4:p:2 n5:p:2 n6:p:2 n7:p:2 n8:p:2 c:p:2"
+                                               << -1 << "" << QStringList{"reset"};
+    QTest::newRow("an arrival, a held row taking another id")
+        << held << "" << "e:p:2" << 1 << "x:p:0" << QStringList{"remove 1-1", "insert 1-1", "insert 4-4", "neighbour 2-2", "neighbour 2-2"};
+    QTest::newRow("a page in front") << held << "y:p:0 z:me:0" << "" << -1 << ""
+                                     << QStringList{"insert 0-1", "neighbour 2-2"};
+    QTest::newRow("a page in front, a held row's text edited")
+        << held << "y:p:0 z:me:0" << "" << 2 << "c:me:1:edited"
+        << QStringList{"insert 0-1", "change 4-4", "neighbour 2-2"};
+    QTest::newRow("ten in front, one id held") << held << "n0:p:0 n1:p:0 n2:p:0 n3:p:0 n4:p:0 n5:p:0 n6:p:0 n7:p:0 n8:p:0 d:p:0"
+                                               << "" << -1 << "" << QStringList{"reset"};
+  }
+  void addedToTheShownRecords() {
+    QFETCH(QString, held);
+    QFETCH(QString, front);
+    QFETCH(QString, after);
+    QFETCH(int, replaced);
+    QFETCH(QString, replacement);
+    QFETCH(QStringList, signalLog);
+    TestClock clock;
+    MessageListModel m(clock);
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m.setStartsDayOf(&utcDayStarts);
+    ViewMirror view(m);
+    const QList<Message> shown = messages(held);
+    m.schedule(QStringLiteral("c"), shown);
+    m.flush();
+    view.log.clear();
+    QList<Message> kept = shown;  // the same records
+    if (replaced >= 0) kept[replaced] = messages(replacement).constFirst();
+    const QList<Message> next = messages(front) + kept + messages(after);
+    m.schedule(QStringLiteral("c"), next);
+    m.flush();
+    QCOMPARE(view.log, signalLog);
+    QCOMPARE(m.rowCount(), next.size());
+    for (int r = 0; r < next.size(); ++r) {
+      QCOMPARE(m.at(r)->id, next.at(r)->id);
+      QCOMPARE(m.at(r)->content, next.at(r)->content);
+      QCOMPARE(m.at(r)->senderId, next.at(r)->senderId);
+    }
+    QString why;
+    QVERIFY2(view.matchesModel(&why), qPrintable(why));
+  }
+
   // A change whose writer tells the model how it was made (a page put in front, rows after the
   // last, a row replaced in place) is applied without comparing the lists, and gives the rows,
   // the view and the signals the general comparison gives, except for one case: a replaced row

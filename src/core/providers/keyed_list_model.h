@@ -107,6 +107,10 @@ class KeyedListModel : public QAbstractListModel {
   virtual QString keyOf(const Row &row) const = 0;
   // True when the held row shows the same as the incoming one (no dataChanged needed).
   virtual bool sameRow(const Row &held, const Row &incoming) const = 0;
+  // True when both are one and the same record (an implicitly shared row's one instance):
+  // then they have the same key and show the same, with no field compared. A subclass
+  // whose rows share their data says so; the default knows no such rows.
+  virtual bool sameRecord(const Row & /*held*/, const Row & /*incoming*/) const { return false; }
   // Called for each held row whose key leaves the list, while it is still held: a subclass
   // drops what it keeps beside the rows by key.
   virtual void rowLeaving(const Row &) {}
@@ -121,21 +125,34 @@ class KeyedListModel : public QAbstractListModel {
       updateChanged(next);
       return false;
     }
-    if (appendsToHeld(next)) {
+    bool heldUnchanged = false;
+    if (appendsToHeld(next, &heldUnchanged)) {
       // The other common case (rows arrived at the end): one inserted run, then the rows
       // that changed, as the general path would send them, without indexing every key.
+      // When the walk that matched the keys found every held row showing the same, `next`
+      // is taken as it is: no copy of the held rows to append to, no second walk.
       const int first = int(_rows.size());
       beginInsertRows({}, first, int(next.size()) - 1);
+      if (heldUnchanged) {
+        _rows = next;
+        endInsertRows();
+        return true;
+      }
       _rows.append(next.mid(first));
       endInsertRows();
       updateChanged(next);
       return true;
     }
-    if (prependsToHeld(next)) {
+    if (prependsToHeld(next, &heldUnchanged)) {
       // Older rows came in front (a page of history): one inserted run at the top, without
       // indexing every key of a long list.
       const int added = int(next.size() - _rows.size());
       beginInsertRows({}, 0, added - 1);
+      if (heldUnchanged) {
+        _rows = next;
+        endInsertRows();
+        return true;
+      }
       _rows = next.first(added) + _rows;
       endInsertRows();
       updateChanged(next);
@@ -278,38 +295,54 @@ class KeyedListModel : public QAbstractListModel {
   bool sameKeysInOrder(const QList<Row> &next) const {
     if (next.size() != _rows.size()) return false;
     for (qsizetype i = 0; i < next.size(); ++i)
-      if (keyOf(_rows.at(i)) != keyOf(next.at(i))) return false;
+      if (!sameRecord(_rows.at(i), next.at(i)) && keyOf(_rows.at(i)) != keyOf(next.at(i))) return false;
     return true;
   }
 
   // True when `next` holds the held keys in the same order followed by keys that are new:
-  // found neither among the held rows nor twice among themselves.
-  bool appendsToHeld(const QList<Row> &next) const {
+  // found neither among the held rows nor twice among themselves. `*unchanged` tells whether
+  // every held row shows the same as its place in `next` (sameRow).
+  bool appendsToHeld(const QList<Row> &next, bool *unchanged) const {
     const qsizetype held = _rows.size();
     if (held == 0 || next.size() <= held) return false;
-    return heldAtAndNewKeys(next, 0, held, next.size() - held);
+    return heldAtAndNewKeys(next, 0, held, next.size() - held, unchanged);
   }
 
   // The same with the new keys in front of the held ones.
-  bool prependsToHeld(const QList<Row> &next) const {
+  bool prependsToHeld(const QList<Row> &next, bool *unchanged) const {
     const qsizetype held = _rows.size();
     if (held == 0 || next.size() <= held) return false;
     const qsizetype added = next.size() - held;
-    return heldAtAndNewKeys(next, added, 0, added);
+    return heldAtAndNewKeys(next, added, 0, added, unchanged);
   }
 
   // True when the held keys are those of `next` from `at` on, in order, and the `count` keys
   // of `next` from `first` on (outside those) are found neither among the held ones nor twice
-  // among themselves. One walk over the held rows answers both: each held key is compared
-  // with its place in `next` and looked up among the new ones. The ends are compared first,
+  // among themselves. One walk over the held rows answers both and also compares each held
+  // row with its place in `next` (`*unchanged`: all show the same), the test the caller's
+  // dataChanged pass would make. A held row that is the very record of its place
+  // (sameRecord: the usual case, a list made from the shown one) has its key and shows the
+  // same, so only other rows are compared by key and content. The ends are compared first,
   // so a list that is no such change costs no look-up table.
-  bool heldAtAndNewKeys(const QList<Row> &next, qsizetype at, qsizetype first, qsizetype count) const {
+  bool heldAtAndNewKeys(const QList<Row> &next, qsizetype at, qsizetype first, qsizetype count,
+                        bool *unchanged) const {
     const qsizetype held = _rows.size();
+    *unchanged = false;
     if (keyOf(_rows.first()) != keyOf(next.at(at)) || keyOf(_rows.last()) != keyOf(next.at(at + held - 1)))
       return false;
     QList<QString> added;
     added.reserve(count);
     for (qsizetype i = first; i < first + count; ++i) added.append(keyOf(next.at(i)));
+    bool allSame = true;
+    // The held row at `i` against its place in `next`: false when their keys differ.
+    auto matches = [&](qsizetype i, const QString &key) {
+      const Row &row = _rows.at(i);
+      const Row &incoming = next.at(at + i);
+      if (sameRecord(row, incoming)) return true;
+      if (key != keyOf(incoming)) return false;
+      if (allSame && !sameRow(row, incoming)) allSame = false;
+      return true;
+    };
     constexpr qsizetype kFewAdded = 8;
     if (added.size() <= kFewAdded) {
       // A handful (a realtime arrival): compared with each held key directly.
@@ -318,10 +351,11 @@ class KeyedListModel : public QAbstractListModel {
           if (added.at(a) == added.at(b)) return false;
       for (qsizetype i = 0; i < held; ++i) {
         const QString key = keyOf(_rows.at(i));
-        if (key != keyOf(next.at(at + i))) return false;
+        if (!matches(i, key)) return false;
         for (const QString &k : std::as_const(added))
           if (k == key) return false;
       }
+      *unchanged = allSame;
       return true;
     }
     QSet<QString> addedSet;
@@ -332,8 +366,9 @@ class KeyedListModel : public QAbstractListModel {
     }
     for (qsizetype i = 0; i < held; ++i) {
       const QString key = keyOf(_rows.at(i));
-      if (key != keyOf(next.at(at + i)) || addedSet.contains(key)) return false;
+      if (!matches(i, key) || addedSet.contains(key)) return false;
     }
+    *unchanged = allSame;
     return true;
   }
 

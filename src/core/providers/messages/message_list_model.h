@@ -103,6 +103,7 @@ class MessageListModel : public KeyedListModel<Message> {
  protected:
   QString keyOf(const Message &row) const override;
   bool sameRow(const Message &held, const Message &incoming) const override;
+  bool sameRecord(const Message &held, const Message &incoming) const override { return held.isSameInstance(incoming); }
   void rowChanging(int row, const Message &held, const Message &incoming) override;
 
  private:

@@ -233,6 +233,10 @@ void ChatWorkspaceState::refresh() {
   const std::optional<Conversation> conversation = shownConversation();
   const QString paneAccount = paneAccountOf(conversation);
   _pane->update(conversation, paneAccount, paneAccount);
+  refreshView(conversation);
+}
+
+void ChatWorkspaceState::refreshView(const std::optional<Conversation> &conversation) {
   PaneView next = computeView(conversation);
   const bool changed = !(next == _view);
   if (changed) {
@@ -373,8 +377,12 @@ void ChatWorkspaceState::syncPresentation() {
 }
 
 void ChatWorkspaceState::onMessagesChanged() {
-  // The pane's own values (has messages, history row) follow the list too.
-  refresh();
+  // The pane's own values (has messages, history row) follow the list too. The header and
+  // the guard do not: they read the conversation's record, its peer's profile, the DM line
+  // and the operator, none of which is in the list, and each of their holders announces
+  // its changes (refresh). An arrival into the open conversation announces itself twice,
+  // by the provider and by the list's rows; the header is worked out once for it.
+  refreshView(shownConversation());
   _scroll->messagesChanged();
 }
 

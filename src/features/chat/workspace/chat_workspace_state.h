@@ -226,7 +226,10 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   };
 
   void rewire();
+  // The pane's header and guard (ChatPaneState), then its own values (refreshView).
   void refresh();
+  // The pane's own values only: what follows the message list.
+  void refreshView(const std::optional<Conversation> &conversation);
   // The texts again, in the language just switched to.
   void retranslate();
   // The account the pane works for: the conversation's, else the workspace's, else the
