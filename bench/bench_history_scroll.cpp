@@ -11,11 +11,16 @@
 // every row put in above the first row it holds made, whatever the distance from the view.
 // The stand-in serves its pages on the window's thread: a page's answer is inside the frame
 // that ran it (its own cost is printed by bench_history, "the same request made alone").
+// The list is handed a page's rows a few per frame (MessageListPacing): a landing is a frame
+// in which the message model took a page in, a hand-over one in which the list took rows in
+// without one; both are printed apart, and at the top the list's rows are checked against
+// the history (every message once, in order).
 //
-// Run: bench_history_scroll [messages]   (10,000 by default)
+// Run: bench_history_scroll [messages] [rows per hand-over]   (10,000; the list's own)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +29,7 @@
 #include "../tests/chat_workspace/workspace_fixture.h"
 #include "bench_frames.h"
 #include "bench_measure.h"
+#include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/local_time_zone.h"
 
@@ -33,6 +39,7 @@ int main(int argc, char **argv) {
   local_time_zone::pinSystemZone();  // as the program starts
   QApplication app(argc, argv);
   const int total = argc > 1 ? std::max(200, QString::fromLocal8Bit(argv[1]).toInt()) : 10'000;
+  const int rowsPerStep = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
 
   workspacetest::Options o;
   o.conversations = 1;
@@ -53,6 +60,12 @@ int main(int argc, char **argv) {
   const double openMs = double(openTimer.nsecsElapsed()) / 1e6;
   QQuickItem *list = s.list();
   const int firstPage = list->property("count").toInt();
+  // The list's rows (read through properties: the same bench runs on a tree without pacing,
+  // whose list shows the message model itself).
+  QObject *rows = list->property("model").value<QObject *>();
+  if (rowsPerStep > 0 && rows) rows->setProperty("rowsPerStep", rowsPerStep);
+  const QVariant perStep = rows ? rows->property("rowsPerStep") : QVariant();
+  MessageListModel *model = s.mp().messageModel();
   // The operator leaves the end by hand: only the operator's own moves stop the list
   // following it.
   s.scrollBy(300);
@@ -82,7 +95,8 @@ int main(int argc, char **argv) {
   };
   bench::FrameStats madeRows;  // landings in which the list made rows
   bench::FrameStats madeNone;  // landings in which it made none
-  qint64 rowsMadeInLandings = 0;
+  bench::FrameStats handOvers;  // frames in which the list took rows in without a landing
+  qint64 rowsMadeInLandings = 0, rowsMadeInHandOvers = 0, rowsHandedOver = 0;
   wheel(0, Qt::ScrollBegin);
   bench::FrameStats all;     // every frame of the scroll
   bench::FrameStats landed;  // frames in which an older page's rows came in
@@ -92,6 +106,7 @@ int main(int argc, char **argv) {
   qsizetype lastGrowth = 0;
   while (scrollTimer.elapsed() < 600'000) {
     const int before = list->property("count").toInt();
+    const int modelBefore = model->count();
     const QHash<const QQuickItem *, QString> itemsBefore = rowItems();
     // Up to the top and no further (a touchpad would pull the list past it); at the top, or
     // where a landing left the list above it, the fingers go on by a pixel a frame, as an
@@ -104,11 +119,16 @@ int main(int argc, char **argv) {
     });
     all.add(ms, frames);
     const int after = list->property("count").toInt();
-    if (after != before) {
+    if (model->count() != modelBefore) {
       landed.add(ms, frames);
       const int made = rowsMade(itemsBefore, rowItems());
       rowsMadeInLandings += made;
       (made > 0 ? madeRows : madeNone).add(ms, frames);
+      lastGrowth = all.ms.size();
+    } else if (after != before) {
+      handOvers.add(ms, frames);
+      rowsMadeInHandOvers += rowsMade(itemsBefore, rowItems());
+      rowsHandedOver += after - before;
       lastGrowth = all.ms.size();
     } else if (all.ms.size() - lastGrowth > 3'000) {
       std::printf("no page came in 3,000 frames: stopped at %d rows\n", after);
@@ -139,6 +159,29 @@ int main(int argc, char **argv) {
               static_cast<long long>(madeNone.ms.size()));
   madeRows.printPhases("landing that made rows", 1);
   madeNone.printPhases("landing that made none", 1);
+  std::printf("rows per hand-over: %s; hand-overs: %lld frames, %lld rows (%.1f each), %.1f rows made each; "
+              "slowest %.2f ms, mean %.2f ms\n",
+              perStep.isValid() ? qPrintable(perStep.toString()) : "none (the list shows the model)",
+              static_cast<long long>(handOvers.ms.size()), static_cast<long long>(rowsHandedOver),
+              handOvers.ms.isEmpty() ? 0.0 : double(rowsHandedOver) / double(handOvers.ms.size()),
+              handOvers.ms.isEmpty() ? 0.0 : double(rowsMadeInHandOvers) / double(handOvers.ms.size()),
+              handOvers.worst(), handOvers.mean());
+  handOvers.printPhases("hand-over", 1);
+  // Every message of the history in the list, once and in the model's order.
+  {
+    const int shown = list->property("count").toInt();
+    QSet<QString> seen;
+    int outOfPlace = 0;
+    for (int i = 0; i < shown; ++i) {
+      QVariantMap row;
+      QMetaObject::invokeMethod(rows, "get", Q_RETURN_ARG(QVariantMap, row), Q_ARG(int, i));
+      const QString id = row.value(QStringLiteral("messageId")).toString();
+      seen.insert(id);
+      if (i >= model->count() || model->at(i)->id != id) ++outOfPlace;
+    }
+    std::printf("the list at the top: %d rows, %lld distinct, %d out of the model's order; the model %d rows\n", shown,
+                static_cast<long long>(seen.size()), outOfPlace, model->count());
+  }
   std::printf("memory (RSS): %.1f MB before opening, %.1f MB at the top\n", startKb / 1024.0,
               bench::residentKb() / 1024.0);
   return 0;

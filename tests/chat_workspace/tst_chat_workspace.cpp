@@ -56,6 +56,17 @@ QQuickItem *itemAtIndex(QQuickItem *list, int index) {
   return item;
 }
 
+// The row item of a message among the rows the list holds made (by its id: the list's row
+// numbers are not the message model's while rows of a page are still being handed over).
+QQuickItem *rowItem(QQuickItem *list, const QString &messageId) {
+  auto *content = list->property("contentItem").value<QQuickItem *>();
+  if (!content || messageId.isEmpty()) return nullptr;
+  const QString name = QStringLiteral("chatMessageRow_") + messageId;
+  for (QQuickItem *child : content->childItems())
+    if (child->objectName() == name && child->isVisible()) return child;
+  return nullptr;
+}
+
 // The topmost row in view and its distance from the top of the view.
 QPair<QString, double> topRow(QQuickItem *list) {
   int index = -1;
@@ -87,6 +98,103 @@ class ChatWorkspaceTest : public QObject {
     s.mp().notifyListeners();
     s.flush();
   }
+  // One frame on the window clock, with no real time let pass: the clock moves 16 ms (the
+  // timers due run: the models' batches, the list's hand-over of held rows), the work queued
+  // runs, and the window is laid out and drawn.
+  static void frame(Workspace &s) {
+    s.clock.advance(16);
+    QCoreApplication::processEvents();
+    s.quickWindow->grabWindow();
+  }
+  // The message ids of the rows the list holds, in its order.
+  static QStringList listIds(Workspace &s) {
+    QObject *rows = s.list()->property("model").value<QObject *>();
+    QStringList ids;
+    const int n = rows ? rows->property("count").toInt() : 0;
+    for (int i = 0; i < n; ++i) {
+      QVariantMap row;
+      QMetaObject::invokeMethod(rows, "get", Q_RETURN_ARG(QVariantMap, row), Q_ARG(int, i));
+      ids << row.value(QStringLiteral("messageId")).toString();
+    }
+    return ids;
+  }
+  static QStringList modelIds(Workspace &s) {
+    QStringList ids;
+    for (const Message &m : s.mp().messageModel()->rows()) ids << m->id;
+    return ids;
+  }
+  // The open conversation of `total` messages on the stand-in, its first page shown at its
+  // end; the older messages' times moved apart (a new day every few rows, the order kept), so
+  // that the pages hold day separators as well as sender runs.
+  static bool openedWithDaysApart(Workspace &s, int total) {
+    if (!s.w.until([&] {
+          frame(s);
+          QQuickItem *l = s.list();
+          return l && l->isVisible() && !s.scroll->viewportLocked() && l->property("count").toInt() > 0 &&
+                 !s.mp().isConversationHistoryLoading(s.mp().selectedConversationId());
+        }, 20'000))
+      return false;
+    for (int i = 0; i < 15; ++i) frame(s);
+    QList<devbackend::DemoMessage> &served = s.w.demo.messages(s.mp().selectedConversationId());
+    const int shown = s.mp().messageModel()->count();
+    if (served.size() != total || shown >= total) return false;
+    const int older = total - shown;
+    for (int i = 0; i < older; ++i)
+      served[i].createTimeMs = served.at(older).createTimeMs - qint64(older - i) * 5 * 3600 * 1000;
+    return true;
+  }
+  // Puts the list near its first rows and has the older page asked for (as the history row's
+  // tap does); once it is answered, the message model takes it in. Answers the row at the top
+  // of the view then (the row being read) and where its lower edge stood in the view.
+  static QPair<QString, double> pageLanded(Workspace &s) {
+    QQuickItem *l = s.list();
+    MessageListModel *model = s.mp().messageModel();
+    const QString conv = s.mp().selectedConversationId();
+    QMetaObject::invokeMethod(l, "positionViewAtIndex", Q_ARG(int, 2), Q_ARG(int, 0 /* Beginning */));
+    for (int i = 0; i < 8; ++i) frame(s);
+    const int before = model->count();
+    s.scroll->retryOlderPage();
+    // The answer comes over the network; the model's batch waits for the window clock.
+    if (!s.w.until([&] { return !s.mp().isLoadingOlderMessages(conv) && model->hasPending(); }, 20'000)) return {};
+    const auto top = topRow(l);
+    QQuickItem *row = rowItem(l, top.first);
+    if (!row) return {};
+    model->flush();
+    if (model->count() <= before) return {};
+    return {top.first, top.second + row->height()};
+  }
+  // Where the lower edge of the row of `messageId` stands in the view (1e9: not made).
+  static double lowerEdge(Workspace &s, const QString &messageId) {
+    QQuickItem *row = rowItem(s.list(), messageId);
+    return row ? row->y() + row->height() - s.list()->property("contentY").toDouble() : 1e9;
+  }
+  // Every row the list holds made shows the message it stands for (the model's row moved by
+  // the rows still held), with the day separator and the avatar its neighbour in the list
+  // asks for: the first row of the list compares with none.
+  static QString rowsWrong(Workspace &s) {
+    QQuickItem *l = s.list();
+    QObject *rows = l->property("model").value<QObject *>();
+    const int held = rows->property("heldRows").toInt();
+    const QList<Message> all = s.mp().messageModel()->rows();
+    int checked = 0;
+    for (int i = 0; i + held < all.size(); ++i) {
+      QQuickItem *row = itemAtIndex(l, i);
+      if (!row) continue;
+      ++checked;
+      const Message &here = all.at(i + held);
+      const Message *above = i > 0 ? &all.at(i + held - 1) : nullptr;
+      if (row->property("messageId").toString() != here->id)
+        return QStringLiteral("row %1 shows %2, not %3").arg(i).arg(row->property("messageId").toString(), here->id);
+      const bool due = chat_ws::showDaySeparator(here->timestampMs,
+                                                 above ? std::optional<qint64>((*above)->timestampMs) : std::nullopt);
+      if (row->property("dayLabel").toString().isEmpty() == due) return QStringLiteral("row %1: day separator").arg(i);
+      const bool continues = above && (*above)->senderId == here->senderId && (*above)->isMe == here->isMe;
+      QObject *bubble = qmltest::find(row, QStringLiteral("chatMessageBubble"));
+      if (!bubble || bubble->property("showAvatar").toBool() == continues) return QStringLiteral("row %1: avatar").arg(i);
+    }
+    return checked >= 5 ? QString() : QStringLiteral("%1 rows made").arg(checked);
+  }
+
   // Lets the open conversation's settle window and the program's scroll mark pass.
   static void settle(Workspace &s) {
     for (int i = 0; i < 15; ++i) s.flush();
@@ -353,11 +461,11 @@ class ChatWorkspaceTest : public QObject {
       if (!anchorId.isEmpty()) return;
       const auto top = topRow(l);
       anchorId = top.first;
-      if (QQuickItem *row = itemAtIndex(l, model->indexOfId(anchorId))) anchorBottom = top.second + row->height();
+      if (QQuickItem *row = rowItem(l, anchorId)) anchorBottom = top.second + row->height();
     });
     QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, &watch, [&] {
       if (anchorId.isEmpty()) return;
-      QQuickItem *row = itemAtIndex(l, model->indexOfId(anchorId));
+      QQuickItem *row = rowItem(l, anchorId);
       const double bottom = row ? row->y() + row->height() - l->property("contentY").toDouble() : 1e9;
       worstDrift = std::max(worstDrift, std::abs(bottom - anchorBottom));
       ++framesAfter;
@@ -460,6 +568,121 @@ class ChatWorkspaceTest : public QObject {
                             .arg(s.list()->property("atYBeginning").toBool())
                             .arg(s.mp().mutableState().records.messages(conv).size())));
     QVERIFY(!s.mp().hasMoreOlderMessages(conv));
+  }
+
+  // An older page reaches the list a few rows per frame, each step put in above the row the
+  // operator reads: that row stays where it was to the pixel on every frame, every row shows
+  // the day separator and avatar its neighbour in the list asks for after each step, and the
+  // list ends with every message once, in the model's order. The model held the whole page
+  // from the start.
+  void anOlderPageIsHandedToTheListInStepsWithTheReadRowInPlace() {
+    Workspace s({.conversations = 2, .messages = 180});
+    QVERIFY(openedWithDaysApart(s, 180));
+    MessageListModel *model = s.mp().messageModel();
+    QObject *rows = s.list()->property("model").value<QObject *>();
+    QVERIFY(rows);
+    const int perStep = rows->property("rowsPerStep").toInt();
+    QVERIFY(perStep > 0);
+    const int shownBefore = model->count();
+    const auto [anchorId, anchorBottom] = pageLanded(s);
+    QVERIFY(!anchorId.isEmpty());
+    const int page = model->count() - shownBefore;
+    QVERIFY2(page > 2 * perStep, qPrintable(QString::number(page)));
+    QCOMPARE(rows->property("heldRows").toInt(), page);
+    QSignalSpy inserted(rows, SIGNAL(rowsInserted(QModelIndex, int, int)));
+    int days = 0, runs = 0;
+    for (int step = 1; rows->property("heldRows").toInt() > 0; ++step) {
+      QVERIFY2(step <= page, "the rows are not all handed over");
+      const int held = rows->property("heldRows").toInt();
+      frame(s);
+      QCOMPARE(rows->property("heldRows").toInt(), std::max(0, held - perStep));
+      QCOMPARE(inserted.size(), step);
+      QCOMPARE(inserted.last().at(1).toInt(), 0);
+      QCOMPARE(inserted.last().at(2).toInt(), std::min(held, perStep) - 1);
+      QVERIFY2(std::abs(lowerEdge(s, anchorId) - anchorBottom) < 0.5,
+               qPrintable(QStringLiteral("step %1: %2 px").arg(step).arg(lowerEdge(s, anchorId) - anchorBottom)));
+      const QString wrong = rowsWrong(s);
+      QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(wrong)));
+    }
+    for (int i = 0; i < page; ++i) {
+      const Message &m = model->at(i);
+      if (i > 0 && chat_ws::showDaySeparator(m->timestampMs, model->at(i - 1)->timestampMs)) ++days;
+      if (i > 0 && model->at(i - 1)->isMe != m->isMe) ++runs;
+    }
+    QVERIFY2(days >= 3 && runs >= 3, qPrintable(QStringLiteral("%1 days, %2 runs").arg(days).arg(runs)));
+    for (int i = 0; i < 5; ++i) frame(s);
+    QVERIFY(std::abs(lowerEdge(s, anchorId) - anchorBottom) < 0.5);
+    const QStringList ids = listIds(s);
+    QCOMPARE(ids, modelIds(s));
+    QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
+  }
+
+  // What may come while a page is being handed over: the operator's jump to the end (the rest
+  // goes in at once, the list stands at its end and no step follows), a second page (it joins
+  // the rows held, the read row stays in place on every frame), another conversation (the
+  // held rows go with the old one). The list ends with every message of its model once, in
+  // order.
+  void whatComesWhileAPageIsHandedOver_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a jump to the end") << "jump";
+    QTest::newRow("a second page") << "page";
+    QTest::newRow("another conversation") << "switch";
+  }
+  void whatComesWhileAPageIsHandedOver() {
+    QFETCH(QString, what);
+    Workspace s({.conversations = 2, .messages = 180});
+    QVERIFY(openedWithDaysApart(s, 180));
+    MessageListModel *model = s.mp().messageModel();
+    QObject *rows = s.list()->property("model").value<QObject *>();
+    const QString conv = s.mp().selectedConversationId();
+    const auto [anchorId, anchorBottom] = pageLanded(s);
+    QVERIFY(!anchorId.isEmpty());
+    frame(s);
+    const int held = rows->property("heldRows").toInt();
+    QVERIFY(held > 0);
+    QSignalSpy inserted(rows, SIGNAL(rowsInserted(QModelIndex, int, int)));
+    if (what == QLatin1String("jump")) {
+      s.scroll->jumpToLatestPressed();
+      QCoreApplication::processEvents();  // the list's jump, queued to the next turn of the loop
+      QCOMPARE(rows->property("heldRows").toInt(), 0);
+      QCOMPARE(inserted.size(), 1);
+      QCOMPARE(inserted.at(0).at(2).toInt(), held - 1);
+      for (int i = 0; i < 15; ++i) frame(s);
+      QCOMPARE(inserted.size(), 1);
+      QVERIFY2(s.distanceFromEnd() <= 1.0, qPrintable(QString::number(s.distanceFromEnd())));
+      QVERIFY(!s.scroll->showJumpToLatest());
+    } else if (what == QLatin1String("page")) {
+      const int before = model->count();
+      s.scroll->retryOlderPage();
+      QVERIFY(s.w.until([&] { return !s.mp().isLoadingOlderMessages(conv) && model->hasPending(); }, 20'000));
+      model->flush();
+      QVERIFY(model->count() > before);
+      QCOMPARE(rows->property("heldRows").toInt(), held + model->count() - before);
+      while (rows->property("heldRows").toInt() > 0 && inserted.size() < 100) {
+        frame(s);
+        QVERIFY2(std::abs(lowerEdge(s, anchorId) - anchorBottom) < 0.5,
+                 qPrintable(QString::number(lowerEdge(s, anchorId) - anchorBottom)));
+        const QString wrong = rowsWrong(s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+      }
+    } else {
+      const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+      const QString other = served.at(0)->id == conv ? served.at(1)->id : served.at(0)->id;
+      s.mp().openListConversation(other);
+      QVERIFY(s.w.until([&] {
+        frame(s);
+        return model->conversationId() == other && !s.mp().isConversationHistoryLoading(other) && model->count() > 0;
+      }, 20'000));
+      QCOMPARE(rows->property("heldRows").toInt(), 0);
+      for (int i = 0; i < 15; ++i) frame(s);
+      QVERIFY(rowItem(s.list(), anchorId) == nullptr);
+    }
+    QCOMPARE(rows->property("heldRows").toInt(), 0);
+    const QStringList ids = listIds(s);
+    QCOMPARE(ids, modelIds(s));
+    QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
+    const QString wrong = rowsWrong(s);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
   }
 
   void daySeparatorsStartEachDay() {

@@ -195,6 +195,11 @@ bool MessageListModel::startsDay(int row) const {
   return _startsDayOf(_rows.at(row)->timestampMs, previous);
 }
 
+bool MessageListModel::startsDayAtTop(int row) const {
+  if (row < 0 || row >= _rows.size()) return false;
+  return !_startsDayOf || _startsDayOf(_rows.at(row)->timestampMs, std::nullopt);
+}
+
 void MessageListModel::setRowKindOf(RowKindOf rowKindOf) {
   if (_rowKindOf == rowKindOf) return;
   _rowKindOf = rowKindOf;

@@ -76,6 +76,8 @@ class MessageListModel : public KeyedListModel<Message> {
   void setStartsDayOf(StartsDayOf startsDayOf);
   bool continuesSender(int row) const;
   bool startsDay(int row) const;
+  // Whether row `row` may open a new day where a view shows it first, with no row above it.
+  bool startsDayAtTop(int row) const;
 
   // The conversation to show and its list; applied at the end of the current 16 ms batch.
   void schedule(const QString &conversationId, const QList<Message> &messages);

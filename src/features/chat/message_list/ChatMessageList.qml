@@ -37,6 +37,7 @@ Item {
         id: actions
         provider: root.messageProvider
         model: root.messageProvider ? root.messageProvider.messages : null
+        rows: root.scroll ? root.scroll.rows : null
         accountId: root.ws ? root.ws.paneAccountId : ""
         conversationId: root.ws ? root.ws.conversationId : ""
         canDeleteMessages: root.ws !== null && root.ws.authProvider !== null && root.ws.authProvider.canDeleteDMMessages
@@ -66,7 +67,9 @@ Item {
         reuseItems: true
         cacheBuffer: 600
         boundsBehavior: Flickable.StopAtBounds
-        model: root.messageProvider ? root.messageProvider.messages : null
+        // The shown messages, an older page handed over a few rows per frame (the scroll
+        // state's): the rows of each step go in above the row being read, which stays put.
+        model: root.scroll ? root.scroll.rows : null
         // Hidden at once while the list is being put at its end; faded in (90 ms) after.
         readonly property bool locked: root.scroll !== null && root.scroll.viewportLocked
         property real fadeLevel: 1
@@ -107,6 +110,13 @@ Item {
             root.scroll.beginProgrammaticScroll();
             if (count > 0) {
                 positionViewAtEnd();
+                // The rows of a page still held go in now, far above the view: the list
+                // makes none of them, and no row is kept in place for them.
+                if (root.scroll.rows.heldRows > 0) {
+                    root.scroll.rows.handOverAll();
+                    anchorId = "";
+                    anchorItem = null;
+                }
                 // Rows made by the first jump have their real heights now: once more.
                 forceLayout();
                 positionViewAtEnd();

@@ -10,7 +10,11 @@
 #include "core/utils/clock.h"
 #include "features/chat/workspace/chat_workspace_rules.h"
 
-MessageListScrollState::MessageListScrollState(QObject *parent) : QObject(parent) {}
+MessageListScrollState::MessageListScrollState(QObject *parent)
+    : QObject(parent), _rows(new MessageListPacing(this)) {
+  // The divider's row is a row of the list: it moves as the list is handed rows above it.
+  connect(_rows, &MessageListPacing::heldRowsChanged, this, &MessageListScrollState::publish);
+}
 
 MessageListScrollState::~MessageListScrollState() = default;
 
@@ -19,6 +23,11 @@ std::unique_ptr<Timer> MessageListScrollState::makeTimer() {
   std::unique_ptr<Timer> t = clock.createTimer();
   t->setSingleShot(true);
   return t;
+}
+
+void MessageListScrollState::setMessageProvider(MessageProvider *provider) {
+  _mp = provider;
+  _rows->setSource(provider ? provider->messageModel() : nullptr, provider ? provider->clock() : *Clock::system());
 }
 
 void MessageListScrollState::setShown(const QString &conversationId, bool hasMessages) {
@@ -285,8 +294,10 @@ void MessageListScrollState::reportScroll(double distanceFromEnd, double distanc
   // Older pages load when the operator brings the top near, or when the whole history fits
   // in the view. The list's own moves near the top (keeping the row being read in place
   // while a page goes in above, rows made at their real height) load nothing, so one
-  // approach loads one page; a list still held hidden at its end loads nothing either.
-  if (distanceFromTop <= kNearTopPx && !conv.isEmpty() && _lockConversationId != conv && (byOperator || atEnd))
+  // approach loads one page; a list still held hidden at its end loads nothing either. Nor
+  // does a list still being handed the rows of a page: they are there, above its top.
+  if (distanceFromTop <= kNearTopPx && !conv.isEmpty() && _lockConversationId != conv && (byOperator || atEnd) &&
+      _rows->heldRows() == 0)
     maybeLoadOlder(conv);
 }
 
@@ -359,7 +370,9 @@ int MessageListScrollState::unreadMarkerIndex() const {
     _markerCacheKey = key;
     _markerCacheIndex = chat_ws::unreadMarkerIndex(shownMessages(), _unreadMarkerCount);
   }
-  return _markerCacheIndex;
+  // A row of the list: the message model's row less the rows not handed to the list yet.
+  const int held = _rows->heldRows();
+  return _markerCacheIndex >= held ? _markerCacheIndex - held : -1;
 }
 
 QString MessageListScrollState::unreadMarkerText() const { return chat_ws::unreadDividerText(_unreadMarkerCount); }
@@ -382,12 +395,14 @@ QString MessageListScrollState::jumpToLatestText() const {
   return chat_ws::jumpToLatestText(_latestHintCount, hintPending());
 }
 
-QString MessageListScrollState::daySeparatorLabel(int row, int) const {
+QString MessageListScrollState::daySeparatorLabel(int listRow, int) const {
   const QList<Message> messages = shownMessages();
-  if (row < 0 || row >= messages.size() || !_mp) return {};
+  const int held = _rows->heldRows();
+  const int row = listRow + held;
+  if (listRow < 0 || row >= messages.size() || !_mp) return {};
   const qint64 t = messages.at(row)->timestampMs;
   const std::optional<qint64> previous =
-      row > 0 ? std::optional<qint64>(messages.at(row - 1)->timestampMs) : std::nullopt;
+      listRow > 0 ? std::optional<qint64>(messages.at(row - 1)->timestampMs) : std::nullopt;
   if (!chat_ws::showDaySeparator(t, previous)) return {};
   return chat_ws::formatDayLabel(t, _mp->clock().nowMs());
 }

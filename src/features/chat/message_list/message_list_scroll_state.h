@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/models/message.h"
+#include "features/chat/message_list/message_list_pacing.h"
 
 class MessageProvider;
 class Timer;
@@ -26,7 +27,9 @@ class Timer;
 // - older pages load when the list nears its top (one page per approach) or when the whole
 //   history fits in the view;
 // - the list's scroll events and size changes are read straight from the ListView's signals
-//   (watchMessageList); jumps go back to it as scrollToEndRequested.
+//   (watchMessageList); jumps go back to it as scrollToEndRequested;
+// - the list shows `rows` (MessageListPacing): the shown messages, an older page handed to
+//   the list a few rows per frame; no older page is asked for while rows are still held.
 //
 // Every timer reads the window clock of the message holder.
 class MessageListScrollState : public QObject {
@@ -47,6 +50,8 @@ class MessageListScrollState : public QObject {
   // Moves when the day labels of the rows shown may have changed (not for rows added at
   // the end on the same day), and when the language changes.
   Q_PROPERTY(int dayRevision READ dayRevision NOTIFY dayRevisionChanged FINAL)
+  // The rows the message list is handed (the shown messages, an older page a few per frame).
+  Q_PROPERTY(MessageListPacing *rows READ rows CONSTANT FINAL)
 
  public:
   static constexpr int kSettleMs = 180;
@@ -59,7 +64,7 @@ class MessageListScrollState : public QObject {
   ~MessageListScrollState() override;
 
   // ---- from the workspace ----
-  void setMessageProvider(MessageProvider *provider) { _mp = provider; }
+  void setMessageProvider(MessageProvider *provider);
   // The conversation the pane shows ("" when none) and whether the list holds its messages.
   void setShown(const QString &conversationId, bool hasMessages);
   // The pane switched to the shown conversation, which had `unreadCount` unread messages:
@@ -85,6 +90,7 @@ class MessageListScrollState : public QObject {
   bool viewportLocked() const;
   bool nearBottom() const { return _nearBottom; }
   int dayRevision() const { return _dayRevision; }
+  MessageListPacing *rows() const { return _rows; }
 
   // ---- from the message list ----
   // Every change of the list's offset: the distances (px) from its end and from its top, and
@@ -103,7 +109,8 @@ class MessageListScrollState : public QObject {
   // The list jumped to its end for `conversationId` (see scrollToEndRequested).
   Q_INVOKABLE void jumpedToEnd(const QString &conversationId, bool settle);
   Q_INVOKABLE void jumpToLatestPressed();
-  // The day label above row `row`, "" when the row starts no new day.
+  // The day label above row `row` of the list (MessageListPacing's rows), "" when the row
+  // starts no new day (the first row the list shows compares with none).
   // `revision` is not read: QML passes scroll.dayRevision (which also moves when the
   // language changes) so that its binding depends on it (a read left of a comma operator
   // registers no dependency).
@@ -147,6 +154,7 @@ class MessageListScrollState : public QObject {
   std::unique_ptr<Timer> makeTimer();
 
   QPointer<MessageProvider> _mp;
+  MessageListPacing *_rows = nullptr;
   QString _conversationId;
   bool _hasMessages = false;
 

@@ -3,7 +3,7 @@ import Ravovod
 
 // One row of the message list: the day separator when the row starts a new day, the
 // unread divider when it sits above this message, and the message itself (MessageBubble).
-// The message is read from row `index` of the row actions' model, which is the list's own.
+// The message is read from row `index` of the row actions' rows, which are the list's own.
 Column {
     id: row
 

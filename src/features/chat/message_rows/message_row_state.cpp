@@ -8,6 +8,7 @@
 #include "core/providers/messages/failed_send_discard.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/utils/avatar_utils.h"
+#include "features/chat/message_list/message_list_pacing.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/dialog_helper.h"
@@ -64,6 +65,13 @@ MessageRowActions::MessageRowActions(QObject *parent) : QObject(parent) {}
 
 MessageProvider *MessageRowActions::provider() const { return _provider; }
 MessageListModel *MessageRowActions::model() const { return _model; }
+MessageListPacing *MessageRowActions::rows() const { return _rows; }
+
+void MessageRowActions::setRows(MessageListPacing *rows) {
+  if (_rows == rows) return;
+  _rows = rows;
+  emit modelChanged();
+}
 
 void MessageRowActions::setProvider(MessageProvider *p) {
   if (assign(_provider, p)) emit contextChanged();
@@ -332,8 +340,7 @@ void MessageRowState::setActions(MessageRowActions *actions) {
     });
   }
   watchModel();
-  if (_modelRow >= 0 && _watchedModel && _modelRow < _watchedModel->count() &&
-      !_message.isSameInstance(_watchedModel->at(_modelRow))) {
+  if (const Message *m = watchedRow(); m && !_message.isSameInstance(*m)) {
     readModelRow();  // recomputes with the new actions as well
     return;
   }
@@ -349,11 +356,15 @@ void MessageRowState::setModelRow(int row) {
 }
 
 void MessageRowState::watchModel() {
-  MessageListModel *model = _actions && _modelRow >= 0 ? _actions->model() : nullptr;
-  if (model == _watchedModel) return;
+  MessageListModel *source = _actions && _modelRow >= 0 ? _actions->model() : nullptr;
+  MessageListPacing *rows = source ? _actions->rows() : nullptr;
+  if (source == _watchedModel && rows == _watchedRows) return;
   for (const QMetaObject::Connection &c : std::as_const(_modelConnections)) disconnect(c);
   _modelConnections.clear();
-  _watchedModel = model;
+  _watchedModel = source;
+  _watchedRows = rows;
+  // The row's index is one of the list's rows: its changes come from there.
+  QAbstractItemModel *model = rows ? static_cast<QAbstractItemModel *>(rows) : source;
   if (!model) return;
   // Rows that go in, out or move above this one give the row another index (the view
   // hands it on); a changed record at this index, or a whole new list, is read here.
@@ -365,9 +376,15 @@ void MessageRowState::watchModel() {
   _modelConnections << connect(model, &QAbstractItemModel::layoutChanged, this, &MessageRowState::readModelRow);
 }
 
+const Message *MessageRowState::watchedRow() const {
+  if (_modelRow < 0) return nullptr;
+  if (_watchedRows) return _modelRow < _watchedRows->count() ? &_watchedRows->at(_modelRow) : nullptr;
+  if (_watchedModel) return _modelRow < _watchedModel->count() ? &_watchedModel->at(_modelRow) : nullptr;
+  return nullptr;
+}
+
 void MessageRowState::readModelRow() {
-  if (!_watchedModel || _modelRow < 0 || _modelRow >= _watchedModel->count()) return;
-  setMessage(_watchedModel->at(_modelRow));
+  if (const Message *m = watchedRow()) setMessage(*m);
 }
 
 qint64 MessageRowState::nowMs() const {

@@ -17,6 +17,7 @@
 
 class AuthProvider;
 class MessageListModel;
+class MessageListPacing;
 class MessageProvider;
 class Timer;
 
@@ -31,9 +32,13 @@ class MessageRowActions : public QObject {
   QML_ELEMENT
   Q_MOC_INCLUDE("core/providers/message_provider.h")
   Q_MOC_INCLUDE("core/providers/messages/message_list_model.h")
+  Q_MOC_INCLUDE("features/chat/message_list/message_list_pacing.h")
   Q_PROPERTY(MessageProvider *provider READ provider WRITE setProvider NOTIFY contextChanged FINAL)
   // The rows' list, for "does this row continue the sender of the row above".
   Q_PROPERTY(MessageListModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
+  // The rows the list shows when they are not the model's own (the message list is handed an
+  // older page a few rows per frame): a row's index is one of these rows. Null: the model's.
+  Q_PROPERTY(MessageListPacing *rows READ rows WRITE setRows NOTIFY modelChanged FINAL)
   Q_PROPERTY(int layoutRevision READ layoutRevision NOTIFY layoutRevisionChanged FINAL)
   // The managed account's avatar (own rows) and the peer's preferred avatar (peer rows).
   Q_PROPERTY(QString ownAvatar READ ownAvatar WRITE setOwnAvatar NOTIFY contextChanged FINAL)
@@ -62,6 +67,8 @@ class MessageRowActions : public QObject {
   void setPeerBlocked(bool blocked);
   MessageListModel *model() const;
   void setModel(MessageListModel *model);
+  MessageListPacing *rows() const;
+  void setRows(MessageListPacing *rows);
   int layoutRevision() const { return _layoutRevision; }
   AuthProvider *authProvider() const;
   void setAuthProvider(AuthProvider *auth);
@@ -123,6 +130,7 @@ class MessageRowActions : public QObject {
   bool _canDelete = false;
   bool _peerBlocked = false;
   QPointer<MessageListModel> _model;
+  QPointer<MessageListPacing> _rows;
   int _layoutRevision = 0;
   QString _ownAvatar;
   QString _peerAvatar;
@@ -316,6 +324,9 @@ class MessageRowState : public QObject {
   QPointer<MessageRowActions> _actions;
   int _modelRow = -1;
   QPointer<MessageListModel> _watchedModel;
+  QPointer<MessageListPacing> _watchedRows;  // the list's rows, when the actions have them
+  // The message of row `_modelRow` of the rows watched, or null.
+  const Message *watchedRow() const;
   QList<QMetaObject::Connection> _modelConnections;
   message_row::ContentKind _kind = message_row::ContentKind::fallback;
   qsizetype _shownTextUnits = message_row::kShownTextUnits;
