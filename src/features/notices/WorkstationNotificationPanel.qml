@@ -16,6 +16,9 @@ Item {
 
     property string initialNotificationId: ""
     property string section: ""
+    // Made ahead and hidden (the right column's spare): its state starts nothing until this
+    // turns false, when the panel shows.
+    property bool standby: false
     property alias panelState: st
 
     function confirmDelete(noticeId: string, button: Item) {
@@ -149,11 +152,13 @@ Item {
         anchors.bottom: detail.top
         width: parent.width
         clip: true
-        // A new section or read filter fades the new content in, the list at its top.
+        // A new section or read filter fades the new content in, the list at its top. A
+        // panel made ahead fades its content in when it shows.
         property string shownKey: st.contentKey
         onShownKeyChanged: {
             timeline.positionViewAtBeginning();
-            fadeIn.restart();
+            if (!st.standby)
+                fadeIn.restart();
         }
         NumberAnimation { id: fadeIn; target: content; property: "opacity"; from: 0; to: 1; duration: 220; easing.type: Easing.OutCubic }
 
@@ -498,6 +503,11 @@ Item {
         objectName: "workstationNoticePanelState"
         initialNotificationId: panel.initialNotificationId
         section: panel.section
+        standby: panel.standby
         onDetailScrollToTop: detailBody.contentY = 0
+        onStandbyChanged: {
+            if (!standby)
+                fadeIn.restart();
+        }
     }
 }
