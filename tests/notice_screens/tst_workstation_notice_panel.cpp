@@ -97,11 +97,14 @@ class WorkstationNoticePanelTest : public QObject {
   // A panel made ahead (the right column's spare) builds its timeline but makes no request,
   // marks nothing read and shows no toast while it waits, even once handed the notice and
   // section the window was opened for; when it shows, it does what a new panel does after
-  // its first frame: that notice marked read, once.
+  // its first frame: that notice marked read, once, and the TikTok notices synced.
   void standbyStartsNothingUntilShown() {
     TestClock clock;
     WsWindow w(clock, 1);
     QVERIFY(loadDefaultList(w, clock));
+    // An hour on: a sync of the TikTok notices started now would go out.
+    clock.advance(3'600'000);
+    QVERIFY(w.quiet());
     const int toasts = ToastHelper::of(*w.runtime).sequence();
     const qsizetype requests = w.server.requests().size();
     auto st = std::make_unique<WorkstationNoticePanelState>();
@@ -126,6 +129,7 @@ class WorkstationNoticePanelTest : public QObject {
     QTRY_COMPARE(readPuts(w, QStringLiteral("s-1")), 1);
     QVERIFY(w.quiet());
     QCOMPARE(readPuts(w, QStringLiteral("s-1")), 1);
+    QVERIFY(w.server.requests().size() > requests + 1);  // the sync too
     QCOMPARE(rowIds(*st), (QStringList{"s-1", "s-2"}));
   }
 
