@@ -78,9 +78,14 @@ struct Column {
       }
     return quiet();
   }
-  // Waits until the spare is made.
+  // Waits until the spare is made (the TikTok one for the selected account).
   bool spareReady(const QString &panelId) {
-    return QTest::qWaitFor([&] { return spareItem(panelId) != nullptr; }, 20'000);
+    return QTest::qWaitFor(
+        [&] {
+          if (!spareItem(panelId)) return false;
+          return panelId != kTikTok || spare(panelId)->property("account").toString() == state()->selectedAccountId();
+        },
+        20'000);
   }
   // The notice requests so far (workstation and TikTok notices, reads among them).
   QStringList noticeRequests() {

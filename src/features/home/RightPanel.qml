@@ -128,24 +128,37 @@ Item {
                 content.active = key.length > 0;
             }
         }
-        // One spare of each kind while the column does not show that kind; the TikTok one for
-        // the account it would open on.
-        if (panel.shelf === null)
-            return;
-        if (id === "notifications") {
-            if (!tiktokSpare.shown)
-                tiktokSpare.active = false;
-        } else if (!tiktokSpare.active || tiktokSpare.account !== account) {
+        // One spare of each kind while the column does not show that kind: the one of the kind
+        // shown goes at once, the others are made once this frame is under way.
+        if (id === "notifications" && !tiktokSpare.shown)
+            tiktokSpare.active = false;
+        if (id === "workstation-notifications" && !workstationSpare.shown)
+            workstationSpare.active = false;
+        const win = panel.Window.window;
+        if (panel.shelf !== null && win !== null) {
+            panel.sparesDue = true;
+            win.update();
+        }
+    }
+    // The spares wanted now; the TikTok one for the account the panel would open on. Made
+    // after the frame that asked for them has been laid out, so that the first slice of
+    // their making does not land in that frame (a panel closing, an account switched).
+    property bool sparesDue: false
+    function keepSpares() {
+        sparesDue = false;
+        const id = panel.homeState.rightPanelKey.length > 0 ? panel.homeState.activeRightPanel : "";
+        const account = panel.homeState.selectedAccountId;
+        if (id !== "notifications" && (!tiktokSpare.active || tiktokSpare.account !== account)) {
             tiktokSpare.active = false;
             tiktokSpare.account = account;
             tiktokSpare.active = true;
         }
-        if (id === "workstation-notifications") {
-            if (!workstationSpare.shown)
-                workstationSpare.active = false;
-        } else {
+        if (id !== "workstation-notifications")
             workstationSpare.active = true;
-        }
+    }
+    Connections {
+        target: panel.sparesDue ? panel.Window.window : null
+        function onAfterAnimating() { panel.keepSpares(); }
     }
     function contentFor(id: string): Component {
         switch (id) {
@@ -187,6 +200,7 @@ Item {
     Component.onCompleted: arrange()
     onVisibleChanged: arrange()
     onShelfChanged: arrange()
+    Window.onWindowChanged: arrange()
 
     BoundLoader {
         id: content
