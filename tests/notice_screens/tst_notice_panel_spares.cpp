@@ -8,9 +8,14 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
+#include <QPointer>
+#include <QScopeGuard>
+#include <boost/json.hpp>
 
 #include "../home/home_fixture.h"
 #include "core/providers/message_provider.h"
+#include "core/qml_primitives/bound_loader.h"
 #include "core/providers/tiktok_notice_provider.h"
 #include "features/notices/tiktok_notice_panel_state.h"
 #include "features/notices/workstation_notice_panel_state.h"
@@ -131,6 +136,33 @@ QString shownState(const QString &panelId, QObject *panel) {
   return out.join(u'\n');
 }
 
+// The cards a panel's list shows, top to bottom: each card's name and place (hidden ones,
+// kept for reuse, and one still being made, without its row yet, left out), and the list's
+// height.
+QString shownCards(QObject *panel, const QString &listName) {
+  auto *list = panel ? qmltest::find<QQuickItem>(panel, listName) : nullptr;
+  if (!list) return QStringLiteral("no list");
+  auto *content = list->property("contentItem").value<QQuickItem *>();
+  QList<QQuickItem *> cards;
+  for (QQuickItem *card : content->childItems())
+    if (card->isVisible() && card->height() > 0 && card->objectName().startsWith(QStringLiteral("timelineCard_")))
+      cards << card;
+  std::sort(cards.begin(), cards.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+  QStringList out{QStringLiteral("height %1").arg(list->height())};
+  const qreal bottom = list->property("contentY").toReal() + list->height();
+  for (QQuickItem *card : cards)
+    if (card->y() < bottom) out << QStringLiteral("%1 at %2, %3 high").arg(card->objectName()).arg(card->y()).arg(card->height());
+  return out.join(u'\n');
+}
+
+// The bottom of the lowest card a list has made, at the top of its content.
+qreal madeCardsBottom(QQuickItem *list) {
+  qreal bottom = 0;
+  for (QQuickItem *card : list->property("contentItem").value<QQuickItem *>()->childItems())
+    if (card->isVisible() && card->height() > 0) bottom = std::max(bottom, card->y() + card->height());
+  return bottom;
+}
+
 }  // namespace
 
 class NoticePanelSparesTest : public QObject {
@@ -187,6 +219,108 @@ class NoticePanelSparesTest : public QObject {
     QVERIFY(made != spare);
     QCOMPARE(shownState(panelId, made), withSpare);
     QVERIFY(!c.spareItem(panelId));  // no spare of a kind the column shows
+  }
+
+  // The workstation spare's list makes its first screenful of cards over the incubation's
+  // slices, before it takes its height: a list makes the cards inside its height at once in
+  // its layout. No card the waiting list shows is made in a layout while the list has a
+  // height (after the panel is complete, outside the incubation), and at
+  // the opening it shows the cards a panel made at the opening shows, in the same places.
+  void workstationSpareMakesItsCardsBeforeItsHeight() {
+    Column c;
+    // More notices than a screenful of cards (the stand-in's demo has few).
+    boost::json::array rows;
+    for (int i = 0; i < 24; ++i)
+      rows.push_back(boost::json::object{{"id", QStringLiteral("wn-%1").arg(i).toStdString()},
+                                         {"type", i % 3 ? "system" : "supervisor"},
+                                         {"title", QStringLiteral("工作台通知 %1").arg(i).toStdString()},
+                                         {"content", "请注意今日排班与账号授权状态，处理完毕后标记已读。"},
+                                         {"is_read", i % 4 != 0},
+                                         {"created_at", c.clock.nowMs() - qint64(i) * 37 * 60'000}});
+    c.w.server.script(QStringLiteral("GET"), c.w.server.api(QStringLiteral("/cs-workstation/notifications")),
+                      devbackend::Reply::json(200, boost::json::object{{"notifications", std::move(rows)}}));
+    QVERIFY(c.open());
+    QVERIFY(c.quiet());
+    QVERIFY(c.spareReady(kWorkstation));
+    // Shown and closed: the next spare is made from here on, watched from its completion.
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(c.spareShown(kWorkstation));
+    QQuickItem *list = nullptr;
+    // Every card the list makes, and whether the list had a height when it was made after
+    // the panel's completion.
+    QList<QPair<QPointer<QQuickItem>, bool>> cards;
+    // Judged the first time the list has a height and its cards fill it: the cards it shows
+    // then that were made while it had a height (later changes of the notices may remake
+    // cards in the layout, as in any shown panel).
+    QStringList madeInView;
+    int inView = -1;
+    auto judge = [&] {
+      if (inView >= 0 || !list || list->height() <= 0 ||
+          madeCardsBottom(list) < list->height() - list->property("topMargin").toReal())
+        return;
+      inView = 0;
+      for (const auto &[card, listHadHeight] : cards) {
+        if (!card || !card->isVisible() || card->height() <= 0 || card->y() >= list->height()) continue;
+        ++inView;
+        if (listHadHeight) madeInView << card->objectName();
+      }
+    };
+    auto *loader = qobject_cast<BoundLoader *>(c.spare(kWorkstation));
+    QVERIFY(loader);
+    // Let go before the locals they use (the list outlives them).
+    QList<QMetaObject::Connection> watches;
+    auto unwatch = qScopeGuard([&] {
+      for (const auto &w : watches) disconnect(w);
+    });
+    watches << connect(loader, &BoundLoader::loaded, this, [&] {
+      list = qmltest::find<QQuickItem>(c.spareItem(kWorkstation), QStringLiteral("workstationTimeline"));
+      if (!list) return;
+      auto *content = list->property("contentItem").value<QQuickItem *>();
+      // The cards made before (in the incubation's slices, its completion among them).
+      for (QQuickItem *card : content->childItems()) cards.append({card, false});
+      auto note = [&, content] {
+        for (QQuickItem *card : content->childItems()) {
+          const bool known = std::any_of(cards.begin(), cards.end(), [card](const auto &k) { return k.first == card; });
+          if (!known) cards.append({card, list->height() > 0});
+        }
+        judge();
+      };
+      judge();
+      watches << connect(content, &QQuickItem::childrenChanged, this, note);
+      watches << connect(list, &QQuickItem::heightChanged, this, judge);
+    });
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(!c.spareShown(kWorkstation));
+    QVERIFY(QTest::qWaitFor([&] { return list != nullptr; }, 20'000));
+    const qreal shownHeight = list->parentItem()->height();
+    QVERIFY(shownHeight > 200);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          judge();
+          return list->height() == shownHeight && inView >= 0;
+        },
+        20'000));
+    unwatch.dismiss();
+    for (const auto &w : watches) disconnect(w);
+    QObject *spare = c.spareItem(kWorkstation);
+    QVERIFY(spare->property("standby").toBool());
+    QVERIFY(inView >= 2);
+    QVERIFY2(madeInView.isEmpty(), qPrintable(madeInView.join(u' ')));
+
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(c.spareShown(kWorkstation));
+    QVERIFY(QTest::qWaitForWindowExposed(c.quick));
+    QVERIFY(QTest::qWaitFor([&] { return c.quick->grabWindow().width() > 0; }, 5'000));
+    const QString withSpare = shownCards(spare, QStringLiteral("workstationTimeline"));
+    QVERIFY(withSpare.count(u'\n') >= 3);
+
+    c.state()->switchRightPanel(kWorkstation);
+    c.state()->switchRightPanel(kWorkstation);
+    QObject *made = c.contentItem();
+    QVERIFY(made);
+    QVERIFY(made != spare);
+    QVERIFY(QTest::qWaitFor([&] { return c.quick->grabWindow().width() > 0; }, 5'000));
+    QCOMPARE(shownCards(made, QStringLiteral("workstationTimeline")), withSpare);
   }
 
   // The notice the window was opened for: the workstation panel opened on a spare marks it
