@@ -36,6 +36,17 @@ inline int madeCards(const QQuickItem *list) {
   return n;
 }
 
+// The bottom of the lowest card a list has made, in the list's coordinates at the top of
+// its content.
+inline qreal madeCardsBottom(const QQuickItem *list) {
+  const auto *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+  if (!content) return 0;
+  qreal bottom = 0;
+  for (const QQuickItem *card : content->childItems())
+    if (card->height() > 0) bottom = std::max(bottom, card->y() + card->height());
+  return bottom - list->property("originY").toReal();
+}
+
 struct RightColumnPanel {
   QString panelId;     // the state's panel id ("notifications", "workstation-notifications")
   QString spareName;   // the column's spare loader
@@ -73,10 +84,14 @@ inline void rightColumnOpenings(WindowRuntime &runtime, const RightColumnPanel &
   frames.frame([] {});
 
   // A column that keeps no spares (the code before them) is measured without.
+  // Made: its list has its height and its cards fill it, or every row has its card. A
+  // spare's list may make its cards over several idle frames before it takes its height.
   auto spareReady = [&] {
     if (!spare) return false;
     auto *panel = spare->property("item").value<QQuickItem *>();
-    return panel && madeCards(qmltest::find<QQuickItem>(panel, p.listName)) > 0;
+    auto *list = panel ? qmltest::find<QQuickItem>(panel, p.listName) : nullptr;
+    return list && list->height() > 0 && madeCards(list) > 0 &&
+           (madeCardsBottom(list) >= list->height() || madeCards(list) >= list->property("count").toInt());
   };
   auto toggle = [&] { state->switchRightPanel(p.panelId); };
 
