@@ -20,6 +20,7 @@
 
 #include "../tests/notice/notice_fixture.h"
 #include "bench_frames.h"
+#include "bench_right_column.h"
 #include "bench_measure.h"
 #include "bench_notice_data.h"
 #include "qml_test_util.h"
@@ -159,6 +160,14 @@ void run(int conversations) {
               static_cast<long long>(scroll.ms.size()), scroll.worst(), scroll.mean(), scroll.over(16.0));
   scroll.printPhases("scroll");
   delete panel;
+
+  // Through the right column, as the strip opens it. The column's panels find the chat core
+  // in the window's runtime, where the program's window root puts it.
+  MessageProvider *messages = w.messages.get();
+  w.runtime->provide<MessageProvider>(std::unique_ptr<MessageProvider>(messages));
+  (void)w.messages.release();  // the runtime owns it now
+  bench::rightColumnOpenings(*w.runtime, {QStringLiteral("notifications"), QStringLiteral("tiktokNoticeSpare"),
+                                          QStringLiteral("noticeList"), w.account(0)});
 }
 
 }  // namespace

@@ -72,6 +72,39 @@ class TikTokNoticePanelTest : public QObject {
     QVERIFY(st->summaryText().contains(QStringLiteral("全部账号")));
   }
 
+  // A panel made ahead (the right column's spare) builds its cards but selects nothing while
+  // it waits, however long; when it shows it selects the notice the window was opened for,
+  // and its cards are those of a panel made at that moment (the relative times as of then).
+  void standbyStartsNothingUntilShown() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    const auto ofAccount = w.notices().filtered(w.account(0), false);
+    QVERIFY(ofAccount.size() > 1);
+    const TikTokNotice initial = ofAccount.at(1);
+    auto st = std::make_unique<TikTokNoticePanelState>();
+    st->setRuntime(w.runtime.get());
+    st->setAccountId(w.account(0));
+    st->setStandby(true);
+    st->bind(&w.notices(), w.messages.get(), w.accounts);
+    st->componentComplete();
+    QCOMPARE(st->notices()->count(), ofAccount.size());
+    st->setInitialNotificationId(initial.id);
+    clock.advance(0);
+    clock.advance(2 * 3'600'000);
+    QCoreApplication::processEvents();
+    QVERIFY(w.notices().selectedKey().isEmpty());
+    QVERIFY(st->scopeToAccount());
+
+    st->setStandby(false);
+    auto fresh = makePanel(w, w.account(0));
+    QCOMPARE(st->notices()->rows(), fresh->notices()->rows());
+    QCOMPARE(st->summaryText(), fresh->summaryText());
+    QVERIFY(w.notices().selectedKey().isEmpty());  // after the first frame, as a new panel
+    clock.advance(0);
+    QCOMPARE(w.notices().selectedKey(), initial.selectionKey());
+  }
+
   // A host that gives the account just after creating the panel still opens it on that
   // account; later account changes keep the operator's scope choice.
   void accountGivenAfterCreation() {

@@ -94,6 +94,45 @@ class WorkstationNoticePanelTest : public QObject {
     QCOMPARE(st->detailStatus(), QStringLiteral("已同步到内部消息中心"));
   }
 
+  // A panel made ahead (the right column's spare) builds its timeline but makes no request,
+  // marks nothing read and shows no toast while it waits, even once handed the notice and
+  // section the window was opened for; when it shows, it does what a new panel does after
+  // its first frame: that notice marked read, once, and the TikTok notices synced.
+  void standbyStartsNothingUntilShown() {
+    TestClock clock;
+    WsWindow w(clock, 1);
+    QVERIFY(loadDefaultList(w, clock));
+    // An hour on: a sync of the TikTok notices started now would go out.
+    clock.advance(3'600'000);
+    QVERIFY(w.quiet());
+    const int toasts = ToastHelper::of(*w.runtime).sequence();
+    const qsizetype requests = w.server.requests().size();
+    auto st = std::make_unique<WorkstationNoticePanelState>();
+    st->setRuntime(w.runtime.get());
+    st->setStandby(true);
+    st->bind(w.messages.get(), &w.notices());
+    st->componentComplete();
+    QCOMPARE(rowIds(*st), (QStringList{"s-1", "y-1", "s-2", "y-2"}));
+    clock.advance(0);
+    st->setSection(QStringLiteral("supervisor"));
+    st->setInitialNotificationId(QStringLiteral("s-1"));
+    clock.advance(0);
+    QVERIFY(w.quiet());
+    QCOMPARE(w.server.requests().size(), requests);
+    QVERIFY(!st->initialSelectionApplied());
+    QCOMPARE(st->detailId(), QStringLiteral("s-1"));
+    QCOMPARE(ToastHelper::of(*w.runtime).sequence(), toasts);
+
+    st->setStandby(false);
+    QCOMPARE(readPuts(w, QStringLiteral("s-1")), 0);  // after the first frame, as a new panel
+    clock.advance(0);
+    QTRY_COMPARE(readPuts(w, QStringLiteral("s-1")), 1);
+    QVERIFY(w.quiet());
+    QCOMPARE(readPuts(w, QStringLiteral("s-1")), 1);
+    QVERIFY(w.server.requests().size() > requests + 1);  // the sync too
+    QCOMPARE(rowIds(*st), (QStringList{"s-1", "s-2"}));
+  }
+
   // An id the store does not hold yet: the first notice meanwhile; when a later fetch brings
   // it, it is the selection by itself and nobody marked it read.
   void initialNoticeArrivesLater() {

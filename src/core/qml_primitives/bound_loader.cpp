@@ -151,9 +151,11 @@ void BoundLoader::clear() {
   if (_item) {
     disconnect(_item, nullptr, this, nullptr);
     // Not deleted at once: the item itself may have asked for this (a click inside it that
-    // turns the loader off), and it is still on the stack.
-    _item->setParentItem(nullptr);
+    // turns the loader off), and it is still on the stack. Hidden before it leaves its
+    // parent: an item taken out of a hidden parent would turn visible on its own, every item
+    // of it told so, and then hidden again.
     _item->setVisible(false);
+    _item->setParentItem(nullptr);
   }
   QObject *object = _object;
   _object = nullptr;

@@ -209,7 +209,8 @@ Item {
         }
 
         // The right panel: slides in from the right and fades in over 300 ms; closing
-        // removes it at once.
+        // hides it at once. The panel's frame stays while it is hidden: it keeps the notice
+        // panels made ahead, at the width a panel opened from the strip takes.
         Item {
             id: rightColumn
             objectName: "rightPanelColumn"
@@ -217,7 +218,8 @@ Item {
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             readonly property bool shown: screenState.rightPanelShown
-            readonly property int panelWidth: screenState.rightPanelWidth(home.width)
+            readonly property int panelWidth: shown ? screenState.rightPanelWidth(home.width)
+                                                    : screenState.openingRightPanelWidth(home.width)
             width: shown ? panelWidth : 0
             visible: shown
             clip: true
@@ -241,13 +243,22 @@ Item {
                 easing.type: Easing.InOutCubic
             }
             BoundLoader {
-                active: rightColumn.shown
                 x: rightColumn.panelWidth * (1 - rightColumn.progress)
                 width: rightColumn.panelWidth
                 height: parent.height
                 opacity: rightColumn.progress
-                sourceComponent: RightPanel { homeState: screenState }
+                sourceComponent: RightPanel { homeState: screenState; shelf: rightPanelShelf }
             }
+        }
+        // Where the right column's notice panels made ahead wait while it does not show them:
+        // shown, transparent, and clipped to no size (so no pointer reaches them).
+        Item {
+            id: rightPanelShelf
+            objectName: "rightPanelShelf"
+            width: 0
+            height: 0
+            clip: true
+            opacity: 0
         }
 
         RightFunctionStrip {

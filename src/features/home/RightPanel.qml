@@ -4,12 +4,18 @@ import Ravovod
 
 // The right panel's frame: a 56 px header (the panel's glyph on the brand gradient, its
 // title, the close button) over the panel's content, which is made afresh for every
-// panel id and account (the state's panel key).
+// panel id and account (the state's panel key). The two notice panels are made ahead: see
+// the spares below.
 Item {
     id: panel
     objectName: "rightPanel"
 
     required property HomeScreenState homeState
+    // Where the notice panels made ahead wait (see the spares below): an item of the window
+    // that stays shown while this column is hidden, draws nothing (transparent) and takes no
+    // pointer (it clips to no size). Moving a spare from there into the shown column changes
+    // no item's visibility, which would reach every item of the panel and every binding on it.
+    property Item shelf: null
 
     readonly property string panelId: homeState.activeRightPanel
     readonly property var titles: ({
@@ -88,6 +94,114 @@ Item {
         }
     }
 
+    // What the column shows for the state's panel key, and the spares it keeps: called at
+    // every change of the key or of the selected account (in whichever order they come).
+    property string arrangedKey: ""
+    function arrange() {
+        const key = panel.homeState.rightPanelKey;
+        // A panel to show waits until the column shows: a spare moved into the hidden column
+        // would turn every item of it hidden and shown again.
+        if (key.length > 0 && !panel.visible)
+            return;
+        const id = key.length > 0 ? panel.homeState.activeRightPanel : "";
+        const account = panel.homeState.selectedAccountId;
+        if (key !== arrangedKey) {
+            arrangedKey = key;
+            // A new key (panel or account) makes the content anew: the panel shown before goes.
+            content.active = false;
+            if (tiktokSpare.shown) {
+                tiktokSpare.active = false;
+                tiktokSpare.shown = false;
+            }
+            if (workstationSpare.shown) {
+                workstationSpare.active = false;
+                workstationSpare.shown = false;
+            }
+            if (id === "notifications" && tiktokSpare.item !== null && tiktokSpare.account === account) {
+                panel.showTikTokSpare();
+            } else if (id === "workstation-notifications" && workstationSpare.item !== null) {
+                panel.showWorkstationSpare();
+            } else {
+                // Named here, not by a binding: the binding on the panel id may not have
+                // followed the change yet, and the loader would make the old panel first.
+                content.sourceComponent = panel.contentFor(id);
+                content.active = key.length > 0;
+            }
+        }
+        // One spare of each kind while the column does not show that kind: the one of the kind
+        // shown goes at once, the others are made once this frame is under way.
+        if (id === "notifications" && !tiktokSpare.shown)
+            tiktokSpare.active = false;
+        if (id === "workstation-notifications" && !workstationSpare.shown)
+            workstationSpare.active = false;
+        const win = panel.Window.window;
+        if (panel.shelf !== null && win !== null) {
+            panel.sparesDue = true;
+            win.update();
+        }
+    }
+    // The spares wanted now; the TikTok one for the account the panel would open on. Made
+    // after the frame that asked for them has been laid out, so that the first slice of
+    // their making does not land in that frame (a panel closing, an account switched).
+    property bool sparesDue: false
+    function keepSpares() {
+        sparesDue = false;
+        const id = panel.homeState.rightPanelKey.length > 0 ? panel.homeState.activeRightPanel : "";
+        const account = panel.homeState.selectedAccountId;
+        if (id !== "notifications" && (!tiktokSpare.active || tiktokSpare.account !== account)) {
+            tiktokSpare.active = false;
+            tiktokSpare.account = account;
+            tiktokSpare.active = true;
+        }
+        if (id !== "workstation-notifications")
+            workstationSpare.active = true;
+    }
+    Connections {
+        target: panel.sparesDue ? panel.Window.window : null
+        function onAfterAnimating() { panel.keepSpares(); }
+    }
+    function contentFor(id: string): Component {
+        switch (id) {
+        case "contact-card": return contactCard;
+        case "translate": return panel.homeState.canUseTranslation ? translate : translateDenied;
+        case "quick-reply": return quickReply;
+        case "auto-reply": return panel.homeState.canUseAutoReply ? autoReply : autoReplyDenied;
+        case "notifications": return tiktokNotices;
+        case "workstation-notifications": return workstationNotices;
+        case "auto-follow": return autoFollow;
+        }
+        return null;
+    }
+    // The spare shows as a panel made now would: on the notice the window was opened for,
+    // its state starting what a new panel starts.
+    function showTikTokSpare() {
+        const shown = tiktokSpare.item as TikTokNotificationPanel;
+        shown.initialNotificationId = panel.homeState.initialNotificationId;
+        shown.standby = false;
+        tiktokSpare.shown = true;
+    }
+    function showWorkstationSpare() {
+        const shown = workstationSpare.item as WorkstationNotificationPanel;
+        shown.section = panel.homeState.notificationSection;
+        shown.initialNotificationId = panel.homeState.initialNotificationId;
+        shown.standby = false;
+        workstationSpare.shown = true;
+    }
+    Connections {
+        target: panel.homeState
+        function onLayoutChanged() { panel.arrange(); }
+        function onViewChanged() { panel.arrange(); }
+        // A permission given or taken while its panel shows swaps the panel for its lock text.
+        function onPermissionsChanged() {
+            if (content.active)
+                content.sourceComponent = panel.contentFor(panel.homeState.activeRightPanel);
+        }
+    }
+    Component.onCompleted: arrange()
+    onVisibleChanged: arrange()
+    onShelfChanged: arrange()
+    Window.onWindowChanged: arrange()
+
     BoundLoader {
         id: content
         objectName: "rightPanelContent"
@@ -95,29 +209,54 @@ Item {
         anchors.right: parent.right
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
-        // A new key (panel or account) makes the content anew.
-        property string key: panel.homeState.rightPanelKey
-        onKeyChanged: { active = false; active = key.length > 0; }
+        // Made by arrange() for every key that no spare shows.
+        active: false
+        sourceComponent: null
         // The workstation notice panel opens on the notice and section the window was opened for.
         onLoaded: {
-            if (panel.panelId === "workstation-notifications") {
+            if (panel.homeState.activeRightPanel === "workstation-notifications") {
                 item.section = panel.homeState.notificationSection;
                 item.initialNotificationId = panel.homeState.initialNotificationId;
             }
         }
-        active: key.length > 0
-        sourceComponent: {
-            switch (panel.panelId) {
-            case "contact-card": return contactCard;
-            case "translate": return panel.homeState.canUseTranslation ? translate : translateDenied;
-            case "quick-reply": return quickReply;
-            case "auto-reply": return panel.homeState.canUseAutoReply ? autoReply : autoReplyDenied;
-            case "notifications": return tiktokNotices;
-            case "workstation-notifications": return workstationNotices;
-            case "auto-follow": return autoFollow;
-            }
-            return null;
-        }
+    }
+
+    // The notice panels made ahead. While the column does not show a notice panel of a
+    // kind, one of that kind waits on the shelf, made over idle frames (asynchronously, by
+    // the window's incubation controller) and, for the TikTok panel, for the account it
+    // would open on; its state builds the cards but starts nothing (no request, no read
+    // mark, no toast, no timer) until it shows. Opening that panel moves the spare here
+    // instead of making a panel in the opening frame; a new key lets the shown one go, and a
+    // new spare is made. A spare that is not made yet (just signed in, the account just
+    // switched) leaves the opening to the content loader, as before. Without a shelf the
+    // column keeps no spares.
+    BoundLoader {
+        id: tiktokSpare
+        objectName: "tiktokNoticeSpare"
+        parent: shown ? panel : panel.shelf
+        x: content.x
+        y: content.y
+        width: content.width
+        height: content.height
+        active: false
+        asynchronous: true
+        property bool shown: false
+        // The account it is made for (the selected one when it was made).
+        property string account: ""
+        sourceComponent: tiktokNoticesAhead
+    }
+    BoundLoader {
+        id: workstationSpare
+        objectName: "workstationNoticeSpare"
+        parent: shown ? panel : panel.shelf
+        x: content.x
+        y: content.y
+        width: content.width
+        height: content.height
+        active: false
+        asynchronous: true
+        property bool shown: false
+        sourceComponent: workstationNoticesAhead
     }
 
     Component { id: contactCard; ContactCardPanel { accountId: panel.homeState.selectedAccountId } }
@@ -150,6 +289,18 @@ Item {
         }
     }
     Component { id: workstationNotices; WorkstationNotificationPanel {} }
+    Component {
+        id: tiktokNoticesAhead
+        TikTokNotificationPanel {
+            accountId: tiktokSpare.account
+            standby: true
+            onOpenConversation: account => {
+                panel.homeState.selectAccount(account);
+                panel.homeState.navigateTo("tiktok");
+            }
+        }
+    }
+    Component { id: workstationNoticesAhead; WorkstationNotificationPanel { standby: true } }
     Component {
         id: translateDenied
         PermissionPanel {

@@ -449,6 +449,10 @@ int HomeScreenState::rightPanelWidth(double windowWidth) const {
   return home_rules::rightPanelWidth(windowWidth, _leftCollapsed);
 }
 
+int HomeScreenState::openingRightPanelWidth(double windowWidth) const {
+  return home_rules::rightPanelWidth(windowWidth, true);
+}
+
 QVariantMap HomeScreenState::contactCardEntry(const QString &accountId, const QString &conversationId,
                                               const QVariantMap &status, const QString &, const QString &, bool) const {
   const bool has = !conversationId.trimmed().isEmpty();

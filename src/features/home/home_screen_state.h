@@ -115,6 +115,9 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void toggleRightCollapse();
   Q_INVOKABLE void switchRightPanel(const QString &panelId);
   Q_INVOKABLE int rightPanelWidth(double windowWidth) const;
+  // The width of a panel opened from the strip (which folds the sidebar): the width the
+  // right column keeps its panels made ahead at.
+  Q_INVOKABLE int openingRightPanelWidth(double windowWidth) const;
   // The strip's contact-card entry for the selected conversation: {enabled, attention,
   // tooltip}. `status` is the card status map ({kind, exists, canView}) or empty. QML passes
   // Qt.uiLanguage, the open right panel and whether the panel column is folded (all three

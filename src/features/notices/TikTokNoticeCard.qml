@@ -64,7 +64,8 @@ Rectangle {
             id: picture
             anchors.fill: parent
             visible: status === Image.Ready
-            source: card.avatar
+            // A panel made ahead asks for no picture before it shows.
+            source: card.panelState.standby ? "" : card.avatar
             sourceSize.width: 96
             sourceSize.height: 96
             fillMode: Image.PreserveAspectCrop

@@ -15,6 +15,9 @@ Item {
 
     property string accountId: ""
     property string initialNotificationId: ""
+    // Made ahead and hidden (the right column's spare): its state starts nothing until this
+    // turns false, when the panel shows.
+    property bool standby: false
     property alias panelState: st
     signal openConversation(string accountId)
 
@@ -153,9 +156,13 @@ Item {
         anchors.topMargin: 8
         anchors.bottom: composer.top
         width: parent.width
-        // A new scope, read filter or type fades the content in.
+        // A new scope, read filter or type fades the content in; a panel made ahead fades it
+        // in when it shows.
         property string shownKey: st.contentKey
-        onShownKeyChanged: fadeIn.restart()
+        onShownKeyChanged: {
+            if (!st.standby)
+                fadeIn.restart();
+        }
         NumberAnimation { id: fadeIn; target: content; property: "opacity"; from: 0; to: 1; duration: 220 }
 
         ListView {
@@ -274,6 +281,11 @@ Item {
         objectName: "tiktokNoticePanelState"
         accountId: panel.accountId
         initialNotificationId: panel.initialNotificationId
+        standby: panel.standby
         onOpenConversationRequested: account => panel.openConversation(account)
+        onStandbyChanged: {
+            if (!standby)
+                fadeIn.restart();
+        }
     }
 }

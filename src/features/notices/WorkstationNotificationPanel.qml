@@ -16,6 +16,9 @@ Item {
 
     property string initialNotificationId: ""
     property string section: ""
+    // Made ahead and hidden (the right column's spare): its state starts nothing until this
+    // turns false, when the panel shows.
+    property bool standby: false
     property alias panelState: st
 
     function confirmDelete(noticeId: string, button: Item) {
@@ -149,18 +152,49 @@ Item {
         anchors.bottom: detail.top
         width: parent.width
         clip: true
-        // A new section or read filter fades the new content in, the list at its top.
+        // A new section or read filter fades the new content in, the list at its top. A
+        // panel made ahead fades its content in when it shows.
         property string shownKey: st.contentKey
         onShownKeyChanged: {
             timeline.positionViewAtBeginning();
-            fadeIn.restart();
+            if (!st.standby)
+                fadeIn.restart();
         }
         NumberAnimation { id: fadeIn; target: content; property: "opacity"; from: 0; to: 1; duration: 220; easing.type: Easing.OutCubic }
 
+        // A panel made ahead (standby) gives its list no height until its first screenful of
+        // cards is made, and a cache buffer of that screenful: a list makes the cards inside
+        // its height at once in its layout, and those of its cache buffer one by one through
+        // the window's incubation controller. So the spare's cards are made over idle frames,
+        // not in one; then the list takes its height (the cards, made hidden in the buffer,
+        // show) while the spare still waits, and the opening finds the list as a shown
+        // panel's.
         ListView {
             id: timeline
             objectName: "workstationTimeline"
-            anchors.fill: parent
+            property bool cardsMade: !st.standby
+            function checkCardsMade() {
+                if (cardsMade)
+                    return;
+                let bottom = 0;
+                let made = 0;
+                const cards = timeline.contentItem.children;
+                for (let i = 0; i < cards.length; ++i) {
+                    const card = cards[i];
+                    if (!card.visible || card.height <= 0)
+                        continue;
+                    ++made;
+                    bottom = Math.max(bottom, card.y + card.height);
+                }
+                if (made > 0 && (bottom >= content.height - timeline.topMargin || made >= timeline.count))
+                    cardsMade = true;
+            }
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: timeline.cardsMade || !st.standby ? parent.height : 0
+            // 320: the list's own default.
+            cacheBuffer: timeline.cardsMade || !st.standby ? 320 : Math.max(320, parent.height)
             leftMargin: 10
             rightMargin: 10
             topMargin: 8
@@ -173,6 +207,11 @@ Item {
             Basic.ScrollBar.vertical: ThemedScrollBar {}
             delegate: WorkstationTimelineCard {
                 width: timeline.width - 20
+                // Looked at once the list has placed the card (see cardsMade).
+                Component.onCompleted: {
+                    if (!timeline.cardsMade)
+                        Qt.callLater(timeline.checkCardsMade); // qmllint disable type
+                }
                 onTapped: id => st.selectNotice(id)
                 onDeleteRequested: (id, button) => panel.confirmDelete(id, button)
             }
@@ -498,6 +537,11 @@ Item {
         objectName: "workstationNoticePanelState"
         initialNotificationId: panel.initialNotificationId
         section: panel.section
+        standby: panel.standby
         onDetailScrollToTop: detailBody.contentY = 0
+        onStandbyChanged: {
+            if (!standby)
+                fadeIn.restart();
+        }
     }
 }

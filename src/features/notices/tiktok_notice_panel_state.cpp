@@ -41,21 +41,38 @@ WindowRuntime *TikTokNoticePanelState::runtime() const {
 }
 
 void TikTokNoticePanelState::componentComplete() {
+  _complete = true;
   _scopeToAccount = !_accountId.trimmed().isEmpty();
   _scopeDecided = _scopeToAccount;
   WindowRuntime *rt = runtime();
   if (!rt) return;
+  if (!_store) {
+    // The window's holders, as its root made them (tests bind their own).
+    bind(&rt->service<TikTokNoticeProvider>(), rt->find<MessageProvider>(), rt->find<AccountProvider>());
+  }
+  rebuild();
+  if (!_standby) start();
+}
+
+void TikTokNoticePanelState::setStandby(bool standby) {
+  if (_standby == standby) return;
+  _standby = standby;
+  emit standbyChanged();
+  if (standby || !_complete || !runtime()) return;
+  // Shown now: the rows as of this moment (a spare's were built when it was made and at
+  // each change since; its relative times may have aged), then what a panel starts.
+  rebuild();
+  start();
+}
+
+void TikTokNoticePanelState::start() {
+  WindowRuntime *rt = runtime();
   // A host that hands the account over just after creation (in the same turn) still opens
   // the panel on that account; after the first frame the scope is the operator's.
   QPointer<TikTokNoticePanelState> guard(this);
   rt->clock().singleShot(0, this, [guard] {
     if (guard) guard->_scopeDecided = true;
   });
-  if (!_store) {
-    // The window's holders, as its root made them (tests bind their own).
-    bind(&rt->service<TikTokNoticeProvider>(), rt->find<MessageProvider>(), rt->find<AccountProvider>());
-  }
-  rebuild();
   if (!_autoStart) return;
   // After the first frame: the notice the window was opened for becomes the selection.
   QPointer<TikTokNoticePanelState> self(this);

@@ -35,6 +35,11 @@ class WindowRuntime;
 // - No failure escapes: every action catches at this boundary, writes the crash log when
 //   it was not a ready-to-show failure, and shows a toast.
 // - A reply whose send comes back `failed` is a failure: the error toast, the text kept.
+// - A panel made ahead (`standby`, the right column's spare) builds its models like any
+//   other but starts nothing until it is shown: the work after the first frame (the scope
+//   left to the operator, the notice the window was opened for selected) waits for
+//   `standby` to turn false, and then the models are built once more (the relative times
+//   as of the opening).
 class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   Q_OBJECT
   QML_ELEMENT
@@ -42,6 +47,7 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString accountId READ accountId WRITE setAccountId NOTIFY accountChanged)
   Q_PROPERTY(QString initialNotificationId READ initialNotificationId WRITE setInitialNotificationId NOTIFY accountChanged)
   Q_PROPERTY(bool autoStart MEMBER _autoStart)
+  Q_PROPERTY(bool standby READ standby WRITE setStandby NOTIFY standbyChanged)
   Q_PROPERTY(TikTokNoticeListModel *notices READ notices CONSTANT)
   Q_PROPERTY(TikTokNoticeTypeModel *types READ types CONSTANT)
   Q_PROPERTY(NotificationDetail *detail READ detail CONSTANT)
@@ -96,6 +102,8 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   void setAccountId(const QString &id);
   QString initialNotificationId() const { return _initialNotificationId; }
   void setInitialNotificationId(const QString &id) { _initialNotificationId = id; }
+  bool standby() const { return _standby; }
+  void setStandby(bool standby);
   TikTokNoticeListModel *notices() const { return _notices; }
   TikTokNoticeTypeModel *types() const { return _types; }
   NotificationDetail *detail() const { return _detail; }
@@ -175,6 +183,7 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
 
  signals:
   void accountChanged();
+  void standbyChanged();
   void filtersChanged();
   void summaryChanged();
   void composerChanged();
@@ -194,6 +203,8 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   };
 
   WindowRuntime *runtime() const;
+  // The work after the first frame shown (at completion, or when a panel made ahead shows).
+  void start();
   void scheduleRebuild();
   std::optional<TikTokNotice> noticeByKey(const QString &key) const;
   QList<Conversation> conversationPool(const QString &accountId) const;
@@ -210,6 +221,8 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   QPointer<AccountProvider> _accounts;
   QList<QMetaObject::Connection> _connections;
   bool _autoStart = true;
+  bool _standby = false;
+  bool _complete = false;
   bool _rebuildQueued = false;
 
   QString _accountId;

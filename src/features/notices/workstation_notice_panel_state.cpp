@@ -86,11 +86,26 @@ void WorkstationNoticePanelState::componentComplete() {
   if (!rt) return;
   if (!_messages) bind(rt->find<MessageProvider>(), &rt->service<TikTokNoticeProvider>());
   rebuild();
+  if (!_standby) start();
+}
+
+void WorkstationNoticePanelState::setStandby(bool standby) {
+  if (_standby == standby) return;
+  _standby = standby;
+  emit standbyChanged();
+  if (standby || !_complete || !runtime()) return;
+  // Shown now: the rows as of this moment (a spare's were built when it was made and at
+  // each change since; its relative times may have aged), then what a panel starts.
+  rebuild();
+  start();
+}
+
+void WorkstationNoticePanelState::start() {
   if (!_autoStart) return;
   // After the first frame: the notice the window was opened for, then the active account's
   // TikTok notices (the right strip's badges).
   QPointer<WorkstationNoticePanelState> self(this);
-  rt->clock().singleShot(0, this, [self] {
+  runtime()->clock().singleShot(0, this, [self] {
     if (!self) return;
     runDetached(self->runInitialSelection(), QStringLiteral("notices.workstation.initial"));
     if (self->_tiktok && self->_messages) {
@@ -121,7 +136,8 @@ void WorkstationNoticePanelState::scheduleRebuild() {
 
 void WorkstationNoticePanelState::scheduleInitialSelection() {
   WindowRuntime *rt = runtime();
-  if (!rt || !_autoStart) return;
+  // A panel made ahead looks its notice up when it shows (start).
+  if (!rt || !_autoStart || _standby) return;
   QPointer<WorkstationNoticePanelState> self(this);
   rt->clock().singleShot(0, this, [self] {
     if (self) runDetached(self->runInitialSelection(), QStringLiteral("notices.workstation.initial"));

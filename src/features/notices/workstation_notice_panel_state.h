@@ -75,6 +75,10 @@ class WorkstationTimelineModel : public KeyedListModel<WorkstationTimelineRow> {
 // - The notice the window was opened for is looked up once after the first frame (again
 //   after a new id) and marked read then when it is held and unread; nothing else marks it.
 // - Refreshes do not overlap.
+// - A panel made ahead (`standby`, the right column's spare) builds its models like any
+//   other but starts nothing until it is shown: no initial selection marked read, no sync
+//   of the TikTok notices, until `standby` turns false; the models are then built once
+//   more (the relative times as of the opening).
 // - Every operation that waits checks afterwards that the panel still exists: a panel that
 //   went away shows no toast and changes nothing. No failure escapes: the crash log and a
 //   toast at this boundary.
@@ -86,6 +90,7 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString initialNotificationId READ initialNotificationId WRITE setInitialNotificationId NOTIFY inputsChanged)
   Q_PROPERTY(QString section READ section WRITE setSection NOTIFY inputsChanged)
   Q_PROPERTY(bool autoStart MEMBER _autoStart)
+  Q_PROPERTY(bool standby READ standby WRITE setStandby NOTIFY standbyChanged)
   Q_PROPERTY(WorkstationTimelineModel *notices READ notices CONSTANT)
 
   Q_PROPERTY(QString filter READ filter NOTIFY filtersChanged)
@@ -129,6 +134,8 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
   void setInitialNotificationId(const QString &id);
   QString section() const { return _section; }
   void setSection(const QString &section);
+  bool standby() const { return _standby; }
+  void setStandby(bool standby);
   WorkstationTimelineModel *notices() const { return _notices; }
 
   QString filter() const { return _filter; }
@@ -186,6 +193,7 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
 
  signals:
   void inputsChanged();
+  void standbyChanged();
   void filtersChanged();
   void refreshingChanged();
   void viewChanged();
@@ -204,6 +212,8 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
   WindowRuntime *runtime() const;
   void scheduleRebuild();
   void scheduleInitialSelection();
+  // The work after the first frame shown (at completion, or when a panel made ahead shows).
+  void start();
   void toast(bool success, const QString &text);
   void reportFailure(const QString &source, const std::exception &e);
   // Marks a notice read and reports a failure at this boundary.
@@ -215,6 +225,7 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
   QList<QMetaObject::Connection> _connections;
   std::function<void(const QString &)> _clipboard;
   bool _autoStart = true;
+  bool _standby = false;
   bool _complete = false;
   bool _rebuildQueued = false;
 

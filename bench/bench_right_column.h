@@ -1,0 +1,147 @@
+#pragma once
+
+// A notice panel opened through the home screen's right column, as the strip opens it:
+// `HomeScreenState::switchRightPanel` in a frame of its own, the column's RightPanel over
+// the screen's state (the column hidden while it shows nothing) and the shelf its spares
+// wait on, as HomeShell holds them.
+//   - with the spare: idle frames until the column's spare of that panel is made (counted,
+//     and the slowest of them: the incubation's slices run in them), then the opening
+//     frame, five frames after it, and the closing frame (which lets the panel go and starts
+//     the next spare);
+//   - without it: the new spare taken away in the frame after closing, the panel opened in
+//     the next (the column then makes the panel in the opening frame, as it did before it
+//     kept spares).
+// The two alternate, twenty openings each (RAVOVOD_BENCH_OPENINGS=<n>).
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "bench_frames.h"
+#include "core/window/window_runtime.h"
+#include "features/home/home_screen_state.h"
+#include "qml_test_util.h"
+
+namespace bench {
+
+// The cards a list has made (its delegates of some size), shown or not: a spare's list is
+// hidden with its panel.
+inline int madeCards(const QQuickItem *list) {
+  const auto *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+  if (!content) return 0;
+  int n = 0;
+  for (const QQuickItem *card : content->childItems()) n += card->height() > 0;
+  return n;
+}
+
+// The bottom of the lowest card a list has made, in the list's coordinates at the top of
+// its content.
+inline qreal madeCardsBottom(const QQuickItem *list) {
+  const auto *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+  if (!content) return 0;
+  qreal bottom = 0;
+  for (const QQuickItem *card : content->childItems())
+    if (card->height() > 0) bottom = std::max(bottom, card->y() + card->height());
+  return bottom - list->property("originY").toReal();
+}
+
+struct RightColumnPanel {
+  QString panelId;     // the state's panel id ("notifications", "workstation-notifications")
+  QString spareName;   // the column's spare loader
+  QString listName;    // the panel's list
+  QString account;     // the selected account
+  int contentHeight = 860;
+};
+
+inline void rightColumnOpenings(WindowRuntime &runtime, const RightColumnPanel &p) {
+  auto window = qmltest::createFromText(
+      runtime, QStringLiteral("import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+                              "Window { width: 420; height: %1; color: AppTheme.colors.surface\n"
+                              "  HomeScreenState { id: hs; objectName: \"homeScreenState\"; initialAccountId: \"%2\" }\n"
+                              "  Item { anchors.fill: parent; visible: hs.rightPanelShown\n"
+                              "    RightPanel { objectName: \"rightPanel\"; anchors.fill: parent; homeState: hs } }\n"
+                              "  Item { objectName: \"shelf\"; width: 0; height: 0; clip: true; opacity: 0 } }")
+                   .arg(p.contentHeight + 56)
+                   .arg(p.account)
+                   .toUtf8());
+  auto *quick = qobject_cast<QQuickWindow *>(window.get());
+  if (!quick) {
+    std::printf("  right column: the window was not made\n");
+    return;
+  }
+  incubateLikeTheProgram(runtime.engine(), quick);
+  quick->show();
+  auto *state = qmltest::find<HomeScreenState>(window.get(), QStringLiteral("homeScreenState"));
+  auto *column = qmltest::find<QQuickItem>(window.get(), QStringLiteral("rightPanel"));
+  // Given after completion, so that a column without a shelf (the code before the spares)
+  // loads too.
+  column->setProperty("shelf", QVariant::fromValue(qmltest::find<QQuickItem>(window.get(), QStringLiteral("shelf"))));
+  auto *spare = qmltest::find<QQuickItem>(column, p.spareName);
+  auto *content = qmltest::find<QQuickItem>(column, QStringLiteral("rightPanelContent"));
+  FrameClock frames(quick);
+  frames.frame([] {});
+
+  // A column that keeps no spares (the code before them) is measured without.
+  // Made: its list has its height and its cards fill it, or every row has its card. A
+  // spare's list may make its cards over several idle frames before it takes its height.
+  auto spareReady = [&] {
+    if (!spare) return false;
+    auto *panel = spare->property("item").value<QQuickItem *>();
+    auto *list = panel ? qmltest::find<QQuickItem>(panel, p.listName) : nullptr;
+    return list && list->height() > 0 && madeCards(list) > 0 &&
+           (madeCardsBottom(list) >= list->height() || madeCards(list) >= list->property("count").toInt());
+  };
+  auto toggle = [&] { state->switchRightPanel(p.panelId); };
+
+  const int n = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPENINGS") ? qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPENINGS")
+                                                                     : 20;
+  FrameStats idle, withSpare, withoutSpare, after, closing;
+  QList<int> spareFrames;
+  int shownSpare = 0, madeWithout = 0, unready = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!spare) {
+      frames.frame([] {});
+      withoutSpare.add(frames.frame(toggle), frames);
+      madeWithout += content->property("item").value<QObject *>() != nullptr;
+      for (int k = 0; k < 5; ++k) after.add(frames.frame([] {}), frames);
+      closing.add(frames.frame(toggle), frames);
+      continue;
+    }
+    // With the spare: idle frames until it is made.
+    int waited = 0;
+    while (!spareReady() && waited < 5000) {
+      idle.add(frames.frame([] {}), frames);
+      ++waited;
+    }
+    if (!spareReady()) ++unready;
+    spareFrames << waited;
+    withSpare.add(frames.frame(toggle), frames);
+    shownSpare += spare->property("shown").toBool();
+    for (int k = 0; k < 5; ++k) after.add(frames.frame([] {}), frames);
+    closing.add(frames.frame(toggle), frames);
+    // Without it: the new spare taken away in the frame after closing (its incubation may
+    // finish within one of the controller's slices), the panel opened in the next.
+    frames.frame([&] { spare->setProperty("active", false); });
+    withoutSpare.add(frames.frame(toggle), frames);
+    madeWithout += !spare->property("shown").toBool() && content->property("item").value<QObject *>() != nullptr;
+    for (int k = 0; k < 5; ++k) after.add(frames.frame([] {}), frames);
+    closing.add(frames.frame(toggle), frames);
+  }
+  std::printf("  right column: %d openings with the spare (%d showed it), %d without (%d made in the opening frame)\n",
+              spare ? n : 0, shownSpare, n, madeWithout);
+  if (!spareFrames.isEmpty()) {
+    QList<int> sorted = spareFrames;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("  right column: the spare made in %d to %d idle frames (median %d)%s\n", sorted.first(), sorted.last(),
+                sorted[sorted.size() / 2], unready ? ", some never" : "");
+  }
+  idle.printPhases("right column, idle frames while the spare is made", 1);
+  withSpare.printPhases("right column, opening with the spare", 1);
+  withoutSpare.printPhases("right column, opening without the spare", 1);
+  after.printPhases("right column, the five frames after each opening", 1);
+  closing.printPhases("right column, closing", 1);
+}
+
+}  // namespace bench

@@ -1,0 +1,456 @@
+// The notice panels the home screen's right column makes ahead, driven through the home
+// screen in a window with its incubation controller (as the program's): opening on a spare
+// shows what a panel made at the opening shows, for the selected account; a spare makes no
+// request, marks nothing read and shows no toast while it waits, and the notice the window
+// was opened for is marked read once when the panel opens; every opening starts with fresh
+// filters, selection, scroll position and composer text; a spare made for another account is
+// not shown; an opening before the spare is made makes the panel as before.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <algorithm>
+#include <QPointer>
+#include <QScopeGuard>
+#include <boost/json.hpp>
+
+#include "../home/home_fixture.h"
+#include "core/providers/message_provider.h"
+#include "core/qml_primitives/bound_loader.h"
+#include "core/providers/tiktok_notice_provider.h"
+#include "features/notices/tiktok_notice_panel_state.h"
+#include "features/notices/workstation_notice_panel_state.h"
+
+namespace {
+
+const QString kTikTok = QStringLiteral("notifications");
+const QString kWorkstation = QStringLiteral("workstation-notifications");
+
+// The home screen in a shown window whose incubation controller the engine uses.
+struct Column {
+  TestClock clock;
+  hometest::Window w{clock};
+  std::unique_ptr<QObject> window;
+  QQuickWindow *quick = nullptr;
+
+  ~Column() {
+    w.home.reset();
+    window.reset();
+  }
+
+  bool open(const QVariantMap &props = {}) {
+    if (!w.signIn()) return false;
+    window = qmltest::createFromText(*w.runtime, "import QtQuick\nimport QtQuick.Window\n"
+                                                 "Window { width: 1280; height: 800; visible: true }");
+    quick = qobject_cast<QQuickWindow *>(window.get());
+    if (!quick) return false;
+    w.runtime->engine()->setIncubationController(quick->incubationController());
+    QVariantMap p = props;
+    p.insert(QStringLiteral("width"), 1280);
+    p.insert(QStringLiteral("height"), 800);
+    w.home = qmltest::create(*w.runtime, QStringLiteral("features/home/HomeShell.qml"), p);
+    auto *home = qobject_cast<QQuickItem *>(w.home.get());
+    if (!home) return false;
+    home->setParentItem(quick->contentItem());
+    if (!QTest::qWaitForWindowExposed(quick)) return false;
+    return QTest::qWaitFor(
+        [&] {
+          clock.advance(0);
+          return w.state()->sessionStartDone();
+        },
+        20'000);
+  }
+
+  HomeScreenState *state() { return w.state(); }
+  bool quiet() {
+    return QTest::qWaitFor([&] { return w.networkQuiet(); }, 10'000);
+  }
+  QString account(int i) { return QString::number(w.demo.accounts().at(i).id); }
+  QObject *spare(const QString &panelId) {
+    return w.find(panelId == kTikTok ? QStringLiteral("tiktokNoticeSpare") : QStringLiteral("workstationNoticeSpare"));
+  }
+  QObject *spareItem(const QString &panelId) { return spare(panelId)->property("item").value<QObject *>(); }
+  bool spareShown(const QString &panelId) { return spare(panelId)->property("shown").toBool(); }
+  QObject *contentItem() { return w.find(QStringLiteral("rightPanelContent"))->property("item").value<QObject *>(); }
+  // The panel the column shows: the spare moved in, or the one the content loader made.
+  QObject *shownPanel(const QString &panelId) { return spareShown(panelId) ? spareItem(panelId) : contentItem(); }
+  // Waits until the window's notice holder has filled in the accounts' TikTok notices.
+  bool loadNotices(std::initializer_list<int> accounts) {
+    TikTokNoticeProvider &notices = w.runtime->service<TikTokNoticeProvider>();
+    for (int i : accounts)
+      if (!QTest::qWaitFor([&] { return !notices.filtered(account(i), false).isEmpty(); }, 20'000)) {
+        qWarning() << "no notices of" << account(i) << notices.notices().size();
+        return false;
+      }
+    return quiet();
+  }
+  // Waits until the spare is made (the TikTok one for the selected account).
+  bool spareReady(const QString &panelId) {
+    return QTest::qWaitFor(
+        [&] {
+          if (!spareItem(panelId)) return false;
+          return panelId != kTikTok || spare(panelId)->property("account").toString() == state()->selectedAccountId();
+        },
+        20'000);
+  }
+  // The notice requests so far (workstation and TikTok notices, reads among them).
+  QStringList noticeRequests() {
+    QStringList out;
+    for (const devbackend::Request &r : w.server.requests())
+      if (r.path.contains(QStringLiteral("notification"))) out << r.method + u' ' + r.path;
+    return out;
+  }
+};
+
+TikTokNoticePanelState *tiktokState(QObject *panel) {
+  return panel ? qmltest::find<TikTokNoticePanelState>(panel, QStringLiteral("tiktokNoticePanelState")) : nullptr;
+}
+WorkstationNoticePanelState *workstationState(QObject *panel) {
+  return panel ? qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"))
+               : nullptr;
+}
+
+// What a panel shows: its header texts, its filters, its cards (every text of each) and what
+// the composer or the detail area works on.
+QString shownState(const QString &panelId, QObject *panel) {
+  QStringList out;
+  if (panelId == kTikTok) {
+    TikTokNoticePanelState *st = tiktokState(panel);
+    if (!st) return QStringLiteral("no panel");
+    out << st->accountId() << st->summaryText() << st->contentKey() << st->typeCountText()
+        << QString::number(st->filtersExpanded()) << QString::number(st->unreadOnly())
+        << QString::number(st->scopeToAccount()) << st->selectedTypeKey() << st->replyText()
+        << st->collapsedTitle() << st->composerTitle();
+    for (const TikTokNoticeCardRow &r : st->notices()->rows())
+      out << QStringList{r.key, r.title, r.timeText, r.metaText, r.content, r.typeLabel, r.reason,
+                         QString::number(r.isRead), QString::number(r.selected), QString::number(r.canReply)}
+                 .join(u'|');
+  } else {
+    WorkstationNoticePanelState *st = workstationState(panel);
+    if (!st) return QStringLiteral("no panel");
+    out << st->summaryText() << st->contentKey() << st->filter() << st->readFilter()
+        << QString::number(st->filtersExpanded()) << st->detailId() << st->detailTitle() << st->detailTime();
+    for (const WorkstationTimelineRow &r : st->notices()->rows())
+      out << QStringList{r.id, r.title, r.metaText, r.timeText, QString::number(r.isRead), QString::number(r.selected)}
+                 .join(u'|');
+  }
+  return out.join(u'\n');
+}
+
+// The cards a panel's list shows, top to bottom: each card's name and place (hidden ones,
+// kept for reuse, and one still being made, without its row yet, left out), and the list's
+// height.
+QString shownCards(QObject *panel, const QString &listName) {
+  auto *list = panel ? qmltest::find<QQuickItem>(panel, listName) : nullptr;
+  if (!list) return QStringLiteral("no list");
+  auto *content = list->property("contentItem").value<QQuickItem *>();
+  QList<QQuickItem *> cards;
+  for (QQuickItem *card : content->childItems())
+    if (card->isVisible() && card->height() > 0 && card->objectName().startsWith(QStringLiteral("timelineCard_")))
+      cards << card;
+  std::sort(cards.begin(), cards.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+  QStringList out{QStringLiteral("height %1").arg(list->height())};
+  const qreal bottom = list->property("contentY").toReal() + list->height();
+  for (QQuickItem *card : cards)
+    if (card->y() < bottom) out << QStringLiteral("%1 at %2, %3 high").arg(card->objectName()).arg(card->y()).arg(card->height());
+  return out.join(u'\n');
+}
+
+// The bottom of the lowest card a list has made, at the top of its content.
+qreal madeCardsBottom(QQuickItem *list) {
+  qreal bottom = 0;
+  for (QQuickItem *card : list->property("contentItem").value<QQuickItem *>()->childItems())
+    if (card->isVisible() && card->height() > 0) bottom = std::max(bottom, card->y() + card->height());
+  return bottom;
+}
+
+}  // namespace
+
+class NoticePanelSparesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void panels_data() {
+    QTest::addColumn<QString>("panelId");
+    QTest::newRow("tiktok") << kTikTok;
+    QTest::newRow("workstation") << kWorkstation;
+  }
+
+  // A spare waits quietly (no request, no read mark, no toast, nothing selected, its state
+  // on standby) on the shelf; opened, the column shows it, and it shows
+  // what the panel made at the opening shows (closed and opened again in the same turn,
+  // before the next spare is made: the content loader makes it as before).
+  void openingShowsWhatANewPanelShows_data() { panels_data(); }
+  void openingShowsWhatANewPanelShows() {
+    QFETCH(QString, panelId);
+    Column c;
+    QVERIFY(c.open());
+    QVERIFY(c.loadNotices({0}));
+    c.state()->selectAccount(c.account(0));
+    c.clock.advance(0);  // what the screen itself asks for when an account is chosen
+    QVERIFY(c.quiet());
+    QVERIFY(c.spareReady(panelId));
+    QVERIFY(c.quiet());
+    const QStringList requests = c.noticeRequests();
+    const int toasts = c.w.toasts().sequence();
+    // A panel's work after its first frame would run now.
+    c.clock.advance(0);
+    QVERIFY(c.quiet());
+    QCOMPARE(c.noticeRequests(), requests);
+    QCOMPARE(c.w.toasts().sequence(), toasts);
+    QVERIFY(c.w.runtime->service<TikTokNoticeProvider>().selectedKey().isEmpty());
+    QObject *spare = c.spareItem(panelId);
+    QVERIFY(spare->property("standby").toBool());
+    auto *loader = qobject_cast<QQuickItem *>(c.spare(panelId));
+    QCOMPARE(loader->parentItem(), qobject_cast<QQuickItem *>(c.w.find(QStringLiteral("rightPanelShelf"))));
+
+    c.state()->switchRightPanel(panelId);
+    QVERIFY(c.spareShown(panelId));
+    QCOMPARE(c.shownPanel(panelId), spare);
+    QVERIFY(!c.contentItem());
+    QVERIFY(!spare->property("standby").toBool());
+    QCOMPARE(loader->parentItem(), qobject_cast<QQuickItem *>(c.w.find(QStringLiteral("rightPanel"))));
+    QVERIFY(qobject_cast<QQuickItem *>(spare)->isVisible());
+    const QString withSpare = shownState(panelId, spare);
+
+    c.state()->switchRightPanel(panelId);
+    c.state()->switchRightPanel(panelId);
+    QVERIFY(!c.spareShown(panelId));
+    QObject *made = c.contentItem();
+    QVERIFY(made);
+    QVERIFY(made != spare);
+    QCOMPARE(shownState(panelId, made), withSpare);
+    QVERIFY(!c.spareItem(panelId));  // no spare of a kind the column shows
+  }
+
+  // The workstation spare's list makes its first screenful of cards over the incubation's
+  // slices, before it takes its height: a list makes the cards inside its height at once in
+  // its layout. No card the waiting list shows is made in a layout while the list has a
+  // height (after the panel is complete, outside the incubation), and at
+  // the opening it shows the cards a panel made at the opening shows, in the same places.
+  void workstationSpareMakesItsCardsBeforeItsHeight() {
+    Column c;
+    // More notices than a screenful of cards (the stand-in's demo has few).
+    boost::json::array rows;
+    for (int i = 0; i < 24; ++i)
+      rows.push_back(boost::json::object{{"id", QStringLiteral("wn-%1").arg(i).toStdString()},
+                                         {"type", i % 3 ? "system" : "supervisor"},
+                                         {"title", QStringLiteral("工作台通知 %1").arg(i).toStdString()},
+                                         {"content", "请注意今日排班与账号授权状态，处理完毕后标记已读。"},
+                                         {"is_read", i % 4 != 0},
+                                         {"created_at", c.clock.nowMs() - qint64(i) * 37 * 60'000}});
+    c.w.server.script(QStringLiteral("GET"), c.w.server.api(QStringLiteral("/cs-workstation/notifications")),
+                      devbackend::Reply::json(200, boost::json::object{{"notifications", std::move(rows)}}));
+    QVERIFY(c.open());
+    QVERIFY(c.quiet());
+    QVERIFY(c.spareReady(kWorkstation));
+    // Shown and closed: the next spare is made from here on, watched from its completion.
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(c.spareShown(kWorkstation));
+    QQuickItem *list = nullptr;
+    // Every card the list makes, and whether the list had a height when it was made after
+    // the panel's completion.
+    QList<QPair<QPointer<QQuickItem>, bool>> cards;
+    // Judged the first time the list has a height and its cards fill it: the cards it shows
+    // then that were made while it had a height (later changes of the notices may remake
+    // cards in the layout, as in any shown panel).
+    QStringList madeInView;
+    int inView = -1;
+    auto judge = [&] {
+      if (inView >= 0 || !list || list->height() <= 0 ||
+          madeCardsBottom(list) < list->height() - list->property("topMargin").toReal())
+        return;
+      inView = 0;
+      for (const auto &[card, listHadHeight] : cards) {
+        if (!card || !card->isVisible() || card->height() <= 0 || card->y() >= list->height()) continue;
+        ++inView;
+        if (listHadHeight) madeInView << card->objectName();
+      }
+    };
+    auto *loader = qobject_cast<BoundLoader *>(c.spare(kWorkstation));
+    QVERIFY(loader);
+    // Let go before the locals they use (the list outlives them).
+    QList<QMetaObject::Connection> watches;
+    auto unwatch = qScopeGuard([&] {
+      for (const auto &w : watches) disconnect(w);
+    });
+    watches << connect(loader, &BoundLoader::loaded, this, [&] {
+      list = qmltest::find<QQuickItem>(c.spareItem(kWorkstation), QStringLiteral("workstationTimeline"));
+      if (!list) return;
+      auto *content = list->property("contentItem").value<QQuickItem *>();
+      // The cards made before (in the incubation's slices, its completion among them).
+      for (QQuickItem *card : content->childItems()) cards.append({card, false});
+      auto note = [&, content] {
+        for (QQuickItem *card : content->childItems()) {
+          const bool known = std::any_of(cards.begin(), cards.end(), [card](const auto &k) { return k.first == card; });
+          if (!known) cards.append({card, list->height() > 0});
+        }
+        judge();
+      };
+      judge();
+      watches << connect(content, &QQuickItem::childrenChanged, this, note);
+      watches << connect(list, &QQuickItem::heightChanged, this, judge);
+    });
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(!c.spareShown(kWorkstation));
+    QVERIFY(QTest::qWaitFor([&] { return list != nullptr; }, 20'000));
+    const qreal shownHeight = list->parentItem()->height();
+    QVERIFY(shownHeight > 200);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          judge();
+          return list->height() == shownHeight && inView >= 0;
+        },
+        20'000));
+    unwatch.dismiss();
+    for (const auto &w : watches) disconnect(w);
+    QObject *spare = c.spareItem(kWorkstation);
+    QVERIFY(spare->property("standby").toBool());
+    QVERIFY(inView >= 2);
+    QVERIFY2(madeInView.isEmpty(), qPrintable(madeInView.join(u' ')));
+
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(c.spareShown(kWorkstation));
+    QVERIFY(QTest::qWaitForWindowExposed(c.quick));
+    QVERIFY(QTest::qWaitFor([&] { return c.quick->grabWindow().width() > 0; }, 5'000));
+    const QString withSpare = shownCards(spare, QStringLiteral("workstationTimeline"));
+    QVERIFY(withSpare.count(u'\n') >= 3);
+
+    c.state()->switchRightPanel(kWorkstation);
+    c.state()->switchRightPanel(kWorkstation);
+    QObject *made = c.contentItem();
+    QVERIFY(made);
+    QVERIFY(made != spare);
+    QVERIFY(QTest::qWaitFor([&] { return c.quick->grabWindow().width() > 0; }, 5'000));
+    QCOMPARE(shownCards(made, QStringLiteral("workstationTimeline")), withSpare);
+  }
+
+  // The notice the window was opened for: the workstation panel opened on a spare marks it
+  // read once, after its first frame as a new panel does, and not while it waited.
+  void initialNoticeMarkedOnceWhenOpened() {
+    Column c;
+    QVERIFY(c.open());
+    MessageProvider *messages = c.w.root->messageProvider();
+    QString unread;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          for (const WorkstationNotificationItem &item : messages->getWorkstationNotifications(std::nullopt))
+            if (!item.isRead) unread = item.id;
+          return !unread.isEmpty();
+        },
+        10'000));
+    const QString readPath = c.w.server.api(QStringLiteral("/cs-workstation/notifications/") + unread + QStringLiteral("/read"));
+    c.state()->setProperty("initialNotificationId", unread);
+    QVERIFY(c.spareReady(kWorkstation));
+    c.clock.advance(0);
+    QVERIFY(c.quiet());
+    QCOMPARE(c.w.server.requestsTo(readPath).size(), 0);
+
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(c.spareShown(kWorkstation));
+    QCOMPARE(workstationState(c.shownPanel(kWorkstation))->detailId(), unread);
+    QCOMPARE(c.w.server.requestsTo(readPath).size(), 0);
+    c.clock.advance(0);
+    QTRY_COMPARE(c.w.server.requestsTo(readPath).size(), 1);
+    QTRY_VERIFY(messages->getWorkstationNotificationById(unread)->isRead);
+
+    // Opened again: the notice is read, nothing more is sent.
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(c.spareReady(kWorkstation));
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(c.spareShown(kWorkstation));
+    c.clock.advance(0);
+    QVERIFY(c.quiet());
+    QCOMPARE(c.w.server.requestsTo(readPath).size(), 1);
+  }
+
+  // Filters, selection, scroll position and composer text changed in a panel are not there
+  // when it opens again on the next spare.
+  void reopeningStartsFresh_data() { panels_data(); }
+  void reopeningStartsFresh() {
+    QFETCH(QString, panelId);
+    Column c;
+    QVERIFY(c.open());
+    QVERIFY(c.loadNotices({0}));
+    c.state()->selectAccount(c.account(0));
+    QVERIFY(c.spareReady(panelId));
+    c.state()->switchRightPanel(panelId);
+    QObject *first = c.shownPanel(panelId);
+    QVERIFY(c.spareShown(panelId));
+    const QString opened = shownState(panelId, first);
+    QQuickItem *list = nullptr;
+    if (panelId == kTikTok) {
+      TikTokNoticePanelState *st = tiktokState(first);
+      st->toggleFilters();
+      st->setUnreadOnly(true);
+      st->setScopeToAccount(false);
+      st->setReplyText(QStringLiteral("草稿"));
+      list = qmltest::find<QQuickItem>(first, QStringLiteral("noticeList"));
+    } else {
+      WorkstationNoticePanelState *st = workstationState(first);
+      QVERIFY(st->notices()->count() > 1);
+      st->toggleFilters();
+      st->selectNotice(st->notices()->at(1).id);
+      QTRY_COMPARE(st->detailId(), st->notices()->at(1).id);
+      st->setReadFilter(QStringLiteral("unread"));
+      list = qmltest::find<QQuickItem>(first, QStringLiteral("workstationTimeline"));
+    }
+    QVERIFY(list);
+    const qreal top = list->property("contentY").toReal();
+    list->setProperty("contentY", top + 40);
+    QVERIFY(shownState(panelId, first) != opened);
+
+    c.state()->switchRightPanel(panelId);
+    QVERIFY(c.spareReady(panelId));
+    QObject *again = c.spareItem(panelId);
+    QVERIFY(again != first);
+    c.state()->switchRightPanel(panelId);
+    QVERIFY(c.spareShown(panelId));
+    QCOMPARE(shownState(panelId, again), opened);
+    auto *newList = qmltest::find<QQuickItem>(
+        again, panelId == kTikTok ? QStringLiteral("noticeList") : QStringLiteral("workstationTimeline"));
+    QCOMPARE(newList->property("contentY").toReal(), top);
+  }
+
+  // A spare is made for the selected account: after a switch the old one is not shown (the
+  // panel opened at once shows the new account's notices), and the next spare is the new
+  // account's.
+  void accountSwitchedBeforeOpening() {
+    Column c;
+    QVERIFY(c.open());
+    // Two accounts that may be chosen: the first with notices, the other with its own (none,
+    // in the stand-in's demo): a spare of the first shown for it would show the first's.
+    int other = -1;
+    for (int i = 1; i < c.w.demo.accounts().size() && other < 0; ++i)
+      if (c.w.demo.accounts().at(i).loggedIn) other = i;
+    QVERIFY(other > 0);
+    QVERIFY(c.loadNotices({0}));
+    TikTokNoticeProvider &notices = c.w.runtime->service<TikTokNoticeProvider>();
+    c.state()->selectAccount(c.account(0));
+    QVERIFY(c.spareReady(kTikTok));
+    QObject *forFirst = c.spareItem(kTikTok);
+    QCOMPARE(tiktokState(forFirst)->accountId(), c.account(0));
+    const int firstCards = tiktokState(forFirst)->notices()->count();
+    QVERIFY(firstCards > 0);
+
+    c.state()->selectAccount(c.account(other));
+    QCOMPARE(c.state()->selectedAccountId(), c.account(other));
+    c.state()->switchRightPanel(kTikTok);
+    QVERIFY(!c.spareShown(kTikTok));
+    TikTokNoticePanelState *st = tiktokState(c.contentItem());
+    QVERIFY(st);
+    QCOMPARE(st->accountId(), c.account(other));
+    QCOMPARE(st->notices()->count(), notices.filtered(c.account(other), false).size());
+    QVERIFY(st->notices()->count() != firstCards);
+    for (const TikTokNoticeCardRow &r : st->notices()->rows()) QCOMPARE(r.accountId, c.account(other));
+    const QString made = shownState(kTikTok, c.contentItem());
+
+    c.state()->switchRightPanel(kTikTok);
+    QVERIFY(c.spareReady(kTikTok));
+    QCOMPARE(c.spare(kTikTok)->property("account").toString(), c.account(other));
+    c.state()->switchRightPanel(kTikTok);
+    QVERIFY(c.spareShown(kTikTok));
+    QCOMPARE(shownState(kTikTok, c.shownPanel(kTikTok)), made);
+  }
+};
+
+QTEST_MAIN(NoticePanelSparesTest)
+#include "tst_notice_panel_spares.moc"
