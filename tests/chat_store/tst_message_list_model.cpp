@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/providers/messages/message_list_model.h"
+#include "message_row_mirror.h"
 #include "test_clock.h"
 
 namespace {
@@ -33,67 +34,10 @@ bool utcDayStarts(qint64 t, std::optional<qint64> previous) { return !previous |
 
 // What a view holding every row knows of them: values fetched when a row comes in and
 // fetched again only when the model announces a change (as a ListView's delegates do).
-struct ViewMirror {
-  struct Held {
-    QString id;
-    bool continues = false;
-    bool startsDay = false;
-  };
+struct ViewMirror : MessageRowMirror {
   MessageListModel &m;
-  QList<Held> rows;
-  QStringList log;  // the row signals in order, for the ones the test looks at
 
-  explicit ViewMirror(MessageListModel &model) : m(model) {
-    QObject::connect(&m, &QAbstractItemModel::rowsInserted, &m, [this](const QModelIndex &, int first, int last) {
-      for (int r = first; r <= last; ++r) rows.insert(r, fetch(r));
-      log << QStringLiteral("insert %1-%2").arg(first).arg(last);
-    });
-    QObject::connect(&m, &QAbstractItemModel::rowsRemoved, &m, [this](const QModelIndex &, int first, int last) {
-      rows.remove(first, last - first + 1);
-      log << QStringLiteral("remove %1-%2").arg(first).arg(last);
-    });
-    QObject::connect(&m, &QAbstractItemModel::rowsMoved, &m,
-                     [this](const QModelIndex &, int first, int last, const QModelIndex &, int dest) {
-                       QList<Held> moving = rows.mid(first, last - first + 1);
-                       rows.remove(first, last - first + 1);
-                       const int at = dest > first ? dest - int(moving.size()) : dest;
-                       for (int k = 0; k < moving.size(); ++k) rows.insert(at + k, moving.at(k));
-                       log << QStringLiteral("move");
-                     });
-    QObject::connect(&m, &QAbstractItemModel::dataChanged, &m,
-                     [this](const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles) {
-                       for (int r = tl.row(); r <= br.row(); ++r) {
-                         const Held fresh = fetch(r);
-                         if (roles.isEmpty() || roles.contains(MessageListModel::ContinuesSenderRole))
-                           rows[r].continues = fresh.continues;
-                         if (roles.isEmpty() || roles.contains(MessageListModel::StartsDayRole))
-                           rows[r].startsDay = fresh.startsDay;
-                         if (roles.isEmpty()) rows[r].id = fresh.id;
-                       }
-                       log << (roles.isEmpty() ? QStringLiteral("change %1-%2") : QStringLiteral("neighbour %1-%2"))
-                                  .arg(tl.row())
-                                  .arg(br.row());
-                     });
-    auto refetchAll = [this] {
-      rows.clear();
-      for (int r = 0; r < m.rowCount(); ++r) rows << fetch(r);
-    };
-    QObject::connect(&m, &QAbstractItemModel::modelReset, &m, [this, refetchAll] {
-      refetchAll();
-      log << QStringLiteral("reset");
-    });
-    QObject::connect(&m, &QAbstractItemModel::layoutChanged, &m, [this, refetchAll] {
-      refetchAll();
-      log << QStringLiteral("layout");
-    });
-  }
-
-  Held fetch(int r) const {
-    const QModelIndex i = m.index(r);
-    return {m.data(i, MessageListModel::MessageIdRole).toString(),
-            m.data(i, MessageListModel::ContinuesSenderRole).toBool(),
-            m.data(i, MessageListModel::StartsDayRole).toBool()};
-  }
+  explicit ViewMirror(MessageListModel &model) : MessageRowMirror(model, true), m(model) {}
 
   // Every row the view holds shows what the model gives now.
   bool matchesModel(QString *why) const {

@@ -10,6 +10,7 @@
 
 #include "core/providers/messages/message_list_model.h"
 #include "features/chat/message_list/message_list_pacing.h"
+#include "message_row_mirror.h"
 #include "test_clock.h"
 
 namespace pacingtest {
@@ -36,56 +37,10 @@ bool utcDayStarts(qint64 t, std::optional<qint64> previous) { return !previous |
 
 // What a list holding the pacing's rows knows of them: values fetched when a row comes in and
 // again only when a change is announced, as a ListView's delegates do; and every signal.
-struct ListMirror {
-  struct Held {
-    QString id;
-    bool continues = false;
-    bool startsDay = false;
-  };
+struct ListMirror : MessageRowMirror {
   MessageListPacing &p;
-  QList<Held> rows;
-  QStringList log;
 
-  explicit ListMirror(MessageListPacing &pacing) : p(pacing) {
-    QObject::connect(&p, &QAbstractItemModel::rowsInserted, &p, [this](const QModelIndex &, int first, int last) {
-      for (int r = first; r <= last; ++r) rows.insert(r, fetch(r));
-      log << QStringLiteral("insert %1-%2").arg(first).arg(last);
-    });
-    QObject::connect(&p, &QAbstractItemModel::rowsRemoved, &p, [this](const QModelIndex &, int first, int last) {
-      rows.remove(first, last - first + 1);
-      log << QStringLiteral("remove %1-%2").arg(first).arg(last);
-    });
-    QObject::connect(&p, &QAbstractItemModel::dataChanged, &p,
-                     [this](const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles) {
-                       for (int r = tl.row(); r <= br.row(); ++r) {
-                         const Held fresh = fetch(r);
-                         if (roles.isEmpty() || roles.contains(MessageListModel::ContinuesSenderRole))
-                           rows[r].continues = fresh.continues;
-                         if (roles.isEmpty() || roles.contains(MessageListModel::StartsDayRole))
-                           rows[r].startsDay = fresh.startsDay;
-                         if (roles.isEmpty()) rows[r].id = fresh.id;
-                       }
-                     });
-    auto refetchAll = [this] {
-      rows.clear();
-      for (int r = 0; r < p.rowCount(); ++r) rows << fetch(r);
-    };
-    QObject::connect(&p, &QAbstractItemModel::modelReset, &p, [this, refetchAll] {
-      refetchAll();
-      log << QStringLiteral("reset");
-    });
-    QObject::connect(&p, &QAbstractItemModel::layoutChanged, &p, [this, refetchAll] {
-      refetchAll();
-      log << QStringLiteral("layout");
-    });
-  }
-
-  Held fetch(int r) const {
-    const QModelIndex i = p.index(r);
-    return {p.data(i, MessageListModel::MessageIdRole).toString(),
-            p.data(i, MessageListModel::ContinuesSenderRole).toBool(),
-            p.data(i, MessageListModel::StartsDayRole).toBool()};
-  }
+  explicit ListMirror(MessageListPacing &model) : MessageRowMirror(model, false), p(model) {}
 
   // The list holds the model's last rows, as many as the pacing hands on, each with the
   // values it has among the rows held (the first compares with none).
