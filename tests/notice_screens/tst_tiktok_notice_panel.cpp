@@ -105,6 +105,38 @@ class TikTokNoticePanelTest : public QObject {
     QCOMPARE(w.notices().selectedKey(), initial.selectionKey());
   }
 
+  // A panel made ahead follows the store's changes at most once every kStandbyRebuildMs
+  // (thousands of accounts synchronised would otherwise rebuild it after each), and at once
+  // when it shows.
+  void aStandbyPanelFollowsChangesAtMostOnceAnInterval() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    const auto unread = w.notices().filtered(w.account(0), true);
+    QVERIFY(unread.size() > 1);
+    auto st = std::make_unique<TikTokNoticePanelState>();
+    st->setRuntime(w.runtime.get());
+    st->setAccountId(w.account(0));
+    st->setStandby(true);
+    st->bind(&w.notices(), w.messages.get(), w.accounts);
+    st->componentComplete();
+    const auto before = st->notices()->rows();
+    QVERIFY(w.notices().markReadLocal(unread.at(0).id, w.account(0)));
+    QCoreApplication::processEvents();
+    QCOMPARE(st->notices()->rows(), before);
+    clock.advance(TikTokNoticePanelState::kStandbyRebuildMs - 1);
+    QCOMPARE(st->notices()->rows(), before);
+    clock.advance(1);
+    QCOMPARE(st->notices()->rows(), makePanel(w, w.account(0))->notices()->rows());
+    QVERIFY(st->notices()->rows() != before);
+
+    const auto second = st->notices()->rows();
+    QVERIFY(w.notices().markReadLocal(unread.at(1).id, w.account(0)));
+    st->setStandby(false);
+    QCOMPARE(st->notices()->rows(), makePanel(w, w.account(0))->notices()->rows());
+    QVERIFY(st->notices()->rows() != second);
+  }
+
   // A host that gives the account just after creating the panel still opens it on that
   // account; later account changes keep the operator's scope choice.
   void accountGivenAfterCreation() {

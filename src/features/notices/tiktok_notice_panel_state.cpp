@@ -99,7 +99,20 @@ void TikTokNoticePanelState::bind(TikTokNoticeProvider *notices, MessageProvider
 void TikTokNoticePanelState::scheduleRebuild() {
   if (_rebuildQueued) return;
   _rebuildQueued = true;
-  QMetaObject::invokeMethod(this, [this] { if (_rebuildQueued) rebuild(); }, Qt::QueuedConnection);
+  // Only the latest request rebuilds: one queued before a rebuild that ran since would
+  // otherwise take the place of a later, deferred one.
+  const quint64 ticket = ++_rebuildTicket;
+  // A panel made ahead follows the changes at most once every kStandbyRebuildMs: it shows
+  // nothing meanwhile and is built again when it shows, and a stream of changes (thousands
+  // of accounts synchronised after sign-in) would otherwise rebuild it after each.
+  if (_standby && _complete && runtime()) {
+    runtime()->clock().singleShot(kStandbyRebuildMs, this, [this, ticket] {
+      if (_rebuildQueued && ticket == _rebuildTicket) rebuild();
+    });
+    return;
+  }
+  QMetaObject::invokeMethod(
+      this, [this, ticket] { if (_rebuildQueued && ticket == _rebuildTicket) rebuild(); }, Qt::QueuedConnection);
 }
 
 // ---- inputs ---------------------------------------------------------------------------------

@@ -102,6 +102,8 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   void setAccountId(const QString &id);
   QString initialNotificationId() const { return _initialNotificationId; }
   void setInitialNotificationId(const QString &id) { _initialNotificationId = id; }
+  // How often a panel made ahead (standby) follows the changes of what it shows.
+  static constexpr int kStandbyRebuildMs = 1000;
   bool standby() const { return _standby; }
   void setStandby(bool standby);
   TikTokNoticeListModel *notices() const { return _notices; }
@@ -224,6 +226,7 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   bool _standby = false;
   bool _complete = false;
   bool _rebuildQueued = false;
+  quint64 _rebuildTicket = 0;  // the latest rebuild request (scheduleRebuild)
 
   QString _accountId;
   QString _initialNotificationId;

@@ -134,6 +134,8 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
   void setInitialNotificationId(const QString &id);
   QString section() const { return _section; }
   void setSection(const QString &section);
+  // How often a panel made ahead (standby) follows the changes of what it shows.
+  static constexpr int kStandbyRebuildMs = 1000;
   bool standby() const { return _standby; }
   void setStandby(bool standby);
   WorkstationTimelineModel *notices() const { return _notices; }
@@ -228,6 +230,7 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
   bool _standby = false;
   bool _complete = false;
   bool _rebuildQueued = false;
+  quint64 _rebuildTicket = 0;  // the latest rebuild request (scheduleRebuild)
 
   QString _initialNotificationId;
   QString _section;
