@@ -111,26 +111,31 @@ WorkstationNoticePanelState *workstationState(QObject *panel) {
 
 // What a panel shows: its header texts, its filters, its cards (every text of each) and what
 // the composer or the detail area works on.
-QString shownState(const QString &panelId, QObject *panel) {
+// `readState` false leaves out what the operator's reads change (the unread counts and each
+// row's read mark): what a panel opened later shows differently of the same notices.
+QString shownState(const QString &panelId, QObject *panel, bool readState = true) {
   QStringList out;
   if (panelId == kTikTok) {
     TikTokNoticePanelState *st = tiktokState(panel);
     if (!st) return QStringLiteral("no panel");
-    out << st->accountId() << st->summaryText() << st->contentKey() << st->typeCountText()
+    out << st->accountId() << (readState ? st->summaryText() : QString()) << st->contentKey()
+        << (readState ? st->typeCountText() : QString())
         << QString::number(st->filtersExpanded()) << QString::number(st->unreadOnly())
         << QString::number(st->scopeToAccount()) << st->selectedTypeKey() << st->replyText()
         << st->collapsedTitle() << st->composerTitle();
     for (const TikTokNoticeCardRow &r : st->notices()->rows())
       out << QStringList{r.key, r.title, r.timeText, r.metaText, r.content, r.typeLabel, r.reason,
-                         QString::number(r.isRead), QString::number(r.selected), QString::number(r.canReply)}
+                         readState ? QString::number(r.isRead) : QString(), QString::number(r.selected),
+                         QString::number(r.canReply)}
                  .join(u'|');
   } else {
     WorkstationNoticePanelState *st = workstationState(panel);
     if (!st) return QStringLiteral("no panel");
-    out << st->summaryText() << st->contentKey() << st->filter() << st->readFilter()
+    out << (readState ? st->summaryText() : QString()) << st->contentKey() << st->filter() << st->readFilter()
         << QString::number(st->filtersExpanded()) << st->detailId() << st->detailTitle() << st->detailTime();
     for (const WorkstationTimelineRow &r : st->notices()->rows())
-      out << QStringList{r.id, r.title, r.metaText, r.timeText, QString::number(r.isRead), QString::number(r.selected)}
+      out << QStringList{r.id, r.title, r.metaText, r.timeText, readState ? QString::number(r.isRead) : QString(),
+                         QString::number(r.selected)}
                  .join(u'|');
   }
   return out.join(u'\n');
@@ -375,7 +380,9 @@ class NoticePanelSparesTest : public QObject {
     c.state()->switchRightPanel(panelId);
     QObject *first = c.shownPanel(panelId);
     QVERIFY(c.spareShown(panelId));
-    const QString opened = shownState(panelId, first);
+    // The first opening marks its notices read as the operator goes (the reads land when the
+    // stand-in answers): the panel opened again shows the same but for those reads.
+    const QString opened = shownState(panelId, first, false);
     QQuickItem *list = nullptr;
     if (panelId == kTikTok) {
       TikTokNoticePanelState *st = tiktokState(first);
@@ -396,7 +403,7 @@ class NoticePanelSparesTest : public QObject {
     QVERIFY(list);
     const qreal top = list->property("contentY").toReal();
     list->setProperty("contentY", top + 40);
-    QVERIFY(shownState(panelId, first) != opened);
+    QVERIFY(shownState(panelId, first, false) != opened);
 
     c.state()->switchRightPanel(panelId);
     QVERIFY(c.spareReady(panelId));
@@ -404,7 +411,7 @@ class NoticePanelSparesTest : public QObject {
     QVERIFY(again != first);
     c.state()->switchRightPanel(panelId);
     QVERIFY(c.spareShown(panelId));
-    QCOMPARE(shownState(panelId, again), opened);
+    QCOMPARE(shownState(panelId, again, false), opened);
     auto *newList = qmltest::find<QQuickItem>(
         again, panelId == kTikTok ? QStringLiteral("noticeList") : QStringLiteral("workstationTimeline"));
     QCOMPARE(newList->property("contentY").toReal(), top);
