@@ -97,22 +97,8 @@ void TikTokNoticePanelState::bind(TikTokNoticeProvider *notices, MessageProvider
 }
 
 void TikTokNoticePanelState::scheduleRebuild() {
-  if (_rebuildQueued) return;
-  _rebuildQueued = true;
-  // Only the latest request rebuilds: one queued before a rebuild that ran since would
-  // otherwise take the place of a later, deferred one.
-  const quint64 ticket = ++_rebuildTicket;
-  // A panel made ahead follows the changes at most once every kStandbyRebuildMs: it shows
-  // nothing meanwhile and is built again when it shows, and a stream of changes (thousands
-  // of accounts synchronised after sign-in) would otherwise rebuild it after each.
-  if (_standby && _complete && runtime()) {
-    runtime()->clock().singleShot(kStandbyRebuildMs, this, [this, ticket] {
-      if (_rebuildQueued && ticket == _rebuildTicket) rebuild();
-    });
-    return;
-  }
-  QMetaObject::invokeMethod(
-      this, [this, ticket] { if (_rebuildQueued && ticket == _rebuildTicket) rebuild(); }, Qt::QueuedConnection);
+  WindowRuntime *rt = runtime();
+  _rebuilds.request(_standby && _complete && rt ? &rt->clock() : nullptr);
 }
 
 // ---- inputs ---------------------------------------------------------------------------------
@@ -204,7 +190,7 @@ std::optional<TikTokNotice> TikTokNoticePanelState::noticeByKey(const QString &k
 // ---- rebuild --------------------------------------------------------------------------------
 
 void TikTokNoticePanelState::rebuild() {
-  _rebuildQueued = false;
+  _rebuilds.ran();
   const QString scope = scopeAccount();
   QList<TikTokNotice> base;
   QList<TikTokNotice> visible;

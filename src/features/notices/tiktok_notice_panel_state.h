@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "features/notices/notice_panel_rebuilds.h"
 #include "core/models/tiktok_notice.h"
 #include "features/notices/notice_rules.h"
 #include "features/notices/notice_detail.h"
@@ -103,7 +104,7 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   QString initialNotificationId() const { return _initialNotificationId; }
   void setInitialNotificationId(const QString &id) { _initialNotificationId = id; }
   // How often a panel made ahead (standby) follows the changes of what it shows.
-  static constexpr int kStandbyRebuildMs = 1000;
+  static constexpr int kStandbyRebuildMs = NoticePanelRebuilds::kStandbyIntervalMs;
   bool standby() const { return _standby; }
   void setStandby(bool standby);
   TikTokNoticeListModel *notices() const { return _notices; }
@@ -225,8 +226,7 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   bool _autoStart = true;
   bool _standby = false;
   bool _complete = false;
-  bool _rebuildQueued = false;
-  quint64 _rebuildTicket = 0;  // the latest rebuild request (scheduleRebuild)
+  NoticePanelRebuilds _rebuilds{this, [this] { rebuild(); }};
 
   QString _accountId;
   QString _initialNotificationId;

@@ -129,22 +129,8 @@ void WorkstationNoticePanelState::bind(MessageProvider *messages, TikTokNoticePr
 }
 
 void WorkstationNoticePanelState::scheduleRebuild() {
-  if (_rebuildQueued) return;
-  _rebuildQueued = true;
-  // Only the latest request rebuilds: one queued before a rebuild that ran since would
-  // otherwise take the place of a later, deferred one.
-  const quint64 ticket = ++_rebuildTicket;
-  // A panel made ahead follows the changes at most once every kStandbyRebuildMs: it shows
-  // nothing meanwhile and is built again when it shows, and a stream of changes (thousands
-  // of accounts synchronised after sign-in) would otherwise rebuild it after each.
-  if (_standby && _complete && runtime()) {
-    runtime()->clock().singleShot(kStandbyRebuildMs, this, [this, ticket] {
-      if (_rebuildQueued && ticket == _rebuildTicket) rebuild();
-    });
-    return;
-  }
-  QMetaObject::invokeMethod(
-      this, [this, ticket] { if (_rebuildQueued && ticket == _rebuildTicket) rebuild(); }, Qt::QueuedConnection);
+  WindowRuntime *rt = runtime();
+  _rebuilds.request(_standby && _complete && rt ? &rt->clock() : nullptr);
 }
 
 void WorkstationNoticePanelState::scheduleInitialSelection() {
@@ -210,7 +196,7 @@ QString WorkstationNoticePanelState::detailContent() const {
 }
 
 void WorkstationNoticePanelState::rebuild() {
-  _rebuildQueued = false;
+  _rebuilds.ran();
   QList<WorkstationNotificationItem> all;
   qint64 unread = 0;
   const std::optional<NotificationCenterSectionType> section = rules::storeSectionOf(_filter);

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "features/notices/notice_panel_rebuilds.h"
 #include "core/models/notification_center.h"
 #include "core/providers/keyed_list_model.h"
 
@@ -135,7 +136,7 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
   QString section() const { return _section; }
   void setSection(const QString &section);
   // How often a panel made ahead (standby) follows the changes of what it shows.
-  static constexpr int kStandbyRebuildMs = 1000;
+  static constexpr int kStandbyRebuildMs = NoticePanelRebuilds::kStandbyIntervalMs;
   bool standby() const { return _standby; }
   void setStandby(bool standby);
   WorkstationTimelineModel *notices() const { return _notices; }
@@ -229,8 +230,7 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
   bool _autoStart = true;
   bool _standby = false;
   bool _complete = false;
-  bool _rebuildQueued = false;
-  quint64 _rebuildTicket = 0;  // the latest rebuild request (scheduleRebuild)
+  NoticePanelRebuilds _rebuilds{this, [this] { rebuild(); }};
 
   QString _initialNotificationId;
   QString _section;
