@@ -30,6 +30,17 @@ std::unique_ptr<TikTokNoticePanelState> makePanel(Window &w, const QString &acco
   return st;
 }
 
+// A panel made ahead for `account` (standby, starting what a panel starts when it shows).
+std::unique_ptr<TikTokNoticePanelState> makeStandbyPanel(Window &w, const QString &account) {
+  auto st = std::make_unique<TikTokNoticePanelState>();
+  st->setRuntime(w.runtime.get());
+  st->setAccountId(account);
+  st->setStandby(true);
+  st->bind(&w.notices(), w.messages.get(), w.accounts);
+  st->componentComplete();
+  return st;
+}
+
 QStringList keysOf(const TikTokNoticeListModel *model) {
   QStringList keys;
   for (const auto &row : model->rows()) keys << row.key;
@@ -82,12 +93,7 @@ class TikTokNoticePanelTest : public QObject {
     const auto ofAccount = w.notices().filtered(w.account(0), false);
     QVERIFY(ofAccount.size() > 1);
     const TikTokNotice initial = ofAccount.at(1);
-    auto st = std::make_unique<TikTokNoticePanelState>();
-    st->setRuntime(w.runtime.get());
-    st->setAccountId(w.account(0));
-    st->setStandby(true);
-    st->bind(&w.notices(), w.messages.get(), w.accounts);
-    st->componentComplete();
+    auto st = makeStandbyPanel(w, w.account(0));
     QCOMPARE(st->notices()->count(), ofAccount.size());
     st->setInitialNotificationId(initial.id);
     clock.advance(0);
@@ -114,12 +120,7 @@ class TikTokNoticePanelTest : public QObject {
     QVERIFY(w.quiet());
     const auto unread = w.notices().filtered(w.account(0), true);
     QVERIFY(unread.size() > 1);
-    auto st = std::make_unique<TikTokNoticePanelState>();
-    st->setRuntime(w.runtime.get());
-    st->setAccountId(w.account(0));
-    st->setStandby(true);
-    st->bind(&w.notices(), w.messages.get(), w.accounts);
-    st->componentComplete();
+    auto st = makeStandbyPanel(w, w.account(0));
     const auto before = st->notices()->rows();
     QVERIFY(w.notices().markReadLocal(unread.at(0).id, w.account(0)));
     QCoreApplication::processEvents();

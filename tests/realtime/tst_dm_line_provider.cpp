@@ -137,6 +137,20 @@ struct DmFixture : Fixture {
   }
 };
 
+// Accounts "1" to "count", each with a connected line on the stand-in: the list to bind.
+QList<Account> connectedLines(DmFixture &f, int count) {
+  QList<Account> list;
+  for (int i = 1; i <= count; ++i) {
+    f.backend.snapshots.push_back(
+        O(QStringLiteral(R"({"account_id":"%1","connection_status":"connected","last_heartbeat_at":"x"})")
+              .arg(i)
+              .toUtf8()
+              .constData()));
+    list << account(QString::number(i));
+  }
+  return list;
+}
+
 }  // namespace
 
 class DmLineProviderTest : public QObject {
@@ -726,15 +740,7 @@ class DmLineProviderTest : public QObject {
   // running one ends, without waiting for a quiet time as the credential reconciles do.
   void forcedSyncsAskedForDuringASyncShareTheNextOne() {
     DmFixture f;
-    QList<Account> list;
-    for (int i = 1; i <= 3; ++i) {
-      f.backend.snapshots.push_back(
-          O(QStringLiteral(R"({"account_id":"%1","connection_status":"connected","last_heartbeat_at":"x"})")
-                .arg(i)
-                .toUtf8()
-                .constData()));
-      list << account(QString::number(i));
-    }
+    const QList<Account> list = connectedLines(f, 3);
     f.bindWith(list);
     QVERIFY(f.connectNow());
     QTRY_VERIFY(f.backend.lists() == 2 && !f.dm->isSyncingConnectable());
@@ -836,15 +842,7 @@ class DmLineProviderTest : public QObject {
     QVERIFY((captures - 1) * spacingMs + ZazIzoVIProvider::kReconcileSyncQuietMs <
             ZazIzoVIProvider::kReconcileSyncMaxWaitMs);  // the quiet time ends the burst, not the bound
     DmFixture f;
-    QList<Account> list;
-    for (int i = 1; i <= captures; ++i) {
-      f.backend.snapshots.push_back(
-          O(QStringLiteral(R"({"account_id":"%1","connection_status":"connected","last_heartbeat_at":"x"})")
-                .arg(i)
-                .toUtf8()
-                .constData()));
-      list << account(QString::number(i));
-    }
+    const QList<Account> list = connectedLines(f, captures);
     f.bindWith(list);
     for (int i = 1; i <= captures; ++i) {
       if (i > 1) f.clock.advance(spacingMs);
@@ -914,15 +912,7 @@ class DmLineProviderTest : public QObject {
     QFETCH(int, spacingMs);
     constexpr int kCaptures = 24;
     DmFixture f;
-    QList<Account> list;
-    for (int i = 1; i <= kCaptures; ++i) {
-      f.backend.snapshots.push_back(
-          O(QStringLiteral(R"({"account_id":"%1","connection_status":"connected","last_heartbeat_at":"x"})")
-                .arg(i)
-                .toUtf8()
-                .constData()));
-      list << account(QString::number(i));
-    }
+    const QList<Account> list = connectedLines(f, kCaptures);
     f.bindWith(list);
     QList<qint64> passStarts;
     bool syncing = false;
@@ -1162,15 +1152,7 @@ class DmLineProviderTest : public QObject {
   // thousand rows: only the first pass claims every account, later ones name what they changed.
   void aLaterSyncPassNamesOnlyTheAccountsItChanged() {
     DmFixture f;
-    QList<Account> list;
-    for (int i = 1; i <= 8; ++i) {
-      f.backend.snapshots.push_back(
-          O(QStringLiteral(R"({"account_id":"%1","connection_status":"connected","last_heartbeat_at":"x"})")
-                .arg(i)
-                .toUtf8()
-                .constData()));
-      list << account(QString::number(i));
-    }
+    const QList<Account> list = connectedLines(f, 8);
     QSignalSpy notices(f.dm, &ZazIzoVIProvider::accountsChanged);
     f.bindWith(list);
     f.waitIdle();
