@@ -200,11 +200,14 @@ class ConversationStoreTest : public QObject {
     };
     const int framesOfThree = framesOf(accountOf(w, 3));
     // Back to account 3 within 60 s: shown at once, no request, its snapshot restored and moved last.
-    clock.advance(30'000);
-    // A reload of the open account that the jump set off (the reconnect sync) ends first: a
-    // switch while it runs is another case.
+    // (10 s: short of the channel's 20 s heartbeat, whose round trip over the real socket
+    // during a longer jump set off a reload now and then.)
+    clock.advance(10'000);
+    // What the earlier loads and the jump set off ends first: a list reload of the open
+    // account, and the group refreshes, whose end refreshes the list of the account open
+    // then (a switch while they run is another case: the refresh would be account 3's).
     QCoreApplication::processEvents();
-    QVERIFY(w.until([&s] { return s.listLoadsInFlight.isEmpty(); }));
+    QVERIFY(w.until([&s] { return s.listLoadsInFlight.isEmpty() && s.groupRefreshesInFlight.isEmpty(); }));
     QVERIFY(load(w, accountOf(w, 3)));
     QCOMPARE(framesOf(accountOf(w, 3)), framesOfThree);
     QCOMPARE(s.conversations.size(), 20);
