@@ -182,13 +182,22 @@ int main(int argc, char **argv) {
     const quint64 batchesBefore = state.chatEventBatchSerial;
     QElapsedTimer timer;
     qint64 lastTick = 0, longest = 0;
+    // What came in during the longest stall: frames received and slices run.
+    int receivedAtTick = 0, receivedInLongest = 0;
+    quint64 slicesAtTick = state.chatEventBatchSerial, slicesInLongest = 0;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
       const qint64 now = timer.nsecsElapsed();
-      longest = std::max(longest, now - lastTick);
+      if (now - lastTick > longest) {
+        longest = now - lastTick;
+        receivedInLongest = received - receivedAtTick;
+        slicesInLongest = state.chatEventBatchSerial - slicesAtTick;
+      }
       lastTick = now;
+      receivedAtTick = received;
+      slicesAtTick = state.chatEventBatchSerial;
     });
     qsizetype pushed = 0;
     QTimer pusher;
@@ -240,10 +249,10 @@ int main(int argc, char **argv) {
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     heartbeat.stop();
     dumpHeapMaps("after the settle");
-    std::printf("%-44s %6lld events  longest stall %7.1f ms  total %8.1f ms (%6.0f events/s, window thread CPU "
+    std::printf("%-44s %6lld events  longest stall %7.1f ms (%d frames in, %llu slices)  total %8.1f ms (%6.0f events/s, window thread CPU "
                 "%7.1f ms = %5.1f us per event, stand-in thread %7.1f ms)  notices %5d  batches %5llu  memory %lld MiB before, peak +%lld, at the end +%lld, "
                 "4 s later +%lld (%lld toasts recorded, then let go)%s; the open conversation caches %lld rows (cap %d)\n",
-                name, qlonglong(frames.size()), double(longest) / 1e6, totalMs, frames.size() * 1000.0 / totalMs,
+                name, qlonglong(frames.size()), double(longest) / 1e6, receivedInLongest, qulonglong(slicesInLongest), totalMs, frames.size() * 1000.0 / totalMs,
                 guiCpuMs, guiCpuMs * 1000.0 / double(frames.size()), standInMs, notices, qulonglong(state.chatEventBatchSerial - batchesBefore),
                 qlonglong(rssBefore / 1024), qlonglong((peak - rssBefore) / 1024),
                 qlonglong((rssAtEnd - rssBefore) / 1024), qlonglong((rssAfter4s - rssBefore) / 1024),
