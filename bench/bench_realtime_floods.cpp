@@ -11,9 +11,13 @@
 // The longest stall is the longest gap between two ticks of a 1 ms heartbeat timer on the
 // window's thread: the time the window could not paint or take input. The frames are made
 // before a flood starts; "at once" streams them as fast as the window's socket takes them.
-// The stand-in pushes from the same thread, so its own sending is inside the figures: the
-// same burst streamed to a plain client that only counts the frames shows its share. The
-// stand-in keeps no log of the frames it sends (its memory is not the window's).
+// The stand-in sends from a thread of its own (a real backend is remote: its sending costs
+// the window nothing), on the same cores; with RAVOVOD_BENCH_STANDIN_ON_WINDOW_THREAD=1 it
+// stays on the window's thread as before, its sending inside the window thread's figures.
+// The same burst streamed to a plain client that only counts the frames shows how fast the
+// stand-in delivers them at best. The stand-in keeps no log of the frames it sends (its
+// memory is not the window's); its thread's CPU time over a flood is printed beside the
+// window's.
 //
 // Run: bench_realtime_floods [scale] [name] [settle]   (scale 1 = the sizes below; 0.2 for a quick
 //      look; name: only the floods whose name holds it, e.g. "open conversation", for a profile;
@@ -22,12 +26,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <QWebSocket>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
+#include <pthread.h>
 
 #include "core/config/app_config.h"
 #include "core/models/conversation_mapping.h"
@@ -90,6 +98,45 @@ int main(int argc, char **argv) {
               "build)\n",
               qlonglong(known), qPrintable(open), LiveChat::kChatEventsPerSlice);
 
+  // The stand-in's thread: everything asked of the stand-in from here on runs there, in
+  // order (blocking: `onStandIn`; without waiting: `toStandIn`).
+  const bool standInOnWindowThread = qEnvironmentVariableIntValue("RAVOVOD_BENCH_STANDIN_ON_WINDOW_THREAD") == 1;
+  QThread standInThread;
+  standInThread.setObjectName(QStringLiteral("stand-in"));
+  clockid_t standInClock = CLOCK_THREAD_CPUTIME_ID;
+  if (!standInOnWindowThread) {
+    server.moveToThread(&standInThread);
+    standInThread.start();
+  }
+  const auto onStandIn = [&](const std::function<void()> &work) {
+    if (standInOnWindowThread)
+      work();
+    else
+      QMetaObject::invokeMethod(&server, work, Qt::BlockingQueuedConnection);
+  };
+  const auto toStandIn = [&](std::function<void()> work) {
+    if (standInOnWindowThread)
+      work();
+    else
+      QMetaObject::invokeMethod(&server, std::move(work), Qt::QueuedConnection);
+  };
+  if (!standInOnWindowThread) onStandIn([&] { pthread_getcpuclockid(pthread_self(), &standInClock); });
+  const auto standInCpuMs = [&] {
+    if (standInOnWindowThread) return 0.0;
+    timespec ts{};
+    clock_gettime(standInClock, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+  };
+  // Back to this thread before the window (which owns the stand-in) is destroyed.
+  const auto standInBack = qScopeGuard([&] {
+    if (standInOnWindowThread) return;
+    onStandIn([&] { server.moveToThread(QCoreApplication::instance()->thread()); });
+    standInThread.quit();
+    standInThread.wait();
+  });
+  std::printf("the stand-in sends from %s\n",
+              standInOnWindowThread ? "the window's thread" : "a thread of its own, on the same cores");
+
   int received = 0;
   int notices = 0;
   QObject probe;
@@ -135,13 +182,22 @@ int main(int argc, char **argv) {
     const quint64 batchesBefore = state.chatEventBatchSerial;
     QElapsedTimer timer;
     qint64 lastTick = 0, longest = 0;
+    // What came in during the longest stall: frames received and slices run.
+    int receivedAtTick = 0, receivedInLongest = 0;
+    quint64 slicesAtTick = state.chatEventBatchSerial, slicesInLongest = 0;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
       const qint64 now = timer.nsecsElapsed();
-      longest = std::max(longest, now - lastTick);
+      if (now - lastTick > longest) {
+        longest = now - lastTick;
+        receivedInLongest = received - receivedAtTick;
+        slicesInLongest = state.chatEventBatchSerial - slicesAtTick;
+      }
       lastTick = now;
+      receivedAtTick = received;
+      slicesAtTick = state.chatEventBatchSerial;
     });
     qsizetype pushed = 0;
     QTimer pusher;
@@ -150,25 +206,32 @@ int main(int argc, char **argv) {
     QObject::connect(&pusher, &QTimer::timeout, [&] {
       if (perTick == 0) {
         // As fast as the window's socket takes them.
-        server.streamFrames(frames);
+        toStandIn([&server, &frames] { server.streamFrames(frames); });
         pushed = frames.size();
         pusher.stop();
         return;
       }
-      const qsizetype until = std::min(frames.size(), pushed + perTick);
-      for (; pushed < until; ++pushed) server.pushFrame(frames.at(pushed));
+      const qsizetype from = pushed;
+      pushed = std::min(frames.size(), pushed + perTick);
+      toStandIn([&server, &frames, from, until = pushed] {
+        for (qsizetype i = from; i < until; ++i) server.pushFrame(frames.at(i));
+      });
       if (pushed == frames.size()) pusher.stop();
     });
     const double cpuBefore = bench::threadCpuMs();
+    const double standInCpuBefore = standInCpuMs();
     timer.start();
     heartbeat.start();
     pusher.start();
-    while (pushed < frames.size() || server.streamingFrames() > 0 || received < frames.size() || live.queuedChatEventCount() > 0 ||
-           live.hasPendingChatEventBatch() || messages->conversationModel()->hasPending() ||
-           messages->messageModel()->hasPending())
+    // Every frame sent has been received once `received` reaches the count, so the stand-in's
+    // stream is not asked for (on its own thread it is not this thread's to read).
+    while (pushed < frames.size() || (standInOnWindowThread && server.streamingFrames() > 0) ||
+           received < frames.size() || live.queuedChatEventCount() > 0 || live.hasPendingChatEventBatch() ||
+           messages->conversationModel()->hasPending() || messages->messageModel()->hasPending())
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const double totalMs = double(timer.nsecsElapsed()) / 1e6;
     const double guiCpuMs = bench::threadCpuMs() - cpuBefore;
+    const double standInMs = standInCpuMs() - standInCpuBefore;
     const qint64 rssAtEnd = bench::residentKb();
     const qint64 peak = bench::peakResidentKb();
     const qsizetype toastsShown = toasts.shown.size();
@@ -186,11 +249,11 @@ int main(int argc, char **argv) {
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     heartbeat.stop();
     dumpHeapMaps("after the settle");
-    std::printf("%-44s %6lld events  longest stall %7.1f ms  total %8.1f ms (%6.0f events/s, window thread CPU "
-                "%7.1f ms)  notices %5d  batches %5llu  memory %lld MiB before, peak +%lld, at the end +%lld, "
+    std::printf("%-44s %6lld events  longest stall %7.1f ms (%d frames in, %llu slices)  total %8.1f ms (%6.0f events/s, window thread CPU "
+                "%7.1f ms = %5.1f us per event, stand-in thread %7.1f ms)  notices %5d  batches %5llu  memory %lld MiB before, peak +%lld, at the end +%lld, "
                 "4 s later +%lld (%lld toasts recorded, then let go)%s; the open conversation caches %lld rows (cap %d)\n",
-                name, qlonglong(frames.size()), double(longest) / 1e6, totalMs, frames.size() * 1000.0 / totalMs,
-                guiCpuMs, notices, qulonglong(state.chatEventBatchSerial - batchesBefore),
+                name, qlonglong(frames.size()), double(longest) / 1e6, receivedInLongest, qulonglong(slicesInLongest), totalMs, frames.size() * 1000.0 / totalMs,
+                guiCpuMs, guiCpuMs * 1000.0 / double(frames.size()), standInMs, notices, qulonglong(state.chatEventBatchSerial - batchesBefore),
                 qlonglong(rssBefore / 1024), qlonglong((peak - rssBefore) / 1024),
                 qlonglong((rssAtEnd - rssBefore) / 1024), qlonglong((rssAfter4s - rssBefore) / 1024),
                 qlonglong(toastsShown),
@@ -205,8 +268,9 @@ int main(int argc, char **argv) {
   };
 
   // The stand-in alone: the same frames pushed at once to a plain client of the channel that
-  // only counts them, on the same thread. What it takes is the stand-in's and the socket's
-  // share of a flood's total; the rest is the window's.
+  // only counts them, on this thread. With the stand-in on this thread too, what it takes is
+  // the stand-in's and the socket's share of a flood's total, the rest the window's; with the
+  // stand-in on its own thread, it is the fastest the stand-in delivers a burst on these cores.
   auto standInAlone = [&](const char *name, const QStringList &frames) {
     if (!QString::fromLatin1(name).contains(only)) return;
     QWebSocket plain;
@@ -214,23 +278,30 @@ int main(int argc, char **argv) {
     QObject::connect(&plain, &QWebSocket::textMessageReceived, [&got](const QString &) { ++got; });
     QNetworkRequest upgrade(QUrl(runtime.service<AppConfig>().wsBaseUrl() + QStringLiteral("/ws")));
     upgrade.setRawHeader("Authorization", QByteArrayLiteral("Bearer tok-bench"));
-    const int clientsBefore = server.clientCount();
+    const auto clientCount = [&] {
+      int n = 0;
+      onStandIn([&] { n = server.clientCount(); });
+      return n;
+    };
+    const int clientsBefore = clientCount();
     plain.open(upgrade);
     QElapsedTimer waited;
     waited.start();
-    while ((plain.state() != QAbstractSocket::ConnectedState || server.clientCount() == clientsBefore) &&
+    while ((plain.state() != QAbstractSocket::ConnectedState || clientCount() == clientsBefore) &&
            waited.elapsed() < 5'000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const int plainId = server.clients().last().id;
+    int plainId = -1;
+    onStandIn([&] { plainId = server.clients().last().id; });
+    const double standInCpuBefore = standInCpuMs();
     QElapsedTimer timer;
     timer.start();
-    server.streamFrames(frames, plainId);
+    toStandIn([&server, &frames, plainId] { server.streamFrames(frames, plainId); });
     while (got < frames.size() && timer.elapsed() < 60'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double totalMs = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("%-44s %6lld frames  all received after %8.1f ms  (%.0f frames/s)\n", name,
-                qlonglong(frames.size()), totalMs, double(got) * 1000.0 / totalMs);
+    std::printf("%-44s %6lld frames  all received after %8.1f ms  (%.0f frames/s, stand-in thread %.1f ms)\n", name,
+                qlonglong(frames.size()), totalMs, double(got) * 1000.0 / totalMs, standInCpuMs() - standInCpuBefore);
     plain.close();
-    while (server.clientCount() > clientsBefore && timer.elapsed() < 65'000)
+    while (clientCount() > clientsBefore && timer.elapsed() < 65'000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   };
 
@@ -242,19 +313,25 @@ int main(int argc, char **argv) {
   auto messageFrames = [&](const QString &tag, int n, std::function<QString(int)> conversationOf) {
     QStringList frames;
     frames.reserve(n);
-    for (int i = 0; i < n; ++i) {
-      devbackend::IncomingMessage m;
-      m.conversationId = conversationOf(i);
-      m.content = QStringLiteral("%1 %2").arg(tag).arg(i);
-      m.createTimeMs = ++nextTimeMs;
-      m.held = true;
-      const devbackend::DemoMessage stored = devbackend::pushIncomingMessage(server, demo, m);
-      frames.append(server.eventText(QStringLiteral("cs_chat_message_created"), devbackend::messageCreatedPayload(stored),
-                                     frameIds ? QStringLiteral("frame-%1").arg(++frameSerial) : QString()));
-    }
+    // The messages are stored by the stand-in, on its thread.
+    onStandIn([&] {
+      for (int i = 0; i < n; ++i) {
+        devbackend::IncomingMessage m;
+        m.conversationId = conversationOf(i);
+        m.content = QStringLiteral("%1 %2").arg(tag).arg(i);
+        m.createTimeMs = ++nextTimeMs;
+        m.held = true;
+        const devbackend::DemoMessage stored = devbackend::pushIncomingMessage(server, demo, m);
+        frames.append(server.eventText(QStringLiteral("cs_chat_message_created"),
+                                       devbackend::messageCreatedPayload(stored),
+                                       frameIds ? QStringLiteral("frame-%1").arg(++frameSerial) : QString()));
+      }
+    });
     return frames;
   };
   const auto spread = [&](int i) { return conversations.at(i % kConversations).id; };
+  // The frames below are made here: an envelope's text reads nothing of the stand-in's but its
+  // clock, which is not changed.
 
   flood("open conversation, 1 ms apart", messageFrames(QStringLiteral("paced"), scaled(5'000), [&](int) { return open; }),
         1);

@@ -1,5 +1,6 @@
 // The desktop toast of a new chat message: when it shows, what it says, and that one message
 // is announced once.
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "core/providers/messages/chat_message_toasts.h"
@@ -21,6 +22,16 @@ Message peerMessage(const QString &id, const QString &content, bool isMe = false
   f.isMe = isMe;
   f.timestampMs = 1'700'000'000'000;
   return Message(std::move(f));
+}
+
+// What a toast shows, for comparing two runs of the same alerts.
+QStringList shownTexts(const QList<ToastContent> &shown) {
+  QStringList out;
+  for (const ToastContent &t : shown)
+    out.append(QStringList{QString::number(t.id), t.title, t.body, t.accountLine, t.payload.value_or(QStringLiteral("-")),
+                           t.groupKey, QString::number(t.badgeCount)}
+                   .join(QLatin1Char('/')));
+  return out;
 }
 
 }  // namespace
@@ -168,6 +179,148 @@ class ChatToastsTest : public QObject {
                                                 peerMessage(QStringLiteral("late-2"), QStringLiteral("late"))));
     l.clock.advance(2 * DesktopAlerts::kFingerprintWindowMs);
     QTRY_COMPARE(alerts.heldFingerprintCount(), 0);
+  }
+
+  // The two keys made at once are the two made one by one, whatever the fields hold.
+  void bothKeysAtOnceAreTheKeys_data() {
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("conversation");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("isMe");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<qint64>("timestampMs");
+    QTest::newRow("plain") << "7" << "c-1" << "peer" << "hello" << false << int(MessageType::text) << qint64(1'700'000'000'123);
+    QTest::newRow("own") << "7" << "c-1" << "me" << "hello" << true << int(MessageType::text) << qint64(1'700'000'000'999);
+    QTest::newRow("spaces around every field")
+        << " 7 " << "\tc-1 " << "  peer\n" << "  hi  there \n" << false << int(MessageType::text) << qint64(5'000);
+    QTest::newRow("no conversation") << "7" << "" << "peer" << "hello" << false << int(MessageType::text) << qint64(0);
+    QTest::newRow("a blank conversation") << "7" << "   " << "peer" << "hello" << false << int(MessageType::image) << qint64(0);
+    QTest::newRow("no account, sender or text") << "" << "c-1" << "" << "" << false << int(MessageType::image) << qint64(-1'500);
+    QTest::newRow("bars and emoji in the text")
+        << "7" << "c|1" << "p|q" << QString::fromUtf8("a|b 😀 ") << false << int(MessageType::video) << qint64(999);
+    QTest::newRow("Chinese, an ideographic space") << QString::fromUtf8("账号") << "c-1" << "peer"
+                                                   << QString::fromUtf8("\u3000你好\u3000") << false
+                                                   << int(MessageType::file) << qint64(1'700'000'000'000);
+  }
+  void bothKeysAtOnceAreTheKeys() {
+    QFETCH(QString, account);
+    QFETCH(QString, conversation);
+    QFETCH(QString, sender);
+    QFETCH(QString, content);
+    QFETCH(bool, isMe);
+    QFETCH(int, type);
+    QFETCH(qint64, timestampMs);
+    MessageFields f;
+    f.id = QStringLiteral("m-1");
+    f.senderId = sender;
+    f.content = content;
+    f.isMe = isMe;
+    f.type = MessageType(type);
+    f.timestampMs = timestampMs;
+    const Message m(std::move(f));
+    const auto [dedupe, fingerprint] = DesktopAlerts::buildDedupeIdAndFingerprint(account, conversation, m);
+    QCOMPARE(dedupe, DesktopAlerts::buildDedupeId(account, conversation, m));
+    QCOMPARE(fingerprint, DesktopAlerts::buildFingerprint(account, conversation, m));
+    QCOMPARE(dedupe.isEmpty(), conversation.trimmed().isEmpty());
+  }
+
+  // The fingerprints' storage answers as a plain table of texts and times would, over random
+  // puts, removals and sweeps (texts alike but for their ends, empty, longer than a block);
+  // and once every text has gone, so have its blocks but one.
+  void timedTextsAgreeWithAPlainTable() {
+    QRandomGenerator random(20261219);
+    TimedTexts texts;
+    QHash<QString, qint64> plain;
+    const QString longText = QString(TimedTexts::kBlockUnits + 5, QLatin1Char('x'));
+    auto textOf = [&](int n) {
+      switch (n % 7) {
+        case 0:
+          return QString();
+        case 1:
+          return longText + QString::number(n % 3);
+        default:
+          return QStringLiteral("cs-chat-fingerprint|7|c-1|other|peer|text|1700000000|hello %1").arg(n % 400) +
+                 QString(int(random.bounded(600)), QChar(0x4f60));
+      }
+    };
+    qint64 now = 1'000;
+    for (int step = 0; step < 6'000; ++step) {
+      now += random.bounded(4);
+      const QString text = textOf(int(random.bounded(2'000)));
+      switch (random.bounded(10)) {
+        case 0:
+          QCOMPARE(texts.remove(text), plain.remove(text));
+          break;
+        case 1: {
+          const qint64 cutoff = now - random.bounded(200);
+          qsizetype gone = 0;
+          for (auto it = plain.begin(); it != plain.end();)
+            if (it.value() <= cutoff) {
+              it = plain.erase(it);
+              ++gone;
+            } else {
+              ++it;
+            }
+          QCOMPARE(texts.removeTakenBy(cutoff), gone);
+          break;
+        }
+        default:
+          texts.put(text, now);
+          plain.insert(text, now);
+      }
+      QCOMPARE(texts.size(), plain.size());
+      const std::optional<qint64> at = texts.timeOf(text);
+      QCOMPARE(at.has_value(), plain.contains(text));
+      if (at) QCOMPARE(*at, plain.value(text));
+      qint64 earliest = now;
+      for (const qint64 t : std::as_const(plain)) earliest = std::min(earliest, t);
+      QCOMPARE(texts.earliest(now), earliest);
+    }
+    for (auto it = plain.cbegin(); it != plain.cend(); ++it) QCOMPARE(texts.timeOf(it.key()).value_or(-1), it.value());
+    QCOMPARE(texts.removeTakenBy(now), plain.size());
+    QVERIFY(texts.isEmpty());
+    QCOMPARE(texts.blockCount(), 1);
+    texts.clear();
+    QCOMPARE(texts.blockCount(), 0);
+  }
+
+  // Within one realtime slice the titles and account lines are made once per sender and
+  // account: the toasts of messages alternating between senders and accounts there are the
+  // toasts of the same messages outside a slice.
+  void toastsWithinASliceAreTheToastsOutside() {
+    QStringList shown[2];
+    for (const bool inSlice : {false, true}) {
+      Live l;
+      MessageState &state = l.state();
+      const QString other = QString::number(l.w.demo.accounts().at(1).id);
+      const QString otherConversation = l.conversationAt(0, other);
+      const struct {
+        const char *sender;
+        bool otherAccount;
+      } sends[] = {{"Lin", false}, {"Lin", false}, {"Mei", false}, {"Lin", true}, {"未知用户", true},
+                   {"", false},    {"Mei", true},  {"Mei", false}, {" Lin ", false}};
+      if (inSlice) {
+        state.chatEventBatchActive = true;
+        ++state.chatEventBatchSerial;
+      }
+      int n = 0;
+      for (const auto &send : sends) {
+        MessageFields f = *peerMessage(QStringLiteral("s-%1").arg(n), QStringLiteral("text %1").arg(n));
+        f.senderName = QString::fromUtf8(send.sender);
+        ++n;
+        QVERIFY(l.mp().desktopAlerts().notifyCSChatMessageIfNeeded(
+            send.otherAccount ? other : l.account, send.otherAccount ? otherConversation : l.conversation, true,
+            Message(std::move(f))));
+        if (inSlice && n == 5) ++state.chatEventBatchSerial;  // the next slice
+      }
+      state.chatEventBatchActive = false;
+      QTRY_COMPARE(l.toasts->shown.size(), n);
+      shown[inSlice] = shownTexts(l.toasts->shown);
+    }
+    QCOMPARE(shown[1], shown[0]);
+    QVERIFY(shown[0].at(2).contains(QStringLiteral("Mei 发来新私信")));
+    QVERIFY(shown[0].at(4).contains(QStringLiteral("收到新的 TikTok 私信")));
   }
 
   void theSenderNameUnknownGetsTheGenericTitle() {

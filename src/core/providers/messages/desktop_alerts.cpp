@@ -37,6 +37,78 @@ void DesktopAlerts::syncNotificationSettings(const AppSettings &settings) {
   }
 }
 
+// ---- timed texts ------------------------------------------------------------------------------------
+
+TimedTexts::TimedTexts() = default;
+TimedTexts::~TimedTexts() = default;
+
+std::optional<qint64> TimedTexts::timeOf(QStringView text) const {
+  const auto it = _times.constFind(text);
+  if (it == _times.cend()) return std::nullopt;
+  return it->at;
+}
+
+void TimedTexts::put(QStringView text, qint64 at) {
+  remove(text);
+  if (_blocks.empty() || _blocks.back().capacity - _blocks.back().used < text.size()) {
+    Block block;
+    block.capacity = std::max(kBlockUnits, text.size());
+    block.units = std::make_unique_for_overwrite<char16_t[]>(size_t(block.capacity));
+    _blocks.push_back(std::move(block));
+  }
+  Block &block = _blocks.back();
+  char16_t *copy = block.units.get() + block.used;
+  std::copy_n(text.utf16(), text.size(), copy);
+  block.used += text.size();
+  ++block.held;
+  _times.insert(QStringView(copy, text.size()), Taken{at, _frontSerial + quint64(_blocks.size() - 1)});
+}
+
+bool TimedTexts::remove(QStringView text) {
+  const auto it = _times.find(text);
+  if (it == _times.end()) return false;
+  const quint64 block = it->block;
+  _times.erase(it);
+  release(block);
+  return true;
+}
+
+qsizetype TimedTexts::removeTakenBy(qint64 cutoff) {
+  qsizetype gone = 0;
+  for (auto it = _times.begin(); it != _times.end();) {
+    if (it->at > cutoff) {
+      ++it;
+      continue;
+    }
+    const quint64 block = it->block;
+    it = _times.erase(it);
+    release(block);
+    ++gone;
+  }
+  return gone;
+}
+
+qint64 TimedTexts::earliest(qint64 bound) const {
+  for (const Taken &t : _times) bound = std::min(bound, t.at);
+  return bound;
+}
+
+void TimedTexts::clear() {
+  _times = {};
+  _blocks.clear();
+  _frontSerial = 0;
+}
+
+void TimedTexts::release(quint64 block) {
+  --_blocks[size_t(block - _frontSerial)].held;
+  // The texts come in time order, so the blocks empty from the front; the newest stays to be
+  // filled on.
+  while (_blocks.size() > 1 && _blocks.front().held == 0) {
+    _blocks.pop_front();
+    ++_frontSerial;
+  }
+}
+
 // ---- the id set and fingerprints ----------------------------------------------------------------------
 
 void DesktopAlerts::rememberId(const QString &raw) {
@@ -49,13 +121,11 @@ void DesktopAlerts::rememberId(const QString &raw) {
 
 void DesktopAlerts::cleanupExpiredFingerprints(qint64 now) {
   if (_fingerprints.isEmpty() || now - _oldestFingerprintMs < 2 * kFingerprintWindowMs) return;
-  const qsizetype before = _fingerprints.size();
-  _fingerprints.removeIf([now](const auto &entry) { return now - entry.value() >= kFingerprintWindowMs; });
-  _oldestFingerprintMs = now;
-  for (const qint64 at : std::as_const(_fingerprints)) _oldestFingerprintMs = std::min(_oldestFingerprintMs, at);
-  if (_fingerprints.isEmpty()) _fingerprints = {};  // the table's storage goes too
+  const qsizetype gone = _fingerprints.removeTakenBy(now - kFingerprintWindowMs);
+  _oldestFingerprintMs = _fingerprints.earliest(now);
+  if (_fingerprints.isEmpty()) _fingerprints.clear();  // the table's storage goes too
   // A flood's fingerprints held megabytes: the allocator gives them back.
-  if (before - _fingerprints.size() >= kFingerprintsForHeapRelease) heap_release::soon();
+  if (gone >= kFingerprintsForHeapRelease) heap_release::soon();
 }
 
 void DesktopAlerts::scheduleFingerprintSweep() {
@@ -74,11 +144,10 @@ void DesktopAlerts::scheduleFingerprintSweep() {
 bool DesktopAlerts::rememberFingerprint(const QString &fingerprint) {
   const qint64 now = nowMs();
   cleanupExpiredFingerprints(now);
-  if (const auto seen = _fingerprints.constFind(fingerprint);
-      seen != _fingerprints.cend() && now - *seen < kFingerprintWindowMs)
+  if (const std::optional<qint64> seen = _fingerprints.timeOf(fingerprint); seen && now - *seen < kFingerprintWindowMs)
     return true;
   if (_fingerprints.isEmpty() || now < _oldestFingerprintMs) _oldestFingerprintMs = now;
-  _fingerprints.insert(fingerprint, now);
+  _fingerprints.put(fingerprint, now);
   scheduleFingerprintSweep();
   return false;
 }
@@ -87,11 +156,13 @@ bool DesktopAlerts::reserveDispatch(const QString &messageId, const QString &ded
                                     const QStringList &extraIds) {
   const QString id = messageId.trimmed();
   const QString dedupe = dedupeId.trimmed();
+  if ((!id.isEmpty() && _notifiedSet.contains(id)) || (!dedupe.isEmpty() && _notifiedSet.contains(dedupe)))
+    return false;
   QStringList extras;
   for (const QString &e : extraIds)
     if (!e.trimmed().isEmpty()) extras.append(e.trimmed());
-  for (const QString &known : QStringList{id, dedupe} + extras)
-    if (!known.isEmpty() && _notifiedSet.contains(known)) return false;
+  for (const QString &known : std::as_const(extras))
+    if (_notifiedSet.contains(known)) return false;
   if (!fingerprint.isEmpty() && rememberFingerprint(fingerprint)) return false;
   rememberId(id);
   rememberId(dedupe);
@@ -124,6 +195,26 @@ QString DesktopAlerts::buildDedupeId(const QString &accountId, const QString &co
 
 QString DesktopAlerts::buildFingerprint(const QString &accountId, const QString &conversationId, const Message &m) {
   return dmKey("cs-chat-fingerprint", accountId, conversationId, m);
+}
+
+std::pair<QString, QString> DesktopAlerts::buildDedupeIdAndFingerprint(const QString &accountId,
+                                                                      const QString &conversationId,
+                                                                      const Message &m) {
+  const QStringView conversation = QStringView(conversationId).trimmed();
+  if (conversation.isEmpty()) return {};
+  // What follows the prefix in both: the same fields, joined by '|'.
+  const QStringView account = QStringView(accountId).trimmed();
+  const QStringView sender = QStringView(m->senderId).trimmed();
+  const QStringView content = QStringView(m->content).trimmed();
+  const QString type = messageTypeName(m->type);
+  const QString second = QString::number(m->timestampMs / 1000);
+  QString tail;
+  tail.reserve(account.size() + conversation.size() + sender.size() + content.size() + type.size() + second.size() +
+               13);
+  tail.append(u'|').append(account).append(u'|').append(conversation).append(u'|');
+  tail.append(m->isMe ? QLatin1String("me") : QLatin1String("other")).append(u'|');
+  tail.append(sender).append(u'|').append(type).append(u'|').append(second).append(u'|').append(content);
+  return {QLatin1String("cs-chat-notify") + tail, QLatin1String("cs-chat-fingerprint") + tail};
 }
 
 // ---- texts ------------------------------------------------------------------------------------------------
@@ -228,32 +319,70 @@ bool DesktopAlerts::notifyCSChatMessageIfNeeded(const QString &accountId, const 
   if (_links.conversationOnScreen(accountId, conversationId)) return false;
   const QString messageId = message->id.trimmed();
   if (messageId.isEmpty()) return false;
-  const QString dedupe = buildDedupeId(accountId, conversationId, message);
-  const QString fingerprint = buildFingerprint(accountId, conversationId, message);
+  auto [dedupe, fingerprint] = buildDedupeIdAndFingerprint(accountId, conversationId, message);
   if (!reserveDispatch(messageId, dedupe, fingerprint)) return false;
-  runDetached(raiseDM(accountId, conversationId, message, messageId, dedupe, fingerprint),
+  // The toast is made at once (the task runs up to its first wait here), so the row looked
+  // up above is the one it would look up.
+  runDetached(raiseDM(accountId, conversationId, message, messageId, std::move(dedupe), std::move(fingerprint),
+                      conversation),
               QStringLiteral("alerts.dm"));
   return true;
 }
 
+bool DesktopAlerts::sliceTextsCurrent() {
+  if (!_state.chatEventBatchActive) return false;
+  if (_sliceTexts.serial != _state.chatEventBatchSerial) {
+    _sliceTexts = SliceTexts{};
+    _sliceTexts.serial = _state.chatEventBatchSerial;
+  }
+  return true;
+}
+
+QString DesktopAlerts::dmTitle(const QString &sender) {
+  const bool inSlice = sliceTextsCurrent();
+  if (inSlice && !_sliceTexts.title.isNull() && _sliceTexts.sender == sender) return _sliceTexts.title;
+  QString title = !sender.isEmpty() && sender != QStringLiteral("未知用户") ? tr("%1 发来新私信").arg(sender)
+                                                                          : tr("收到新的 TikTok 私信");
+  if (inSlice) {
+    _sliceTexts.sender = sender;
+    _sliceTexts.title = title;
+  }
+  return title;
+}
+
+QString DesktopAlerts::sliceAccountName(const QString &accountId) {
+  const bool inSlice = sliceTextsCurrent();
+  if (inSlice && _sliceTexts.hasAccount && _sliceTexts.accountId == accountId) return _sliceTexts.accountName;
+  QString name = resolveAccountName(accountId);
+  if (inSlice) {
+    _sliceTexts.hasAccount = true;
+    _sliceTexts.accountId = accountId;
+    _sliceTexts.accountName = name;
+  }
+  return name;
+}
+
 QCoro::Task<void> DesktopAlerts::raiseDM(QString accountId, QString conversationId, Message message,
-                                         QString messageId, QString dedupe, QString fingerprint) {
+                                         QString messageId, QString dedupe, QString fingerprint,
+                                         std::optional<Conversation> conversation) {
   std::weak_ptr<int> alive = _alive;
   try {
-    const QString sender = message->senderName.trimmed();
-    const std::optional<Conversation> conversation = lookUpConversation(accountId, conversationId);
+    NotificationService &service = _facade.notificationService();
+    AppSettings settings = _settings.value_or(AppSettings());
+    // A toast the service would not show (another window's, or alerts off) is not made; the
+    // service's own checks, in its order (a window not set up yet fails here as there).
+    if (!service.isNotificationAllowedForCurrentWindow() || !settings.notificationEnabled) co_return;
     NotificationService::MessageToast toast;
-    toast.title = !sender.isEmpty() && sender != QStringLiteral("未知用户") ? tr("%1 发来新私信").arg(sender)
-                                                                            : tr("收到新的 TikTok 私信");
+    toast.title = dmTitle(message->senderName.trimmed());
     toast.badgeCount = conversation && conv::unreadCount(*conversation) >= 1 ? conv::unreadCount(*conversation) : 1;
-    const QString accountName = resolveAccountName(accountId);
-    if (!accountName.isEmpty()) toast.accountName = accountName;
+    QString accountName = sliceAccountName(accountId);
+    if (!accountName.isEmpty()) toast.accountName = std::move(accountName);
     toast.content = buildContent(message);
     toast.conversationId = conversationId;
     toast.messageId = messageId;
-    toast.settings = _settings.value_or(AppSettings());
+    toast.settings = std::move(settings);
     toast.accountId = accountId;
-    co_await _facade.notificationService().showMessageNotification(std::move(toast));
+    co_await service.showMessageNotification(std::move(toast));
   } catch (const std::exception &e) {
     if (!alive.expired()) releaseDispatch(messageId, dedupe, fingerprint);
     qCWarning(lcMessages).noquote() << "展示客服私信通知失败: " + exceptionText(e);

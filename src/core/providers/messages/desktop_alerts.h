@@ -7,9 +7,12 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <qcoro/qcorotask.h>
 
@@ -21,6 +24,55 @@
 class MessageProvider;
 struct MessageState;
 class Timer;
+
+// Texts, each with the time it was taken (the DM alerts' fingerprints), kept in blocks of
+// their own: a text is copied into the newest block, and a block goes once no text of it is
+// held. A flood of alerts then makes no small allocation per text: the fingerprints live for
+// a window of seconds, one per message among the message's short-lived allocations, and as
+// strings of their own they pinned the heap's pages until long after the flood.
+class TimedTexts {
+ public:
+  static constexpr qsizetype kBlockUnits = 64 * 1024;  // 128 KiB of UTF-16
+
+  TimedTexts();
+  ~TimedTexts();
+  TimedTexts(const TimedTexts &) = delete;
+  TimedTexts &operator=(const TimedTexts &) = delete;
+
+  // The time `text` was taken at; nothing when it is not held.
+  std::optional<qint64> timeOf(QStringView text) const;
+  // Holds `text` taken at `at` (in place of its earlier time, when held).
+  void put(QStringView text, qint64 at);
+  bool remove(QStringView text);
+  // Removes every text taken at `cutoff` or before; answers how many went.
+  qsizetype removeTakenBy(qint64 cutoff);
+  // The earliest time held; `fallback` when empty.
+  qint64 earliest(qint64 fallback) const;
+  // Forgets every text; the blocks go too.
+  void clear();
+
+  qsizetype size() const { return _times.size(); }
+  bool isEmpty() const { return _times.isEmpty(); }
+  // The blocks held (the storage's extent, for the tests).
+  qsizetype blockCount() const { return qsizetype(_blocks.size()); }
+
+ private:
+  struct Block {
+    std::unique_ptr<char16_t[]> units;
+    qsizetype capacity = 0;
+    qsizetype used = 0;
+    qsizetype held = 0;  // texts of the table stored here
+  };
+  struct Taken {
+    qint64 at = 0;
+    quint64 block = 0;  // its serial: the front block's is _frontSerial
+  };
+  void release(quint64 block);
+
+  QHash<QStringView, Taken> _times;  // the keys view the blocks' text
+  std::deque<Block> _blocks;
+  quint64 _frontSerial = 0;
+};
 
 // When the chat core raises a desktop alert, and what it says. Three kinds: workstation
 // notices new since the previous fetch, one notice pushed in real time, and an incoming
@@ -97,6 +149,9 @@ class DesktopAlerts {
 
   static QString buildDedupeId(const QString &accountId, const QString &conversationId, const Message &message);
   static QString buildFingerprint(const QString &accountId, const QString &conversationId, const Message &message);
+  // Both at once, their common part made once: {buildDedupeId, buildFingerprint}.
+  static std::pair<QString, QString> buildDedupeIdAndFingerprint(const QString &accountId,
+                                                                 const QString &conversationId, const Message &message);
   QString buildContent(const Message &message) const;
   QString resolveAccountName(const QString &accountId) const;
   static QString truncateForDisplay(const QString &text, int maxLength);
@@ -130,7 +185,12 @@ class DesktopAlerts {
  private:
   QCoro::Task<void> raiseNotice(WorkstationNotice notice, AppSettings settings);
   QCoro::Task<void> raiseDM(QString accountId, QString conversationId, Message message, QString messageId,
-                            QString dedupeId, QString fingerprint);
+                            QString dedupeId, QString fingerprint, std::optional<Conversation> conversation);
+  // A DM toast's title and account line. Within one realtime slice (where neither the
+  // language nor the accounts change) the last sender's title and the last account's name
+  // are made once and reused.
+  QString dmTitle(const QString &sender);
+  QString sliceAccountName(const QString &accountId);
   void startScheduledRecovery(QString reason, bool autoRetry);
   QCoro::Task<void> runRecovery(AppSettings settings);
   std::optional<Conversation> lookUpConversation(const QString &accountId, const QString &conversationId) const;
@@ -148,7 +208,7 @@ class DesktopAlerts {
   // absent and are swept out once the oldest is two windows old, so that a flood of alerts
   // does not walk them all for each one. When no alert follows, a timer sweeps them then:
   // the fingerprints of a flood are not kept after it.
-  QHash<QString, qint64> _fingerprints;
+  TimedTexts _fingerprints;
   qint64 _oldestFingerprintMs = 0;
   QPointer<Timer> _fingerprintSweep;
   QString _recoveryKey;
@@ -158,5 +218,15 @@ class DesktopAlerts {
   QString _pendingReason;
   bool _pendingAutoRetry = false;
   QStringList _scheduledReasons;
+  struct SliceTexts {
+    quint64 serial = 0;  // the slice they were made in; 0 = none
+    QString sender;
+    QString title;
+    bool hasAccount = false;
+    QString accountId;
+    QString accountName;
+  };
+  SliceTexts _sliceTexts;
+  bool sliceTextsCurrent();
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
