@@ -158,10 +158,19 @@ Item {
         sparesDue = false;
         const id = panel.homeState.rightPanelKey.length > 0 ? panel.homeState.activeRightPanel : "";
         const account = panel.homeState.selectedAccountId;
-        if (id !== "workstation-notifications" && !workstationSpare.active && !tiktokSpare.making)
+        const workstationDue = id !== "workstation-notifications" && !workstationSpare.active && !tiktokSpare.making;
+        const tiktokDue = !workstationDue && id !== "notifications"
+                && (!tiktokSpare.active || tiktokSpare.account !== account) && !workstationSpare.making;
+        if (!workstationDue && !tiktokDue)
+            return;
+        // The engine's collection, which the making's allocations would otherwise set off in
+        // one of the idle frames that make the spare (a slice of the making and a collection
+        // in one frame came to 17 to 20 ms), runs here, before the making begins: in a frame
+        // that closes a panel, or follows an opening or the other spare's making.
+        gc();
+        if (workstationDue) {
             workstationSpare.active = true;
-        if (id !== "notifications" && (!tiktokSpare.active || tiktokSpare.account !== account)
-                && !workstationSpare.making) {
+        } else {
             tiktokSpare.active = false;
             tiktokSpare.account = account;
             tiktokSpare.active = true;
