@@ -418,8 +418,8 @@ class NoticePanelSparesTest : public QObject {
   }
 
   // The column makes one spare at a time: both wanted at once (the workstation panel closed
-  // and the account switched in one turn), the workstation spare is made first, its first
-  // screenful of cards included, and the TikTok spare for the new account only then; never
+  // and the account switched in one turn), the TikTok spare for the new account is made
+  // first, and the workstation spare (its first screenful of cards included) only then; never
   // are both in the making. The first is looked at whenever a spare is turned on or made.
   void sparesAreMadeOneAtATime() {
     Column c;
@@ -439,14 +439,14 @@ class NoticePanelSparesTest : public QObject {
     auto *workstation = qobject_cast<BoundLoader *>(c.spare(kWorkstation));
     QVERIFY(tiktok && workstation);
     QStringList both;
-    bool tiktokBegun = false, workstationMadeFirst = false;
+    bool workstationBegun = false, tiktokMadeFirst = false;
     auto look = [&] {
       const bool t = tiktok->property("making").toBool();
       const bool w = workstation->property("making").toBool();
       if (t && w) both << QStringLiteral("both in the making");
-      if (t && !tiktokBegun) {
-        tiktokBegun = true;
-        workstationMadeFirst = workstation->item() != nullptr && !w;
+      if (w && !workstationBegun) {
+        workstationBegun = true;
+        tiktokMadeFirst = tiktok->item() != nullptr && !t && tiktok->property("account").toString() == c.account(other);
       }
     };
     QList<QMetaObject::Connection> watches;
@@ -475,8 +475,8 @@ class NoticePanelSparesTest : public QObject {
                                   .arg(tiktok->item() != nullptr)
                                   .arg(tiktok->property("account").toString())));
     QVERIFY2(both.isEmpty(), qPrintable(both.join(u' ')));
-    QVERIFY(tiktokBegun);
-    QVERIFY(workstationMadeFirst);
+    QVERIFY(workstationBegun);
+    QVERIFY(tiktokMadeFirst);
     QVERIFY(workstation->item()->property("cardsMade").toBool());
   }
 

@@ -150,7 +150,7 @@ Item {
     // The spares wanted now; the TikTok one for the account the panel would open on. Made
     // after the frame that asked for them has been laid out, so that the first slice of
     // their making does not land in that frame (a panel closing, an account switched).
-    // One is made at a time (the workstation one first), the next once the one before has
+    // One is made at a time (the TikTok one first), the next once the one before has
     // made its first screenful of cards: two made at once share the incubation's slices, so
     // a slice of one would land in the frame where the other's list makes its cards.
     property bool sparesDue: false
@@ -158,9 +158,10 @@ Item {
         sparesDue = false;
         const id = panel.homeState.rightPanelKey.length > 0 ? panel.homeState.activeRightPanel : "";
         const account = panel.homeState.selectedAccountId;
-        const workstationDue = id !== "workstation-notifications" && !workstationSpare.active && !tiktokSpare.making;
-        const tiktokDue = !workstationDue && id !== "notifications"
-                && (!tiktokSpare.active || tiktokSpare.account !== account) && !workstationSpare.making;
+        const tiktokDue = id !== "notifications" && (!tiktokSpare.active || tiktokSpare.account !== account)
+                && !workstationSpare.making;
+        const workstationDue = !tiktokDue && id !== "workstation-notifications" && !workstationSpare.active
+                && !tiktokSpare.making;
         if (!workstationDue && !tiktokDue)
             return;
         // The engine's collection, which the making's allocations would otherwise set off in
@@ -168,12 +169,12 @@ Item {
         // in one frame came to 17 to 20 ms), runs here, before the making begins: in a frame
         // that closes a panel, or follows an opening or the other spare's making.
         gc();
-        if (workstationDue) {
-            workstationSpare.active = true;
-        } else {
+        if (tiktokDue) {
             tiktokSpare.active = false;
             tiktokSpare.account = account;
             tiktokSpare.active = true;
+        } else {
+            workstationSpare.active = true;
         }
     }
     // A spare made: the other one may be due, once the frame that completed it (its list's
