@@ -438,15 +438,27 @@ class NoticePanelSparesTest : public QObject {
     auto *tiktok = qobject_cast<BoundLoader *>(c.spare(kTikTok));
     auto *workstation = qobject_cast<BoundLoader *>(c.spare(kWorkstation));
     QVERIFY(tiktok && workstation);
+    // In the making: turned on and its panel not complete yet, or, for the workstation spare,
+    // its list's first screenful of cards not made yet.
+    auto tiktokMaking = [&] { return tiktok->active() && !tiktok->item(); };
+    auto workstationMaking = [&] {
+      if (!workstation->active()) return false;
+      auto *list = workstation->item() ? qmltest::find<QQuickItem>(workstation->item(), QStringLiteral("workstationTimeline"))
+                                       : nullptr;
+      return !list || !list->property("cardsMade").toBool();
+    };
+    auto tiktokMadeForOther = [&] {
+      return tiktok->item() && tiktok->property("account").toString() == c.account(other);
+    };
     QStringList both;
     bool workstationBegun = false, tiktokMadeFirst = false;
     auto look = [&] {
-      const bool t = tiktok->property("making").toBool();
-      const bool w = workstation->property("making").toBool();
+      const bool t = tiktokMaking();
+      const bool w = workstationMaking();
       if (t && w) both << QStringLiteral("both in the making");
       if (w && !workstationBegun) {
         workstationBegun = true;
-        tiktokMadeFirst = tiktok->item() != nullptr && !t && tiktok->property("account").toString() == c.account(other);
+        tiktokMadeFirst = !t && tiktokMadeForOther();
       }
     };
     QList<QMetaObject::Connection> watches;
@@ -464,20 +476,15 @@ class NoticePanelSparesTest : public QObject {
     c.state()->switchRightPanel(kWorkstation);
     QVERIFY(!c.spareShown(kWorkstation));
     const bool made = QTest::qWaitFor(
-        [&] {
-          return workstation->item() && !workstation->property("making").toBool() && tiktok->item() &&
-                 !tiktok->property("making").toBool() && tiktok->property("account").toString() == c.account(other);
-        },
-        20'000);
-    QVERIFY2(made, qPrintable(QStringLiteral("workstation spare made %1, cards made %2; TikTok spare made %3 for %4")
+        [&] { return workstation->item() && !workstationMaking() && !tiktokMaking() && tiktokMadeForOther(); }, 20'000);
+    QVERIFY2(made, qPrintable(QStringLiteral("workstation spare made %1, in the making %2; TikTok spare made %3 for %4")
                                   .arg(workstation->item() != nullptr)
-                                  .arg(workstation->item() && workstation->item()->property("cardsMade").toBool())
+                                  .arg(workstationMaking())
                                   .arg(tiktok->item() != nullptr)
                                   .arg(tiktok->property("account").toString())));
     QVERIFY2(both.isEmpty(), qPrintable(both.join(u' ')));
     QVERIFY(workstationBegun);
     QVERIFY(tiktokMadeFirst);
-    QVERIFY(workstation->item()->property("cardsMade").toBool());
   }
 
   // A spare still in its incubation when a panel opens is abandoned at the opening and begun
