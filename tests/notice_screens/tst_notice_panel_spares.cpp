@@ -417,6 +417,138 @@ class NoticePanelSparesTest : public QObject {
     QCOMPARE(newList->property("contentY").toReal(), top);
   }
 
+  // The column makes one spare at a time: both wanted at once (the workstation panel closed
+  // and the account switched in one turn), the TikTok spare for the new account is made
+  // first, and the workstation spare (its first screenful of cards included) only then; never
+  // are both in the making. The first is looked at whenever a spare is turned on or made.
+  void sparesAreMadeOneAtATime() {
+    Column c;
+    QVERIFY(c.open());
+    QVERIFY(c.spareReady(kWorkstation));
+    QVERIFY(c.spareReady(kTikTok));
+    int other = -1;
+    for (int i = 1; i < c.w.demo.accounts().size() && other < 0; ++i)
+      if (c.w.demo.accounts().at(i).loggedIn) other = i;
+    QVERIFY(other > 0);
+    c.state()->selectAccount(c.account(0));
+    QVERIFY(c.spareReady(kTikTok));
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(c.spareShown(kWorkstation));
+
+    auto *tiktok = qobject_cast<BoundLoader *>(c.spare(kTikTok));
+    auto *workstation = qobject_cast<BoundLoader *>(c.spare(kWorkstation));
+    QVERIFY(tiktok && workstation);
+    // In the making: turned on and its panel not complete yet, or, for the workstation spare,
+    // its list's first screenful of cards not made yet.
+    auto tiktokMaking = [&] { return tiktok->active() && !tiktok->item(); };
+    auto workstationMaking = [&] {
+      if (!workstation->active()) return false;
+      auto *list = workstation->item() ? qmltest::find<QQuickItem>(workstation->item(), QStringLiteral("workstationTimeline"))
+                                       : nullptr;
+      return !list || !list->property("cardsMade").toBool();
+    };
+    auto tiktokMadeForOther = [&] {
+      return tiktok->item() && tiktok->property("account").toString() == c.account(other);
+    };
+    QStringList both;
+    bool workstationBegun = false, tiktokMadeFirst = false;
+    auto look = [&] {
+      const bool t = tiktokMaking();
+      const bool w = workstationMaking();
+      if (t && w) both << QStringLiteral("both in the making");
+      if (w && !workstationBegun) {
+        workstationBegun = true;
+        tiktokMadeFirst = !t && tiktokMadeForOther();
+      }
+    };
+    QList<QMetaObject::Connection> watches;
+    auto unwatch = qScopeGuard([&] {
+      for (const auto &w : watches) disconnect(w);
+    });
+    for (BoundLoader *l : {tiktok, workstation}) {
+      watches << connect(l, &BoundLoader::activeChanged, this, look);
+      watches << connect(l, &BoundLoader::itemChanged, this, look);
+    }
+    watches << connect(c.quick, &QQuickWindow::afterAnimating, this, look);
+
+    // Closed and switched in one turn: both spares are wanted anew.
+    c.state()->selectAccount(c.account(other));
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(!c.spareShown(kWorkstation));
+    const bool made = QTest::qWaitFor(
+        [&] { return workstation->item() && !workstationMaking() && !tiktokMaking() && tiktokMadeForOther(); }, 20'000);
+    QVERIFY2(made, qPrintable(QStringLiteral("workstation spare made %1, in the making %2; TikTok spare made %3 for %4")
+                                  .arg(workstation->item() != nullptr)
+                                  .arg(workstationMaking())
+                                  .arg(tiktok->item() != nullptr)
+                                  .arg(tiktok->property("account").toString())));
+    QVERIFY2(both.isEmpty(), qPrintable(both.join(u' ')));
+    QVERIFY(workstationBegun);
+    QVERIFY(tiktokMadeFirst);
+  }
+
+  // A spare still in its incubation when a panel opens is abandoned at the opening and begun
+  // again in the frame after the opening, once that frame is laid out (so no slice of it runs
+  // before the opening frame or the next); it is then made as before. The workstation panel
+  // opens right after the TikTok spare is turned on, before a slice of it has run. Frames are
+  // counted as they are synchronised (after the column's look at its spares in the frame).
+  void aSpareInTheMakingIsBegunAgainAfterAnOpening() {
+    Column c;
+    QVERIFY(c.open());
+    QVERIFY(c.spareReady(kWorkstation));
+    QVERIFY(c.spareReady(kTikTok));
+    c.state()->switchRightPanel(kTikTok);
+    QVERIFY(c.spareShown(kTikTok));
+
+    auto *tiktok = qobject_cast<BoundLoader *>(c.spare(kTikTok));
+    QVERIFY(tiktok);
+    int frames = 0, openedAt = -1, begunAgainAt = -1;
+    bool abandoned = false;
+    QList<QMetaObject::Connection> watches;
+    auto unwatch = qScopeGuard([&] {
+      for (const auto &w : watches) disconnect(w);
+    });
+    watches << connect(c.quick, &QQuickWindow::beforeSynchronizing, this, [&] { ++frames; }, Qt::DirectConnection);
+    watches << connect(tiktok, &BoundLoader::activeChanged, this, [&] {
+      if (!tiktok->active()) return;
+      if (openedAt < 0) {
+        // Before the controller's first slice: posted events come before its timer.
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+              QVERIFY(tiktok->active() && !tiktok->item());
+              openedAt = frames;
+              c.state()->switchRightPanel(kWorkstation);
+              abandoned = !tiktok->active();
+            },
+            Qt::QueuedConnection);
+      } else if (begunAgainAt < 0) {
+        begunAgainAt = frames;
+      }
+    });
+    // Closed: the next TikTok spare is turned on after this frame.
+    c.state()->switchRightPanel(kTikTok);
+    QVERIFY(QTest::qWaitFor([&] { return openedAt >= 0; }, 20'000));
+    QVERIFY(c.spareShown(kWorkstation));
+    QVERIFY(abandoned);
+    QVERIFY(c.spareReady(kTikTok));
+    QVERIFY(QTest::qWaitFor([&] { return !tiktok->property("making").toBool(); }, 20'000));
+    QVERIFY2(begunAgainAt >= openedAt + 1, qPrintable(QStringLiteral("opened at frame %1, begun again at %2")
+                                                         .arg(openedAt)
+                                                         .arg(begunAgainAt)));
+    unwatch.dismiss();
+    for (const auto &w : watches) disconnect(w);
+
+    // Made as before: shown for the TikTok panel, as a panel made at the opening would be.
+    c.state()->switchRightPanel(kTikTok);
+    QVERIFY(c.spareShown(kTikTok));
+    const QString withSpare = shownState(kTikTok, c.shownPanel(kTikTok), false);
+    c.state()->switchRightPanel(kTikTok);
+    c.state()->switchRightPanel(kTikTok);
+    QVERIFY(!c.spareShown(kTikTok));
+    QCOMPARE(shownState(kTikTok, c.contentItem(), false), withSpare);
+  }
+
   // A spare is made for the selected account: after a switch the old one is not shown (the
   // panel opened at once shows the new account's notices), and the next spare is the new
   // account's.

@@ -105,8 +105,17 @@ Item {
             return;
         const id = key.length > 0 ? panel.homeState.activeRightPanel : "";
         const account = panel.homeState.selectedAccountId;
+        const openedNow = key !== arrangedKey;
         if (key !== arrangedKey) {
             arrangedKey = key;
+            // A spare still in its incubation when a panel opens is begun again after the
+            // opening (keepSpares): its next slice would otherwise land in the opening frame.
+            if (key.length > 0) {
+                if (tiktokSpare.active && tiktokSpare.item === null)
+                    tiktokSpare.active = false;
+                if (workstationSpare.active && workstationSpare.item === null)
+                    workstationSpare.active = false;
+            }
             // A new key (panel or account) makes the content anew: the panel shown before goes.
             content.active = false;
             if (tiktokSpare.shown) {
@@ -134,31 +143,64 @@ Item {
             tiktokSpare.active = false;
         if (id === "workstation-notifications" && !workstationSpare.shown)
             workstationSpare.active = false;
-        const win = panel.Window.window;
-        if (panel.shelf !== null && win !== null) {
-            panel.sparesDue = true;
-            win.update();
-        }
+        // After an opening they wait one frame more: the frame after it is the panel's first
+        // work (its selection, its synchronisation) and its cards' first drawing.
+        panel.askSpares(key.length > 0 && openedNow ? 1 : 0);
     }
     // The spares wanted now; the TikTok one for the account the panel would open on. Made
     // after the frame that asked for them has been laid out, so that the first slice of
     // their making does not land in that frame (a panel closing, an account switched).
+    // One is made at a time (the TikTok one first), the next once the one before has
+    // made its first screenful of cards: two made at once share the incubation's slices, so
+    // a slice of one would land in the frame where the other's list makes its cards.
     property bool sparesDue: false
     function keepSpares() {
         sparesDue = false;
         const id = panel.homeState.rightPanelKey.length > 0 ? panel.homeState.activeRightPanel : "";
         const account = panel.homeState.selectedAccountId;
-        if (id !== "notifications" && (!tiktokSpare.active || tiktokSpare.account !== account)) {
+        const tiktokDue = id !== "notifications" && (!tiktokSpare.active || tiktokSpare.account !== account)
+                && !workstationSpare.making;
+        const workstationDue = !tiktokDue && id !== "workstation-notifications" && !workstationSpare.active
+                && !tiktokSpare.making;
+        if (!workstationDue && !tiktokDue)
+            return;
+        // The engine's collection, which the making's allocations would otherwise set off in
+        // one of the idle frames that make the spare (a slice of the making and a collection
+        // in one frame came to 17 to 20 ms), runs here, before the making begins: in a frame
+        // that closes a panel, or follows an opening or the other spare's making.
+        gc();
+        if (tiktokDue) {
             tiktokSpare.active = false;
             tiktokSpare.account = account;
             tiktokSpare.active = true;
-        }
-        if (id !== "workstation-notifications")
+        } else {
             workstationSpare.active = true;
+        }
+    }
+    // A spare made: the other one may be due, once the frame that completed it (its list's
+    // first layout at its height) is over.
+    function spareMade() { panel.askSpares(1); }
+    // The spares are looked at in the window's afterAnimating (the frame's layout done) once
+    // `hold` more frames have passed.
+    property int sparesHeld: 0
+    function askSpares(hold: int) {
+        const win = panel.Window.window;
+        if (panel.shelf === null || win === null)
+            return;
+        panel.sparesDue = true;
+        panel.sparesHeld = Math.max(panel.sparesHeld, hold);
+        win.update();
     }
     Connections {
         target: panel.sparesDue ? panel.Window.window : null
-        function onAfterAnimating() { panel.keepSpares(); }
+        function onAfterAnimating() {
+            if (panel.sparesHeld > 0) {
+                --panel.sparesHeld;
+                panel.Window.window.update();
+                return;
+            }
+            panel.keepSpares();
+        }
     }
     function contentFor(id: string): Component {
         switch (id) {
@@ -243,6 +285,13 @@ Item {
         property bool shown: false
         // The account it is made for (the selected one when it was made).
         property string account: ""
+        // Still being made: its list makes its first screenful of cards in the layout of the
+        // frame the panel is completed in, before the window's afterAnimating of that frame.
+        readonly property bool making: !shown && active && item === null
+        onMakingChanged: {
+            if (!making)
+                panel.spareMade();
+        }
         sourceComponent: tiktokNoticesAhead
     }
     BoundLoader {
@@ -256,6 +305,14 @@ Item {
         active: false
         asynchronous: true
         property bool shown: false
+        // Still being made: its list makes its first screenful of cards over idle frames after
+        // the panel is completed (see WorkstationNotificationPanel's cardsMade).
+        readonly property bool making: !shown && active
+                                       && (item === null || !(item as WorkstationNotificationPanel).cardsMade)
+        onMakingChanged: {
+            if (!making)
+                panel.spareMade();
+        }
         sourceComponent: workstationNoticesAhead
     }
 

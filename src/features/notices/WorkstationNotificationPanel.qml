@@ -20,6 +20,9 @@ Item {
     // turns false, when the panel shows.
     property bool standby: false
     property alias panelState: st
+    // Whether the timeline's first screenful of cards is made: false only while a panel made
+    // ahead makes them (a list without rows has none to make).
+    readonly property bool cardsMade: timeline.cardsMade || timeline.count === 0
 
     function confirmDelete(noticeId: string, button: Item) {
         const win = panel.Window.window;
@@ -188,6 +191,14 @@ Item {
                 }
                 if (made > 0 && (bottom >= content.height - timeline.topMargin || made >= timeline.count))
                     cardsMade = true;
+            }
+            // The cards' bounds, followed while the first screenful is made: a card changes them
+            // when the list places it, which may come after the last card's completion (and a
+            // card reused from the list's pool completes no more).
+            readonly property rect placedCards: cardsMade ? Qt.rect(0, 0, 0, 0) : contentItem.childrenRect
+            onPlacedCardsChanged: {
+                if (!cardsMade)
+                    Qt.callLater(timeline.checkCardsMade); // qmllint disable type
             }
             anchors.left: parent.left
             anchors.right: parent.right
