@@ -165,29 +165,33 @@ class AccountListTest : public QObject {
     QCOMPARE(qmltest::find(h.card(5), "cardTag_dm")->property("text").toString(), QStringLiteral("DM刷新中"));
   }
 
-  // Where the engine incubates (the workstation's window does), the list draws each card
-  // with its picture and name at once and its details (marks, pin button, second line, tags)
-  // in the frames after; the cards then match cards made in one go, height included.
-  void cardDetailsArriveAfterTheCards() {
+  // Where the engine incubates (the workstation's window does), the list makes its cards at
+  // once and what they draw (picture, name, marks, pin button, second line, tags) in the
+  // frames after; the cards then look as cards made in one go do, to the pixel, height
+  // included.
+  void cardContentsArriveAfterTheCards() {
     TestClock clock;
     Window w(clock);
     const QList<Account> accounts = makeAccounts(40, 2);
     QList<qreal> heights;
+    QImage madeAtOnce;
     {
       ListHost made(*w.runtime, accounts);
       QTRY_VERIFY(made.card(5));
       for (int row = 0; row <= 5; ++row) heights << made.card(row)->height();
+      madeAtOnce = qmltest::settledPicture(&made.window);
     }
     StepIncubation incubation;
     ListHost h(*w.runtime, accounts, {}, &incubation);
     QTRY_VERIFY(h.card(5));
-    const auto details = [&h](int row) {
+    const auto contents = [&h](int row) {
       QObject *loader = qmltest::find(h.card(row), "cardDetails");
       return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
     };
     for (int row = 0; row <= 5; ++row) {
-      QVERIFY(!details(row));
-      QCOMPARE(qmltest::textOf(h.card(row), "cardPrimaryLine"), QStringLiteral("account_%1").arg(row));
+      QVERIFY(!contents(row));
+      QVERIFY(!qmltest::find(h.card(row), "cardPrimaryLine"));
+      QVERIFY(!qmltest::find(h.card(row), "cardAvatar"));
       QVERIFY(!qmltest::find(h.card(row), "cardTag_status"));
     }
     QVERIFY(incubation.incubatingObjectCount() > 0);
@@ -199,12 +203,24 @@ class AccountListTest : public QObject {
     QCOMPARE(incubation.incubatingObjectCount(), 0);
     QTRY_COMPARE(h.card(5)->height(), heights.at(5));
     for (int row = 0; row <= 5; ++row) {
-      QVERIFY(details(row));
+      QVERIFY(contents(row));
       QCOMPARE(h.card(row)->height(), heights.at(row));
+      QCOMPARE(qmltest::textOf(h.card(row), "cardPrimaryLine"), QStringLiteral("account_%1").arg(row));
+      QVERIFY(isShown(h.card(row), "cardAvatar"));
       QVERIFY(isShown(h.card(row), "cardTag_status"));
       QVERIFY(isShown(h.card(row), "cardPinButton"));
     }
     QVERIFY(isShown(h.card(3), "cardUnreadBadge"));  // row 3: three unread
+    // The cards' column, short of the scroll bar (shown for a while once the list's content
+    // has grown, which the cards made in one go never did).
+    const QImage incubated = qmltest::settledPicture(&h.window);
+    QCOMPARE(incubated.size(), madeAtOnce.size());
+    auto *bar = qmltest::find<QQuickItem>(h.list, "accountListScrollBar");
+    QVERIFY(bar);
+    const int cardsWidth = int(bar->mapToScene(QPointF(0, 0)).x());
+    QVERIFY(cardsWidth > 200);
+    const QRect cards(0, 0, cardsWidth, incubated.height());
+    QVERIFY(incubated.copy(cards) == madeAtOnce.copy(cards));
   }
 
   void scrollingRecyclesCards() {

@@ -440,7 +440,11 @@ NotificationCenterOverview MessageProvider::notificationCenterOverview() const {
   in.accountLists = &_state.accountConversations;
   AccountProvider *accounts = _accountProvider;
   if (accounts) {
-    for (const Account &a : accounts->accounts()) in.accountOrder.append(a.id);
+    // Read through a const list: walking the returned copy as a mutable list would detach
+    // it from the store's and copy every account first.
+    const QList<Account> &listed = accounts->displayAccounts();
+    in.accountOrder.reserve(listed.size());
+    for (const Account &a : listed) in.accountOrder.append(a.id);
     in.accountStoreUnread = accounts->totalUnreadCount();
   }
   if (TikTokNoticeProvider *tiktok = _notices->tiktokNotices()) {

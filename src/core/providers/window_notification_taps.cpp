@@ -58,7 +58,9 @@ void WindowNotificationTapTargets::markRead(const QString &messageId) {
 QList<TapAccount> WindowNotificationTapTargets::accounts() {
   QList<TapAccount> out;
   if (!_runtime) return out;
-  for (const Account &a : _runtime->service<AccountProvider>().accounts()) out.append({a.id, a.alias, a.username, a.tiktokId});
+  // A const list: a mutable walk of the returned copy would detach it and copy every account.
+  const QList<Account> listed = _runtime->service<AccountProvider>().accounts();
+  for (const Account &a : listed) out.append({a.id, a.alias, a.username, a.tiktokId});
   return out;
 }
 
@@ -70,7 +72,8 @@ QCoro::Task<void> WindowNotificationTapTargets::fetchAccounts() {
 QString WindowNotificationTapTargets::accountOfConversation(const QString &key) {
   if (!_runtime || key.isEmpty()) return {};
   MessageProvider &messages = _runtime->service<MessageProvider>();
-  for (const Account &a : _runtime->service<AccountProvider>().accounts()) {
+  const QList<Account> listed = _runtime->service<AccountProvider>().accounts();
+  for (const Account &a : listed) {
     for (const Conversation &c : messages.getAllConversationsByAccount(a.id))
       if (c->id == key) return a.id;
   }

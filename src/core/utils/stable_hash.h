@@ -30,18 +30,37 @@ inline quint64 fnv1a64(QStringView text, quint64 seed = kFnv64Offset) { return f
 // ("a","bc") apart.
 class Fnv1a64 {
  public:
-  Fnv1a64 &bytes(const QByteArray &b) {
-    _h = fnv1a64(b, _h);
-    _h ^= 0xffu;
-    _h *= kFnv64Prime;
-    return *this;
+  Fnv1a64 &bytes(const QByteArray &b) { return endField(fnv1a64(b, _h)); }
+  // The text's UTF-8 bytes. Text that is ASCII throughout (ids, states, digests: most of
+  // what is hashed here) is its own UTF-8 and is hashed in place, without a converted copy.
+  Fnv1a64 &text(QStringView s) {
+    quint64 h = _h;
+    for (const QChar c : s) {
+      if (c.unicode() >= 0x80) return bytes(s.toUtf8());
+      h ^= quint8(c.unicode());
+      h *= kFnv64Prime;
+    }
+    return endField(h);
   }
-  Fnv1a64 &text(QStringView s) { return bytes(s.toUtf8()); }
   // The number's decimal digits.
-  Fnv1a64 &number(quint64 n) { return bytes(QByteArray::number(n)); }
+  Fnv1a64 &number(quint64 n) {
+    char digits[20];
+    int at = int(sizeof digits);
+    do {
+      digits[--at] = char('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    return endField(fnv1a64(digits + at, qsizetype(sizeof digits) - at, _h));
+  }
   quint64 value() const { return _h; }
 
  private:
+  Fnv1a64 &endField(quint64 h) {
+    _h = h ^ 0xffu;
+    _h *= kFnv64Prime;
+    return *this;
+  }
+
   quint64 _h = kFnv64Offset;
 };
 

@@ -51,7 +51,17 @@ OverviewSummary OverviewSummary::fromAccounts(const QList<Account> &accounts) {
   s.totalAccounts = int(accounts.size());
   QList<QPair<QString, int>> regions;  // order of first appearance
   QHash<QString, qsizetype> regionAt;
-  for (const Account &a : accounts) {
+  // The queue is ordered by small entries that point into `accounts`, and each account is
+  // copied into it once, in its place: sorting the entries with their accounts in them
+  // moved every account record some log n times (a list of 10,000 in one turn).
+  struct Entry {
+    qsizetype at;
+    AttentionType type;
+    qint64 workload;
+  };
+  QList<Entry> entries;
+  for (qsizetype at = 0; at < accounts.size(); ++at) {
+    const Account &a = accounts.at(at);
     const QString status = normalizedStatus(a);
     const bool online = onlineText(status);
     const bool expired = expiredText(status);
@@ -79,16 +89,18 @@ OverviewSummary OverviewSummary::fromAccounts(const QList<Account> &accounts) {
     }
     s.pendingWorkload += workload;
     if (risk)
-      s.attention.append({a, AttentionType::Risk, workload});
+      entries.append({at, AttentionType::Risk, workload});
     else if (expired)
-      s.attention.append({a, AttentionType::Expired, workload});
+      entries.append({at, AttentionType::Expired, workload});
     else if (workload > 0)
-      s.attention.append({a, AttentionType::Unread, workload});
+      entries.append({at, AttentionType::Unread, workload});
   }
-  std::stable_sort(s.attention.begin(), s.attention.end(), [](const AccountAttention &x, const AccountAttention &y) {
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry &x, const Entry &y) {
     if (x.type != y.type) return int(x.type) < int(y.type);
     return x.workload > y.workload;
   });
+  s.attention.reserve(entries.size());
+  for (const Entry &e : std::as_const(entries)) s.attention.append({accounts.at(e.at), e.type, e.workload});
   for (const auto &r : std::as_const(regions)) s.regionTotal += r.second;
   std::stable_sort(regions.begin(), regions.end(), [](const auto &x, const auto &y) { return x.second > y.second; });
   s.topRegions = regions.mid(0, kTopRegionCount);

@@ -213,44 +213,21 @@ Item {
         }
 
         // ---- expanded form ----------------------------------------------------------------------
-        // Made in two steps: the picture and the name with the card, everything else by an
-        // asynchronous Loader. A list makes all the cards it shows in one frame; this spreads
-        // the bulk of their making over the next frames, and the card grows to its full
-        // height once its details are there.
+        // Made by an asynchronous Loader: the card itself (its frame, pointer handling and
+        // presenter) comes with the list, what it draws in the frames after. A list makes all
+        // the cards it shows in one frame, and that frame would also lay out, paint and load
+        // the glyphs of every card's texts and pictures; this spreads them over the next
+        // frames, and the card grows to its full height once its contents are there.
         Item {
             id: expanded
             visible: card.isExpanded
             x: 10
             y: 10
             width: card.width - 20
-            // Before the details: the height of the picture column with its pin button.
+            // Before the contents: the height of the picture column with its pin button.
             implicitHeight: details.item ? (details.item as Item).implicitHeight : 70
             height: implicitHeight
-            // Taken from the name's width by the name-row icons (set by the details).
-            property real nameIconsWidth: 0
 
-            AccountCardAvatar {
-                objectName: "cardAvatar"
-                url: presenter.avatarUrl
-            }
-            Item {
-                x: 50
-                width: expanded.width - 50 - expanded.nameIconsWidth
-                height: 20
-                Text {
-                    objectName: "cardPrimaryLine"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width
-                    text: presenter.primaryLine
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    color: AppTheme.colors.onSurface
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 14
-                    font.weight: Font.DemiBold
-                }
-            }
             BoundLoader {
                 id: details
                 objectName: "cardDetails"
@@ -276,20 +253,37 @@ Item {
             }
         }
     }
-    // The expanded card's parts past the picture and the name: the marks on the picture, the
-    // pin button and drag handle, the name-row icons, the second line, the tags and the
-    // detail line.
+    // The expanded card's contents: the picture with its marks, the pin button and drag
+    // handle, the name with its icons, the second line, the tags and the detail line.
     Component {
         id: cardDetails
         Item {
             id: detailsRoot
             implicitHeight: Math.max(leftColumn.implicitHeight, info.implicitHeight)
-            Binding {
-                target: expanded
-                property: "nameIconsWidth"
-                value: nameRow.showIcons ? iconRow.width + 4 : 0
-            }
 
+            AccountCardAvatar {
+                objectName: "cardAvatar"
+                url: presenter.avatarUrl
+            }
+            // The name, narrowed by the name-row icons beside it.
+            Item {
+                x: 50
+                width: detailsRoot.width - 50 - (nameRow.showIcons ? iconRow.width + 4 : 0)
+                height: 20
+                Text {
+                    objectName: "cardPrimaryLine"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    text: presenter.primaryLine
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: AppTheme.colors.onSurface
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                }
+            }
             Item {
                 width: 40
                 height: 40
