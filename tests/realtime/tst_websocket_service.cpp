@@ -469,6 +469,101 @@ class WebSocketServiceTest : public QObject {
     QCOMPARE(delivered, WebSocketService::kMaxSeenIds + 2);
   }
 
+  // A burst the socket reads at once is handed out kReceiveTurnBudgetMs of the steady clock a
+  // turn of the event loop: with every frame's handling taking a millisecond, no turn handles
+  // more than the budget allows, and every frame comes once, in the order sent. A clock that
+  // does not move while frames are handled hands a burst out as it is read.
+  void aBurstIsHandedOutOverTurnsInTheOrderSent_data() {
+    QTest::addColumn<int>("msPerFrame");
+    QTest::newRow("each frame takes 1 ms") << 1;
+    QTest::newRow("each frame takes 5 ms") << 5;
+    QTest::newRow("the clock stands still") << 0;
+  }
+  void aBurstIsHandedOutOverTurnsInTheOrderSent() {
+    QFETCH(int, msPerFrame);
+    Fixture f;
+    QVERIFY(f.connectNow());
+    QObject owner;
+    QStringList seen;
+    QList<int> perTurn;
+    int inTurn = 0;
+    bool turnMarked = false;
+    f.ws->on(QStringLiteral("evt"), &owner, QStringLiteral("k"), [&](const WSMessage &m) {
+      // A call posted now runs once this turn is over: it closes the turn's count.
+      if (!std::exchange(turnMarked, true))
+        QMetaObject::invokeMethod(
+            &owner,
+            [&] {
+              perTurn << std::exchange(inTurn, 0);
+              turnMarked = false;
+            },
+            Qt::QueuedConnection);
+      ++inTurn;
+      seen << m.id.value_or(QString());
+      f.clock.setNow(f.clock.nowMs() + msPerFrame);
+    });
+    constexpr int kFrames = 300;
+    QStringList sent;
+    for (int i = 0; i < kFrames; ++i) {
+      sent << QString::number(i);
+      f.server.pushEvent(QStringLiteral("evt"), json::object{}, -1, sent.last());
+    }
+    QTRY_COMPARE(seen.size(), kFrames);
+    QTRY_VERIFY(!turnMarked);
+    QCOMPARE(seen, sent);
+    const int most = *std::max_element(perTurn.cbegin(), perTurn.cend());
+    if (msPerFrame > 0) {
+      // The first frame of a turn always runs; then frames run while the budget is not spent.
+      const int allowed = int((WebSocketService::kReceiveTurnBudgetMs + msPerFrame - 1) / msPerFrame);
+      QVERIFY2(most <= allowed, qPrintable(QStringLiteral("a turn handled %1 frames").arg(most)));
+    }
+    QCOMPARE(f.ws->stats().messagesReceived, kFrames);
+  }
+
+  // What the socket read before the backend closed is handed out before the channel reports
+  // its end and schedules the reconnect; a handler that ends the connection leaves the rest.
+  void framesReadBeforeTheCloseComeBeforeTheEnd() {
+    Fixture f;
+    QVERIFY(f.connectNow());
+    QObject owner;
+    QStringList order;
+    f.ws->on(QStringLiteral("evt"), &owner, QStringLiteral("k"), [&](const WSMessage &m) {
+      order << m.id.value_or(QString());
+      f.clock.setNow(f.clock.nowMs() + 2);
+    });
+    QObject::connect(f.ws, &WebSocketService::connectionStateChanged, &owner,
+                     [&](ConnectionState, ConnectionState now) { order << connection_state::name(now); });
+    QStringList expected;
+    for (int i = 0; i < 100; ++i) {
+      expected << QString::number(i);
+      f.server.pushEvent(QStringLiteral("evt"), json::object{}, -1, expected.last());
+    }
+    f.server.closeClients();
+    QTRY_VERIFY(f.ws->isReconnectScheduled());
+    expected << connection_state::name(CS::disconnected) << connection_state::name(CS::reconnecting);
+    QCOMPARE(order, expected);
+  }
+
+  void aHandlerThatDisconnectsLeavesTheRestUnhandled() {
+    Fixture f;
+    QVERIFY(f.connectNow());
+    QObject owner;
+    QStringList seen;
+    f.ws->on(QStringLiteral("evt"), &owner, QStringLiteral("k"), [&](const WSMessage &m) {
+      seen << m.id.value_or(QString());
+      f.clock.setNow(f.clock.nowMs() + 1);
+      if (seen.size() == 20) f.ws->disconnect();
+    });
+    for (int i = 0; i < 100; ++i) f.server.pushEvent(QStringLiteral("evt"), json::object{}, -1, QString::number(i));
+    QTRY_COMPARE(f.ws->connectionState(), CS::disconnected);
+    // Whatever was posted for the frames left runs now, and hands nothing out.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.size(), 20);
+    QCOMPARE(seen.last(), QStringLiteral("19"));
+    QVERIFY(!f.ws->isReconnectScheduled());
+  }
+
   // ---- requests ---------------------------------------------------------------------
 
   void requestIsAnsweredByResponseWithSameId() {

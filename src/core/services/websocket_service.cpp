@@ -7,6 +7,7 @@
 #include <QWebSocket>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/config/app_config.h"
 #include "core/services/app_connectivity_service.h"
@@ -129,7 +130,10 @@ QCoro::Task<void> WebSocketService::connect(QString token) {
   if (!self || _isManualDisconnect) co_return;  // a handler ended the session meanwhile
   const quint64 generation = ++_connectGeneration;
 
-  // A previous connection that is still attached is detached and closed.
+  // A previous connection that is still attached is detached and closed (what it had read is
+  // handed out first).
+  _deliverInboxNow();
+  if (!self) co_return;
   if (QWebSocket *previous = _channel) {
     _channel = nullptr;
     _cancelSubscription(previous);
@@ -265,6 +269,9 @@ QCoro::Task<void> WebSocketService::connect(QString token) {
 }
 
 void WebSocketService::disconnect() {
+  QPointer<WebSocketService> self(this);
+  _deliverInboxNow();
+  if (!self) return;
   _isManualDisconnect = true;
   _stopHeartbeatTimers();
   _cancelReconnect();
@@ -288,6 +295,8 @@ void WebSocketService::disconnect() {
 
 QCoro::Task<void> WebSocketService::forceReconnect(QString token) {
   QPointer<WebSocketService> self(this);
+  _deliverInboxNow();
+  if (!self) co_return;
   _token = token;
   _isManualDisconnect = false;
   _ensureReconnectWatchdog();
@@ -326,6 +335,69 @@ void WebSocketService::_onMessage(QWebSocket *connection, const QString &data) {
     qCDebug(lcWs) << "忽略陈旧 WebSocket 连接的消息回调";
     return;
   }
+  // The socket hands out every frame it has read in one go: a burst of thousands would hold
+  // the window for as long as they take. Past the turn's budget they wait, and once frames
+  // wait, every later one waits behind them, so the order stays the order of arrival.
+  if (!_inbox.empty() || _receiveTurnSpent()) {
+    _inbox.push_back(data);
+    _postInboxTurn();
+    return;
+  }
+  _handOut(data);
+}
+
+bool WebSocketService::_receiveTurnSpent() {
+  const qint64 now = _clock.steadyMs();
+  if (_receiveTurnStartMs < 0) {
+    _receiveTurnStartMs = now;
+    // Posted events run once the current turn is over: the next frames begin a new turn.
+    QMetaObject::invokeMethod(this, [this] { _receiveTurnStartMs = -1; }, Qt::QueuedConnection);
+    return false;
+  }
+  return now - _receiveTurnStartMs >= kReceiveTurnBudgetMs;
+}
+
+void WebSocketService::_postInboxTurn() {
+  if (std::exchange(_inboxTurnPosted, true)) return;
+  QMetaObject::invokeMethod(this, [this] { _runInboxTurn(); }, Qt::QueuedConnection);
+}
+
+void WebSocketService::_runInboxTurn() {
+  _inboxTurnPosted = false;
+  const qint64 start = _clock.steadyMs();
+  for (int handled = 0; !_inbox.empty(); ++handled) {
+    if (handled > 0 && _clock.steadyMs() - start >= kReceiveTurnBudgetMs) {
+      _postInboxTurn();
+      return;
+    }
+    const QString frame = std::move(_inbox.front());
+    _inbox.pop_front();
+    if (!_handOut(frame)) return;
+  }
+}
+
+void WebSocketService::_deliverInboxNow() {
+  if (_handlingFrame) {
+    _inbox.clear();
+    return;
+  }
+  while (!_inbox.empty()) {
+    const QString frame = std::move(_inbox.front());
+    _inbox.pop_front();
+    if (!_handOut(frame)) return;
+  }
+}
+
+bool WebSocketService::_handOut(const QString &data) {
+  QPointer<WebSocketService> self(this);
+  _handlingFrame = true;
+  _handleFrame(data);
+  if (!self) return false;
+  _handlingFrame = false;
+  return true;
+}
+
+void WebSocketService::_handleFrame(const QString &data) {
   WSMessage message;
   try {
     json::value decoded = json::parse(data.toUtf8(), QStringLiteral("WebSocket 消息"));
@@ -382,6 +454,9 @@ void WebSocketService::_onDone(QWebSocket *connection) {
     qCDebug(lcWs) << "忽略陈旧 WebSocket 连接的关闭回调";
     return;
   }
+  QPointer<WebSocketService> guard(this);
+  _deliverInboxNow();
+  if (!guard || connection != _channel) return;  // a handler ended or replaced the connection
   _logOversizedClose(connection);
   if (_isManualDisconnect) {
     _setConnectionState(ConnectionState::disconnected);
@@ -405,6 +480,9 @@ void WebSocketService::_onError(QWebSocket *connection, const QString &error) {
     qCDebug(lcWs).noquote() << "忽略陈旧 WebSocket 连接的错误回调: " + error;
     return;
   }
+  QPointer<WebSocketService> guard(this);
+  _deliverInboxNow();
+  if (!guard || connection != _channel) return;  // a handler ended or replaced the connection
   if (_isManualDisconnect) return;
   QPointer<WebSocketService> self(this);
   _logOversizedClose(connection);
@@ -674,6 +752,11 @@ void WebSocketService::_armHeartbeatTimeout(qint64 sentAt, int timeoutMs) {
   _heartbeatTimeoutTimer->setSingleShot(true);
   QObject::connect(_heartbeatTimeoutTimer.get(), &Timer::timeout, this, [this, sentAt] {
     if (_isManualDisconnect || _connectionState != ConnectionState::connected) return;
+    if (!_pendingHeartbeatSince || *_pendingHeartbeatSince != sentAt) return;
+    // Frames read but still waiting answer the ping as well.
+    QPointer<WebSocketService> self(this);
+    _deliverInboxNow();
+    if (!self || _isManualDisconnect || _connectionState != ConnectionState::connected) return;
     if (!_pendingHeartbeatSince || *_pendingHeartbeatSince != sentAt) return;
     // The timer that is firing must not be destroyed inside its own signal.
     if (_heartbeatTimeoutTimer) _heartbeatTimeoutTimer.release()->deleteLater();

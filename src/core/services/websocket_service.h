@@ -56,6 +56,10 @@ class WebSocketService : public QObject {
   static constexpr int kDefaultRequestTimeoutMs = 15000;
   static constexpr int kMaxQueue = 100;
   static constexpr int kMaxSeenIds = 10000;
+  // A backlog read in one turn of the event loop (a burst the backend sent at once) is handled
+  // for this long on the steady clock; the frames read after that wait in arrival order and are
+  // handled over the following turns, this long each, so painting and input come in between.
+  static constexpr qint64 kReceiveTurnBudgetMs = 8;
   static constexpr int kLatencySamples = 10;
   static constexpr int kCloseWaitMs = 600;
   // Inbound size limits: a frame or a message (all its continuation frames) above them is
@@ -161,6 +165,17 @@ class WebSocketService : public QObject {
   }
 
   void _onMessage(QWebSocket *connection, const QString &data);
+  void _handleFrame(const QString &data);
+  // Handles one frame with _handlingFrame set; false when a handler destroyed the service.
+  bool _handOut(const QString &data);
+  // True once this turn's frames have taken kReceiveTurnBudgetMs (a turn begins at its first frame).
+  bool _receiveTurnSpent();
+  void _postInboxTurn();
+  void _runInboxTurn();
+  // Hands every waiting frame out now, unless a frame's handler is running (a handler that ends
+  // the connection leaves the rest unread, as the socket would). The connection's end, a
+  // reconnect and a missed heartbeat call it first: what was read before is handled before.
+  void _deliverInboxNow();
   void _onBinary(QWebSocket *connection, const QByteArray &data);
   void _onError(QWebSocket *connection, const QString &error);
   void _onDone(QWebSocket *connection);
@@ -223,6 +238,11 @@ class WebSocketService : public QObject {
   std::optional<qint64> _pendingHeartbeatSince;
   // The last kMaxSeenIds frame ids, in storage of their own (no allocation per frame).
   RecentIds _seenMessageIds{kMaxSeenIds};
+  // Frames of the current channel read after the turn's budget, oldest first.
+  std::deque<QString> _inbox;
+  bool _inboxTurnPosted = false;
+  qint64 _receiveTurnStartMs = -1;  // -1: no frame handled in this turn yet
+  bool _handlingFrame = false;
 
   JitterSource _jitter;
   ProxyResolver _proxyResolver;
