@@ -1068,7 +1068,7 @@ class ChatWorkspaceTest : public QObject {
   // scroll begun meanwhile would meet the engine's own collection in its first frames. A
   // list taken by hand in that while brings back the full wait.
   void anOpeningIsCollectedSoonAfterItStandsStill() {
-    Workspace s({.conversations = 6, .messages = 300});
+    Workspace s({.conversations = 60, .messages = 300});
     int collected = 0;
     s.w.runtime->service<IdleCollector>().setCollect([&] { ++collected; });
     QVERIFY(s.openedAtEnd());
@@ -1112,10 +1112,13 @@ class ChatWorkspaceTest : public QObject {
     before = collected;
     QVERIFY(open(others.at(1)) >= 0);
     QQuickItem *history = s.list();
+    history->setProperty("contentY", history->property("contentY").toDouble() - 400);
+    QCoreApplication::processEvents();
     const QPoint p = history->mapToScene(QPointF(history->width() / 2, history->height() / 2)).toPoint();
     QTest::mousePress(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p);
     for (int i = 1; i <= 6; ++i) QTest::mouseMove(s.quickWindow, p + QPoint(0, 10 * i), 5);
     QTRY_VERIFY(history->property("moving").toBool());
+    QCOMPARE(collected, before);
     s.clock.advance(2 * IdleCollector::kIdleMs);
     QCOMPARE(collected, before);
     QTest::mouseRelease(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p + QPoint(0, 60), 5);
