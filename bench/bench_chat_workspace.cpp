@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QThread>
+#include <QQmlEngine>
+#include <QMap>
 #include <algorithm>
 #include <cstdio>
 
@@ -48,6 +50,38 @@ QList<Message> history(qint64 nowMs, int count) {
     out << Message(f);
   }
   return out;
+}
+
+// RAVOVOD_BENCH_ANIMS=1: the window's running animations by where they stand, after each frame
+// that follows the opening and each of the list scroll's first frames (with its tiles).
+inline void walkRunning(QObject *o, QMap<QString, int> &out) {
+  for (const QMetaObject *m = o->metaObject(); m; m = m->superClass()) {
+    if (qstrcmp(m->className(), "QQuickAbstractAnimation") == 0) {
+      if (o->property("running").toBool()) {
+        QObject *p = o->parent();
+        QString where;
+        for (QObject *q = p; q && where.size() < 160; q = q->parent())
+          where += QString::fromLatin1(q->metaObject()->className()).left(28) + QLatin1Char('/');
+        out[QString::fromLatin1(o->metaObject()->className()) + QLatin1String(" in ") + where] += 1;
+      }
+      break;
+    }
+  }
+  for (QObject *c : o->children()) walkRunning(c, out);
+  if (auto *item = qobject_cast<QQuickItem *>(o))
+    for (QQuickItem *c : item->childItems())
+      if (c->parent() != o) walkRunning(c, out);
+}
+inline void printRunning(const char *what, QQuickWindow *w) {
+  static const bool on = qEnvironmentVariableIsSet("RAVOVOD_BENCH_ANIMS");
+  if (!on) return;
+  QMap<QString, int> out;
+  walkRunning(w, out);
+  walkRunning(w->contentItem(), out);
+  int total = 0;
+  for (int n : out) total += n;
+  std::fprintf(stderr, "[anims %s] %d running\n", what, total);
+  for (auto it = out.begin(); it != out.end(); ++it) std::fprintf(stderr, "    %d x %s\n", it.value(), qPrintable(it.key()));
 }
 
 using FrameClock = bench::FrameClock;
@@ -116,17 +150,49 @@ int main(int argc, char **argv) {
   Stats open;
   QElapsedTimer openTimer;
   openTimer.start();
+  // RAVOVOD_BENCH_OPEN_TRACE=1: every frame of the opening on stderr, with its phases, the
+  // list's count and position, the clock's active timers and the list's items.
+  static const bool openTrace = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_TRACE");
+  auto traceOpen = [&](const char *what) {
+    if (!openTrace) return;
+    const bench::FramePhases &p = frames.last;
+    QQuickItem *l = s.list();
+    std::fprintf(stderr, "[open %lld %s] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f); count %d, contentY %.0f, locked %d, atYEnd %d, visible %d, timers %d at %.6f; rows %d\n",
+                 static_cast<long long>(open.ms.size() - 1), what, open.ms.last(), p.change, p.polish, p.sync, p.render, p.cpu,
+                 l ? l->property("count").toInt() : -1, l ? l->property("contentY").toDouble() : 0.0,
+                 int(s.scroll->viewportLocked()), l ? int(l->property("atYEnd").toBool()) : -1, l ? int(l->isVisible()) : -1,
+                 s.clock.activeTimerCount(), [] { timespec ts{}; clock_gettime(CLOCK_MONOTONIC, &ts); return double(ts.tv_sec) + ts.tv_nsec / 1e9; }(),
+                 l ? int(l->property("contentItem").value<QQuickItem *>()->childItems().size()) : -1);
+  };
   open.ms << frames.frame([&] { s.mp().openListConversation(target); });
+  traceOpen("click");
   while (openTimer.elapsed() < 10'000) {
     open.ms << frames.frame([&] { s.clock.advance(16); });
+    traceOpen("frame");
     QQuickItem *l = s.list();
     if (l && l->isVisible() && !s.scroll->viewportLocked() && l->property("count").toInt() >= 5000 &&
         l->property("atYEnd").toBool())
       break;
   }
   const double openMs = double(openTimer.nsecsElapsed()) / 1e6;
-  for (int i = 0; i < 15; ++i) open.ms << frames.frame([&] { s.clock.advance(16); });
+  for (int i = 0; i < 15; ++i) {
+    open.ms << frames.frame([&] { s.clock.advance(16); });
+    traceOpen("after");
+    printRunning("after", s.quickWindow);
+  }
   const qint64 openedKb = bench::residentKb();
+  // RAVOVOD_BENCH_OPEN_ONLY=1: the run ends after the opening (to repeat or profile it).
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_ONLY")) {
+    std::printf("open: at its end and shown after %.1f ms (%lld frames), slowest frame %.2f ms\n", openMs,
+                static_cast<long long>(open.ms.size()), open.worst());
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+  // RAVOVOD_BENCH_GC_BEFORE_SCROLL=1: the engine collects its garbage before the list scroll.
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_GC_BEFORE_SCROLL")) {
+    qmlEngine(s.item)->collectGarbage();
+    frames.frame([] {});
+  }
 
   // Scroll the whole conversation list, top to bottom in 48 px steps (one frame each).
   QQuickItem *pane = s.quick(QStringLiteral("conversationList"));
@@ -150,6 +216,31 @@ int main(int argc, char **argv) {
     while (paneSteps < 20'000 && !pane->property("atYEnd").toBool()) {
       const double y = pane->property("contentY").toDouble();
       paneScroll.add(frames.frame([&] { pane->setProperty("contentY", y + 48); }), frames);
+      if (paneSteps < 14) printRunning("list scroll", s.quickWindow);
+      if (paneSteps < 14 && qEnvironmentVariableIsSet("RAVOVOD_BENCH_ANIMS")) {
+        int kids = 0, culledLike = 0;
+        if (QQuickItem *content = pane->property("contentItem").value<QQuickItem *>())
+          for (QQuickItem *row : content->childItems()) {
+            if (row->objectName() != QLatin1String("conversationTile")) continue;
+            ++kids;
+            const double top = row->y() - pane->property("contentY").toDouble();
+            if (top < -320 || top > pane->height() + 320) ++culledLike;
+          }
+        if (paneSteps == 0 || paneSteps == 5 || paneSteps == 6) {
+          QString ys;
+          if (QQuickItem *content = pane->property("contentItem").value<QQuickItem *>())
+            for (QQuickItem *row : content->childItems())
+              if (row->objectName() == QLatin1String("conversationTile"))
+                {
+                QQuickItem *chips = nullptr;
+                for (QQuickItem *q : row->findChildren<QQuickItem *>(QStringLiteral("conversationTileGroupChips"))) chips = q;
+                ys += QStringLiteral("%1:%2/%3%4 ").arg(row->property("row").toInt()).arg(row->y()).arg(row->height()).arg(chips && chips->isVisible() ? "c" : "");
+              }
+          std::fprintf(stderr, "    contentY %.0f height %.0f; %s\n", pane->property("contentY").toDouble(), pane->height(), qPrintable(ys));
+        }
+        std::fprintf(stderr, "    tiles %d (outside view and cache %d), made %d\n", kids, culledLike,
+                     paneRoot ? paneRoot->property("createdDelegates").toInt() - paneMadeBefore : -1);
+      }
       ++paneSteps;
       if (std::abs(pane->property("contentY").toDouble() - y) < 1) break;
     }

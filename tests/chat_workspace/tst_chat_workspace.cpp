@@ -1063,6 +1063,73 @@ class ChatWorkspaceTest : public QObject {
     QCOMPARE(collected, before + 2);
   }
 
+  // An opening makes a screenful of rows and leaves their garbage behind: the collection
+  // comes once the opened list has stood still for a short while, not a second later, when a
+  // scroll begun meanwhile would meet the engine's own collection in its first frames. A
+  // list taken by hand in that while brings back the full wait.
+  void anOpeningIsCollectedSoonAfterItStandsStill() {
+    Workspace s({.conversations = 60, .messages = 300});
+    int collected = 0;
+    s.w.runtime->service<IdleCollector>().setCollect([&] { ++collected; });
+    QVERIFY(s.openedAtEnd());
+    s.clock.advance(IdleCollector::kIdleMs);
+    const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+    QVERIFY(served.size() >= 3);
+    // Opens `id` and runs frames until the list shows it, unlocked; the clock's time then.
+    auto open = [&](const QString &id) -> qint64 {
+      s.mp().openListConversation(id);
+      const bool shown = s.w.until([&] {
+        frame(s);
+        QQuickItem *l = s.list();
+        return s.mp().messageModel()->conversationId() == id && l && l->isVisible() && !s.scroll->viewportLocked() &&
+               l->property("count").toInt() > 0;
+      }, 20'000);
+      return shown ? s.clock.nowMs() : -1;
+    };
+    const QString current = s.mp().selectedConversationId();
+    QStringList others;
+    for (const Conversation &c : served)
+      if (c->id != current) others << c->id;
+
+    // Left alone: collected within the opening's settling and the short wait.
+    int before = collected;
+    const qint64 shownAt = open(others.at(0));
+    QVERIFY(shownAt >= 0);
+    QCOMPARE(collected, before);
+    while (collected == before && s.clock.nowMs() - shownAt < IdleCollector::kIdleMs) frame(s);
+    QCOMPARE(collected, before + 1);
+    const qint64 after = s.clock.nowMs() - shownAt;
+    QVERIFY2(after >= IdleCollector::kSoonMs && after < IdleCollector::kIdleMs, qPrintable(QString::number(after)));
+    // Once only: the next stillness waits in full again.
+    QQuickItem *list = s.list();
+    list->setProperty("contentY", list->property("contentY").toDouble() - 200);
+    const qint64 movedAt = s.clock.nowMs();
+    while (collected == before + 1 && s.clock.nowMs() - movedAt < IdleCollector::kIdleMs - 50) frame(s);
+    QCOMPARE(collected, before + 1);
+
+    // Taken by hand right after the opening: nothing while it is held, then the full wait.
+    s.clock.advance(IdleCollector::kIdleMs);
+    before = collected;
+    QVERIFY(open(others.at(1)) >= 0);
+    QQuickItem *history = s.list();
+    history->setProperty("contentY", history->property("contentY").toDouble() - 400);
+    QCoreApplication::processEvents();
+    const QPoint p = history->mapToScene(QPointF(history->width() / 2, history->height() / 2)).toPoint();
+    QTest::mousePress(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p);
+    for (int i = 1; i <= 6; ++i) QTest::mouseMove(s.quickWindow, p + QPoint(0, 10 * i), 5);
+    QTRY_VERIFY(history->property("moving").toBool());
+    QCOMPARE(collected, before);
+    s.clock.advance(2 * IdleCollector::kIdleMs);
+    QCOMPARE(collected, before);
+    QTest::mouseRelease(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p + QPoint(0, 60), 5);
+    QMetaObject::invokeMethod(history, "cancelFlick");
+    QTRY_VERIFY(!history->property("moving").toBool());
+    s.clock.advance(IdleCollector::kIdleMs - 50);
+    QCOMPARE(collected, before);
+    s.clock.advance(50);
+    QCOMPARE(collected, before + 1);
+  }
+
   // A message that comes in at the end, read there, moves the provider's revision and
   // nothing that the many bindings of the window read: not the provider's grouped
   // properties, not the rows' day labels or unread marker. After midnight the labels move

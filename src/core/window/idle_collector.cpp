@@ -38,7 +38,15 @@ void IdleCollector::unwatch(QObject *flickable) {
   disconnect(flickable, nullptr, this, nullptr);
 }
 
-void IdleCollector::noteActivity() { _timer->start(kIdleMs); }
+void IdleCollector::noteActivity() {
+  if (_soon && anyMovedByHand()) _soon = false;
+  _timer->start(_soon ? kSoonMs : kIdleMs);
+}
+
+void IdleCollector::collectSoon() {
+  _soon = !anyMovedByHand();
+  _timer->start(_soon ? kSoonMs : kIdleMs);
+}
 
 bool IdleCollector::anyMovedByHand() const {
   for (const QPointer<QObject> &f : _watched)
@@ -49,9 +57,11 @@ bool IdleCollector::anyMovedByHand() const {
 void IdleCollector::idle() {
   // A finger resting on a dragged list moves nothing, but the drag goes on.
   if (anyMovedByHand()) {
+    _soon = false;
     _timer->start(kIdleMs);
     return;
   }
+  _soon = false;
   if (_collect) _collect();
 }
 
@@ -65,6 +75,11 @@ void IdleCollectWatch::setTarget(QObject *target) {
   _target = target;
   if (_complete) attach();
   emit targetChanged();
+}
+
+void IdleCollectWatch::collectSoon() {
+  WindowRuntime *runtime = WindowRuntime::fromObject(this);
+  if (_target && runtime) runtime->service<IdleCollector>().collectSoon();
 }
 
 void IdleCollectWatch::componentComplete() {

@@ -16,11 +16,14 @@ class WindowRuntime;
 // itself while the window's lists stand still, so that scrolls start with little garbage
 // behind them and seldom meet one: it waits until no watched list has moved (dragged,
 // flicked, wheeled, positioned by code or grown) for `kIdleMs`, and never collects while
-// one is being moved by hand.
+// one is being moved by hand. After an opening (collectSoon) the wait is kSoonMs instead: the
+// rows the opening made left their garbage behind, and a scroll started in the second after
+// would meet the engine's own collection in its first frames.
 class IdleCollector : public QObject {
   Q_OBJECT
  public:
   static constexpr int kIdleMs = 800;
+  static constexpr int kSoonMs = 100;
 
   explicit IdleCollector(WindowRuntime &runtime);
   ~IdleCollector() override;
@@ -28,6 +31,9 @@ class IdleCollector : public QObject {
   // Follows `flickable` (a Flickable or ListView) until it is destroyed.
   void watch(QObject *flickable);
   void unwatch(QObject *flickable);
+  // A list stood up new rows (a conversation opened): the next collection waits for kSoonMs
+  // of stillness only. A list the operator moves by hand meanwhile brings back the full wait.
+  void collectSoon();
   // Replaces what a collection does (the engine's collectGarbage): for tests.
   void setCollect(std::function<void()> collect) { _collect = std::move(collect); }
 
@@ -43,6 +49,7 @@ class IdleCollector : public QObject {
   std::unique_ptr<Timer> _timer;
   QList<QPointer<QObject>> _watched;
   std::function<void()> _collect;
+  bool _soon = false;
 };
 
 // QML side: `IdleCollectWatch { target: list }` puts a list under its window's collector.
@@ -57,6 +64,8 @@ class IdleCollectWatch : public QObject, public QQmlParserStatus {
 
   QObject *target() const { return _target; }
   void setTarget(QObject *target);
+  // The target stood up new rows: see IdleCollector::collectSoon.
+  Q_INVOKABLE void collectSoon();
 
   void classBegin() override {}
   void componentComplete() override;

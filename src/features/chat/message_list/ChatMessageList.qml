@@ -75,10 +75,15 @@ Item {
         property real fadeLevel: 1
         opacity: locked ? 0 : fadeLevel
         enabled: !locked
-        onLockedChanged: if (!locked) fadeIn.restart()
+        onLockedChanged: {
+            if (locked) return;
+            fadeIn.restart();
+            idleCollect.collectSoon();
+        }
         NumberAnimation { id: fadeIn; target: list; property: "fadeLevel"; from: 0; to: 1; duration: 90 }
-        // The script engine's garbage is collected while the window's lists stand still.
-        IdleCollectWatch { target: list }
+        // The script engine's garbage is collected while the window's lists stand still; soon
+        // after an opening, which leaves the garbage of the rows it made.
+        IdleCollectWatch { id: idleCollect; target: list }
 
         // A pending jump to the end (coalesced to one per turn of the event loop).
         property string pinConversation: ""
