@@ -295,12 +295,9 @@ void MessageListScrollState::reportScroll(double distanceFromEnd, double distanc
   // in the view. The list's own moves near the top (keeping the row being read in place
   // while a page goes in above, rows made at their real height) load nothing, so one
   // approach loads one page; a list still held hidden at its end loads nothing either. Nor
-  // does a list still being handed the rows of a page: they are there, above its top. A
-  // page answered but not taken in by the message model yet (its 16 ms batch) counts as
-  // held too: asked for then, the next page would land while this one is being handed over,
-  // its landing in a frame that also makes rows.
+  // does a list still being handed the rows of a page: they are there, above its top.
   if (distanceFromTop <= kNearTopPx && !conv.isEmpty() && _lockConversationId != conv && (byOperator || atEnd) &&
-      _rows->heldRows() == 0 && !_mp->messageModel()->hasPending())
+      _rows->heldRows() == 0)
     maybeLoadOlder(conv);
 }
 
