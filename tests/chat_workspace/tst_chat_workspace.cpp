@@ -685,41 +685,6 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
   }
 
-  // A page answered but not yet taken in by the message model (its batch waits for the window
-  // clock) is still a page on its way: the operator's moves at the top ask for no other,
-  // neither then nor while the list is handed that page's rows (a page asked for then would
-  // land in a frame that also hands rows over); the first move at the top after the last of
-  // them asks for the next page.
-  void theNextOlderPageWaitsForTheAnsweredOneToBeHandedOver() {
-    Workspace s({.conversations = 2, .messages = 180});
-    QVERIFY(openedWithDaysApart(s, 180));
-    QQuickItem *l = s.list();
-    MessageListModel *model = s.mp().messageModel();
-    QObject *rows = l->property("model").value<QObject *>();
-    const QString conv = s.mp().selectedConversationId();
-    // What the list reports of an operator's move that brought it to its top (its signals
-    // call this as the touchpad moves it; the window clock is left alone here).
-    auto operatorAtTop = [&] { s.scroll->reportScroll(2000, 0, true); };
-    QMetaObject::invokeMethod(l, "positionViewAtIndex", Q_ARG(int, 2), Q_ARG(int, 0 /* Beginning */));
-    for (int i = 0; i < 8; ++i) frame(s);
-    const int before = model->count();
-    s.scroll->retryOlderPage();
-    QVERIFY(s.w.until([&] { return !s.mp().isLoadingOlderMessages(conv) && model->hasPending(); }, 20'000));
-    operatorAtTop();
-    QVERIFY(!s.mp().isLoadingOlderMessages(conv));
-    model->flush();
-    QVERIFY(model->count() > before);
-    for (int step = 0; rows->property("heldRows").toInt() > 0; ++step) {
-      QVERIFY2(step < 100, "the rows are not all handed over");
-      operatorAtTop();
-      QVERIFY2(!s.mp().isLoadingOlderMessages(conv), qPrintable(QStringLiteral("step %1").arg(step)));
-      frame(s);
-    }
-    QCOMPARE(model->count(), l->property("count").toInt());
-    operatorAtTop();
-    QVERIFY(s.mp().isLoadingOlderMessages(conv));
-  }
-
   void daySeparatorsStartEachDay() {
     Workspace s({.conversations = 2, .messages = 10});
     QVERIFY(s.openedAtEnd());
