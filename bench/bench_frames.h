@@ -32,6 +32,8 @@ struct FramePhases {
   // The CPU time the GUI thread spent on the frame: unlike the wall time, hardly longer on
   // a machine busy with other work (it leaves out the waits for a free core).
   double cpu = 0;
+  // How many times the window rendered in the frame (the read back is one).
+  int renders = 0;
   double total() const { return change + polish + sync + render; }
 };
 
@@ -119,7 +121,12 @@ struct FrameClock {
         },
         Qt::DirectConnection);
     QObject::connect(
-        w, &QQuickWindow::afterRendering, w, [this] { _render += _t.nsecsElapsed() - _mark; }, Qt::DirectConnection);
+        w, &QQuickWindow::afterRendering, w,
+        [this] {
+          _render += _t.nsecsElapsed() - _mark;
+          ++_renders;
+        },
+        Qt::DirectConnection);
   }
   // Applies `change`, then lays out, renders and reads back the window, and returns the
   // milliseconds that took. grabWindow renders even when the change left nothing to
@@ -136,6 +143,7 @@ struct FrameClock {
     _t.start();
     _sync = _render = 0;
     _mark = 0;
+    _renders = 0;
     change();
     const qint64 changed = _t.nsecsElapsed();
     QCoreApplication::processEvents();
@@ -150,6 +158,7 @@ struct FrameClock {
     last.render = double(_render) / 1e6;
     last.polish = std::max(0.0, double(end - changed - _sync - _render) / 1e6);
     last.cpu = threadCpuMs() - cpuStart;
+    last.renders = _renders;
     return double(end) / 1e6;
   }
 
@@ -158,6 +167,7 @@ struct FrameClock {
   qint64 _mark = 0;
   qint64 _sync = 0;
   qint64 _render = 0;
+  int _renders = 0;
 };
 
 struct FrameStats {

@@ -97,6 +97,17 @@ int main(int argc, char **argv) {
   bench::FrameStats madeNone;  // landings in which it made none
   bench::FrameStats handOvers;  // frames in which the list took rows in without a landing
   qint64 rowsMadeInLandings = 0, rowsMadeInHandOvers = 0, rowsHandedOver = 0;
+  // Landings in the same frame as a hand-over (the page came while the one before was still
+  // being handed over); the first hand-over after each landing, apart from the later ones;
+  // the frames with neither over 16 ms of CPU.
+  bench::FrameStats landingsWithStep, firstSteps, otherFrames;
+  qint64 rowsMadeInFirstSteps = 0;
+  bool stepAfterLanding = false;
+  // RAVOVOD_BENCH_TRACE=<ms>: each frame of more CPU than that is also written out with what
+  // it did (a landing, a hand-over, neither), the rows it made and where the list stood.
+  const double traceKindMs =
+      qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE") ? qEnvironmentVariable("RAVOVOD_BENCH_TRACE").toDouble() : -1;
+  auto heldNow = [&] { return rows ? rows->property("heldRows").toInt() : 0; };
   wheel(0, Qt::ScrollBegin);
   bench::FrameStats all;     // every frame of the scroll
   bench::FrameStats landed;  // frames in which an older page's rows came in
@@ -119,18 +130,39 @@ int main(int argc, char **argv) {
     });
     all.add(ms, frames);
     const int after = list->property("count").toInt();
+    const char *kind = "other";
+    int madeNow = 0;
     if (model->count() != modelBefore) {
       landed.add(ms, frames);
       const int made = rowsMade(itemsBefore, rowItems());
+      madeNow = made;
       rowsMadeInLandings += made;
       (made > 0 ? madeRows : madeNone).add(ms, frames);
+      if (after != before) landingsWithStep.add(ms, frames);
+      kind = after != before ? "landing+step" : "landing";
+      stepAfterLanding = after == before;
       lastGrowth = all.ms.size();
     } else if (after != before) {
       handOvers.add(ms, frames);
-      rowsMadeInHandOvers += rowsMade(itemsBefore, rowItems());
+      madeNow = rowsMade(itemsBefore, rowItems());
+      rowsMadeInHandOvers += madeNow;
       rowsHandedOver += after - before;
+      if (std::exchange(stepAfterLanding, false)) {
+        firstSteps.add(ms, frames);
+        rowsMadeInFirstSteps += madeNow;
+        kind = "first step";
+      } else {
+        kind = "step";
+      }
       lastGrowth = all.ms.size();
-    } else if (all.ms.size() - lastGrowth > 3'000) {
+    } else {
+      if (frames.last.cpu > 16.0) otherFrames.add(ms, frames);
+    }
+    if (traceKindMs >= 0 && frames.last.cpu > traceKindMs)
+      std::fprintf(stderr, "  [frame %lld] %s: CPU %.2f ms, %d rows made, %d held, list %d of %d, %.0f px from the top, %d renders\n",
+                   static_cast<long long>(all.ms.size() - 1), kind, frames.last.cpu, madeNow, heldNow(), after,
+                   model->count(), list->property("contentY").toDouble() - list->property("originY").toDouble(), frames.last.renders);
+    if (model->count() == modelBefore && after == before && all.ms.size() - lastGrowth > 3'000) {
       std::printf("no page came in 3,000 frames: stopped at %d rows\n", after);
       break;
     }
@@ -167,6 +199,14 @@ int main(int argc, char **argv) {
               handOvers.ms.isEmpty() ? 0.0 : double(rowsMadeInHandOvers) / double(handOvers.ms.size()),
               handOvers.worst(), handOvers.mean());
   handOvers.printPhases("hand-over", 1);
+  std::printf("landings in a hand-over's frame: %lld; first hand-overs after a landing: %lld (%.1f rows made each); "
+              "other frames over 16 ms of CPU: %lld\n",
+              static_cast<long long>(landingsWithStep.ms.size()), static_cast<long long>(firstSteps.ms.size()),
+              firstSteps.ms.isEmpty() ? 0.0 : double(rowsMadeInFirstSteps) / double(firstSteps.ms.size()),
+              static_cast<long long>(otherFrames.ms.size()));
+  landingsWithStep.printPhases("landing in a hand-over", 1);
+  firstSteps.printPhases("first hand-over", 1);
+  otherFrames.printPhases("other frame over 16 ms", 3);
   // Every message of the history in the list, once and in the model's order.
   {
     const int shown = list->property("count").toInt();

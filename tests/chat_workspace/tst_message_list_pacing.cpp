@@ -156,6 +156,41 @@ class MessageListPacingTest : public QObject {
     QCOMPARE(ids, due);
   }
 
+  // A page that the message model takes in while one is being handed over (its batch due in
+  // the same frame as a step, whichever of the two timers comes first) has that frame to
+  // itself: no step goes with it, the next one comes a step later, and the steps then go on
+  // one a frame.
+  void aPageThatComesMeanwhileHasItsFrameToItself_data() {
+    QTest::addColumn<int>("batchDelayMs");  // from the last step to the model's batch being asked
+    QTest::newRow("the batch asked for right after a step") << 0;
+    QTest::newRow("the batch asked for between two steps") << 7;
+  }
+  void aPageThatComesMeanwhileHasItsFrameToItself() {
+    QFETCH(int, batchDelayMs);
+    Fixture f(4);
+    f.show(QStringLiteral("c1"), history(QStringLiteral("m"), 40, 30));
+    f.show(QStringLiteral("c1"), history(QStringLiteral("m"), 20, 50));
+    f.clock.advance(MessageListPacing::kStepMs);
+    QCOMPARE(f.pacing.heldRows(), 16);
+    f.clock.advance(batchDelayMs);
+    // The next page, through the model's 16 ms batch.
+    f.model.schedule(QStringLiteral("c1"), history(QStringLiteral("m"), 0, 70));
+    const int inserts = int(f.list.log.size());
+    f.clock.advance(MessageListPacing::kStepMs - batchDelayMs);
+    f.clock.advance(batchDelayMs);
+    QVERIFY(!f.model.hasPending());
+    QCOMPARE(f.model.count(), 70);
+    QCOMPARE(f.list.log.size(), inserts);
+    QCOMPARE(f.pacing.heldRows(), 36);
+    QString why;
+    for (int step = 1; f.pacing.heldRows() > 0; ++step) {
+      QVERIFY2(step <= 9, "the rows are not all handed over");
+      f.clock.advance(MessageListPacing::kStepMs);
+      QCOMPARE(f.pacing.heldRows(), std::max(0, 36 - 4 * step));
+      QVERIFY2(f.list.holdsTailOf(f.model, &why), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(why)));
+    }
+  }
+
   // What ends the pacing, or changes rows while it runs: the list is left with the model's
   // rows (or a tail of them), and no step comes after the held rows are gone.
   void heldRowsEndCleanly_data() {

@@ -218,6 +218,33 @@ class MessageActionsTest : public QObject {
     QCOMPARE(c.live().reactionRevision(), revision + 1);
   }
 
+  // Each row of the refresh's reply is matched to its own message, wherever that stands in
+  // the cached history (the newest, the oldest, one between): the others keep their very rows.
+  void reactionRefreshGivesEachMessageItsOwnList() {
+    Chat c(12);
+    const QList<Message> before = c.rows();
+    QVERIFY(before.size() >= 4);
+    const QStringList hearted = {before.last()->id, before.first()->id, before.at(before.size() / 2)->id};
+    QHash<QString, QString> uidOf;
+    for (int i = 0; i < hearted.size(); ++i) uidOf.insert(hearted.at(i), QString::number(900 + i));
+    for (devbackend::DemoMessage &m : c.w.demo.messages(c.conversation))
+      if (uidOf.contains(m.serverMessageId))
+        m.reactions.push_back(bj::object{{"key", "e:love"}, {"uid", uidOf.value(m.serverMessageId).toStdString()}});
+    QVERIFY(settled(run(c.mp().refreshConversationReactions(c.account, c.conversation))));
+    const QList<Message> after = c.rows();
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+      const Message &m = after.at(i);
+      QCOMPARE(m->id, before.at(i)->id);
+      if (uidOf.contains(m->id)) {
+        QCOMPARE(m->reactions.size(), 1);
+        QCOMPARE(m->reactions.first().uid, uidOf.value(m->id));
+      } else {
+        QVERIFY2(m.isSameInstance(before.at(i)), qPrintable(m->id));
+      }
+    }
+  }
+
   void appealMarksTheRowSubmitted() {
     Chat c;
     auto out = run(c.mp().sendMessage(c.account, QStringLiteral("promo [risk]"), c.conversation));

@@ -1,5 +1,6 @@
 // Acting on a message already in a conversation: recall, delete, the heart reaction and the
 // appeal of a refused send.
+#include <QHash>
 #include <QPointer>
 #include <algorithm>
 
@@ -301,21 +302,30 @@ QCoro::Task<void> LiveChat::refreshConversationReactions(QString accountId, QStr
   const json::array *rows = json::asArray(json::find(reply, "messages"));
   QList<Message> *stored = cachedList(conversation);
   if (!rows || !stored || stored->isEmpty()) co_return;
-  QList<Message> list = *stored;
-  bool changed = false;
+  // The reply's rows by their message id (a later row of the same id wins, as it did when
+  // each was applied in turn). The reply holds the conversation's latest messages, which sit
+  // at the end of a history that may be thousands of messages long: the stored list is walked
+  // once from its end, and the walk stops once every row has found its message.
+  QHash<QString, const json::object *> replyRows;
   for (const json::value &entry : *rows) {
     const json::object *row = entry.if_object();
     if (!row) continue;
     const QString id = json::readString(*row, {"server_message_id", "message_id", "id"}).trimmed();
-    if (id.isEmpty()) continue;
-    const qsizetype at = indexOfTrimmedId(list, id);
-    if (at < 0) continue;
+    if (!id.isEmpty()) replyRows.insert(id, row);
+  }
+  QList<Message> list = *stored;
+  bool changed = false;
+  for (qsizetype at = list.size() - 1; at >= 0 && !replyRows.isEmpty(); --at) {
+    const auto found = replyRows.constFind(std::as_const(list)[at]->id.trimmed());
+    if (found == replyRows.cend()) continue;
+    const json::object *row = found.value();
+    replyRows.erase(found);
     QList<MessageReaction> reactions = message_mapping::parseMessageReactions(json::find(*row, "reactions"));
     if (reactions.isEmpty()) reactions = message_mapping::parseMessageReactions(json::find(*row, "reactions_json"));
-    if (sameReactions(list[at]->reactions, reactions)) continue;
+    if (sameReactions(std::as_const(list)[at]->reactions, reactions)) continue;
     MessageChanges changes;
     changes.reactions = reactions;
-    list[at] = list[at].copyWith(changes);
+    list[at] = std::as_const(list)[at].copyWith(changes);
     changed = true;
   }
   if (!changed) co_return;

@@ -101,7 +101,12 @@ QVariantMap MessageListPacing::get(int row) const {
 
 void MessageListPacing::handOverAll() { handOver(_held); }
 
-void MessageListPacing::step() { handOver(std::min(_held, _rowsPerStep)); }
+// A frame in which the message model takes a page in (its batch is due) is left to that
+// page: the step waits for the next frame (see sourceInserted).
+void MessageListPacing::step() {
+  if (_source && _source->hasPending()) return;
+  handOver(std::min(_held, _rowsPerStep));
+}
 
 void MessageListPacing::setHeld(int held) {
   if (held == _held) return;
@@ -148,7 +153,9 @@ void MessageListPacing::sourceInserted(int first, int last) {
     setHeld(_held + rows);
     // The rows shown are further down the message model now.
     emit heldRowsChanged();
-    if (!_timer->isActive()) _timer->start();
+    // The next step comes a full step after the page went in: a page that comes while one is
+    // handed over does not share its frame with a step.
+    _timer->start();
     return;
   }
   endInsertRows();

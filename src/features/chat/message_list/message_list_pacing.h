@@ -32,7 +32,9 @@ class Timer;
 //   first takes its own as the rows above it arrive.
 // - handOverAll() ends the pacing at once (a jump to the end, a reorder); a list that drops
 //   its rows (another conversation) drops the held ones too.
-// - Steps run on the window clock's timer, one per 16 ms.
+// - Steps run on the window clock's timer, one per 16 ms; a frame in which the message model
+//   takes rows in (a page that comes while one is handed over) has no step of its own, so that
+//   the landing and the rows a step makes do not add up in one frame.
 //
 // Rows of the list are this model's rows; row r here is row r + heldRows of the message
 // model. A row of the list reads its message here by its own index (MessageRowActions.rows),
