@@ -58,9 +58,8 @@ void WindowNotificationTapTargets::markRead(const QString &messageId) {
 QList<TapAccount> WindowNotificationTapTargets::accounts() {
   QList<TapAccount> out;
   if (!_runtime) return out;
-  // A const list: a mutable walk of the returned copy would detach it and copy every account.
-  const QList<Account> listed = _runtime->service<AccountProvider>().accounts();
-  for (const Account &a : listed) out.append({a.id, a.alias, a.username, a.tiktokId});
+  for (const Account &a : _runtime->service<AccountProvider>().displayAccounts())
+    out.append({a.id, a.alias, a.username, a.tiktokId});
   return out;
 }
 
@@ -72,8 +71,7 @@ QCoro::Task<void> WindowNotificationTapTargets::fetchAccounts() {
 QString WindowNotificationTapTargets::accountOfConversation(const QString &key) {
   if (!_runtime || key.isEmpty()) return {};
   MessageProvider &messages = _runtime->service<MessageProvider>();
-  const QList<Account> listed = _runtime->service<AccountProvider>().accounts();
-  for (const Account &a : listed) {
+  for (const Account &a : _runtime->service<AccountProvider>().displayAccounts()) {
     for (const Conversation &c : messages.getAllConversationsByAccount(a.id))
       if (c->id == key) return a.id;
   }

@@ -179,30 +179,11 @@ void DesktopAlerts::releaseDispatch(const QString &messageId, const QString &ded
 }
 
 namespace {
-QString dmKey(const char *prefix, const QString &accountId, const QString &conversationId, const Message &m) {
-  const QString conversation = conversationId.trimmed();
-  if (conversation.isEmpty()) return {};
-  return QStringList{QString::fromLatin1(prefix), accountId.trimmed(), conversation,
-                     m->isMe ? QStringLiteral("me") : QStringLiteral("other"), m->senderId.trimmed(),
-                     messageTypeName(m->type), QString::number(m->timestampMs / 1000), m->content.trimmed()}
-      .join(QLatin1Char('|'));
-}
-}  // namespace
-
-QString DesktopAlerts::buildDedupeId(const QString &accountId, const QString &conversationId, const Message &m) {
-  return dmKey("cs-chat-notify", accountId, conversationId, m);
-}
-
-QString DesktopAlerts::buildFingerprint(const QString &accountId, const QString &conversationId, const Message &m) {
-  return dmKey("cs-chat-fingerprint", accountId, conversationId, m);
-}
-
-std::pair<QString, QString> DesktopAlerts::buildDedupeIdAndFingerprint(const QString &accountId,
-                                                                      const QString &conversationId,
-                                                                      const Message &m) {
+// What follows the prefix of both DM keys: "|account|conversation|me or other|sender|type|
+// second|content", the fields trimmed; null when the message has no conversation.
+QString dmKeyTail(const QString &accountId, const QString &conversationId, const Message &m) {
   const QStringView conversation = QStringView(conversationId).trimmed();
   if (conversation.isEmpty()) return {};
-  // What follows the prefix in both: the same fields, joined by '|'.
   const QStringView account = QStringView(accountId).trimmed();
   const QStringView sender = QStringView(m->senderId).trimmed();
   const QStringView content = QStringView(m->content).trimmed();
@@ -214,7 +195,25 @@ std::pair<QString, QString> DesktopAlerts::buildDedupeIdAndFingerprint(const QSt
   tail.append(u'|').append(account).append(u'|').append(conversation).append(u'|');
   tail.append(m->isMe ? QLatin1String("me") : QLatin1String("other")).append(u'|');
   tail.append(sender).append(u'|').append(type).append(u'|').append(second).append(u'|').append(content);
-  return {QLatin1String("cs-chat-notify") + tail, QLatin1String("cs-chat-fingerprint") + tail};
+  return tail;
+}
+
+QString dmKey(QLatin1StringView prefix, const QString &tail) { return tail.isNull() ? QString() : prefix + tail; }
+}  // namespace
+
+QString DesktopAlerts::buildDedupeId(const QString &accountId, const QString &conversationId, const Message &m) {
+  return dmKey(QLatin1StringView("cs-chat-notify"), dmKeyTail(accountId, conversationId, m));
+}
+
+QString DesktopAlerts::buildFingerprint(const QString &accountId, const QString &conversationId, const Message &m) {
+  return dmKey(QLatin1StringView("cs-chat-fingerprint"), dmKeyTail(accountId, conversationId, m));
+}
+
+std::pair<QString, QString> DesktopAlerts::buildDedupeIdAndFingerprint(const QString &accountId,
+                                                                      const QString &conversationId,
+                                                                      const Message &m) {
+  const QString tail = dmKeyTail(accountId, conversationId, m);
+  return {dmKey(QLatin1StringView("cs-chat-notify"), tail), dmKey(QLatin1StringView("cs-chat-fingerprint"), tail)};
 }
 
 // ---- texts ------------------------------------------------------------------------------------------------
