@@ -364,16 +364,7 @@ void WebSocketService::_postInboxTurn() {
 
 void WebSocketService::_runInboxTurn() {
   _inboxTurnPosted = false;
-  const qint64 start = _clock.steadyMs();
-  for (int handled = 0; !_inbox.empty(); ++handled) {
-    if (handled > 0 && _clock.steadyMs() - start >= kReceiveTurnBudgetMs) {
-      _postInboxTurn();
-      return;
-    }
-    const QString frame = std::move(_inbox.front());
-    _inbox.pop_front();
-    if (!_handOut(frame)) return;
-  }
+  _handOutInbox(kReceiveTurnBudgetMs);
 }
 
 void WebSocketService::_deliverInboxNow() {
@@ -381,7 +372,16 @@ void WebSocketService::_deliverInboxNow() {
     _inbox.clear();
     return;
   }
-  while (!_inbox.empty()) {
+  _handOutInbox(std::nullopt);
+}
+
+void WebSocketService::_handOutInbox(std::optional<qint64> budgetMs) {
+  const qint64 start = _clock.steadyMs();
+  for (int handled = 0; !_inbox.empty(); ++handled) {
+    if (budgetMs && handled > 0 && _clock.steadyMs() - start >= *budgetMs) {
+      _postInboxTurn();
+      return;
+    }
     const QString frame = std::move(_inbox.front());
     _inbox.pop_front();
     if (!_handOut(frame)) return;

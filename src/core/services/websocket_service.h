@@ -176,6 +176,9 @@ class WebSocketService : public QObject {
   // the connection leaves the rest unread, as the socket would). The connection's end, a
   // reconnect and a missed heartbeat call it first: what was read before is handled before.
   void _deliverInboxNow();
+  // Hands the waiting frames out in order: all of them, or (with a budget) until the budget
+  // is spent on the steady clock, the rest in a later turn.
+  void _handOutInbox(std::optional<qint64> budgetMs);
   void _onBinary(QWebSocket *connection, const QByteArray &data);
   void _onError(QWebSocket *connection, const QString &error);
   void _onDone(QWebSocket *connection);
