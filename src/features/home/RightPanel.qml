@@ -105,8 +105,8 @@ Item {
             return;
         const id = key.length > 0 ? panel.homeState.activeRightPanel : "";
         const account = panel.homeState.selectedAccountId;
-        const openedNow = key !== arrangedKey;
-        if (key !== arrangedKey) {
+        const keyChanged = key !== arrangedKey;
+        if (keyChanged) {
             arrangedKey = key;
             // A spare still in its incubation when a panel opens is begun again after the
             // opening (keepSpares): its next slice would otherwise land in the opening frame.
@@ -145,7 +145,7 @@ Item {
             workstationSpare.active = false;
         // After an opening they wait one frame more: the frame after it is the panel's first
         // work (its selection, its synchronisation) and its cards' first drawing.
-        panel.askSpares(key.length > 0 && openedNow ? 1 : 0);
+        panel.askSpares(key.length > 0 && keyChanged ? 1 : 0);
     }
     // The spares wanted now; the TikTok one for the account the panel would open on. Made
     // after the frame that asked for them has been laid out, so that the first slice of
