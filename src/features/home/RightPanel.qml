@@ -60,6 +60,7 @@ Item {
             }
         }
         Text {
+            id: titleText
             objectName: "rightPanelTitle"
             anchors.left: glyphTile.right
             anchors.leftMargin: 12
@@ -72,6 +73,11 @@ Item {
             font.pixelSize: 16
             font.weight: Font.DemiBold
             color: AppTheme.colors.onSurface
+        }
+        // The title's font, laid out ahead (keepSpares).
+        TextMetrics {
+            id: headerFonts
+            font: titleText.font
         }
         Rectangle {
             id: closeButton
@@ -164,6 +170,16 @@ Item {
                 && !tiktokSpare.making;
         if (!workstationDue && !tiktokDue)
             return;
+        // The header's title font (and the fallback font of its Chinese) is looked up the
+        // first time a title is laid out: 3 to 5 ms of fontconfig, which the first opening
+        // would otherwise pay. It is looked up here once, in an idle frame of its own, before
+        // the first spare.
+        if (headerFonts.text.length === 0) {
+            headerFonts.text = Object.keys(panel.titles).map(id => panel.titles[id][0]).join("");
+            void headerFonts.advanceWidth;  // measured when read
+            panel.askSpares(1);
+            return;
+        }
         // The engine's collection, which the making's allocations would otherwise set off in
         // one of the idle frames that make the spare (a slice of the making and a collection
         // in one frame came to 17 to 20 ms), runs here, before the making begins: in a frame
