@@ -125,6 +125,9 @@ class KeyedListModel : public QAbstractListModel {
     // Held keys without repeats stay so through the changes below that keep the held keys
     // and add only keys found new.
     const bool unique = heldKeysUnique();
+    // Let go of the copy that tells it, so that the edits below happen in place (a held list
+    // shared with it would be copied whole by the first).
+    _uniqueKeysIn = {};
     if (sameKeysInOrder(next)) {
       // The common realtime case (a row's content changed, nothing moved): no index needed.
       updateChanged(next);
@@ -168,7 +171,7 @@ class KeyedListModel : public QAbstractListModel {
       noteKeysUnique(unique);
       return true;
     }
-    if (heldKeysUnique() && dropsFrontAndAddsNew(next)) {
+    if (unique && dropsFrontAndAddsNew(next)) {
       // A list kept to a cap (the oldest rows let go as new ones came among or after the
       // newest): the signals of the general way below, without indexing every key.
       noteKeysUnique(true);
@@ -311,7 +314,7 @@ class KeyedListModel : public QAbstractListModel {
       _uniqueKeysIn = {};
   }
 
-  // With held keys that have no repeats: applies `next` when it is the held rows from some
+  // With held keys that have no repeats (the caller knows): applies `next` when it is the held rows from some
   // row on, in their order, with rows of keys found neither among the held rows (those let go
   // included) nor twice among themselves put in among them or after them (a list kept to a
   // cap that let its oldest rows go as new ones came). The signals are those of the general
