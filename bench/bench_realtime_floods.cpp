@@ -23,6 +23,9 @@
 //      look; name: only the floods whose name holds it, e.g. "open conversation", for a profile;
 //      settle: the seconds after a flood at which its memory is read again, 4 unless given,
 //      e.g. 30 to see what is left once the alerts' 12 s fingerprints have gone)
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -34,10 +37,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <malloc.h>
-#include <pthread.h>
 #include <vector>
-#include <sys/resource.h>
 
 #include "core/config/app_config.h"
 #include "core/models/conversation_mapping.h"
@@ -383,14 +383,14 @@ int main(int argc, char **argv) {
                                .arg(double(heapInUseKb() - heapBefore) / 1024, 0, 'f', 1)),
                 qlonglong(state.messages(open).size()), LiveChat::kMaxCachedMessages);
     if (machineFigures)
-      std::printf("  machine: calibration %.1f ms, memory step %.1f ns before the flood, %.1f ns after; over the flood "
-                  "the cores' steal %.0f ms, %.1f of the %d other cores busy, the window "
-                  "thread's minor faults %ld, involuntary switches %ld; message list updates %llu by noted steps, %llu "
-                  "the general way\n",
-                  calibrationBefore, memoryBefore, memoryStepNs(), stealOver, othersOver / totalMs, otherCores,
-                  usageAfter.minorFaults - usageBefore.minorFaults,
-                  usageAfter.involuntarySwitches - usageBefore.involuntarySwitches, qulonglong(edited),
-                  qulonglong(general));
+      std::printf(
+          "  machine: calibration %.1f ms, memory step %.1f ns before the flood, %.1f ns after; over the flood "
+          "the cores' steal %.0f ms, %.1f of the %d other cores busy, the window "
+          "thread's minor faults %ld, involuntary switches %ld; message list updates %llu by noted steps, %llu "
+          "the general way\n",
+          calibrationBefore, memoryBefore, memoryStepNs(), stealOver, othersOver / totalMs, otherCores,
+          usageAfter.minorFaults - usageBefore.minorFaults,
+          usageAfter.involuntarySwitches - usageBefore.involuntarySwitches, qulonglong(edited), qulonglong(general));
   };
 
   // The stand-in alone: the same frames pushed at once to a plain client of the channel that

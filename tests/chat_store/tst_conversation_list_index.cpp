@@ -108,8 +108,9 @@ class ConversationListIndexTest : public QObject {
           break;
         }
         case 4:  // told: a row replaced
-          index.replaceRow(list, at, rng.bounded(2) ? row(conv::id(list.at(at)), conv::userId(list.at(at)), QStringLiteral("x"))
-                                                    : row(anyId(), anyPeer()));
+          index.replaceRow(list, at,
+                           rng.bounded(2) ? row(conv::id(list.at(at)), conv::userId(list.at(at)), QStringLiteral("x"))
+                                          : row(anyId(), anyPeer()));
           check("a row replaced through the index");
           break;
         case 5:  // told: a row appended

@@ -460,33 +460,44 @@ class MessageListModelTest : public QObject {
     QTest::addColumn<QString>("next");
     QTest::addColumn<bool>("shortcut");
     QTest::addColumn<QStringList>("signalLog");
-    QTest::newRow("two oldest go, two arrive after") << "a:p:0 b:p:0 c:p:0 d:p:1 e:me:1" << "c:p:0 d:p:1 e:me:1 f:p:1 g:p:1"
-                                                     << true << QStringList{"remove 0-1", "insert 3-4", "neighbour 0-0"};
-    QTest::newRow("arrivals before the last row") << "a:p:0 b:p:0 c:p:0 d:p:0 z:p:1" << "c:p:0 d:p:0 x:p:0 y:p:0 z:p:1"
-                                                  << true << QStringList{"remove 0-1", "insert 2-3", "neighbour 0-0", "neighbour 4-4"};
+    QTest::newRow("two oldest go, two arrive after")
+        << "a:p:0 b:p:0 c:p:0 d:p:1 e:me:1"
+        << "c:p:0 d:p:1 e:me:1 f:p:1 g:p:1" << true << QStringList{"remove 0-1", "insert 3-4", "neighbour 0-0"};
+    QTest::newRow("arrivals before the last row")
+        << "a:p:0 b:p:0 c:p:0 d:p:0 z:p:1"
+        << "c:p:0 d:p:0 x:p:0 y:p:0 z:p:1" << true
+        << QStringList{"remove 0-1", "insert 2-3", "neighbour 0-0", "neighbour 4-4"};
     QTest::newRow("arrivals among the rows and after")
-        << "a:p:0 b:p:0 c:me:0 d:p:1 e:p:1" << "b:p:0 x:me:0 c:me:0 y:p:1 d:p:1 e:p:1 z:me:1" << true
-        << QStringList{"remove 0-0", "insert 1-1", "insert 3-3", "insert 6-6", "neighbour 0-0", "neighbour 2-2", "neighbour 4-4"};
-    QTest::newRow("the oldest go, nothing arrives") << "a:p:0 b:p:0 c:p:1 d:p:1" << "c:p:1 d:p:1" << true
-                                                    << QStringList{"remove 0-1", "neighbour 0-0"};
+        << "a:p:0 b:p:0 c:me:0 d:p:1 e:p:1"
+        << "b:p:0 x:me:0 c:me:0 y:p:1 d:p:1 e:p:1 z:me:1" << true
+        << QStringList{"remove 0-0",    "insert 1-1",    "insert 3-3",   "insert 6-6",
+                       "neighbour 0-0", "neighbour 2-2", "neighbour 4-4"};
+    QTest::newRow("the oldest go, nothing arrives")
+        << "a:p:0 b:p:0 c:p:1 d:p:1"
+        << "c:p:1 d:p:1" << true << QStringList{"remove 0-1", "neighbour 0-0"};
     QTest::newRow("a kept row edited as others arrive")
-        << "a:p:0 b:p:0 c:p:0 d:p:0" << "b:p:0 c:p:0:edited d:p:0 e:me:0" << true
+        << "a:p:0 b:p:0 c:p:0 d:p:0"
+        << "b:p:0 c:p:0:edited d:p:0 e:me:0" << true
         << QStringList{"remove 0-0", "insert 3-3", "change 1-1", "neighbour 0-0"};
-    QTest::newRow("a kept row's sender corrected") << "a:p:0 b:p:0 c:p:0 d:p:0" << "b:p:0 c:me:0 d:p:0 e:p:0" << true
-                                                   << QStringList{"remove 0-0", "insert 3-3", "change 1-1", "neighbour 0-0", "neighbour 2-2"};
-    QTest::newRow("an arrival under an id let go") << "a:p:0 b:p:0 c:p:0 d:p:0" << "c:p:0 d:p:0 a:p:0" << false
-                                                   << QStringList{};
-    QTest::newRow("an arrival repeating a kept row") << "a:p:0 b:p:0 c:p:0 d:p:0" << "c:p:0 d:p:0 c:p:0" << false
-                                                     << QStringList{"reset"};
-    QTest::newRow("two arrivals alike") << "a:p:0 b:p:0 c:p:0" << "b:p:0 c:p:0 x:p:0 x:p:0" << false
-                                        << QStringList{"reset"};
+    QTest::newRow("a kept row's sender corrected")
+        << "a:p:0 b:p:0 c:p:0 d:p:0"
+        << "b:p:0 c:me:0 d:p:0 e:p:0" << true
+        << QStringList{"remove 0-0", "insert 3-3", "change 1-1", "neighbour 0-0", "neighbour 2-2"};
+    QTest::newRow("an arrival under an id let go") << "a:p:0 b:p:0 c:p:0 d:p:0"
+                                                   << "c:p:0 d:p:0 a:p:0" << false << QStringList{};
+    QTest::newRow("an arrival repeating a kept row") << "a:p:0 b:p:0 c:p:0 d:p:0"
+                                                     << "c:p:0 d:p:0 c:p:0" << false << QStringList{"reset"};
+    QTest::newRow("two arrivals alike") << "a:p:0 b:p:0 c:p:0"
+                                        << "b:p:0 c:p:0 x:p:0 x:p:0" << false << QStringList{"reset"};
     QTest::newRow("ten arrivals, one repeating a row let go")
-        << "a:p:0 b:p:0 c:p:0" << "b:p:0 c:p:0 n0:p:0 n1:p:0 n2:p:0 n3:p:0 n4:p:0 n5:p:0 n6:p:0 n7:p:0 a:p:0" << false
-        << QStringList{};
-    QTest::newRow("kept rows out of their order") << "a:p:0 b:p:0 c:p:0 d:p:0" << "c:p:0 b:p:0 d:p:0 e:p:0" << false
-                                                  << QStringList{};
-    QTest::newRow("a new row first") << "a:p:0 b:p:0 c:p:0" << "x:p:0 b:p:0 c:p:0" << false << QStringList{};
-    QTest::newRow("every held row goes") << "a:p:0 b:p:0" << "x:p:0 y:p:0" << false << QStringList{};
+        << "a:p:0 b:p:0 c:p:0"
+        << "b:p:0 c:p:0 n0:p:0 n1:p:0 n2:p:0 n3:p:0 n4:p:0 n5:p:0 n6:p:0 n7:p:0 a:p:0" << false << QStringList{};
+    QTest::newRow("kept rows out of their order") << "a:p:0 b:p:0 c:p:0 d:p:0"
+                                                  << "c:p:0 b:p:0 d:p:0 e:p:0" << false << QStringList{};
+    QTest::newRow("a new row first") << "a:p:0 b:p:0 c:p:0"
+                                     << "x:p:0 b:p:0 c:p:0" << false << QStringList{};
+    QTest::newRow("every held row goes") << "a:p:0 b:p:0"
+                                         << "x:p:0 y:p:0" << false << QStringList{};
   }
   void droppedFrontAndAddedMatchTheGeneralPath() {
     QFETCH(QString, held);
@@ -571,7 +582,8 @@ class MessageListModelTest : public QObject {
         else
           next.insert(next.size() - 1, arrived);
       }
-      if (slice % 4 == 1) next[kCap / 2] = next.at(kCap / 2).copyWith({.content = QStringLiteral("edited %1").arg(slice)});
+      if (slice % 4 == 1)
+        next[kCap / 2] = next.at(kCap / 2).copyWith({.content = QStringLiteral("edited %1").arg(slice)});
       next.remove(0, next.size() - kCap);
       cappedView.log.clear();
       generalView.log.clear();

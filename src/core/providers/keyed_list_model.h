@@ -314,13 +314,14 @@ class KeyedListModel : public QAbstractListModel {
       _uniqueKeysIn = {};
   }
 
-  // With held keys that have no repeats (the caller knows): applies `next` when it is the held rows from some
-  // row on, in their order, with rows of keys found neither among the held rows (those let go
-  // included) nor twice among themselves put in among them or after them (a list kept to a
-  // cap that let its oldest rows go as new ones came). The signals are those of the general
-  // way: the front rows that went as one removed run (removeMissing), no moves, the new rows
-  // as inserted runs front to back at their places in `next` (insertNew), then the rows that
-  // changed (updateChanged). False, with nothing applied, for any other list.
+  // For held keys the caller knows to have no repeats: applies `next` when it is the held
+  // rows from some row on, in their order, with rows of keys found neither among the held
+  // rows (those let go included) nor twice among themselves put in among them or after them
+  // (a list kept to a cap that let its oldest rows go as new ones came). The signals are
+  // those of the general way: the front rows that went as one removed run (removeMissing),
+  // no moves, the new rows as inserted runs front to back at their places in `next`
+  // (insertNew), then the rows that changed (updateChanged). False, with nothing applied,
+  // for any other list.
   bool dropsFrontAndAddsNew(const QList<Row> &next) {
     const qsizetype held = _rows.size();
     if (held == 0 || next.isEmpty()) return false;
