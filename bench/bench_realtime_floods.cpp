@@ -23,6 +23,9 @@
 //      look; name: only the floods whose name holds it, e.g. "open conversation", for a profile;
 //      settle: the seconds after a flood at which its memory is read again, 4 unless given,
 //      e.g. 30 to see what is left once the alerts' 12 s fingerprints have gone)
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -34,8 +37,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <malloc.h>
-#include <pthread.h>
+#include <vector>
 
 #include "core/config/app_config.h"
 #include "core/models/conversation_mapping.h"
@@ -58,6 +60,102 @@
 #include "core/utils/local_time_zone.h"
 
 namespace bj = boost::json;
+
+namespace {
+// The steal time of the cores this process may run on, in ms (/proc/stat, the hypervisor's
+// time given to others while a core of this machine wanted to run): a figure of the machine,
+// not of the code.
+double stealMs() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  sched_getaffinity(0, sizeof(set), &set);
+  QFile f(QStringLiteral("/proc/stat"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  double ticks = 0;
+  for (const QByteArray &line : f.readAll().split('\n')) {
+    if (!line.startsWith("cpu") || line.size() < 4 || line.at(3) < '0' || line.at(3) > '9') continue;
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 9 || !CPU_ISSET(fields.at(0).mid(3).toInt(), &set)) continue;
+    ticks += fields.at(8).toDouble();
+  }
+  return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// A fixed piece of work much like a flood's (short strings made, hashed, looked up and let go
+// among other allocations), timed on the calling thread's CPU clock: the same in every run of
+// the same build, unless the machine runs slower.
+double calibrationMs() {
+  const double start = bench::threadCpuMs();
+  qsizetype found = 0;
+  for (int pass = 0; pass < 4; ++pass) {
+    QHash<QString, int> table;
+    QList<QString> texts;
+    for (int i = 0; i < 20'000; ++i) {
+      texts.append(QStringLiteral("cs-chat-fingerprint|10001|conv-%1|other|peer|text|%2").arg(i % 977).arg(i));
+      table.insert(texts.constLast(), i);
+    }
+    for (const QString &t : std::as_const(texts)) found += table.contains(t);
+  }
+  return found > 0 ? bench::threadCpuMs() - start : 0;
+}
+
+// Jiffies the cores outside this process's own spent busy (user, nice, system, irq), and how
+// many such cores there are: other work on the machine, which shares its memory and caches.
+std::pair<double, int> otherCoresBusy() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  sched_getaffinity(0, sizeof(set), &set);
+  QFile f(QStringLiteral("/proc/stat"));
+  if (!f.open(QIODevice::ReadOnly)) return {0, 0};
+  double ticks = 0;
+  int cores = 0;
+  for (const QByteArray &line : f.readAll().split('\n')) {
+    if (!line.startsWith("cpu") || line.size() < 4 || line.at(3) < '0' || line.at(3) > '9') continue;
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 8 || CPU_ISSET(fields.at(0).mid(3).toInt(), &set)) continue;
+    ++cores;
+    for (int i : {1, 2, 3, 6, 7}) ticks += fields.at(i).toDouble();
+  }
+  return {ticks * 1000.0 / double(sysconf(_SC_CLK_TCK)), cores};
+}
+
+// Nanoseconds per step of a walk through 64 MiB in random order (each step a cache miss to
+// memory): the machine's memory latency as this thread sees it now.
+double memoryStepNs() {
+  static std::vector<quint32> next = [] {
+    const quint32 n = 16u << 20;  // 16 Mi slots of 4 bytes
+    std::vector<quint32> order(n);
+    for (quint32 i = 0; i < n; ++i) order[i] = i;
+    quint64 x = 88172645463325252ull;
+    for (quint32 i = n - 1; i > 0; --i) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      std::swap(order[i], order[x % (i + 1)]);
+    }
+    std::vector<quint32> cycle(n);
+    for (quint32 i = 0; i < n; ++i) cycle[order[i]] = order[(i + 1) % n];
+    return cycle;
+  }();
+  constexpr int kSteps = 2'000'000;
+  quint32 at = 0;
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < kSteps; ++i) at = next[at];
+  const double ns = double(t.nsecsElapsed()) / kSteps;
+  return at == 0xffffffffu ? 0 : ns;
+}
+
+struct ThreadUsage {
+  long minorFaults = 0;
+  long involuntarySwitches = 0;
+};
+ThreadUsage threadUsage() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return {u.ru_minflt, u.ru_nivcsw};
+}
+}  // namespace
 
 int main(int argc, char **argv) {
   local_time_zone::pinSystemZone();  // as the program starts
@@ -147,12 +245,16 @@ int main(int argc, char **argv) {
   QObject::connect(messages.get(), &MessageProvider::changed, &probe, [&] { ++notices; });
 
   qint64 nextTimeMs = runtime.clock().nowMs();
+  if (const QList<Message> &cached = state.messages(open); !cached.isEmpty())
+    std::printf("the open conversation caches %lld rows, the last at %lld ms; the floods' messages start at %lld ms\n",
+                qlonglong(cached.size()), qlonglong(cached.last()->timestampMs), qlonglong(nextTimeMs + 1));
   // One flood: `frames` pushed `perTick` a millisecond (0 = all at once), then the loop runs
   // until every frame was received and applied and the models are settled.
   // With RAVOVOD_BENCH_HEAP_MAPS=1, where the resident memory lies (each mapping's resident
   // size from smaps, the heap's own report from malloc_info) before a flood and at the end
   // of its settle, on stderr.
   const bool heapMaps = qEnvironmentVariableIntValue("RAVOVOD_BENCH_HEAP_MAPS") == 1;
+  const bool machineFigures = qEnvironmentVariableIntValue("RAVOVOD_BENCH_MACHINE") == 1;
   auto dumpHeapMaps = [&](const char *when) {
     if (!heapMaps) return;
     std::fprintf(stderr, "---- %s: mappings with 1 MiB resident or more\n", when);
@@ -180,6 +282,16 @@ int main(int argc, char **argv) {
     const qint64 rssBefore = bench::residentKb();
     const qint64 heapBefore = qint64(mallinfo2().uordblks / 1024);
     const quint64 batchesBefore = state.chatEventBatchSerial;
+    // The machine's state around the flood (RAVOVOD_BENCH_MACHINE=1): a fixed piece of work
+    // timed before, the steal time of the cores and the window thread's page faults and
+    // involuntary switches over the flood; and the message list's updates by their path.
+    const double calibrationBefore = machineFigures ? calibrationMs() : 0;
+    const double memoryBefore = machineFigures ? memoryStepNs() : 0;
+    const auto [othersBefore, otherCores] = otherCoresBusy();
+    const double stealBefore = stealMs();
+    const ThreadUsage usageBefore = threadUsage();
+    const quint64 editedBefore = messages->messageModel()->editedApplies();
+    const quint64 generalBefore = messages->messageModel()->generalApplies();
     QElapsedTimer timer;
     qint64 lastTick = 0, longest = 0;
     // What came in during the longest stall: frames received and slices run.
@@ -234,6 +346,11 @@ int main(int argc, char **argv) {
     const double standInMs = standInCpuMs() - standInCpuBefore;
     const qint64 rssAtEnd = bench::residentKb();
     const qint64 peak = bench::peakResidentKb();
+    const double stealOver = stealMs() - stealBefore;
+    const double othersOver = otherCoresBusy().first - othersBefore;
+    const ThreadUsage usageAfter = threadUsage();
+    const quint64 edited = messages->messageModel()->editedApplies() - editedBefore;
+    const quint64 general = messages->messageModel()->generalApplies() - generalBefore;
     const qsizetype toastsShown = toasts.shown.size();
     toasts.shown = {};
     // Four seconds later, after what the window does once a flood is over (the heap's
@@ -265,6 +382,15 @@ int main(int argc, char **argv) {
                            QStringLiteral(", heap in use then %1 MiB more than before")
                                .arg(double(heapInUseKb() - heapBefore) / 1024, 0, 'f', 1)),
                 qlonglong(state.messages(open).size()), LiveChat::kMaxCachedMessages);
+    if (machineFigures)
+      std::printf(
+          "  machine: calibration %.1f ms, memory step %.1f ns before the flood, %.1f ns after; over the flood "
+          "the cores' steal %.0f ms, %.1f of the %d other cores busy, the window "
+          "thread's minor faults %ld, involuntary switches %ld; message list updates %llu by noted steps, %llu "
+          "the general way\n",
+          calibrationBefore, memoryBefore, memoryStepNs(), stealOver, othersOver / totalMs, otherCores,
+          usageAfter.minorFaults - usageBefore.minorFaults,
+          usageAfter.involuntarySwitches - usageBefore.involuntarySwitches, qulonglong(edited), qulonglong(general));
   };
 
   // The stand-in alone: the same frames pushed at once to a plain client of the channel that

@@ -450,6 +450,155 @@ class MessageListModelTest : public QObject {
     QVERIFY2(generalView.matchesModel(&why), qPrintable(why));
   }
 
+  // A list kept to its cap: the oldest rows let go, new ones among or after the rest (the open
+  // conversation in a flood). Taken without indexing the keys when the held keys are known to
+  // have no repeats; the signals, rows and what a view holds are those of the general way
+  // (a model whose rows came through a noted step, which does not know its keys unique), and
+  // a list that is no such change takes the general way too.
+  void droppedFrontAndAddedMatchTheGeneralPath_data() {
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("shortcut");
+    QTest::addColumn<QStringList>("signalLog");
+    QTest::newRow("two oldest go, two arrive after")
+        << "a:p:0 b:p:0 c:p:0 d:p:1 e:me:1"
+        << "c:p:0 d:p:1 e:me:1 f:p:1 g:p:1" << true << QStringList{"remove 0-1", "insert 3-4", "neighbour 0-0"};
+    QTest::newRow("arrivals before the last row")
+        << "a:p:0 b:p:0 c:p:0 d:p:0 z:p:1"
+        << "c:p:0 d:p:0 x:p:0 y:p:0 z:p:1" << true
+        << QStringList{"remove 0-1", "insert 2-3", "neighbour 0-0", "neighbour 4-4"};
+    QTest::newRow("arrivals among the rows and after")
+        << "a:p:0 b:p:0 c:me:0 d:p:1 e:p:1"
+        << "b:p:0 x:me:0 c:me:0 y:p:1 d:p:1 e:p:1 z:me:1" << true
+        << QStringList{"remove 0-0",    "insert 1-1",    "insert 3-3",   "insert 6-6",
+                       "neighbour 0-0", "neighbour 2-2", "neighbour 4-4"};
+    QTest::newRow("the oldest go, nothing arrives")
+        << "a:p:0 b:p:0 c:p:1 d:p:1"
+        << "c:p:1 d:p:1" << true << QStringList{"remove 0-1", "neighbour 0-0"};
+    QTest::newRow("a kept row edited as others arrive")
+        << "a:p:0 b:p:0 c:p:0 d:p:0"
+        << "b:p:0 c:p:0:edited d:p:0 e:me:0" << true
+        << QStringList{"remove 0-0", "insert 3-3", "change 1-1", "neighbour 0-0"};
+    QTest::newRow("a kept row's sender corrected")
+        << "a:p:0 b:p:0 c:p:0 d:p:0"
+        << "b:p:0 c:me:0 d:p:0 e:p:0" << true
+        << QStringList{"remove 0-0", "insert 3-3", "change 1-1", "neighbour 0-0", "neighbour 2-2"};
+    QTest::newRow("an arrival under an id let go") << "a:p:0 b:p:0 c:p:0 d:p:0"
+                                                   << "c:p:0 d:p:0 a:p:0" << false << QStringList{};
+    QTest::newRow("an arrival repeating a kept row") << "a:p:0 b:p:0 c:p:0 d:p:0"
+                                                     << "c:p:0 d:p:0 c:p:0" << false << QStringList{"reset"};
+    QTest::newRow("two arrivals alike") << "a:p:0 b:p:0 c:p:0"
+                                        << "b:p:0 c:p:0 x:p:0 x:p:0" << false << QStringList{"reset"};
+    QTest::newRow("ten arrivals, one repeating a row let go")
+        << "a:p:0 b:p:0 c:p:0"
+        << "b:p:0 c:p:0 n0:p:0 n1:p:0 n2:p:0 n3:p:0 n4:p:0 n5:p:0 n6:p:0 n7:p:0 a:p:0" << false << QStringList{};
+    QTest::newRow("kept rows out of their order") << "a:p:0 b:p:0 c:p:0 d:p:0"
+                                                  << "c:p:0 b:p:0 d:p:0 e:p:0" << false << QStringList{};
+    QTest::newRow("a new row first") << "a:p:0 b:p:0 c:p:0"
+                                     << "x:p:0 b:p:0 c:p:0" << false << QStringList{};
+    QTest::newRow("every held row goes") << "a:p:0 b:p:0"
+                                         << "x:p:0 y:p:0" << false << QStringList{};
+  }
+  void droppedFrontAndAddedMatchTheGeneralPath() {
+    QFETCH(QString, held);
+    QFETCH(QString, next);
+    QFETCH(bool, shortcut);
+    QFETCH(QStringList, signalLog);
+    TestClock clock;
+    MessageListModel capped(clock), general(clock);
+    QAbstractItemModelTester tester(&capped, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ViewMirror cappedView(capped), generalView(general);
+    const QList<Message> heldRows = messages(held);
+    for (MessageListModel *m : {&capped, &general}) m->setStartsDayOf(&utcDayStarts);
+    capped.schedule(QStringLiteral("c"), heldRows);
+    capped.flush();
+    // The general model's held rows come through a noted arrival: the same rows, keys not
+    // known to be unique.
+    const QList<Message> first = heldRows.first(heldRows.size() - 1);
+    general.schedule(QStringLiteral("c"), first);
+    general.flush();
+    general.noteEdit(QStringLiteral("c"), first, heldRows, MessageListModel::Edit::Appended, 1);
+    general.schedule(QStringLiteral("c"), heldRows);
+    general.flush();
+    QCOMPARE(general.editedApplies(), quint64(1));
+    cappedView.log.clear();
+    generalView.log.clear();
+
+    // The next list made from the held records, as a cache's is; a row of the same id and
+    // text in `next` is the held record itself.
+    QList<Message> nextRows = messages(next);
+    for (Message &row : nextRows)
+      for (const Message &h : heldRows)
+        if (h->id == row->id && h->content == row->content && h->senderId == row->senderId) row = h;
+    for (MessageListModel *m : {&capped, &general}) {
+      m->schedule(QStringLiteral("c"), nextRows);
+      m->flush();
+    }
+    QCOMPARE(capped.droppedFrontApplies(), quint64(shortcut ? 1 : 0));
+    QCOMPARE(general.droppedFrontApplies(), quint64(0));
+    if (!signalLog.isEmpty()) QCOMPARE(cappedView.log, signalLog);
+    QCOMPARE(cappedView.log, generalView.log);
+    QCOMPARE(capped.rowCount(), int(nextRows.size()));
+    for (int r = 0; r < nextRows.size(); ++r) {
+      QVERIFY(capped.at(r).isSameInstance(nextRows.at(r)));
+      QVERIFY(general.at(r).isSameInstance(nextRows.at(r)));
+    }
+    QString why;
+    QVERIFY2(cappedView.matchesModel(&why), qPrintable(why));
+    QVERIFY2(generalView.matchesModel(&why), qPrintable(why));
+  }
+
+  // A flood at the cap, slice after slice: each list lets the oldest rows go and adds new ones
+  // before the newest row or after it, with an edited row now and then; every list after the
+  // first is taken by the shortcut, with the general way's signals.
+  void aCappedFloodKeepsTakingTheShortcut() {
+    TestClock clock;
+    MessageListModel capped(clock), general(clock);
+    QAbstractItemModelTester tester(&capped, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ViewMirror cappedView(capped), generalView(general);
+    for (MessageListModel *m : {&capped, &general}) m->setStartsDayOf(&utcDayStarts);
+    auto row = [](int n, const QString &sender, int day, const QString &text = QStringLiteral("text")) {
+      return messages(QStringLiteral("m%1:%2:%3:%4").arg(n).arg(sender).arg(day).arg(text)).first();
+    };
+    constexpr int kCap = 40;
+    QList<Message> list;
+    for (int n = 0; n < kCap - 1; ++n) list.append(row(n, n % 3 ? QStringLiteral("p") : QStringLiteral("me"), n / 20));
+    list.append(row(9999, QStringLiteral("p"), 9));
+    capped.schedule(QStringLiteral("c"), list);
+    capped.flush();
+    general.schedule(QStringLiteral("c"), list.first(kCap - 1));
+    general.flush();
+    general.noteEdit(QStringLiteral("c"), list.first(kCap - 1), list, MessageListModel::Edit::Appended, 1);
+    general.schedule(QStringLiteral("c"), list);
+    general.flush();
+    int serial = 100;
+    for (int slice = 0; slice < 12; ++slice) {
+      QList<Message> next = list;
+      const int arrivals = 1 + slice % 7;
+      for (int a = 0; a < arrivals; ++a) {
+        const Message arrived = row(serial++, a % 2 ? QStringLiteral("p") : QStringLiteral("me"), 5 + slice / 4);
+        if (slice % 3 == 0)
+          next.append(arrived);
+        else
+          next.insert(next.size() - 1, arrived);
+      }
+      if (slice % 4 == 1)
+        next[kCap / 2] = next.at(kCap / 2).copyWith({.content = QStringLiteral("edited %1").arg(slice)});
+      next.remove(0, next.size() - kCap);
+      cappedView.log.clear();
+      generalView.log.clear();
+      for (MessageListModel *m : {&capped, &general}) {
+        m->schedule(QStringLiteral("c"), next);
+        m->flush();
+      }
+      QCOMPARE(cappedView.log, generalView.log);
+      list = next;
+    }
+    QCOMPARE(capped.droppedFrontApplies(), quint64(12));
+    QString why;
+    QVERIFY2(cappedView.matchesModel(&why), qPrintable(why));
+  }
+
   // Changes noted for another conversation, or made from a list that is not the one shown
   // (the same rows under the same ids, another list), are never taken for the shown one's.
   void notedChangesOfAnotherListAreIgnored() {

@@ -84,6 +84,8 @@ class KeyedListModel : public QAbstractListModel {
     return parent.isValid() ? 0 : int(_rows.size());
   }
   const QList<Row> &rows() const { return _rows; }
+  // Lists applied as the held rows' front let go and new rows added (tests, benches).
+  quint64 droppedFrontApplies() const { return _droppedFrontApplies; }
   const Row &at(int row) const { return _rows.at(row); }
 
   int indexOfKey(const QString &key) const {
@@ -120,9 +122,16 @@ class KeyedListModel : public QAbstractListModel {
   // Applies `next`; true when the row count changed.
   bool applyRows(const QList<Row> &next) {
     const auto before = _rows.size();
+    // Held keys without repeats stay so through the changes below that keep the held keys
+    // and add only keys found new.
+    const bool unique = heldKeysUnique();
+    // Let go of the copy that tells it, so that the edits below happen in place (a held list
+    // shared with it would be copied whole by the first).
+    _uniqueKeysIn = {};
     if (sameKeysInOrder(next)) {
       // The common realtime case (a row's content changed, nothing moved): no index needed.
       updateChanged(next);
+      noteKeysUnique(unique);
       return false;
     }
     bool heldUnchanged = false;
@@ -136,11 +145,13 @@ class KeyedListModel : public QAbstractListModel {
       if (heldUnchanged) {
         _rows = next;
         endInsertRows();
+        noteKeysUnique(unique);
         return true;
       }
       _rows.append(next.mid(first));
       endInsertRows();
       updateChanged(next);
+      noteKeysUnique(unique);
       return true;
     }
     if (prependsToHeld(next, &heldUnchanged)) {
@@ -151,12 +162,21 @@ class KeyedListModel : public QAbstractListModel {
       if (heldUnchanged) {
         _rows = next;
         endInsertRows();
+        noteKeysUnique(unique);
         return true;
       }
       _rows = next.first(added) + _rows;
       endInsertRows();
       updateChanged(next);
+      noteKeysUnique(unique);
       return true;
+    }
+    if (unique && dropsFrontAndAddsNew(next)) {
+      // A list kept to a cap (the oldest rows let go as new ones came among or after the
+      // newest): the signals of the general way below, without indexing every key.
+      noteKeysUnique(true);
+      ++_droppedFrontApplies;
+      return _rows.size() != before;
     }
     QHash<QString, int> nextIndex, currentIndex;
     const bool repeatedNext = hasRepeatedKeys(next, &nextIndex);
@@ -165,6 +185,7 @@ class KeyedListModel : public QAbstractListModel {
       beginInsertRows({}, 0, int(next.size()) - 1);
       _rows = next;
       endInsertRows();
+      noteKeysUnique(true);
       return true;
     }
     if (repeatedNext || hasRepeatedKeys(_rows, &currentIndex)) {
@@ -176,11 +197,13 @@ class KeyedListModel : public QAbstractListModel {
         if (!kept.contains(keyOf(r))) rowLeaving(r);
       _rows = next;
       endResetModel();
+      noteKeysUnique(false);
     } else {
       removeMissing(nextIndex);
       reorderTo(nextIndex);
       insertNew(next);
       updateChanged(next);
+      noteKeysUnique(true);  // the keys of `next`, found without repeats
     }
     return _rows.size() != before;
   }
@@ -278,6 +301,96 @@ class KeyedListModel : public QAbstractListModel {
   QList<Row> _rows;
 
  private:
+  // Whether the held rows' keys are known to have no repeats: an apply that found it so keeps
+  // a shallow copy of the rows it left, and the rows are still that list (any change of the
+  // held rows since, made here or by a subclass, detached them or replaced them).
+  bool heldKeysUnique() const {
+    return !_rows.isEmpty() && _uniqueKeysIn.size() == _rows.size() && _uniqueKeysIn.constData() == _rows.constData();
+  }
+  void noteKeysUnique(bool unique) {
+    if (unique && !_rows.isEmpty())
+      _uniqueKeysIn = _rows;
+    else
+      _uniqueKeysIn = {};
+  }
+
+  // For held keys the caller knows to have no repeats: applies `next` when it is the held
+  // rows from some row on, in their order, with rows of keys found neither among the held
+  // rows (those let go included) nor twice among themselves put in among them or after them
+  // (a list kept to a cap that let its oldest rows go as new ones came). The signals are
+  // those of the general way: the front rows that went as one removed run (removeMissing),
+  // no moves, the new rows as inserted runs front to back at their places in `next`
+  // (insertNew), then the rows that changed (updateChanged). False, with nothing applied,
+  // for any other list.
+  bool dropsFrontAndAddsNew(const QList<Row> &next) {
+    const qsizetype held = _rows.size();
+    if (held == 0 || next.isEmpty()) return false;
+    auto sameKey = [this](const Row &row, const Row &incoming) {
+      return sameRecord(row, incoming) || keyOf(row) == keyOf(incoming);
+    };
+    // The first row of `next` is the first held row kept: looked for as the same record first
+    // (a list made from the held one), which reads no row.
+    qsizetype dropped = 0;
+    while (dropped < held && !sameRecord(_rows.at(dropped), next.constFirst())) ++dropped;
+    if (dropped == held) {
+      dropped = 0;
+      while (dropped < held && !sameKey(_rows.at(dropped), next.constFirst())) ++dropped;
+      if (dropped == held) return false;
+    }
+    QList<qsizetype> added;
+    qsizetype i = dropped;
+    for (qsizetype j = 0; j < next.size(); ++j) {
+      if (i < held && sameKey(_rows.at(i), next.at(j)))
+        ++i;
+      else
+        added.append(j);
+    }
+    if (i != held) return false;
+    // Every added key is new: among the held keys (a held key out of its order shows up here
+    // too, its place having been passed) and among the added ones.
+    constexpr qsizetype kFewAdded = 8;
+    if (added.size() <= kFewAdded) {
+      for (qsizetype a = 0; a < added.size(); ++a) {
+        const QString key = keyOf(next.at(added.at(a)));
+        for (qsizetype b = a + 1; b < added.size(); ++b)
+          if (keyOf(next.at(added.at(b))) == key) return false;
+        for (const Row &row : std::as_const(_rows))
+          if (keyOf(row) == key) return false;
+      }
+    } else {
+      QSet<QString> addedKeys;
+      addedKeys.reserve(added.size());
+      for (const qsizetype at : std::as_const(added)) {
+        const QString key = keyOf(next.at(at));
+        if (addedKeys.contains(key)) return false;
+        addedKeys.insert(key);
+      }
+      for (const Row &row : std::as_const(_rows))
+        if (addedKeys.contains(keyOf(row))) return false;
+    }
+    if (dropped > 0) {
+      beginRemoveRows({}, 0, int(dropped) - 1);
+      for (qsizetype k = 0; k < dropped; ++k) rowLeaving(_rows.at(k));
+      _rows.remove(0, dropped);
+      endRemoveRows();
+    }
+    for (qsizetype a = 0; a < added.size();) {
+      qsizetype end = a + 1;
+      while (end < added.size() && added.at(end) == added.at(end - 1) + 1) ++end;
+      const int first = int(added.at(a)), count = int(end - a);
+      beginInsertRows({}, first, first + count - 1);
+      _rows.insert(first, count, Row{});
+      std::copy(next.begin() + first, next.begin() + first + count, _rows.begin() + first);
+      endInsertRows();
+      a = end;
+    }
+    updateChanged(next);
+    return true;
+  }
+
+  QList<Row> _uniqueKeysIn;  // the held rows when their keys were last found without repeats
+  quint64 _droppedFrontApplies = 0;
+
   // True when a key is among both the removed and the inserted rows of `diff`: the row
   // moved within the order, which the runs would show as a row taken out and a new one
   // made.

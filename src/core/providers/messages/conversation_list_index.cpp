@@ -9,7 +9,8 @@ bool ConversationListIndex::isCurrentFor(const QList<Conversation> &list) const 
 }
 
 void ConversationListIndex::add(const Conversation &row, qsizetype at) {
-  _firstById.insert(conv::id(row), at);  // no-op when an earlier row holds the id
+  // An earlier row that holds the id stays the one found (insert would replace it).
+  if (!_firstById.contains(conv::id(row))) _firstById.insert(conv::id(row), at);
   if (const QString peer = conv::userId(row).trimmed(); !peer.isEmpty()) _byPeer[peer].append(at);
 }
 
@@ -24,8 +25,24 @@ void ConversationListIndex::rebuild(const QList<Conversation> &list) {
   _built = true;
 }
 
+bool ConversationListIndex::adopt(const QList<Conversation> &list) {
+  if (!_built || _held.size() != list.size()) return false;
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    const Conversation &held = _held.at(i);
+    const Conversation &row = list.at(i);
+    if (held.isSameInstance(row)) continue;
+    if (conv::id(held) != conv::id(row) || conv::userId(held).trimmed() != conv::userId(row).trimmed()) return false;
+  }
+  _held = list;
+  return true;
+}
+
+void ConversationListIndex::bringUpTo(const QList<Conversation> &list) {
+  if (!isCurrentFor(list) && !adopt(list)) rebuild(list);
+}
+
 qsizetype ConversationListIndex::rowOf(const QList<Conversation> &list, const QString &id) {
-  if (!isCurrentFor(list)) rebuild(list);
+  bringUpTo(list);
   const auto it = _firstById.constFind(id);
   if (it == _firstById.cend()) return -1;
   if (*it < list.size() && conv::id(list.at(*it)) == id) return *it;
@@ -35,7 +52,7 @@ qsizetype ConversationListIndex::rowOf(const QList<Conversation> &list, const QS
 }
 
 QList<qsizetype> ConversationListIndex::rowsOfPeer(const QList<Conversation> &list, const QString &uid) {
-  if (!isCurrentFor(list)) rebuild(list);
+  bringUpTo(list);
   QList<qsizetype> rows = _byPeer.value(uid);
   for (const qsizetype at : std::as_const(rows))
     if (at >= list.size() || conv::userId(list.at(at)).trimmed() != uid) {

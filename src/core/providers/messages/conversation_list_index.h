@@ -17,7 +17,8 @@
 // and builds the index again. Code that edits a list often in place (the realtime batch)
 // tells the index instead, so it never has to copy the list (`replaceRow`, `appendRow`).
 // Lookups check the row they return, so an index built before a sort in place is
-// rebuilt rather than believed.
+// rebuilt rather than believed. A list of other storage whose rows have the held rows' ids
+// and peers, place by place, is taken over without building the maps again.
 class ConversationListIndex {
  public:
   // The position of the first row whose id equals `id` exactly; -1 when none.
@@ -35,6 +36,11 @@ class ConversationListIndex {
 
  private:
   bool isCurrentFor(const QList<Conversation> &list) const;
+  // Takes `list` as the indexed one when every row of it has the id and peer of the held row
+  // at its place (a list made again with the same rows, some of them new records, as the
+  // visible list is after every realtime slice): the maps hold for it as they are.
+  bool adopt(const QList<Conversation> &list);
+  void bringUpTo(const QList<Conversation> &list);
   void rebuild(const QList<Conversation> &list);
   void add(const Conversation &row, qsizetype at);
 

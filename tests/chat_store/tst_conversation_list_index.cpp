@@ -1,0 +1,138 @@
+// Where a conversation list's rows are (ConversationListIndex): every answer equals a walk
+// over the list as it is now, through lists made again with the same rows (new records of the
+// same ids and peers, which the index takes over without building its maps again), lists
+// whose rows moved or changed their id or peer, edits told to the index and edits it was not
+// told of.
+#include <QRandomGenerator>
+#include <QTest>
+
+#include "core/providers/messages/conversation_access.h"
+#include "core/providers/messages/conversation_list_index.h"
+
+namespace {
+
+Conversation row(const QString &id, const QString &peer, const QString &name = QStringLiteral("name")) {
+  ConversationFields f;
+  f.id = id;
+  f.accountId = QStringLiteral("1");
+  f.userId = peer;
+  f.userName = name;
+  return Conversation(std::move(f));
+}
+
+qsizetype walkRowOf(const QList<Conversation> &list, const QString &id) {
+  for (qsizetype i = 0; i < list.size(); ++i)
+    if (conv::id(list.at(i)) == id) return i;
+  return -1;
+}
+
+QList<qsizetype> walkRowsOfPeer(const QList<Conversation> &list, const QString &uid) {
+  QList<qsizetype> rows;
+  for (qsizetype i = 0; i < list.size(); ++i)
+    if (conv::userId(list.at(i)).trimmed() == uid) rows.append(i);
+  return rows;
+}
+
+}  // namespace
+
+class ConversationListIndexTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void answersAsAWalkOverTheListAsItIs_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("ids");    // distinct ids the rows draw from (fewer than rows: repeats)
+    QTest::addColumn<int>("peers");  // distinct peers, some with spaces around
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("one row") << 1 << 1 << 1 << 1u;
+    QTest::newRow("ids and peers of their own") << 40 << 400 << 400 << 2u;
+    QTest::newRow("repeated ids") << 60 << 20 << 30 << 3u;
+    QTest::newRow("a peer with many rows") << 50 << 500 << 3 << 4u;
+    QTest::newRow("a long list") << 2000 << 100000 << 2000 << 5u;
+  }
+  void answersAsAWalkOverTheListAsItIs() {
+    QFETCH(int, rows);
+    QFETCH(int, ids);
+    QFETCH(int, peers);
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    auto anyId = [&] { return QStringLiteral("c%1").arg(rng.bounded(ids)); };
+    auto anyPeer = [&] {
+      const quint32 p = rng.bounded(peers + 1);
+      if (p == quint32(peers)) return QString();
+      return p % 7 == 0 ? QStringLiteral(" u%1 ").arg(p) : QStringLiteral("u%1").arg(p);
+    };
+    QList<Conversation> list;
+    for (int i = 0; i < rows; ++i) list.append(row(anyId(), anyPeer()));
+    ConversationListIndex index;
+    auto check = [&](const char *after) {
+      for (int q = 0; q < 12; ++q) {
+        const QString id = q % 3 == 0 ? anyId() : conv::id(list.at(rng.bounded(int(list.size()))));
+        QVERIFY2(index.rowOf(list, id) == walkRowOf(list, id), after);
+        const QString uid = q % 3 == 0 ? QStringLiteral("u%1").arg(rng.bounded(peers))
+                                       : conv::userId(list.at(rng.bounded(int(list.size())))).trimmed();
+        // Rows without a peer are no peer's rows: nobody asks for the empty uid.
+        if (!uid.isEmpty()) QVERIFY2(index.rowsOfPeer(list, uid) == walkRowsOfPeer(list, uid), after);
+      }
+    };
+    check("the first list");
+    for (int round = 0; round < 300; ++round) {
+      const qsizetype at = rng.bounded(int(list.size()));
+      switch (rng.bounded(8)) {
+        case 0: {  // made again: new records of the same ids and peers, some of them renamed
+          QList<Conversation> again;
+          for (const Conversation &c : std::as_const(list))
+            again.append(rng.bounded(3) == 0 ? row(conv::id(c), conv::userId(c), QStringLiteral("renamed")) : c);
+          list = again;
+          check("a list made again with the same rows");
+          break;
+        }
+        case 1: {  // made again with a row moved to the top (a new message)
+          QList<Conversation> again = list;
+          again.move(at, 0);
+          list = again;
+          check("a list made again with a row moved");
+          break;
+        }
+        case 2: {  // made again with one row under another id, or another peer
+          QList<Conversation> again = list;
+          again[at] = rng.bounded(2) ? row(anyId(), conv::userId(list.at(at))) : row(conv::id(list.at(at)), anyPeer());
+          list = again;
+          check("a list made again with a row's id or peer changed");
+          break;
+        }
+        case 3: {  // the peer only spaced differently: the same trimmed peer
+          QList<Conversation> again = list;
+          again[at] = row(conv::id(list.at(at)), QLatin1Char(' ') + conv::userId(list.at(at)).trimmed());
+          list = again;
+          check("a list made again with a peer spaced differently");
+          break;
+        }
+        case 4:  // told: a row replaced
+          index.replaceRow(list, at,
+                           rng.bounded(2) ? row(conv::id(list.at(at)), conv::userId(list.at(at)), QStringLiteral("x"))
+                                          : row(anyId(), anyPeer()));
+          check("a row replaced through the index");
+          break;
+        case 5:  // told: a row appended
+          index.appendRow(list, row(anyId(), anyPeer()));
+          check("a row appended through the index");
+          break;
+        case 6:  // not told: sorted in place
+          std::sort(list.begin(), list.end(),
+                    [](const Conversation &a, const Conversation &b) { return conv::id(a) < conv::id(b); });
+          check("a sort in place");
+          break;
+        default:  // a shorter or longer list
+          if (list.size() > 1 && rng.bounded(2))
+            list.removeAt(at);
+          else
+            list.insert(at, row(anyId(), anyPeer()));
+          check("a row taken out or put in");
+      }
+      if (QTest::currentTestFailed()) return;
+    }
+  }
+};
+
+QTEST_GUILESS_MAIN(ConversationListIndexTest)
+#include "tst_conversation_list_index.moc"
