@@ -770,6 +770,54 @@ class DmLineProviderTest : public QObject {
     QCOMPARE(f.backend.lists(), 4);
   }
 
+  // The event reconciles' waits share one timer: lines reporting themselves in progress at
+  // different moments each get their forced sync exactly 1.8 s after their own event, in
+  // that order; an event of a line whose reconcile already waits adds none.
+  void eventReconcilesWaitEachTheirOwnDelayFromTheirEvent() {
+    DmFixture f;
+    const QList<Account> list = connectedLines(f, 3);
+    f.bindWith(list);
+    QVERIFY(f.connectNow());
+    QTRY_VERIFY(f.backend.lists() == 2 && !f.dm->isSyncingConnectable());
+    // From now on the backend reports every line in progress: each reconcile's sync leaves
+    // the lines connecting, so every one of them asks for its own.
+    f.backend.snapshots.clear();
+    for (int i = 1; i <= 3; ++i)
+      f.backend.snapshots.push_back(
+          O(QStringLiteral(R"({"account_id":"%1","connection_status":"connecting"})").arg(i).toUtf8().constData()));
+    int received = f.ws->stats().messagesReceived;
+    const auto connecting = [&](int i) {
+      f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                         O(QStringLiteral(R"({"account_id":"%1","status":"connecting"})").arg(i).toUtf8().constData()));
+      ++received;
+      QTRY_COMPARE(f.ws->stats().messagesReceived, received);
+      QTRY_COMPARE(f.status(QString::number(i)), QStringLiteral("connecting"));
+    };
+    const int delay = ZazIzoVIProvider::kEventReconcileDelayMs;
+    const qint64 t0 = f.clock.nowMs();
+    connecting(1);  // t = 0
+    f.clock.advance(600);
+    connecting(2);  // t = 600
+    f.clock.advance(300);
+    connecting(1);  // t = 900: line 1's reconcile waits already
+    f.clock.advance(300);
+    connecting(3);  // t = 1200
+    int lists = f.backend.lists();
+    // Line 1's at 1800, line 2's at 2400, line 3's at 3000; each one's sync ends before the next.
+    for (const int due : {delay, delay + 600, delay + 1200}) {
+      f.clock.advance(t0 + due - 1 - f.clock.nowMs());
+      QCoreApplication::processEvents();
+      QCOMPARE(f.backend.lists(), lists);
+      f.clock.advance(1);
+      ++lists;
+      QTRY_COMPARE(f.backend.lists(), lists);
+      QTRY_VERIFY(!f.dm->isSyncingConnectable());
+    }
+    f.clock.advance(delay);
+    f.waitIdle();
+    QCOMPARE(f.backend.lists(), lists);
+  }
+
   // However many forced syncs are asked for while one runs, one more follows, and it fetches
   // after the last of them: what changed on the backend while the first ran is what they see.
   void forcedSyncsAskedForDuringASyncGetOneLaterSyncWithTheNewerSnapshots_data() {

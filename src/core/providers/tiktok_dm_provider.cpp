@@ -69,6 +69,8 @@ void ZazIzoVIProvider::dispose() {
     timer->deleteLater();
   }
   _refreshGuardTimers.clear();
+  if (_eventReconcileTimer) _eventReconcileTimer->stop();
+  _eventReconcileQueue.clear();
   // Requests waiting for a follow-up sync end (their passes see the holder released).
   if (std::shared_ptr<SharedDone> next = std::exchange(_nextForcedSync, nullptr)) next->complete(true);
   if (_reconcileSyncTimer) _reconcileSyncTimer->stop();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -219,8 +220,12 @@ class ZazIzoVIProvider : public QObject {
   void _handleWebSocketConnectionStateChanged(const WSMessage &message);
   void _armLine1Guard(const QString &accountId);
   // One reconcile pass per account at a time: the events of a burst share the pending one.
+  // The waits (kEventReconcileDelayMs each) share one timer: while thousands of lines
+  // connect, a timer per account made the thread's timer list thousands long, and every
+  // request's timers and thread moves walk it.
   void _requestEventStatusReconcile(const QString &accountId);
-  QCoro::Task<void> _scheduleEventStatusReconcile(QString accountId);
+  void _startDueEventReconciles();
+  QCoro::Task<void> _runEventStatusReconcile(QString accountId);
   bool _clearAccountRuntimeState(const QSet<QString> &accountIds);
 
  public:
@@ -285,6 +290,10 @@ class ZazIzoVIProvider : public QObject {
   QHash<QString, qint64> _connectedStableMarkers;
   QSet<QString> _manuallyDisconnectedAccountIds;
   QSet<QString> _eventReconcilePending;  // accounts whose event reconcile waits for its delay
+  // Those waits in the order they were asked for (the same delay each: due in that order),
+  // with their due time on the steady clock; the timer falls due with the first.
+  std::deque<std::pair<qint64, QString>> _eventReconcileQueue;
+  std::unique_ptr<Timer> _eventReconcileTimer;
   AutoQueue _autoConnects{kMaxParallelAutoConnects, &ZazIzoVIProvider::_autoConnectStillWanted,
                           &ZazIzoVIProvider::_autoConnectJob, "autoConnect"};
   AutoQueue _autoRefreshes{kMaxParallelAutoRefreshes, &ZazIzoVIProvider::_autoRefreshStillWanted,

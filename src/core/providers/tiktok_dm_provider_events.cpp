@@ -239,14 +239,33 @@ void ZazIzoVIProvider::_handleRefreshProgressEvent(const WSMessage &message) {
 // ---- event reconcile ------------------------------------------------------------------------
 
 void ZazIzoVIProvider::_requestEventStatusReconcile(const QString &accountId) {
-  if (_eventReconcilePending.contains(accountId)) return;
+  if (_disposed || _eventReconcilePending.contains(accountId)) return;
   _eventReconcilePending.insert(accountId);
-  _startDetached(_scheduleEventStatusReconcile(accountId), "eventReconcile");
+  _eventReconcileQueue.emplace_back(_clock.steadyMs() + kEventReconcileDelayMs, accountId);
+  if (!_eventReconcileTimer) {
+    _eventReconcileTimer = _clock.createTimer();
+    _eventReconcileTimer->setSingleShot(true);
+    QObject::connect(_eventReconcileTimer.get(), &Timer::timeout, this, [this] { _startDueEventReconciles(); });
+  }
+  if (!_eventReconcileTimer->isActive()) _eventReconcileTimer->start(kEventReconcileDelayMs);
 }
 
-QCoro::Task<void> ZazIzoVIProvider::_scheduleEventStatusReconcile(QString accountId) {
+void ZazIzoVIProvider::_startDueEventReconciles() {
+  if (_disposed) return;
+  const qint64 now = _clock.steadyMs();
+  // Each one's wait ends in the order they were asked for, as their own timers would.
+  while (!_eventReconcileQueue.empty() && _eventReconcileQueue.front().first <= now) {
+    const QString accountId = std::move(_eventReconcileQueue.front().second);
+    _eventReconcileQueue.pop_front();
+    _startDetached(_runEventStatusReconcile(accountId), "eventReconcile");
+    if (_disposed) return;
+  }
+  if (!_eventReconcileQueue.empty())
+    _eventReconcileTimer->start(int(std::max<qint64>(1, _eventReconcileQueue.front().first - now)));
+}
+
+QCoro::Task<void> ZazIzoVIProvider::_runEventStatusReconcile(QString accountId) {
   const Token token = _token();
-  co_await _clock.sleep(kEventReconcileDelayMs);
   if (!alive(token)) co_return;
   _eventReconcilePending.remove(accountId);
   if (!dm_line::isConnectingLikeStatus(_entryStatus(accountId))) co_return;
