@@ -416,6 +416,41 @@ class DmLineProviderTest : public QObject {
     }
   }
 
+  // The guards share one timer: armed a second apart, each expires exactly 120 s after its
+  // own capture, in that order, and the first one's release (its line connected) leaves the
+  // others' moments as they were.
+  void guardsExpireEachAtItsOwnTimeAfterAnEarlierOneIsReleased() {
+    DmFixture f;
+    f.bindWith({account("1"), account("2"), account("3")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    f.backend.refreshReply = O(R"({"status":"queued_auth"})");
+    const qint64 t0 = f.clock.nowMs();
+    for (int i = 1; i <= 3; ++i) {
+      const QString id = QString::number(i);
+      startVoid(f.dm->refreshAccessKeyForAccount(id));
+      QTRY_VERIFY(f.dm->hasRefreshGuard(id));
+      if (i < 3) f.clock.advance(1000);
+    }
+    f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"), O(R"({"account_id":"1","status":"connected"})"));
+    QTRY_VERIFY(!f.dm->hasRefreshGuard("1"));
+    const int guard = ZazIzoVIProvider::kServerAuthGuardMs;
+    f.clock.advance(t0 + 1000 + guard - 1 - f.clock.nowMs());
+    QVERIFY(f.dm->hasRefreshGuard("2"));
+    QVERIFY(f.status("2") != QLatin1String("need_refresh"));
+    f.clock.advance(1);
+    QVERIFY(!f.dm->hasRefreshGuard("2"));
+    QCOMPARE(f.field("2", "reason"), QStringLiteral("server_auth_refresh_timeout"));
+    QVERIFY(f.dm->hasRefreshGuard("3"));
+    f.clock.advance(999);
+    QVERIFY(f.dm->hasRefreshGuard("3"));
+    f.clock.advance(1);
+    QVERIFY(!f.dm->hasRefreshGuard("3"));
+    QCOMPARE(f.field("3", "reason"), QStringLiteral("server_auth_refresh_timeout"));
+    QVERIFY(f.field("1", "reason") != QLatin1String("server_auth_refresh_timeout"));
+    QVERIFY(f.dm->refreshingAccountIds().isEmpty());
+  }
+
   void guardExpiryTurnsAStuckCaptureIntoNeedRefresh() {
     DmFixture f;
     f.bindWith({account("1"), account("2")});

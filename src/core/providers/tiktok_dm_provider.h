@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -142,6 +143,13 @@ class ZazIzoVIProvider : public QObject {
 
  private:
   using Token = std::weak_ptr<int>;
+  // The two kinds of refresh guard: the server capture's and line 1's refresh.
+  enum class GuardKind { serverAuth, line1 };
+  struct RefreshGuard {
+    qint64 dueAt = 0;
+    quint64 seq = 0;
+    GuardKind kind = GuardKind::serverAuth;
+  };
 
   // A liveness token for a background pass; already expired once the holder is disposed.
   Token _token() const { return _disposed ? Token() : _liveness.token(); }
@@ -203,6 +211,11 @@ class ZazIzoVIProvider : public QObject {
   void _releaseServerAuthRefreshGuardIfTerminal(const QString &accountId, const QString &status);
   void _clearServerAuthRefreshGuard(const QString &accountId);
   void _cancelGuardTimer(const QString &accountId);
+  void _armRefreshGuard(const QString &accountId, GuardKind kind, int ms);
+  void _rearmRefreshGuardTimer();
+  void _runDueRefreshGuards();
+  void _serverAuthGuardTimedOut(const QString &accountId);
+  void _line1GuardTimedOut(const QString &accountId);
   const json::object *_findConnectableSnapshot(const QString &accountId) const;
   QString _entryStatus(const QString &accountId) const;
 
@@ -281,7 +294,14 @@ class ZazIzoVIProvider : public QObject {
   QSet<QString> _refreshingSet;                                        // the same ids, for lookups
   QSet<QString> _changedAccountIds;
   bool _allAccountsChanged = false;
-  QHash<QString, QPointer<Timer>> _refreshGuardTimers;
+  // The refresh guards (one per account, either kind): each one's due time on the steady
+  // clock and the order they fall due in, under one timer that falls due with the first. A
+  // timer per guard kept up to 2,000 of them in the window's timer list while captures
+  // ran, and Qt walks that list on every timer start and stop and every thread move.
+  QHash<QString, RefreshGuard> _refreshGuards;
+  std::map<std::pair<qint64, quint64>, QString> _refreshGuardOrder;
+  quint64 _refreshGuardSeq = 0;
+  std::unique_ptr<Timer> _refreshGuardTimer;
   QHash<QString, qint64> _lastConnectAttemptAt;
   // Connect requests started per account: the answer of one a later request overtook is dropped.
   QHash<QString, quint64> _connectSerial;
