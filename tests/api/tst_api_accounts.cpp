@@ -122,6 +122,57 @@ class ApiAccountsTest : public QObject {
     QVERIFY(out->value->at(0).as_object().contains("id"));
   }
 
+  // The stand-in's replies that walk every account keep the operator's bound ones: after two
+  // are unbound, the account list is the earlier list without them (same order), the DM
+  // line list the demo's accounts without them, and the statistics count what is left.
+  void repliesOfEveryAccountKeepTheBoundOnes() {
+    Window w(b->server);
+    auto token = start(signIn(w.api(), b->server));
+    QVERIFY(waitDone(token));
+    QVERIFY2(!token->failed(), qPrintable(token->error.value_or(QString())));
+    const auto idsOf = [](const auto &rows) {
+      QStringList ids;
+      for (const auto &row : rows) ids << json::readId(row.as_object(), {"id"});
+      return ids;
+    };
+    auto before = start(w.api().getAccounts());
+    QVERIFY(waitDone(before));
+    QVERIFY2(!before->failed(), qPrintable(before->error.value_or(QString())));
+
+    const auto *op = b->demo.operatorByUsername(QStringLiteral("agent01"));
+    const QList<qint64> unbound{b->demo.accounts().at(1).id, b->demo.accounts().at(6).id};
+    QObject *family = b->server.findChild<QObject *>(QStringLiteral("devbackend.accounts"));
+    QVERIFY(family);
+    bool done = false;
+    QVERIFY(QMetaObject::invokeMethod(family, "bind", Qt::DirectConnection, Q_RETURN_ARG(bool, done),
+                                      Q_ARG(qint64, op->id), Q_ARG(QList<qint64>, unbound), Q_ARG(bool, true)));
+    QVERIFY(done);
+
+    QStringList expected = idsOf(*before->value);
+    for (qint64 id : unbound) QVERIFY(expected.removeOne(QString::number(id)));
+    auto after = start(w.api().getAccounts());
+    QVERIFY(waitDone(after));
+    QVERIFY2(!after->failed(), qPrintable(after->error.value_or(QString())));
+    QCOMPARE(idsOf(*after->value), expected);
+
+    QStringList lines;
+    for (const auto &a : b->demo.accounts())
+      if (!unbound.contains(a.id)) lines << QString::number(a.id);
+    auto list = start(w.api().getZazIzoVIConnectableAccounts());
+    QVERIFY(waitDone(list));
+    QVERIFY2(!list->failed(), qPrintable(list->error.value_or(QString())));
+    QStringList listed;
+    for (const json::object &snapshot : *list->value) listed << json::readId(snapshot, {"account_id"});
+    QCOMPARE(listed, lines);
+
+    auto stats = start(w.api().getCSStatisticsOverview(7));
+    QVERIFY(waitDone(stats));
+    QVERIFY2(!stats->failed(), qPrintable(stats->error.value_or(QString())));
+    const auto *summary = json::asObject(json::find(*stats->value, "account_summary"));
+    QVERIFY(summary);
+    QCOMPARE(json::readInt(*summary, {"total"}, -1), qint64(b->demo.accounts().size() - unbound.size()));
+  }
+
   void accountWrites_data() {
     QTest::addColumn<QString>("method");
     QTest::addColumn<int>("status");

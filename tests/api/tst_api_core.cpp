@@ -502,6 +502,39 @@ class ApiCoreTest : public QObject {
     QCOMPARE(out->httpFailure->kind(), HttpFailureKind::receiveTimeout);
   }
 
+  // The whole request's deadline and the phase limits share one timer: an unanswered
+  // request ends exactly at whichever comes first, the deadline before, between or after
+  // the connect and receive limits.
+  void unansweredRequestEndsAtTheFirstOfDeadlineAndReceiveLimit_data() {
+    QTest::addColumn<int>("connectMs");
+    QTest::addColumn<int>("receiveMs");
+    QTest::addColumn<int>("totalMs");
+    QTest::addColumn<int>("endsAtMs");
+    QTest::newRow("deadline between the connect and receive limits") << 1000 << 5000 << 3000 << 3000;
+    QTest::newRow("deadline before the connect limit") << 5000 << 8000 << 2000 << 2000;
+    QTest::newRow("deadline at the receive limit") << 1000 << 2500 << 2500 << 2500;
+    QTest::newRow("deadline after the receive limit") << 1000 << 2500 << 60'000 << 2500;
+    QTest::newRow("deadline just after the receive limit") << 4000 << 2500 << 2501 << 2500;
+  }
+  void unansweredRequestEndsAtTheFirstOfDeadlineAndReceiveLimit() {
+    QFETCH(int, connectMs);
+    QFETCH(int, receiveMs);
+    QFETCH(int, totalMs);
+    QFETCH(int, endsAtMs);
+    Window w(server);
+    w.api().setTimeouts({connectMs, connectMs, receiveMs, totalMs}, {connectMs, 60'000, 60'000, 60'000});
+    server.script(QStringLiteral("GET"), server.api(QStringLiteral("/echo/still")), Reply::neverAnswer(), 1);
+    auto out = start(w.api().send(get(QStringLiteral("/echo/still"))));
+    QTRY_COMPARE(server.requestsTo(QStringLiteral("/api/v1/echo/still")).size(), 1);
+    w.clock.advance(endsAtMs - 1);
+    QCoreApplication::processEvents();
+    QVERIFY(!out->done);
+    w.clock.advance(1);
+    QVERIFY(waitDone(out));
+    QVERIFY(out->httpFailure);
+    QCOMPARE(out->httpFailure->kind(), HttpFailureKind::receiveTimeout);
+  }
+
   void connectTimeoutIsOfflineAndConfirmedUnsent() {
     SilentListener listener(/*fillBacklog=*/true);
     Window w(server);

@@ -307,6 +307,12 @@ class TstDevbackend : public QObject {
                                   << "405";
     QTest::newRow("unknown") << "/api/v1/nothing"
                              << "404";
+    // A pattern without a rest segment matches a path of its own length only.
+    QTest::newRow("a segment short") << "/api/v1/accounts/12/conversations/c" << "404";
+    QTest::newRow("a segment more") << "/api/v1/accounts/12/conversations/c/messages/x" << "404";
+    QTest::newRow("trailing slash") << "/api/v1/accounts/12/conversations/c/messages/" << "404";
+    QTest::newRow("rest of one segment") << "/media/a.png" << "rest a.png";
+    QTest::newRow("rest with nothing after") << "/media" << "404";
   }
 
   void routeParameters() {

@@ -94,6 +94,35 @@ class TikTokNoticeRulesTest : public QObject {
     QCOMPARE(tiktok_notice::fromRecord(json::parse(record).as_object(), kNow).has_value(), kept);
   }
 
+  // A record handed over (moved) gives the notice its copy gives, its raw record the whole
+  // record; the rows of `kept` and `ids` and a record with an inner raw object.
+  void movedRecordGivesTheSameNotice_data() {
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("kept");
+    kept_data();
+    QTest::newRow("ids: composite with its own time")
+        << QByteArray(R"({"account_id":7,"action_type":"like","target_id":"v1","created_at":1700000000})") << true;
+    QTest::newRow("inner raw fields")
+        << QByteArray("{\"account_id\":\" 7 \",\"action_type\":\"reply\",\"target_id\":\"v1\",\"raw\":{"
+                      "\"content_sender_id\":\"u5\",\"nickname\":\"Ann\",\"notification_timestamp\":"
+                      "\"2024-01-02T03:04:05Z\",\"notification_text\":\"a\\nb\",\"is_read\":true}}")
+        << true;
+  }
+  void movedRecordGivesTheSameNotice() {
+    QFETCH(QByteArray, record);
+    QFETCH(bool, kept);
+    const bj::object original = json::parse(record).as_object();
+    const std::optional<TikTokNotice> copied = tiktok_notice::fromRecord(original, kNow);
+    bj::object handed = original;
+    const std::optional<TikTokNotice> moved = tiktok_notice::fromRecord(std::move(handed), kNow);
+    QCOMPARE(moved.has_value(), kept);
+    QCOMPARE(copied.has_value(), kept);
+    if (!kept) return;
+    QVERIFY(*moved == *copied);
+    QVERIFY(moved->raw);
+    QVERIFY(*moved->raw == original);
+  }
+
   void ids_data() {
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QString>("id");

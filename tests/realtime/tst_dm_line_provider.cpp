@@ -416,6 +416,41 @@ class DmLineProviderTest : public QObject {
     }
   }
 
+  // The guards share one timer: armed a second apart, each expires exactly 120 s after its
+  // own capture, in that order, and the first one's release (its line connected) leaves the
+  // others' moments as they were.
+  void guardsExpireEachAtItsOwnTimeAfterAnEarlierOneIsReleased() {
+    DmFixture f;
+    f.bindWith({account("1"), account("2"), account("3")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    f.backend.refreshReply = O(R"({"status":"queued_auth"})");
+    const qint64 t0 = f.clock.nowMs();
+    for (int i = 1; i <= 3; ++i) {
+      const QString id = QString::number(i);
+      startVoid(f.dm->refreshAccessKeyForAccount(id));
+      QTRY_VERIFY(f.dm->hasRefreshGuard(id));
+      if (i < 3) f.clock.advance(1000);
+    }
+    f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"), O(R"({"account_id":"1","status":"connected"})"));
+    QTRY_VERIFY(!f.dm->hasRefreshGuard("1"));
+    const int guard = ZazIzoVIProvider::kServerAuthGuardMs;
+    f.clock.advance(t0 + 1000 + guard - 1 - f.clock.nowMs());
+    QVERIFY(f.dm->hasRefreshGuard("2"));
+    QVERIFY(f.status("2") != QLatin1String("need_refresh"));
+    f.clock.advance(1);
+    QVERIFY(!f.dm->hasRefreshGuard("2"));
+    QCOMPARE(f.field("2", "reason"), QStringLiteral("server_auth_refresh_timeout"));
+    QVERIFY(f.dm->hasRefreshGuard("3"));
+    f.clock.advance(999);
+    QVERIFY(f.dm->hasRefreshGuard("3"));
+    f.clock.advance(1);
+    QVERIFY(!f.dm->hasRefreshGuard("3"));
+    QCOMPARE(f.field("3", "reason"), QStringLiteral("server_auth_refresh_timeout"));
+    QVERIFY(f.field("1", "reason") != QLatin1String("server_auth_refresh_timeout"));
+    QVERIFY(f.dm->refreshingAccountIds().isEmpty());
+  }
+
   void guardExpiryTurnsAStuckCaptureIntoNeedRefresh() {
     DmFixture f;
     f.bindWith({account("1"), account("2")});
@@ -768,6 +803,54 @@ class DmLineProviderTest : public QObject {
     f.clock.advance(ZazIzoVIProvider::kEventReconcileDelayMs);
     QVERIFY(!f.dm->isSyncingConnectable());
     QCOMPARE(f.backend.lists(), 4);
+  }
+
+  // The event reconciles' waits share one timer: lines reporting themselves in progress at
+  // different moments each get their forced sync exactly 1.8 s after their own event, in
+  // that order; an event of a line whose reconcile already waits adds none.
+  void eventReconcilesWaitEachTheirOwnDelayFromTheirEvent() {
+    DmFixture f;
+    const QList<Account> list = connectedLines(f, 3);
+    f.bindWith(list);
+    QVERIFY(f.connectNow());
+    QTRY_VERIFY(f.backend.lists() == 2 && !f.dm->isSyncingConnectable());
+    // From now on the backend reports every line in progress: each reconcile's sync leaves
+    // the lines connecting, so every one of them asks for its own.
+    f.backend.snapshots.clear();
+    for (int i = 1; i <= 3; ++i)
+      f.backend.snapshots.push_back(
+          O(QStringLiteral(R"({"account_id":"%1","connection_status":"connecting"})").arg(i).toUtf8().constData()));
+    int received = f.ws->stats().messagesReceived;
+    const auto connecting = [&](int i) {
+      f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                         O(QStringLiteral(R"({"account_id":"%1","status":"connecting"})").arg(i).toUtf8().constData()));
+      ++received;
+      QTRY_COMPARE(f.ws->stats().messagesReceived, received);
+      QTRY_COMPARE(f.status(QString::number(i)), QStringLiteral("connecting"));
+    };
+    const int delay = ZazIzoVIProvider::kEventReconcileDelayMs;
+    const qint64 t0 = f.clock.nowMs();
+    connecting(1);  // t = 0
+    f.clock.advance(600);
+    connecting(2);  // t = 600
+    f.clock.advance(300);
+    connecting(1);  // t = 900: line 1's reconcile waits already
+    f.clock.advance(300);
+    connecting(3);  // t = 1200
+    int lists = f.backend.lists();
+    // Line 1's at 1800, line 2's at 2400, line 3's at 3000; each one's sync ends before the next.
+    for (const int due : {delay, delay + 600, delay + 1200}) {
+      f.clock.advance(t0 + due - 1 - f.clock.nowMs());
+      QCoreApplication::processEvents();
+      QCOMPARE(f.backend.lists(), lists);
+      f.clock.advance(1);
+      ++lists;
+      QTRY_COMPARE(f.backend.lists(), lists);
+      QTRY_VERIFY(!f.dm->isSyncingConnectable());
+    }
+    f.clock.advance(delay);
+    f.waitIdle();
+    QCOMPARE(f.backend.lists(), lists);
   }
 
   // However many forced syncs are asked for while one runs, one more follows, and it fetches

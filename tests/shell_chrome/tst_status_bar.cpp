@@ -8,7 +8,10 @@
 
 #include "../auth/auth_test_util.h"
 #include "../update/update_fixture.h"
+#include "core/providers/account_provider.h"
+#include "core/providers/tiktok_dm_provider.h"
 #include "core/providers/update_provider.h"
+#include "core/services/app_connectivity_service.h"
 #include "core/utils/dialog_helper.h"
 #include "core/utils/toast_helper.h"
 #include "qml_test_util.h"
@@ -204,6 +207,44 @@ class StatusBarTest : public QObject {
     QVERIFY(!banner.showLater());
     QVERIFY(banner.showInstall());
     QVERIFY(bar->update->launcher->launches.isEmpty());
+  }
+
+  // The holders' notices are gathered into one recompute a turn, and the bar tells its
+  // bindings only when what it shows changed: notices that change nothing (a DM line event,
+  // an account store notice) leave it silent; a connectivity change is announced once with
+  // its new label; a recompute asked for directly (the language's change) always is.
+  void holderNoticesAreAnnouncedOnlyWhenTheBarChanged() {
+    auto bar = open();
+    QVERIFY(bar);
+    StatusBarState *state = bar->state();
+    QVERIFY(state);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QSignalSpy changed(state, &StatusBarState::changed);
+    const QString connection = state->connectionLabel();
+    const QVariantList rows = state->detailRows();
+
+    for (int i = 0; i < 5; ++i) {
+      emit bar->rt().service<ZazIzoVIProvider>().changed();
+      emit bar->rt().service<AccountProvider>().changed();
+      QCoreApplication::processEvents();
+    }
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(state->detailRows(), rows);
+
+    AppConnectivityEvent offline;
+    offline.state = AppConnectivityState::offline;
+    offline.source = AppConnectivitySource::api;
+    offline.message = QStringLiteral("连接超时");
+    offline.timestamp = QDateTime::currentDateTime();
+    emit bar->rt().service<AppConnectivityService>().event(offline);
+    emit bar->rt().service<ZazIzoVIProvider>().changed();
+    QTRY_COMPARE(changed.count(), 1);
+    QVERIFY(state->connectionLabel() != connection);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
+
+    state->recompute();
+    QCOMPARE(changed.count(), 2);
   }
 
   void detailsDialogFollowsTheWindow() {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <boost/json.hpp>
 
@@ -47,6 +48,9 @@ struct DemoOperator {
   // The profile as the backend sends it (no password).
   boost::json::object toJson() const;
   boost::json::object permissionsJson() const;
+  // accountIds as a set, for the replies that walk every account and keep the bound ones
+  // (a search of the list per account is quadratic at 10,000 accounts).
+  QSet<qint64> boundAccountIds() const { return QSet<qint64>(accountIds.cbegin(), accountIds.cend()); }
 };
 
 // A managed TikTok account (one row of the account list).

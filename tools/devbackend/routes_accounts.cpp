@@ -153,8 +153,9 @@ class AccountsFamily : public QObject {
   QList<DemoAccount *> visibleAccounts(const Request &r) {
     QList<DemoAccount *> out;
     const auto *op = _demo.operatorById(operatorOf(r));
+    const QSet<qint64> bound = op ? op->boundAccountIds() : QSet<qint64>();
     for (DemoAccount &a : _demo.accounts())
-      if (!op || op->accountIds.contains(a.id)) out.append(&a);
+      if (!op || bound.contains(a.id)) out.append(&a);
     std::stable_sort(out.begin(), out.end(), [](const DemoAccount *a, const DemoAccount *b) {
       if (a->pinned != b->pinned) return a->pinned;
       if (a->pinned) return false;

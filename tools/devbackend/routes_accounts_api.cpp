@@ -51,8 +51,9 @@ Reply statistics(Server &server, DemoData &demo, const Request &r) {
   const qint64 operatorId = operatorIdOf(server, r);
   const DemoOperator *op = operatorId ? demo.operatorById(operatorId) : nullptr;
   QList<DemoAccount *> accounts;
+  const QSet<qint64> bound = op ? op->boundAccountIds() : QSet<qint64>();
   for (DemoAccount &a : demo.accounts())
-    if (!op || op->accountIds.contains(a.id)) accounts.append(&a);
+    if (!op || bound.contains(a.id)) accounts.append(&a);
 
   const qint64 dayMs = 24LL * 3600 * 1000;
   const qint64 now = demo.nowMs();

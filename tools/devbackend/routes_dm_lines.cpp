@@ -125,8 +125,9 @@ class DmLineRegistry : public QObject {
   Reply connectable(const Request &r) {
     const auto *op = _demo.operatorById(operatorOf(r));
     boost::json::array rows;
+    const QSet<qint64> bound = op ? op->boundAccountIds() : QSet<qint64>();
     for (const DemoAccount &a : _demo.accounts())
-      if (!op || op->accountIds.contains(a.id)) rows.push_back(snapshot(a));
+      if (!op || bound.contains(a.id)) rows.push_back(snapshot(a));
     return Reply::envelope(rows);
   }
 

@@ -78,6 +78,11 @@ QStringList decodedPieces(const QByteArray &rawPath) {
 
 // Matches a path's decoded segments against a compiled pattern.
 bool matchPath(const QList<Segment> &segments, const QStringList &pieces, QHash<QString, QString> *params) {
+  // A pattern without a rest segment matches only a path of its own length: every request
+  // is tried on every route, and most of them differ in length.
+  if (segments.size() != pieces.size() &&
+      std::none_of(segments.cbegin(), segments.cend(), [](const Segment &s) { return s.kind == Segment::Rest; }))
+    return false;
   QHash<QString, QString> bound;
   for (qsizetype i = 0; i < segments.size(); ++i) {
     const Segment &segment = segments.at(i);

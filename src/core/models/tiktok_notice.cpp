@@ -204,7 +204,11 @@ bool isDirectMessage(const TikTokNotice &n) {
 
 }  // namespace
 
-std::optional<TikTokNotice> fromRecord(const bj::object &record, qint64 nowMs) {
+namespace {
+
+// `owned`: the record itself, when the caller hands it over: it becomes the notice's raw
+// record without a copy, once everything has been read from it.
+std::optional<TikTokNotice> readRecord(const bj::object &record, qint64 nowMs, bj::object *owned) {
   if (record.empty()) return std::nullopt;
   const chat_json::MapRef innerRef = chat_json::asMap(chat_json::find(record, "raw"));
   const bj::object &inner = innerRef.get() ? *innerRef : emptyObject();
@@ -242,9 +246,17 @@ std::optional<TikTokNotice> fromRecord(const bj::object &record, qint64 nowMs) {
   n.isRead = chat_json::parseBool(read);
   n.title = buildTitle(n.actionType, n.actorNickname, n.actorUserId);
   if (n.content.isEmpty()) n.content = buildFallbackContent(n.actionType, n.targetId);
-  n.raw = std::make_shared<const bj::object>(record);
+  n.raw = owned ? std::make_shared<const bj::object>(std::move(*owned)) : std::make_shared<const bj::object>(record);
   return n;
 }
+
+}  // namespace
+
+std::optional<TikTokNotice> fromRecord(const bj::object &record, qint64 nowMs) {
+  return readRecord(record, nowMs, nullptr);
+}
+
+std::optional<TikTokNotice> fromRecord(bj::object &&record, qint64 nowMs) { return readRecord(record, nowMs, &record); }
 
 // ---- the cache ---------------------------------------------------------------------------
 

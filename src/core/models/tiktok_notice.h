@@ -106,6 +106,8 @@ QString stableIdOf(const QString &accountId, const QString &actionType, const QS
 // the first of interaction_id, id, event_id; else, with a time of the record's own, account,
 // action, target type, target and that time joined by "|"; else stableIdOf(...).
 std::optional<TikTokNotice> fromRecord(const boost::json::object &record, qint64 nowMs);
+// The same notice, the record moved into its raw record (no copy of it is made).
+std::optional<TikTokNotice> fromRecord(boost::json::object &&record, qint64 nowMs);
 
 // The cache form: an array of objects with the 13 keys id, account_id, action_type,
 // target_type, target_id, actor_user_id, actor_nickname, conversation_id, title, content,

@@ -63,12 +63,11 @@ void ZazIzoVIProvider::dispose() {
     _syncConnectableDebounceTimer->stop();
     _syncConnectableDebounceTimer.release()->deleteLater();
   }
-  for (const QPointer<Timer> &timer : std::as_const(_refreshGuardTimers)) {
-    if (!timer) continue;
-    timer->stop();
-    timer->deleteLater();
-  }
-  _refreshGuardTimers.clear();
+  if (_refreshGuardTimer) _refreshGuardTimer->stop();
+  _refreshGuards.clear();
+  _refreshGuardOrder.clear();
+  if (_eventReconcileTimer) _eventReconcileTimer->stop();
+  _eventReconcileQueue.clear();
   // Requests waiting for a follow-up sync end (their passes see the holder released).
   if (std::shared_ptr<SharedDone> next = std::exchange(_nextForcedSync, nullptr)) next->complete(true);
   if (_reconcileSyncTimer) _reconcileSyncTimer->stop();
@@ -152,10 +151,7 @@ std::optional<qint64> ZazIzoVIProvider::connectedStableMarker(const QString &acc
   return *it;
 }
 
-bool ZazIzoVIProvider::hasRefreshGuard(const QString &accountId) const {
-  const QPointer<Timer> timer = _refreshGuardTimers.value(accountId);
-  return timer && timer->isActive();
-}
+bool ZazIzoVIProvider::hasRefreshGuard(const QString &accountId) const { return _refreshGuards.contains(accountId); }
 
 QString ZazIzoVIProvider::_entryStatus(const QString &accountId) const {
   auto it = _connectionStatusByAccountId.constFind(accountId);
@@ -627,10 +623,52 @@ void ZazIzoVIProvider::_releaseServerAuthRefreshGuardIfTerminal(const QString &a
 }
 
 void ZazIzoVIProvider::_cancelGuardTimer(const QString &accountId) {
-  const QPointer<Timer> timer = _refreshGuardTimers.take(accountId);
-  if (!timer) return;
-  timer->stop();
-  timer->deleteLater();
+  const auto it = _refreshGuards.constFind(accountId);
+  if (it == _refreshGuards.cend()) return;
+  const bool first = !_refreshGuardOrder.empty() && _refreshGuardOrder.begin()->second == accountId;
+  _refreshGuardOrder.erase({it->dueAt, it->seq});
+  _refreshGuards.erase(it);
+  if (first) _rearmRefreshGuardTimer();
+}
+
+void ZazIzoVIProvider::_armRefreshGuard(const QString &accountId, GuardKind kind, int ms) {
+  _cancelGuardTimer(accountId);
+  RefreshGuard guard{_clock.steadyMs() + ms, ++_refreshGuardSeq, kind};
+  _refreshGuardOrder.emplace(std::make_pair(guard.dueAt, guard.seq), accountId);
+  _refreshGuards.insert(accountId, guard);
+  if (_refreshGuardOrder.begin()->second == accountId) _rearmRefreshGuardTimer();
+}
+
+void ZazIzoVIProvider::_rearmRefreshGuardTimer() {
+  if (_refreshGuardOrder.empty()) {
+    if (_refreshGuardTimer) _refreshGuardTimer->stop();
+    return;
+  }
+  if (!_refreshGuardTimer) {
+    _refreshGuardTimer = _clock.createTimer();
+    _refreshGuardTimer->setSingleShot(true);
+    QObject::connect(_refreshGuardTimer.get(), &Timer::timeout, this, [this] { _runDueRefreshGuards(); });
+  }
+  const qint64 wait = _refreshGuardOrder.begin()->first.first - _clock.steadyMs();
+  _refreshGuardTimer->start(int(std::max<qint64>(0, wait)));
+}
+
+void ZazIzoVIProvider::_runDueRefreshGuards() {
+  if (_disposed) return;
+  const qint64 now = _clock.steadyMs();
+  // Due ones in the order they fall due (equal times: the order they were armed in), each
+  // gone from the guards before its action runs, as a guard's own timer would have been.
+  while (!_refreshGuardOrder.empty() && _refreshGuardOrder.begin()->first.first <= now) {
+    const QString accountId = _refreshGuardOrder.begin()->second;
+    _refreshGuardOrder.erase(_refreshGuardOrder.begin());
+    const GuardKind kind = _refreshGuards.take(accountId).kind;
+    if (kind == GuardKind::serverAuth)
+      _serverAuthGuardTimedOut(accountId);
+    else
+      _line1GuardTimedOut(accountId);
+    if (_disposed) return;
+  }
+  _rearmRefreshGuardTimer();
 }
 
 void ZazIzoVIProvider::_clearServerAuthRefreshGuard(const QString &accountId) {

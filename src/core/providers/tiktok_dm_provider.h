@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -141,6 +143,13 @@ class ZazIzoVIProvider : public QObject {
 
  private:
   using Token = std::weak_ptr<int>;
+  // The two kinds of refresh guard: the server capture's and line 1's refresh.
+  enum class GuardKind { serverAuth, line1 };
+  struct RefreshGuard {
+    qint64 dueAt = 0;
+    quint64 seq = 0;
+    GuardKind kind = GuardKind::serverAuth;
+  };
 
   // A liveness token for a background pass; already expired once the holder is disposed.
   Token _token() const { return _disposed ? Token() : _liveness.token(); }
@@ -202,6 +211,11 @@ class ZazIzoVIProvider : public QObject {
   void _releaseServerAuthRefreshGuardIfTerminal(const QString &accountId, const QString &status);
   void _clearServerAuthRefreshGuard(const QString &accountId);
   void _cancelGuardTimer(const QString &accountId);
+  void _armRefreshGuard(const QString &accountId, GuardKind kind, int ms);
+  void _rearmRefreshGuardTimer();
+  void _runDueRefreshGuards();
+  void _serverAuthGuardTimedOut(const QString &accountId);
+  void _line1GuardTimedOut(const QString &accountId);
   const json::object *_findConnectableSnapshot(const QString &accountId) const;
   QString _entryStatus(const QString &accountId) const;
 
@@ -219,8 +233,12 @@ class ZazIzoVIProvider : public QObject {
   void _handleWebSocketConnectionStateChanged(const WSMessage &message);
   void _armLine1Guard(const QString &accountId);
   // One reconcile pass per account at a time: the events of a burst share the pending one.
+  // The waits (kEventReconcileDelayMs each) share one timer: while thousands of lines
+  // connect, a timer per account made the thread's timer list thousands long, and every
+  // request's timers and thread moves walk it.
   void _requestEventStatusReconcile(const QString &accountId);
-  QCoro::Task<void> _scheduleEventStatusReconcile(QString accountId);
+  void _startDueEventReconciles();
+  QCoro::Task<void> _runEventStatusReconcile(QString accountId);
   bool _clearAccountRuntimeState(const QSet<QString> &accountIds);
 
  public:
@@ -276,7 +294,14 @@ class ZazIzoVIProvider : public QObject {
   QSet<QString> _refreshingSet;                                        // the same ids, for lookups
   QSet<QString> _changedAccountIds;
   bool _allAccountsChanged = false;
-  QHash<QString, QPointer<Timer>> _refreshGuardTimers;
+  // The refresh guards (one per account, either kind): each one's due time on the steady
+  // clock and the order they fall due in, under one timer that falls due with the first. A
+  // timer per guard kept up to 2,000 of them in the window's timer list while captures
+  // ran, and Qt walks that list on every timer start and stop and every thread move.
+  QHash<QString, RefreshGuard> _refreshGuards;
+  std::map<std::pair<qint64, quint64>, QString> _refreshGuardOrder;
+  quint64 _refreshGuardSeq = 0;
+  std::unique_ptr<Timer> _refreshGuardTimer;
   QHash<QString, qint64> _lastConnectAttemptAt;
   // Connect requests started per account: the answer of one a later request overtook is dropped.
   QHash<QString, quint64> _connectSerial;
@@ -285,6 +310,10 @@ class ZazIzoVIProvider : public QObject {
   QHash<QString, qint64> _connectedStableMarkers;
   QSet<QString> _manuallyDisconnectedAccountIds;
   QSet<QString> _eventReconcilePending;  // accounts whose event reconcile waits for its delay
+  // Those waits in the order they were asked for (the same delay each: due in that order),
+  // with their due time on the steady clock; the timer falls due with the first.
+  std::deque<std::pair<qint64, QString>> _eventReconcileQueue;
+  std::unique_ptr<Timer> _eventReconcileTimer;
   AutoQueue _autoConnects{kMaxParallelAutoConnects, &ZazIzoVIProvider::_autoConnectStillWanted,
                           &ZazIzoVIProvider::_autoConnectJob, "autoConnect"};
   AutoQueue _autoRefreshes{kMaxParallelAutoRefreshes, &ZazIzoVIProvider::_autoRefreshStillWanted,

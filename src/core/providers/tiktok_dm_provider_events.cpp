@@ -157,31 +157,26 @@ void ZazIzoVIProvider::_handleConnectionStatusEvent(const WSMessage &message) {
 // ---- Line 1 refresh progress -------------------------------------------------------------
 
 void ZazIzoVIProvider::_armLine1Guard(const QString &accountId) {
-  if (_refreshGuardTimers.value(accountId)) return;  // an existing guard (either kind) keeps running
-  auto *timer = _clock.createTimer().release();
-  timer->setParent(this);
-  timer->setSingleShot(true);
-  QObject::connect(timer, &Timer::timeout, this, [this, accountId, timer] {
-    if (_refreshGuardTimers.value(accountId) == timer) _refreshGuardTimers.remove(accountId);
-    timer->deleteLater();
-    if (!_removeRefreshing(accountId)) return;
-    json::object entry = statusEntry(accountId).value_or(json::object{});
-    entry["account_id"] = json::str(accountId);
-    entry["status"] = "need_refresh";
-    entry["reason"] = "line1_refresh_timeout";
-    entry["message"] = json::str(tr("线路1刷新授权超时"));
-    entry["timestamp"] = json::str(_nowIso());
-    entry["need_refresh"] = true;
-    entry["dm_provider"] = "commercial";
-    entry["managed_by_commercial"] = true;
-    entry["line1_credential_state"] = "need_refresh";
-    entry["line1_runtime_state"] = "failed";
-    entry["line1_last_error"] = json::str(tr("刷新授权超时，请重试"));
-    _storeEntry(accountId, std::move(entry));
-    _notify();
-  });
-  timer->start(kLine1GuardMs);
-  _refreshGuardTimers.insert(accountId, timer);
+  if (_refreshGuards.contains(accountId)) return;  // an existing guard (either kind) keeps running
+  _armRefreshGuard(accountId, GuardKind::line1, kLine1GuardMs);
+}
+
+void ZazIzoVIProvider::_line1GuardTimedOut(const QString &accountId) {
+  if (!_removeRefreshing(accountId)) return;
+  json::object entry = statusEntry(accountId).value_or(json::object{});
+  entry["account_id"] = json::str(accountId);
+  entry["status"] = "need_refresh";
+  entry["reason"] = "line1_refresh_timeout";
+  entry["message"] = json::str(tr("线路1刷新授权超时"));
+  entry["timestamp"] = json::str(_nowIso());
+  entry["need_refresh"] = true;
+  entry["dm_provider"] = "commercial";
+  entry["managed_by_commercial"] = true;
+  entry["line1_credential_state"] = "need_refresh";
+  entry["line1_runtime_state"] = "failed";
+  entry["line1_last_error"] = json::str(tr("刷新授权超时，请重试"));
+  _storeEntry(accountId, std::move(entry));
+  _notify();
 }
 
 void ZazIzoVIProvider::_handleRefreshProgressEvent(const WSMessage &message) {
@@ -239,14 +234,33 @@ void ZazIzoVIProvider::_handleRefreshProgressEvent(const WSMessage &message) {
 // ---- event reconcile ------------------------------------------------------------------------
 
 void ZazIzoVIProvider::_requestEventStatusReconcile(const QString &accountId) {
-  if (_eventReconcilePending.contains(accountId)) return;
+  if (_disposed || _eventReconcilePending.contains(accountId)) return;
   _eventReconcilePending.insert(accountId);
-  _startDetached(_scheduleEventStatusReconcile(accountId), "eventReconcile");
+  _eventReconcileQueue.emplace_back(_clock.steadyMs() + kEventReconcileDelayMs, accountId);
+  if (!_eventReconcileTimer) {
+    _eventReconcileTimer = _clock.createTimer();
+    _eventReconcileTimer->setSingleShot(true);
+    QObject::connect(_eventReconcileTimer.get(), &Timer::timeout, this, [this] { _startDueEventReconciles(); });
+  }
+  if (!_eventReconcileTimer->isActive()) _eventReconcileTimer->start(kEventReconcileDelayMs);
 }
 
-QCoro::Task<void> ZazIzoVIProvider::_scheduleEventStatusReconcile(QString accountId) {
+void ZazIzoVIProvider::_startDueEventReconciles() {
+  if (_disposed) return;
+  const qint64 now = _clock.steadyMs();
+  // Each one's wait ends in the order they were asked for, as their own timers would.
+  while (!_eventReconcileQueue.empty() && _eventReconcileQueue.front().first <= now) {
+    const QString accountId = std::move(_eventReconcileQueue.front().second);
+    _eventReconcileQueue.pop_front();
+    _startDetached(_runEventStatusReconcile(accountId), "eventReconcile");
+    if (_disposed) return;
+  }
+  if (!_eventReconcileQueue.empty())
+    _eventReconcileTimer->start(int(std::max<qint64>(1, _eventReconcileQueue.front().first - now)));
+}
+
+QCoro::Task<void> ZazIzoVIProvider::_runEventStatusReconcile(QString accountId) {
   const Token token = _token();
-  co_await _clock.sleep(kEventReconcileDelayMs);
   if (!alive(token)) co_return;
   _eventReconcilePending.remove(accountId);
   if (!dm_line::isConnectingLikeStatus(_entryStatus(accountId))) co_return;
@@ -408,7 +422,7 @@ bool ZazIzoVIProvider::_clearAccountRuntimeState(const QSet<QString> &accountIds
     changed |= _manuallyDisconnectedAccountIds.remove(id);
     _dropFromQueue(_autoConnects, id);
     _dropFromQueue(_autoRefreshes, id);
-    if (_refreshGuardTimers.contains(id)) {
+    if (_refreshGuards.contains(id)) {
       _cancelGuardTimer(id);
       changed = true;
     }

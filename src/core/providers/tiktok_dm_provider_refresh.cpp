@@ -139,28 +139,21 @@ QCoro::Task<void> ZazIzoVIProvider::_refreshAccessKeyInternal(QString accountId,
 }
 
 void ZazIzoVIProvider::_armServerAuthRefreshGuard(const QString &accountId) {
-  _cancelGuardTimer(accountId);
-  auto *timer = _clock.createTimer().release();
-  timer->setParent(this);
-  timer->setSingleShot(true);
-  QObject::connect(timer, &Timer::timeout, this, [this, accountId, timer] {
-    if (_refreshGuardTimers.value(accountId) == timer) _refreshGuardTimers.remove(accountId);
-    timer->deleteLater();
-    if (!_removeRefreshing(accountId)) return;
-    const QString status = _entryStatus(accountId);
-    if (status == QLatin1String("refreshing") || status == QLatin1String("queued_auth") ||
-        status == QLatin1String("auth_refreshing")) {
-      json::object entry =
-          _entry(accountId, QStringLiteral("need_refresh"), QStringLiteral("server_auth_refresh_timeout"),
-                 tr("服务端授权采集超时，请检查服务端日志"));
-      entry["need_refresh"] = true;
-      _storeEntry(accountId, std::move(entry));
-    }
-    _notify();
-    _startDetached(_syncConnectableAndEnsureConnections(true), "guardSync");
-  });
-  timer->start(kServerAuthGuardMs);
-  _refreshGuardTimers.insert(accountId, timer);
+  _armRefreshGuard(accountId, GuardKind::serverAuth, kServerAuthGuardMs);
+}
+
+void ZazIzoVIProvider::_serverAuthGuardTimedOut(const QString &accountId) {
+  if (!_removeRefreshing(accountId)) return;
+  const QString status = _entryStatus(accountId);
+  if (status == QLatin1String("refreshing") || status == QLatin1String("queued_auth") ||
+      status == QLatin1String("auth_refreshing")) {
+    json::object entry = _entry(accountId, QStringLiteral("need_refresh"), QStringLiteral("server_auth_refresh_timeout"),
+                                tr("服务端授权采集超时，请检查服务端日志"));
+    entry["need_refresh"] = true;
+    _storeEntry(accountId, std::move(entry));
+  }
+  _notify();
+  _startDetached(_syncConnectableAndEnsureConnections(true), "guardSync");
 }
 
 // ---- reconcile passes ----------------------------------------------------------------------

@@ -573,10 +573,12 @@ QCoro::Task<void> TikTokNoticeProvider::runSync(QString account, SyncOptions opt
     // Arguments are named values: no temporaries inside the co_await expression.
     const std::optional<QString> pageAccount(account);
     const std::optional<QString> allTypes;
-    const json::object page = co_await _api.getCSTikTokNotificationPage(pageAccount, allTypes);
+    json::object page = co_await _api.getCSTikTokNotificationPage(pageAccount, allTypes);
     if (stale()) co_return;
     const std::optional<qint64> unread = tiktok_notice::unreadCountOf(page);
-    const json::array *records = json::asArray(json::find(page, "notifications"));
+    // The page is this sync's own: its records move into the notices made of them.
+    json::value *notifications = page.if_contains("notifications");
+    json::array *records = notifications ? notifications->if_array() : nullptr;
     const bool hasMore = [&] {
       const json::value *v = json::find(page, "has_more");
       return v && v->is_bool() && v->as_bool();
@@ -590,10 +592,10 @@ QCoro::Task<void> TikTokNoticeProvider::runSync(QString account, SyncOptions opt
       const qint64 now = nowMs();
       bool changed = false;
       QSet<QString> kept;
-      for (const json::value &record : *records) {
-        const json::object *o = record.if_object();
+      for (json::value &record : *records) {
+        json::object *o = record.if_object();
         if (!o) continue;
-        std::optional<TikTokNotice> notice = tiktok_notice::fromRecord(*o, now);
+        std::optional<TikTokNotice> notice = tiktok_notice::fromRecord(std::move(*o), now);
         if (!notice) continue;
         // The page's notices are kept by the same id the mapping gave them.
         if (notice->accountId == account) kept.insert(notice->id);

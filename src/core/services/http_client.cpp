@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <memory>
 
 #include <qcoro/qcorofuture.h>
@@ -76,12 +77,13 @@ class HttpCall : public QObject {
   HttpCall(QNetworkReply *reply, Clock &clock, const HttpTimeouts &timeouts, const HttpReplyLimits &limits,
            bool hasBody)
       : _reply(reply), _clock(clock), _timeouts(timeouts), _limits(limits), _hasBody(hasBody) {
+    // One timer watches both the phase's limit and the whole request's deadline: a request
+    // is made for every page and every line, and each timer is an object pair, a connection
+    // and a start and a stop in the thread's list of timers.
     _timer = clock.createTimer();
     _timer->setSingleShot(true);
-    connect(_timer.get(), &Timer::timeout, this, &HttpCall::onPhaseTimer);
-    _deadline = clock.createTimer();
-    _deadline->setSingleShot(true);
-    connect(_deadline.get(), &Timer::timeout, this, &HttpCall::onTimeout);
+    connect(_timer.get(), &Timer::timeout, this, &HttpCall::onTimer);
+    _deadlineAt = clock.steadyMs() + std::max(1, _timeouts.totalMs);
     connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
       if (_phase == Phase::connecting) arm(_timeouts.connectMs);
     });
@@ -119,14 +121,12 @@ class HttpCall : public QObject {
     // The manager (and its replies) may go with the window while a request is under way.
     connect(reply, &QObject::destroyed, this, &HttpCall::finish);
     arm(_timeouts.connectMs);
-    _deadline->start(std::max(1, _timeouts.totalMs));
   }
 
   void finish() {
     if (_phase == Phase::done) return;
     _phase = Phase::done;
     _timer->stop();
-    _deadline->stop();
     emit done();
   }
   bool isDone() const { return _phase == Phase::done; }
@@ -142,18 +142,21 @@ class HttpCall : public QObject {
   // Sets the phase's limit to `ms` from now. It is set again on every chunk sent or
   // received, and stopping and starting a Qt timer walks the thread's list of timers (a long
   // one while many requests and their limits run): a running timer that falls due no later
-  // than the new limit is kept, and when it fires it waits out what is left of the limit.
+  // than the new limit (or the deadline, when that comes first) is kept, and when it fires
+  // it waits out what is left of both.
   void arm(int ms) {
+    const qint64 now = _clock.steadyMs();
     _limitMs = std::max(1, ms);
-    _limitAt = _clock.steadyMs() + _limitMs;
-    if (_timer->isActive() && _timerAt <= _limitAt) return;
-    _timerAt = _limitAt;
-    _timer->start(std::max(1, ms));
+    _limitAt = now + _limitMs;
+    const qint64 due = std::min(_limitAt, _deadlineAt);
+    if (_timer->isActive() && _timerAt <= due) return;
+    _timerAt = due;
+    _timer->start(int(std::max<qint64>(1, due - now)));
   }
-  void onPhaseTimer() {
+  void onTimer() {
     // Read on the steady clock: a wall clock set on meanwhile must not end a request early.
     const qint64 now = _clock.steadyMs();
-    const qint64 left = std::min<qint64>(_limitAt - now, _limitMs);
+    const qint64 left = std::min({_limitAt - now, qint64(_limitMs), _deadlineAt - now});
     if (left > 0) {
       _timerAt = now + left;
       _timer->start(int(left));
@@ -198,11 +201,11 @@ class HttpCall : public QObject {
   HttpTimeouts _timeouts;
   HttpReplyLimits _limits;
   bool _hasBody;
-  std::unique_ptr<Timer> _timer;
-  std::unique_ptr<Timer> _deadline;
-  int _limitMs = 0;     // the current phase's limit
-  qint64 _limitAt = 0;  // when the current phase outlasts it
-  qint64 _timerAt = 0;  // when the running phase timer falls due
+  std::unique_ptr<Timer> _timer;  // the phase's limit and the deadline, whichever comes first
+  int _limitMs = 0;        // the current phase's limit
+  qint64 _limitAt = 0;     // when the current phase outlasts it
+  qint64 _deadlineAt = 0;  // when the whole request outlasts `totalMs`
+  qint64 _timerAt = 0;     // when the running timer falls due
   std::optional<qint64> _tooLarge;
   Phase _phase = Phase::connecting;
   std::optional<HttpFailureKind> _timedOut;

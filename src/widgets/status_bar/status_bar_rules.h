@@ -64,6 +64,8 @@ struct Summary {
   QString webSocketStatusTooltip;
   QString systemStatusText;
   Tone systemStatusTone = Tone::Grey;
+
+  bool operator==(const Summary &) const = default;
 };
 
 Summary summarize(const Inputs &in);

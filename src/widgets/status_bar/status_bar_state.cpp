@@ -86,12 +86,16 @@ void StatusBarState::scheduleRecompute() {
       this,
       [this] {
         _recomputePending = false;
-        recompute();
+        // The holders tell of every change of theirs (thousands of DM line events while
+        // 10,000 accounts connect); the bar's bindings are re-read only when it changed.
+        recomputeSummary(false);
       },
       Qt::QueuedConnection);
 }
 
-void StatusBarState::recompute() {
+void StatusBarState::recompute() { recomputeSummary(true); }
+
+void StatusBarState::recomputeSummary(bool announce) {
   if (!_runtime) return;
   WindowRuntime &rt = *_runtime;
   const AccountProvider &accounts = rt.service<AccountProvider>();
@@ -121,10 +125,13 @@ void StatusBarState::recompute() {
   in.loggedInCount = accounts.loggedInCount();
   in.unreadMessageCount = accounts.totalUnreadCount();
   in.unreadNotificationCount = accounts.totalNotificationCount();
-  _summary = sb::summarize(in);
+  sb::Summary summary = sb::summarize(in);
   // The provider says "--" before the version is known, which the rule keeps.
-  _versionLabel = sb::versionLabel(update.currentVersion());
-  emit changed();
+  QString versionLabel = sb::versionLabel(update.currentVersion());
+  const bool same = summary == _summary && versionLabel == _versionLabel;
+  _summary = std::move(summary);
+  _versionLabel = std::move(versionLabel);
+  if (announce || !same) emit changed();
   announceBlockedReason();
 }
 

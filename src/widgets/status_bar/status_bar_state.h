@@ -85,7 +85,8 @@ class StatusBarState : public QObject, public QQmlParserStatus {
   // Screenshot previews: the update dialog with a sample release ("dialog", "forced",
   // "downloaded").
   Q_INVOKABLE void showPreviewDialog(const QString &kind);
-  // Recomputes the summary now (the holders' notices are gathered into one per turn).
+  // Recomputes the summary now and announces it (the holders' notices are gathered into
+  // one per turn, and announced only when they changed what the bar shows).
   Q_INVOKABLE void recompute();
 
   // The update dialog's download (new-version path): on success the package is announced
@@ -112,4 +113,6 @@ class StatusBarState : public QObject, public QQmlParserStatus {
   status_bar::BlockedHintLatch _blockedHint;
   std::unique_ptr<Timer> _throttle;
   bool _recomputePending = false;
+  // Recomputes the summary; `announce`: emit changed even when it came out the same.
+  void recomputeSummary(bool announce);
 };
