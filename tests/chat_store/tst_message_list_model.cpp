@@ -63,6 +63,20 @@ struct ViewMirror : MessageRowMirror {
   }
 };
 
+// Both models hold exactly `rows` (the very records), and each view holds what its model gives.
+void expectBothHold(const MessageListModel &a, const ViewMirror &aView, const MessageListModel &b,
+                    const ViewMirror &bView, const QList<Message> &rows) {
+  QCOMPARE(a.rowCount(), int(rows.size()));
+  QCOMPARE(b.rowCount(), int(rows.size()));
+  for (int r = 0; r < rows.size(); ++r) {
+    QVERIFY(a.at(r).isSameInstance(rows.at(r)));
+    QVERIFY(b.at(r).isSameInstance(rows.at(r)));
+  }
+  QString why;
+  QVERIFY2(aView.matchesModel(&why), qPrintable(why));
+  QVERIFY2(bView.matchesModel(&why), qPrintable(why));
+}
+
 }  // namespace
 
 class MessageListModelTest : public QObject {
@@ -439,15 +453,7 @@ class MessageListModelTest : public QObject {
     QCOMPARE(noted.generalApplies() - generalBefore, quint64(edited ? 0 : 1));
     if (edited) QCOMPARE(notedView.log, signalLog);
     if (asGeneral) QCOMPARE(notedView.log, generalView.log);
-    QCOMPARE(noted.rowCount(), int(list.size()));
-    QCOMPARE(general.rowCount(), int(list.size()));
-    for (int r = 0; r < list.size(); ++r) {
-      QVERIFY(noted.at(r).isSameInstance(list.at(r)));
-      QVERIFY(general.at(r).isSameInstance(list.at(r)));
-    }
-    QString why;
-    QVERIFY2(notedView.matchesModel(&why), qPrintable(why));
-    QVERIFY2(generalView.matchesModel(&why), qPrintable(why));
+    expectBothHold(noted, notedView, general, generalView, list);
   }
 
   // A list kept to its cap: the oldest rows let go, new ones among or after the rest (the open
@@ -538,14 +544,7 @@ class MessageListModelTest : public QObject {
     QCOMPARE(general.droppedFrontApplies(), quint64(0));
     if (!signalLog.isEmpty()) QCOMPARE(cappedView.log, signalLog);
     QCOMPARE(cappedView.log, generalView.log);
-    QCOMPARE(capped.rowCount(), int(nextRows.size()));
-    for (int r = 0; r < nextRows.size(); ++r) {
-      QVERIFY(capped.at(r).isSameInstance(nextRows.at(r)));
-      QVERIFY(general.at(r).isSameInstance(nextRows.at(r)));
-    }
-    QString why;
-    QVERIFY2(cappedView.matchesModel(&why), qPrintable(why));
-    QVERIFY2(generalView.matchesModel(&why), qPrintable(why));
+    expectBothHold(capped, cappedView, general, generalView, nextRows);
   }
 
   // A flood at the cap, slice after slice: each list lets the oldest rows go and adds new ones
