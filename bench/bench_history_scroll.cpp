@@ -92,10 +92,16 @@ int main(int argc, char **argv) {
       if (child->objectName().startsWith(QLatin1String("chatMessageRow_"))) shown.insert(child, child->objectName());
     return shown;
   };
-  auto rowsMade = [](const QHash<const QQuickItem *, QString> &before, const QHash<const QQuickItem *, QString> &after) {
+  // Of those, the items that are new (made from the delegate, not taken from the reuse pool).
+  int newNow = 0;
+  auto rowsMade = [&newNow](const QHash<const QQuickItem *, QString> &before,
+                            const QHash<const QQuickItem *, QString> &after) {
     int made = 0;
-    for (auto it = after.cbegin(); it != after.cend(); ++it)
+    newNow = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
       if (before.value(it.key()) != it.value()) ++made;
+      if (!before.contains(it.key())) ++newNow;
+    }
     return made;
   };
   bench::FrameStats madeRows;  // landings in which the list made rows
@@ -141,6 +147,7 @@ int main(int argc, char **argv) {
     const int after = list->property("count").toInt();
     const char *kind = "other";
     int madeNow = 0;
+    newNow = 0;
     if (model->count() != modelBefore) {
       landed.add(ms, frames);
       const int made = rowsMade(itemsBefore, rowItems());
@@ -168,8 +175,8 @@ int main(int argc, char **argv) {
       if (frames.last.cpu > 16.0) otherFrames.add(ms, frames);
     }
     if (traceKindMs >= 0 && frames.last.cpu > traceKindMs)
-      std::fprintf(stderr, "  [frame %lld] %s: CPU %.2f ms, %d rows made, %d held, list %d of %d, %.0f px from the top, %d renders\n",
-                   static_cast<long long>(all.ms.size() - 1), kind, frames.last.cpu, madeNow, heldNow(), after,
+      std::fprintf(stderr, "  [frame %lld] %s: CPU %.2f ms, %d rows made (%d new), %d held, list %d of %d, %.0f px from the top, %d renders\n",
+                   static_cast<long long>(all.ms.size() - 1), kind, frames.last.cpu, madeNow, newNow, heldNow(), after,
                    model->count(), list->property("contentY").toDouble() - list->property("originY").toDouble(), frames.last.renders);
     if (model->count() == modelBefore && after == before && all.ms.size() - lastGrowth > 3'000) {
       std::printf("no page came in 3,000 frames: stopped at %d rows\n", after);
