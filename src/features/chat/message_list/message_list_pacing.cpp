@@ -105,7 +105,8 @@ void MessageListPacing::handOverAll() { handOver(_held); }
 // page: the step waits for the next frame (see sourceInserted).
 void MessageListPacing::step() {
   if (_source && _source->hasPending()) return;
-  handOver(std::min(_held, _rowsPerStep));
+  const int rows = _firstRowShown && _firstRowShown() ? 1 : _rowsPerStep;
+  handOver(std::min(_held, rows));
 }
 
 void MessageListPacing::setHeld(int held) {
