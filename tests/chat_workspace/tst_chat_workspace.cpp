@@ -146,20 +146,12 @@ class ChatWorkspaceTest : public QObject {
   // Puts the list near its first rows and has the older page asked for (as the history row's
   // tap does); once it is answered, the message model takes it in. Answers the row at the top
   // of the view then (the row being read) and where its lower edge stood in the view.
-  // `atTop`: the list stands at its very top instead (the history row and its first row shown),
-  // as it does when the operator waits there for the page.
-  static QPair<QString, double> pageLanded(Workspace &s, bool atTop = false) {
+  static QPair<QString, double> pageLanded(Workspace &s) {
     QQuickItem *l = s.list();
     MessageListModel *model = s.mp().messageModel();
     const QString conv = s.mp().selectedConversationId();
-    // (The operator leaves the end by hand first: a list at its end follows it.)
-    if (atTop) s.scrollBy(300);
-    QMetaObject::invokeMethod(l, "positionViewAtIndex", Q_ARG(int, atTop ? 0 : 2), Q_ARG(int, 0 /* Beginning */));
+    QMetaObject::invokeMethod(l, "positionViewAtIndex", Q_ARG(int, 2), Q_ARG(int, 0 /* Beginning */));
     for (int i = 0; i < 8; ++i) frame(s);
-    if (atTop) {
-      l->setProperty("contentY", l->property("originY"));
-      for (int i = 0; i < 8; ++i) frame(s);
-    }
     const int before = model->count();
     s.scroll->retryOlderPage();
     // The answer comes over the network; the model's batch waits for the window clock.
@@ -623,91 +615,6 @@ class ChatWorkspaceTest : public QObject {
     const QStringList ids = listIds(s);
     QCOMPARE(ids, modelIds(s));
     QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
-  }
-
-  // A page that lands while the list stands at its very top: Qt's ListView puts rows that go in
-  // in front of a first row it shows into the view, pushing the shown rows down past its
-  // buffer, and the rows it lets go there are made again when the read row is put back. While
-  // the list shows its first row a step hands over one row, which pushes them by one row's
-  // height: the first step makes fewer rows again than a step of rowsPerStep rows (the list
-  // asked nothing, as before) does. Once the first row is above the view, the steps hand over
-  // rowsPerStep again; the read row stays in place to the pixel at every step.
-  void atTheTopAStepHandsOverOneRow() {
-    // The message each row item the list holds (made or in its reuse pool) shows.
-    auto shownBy = [](QQuickItem *l) {
-      QHash<const QQuickItem *, QString> shown;
-      for (const QQuickItem *child : l->property("contentItem").value<QQuickItem *>()->childItems())
-        if (child->objectName().startsWith(QLatin1String("chatMessageRow_"))) shown.insert(child, child->objectName());
-      return shown;
-    };
-    // The rows given a message in a frame that are not the rows it handed over.
-    auto madeAgain = [](QObject *rows, const QHash<const QQuickItem *, QString> &before,
-                        const QHash<const QQuickItem *, QString> &after, int handed) {
-      int again = 0;
-      for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if (before.value(it.key()) == it.value()) continue;
-        int index = -1;
-        QMetaObject::invokeMethod(rows, "indexOfId", Q_RETURN_ARG(int, index),
-                                  Q_ARG(QString, it.value().mid(int(qstrlen("chatMessageRow_")))));
-        if (index >= handed) ++again;
-      }
-      return again;
-    };
-    int againAsBefore = -1;
-    {
-      // The same page, its steps of rowsPerStep rows whatever the list shows.
-      Workspace s({.conversations = 2, .messages = 180});
-      QVERIFY(openedWithDaysApart(s, 180));
-      s.scroll->rows()->setFirstRowShown(nullptr);
-      QVERIFY(!pageLanded(s, true).first.isEmpty());
-      QObject *rows = s.list()->property("model").value<QObject *>();
-      const int held = rows->property("heldRows").toInt();
-      const QHash<const QQuickItem *, QString> before = shownBy(s.list());
-      frame(s);
-      const int handed = held - rows->property("heldRows").toInt();
-      QCOMPARE(handed, rows->property("rowsPerStep").toInt());
-      againAsBefore = madeAgain(rows, before, shownBy(s.list()), handed);
-    }
-    Workspace s({.conversations = 2, .messages = 180});
-    QVERIFY(openedWithDaysApart(s, 180));
-    QQuickItem *l = s.list();
-    QObject *rows = l->property("model").value<QObject *>();
-    const int perStep = rows->property("rowsPerStep").toInt();
-    QVERIFY(perStep > 1);
-    const auto [anchorId, anchorBottom] = pageLanded(s, true);
-    QVERIFY(!anchorId.isEmpty());
-    QCOMPARE(l->property("contentY").toDouble(), l->property("originY").toDouble());
-    QVERIFY(rows->property("heldRows").toInt() > 2 * perStep);
-    QSignalSpy inserted(rows, SIGNAL(rowsInserted(QModelIndex, int, int)));
-    int stepsAtTop = 0, otherSteps = 0;
-    for (int step = 1; rows->property("heldRows").toInt() > 0; ++step) {
-      QVERIFY2(step <= 40, "the rows are not all handed over");
-      // The list shows its first row: some part of it below the view's top.
-      QQuickItem *first = itemAtIndex(l, 0);
-      const bool atTop = first && first->y() + first->height() > l->property("contentY").toDouble();
-      ++(atTop ? stepsAtTop : otherSteps);
-      const int held = rows->property("heldRows").toInt();
-      const QHash<const QQuickItem *, QString> before = shownBy(l);
-      frame(s);
-      const int handed = held - rows->property("heldRows").toInt();
-      QCOMPARE(handed, std::min(held, atTop ? 1 : perStep));
-      QCOMPARE(inserted.size(), step);
-      QCOMPARE(inserted.last().at(2).toInt(), handed - 1);
-      if (step == 1) {
-        const int again = madeAgain(rows, before, shownBy(l), handed);
-        QVERIFY2(again < againAsBefore, qPrintable(QStringLiteral("%1 rows made again, %2 with steps of %3 rows")
-                                                       .arg(again).arg(againAsBefore).arg(perStep)));
-      }
-      QVERIFY2(std::abs(lowerEdge(s, anchorId) - anchorBottom) < 0.5,
-               qPrintable(QStringLiteral("step %1: %2 px").arg(step).arg(lowerEdge(s, anchorId) - anchorBottom)));
-      const QString wrong = rowsWrong(s);
-      QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(wrong)));
-    }
-    QVERIFY2(stepsAtTop > 0 && otherSteps > 0,
-             qPrintable(QStringLiteral("%1 steps at the top, %2 others").arg(stepsAtTop).arg(otherSteps)));
-    for (int i = 0; i < 5; ++i) frame(s);
-    QVERIFY(std::abs(lowerEdge(s, anchorId) - anchorBottom) < 0.5);
-    QCOMPARE(listIds(s), modelIds(s));
   }
 
   // What may come while a page is being handed over: the operator's jump to the end (the rest

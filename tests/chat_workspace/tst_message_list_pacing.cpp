@@ -127,50 +127,6 @@ class MessageListPacingTest : public QObject {
     QCOMPARE(f.pacing.heldRows(), 0);
   }
 
-  // A step while the list shows its first row hands over one row (the list puts rows that go
-  // in in front of a first row it shows into the view, pushing the shown ones down); the other
-  // steps hand over rowsPerStep. The list is asked before each step, and holds the model's
-  // tail after every step.
-  void aStepWhileTheListShowsItsFirstRowHandsOverOne_data() {
-    QTest::addColumn<QString>("shown");  // the list's answer before each step: 1 shown, 0 not
-    QTest::addColumn<QStringList>("inserts");
-    const QString one = QStringLiteral("insert 0-0"), three = QStringLiteral("insert 0-2");
-    QTest::newRow("shown at the first step only")
-        << "10000000" << QStringList{one, three, three, three, three, three, three, one};
-    QTest::newRow("shown at every other step")
-        << "1010101010" << QStringList{one, three, one, three, one, three, one, three, one, three};
-    QTest::newRow("shown at every step") << QString(20, QLatin1Char('1')) << QStringList(20, one);
-    QTest::newRow("never shown") << "0000000"
-                                 << QStringList{three, three, three, three, three, three, "insert 0-1"};
-  }
-  void aStepWhileTheListShowsItsFirstRowHandsOverOne() {
-    QFETCH(QString, shown);
-    QFETCH(QStringList, inserts);
-    Fixture f(3);
-    int asked = 0;
-    f.pacing.setFirstRowShown([&] {
-      const bool first = asked < shown.size() && shown.at(asked) == QLatin1Char('1');
-      ++asked;
-      return first;
-    });
-    f.show(QStringLiteral("c1"), history(QStringLiteral("m"), 20, 30));
-    f.list.log.clear();
-    f.show(QStringLiteral("c1"), history(QStringLiteral("m"), 0, 50));
-    QCOMPARE(f.pacing.heldRows(), 20);
-    QCOMPARE(asked, 0);  // the page itself goes in without a step
-    QString why;
-    for (int step = 0; f.pacing.heldRows() > 0; ++step) {
-      QVERIFY2(step < 25, "the rows are not all handed over");
-      f.clock.advance(MessageListPacing::kStepMs);
-      QVERIFY2(f.list.holdsTailOf(f.model, &why), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(why)));
-    }
-    QCOMPARE(f.list.log, inserts);
-    // Asked once a step, and no more once nothing is held.
-    QCOMPARE(asked, inserts.size());
-    f.clock.advance(5 * MessageListPacing::kStepMs);
-    QCOMPARE(asked, inserts.size());
-  }
-
   // A page that comes while one is being handed over joins the held rows: the list is handed
   // the rows next to its top first, and ends with every row once, in order.
   void aPageThatComesMeanwhileJoinsTheHeldRows() {

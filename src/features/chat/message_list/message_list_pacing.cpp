@@ -105,8 +105,7 @@ void MessageListPacing::handOverAll() { handOver(_held); }
 // page: the step waits for the next frame (see sourceInserted).
 void MessageListPacing::step() {
   if (_source && _source->hasPending()) return;
-  const int rows = _firstRowShown && _firstRowShown() ? 1 : _rowsPerStep;
-  handOver(std::min(_held, rows));
+  handOver(std::min(_held, _rowsPerStep));
 }
 
 void MessageListPacing::setHeld(int held) {

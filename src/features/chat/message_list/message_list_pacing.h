@@ -4,9 +4,7 @@
 #include <QAbstractListModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
-#include <functional>
 #include <memory>
-#include <utility>
 
 #include "core/models/message.h"
 
@@ -37,11 +35,6 @@ class Timer;
 // - Steps run on the window clock's timer, one per 16 ms; a frame in which the message model
 //   takes rows in (a page that comes while one is handed over) has no step of its own, so that
 //   the landing and the rows a step makes do not add up in one frame.
-// - A step while the list shows its first row (it stands at its very top, as it does when a
-//   page lands there) hands over one row (setFirstRowShown): Qt's ListView puts rows that go in
-//   in front of a first row it shows into the view and pushes the shown rows down, the rows
-//   pushed past its buffer below are let go, and putting the read row back makes them again
-//   (three rows of a step made six). One row pushes by one row's height.
 //
 // Rows of the list are this model's rows; row r here is row r + heldRows of the message
 // model. A row of the list reads its message here by its own index (MessageRowActions.rows),
@@ -79,9 +72,6 @@ class MessageListPacing : public QAbstractListModel {
   int heldRows() const { return _held; }
   int rowsPerStep() const { return _rowsPerStep; }
   void setRowsPerStep(int rows);
-  // Asked before each step: whether the list shows its first row (some part of it in the view).
-  // Empty: every step hands over rowsPerStep rows.
-  void setFirstRowShown(std::function<bool()> shown) { _firstRowShown = std::move(shown); }
 
   // The row of `messageId` in the list ("-1": none, or held back).
   Q_INVOKABLE int indexOfId(const QString &messageId) const;
@@ -115,7 +105,6 @@ class MessageListPacing : public QAbstractListModel {
   QPointer<MessageListModel> _source;
   QList<QMetaObject::Connection> _connections;
   std::unique_ptr<Timer> _timer;
-  std::function<bool()> _firstRowShown;
   int _held = 0;
   int _rowsPerStep = kRowsPerStep;
   // How the source's change under way reaches the list.

@@ -1,7 +1,6 @@
 #include "features/chat/message_list/message_list_scroll_state.h"
 
 #include <QDateTime>
-#include <QQuickItem>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -169,19 +168,7 @@ void MessageListScrollState::watchMessageList(QObject *list) {
   for (const QMetaObject::Connection &c : std::as_const(_listConnections)) disconnect(c);
   _listConnections.clear();
   _list = list;
-  _rows->setFirstRowShown(nullptr);
   if (!list) return;
-  // A step of the pacing while the list shows its first row hands over one row (see
-  // MessageListPacing): the list's row 0, made, with its lower edge below the view's top.
-  if (list->metaObject()->indexOfMethod("itemAtIndex(int)") >= 0) {
-    _rows->setFirstRowShown([this] {
-      QQuickItem *first = nullptr;
-      if (!_list || !QMetaObject::invokeMethod(_list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0)) ||
-          !first)
-        return false;
-      return first->y() + first->height() > _listContentY.read(_list).toDouble();
-    });
-  }
   const QMetaObject *meta = list->metaObject();
   auto property = [meta](const char *name) { return meta->property(meta->indexOfProperty(name)); };
   _listContentY = property("contentY");
