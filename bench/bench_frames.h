@@ -32,8 +32,10 @@ struct FramePhases {
   // The CPU time the GUI thread spent on the frame: unlike the wall time, hardly longer on
   // a machine busy with other work (it leaves out the waits for a free core).
   double cpu = 0;
-  // How many times the window rendered in the frame (the read back is one).
+  // How many times the window rendered in the frame (the read back is one), and how many of
+  // those renders it reported as shown (frameSwapped, which the rows' code may wait for).
   int renders = 0;
+  int swaps = 0;
   double total() const { return change + polish + sync + render; }
 };
 
@@ -127,6 +129,7 @@ struct FrameClock {
           ++_renders;
         },
         Qt::DirectConnection);
+    QObject::connect(w, &QQuickWindow::frameSwapped, w, [this] { ++_swaps; }, Qt::DirectConnection);
   }
   // Applies `change`, then lays out, renders and reads back the window, and returns the
   // milliseconds that took. grabWindow renders even when the change left nothing to
@@ -144,6 +147,7 @@ struct FrameClock {
     _sync = _render = 0;
     _mark = 0;
     _renders = 0;
+    _swaps = 0;
     change();
     const qint64 changed = _t.nsecsElapsed();
     QCoreApplication::processEvents();
@@ -159,6 +163,7 @@ struct FrameClock {
     last.polish = std::max(0.0, double(end - changed - _sync - _render) / 1e6);
     last.cpu = threadCpuMs() - cpuStart;
     last.renders = _renders;
+    last.swaps = _swaps;
     return double(end) / 1e6;
   }
 
@@ -168,7 +173,23 @@ struct FrameClock {
   qint64 _sync = 0;
   qint64 _render = 0;
   int _renders = 0;
+  int _swaps = 0;
 };
+
+// RAVOVOD_BENCH_RENDER_ONCE=1: every frame renders once, as the program's do. A frame of the
+// bench is its change, the events it posted and the read-back, back to back; a change that
+// runs longer than the window's update interval (5 ms of wall time, QT_QPA_UPDATE_IDLE_TIME)
+// has the window's own update fall due inside the frame, which renders what changed so far,
+// and the read-back renders the rest: two renders (three or four on a busy machine) where the
+// program, whose window renders when that update falls due between its frames, renders once.
+// Held back (an interval longer than any run), the window's own update never falls due and
+// the read-back is the frame's one render: it polishes, syncs and renders everything the
+// frame changed. Call before the application is made (Qt reads the interval once).
+inline bool renderOncePerFrameIfAsked() {
+  if (qEnvironmentVariableIntValue("RAVOVOD_BENCH_RENDER_ONCE") != 1) return false;
+  qputenv("QT_QPA_UPDATE_IDLE_TIME", "1000000000");
+  return true;
+}
 
 struct FrameStats {
   QList<double> ms;

@@ -16,6 +16,10 @@
 // without one; both are printed apart, and at the top the list's rows are checked against
 // the history (every message once, in order).
 //
+// A frame that runs longer than the window's update interval renders twice in this bench (see
+// bench::renderOncePerFrameIfAsked); the renders per frame are counted, and with
+// RAVOVOD_BENCH_RENDER_ONCE=1 every frame renders once, as the program's frames do.
+//
 // Run: bench_history_scroll [messages] [rows per hand-over]   (10,000; the list's own)
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,6 +41,7 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   qputenv("QT_QUICK_BACKEND", "software");
   local_time_zone::pinSystemZone();  // as the program starts
+  const bool renderOnce = bench::renderOncePerFrameIfAsked();
   QApplication app(argc, argv);
   const int total = argc > 1 ? std::max(200, QString::fromLocal8Bit(argv[1]).toInt()) : 10'000;
   const int rowsPerStep = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
@@ -87,10 +92,16 @@ int main(int argc, char **argv) {
       if (child->objectName().startsWith(QLatin1String("chatMessageRow_"))) shown.insert(child, child->objectName());
     return shown;
   };
-  auto rowsMade = [](const QHash<const QQuickItem *, QString> &before, const QHash<const QQuickItem *, QString> &after) {
+  // Of those, the items that are new (made from the delegate, not taken from the reuse pool).
+  int newNow = 0;
+  auto rowsMade = [&newNow](const QHash<const QQuickItem *, QString> &before,
+                            const QHash<const QQuickItem *, QString> &after) {
     int made = 0;
-    for (auto it = after.cbegin(); it != after.cend(); ++it)
+    newNow = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
       if (before.value(it.key()) != it.value()) ++made;
+      if (!before.contains(it.key())) ++newNow;
+    }
     return made;
   };
   bench::FrameStats madeRows;  // landings in which the list made rows
@@ -109,6 +120,8 @@ int main(int argc, char **argv) {
       qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE") ? qEnvironmentVariable("RAVOVOD_BENCH_TRACE").toDouble() : -1;
   auto heldNow = [&] { return rows ? rows->property("heldRows").toInt() : 0; };
   wheel(0, Qt::ScrollBegin);
+  // Frames by how many times the window rendered in them, and whether it said each render shown.
+  qint64 renderedOnce = 0, renderedMore = 0, renderedNone = 0, rendersUnswapped = 0;
   bench::FrameStats all;     // every frame of the scroll
   bench::FrameStats landed;  // frames in which an older page's rows came in
   QElapsedTimer scrollTimer;
@@ -129,9 +142,12 @@ int main(int argc, char **argv) {
       s.clock.advance(16);
     });
     all.add(ms, frames);
+    (frames.last.renders == 1 ? renderedOnce : frames.last.renders > 1 ? renderedMore : renderedNone) += 1;
+    rendersUnswapped += std::max(0, frames.last.renders - frames.last.swaps);
     const int after = list->property("count").toInt();
     const char *kind = "other";
     int madeNow = 0;
+    newNow = 0;
     if (model->count() != modelBefore) {
       landed.add(ms, frames);
       const int made = rowsMade(itemsBefore, rowItems());
@@ -159,8 +175,8 @@ int main(int argc, char **argv) {
       if (frames.last.cpu > 16.0) otherFrames.add(ms, frames);
     }
     if (traceKindMs >= 0 && frames.last.cpu > traceKindMs)
-      std::fprintf(stderr, "  [frame %lld] %s: CPU %.2f ms, %d rows made, %d held, list %d of %d, %.0f px from the top, %d renders\n",
-                   static_cast<long long>(all.ms.size() - 1), kind, frames.last.cpu, madeNow, heldNow(), after,
+      std::fprintf(stderr, "  [frame %lld] %s: CPU %.2f ms, %d rows made (%d new), %d held, list %d of %d, %.0f px from the top, %d renders\n",
+                   static_cast<long long>(all.ms.size() - 1), kind, frames.last.cpu, madeNow, newNow, heldNow(), after,
                    model->count(), list->property("contentY").toDouble() - list->property("originY").toDouble(), frames.last.renders);
     if (model->count() == modelBefore && after == before && all.ms.size() - lastGrowth > 3'000) {
       std::printf("no page came in 3,000 frames: stopped at %d rows\n", after);
@@ -204,6 +220,11 @@ int main(int argc, char **argv) {
               static_cast<long long>(landingsWithStep.ms.size()), static_cast<long long>(firstSteps.ms.size()),
               firstSteps.ms.isEmpty() ? 0.0 : double(rowsMadeInFirstSteps) / double(firstSteps.ms.size()),
               static_cast<long long>(otherFrames.ms.size()));
+  std::printf("renders: %s; frames rendered once: %lld, twice or more: %lld, not at all: %lld; renders not swapped: %lld\n",
+              renderOnce ? "once per frame, as the program (RAVOVOD_BENCH_RENDER_ONCE)"
+                         : "the window's own update and the read-back",
+              static_cast<long long>(renderedOnce), static_cast<long long>(renderedMore),
+              static_cast<long long>(renderedNone), static_cast<long long>(rendersUnswapped));
   landingsWithStep.printPhases("landing in a hand-over", 1);
   firstSteps.printPhases("first hand-over", 1);
   otherFrames.printPhases("other frame over 16 ms", 3);
