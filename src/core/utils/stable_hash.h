@@ -23,25 +23,26 @@ inline quint64 fnv1a64(const char *data, qsizetype size, quint64 seed = kFnv64Of
 inline quint64 fnv1a64(const QByteArray &bytes, quint64 seed = kFnv64Offset) {
   return fnv1a64(bytes.constData(), bytes.size(), seed);
 }
-// FNV-1a, 64 bit, over the UTF-8 form of a text.
-inline quint64 fnv1a64(QStringView text, quint64 seed = kFnv64Offset) { return fnv1a64(text.toUtf8(), seed); }
+// FNV-1a, 64 bit, over the UTF-8 form of a text. Text that is ASCII throughout (ids, states,
+// digests: most of what is hashed here) is its own UTF-8 and is hashed in place, without a
+// converted copy.
+inline quint64 fnv1a64(QStringView text, quint64 seed = kFnv64Offset) {
+  quint64 h = seed;
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) return fnv1a64(text.toUtf8(), seed);
+    h ^= quint8(c.unicode());
+    h *= kFnv64Prime;
+  }
+  return h;
+}
 
 // Hashes several fields in turn; a separator byte after each keeps ("ab","c") and
 // ("a","bc") apart.
 class Fnv1a64 {
  public:
   Fnv1a64 &bytes(const QByteArray &b) { return endField(fnv1a64(b, _h)); }
-  // The text's UTF-8 bytes. Text that is ASCII throughout (ids, states, digests: most of
-  // what is hashed here) is its own UTF-8 and is hashed in place, without a converted copy.
-  Fnv1a64 &text(QStringView s) {
-    quint64 h = _h;
-    for (const QChar c : s) {
-      if (c.unicode() >= 0x80) return bytes(s.toUtf8());
-      h ^= quint8(c.unicode());
-      h *= kFnv64Prime;
-    }
-    return endField(h);
-  }
+  // The text's UTF-8 bytes.
+  Fnv1a64 &text(QStringView s) { return endField(fnv1a64(s, _h)); }
   // The number's decimal digits.
   Fnv1a64 &number(quint64 n) {
     char digits[20];
