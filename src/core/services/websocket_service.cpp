@@ -480,11 +480,10 @@ void WebSocketService::_onError(QWebSocket *connection, const QString &error) {
     qCDebug(lcWs).noquote() << "忽略陈旧 WebSocket 连接的错误回调: " + error;
     return;
   }
-  QPointer<WebSocketService> guard(this);
-  _deliverInboxNow();
-  if (!guard || connection != _channel) return;  // a handler ended or replaced the connection
-  if (_isManualDisconnect) return;
   QPointer<WebSocketService> self(this);
+  _deliverInboxNow();
+  if (!self || connection != _channel) return;  // a handler ended or replaced the connection
+  if (_isManualDisconnect) return;
   _logOversizedClose(connection);
   qCWarning(lcWs).noquote() << "WebSocket 连接错误:" << error;
   _stopHeartbeatTimers();

@@ -55,13 +55,12 @@ bool IdleCollector::anyMovedByHand() const {
 }
 
 void IdleCollector::idle() {
+  _soon = false;
   // A finger resting on a dragged list moves nothing, but the drag goes on.
   if (anyMovedByHand()) {
-    _soon = false;
     _timer->start(kIdleMs);
     return;
   }
-  _soon = false;
   if (_collect) _collect();
 }
 
