@@ -175,7 +175,7 @@ Item {
         // would otherwise pay. It is looked up here once, in an idle frame of its own, before
         // the first spare.
         if (headerFonts.text.length === 0) {
-            headerFonts.text = Object.keys(panel.titles).map(id => panel.titles[id][0]).join("");
+            headerFonts.text = Object.keys(panel.titles).map(panelId => panel.titles[panelId][0]).join("");
             void headerFonts.advanceWidth;  // measured when read
             panel.askSpares(1);
             return;
