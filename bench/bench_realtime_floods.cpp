@@ -28,6 +28,8 @@
 #include <sys/resource.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QThread>
@@ -36,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -397,11 +400,30 @@ int main(int argc, char **argv) {
   // only counts them, on this thread. With the stand-in on this thread too, what it takes is
   // the stand-in's and the socket's share of a flood's total, the rest the window's; with the
   // stand-in on its own thread, it is the fastest the stand-in delivers a burst on these cores.
-  auto standInAlone = [&](const char *name, const QStringList &frames) {
+  // With `bare`, the plain client is a bare chat client's least: each frame decoded (Qt's JSON
+  // reader), its message's id, conversation, text and time kept in a list of the message
+  // list's cap, the oldest let go: the floor a window's handling of the same burst is
+  // compared with.
+  struct BareRow {
+    QString id, conversation, text;
+    qint64 timeMs = 0;
+  };
+  auto standInAlone = [&](const char *name, const QStringList &frames, bool bare = false) {
     if (!QString::fromLatin1(name).contains(only)) return;
     QWebSocket plain;
     int got = 0;
-    QObject::connect(&plain, &QWebSocket::textMessageReceived, [&got](const QString &) { ++got; });
+    std::deque<BareRow> bareRows;
+    QObject::connect(&plain, &QWebSocket::textMessageReceived, [&got, &bareRows, bare](const QString &text) {
+      ++got;
+      if (!bare) return;
+      const QJsonObject payload = QJsonDocument::fromJson(text.toUtf8()).object().value(QLatin1String("payload")).toObject();
+      const QJsonObject m = payload.value(QLatin1String("message")).toObject();
+      bareRows.push_back({m.value(QLatin1String("server_message_id")).toString(),
+                          payload.value(QLatin1String("conversation_id")).toString(),
+                          m.value(QLatin1String("content")).toString(),
+                          qint64(m.value(QLatin1String("create_time")).toDouble())});
+      if (bareRows.size() > std::size_t(LiveChat::kMaxCachedMessages)) bareRows.pop_front();
+    });
     QNetworkRequest upgrade(QUrl(runtime.service<AppConfig>().wsBaseUrl() + QStringLiteral("/ws")));
     upgrade.setRawHeader("Authorization", QByteArrayLiteral("Bearer tok-bench"));
     const auto clientCount = [&] {
@@ -421,11 +443,15 @@ int main(int argc, char **argv) {
     const double standInCpuBefore = standInCpuMs();
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = bench::threadCpuMs();
     toStandIn([&server, &frames, plainId] { server.streamFrames(frames, plainId); });
     while (got < frames.size() && timer.elapsed() < 60'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double totalMs = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("%-44s %6lld frames  all received after %8.1f ms  (%.0f frames/s, stand-in thread %.1f ms)\n", name,
-                qlonglong(frames.size()), totalMs, double(got) * 1000.0 / totalMs, standInCpuMs() - standInCpuBefore);
+    const double cpuMs = bench::threadCpuMs() - cpuBefore;
+    std::printf("%-44s %6lld frames  all received after %8.1f ms  (%.0f frames/s, this thread %.1f ms = %.1f us per "
+                "frame, stand-in thread %.1f ms)\n",
+                name, qlonglong(frames.size()), totalMs, double(got) * 1000.0 / totalMs, cpuMs,
+                cpuMs * 1000.0 / double(frames.size()), standInCpuMs() - standInCpuBefore);
     plain.close();
     while (clientCount() > clientsBefore && timer.elapsed() < 65'000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -464,6 +490,7 @@ int main(int argc, char **argv) {
   {
     const QStringList burst = messageFrames(QStringLiteral("burst"), scaled(20'000), [&](int) { return open; });
     standInAlone("stand-in alone, at once to a plain client", burst);
+    standInAlone("stand-in alone, at once to a bare chat client", burst, true);
     flood("open conversation, at once", burst, 0);
   }
   flood("distinct conversations, at once", messageFrames(QStringLiteral("spread"), scaled(20'000), spread), 0);
