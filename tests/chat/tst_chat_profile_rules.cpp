@@ -119,6 +119,89 @@ class ChatProfileRulesTest : public QObject {
     QVERIFY(!none.isNull());
   }
 
+  // The memo answers as the full walk over the same candidates, whether it holds the
+  // answer or not, and gives the new address once the display rule has moved (a route found:
+  // TikTok media no longer goes through the image proxy), the context's origin has changed
+  // or another context is used. A rule without a generation is never memoised.
+  void avatarAddressMemoAnswersAsTheWalk_data() {
+    QTest::addColumn<QByteArray>("candidates");  // a JSON array, one candidate an element
+    QTest::addColumn<int>("textAt");             // where a text candidate goes, -1 for none
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the frame's TikTok avatar")
+        << QByteArray("[\"https://p16-sign-va.tiktokcdn.com/a.webp?x-expires=1\", null]") << -1 << QString();
+    QTest::newRow("spaces around, after blanks and nulls")
+        << QByteArray("[null, \"\", \"  \", \" https://p16.tiktokcdn.com/b.jpeg \"]") << -1 << QString();
+    QTest::newRow("a bare URI, then a relative path")
+        << QByteArray("[\"tos-maliva-avt/abc\", \"/uploads/avatars/a.png\"]") << -1 << QString();
+    QTest::newRow("a local file, a data URL, then a map")
+        << QByteArray("[\"file:///C:/a.png\", \"data:image/png;base64,AA\", {\"url_list\":[\"https://p16.tiktokcdn.com/m.jpg\"]}]")
+        << -1 << QString();
+    QTest::newRow("a list first, then a text")
+        << QByteArray("[[\"\", \"https://cdn.example.com/l.png\"]]") << 1 << QStringLiteral("https://p16.tiktokcdn.com/t.png");
+    QTest::newRow("a text before a string") << QByteArray("[null, \"https://cdn.example.com/s.png\"]") << 0
+                                            << QStringLiteral("tos-x/y");
+    QTest::newRow("an address inside a text, escaped ampersand")
+        << QByteArray("[\"see https://p16.tiktokcdn.com/q.jpg?a=1\\u0026b=2, ok\"]") << -1 << QString();
+    QTest::newRow("a HEIC picture") << QByteArray("[\"https://cdn.example.com/p.heic\"]") << -1 << QString();
+    QTest::newRow("an image-proxy address")
+        << QByteArray("[\"http://127.0.0.1:8787/api/v1/image-proxy/x?url=https%3A%2F%2Fp16.tiktokcdn.com%2Fz.jpg\"]")
+        << -1 << QString();
+    QTest::newRow("nothing usable") << QByteArray("[\"tos-a/b\", null, 7, \"\"]") << 1 << QString();
+  }
+  void avatarAddressMemoAnswersAsTheWalk() {
+    QFETCH(QByteArray, candidates);
+    QFETCH(int, textAt);
+    QFETCH(QString, text);
+    const boost::json::array values = json::parse(candidates).as_array();
+    struct Rule {
+      bool routed = false;
+      quint64 generation = 1;
+    } rule;
+    MediaUrlContext ctx = media();
+    ctx.resolveDisplayUrl = [&rule](const QString &url) {
+      const QString t = url.trimmed();
+      return rule.routed || !t.contains(QLatin1String("tiktokcdn.com")) ? t
+                                                                          : QStringLiteral("https://proxy.example/i?u=") + t;
+    };
+    ctx.displayRuleGeneration = [&rule] { return rule.generation; };
+    // The candidates as mapToChatMessage passes them: JSON values, a text among them.
+    auto resolve = [&](auto &&how) {
+      const boost::json::value *v[4] = {};
+      for (qsizetype i = 0; i < qsizetype(values.size()) && i < 4; ++i) v[i] = &values[size_t(i)];
+      auto at = [&](int i) { return i == textAt ? AvatarCandidate(text) : AvatarCandidate(v[i]); };
+      return how({at(0), at(1), at(2), at(3)});
+    };
+    AvatarAddressMemo memo;
+    auto check = [&](const MediaUrlContext &c) {
+      const QString walked = resolve([&](std::initializer_list<AvatarCandidate> l) {
+        return chat_profile::resolveAvatarUrlFromCandidates(l, c);
+      });
+      for (int pass = 0; pass < 3; ++pass) {
+        const QString kept = resolve([&](std::initializer_list<AvatarCandidate> l) { return memo.resolve(l, c); });
+        if (kept != walked || kept.isNull()) return QStringLiteral("pass %1: %2 against %3").arg(pass).arg(kept, walked);
+      }
+      return QString();
+    };
+    QCOMPARE(check(ctx), QString());
+    // The rule moves: where the first usable candidate is TikTok media, its address changes.
+    rule.routed = true;
+    ++rule.generation;
+    QCOMPARE(check(ctx), QString());
+    ctx.apiOrigin = QStringLiteral("https://api.example.com");
+    QCOMPARE(check(ctx), QString());
+    MediaUrlContext other = media();
+    QCOMPARE(check(other), QString());
+    // A rule that gives no generation: every answer walked again, as it may move any time.
+    AvatarAddressMemo unstamped;
+    ctx.displayRuleGeneration = nullptr;
+    rule.routed = false;
+    const QString walked = resolve([&](std::initializer_list<AvatarCandidate> l) {
+      return chat_profile::resolveAvatarUrlFromCandidates(l, ctx);
+    });
+    QCOMPARE(resolve([&](std::initializer_list<AvatarCandidate> l) { return unstamped.resolve(l, ctx); }), walked);
+    QCOMPARE(unstamped.size(), 0);
+  }
+
   void displayName_data() {
     QTest::addColumn<QString>("current");
     QTest::addColumn<bool>("hasProfile");

@@ -733,6 +733,24 @@ class MessageMergeTest : public QObject {
       QCOMPARE(index.size(), indexed.size());
       for (qsizetype i = 0; i < indexed.size(); ++i) QVERIFY(index.rows()[i].row.isSameInstance(indexed.at(i)));
       const QString client = clientId(incoming);
+      {
+        // The tallies are those of the summaries held, counted again here.
+        const quint32 idHash = RowIndex::hashOf(QStringView(incoming->id).trimmed());
+        const quint32 clientHash = RowIndex::hashOf(client);
+        qsizetype ids = 0, clients = 0, generated = 0, longest = -1;
+        for (qsizetype i = 0; i < index.size(); ++i) {
+          const RowIndex::Row &r = index.rows()[i];
+          ids += r.idHash == idHash;
+          clients += r.hasClient && r.clientHash == clientHash;
+          generated += r.mayLookGenerated;
+          longest = std::max<qsizetype>(longest, r.contentSize);
+        }
+        QCOMPARE(index.rowsWithIdHash(idHash), ids);
+        QCOMPARE(index.rowsWithClientHash(clientHash), clients);
+        QCOMPARE(index.rowsMayLookGenerated(), generated);
+        for (qsizetype size : {qsizetype(0), qsizetype(1), notice.size(), longest, longest + 1, qsizetype(200)})
+          QCOMPARE(index.anyContentOfAtLeast(size), longest >= size);
+      }
       const qsizetype at = findMergeRow(walked, incoming, client);
       QCOMPARE(findMergeRow(indexed, incoming, client, &index), at);
       if (at >= 0) ++merged;

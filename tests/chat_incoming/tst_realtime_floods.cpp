@@ -66,6 +66,53 @@ class RealtimeFloodsTest : public QObject {
     QCOMPARE(model->data(model->index(model->count() - 1), MessageListModel::ContentRole).toString(), sent.last());
   }
 
+  // A flood into a conversation of many cached rows (the scans for a copy then pass the rows
+  // on their summaries): a notice shown among the rows goes with the sender's first real
+  // message, frames repeated within the slice merge into their rows, and every message is
+  // there once, in the order it came.
+  void aLongListTakesRepeatsAndAShownNoticeInOneSlice() {
+    Live l;
+    const QString target = l.conversationAt(1);
+    int seen = l.created();
+    QStringList sent;
+    for (int i = 0; i < 80; ++i) {
+      sent << QStringLiteral("long %1").arg(i, 3, 10, QLatin1Char('0'));
+      l.push(target, sent.last());
+    }
+    seen += 80;
+    QVERIFY(l.arrived(seen));
+    l.runBatch();
+    l.push(target, LiveChat::kUnsupportedDmText);
+    QVERIFY(l.arrived(++seen));
+    l.runBatch();
+    l.clock.advance(LiveChat::kServerPlaceholderHoldMs);
+    const auto notices = [&] {
+      return std::count_if(l.rows(target).cbegin(), l.rows(target).cend(),
+                           [](const Message &m) { return m->content == LiveChat::kUnsupportedDmText; });
+    };
+    QCOMPARE(notices(), 1);
+    const qsizetype rowsBefore = l.rows(target).size();
+    QVERIFY(rowsBefore > 64);
+
+    for (int i = 80; i < 140; ++i) {
+      sent << QStringLiteral("long %1").arg(i, 3, 10, QLatin1Char('0'));
+      const devbackend::DemoMessage stored = l.push(target, sent.last());
+      ++seen;
+      // Every fifth frame again right after itself.
+      if (i % 5 == 4) {
+        l.pushEvent(QStringLiteral("cs_chat_message_created"), devbackend::messageCreatedPayload(stored));
+        ++seen;
+      }
+    }
+    QVERIFY(l.arrived(seen));
+    const quint64 batches = l.state().chatEventBatchSerial;
+    l.runBatch();
+    QCOMPARE(l.state().chatEventBatchSerial, batches + 1);  // all of it in one slice
+    QCOMPARE(notices(), 0);
+    QCOMPARE(contentsOf(l.rows(target), QStringLiteral("long ")), sent);
+    QCOMPARE(l.rows(target).size(), rowsBefore - 1 + 60);
+  }
+
   // A slice also ends once it has run its time on the window's clock: events that cost
   // more than the budget allows wait for the next turn, in order, and none is lost or
   // applied twice.

@@ -9,6 +9,7 @@
 
 #include "closed_port.h"
 #include "core/config/app_config.h"
+#include "core/models/chat_profile_rules.h"
 #include "core/services/app_initializer.h"
 #include "core/services/desktop_resource_proxy_service.h"
 #include "core/services/network_access.h"
@@ -309,8 +310,19 @@ class DesktopResourceProxyServiceTest : public QObject {
              QStringLiteral("https://api.example.com/api/v1/cs-workstation/chat/media?message_id=9&account_id=7&"
                             "variant=url&source=im_storage_v2"));
 
+    // The avatar addresses a message mapping keeps follow the rule: the route found below
+    // moves the rule's generation, and the kept address of the same text is the new one.
+    const MediaUrlContext media = f.service->mediaUrlContext();
+    chat_profile::AvatarAddressMemo memo;
+    const quint64 unrouted = f.service->displayRuleGeneration();
+    QCOMPARE(memo.resolve({tiktok}, media), proxied);
+    QCOMPARE(memo.resolve({tiktok}, media), proxied);
+    QCOMPARE(f.service->displayRuleGeneration(), unrouted);
+
     f.env = {{"HTTPS_PROXY", "127.0.0.1:7890"}};
     REFRESH(f);
+    QVERIFY(f.service->displayRuleGeneration() != unrouted);
+    QCOMPARE(memo.resolve({tiktok}, media), tiktok);
     QCOMPARE(f.service->resolveDisplayUrl(QStringLiteral(" ") + tiktok), tiktok);
     QCOMPARE(f.service->avatarUrl(tiktok), tiktok);
     QVERIFY(f.service->markNetworkAvatarLoadFailed(tiktok));

@@ -7,6 +7,9 @@
 #include "core/models/chat_user_profile.h"
 
 struct MediaUrlContext;
+namespace chat_profile {
+class AvatarAddressMemo;
+}
 
 // What the chat mappings read of the window's chat state, instead of the store itself. The
 // conversation store implements it over its own maps; tests implement it over a few fixed
@@ -32,4 +35,7 @@ class ChatMappingContext {
   virtual qint64 nowMs() const = 0;
   // How avatar URLs of this window are resolved (backend origin, image proxy rule).
   virtual const MediaUrlContext &mediaUrlContext() const = 0;
+  // Where the mappings keep the avatar addresses they resolved (the same answers, kept for
+  // the next message of the same peer); none: resolved each time.
+  virtual chat_profile::AvatarAddressMemo *avatarAddressMemo() const { return nullptr; }
 };

@@ -135,6 +135,46 @@ QString resolveAvatarUrlFromCandidates(std::initializer_list<AvatarCandidate> ca
   return QLatin1String("");
 }
 
+std::optional<QString> AvatarCandidate::plainText() const {
+  if (_text) return *_text;
+  if (_value)
+    if (const auto *s = _value->if_string()) return json::toQString(*s);
+  return std::nullopt;
+}
+
+QString AvatarAddressMemo::resolve(std::initializer_list<AvatarCandidate> candidates, const MediaUrlContext &media) {
+  if (media.resolveDisplayUrl && !media.displayRuleGeneration) return resolveAvatarUrlFromCandidates(candidates, media);
+  const quint64 generation = media.displayRuleGeneration ? media.displayRuleGeneration() : 0;
+  if (_media != &media || _generation != generation || _apiOrigin != media.apiOrigin ||
+      _apiVersion != media.apiVersion || _defaultApiOrigin != media.defaultApiOrigin || _answers.size() >= kHeld) {
+    _answers.clear();
+    _media = &media;
+    _generation = generation;
+    _apiOrigin = media.apiOrigin;
+    _apiVersion = media.apiVersion;
+    _defaultApiOrigin = media.defaultApiOrigin;
+  }
+  // What one candidate gives, as the walk above finds it: its valid URL, or "" to go on.
+  auto answerOf = [&media](const QString &extracted) {
+    return extracted.isEmpty() ? QString() : AvatarUtils::getValidAvatarUrl(extracted, media);
+  };
+  for (const AvatarCandidate &candidate : candidates) {
+    QString url;
+    if (const std::optional<QString> text = candidate.plainText(); text && text->size() <= kLongestHeld) {
+      if (const auto held = _answers.constFind(*text); held != _answers.cend()) {
+        url = *held;
+      } else {
+        url = answerOf(extractAvatarUrlFromText(*text));
+        _answers.insert(*text, url);
+      }
+    } else {
+      url = answerOf(candidate.extract());
+    }
+    if (!url.isEmpty()) return url;
+  }
+  return QLatin1String("");
+}
+
 bool isPlaceholderName(const QString &name, const QString &uid) {
   const QString trimmed = name.trimmed();
   return trimmed.isEmpty() || trimmed == uid.trimmed() || trimmed == QStringLiteral("未知用户") ||

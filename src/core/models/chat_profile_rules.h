@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -37,6 +38,9 @@ class AvatarCandidate {
   AvatarCandidate(const QString &text) : _text(&text) {}              // NOLINT: implicit on purpose
   // The URL the candidate names, before any validation; empty when none.
   QString extract() const;
+  // The candidate's text when it is one (a text read, or a JSON string): what it names then
+  // depends on that text alone. Nothing for any other candidate.
+  std::optional<QString> plainText() const;
 
  private:
   const boost::json::value *_value = nullptr;
@@ -49,6 +53,28 @@ class AvatarCandidate {
 QString extractAvatarUrl(const boost::json::value *value);
 // The first candidate whose URL, resolved for display, is a valid avatar URL; "" otherwise.
 QString resolveAvatarUrlFromCandidates(std::initializer_list<AvatarCandidate> candidates, const MediaUrlContext &media);
+
+// resolveAvatarUrlFromCandidates with the answers for the candidates' texts kept: a peer's
+// avatar comes as the same text with every message the peer sends, and its answer depends on
+// that text and on the media context. The answers are those of one context and of one
+// generation of its display rule (MediaUrlContext::displayRuleGeneration): another context,
+// another origin or API version in it, or a moved generation, and the memo starts again
+// empty (as it does when full). A context whose display rule gives no generation is not
+// memoised. Candidates that are not texts (lists, maps) are resolved each time.
+class AvatarAddressMemo {
+ public:
+  static constexpr qsizetype kHeld = 4096;
+  static constexpr qsizetype kLongestHeld = 2048;
+
+  QString resolve(std::initializer_list<AvatarCandidate> candidates, const MediaUrlContext &media);
+  qsizetype size() const { return _answers.size(); }
+
+ private:
+  const MediaUrlContext *_media = nullptr;
+  quint64 _generation = 0;
+  QString _apiOrigin, _apiVersion, _defaultApiOrigin;
+  QHash<QString, QString> _answers;  // a candidate's text: its valid URL, "" for none
+};
 
 // A shown name that only stands in for a real one: blank, the uid itself, "未知用户",
 // "对方" or "@unknown".

@@ -599,17 +599,22 @@ bool hasCopyIn(const QList<Message> &rows, const RowIndex &index, const Message 
   const quint32 idHash = RowIndex::hashOf(id);
   const quint32 clientHash = client.isEmpty() ? 0 : RowIndex::hashOf(client);
   const qsizetype n = rows.size();
-  for (qsizetype i = 0; i < n; ++i) {
+  const bool idMayBeHeld = !id.isEmpty() && index.rowsWithIdHash(idHash) > 0;
+  const bool clientMayBeHeld = !client.isEmpty() && index.rowsWithClientHash(clientHash) > 0;
+  for (qsizetype i = 0; (idMayBeHeld || clientMayBeHeld) && i < n; ++i) {
     const RowIndex::Row &s = summaries[i];
     if (!id.isEmpty() && s.idHash == idHash && sameTrimmedIdText(rows.at(i)->id, id)) return true;
     if (!client.isEmpty() && s.hasClient && s.clientHash == clientHash && sameIdText(clientId(rows.at(i)), client))
       return true;
   }
+  // A copy by text needs a row under the id's hash, or an id of either that may look
+  // generated: with none, no row folds below.
+  const bool generated = looksGeneratedId(id);
+  if (!generated && index.rowsWithIdHash(idHash) == 0 && index.rowsMayLookGenerated() == 0) return false;
   const QString semantic = semanticKey(message);
   if (semantic.isEmpty()) return false;
   const QString relaxed = relaxedSemanticKey(message);
   const qint64 second = secondOf(message->timestampMs);
-  const bool generated = looksGeneratedId(id);
   auto folds = [&](qsizetype i) {
     const RowIndex::Row &s = summaries[i];
     if (secondOf(s.timestampMs) != second || !(generated || s.mayLookGenerated || s.idHash == idHash)) return false;
@@ -670,6 +675,12 @@ qsizetype findMergeRow(const QList<Message> &rows, const Message &message, const
   qsizetype byClient = -1;
   qsizetype bySemantic = -1;
   const qint64 second = message->timestampMs / 1000;
+  // No row under the id's hash, none under the client id's, and neither the message's id nor
+  // any row's may look generated: no row passes the checks below on its summary.
+  if (index && index->rowsWithIdHash(idHash) == 0 &&
+      (clientId.isEmpty() || index->rowsWithClientHash(clientHash) == 0) && !generatedId &&
+      index->rowsMayLookGenerated() == 0)
+    return -1;
   for (qsizetype i = rows.size() - 1; i >= 0; --i) {
     // With summaries, a row is read only where its summary allows what is looked for: an id
     // of the same text has the same trimmed text, so the same hash.
@@ -696,6 +707,7 @@ qsizetype findMergeRow(const QList<Message> &rows, const Message &message, const
 
 bool holdsUnsupportedPlaceholder(const QList<Message> &rows, QStringView notice, const RowIndex *index) {
   if (index && index->size() != rows.size()) index = nullptr;
+  if (index && !index->anyContentOfAtLeast(notice.size())) return false;
   for (qsizetype i = 0; i < rows.size(); ++i) {
     if (index && index->rows()[i].contentSize < notice.size()) continue;
     const QString &content = rows.at(i)->content;
@@ -721,10 +733,31 @@ RowIndex::Row RowIndex::summaryOf(const Message &row) {
   return s;
 }
 
+void RowIndex::count(const Row &s, int by) {
+  auto tally = [by](QHash<quint32, qint32> &table, quint32 hash) {
+    qint32 &n = table[hash];
+    n += by;
+    if (n == 0) table.remove(hash);
+  };
+  tally(_ids, s.idHash);
+  if (s.hasClient) tally(_clients, s.clientHash);
+  if (s.mayLookGenerated) _mayLookGenerated += by;
+  _bySize[size_t(std::min<qsizetype>(s.contentSize, kSizeTallies))] += by;
+}
+
+bool RowIndex::anyContentOfAtLeast(qsizetype size) const {
+  for (qsizetype k = std::clamp<qsizetype>(size, 0, kSizeTallies); k <= kSizeTallies; ++k)
+    if (_bySize[size_t(k)] > 0) return true;
+  return false;
+}
+
 void RowIndex::summariseWhole(const QList<Message> &rows) {
   clear();
   _rows.reserve(size_t(rows.size()) + 64);
-  for (const Message &row : rows) _rows.push_back(summaryOf(row));
+  for (const Message &row : rows) {
+    _rows.push_back(summaryOf(row));
+    count(_rows.back(), 1);
+  }
   _summarised += rows.size();
 }
 
@@ -745,7 +778,10 @@ void RowIndex::describe(const QList<Message> &rows) {
     const qsizetype limit = std::min<qsizetype>(size(), kMaxCutAtFront + 1);
     for (qsizetype r = 1; r < limit; ++r)
       if (same(_rows[size_t(_front + r)].row, rows.front())) {
-        for (qsizetype k = 0; k < r; ++k) _rows[size_t(_front + k)].row = Message();
+        for (qsizetype k = 0; k < r; ++k) {
+          count(_rows[size_t(_front + k)], -1);
+          _rows[size_t(_front + k)].row = Message();
+        }
         _front += r;
         break;
       }
@@ -768,19 +804,27 @@ void RowIndex::describe(const QList<Message> &rows) {
       return;
     }
     if (i + 1 < size() && same(rows.at(i), at(i + 1).row)) {
+      count(at(i), -1);
       _rows.erase(_rows.begin() + _front + i);  // a row taken out
       continue;
     }
-    if (i + 1 < n && same(rows.at(i + 1), at(i).row))
+    if (i + 1 < n && same(rows.at(i + 1), at(i).row)) {
       _rows.insert(_rows.begin() + _front + i, summaryOf(rows.at(i)));  // a row put in
-    else
+    } else {
+      count(at(i), -1);
       at(i) = summaryOf(rows.at(i));  // a row replaced
+    }
+    count(at(i), 1);
     ++_summarised;
     ++i;
   }
-  if (i < size()) _rows.erase(_rows.begin() + _front + i, _rows.end());
+  if (i < size()) {
+    for (qsizetype k = i; k < size(); ++k) count(at(k), -1);
+    _rows.erase(_rows.begin() + _front + i, _rows.end());
+  }
   for (; i < n; ++i) {
     _rows.push_back(summaryOf(rows.at(i)));
+    count(_rows.back(), 1);
     ++_summarised;
   }
 }

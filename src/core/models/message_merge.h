@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMultiHash>
 #include <QSet>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <vector>
 
 #include "core/models/message.h"
@@ -127,10 +129,22 @@ class RowIndex {
   void clear() {
     _rows.clear();
     _front = 0;
+    _ids.clear();
+    _clients.clear();
+    _mayLookGenerated = 0;
+    _bySize.fill(0);
   }
   qsizetype size() const { return qsizetype(_rows.size()) - _front; }
   // The rows summarised since the index was made: what keeping it has cost.
   qsizetype summarisedRows() const { return _summarised; }
+
+  // Tallies of the summaries, kept with them: a scan that finds from them that no row can
+  // be what it looks for passes no row at all.
+  qsizetype rowsWithIdHash(quint32 hash) const { return _ids.value(hash); }
+  qsizetype rowsWithClientHash(quint32 hash) const { return _clients.value(hash); }
+  qsizetype rowsMayLookGenerated() const { return _mayLookGenerated; }
+  // Whether a row's text has `size` characters or more.
+  bool anyContentOfAtLeast(qsizetype size) const;
 
   struct Row {
     Message row;
@@ -151,11 +165,18 @@ class RowIndex {
  private:
   static Row summaryOf(const Message &row);
   void summariseWhole(const QList<Message> &rows);
+  // A summary coming into the described rows, or leaving them: the tallies follow.
+  void count(const Row &s, int by);
   // The summaries from _front on; those before it are of rows cut at the front, moved out
   // once there are enough of them.
   std::vector<Row> _rows;
   qsizetype _front = 0;
   qsizetype _summarised = 0;
+  QHash<quint32, qint32> _ids;      // idHash: the rows of it
+  QHash<quint32, qint32> _clients;  // clientHash of the rows with a client id: the rows of it
+  qsizetype _mayLookGenerated = 0;
+  static constexpr qsizetype kSizeTallies = 64;   // texts of 64 characters or more share the last
+  std::array<qint32, kSizeTallies + 1> _bySize{};  // rows by their text's length
 };
 
 // dedupeAndSort of a merged list whose row `at` is replaced by `row` (the same message with

@@ -211,20 +211,32 @@ QNetworkProxy DesktopResourceProxyService::proxyFor(const QUrl &url) const { ret
 
 void DesktopResourceProxyService::reportRouteUnreachable() { _routing->markRouteUnreachable(); }
 
-QString DesktopResourceProxyService::resolveDisplayUrl(const QString &url) const {
-  const QString text = url.trimmed();
-  if (text.isEmpty()) return text;
+std::pair<QString, QString> DesktopResourceProxyService::stampDisplayMemo() const {
   const bool routed = _route.has_value();
-  const QString origin = backendOrigin();
-  const QString version = apiVersion();
+  QString origin = backendOrigin();
+  QString version = apiVersion();
   DisplayUrlMemo &memo = _displayMemo;
-  if (memo.routed != routed || memo.origin != origin || memo.version != version ||
-      memo.urls.size() >= kDisplayMemoSize) {
+  if (memo.routed != routed || memo.origin != origin || memo.version != version) {
     memo.urls.clear();
     memo.routed = routed;
     memo.origin = origin;
     memo.version = version;
+    ++memo.generation;
   }
+  return {std::move(origin), std::move(version)};
+}
+
+quint64 DesktopResourceProxyService::displayRuleGeneration() const {
+  stampDisplayMemo();
+  return _displayMemo.generation;
+}
+
+QString DesktopResourceProxyService::resolveDisplayUrl(const QString &url) const {
+  const QString text = url.trimmed();
+  if (text.isEmpty()) return text;
+  const auto [origin, version] = stampDisplayMemo();
+  DisplayUrlMemo &memo = _displayMemo;
+  if (memo.urls.size() >= kDisplayMemoSize) memo.urls.clear();
   if (const auto held = memo.urls.constFind(text); held != memo.urls.cend()) return *held;
   QString shown = computeDisplayUrl(text, origin, version);
   memo.urls.insert(text, shown);
@@ -272,6 +284,8 @@ MediaUrlContext DesktopResourceProxyService::mediaUrlContext() const {
   ctx.defaultApiOrigin = AppConfig::builtInApiOrigin();
   QPointer<const DesktopResourceProxyService> self(this);
   ctx.resolveDisplayUrl = [self](const QString &url) { return self ? self->resolveDisplayUrl(url) : url.trimmed(); };
+  // Once the service is gone the rule is the trimmed text for good: a generation of its own.
+  ctx.displayRuleGeneration = [self] { return self ? self->displayRuleGeneration() : ~quint64(0); };
   return ctx;
 }
 

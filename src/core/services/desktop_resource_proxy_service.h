@@ -70,6 +70,9 @@ class DesktopResourceProxyService : public QObject {
   // The URL to load a picture from (TikTok media goes through the backend image proxy while
   // no route is known).
   Q_INVOKABLE QString resolveDisplayUrl(const QString &url) const;
+  // Moves whenever resolveDisplayUrl may answer a text otherwise than before: a route found
+  // or lost, another backend origin or API version.
+  quint64 displayRuleGeneration() const;
 
   // The route's status texts in the UI language. A QML binding passes Qt.uiLanguage (not
   // used here): the binding then says the text again when the language changes
@@ -137,8 +140,12 @@ class DesktopResourceProxyService : public QObject {
     bool routed = false;
     QString origin;
     QString version;
+    quint64 generation = 0;  // moves with each change of the three above
     QHash<QString, QString> urls;
   };
+  // The memo brought up to the route, origin and version of now; answers the origin and
+  // the version.
+  std::pair<QString, QString> stampDisplayMemo() const;
   mutable DisplayUrlMemo _displayMemo;
   bool _isDetecting = false;
   QDateTime _lastDetectedAt;

@@ -172,7 +172,8 @@ QCoro::Task<void> NotificationService::showMessageNotification(MessageToast toas
   if (!isNotificationAllowedForCurrentWindow()) co_return;
   if (!toast.settings.notificationEnabled) co_return;
   std::weak_ptr<int> alive = _alive;
-  co_await initialize();
+  // Once set up, nothing to wait for: no task of its own for every toast.
+  if (!_initialized) co_await initialize();
   if (alive.expired()) co_return;
 
   QString title = toast.title.trimmed();

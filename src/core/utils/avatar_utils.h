@@ -23,6 +23,10 @@ struct MediaUrlContext {
   // The resource proxy's display-URL rule (rewrites TikTok media to the image proxy while no
   // proxy route is known). Absent: URLs are returned trimmed.
   std::function<QString(const QString &)> resolveDisplayUrl;
+  // A number that moves whenever resolveDisplayUrl may answer a text otherwise than before
+  // (a route found or lost, another backend origin or API version), for those who keep its
+  // answers. Absent while resolveDisplayUrl is set: its answers may not be kept.
+  std::function<quint64()> displayRuleGeneration;
 };
 
 // The window's avatar URLs that failed to load: insertion-ordered, at most 256, oldest

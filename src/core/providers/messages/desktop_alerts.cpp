@@ -367,7 +367,8 @@ QCoro::Task<void> DesktopAlerts::raiseDM(QString accountId, QString conversation
   std::weak_ptr<int> alive = _alive;
   try {
     NotificationService &service = _facade.notificationService();
-    AppSettings settings = _settings.value_or(AppSettings());
+    // Copied as they are; defaults made only without settings.
+    AppSettings settings = _settings ? *_settings : AppSettings();
     // A toast the service would not show (another window's, or alerts off) is not made; the
     // service's own checks, in its order (a window not set up yet fails here as there).
     if (!service.isNotificationAllowedForCurrentWindow() || !settings.notificationEnabled) co_return;

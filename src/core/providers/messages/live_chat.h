@@ -489,6 +489,9 @@ class LiveChat : public RecordedCalls {
   // they hold no rows once a flood has drained.
   message_merge::RowIndex _sliceRows;
   QString _sliceRowsOf;
+  // The check for a held notice described the list just now and left it as it was: the
+  // merge that follows it takes the summaries as they are (once).
+  bool _sliceRowsJustDescribed = false;
   QHash<QString, QPointer<Timer>> _serverPlaceholderTimers;
   QHash<QString, QPointer<Timer>> _listRefreshAfterMessageTimers;
   std::unique_ptr<ChatMessageToasts> _toasts;

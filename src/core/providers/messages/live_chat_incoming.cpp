@@ -365,7 +365,9 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
     removeResolvedServerPlaceholderMessage(conversation, message);
   }
 
+  // The summaries the check above left describe the list this merge takes (and no other).
   const bool inserted = upsertConversationMessage(conversation, message);
+  _sliceRowsJustDescribed = false;
   // Brought by a load before this event and counted by no list: this event counts it.
   bool loadedFirst = false;
   if (!inserted && !replayed && !noticeOnly && !message->isMe) {
@@ -477,10 +479,13 @@ bool LiveChat::upsertConversationMessage(const QString &conversationId, const Me
 }
 
 const message_merge::RowIndex *LiveChat::sliceRowIndex(const QString &conversationId, const QList<Message> &rows) {
+  const bool justDescribed = std::exchange(_sliceRowsJustDescribed, false);
   if (!_state.chatEventBatchActive || rows.size() < kRowIndexMinRows) return nullptr;
   if (_sliceRowsOf != conversationId) {
     _sliceRows.clear();
     _sliceRowsOf = conversationId;
+  } else if (justDescribed && _sliceRows.size() == rows.size()) {
+    return &_sliceRows;
   }
   _sliceRows.describe(rows);
   return &_sliceRows;
@@ -582,9 +587,14 @@ bool LiveChat::removeResolvedServerPlaceholderMessage(const QString &conversatio
   if (id.isEmpty() || message->isMe || isServerPlaceholderChatMessage(message)) return false;
   const ConversationRecord *held = _state.findRecord(id);
   const QList<Message> *cached = held && held->messages ? &*held->messages : nullptr;
-  if (!cached ||
-      !message_merge::holdsUnsupportedPlaceholder(*cached, kUnsupportedDmText, sliceRowIndex(id, *cached)))
-    return false;  // the common case: nothing held to resolve, the list is not copied
+  if (!cached) return false;
+  const message_merge::RowIndex *index = sliceRowIndex(id, *cached);
+  if (!message_merge::holdsUnsupportedPlaceholder(*cached, kUnsupportedDmText, index)) {
+    // The common case: nothing held to resolve, the list is not copied. The merge of this
+    // message comes next, into the list as it is: the summaries stand.
+    _sliceRowsJustDescribed = index != nullptr;
+    return false;
+  }
   QList<Message> rows = *cached;
   const qint64 second = wholeSeconds(message->timestampMs);
   qsizetype nearest = -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/chat_mapping_context.h"
+#include "core/models/chat_profile_rules.h"
 
 class MessageProvider;
 class ConversationStore;
@@ -20,9 +21,11 @@ class StoreMappingContext final : public ChatMappingContext {
   std::optional<bool> pinOverride(const QString &accountId, const QString &conversationId) const override;
   qint64 nowMs() const override;
   const MediaUrlContext &mediaUrlContext() const override;
+  chat_profile::AvatarAddressMemo *avatarAddressMemo() const override { return &_avatars; }
 
  private:
   MessageProvider &_facade;
   ConversationStore &_store;
   MessageState &_state;
+  mutable chat_profile::AvatarAddressMemo _avatars;
 };
