@@ -422,6 +422,22 @@ class TurnLog {
       writeSamples(s, *t, symbols);
     }
     if (smallCount) std::fprintf(stderr, "  %d turns under 1 ms: %.1f ms\n", smallCount, double(small) / 1e6);
+    // What the thread did outside the turns listed (work not delivered as an event, or
+    // short turns): the samples taken then.
+    Turn outside;
+    outside.startNs = s.postedNs;
+    outside.endNs = s.servedNs;
+    std::vector<Sample> rest;
+    for (const Sample &sample : s.samples) {
+      const bool inListed = std::any_of(order.begin(), order.end(), [&](const Turn *t) {
+        return t->endNs - t->startNs >= 1'000'000 && sample.atNs >= t->startNs && sample.atNs <= t->endNs;
+      });
+      if (!inListed) rest.push_back(sample);
+    }
+    if (!rest.empty()) {
+      std::fprintf(stderr, "  outside the turns above:\n");
+      writeSamples(Stall{s.postedNs, s.servedNs, s.cpuNs, {}, std::move(rest)}, outside, symbols);
+    }
   }
 
   // The stack samples taken in a turn, alike ones counted together: the innermost frame and
