@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <thread>
 
 #include <execinfo.h>
@@ -112,6 +113,20 @@ class StallProbe {
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
   }
 
+  // For tracing what a wait was made of (bench_turns.h): `served(postedNs, servedNs, cpuNs)` is
+  // called on the GUI thread for each probe that waited `thresholdNs` or longer (from when it
+  // was posted or the count started, to when it was served, and the GUI thread's CPU time in
+  // between); `waiting(waitedNs)` on the probe's thread every period while a probe waits. Set
+  // once, from the GUI thread.
+  void traceWaits(qint64 thresholdNs, std::function<void(qint64, qint64, qint64)> served,
+                  std::function<void(qint64)> waiting) {
+    if (_inert) return;
+    _traceThresholdNs = thresholdNs;
+    _served = std::move(served);
+    _waiting = std::move(waiting);
+    _traced.store(true);
+  }
+
   // The longest wait in CPU time of the GUI thread (a probe still waiting is not counted).
   qint64 longestCpuNs() const { return _longestCpu.load(); }
 
@@ -152,6 +167,7 @@ class StallProbe {
       std::this_thread::sleep_for(std::chrono::milliseconds(_periodMs));
       if (_pending.load()) {
         const qint64 now = steadyNs();
+        if (_traced.load()) _waiting(now - _postedAt.load());
         if (_traceMs > 0 && now - _postedAt.load() > qint64(_traceMs) * 1'000'000 && now - lastTrace > 25'000'000) {
           lastTrace = now;
           std::snprintf(traceHeader(), 64, "=== stall trace (waited %lld ms)\n",
@@ -166,7 +182,9 @@ class StallProbe {
       QMetaObject::invokeMethod(
           &_context,
           [this] {
-            const qint64 waited = steadyNs() - std::max(_postedAt.load(), _countFrom.load());
+            const qint64 servedAt = steadyNs();
+            const qint64 from = std::max(_postedAt.load(), _countFrom.load());
+            const qint64 waited = servedAt - from;
             qint64 seen = _longest.load();
             while (waited > seen && !_longest.compare_exchange_weak(seen, waited)) {
             }
@@ -174,6 +192,7 @@ class StallProbe {
             seen = _longestCpu.load();
             while (spent > seen && !_longestCpu.compare_exchange_weak(seen, spent)) {
             }
+            if (_traced.load() && waited >= _traceThresholdNs) _served(from, servedAt, spent);
             _pending = false;
           },
           Qt::QueuedConnection);
@@ -191,6 +210,10 @@ class StallProbe {
   bool _inert = false;
   clockid_t _guiClock = CLOCK_THREAD_CPUTIME_ID;
   int _traceMs = 0;
+  qint64 _traceThresholdNs = 0;
+  std::function<void(qint64, qint64, qint64)> _served;
+  std::function<void(qint64)> _waiting;
+  std::atomic<bool> _traced{false};
   QObject _context;  // lives in the GUI thread; probes still queued die with it
   std::atomic<bool> _stop{false};
   std::atomic<bool> _pending{false};

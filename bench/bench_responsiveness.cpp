@@ -13,6 +13,9 @@
 // `--idle-seconds`, default 5, after the quiet spell), and the resident memory then. The bare window is observed for 10 s. "demo" instead of a count runs against the
 // stand-in's own demo data (the run command's: 12 accounts with 40 conversations of 60
 // messages each); a count seeds that many accounts with 2 small conversations each.
+// RAVOVOD_BENCH_TRACE=<ms> writes what each stall of <ms> or more was made of to stderr at
+// the end of the run (bench_turns.h): the turns of the event loop it spanned, their signals,
+// slots, model changes, frames and stack samples.
 //
 //   bench_responsiveness [--idle-seconds S] [demo | N ...]   default: 1000 10000
 //   bench_responsiveness --child <launch-ns> <origin> <accounts> <limit-ms> <idle-ms>   (internal)
@@ -29,6 +32,7 @@
 #include <deque>
 
 #include "bench_probe.h"
+#include "bench_turns.h"
 #include "core/config/app_config.h"
 #include "core/providers/account_provider.h"
 #include "core/window/window_host.h"
@@ -62,8 +66,15 @@ const QQuickItem *findItem(const QQuickItem *item, const QString &name) {
 
 int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accounts, int limitMs, int idleMs) {
   local_time_zone::pinSystemZone();  // as the program starts
-  QApplication app(argc, argv);
+  bench::TracedApplication app(argc, argv);
   StallProbe probe;
+  bench::TurnLog::startIfAsked(launchNs);
+  if (bench::TurnLog *log = bench::TurnLog::active()) {
+    const pthread_t gui = pthread_self();
+    probe.traceWaits(
+        log->thresholdNs(), [log](qint64 posted, qint64 served, qint64 cpu) { log->noteStall(posted, served, cpu); },
+        [log, gui](qint64 waited) { log->sampleIfLong(gui, waited); });
+  }
   QApplication::setOrganizationName(QStringLiteral("Ravovod"));
   QApplication::setApplicationName(QStringLiteral("RavovodChat"));
   WindowBootstrap::installGlobalErrorHandlers();
@@ -89,6 +100,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
       auto *quick = qobject_cast<QQuickWindow *>(w);
       if (!quick || watched.contains(quick)) continue;
       watched << quick;
+      if (bench::TurnLog *log = bench::TurnLog::active()) log->watch(quick);
       QObject::connect(quick, &QQuickWindow::frameSwapped, &app, [&, quick] {
         if (homeNs >= 0 || listedNs < 0) return;
         const QQuickItem *home = findItem(quick->contentItem(), QStringLiteral("homeShell"));
@@ -168,8 +180,12 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
   });
   sampler.start(kSampleMs);
   // Stalls count once the event loop runs: what comes before it is the first frame's time.
-  QTimer::singleShot(0, &app, [&] { probe.restart(); });
+  QTimer::singleShot(0, &app, [&] {
+    probe.restart();
+    watchWindows();
+  });
   const int code = app.exec();
+  if (bench::TurnLog *log = bench::TurnLog::active()) log->write();
   shutdownWindows();
   return code;
 }

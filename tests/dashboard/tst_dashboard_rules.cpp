@@ -190,6 +190,56 @@ class TestDashboardRules : public QObject {
     QCOMPARE(queueText(s), QStringLiteral("r7:0:7 r1:0:1 e4:1:4 u9:2:9 u9b:2:9"));
   }
 
+  // A summary that keeps only the queue's first entries has every figure and count of the
+  // whole one, and its entries are the whole queue's first ones (ties of type and workload
+  // across the limit included).
+  void limitedQueueAgreesWithTheWholeOne_data() {
+    QTest::addColumn<QList<Account>>("accounts");
+    QTest::addColumn<int>("limit");
+    const QList<Account> mixed{make({QStringLiteral("u3"), QStringLiteral("on"), false, 3, 0, QStringLiteral("SG")}),
+                               make({QStringLiteral("e2"), QStringLiteral("expired"), false, 2}),
+                               make({QStringLiteral("r0"), QStringLiteral("ban"), false, 0, 0, QStringLiteral(" SG ")}),
+                               make({QStringLiteral("idle"), QStringLiteral("off"), false, 0, 0, QStringLiteral("MY")}),
+                               make({QStringLiteral("u3b"), QStringLiteral("off"), false, 1, 2}),
+                               make({QStringLiteral("r5"), QStringLiteral("on"), true, 5}),
+                               make({QStringLiteral("u3c"), QStringLiteral("LIMITED"), false, 0, 3}),
+                               make({QStringLiteral("e0"), QStringLiteral(" Arrears")}),
+                               make({QStringLiteral("u1"), QStringLiteral("on"), false, 1})};
+    QList<Account> many;
+    for (int i = 0; i < 300; ++i)
+      many << make({QStringLiteral("a%1").arg(i), i % 7 == 0 ? QStringLiteral("expired") : QStringLiteral("on"),
+                    i % 11 == 0, i % 4, i % 3, QStringLiteral("R%1").arg(i % 6)});
+    QTest::newRow("empty, limit 5") << QList<Account>{} << 5;
+    QTest::newRow("mixed, limit 0") << mixed << 0;
+    QTest::newRow("mixed, limit 1") << mixed << 1;
+    QTest::newRow("mixed, limit 5: three unread of workload 3 across it") << mixed << 5;
+    QTest::newRow("mixed, limit at the queue's length") << mixed << 8;
+    QTest::newRow("mixed, limit beyond the queue") << mixed << 50;
+    QTest::newRow("300 accounts, limit 5") << many << 5;
+    QTest::newRow("300 accounts, limit 120") << many << 120;
+  }
+  void limitedQueueAgreesWithTheWholeOne() {
+    QFETCH(QList<Account>, accounts);
+    QFETCH(int, limit);
+    const rules::OverviewSummary whole = rules::OverviewSummary::fromAccounts(accounts);
+    const rules::OverviewSummary limited = rules::OverviewSummary::fromAccounts(accounts, limit);
+    QCOMPARE(whole.queuedAccounts, int(whole.attention.size()));
+    QCOMPARE(limited.queuedAccounts, whole.queuedAccounts);
+    QCOMPARE(limited.attention.size(), std::min<qsizetype>(limit, whole.attention.size()));
+    rules::OverviewSummary firstOfWhole;
+    firstOfWhole.attention = whole.attention.mid(0, limit);
+    QCOMPARE(queueText(limited), queueText(firstOfWhole));
+    for (qsizetype i = 0; i < limited.attention.size(); ++i)
+      QVERIFY(limited.attention.at(i).account.sameContent(whole.attention.at(i).account));
+    const auto figures = [](const rules::OverviewSummary &s) {
+      return QList<qint64>{s.totalAccounts,   s.onlineAccounts,    s.pendingWorkload, s.offlineAccounts,
+                           s.expiredAccounts, s.riskAccounts,      s.regionTotal,     s.fingerprintReady,
+                           s.proxyConfigured, s.aiAutoReplyEnabled};
+    };
+    QCOMPARE(figures(limited), figures(whole));
+    QCOMPARE(limited.topRegions, whole.topRegions);
+  }
+
   void readinessCounts() {
     const QList<Account> accounts{
         make({QStringLiteral("a"), QStringLiteral("on"), false, 0, 0, {}, QStringLiteral("Disabled"), true}),

@@ -159,6 +159,33 @@ class TestDashboardScreen : public QObject {
     QCOMPARE(s.state->regionTotal(), 6);
   }
 
+  // A queue longer than the rows shown: the attention figure counts all of it, the rows are
+  // its first five, and the page's other figures count every account.
+  void aLongQueueIsCountedWholeAndShownFromItsStart() {
+    QByteArray rows = "[";
+    for (int i = 1; i <= 40; ++i) {
+      if (i > 1) rows += ',';
+      // Workloads 1 to 13 repeated, so that ties of workload cross the fifth row.
+      rows += QStringLiteral("{\"id\":\"%1\",\"name\":\"n%1\",\"status\":\"%2\",\"unread_count\":%3}")
+                  .arg(i)
+                  .arg(i % 9 == 0 ? QStringLiteral("off") : QStringLiteral("on"))
+                  .arg(i % 13)
+                  .toUtf8();
+    }
+    rows += ']';
+    Screen s;
+    QVERIFY(s.openLoaded(rows));
+    // 37 of the 40 have unread work (ids 13, 26 and 39 none); by workload, larger first,
+    // ties in the list's order: 12, 25, 38 (12 each), then 11 and 24 (11 each).
+    QCOMPARE(s.textIn(QStringLiteral("metric_attention"), QStringLiteral("metricValue")), QStringLiteral("37"));
+    QCOMPARE(s.state->attentionCount(), 37);
+    QCOMPARE(s.textIn(QStringLiteral("metric_accounts"), QStringLiteral("metricValue")), QStringLiteral("40"));
+    QStringList names;
+    for (QQuickItem *row : s.rows(QStringLiteral("attentionRow")))
+      names << qmltest::textOf(row, QStringLiteral("rowName"));
+    QCOMPARE(names, (QStringList{"n12", "n25", "n38", "n11", "n24"}));
+  }
+
   // A focus narrows every figure; the scope texts set it against all accounts.
   void focusNarrowsTheFigures() {
     Screen s;

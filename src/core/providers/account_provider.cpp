@@ -19,6 +19,7 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
+#include "core/utils/release_off_thread.h"
 #include "core/window/window_runtime.h"
 
 using account_badges::kRecentLocalChangeMs;
@@ -72,13 +73,6 @@ FetchedAccounts readAccountRows(const json::array &rows) {
 // From this many rows on, reading them would hold up input and painting for a noticeable
 // time: they are read on a worker thread.
 constexpr size_t kRowsReadOffThread = 500;
-
-// Freeing a large list frees every record (and the strings only it holds) where the last
-// reference goes: a list that may be the last holder is handed to a worker to drop.
-template <class T>
-void releaseOffThread(T value) {
-  QThreadPool::globalInstance()->start([held = std::move(value)]() mutable { T gone = std::move(held); });
-}
 
 }  // namespace
 

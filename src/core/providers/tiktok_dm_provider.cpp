@@ -18,7 +18,9 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/dm_line_rules.h"
 #include "core/utils/logging.h"
+#include "core/utils/release_off_thread.h"
 #include "core/utils/stable_hash.h"
+#include "core/utils/turn_budget.h"
 #include "core/window/window_runtime.h"
 
 namespace {
@@ -26,6 +28,9 @@ namespace {
 // A sync pass over thousands of accounts gives the event loop a turn after every slice
 // of this many snapshots, so that input and painting are never held up for long.
 constexpr int kSyncSlice = 256;
+// And at most this much of the window clock's time a turn (on a loaded machine 256
+// snapshots took some 15 to 40 ms).
+constexpr int kSyncTurnBudgetMs = 8;
 
 // A status entry rewritten by a sync pass carries the pass's time; only its other fields
 // decide whether a screen has something new to show.
@@ -343,8 +348,8 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
   try {
     QList<json::object> fetched = co_await _api.getZazIzoVIConnectableAccounts();
     if (!alive(token)) co_return;
-    const QList<json::object> before = std::exchange(_connectableAccounts, std::move(fetched));
-    const QHash<QString, qsizetype> beforeIndex = std::exchange(_snapshotIndexById, {});
+    QList<json::object> before = std::exchange(_connectableAccounts, std::move(fetched));
+    QHash<QString, qsizetype> beforeIndex = std::exchange(_snapshotIndexById, {});
     _indexSnapshots();
     for (auto it = beforeIndex.cbegin(); it != beforeIndex.cend(); ++it)
       if (!_snapshotIndexById.contains(it.key())) passChanged.insert(it.key());
@@ -356,10 +361,13 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
     const QString nowIso = dm_line::isoLocal(now);
     // A copy: an unbinding during a yield may change the list.
     const QList<json::object> snapshots = _connectableAccounts;
+    TurnBudget turn(_clock, kSyncSlice, kSyncTurnBudgetMs);
     for (qsizetype i = 0; i < snapshots.size(); ++i) {
-      if (i > 0 && i % kSyncSlice == 0) {
+      if (!turn.takeRow()) {
         co_await yieldToEventLoop();
         if (!alive(token)) co_return;
+        turn.restart();
+        turn.takeRow();
       }
       const json::object &snapshot = snapshots.at(i);
       const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
@@ -409,11 +417,18 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       // Named by the pass's last notice, like the entry itself.
       if (_touchConnectedStableMarker(accountId, shown)) passChanged.insert(accountId);
     }
+    // The previous snapshots and their index are not read again: freeing 10,000 snapshots
+    // would take a turn of the window's thread.
+    releaseOffThread(std::move(before));
+    releaseOffThread(std::move(beforeIndex));
 
+    turn.restart();
     for (qsizetype i = 0; i < snapshots.size(); ++i) {
-      if (i > 0 && i % kSyncSlice == 0) {
+      if (!turn.takeRow()) {
         co_await yieldToEventLoop();
         if (!alive(token)) co_return;
+        turn.restart();
+        turn.takeRow();
       }
       const json::object &snapshot = snapshots.at(i);
       const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
@@ -436,6 +451,7 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       for (const QString &id : std::as_const(passChanged)) _markChanged(id);
     }
   }
+  releaseOffThread(std::move(passChanged));
   _notify();
   if (std::shared_ptr<SharedDone> next = std::exchange(_nextForcedSync, nullptr))
     _startDetached(_runFollowUpSync(std::move(next)), "followUpSync");

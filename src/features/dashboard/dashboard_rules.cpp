@@ -46,7 +46,7 @@ QList<Account> applyFocusFilter(const QList<Account> &accounts, FocusFilter focu
   return kept;
 }
 
-OverviewSummary OverviewSummary::fromAccounts(const QList<Account> &accounts) {
+OverviewSummary OverviewSummary::fromAccounts(const QList<Account> &accounts, qsizetype queueLimit) {
   OverviewSummary s;
   s.totalAccounts = int(accounts.size());
   QList<QPair<QString, int>> regions;  // order of first appearance
@@ -99,8 +99,13 @@ OverviewSummary OverviewSummary::fromAccounts(const QList<Account> &accounts) {
     if (x.type != y.type) return int(x.type) < int(y.type);
     return x.workload > y.workload;
   });
-  s.attention.reserve(entries.size());
-  for (const Entry &e : std::as_const(entries)) s.attention.append({accounts.at(e.at), e.type, e.workload});
+  s.queuedAccounts = int(entries.size());
+  const qsizetype kept = queueLimit < 0 ? entries.size() : std::min(queueLimit, entries.size());
+  s.attention.reserve(kept);
+  for (qsizetype i = 0; i < kept; ++i) {
+    const Entry &e = entries.at(i);
+    s.attention.append({accounts.at(e.at), e.type, e.workload});
+  }
   for (const auto &r : std::as_const(regions)) s.regionTotal += r.second;
   std::stable_sort(regions.begin(), regions.end(), [](const auto &x, const auto &y) { return x.second > y.second; });
   s.topRegions = regions.mid(0, kTopRegionCount);

@@ -57,14 +57,18 @@ struct OverviewSummary {
   int fingerprintReady = 0;
   int proxyConfigured = 0;
   int aiAutoReplyEnabled = 0;
-  QList<AccountAttention> attention;     // every queued account, in queue order
+  int queuedAccounts = 0;                 // every queued account, counted
+  QList<AccountAttention> attention;      // the queue's first entries, in queue order
   QList<QPair<QString, int>> topRegions;  // at most 4, most accounts first
 
   // One pass over `accounts`: the figures, the queue (risk, then expired, then unread;
   // within a type by workload, larger first; ties keep the list's order; an account is
   // queued once, under its first type) and the regions (trimmed names, compared with
-  // letter case; ties in order of first appearance).
-  static OverviewSummary fromAccounts(const QList<Account> &accounts);
+  // letter case; ties in order of first appearance). `attention` holds the first
+  // `queueLimit` entries of the queue, every entry when it is negative: each entry carries a
+  // copy of its account, and a page that shows a few rows of a queue of thousands need not
+  // copy (and later free) the rest.
+  static OverviewSummary fromAccounts(const QList<Account> &accounts, qsizetype queueLimit = -1);
 };
 
 // The live-service strip.

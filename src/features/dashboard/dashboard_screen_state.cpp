@@ -72,12 +72,13 @@ void DashboardScreenState::recomputePage() {
   static const QList<Account> kNone;
   const QList<Account> &all = _accounts ? _accounts->displayAccounts() : kNone;
   _allAccounts = int(all.size());
-  _summary = rules::OverviewSummary::fromAccounts(rules::applyFocusFilter(all, _focus));
+  // The page shows the queue's first rows and counts the rest.
+  _summary = rules::OverviewSummary::fromAccounts(rules::applyFocusFilter(all, _focus), rules::kQueueRowsShown);
 
   MediaUrlContext media;
   if (_runtime) media = _runtime->service<DesktopResourceProxyService>().mediaUrlContext();
   QList<AttentionRow> queue;
-  const qsizetype shown = std::min<qsizetype>(_summary.attention.size(), rules::kQueueRowsShown);
+  const qsizetype shown = _summary.attention.size();
   queue.reserve(shown);
   for (qsizetype i = 0; i < shown; ++i) {
     const rules::AccountAttention &e = _summary.attention.at(i);

@@ -76,7 +76,7 @@ class DashboardScreenState : public QObject, public QQmlParserStatus {
   int fingerprintReady() const { return _summary.fingerprintReady; }
   int proxyConfigured() const { return _summary.proxyConfigured; }
   int aiAutoReplyEnabled() const { return _summary.aiAutoReplyEnabled; }
-  int attentionCount() const { return int(_summary.attention.size()); }
+  int attentionCount() const { return _summary.queuedAccounts; }
   int connectionTone() const { return int(_connection.tone); }
   int connectionIcon() const { return int(_connection.icon); }
   QString connectionTitle() const { return QString::fromUtf8(_connection.title); }

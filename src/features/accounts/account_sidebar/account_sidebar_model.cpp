@@ -11,6 +11,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
 #include "core/utils/toast_helper.h"
+#include "core/utils/turn_budget.h"
 #include "core/window/window_runtime.h"
 #include "features/accounts/account_sidebar/sidebar_rules.h"
 #include "main/zir_ada_davov.h"
@@ -268,7 +269,7 @@ void AccountSidebarModel::_syncDmRows() {
   DmRowRuns runs{*_list};
   // A long new list (the first one) gets its values a slice a turn: the rows past the first
   // slice are filled by a walk that starts where this pass stopped computing.
-  int computed = 0;
+  TurnBudget turn = _dmTurnBudget();
   int walkFrom = -1;
   for (int i = 0; i < _filtered.size(); ++i) {
     const QString id = _filtered.at(i).id.trimmed();
@@ -283,11 +284,10 @@ void AccountSidebarModel::_syncDmRows() {
         rows.insert(id, *before);
         continue;
       }
-      if (computed >= kDmRecomputeSlice) {
+      if (walkFrom >= 0 || !turn.takeRow()) {
         if (walkFrom < 0) walkFrom = i;
         continue;
       }
-      ++computed;
       known = rows.insert(id, _dmRowFor(id));
     }
     _list->setDmLineSilently(i, known->entry);
@@ -313,6 +313,11 @@ void AccountSidebarModel::_syncDmRows() {
   }
 }
 
+TurnBudget AccountSidebarModel::_dmTurnBudget() const {
+  WindowRuntime *rt = runtime();
+  return TurnBudget(rt ? rt->clock() : *Clock::system(), kDmRecomputeSlice, kDmTurnBudgetMs);
+}
+
 void AccountSidebarModel::_recomputeDm() {
   // What an unfinished walk changed is still to be announced: the new walk takes it over.
   const bool changedSoFar = _dmRecompute.running && _dmRecompute.changed;
@@ -327,8 +332,10 @@ void AccountSidebarModel::_continueDmRecompute(quint64 generation) {
   if (generation != _dmRecomputeGeneration || !_dmRecompute.running) return;
   DmRecompute &walk = _dmRecompute;
   DmRowRuns runs{*_list};
-  const int end = int(std::min<qsizetype>(_filtered.size(), qsizetype(walk.next) + kDmRecomputeSlice));
-  for (int i = walk.next; i < end; ++i) {
+  TurnBudget turn = _dmTurnBudget();
+  int end = walk.next;
+  for (; end < _filtered.size() && turn.takeRow(); ++end) {
+    const int i = end;
     const QString id = _filtered.at(i).id.trimmed();
     if (id.isEmpty()) continue;
     auto before = _dmRows.find(id);
@@ -364,8 +371,15 @@ void AccountSidebarModel::_onDmAccountsChanged(const QStringList &accountIds, bo
     return;
   }
   bool changed = false;
-  for (const QString &raw : accountIds) {
-    const QString id = raw.trimmed();
+  TurnBudget turn = _dmTurnBudget();
+  for (qsizetype k = 0; k < accountIds.size(); ++k) {
+    if (!turn.takeRow()) {
+      // The turn's time is spent: the accounts not reached yet follow in the next turn.
+      QMetaObject::invokeMethod(
+          this, [this, rest = accountIds.mid(k)] { _onDmAccountsChanged(rest, false); }, Qt::QueuedConnection);
+      break;
+    }
+    const QString id = accountIds.at(k).trimmed();
     auto before = _dmRows.find(id);
     if (before == _dmRows.end()) continue;  // not listed
     DmRow row = _dmRowFor(id, &before->piece);

@@ -19,6 +19,7 @@ class AccountProvider;
 class AuthProvider;
 class SettingsProvider;
 class Timer;
+class TurnBudget;
 class WindowRuntime;
 class ZazIzoVIProvider;
 
@@ -124,6 +125,9 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   // cores shared with the backend and a sign-in's synchronisations took 190 us a view, and
   // 500 views a turn held the window for 95 to 115 ms.
   static constexpr int kDmRecomputeSlice = 200;
+  // And at most this much of the window clock's time a turn (the first view always): on a
+  // loaded machine 200 views took 15 to 38 ms.
+  static constexpr int kDmTurnBudgetMs = 8;
   const QString &activeConversationAccountId() const { return _activeConversationAccountId; }
   void setActiveConversationAccountId(const QString &id);
   bool isActiveConversationPeerDeactivated() const { return _peerDeactivated; }
@@ -193,6 +197,8 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   // a new list starts the walk again from the top.
   void _recomputeDm();
   void _continueDmRecompute(quint64 generation);
+  // A turn's share of the DM values' work: kDmRecomputeSlice views, kDmTurnBudgetMs.
+  TurnBudget _dmTurnBudget() const;
   // After the listed accounts changed: values for the accounts new to the list only.
   void _syncDmRows();
   void _onDmAccountsChanged(const QStringList &accountIds, bool all);
