@@ -111,6 +111,7 @@ Item {
             pinSettle = false;
             // A jump to the end wins over a row still waiting to be put back.
             lateAnchorId = "";
+            endStandBelow();
             if (!root.scroll) return;
             root.scroll.beginProgrammaticScroll();
             if (count > 0) {
@@ -151,9 +152,11 @@ Item {
         // the insertion point `first` is that first row (the list at its very top, where an
         // older page goes in), the view is stood just below that row's lower edge for the
         // layout of the insert; putting the read row back then brings it to where it was, in
-        // the same frame. Not near the end: the view stood there would tell the scroll state
-        // that the list came near its end. A list that keeps no rows made above its view lets
-        // that row go when the view stands below it: the view goes back, and the rows push.
+        // the same frame. The list's lower margin is taken in by as much meanwhile, so that
+        // the view stood lower makes no rows below it (and lets none go when it comes back).
+        // Not near the end: the view stood there would tell the scroll state that the list
+        // came near its end. A list that keeps no rows made above its view lets that row go
+        // when the view stands below it: the view goes back, and the rows push.
         function standBelowInsertion(first) {
             const item = itemAtIndex(first);
             if (!item || !root.scroll) return;
@@ -161,15 +164,25 @@ Item {
             const below = item.y + item.height + 1;
             if (item.y + item.height <= viewY || endContentY() - below < height) return;
             root.scroll.beginProgrammaticScroll();
+            displayMarginEnd = -Math.floor(below - viewY);
             contentY = below;
-            if (!itemAtIndex(first)) contentY = viewY;
+            if (!itemAtIndex(first)) {
+                displayMarginEnd = 0;
+                contentY = viewY;
+                return;
+            }
+            // (The read row's restore gives the margin back; this is for an insert whose
+            // restore never comes, e.g. a jump to the end in between.)
+            Qt.callLater(list.endStandBelow); // qmllint disable type
         }
+        function endStandBelow() { displayMarginEnd = 0; }
         // Once the list has taken the new rows in (its count follows the model as it lays
         // them out, before the frame is drawn), the rows that went in above have pushed the
         // remembered row down: the view follows it, and keeps following it while the rows
         // of this frame settle their heights.
         function restorePendingAnchor() {
             if (anchorId === "" || !model || count !== model.count) return;
+            endStandBelow();
             const id = anchorId;
             const i = model.indexOfIdNear(id, anchorIndex);
             anchorId = "";
@@ -266,6 +279,7 @@ Item {
         Connections {
             target: list.model
             function onRowsAboutToBeInserted(parent, first, last) {
+                list.endStandBelow();
                 list.anchorId = "";
                 list.anchorItem = null;
                 if (list.count === 0 || list.locked) return;
