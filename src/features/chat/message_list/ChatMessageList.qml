@@ -152,9 +152,11 @@ Item {
         // the insertion point `first` is that first row (the list at its very top, where an
         // older page goes in), the view is stood just below that row's lower edge for the
         // layout of the insert; putting the read row back then brings it to where it was, in
-        // the same frame. The list's lower margin is taken in by as much meanwhile, so that
-        // the view stood lower makes no rows below it (and lets none go when it comes back).
-        // Not near the end: the view stood there would tell the scroll state that the list
+        // the same frame. While the operator moves the list, its lower margin is taken in by
+        // as much meanwhile, so that the view stood lower makes no rows below it (and lets
+        // none go when it comes back); not on a list at rest, whose layout for the margin
+        // given back would round a view put back between two pixels to a whole one (Qt's
+        // fixup of a list at rest). Not near the end: the view stood there would tell the scroll state that the list
         // came near its end. A list that keeps no rows made above its view lets that row go
         // when the view stands below it: the view goes back, and the rows push.
         function standBelowInsertion(first) {
@@ -164,7 +166,7 @@ Item {
             const below = item.y + item.height + 1;
             if (item.y + item.height <= viewY || endContentY() - below < height) return;
             root.scroll.beginProgrammaticScroll();
-            displayMarginEnd = -Math.floor(below - viewY);
+            if (moving) displayMarginEnd = -Math.floor(below - viewY);
             contentY = below;
             if (!itemAtIndex(first)) {
                 displayMarginEnd = 0;
@@ -173,9 +175,9 @@ Item {
             }
             // (The read row's restore gives the margin back; this is for an insert whose
             // restore never comes, e.g. a jump to the end in between.)
-            Qt.callLater(list.endStandBelow); // qmllint disable type
+            if (displayMarginEnd !== 0) Qt.callLater(list.endStandBelow); // qmllint disable type
         }
-        function endStandBelow() { displayMarginEnd = 0; }
+        function endStandBelow() { if (displayMarginEnd !== 0) displayMarginEnd = 0; }
         // Once the list has taken the new rows in (its count follows the model as it lays
         // them out, before the frame is drawn), the rows that went in above have pushed the
         // remembered row down: the view follows it, and keeps following it while the rows
