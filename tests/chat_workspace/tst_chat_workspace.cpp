@@ -617,6 +617,117 @@ class ChatWorkspaceTest : public QObject {
     QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
   }
 
+  // At the list's top, where an older page goes in, each step's rows go in above the first
+  // row the list shows: the rows shown stay where they stood in the list (none pushed down and
+  // brought back with the view), the view with them, and the list's top shows the day of the
+  // list's first row under the history row. Both ways the first row can be the first one in
+  // view: the history row shown above it, or the row cut by the view's top; and the same with
+  // the operator's drag still holding the list (the list moving, as it is while the operator
+  // waits at the top for the page).
+  void atTheTopAStepGoesInAboveTheRowsShown_data() {
+    QTest::addColumn<bool>("historyRowShown");
+    QTest::addColumn<bool>("dragged");
+    QTest::newRow("the history row in view") << true << false;
+    QTest::newRow("the first row cut by the view's top") << false << false;
+    QTest::newRow("the history row in view, the list held by a drag") << true << true;
+    QTest::newRow("the first row cut by the view's top, the list held by a drag") << false << true;
+  }
+  void atTheTopAStepGoesInAboveTheRowsShown() {
+    QFETCH(bool, historyRowShown);
+    QFETCH(bool, dragged);
+    Workspace s({.conversations = 2, .messages = 180});
+    QVERIFY(s.w.until([&] {
+      frame(s);
+      QQuickItem *l = s.list();
+      return l && l->isVisible() && !s.scroll->viewportLocked() && l->property("count").toInt() > 0 &&
+             !s.mp().isConversationHistoryLoading(s.mp().selectedConversationId());
+    }, 20'000));
+    for (int i = 0; i < 15; ++i) frame(s);
+    // The older messages a second apart, on the day of the first one shown: no row changes
+    // its day separator as the rows above it arrive.
+    QList<devbackend::DemoMessage> &served = s.w.demo.messages(s.mp().selectedConversationId());
+    MessageListModel *model = s.mp().messageModel();
+    const int older = int(served.size()) - model->count();
+    QVERIFY(older > 40);
+    for (int i = 0; i < older; ++i) served[i].createTimeMs = served.at(older).createTimeMs - qint64(older - i) * 1000;
+    QVERIFY(!chat_ws::showDaySeparator(served.at(older).createTimeMs, served.at(0).createTimeMs));
+
+    QQuickItem *l = s.list();
+    QObject *rows = l->property("model").value<QObject *>();
+    QMetaObject::invokeMethod(l, "positionViewAtBeginning");
+    for (int i = 0; i < 8; ++i) frame(s);
+    // Where the view is to stand: at the list's top, or halfway down the first row.
+    QQuickItem *firstRow = itemAtIndex(l, 0);
+    QVERIFY(firstRow);
+    // (A list at rest stands at a whole pixel: Qt's list rounds its position when it comes to
+    // rest.)
+    double stand =
+        historyRowShown ? l->property("originY").toDouble() : std::floor(firstRow->y() + firstRow->height() / 2);
+    const QPoint p = l->mapToScene(QPointF(l->width() / 2, 40)).toPoint();
+    if (dragged) {
+      // The operator's mouse brings the list there from 60 px further down, and holds it.
+      l->setProperty("contentY", stand + 60);
+      QTest::mousePress(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p);
+      for (int dy = 10; dy <= 30 + 60; dy += 10) QTest::mouseMove(s.quickWindow, p + QPoint(0, dy), 5);
+      QVERIFY(l->property("moving").toBool());
+      // (Wherever the drag's threshold left it, as long as the first row is still in view.)
+      QVERIFY(l->property("contentY").toDouble() < firstRow->y() + firstRow->height() - 1);
+      stand = l->property("contentY").toDouble();
+    } else {
+      l->setProperty("contentY", stand);
+    }
+    QVERIFY2(std::abs(l->property("contentY").toDouble() - stand) < 0.5, qPrintable(QString::number(l->property("contentY").toDouble() - stand)));
+    frame(s);
+    const QString conv = s.mp().selectedConversationId();
+    const int before = model->count();
+    s.scroll->retryOlderPage();
+    QVERIFY(s.w.until([&] { return !s.mp().isLoadingOlderMessages(conv) && model->hasPending(); }, 20'000));
+    model->flush();
+    QVERIFY(model->count() > before);
+    QVERIFY(rows->property("heldRows").toInt() > 0);
+
+    auto *content = l->property("contentItem").value<QQuickItem *>();
+    auto *header = l->property("headerItem").value<QQuickItem *>();
+    QVERIFY(content && header);
+    int firstMade = 0;
+    for (int step = 1; rows->property("heldRows").toInt() > 0; ++step) {
+      QVERIFY2(step <= 20, "the rows are not all handed over");
+      // The rows in view before the step: where each stands in the list, and what it shows.
+      const double viewY = l->property("contentY").toDouble();
+      QHash<QQuickItem *, QPair<QString, double>> shown;
+      for (QQuickItem *child : content->childItems())
+        if (child->isVisible() && child->objectName().startsWith(QLatin1String("chatMessageRow_")) &&
+            child->y() + child->height() > viewY && child->y() < viewY + l->height())
+          shown.insert(child, {child->objectName(), child->y()});
+      QVERIFY(shown.size() >= 3);
+      frame(s);
+      const QString at = QStringLiteral("step %1").arg(step);
+      QVERIFY2(std::abs(l->property("contentY").toDouble() - viewY) < 0.5,
+               qPrintable(at + QStringLiteral(": the view moved by %1 px").arg(l->property("contentY").toDouble() - viewY)));
+      for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        QVERIFY2(it.key()->objectName() == it.value().first, qPrintable(at + QStringLiteral(": a shown row was made again")));
+        QVERIFY2(std::abs(it.key()->y() - it.value().second) < 0.5,
+                 qPrintable(at + QStringLiteral(": %1 moved by %2 px").arg(it.value().first).arg(it.key()->y() - it.value().second)));
+      }
+      const QString wrong = rowsWrong(s);
+      QVERIFY2(wrong.isEmpty(), qPrintable(at + QStringLiteral(": ") + wrong));
+      // The first row's day, under the history row; the first row leaves it to the header.
+      QCOMPARE(qmltest::textOf(header, QStringLiteral("chatDaySeparatorText")), s.scroll->daySeparatorLabel(0));
+      QVERIFY(!s.scroll->daySeparatorLabel(0).isEmpty());
+      // (Once the steps go in beyond the rows the list keeps made above its view, the first
+      // row is not made.)
+      if (QQuickItem *first = itemAtIndex(l, 0)) {
+        ++firstMade;
+        QVERIFY(!qmltest::find(first, QStringLiteral("chatDaySeparator"))->property("visible").toBool());
+        QVERIFY(std::abs(first->y() - (header->y() + header->height())) < 0.5);
+      }
+    }
+    QVERIFY(firstMade >= 2);
+    if (dragged) QTest::mouseRelease(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p + QPoint(0, 30 + 60), 5);
+    const QStringList ids = listIds(s);
+    QCOMPARE(ids, modelIds(s));
+  }
+
   // What may come while a page is being handed over: the operator's jump to the end (the rest
   // goes in at once, the list stands at its end and no step follows), a second page (it joins
   // the rows held, the read row stays in place on every frame), another conversation (the

@@ -111,6 +111,7 @@ Item {
             pinSettle = false;
             // A jump to the end wins over a row still waiting to be put back.
             lateAnchorId = "";
+            endStandBelow();
             if (!root.scroll) return;
             root.scroll.beginProgrammaticScroll();
             if (count > 0) {
@@ -134,19 +135,56 @@ Item {
             if (i < 0 && headerItem) i = indexAt(width / 2, Math.max(contentY, headerItem.y + headerItem.height) + 1);
             return i;
         }
-        function rememberAnchor() {
-            const i = topRowIndex();
+        // The row `i` is the row being read; its lower edge is measured from the view's top at
+        // `viewY` (where the view stood for the operator).
+        function rememberAnchor(i, viewY) {
             const item = i >= 0 ? itemAtIndex(i) : null;
             anchorId = item ? (item as ChatMessageRow).messageId : "";
             anchorIndex = item ? i : -1;
-            anchorBottom = item ? item.y + item.height - contentY : 0;
+            anchorBottom = item ? item.y + item.height - viewY : 0;
         }
+        // Qt's ListView lays rows put in above the first row it shows (the first whose lower
+        // edge is below the view's top) in above that row: the rows shown keep their places
+        // and the view stays where it is. Rows put in at that first row go into the view
+        // instead and push the rows shown down, those pushed past the list's buffer are let
+        // go, and putting the read row back moves the view back over them, where they are made
+        // again: the view moved, synced and drawn, and rows made twice. So while the row at
+        // the insertion point `first` is that first row (the list at its very top, where an
+        // older page goes in), the view is stood just below that row's lower edge for the
+        // layout of the insert; putting the read row back then brings it to where it was, in
+        // the same frame. While the operator moves the list, its lower margin is taken in by
+        // as much meanwhile, so that the view stood lower makes no rows below it (and lets
+        // none go when it comes back); not on a list at rest, whose layout for the margin
+        // given back would round a view put back between two pixels to a whole one (Qt's
+        // fixup of a list at rest). Not near the end: the view stood there would tell the scroll state that the list
+        // came near its end. A list that keeps no rows made above its view lets that row go
+        // when the view stands below it: the view goes back, and the rows push.
+        function standBelowInsertion(first) {
+            const item = itemAtIndex(first);
+            if (!item || !root.scroll) return;
+            const viewY = contentY;
+            const below = item.y + item.height + 1;
+            if (item.y + item.height <= viewY || endContentY() - below < height) return;
+            root.scroll.beginProgrammaticScroll();
+            if (moving) displayMarginEnd = -Math.floor(below - viewY);
+            contentY = below;
+            if (!itemAtIndex(first)) {
+                displayMarginEnd = 0;
+                contentY = viewY;
+                return;
+            }
+            // (The read row's restore gives the margin back; this is for an insert whose
+            // restore never comes, e.g. a jump to the end in between.)
+            if (displayMarginEnd !== 0) Qt.callLater(list.endStandBelow); // qmllint disable type
+        }
+        function endStandBelow() { if (displayMarginEnd !== 0) displayMarginEnd = 0; }
         // Once the list has taken the new rows in (its count follows the model as it lays
         // them out, before the frame is drawn), the rows that went in above have pushed the
         // remembered row down: the view follows it, and keeps following it while the rows
         // of this frame settle their heights.
         function restorePendingAnchor() {
             if (anchorId === "" || !model || count !== model.count) return;
+            endStandBelow();
             const id = anchorId;
             const i = model.indexOfIdNear(id, anchorIndex);
             anchorId = "";
@@ -243,25 +281,53 @@ Item {
         Connections {
             target: list.model
             function onRowsAboutToBeInserted(parent, first, last) {
+                list.endStandBelow();
                 list.anchorId = "";
                 list.anchorItem = null;
                 if (list.count === 0 || list.locked) return;
                 const top = list.topRowIndex();
                 if (top >= 0 && first <= top) {
-                    list.rememberAnchor();
+                    const viewY = list.contentY;
+                    list.standBelowInsertion(first);
+                    list.rememberAnchor(top, viewY);
                     // The rows go in above the remembered one.
                     if (list.anchorIndex >= 0) list.anchorIndex += last - first + 1;
                 }
             }
         }
 
+        // The history's state, and under it the day of the list's first row, which the row
+        // leaves to the header (ChatMessageRow): what the list shows at its top is the same,
+        // but rows put in above the first row do not change its height (see
+        // standBelowInsertion). The label is asked again whenever the first row may have
+        // changed.
+        property int firstRowRevision: 0
+        Connections {
+            target: list.model
+            function onRowsInserted(parent, first, last) { if (first === 0) ++list.firstRowRevision; }
+            function onRowsRemoved(parent, first, last) { if (first === 0) ++list.firstRowRevision; }
+            function onRowsMoved() { ++list.firstRowRevision; }
+            function onLayoutChanged() { ++list.firstRowRevision; }
+            function onModelReset() { ++list.firstRowRevision; }
+            function onDataChanged(topLeft) { if (topLeft.row === 0) ++list.firstRowRevision; }
+        }
         header: historyStatus
         BoundComponent {
             id: historyStatus
-            ChatHistoryStatusRow {
+            Column {
                 width: list.width
-                status: root.ws ? root.ws.historyStatus : ({})
-                onTapped: root.scroll.retryOlderPage()
+                ChatHistoryStatusRow {
+                    width: list.width
+                    status: root.ws ? root.ws.historyStatus : ({})
+                    onTapped: root.scroll.retryOlderPage()
+                }
+                ChatDaySeparator {
+                    id: firstDay
+                    width: list.width
+                    label: root.scroll && list.count > 0 ? root.scroll.daySeparatorLabel(0, root.scroll.dayRevision + list.firstRowRevision) : ""
+                }
+                // The row's spacing under its day.
+                Item { width: 1; height: 6; visible: firstDay.visible }
             }
         }
         // The typing row and 10 px of room. The room does not grow while the jump shortcut

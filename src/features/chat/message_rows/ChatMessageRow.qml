@@ -27,27 +27,12 @@ Column {
     readonly property bool unreadAbove: scroll ? scroll.unreadMarkerIndex === index : false
 
 
-    Item {
-        objectName: "chatDaySeparator"
-        visible: row.dayLabel !== ""
+    // The list's first row leaves its day to the list's header, which stands right above it:
+    // a row that goes from first to second as older rows go in above it (and loses its day
+    // to them) keeps its height, so the rows below it do not move.
+    ChatDaySeparator {
         width: row.width
-        height: visible ? 26 : 0
-        Rectangle {
-            anchors.centerIn: parent
-            width: dayText.implicitWidth + 20
-            height: 22
-            radius: 11
-            color: AppTheme.withAlpha(AppTheme.colors.onSurface, AppTheme.isDark ? 0.10 : 0.06)
-            Text {
-                id: dayText
-                objectName: "chatDaySeparatorText"
-                anchors.centerIn: parent
-                text: row.dayLabel
-                color: AppTheme.colors.onSurfaceVariant
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 11
-            }
-        }
+        label: row.index !== 0 ? row.dayLabel : ""
     }
 
     Item {
