@@ -175,8 +175,13 @@ int main(int argc, char **argv) {
       break;
   }
   const double openMs = double(openTimer.nsecsElapsed()) / 1e6;
+  // The operator's look at the conversation before the list scroll: frames at the program's
+  // pace (bench::paceFrame).
   for (int i = 0; i < 15; ++i) {
+    QElapsedTimer frameStart;
+    frameStart.start();
     open.ms << frames.frame([&] { s.clock.advance(16); });
+    bench::paceFrame(frameStart);
     traceOpen("after");
     printRunning("after", s.quickWindow);
   }

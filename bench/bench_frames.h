@@ -176,6 +176,19 @@ struct FrameClock {
   int _swaps = 0;
 };
 
+// Waits out the rest of a frame begun `frameStart` ago up to `intervalMs` of wall time, as the
+// program's window waits for its next frame. The bench's frames follow one another as soon as
+// each is done, and its window clock moves 16 ms a frame: frames that stand for the operator
+// looking at a screen are paced so that the wall time passes with the window clock, since the
+// window's animations run on wall time (a row's entry animation of 300 ms would otherwise still
+// run in the frames of the scroll that follows, where the program's has long ended).
+inline void paceFrame(const QElapsedTimer &frameStart, int intervalMs = 16) {
+  const qint64 left = intervalMs * 1'000'000LL - frameStart.nsecsElapsed();
+  if (left <= 0) return;
+  timespec ts{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+  nanosleep(&ts, nullptr);
+}
+
 // RAVOVOD_BENCH_RENDER_ONCE=1: every frame renders once, as the program's do. A frame of the
 // bench is its change, the events it posted and the read-back, back to back; a change that
 // runs longer than the window's update interval (5 ms of wall time, QT_QPA_UPDATE_IDLE_TIME)

@@ -18,12 +18,14 @@
 //
 // A frame that runs longer than the window's update interval renders twice in this bench (see
 // bench::renderOncePerFrameIfAsked); the renders per frame are counted, and with
-// RAVOVOD_BENCH_RENDER_ONCE=1 every frame renders once, as the program's frames do.
+// RAVOVOD_BENCH_RENDER_ONCE=1 every frame renders once, as the program's frames do; the opening,
+// the frames after it and the operator's drag before the scroll are then rendered frames too.
 //
 // Run: bench_history_scroll [messages] [rows per hand-over]   (10,000; the list's own)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QQmlEngine>
 #include <QSet>
 #include <QWheelEvent>
 #include <algorithm>
@@ -58,11 +60,37 @@ int main(int argc, char **argv) {
   QElapsedTimer openTimer;
   openTimer.start();
   s.mp().openListConversation(target);
-  if (!s.openedAtEnd()) {
+  // Rendered once a frame, the window renders in the bench's frames only: the opening and the
+  // frames after it are run as frames here, as the program renders them, or the scroll's first
+  // frame would be the first render of all the opening made (its layouts, its scene, every
+  // pixel of the window). The frames after it are the operator's look at the conversation
+  // before the scroll, at the program's pace (as bench_chat_workspace has them).
+  auto opened = [&] {
+    QQuickItem *l = s.list();
+    return l && l->isVisible() && !s.scroll->viewportLocked() && l->property("count").toInt() > 0 &&
+           (l->property("atYEnd").toBool() || std::abs(s.distanceFromEnd()) <= 1.0);
+  };
+  bool atEnd = false;
+  if (renderOnce) {
+    while (!atEnd && openTimer.elapsed() < 20'000) {
+      frames.frame([&] { s.clock.advance(16); });
+      atEnd = opened();
+    }
+  } else {
+    atEnd = s.openedAtEnd();
+  }
+  if (!atEnd) {
     std::printf("the conversation did not open at its end\n");
     return 1;
   }
   const double openMs = double(openTimer.nsecsElapsed()) / 1e6;
+  if (renderOnce)
+    for (int i = 0; i < 15; ++i) {
+      QElapsedTimer frameStart;
+      frameStart.start();
+      frames.frame([&] { s.clock.advance(16); });
+      bench::paceFrame(frameStart);
+    }
   QQuickItem *list = s.list();
   const int firstPage = list->property("count").toInt();
   // The list's rows (read through properties: the same bench runs on a tree without pacing,
@@ -74,6 +102,8 @@ int main(int argc, char **argv) {
   // The operator leaves the end by hand: only the operator's own moves stop the list
   // following it.
   s.scrollBy(300);
+  // The drag's moves, drawn (the program draws each; the bench's drag waits in real time).
+  if (renderOnce) frames.frame([&] { s.clock.advance(16); });
 
   // The operator's touchpad: pixel steps of one gesture (only the operator's own moves load
   // older pages).
@@ -242,6 +272,18 @@ int main(int argc, char **argv) {
     }
     std::printf("the list at the top: %d rows, %lld distinct, %d out of the model's order; the model %d rows\n", shown,
                 static_cast<long long>(seen.size()), outOfPlace, model->count());
+  }
+  // What a collection of the script engine costs with the whole history shown: the first
+  // sweeps the garbage of the scroll's last frames too, the second finds the live set alone.
+  {
+    QQmlEngine *engine = qmlEngine(list);
+    double cpu[2] = {0, 0};
+    for (double &c : cpu) {
+      const double start = bench::FrameClock::threadCpuMs();
+      engine->collectGarbage();
+      c = bench::FrameClock::threadCpuMs() - start;
+    }
+    std::printf("a collection at the top: %.2f ms of CPU, again at once %.2f ms\n", cpu[0], cpu[1]);
   }
   std::printf("memory (RSS): %.1f MB before opening, %.1f MB at the top\n", startKb / 1024.0,
               bench::residentKb() / 1024.0);

@@ -1241,6 +1241,66 @@ class ChatWorkspaceTest : public QObject {
     QCOMPARE(collected, before + 1);
   }
 
+  // The operator's touchpad goes on where the history can go no further: at its top (here a
+  // history with no older page; in a long one while the next page is on its way) or at its end
+  // right after an opening. The list stands still and is not moving, but the frames are the
+  // scroll's, and no collection falls in them: it comes a full wait after the fingers' last
+  // step (the opening's short wait ends with the first).
+  void aTouchpadThatCannotMoveTheListHoldsTheCollection_data() {
+    QTest::addColumn<bool>("atTop");
+    QTest::newRow("at the top, put there by the list") << true;
+    QTest::newRow("at the end, right after an opening") << false;
+  }
+  void aTouchpadThatCannotMoveTheListHoldsTheCollection() {
+    QFETCH(bool, atTop);
+    // A history of one page: at its top no older page is asked for.
+    Workspace s({.conversations = 60, .messages = 30});
+    int collected = 0;
+    s.w.runtime->service<IdleCollector>().setCollect([&] { ++collected; });
+    QVERIFY(s.openedAtEnd());
+    s.clock.advance(IdleCollector::kIdleMs);
+    QQuickItem *list = s.list();
+    if (atTop) {
+      QVERIFY(list->property("contentHeight").toDouble() > list->height() * 2);
+      list->setProperty("contentY", list->property("originY"));
+      frame(s);
+    } else {
+      QString other;
+      for (const Conversation &c : s.mp().getFilteredConversationsByAccount(s.account))
+        if (c->id != s.mp().selectedConversationId()) other = c->id;
+      s.mp().openListConversation(other);
+      QVERIFY(s.w.until([&] {
+        frame(s);
+        list = s.list();
+        return s.mp().messageModel()->conversationId() == other && list && list->isVisible() &&
+               !s.scroll->viewportLocked() && list->property("count").toInt() > 0;
+      }, 20'000));
+    }
+    const int before = collected;
+    const double y = list->property("contentY").toDouble();
+    const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    const QPointF global = list->mapToGlobal(QPointF(list->width() / 2, list->height() / 2));
+    auto wheel = [&](int dy, Qt::ScrollPhase phase) {
+      QWheelEvent event(at, global, QPoint(0, dy), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, phase, false);
+      QCoreApplication::sendEvent(s.quickWindow, &event);
+    };
+    // 40 px a frame past the edge (towards older rows at the top, newer at the end), for
+    // twice the full wait.
+    wheel(0, Qt::ScrollBegin);
+    for (int i = 0; i < 2 * IdleCollector::kIdleMs / 16; ++i) {
+      wheel(atTop ? 40 : -40, Qt::ScrollUpdate);
+      frame(s);
+    }
+    QCOMPARE(list->property("contentY").toDouble(), y);
+    QCOMPARE(collected, before);
+    wheel(0, Qt::ScrollEnd);
+    QTRY_VERIFY(!list->property("moving").toBool());
+    s.clock.advance(IdleCollector::kIdleMs - 50);
+    QCOMPARE(collected, before);
+    s.clock.advance(50);
+    QCOMPARE(collected, before + 1);
+  }
+
   // A message that comes in at the end, read there, moves the provider's revision and
   // nothing that the many bindings of the window read: not the provider's grouped
   // properties, not the rows' day labels or unread marker. After midnight the labels move

@@ -1,5 +1,6 @@
 #include "core/window/idle_collector.h"
 
+#include <QEvent>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QQmlEngine>
@@ -29,6 +30,8 @@ void IdleCollector::watch(QObject *flickable) {
     const QMetaProperty p = meta->property(meta->indexOfProperty(name));
     if (p.hasNotifySignal()) connect(flickable, p.notifySignal(), this, activity);
   }
+  // The wheel reaches the list itself (its rows take none), moved or not.
+  flickable->installEventFilter(this);
   noteActivity();
 }
 
@@ -36,6 +39,16 @@ void IdleCollector::unwatch(QObject *flickable) {
   if (!flickable) return;
   _watched.removeAll(flickable);
   disconnect(flickable, nullptr, this, nullptr);
+  flickable->removeEventFilter(this);
+}
+
+bool IdleCollector::eventFilter(QObject *watched, QEvent *event) {
+  // The operator's own input: the short wait after an opening ends with it.
+  if (event->type() == QEvent::Wheel) {
+    _soon = false;
+    noteActivity();
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void IdleCollector::noteActivity() {

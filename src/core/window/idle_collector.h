@@ -16,7 +16,9 @@ class WindowRuntime;
 // itself while the window's lists stand still, so that scrolls start with little garbage
 // behind them and seldom meet one: it waits until no watched list has moved (dragged,
 // flicked, wheeled, positioned by code or grown) for `kIdleMs`, and never collects while
-// one is being moved by hand. After an opening (collectSoon) the wait is kSoonMs instead: the
+// one is being moved by hand. The operator's wheel or touchpad on a watched list counts as a
+// move even where the list cannot go further (at its top, waiting for an older page): the
+// fingers are on it, and the next frames are the scroll's. After an opening (collectSoon) the wait is kSoonMs instead: the
 // rows the opening made left their garbage behind, and a scroll started in the second after
 // would meet the engine's own collection in its first frames.
 class IdleCollector : public QObject {
@@ -36,6 +38,9 @@ class IdleCollector : public QObject {
   void collectSoon();
   // Replaces what a collection does (the engine's collectGarbage): for tests.
   void setCollect(std::function<void()> collect) { _collect = std::move(collect); }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  public slots:
   // Something moved: the collection waits for kIdleMs of stillness from now.
