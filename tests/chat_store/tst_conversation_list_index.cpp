@@ -1,8 +1,9 @@
 // Where a conversation list's rows are (ConversationListIndex): every answer equals a walk
 // over the list as it is now, through lists made again with the same rows (new records of the
 // same ids and peers, which the index takes over without building its maps again), lists
-// whose rows moved or changed their id or peer, edits told to the index and edits it was not
-// told of.
+// whose rows moved or changed their id or peer, edits told to the index (a row replaced, one
+// of another peer or none among them, a row appended, the rows reordered in place) and edits
+// it was not told of.
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -77,7 +78,7 @@ class ConversationListIndexTest : public QObject {
     check("the first list");
     for (int round = 0; round < 300; ++round) {
       const qsizetype at = rng.bounded(int(list.size()));
-      switch (rng.bounded(8)) {
+      switch (rng.bounded(10)) {
         case 0: {  // made again: new records of the same ids and peers, some of them renamed
           QList<Conversation> again;
           for (const Conversation &c : std::as_const(list))
@@ -113,8 +114,34 @@ class ConversationListIndexTest : public QObject {
                                           : row(anyId(), anyPeer()));
           check("a row replaced through the index");
           break;
-        case 5:  // told: a row appended
-          index.appendRow(list, row(anyId(), anyPeer()));
+        case 8: {  // told: a row replaced by one of the same id under another peer, or none (a summary)
+          const QString peer = rng.bounded(3) == 0 ? QString() : anyPeer();
+          index.replaceRow(list, at, row(conv::id(list.at(at)), peer));
+          check("a row given another peer through the index");
+          break;
+        }
+        case 9: {  // told: the rows put in another order in place
+          const qsizetype to = rng.bounded(int(list.size()));
+          switch (rng.bounded(3)) {
+            case 0:  // one row to the top (its conversation had news)
+              index.reorderRows(list, [at](QList<Conversation> &rows) { rows.move(at, 0); });
+              break;
+            case 1:  // one row to another place (its sorted place)
+              index.reorderRows(list, [at, to](QList<Conversation> &rows) { rows.move(at, to); });
+              break;
+            default:  // sorted
+              index.reorderRows(list, [](QList<Conversation> &rows) {
+                std::stable_sort(rows.begin(), rows.end(), [](const Conversation &a, const Conversation &b) {
+                  return conv::userId(a) < conv::userId(b);
+                });
+              });
+          }
+          check("the rows reordered through the index");
+          break;
+        }
+        case 5:  // told: a row appended, at times one of an id or peer held already
+          index.appendRow(list, rng.bounded(3) == 0 ? row(conv::id(list.at(at)), conv::userId(list.at(at)))
+                                                    : row(anyId(), anyPeer()));
           check("a row appended through the index");
           break;
         case 6:  // not told: sorted in place
@@ -122,7 +149,7 @@ class ConversationListIndexTest : public QObject {
                     [](const Conversation &a, const Conversation &b) { return conv::id(a) < conv::id(b); });
           check("a sort in place");
           break;
-        default:  // a shorter or longer list
+        case 7:  // a shorter or longer list
           if (list.size() > 1 && rng.bounded(2))
             list.removeAt(at);
           else

@@ -576,7 +576,7 @@ void ConversationStore::upsertConversationsIntoAccountBaseline(const QString &ac
   if (_state.chatEventBatchActive)
     _state.batchDirtyAccounts.insert(account);
   else
-    sortConversationsInPlace(list);
+    sortConversationsInPlace(list, index);
 }
 
 QCoro::Task<std::optional<json::object>> ConversationStore::refreshConversationMetaFromServer(QString accountId,

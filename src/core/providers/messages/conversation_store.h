@@ -167,6 +167,9 @@ class ConversationStore {
   // ---- visible list, filter, search, pins ------------------------------------------------
   static int compareConversationDisplayOrder(const Conversation &a, const Conversation &b);
   static void sortConversationsInPlace(QList<Conversation> &list);
+  // The same for a list `index` indexes: the index is told of the new order (no copy of the
+  // list, no maps built again).
+  static void sortConversationsInPlace(QList<Conversation> &list, ConversationListIndex &index);
   QList<Conversation> filterConversationsFromSource(const QList<Conversation> &source,
                                                     std::optional<ConversationFilterSelection> selection = {},
                                                     std::optional<QString> searchQuery = {}) const;

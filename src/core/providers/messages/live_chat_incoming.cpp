@@ -296,7 +296,7 @@ void LiveChat::flushPendingRealtimeConversationSnapshotRefreshes() {
   for (const QString &account : dirty) {
     if (auto list = _state.accountConversations.find(account);
         list != _state.accountConversations.end() && list->size() > 1)
-      ConversationStore::sortConversationsInPlace(*list);
+      ConversationStore::sortConversationsInPlace(*list, _state.accountListIndex(account));
     _links.refreshVisibleList(account, true);
   }
   for (const QString &account : std::exchange(_state.batchUnreadAccounts, {}))
