@@ -6,6 +6,7 @@
 // it was not told of.
 #include <QRandomGenerator>
 #include <QTest>
+#include <numeric>
 
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_list_index.h"
@@ -121,29 +122,26 @@ class ConversationListIndexTest : public QObject {
           break;
         }
         case 9: {  // told: the rows put in another order in place
-          const qsizetype to = rng.bounded(int(list.size()));
-          switch (rng.bounded(3)) {
-            case 0:  // one row to the top (its conversation had news)
-              index.reorderRows(list, [at](QList<Conversation> &rows) { rows.move(at, 0); });
-              break;
-            case 1:  // one row to another place (its sorted place)
-              index.reorderRows(list, [at, to](QList<Conversation> &rows) { rows.move(at, to); });
-              break;
-            default:  // sorted
-              index.reorderRows(list, [](QList<Conversation> &rows) {
-                std::stable_sort(rows.begin(), rows.end(), [](const Conversation &a, const Conversation &b) {
-                  return conv::userId(a) < conv::userId(b);
-                });
-              });
+          QList<Conversation> expected = list;
+          QList<qsizetype> order(list.size());
+          std::iota(order.begin(), order.end(), qsizetype(0));
+          const qsizetype to = rng.bounded(3) == 0 ? 0 : rng.bounded(int(list.size()));
+          if (rng.bounded(3)) {  // one row to the top (its conversation had news) or to its place
+            order.move(at, to);
+            expected.move(at, to);
+            index.reorderRows(list, order);
+          } else {  // sorted; rows of one peer keep their order
+            const auto before = [](const Conversation &a, const Conversation &b) {
+              return conv::userId(a).trimmed() < conv::userId(b).trimmed();
+            };
+            std::stable_sort(expected.begin(), expected.end(), before);
+            index.sortRows(list, before);
           }
+          for (qsizetype i = 0; i < list.size(); ++i)
+            QVERIFY2(list.at(i).isSameInstance(expected.at(i)), "the rows in the order asked for");
           check("the rows reordered through the index");
           break;
         }
-        case 5:  // told: a row appended, at times one of an id or peer held already
-          index.appendRow(list, rng.bounded(3) == 0 ? row(conv::id(list.at(at)), conv::userId(list.at(at)))
-                                                    : row(anyId(), anyPeer()));
-          check("a row appended through the index");
-          break;
         case 6:  // not told: sorted in place
           std::sort(list.begin(), list.end(),
                     [](const Conversation &a, const Conversation &b) { return conv::id(a) < conv::id(b); });

@@ -34,30 +34,39 @@ void ConversationListIndex::rebuild(const QList<Conversation> &list) {
   _built = true;
 }
 
-void ConversationListIndex::placeAgain(const QList<Conversation> &list) {
+void ConversationListIndex::reorderRows(QList<Conversation> &list, const QList<qsizetype> &order) {
   const qsizetype n = list.size();
-  if (n != _nextOfPeer.size()) return rebuild(list);
-  for (const Conversation &row : list) {
-    const QString peer = conv::userId(row).trimmed();
-    if (peer.isEmpty()) continue;
-    const auto it = _firstByPeer.find(peer);
-    if (it == _firstByPeer.end()) return rebuild(list);
-    *it = -1;  // its chain is made again below
+  const bool current = isCurrentFor(list);
+  _held = {};  // let the rows move without a copy of the list
+  QList<Conversation> reordered;
+  reordered.reserve(n);
+  for (const qsizetype from : order) reordered.append(std::move(list[from]));
+  list = std::move(reordered);
+  if (!current) {
+    _built = false;
+    return;
   }
-  for (qsizetype i = n - 1; i >= 0; --i) {
-    const Conversation &row = list.at(i);
-    const auto id = _firstById.find(conv::id(row));
-    if (id == _firstById.end()) return rebuild(list);
-    *id = i;
-    _nextOfPeer[i] = -1;
-    const QString peer = conv::userId(row).trimmed();
-    if (peer.isEmpty()) continue;
-    const auto first = _firstByPeer.find(peer);
-    _nextOfPeer[i] = *first;
-    *first = i;
+  // With an id on two rows the first of them may be another one now: built again.
+  if (_firstById.size() != n) return rebuild(list);
+  QList<qsizetype> placeOf(n);
+  for (qsizetype i = 0; i < n; ++i) placeOf[order.at(i)] = i;
+  for (auto it = _firstById.begin(); it != _firstById.end(); ++it) *it = placeOf.at(*it);
+  // Each peer's chain in the new places, in list order again (most chains are one row).
+  QList<qsizetype> next(n, -1);
+  QList<qsizetype> chain;
+  for (auto it = _firstByPeer.begin(); it != _firstByPeer.end(); ++it) {
+    if (_nextOfPeer.at(*it) < 0) {
+      *it = placeOf.at(*it);
+      continue;
+    }
+    chain.clear();
+    for (qsizetype at = *it; at >= 0; at = _nextOfPeer.at(at)) chain.append(placeOf.at(at));
+    std::sort(chain.begin(), chain.end());
+    for (qsizetype k = 0; k + 1 < chain.size(); ++k) next[chain.at(k)] = chain.at(k + 1);
+    *it = chain.constFirst();
   }
+  _nextOfPeer = std::move(next);
   _held = list;
-  _built = true;
 }
 
 bool ConversationListIndex::adopt(const QList<Conversation> &list) {

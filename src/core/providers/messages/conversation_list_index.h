@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <algorithm>
+#include <numeric>
 
 #include "core/models/conversation.h"
 
@@ -16,7 +18,7 @@
 // storage), and a replaced list has other storage, so the next lookup sees the difference
 // and builds the index again. Code that edits a list often in place (the realtime batch)
 // tells the index instead, so it never has to copy the list or build the maps again
-// (`replaceRow`, `appendRow`, `reorderRows`). Lookups check the row they return, so an index
+// (`replaceRow`, `appendRow`, `reorderRows`, `sortRows`). Lookups check the row they return, so an index
 // built before a sort in place it was not told of is rebuilt rather than believed. A list of
 // other storage whose rows have the held rows' ids and peers, place by place, is taken over
 // without building the maps again.
@@ -32,17 +34,19 @@ class ConversationListIndex {
   // no peer leaves its row without one): the maps follow.
   void replaceRow(QList<Conversation> &list, qsizetype at, const Conversation &row);
   qsizetype appendRow(QList<Conversation> &list, const Conversation &row);
-  // Lets `reorder(list)` put the same rows in another order in place (a sort): the maps are
-  // given the rows' new places instead of being built again.
-  template <class Reorder>
-  void reorderRows(QList<Conversation> &list, Reorder &&reorder) {
-    const bool current = isCurrentFor(list);
-    _held = {};  // let the reorder happen in place
-    reorder(list);
-    if (current)
-      placeAgain(list);
-    else
-      _built = false;
+  // Puts the rows in another order in place: `order` holds every position once, the row at
+  // `order[i]` going to `i`. The maps are given the rows' new places (no key is hashed again;
+  // a list with repeated ids is indexed again).
+  void reorderRows(QList<Conversation> &list, const QList<qsizetype> &order);
+  // Sorts the rows by `before`, keeping the order of equal ones (std::stable_sort), through
+  // reorderRows.
+  template <class Before>
+  void sortRows(QList<Conversation> &list, Before before) {
+    QList<qsizetype> order(list.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&list, &before](qsizetype a, qsizetype b) { return before(list.at(a), list.at(b)); });
+    reorderRows(list, order);
   }
 
   // Drops what the index holds (the list copy and the maps).
@@ -56,9 +60,6 @@ class ConversationListIndex {
   bool adopt(const QList<Conversation> &list);
   void bringUpTo(const QList<Conversation> &list);
   void rebuild(const QList<Conversation> &list);
-  // The held rows in another order: every id and peer is in the maps already, only the
-  // places change (rebuilds when one is not, which a reorder cannot make).
-  void placeAgain(const QList<Conversation> &list);
   // The row at `at` joins or leaves the maps under the given id and trimmed peer.
   void addId(const QString &id, qsizetype at);
   void dropId(const QList<Conversation> &list, const QString &id, qsizetype at);

@@ -71,7 +71,7 @@ void ConversationStore::sortConversationsInPlace(QList<Conversation> &list) {
 
 void ConversationStore::sortConversationsInPlace(QList<Conversation> &list, ConversationListIndex &index) {
   if (std::is_sorted(list.cbegin(), list.cend(), displayedBefore)) return;
-  index.reorderRows(list, [](QList<Conversation> &rows) { std::stable_sort(rows.begin(), rows.end(), displayedBefore); });
+  index.sortRows(list, displayedBefore);
 }
 
 QList<Conversation> ConversationStore::filterConversationsFromSource(
