@@ -145,6 +145,11 @@ Conversation mapToConversation(const object &row, const QString &fallbackAccount
 
 object normalizeConversationMetaSnapshot(const Conversation &conversation, const object &row,
                                          const ChatMappingContext &ctx) {
+  return normalizeConversationMetaSnapshot(conversation, object(row), ctx);
+}
+
+object normalizeConversationMetaSnapshot(const Conversation &conversation, object &&row,
+                                         const ChatMappingContext &ctx) {
   QString conversationId = conversation->id.trimmed();
   if (conversationId.isEmpty()) conversationId = trimmedTextOf(chat_json::presentOr(row, "conversation_id", "id"));
   QString accountId = conversation->accountId.trimmed();
@@ -157,7 +162,7 @@ object normalizeConversationMetaSnapshot(const Conversation &conversation, const
   const QString name = chat_json::firstNonEmptyText({conversation->userName,
                                                      trimmedTextOf(find(row, "participant_nickname")),
                                                      trimmedTextOf(find(row, "participant_username"))});
-  object meta = row;
+  object meta = std::move(row);
   meta["conversation_id"] = json::str(conversationId);
   meta["account_id"] = json::str(accountId);
   meta["participant_user_id"] = json::str(peerUid);

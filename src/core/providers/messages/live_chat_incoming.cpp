@@ -301,7 +301,11 @@ void LiveChat::flushPendingRealtimeConversationSnapshotRefreshes() {
   }
   for (const QString &account : std::exchange(_state.batchUnreadAccounts, {}))
     _links.syncAccountUnreadCount(account);
-  if (std::exchange(_state.batchGroupCountsDirty, false)) _links.recomputeGroupCounts();
+  const bool groupsChanged = std::exchange(_state.batchGroupCountsDirty, false);
+  const bool summaryAmongRowsAdded =
+      std::exchange(_state.batchHadSummary, false) && _state.batchAddedAccountRows;
+  _state.batchAddedAccountRows = false;
+  if (groupsChanged || summaryAmongRowsAdded) _links.recomputeGroupCounts();
 }
 
 // ---- one event -----------------------------------------------------------------------------------
