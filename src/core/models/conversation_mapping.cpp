@@ -179,13 +179,22 @@ std::pair<Conversation, object> mapConversationRow(const object &row, const QStr
 }
 
 bool isSyntheticNotificationConversation(const QString &accountId, const QString &conversationId) {
-  const QString account = accountId.trimmed().toLower();
-  const QString id = conversationId.trimmed().toLower();
-  if (account.isEmpty() || id.isEmpty() || account == QLatin1String("system")) return true;
-  static const QStringList kNoticeIds = {QStringLiteral("system"),      QStringLiteral("supervisor"),
-                                         QStringLiteral("broadcast"),   QStringLiteral("system-demo"),
-                                         QStringLiteral("supervisor-demo"), QStringLiteral("broadcast-demo")};
-  return kNoticeIds.contains(id);
+  const QStringView account = QStringView(accountId).trimmed();
+  const QStringView id = QStringView(conversationId).trimmed();
+  if (account.isEmpty() || id.isEmpty()) return true;
+  // Lower-casing changes a text's length only where it leaves a letter outside ASCII (a dotted
+  // capital I), so a text of another length than an (ASCII) notice name never lowers to it:
+  // the usual row, a long id, is told by its length, with nothing copied or lowered.
+  auto lowersTo = [](QStringView text, QLatin1String name) {
+    return text.size() == name.size() && text.toString().toLower() == name;
+  };
+  if (lowersTo(account, QLatin1String("system"))) return true;
+  static constexpr QLatin1String kNoticeIds[] = {QLatin1String("system"),         QLatin1String("supervisor"),
+                                                 QLatin1String("broadcast"),      QLatin1String("system-demo"),
+                                                 QLatin1String("supervisor-demo"), QLatin1String("broadcast-demo")};
+  for (const QLatin1String name : kNoticeIds)
+    if (lowersTo(id, name)) return true;
+  return false;
 }
 
 std::optional<Conversation> findConversationInList(const QList<Conversation> &list, const QString &conversationId) {
