@@ -234,7 +234,10 @@ void ConversationStore::upsertConversationFromPayload(const json::object &payloa
   if (id.isEmpty()) return;
   row = applyLocalConversationPinState(_links.mergeUnreadFromRecentRead(row));
 
-  json::object merged = s.records.metaOrEmpty(id);
+  // The meta held is taken to merge into (it is replaced below; the normalising step reads no
+  // record), not copied.
+  ConversationRecord &record = s.records.record(id);
+  json::object merged = record.meta ? std::move(*record.meta) : json::object();
   // The group counts read these keys of the meta, which only a payload that holds one of them
   // changes (the keys the payload lacks stay as they were).
   bool groupsChanged = false;
@@ -243,13 +246,17 @@ void ConversationStore::upsertConversationFromPayload(const json::object &payloa
       const json::value *held = merged.if_contains(key);
       groupsChanged = groupsChanged || !held || *held != *given;
     }
-  const json::value *previousRelation = chat_json::find(merged, "follower_relation");
-  const json::value keptRelation = previousRelation ? *previousRelation : json::value();
-  for (const auto &entry : payload) merged[entry.key()] = entry.value();
-  if (!chat_json::isPresent(chat_json::find(payload, "follower_relation")) && !keptRelation.is_null())
-    merged["follower_relation"] = keptRelation;
-  s.records.record(id).meta =
-      keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(row, std::move(merged), context));
+  // A payload whose relation is absent or null keeps the one held (one it lacks leaves the held
+  // one in place as it is).
+  if (const json::value *given = payload.if_contains("follower_relation")) {
+    const json::value *previousRelation = chat_json::find(merged, "follower_relation");
+    const json::value keptRelation = previousRelation ? *previousRelation : json::value();
+    for (const auto &entry : payload) merged[entry.key()] = entry.value();
+    if (!chat_json::isPresent(given) && !keptRelation.is_null()) merged["follower_relation"] = keptRelation;
+  } else {
+    for (const auto &entry : payload) merged[entry.key()] = entry.value();
+  }
+  record.meta = keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(row, std::move(merged), context));
 
   const QString account = conv::accountId(row).trimmed();
   if (_state.chatEventBatchActive) {
