@@ -3,7 +3,8 @@
 // every key: the signals it sends, in order, and the rows it ends with equal those of the
 // general way (a model of the same rows that knows no record identities), for moves few
 // enough to be single moves, many enough for one layout change, and lists that are no such
-// order (a key twice, a new key, a record twice).
+// order (a key twice, a new key, a record twice); a view that follows the signals ends with
+// the rows as they are.
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -33,31 +34,52 @@ class GeneralWayModel : public ConversationListModel {
   const void *recordIdentity(const Conversation &) const override { return nullptr; }
 };
 
-// Every signal a view acts on, with its rows, in order.
-struct SignalLog {
-  QStringList lines;
-  explicit SignalLog(QAbstractItemModel &m) {
-    QObject::connect(&m, &QAbstractItemModel::rowsInserted, &m,
-                     [this](const QModelIndex &, int a, int b) { lines << QStringLiteral("insert %1-%2").arg(a).arg(b); });
-    QObject::connect(&m, &QAbstractItemModel::rowsRemoved, &m,
-                     [this](const QModelIndex &, int a, int b) { lines << QStringLiteral("remove %1-%2").arg(a).arg(b); });
-    QObject::connect(&m, &QAbstractItemModel::rowsMoved, &m,
-                     [this](const QModelIndex &, int a, int b, const QModelIndex &, int to) {
-                       lines << QStringLiteral("move %1-%2 to %3").arg(a).arg(b).arg(to);
-                     });
-    QObject::connect(&m, &QAbstractItemModel::dataChanged, &m, [this](const QModelIndex &a, const QModelIndex &b) {
-      lines << QStringLiteral("change %1-%2").arg(a.row()).arg(b.row());
-    });
-    QObject::connect(&m, &QAbstractItemModel::layoutChanged, &m, [this] { lines << QStringLiteral("layout"); });
-    QObject::connect(&m, &QAbstractItemModel::modelReset, &m, [this] { lines << QStringLiteral("reset"); });
-  }
-};
+QString idAt(const QAbstractItemModel &m, int row) {
+  return m.data(m.index(row, 0), ConversationListModel::ConversationIdRole).toString();
+}
 
 QStringList idsOf(const QAbstractItemModel &m) {
   QStringList ids;
-  for (int r = 0; r < m.rowCount(); ++r) ids << m.data(m.index(r, 0), ConversationListModel::ConversationIdRole).toString();
+  for (int r = 0; r < m.rowCount(); ++r) ids << idAt(m, r);
   return ids;
 }
+
+// Every signal a view acts on, with its rows, in order; and the ids a view holds, read when a
+// row comes in or is announced changed and moved along with the moves (as a list view's rows).
+struct SignalLog {
+  QStringList lines;
+  QStringList shown;
+  explicit SignalLog(QAbstractItemModel &m) : shown(idsOf(m)) {
+    QObject::connect(&m, &QAbstractItemModel::rowsInserted, &m, [this, &m](const QModelIndex &, int a, int b) {
+      for (int r = a; r <= b; ++r) shown.insert(r, idAt(m, r));
+      lines << QStringLiteral("insert %1-%2").arg(a).arg(b);
+    });
+    QObject::connect(&m, &QAbstractItemModel::rowsRemoved, &m, [this](const QModelIndex &, int a, int b) {
+      shown.remove(a, b - a + 1);
+      lines << QStringLiteral("remove %1-%2").arg(a).arg(b);
+    });
+    QObject::connect(&m, &QAbstractItemModel::rowsMoved, &m,
+                     [this](const QModelIndex &, int a, int b, const QModelIndex &, int to) {
+                       const QStringList moving = shown.mid(a, b - a + 1);
+                       shown.remove(a, b - a + 1);
+                       const int at = to > a ? to - int(moving.size()) : to;
+                       for (int k = 0; k < moving.size(); ++k) shown.insert(at + k, moving.at(k));
+                       lines << QStringLiteral("move %1-%2 to %3").arg(a).arg(b).arg(to);
+                     });
+    QObject::connect(&m, &QAbstractItemModel::dataChanged, &m, [this, &m](const QModelIndex &a, const QModelIndex &b) {
+      for (int r = a.row(); r <= b.row(); ++r) shown[r] = idAt(m, r);
+      lines << QStringLiteral("change %1-%2").arg(a.row()).arg(b.row());
+    });
+    QObject::connect(&m, &QAbstractItemModel::layoutChanged, &m, [this, &m] {
+      shown = idsOf(m);
+      lines << QStringLiteral("layout");
+    });
+    QObject::connect(&m, &QAbstractItemModel::modelReset, &m, [this, &m] {
+      shown = idsOf(m);
+      lines << QStringLiteral("reset");
+    });
+  }
+};
 
 }  // namespace
 
@@ -95,9 +117,11 @@ class ConversationListModelTest : public QObject {
       general.flush();
     };
     apply(list);
+    SignalLog seen(model), expected(general);
     int fresh = rows;
     for (int round = 0; round < 6; ++round) {
-      SignalLog seen(model), expected(general);
+      seen.lines.clear();
+      expected.lines.clear();
       QList<Conversation> next = list;
       for (int k = 0; k < moved; ++k) {
         const qsizetype from = rng.bounded(int(next.size()));
@@ -115,6 +139,7 @@ class ConversationListModelTest : public QObject {
       apply(next);
       QCOMPARE(seen.lines, expected.lines);
       QCOMPARE(idsOf(model), idsOf(general));
+      QCOMPARE(seen.shown, idsOf(model));  // the moves lead a view to the rows as they are
       QCOMPARE(model.unreadTotal(), general.unreadTotal());
       // The rows shown are those of the list, record by record.
       for (int r = 0; r < model.count(); ++r) QVERIFY(model.at(r).isSameInstance(general.at(r)));

@@ -175,13 +175,8 @@ class KeyedListModel : public QAbstractListModel {
       noteKeysUnique(unique);
       return true;
     }
-    if (unique && dropsFrontAndAddsNew(next)) {
-      // A list kept to a cap (the oldest rows let go as new ones came among or after the
-      // newest): the signals of the general way below, without indexing every key.
-      noteKeysUnique(true);
-      ++_droppedFrontApplies;
-      return _rows.size() != before;
-    }
+    // (A list of the held keys in another order is never the held rows' end with new rows:
+    // tried first, it spares that walk.)
     if (unique) {
       QList<int> targets;
       if (permutesHeld(next, &targets)) {
@@ -193,6 +188,13 @@ class KeyedListModel : public QAbstractListModel {
         noteKeysUnique(true);
         return false;
       }
+    }
+    if (unique && dropsFrontAndAddsNew(next)) {
+      // A list kept to a cap (the oldest rows let go as new ones came among or after the
+      // newest): the signals of the general way below, without indexing every key.
+      noteKeysUnique(true);
+      ++_droppedFrontApplies;
+      return _rows.size() != before;
     }
     QHash<QString, int> nextIndex, currentIndex;
     const bool repeatedNext = hasRepeatedKeys(next, &nextIndex);
@@ -606,24 +608,26 @@ class KeyedListModel : public QAbstractListModel {
 
     // Move each row that is not part of the longest ordered run to its place: right after
     // the row that precedes it in the target order (already in place at that point).
-    QSet<QString> stable;
-    for (int p : keepPositions) stable.insert(keyOf(_rows.at(p)));
+    // The held keys have no repeats, so each row is known by its target: `placed` holds the
+    // target of the row at each place and moves with the rows (no key is compared).
+    QList<bool> stable(_rows.size(), false);
+    for (int p : keepPositions) stable[p] = true;
     QList<int> moverTargets;
     for (int i = 0; i < _rows.size(); ++i)
-      if (!stable.contains(keyOf(_rows.at(i)))) moverTargets.append(targets.at(i));
+      if (!stable.at(i)) moverTargets.append(targets.at(i));
     std::sort(moverTargets.begin(), moverTargets.end());
-    QHash<int, QString> keyAtTarget;
-    for (int i = 0; i < _rows.size(); ++i) keyAtTarget.insert(targets.at(i), keyOf(_rows.at(i)));
     QList<int> sortedTargets = targets;
     std::sort(sortedTargets.begin(), sortedTargets.end());
+    QList<int> placed = targets;
     for (int target : moverTargets) {
-      const int from = indexOfKey(keyAtTarget.value(target));
+      const int from = int(placed.indexOf(target));
       const auto pos = std::lower_bound(sortedTargets.begin(), sortedTargets.end(), target);
       int dest = 0;
-      if (pos != sortedTargets.begin()) dest = indexOfKey(keyAtTarget.value(*(pos - 1))) + 1;
+      if (pos != sortedTargets.begin()) dest = int(placed.indexOf(*(pos - 1))) + 1;
       if (dest == from || dest == from + 1) continue;
       beginMoveRows({}, from, from, {}, dest);
       _rows.move(from, dest > from ? dest - 1 : dest);
+      placed.move(from, dest > from ? dest - 1 : dest);
       endMoveRows();
     }
   }
