@@ -295,6 +295,9 @@ class ConversationMappingTest : public QObject {
     QTest::newRow("supervisor-demo") << "acc-1" << "supervisor-demo" << true;
     QTest::newRow("broadcast") << "acc-1" << "broadcast" << true;
     QTest::newRow("system-like but not a notice") << "acc-1" << "systems" << false;
+    QTest::newRow("a -demo form in capitals") << "acc-1" << " BROADCAST-DEMO" << true;
+    QTest::newRow("a name's length, not its letters") << "acc-1" << "supervisor-dem0" << false;
+    QTest::newRow("a long s is no s") << "acc-1" << QStringLiteral("\u017Fystem") << false;
   }
   void syntheticNotificationConversations() {
     QFETCH(QString, accountId);

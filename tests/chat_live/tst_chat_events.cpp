@@ -357,6 +357,76 @@ class ChatEventsTest : public QObject {
     QVERIFY(rowsSeen.onlyRowChanges());
   }
 
+  // A batch of summaries counts the groups again only when one may have changed them: the
+  // counts it leaves equal a count made afresh over the list, whether the summaries changed a
+  // conversation's groups or not.
+  void theGroupCountsAfterSummariesAreThoseOfAFreshCount_data() {
+    QTest::addColumn<QString>("change");  // merged into the summary of each of three listed rows
+    QTest::addColumn<bool>("newConversation");  // and a summary of a conversation no list held
+    QTest::addColumn<bool>("countsMove");
+    QTest::newRow("a name only") << R"({"participant_nickname":"Renamed"})" << false << false;
+    QTest::newRow("the groups the rows hold") << "same" << false << false;
+    QTest::newRow("system groups of their own")
+        << R"({"system_groups":["unread","pending_reply","mutual_follow"]})" << false << true;
+    QTest::newRow("no system groups") << R"({"system_groups":[]})" << false << true;
+    QTest::newRow("another custom group") << R"({"custom_group":{"id":"g2","name":"Other"}})" << false << true;
+    QTest::newRow("a name, and a conversation no list held") << R"({"participant_nickname":"Renamed"})" << true
+                                                             << true;
+  }
+  void theGroupCountsAfterSummariesAreThoseOfAFreshCount() {
+    QFETCH(QString, change);
+    QFETCH(bool, newConversation);
+    QFETCH(bool, countsMove);
+    Fixture c;
+    ConversationStore &store = c.mp().store();
+    c.state().conversationGroups = {ConversationGroup::fromJson(json::object{{"id", "g1"}, {"name", "G"}}),
+                                    ConversationGroup::fromJson(json::object{{"id", "g2"}, {"name", "Other"}})};
+    store.recomputeConversationSystemGroupCountsFromCache();
+    store.recomputeConversationCustomGroupCountsFromCache();
+    auto customCounts = [&] {
+      QList<qint64> counts;
+      for (const ConversationGroup &g : std::as_const(c.state().conversationGroups)) counts.append(g.count);
+      return counts;
+    };
+    const auto systemBefore = c.state().systemGroupCounts;
+    const QList<qint64> customBefore = customCounts();
+
+    const QList<Conversation> listed = c.state().accountConversations.value(c.account);
+    QVERIFY(listed.size() >= 3);
+    for (int i = 0; i < 3; ++i) {
+      const QString id = listed.at(i)->id;
+      boost::json::object payload;
+      if (change == QLatin1String("same")) {
+        const json::object *meta = c.state().records.meta(id);
+        QVERIFY(meta && meta->contains("system_groups"));
+        payload = {{"system_groups", meta->at("system_groups")}, {"custom_group", meta->at("custom_group")}};
+      } else {
+        payload = json::parse(change.toUtf8()).as_object();
+      }
+      QVERIFY(c.events.conversationUpdated(id, payload));
+    }
+    if (newConversation) {
+      const boost::json::object row{{"conversation_id", "0:1:777:778"},
+                                    {"account_id", c.account.toStdString()},
+                                    {"participant_user_id", "778"},
+                                    {"system_groups", boost::json::array{"unread"}},
+                                    {"custom_group", boost::json::object{{"id", "g1"}, {"name", "G"}}}};
+      QVERIFY(c.push(QStringLiteral("cs_chat_conversation_updated"), boost::json::object{{"conversation", row}},
+                     QStringLiteral("_handleCSConversationUpdated")));
+    }
+    QVERIFY(c.settle([&] {
+      return c.live().calls().filter(QStringLiteral("_handleCSConversationUpdated ")).size() == 3 + int(newConversation);
+    }));
+
+    const auto systemAfter = c.state().systemGroupCounts;
+    const QList<qint64> customAfter = customCounts();
+    QCOMPARE(systemAfter != systemBefore || customAfter != customBefore, countsMove);
+    store.recomputeConversationSystemGroupCountsFromCache();
+    store.recomputeConversationCustomGroupCountsFromCache();
+    QCOMPARE(systemAfter, c.state().systemGroupCounts);
+    QCOMPARE(customAfter, customCounts());
+  }
+
   void aSummaryOfAnUnknownConversationCreatesNone() {
     Fixture c;
     const int rows = c.state().conversations.size();

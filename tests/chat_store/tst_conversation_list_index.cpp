@@ -1,10 +1,12 @@
 // Where a conversation list's rows are (ConversationListIndex): every answer equals a walk
 // over the list as it is now, through lists made again with the same rows (new records of the
 // same ids and peers, which the index takes over without building its maps again), lists
-// whose rows moved or changed their id or peer, edits told to the index and edits it was not
-// told of.
+// whose rows moved or changed their id or peer, edits told to the index (a row replaced, one
+// of another peer or none among them, a row appended, the rows reordered in place) and edits
+// it was not told of.
 #include <QRandomGenerator>
 #include <QTest>
+#include <numeric>
 
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_list_index.h"
@@ -77,7 +79,7 @@ class ConversationListIndexTest : public QObject {
     check("the first list");
     for (int round = 0; round < 300; ++round) {
       const qsizetype at = rng.bounded(int(list.size()));
-      switch (rng.bounded(8)) {
+      switch (rng.bounded(10)) {
         case 0: {  // made again: new records of the same ids and peers, some of them renamed
           QList<Conversation> again;
           for (const Conversation &c : std::as_const(list))
@@ -113,16 +115,39 @@ class ConversationListIndexTest : public QObject {
                                           : row(anyId(), anyPeer()));
           check("a row replaced through the index");
           break;
-        case 5:  // told: a row appended
-          index.appendRow(list, row(anyId(), anyPeer()));
-          check("a row appended through the index");
+        case 8: {  // told: a row replaced by one of the same id under another peer, or none (a summary)
+          const QString peer = rng.bounded(3) == 0 ? QString() : anyPeer();
+          index.replaceRow(list, at, row(conv::id(list.at(at)), peer));
+          check("a row given another peer through the index");
           break;
+        }
+        case 9: {  // told: the rows put in another order in place
+          QList<Conversation> expected = list;
+          QList<qsizetype> order(list.size());
+          std::iota(order.begin(), order.end(), qsizetype(0));
+          const qsizetype to = rng.bounded(3) == 0 ? 0 : rng.bounded(int(list.size()));
+          if (rng.bounded(3)) {  // one row to the top (its conversation had news) or to its place
+            order.move(at, to);
+            expected.move(at, to);
+            index.reorderRows(list, order);
+          } else {  // sorted; rows of one peer keep their order
+            const auto before = [](const Conversation &a, const Conversation &b) {
+              return conv::userId(a).trimmed() < conv::userId(b).trimmed();
+            };
+            std::stable_sort(expected.begin(), expected.end(), before);
+            index.sortRows(list, before);
+          }
+          for (qsizetype i = 0; i < list.size(); ++i)
+            QVERIFY2(list.at(i).isSameInstance(expected.at(i)), "the rows in the order asked for");
+          check("the rows reordered through the index");
+          break;
+        }
         case 6:  // not told: sorted in place
           std::sort(list.begin(), list.end(),
                     [](const Conversation &a, const Conversation &b) { return conv::id(a) < conv::id(b); });
           check("a sort in place");
           break;
-        default:  // a shorter or longer list
+        case 7:  // a shorter or longer list
           if (list.size() > 1 && rng.bounded(2))
             list.removeAt(at);
           else

@@ -145,6 +145,11 @@ Conversation mapToConversation(const object &row, const QString &fallbackAccount
 
 object normalizeConversationMetaSnapshot(const Conversation &conversation, const object &row,
                                          const ChatMappingContext &ctx) {
+  return normalizeConversationMetaSnapshot(conversation, object(row), ctx);
+}
+
+object normalizeConversationMetaSnapshot(const Conversation &conversation, object &&row,
+                                         const ChatMappingContext &ctx) {
   QString conversationId = conversation->id.trimmed();
   if (conversationId.isEmpty()) conversationId = trimmedTextOf(chat_json::presentOr(row, "conversation_id", "id"));
   QString accountId = conversation->accountId.trimmed();
@@ -157,7 +162,7 @@ object normalizeConversationMetaSnapshot(const Conversation &conversation, const
   const QString name = chat_json::firstNonEmptyText({conversation->userName,
                                                      trimmedTextOf(find(row, "participant_nickname")),
                                                      trimmedTextOf(find(row, "participant_username"))});
-  object meta = row;
+  object meta = std::move(row);
   meta["conversation_id"] = json::str(conversationId);
   meta["account_id"] = json::str(accountId);
   meta["participant_user_id"] = json::str(peerUid);
@@ -174,13 +179,22 @@ std::pair<Conversation, object> mapConversationRow(const object &row, const QStr
 }
 
 bool isSyntheticNotificationConversation(const QString &accountId, const QString &conversationId) {
-  const QString account = accountId.trimmed().toLower();
-  const QString id = conversationId.trimmed().toLower();
-  if (account.isEmpty() || id.isEmpty() || account == QLatin1String("system")) return true;
-  static const QStringList kNoticeIds = {QStringLiteral("system"),      QStringLiteral("supervisor"),
-                                         QStringLiteral("broadcast"),   QStringLiteral("system-demo"),
-                                         QStringLiteral("supervisor-demo"), QStringLiteral("broadcast-demo")};
-  return kNoticeIds.contains(id);
+  const QStringView account = QStringView(accountId).trimmed();
+  const QStringView id = QStringView(conversationId).trimmed();
+  if (account.isEmpty() || id.isEmpty()) return true;
+  // Lower-casing changes a text's length only where it leaves a letter outside ASCII (a dotted
+  // capital I), so a text of another length than an (ASCII) notice name never lowers to it:
+  // the usual row, a long id, is told by its length, with nothing copied or lowered.
+  auto lowersTo = [](QStringView text, QLatin1String name) {
+    return text.size() == name.size() && text.toString().toLower() == name;
+  };
+  if (lowersTo(account, QLatin1String("system"))) return true;
+  static constexpr QLatin1String kNoticeIds[] = {QLatin1String("system"),         QLatin1String("supervisor"),
+                                                 QLatin1String("broadcast"),      QLatin1String("system-demo"),
+                                                 QLatin1String("supervisor-demo"), QLatin1String("broadcast-demo")};
+  for (const QLatin1String name : kNoticeIds)
+    if (lowersTo(id, name)) return true;
+  return false;
 }
 
 std::optional<Conversation> findConversationInList(const QList<Conversation> &list, const QString &conversationId) {

@@ -36,6 +36,9 @@ Conversation mapToConversation(const boost::json::object &row, const QString &fa
 // The meta map stored for `conversation` made from `row` (see above).
 boost::json::object normalizeConversationMetaSnapshot(const Conversation &conversation,
                                                       const boost::json::object &row, const ChatMappingContext &ctx);
+// The same made from a row the caller gives up (no copy of it).
+boost::json::object normalizeConversationMetaSnapshot(const Conversation &conversation, boost::json::object &&row,
+                                                      const ChatMappingContext &ctx);
 // Both at once, as the list loader and the realtime upsert store them.
 std::pair<Conversation, boost::json::object> mapConversationRow(const boost::json::object &row,
                                                                 const QString &fallbackAccountId,

@@ -113,6 +113,10 @@ class KeyedListModel : public QAbstractListModel {
   // then they have the same key and show the same, with no field compared. A subclass
   // whose rows share their data says so; the default knows no such rows.
   virtual bool sameRecord(const Row & /*held*/, const Row & /*incoming*/) const { return false; }
+  // The identity of a row's one instance, for subclasses whose rows share their data (two rows
+  // of one identity are sameRecord); null when the rows have none. Lets a list of the held
+  // rows in another order be matched without indexing every key.
+  virtual const void *recordIdentity(const Row & /*row*/) const { return nullptr; }
   // Called for each held row whose key leaves the list, while it is still held: a subclass
   // drops what it keeps beside the rows by key.
   virtual void rowLeaving(const Row &) {}
@@ -170,6 +174,20 @@ class KeyedListModel : public QAbstractListModel {
       updateChanged(next);
       noteKeysUnique(unique);
       return true;
+    }
+    // (A list of the held keys in another order is never the held rows' end with new rows:
+    // tried first, it spares that walk.)
+    if (unique) {
+      QList<int> targets;
+      if (permutesHeld(next, &targets)) {
+        // The held keys in another order (rows moved, some of them changed): the general way's
+        // moves and changes below, with nothing to remove or insert, from places found
+        // without indexing every key.
+        reorderTo(targets);
+        updateChanged(next);
+        noteKeysUnique(true);
+        return false;
+      }
     }
     if (unique && dropsFrontAndAddsNew(next)) {
       // A list kept to a cap (the oldest rows let go as new ones came among or after the
@@ -485,6 +503,43 @@ class KeyedListModel : public QAbstractListModel {
     return true;
   }
 
+  // For held keys the caller knows to have no repeats: true when `next` holds each held key
+  // once, in any order, and nothing else (each held row's place in `next` then in `targets`).
+  // The rows of `next` that are held records are matched by identity (no key read), the
+  // others by key among the held rows left; a record twice, or a key found among no held row
+  // left (a key twice, a new key), is no such list.
+  bool permutesHeld(const QList<Row> &next, QList<int> *targets) const {
+    const qsizetype n = _rows.size();
+    if (n < 2 || next.size() != n || !recordIdentity(_rows.constFirst())) return false;
+    QHash<const void *, int> heldAt;
+    heldAt.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) heldAt.insert(recordIdentity(_rows.at(i)), int(i));
+    targets->fill(-1, n);
+    QList<int> byKey;
+    for (qsizetype j = 0; j < n; ++j) {
+      const auto it = heldAt.constFind(recordIdentity(next.at(j)));
+      if (it == heldAt.cend()) {
+        byKey.append(int(j));
+        continue;
+      }
+      if ((*targets)[*it] >= 0) return false;
+      (*targets)[*it] = int(j);
+    }
+    if (byKey.isEmpty()) return true;
+    QHash<QString, int> left;
+    left.reserve(byKey.size());
+    for (qsizetype i = 0; i < n; ++i)
+      if (targets->at(i) < 0) left.insert(keyOf(_rows.at(i)), int(i));
+    if (left.size() != byKey.size()) return false;
+    for (const int j : std::as_const(byKey)) {
+      const auto it = left.find(keyOf(next.at(j)));
+      if (it == left.end()) return false;
+      (*targets)[*it] = j;
+      left.erase(it);
+    }
+    return true;
+  }
+
   bool hasRepeatedKeys(const QList<Row> &list, QHash<QString, int> *index) const {
     index->reserve(list.size());
     for (int i = 0; i < list.size(); ++i) {
@@ -518,10 +573,14 @@ class KeyedListModel : public QAbstractListModel {
     QList<int> targets;
     targets.reserve(_rows.size());
     for (const Row &r : _rows) targets.append(nextIndex.value(keyOf(r)));
+    reorderTo(targets);
+  }
+
+  // `targets`: the rank of each held row (by its place) among the rows that stay.
+  void reorderTo(const QList<int> &targets) {
+    if (_rows.size() < 2) return;
     if (std::is_sorted(targets.begin(), targets.end())) return;
     const QList<int> keepPositions = keyed_list::longestIncreasing(targets);
-    QSet<QString> stable;
-    for (int p : keepPositions) stable.insert(keyOf(_rows.at(p)));
     const int movers = int(_rows.size()) - int(keepPositions.size());
 
     if (movers > kMaxSingleMoves) {
@@ -549,22 +608,26 @@ class KeyedListModel : public QAbstractListModel {
 
     // Move each row that is not part of the longest ordered run to its place: right after
     // the row that precedes it in the target order (already in place at that point).
+    // The held keys have no repeats, so each row is known by its target: `placed` holds the
+    // target of the row at each place and moves with the rows (no key is compared).
+    QList<bool> stable(_rows.size(), false);
+    for (int p : keepPositions) stable[p] = true;
     QList<int> moverTargets;
     for (int i = 0; i < _rows.size(); ++i)
-      if (!stable.contains(keyOf(_rows.at(i)))) moverTargets.append(targets.at(i));
+      if (!stable.at(i)) moverTargets.append(targets.at(i));
     std::sort(moverTargets.begin(), moverTargets.end());
-    QHash<int, QString> keyAtTarget;
-    for (int i = 0; i < _rows.size(); ++i) keyAtTarget.insert(targets.at(i), keyOf(_rows.at(i)));
     QList<int> sortedTargets = targets;
     std::sort(sortedTargets.begin(), sortedTargets.end());
+    QList<int> placed = targets;
     for (int target : moverTargets) {
-      const int from = indexOfKey(keyAtTarget.value(target));
+      const int from = int(placed.indexOf(target));
       const auto pos = std::lower_bound(sortedTargets.begin(), sortedTargets.end(), target);
       int dest = 0;
-      if (pos != sortedTargets.begin()) dest = indexOfKey(keyAtTarget.value(*(pos - 1))) + 1;
+      if (pos != sortedTargets.begin()) dest = int(placed.indexOf(*(pos - 1))) + 1;
       if (dest == from || dest == from + 1) continue;
       beginMoveRows({}, from, from, {}, dest);
       _rows.move(from, dest > from ? dest - 1 : dest);
+      placed.move(from, dest > from ? dest - 1 : dest);
       endMoveRows();
     }
   }

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <algorithm>
+#include <numeric>
 
 #include "core/models/conversation.h"
 
@@ -15,10 +17,11 @@
 // or editing the lists as before: an edit of a list the index shares detaches it (new
 // storage), and a replaced list has other storage, so the next lookup sees the difference
 // and builds the index again. Code that edits a list often in place (the realtime batch)
-// tells the index instead, so it never has to copy the list (`replaceRow`, `appendRow`).
-// Lookups check the row they return, so an index built before a sort in place is
-// rebuilt rather than believed. A list of other storage whose rows have the held rows' ids
-// and peers, place by place, is taken over without building the maps again.
+// tells the index instead, so it never has to copy the list or build the maps again
+// (`replaceRow`, `appendRow`, `reorderRows`, `sortRows`). Lookups check the row they return, so an index
+// built before a sort in place it was not told of is rebuilt rather than believed. A list of
+// other storage whose rows have the held rows' ids and peers, place by place, is taken over
+// without building the maps again.
 class ConversationListIndex {
  public:
   // The position of the first row whose id equals `id` exactly; -1 when none.
@@ -27,9 +30,24 @@ class ConversationListIndex {
   QList<qsizetype> rowsOfPeer(const QList<Conversation> &list, const QString &uid);
 
   // In-place edits that keep the index in step without copying the list. Each returns the
-  // edited row's position.
+  // edited row's position. A replacing row may have another id or peer (a summary that names
+  // no peer leaves its row without one): the maps follow.
   void replaceRow(QList<Conversation> &list, qsizetype at, const Conversation &row);
   qsizetype appendRow(QList<Conversation> &list, const Conversation &row);
+  // Puts the rows in another order in place: `order` holds every position once, the row at
+  // `order[i]` going to `i`. The maps are given the rows' new places (no key is hashed again;
+  // a list with repeated ids is indexed again).
+  void reorderRows(QList<Conversation> &list, const QList<qsizetype> &order);
+  // Sorts the rows by `before`, keeping the order of equal ones (std::stable_sort), through
+  // reorderRows.
+  template <class Before>
+  void sortRows(QList<Conversation> &list, Before before) {
+    QList<qsizetype> order(list.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&list, &before](qsizetype a, qsizetype b) { return before(list.at(a), list.at(b)); });
+    reorderRows(list, order);
+  }
 
   // Drops what the index holds (the list copy and the maps).
   void clear();
@@ -42,10 +60,17 @@ class ConversationListIndex {
   bool adopt(const QList<Conversation> &list);
   void bringUpTo(const QList<Conversation> &list);
   void rebuild(const QList<Conversation> &list);
-  void add(const Conversation &row, qsizetype at);
+  // The row at `at` joins or leaves the maps under the given id and trimmed peer.
+  void addId(const QString &id, qsizetype at);
+  void dropId(const QList<Conversation> &list, const QString &id, qsizetype at);
+  void linkPeer(const QString &peer, qsizetype at);
+  void unlinkPeer(const QString &peer, qsizetype at);
 
   QList<Conversation> _held;  // shares the indexed list's storage
   bool _built = false;
   QHash<QString, qsizetype> _firstById;
-  QHash<QString, QList<qsizetype>> _byPeer;
+  // The rows of one peer as a chain: its first row, then each row's next row of the same peer
+  // (-1 ends it; -1 also for rows without a peer). Most peers have one row: no list per peer.
+  QHash<QString, qsizetype> _firstByPeer;
+  QList<qsizetype> _nextOfPeer;
 };

@@ -48,7 +48,9 @@ void ConversationListModel::flush() {
   _pending.reset();
   if (applyRows(next)) emit countChanged();
   qint64 total = 0;
-  for (const Conversation &c : _rows) total += std::max<qint64>(conv::unreadCount(c), 0);
+  // Read through a const view: a write access would detach the rows from the copies that share
+  // them (the list handed in, the model's note that its keys have no repeats) and copy them.
+  for (const Conversation &c : std::as_const(_rows)) total += std::max<qint64>(conv::unreadCount(c), 0);
   if (total != _unreadTotal) {
     _unreadTotal = total;
     emit unreadTotalChanged();

@@ -62,6 +62,10 @@ class ConversationListModel : public KeyedListModel<Conversation> {
  protected:
   QString keyOf(const Conversation &row) const override;
   bool sameRow(const Conversation &held, const Conversation &incoming) const override;
+  bool sameRecord(const Conversation &held, const Conversation &incoming) const override {
+    return held.isSameInstance(incoming);
+  }
+  const void *recordIdentity(const Conversation &row) const override { return row.operator->(); }
 
  private:
   std::unique_ptr<Timer> _timer;

@@ -31,7 +31,7 @@ json::object ConversationStore::keptMetaKeys(json::object meta) {
   json::object kept;
   kept.reserve(std::size(kKept));
   for (const char *key : kKept)
-    if (const json::value *v = meta.if_contains(key)) kept.emplace(key, *v);
+    if (json::value *v = meta.if_contains(key)) kept.emplace(key, std::move(*v));
   return kept;
 }
 
@@ -78,6 +78,8 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   s.batchDirtyAccounts.clear();
   s.batchUnreadAccounts.clear();
   s.batchGroupCountsDirty = false;
+  s.batchHadSummary = false;
+  s.batchAddedAccountRows = false;
   s.pushedConversationOrder.clear();
   s.pushedConversations.clear();
   s.listLoadsInFlight.clear();
@@ -554,29 +556,34 @@ QList<Conversation> ConversationStore::getAllConversationsByAccount(const QStrin
   return rows;
 }
 
-void ConversationStore::upsertConversationIntoAccountBaseline(const QString &accountId,
+bool ConversationStore::upsertConversationIntoAccountBaseline(const QString &accountId,
                                                               const Conversation &conversation) {
-  upsertConversationsIntoAccountBaseline(accountId, {conversation});
+  return upsertConversationsIntoAccountBaseline(accountId, {conversation});
 }
 
-void ConversationStore::upsertConversationsIntoAccountBaseline(const QString &accountId,
+bool ConversationStore::upsertConversationsIntoAccountBaseline(const QString &accountId,
                                                                const QList<Conversation> &conversations) {
   const QString account = accountId.trimmed();
-  if (account.isEmpty() || conversations.isEmpty()) return;
+  if (account.isEmpty() || conversations.isEmpty()) return false;
   QList<Conversation> &list = _state.accountConversations[account];
   ConversationListIndex &index = _state.accountListIndex(account);
+  bool added = false;
   for (const Conversation &conversation : conversations) {
     const Conversation row = applyLocalConversationPinState(conversation);
-    if (const qsizetype at = index.rowOf(list, conv::id(row)); at >= 0)
+    if (const qsizetype at = index.rowOf(list, conv::id(row)); at >= 0) {
       index.replaceRow(list, at, row);
-    else
+    } else {
       index.appendRow(list, row);
+      added = true;
+    }
   }
   // In a realtime batch the batch sorts and rebuilds at its end.
-  if (_state.chatEventBatchActive)
+  if (_state.chatEventBatchActive) {
     _state.batchDirtyAccounts.insert(account);
-  else
-    sortConversationsInPlace(list);
+    _state.batchAddedAccountRows = _state.batchAddedAccountRows || added;
+  } else
+    sortConversationsInPlace(list, index);
+  return added;
 }
 
 QCoro::Task<std::optional<json::object>> ConversationStore::refreshConversationMetaFromServer(QString accountId,

@@ -155,8 +155,9 @@ class ConversationStore {
   QList<Conversation> getAllConversationsByAccount(const QString &accountId) const;
   // Rows replaced (or added) in the account's full list in place, with its row index kept in
   // step, and the list sorted once (in a realtime batch, at the batch's end).
-  void upsertConversationIntoAccountBaseline(const QString &accountId, const Conversation &conversation);
-  void upsertConversationsIntoAccountBaseline(const QString &accountId, const QList<Conversation> &conversations);
+  // True when a row was added (a conversation the account's list did not hold).
+  bool upsertConversationIntoAccountBaseline(const QString &accountId, const Conversation &conversation);
+  bool upsertConversationsIntoAccountBaseline(const QString &accountId, const QList<Conversation> &conversations);
   QCoro::Task<std::optional<json::object>> refreshConversationMetaFromServer(QString accountId,
                                                                              QString conversationId);
   // The keys of a mapped backend row kept as the conversation's meta.
@@ -167,6 +168,9 @@ class ConversationStore {
   // ---- visible list, filter, search, pins ------------------------------------------------
   static int compareConversationDisplayOrder(const Conversation &a, const Conversation &b);
   static void sortConversationsInPlace(QList<Conversation> &list);
+  // The same for a list `index` indexes: the index is told of the new order (no copy of the
+  // list, no maps built again).
+  static void sortConversationsInPlace(QList<Conversation> &list, ConversationListIndex &index);
   QList<Conversation> filterConversationsFromSource(const QList<Conversation> &source,
                                                     std::optional<ConversationFilterSelection> selection = {},
                                                     std::optional<QString> searchQuery = {}) const;

@@ -234,23 +234,41 @@ void ConversationStore::upsertConversationFromPayload(const json::object &payloa
   if (id.isEmpty()) return;
   row = applyLocalConversationPinState(_links.mergeUnreadFromRecentRead(row));
 
-  json::object merged = s.records.metaOrEmpty(id);
-  const json::value *previousRelation = chat_json::find(merged, "follower_relation");
-  const json::value keptRelation = previousRelation ? *previousRelation : json::value();
-  for (const auto &entry : payload) merged[entry.key()] = entry.value();
-  if (!chat_json::isPresent(chat_json::find(payload, "follower_relation")) && !keptRelation.is_null())
-    merged["follower_relation"] = keptRelation;
-  s.records.record(id).meta = keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(row, merged, context));
+  // The meta held is taken to merge into (it is replaced below; the normalising step reads no
+  // record), not copied.
+  ConversationRecord &record = s.records.record(id);
+  json::object merged = record.meta ? std::move(*record.meta) : json::object();
+  // The group counts read these keys of the meta, which only a payload that holds one of them
+  // changes (the keys the payload lacks stay as they were).
+  bool groupsChanged = false;
+  for (const char *key : {"system_groups", "custom_group"})
+    if (const json::value *given = payload.if_contains(key)) {
+      const json::value *held = merged.if_contains(key);
+      groupsChanged = groupsChanged || !held || *held != *given;
+    }
+  // A payload whose relation is absent or null keeps the one held (one it lacks leaves the held
+  // one in place as it is).
+  if (const json::value *given = payload.if_contains("follower_relation")) {
+    const json::value *previousRelation = chat_json::find(merged, "follower_relation");
+    const json::value keptRelation = previousRelation ? *previousRelation : json::value();
+    for (const auto &entry : payload) merged[entry.key()] = entry.value();
+    if (!chat_json::isPresent(given) && !keptRelation.is_null()) merged["follower_relation"] = keptRelation;
+  } else {
+    for (const auto &entry : payload) merged[entry.key()] = entry.value();
+  }
+  record.meta = keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(row, std::move(merged), context));
 
   const QString account = conv::accountId(row).trimmed();
   if (_state.chatEventBatchActive) {
-    // A realtime batch totals and counts once at its end, whatever number of summaries it had.
+    // A realtime batch totals and counts once at its end, whatever number of summaries it had
+    // (the groups only when they may have changed: see MessageState).
     if (!account.isEmpty()) {
       upsertConversationIntoAccountBaseline(account, row);
       _state.batchUnreadAccounts.insert(account);
       refreshVisibleConversationSnapshotForAccount(account);
     }
-    _state.batchGroupCountsDirty = true;
+    _state.batchHadSummary = true;
+    if (groupsChanged) _state.batchGroupCountsDirty = true;
   } else {
     if (!account.isEmpty()) {
       upsertConversationIntoAccountBaseline(account, row);

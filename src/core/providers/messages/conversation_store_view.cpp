@@ -55,15 +55,23 @@ int ConversationStore::compareConversationDisplayOrder(const Conversation &a, co
   return QString::compare(conv::id(a), conv::id(b));
 }
 
+namespace {
+bool displayedBefore(const Conversation &a, const Conversation &b) {
+  return ConversationStore::compareConversationDisplayOrder(a, b) < 0;
+}
+}  // namespace
+
 void ConversationStore::sortConversationsInPlace(QList<Conversation> &list) {
-  const auto before = [](const Conversation &a, const Conversation &b) {
-    return compareConversationDisplayOrder(a, b) < 0;
-  };
   // A list in order already is left as it is: sorting it would still detach it from the
   // copies that share it (the lists' indexes), and those would be built again (a realtime
   // slice into the conversation on top ends with this sort).
-  if (std::is_sorted(list.cbegin(), list.cend(), before)) return;
-  std::stable_sort(list.begin(), list.end(), before);
+  if (std::is_sorted(list.cbegin(), list.cend(), displayedBefore)) return;
+  std::stable_sort(list.begin(), list.end(), displayedBefore);
+}
+
+void ConversationStore::sortConversationsInPlace(QList<Conversation> &list, ConversationListIndex &index) {
+  if (std::is_sorted(list.cbegin(), list.cend(), displayedBefore)) return;
+  index.sortRows(list, displayedBefore);
 }
 
 QList<Conversation> ConversationStore::filterConversationsFromSource(

@@ -296,12 +296,16 @@ void LiveChat::flushPendingRealtimeConversationSnapshotRefreshes() {
   for (const QString &account : dirty) {
     if (auto list = _state.accountConversations.find(account);
         list != _state.accountConversations.end() && list->size() > 1)
-      ConversationStore::sortConversationsInPlace(*list);
+      ConversationStore::sortConversationsInPlace(*list, _state.accountListIndex(account));
     _links.refreshVisibleList(account, true);
   }
   for (const QString &account : std::exchange(_state.batchUnreadAccounts, {}))
     _links.syncAccountUnreadCount(account);
-  if (std::exchange(_state.batchGroupCountsDirty, false)) _links.recomputeGroupCounts();
+  const bool groupsChanged = std::exchange(_state.batchGroupCountsDirty, false);
+  const bool summaryAmongRowsAdded =
+      std::exchange(_state.batchHadSummary, false) && _state.batchAddedAccountRows;
+  _state.batchAddedAccountRows = false;
+  if (groupsChanged || summaryAmongRowsAdded) _links.recomputeGroupCounts();
 }
 
 // ---- one event -----------------------------------------------------------------------------------

@@ -333,9 +333,13 @@ struct MessageState {
   // their account's chat to open.
   QHash<QString, QList<QPair<QString, Message>>> unsentSendsByAccount;
   // Conversation summaries of the batch: accounts whose unread total and the group counts
-  // are computed again once, at the batch's end.
+  // are computed again once, at the batch's end. The groups are counted again when a summary
+  // changed a conversation's groups (batchGroupCountsDirty), or when the batch had a summary
+  // and added a row to an account's list (the rows the counts walk).
   QSet<QString> batchUnreadAccounts;
   bool batchGroupCountsDirty = false;
+  bool batchHadSummary = false;
+  bool batchAddedAccountRows = false;
   // Read state, viewport and incoming messages (see LiveChatState).
   LiveChatState live;
 
