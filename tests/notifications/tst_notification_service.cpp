@@ -144,6 +144,27 @@ class NotificationServiceTest : public QObject {
     QCOMPARE(NotificationTapPayload::fromRaw(text)->accountName, QStringLiteral("A/B"));
   }
 
+  // The payload text is the five pieces joined by bars, each piece's bars made slashes, the
+  // message id as it comes and the others trimmed (the plain join below is the reference).
+  void payloadEncodingIsTheJoin_data() {
+    QTest::addColumn<QStringList>("pieces");  // account id, account name, category, conversation, message
+    QTest::newRow("plain") << QStringList{"7", "Shop A", "system", "c1", "m1"};
+    QTest::newRow("bars everywhere") << QStringList{"|7|", "A||B", "|", "c|1|", "|m|1"};
+    QTest::newRow("spaces around") << QStringList{" 7 ", "  Shop A ", "\tsys ", " c1\n", " m1 "};
+    QTest::newRow("all empty") << QStringList{"", "", "", "", ""};
+    QTest::newRow("null and blank") << QStringList{QString(), "   ", QString(), " | ", QString()};
+    QTest::newRow("wide text") << QStringList{"账号", " 店铺|甲 ", "分类", "会话😀|", "消息 | 一"};
+    QTest::newRow("a long id") << QStringList{"7", "Shop", "", "c1", QString(300, u'x') + u'|'};
+  }
+  void payloadEncodingIsTheJoin() {
+    QFETCH(QStringList, pieces);
+    auto barless = [](QString t) { return t.replace(u'|', u'/'); };
+    const QString expected = QStringList{barless(pieces[4]), barless(pieces[3].trimmed()), barless(pieces[1].trimmed()),
+                                         barless(pieces[0].trimmed()), barless(pieces[2].trimmed())}
+                                 .join(u'|');
+    QCOMPARE(NotificationTapPayload::encode(pieces[0], pieces[1], pieces[2], pieces[3], pieces[4]), expected);
+  }
+
   void whatAToastShows_data() {
     QTest::addColumn<bool>("preview");
     QTest::addColumn<bool>("sound");
