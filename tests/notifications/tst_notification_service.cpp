@@ -5,6 +5,8 @@
 
 #include "../auth/auth_test_util.h"
 #include "core/services/notification_service.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/shared_result.h"
 #include "test_clock.h"
 #include "test_language.h"
 
@@ -36,7 +38,60 @@ struct Service {
   }
 };
 
+// Records like RecordingToastFacility; a show or a cancel may be held until the test lets the
+// held calls go, as a desktop that answers later would.
+class GatedToastFacility final : public ToastFacility {
+ public:
+  QCoro::Task<void> initialize(ToastIdentity identity,
+                               std::function<void(const ToastActivation &)> onActivation) override {
+    co_await record.initialize(std::move(identity), std::move(onActivation));
+  }
+  QCoro::Task<void> show(ToastContent toast) override {
+    if (holdShow) co_await SharedDone::wait(gate());
+    co_await record.show(std::move(toast));
+  }
+  QCoro::Task<void> cancel(quint32 id) override {
+    if (holdCancel) co_await SharedDone::wait(gate());
+    co_await record.cancel(id);
+  }
+  std::optional<ToastActivation> launchActivation() override { return std::nullopt; }
+  // Lets every held call go; true when there was one.
+  bool releaseHeld() {
+    auto held = std::exchange(_gates, {});
+    for (const auto &g : held) g->complete(true);
+    return !held.empty();
+  }
+
+  RecordingToastFacility record;
+  bool holdShow = false;
+  bool holdCancel = false;
+
+ private:
+  std::shared_ptr<SharedDone> gate() { return _gates.emplace_back(std::make_shared<SharedDone>()); }
+  std::vector<std::shared_ptr<SharedDone>> _gates;
+};
+
+// One toast of a sequence below.
+struct ToastStep {
+  QString messageId;
+  QString conversation;  // "-": none
+  QString title;
+  QString content;
+  bool includePayload = true;
+};
+
+// What a service showed, cancelled and counted, and how each toast's call ended.
+struct Seen {
+  QList<ToastContent> shown;
+  QList<quint32> cancelled;
+  QStringList outcomes;
+  QHash<QString, QList<quint32>> ids;
+  QHash<QString, QStringList> lines;
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(QList<ToastStep>)
 
 class NotificationServiceTest : public QObject {
   Q_OBJECT
@@ -89,6 +144,27 @@ class NotificationServiceTest : public QObject {
     QCOMPARE(NotificationTapPayload::fromRaw(text)->accountName, QStringLiteral("A/B"));
   }
 
+  // The payload text is the five pieces joined by bars, each piece's bars made slashes, the
+  // message id as it comes and the others trimmed (the plain join below is the reference).
+  void payloadEncodingIsTheJoin_data() {
+    QTest::addColumn<QStringList>("pieces");  // account id, account name, category, conversation, message
+    QTest::newRow("plain") << QStringList{"7", "Shop A", "system", "c1", "m1"};
+    QTest::newRow("bars everywhere") << QStringList{"|7|", "A||B", "|", "c|1|", "|m|1"};
+    QTest::newRow("spaces around") << QStringList{" 7 ", "  Shop A ", "\tsys ", " c1\n", " m1 "};
+    QTest::newRow("all empty") << QStringList{"", "", "", "", ""};
+    QTest::newRow("null and blank") << QStringList{QString(), "   ", QString(), " | ", QString()};
+    QTest::newRow("wide text") << QStringList{"账号", " 店铺|甲 ", "分类", "会话😀|", "消息 | 一"};
+    QTest::newRow("a long id") << QStringList{"7", "Shop", "", "c1", QString(300, u'x') + u'|'};
+  }
+  void payloadEncodingIsTheJoin() {
+    QFETCH(QStringList, pieces);
+    auto barless = [](QString t) { return t.replace(u'|', u'/'); };
+    const QString expected = QStringList{barless(pieces[4]), barless(pieces[3].trimmed()), barless(pieces[1].trimmed()),
+                                         barless(pieces[0].trimmed()), barless(pieces[2].trimmed())}
+                                 .join(u'|');
+    QCOMPARE(NotificationTapPayload::encode(pieces[0], pieces[1], pieces[2], pieces[3], pieces[4]), expected);
+  }
+
   void whatAToastShows_data() {
     QTest::addColumn<bool>("preview");
     QTest::addColumn<bool>("sound");
@@ -129,6 +205,128 @@ class NotificationServiceTest : public QObject {
     QCOMPARE(t.groupKey, groupKey);
     QCOMPARE(t.payload.value_or(QString()), QStringLiteral("abc|c-1|Shop A|7|"));
     QCOMPARE(s.facility.identity->appUserModelId, QStringLiteral("Ravovod.ZazIzoVI.Workstation.1"));
+  }
+
+  // The toast made at once (startMessageNotification) shows, cancels and counts what the
+  // awaited path shows, cancels and counts, toast by toast, with the facility answering at
+  // once, holding its shows or its cancels, or failing; and it makes no task for a toast of a
+  // set-up service whose facility answers at once.
+  void aToastMadeAtOnceIsTheAwaitedToast_data() {
+    QTest::addColumn<QList<ToastStep>>("steps");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<bool>("sound");
+    QTest::addColumn<bool>("group");
+    QTest::addColumn<QString>("facility");  // "ready", "held show", "held cancel", "failing show", "failing cancel"
+    QList<ToastStep> eight;
+    for (int i = 1; i <= 8; ++i)
+      eight.append({QStringLiteral("m%1").arg(i), QStringLiteral("c1"), QStringLiteral("Lin 发来新私信"),
+                    QStringLiteral("hi   there %1").arg(i)});
+    eight.append({QStringLiteral("m8"), QStringLiteral("c1"), QStringLiteral("Lin"), QStringLiteral("again")});
+    eight.append({QStringLiteral("x1"), QStringLiteral(" c2 "), QStringLiteral("  "), QStringLiteral("  ")});
+    eight.append({QStringLiteral("x2"), QStringLiteral("-"), QStringLiteral("No conversation"), QStringLiteral("a")});
+    eight.append({QStringLiteral("x3"), QStringLiteral("c1"), QStringLiteral("No payload"), QStringLiteral("b"), false});
+    eight.append({QString(), QStringLiteral("c3"), QStringLiteral("No id"), QString(200, u'长')});
+    for (const char *facility : {"ready", "held show", "held cancel", "failing show", "failing cancel"}) {
+      QTest::addRow("%s, preview, sound, grouped", facility) << eight << true << true << true << facility;
+      QTest::addRow("%s, preview off, silent, not grouped", facility) << eight << false << false << false << facility;
+    }
+  }
+  void aToastMadeAtOnceIsTheAwaitedToast() {
+    QFETCH(QList<ToastStep>, steps);
+    QFETCH(bool, preview);
+    QFETCH(bool, sound);
+    QFETCH(bool, group);
+    QFETCH(QString, facility);
+    AppSettings settings;
+    settings.notificationShowPreview = preview;
+    settings.notificationSound = sound;
+    settings.notificationSoundFile = NotificationSound::chime;
+    settings.notificationGroupMessages = group;
+    auto toastOf = [&](const ToastStep &step) {
+      NotificationService::MessageToast t;
+      t.accountName = QStringLiteral("Shop A");
+      t.content = step.content;
+      if (step.conversation != QStringLiteral("-")) t.conversationId = step.conversation;
+      t.messageId = step.messageId;
+      t.title = step.title;
+      t.accountId = QStringLiteral("7");
+      t.badgeCount = 3;
+      t.includePayload = step.includePayload;
+      return t;
+    };
+    auto runAll = [&](bool atOnce, bool *taskMadeWhenReady) {
+      TestClock clock;
+      GatedToastFacility gated;
+      gated.holdShow = facility == QStringLiteral("held show");
+      gated.holdCancel = facility == QStringLiteral("held cancel");
+      gated.record.failShow = facility == QStringLiteral("failing show");
+      gated.record.failCancel = facility == QStringLiteral("failing cancel");
+      NotificationService service{gated, clock, [] { return std::optional<bool>(true); }};
+      Seen seen;
+      for (const ToastStep &step : steps) {
+        NotificationService::MessageToast toast = toastOf(step);
+        std::shared_ptr<authtest::Outcome<bool>> out;
+        if (atOnce) {
+          const bool setUp = service.initialized();
+          try {
+            std::optional<QCoro::Task<void>> rest = service.startMessageNotification(std::move(toast), settings);
+            if (rest && setUp && facility != QStringLiteral("held show") && facility != QStringLiteral("held cancel"))
+              *taskMadeWhenReady = true;
+            out = rest ? run(std::move(*rest)) : run([]() -> QCoro::Task<void> { co_return; }());
+          } catch (const std::exception &e) {
+            out = run([](QString error) -> QCoro::Task<void> {
+              throw AppException(error);
+              co_return;
+            }(exceptionText(e)));
+          }
+        } else {
+          toast.settings = settings;
+          out = run(service.showMessageNotification(std::move(toast)));
+        }
+        if (!QTest::qWaitFor([&] { return gated.releaseHeld() || out->settled; }, 5000)) return seen;
+        if (!QTest::qWaitFor([&] { return out->settled; }, 5000)) return seen;
+        seen.outcomes.append(out->error.isEmpty() ? QStringLiteral("ok") : QStringLiteral("failed"));
+      }
+      seen.shown = gated.record.shown;
+      seen.cancelled = gated.record.cancelled;
+      for (const QString &c : {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")}) {
+        seen.ids.insert(c, service.conversationToastIds(c));
+        seen.lines.insert(c, service.conversationLines(c));
+      }
+      return seen;
+    };
+    bool taskMade = false;
+    const Seen awaited = runAll(false, &taskMade);
+    const Seen atOnce = runAll(true, &taskMade);
+    QVERIFY(!taskMade);
+    QCOMPARE(atOnce.outcomes.size(), steps.size());
+    QCOMPARE(atOnce.outcomes, awaited.outcomes);
+    QCOMPARE(atOnce.shown.size(), awaited.shown.size());
+    for (qsizetype i = 0; i < awaited.shown.size(); ++i) {
+      const ToastContent &a = atOnce.shown.at(i);
+      const ToastContent &b = awaited.shown.at(i);
+      QCOMPARE(a.id, b.id);
+      QCOMPARE(a.title, b.title);
+      QCOMPARE(a.body, b.body);
+      QCOMPARE(a.accountLine, b.accountLine);
+      QCOMPARE(a.soundEvent, b.soundEvent);
+      QCOMPARE(a.silent, b.silent);
+      QCOMPARE(a.payload, b.payload);
+      QCOMPARE(a.groupKey, b.groupKey);
+      QCOMPARE(a.badgeCount, b.badgeCount);
+    }
+    QCOMPARE(atOnce.cancelled, awaited.cancelled);
+    QCOMPARE(atOnce.ids, awaited.ids);
+    QCOMPARE(atOnce.lines, awaited.lines);
+    // The sequence reaches the cap and the fault cases: the comparison is not of nothing.
+    if (facility != QStringLiteral("failing show")) {
+      QCOMPARE(awaited.shown.size(), steps.size());
+      QCOMPARE(awaited.ids.value(QStringLiteral("c1")).size(), NotificationService::kToastsPerConversation);
+      if (facility != QStringLiteral("failing cancel")) QCOMPARE(awaited.cancelled.size(), 2);
+    } else {
+      QVERIFY(awaited.shown.isEmpty());
+      QVERIFY(!awaited.outcomes.contains(QStringLiteral("ok")));
+    }
   }
 
   void nothingWhenDisabledOrNotPrimary_data() {

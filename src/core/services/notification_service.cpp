@@ -168,6 +168,14 @@ bool NotificationService::isNotificationAllowedForCurrentWindow() const {
 
 // ---- toasts -------------------------------------------------------------------------------------
 
+namespace {
+// A task that has finished: its failure thrown here, as a co_await would throw it.
+void takeFinished(QCoro::Task<void> &task) {
+  auto awaiter = task.operator co_await();
+  awaiter.await_resume();
+}
+}  // namespace
+
 QCoro::Task<void> NotificationService::showMessageNotification(MessageToast toast) {
   if (!isNotificationAllowedForCurrentWindow()) co_return;
   if (!toast.settings.notificationEnabled) co_return;
@@ -175,45 +183,74 @@ QCoro::Task<void> NotificationService::showMessageNotification(MessageToast toas
   // Once set up, nothing to wait for: no task of its own for every toast.
   if (!_initialized) co_await initialize();
   if (alive.expired()) co_return;
+  const AppSettings settings = std::move(toast.settings);
+  if (std::optional<QCoro::Task<void>> rest = showInitialized(std::move(toast), settings)) co_await std::move(*rest);
+}
 
-  QString title = toast.title.trimmed();
+std::optional<QCoro::Task<void>> NotificationService::startMessageNotification(MessageToast &&toast,
+                                                                               const AppSettings &settings) {
+  if (!isNotificationAllowedForCurrentWindow()) return std::nullopt;
+  if (!settings.notificationEnabled) return std::nullopt;
+  if (!_initialized) {
+    toast.settings = settings;
+    return showMessageNotification(std::move(toast));
+  }
+  return showInitialized(std::move(toast), settings);
+}
+
+std::optional<QCoro::Task<void>> NotificationService::showInitialized(MessageToast &&toast,
+                                                                      const AppSettings &settings) {
+  QString title = std::move(toast.title).trimmed();
   if (title.isEmpty()) title = tr("新消息提醒");
   QString body;
-  if (!toast.settings.notificationShowPreview) {
+  if (!settings.notificationShowPreview) {
     body = tr("你收到了一条新消息");
   } else {
-    body = toast.content.trimmed();
+    body = std::move(toast.content).trimmed();
     if (body.isEmpty()) body = tr("你收到了一条新消息");
   }
   const quint32 id = stableId(toast.messageId, _clock.nowMs());
-  const QString conversationKey = toast.conversationId.value_or(QString()).trimmed();
+  const QString conversationId = toast.conversationId.value_or(QString());
+  QString conversationKey = conversationId.trimmed();
+  const bool tracked = toast.includePayload && !conversationKey.isEmpty();
 
   ToastContent content;
   content.id = id;
-  content.title = title;
-  content.body = body;
-  content.accountLine = toast.accountName.value_or(QString());
+  QString line = tracked ? title + QStringLiteral("：") + body : QString();
+  content.title = std::move(title);
+  content.body = std::move(body);
   if (toast.includePayload)
     content.payload = NotificationTapPayload::encode(toast.accountId, toast.accountName.value_or(QString()),
-                                                     toast.category, toast.conversationId.value_or(QString()),
-                                                     toast.messageId);
-  if (toast.settings.notificationSound) {
-    content.soundEvent = soundEvent(toast.settings.notificationSoundFile);
+                                                     toast.category, conversationId, toast.messageId);
+  content.accountLine = std::move(toast.accountName).value_or(QString());
+  if (settings.notificationSound) {
+    content.soundEvent = soundEvent(settings.notificationSoundFile);
     content.silent = false;
   } else {
     content.soundEvent = soundEvent(NotificationSound::defaultSound);
     content.silent = true;
   }
-  content.groupKey = groupKey(toast.settings, toast.conversationId.value_or(QString()));
+  content.groupKey = groupKey(settings, conversationId);
   content.badgeCount = toast.badgeCount;
-  co_await _facility.show(content);
-  if (alive.expired()) co_return;
-  if (toast.includePayload && !conversationKey.isEmpty())
-    co_await trackGroupNotification(conversationKey, id, title + QStringLiteral("：") + body);
+  QCoro::Task<void> shown = _facility.show(std::move(content));
+  if (!shown.isReady()) return finishShow(std::move(shown), tracked ? std::move(conversationKey) : QString(), id,
+                                          std::move(line));
+  takeFinished(shown);
+  if (!tracked) return std::nullopt;
+  return trackGroupNotification(conversationKey, id, line);
 }
 
-QCoro::Task<void> NotificationService::trackGroupNotification(QString conversationKey, quint32 toastId,
-                                                              QString line) {
+QCoro::Task<void> NotificationService::finishShow(QCoro::Task<void> shown, QString conversationKey, quint32 toastId,
+                                                  QString line) {
+  std::weak_ptr<int> alive = _alive;
+  co_await std::move(shown);
+  if (alive.expired() || conversationKey.isEmpty()) co_return;
+  if (std::optional<QCoro::Task<void>> rest = trackGroupNotification(conversationKey, toastId, line))
+    co_await std::move(*rest);
+}
+
+std::optional<QCoro::Task<void>> NotificationService::trackGroupNotification(const QString &conversationKey,
+                                                                             quint32 toastId, const QString &line) {
   QList<quint32> &ids = _notificationIdsByConversation[conversationKey];
   if (!ids.contains(toastId)) {
     ids.append(toastId);
@@ -221,15 +258,33 @@ QCoro::Task<void> NotificationService::trackGroupNotification(QString conversati
     lines.append(truncateNotificationLine(line));
     while (lines.size() > kLinesPerConversation) lines.removeFirst();
   }
-  std::weak_ptr<int> alive = _alive;
-  while (!alive.expired() && _notificationIdsByConversation[conversationKey].size() > kToastsPerConversation) {
+  return closeGroupOverflow(conversationKey);
+}
+
+std::optional<QCoro::Task<void>> NotificationService::closeGroupOverflow(const QString &conversationKey) {
+  while (_notificationIdsByConversation[conversationKey].size() > kToastsPerConversation) {
     const quint32 oldest = _notificationIdsByConversation[conversationKey].takeFirst();
+    QCoro::Task<void> cancel = _facility.cancel(oldest);
+    if (!cancel.isReady()) return finishCancel(std::move(cancel), oldest, conversationKey);
     try {
-      co_await _facility.cancel(oldest);
+      takeFinished(cancel);
     } catch (const std::exception &e) {
       qCWarning(lcUi).noquote() << "cancelling toast" << oldest << "failed:" << exceptionText(e);
     }
   }
+  return std::nullopt;
+}
+
+QCoro::Task<void> NotificationService::finishCancel(QCoro::Task<void> cancel, quint32 toastId,
+                                                    QString conversationKey) {
+  std::weak_ptr<int> alive = _alive;
+  try {
+    co_await std::move(cancel);
+  } catch (const std::exception &e) {
+    qCWarning(lcUi).noquote() << "cancelling toast" << toastId << "failed:" << exceptionText(e);
+  }
+  if (alive.expired()) co_return;
+  if (std::optional<QCoro::Task<void>> rest = closeGroupOverflow(conversationKey)) co_await std::move(*rest);
 }
 
 QCoro::Task<void> NotificationService::showTestNotification(AppSettings settings,

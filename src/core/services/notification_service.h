@@ -71,6 +71,13 @@ class NotificationService : public QObject {
   bool isNotificationAllowedForCurrentWindow() const;
 
   QCoro::Task<void> showMessageNotification(MessageToast toast);
+  // showMessageNotification's work done at once, as far as nothing has to be waited for, with
+  // `settings` in place of the toast's own: the toast is made and handed to the facility, and
+  // counted for its conversation when the facility took it at once. Answers what is left to
+  // wait for (the set-up still to come, the facility's show or a cancel still running) as a
+  // task, or nothing when all is done; a failure that comes at once is thrown here, as the
+  // task would throw it. A toast per message then makes no task unless it has to wait.
+  std::optional<QCoro::Task<void>> startMessageNotification(MessageToast &&toast, const AppSettings &settings);
   QCoro::Task<void> previewSound(AppSettings settings, NotificationSound sound);
   QCoro::Task<void> showTestNotification(AppSettings settings, std::optional<QString> selectedSoundName = {});
 
@@ -98,7 +105,15 @@ class NotificationService : public QObject {
   QCoro::Task<void> initializeInternal();
   void onActivation(const ToastActivation &activation);
   QCoro::Task<void> deliverTap(NotificationTapPayload payload);
-  QCoro::Task<void> trackGroupNotification(QString conversationKey, quint32 toastId, QString line);
+  // The toast handed to the facility, from a set-up service: the rest as a task when any.
+  std::optional<QCoro::Task<void>> showInitialized(MessageToast &&toast, const AppSettings &settings);
+  QCoro::Task<void> finishShow(QCoro::Task<void> shown, QString conversationKey, quint32 toastId, QString line);
+  // Counts a shown toast for its conversation, then closes the conversation's toasts beyond
+  // its six: at once while the facility cancels at once, the rest as a task.
+  std::optional<QCoro::Task<void>> trackGroupNotification(const QString &conversationKey, quint32 toastId,
+                                                          const QString &line);
+  std::optional<QCoro::Task<void>> closeGroupOverflow(const QString &conversationKey);
+  QCoro::Task<void> finishCancel(QCoro::Task<void> cancel, quint32 toastId, QString conversationKey);
 
   ToastFacility &_facility;
   Clock &_clock;

@@ -50,6 +50,10 @@ std::optional<qint64> TimedTexts::timeOf(QStringView text) const {
 
 void TimedTexts::put(QStringView text, qint64 at) {
   remove(text);
+  putNew(text, at);
+}
+
+void TimedTexts::putNew(QStringView text, qint64 at) {
   if (_blocks.empty() || _blocks.back().capacity - _blocks.back().used < text.size()) {
     Block block;
     block.capacity = std::max(kBlockUnits, text.size());
@@ -113,8 +117,11 @@ void TimedTexts::release(quint64 block) {
 
 void DesktopAlerts::rememberId(const QString &raw) {
   const QString id = raw.trimmed();
-  if (id.isEmpty() || _notifiedSet.contains(id)) return;
+  if (id.isEmpty()) return;
+  // One lookup: the set grows only when the id is new.
+  const qsizetype held = _notifiedSet.size();
   _notifiedSet.insert(id);
+  if (_notifiedSet.size() == held) return;
   _notifiedOrder.append(id);
   while (_notifiedOrder.size() > kRememberedIds) _notifiedSet.remove(_notifiedOrder.takeFirst());
 }
@@ -144,10 +151,14 @@ void DesktopAlerts::scheduleFingerprintSweep() {
 bool DesktopAlerts::rememberFingerprint(const QString &fingerprint) {
   const qint64 now = nowMs();
   cleanupExpiredFingerprints(now);
-  if (const std::optional<qint64> seen = _fingerprints.timeOf(fingerprint); seen && now - *seen < kFingerprintWindowMs)
-    return true;
+  const std::optional<qint64> seen = _fingerprints.timeOf(fingerprint);
+  if (seen && now - *seen < kFingerprintWindowMs) return true;
   if (_fingerprints.isEmpty() || now < _oldestFingerprintMs) _oldestFingerprintMs = now;
-  _fingerprints.put(fingerprint, now);
+  // Not held (the usual case): no second lookup to take an earlier time out.
+  if (seen)
+    _fingerprints.put(fingerprint, now);
+  else
+    _fingerprints.putNew(fingerprint, now);
   scheduleFingerprintSweep();
   return false;
 }
@@ -318,13 +329,10 @@ bool DesktopAlerts::notifyCSChatMessageIfNeeded(const QString &accountId, const 
   if (_links.conversationOnScreen(accountId, conversationId)) return false;
   const QString messageId = message->id.trimmed();
   if (messageId.isEmpty()) return false;
-  auto [dedupe, fingerprint] = buildDedupeIdAndFingerprint(accountId, conversationId, message);
+  const auto [dedupe, fingerprint] = buildDedupeIdAndFingerprint(accountId, conversationId, message);
   if (!reserveDispatch(messageId, dedupe, fingerprint)) return false;
-  // The toast is made at once (the task runs up to its first wait here), so the row looked
-  // up above is the one it would look up.
-  runDetached(raiseDM(accountId, conversationId, message, messageId, std::move(dedupe), std::move(fingerprint),
-                      conversation),
-              QStringLiteral("alerts.dm"));
+  // The toast is made at once, so the row looked up above is the one it would look up.
+  raiseDM(accountId, conversationId, message, messageId, dedupe, fingerprint, conversation);
   return true;
 }
 
@@ -361,17 +369,18 @@ QString DesktopAlerts::sliceAccountName(const QString &accountId) {
   return name;
 }
 
-QCoro::Task<void> DesktopAlerts::raiseDM(QString accountId, QString conversationId, Message message,
-                                         QString messageId, QString dedupe, QString fingerprint,
-                                         std::optional<Conversation> conversation) {
-  std::weak_ptr<int> alive = _alive;
+void DesktopAlerts::raiseDM(const QString &accountId, const QString &conversationId, const Message &message,
+                            const QString &messageId, const QString &dedupe, const QString &fingerprint,
+                            const std::optional<Conversation> &conversation) {
+  // Plain code up to the point where something has to be waited for: the toast is made and
+  // shown here, and a task is made only for what the toast service has left to wait for.
   try {
     NotificationService &service = _facade.notificationService();
-    // Copied as they are; defaults made only without settings.
-    AppSettings settings = _settings ? *_settings : AppSettings();
+    // The settings held (alerts are on, so there are some), read in place.
+    const AppSettings &settings = *_settings;
     // A toast the service would not show (another window's, or alerts off) is not made; the
     // service's own checks, in its order (a window not set up yet fails here as there).
-    if (!service.isNotificationAllowedForCurrentWindow() || !settings.notificationEnabled) co_return;
+    if (!service.isNotificationAllowedForCurrentWindow() || !settings.notificationEnabled) return;
     NotificationService::MessageToast toast;
     toast.title = dmTitle(message->senderName.trimmed());
     toast.badgeCount = conversation && conv::unreadCount(*conversation) >= 1 ? conv::unreadCount(*conversation) : 1;
@@ -380,9 +389,20 @@ QCoro::Task<void> DesktopAlerts::raiseDM(QString accountId, QString conversation
     toast.content = buildContent(message);
     toast.conversationId = conversationId;
     toast.messageId = messageId;
-    toast.settings = std::move(settings);
     toast.accountId = accountId;
-    co_await service.showMessageNotification(std::move(toast));
+    if (std::optional<QCoro::Task<void>> rest = service.startMessageNotification(std::move(toast), settings))
+      runDetached(finishDM(std::move(*rest), messageId, dedupe, fingerprint), QStringLiteral("alerts.dm"));
+  } catch (const std::exception &e) {
+    releaseDispatch(messageId, dedupe, fingerprint);
+    qCWarning(lcMessages).noquote() << "展示客服私信通知失败: " + exceptionText(e);
+  }
+}
+
+QCoro::Task<void> DesktopAlerts::finishDM(QCoro::Task<void> rest, QString messageId, QString dedupe,
+                                          QString fingerprint) {
+  std::weak_ptr<int> alive = _alive;
+  try {
+    co_await std::move(rest);
   } catch (const std::exception &e) {
     if (!alive.expired()) releaseDispatch(messageId, dedupe, fingerprint);
     qCWarning(lcMessages).noquote() << "展示客服私信通知失败: " + exceptionText(e);

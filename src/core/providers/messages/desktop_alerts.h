@@ -43,6 +43,8 @@ class TimedTexts {
   std::optional<qint64> timeOf(QStringView text) const;
   // Holds `text` taken at `at` (in place of its earlier time, when held).
   void put(QStringView text, qint64 at);
+  // put for a text not held (the caller has just found it absent).
+  void putNew(QStringView text, qint64 at);
   bool remove(QStringView text);
   // Removes every text taken at `cutoff` or before; answers how many went.
   qsizetype removeTakenBy(qint64 cutoff);
@@ -184,8 +186,11 @@ class DesktopAlerts {
 
  private:
   QCoro::Task<void> raiseNotice(WorkstationNotice notice, AppSettings settings);
-  QCoro::Task<void> raiseDM(QString accountId, QString conversationId, Message message, QString messageId,
-                            QString dedupeId, QString fingerprint, std::optional<Conversation> conversation);
+  void raiseDM(const QString &accountId, const QString &conversationId, const Message &message,
+               const QString &messageId, const QString &dedupeId, const QString &fingerprint,
+               const std::optional<Conversation> &conversation);
+  // The toast's rest, when the toast service has to wait: a failure releases the reservation.
+  QCoro::Task<void> finishDM(QCoro::Task<void> rest, QString messageId, QString dedupeId, QString fingerprint);
   // A DM toast's title and account line. Within one realtime slice (where neither the
   // language nor the accounts change) the last sender's title and the last account's name
   // are made once and reused.
