@@ -118,7 +118,7 @@ class RealtimeFloodsTest : public QObject {
   // applied twice.
   void aSliceEndsWhenItsTimeIsSpent() {
     Live l;
-    const qint64 perEventMs = 3;
+    constexpr qint64 perEventMs = 3;
     const int perSlice = int((LiveChat::kChatEventSliceBudgetMs + perEventMs - 1) / perEventMs);
     QVERIFY(perSlice < LiveChat::kChatEventsPerSlice);
     const int n = 3 * perSlice + 1;
@@ -130,7 +130,7 @@ class RealtimeFloodsTest : public QObject {
     }
     QVERIFY(l.arrived(seen + n));
     // Each message takes 3 ms of the window's time.
-    l.live().setIncomingEventProbe([&l, perEventMs](const WSMessage &) { l.clock.setNow(l.clock.nowMs() + perEventMs); });
+    l.live().setIncomingEventProbe([&l](const WSMessage &) { l.clock.setNow(l.clock.nowMs() + perEventMs); });
     QSignalSpy changed(&l.mp(), &MessageProvider::changed);
 
     l.clock.advance(LiveChat::kChatEventBatchMs);
