@@ -125,11 +125,18 @@ QString AvatarCandidate::extract() const {
 
 QString extractAvatarUrl(const boost::json::value *value) { return extractAvatarUrlAt(value, 0); }
 
-QString resolveAvatarUrlFromCandidates(std::initializer_list<AvatarCandidate> candidates, const MediaUrlContext &media) {
+namespace {
+// What one candidate's URL gives for display: its valid URL, or "" to go on to the next.
+QString validUrlOf(const QString &extracted, const MediaUrlContext &media) {
+  return extracted.isEmpty() ? QString() : AvatarUtils::getValidAvatarUrl(extracted, media);
+}
+}  // namespace
+
+QString resolveAvatarUrlFromCandidates(std::initializer_list<AvatarCandidate> candidates, const MediaUrlContext &media,
+                                       AvatarAddressMemo *memo) {
+  if (memo && !memo->keepsAnswersOf(media)) memo = nullptr;
   for (const AvatarCandidate &candidate : candidates) {
-    const QString extracted = candidate.extract();
-    if (extracted.isEmpty()) continue;
-    const QString url = AvatarUtils::getValidAvatarUrl(extracted, media);
+    const QString url = memo ? memo->answerFor(candidate, media) : validUrlOf(candidate.extract(), media);
     if (!url.isEmpty()) return url;
   }
   return QLatin1String("");
@@ -142,8 +149,8 @@ std::optional<QString> AvatarCandidate::plainText() const {
   return std::nullopt;
 }
 
-QString AvatarAddressMemo::resolve(std::initializer_list<AvatarCandidate> candidates, const MediaUrlContext &media) {
-  if (media.resolveDisplayUrl && !media.displayRuleGeneration) return resolveAvatarUrlFromCandidates(candidates, media);
+bool AvatarAddressMemo::keepsAnswersOf(const MediaUrlContext &media) {
+  if (media.resolveDisplayUrl && !media.displayRuleGeneration) return false;
   const quint64 generation = media.displayRuleGeneration ? media.displayRuleGeneration() : 0;
   if (_media != &media || _generation != generation || _apiOrigin != media.apiOrigin ||
       _apiVersion != media.apiVersion || _defaultApiOrigin != media.defaultApiOrigin || _answers.size() >= kHeld) {
@@ -154,25 +161,20 @@ QString AvatarAddressMemo::resolve(std::initializer_list<AvatarCandidate> candid
     _apiVersion = media.apiVersion;
     _defaultApiOrigin = media.defaultApiOrigin;
   }
-  // What one candidate gives, as the walk above finds it: its valid URL, or "" to go on.
-  auto answerOf = [&media](const QString &extracted) {
-    return extracted.isEmpty() ? QString() : AvatarUtils::getValidAvatarUrl(extracted, media);
-  };
-  for (const AvatarCandidate &candidate : candidates) {
-    QString url;
-    if (const std::optional<QString> text = candidate.plainText(); text && text->size() <= kLongestHeld) {
-      if (const auto held = _answers.constFind(*text); held != _answers.cend()) {
-        url = *held;
-      } else {
-        url = answerOf(extractAvatarUrlFromText(*text));
-        _answers.insert(*text, url);
-      }
-    } else {
-      url = answerOf(candidate.extract());
-    }
-    if (!url.isEmpty()) return url;
-  }
-  return QLatin1String("");
+  return true;
+}
+
+QString AvatarAddressMemo::answerFor(const AvatarCandidate &candidate, const MediaUrlContext &media) {
+  const std::optional<QString> text = candidate.plainText();
+  if (!text || text->size() > kLongestHeld) return validUrlOf(candidate.extract(), media);
+  if (const auto held = _answers.constFind(*text); held != _answers.cend()) return *held;
+  QString url = validUrlOf(extractAvatarUrlFromText(*text), media);
+  _answers.insert(*text, url);
+  return url;
+}
+
+QString AvatarAddressMemo::resolve(std::initializer_list<AvatarCandidate> candidates, const MediaUrlContext &media) {
+  return resolveAvatarUrlFromCandidates(candidates, media, this);
 }
 
 bool isPlaceholderName(const QString &name, const QString &uid) {

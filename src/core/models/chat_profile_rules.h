@@ -51,8 +51,11 @@ class AvatarCandidate {
 // http(s) URL, else the text itself), the first usable element of a list, or a map's
 // `url`/`uri`/`avatar_url`/`origin_url`/`thumb_url` text, else its `url_list`/`urls`/`list`.
 QString extractAvatarUrl(const boost::json::value *value);
+class AvatarAddressMemo;
 // The first candidate whose URL, resolved for display, is a valid avatar URL; "" otherwise.
-QString resolveAvatarUrlFromCandidates(std::initializer_list<AvatarCandidate> candidates, const MediaUrlContext &media);
+// With a memo, the answers for the candidates' texts are kept in it (see AvatarAddressMemo).
+QString resolveAvatarUrlFromCandidates(std::initializer_list<AvatarCandidate> candidates, const MediaUrlContext &media,
+                                       AvatarAddressMemo *memo = nullptr);
 
 // resolveAvatarUrlFromCandidates with the answers for the candidates' texts kept: a peer's
 // avatar comes as the same text with every message the peer sends, and its answer depends on
@@ -68,6 +71,12 @@ class AvatarAddressMemo {
 
   QString resolve(std::initializer_list<AvatarCandidate> candidates, const MediaUrlContext &media);
   qsizetype size() const { return _answers.size(); }
+
+  // For the walk over the candidates: whether answers for `media` may be kept (the memo is
+  // emptied first when they are another context's or generation's), and one candidate's
+  // answer, kept when the candidate is a text.
+  bool keepsAnswersOf(const MediaUrlContext &media);
+  QString answerFor(const AvatarCandidate &candidate, const MediaUrlContext &media);
 
  private:
   const MediaUrlContext *_media = nullptr;

@@ -241,16 +241,14 @@ Message mapToChatMessage(const object &map, const ChatMappingContext &ctx) {
   }
   const MediaUrlContext &media = ctx.mediaUrlContext();
   chat_profile::AvatarAddressMemo *memo = ctx.avatarAddressMemo();
-  auto resolveAvatar = [&](std::initializer_list<chat_profile::AvatarCandidate> candidates) {
-    return memo ? memo->resolve(candidates, media) : chat_profile::resolveAvatarUrlFromCandidates(candidates, media);
-  };
-  QString avatar = resolveAvatar({find(map, "sender_avatar"), find(map, "sender_avatar_thumb"),
-                                  sender.find("avatar_thumb"), sender.find("avatar_medium"),
-                                  sender.find("avatar_larger"), sender.find("avatar"), find(map, "avatar"),
-                                  find(peerMeta, "participant_avatar"), relation.find("avatar"),
-                                  relation.find("avatar_larger"), relation.find("avatar_medium"),
-                                  relation.find("avatar_thumb")});
-  if (avatar.isEmpty() && profile) avatar = resolveAvatar({(*profile)->avatarUrl});
+  QString avatar = chat_profile::resolveAvatarUrlFromCandidates(
+      {find(map, "sender_avatar"), find(map, "sender_avatar_thumb"), sender.find("avatar_thumb"),
+       sender.find("avatar_medium"), sender.find("avatar_larger"), sender.find("avatar"), find(map, "avatar"),
+       find(peerMeta, "participant_avatar"), relation.find("avatar"), relation.find("avatar_larger"),
+       relation.find("avatar_medium"), relation.find("avatar_thumb")},
+      media, memo);
+  if (avatar.isEmpty() && profile)
+    avatar = chat_profile::resolveAvatarUrlFromCandidates({(*profile)->avatarUrl}, media, memo);
   if (!avatar.isEmpty()) f.avatar = avatar;
 
   if (f.isMe) {
