@@ -39,6 +39,65 @@ Message map(const QByteArray &row, const FixedChatContext &ctx) {
   return message_mapping::mapToChatMessage(parseObject(row), ctx);
 }
 
+// The record's keys in the order `order` gives (a permutation of their places).
+boost::json::object reordered(const boost::json::object &record, const QList<qsizetype> &order) {
+  std::vector<const boost::json::key_value_pair *> entries;
+  for (const auto &entry : record) entries.push_back(&entry);
+  boost::json::object out;
+  for (qsizetype at : order) out.emplace(entries[size_t(at)]->key(), entries[size_t(at)]->value());
+  return out;
+}
+
+// Orders of n keys: as written, reversed, every rotation, and six fixed shuffles.
+QList<QList<qsizetype>> keyOrders(qsizetype n) {
+  QList<qsizetype> written;
+  for (qsizetype i = 0; i < n; ++i) written.append(i);
+  QList<QList<qsizetype>> orders{written, QList<qsizetype>(written.crbegin(), written.crend())};
+  for (qsizetype r = 1; r < n; ++r) {
+    QList<qsizetype> rotated = written.mid(r) + written.first(r);
+    orders.append(rotated);
+  }
+  quint32 x = 2463534242u;
+  for (int shuffle = 0; shuffle < 6; ++shuffle) {
+    QList<qsizetype> o = written;
+    for (qsizetype i = n - 1; i > 0; --i) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      std::swap(o[i], o[qsizetype(x % quint32(i + 1))]);
+    }
+    orders.append(o);
+  }
+  return orders;
+}
+
+// One field of a message as text, by the names the table below uses.
+QString fieldText(const Message &m, const QString &field) {
+  if (field == u"id") return m->id;
+  if (field == u"row") return m->rowId;
+  if (field == u"client") return m->clientMessageId;
+  if (field == u"sender") return m->senderId;
+  if (field == u"name") return m->senderName;
+  if (field == u"avatar") return m->avatar.value_or(QStringLiteral("(none)"));
+  if (field == u"content") return m->content;
+  if (field == u"type") return messageTypeName(m->type);
+  if (field == u"kind") return m->kind;
+  if (field == u"time") return QString::number(m->timestampMs);
+  if (field == u"status") return QString::number(int(m->status));
+  if (field == u"me") return m->isMe ? QStringLiteral("yes") : QStringLiteral("no");
+  if (field == u"audit") return m->auditId.value_or(QStringLiteral("(none)"));
+  if (field == u"reply") return m->replyTo ? m->replyTo->messageId : QStringLiteral("(none)");
+  if (field == u"reactions") {
+    QStringList keys;
+    for (const MessageReaction &r : m->reactions) keys << r.key;
+    return keys.join(u',');
+  }
+  if (field == u"marker") return m->operatorMarker ? m->operatorMarker->ownerUserId : QStringLiteral("(none)");
+  if (field == u"sendAudit") return m->sendAudit ? QStringLiteral("yes") : QStringLiteral("no");
+  if (field == u"media") return m->media ? m->media->type : QStringLiteral("(none)");
+  return QStringLiteral("(unknown field %1)").arg(field);
+}
+
 }  // namespace
 
 class MessageMappingTest : public QObject {
@@ -327,6 +386,121 @@ class MessageMappingTest : public QObject {
     QVERIFY(audited->sendAudit);
     QVERIFY(!map(J("{'audit_id':null}"), ctx)->auditId);
     QVERIFY(!map(J("{}"), ctx)->failureReason);
+  }
+
+  // Each field is read from the first of its keys that gives a text, the later keys only
+  // when the earlier give nothing, whatever order the record holds its keys in: every
+  // record is mapped with its keys as written, reversed, in every rotation and in six
+  // shuffles, and every order must give the same message.
+  void keyPrecedenceInEveryKeyOrder_data() {
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("inConversation");  // mapped in the window that knows the conversation
+    QTest::addColumn<QStringList>("expected");  // field=value
+    QTest::newRow("blank, null and empty ids before the one that counts")
+        << J("{'server_message_id':'  ','message_id':null,'msg_id':'','messageId':' m-4 ','client_message_id':'',"
+             "'clientMessageId':' c-1 ','id':'77','row_id':'x','rowId':'9'}")
+        << false << QStringList{"id=m-4", "row=77", "client=c-1"};
+    QTest::newRow("a map or a number under an earlier key is its text")
+        << J("{'rowId':'12','message_id':'m-2','server_message_id':{'a':1},'row_id':0,'id':'5','from_uid':'u-4',"
+             "'sender_user_id':7}")
+        << false << QStringList{"id={\"a\":1}", "row=5", "sender=7"};
+    QTest::newRow("a row id equal to the message id is none")
+        << J("{'id':88,'msg_id':'88','client_message_id':'c-2','clientMessageId':'c-3'}") << false
+        << QStringList{"id=88", "row=", "client=c-2"};
+    QTest::newRow("the client id is the id when nothing else is")
+        << J("{'id':' ','clientMessageId':'c-5','messageId':null,'row_id':'014'}") << false
+        << QStringList{"id=c-5", "row=", "client=c-5"};
+    QTest::newRow("sender keys blank, then the sender map")
+        << J("{'id':'s1','sender_user_id':' ','from_user_id':null,'sender_id':'','from_uid':'',"
+             "'sender':{'uid':'','user_id':'u-2','id':'u-3','sec_uid':'S2','unique_id':'nick.h','nickname':'Nick'},"
+             "'sec_uid':'S1','content':'hi'}")
+        << false << QStringList{"sender=u-2", "name=Nick", "content=hi"};
+    QTest::newRow("the record's sender keys over the sender map")
+        << J("{'sender':{'uid':'u-2','nickname':'Inner','unique_id':'inner.h'},'nickname':'Top','from_uid':'u-9',"
+             "'id':'s2','sender_username':'top.h'}")
+        << false << QStringList{"sender=u-9", "name=Top"};
+    QTest::newRow("repeated keys: the last one counts")
+        << J("{'id':'r1','content':'first','sender_nickname':'A','content':'second','nickname':'B',"
+             "'sender_nickname':' C '}")
+        << false << QStringList{"content=second", "name=C"};
+    QTest::newRow("a blank nickname key gives way to the next")
+        << J("{'id':'r2','sender_nickname':'   ','nickname':' B ','sender_unique_id':'','sender_username':'b.h'}")
+        << false << QStringList{"name=B"};
+    QTest::newRow("avatars in their order")
+        << J("{'avatar':'https://p16.tiktokcdn.com/third.jpeg','sender_avatar_thumb':'https://p16.tiktokcdn.com/"
+             "second.jpeg','sender_avatar':'  ','id':'a1'}")
+        << false << QStringList{"avatar=https://p16.tiktokcdn.com/second.jpeg"};
+    QTest::newRow("the record's last avatar key before the meta's")
+        << J("{'conversation_id':'0:1:6900000000000000001:7000000000000000002','avatar':'https://p16.tiktokcdn.com/"
+             "own.jpeg','id':'a2','content':'x'}")
+        << true << QStringList{"avatar=https://p16.tiktokcdn.com/own.jpeg", "name=Lily"};
+    QTest::newRow("the conversation under its second key decorates the peer")
+        << J("{'id':'c1','conversation_id':'','content':'x','conversationId':'0:1:6900000000000000001:"
+             "7000000000000000002'}")
+        << true << QStringList{"name=Lily", "avatar=https://p16.tiktokcdn.com/lily.jpeg"};
+    QTest::newRow("a null time gives way to the creation time")
+        << J("{'create_time':1700000000,'timestamp':null,'id':'t1','status':2}") << false
+        << QStringList{"time=1700000000000", "status=" + QString::number(int(MessageStatus::read))};
+    QTest::newRow("the time first")
+        << J("{'create_time':1700000000,'timestamp':'1700000001234','id':'t2','status':'3'}") << false
+        << QStringList{"time=1700000001000", "status=" + QString::number(int(MessageStatus::failed))};
+    QTest::newRow("the parts under their second keys")
+        << J("{'reactions_json':'[{\\'key\\':\\'like\\'}]','reply_to':'text','media':'','id':'p1','reactions':null,"
+             "'media_json':'{\\'kind\\':\\'share_video\\'}','reply_to_json':'{\\'message_id\\':\\'9\\'}',"
+             "'kind':' ','content':'x','is_self':'yes','audit_id':5,'message_type':'27'}")
+        << false
+        << QStringList{"reply=9", "reactions=like", "media=share_video", "type=shareVideo", "kind=share_video",
+                       "audit=5", "me=yes", "name=我"};
+    QTest::newRow("the parts under their first keys")
+        << J("{'reactions':[{'key':'love'}],'reactions_json':'[{\\'key\\':\\'like\\'}]','reply_to':{'message_id':'3'},"
+             "'reply_to_json':'{\\'message_id\\':\\'9\\'}','operator_marker':{'owner_user_id':'op-1'},"
+             "'send_audit':{'id':1},'media':{'kind':'image','url':'https://p16.tiktokcdn.com/m.jpeg'},"
+             "'media_json':'{\\'kind\\':\\'video\\'}','kind':'IMAGE','message_type':7,'id':'p2','content':'y'}")
+        << false
+        << QStringList{"reply=3", "reactions=love", "marker=op-1", "sendAudit=yes", "media=image", "type=image",
+                       "kind=image", "audit=(none)", "me=no"};
+    QTest::newRow("look-alike and longer keys are not read")
+        << J("{'idx':'1','Id':'2','rowid':'3','Content':'no','content_':'no','sender_avatar_thumbnail':'https://"
+             "p16.tiktokcdn.com/no.jpeg','server_message_id_':'no','id':'u1','kind':'text','content':'yes'}")
+        << false << QStringList{"id=u1", "row=", "content=yes", "avatar=(none)"};
+    QTest::newRow("a record as the channel sends it")
+        << J("{'id':4100,'row_id':4100,'server_message_id':'7450000000000000001','conversation_id':'0:1:"
+             "6900000000000000001:7000000000000000002','conversation_short_id':'7450000000000000000','account_id':"
+             "10001,'sender_user_id':'7000000000000000002','sender_sec_uid':'MS4wLjABAAAA','sender_unique_id':"
+             "'lily.k','sender_nickname':'Lily K','sender_avatar':'https://p16.tiktokcdn.com/k.jpeg','is_self':false,"
+             "'message_type':7,'kind':'text','content':'burst 12','status':1,'create_time':1764999999000,"
+             "'client_message_id':'c-9'}")
+        << true
+        << QStringList{"id=7450000000000000001", "row=4100", "client=c-9", "sender=7000000000000000002",
+                       "name=Lily K", "avatar=https://p16.tiktokcdn.com/k.jpeg", "content=burst 12", "type=text",
+                       "time=1764999999000", "me=no"};
+  }
+  void keyPrecedenceInEveryKeyOrder() {
+    QFETCH(QByteArray, record);
+    QFETCH(bool, inConversation);
+    QFETCH(QStringList, expected);
+    const FixedChatContext ctx = inConversation ? conversationContext() : FixedChatContext();
+    const boost::json::object written = parseObject(record);
+    const Message first = message_mapping::mapToChatMessage(written, ctx);
+    for (const QString &pair : expected) {
+      const qsizetype eq = pair.indexOf(u'=');
+      QCOMPARE(fieldText(first, pair.left(eq)), pair.mid(eq + 1));
+    }
+    QCOMPARE(message_mapping::resolveCanonicalMessageId(written), first->id);
+    QCOMPARE(message_mapping::resolveRowId(written), first->rowId);
+    for (const QList<qsizetype> &order : keyOrders(qsizetype(written.size()))) {
+      const boost::json::object again = reordered(written, order);
+      const Message m = message_mapping::mapToChatMessage(again, ctx);
+      if (*m != *first) {
+        QStringList keys;
+        for (const auto &entry : again) keys << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+        QFAIL(qPrintable(QStringLiteral("the keys in the order %1 give %2, as written %3")
+                             .arg(keys.join(u' '), QString::fromUtf8(boost::json::serialize(m.toJson())),
+                                  QString::fromUtf8(boost::json::serialize(first.toJson())))));
+      }
+      QCOMPARE(message_mapping::resolveCanonicalMessageId(again), first->id);
+      QCOMPARE(message_mapping::resolveRowId(again), first->rowId);
+    }
   }
 
   void replyToMessages_data() {

@@ -9,6 +9,11 @@
 #include "core/models/tiktok_raw_message.h"
 #include "core/utils/stable_hash.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
 using boost::json::object;
 using boost::json::value;
 using chat_json::find;
@@ -20,11 +25,148 @@ namespace message_mapping {
 
 namespace {
 
-// The first non-empty trimmed text of `keys` in `o`, then of `moreKeys` in `more`.
-QString firstText(const object &o, std::initializer_list<std::string_view> keys, const object &more,
-                  std::initializer_list<std::string_view> moreKeys) {
-  QString t = firstNonEmptyText(o, keys);
-  return t.isEmpty() ? firstNonEmptyText(more, moreKeys) : t;
+// The keys of a message record that the mapping reads. A record is walked once and each of
+// these keys' values put into its slot; the fields are then read from the slots, in the
+// same order of keys as a lookup of each key would read them.
+enum class Key : std::uint8_t {
+  serverMessageId,
+  messageId,
+  msgId,
+  messageIdCamel,
+  clientMessageId,
+  clientMessageIdCamel,
+  id,
+  rowId,
+  rowIdCamel,
+  sender,
+  senderUserId,
+  fromUserId,
+  senderId,
+  fromUid,
+  senderSecUid,
+  secUid,
+  isSelf,
+  conversationId,
+  conversationIdCamel,
+  senderUniqueId,
+  senderUsername,
+  senderNickname,
+  nickname,
+  senderAvatar,
+  senderAvatarThumb,
+  avatar,
+  messageType,
+  media,
+  mediaJson,
+  kind,
+  content,
+  timestamp,
+  createTime,
+  status,
+  replyTo,
+  replyToJson,
+  auditId,
+  operatorMarker,
+  sendAudit,
+  reactions,
+  reactionsJson,
+  count
+};
+
+// The record's name of each key, in the order of `Key`.
+constexpr std::string_view kKeyNames[] = {
+    "server_message_id", "message_id", "msg_id", "messageId", "client_message_id", "clientMessageId", "id",
+    "row_id", "rowId", "sender", "sender_user_id", "from_user_id", "sender_id", "from_uid", "sender_sec_uid",
+    "sec_uid", "is_self", "conversation_id", "conversationId", "sender_unique_id", "sender_username",
+    "sender_nickname", "nickname", "sender_avatar", "sender_avatar_thumb", "avatar", "message_type", "media",
+    "media_json", "kind", "content", "timestamp", "create_time", "status", "reply_to", "reply_to_json",
+    "audit_id", "operator_marker", "send_audit", "reactions", "reactions_json"};
+static_assert(std::size(kKeyNames) == std::size_t(Key::count));
+
+// The keys by their length: a record's key is compared only with the known keys of its
+// length (at most five).
+constexpr std::size_t kLongestKey = 19;
+constexpr std::size_t kKeysPerLength = 5;
+struct KeysByLength {
+  std::array<std::array<std::uint8_t, kKeysPerLength>, kLongestKey + 1> keys{};
+  std::array<std::uint8_t, kLongestKey + 1> counts{};
+};
+constexpr KeysByLength makeKeysByLength() {
+  KeysByLength t;
+  for (std::size_t k = 0; k < std::size(kKeyNames); ++k) {
+    const std::size_t length = kKeyNames[k].size();
+    if (length > kLongestKey || t.counts[length] >= kKeysPerLength) throw "the key table's shape is too small";
+    t.keys[length][t.counts[length]++] = std::uint8_t(k);
+  }
+  return t;
+}
+constexpr KeysByLength kKeysByLength = makeKeysByLength();
+
+// The values of the known keys of one record, found in one walk over it (a JSON object's
+// keys are unique: each slot holds its key's value or nothing).
+class RecordValues {
+ public:
+  explicit RecordValues(const object &map) {
+    for (const boost::json::key_value_pair &entry : map) {
+      const boost::json::string_view key = entry.key();
+      if (key.size() > kLongestKey) continue;
+      const auto &candidates = kKeysByLength.keys[key.size()];
+      for (std::uint8_t i = 0, n = kKeysByLength.counts[key.size()]; i < n; ++i) {
+        const std::string_view name = kKeyNames[candidates[i]];
+        if (std::memcmp(name.data(), key.data(), key.size()) == 0) {
+          _values[candidates[i]] = &entry.value();
+          break;
+        }
+      }
+    }
+  }
+  // The value of `key`, or nullptr.
+  const value *operator[](Key key) const { return _values[std::size_t(key)]; }
+  // As chat_json::firstNonEmptyText over these keys: the first present value whose text
+  // form is not empty after trimming, trimmed.
+  QString firstText(std::initializer_list<Key> keys) const {
+    for (Key key : keys) {
+      const value *v = (*this)[key];
+      if (!chat_json::isPresent(v)) continue;
+      QString t = textOf(v).trimmed();
+      if (!t.isEmpty()) return t;
+    }
+    return {};
+  }
+  // The same over `keys`, then, when they give nothing, over `moreKeys` of `more`.
+  QString firstText(std::initializer_list<Key> keys, const object &more,
+                    std::initializer_list<std::string_view> moreKeys) const {
+    QString t = firstText(keys);
+    return t.isEmpty() ? firstNonEmptyText(more, moreKeys) : t;
+  }
+  // As chat_json::presentOr: `a`'s value when present, else `b`'s.
+  const value *presentOr(Key a, Key b) const {
+    const value *v = (*this)[a];
+    return chat_json::isPresent(v) ? v : (*this)[b];
+  }
+
+ private:
+  std::array<const value *, std::size_t(Key::count)> _values{};
+};
+
+QString canonicalMessageId(const RecordValues &r, const object &map) {
+  QString id = r.firstText({Key::serverMessageId, Key::messageId, Key::msgId, Key::messageIdCamel,
+                            Key::clientMessageId, Key::clientMessageIdCamel, Key::id});
+  if (!id.isEmpty()) return id;
+  // The same record gets the same id on every load, so a refresh merges instead of adding
+  // the record again; "msg-" marks the id as generated for the duplicate merging.
+  const quint64 h = stable_hash::fnv1a64(json::serialize(value(map)));
+  return QStringLiteral("msg-%1").arg(h, 16, 16, QLatin1Char('0'));
+}
+
+QString rowIdOf(const RecordValues &r) {
+  const QString row = r.firstText({Key::rowId, Key::rowIdCamel});
+  if (isPositiveNumericRowId(row)) return row;
+  const QString i = textOf(r[Key::id]).trimmed();
+  if (!isPositiveNumericRowId(i)) return {};
+  const QString s = r.firstText({Key::serverMessageId, Key::messageId, Key::msgId, Key::messageIdCamel});
+  if (!s.isEmpty() && s == i) return {};
+  return i;
 }
 
 MessageStatus statusOfCode(qint64 code) {
@@ -38,11 +180,11 @@ MessageStatus statusOfCode(qint64 code) {
   }
 }
 
-std::optional<MessageReply> readReply(const object &map) {
+std::optional<MessageReply> readReply(const RecordValues &r) {
   MapRef reply;
-  if (const value *v = find(map, "reply_to"); v && v->is_object()) {
+  if (const value *v = r[Key::replyTo]; v && v->is_object()) {
     reply = MapRef(&v->get_object());
-  } else if (const value *t = find(map, "reply_to_json"); t && t->is_string()) {
+  } else if (const value *t = r[Key::replyToJson]; t && t->is_string()) {
     const QString text = textOf(t).trimmed();
     if (!text.isEmpty()) reply = tiktok_raw::tryDecodeJsonMap(text);
   }
@@ -154,15 +296,7 @@ MessageType mapChatType(qint64 code) {
   }
 }
 
-QString resolveCanonicalMessageId(const object &map) {
-  QString id = firstNonEmptyText(
-      map, {"server_message_id", "message_id", "msg_id", "messageId", "client_message_id", "clientMessageId", "id"});
-  if (!id.isEmpty()) return id;
-  // The same record gets the same id on every load, so a refresh merges instead of adding
-  // the record again; "msg-" marks the id as generated for the duplicate merging.
-  const quint64 h = stable_hash::fnv1a64(json::serialize(value(map)));
-  return QStringLiteral("msg-%1").arg(h, 16, 16, QLatin1Char('0'));
-}
+QString resolveCanonicalMessageId(const object &map) { return canonicalMessageId(RecordValues(map), map); }
 
 bool isPositiveNumericRowId(QStringView text) {
   if (text.isEmpty() || text.size() > 20 || text[0] == u'0') return false;
@@ -172,15 +306,7 @@ bool isPositiveNumericRowId(QStringView text) {
   return true;
 }
 
-QString resolveRowId(const object &map) {
-  const QString r = firstNonEmptyText(map, {"row_id", "rowId"});
-  if (isPositiveNumericRowId(r)) return r;
-  const QString i = textOf(find(map, "id")).trimmed();
-  if (!isPositiveNumericRowId(i)) return {};
-  const QString s = firstNonEmptyText(map, {"server_message_id", "message_id", "msg_id", "messageId"});
-  if (!s.isEmpty() && s == i) return {};
-  return i;
-}
+QString resolveRowId(const object &map) { return rowIdOf(RecordValues(map)); }
 
 QList<MessageReaction> parseMessageReactions(const value *v) {
   QList<MessageReaction> out;
@@ -206,20 +332,21 @@ QList<MessageReaction> parseMessageReactions(const value *v) {
 
 Message mapToChatMessage(const object &map, const ChatMappingContext &ctx) {
   static const object kEmpty;
+  const RecordValues r(map);
   LazyRecord record(map);
-  const MapRef sender = chat_json::asMap(find(map, "sender"));
+  const MapRef sender = chat_json::asMap(r[Key::sender]);
 
   MessageFields f;
-  f.id = resolveCanonicalMessageId(map);
-  f.rowId = resolveRowId(map);
-  f.clientMessageId = firstNonEmptyText(map, {"client_message_id", "clientMessageId"});
-  f.senderId = firstText(map, {"sender_user_id", "from_user_id", "sender_id", "from_uid"}, *sender,
-                         {"uid", "user_id", "id"});
-  const QString senderSecUid = firstText(map, {"sender_sec_uid", "sec_uid"}, *sender, {"sec_uid"});
-  f.isMe = chat_json::parseBool(find(map, "is_self"));
+  f.id = canonicalMessageId(r, map);
+  f.rowId = rowIdOf(r);
+  f.clientMessageId = r.firstText({Key::clientMessageId, Key::clientMessageIdCamel});
+  f.senderId = r.firstText({Key::senderUserId, Key::fromUserId, Key::senderId, Key::fromUid}, *sender,
+                           {"uid", "user_id", "id"});
+  const QString senderSecUid = r.firstText({Key::senderSecUid, Key::secUid}, *sender, {"sec_uid"});
+  f.isMe = chat_json::parseBool(r[Key::isSelf]);
 
   // The conversation's peer data decorates only the peer's own records.
-  const QString conversationId = firstNonEmptyText(map, {"conversation_id", "conversationId"});
+  const QString conversationId = r.firstText({Key::conversationId, Key::conversationIdCamel});
   const object *metaPtr = conversationId.isEmpty() ? nullptr : ctx.conversationMeta(conversationId);
   const object &meta = metaPtr ? *metaPtr : kEmpty;
   const QString peerUid = conversation_mapping::resolveConversationPeerUid(
@@ -229,9 +356,9 @@ Message mapToChatMessage(const object &map, const ChatMappingContext &ctx) {
   const object &peerMeta = isPeer ? meta : kEmpty;
   const MapRef relation = isPeer ? chat_json::asMap(find(meta, "follower_relation")) : MapRef();
 
-  const QString userName = firstText(map, {"sender_unique_id", "sender_username"}, *sender, {"unique_id", "username"});
-  const QString nickname =
-      firstText(map, {"sender_nickname", "nickname"}, *sender, {"nickname", "display_name"});
+  const QString userName =
+      r.firstText({Key::senderUniqueId, Key::senderUsername}, *sender, {"unique_id", "username"});
+  const QString nickname = r.firstText({Key::senderNickname, Key::nickname}, *sender, {"nickname", "display_name"});
 
   std::optional<ChatUserProfile> profile;
   if (!f.senderId.isEmpty()) {
@@ -242,10 +369,10 @@ Message mapToChatMessage(const object &map, const ChatMappingContext &ctx) {
   const MediaUrlContext &media = ctx.mediaUrlContext();
   chat_profile::AvatarAddressMemo *memo = ctx.avatarAddressMemo();
   QString avatar = chat_profile::resolveAvatarUrlFromCandidates(
-      {find(map, "sender_avatar"), find(map, "sender_avatar_thumb"), sender.find("avatar_thumb"),
-       sender.find("avatar_medium"), sender.find("avatar_larger"), sender.find("avatar"), find(map, "avatar"),
-       find(peerMeta, "participant_avatar"), relation.find("avatar"), relation.find("avatar_larger"),
-       relation.find("avatar_medium"), relation.find("avatar_thumb")},
+      {r[Key::senderAvatar], r[Key::senderAvatarThumb], sender.find("avatar_thumb"), sender.find("avatar_medium"),
+       sender.find("avatar_larger"), sender.find("avatar"), r[Key::avatar], find(peerMeta, "participant_avatar"),
+       relation.find("avatar"), relation.find("avatar_larger"), relation.find("avatar_medium"),
+       relation.find("avatar_thumb")},
       media, memo);
   if (avatar.isEmpty() && profile)
     avatar = chat_profile::resolveAvatarUrlFromCandidates({(*profile)->avatarUrl}, media, memo);
@@ -260,15 +387,15 @@ Message mapToChatMessage(const object &map, const ChatMappingContext &ctx) {
   }
   f.title = f.senderName;
 
-  const qint64 typeCode = chat_json::parseInt(find(map, "message_type"), 7);
+  const qint64 typeCode = chat_json::parseInt(r[Key::messageType], 7);
 
-  MapRef mediaMap = chat_json::asMap(find(map, "media"));
-  if (mediaMap.empty()) mediaMap = chat_json::asMap(find(map, "media_json"));
+  MapRef mediaMap = chat_json::asMap(r[Key::media]);
+  if (mediaMap.empty()) mediaMap = chat_json::asMap(r[Key::mediaJson]);
   if (!mediaMap.empty()) f.media = MessageMedia::fromJson(*mediaMap);
-  const QString kindWord = firstNonEmptyText({textOf(find(map, "kind")), f.media ? QStringView(f.media->type) : QStringView()});
+  const QString kindWord = firstNonEmptyText({textOf(r[Key::kind]), f.media ? QStringView(f.media->type) : QStringView()});
   f.kind = kindWord.toLower();
 
-  f.content = textOf(find(map, "content")).trimmed();
+  f.content = textOf(r[Key::content]).trimmed();
   if (f.content.isEmpty()) f.content = tiktok_raw::extractMessageContent(record.unwrapped());
   if (f.content.isEmpty()) f.content = tiktok_raw::buildFallbackContent(typeCode, record.unwrapped());
 
@@ -284,19 +411,18 @@ Message mapToChatMessage(const object &map, const ChatMappingContext &ctx) {
       message_content::looksLikeRenderableImageContent(record.mediaUrl()))
     f.content = record.mediaUrl();
 
-  const value *timestamp = find(map, "timestamp");
-  const QString timeText = textOf(timestamp).trimmed();
-  f.timestampMs = chat_json::normalizeTime(timeText.isEmpty() ? textOf(find(map, "create_time")) : timeText, ctx.nowMs());
+  const QString timeText = textOf(r[Key::timestamp]).trimmed();
+  f.timestampMs = chat_json::normalizeTime(timeText.isEmpty() ? textOf(r[Key::createTime]) : timeText, ctx.nowMs());
   f.isRead = true;
-  f.status = statusOfCode(chat_json::parseInt(find(map, "status"), 0));
+  f.status = statusOfCode(chat_json::parseInt(r[Key::status], 0));
 
-  f.replyTo = readReply(map);
-  if (const value *audit = find(map, "audit_id"); chat_json::isPresent(audit)) f.auditId = textOf(audit);
-  if (const value *m = find(map, "operator_marker"); m && m->is_object())
+  f.replyTo = readReply(r);
+  if (const value *audit = r[Key::auditId]; chat_json::isPresent(audit)) f.auditId = textOf(audit);
+  if (const value *m = r[Key::operatorMarker]; m && m->is_object())
     f.operatorMarker = MessageOperatorMarker::fromJson(m->get_object());
-  if (const value *a = find(map, "send_audit"); a && a->is_object())
+  if (const value *a = r[Key::sendAudit]; a && a->is_object())
     f.sendAudit = MessageSendAudit::fromJson(a->get_object());
-  f.reactions = parseMessageReactions(chat_json::presentOr(map, "reactions", "reactions_json"));
+  f.reactions = parseMessageReactions(r.presentOr(Key::reactions, Key::reactionsJson));
   return Message(std::move(f));
 }
 
