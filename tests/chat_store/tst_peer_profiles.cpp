@@ -245,6 +245,67 @@ class PeerProfilesTest : public QObject {
     QCOMPARE(w.requests(kProfilePath), asked + 2);
   }
 
+  // Every message of a peer fetched a moment ago applies the held entry to the peer's meta:
+  // the meta is ruled again whenever a value the rules read moved since the last message,
+  // whatever moved it, and left as it is otherwise.
+  void aPeersNextMessageRulesTheMetaAgainWhenItMoved_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("nickname");  // after the next message; "(held)" = as before the edit
+    QTest::addColumn<QString>("avatar");
+    QTest::addColumn<QString>("handle");
+    const QString name = QStringLiteral("A 的新名字"), handle = QStringLiteral("a.new");
+    const QString avatar = QStringLiteral("https://cdn.example.test/a-new.png");
+    QTest::newRow("nothing moved") << "none" << name << "(held)" << handle;
+    QTest::newRow("the nickname emptied") << "nickname ''" << name << "(held)" << handle;
+    QTest::newRow("the nickname renamed") << "nickname 'B'" << name << "(held)" << handle;
+    QTest::newRow("the nickname a number") << "nickname 42" << name << "(held)" << handle;
+    QTest::newRow("the avatar emptied") << "avatar ''" << name << avatar << handle;
+    QTest::newRow("the avatar removed") << "avatar removed" << name << avatar << handle;
+    QTest::newRow("the avatar another") << "avatar other" << name << "https://cdn.example.test/other.png" << handle;
+    QTest::newRow("the handle another") << "handle 'b.h'" << name << "(held)" << handle;
+    QTest::newRow("the handle null") << "handle null" << name << "(held)" << handle;
+  }
+  void aPeersNextMessageRulesTheMetaAgainWhenItMoved() {
+    QFETCH(QString, edit);
+    TestClock clock;
+    Window w(clock, 1, 6);
+    const QString account = QString::number(w.demo.accounts().at(0).id);
+    QVERIFY(chatstore::settled(chatstore::run(w.messages->loadConversations(account))));
+    QVERIFY(w.until([&] { return w.messages->state().groupRefreshesInFlight.isEmpty(); }));
+    const auto &a = w.demo.conversations(account.toLongLong()).at(1);
+    w.server.script(QStringLiteral("GET"), w.api(kProfilePath),
+                    Reply::json(200, json::object{{"status_code", 0},
+                                                  {"user", json::object{{"uid", json::str(a.peerUid)},
+                                                                        {"nickname", "A 的新名字"},
+                                                                        {"unique_id", "a.new"},
+                                                                        {"avatar", "https://cdn.example.test/a-new.png"}}}}));
+    ConversationStore &store = w.messages->store();
+    QVERIFY(chatstore::settled(chatstore::run(store.hydrateSingleUserProfile(account, a.peerUid, a.id))));
+    MessageState &state = w.messages->mutableState();
+    auto metaText = [&](const char *key) { return json::text(json::find(state.records.metaOrEmpty(a.id), key)); };
+    const QString heldAvatar = metaText("participant_avatar");
+    QVERIFY(!heldAvatar.isEmpty());
+    // Two messages of the peer: the second finds the meta as the first left it.
+    for (const char *id : {"m1", "m2"})
+      QVERIFY(store.applyRecentlyFetchedProfile(account, a.peerUid, a.id, QString::fromLatin1(id)));
+    QCOMPARE(metaText("participant_nickname"), QStringLiteral("A 的新名字"));
+
+    json::object &meta = *state.records.record(a.id).meta;
+    if (edit == u"nickname ''") meta["participant_nickname"] = "";
+    if (edit == u"nickname 'B'") meta["participant_nickname"] = "B";
+    if (edit == u"nickname 42") meta["participant_nickname"] = 42;
+    if (edit == u"avatar ''") meta["participant_avatar"] = "";
+    if (edit == u"avatar removed") meta.erase("participant_avatar");
+    if (edit == u"avatar other") meta["participant_avatar"] = "https://cdn.example.test/other.png";
+    if (edit == u"handle 'b.h'") meta["participant_username"] = "b.h";
+    if (edit == u"handle null") meta["participant_username"] = nullptr;
+    QVERIFY(store.applyRecentlyFetchedProfile(account, a.peerUid, a.id, QStringLiteral("m3")));
+    QTEST(metaText("participant_nickname"), "nickname");
+    QFETCH(QString, avatar);
+    QCOMPARE(metaText("participant_avatar"), avatar == u"(held)" ? heldAvatar : avatar);
+    QTEST(metaText("participant_username"), "handle");
+  }
+
   void manualRefreshAsksTheBackendAgain() {
     TestClock clock;
     Window w(clock);

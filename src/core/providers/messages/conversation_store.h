@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -374,6 +375,11 @@ class ConversationStore {
   QString metaPeerUid(const QString &conversationId, const json::object &meta) const;
   // The meta rule of the peer's entry; true when the meta changed.
   static bool applyProfileToMeta(json::object &meta, const QString &peer, const ChatUserProfile &profile);
+  // The same for the meta of the conversation `conversationId`, when it names `peer`. The
+  // values the two rules read are kept while they leave the meta as it is: the peer's next
+  // message a moment later, over the same values and the same entry, is not ruled again.
+  bool applyProfileToPeerMeta(const QString &conversationId, json::object &meta, const QString &peer,
+                              const ChatUserProfile &profile);
   // Merges `incoming` over the cached entry of `uid`, stores, applies it to rows, messages
   // and meta, starts the save and notifies when something shown changed.
   void mergeStoreAndApplyProfile(const QString &uid, const ChatUserProfile &incoming);
@@ -412,6 +418,16 @@ class ConversationStore {
   };
   QHash<QString, BatchRule> _batchRules;
   quint64 _batchRulesSerial = 0;
+  // The meta last left as it was by applyProfileToPeerMeta: the conversation, the peer, its
+  // entry, the account's own TikTok uid and the meta's values the rules read.
+  struct RuledMeta {
+    QString conversationId;
+    QString peer;
+    ChatUserProfile profile;
+    QString ownUid;
+    std::array<json::value, 5> values;
+  };
+  std::optional<RuledMeta> _ruledMeta;
   // Single-peer hydrations waiting for their peer's profile, by "account|uid|conversation":
   // a later message of the same peer in the same conversation joins the one waiting (it
   // applies the profile to the whole conversation when the answer comes).

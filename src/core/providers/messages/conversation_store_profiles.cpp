@@ -7,6 +7,7 @@
 #include <vector>
 #include <algorithm>
 
+#include "core/models/chat_mapping_context.h"
 #include "core/models/chat_profile_rules.h"
 #include "core/models/conversation_mapping.h"
 #include "core/models/user_profile_deactivated_exception.h"
@@ -483,10 +484,38 @@ bool ConversationStore::applyProfileToPeer(const QString &uid, const ChatUserPro
       changed = (onlyMessageId.isEmpty() ? applyToMessages(*held->messages, ruleOf)
                                          : applyToMessage(*held->messages, onlyMessageId, ruleOf)) ||
                 changed;
-    if (held->meta && metaPeerUid(id, *held->meta) == peer)
-      changed = applyProfileToMeta(*held->meta, peer, profile) || changed;
+    if (held->meta) changed = applyProfileToPeerMeta(id, *held->meta, peer, profile) || changed;
   }
   return changed;
+}
+
+bool ConversationStore::applyProfileToPeerMeta(const QString &conversationId, json::object &meta, const QString &peer,
+                                               const ChatUserProfile &profile) {
+  // What metaPeerUid and applyProfileToMeta read: the account's own TikTok uid besides.
+  static constexpr std::string_view kRead[] = {"account_id", "participant_user_id", "participant_nickname",
+                                               "participant_avatar", "participant_username"};
+  std::array<const json::value *, std::size(kRead)> read{};
+  for (std::size_t i = 0; i < read.size(); ++i) read[i] = json::find(meta, kRead[i]);
+  const QString account = json::text(read[0]).trimmed();
+  const QString ownUid = account.isEmpty() ? QString() : _facade.mappingContext().tiktokUidForAccount(account);
+  const auto sameAsRead = [&read](const std::array<json::value, 5> &held) {
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      // A missing key reads as null does: "" for both rules.
+      const bool missing = !read[i];
+      if (missing ? !held[i].is_null() : held[i] != *read[i]) return false;
+    }
+    return true;
+  };
+  if (_ruledMeta && _ruledMeta->conversationId == conversationId && _ruledMeta->peer == peer &&
+      _ruledMeta->ownUid == ownUid && _ruledMeta->profile == profile && sameAsRead(_ruledMeta->values))
+    return false;
+  _ruledMeta.reset();
+  if (metaPeerUid(conversationId, meta) == peer && applyProfileToMeta(meta, peer, profile)) return true;
+  RuledMeta ruled{conversationId, peer, profile, ownUid, {}};
+  for (std::size_t i = 0; i < read.size(); ++i)
+    if (read[i]) ruled.values[i] = *read[i];
+  _ruledMeta = std::move(ruled);
+  return false;
 }
 
 // ---- hydration -----------------------------------------------------------------------------------
