@@ -111,51 +111,6 @@ class FoundationTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(AppException, json::parse(nest(33)));
   }
 
-  // One parser kept over a stream of texts reads each as a fresh parse does: the same value
-  // or the same error, whatever came before it (a failure half-way, a deep or large text).
-  void reusedParserReadsEveryTextAsAFreshParse() {
-    const auto nest = [](int levels) { return QByteArray(levels, '[') + QByteArray(levels, ']'); };
-    QByteArray large = "{\"big\":[";
-    for (int i = 0; i < 20'000; ++i) large += "\"" + QByteArray::number(i) + "\",";
-    large += "0]}";
-    QVERIFY(large.size() > json::ReusedParser::kKeptBelowBytes);
-    const QList<QByteArray> texts{
-        R"({"type":"cs_chat_message_created","payload":{"message":{"id":7355608123456789012,"content":"你好"}}})",
-        "{\"a\":",  // cut short
-        R"({"z":1,"a":2,"z":3})",  // a repeated key: the last counts
-        R"([1,"x",true,null,2.5,-0,1e400])",
-        R"({"a":1} {"b":2})",  // more than one document
-        "",
-        "   ",
-        R"("\ud83d\ude00 and \u00e9")",
-        "{\"bad\":\"\xff\xfe\"}",  // not UTF-8
-        nest(32),
-        nest(33),
-        large,
-        R"({"after":"the large one"})",
-        "not json",
-        R"({"after":"an error"})",
-        "7",
-    };
-    json::ReusedParser parser;
-    for (int round = 0; round < 2; ++round) {
-      for (const QByteArray &text : texts) {
-        QString fresh, reused;
-        try {
-          fresh = QString::fromUtf8(json::serialize(json::parse(text, QStringLiteral("帧"))));
-        } catch (const AppException &e) {
-          fresh = QStringLiteral("error: ") + e.message();
-        }
-        try {
-          reused = QString::fromUtf8(json::serialize(parser.parse(text, QStringLiteral("帧"))));
-        } catch (const AppException &e) {
-          reused = QStringLiteral("error: ") + e.message();
-        }
-        QCOMPARE(reused, fresh);
-      }
-    }
-  }
-
   // Many requests while a run is in flight: one run more, after it; a failed run does not
   // lose the queued one; nothing starts once the owner is gone.
   void coalescedRunKeepsOneInFlightAndOneQueued() {

@@ -16,23 +16,6 @@ value parse(const QByteArray &bytes, const QString &what) {
   return v;
 }
 
-ReusedParser::ReusedParser() = default;
-ReusedParser::~ReusedParser() = default;
-
-value ReusedParser::parse(const QByteArray &bytes, const QString &what) {
-  if (!_parser) _parser = std::make_unique<boost::json::parser>();
-  boost::json::parser &p = *_parser;
-  // As boost::json::parse: the default memory resource and options, the whole text one
-  // document.
-  p.reset();
-  boost::system::error_code ec;
-  p.write(bytes.constData(), size_t(bytes.size()), ec);
-  value v = ec ? value() : p.release();
-  if (bytes.size() > kKeptBelowBytes) _parser.reset();
-  if (ec) throw AppException(QStringLiteral("%1 解析失败: %2").arg(what, QString::fromStdString(ec.message())));
-  return v;
-}
-
 std::optional<value> tryParse(const QByteArray &bytes) {
   boost::system::error_code ec;
   value v = boost::json::parse(boost::json::string_view(bytes.constData(), size_t(bytes.size())), ec);

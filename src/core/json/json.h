@@ -5,7 +5,6 @@
 #include <QVariant>
 #include <boost/json.hpp>
 #include <initializer_list>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,23 +24,6 @@ using boost::json::value;
 value parse(const QByteArray &bytes, const QString &what = QStringLiteral("JSON"));
 // Parses `bytes`; nullopt on malformed input.
 std::optional<value> tryParse(const QByteArray &bytes);
-
-// A parser kept from one text to the next: its working buffers stay allocated, so a stream
-// of small texts (the channel's frames) parses without setting them up for every text.
-// `parse` gives the same value and throws the same AppException as json::parse. After a
-// text of more than kKeptBelowBytes the buffers are let go, so one large text does not
-// leave them at its size.
-class ReusedParser {
- public:
-  static constexpr qsizetype kKeptBelowBytes = 64 * 1024;
-
-  ReusedParser();
-  ~ReusedParser();
-  value parse(const QByteArray &bytes, const QString &what = QStringLiteral("JSON"));
-
- private:
-  std::unique_ptr<boost::json::parser> _parser;
-};
 
 QByteArray serialize(const value &v);
 

@@ -400,7 +400,7 @@ bool WebSocketService::_handOut(const QString &data) {
 void WebSocketService::_handleFrame(const QString &data) {
   WSMessage message;
   try {
-    json::value decoded = _frameParser.parse(data.toUtf8(), QStringLiteral("WebSocket 消息"));
+    json::value decoded = json::parse(data.toUtf8(), QStringLiteral("WebSocket 消息"));
     json::object *object = decoded.if_object();
     if (!object) throw AppException(QStringLiteral("WebSocket 消息不是 JSON 对象"));
     // The payload is taken out of the decoded frame, which is dropped right after, instead

@@ -241,8 +241,6 @@ class WebSocketService : public QObject {
   std::optional<qint64> _pendingHeartbeatSince;
   // The last kMaxSeenIds frame ids, in storage of their own (no allocation per frame).
   RecentIds _seenMessageIds{kMaxSeenIds};
-  // Every frame is parsed by this one parser: its buffers are kept from frame to frame.
-  json::ReusedParser _frameParser;
   // Frames of the current channel read after the turn's budget, oldest first.
   std::deque<QString> _inbox;
   bool _inboxTurnPosted = false;
