@@ -2,7 +2,8 @@
 // de-duplication, mapping to Account), a whole 200-page account list, and one
 // 100-message history page (decode, unwrap into records, reading the fields a message
 // row needs). Pages come from the stand-in's demo data, serialized as the backend sends
-// them.
+// them. Then the channel's frames: 20,000 message-created frames (as the stand-in sends
+// them) decoded as the channel does (the UTF-8 bytes of the frame's text, then parsed).
 //
 // Run: bench_api_parse            (prints one line per figure, times in ms)
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include "core/models/account.h"
 #include "core/services/api_service.h"
 #include "core/services/http_client.h"
+#include "devbackend/chat_incoming.h"
 #include "devbackend/demo_data.h"
 #include "core/utils/local_time_zone.h"
 
@@ -145,5 +147,32 @@ int main(int argc, char **argv) {
     sink = sink + size_t(rows.size());
   });
   std::printf("decode + unwrap + read 100-message history page: %.2f ms\n", historyMs);
+
+  // The channel's frames: the envelope the stand-in sends around a message-created payload.
+  const auto &frameAccount = demo.accounts().front();
+  const auto &frameConversation = demo.conversations(frameAccount.id).front();
+  QList<QString> frames;
+  for (int i = 0; i < 20'000; ++i) {
+    devbackend::DemoMessage m = demo.generatedMessage(frameConversation, i);
+    m.content = QStringLiteral("burst %1").arg(i);
+    boost::json::object envelope{{"type", "cs_chat_message_created"},
+                                 {"payload", devbackend::messageCreatedPayload(m)},
+                                 {"timestamp", 1'797'715'957'372LL + i}};
+    frames << QString::fromUtf8(boost::json::serialize(envelope));
+  }
+  QList<double> rounds;
+  for (int round = 0; round < 11; ++round)
+    rounds << medianMs(1, [&] {
+      for (const QString &f : frames)
+        sink = sink + json::parse(f.toUtf8(), QStringLiteral("WebSocket 消息")).as_object().size();
+    });
+  std::sort(rounds.begin(), rounds.end());
+  const double perFrame = 1000.0 / double(frames.size());
+  std::printf("decode 20,000 message-created frames (up to %lld characters): %.2f us per frame (median of 11 rounds, "
+              "%.2f to %.2f)\n",
+              qlonglong(std::max_element(frames.cbegin(), frames.cend(), [](const QString &a, const QString &b) {
+                          return a.size() < b.size();
+                        })->size()),
+              rounds.at(5) * perFrame, rounds.first() * perFrame, rounds.last() * perFrame);
   return sink == 0 ? 1 : 0;
 }
