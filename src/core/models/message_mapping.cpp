@@ -342,7 +342,6 @@ Message mapToChatMessage(const object &map, const ChatMappingContext &ctx) {
   f.clientMessageId = r.firstText({Key::clientMessageId, Key::clientMessageIdCamel});
   f.senderId = r.firstText({Key::senderUserId, Key::fromUserId, Key::senderId, Key::fromUid}, *sender,
                            {"uid", "user_id", "id"});
-  const QString senderSecUid = r.firstText({Key::senderSecUid, Key::secUid}, *sender, {"sec_uid"});
   f.isMe = chat_json::parseBool(r[Key::isSelf]);
 
   // The conversation's peer data decorates only the peer's own records.
@@ -363,7 +362,9 @@ Message mapToChatMessage(const object &map, const ChatMappingContext &ctx) {
   std::optional<ChatUserProfile> profile;
   if (!f.senderId.isEmpty()) {
     profile = ctx.profileByUid(f.senderId);
-  } else if (!senderSecUid.isEmpty()) {
+  } else if (const QString senderSecUid = r.firstText({Key::senderSecUid, Key::secUid}, *sender, {"sec_uid"});
+             !senderSecUid.isEmpty()) {
+    // The sec uid is read only for a record without a sender uid.
     profile = ctx.profileBySecUid(senderSecUid);
   }
   const MediaUrlContext &media = ctx.mediaUrlContext();
