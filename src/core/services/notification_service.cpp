@@ -222,8 +222,10 @@ std::optional<QCoro::Task<void>> NotificationService::showInitialized(MessageToa
   content.id = id;
   QString line;
   if (tracked) {
-    line.reserve(title.size() + 1 + body.size());
-    line.append(title).append(u'：').append(body);
+    line = QString(title.size() + 1 + body.size(), Qt::Uninitialized);
+    QChar *out = std::copy(title.cbegin(), title.cend(), line.data());
+    *out++ = u'：';
+    std::copy(body.cbegin(), body.cend(), out);
   }
   content.title = std::move(title);
   content.body = std::move(body);

@@ -45,7 +45,7 @@ TimedTexts::TimedTexts() = default;
 TimedTexts::~TimedTexts() = default;
 
 std::optional<qint64> TimedTexts::timeOf(QStringView text) const {
-  const auto it = _times.constFind(text);
+  const auto it = _times.constFind(Key::of(text));
   if (it == _times.cend()) return std::nullopt;
   return it->at;
 }
@@ -71,7 +71,8 @@ void TimedTexts::putNew(QStringView text, qint64 at) {
   std::copy_n(text.utf16(), text.size(), copy);
   block.used += text.size();
   ++block.held;
-  _times.insert(QStringView(copy, text.size()), Taken{at, _frontSerial + quint64(_blocks.size() - 1)});
+  _times.insert(Key{QStringView(copy, text.size()), Key::of(text).hash},
+                Taken{at, _frontSerial + quint64(_blocks.size() - 1)});
 }
 
 std::optional<qint64> TimedTexts::putIfAbsent(QStringView text, qint64 at) {
@@ -82,7 +83,7 @@ std::optional<qint64> TimedTexts::putIfAbsent(QStringView text, qint64 at) {
   char16_t *copy = block.units.get() + block.used;
   std::copy_n(text.utf16(), text.size(), copy);
   const qsizetype before = _times.size();
-  Taken &taken = _times[QStringView(copy, text.size())];
+  Taken &taken = _times[Key{QStringView(copy, text.size()), Key::of(text).hash}];
   if (_times.size() == before) {
     if (addedBlock) _blocks.pop_back();
     return taken.at;
@@ -94,7 +95,7 @@ std::optional<qint64> TimedTexts::putIfAbsent(QStringView text, qint64 at) {
 }
 
 bool TimedTexts::remove(QStringView text) {
-  const auto it = _times.find(text);
+  const auto it = _times.find(Key::of(text));
   if (it == _times.end()) return false;
   const quint64 block = it->block;
   _times.erase(it);

@@ -76,7 +76,17 @@ class TimedTexts {
   // A newest block with room for `units`; true when one was added for them.
   bool makeRoom(qsizetype units);
 
-  QHash<QStringView, Taken> _times;  // the keys view the blocks' text
+  // A held text with its hash, taken once: a probe that meets another text compares the
+  // hashes before the texts (the fingerprints of a flood share a long common start and are
+  // mostly of one length), and the table's growth does not hash the texts again.
+  struct Key {
+    QStringView text;
+    size_t hash = 0;
+    static Key of(QStringView text) { return {text, qHash(text, QHashSeed::globalSeed())}; }
+    friend bool operator==(const Key &a, const Key &b) noexcept { return a.hash == b.hash && a.text == b.text; }
+    friend size_t qHash(const Key &key, size_t) noexcept { return key.hash; }
+  };
+  QHash<Key, Taken> _times;  // the keys view the blocks' text
   std::deque<Block> _blocks;
   quint64 _frontSerial = 0;
 };
