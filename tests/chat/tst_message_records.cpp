@@ -5,6 +5,7 @@
 #include "chat_test_util.h"
 #include "core/json/json.h"
 #include "core/models/message.h"
+#include "core/models/message_content.h"
 
 using chat_test::parse;
 using chat_test::parseObject;
@@ -107,6 +108,94 @@ class MessageRecordsTest : public QObject {
     const Message m = textMessage(content, type);
     QTEST(m.semanticDisplayType(), "display");
     QTEST(m.usesDedicatedSystemPresentation(), "notice");
+  }
+
+  // The display type and the picture check give the full checks' answers: a text's first
+  // character or a missing "://" rule a notice or a picture out early, and nothing else does.
+  // The full picture check is the one a JSON text goes through; the full notice check is
+  // looksLikeSystemMessageContent itself.
+  void displayTypeAnswersAsTheFullChecks_data() {
+    QTest::addColumn<QString>("content");
+    const QString longPlain = QStringLiteral("lorem ipsum dolor ").repeated(300);
+    QTest::newRow("plain") << "burst 123";
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << " \t\n ";
+    QTest::newRow("an address of a picture") << "https://cdn.example.com/a.png";
+    QTest::newRow("blanks around, capitals") << "  HTTP://CDN.EXAMPLE.COM/A.JPG \n";
+    QTest::newRow("inside a text, capital scheme") << "look HTTPS://cdn/x.webp now";
+    QTest::newRow("after a colon that starts no address") << "12:30 see https://a/x.png";
+    QTest::newRow("glued to a word") << "xhttps://a/b.gif";
+    QTest::newRow("a sticker") << "see https://p16-sign.tiktokcdn.com/sticker/abc";
+    QTest::newRow("a page") << "https://example.com/page";
+    QTest::newRow("one slash") << "http:/a.png";
+    QTest::newRow("a blank after the slashes") << "https:// x.png";
+    QTest::newRow("a quote after the slashes") << "https://\"x.png";
+    QTest::newRow("another scheme") << "ftp://a/x.png";
+    QTest::newRow("slashes without a scheme") << "://x.png";
+    QTest::newRow("a picture name alone") << "a.png";
+    QTest::newRow("the scheme alone") << "http://";
+    QTest::newRow("ends in a colon") << "see http:";
+    QTest::newRow("ends in colon and slash") << "see x.png http:/";
+    QTest::newRow("ends in the slashes") << "x.png http://";
+    QTest::newRow("full-width colon and slashes") << QString::fromUtf8("https：／／a.png");
+    QTest::newRow("full-width letters") << QString::fromUtf8("ｈｔｔｐｓ://a.png");
+    QTest::newRow("Chinese around a picture") << QString::fromUtf8("你好 https://图片.com/x.PNG 谢谢");
+    QTest::newRow("emoji around a picture") << QString::fromUtf8("😀https://a/b.jpeg😀");
+    QTest::newRow("long, the picture at the end") << longPlain + "https://a/x.png";
+    QTest::newRow("long, no address") << longPlain;
+    QTest::newRow("long, colons everywhere") << QStringLiteral("a:b:/c:").repeated(500) + "http://a/b.bmp";
+    QTest::newRow("bracketed notice") << QString::fromUtf8("[系统消息] 账号已登录");
+    QTest::newRow("notice after blanks") << QString::fromUtf8(" \t系统提示：请稍候");
+    QTest::newRow("notice in capitals") << "SYSTEM MESSAGE: hi";
+    QTest::newRow("bracketed, mixed case") << "[System Notice]x";
+    QTest::newRow("the long s") << QString::fromUtf8("ſystem notice: x");
+    QTest::newRow("the long s in brackets") << QString::fromUtf8("[ſystem message]");
+    QTest::newRow("no-break space before a notice") << QString::fromUtf8("\u00a0system notice: x");
+    QTest::newRow("ideographic space before a notice") << QString::fromUtf8("\u3000[系统消息]");
+    QTest::newRow("a notice word alone") << "system";
+    QTest::newRow("an s") << "s";
+    QTest::newRow("a bracket") << "[";
+    QTest::newRow("a notice that holds a picture") << "system message: https://a/x.png";
+    QTest::newRow("another word first") << "x system message: y";
+  }
+  void displayTypeAnswersAsTheFullChecks() {
+    QFETCH(QString, content);
+    const boost::json::value asJson(content.toStdString());
+    const bool picture = message_content::looksLikeRenderableImageContent(&asJson);
+    QCOMPARE(message_content::looksLikeRenderableImageContent(QStringView(content)), picture);
+    const bool notice = Message::looksLikeSystemMessageContent(content);
+    for (const MessageType type : {MessageType::text, MessageType::image, MessageType::video, MessageType::link,
+                                   MessageType::comment, MessageType::system, MessageType::recalled,
+                                   MessageType::unknown}) {
+      const Message m = textMessage(content, type);
+      const MessageType display = isContentBearingType(type) && notice ? MessageType::system : type;
+      QCOMPARE(m.semanticDisplayType(), display);
+      QCOMPARE(m.usesDedicatedSystemPresentation(), !isContentBearingType(type) || notice);
+      const MessageType shown = display != type                            ? display
+                                : type != MessageType::image && picture ? MessageType::image
+                                                                        : type;
+      QCOMPARE(message_content::normalizeForDisplay(m)->type, shown);
+    }
+  }
+
+  // Every first character (each UTF-16 unit) before the rest of each notice marker: the
+  // display type is the full check's.
+  void noticeByEveryFirstCharacter() {
+    const QString rests[] = {QStringLiteral("ystem message: x"), QString::fromUtf8("统消息：x"),
+                             QStringLiteral("system notice]"), QStringLiteral("ystem notice"), QString()};
+    int notices = 0;
+    for (const QString &rest : rests) {
+      for (int unit = 0; unit <= 0xffff; ++unit) {
+        const QString content = QString(QChar(char16_t(unit))) + rest;
+        const bool notice = Message::looksLikeSystemMessageContent(content);
+        notices += notice;
+        const Message m = textMessage(content);
+        if (m.semanticDisplayType() != (notice ? MessageType::system : MessageType::text))
+          QFAIL(qPrintable(QStringLiteral("U+%1 before \"%2\"").arg(unit, 4, 16, QLatin1Char('0')).arg(rest)));
+      }
+    }
+    // "s", "S", the long s, "系" and "[" make notices: the sweep is not of nothing.
+    QCOMPARE(notices, 3 + 1 + 1);
   }
 
   void canAppeal_data() {

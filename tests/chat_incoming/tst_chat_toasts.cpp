@@ -34,7 +34,19 @@ QStringList shownTexts(const QList<ToastContent> &shown) {
   return out;
 }
 
+// One alert of a sequence below: `id` "=dedupe" stands for the message's own dedupe id;
+// `conversation` "-" for none; `advanceMs` moves the clock first; `fails`: its toast fails.
+struct AlertStep {
+  QString id;
+  QString text;
+  qint64 advanceMs = 0;
+  QString conversation;
+  bool fails = false;
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(QList<AlertStep>)
 
 class ChatToastsTest : public QObject {
   Q_OBJECT
@@ -225,6 +237,130 @@ class ChatToastsTest : public QObject {
     QCOMPARE(dedupe.isEmpty(), conversation.trimmed().isEmpty());
   }
 
+  // The keys' texts field by field: the prefix, then the trimmed fields between bars, the time
+  // in whole seconds (towards zero), every type by its name; the fingerprint is the dedupe id
+  // under its own prefix.
+  void dmKeysAreTheirFields_data() {
+    QTest::addColumn<QString>("conversation");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("isMe");
+    QTest::addColumn<qint64>("timestampMs");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("plain") << "c-1" << "hello" << false << qint64(1'700'000'000'999) << "|7|c-1|other|peer|text|1700000000|hello";
+    QTest::newRow("own, blanks trimmed") << " c-1\t" << "  hi  there \n" << true << qint64(5'000) << "|7|c-1|me|peer|text|5|hi  there";
+    QTest::newRow("before 1970") << "c-1" << "x" << false << qint64(-1'500) << "|7|c-1|other|peer|text|-1|x";
+    QTest::newRow("the first second") << "c-1" << "x" << false << qint64(999) << "|7|c-1|other|peer|text|0|x";
+    QTest::newRow("the earliest time") << "c-1" << "" << false << std::numeric_limits<qint64>::min()
+                                       << "|7|c-1|other|peer|text|-9223372036854775|";
+    QTest::newRow("no conversation") << "  " << "x" << false << qint64(0) << QString();
+  }
+  void dmKeysAreTheirFields() {
+    QFETCH(QString, conversation);
+    QFETCH(QString, content);
+    QFETCH(bool, isMe);
+    QFETCH(qint64, timestampMs);
+    QFETCH(QString, tail);
+    MessageFields f;
+    f.id = QStringLiteral("m-1");
+    f.senderId = QStringLiteral(" peer ");
+    f.content = content;
+    f.isMe = isMe;
+    f.timestampMs = timestampMs;
+    const Message m(std::move(f));
+    const QString account = QStringLiteral(" 7");
+    const QString dedupe = DesktopAlerts::buildDedupeId(account, conversation, m);
+    const QString fingerprint = DesktopAlerts::buildFingerprint(account, conversation, m);
+    QCOMPARE(dedupe, tail.isNull() ? QString() : QStringLiteral("cs-chat-notify") + tail);
+    QCOMPARE(fingerprint, tail.isNull() ? QString() : QStringLiteral("cs-chat-fingerprint") + tail);
+    QCOMPARE(dedupe.isNull(), tail.isNull());
+    QCOMPARE(DesktopAlerts::fingerprintOfDedupeId(dedupe), fingerprint);
+    QCOMPARE(DesktopAlerts::fingerprintOfDedupeId(dedupe).isNull(), tail.isNull());
+    for (int type = 0; type < kMessageTypeCount; ++type) {
+      MessageFields g = *m;
+      g.type = MessageType(type);
+      const QString key = DesktopAlerts::buildDedupeId(QStringLiteral("7"), QStringLiteral("c"), Message(std::move(g)));
+      QCOMPARE(key.split(QLatin1Char('|')).value(5), messageTypeName(MessageType(type)));
+    }
+  }
+
+  // A DM's reservation (each id looked up once) holds, refuses and lets go what the general
+  // reservation does: over a sequence of alerts, every answer, the remembered ids, their count
+  // and the fingerprints held are those of reserveDispatch with the keys made one by one (and
+  // releaseDispatch where the toast fails).
+  void aDMsReservationIsTheGeneralOne_data() {
+    QTest::addColumn<QList<AlertStep>>("steps");
+    QTest::addColumn<int>("alerts");
+    QTest::newRow("new messages") << QList<AlertStep>{{"m-1", "hello"}, {"m-2", "world"}, {"m-3", "again"}} << 3;
+    QTest::newRow("the same id again")
+        << QList<AlertStep>{{"m-1", "hello"}, {"m-1", "hello"}, {"m-1", "other"}, {" m-2 ", "x"}, {"m-2", "y"}} << 2;
+    QTest::newRow("the same text under other ids")
+        << QList<AlertStep>{{"m-1", "hello"}, {"m-2", "hello"}, {"m-3", "hello", DesktopAlerts::kFingerprintWindowMs}}
+        << 1;
+    QTest::newRow("an id that is its own dedupe id") << QList<AlertStep>{{"=dedupe", "hello"}, {"m-2", "hello"}} << 1;
+    QTest::newRow("no conversation")
+        << QList<AlertStep>{{"m-1", "hello", 0, "-"}, {"m-2", "hello", 0, "-"}, {"m-1", "hello", 0, "-"}} << 2;
+    QTest::newRow("failed toasts")
+        << QList<AlertStep>{{"m-1", "hello", 0, {}, true}, {"m-2", "hello"}, {"m-3", "x", 0, {}, true}, {"m-3", "x"}}
+        << 4;
+    QList<AlertStep> many{{"m-1", "hello"}};
+    for (int i = 0; i < DesktopAlerts::kRememberedIds; ++i)
+      many.append(AlertStep{QStringLiteral("o-%1").arg(i), QStringLiteral("o %1").arg(i), 10});
+    many.append(AlertStep{"m-2", "hello"});                                        // the fingerprint holds
+    many.append(AlertStep{"m-3", "hello", DesktopAlerts::kFingerprintWindowMs});  // and lets go
+    many.append(AlertStep{"o-0", "o 0"});                                         // pushed out, alerts again
+    many.append(AlertStep{"m-4", "o 1", 0, {}, true});
+    many.append(AlertStep{"m-5", "o 1"});
+    QTest::newRow("beyond the remembered ids") << many << 1 + DesktopAlerts::kRememberedIds + 4;
+  }
+  void aDMsReservationIsTheGeneralOne() {
+    QFETCH(QList<AlertStep>, steps);
+    QFETCH(int, alerts);
+    // Each step's answer, the count of remembered ids and of fingerprints, and which of the
+    // keys so far are remembered.
+    auto runAll = [&](bool general) {
+      QStringList seen;
+      Live l;
+      DesktopAlerts &a = l.mp().desktopAlerts();
+      QStringList keys;
+      for (const AlertStep &step : steps) {
+        l.clock.advance(step.advanceMs);
+        const QString conversation = step.conversation == QStringLiteral("-") ? QString()
+                                     : step.conversation.isEmpty()            ? l.conversation
+                                                                              : step.conversation;
+        Message m = peerMessage(step.id, step.text);
+        const QString dedupe = DesktopAlerts::buildDedupeId(l.account, conversation, m);
+        if (step.id == QStringLiteral("=dedupe")) {
+          MessageFields f = *m;
+          f.id = dedupe;
+          m = Message(std::move(f));
+        }
+        keys << m->id.trimmed() << dedupe;
+        bool answer = false;
+        if (general) {
+          const QString fingerprint = DesktopAlerts::buildFingerprint(l.account, conversation, m);
+          answer = a.reserveDispatch(m->id, dedupe, fingerprint);
+          if (answer && step.fails) a.releaseDispatch(m->id, dedupe, fingerprint);
+        } else {
+          l.toasts->failShow = step.fails;
+          if (step.fails) QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("展示客服私信通知失败")));
+          answer = a.notifyCSChatMessageIfNeeded(l.account, conversation, true, m);
+        }
+        QString line = QStringLiteral("%1 %2 %3 ").arg(int(answer)).arg(a.rememberedCount()).arg(a.heldFingerprintCount());
+        for (const QString &key : std::as_const(keys)) line += a.isRemembered(key) ? u'1' : u'0';
+        seen << line;
+      }
+      l.toasts->failShow = false;
+      return seen;
+    };
+    const QStringList general = runAll(true);
+    const QStringList dm = runAll(false);
+    QCOMPARE(dm, general);
+    QCOMPARE(qsizetype(dm.size()), steps.size());
+    int raised = 0;
+    for (const QString &line : dm) raised += line.startsWith(u'1');
+    QCOMPARE(raised, alerts);
+  }
+
   // The fingerprints' storage answers as a plain table of texts and times would, over random
   // puts, removals and sweeps (texts alike but for their ends, empty, longer than a block);
   // and once every text has gone, so have its blocks but one.
@@ -283,6 +419,68 @@ class ChatToastsTest : public QObject {
     QCOMPARE(texts.blockCount(), 1);
     texts.clear();
     QCOMPARE(texts.blockCount(), 0);
+  }
+
+  // A text offered when absent is taken with its time; when held, its time is answered and
+  // nothing changes (its block count neither, even for a text longer than a block): as a
+  // plain table over random offers, removals and sweeps.
+  void timedTextsTakeAnAbsentTextOnce() {
+    QRandomGenerator random(20261220);
+    TimedTexts texts;
+    QHash<QString, qint64> plain;
+    const QString longText = QString(TimedTexts::kBlockUnits + 5, QLatin1Char('y'));
+    auto textOf = [&](int n) {
+      switch (n % 9) {
+        case 0:
+          return QString();
+        case 1:
+          return longText + QString::number(n % 2);
+        default:
+          return QStringLiteral("cs-chat-fingerprint|7|c-1|other|peer|text|1700000000|hi %1").arg(n % 300) +
+                 QString(int(random.bounded(400)), QChar(0x597d));
+      }
+    };
+    qint64 now = 1'000;
+    for (int step = 0; step < 4'000; ++step) {
+      now += random.bounded(3);
+      const QString text = textOf(int(random.bounded(1'000)));
+      switch (random.bounded(8)) {
+        case 0:
+          QCOMPARE(texts.remove(text), plain.remove(text));
+          break;
+        case 1: {
+          const qint64 cutoff = now - random.bounded(100);
+          qsizetype gone = 0;
+          for (auto it = plain.begin(); it != plain.end();)
+            if (it.value() <= cutoff) {
+              it = plain.erase(it);
+              ++gone;
+            } else {
+              ++it;
+            }
+          QCOMPARE(texts.removeTakenBy(cutoff), gone);
+          break;
+        }
+        default: {
+          const qsizetype blocks = texts.blockCount();
+          const std::optional<qint64> held = texts.putIfAbsent(text, now);
+          QCOMPARE(held.has_value(), plain.contains(text));
+          if (held) {
+            QCOMPARE(*held, plain.value(text));
+            QCOMPARE(texts.blockCount(), blocks);
+          } else {
+            plain.insert(text, now);
+          }
+        }
+      }
+      QCOMPARE(texts.size(), plain.size());
+      const std::optional<qint64> at = texts.timeOf(text);
+      QCOMPARE(at.has_value(), plain.contains(text));
+      if (at) QCOMPARE(*at, plain.value(text));
+    }
+    for (auto it = plain.cbegin(); it != plain.cend(); ++it) QCOMPARE(texts.timeOf(it.key()).value_or(-1), it.value());
+    QCOMPARE(texts.removeTakenBy(now), plain.size());
+    QCOMPARE(texts.blockCount(), 1);
   }
 
   // Within one realtime slice the titles and account lines are made once per sender and

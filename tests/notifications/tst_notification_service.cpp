@@ -39,9 +39,19 @@ struct Service {
 };
 
 // Records like RecordingToastFacility; a show or a cancel may be held until the test lets the
-// held calls go, as a desktop that answers later would.
+// held calls go, as a desktop that answers later would. A call not held is answered at once
+// (startShow, startCancel) unless `tasksOnly`, which makes every call a task as show and
+// cancel do.
 class GatedToastFacility final : public ToastFacility {
  public:
+  std::optional<QCoro::Task<void>> startShow(ToastContent &&toast) override {
+    if (tasksOnly || holdShow) return show(std::move(toast));
+    return record.startShow(std::move(toast));
+  }
+  std::optional<QCoro::Task<void>> startCancel(quint32 id) override {
+    if (tasksOnly || holdCancel) return cancel(id);
+    return record.startCancel(id);
+  }
   QCoro::Task<void> initialize(ToastIdentity identity,
                                std::function<void(const ToastActivation &)> onActivation) override {
     co_await record.initialize(std::move(identity), std::move(onActivation));
@@ -65,6 +75,7 @@ class GatedToastFacility final : public ToastFacility {
   RecordingToastFacility record;
   bool holdShow = false;
   bool holdCancel = false;
+  bool tasksOnly = false;
 
  private:
   std::shared_ptr<SharedDone> gate() { return _gates.emplace_back(std::make_shared<SharedDone>()); }
@@ -88,6 +99,17 @@ struct Seen {
   QHash<QString, QList<quint32>> ids;
   QHash<QString, QStringList> lines;
 };
+
+// A toast line as the white-space pattern, the trim and the cut by characters make it.
+QString patternLine(const QString &text) {
+  static const QRegularExpression spaces(QStringLiteral("\\s+"));
+  QString line = text;
+  line.replace(spaces, QStringLiteral(" "));
+  line = line.trimmed();
+  const QList<uint> chars = line.toUcs4();
+  return chars.size() <= 120 ? line
+                             : QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), 117) + "...";
+}
 
 }  // namespace
 
@@ -210,7 +232,8 @@ class NotificationServiceTest : public QObject {
   // The toast made at once (startMessageNotification) shows, cancels and counts what the
   // awaited path shows, cancels and counts, toast by toast, with the facility answering at
   // once, holding its shows or its cancels, or failing; and it makes no task for a toast of a
-  // set-up service whose facility answers at once.
+  // set-up service whose facility answers at once. The awaited path meets a facility whose
+  // every call is a task; the path made at once, one that shows and cancels at once.
   void aToastMadeAtOnceIsTheAwaitedToast_data() {
     QTest::addColumn<QList<ToastStep>>("steps");
     QTest::addColumn<bool>("preview");
@@ -257,6 +280,8 @@ class NotificationServiceTest : public QObject {
     auto runAll = [&](bool atOnce, bool *taskMadeWhenReady) {
       TestClock clock;
       GatedToastFacility gated;
+      // The awaited road as it was: every call of the facility a task of its own.
+      gated.tasksOnly = !atOnce;
       gated.holdShow = facility == QStringLiteral("held show");
       gated.holdCancel = facility == QStringLiteral("held cancel");
       gated.record.failShow = facility == QStringLiteral("failing show");
@@ -483,15 +508,24 @@ class NotificationServiceTest : public QObject {
   }
   void toastLinesMatchThePattern() {
     QFETCH(QString, text);
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    QString line = text;
-    line.replace(spaces, QStringLiteral(" "));
-    line = line.trimmed();
-    const QList<uint> chars = line.toUcs4();
-    const QString expected =
-        chars.size() <= 120 ? line
-                            : QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), 117) + "...";
-    QCOMPARE(NotificationService::truncateNotificationLine(text), expected);
+    QCOMPARE(NotificationService::truncateNotificationLine(text), patternLine(text));
+  }
+
+  // Every UTF-16 unit but the surrogates, alone between two letters and doubled: the line is
+  // the pattern's (the skip of the pattern misses no white space of either kind).
+  void toastLinesMatchThePatternForEveryCharacter() {
+    int folded = 0;
+    for (int unit = 0; unit <= 0xffff; ++unit) {
+      if (unit >= 0xd800 && unit <= 0xdfff) continue;
+      const QChar c = QChar(char16_t(unit));
+      for (const QString &text : {QStringLiteral("a") + c + QStringLiteral("b"), QStringLiteral("a") + c + c + QStringLiteral("b")}) {
+        const QString expected = patternLine(text);
+        folded += expected == QStringLiteral("a b");
+        if (NotificationService::truncateNotificationLine(text) != expected)
+          QFAIL(qPrintable(QStringLiteral("U+%1").arg(unit, 4, 16, QLatin1Char('0'))));
+      }
+    }
+    QVERIFY(folded >= 2 * 6);  // the pattern's white space: the ASCII one at least
   }
 };
 

@@ -388,11 +388,10 @@ object Message::toJson() const {
 }
 
 bool Message::looksLikeSystemMessageContent(QStringView text) {
-  static constexpr const char16_t *kMarkers[] = {u"系统消息", u"系统提示", u"system message", u"system notice"};
+  static constexpr QStringView kMarkers[] = {u"系统消息", u"系统提示", u"system message", u"system notice"};
   const QStringView t = text.trimmed();
   if (t.isEmpty()) return false;
-  for (const char16_t *markerText : kMarkers) {
-    const QStringView marker(markerText);
+  for (const QStringView marker : kMarkers) {
     // "[marker]" at the start.
     if (t.size() >= marker.size() + 2 && t[0] == u'[' && t.mid(1, marker.size()).compare(marker, Qt::CaseInsensitive) == 0 &&
         t[marker.size() + 1] == u']')
@@ -407,14 +406,28 @@ bool Message::looksLikeSystemMessageContent(QStringView text) {
   return false;
 }
 
+namespace {
+// False when `text` cannot be a system notice by its first character: a notice's trimmed text
+// begins with "[" or with a marker's first character in any case ("系", or "s", "S" and the
+// long s that folds to it). An ASCII character other than those three (no blank: the check
+// trims) rules the text out at once; any other first character takes the full check.
+bool mayBeSystemNotice(QStringView text) {
+  if (text.isEmpty()) return false;
+  const char16_t first = text.front().unicode();
+  if (first >= 0x80 || first == u' ' || (first >= 0x09 && first <= 0x0d)) return true;
+  return first == u'[' || first == u's' || first == u'S';
+}
+}  // namespace
+
 MessageType Message::semanticDisplayType() const {
-  if (isContentBearingType(_d->type) && looksLikeSystemMessageContent(_d->content)) return MessageType::system;
+  if (isContentBearingType(_d->type) && mayBeSystemNotice(_d->content) && looksLikeSystemMessageContent(_d->content))
+    return MessageType::system;
   return _d->type;
 }
 
 bool Message::usesDedicatedSystemPresentation() const {
   if (!isContentBearingType(_d->type)) return true;
-  return looksLikeSystemMessageContent(_d->content);
+  return mayBeSystemNotice(_d->content) && looksLikeSystemMessageContent(_d->content);
 }
 
 bool Message::canAppeal() const {

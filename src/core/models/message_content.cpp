@@ -25,6 +25,15 @@ bool isRenderableUrl(const QString &url) {
   return u.contains(u"tiktokcdn") && u.contains(u"sticker");
 }
 
+// Whether `text` holds "://" anywhere: every address extractUrlFromText finds holds it, so a
+// text without it names no picture. A search for one character, where the full check looks
+// for "http" in any case through the whole text.
+bool mayHoldWebAddress(QStringView text) {
+  for (qsizetype at = text.indexOf(u':'); at >= 0 && at + 2 < text.size(); at = text.indexOf(u':', at + 1))
+    if (text[at + 1] == u'/' && text[at + 2] == u'/') return true;
+  return false;
+}
+
 }  // namespace
 
 QString extractUrlFromText(QStringView text) {
@@ -76,7 +85,10 @@ QString extractUrlFromDynamic(const value *v, int depth) {
 
 bool looksLikeRenderableImageContent(const value *v) { return isRenderableUrl(extractUrlFromDynamic(v, 0)); }
 
-bool looksLikeRenderableImageContent(QStringView text) { return isRenderableUrl(extractUrlFromText(text)); }
+bool looksLikeRenderableImageContent(QStringView text) {
+  // Most texts hold no address at all: they are answered without the full search.
+  return mayHoldWebAddress(text) && isRenderableUrl(extractUrlFromText(text));
+}
 
 Message normalizeForDisplay(const Message &message) {
   const MessageType display = message.semanticDisplayType();

@@ -102,6 +102,16 @@ QCoro::Task<void> DBusToastFacility::show(ToastContent toast) {
   _byServerId.insert(serverId, {toast.id, toast.payload});
 }
 
+std::optional<QCoro::Task<void>> DBusToastFacility::startShow(ToastContent &&toast) {
+  if (!_available) return std::nullopt;
+  return show(std::move(toast));
+}
+
+std::optional<QCoro::Task<void>> DBusToastFacility::startCancel(quint32 id) {
+  if (!_available || !_serverIdByToast.contains(id)) return std::nullopt;
+  return cancel(id);
+}
+
 QCoro::Task<void> DBusToastFacility::cancel(quint32 id) {
   if (!_available) co_return;
   const auto found = _serverIdByToast.constFind(id);

@@ -33,6 +33,9 @@ class DBusToastFacility final : public QObject, public ToastFacility {
                                std::function<void(const ToastActivation &)> onActivation) override;
   QCoro::Task<void> show(ToastContent toast) override;
   QCoro::Task<void> cancel(quint32 id) override;
+  // At once where there is nothing to call (no notification service, a toast not shown).
+  std::optional<QCoro::Task<void>> startShow(ToastContent &&toast) override;
+  std::optional<QCoro::Task<void>> startCancel(quint32 id) override;
   std::optional<ToastActivation> launchActivation() override { return std::nullopt; }
 
   // The bus answered and a notification service is there.

@@ -69,7 +69,11 @@ bool mayHoldWhiteSpaceRun(const QString &text) {
     if (u == u' ') {
       if (previous == u' ') return true;
     } else if (u < 0x80 ? (u >= 0x09 && u <= 0x0d)
-                        : (c.isSpace() || u == 0x85 || u == 0xa0 || u == 0x1680 || u == 0x180e ||
+                        // No white space of either kind below U+1680 but U+0085 and U+00A0, and
+                        // none above U+3000 but U+FEFF (CJK text is let through here).
+                        : u < 0x1680 ? (u == 0x85 || u == 0xa0)
+                        : u > 0x3000 ? u == 0xfeff
+                        : (c.isSpace() || u == 0x1680 || u == 0x180e ||
                            (u >= 0x2000 && u <= 0x200d) || u == 0x2028 || u == 0x2029 || u == 0x202f ||
                            u == 0x205f || u == 0x2060 || u == 0x3000 || u == 0xfeff)) {
       return true;
@@ -216,7 +220,13 @@ std::optional<QCoro::Task<void>> NotificationService::showInitialized(MessageToa
 
   ToastContent content;
   content.id = id;
-  QString line = tracked ? title + QStringLiteral("：") + body : QString();
+  QString line;
+  if (tracked) {
+    line = QString(title.size() + 1 + body.size(), Qt::Uninitialized);
+    QChar *out = std::copy(title.cbegin(), title.cend(), line.data());
+    *out++ = u'：';
+    std::copy(body.cbegin(), body.cend(), out);
+  }
   content.title = std::move(title);
   content.body = std::move(body);
   if (toast.includePayload)
@@ -232,10 +242,12 @@ std::optional<QCoro::Task<void>> NotificationService::showInitialized(MessageToa
   }
   content.groupKey = groupKey(settings, conversationId);
   content.badgeCount = toast.badgeCount;
-  QCoro::Task<void> shown = _facility.show(std::move(content));
-  if (!shown.isReady()) return finishShow(std::move(shown), tracked ? std::move(conversationKey) : QString(), id,
-                                          std::move(line));
-  takeFinished(shown);
+  // A facility that answers at once shows it here; else its task may have finished already.
+  if (std::optional<QCoro::Task<void>> shown = _facility.startShow(std::move(content))) {
+    if (!shown->isReady())
+      return finishShow(std::move(*shown), tracked ? std::move(conversationKey) : QString(), id, std::move(line));
+    takeFinished(*shown);
+  }
   if (!tracked) return std::nullopt;
   return trackGroupNotification(conversationKey, id, line);
 }
@@ -251,26 +263,37 @@ QCoro::Task<void> NotificationService::finishShow(QCoro::Task<void> shown, QStri
 
 std::optional<QCoro::Task<void>> NotificationService::trackGroupNotification(const QString &conversationKey,
                                                                              quint32 toastId, const QString &line) {
-  QList<quint32> &ids = _notificationIdsByConversation[conversationKey];
-  if (!ids.contains(toastId)) {
-    ids.append(toastId);
-    QStringList &lines = _notificationLinesByConversation[conversationKey];
-    lines.append(truncateNotificationLine(line));
-    while (lines.size() > kLinesPerConversation) lines.removeFirst();
+  ConversationToasts &toasts = _toastsByConversation[conversationKey];
+  if (!toasts.ids.contains(toastId)) {
+    toasts.ids.append(toastId);
+    toasts.lines.append(truncateNotificationLine(line));
+    while (toasts.lines.size() > kLinesPerConversation) toasts.lines.removeFirst();
   }
-  return closeGroupOverflow(conversationKey);
+  return closeGroupOverflow(conversationKey, &toasts);
 }
 
-std::optional<QCoro::Task<void>> NotificationService::closeGroupOverflow(const QString &conversationKey) {
-  while (_notificationIdsByConversation[conversationKey].size() > kToastsPerConversation) {
-    const quint32 oldest = _notificationIdsByConversation[conversationKey].takeFirst();
-    QCoro::Task<void> cancel = _facility.cancel(oldest);
-    if (!cancel.isReady()) return finishCancel(std::move(cancel), oldest, conversationKey);
+std::optional<QCoro::Task<void>> NotificationService::closeGroupOverflow(const QString &conversationKey,
+                                                                         ConversationToasts *toasts) {
+  if (!toasts) toasts = &_toastsByConversation[conversationKey];
+  while (toasts->ids.size() > kToastsPerConversation) {
+    const quint32 oldest = toasts->ids.takeFirst();
+    const qsizetype conversations = _toastsByConversation.size();
+    std::optional<QCoro::Task<void>> cancel;
     try {
-      takeFinished(cancel);
+      // A facility that answers at once cancels it here; else its task may have finished.
+      cancel = _facility.startCancel(oldest);
+      if (cancel && cancel->isReady()) {
+        QCoro::Task<void> finished = std::move(*cancel);
+        cancel.reset();
+        takeFinished(finished);
+      }
     } catch (const std::exception &e) {
       qCWarning(lcUi).noquote() << "cancelling toast" << oldest << "failed:" << exceptionText(e);
     }
+    if (cancel) return finishCancel(std::move(*cancel), oldest, conversationKey);
+    // The entry moves only when the table grows (nothing takes conversations out of it): it
+    // is looked up again when the facility's call led to another conversation's toast.
+    if (_toastsByConversation.size() != conversations) toasts = &_toastsByConversation[conversationKey];
   }
   return std::nullopt;
 }
@@ -340,9 +363,9 @@ QCoro::Task<void> NotificationService::deliverTap(NotificationTapPayload payload
 }
 
 QList<quint32> NotificationService::conversationToastIds(const QString &conversationId) const {
-  return _notificationIdsByConversation.value(conversationId.trimmed());
+  return _toastsByConversation.value(conversationId.trimmed()).ids;
 }
 
 QStringList NotificationService::conversationLines(const QString &conversationId) const {
-  return _notificationLinesByConversation.value(conversationId.trimmed());
+  return _toastsByConversation.value(conversationId.trimmed()).lines;
 }

@@ -112,7 +112,14 @@ class NotificationService : public QObject {
   // its six: at once while the facility cancels at once, the rest as a task.
   std::optional<QCoro::Task<void>> trackGroupNotification(const QString &conversationKey, quint32 toastId,
                                                           const QString &line);
-  std::optional<QCoro::Task<void>> closeGroupOverflow(const QString &conversationKey);
+  // A conversation's toast ids that may still be on screen (oldest first) and its last lines.
+  struct ConversationToasts {
+    QList<quint32> ids;
+    QStringList lines;
+  };
+  // `toasts`: the conversation's entry when the caller has it at hand.
+  std::optional<QCoro::Task<void>> closeGroupOverflow(const QString &conversationKey,
+                                                      ConversationToasts *toasts = nullptr);
   QCoro::Task<void> finishCancel(QCoro::Task<void> cancel, quint32 toastId, QString conversationKey);
 
   ToastFacility &_facility;
@@ -124,8 +131,7 @@ class NotificationService : public QObject {
   std::shared_ptr<InitRun> _initializing;
   std::optional<NotificationTapPayload> _pendingLaunchPayload;
   int _testNotificationSeq = 0;
-  QHash<QString, QList<quint32>> _notificationIdsByConversation;
-  QHash<QString, QStringList> _notificationLinesByConversation;
+  QHash<QString, ConversationToasts> _toastsByConversation;
   TapHandler _onTap;
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

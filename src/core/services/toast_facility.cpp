@@ -12,15 +12,25 @@ QCoro::Task<void> RecordingToastFacility::initialize(ToastIdentity id,
 }
 
 QCoro::Task<void> RecordingToastFacility::show(ToastContent toast) {
-  if (failShow) throw AppException(QStringLiteral("toast facility refused the toast"));
-  shown.append(std::move(toast));
+  startShow(std::move(toast));
   co_return;
 }
 
 QCoro::Task<void> RecordingToastFacility::cancel(quint32 id) {
+  startCancel(id);
+  co_return;
+}
+
+std::optional<QCoro::Task<void>> RecordingToastFacility::startShow(ToastContent &&toast) {
+  if (failShow) throw AppException(QStringLiteral("toast facility refused the toast"));
+  shown.append(std::move(toast));
+  return std::nullopt;
+}
+
+std::optional<QCoro::Task<void>> RecordingToastFacility::startCancel(quint32 id) {
   if (failCancel) throw AppException(QStringLiteral("toast facility refused to cancel"));
   cancelled.append(id);
-  co_return;
+  return std::nullopt;
 }
 
 void RecordingToastFacility::activate(quint32 id, const QString &actionId) {

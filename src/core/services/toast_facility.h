@@ -55,6 +55,12 @@ class ToastFacility {
                                        std::function<void(const ToastActivation &)> onActivation) = 0;
   virtual QCoro::Task<void> show(ToastContent toast) = 0;
   virtual QCoro::Task<void> cancel(quint32 id) = 0;
+  // show and cancel done at once as far as nothing has to be waited for: nothing when the
+  // call is over (a failure is thrown here, as the task would throw it), else what is left as
+  // a task. A facility that answers at once then makes no task per toast; by default the
+  // task of show or cancel.
+  virtual std::optional<QCoro::Task<void>> startShow(ToastContent &&toast) { return show(std::move(toast)); }
+  virtual std::optional<QCoro::Task<void>> startCancel(quint32 id) { return cancel(id); }
   // The activation that started the process, when a toast did.
   virtual std::optional<ToastActivation> launchActivation() = 0;
 
@@ -69,6 +75,8 @@ class RecordingToastFacility final : public ToastFacility {
                                std::function<void(const ToastActivation &)> onActivation) override;
   QCoro::Task<void> show(ToastContent toast) override;
   QCoro::Task<void> cancel(quint32 id) override;
+  std::optional<QCoro::Task<void>> startShow(ToastContent &&toast) override;
+  std::optional<QCoro::Task<void>> startCancel(quint32 id) override;
   std::optional<ToastActivation> launchActivation() override { return launch; }
 
   // The tap on the toast `id` with the payload it was shown with (nothing when none).

@@ -1,32 +1,20 @@
 #include "core/models/desktop/notification_tap.h"
 
-namespace {
-// `text` with its bars made slashes, after `out`'s text.
-void appendBarless(QString &out, QStringView text) {
-  const qsizetype from = out.size();
-  out.append(text);
-  if (!text.contains(u'|')) return;
-  QChar *units = out.data();
-  for (qsizetype i = from; i < out.size(); ++i)
-    if (units[i] == u'|') units[i] = u'/';
-}
-}  // namespace
-
 QString NotificationTapPayload::encode(const QString &accountId, const QString &accountName, const QString &category,
                                        const QString &conversationId, const QString &messageId) {
-  // One text made in place (a toast per message in a flood): the pieces joined by bars, each
-  // piece's own bars made slashes; the message id as it is, the others trimmed.
+  // One text written in place (a toast per message in a flood): the pieces joined by bars,
+  // each piece's own bars made slashes; the message id as it is, the others trimmed.
   const QStringView pieces[] = {messageId, QStringView(conversationId).trimmed(), QStringView(accountName).trimmed(),
                                 QStringView(accountId).trimmed(), QStringView(category).trimmed()};
   qsizetype size = 4;
   for (const QStringView piece : pieces) size += piece.size();
-  QString out;
-  out.reserve(size);
+  QString out(size, Qt::Uninitialized);
+  char16_t *units = reinterpret_cast<char16_t *>(out.data());
   bool first = true;
   for (const QStringView piece : pieces) {
-    if (!first) out.append(QLatin1Char('|'));
+    if (!first) *units++ = u'|';
     first = false;
-    appendBarless(out, piece);
+    for (const QChar unit : piece) *units++ = unit == u'|' ? u'/' : unit.unicode();
   }
   return out;
 }

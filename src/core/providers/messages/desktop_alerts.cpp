@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <exception>
 
 #include "core/json/chat_readers.h"
@@ -43,7 +45,7 @@ TimedTexts::TimedTexts() = default;
 TimedTexts::~TimedTexts() = default;
 
 std::optional<qint64> TimedTexts::timeOf(QStringView text) const {
-  const auto it = _times.constFind(text);
+  const auto it = _times.constFind(Key::of(text));
   if (it == _times.cend()) return std::nullopt;
   return it->at;
 }
@@ -53,23 +55,47 @@ void TimedTexts::put(QStringView text, qint64 at) {
   putNew(text, at);
 }
 
+bool TimedTexts::makeRoom(qsizetype units) {
+  if (!_blocks.empty() && _blocks.back().capacity - _blocks.back().used >= units) return false;
+  Block block;
+  block.capacity = std::max(kBlockUnits, units);
+  block.units = std::make_unique_for_overwrite<char16_t[]>(size_t(block.capacity));
+  _blocks.push_back(std::move(block));
+  return true;
+}
+
 void TimedTexts::putNew(QStringView text, qint64 at) {
-  if (_blocks.empty() || _blocks.back().capacity - _blocks.back().used < text.size()) {
-    Block block;
-    block.capacity = std::max(kBlockUnits, text.size());
-    block.units = std::make_unique_for_overwrite<char16_t[]>(size_t(block.capacity));
-    _blocks.push_back(std::move(block));
-  }
+  makeRoom(text.size());
   Block &block = _blocks.back();
   char16_t *copy = block.units.get() + block.used;
   std::copy_n(text.utf16(), text.size(), copy);
   block.used += text.size();
   ++block.held;
-  _times.insert(QStringView(copy, text.size()), Taken{at, _frontSerial + quint64(_blocks.size() - 1)});
+  _times.insert(Key{QStringView(copy, text.size()), Key::of(text).hash},
+                Taken{at, _frontSerial + quint64(_blocks.size() - 1)});
+}
+
+std::optional<qint64> TimedTexts::putIfAbsent(QStringView text, qint64 at) {
+  // The text is copied to the newest block first, so that the one lookup that finds it absent
+  // inserts the key viewing the copy; when it is held, the copy is dropped again.
+  const bool addedBlock = makeRoom(text.size());
+  Block &block = _blocks.back();
+  char16_t *copy = block.units.get() + block.used;
+  std::copy_n(text.utf16(), text.size(), copy);
+  const qsizetype before = _times.size();
+  Taken &taken = _times[Key{QStringView(copy, text.size()), Key::of(text).hash}];
+  if (_times.size() == before) {
+    if (addedBlock) _blocks.pop_back();
+    return taken.at;
+  }
+  block.used += text.size();
+  ++block.held;
+  taken = Taken{at, _frontSerial + quint64(_blocks.size() - 1)};
+  return std::nullopt;
 }
 
 bool TimedTexts::remove(QStringView text) {
-  const auto it = _times.find(text);
+  const auto it = _times.find(Key::of(text));
   if (it == _times.end()) return false;
   const quint64 block = it->block;
   _times.erase(it);
@@ -148,17 +174,17 @@ void DesktopAlerts::scheduleFingerprintSweep() {
                                                  });
 }
 
-bool DesktopAlerts::rememberFingerprint(const QString &fingerprint) {
+bool DesktopAlerts::rememberFingerprint(QStringView fingerprint) {
   const qint64 now = nowMs();
   cleanupExpiredFingerprints(now);
-  const std::optional<qint64> seen = _fingerprints.timeOf(fingerprint);
-  if (seen && now - *seen < kFingerprintWindowMs) return true;
-  if (_fingerprints.isEmpty() || now < _oldestFingerprintMs) _oldestFingerprintMs = now;
-  // Not held (the usual case): no second lookup to take an earlier time out.
-  if (seen)
+  const bool wasEmpty = _fingerprints.isEmpty();
+  // Not held (the usual case): taken now in the one lookup that finds it absent.
+  if (const std::optional<qint64> seen = _fingerprints.putIfAbsent(fingerprint, now)) {
+    if (now - *seen < kFingerprintWindowMs) return true;
+    // Held from an earlier window: taken again now, as the newest.
     _fingerprints.put(fingerprint, now);
-  else
-    _fingerprints.putNew(fingerprint, now);
+  }
+  if (wasEmpty || now < _oldestFingerprintMs) _oldestFingerprintMs = now;
   scheduleFingerprintSweep();
   return false;
 }
@@ -181,7 +207,35 @@ bool DesktopAlerts::reserveDispatch(const QString &messageId, const QString &ded
   return true;
 }
 
-void DesktopAlerts::releaseDispatch(const QString &messageId, const QString &dedupeId, const QString &fingerprint) {
+bool DesktopAlerts::reserveDM(const QString &messageId, const QString &dedupeId, QStringView fingerprint) {
+  // reserveDispatch without extra ids for keys that need no trimming (the message id trimmed
+  // and not empty, the keys as made), each id looked up once: it is put in, and the set's
+  // size tells whether it was there; a later refusal takes out what was put in.
+  const qsizetype held = _notifiedSet.size();
+  _notifiedSet.insert(messageId);
+  if (_notifiedSet.size() == held) return false;
+  bool dedupeNew = false;
+  if (!dedupeId.isEmpty()) {
+    _notifiedSet.insert(dedupeId);
+    dedupeNew = _notifiedSet.size() == held + 2;
+    if (!dedupeNew && dedupeId != messageId) {
+      _notifiedSet.remove(messageId);
+      return false;
+    }
+  }
+  if (!fingerprint.isEmpty() && rememberFingerprint(fingerprint)) {
+    _notifiedSet.remove(messageId);
+    if (dedupeNew) _notifiedSet.remove(dedupeId);
+    return false;
+  }
+  // In the order rememberId keeps, the oldest let go (neither of the two: they were new).
+  _notifiedOrder.append(messageId);
+  if (dedupeNew) _notifiedOrder.append(dedupeId);
+  while (_notifiedOrder.size() > kRememberedIds) _notifiedSet.remove(_notifiedOrder.takeFirst());
+  return true;
+}
+
+void DesktopAlerts::releaseDispatch(const QString &messageId, const QString &dedupeId, QStringView fingerprint) {
   for (const QString &raw : {messageId, dedupeId}) {
     const QString id = raw.trimmed();
     if (!id.isEmpty() && _notifiedSet.remove(id)) _notifiedOrder.removeOne(id);
@@ -190,41 +244,90 @@ void DesktopAlerts::releaseDispatch(const QString &messageId, const QString &ded
 }
 
 namespace {
-// What follows the prefix of both DM keys: "|account|conversation|me or other|sender|type|
-// second|content", the fields trimmed; null when the message has no conversation.
-QString dmKeyTail(const QString &accountId, const QString &conversationId, const Message &m) {
+constexpr QStringView kDedupePrefix = u"cs-chat-notify";
+constexpr QStringView kFingerprintPrefix = u"cs-chat-fingerprint";
+
+// The message type's name (messageTypeName's), held once per type.
+QStringView typeNameOf(MessageType type) {
+  static const std::array<QString, kMessageTypeCount> names = [] {
+    std::array<QString, kMessageTypeCount> n;
+    for (int i = 0; i < kMessageTypeCount; ++i) n[size_t(i)] = messageTypeName(MessageType(i));
+    return n;
+  }();
+  const int i = int(type);
+  return i >= 0 && i < kMessageTypeCount ? QStringView(names[size_t(i)]) : QStringView(u"unknown");
+}
+
+char16_t *put(char16_t *out, QStringView piece) { return std::copy_n(piece.utf16(), piece.size(), out); }
+
+// A DM key: `prefix`, then "|account|conversation|me or other|sender|type|second|content",
+// the fields trimmed, written into one string made to size; null when the message has no
+// conversation.
+QString dmKey(QStringView prefix, const QString &accountId, const QString &conversationId, const Message &m) {
   const QStringView conversation = QStringView(conversationId).trimmed();
   if (conversation.isEmpty()) return {};
   const QStringView account = QStringView(accountId).trimmed();
   const QStringView sender = QStringView(m->senderId).trimmed();
   const QStringView content = QStringView(m->content).trimmed();
-  const QString type = messageTypeName(m->type);
-  const QString second = QString::number(m->timestampMs / 1000);
-  QString tail;
-  tail.reserve(account.size() + conversation.size() + sender.size() + content.size() + type.size() + second.size() +
-               13);
-  tail.append(u'|').append(account).append(u'|').append(conversation).append(u'|');
-  tail.append(m->isMe ? QLatin1String("me") : QLatin1String("other")).append(u'|');
-  tail.append(sender).append(u'|').append(type).append(u'|').append(second).append(u'|').append(content);
-  return tail;
+  const QStringView type = typeNameOf(m->type);
+  const QStringView side = m->isMe ? QStringView(u"me") : QStringView(u"other");
+  char secondText[24];
+  const auto written = std::to_chars(secondText, secondText + sizeof secondText, m->timestampMs / 1000);
+  const qsizetype secondSize = written.ptr - secondText;
+  QString key(prefix.size() + account.size() + conversation.size() + side.size() + sender.size() + type.size() +
+                  secondSize + content.size() + 7,
+              Qt::Uninitialized);
+  char16_t *out = reinterpret_cast<char16_t *>(key.data());
+  out = put(out, prefix);
+  *out++ = u'|';
+  out = put(out, account);
+  *out++ = u'|';
+  out = put(out, conversation);
+  *out++ = u'|';
+  out = put(out, side);
+  *out++ = u'|';
+  out = put(out, sender);
+  *out++ = u'|';
+  out = put(out, type);
+  *out++ = u'|';
+  out = std::copy(secondText, written.ptr, out);
+  *out++ = u'|';
+  put(out, content);
+  return key;
 }
-
-QString dmKey(QLatin1StringView prefix, const QString &tail) { return tail.isNull() ? QString() : prefix + tail; }
 }  // namespace
 
 QString DesktopAlerts::buildDedupeId(const QString &accountId, const QString &conversationId, const Message &m) {
-  return dmKey(QLatin1StringView("cs-chat-notify"), dmKeyTail(accountId, conversationId, m));
+  return dmKey(kDedupePrefix, accountId, conversationId, m);
 }
 
 QString DesktopAlerts::buildFingerprint(const QString &accountId, const QString &conversationId, const Message &m) {
-  return dmKey(QLatin1StringView("cs-chat-fingerprint"), dmKeyTail(accountId, conversationId, m));
+  return dmKey(kFingerprintPrefix, accountId, conversationId, m);
 }
 
 std::pair<QString, QString> DesktopAlerts::buildDedupeIdAndFingerprint(const QString &accountId,
                                                                       const QString &conversationId,
                                                                       const Message &m) {
-  const QString tail = dmKeyTail(accountId, conversationId, m);
-  return {dmKey(QLatin1StringView("cs-chat-notify"), tail), dmKey(QLatin1StringView("cs-chat-fingerprint"), tail)};
+  QString dedupe = buildDedupeId(accountId, conversationId, m);
+  QString fingerprint = fingerprintOfDedupeId(dedupe);
+  return {std::move(dedupe), std::move(fingerprint)};
+}
+
+QString DesktopAlerts::fingerprintOfDedupeId(const QString &dedupeId) {
+  if (!dedupeId.startsWith(kDedupePrefix)) return {};
+  const QStringView tail = QStringView(dedupeId).sliced(kDedupePrefix.size());
+  QString fingerprint(kFingerprintPrefix.size() + tail.size(), Qt::Uninitialized);
+  put(put(reinterpret_cast<char16_t *>(fingerprint.data()), kFingerprintPrefix), tail);
+  return fingerprint;
+}
+
+QStringView DesktopAlerts::fingerprintInPlace(const QString &dedupeId) {
+  if (!dedupeId.startsWith(kDedupePrefix)) return {};
+  // The text's storage is kept from one message to the next: no allocation per message.
+  const QStringView tail = QStringView(dedupeId).sliced(kDedupePrefix.size());
+  _fingerprintText.resize(kFingerprintPrefix.size() + tail.size());
+  put(put(reinterpret_cast<char16_t *>(_fingerprintText.data()), kFingerprintPrefix), tail);
+  return _fingerprintText;
 }
 
 // ---- texts ------------------------------------------------------------------------------------------------
@@ -329,10 +432,11 @@ bool DesktopAlerts::notifyCSChatMessageIfNeeded(const QString &accountId, const 
   if (_links.conversationOnScreen(accountId, conversationId)) return false;
   const QString messageId = message->id.trimmed();
   if (messageId.isEmpty()) return false;
-  const auto [dedupe, fingerprint] = buildDedupeIdAndFingerprint(accountId, conversationId, message);
-  if (!reserveDispatch(messageId, dedupe, fingerprint)) return false;
+  // The fingerprint is the dedupe id under its own prefix, made where its text is kept.
+  const QString dedupe = buildDedupeId(accountId, conversationId, message);
+  if (!reserveDM(messageId, dedupe, fingerprintInPlace(dedupe))) return false;
   // The toast is made at once, so the row looked up above is the one it would look up.
-  raiseDM(accountId, conversationId, message, messageId, dedupe, fingerprint, conversation);
+  raiseDM(accountId, conversationId, message, messageId, dedupe, conversation);
   return true;
 }
 
@@ -370,7 +474,7 @@ QString DesktopAlerts::sliceAccountName(const QString &accountId) {
 }
 
 void DesktopAlerts::raiseDM(const QString &accountId, const QString &conversationId, const Message &message,
-                            const QString &messageId, const QString &dedupe, const QString &fingerprint,
+                            const QString &messageId, const QString &dedupe,
                             const std::optional<Conversation> &conversation) {
   // Plain code up to the point where something has to be waited for: the toast is made and
   // shown here, and a task is made only for what the toast service has left to wait for.
@@ -391,20 +495,19 @@ void DesktopAlerts::raiseDM(const QString &accountId, const QString &conversatio
     toast.messageId = messageId;
     toast.accountId = accountId;
     if (std::optional<QCoro::Task<void>> rest = service.startMessageNotification(std::move(toast), settings))
-      runDetached(finishDM(std::move(*rest), messageId, dedupe, fingerprint), QStringLiteral("alerts.dm"));
+      runDetached(finishDM(std::move(*rest), messageId, dedupe), QStringLiteral("alerts.dm"));
   } catch (const std::exception &e) {
-    releaseDispatch(messageId, dedupe, fingerprint);
+    releaseDispatch(messageId, dedupe, fingerprintOfDedupeId(dedupe));
     qCWarning(lcMessages).noquote() << "展示客服私信通知失败: " + exceptionText(e);
   }
 }
 
-QCoro::Task<void> DesktopAlerts::finishDM(QCoro::Task<void> rest, QString messageId, QString dedupe,
-                                          QString fingerprint) {
+QCoro::Task<void> DesktopAlerts::finishDM(QCoro::Task<void> rest, QString messageId, QString dedupe) {
   std::weak_ptr<int> alive = _alive;
   try {
     co_await std::move(rest);
   } catch (const std::exception &e) {
-    if (!alive.expired()) releaseDispatch(messageId, dedupe, fingerprint);
+    if (!alive.expired()) releaseDispatch(messageId, dedupe, fingerprintOfDedupeId(dedupe));
     qCWarning(lcMessages).noquote() << "展示客服私信通知失败: " + exceptionText(e);
   }
 }

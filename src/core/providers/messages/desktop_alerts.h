@@ -45,6 +45,9 @@ class TimedTexts {
   void put(QStringView text, qint64 at);
   // put for a text not held (the caller has just found it absent).
   void putNew(QStringView text, qint64 at);
+  // Holds `text` taken at `at` when it is not held; when it is, answers its time and changes
+  // nothing. One lookup.
+  std::optional<qint64> putIfAbsent(QStringView text, qint64 at);
   bool remove(QStringView text);
   // Removes every text taken at `cutoff` or before; answers how many went.
   qsizetype removeTakenBy(qint64 cutoff);
@@ -70,8 +73,20 @@ class TimedTexts {
     quint64 block = 0;  // its serial: the front block's is _frontSerial
   };
   void release(quint64 block);
+  // A newest block with room for `units`; true when one was added for them.
+  bool makeRoom(qsizetype units);
 
-  QHash<QStringView, Taken> _times;  // the keys view the blocks' text
+  // A held text with its hash, taken once: a probe that meets another text compares the
+  // hashes before the texts (the fingerprints of a flood share a long common start and are
+  // mostly of one length), and the table's growth does not hash the texts again.
+  struct Key {
+    QStringView text;
+    size_t hash = 0;
+    static Key of(QStringView text) { return {text, qHash(text, QHashSeed::globalSeed())}; }
+    friend bool operator==(const Key &a, const Key &b) noexcept { return a.hash == b.hash && a.text == b.text; }
+    friend size_t qHash(const Key &key, size_t) noexcept { return key.hash; }
+  };
+  QHash<Key, Taken> _times;  // the keys view the blocks' text
   std::deque<Block> _blocks;
   quint64 _frontSerial = 0;
 };
@@ -139,14 +154,14 @@ class DesktopAlerts {
                                    const Message &message);
   bool reserveDispatch(const QString &messageId, const QString &dedupeId, const QString &fingerprint,
                        const QStringList &extraIds = {});
-  void releaseDispatch(const QString &messageId, const QString &dedupeId, const QString &fingerprint);
+  void releaseDispatch(const QString &messageId, const QString &dedupeId, QStringView fingerprint);
   void rememberId(const QString &id);
   bool isRemembered(const QString &id) const { return _notifiedSet.contains(id); }
   int rememberedCount() const { return int(_notifiedOrder.size()); }
   int heldFingerprintCount() const { return int(_fingerprints.size()); }
   // True when the fingerprint was accepted less than 12 s ago (then left as it is); else
   // records it now.
-  bool rememberFingerprint(const QString &fingerprint);
+  bool rememberFingerprint(QStringView fingerprint);
   void cleanupExpiredFingerprints(qint64 nowMs);
 
   static QString buildDedupeId(const QString &accountId, const QString &conversationId, const Message &message);
@@ -154,6 +169,8 @@ class DesktopAlerts {
   // Both at once, their common part made once: {buildDedupeId, buildFingerprint}.
   static std::pair<QString, QString> buildDedupeIdAndFingerprint(const QString &accountId,
                                                                  const QString &conversationId, const Message &message);
+  // A dedupe id's fingerprint: the same text under the fingerprint's prefix (null for a null id).
+  static QString fingerprintOfDedupeId(const QString &dedupeId);
   QString buildContent(const Message &message) const;
   QString resolveAccountName(const QString &accountId) const;
   static QString truncateForDisplay(const QString &text, int maxLength);
@@ -186,11 +203,15 @@ class DesktopAlerts {
 
  private:
   QCoro::Task<void> raiseNotice(WorkstationNotice notice, AppSettings settings);
+  // reserveDispatch for a DM's own keys (below), each looked up once.
+  bool reserveDM(const QString &messageId, const QString &dedupeId, QStringView fingerprint);
+  // fingerprintOfDedupeId made in _fingerprintText, valid until the next call.
+  QStringView fingerprintInPlace(const QString &dedupeId);
   void raiseDM(const QString &accountId, const QString &conversationId, const Message &message,
-               const QString &messageId, const QString &dedupeId, const QString &fingerprint,
-               const std::optional<Conversation> &conversation);
-  // The toast's rest, when the toast service has to wait: a failure releases the reservation.
-  QCoro::Task<void> finishDM(QCoro::Task<void> rest, QString messageId, QString dedupeId, QString fingerprint);
+               const QString &messageId, const QString &dedupeId, const std::optional<Conversation> &conversation);
+  // The toast's rest, when the toast service has to wait: a failure releases the reservation
+  // (the fingerprint made again from the dedupe id).
+  QCoro::Task<void> finishDM(QCoro::Task<void> rest, QString messageId, QString dedupeId);
   // A DM toast's title and account line. Within one realtime slice (where neither the
   // language nor the accounts change) the last sender's title and the last account's name
   // are made once and reused.
@@ -214,6 +235,7 @@ class DesktopAlerts {
   // does not walk them all for each one. When no alert follows, a timer sweeps them then:
   // the fingerprints of a flood are not kept after it.
   TimedTexts _fingerprints;
+  QString _fingerprintText;
   qint64 _oldestFingerprintMs = 0;
   QPointer<Timer> _fingerprintSweep;
   QString _recoveryKey;
