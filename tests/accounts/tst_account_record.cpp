@@ -407,6 +407,53 @@ class AccountRecordTest : public QObject {
     QVERIFY(a.sameContent(a.copyWith({})));
   }
 
+  // The status word read with the record stands in for the status text in the rules over
+  // the whole list: it must be the word the text itself gives, in a copy too.
+  void statusWordReadWithTheRecordIsTheTextsWord_data() {
+    QTest::addColumn<QByteArray>("status");  // the row's `status` value as JSON, "" for absent
+    QTest::addColumn<int>("word");
+    using W = Account::StatusWord;
+    QTest::newRow("on") << QByteArray("\"on\"") << int(W::On);
+    QTest::newRow("ON padded") << QByteArray("\"  ON \"") << int(W::On);
+    QTest::newRow("off") << QByteArray("\"off\"") << int(W::Off);
+    QTest::newRow("absent: the default off") << QByteArray() << int(W::Off);
+    QTest::newRow("blank: the default off") << QByteArray("\"   \"") << int(W::Off);
+    QTest::newRow("null text: the default off") << QByteArray("\"null\"") << int(W::Off);
+    QTest::newRow("Active") << QByteArray("\"Active\"") << int(W::Active);
+    QTest::newRow("limited, tab") << QByteArray("\"limited\\t\"") << int(W::Limited);
+    QTest::newRow("EXPIRED") << QByteArray("\"EXPIRED\"") << int(W::Expired);
+    QTest::newRow("arrears") << QByteArray("\"arrears\"") << int(W::Arrears);
+    QTest::newRow("Ban") << QByteArray("\"Ban\"") << int(W::Ban);
+    QTest::newRow("banned") << QByteArray("\" banned\"") << int(W::Banned);
+    QTest::newRow("a word inside another") << QByteArray("\"online\"") << int(W::Other);
+    QTest::newRow("two words") << QByteArray("\"on off\"") << int(W::Other);
+    QTest::newRow("CJK") << QByteArray("\"在线\"") << int(W::Other);
+    QTest::newRow("a number") << QByteArray("1") << int(W::Other);
+  }
+  void statusWordReadWithTheRecordIsTheTextsWord() {
+    QFETCH(QByteArray, status);
+    QFETCH(int, word);
+    const QByteArray text = status.isEmpty() ? QByteArray("{\"id\":\"1\",\"isLoggedIn\":true}")
+                                             : "{\"id\":\"1\",\"isLoggedIn\":true,\"status\":" + status + "}";
+    const Account a = Account::fromJson(json::parse(text).as_object());
+    QCOMPARE(int(a.readStatusWord), word);
+    QCOMPARE(int(a.statusWord()), word);
+    // The full path: the same record without the word read at load reads its text.
+    Account unread = a;
+    unread.readStatusWord = Account::StatusWord::Unread;
+    QCOMPARE(int(unread.statusWord()), word);
+    QCOMPARE(int(Account::statusWordOf(a.status)), word);
+    QCOMPARE(a.isNormalOnline(), a.status.trimmed().toLower() == QLatin1String("on"));
+    QCOMPARE(unread.isNormalOnline(), a.isNormalOnline());
+    QCOMPARE(int(a.copyWith({.unreadCount = 3}).statusWord()), word);
+    // A record built field by field reads the text it was given.
+    Account built;
+    built.isLoggedIn = true;
+    built.status = a.status;
+    QCOMPARE(int(built.statusWord()), word);
+    QCOMPARE(built.isNormalOnline(), a.isNormalOnline());
+  }
+
   void displayName() {
     QCOMPARE(read("{\"name\":\"user\",\"alias\":\"Shop\"}").displayName(), QStringLiteral("Shop"));
     QCOMPARE(read("{\"name\":\"user\",\"alias\":\"  \"}").displayName(), QStringLiteral("user"));

@@ -240,6 +240,46 @@ class TestDashboardRules : public QObject {
     QCOMPARE(limited.topRegions, whole.topRegions);
   }
 
+  // Records read from the backend carry their status word; the summary and the focus filters
+  // read it instead of the text, and must come out as they do from the texts.
+  void recordsAsReadAgreeWithTheirStatusTexts() {
+    const QStringList statuses{QStringLiteral("on"),      QStringLiteral(" ON "),   QStringLiteral("Active"),
+                               QStringLiteral("limited"), QStringLiteral("off"),    QStringLiteral("EXPIRED"),
+                               QStringLiteral("arrears"), QStringLiteral("Ban"),    QStringLiteral("banned "),
+                               QStringLiteral("online"),  QStringLiteral("在线"),   QStringLiteral("   ")};
+    QList<Account> read;
+    for (int i = 0; i < 60; ++i) {
+      json::object row;
+      row["id"] = QString::number(i).toStdString();
+      row["status"] = statuses.at(i % statuses.size()).toStdString();
+      row["isLoggedIn"] = i % 3 != 0;
+      row["isDangerous"] = i % 13 == 0;
+      row["unread_count"] = i % 4;
+      row["areaName"] = QStringLiteral("R%1").arg(i % 5).toStdString();
+      read << Account::fromJson(row);
+    }
+    QList<Account> texts = read;
+    for (Account &a : texts) {
+      QVERIFY(a.readStatusWord != Account::StatusWord::Unread);
+      a.readStatusWord = Account::StatusWord::Unread;
+    }
+    const auto figures = [](const rules::OverviewSummary &s) {
+      return QList<qint64>{s.totalAccounts,   s.onlineAccounts, s.pendingWorkload, s.offlineAccounts,
+                           s.expiredAccounts, s.riskAccounts,   s.regionTotal,     s.queuedAccounts};
+    };
+    const rules::OverviewSummary fromWords = rules::OverviewSummary::fromAccounts(read);
+    const rules::OverviewSummary fromTexts = rules::OverviewSummary::fromAccounts(texts);
+    QCOMPARE(figures(fromWords), figures(fromTexts));
+    QCOMPARE(queueText(fromWords), queueText(fromTexts));
+    // Each status counted somewhere: on, active, limited online; expired-like; banned.
+    QCOMPARE(fromWords.onlineAccounts, 20);
+    QCOMPARE(fromWords.expiredAccounts, 10);
+    for (int focus = 0; focus < rules::kFocusCount; ++focus)
+      QCOMPARE(ids(rules::applyFocusFilter(read, rules::FocusFilter(focus))),
+               ids(rules::applyFocusFilter(texts, rules::FocusFilter(focus))));
+    for (int i = 0; i < read.size(); ++i) QCOMPARE(read.at(i).isNormalOnline(), texts.at(i).isNormalOnline());
+  }
+
   void readinessCounts() {
     const QList<Account> accounts{
         make({QStringLiteral("a"), QStringLiteral("on"), false, 0, 0, {}, QStringLiteral("Disabled"), true}),

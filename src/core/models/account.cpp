@@ -1,5 +1,6 @@
 #include "core/models/account.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <atomic>
@@ -278,6 +279,7 @@ Account Account::fromJson(const json::object &o) {
   a.isLoggedIn = loggedInRule(o);
   a.unreadCount = readInt(o, {"unread_count", "unreadCount", "unread"});
   if (const QString s = readText(o, {"status"}); !s.isEmpty()) a.status = s;
+  a.readStatusWord = statusWordOf(a.status);
   a.areaName = readText(o, {"areaName", "area_name"});
   a.areaCode = readText(o, {"areaCode", "countryCode"});
   a.labelName = readText(o, {"labelName", "label_name"});
@@ -388,7 +390,16 @@ Account Account::copyWith(const Changes &c) const {
   return a;
 }
 
-bool Account::isNormalOnline() const { return isLoggedIn && status.trimmed().toLower() == QLatin1String("on"); }
+bool Account::isNormalOnline() const { return isLoggedIn && statusWord() == StatusWord::On; }
+
+Account::StatusWord Account::statusWordOf(const QString &status) {
+  static const QHash<QString, StatusWord> kWords{
+      {QStringLiteral("on"), StatusWord::On},           {QStringLiteral("off"), StatusWord::Off},
+      {QStringLiteral("active"), StatusWord::Active},   {QStringLiteral("limited"), StatusWord::Limited},
+      {QStringLiteral("expired"), StatusWord::Expired}, {QStringLiteral("arrears"), StatusWord::Arrears},
+      {QStringLiteral("ban"), StatusWord::Ban},         {QStringLiteral("banned"), StatusWord::Banned}};
+  return kWords.value(status.trimmed().toLower(), StatusWord::Other);
+}
 
 bool Account::sameContent(const Account &b) const {
   return id == b.id && username == b.username && tiktokId == b.tiktokId && email == b.email &&

@@ -97,6 +97,17 @@ struct Account {
   // Normal-online: signed in and status "on" (trimmed, lower-cased).
   bool isNormalOnline() const;
 
+  // The status trimmed and lower-cased, as one of the words the rules over the list know.
+  enum class StatusWord : quint8 { Unread, Other, On, Off, Active, Limited, Expired, Arrears, Ban, Banned };
+  static StatusWord statusWordOf(const QString &status);
+  // Read once by fromJson, with the record: a summary over 10,000 records then need not
+  // read (for the first time, on the window's thread) every record's status text. A record
+  // built field by field keeps Unread and statusWord() reads `status` itself.
+  StatusWord readStatusWord = StatusWord::Unread;
+  StatusWord statusWord() const {
+    return readStatusWord != StatusWord::Unread ? readStatusWord : statusWordOf(status);
+  }
+
   // Milliseconds since the epoch of lastActiveAt, 0 when absent.
   qint64 lastActiveMs() const { return lastActiveAt ? lastActiveAt->toMSecsSinceEpoch() : 0; }
 

@@ -10,17 +10,16 @@ QString normalizedStatus(const Account &account) { return account.status.trimmed
 
 namespace {
 
-bool onlineText(const QString &s) {
-  return s == QLatin1String("on") || s == QLatin1String("active") || s == QLatin1String("limited");
-}
-bool expiredText(const QString &s) { return s == QLatin1String("expired") || s == QLatin1String("arrears"); }
-bool banText(const QString &s) { return s == QLatin1String("ban") || s == QLatin1String("banned"); }
+using Word = Account::StatusWord;
+bool onlineWord(Word w) { return w == Word::On || w == Word::Active || w == Word::Limited; }
+bool expiredWord(Word w) { return w == Word::Expired || w == Word::Arrears; }
+bool banWord(Word w) { return w == Word::Ban || w == Word::Banned; }
 
 }  // namespace
 
-bool isOnlineStatus(const Account &account) { return onlineText(normalizedStatus(account)); }
-bool isExpiredLike(const Account &account) { return expiredText(normalizedStatus(account)); }
-bool isRiskMarked(const Account &account) { return account.isDangerous || banText(normalizedStatus(account)); }
+bool isOnlineStatus(const Account &account) { return onlineWord(account.statusWord()); }
+bool isExpiredLike(const Account &account) { return expiredWord(account.statusWord()); }
+bool isRiskMarked(const Account &account) { return account.isDangerous || banWord(account.statusWord()); }
 bool needsRiskAttention(const Account &account) { return isRiskMarked(account) || isExpiredLike(account); }
 qint64 workloadOf(const Account &account) { return account.unreadCount + account.notificationCount; }
 
@@ -62,10 +61,10 @@ OverviewSummary OverviewSummary::fromAccounts(const QList<Account> &accounts, qs
   QList<Entry> entries;
   for (qsizetype at = 0; at < accounts.size(); ++at) {
     const Account &a = accounts.at(at);
-    const QString status = normalizedStatus(a);
-    const bool online = onlineText(status);
-    const bool expired = expiredText(status);
-    const bool risk = a.isDangerous || banText(status);
+    const Account::StatusWord word = a.statusWord();
+    const bool online = onlineWord(word);
+    const bool expired = expiredWord(word);
+    const bool risk = a.isDangerous || banWord(word);
     const qint64 workload = workloadOf(a);
     if (online)
       ++s.onlineAccounts;
