@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <algorithm>
 #include <numeric>
@@ -18,7 +19,7 @@
 // storage), and a replaced list has other storage, so the next lookup sees the difference
 // and builds the index again. Code that edits a list often in place (the realtime batch)
 // tells the index instead, so it never has to copy the list or build the maps again
-// (`replaceRow`, `appendRow`, `reorderRows`, `sortRows`). Lookups check the row they return, so an index
+// (`replaceRow`, `appendRow`, `removeRows`, `reorderRows`, `sortRows`). Lookups check the row they return, so an index
 // built before a sort in place it was not told of is rebuilt rather than believed. A list of
 // other storage whose rows have the held rows' ids and peers, place by place, is taken over
 // without building the maps again.
@@ -48,6 +49,15 @@ class ConversationListIndex {
                      [&list, &before](qsizetype a, qsizetype b) { return before(list.at(a), list.at(b)); });
     reorderRows(list, order);
   }
+
+  // Takes the rows at `positions` (ascending, each once) out of the list in place, the
+  // others keeping their order. Their ids and peers leave the maps and every other entry is
+  // given its row's new place (no key of a kept row is hashed again; a list with repeated ids
+  // is indexed again).
+  void removeRows(QList<Conversation> &list, const QList<qsizetype> &positions);
+  // Takes every row whose id is among `ids` out of the list the same way; the rows are found
+  // through the maps (the list is walked only when an id is on more than one row).
+  void removeRowsWithIds(QList<Conversation> &list, const QSet<QString> &ids);
 
   // Drops what the index holds (the list copy and the maps).
   void clear();

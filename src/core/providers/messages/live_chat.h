@@ -93,6 +93,7 @@ class LiveChat : public RecordedCalls {
     std::function<void(const json::object &payload)> upsertConversationFromPayload;
     std::function<void(const QString &accountId, const QString &conversationId, bool brandNew)> notePushedConversation;
     std::function<void(const QString &accountId, const QList<Conversation> &rows)> noteListedConversations;
+    // At a batch's end, before its dirty accounts are sorted and shown again.
     std::function<void()> evictPushedConversations;
     std::function<void(const QString &accountId)> syncAccountUnreadCount;
     std::function<void()> recomputeGroupCounts;  // the system counts, then the custom groups'
