@@ -10,6 +10,7 @@ bool ConversationListIndex::isCurrentFor(const QList<Conversation> &list) const 
 
 void ConversationListIndex::rebuild(const QList<Conversation> &list) {
   const qsizetype n = list.size();
+  ++_builds;
   _firstById.clear();
   _firstByPeer.clear();
   _firstById.reserve(n);

@@ -61,6 +61,8 @@ class ConversationListIndex {
 
   // Drops what the index holds (the list copy and the maps).
   void clear();
+  // How often the maps were built from the whole list (tests, benches).
+  quint64 builds() const { return _builds; }
 
  private:
   bool isCurrentFor(const QList<Conversation> &list) const;
@@ -83,4 +85,5 @@ class ConversationListIndex {
   // (-1 ends it; -1 also for rows without a peer). Most peers have one row: no list per peer.
   QHash<QString, qsizetype> _firstByPeer;
   QList<qsizetype> _nextOfPeer;
+  quint64 _builds = 0;
 };
