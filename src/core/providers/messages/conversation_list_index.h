@@ -43,10 +43,18 @@ class ConversationListIndex {
   // reorderRows.
   template <class Before>
   void sortRows(QList<Conversation> &list, Before before) {
-    QList<qsizetype> order(list.size());
+    const qsizetype n = list.size();
+    QList<qsizetype> order(n);
     std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&list, &before](qsizetype a, qsizetype b) { return before(list.at(a), list.at(b)); });
+    const auto rowBefore = [&list, &before](qsizetype a, qsizetype b) { return before(list.at(a), list.at(b)); };
+    // The rows in order up to the first one out of it (a list sorted at the last batch's end,
+    // with rows edited or added after them) are one sorted run: only the rest is sorted, then
+    // merged with it, the run's rows first among equal ones, as a stable sort of the whole.
+    qsizetype run = 1;
+    while (run < n && !before(list.at(run), list.at(run - 1))) ++run;
+    if (run >= n) return;
+    std::stable_sort(order.begin() + run, order.end(), rowBefore);
+    std::inplace_merge(order.begin(), order.begin() + run, order.end(), rowBefore);
     reorderRows(list, order);
   }
 
