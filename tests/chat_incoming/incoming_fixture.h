@@ -25,7 +25,8 @@ struct Live : livechat::Chat {
   RecordingToastFacility *toasts = nullptr;
   AccountProvider *accounts = nullptr;
 
-  explicit Live(int messagesPerConversation = 6, bool withAccounts = true) : Chat(messagesPerConversation) {
+  explicit Live(int messagesPerConversation = 6, bool withAccounts = true, int conversationsPerAccount = 4)
+      : Chat(messagesPerConversation, conversationsPerAccount) {
     toasts = w.toasts;
     mp().syncNotificationSettings(true);
     if (withAccounts) bindAccounts();

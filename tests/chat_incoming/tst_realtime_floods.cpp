@@ -3,9 +3,14 @@
 // conversation summaries, deletions and reactions wait in the same batch as the messages, so
 // a burst of them tells the listeners once per slice instead of once per event, and an event
 // never overtakes a message that came before it.
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "../chat_store/list_model_signals.h"
+#include "core/providers/messages/conversation_access.h"
+#include "core/providers/messages/conversation_list_model.h"
+#include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/message_list_model.h"
 #include "incoming_fixture.h"
 
@@ -236,6 +241,185 @@ class RealtimeFloodsTest : public QObject {
     QVERIFY(!l.state().records.has(pushedId(1), &ConversationRecord::meta));
     QVERIFY(l.listed(pushedId(bound + extra - 1)));  // the newest stays
     QVERIFY(l.listed(l.conversationAt(0)));          // a listed one stays
+  }
+
+  // Random slices of summaries (conversations no list holds, new or touched again or back
+  // after they were let go, and listed ones) and messages (into listed conversations, ones no
+  // list holds and the open one) against an account list at and over the bound of pushed
+  // conversations. After every slice the end of the slice left what the whole-list eviction
+  // leaves from the state the slice's events left: the least recently touched over the bound
+  // let go (the open conversation kept), their rows walked out of the account list, which is
+  // sorted, and the visible list made from it; the rows' records without meta or messages;
+  // the list's index answering as a walk over the list without being built again; the list
+  // model's signals those of the general way to that list.
+  void theBoundLetsGoWhatTheWholeListEvictionLetsGo_data() {
+    QTest::addColumn<int>("summaries");  // of every 10 events
+    QTest::addColumn<bool>("openPushed");  // the open conversation is the least recently touched pushed one
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("summaries only") << 10 << false << 31u;
+    QTest::newRow("summaries and messages") << 6 << false << 32u;
+    QTest::newRow("mostly messages") << 2 << false << 33u;
+    QTest::newRow("the open conversation among the oldest pushed ones") << 7 << true << 34u;
+  }
+  void theBoundLetsGoWhatTheWholeListEvictionLetsGo() {
+    QFETCH(int, summaries);
+    QFETCH(bool, openPushed);
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    const int bound = ConversationStore::kMaxPushedConversations;
+    // The stand-in holds more conversations than a list answer lists.
+    Live l(1, true, bound + 160);
+    MessageState &state = l.state();
+    const QString account = l.account;
+    QList<QString> unlisted;
+    for (const devbackend::DemoConversation &c : l.w.demo.conversations(account.toLongLong()))
+      if (!l.listed(c.id)) unlisted.append(c.id);
+    QVERIFY(unlisted.size() > bound + 40);
+    int made = 0;  // conversations only the window's summaries name
+    int pushedEvents = 0;
+    auto summary = [&](const QString &id) {
+      l.pushEvent(QStringLiteral("cs_chat_conversation_updated"),
+                  bj::object{{"account_id", account.toStdString()},
+                             {"conversation_id", id.toStdString()},
+                             {"participant_nickname", QStringLiteral("Pushed %1").arg(pushedEvents).toStdString()},
+                             {"unread_count", pushedEvents % 4}});
+      ++pushedEvents;
+    };
+    auto message = [&](const QString &id) {
+      l.push(id, QStringLiteral("into %1: %2").arg(id).arg(pushedEvents));
+      ++pushedEvents;
+    };
+    // What a slice's events left, as the slice's end saw it.
+    struct Left {
+      QList<Conversation> list;
+      std::list<QString> order;
+      QString selected;
+      quint64 builds = 0;
+      bool seen = false;
+    } left;
+    l.live().setSliceEndProbe([&] {
+      left.list = state.accountConversations.value(account);
+      left.order = state.pushedConversationOrder;
+      left.selected = state.selectedConversation ? conv::id(*state.selectedConversation) : QString();
+      left.builds = state.accountListIndex(account).builds();
+      left.seen = true;
+    });
+    int evicted = 0;          // rows let go over the rounds
+    bool passedOpen = false;  // the open conversation was passed over for a younger one
+    ConversationListModel *model = l.mp().conversationModel();
+    listsignals::GeneralWayModel general(l.clock);
+    listsignals::SignalLog seen(*model), expected(general);
+    // Runs the events pushed since the last slice (`count` of them) as one slice and compares.
+    auto slice = [&](int count, const char *what) {
+      QVERIFY2(l.w.until([&] { return l.live().queuedChatEventCount() >= count; }, 60'000), what);
+      QCOMPARE(l.live().queuedChatEventCount(), count);
+      model->flush();
+      general.schedule(model->rows());
+      general.flush();
+      seen.lines.clear();
+      expected.lines.clear();
+      left.seen = false;
+      const quint64 batches = state.chatEventBatchSerial;
+      // The slice now, without moving the clock: no other timer's work comes between.
+      l.live().runPendingChatEvents();
+      QCOMPARE(state.chatEventBatchSerial, batches + 1);
+      QVERIFY(left.seen);
+
+      // The whole-list eviction of what the events left.
+      std::list<QString> order = left.order;
+      QSet<QString> gone;
+      bool ranOverOpen = false;
+      for (auto it = order.begin(); qsizetype(order.size()) > bound && it != order.end();) {
+        const QString id = it->mid(it->indexOf(QLatin1Char('|')) + 1);
+        if (id == left.selected) {
+          ranOverOpen = true;
+          ++it;
+          continue;
+        }
+        QCOMPARE(it->left(it->indexOf(QLatin1Char('|'))), account);
+        passedOpen = passedOpen || ranOverOpen;
+        gone.insert(id);
+        it = order.erase(it);
+      }
+      evicted += int(gone.size());
+      QList<Conversation> kept = left.list;
+      kept.removeIf([&gone](const Conversation &c) { return gone.contains(conv::id(c)); });
+      ConversationStore::sortConversationsInPlace(kept);
+
+      QCOMPARE(QList<QString>(state.pushedConversationOrder.cbegin(), state.pushedConversationOrder.cend()),
+               QList<QString>(order.cbegin(), order.cend()));
+      const QList<Conversation> &list = state.accountConversations.value(account);
+      QCOMPARE(list.size(), kept.size());
+      for (qsizetype i = 0; i < list.size(); ++i) QVERIFY2(list.at(i).isSameInstance(kept.at(i)), what);
+      QCOMPARE(state.conversations.size(), kept.size());
+      for (qsizetype i = 0; i < kept.size(); ++i) QVERIFY2(state.conversations.at(i).isSameInstance(kept.at(i)), what);
+      for (const QString &id : std::as_const(gone)) {
+        QVERIFY(!state.records.has(id, &ConversationRecord::meta));
+        QVERIFY(state.records.messages(id).isEmpty());
+      }
+      if (!left.selected.isEmpty() && openPushed) QVERIFY(l.listed(left.selected));
+
+      // The index: as a walk over the list, and not built again by the slice's end.
+      ConversationListIndex &index = state.accountListIndex(account);
+      QCOMPARE(index.builds(), left.builds);
+      QHash<QString, qsizetype> firstOf;
+      QHash<QString, QList<qsizetype>> rowsOf;
+      for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!firstOf.contains(conv::id(list.at(i)))) firstOf.insert(conv::id(list.at(i)), i);
+        if (const QString peer = conv::userId(list.at(i)).trimmed(); !peer.isEmpty()) rowsOf[peer].append(i);
+      }
+      for (auto it = firstOf.cbegin(); it != firstOf.cend(); ++it) QCOMPARE(index.rowOf(list, it.key()), *it);
+      for (const QString &id : std::as_const(gone)) QCOMPARE(index.rowOf(list, id), qsizetype(-1));
+      for (auto it = rowsOf.cbegin(); it != rowsOf.cend(); ++it) QCOMPARE(index.rowsOfPeer(list, it.key()), *it);
+      QCOMPARE(index.builds(), left.builds);
+
+      // The list model: the general way's signals to the list the whole-list eviction shows.
+      model->flush();
+      general.schedule(kept);
+      general.flush();
+      QCOMPARE(seen.lines, expected.lines);
+      QCOMPARE(listsignals::idsOf(*model), listsignals::idsOf(general));
+      QCOMPARE(seen.shown, listsignals::idsOf(*model));
+    };
+
+    // Up to the bound: summaries for a thousand conversations no list holds, a slice at a time.
+    for (int from = 0; from < bound;) {
+      const int count = std::min(LiveChat::kChatEventsPerSlice, bound - from);
+      for (int i = 0; i < count; ++i) summary(unlisted.at(from + i));
+      from += count;
+      slice(count, "filling up to the bound");
+      if (QTest::currentTestFailed()) return;
+    }
+    QCOMPARE(l.mp().store().pushedConversationCount(), bound);
+    if (openPushed) QVERIFY(l.mp().openConversationById(unlisted.at(0), false));
+
+    const QString open = l.mp().selectedConversationId();
+    for (int round = 0; round < 8; ++round) {
+      const int count = 1 + int(rng.bounded(quint32(LiveChat::kChatEventsPerSlice)));
+      for (int i = 0; i < count; ++i) {
+        const quint32 kind = rng.bounded(10u);
+        const quint32 pick = rng.bounded(100u);
+        if (int(kind) < summaries) {
+          if (pick < 30)
+            summary(QStringLiteral("0:1:9300:%1").arg(made++));  // a conversation only summaries name
+          else if (pick < 85)
+            summary(unlisted.at(rng.bounded(int(unlisted.size()))));  // held, let go, or never pushed yet
+          else
+            summary(l.conversationAt(int(rng.bounded(4u))));  // a listed one
+        } else if (pick < 40) {
+          message(unlisted.at(rng.bounded(int(unlisted.size()))));
+        } else if (pick < 70) {
+          message(open);
+        } else {
+          message(l.conversationAt(int(rng.bounded(4u))));
+        }
+      }
+      slice(count, "a random slice");
+      if (QTest::currentTestFailed()) return;
+    }
+    QVERIFY(l.mp().store().pushedConversationCount() <= bound + (openPushed ? 1 : 0));
+    QVERIFY(evicted > 0);
+    QCOMPARE(passedOpen, openPushed);
   }
 
   // A deletion pushed right after its message waits behind it in the same batch: the message

@@ -2,9 +2,10 @@
 // over the list as it is now, through lists made again with the same rows (new records of the
 // same ids and peers, which the index takes over without building its maps again), lists
 // whose rows moved or changed their id or peer, edits told to the index (a row replaced, one
-// of another peer or none among them, a row appended, the rows reordered in place) and edits
-// it was not told of.
+// of another peer or none among them, a row appended, the rows reordered in place, rows taken
+// out by place or by id) and edits it was not told of.
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 #include <numeric>
 
@@ -140,6 +141,39 @@ class ConversationListIndexTest : public QObject {
           for (qsizetype i = 0; i < list.size(); ++i)
             QVERIFY2(list.at(i).isSameInstance(expected.at(i)), "the rows in the order asked for");
           check("the rows reordered through the index");
+          break;
+        }
+        case 5: {  // told: rows taken out in place, by their places or by their ids
+          if (list.size() < 2) break;
+          QSet<QString> held;
+          for (const Conversation &c : std::as_const(list)) held.insert(conv::id(c));
+          const bool idsOnce = held.size() == list.size();
+          const quint64 built = index.builds();
+          QList<Conversation> expected;
+          const int count = 1 + int(rng.bounded(quint32(std::max<qsizetype>(1, list.size() / 20))));
+          if (rng.bounded(2)) {
+            QList<qsizetype> places;
+            for (qsizetype i = 0; i < list.size(); ++i)
+              if (qsizetype(places.size()) < count && rng.bounded(quint32(list.size())) < quint32(2 * count))
+                places.append(i);
+              else
+                expected.append(list.at(i));
+            index.removeRows(list, places);
+          } else {
+            // Ids held once or on several rows, and one no row holds.
+            QSet<QString> ids{QStringLiteral("none")};
+            for (int k = 0; k < count; ++k) ids.insert(conv::id(list.at(rng.bounded(int(list.size())))));
+            for (const Conversation &c : std::as_const(list))
+              if (!ids.contains(conv::id(c))) expected.append(c);
+            if (expected.isEmpty()) break;
+            index.removeRowsWithIds(list, ids);
+          }
+          QCOMPARE(list.size(), expected.size());
+          for (qsizetype i = 0; i < list.size(); ++i)
+            QVERIFY2(list.at(i).isSameInstance(expected.at(i)), "the other rows in their order");
+          check("rows taken out through the index");
+          // With every id on one row the maps followed the removal: not built again.
+          if (idsOnce) QCOMPARE(index.builds(), built);
           break;
         }
         case 6:  // not told: sorted in place

@@ -10,6 +10,7 @@
 
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_list_model.h"
+#include "list_model_signals.h"
 #include "test_clock.h"
 
 namespace {
@@ -24,62 +25,9 @@ Conversation listRow(int n) {
   return Conversation(std::move(f));
 }
 
-// The general way: the same model with no record identity to match rows by.
-class GeneralWayModel : public ConversationListModel {
- public:
-  using ConversationListModel::ConversationListModel;
-
- protected:
-  bool sameRecord(const Conversation &, const Conversation &) const override { return false; }
-  const void *recordIdentity(const Conversation &) const override { return nullptr; }
-};
-
-QString idAt(const QAbstractItemModel &m, int row) {
-  return m.data(m.index(row, 0), ConversationListModel::ConversationIdRole).toString();
-}
-
-QStringList idsOf(const QAbstractItemModel &m) {
-  QStringList ids;
-  for (int r = 0; r < m.rowCount(); ++r) ids << idAt(m, r);
-  return ids;
-}
-
-// Every signal a view acts on, with its rows, in order; and the ids a view holds, read when a
-// row comes in or is announced changed and moved along with the moves (as a list view's rows).
-struct SignalLog {
-  QStringList lines;
-  QStringList shown;
-  explicit SignalLog(QAbstractItemModel &m) : shown(idsOf(m)) {
-    QObject::connect(&m, &QAbstractItemModel::rowsInserted, &m, [this, &m](const QModelIndex &, int a, int b) {
-      for (int r = a; r <= b; ++r) shown.insert(r, idAt(m, r));
-      lines << QStringLiteral("insert %1-%2").arg(a).arg(b);
-    });
-    QObject::connect(&m, &QAbstractItemModel::rowsRemoved, &m, [this](const QModelIndex &, int a, int b) {
-      shown.remove(a, b - a + 1);
-      lines << QStringLiteral("remove %1-%2").arg(a).arg(b);
-    });
-    QObject::connect(&m, &QAbstractItemModel::rowsMoved, &m,
-                     [this](const QModelIndex &, int a, int b, const QModelIndex &, int to) {
-                       const QStringList moving = shown.mid(a, b - a + 1);
-                       shown.remove(a, b - a + 1);
-                       const int at = to > a ? to - int(moving.size()) : to;
-                       for (int k = 0; k < moving.size(); ++k) shown.insert(at + k, moving.at(k));
-                       lines << QStringLiteral("move %1-%2 to %3").arg(a).arg(b).arg(to);
-                     });
-    QObject::connect(&m, &QAbstractItemModel::dataChanged, &m, [this, &m](const QModelIndex &a, const QModelIndex &b) {
-      for (int r = a.row(); r <= b.row(); ++r) shown[r] = idAt(m, r);
-      lines << QStringLiteral("change %1-%2").arg(a.row()).arg(b.row());
-    });
-    QObject::connect(&m, &QAbstractItemModel::layoutChanged, &m, [this, &m] {
-      shown = idsOf(m);
-      lines << QStringLiteral("layout");
-    });
-    QObject::connect(&m, &QAbstractItemModel::modelReset, &m, [this, &m] {
-      shown = idsOf(m);
-      lines << QStringLiteral("reset");
-    });
-  }
-};
+using listsignals::GeneralWayModel;
+using listsignals::idsOf;
+using listsignals::SignalLog;
 
 }  // namespace
 
@@ -144,6 +92,93 @@ class ConversationListModelTest : public QObject {
       // The rows shown are those of the list, record by record.
       for (int r = 0; r < model.count(); ++r) QVERIFY(model.at(r).isSameInstance(general.at(r)));
       if (odd.isEmpty()) QCOMPARE(idsOf(model).size(), rows);
+      list = next;
+    }
+  }
+
+  // Held rows gone and rows of new keys put in among the others (a list at its bound after a
+  // slice: the rows over it let go, the slice's new conversations in), with rows moved and
+  // changed besides: the signals, rows and records of the general way; lists that hold a key
+  // twice that way (a new key twice, a held row's key on a new record beside the held one)
+  // are the general way's too.
+  void aListWithRowsGoneAndNewGivesTheSignalsOfTheGeneralWay_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("gone");     // held rows left out, per round
+    QTest::addColumn<int>("added");    // rows of new keys put in anywhere, per round
+    QTest::addColumn<int>("moved");    // held rows moved, per round
+    QTest::addColumn<QString>("odd");  // what else the next list holds
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("a list at its bound: a slice's worth gone and new") << 1100 << 240 << 240 << 0 << "" << 11u;
+    QTest::newRow("rows gone only") << 300 << 30 << 0 << 0 << "" << 12u;
+    QTest::newRow("new rows only, among the held ones") << 300 << 0 << 30 << 0 << "" << 13u;
+    QTest::newRow("gone, new and a few moved: single moves") << 400 << 20 << 20 << 12 << "" << 14u;
+    QTest::newRow("gone, new and many moved: one layout change") << 2000 << 240 << 240 << 240 << "" << 15u;
+    QTest::newRow("every held row gone, new ones in") << 50 << 50 << 30 << 0 << "" << 16u;
+    QTest::newRow("a row gone comes back as a new record") << 200 << 10 << 10 << 5 << "back" << 17u;
+    QTest::newRow("a new key twice") << 200 << 10 << 10 << 5 << "new twice" << 18u;
+    QTest::newRow("a held row's key on a new record beside it") << 200 << 10 << 10 << 5 << "held twice" << 19u;
+    QTest::newRow("a held record twice") << 200 << 10 << 10 << 5 << "record twice" << 20u;
+  }
+  void aListWithRowsGoneAndNewGivesTheSignalsOfTheGeneralWay() {
+    QFETCH(int, rows);
+    QFETCH(int, gone);
+    QFETCH(int, added);
+    QFETCH(int, moved);
+    QFETCH(QString, odd);
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    TestClock clock;
+    ConversationListModel model(clock);
+    GeneralWayModel general(clock);
+    QList<Conversation> list;
+    for (int i = 0; i < rows; ++i) list.append(listRow(i));
+    auto apply = [&](const QList<Conversation> &next) {
+      model.schedule(next);
+      general.schedule(next);
+      model.flush();
+      general.flush();
+    };
+    apply(list);
+    SignalLog seen(model), expected(general);
+    int fresh = rows;
+    for (int round = 0; round < 6; ++round) {
+      seen.lines.clear();
+      expected.lines.clear();
+      QList<Conversation> next = list;
+      QList<Conversation> left;
+      for (int k = 0; k < gone && !next.isEmpty(); ++k) left.append(next.takeAt(rng.bounded(int(next.size()))));
+      for (int k = 0; k < moved && next.size() > 1; ++k) {
+        Conversation row = next.takeAt(rng.bounded(int(next.size())));
+        next.insert(rng.bounded(int(next.size()) + 1), row);
+      }
+      for (int k = 0; k < next.size() / 5; ++k) {
+        const qsizetype at = rng.bounded(int(next.size()));
+        next[at] = next.at(at).copyWith({.unreadCount = round + k % 4});
+      }
+      for (int k = 0; k < added; ++k) next.insert(rng.bounded(int(next.size()) + 1), listRow(fresh++));
+      if (next.isEmpty()) next.append(listRow(fresh++));
+      const qsizetype at = rng.bounded(int(next.size()) + 1);
+      if (odd == QLatin1String("back") && !left.isEmpty())
+        next.insert(at, left.constFirst().copyWith({.userName = QStringLiteral("back %1").arg(round)}));
+      else if (odd == QLatin1String("new twice"))
+        next.insert(at, listRow(fresh - 1));  // the key of the round's last new row, another record
+      else if (odd == QLatin1String("held twice")) {
+        // A held record kept as it is, and a new record of its key.
+        qsizetype kept = at % next.size();
+        const auto held = [&](const Conversation &c) {
+          return std::any_of(list.cbegin(), list.cend(), [&c](const Conversation &h) { return h.isSameInstance(c); });
+        };
+        while (!held(next.at(kept))) kept = (kept + 1) % next.size();
+        next.insert(at, next.at(kept).copyWith({.unreadCount = 7}));
+      }
+      else if (odd == QLatin1String("record twice") && !next.isEmpty())
+        next.insert(at, next.at(at % next.size()));
+      apply(next);
+      QCOMPARE(seen.lines, expected.lines);
+      QCOMPARE(idsOf(model), idsOf(general));
+      QCOMPARE(seen.shown, idsOf(model));  // a view following the signals holds the rows as they are
+      QCOMPARE(model.unreadTotal(), general.unreadTotal());
+      for (int r = 0; r < model.count(); ++r) QVERIFY(model.at(r).isSameInstance(general.at(r)));
       list = next;
     }
   }

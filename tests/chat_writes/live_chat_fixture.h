@@ -27,7 +27,8 @@ struct Chat {
   QString account;
   QString conversation;
 
-  explicit Chat(int messagesPerConversation = 6) : w(clock, 2, 4, true, messagesPerConversation) {
+  explicit Chat(int messagesPerConversation = 6, int conversationsPerAccount = 4)
+      : w(clock, 2, conversationsPerAccount, true, messagesPerConversation) {
     if (!w.connectChannel()) qFatal("channel did not connect");
     if (!settled(run(w.messages->syncAuthContext(QStringLiteral("10001"))))) qFatal("operator switch did not settle");
     account = QString::number(w.demo.accounts().at(0).id);

@@ -1,7 +1,9 @@
 // The notification centre's summary as a pure function of what the chat core holds.
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/models/conversation_mapping.h"
 #include "core/providers/messages/notification_overview.h"
 #include "core/providers/notification_center_models.h"
 
@@ -68,6 +70,80 @@ struct Fixture {
   }
 };
 
+// The TikTok section as every unread row makes it: the rows kept by their key text
+// ("account|id", the latest activity winning), all sorted by activity, every one of them and
+// every notice made into a preview row, those sorted by time and the newest five kept.
+NotificationCenterSection everyRowSection(const notification_overview::Inputs &in) {
+  QHash<QString, int> index;
+  QList<Conversation> kept;
+  auto collect = [&](const QList<Conversation> &list) {
+    for (const Conversation &c : list) {
+      if (c->unreadCount < 1 || conversation_mapping::isSyntheticNotificationConversation(c->accountId, c->id)) continue;
+      const QString key = c->accountId.trimmed() + QLatin1Char('|') + c->id;
+      if (const auto found = index.constFind(key); found == index.constEnd()) {
+        index.insert(key, int(kept.size()));
+        kept.append(c);
+      } else if (c->lastActiveTimeMs > kept.at(*found)->lastActiveTimeMs) {
+        kept[*found] = c;
+      }
+    }
+  };
+  collect(*in.visible);
+  QStringList order;
+  for (const QString &id : in.accountOrder)
+    if (in.accountLists->contains(id) && !order.contains(id)) order.append(id);
+  QStringList rest;
+  for (auto it = in.accountLists->cbegin(); it != in.accountLists->cend(); ++it)
+    if (!order.contains(it.key())) rest.append(it.key());
+  rest.sort();
+  for (const QString &id : order + rest) collect(in.accountLists->value(id));
+  std::stable_sort(kept.begin(), kept.end(), [](const Conversation &a, const Conversation &b) {
+    return a->lastActiveTimeMs > b->lastActiveTimeMs;
+  });
+  NotificationCenterSection section;
+  qint64 sum = 0;
+  for (const Conversation &c : std::as_const(kept)) sum += c->unreadCount;
+  section.unreadCount = std::max(sum, in.accountStoreUnread) + in.tiktokUnread;
+  for (const Conversation &c : std::as_const(kept)) {
+    NotificationCenterPreviewItem p;
+    p.id = QStringLiteral("conversation:") + c->id;
+    const QString peer = c->userName.trimmed();
+    p.title = peer.isEmpty() ? notification_overview::Texts::tr("TikTok 私信") : peer;
+    QString content = c->lastMessage ? (*c->lastMessage)->content : QString();
+    if (content.trimmed().isEmpty() && c->lastMessage) content = (*c->lastMessage)->title;
+    if (content.trimmed().isEmpty()) content = notification_overview::Texts::tr("有 %1 条未读私信").arg(c->unreadCount);
+    p.content = content;
+    p.accountId = c->accountId.trimmed();
+    p.accountName = in.accountName(p.accountId);
+    p.conversationId = c->id;
+    p.senderName = peer;
+    p.kind = QStringLiteral("message");
+    p.timeMs = c->lastActiveTimeMs;
+    section.items.append(p);
+  }
+  for (const TikTokNotice &n : *in.tiktokNotices) {
+    NotificationCenterPreviewItem p;
+    p.id = n.id;
+    p.title = n.title;
+    p.content = n.content;
+    p.accountId = n.accountId;
+    p.accountName = in.accountName(n.accountId);
+    p.conversationId = n.conversationId;
+    p.senderName = n.actorNickname.trimmed().isEmpty() ? n.actorUserId : n.actorNickname;
+    p.kind = n.actionType;
+    p.timeMs = n.createdAtMs;
+    p.isRead = n.isRead;
+    section.items.append(p);
+  }
+  std::stable_sort(section.items.begin(), section.items.end(),
+                   [](const NotificationCenterPreviewItem &a, const NotificationCenterPreviewItem &b) {
+                     return a.timeMs > b.timeMs;
+                   });
+  if (section.items.size() > notification_overview::kTikTokPreviewRows)
+    section.items.resize(notification_overview::kTikTokPreviewRows);
+  return section;
+}
+
 }  // namespace
 
 class NotificationOverviewTest : public QObject {
@@ -95,6 +171,80 @@ class NotificationOverviewTest : public QObject {
     QCOMPARE(o.sections.at(0).type, Section::tiktok);
     QCOMPARE(o.sections.at(0).unreadCount, expected);
     QCOMPARE(o.totalUnread, expected);
+  }
+
+  // The TikTok section (its count and preview rows, field by field) equals the one every
+  // unread row makes when sorted and made into a preview row, for lists with many equal times,
+  // the same conversation in several lists with other times or the same, accounts spaced
+  // differently, accounts and ids with bars whose key texts meet, notice rows, notices with the
+  // conversations' times, and fewer rows than the preview shows.
+  void theTikTokSectionIsThatOfEveryRowMade_data() {
+    QTest::addColumn<int>("rows");     // per list
+    QTest::addColumn<int>("times");    // distinct activity times the rows draw from
+    QTest::addColumn<int>("notices");  // TikTok notices
+    QTest::addColumn<QString>("odd");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("a thousand unread over few times") << 1000 << 7 << 6 << "" << 41u;
+    QTest::newRow("times of their own") << 300 << 100000 << 3 << "" << 42u;
+    QTest::newRow("fewer rows than the preview shows") << 2 << 3 << 1 << "" << 43u;
+    QTest::newRow("no notices, one time for all") << 200 << 1 << 0 << "" << 44u;
+    QTest::newRow("accounts spaced differently") << 200 << 5 << 4 << "spaced" << 45u;
+    QTest::newRow("bars in accounts and ids") << 200 << 5 << 4 << "bars" << 46u;
+    QTest::newRow("notice rows among them") << 200 << 5 << 4 << "notice rows" << 47u;
+  }
+  void theTikTokSectionIsThatOfEveryRowMade() {
+    QFETCH(int, rows);
+    QFETCH(int, times);
+    QFETCH(int, notices);
+    QFETCH(QString, odd);
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    Fixture f;
+    const QStringList accounts = odd == QLatin1String("spaced")  ? QStringList{"a1", " a1", "a2 ", "a3"}
+                                 : odd == QLatin1String("bars") ? QStringList{"a1", "a1|b", "a2"}
+                                                                : QStringList{"a1", "a2", "a3"};
+    auto anyRow = [&](int n) {
+      const QString account = accounts.at(rng.bounded(int(accounts.size())));
+      QString id = QStringLiteral("c%1").arg(rng.bounded(quint32(rows)));
+      if (odd == QLatin1String("bars") && n % 3 == 0) id = QStringLiteral("b|") + id;
+      if (odd == QLatin1String("notice rows") && n % 9 == 0) id = QStringLiteral("supervisor");
+      Conversation c = conversation(account, id, qint64(rng.bounded(3u)), 1000 + rng.bounded(quint32(times)),
+                                    n % 4 == 0 ? QString() : QStringLiteral("text %1").arg(n));
+      return n % 5 == 0 ? c.copyWith({.userName = QString()}) : c;
+    };
+    for (int i = 0; i < rows; ++i) f.visible.append(anyRow(i));
+    for (const QString &account : {QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("a9")})
+      for (int i = 0; i < rows; ++i) f.lists[account].append(anyRow(i));
+    for (int i = 0; i < notices; ++i)
+      f.tiktokNotices.append(tiktok(QStringLiteral("t%1").arg(i), 1000 + rng.bounded(quint32(times)), i % 2 == 0));
+    notification_overview::Inputs in = f.in();
+    in.accountStoreUnread = 3;
+    in.tiktokUnread = 2;
+    const NotificationCenterSection expected = everyRowSection(in);
+    const NotificationCenterSection made = notification_overview::build(in).sections.at(0);
+    QCOMPARE(made.unreadCount, expected.unreadCount);
+    QCOMPARE(made.items.size(), expected.items.size());
+    for (int i = 0; i < made.items.size(); ++i) {
+      const NotificationCenterPreviewItem &a = made.items.at(i), &b = expected.items.at(i);
+      QCOMPARE(a.id, b.id);
+      QCOMPARE(a.title, b.title);
+      QCOMPARE(a.content, b.content);
+      QCOMPARE(a.accountId, b.accountId);
+      QCOMPARE(a.accountName, b.accountName);
+      QCOMPARE(a.conversationId, b.conversationId);
+      QCOMPARE(a.senderName, b.senderName);
+      QCOMPARE(a.kind, b.kind);
+      QCOMPARE(a.timeMs, b.timeMs);
+      QCOMPARE(a.isRead, b.isRead);
+      QCOMPARE(a.sectionType, Section::tiktok);
+    }
+    // The sorted collection is the one the section was made of.
+    const QList<Conversation> collected = notification_overview::collectUnreadConversations(in);
+    qint64 sum = 0;
+    for (const Conversation &c : collected) sum += c->unreadCount;
+    QCOMPARE(std::max(sum, in.accountStoreUnread) + in.tiktokUnread, expected.unreadCount);
+    for (qsizetype i = 1; i < collected.size(); ++i)
+      QVERIFY(collected.at(i - 1)->lastActiveTimeMs >= collected.at(i)->lastActiveTimeMs);
   }
 
   void noticeRowsNeverAppear() {

@@ -178,15 +178,18 @@ class KeyedListModel : public QAbstractListModel {
     // (A list of the held keys in another order is never the held rows' end with new rows:
     // tried first, it spares that walk.)
     if (unique) {
-      QList<int> targets;
-      if (permutesHeld(next, &targets)) {
-        // The held keys in another order (rows moved, some of them changed): the general way's
-        // moves and changes below, with nothing to remove or insert, from places found
-        // without indexing every key.
+      QList<int> targets, added;
+      if (matchesHeld(next, &targets, &added)) {
+        // Held rows (moved, some of them changed), some held rows gone and rows of new keys
+        // (a list at its bound after a slice: the rows over it let go, others come in): the
+        // general way's removed runs, moves, inserted runs and changes below, from places
+        // found without indexing every key.
+        removeLeaving(&targets);
         reorderTo(targets);
+        insertAt(next, added);
         updateChanged(next);
         noteKeysUnique(true);
-        return false;
+        return _rows.size() != before;
       }
     }
     if (unique && dropsFrontAndAddsNew(next)) {
@@ -503,20 +506,23 @@ class KeyedListModel : public QAbstractListModel {
     return true;
   }
 
-  // For held keys the caller knows to have no repeats: true when `next` holds each held key
-  // once, in any order, and nothing else (each held row's place in `next` then in `targets`).
-  // The rows of `next` that are held records are matched by identity (no key read), the
-  // others by key among the held rows left; a record twice, or a key found among no held row
-  // left (a key twice, a new key), is no such list.
-  bool permutesHeld(const QList<Row> &next, QList<int> *targets) const {
+  // For held keys the caller knows to have no repeats: true when `next` is made of held rows,
+  // each once, in any order (some of them changed), and of rows whose keys no held row has,
+  // each once. Then `targets` holds each held row's place in `next` (-1 for a row that
+  // leaves) and `added` the places of the new rows, ascending. The rows of `next` that are
+  // held records are matched by identity (no key read), the others by key among the held
+  // rows left; a record twice, a key twice, or a key taken for new that a held row matched
+  // by identity has, is no such list.
+  bool matchesHeld(const QList<Row> &next, QList<int> *targets, QList<int> *added) const {
     const qsizetype n = _rows.size();
-    if (n < 2 || next.size() != n || !recordIdentity(_rows.constFirst())) return false;
+    if (n < 1 || next.isEmpty() || !recordIdentity(_rows.constFirst())) return false;
     QHash<const void *, int> heldAt;
     heldAt.reserve(n);
     for (qsizetype i = 0; i < n; ++i) heldAt.insert(recordIdentity(_rows.at(i)), int(i));
     targets->fill(-1, n);
+    added->clear();
     QList<int> byKey;
-    for (qsizetype j = 0; j < n; ++j) {
+    for (qsizetype j = 0; j < next.size(); ++j) {
       const auto it = heldAt.constFind(recordIdentity(next.at(j)));
       if (it == heldAt.cend()) {
         byKey.append(int(j));
@@ -526,18 +532,70 @@ class KeyedListModel : public QAbstractListModel {
       (*targets)[*it] = int(j);
     }
     if (byKey.isEmpty()) return true;
+    QList<bool> byIdentity(n);
     QHash<QString, int> left;
-    left.reserve(byKey.size());
-    for (qsizetype i = 0; i < n; ++i)
-      if (targets->at(i) < 0) left.insert(keyOf(_rows.at(i)), int(i));
-    if (left.size() != byKey.size()) return false;
-    for (const int j : std::as_const(byKey)) {
-      const auto it = left.find(keyOf(next.at(j)));
-      if (it == left.end()) return false;
-      (*targets)[*it] = j;
-      left.erase(it);
+    left.reserve(n - (next.size() - byKey.size()));
+    for (qsizetype i = 0; i < n; ++i) {
+      byIdentity[i] = targets->at(i) >= 0;
+      if (!byIdentity.at(i)) left.insert(keyOf(_rows.at(i)), int(i));
     }
+    for (const int j : std::as_const(byKey)) {
+      const auto it = left.constFind(keyOf(next.at(j)));
+      if (it == left.cend()) {
+        added->append(j);
+        continue;
+      }
+      if ((*targets)[*it] >= 0) return false;
+      (*targets)[*it] = j;
+    }
+    if (added->isEmpty()) return true;
+    // The new keys: each once, and none of a held row matched by identity (the held rows left
+    // hold none of them, or they would have matched).
+    QSet<QString> addedKeys;
+    addedKeys.reserve(added->size());
+    for (const int j : std::as_const(*added)) {
+      const QString key = keyOf(next.at(j));
+      if (addedKeys.contains(key)) return false;
+      addedKeys.insert(key);
+    }
+    for (qsizetype i = 0; i < n; ++i)
+      if (byIdentity.at(i) && addedKeys.contains(keyOf(_rows.at(i)))) return false;
     return true;
+  }
+
+  // The held rows whose target is -1 taken out as removed runs, back to front (as
+  // removeMissing does); `targets` keeps the places of the rows that stay.
+  void removeLeaving(QList<int> *targets) {
+    int row = int(_rows.size()) - 1;
+    while (row >= 0) {
+      if (targets->at(row) >= 0) {
+        --row;
+        continue;
+      }
+      int first = row;
+      while (first > 0 && targets->at(first - 1) < 0) --first;
+      beginRemoveRows({}, first, row);
+      for (int k = first; k <= row; ++k) rowLeaving(_rows.at(k));
+      _rows.remove(first, row - first + 1);
+      targets->remove(first, row - first + 1);
+      endRemoveRows();
+      row = first - 1;
+    }
+  }
+
+  // The rows of `next` at the `added` places (ascending) put in as inserted runs, front to
+  // back (as insertNew does): the rows before each run are in place by then.
+  void insertAt(const QList<Row> &next, const QList<int> &added) {
+    for (qsizetype a = 0; a < added.size();) {
+      qsizetype end = a + 1;
+      while (end < added.size() && added.at(end) == added.at(end - 1) + 1) ++end;
+      const int first = added.at(a), count = int(end - a);
+      beginInsertRows({}, first, first + count - 1);
+      _rows.insert(first, count, Row{});
+      std::copy(next.begin() + first, next.begin() + first + count, _rows.begin() + first);
+      endInsertRows();
+      a = end;
+    }
   }
 
   bool hasRepeatedKeys(const QList<Row> &list, QHash<QString, int> *index) const {

@@ -263,7 +263,7 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
           [this](const QString &accountId, const QList<Conversation> &rows) {
             _store->noteListedConversations(accountId, rows);
           },
-      .evictPushedConversations = [this] { _store->evictPushedConversations(); },
+      .evictPushedConversations = [this] { _store->evictPushedConversations(true); },
       .syncAccountUnreadCount = [this](const QString &accountId) { _store->syncAccountUnreadCountForAccount(accountId); },
       .recomputeGroupCounts =
           [this] {

@@ -10,6 +10,7 @@ bool ConversationListIndex::isCurrentFor(const QList<Conversation> &list) const 
 
 void ConversationListIndex::rebuild(const QList<Conversation> &list) {
   const qsizetype n = list.size();
+  ++_builds;
   _firstById.clear();
   _firstByPeer.clear();
   _firstById.reserve(n);
@@ -204,6 +205,73 @@ qsizetype ConversationListIndex::appendRow(QList<Conversation> &list, const Conv
     _built = false;
   }
   return at;
+}
+
+void ConversationListIndex::removeRows(QList<Conversation> &list, const QList<qsizetype> &positions) {
+  if (positions.isEmpty()) return;
+  const qsizetype n = list.size();
+  const bool current = isCurrentFor(list);
+  // With every id on one row only, a row's id leaves the map with it; otherwise another row
+  // may hold the id first afterwards: built again below.
+  const bool uniqueIds = current && _firstById.size() == n;
+  if (uniqueIds) {
+    for (const qsizetype at : positions) {
+      const Conversation &row = list.at(at);
+      _firstById.remove(conv::id(row));
+      if (const QString peer = conv::userId(row).trimmed(); !peer.isEmpty()) unlinkPeer(peer, at);
+    }
+  }
+  _held = {};  // let the rows move without a copy of the list
+  QList<qsizetype> placeOf(n, -1);
+  qsizetype kept = 0;
+  for (qsizetype from = 0, k = 0; from < n; ++from) {
+    if (k < positions.size() && positions.at(k) == from) {
+      ++k;
+      continue;
+    }
+    placeOf[from] = kept;
+    if (kept != from) list[kept] = std::move(list[from]);
+    ++kept;
+  }
+  list.erase(list.begin() + kept, list.end());
+  if (!current) {
+    _built = false;
+    return;
+  }
+  if (!uniqueIds) return rebuild(list);
+  for (auto it = _firstById.begin(); it != _firstById.end(); ++it) *it = placeOf.at(*it);
+  for (auto it = _firstByPeer.begin(); it != _firstByPeer.end(); ++it) *it = placeOf.at(*it);
+  // The removed rows are out of their peers' chains: every link of a kept row is to a kept row.
+  QList<qsizetype> next;
+  next.reserve(kept);
+  for (qsizetype from = 0; from < n; ++from)
+    if (placeOf.at(from) >= 0) next.append(_nextOfPeer.at(from) < 0 ? -1 : placeOf.at(_nextOfPeer.at(from)));
+  _nextOfPeer = std::move(next);
+  _held = list;
+}
+
+void ConversationListIndex::removeRowsWithIds(QList<Conversation> &list, const QSet<QString> &ids) {
+  if (ids.isEmpty() || list.isEmpty()) return;
+  bringUpTo(list);
+  QList<qsizetype> positions;
+  positions.reserve(ids.size());
+  if (_firstById.size() == list.size()) {
+    for (const QString &id : ids) {
+      const auto it = _firstById.constFind(id);
+      if (it == _firstById.cend()) continue;
+      if (*it >= list.size() || conv::id(list.at(*it)) != id) {
+        // Rows moved in place (a sort it was not told of): built again, and asked again.
+        rebuild(list);
+        return removeRowsWithIds(list, ids);
+      }
+      positions.append(*it);
+    }
+    std::sort(positions.begin(), positions.end());
+  } else {
+    for (qsizetype i = 0; i < list.size(); ++i)
+      if (ids.contains(conv::id(list.at(i)))) positions.append(i);
+  }
+  removeRows(list, positions);
 }
 
 void ConversationListIndex::clear() {

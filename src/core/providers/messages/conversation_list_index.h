@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <algorithm>
 #include <numeric>
@@ -18,7 +19,7 @@
 // storage), and a replaced list has other storage, so the next lookup sees the difference
 // and builds the index again. Code that edits a list often in place (the realtime batch)
 // tells the index instead, so it never has to copy the list or build the maps again
-// (`replaceRow`, `appendRow`, `reorderRows`, `sortRows`). Lookups check the row they return, so an index
+// (`replaceRow`, `appendRow`, `removeRows`, `reorderRows`, `sortRows`). Lookups check the row they return, so an index
 // built before a sort in place it was not told of is rebuilt rather than believed. A list of
 // other storage whose rows have the held rows' ids and peers, place by place, is taken over
 // without building the maps again.
@@ -42,15 +43,34 @@ class ConversationListIndex {
   // reorderRows.
   template <class Before>
   void sortRows(QList<Conversation> &list, Before before) {
-    QList<qsizetype> order(list.size());
+    const qsizetype n = list.size();
+    QList<qsizetype> order(n);
     std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&list, &before](qsizetype a, qsizetype b) { return before(list.at(a), list.at(b)); });
+    const auto rowBefore = [&list, &before](qsizetype a, qsizetype b) { return before(list.at(a), list.at(b)); };
+    // The rows in order up to the first one out of it (a list sorted at the last batch's end,
+    // with rows edited or added after them) are one sorted run: only the rest is sorted, then
+    // merged with it, the run's rows first among equal ones, as a stable sort of the whole.
+    qsizetype run = 1;
+    while (run < n && !before(list.at(run), list.at(run - 1))) ++run;
+    if (run >= n) return;
+    std::stable_sort(order.begin() + run, order.end(), rowBefore);
+    std::inplace_merge(order.begin(), order.begin() + run, order.end(), rowBefore);
     reorderRows(list, order);
   }
 
+  // Takes the rows at `positions` (ascending, each once) out of the list in place, the
+  // others keeping their order. Their ids and peers leave the maps and every other entry is
+  // given its row's new place (no key of a kept row is hashed again; a list with repeated ids
+  // is indexed again).
+  void removeRows(QList<Conversation> &list, const QList<qsizetype> &positions);
+  // Takes every row whose id is among `ids` out of the list the same way; the rows are found
+  // through the maps (the list is walked only when an id is on more than one row).
+  void removeRowsWithIds(QList<Conversation> &list, const QSet<QString> &ids);
+
   // Drops what the index holds (the list copy and the maps).
   void clear();
+  // How often the maps were built from the whole list (tests, benches).
+  quint64 builds() const { return _builds; }
 
  private:
   bool isCurrentFor(const QList<Conversation> &list) const;
@@ -73,4 +93,5 @@ class ConversationListIndex {
   // (-1 ends it; -1 also for rows without a peer). Most peers have one row: no list per peer.
   QHash<QString, qsizetype> _firstByPeer;
   QList<qsizetype> _nextOfPeer;
+  quint64 _builds = 0;
 };

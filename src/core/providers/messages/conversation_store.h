@@ -138,7 +138,9 @@ class ConversationStore {
   // A list answer holds these conversations: they are no longer kept only for a summary.
   void noteListedConversations(const QString &accountId, const QList<Conversation> &rows);
   // Drops the least recently touched pushed conversations beyond kMaxPushedConversations.
-  void evictPushedConversations();
+  // `atBatchEnd`: called at a realtime batch's end before its dirty accounts are sorted and
+  // shown again; the accounts that lost rows join them instead of being shown again here.
+  void evictPushedConversations(bool atBatchEnd);
   int pushedConversationCount() const;
   std::optional<Conversation> findConversationInAccountBaseline(const QString &accountId,
                                                                 const QString &conversationId) const;

@@ -212,7 +212,9 @@ void ConversationStore::recomputeConversationCustomGroupCountsFromCache() {
   QHash<QString, qint64> tally;
   const QString active = _state.activeAccountId.value_or(QString()).trimmed();
   if (!active.isEmpty()) {
-    for (const Conversation &c : getAllConversationsByAccount(active))
+    // Read through a const list: a walk over the returned copy as a mutable list would copy it.
+    const QList<Conversation> rows = getAllConversationsByAccount(active);
+    for (const Conversation &c : rows)
       if (auto summary = getConversationCustomGroupSummary(conv::id(c)); summary && !summary->id.isEmpty())
         ++tally[summary->id];
   }
@@ -227,7 +229,8 @@ void ConversationStore::recomputeConversationSystemGroupCountsFromCache() {
   }
   QHash<ConversationSystemGroupKey, qint64> counts;
   for (ConversationSystemGroupKey key : allSystemGroupKeys()) counts.insert(key, 0);
-  for (const Conversation &c : getAllConversationsByAccount(active)) {
+  const QList<Conversation> rows = getAllConversationsByAccount(active);
+  for (const Conversation &c : rows) {
     const json::object *meta = _state.records.meta(conv::id(c));
     if (!meta) continue;
     const json::array *list = json::asArray(json::find(*meta, "system_groups"));

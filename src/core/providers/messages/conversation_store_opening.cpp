@@ -433,7 +433,7 @@ void ConversationStore::notePushedConversation(const QString &accountId, const Q
   if (!brandNew) return;  // a listed conversation is not counted
   order.push_back(key);
   _state.pushedConversations.insert(key, std::prev(order.end()));
-  if (!_state.chatEventBatchActive) evictPushedConversations();
+  if (!_state.chatEventBatchActive) evictPushedConversations(false);
 }
 
 void ConversationStore::noteListedConversations(const QString &accountId, const QList<Conversation> &rows) {
@@ -449,7 +449,7 @@ void ConversationStore::noteListedConversations(const QString &accountId, const 
 
 int ConversationStore::pushedConversationCount() const { return int(_state.pushedConversations.size()); }
 
-void ConversationStore::evictPushedConversations() {
+void ConversationStore::evictPushedConversations(bool atBatchEnd) {
   auto &order = _state.pushedConversationOrder;
   if (qsizetype(order.size()) <= kMaxPushedConversations) return;
   const QString selected = _state.selectedConversation ? conv::id(*_state.selectedConversation) : QString();
@@ -469,16 +469,22 @@ void ConversationStore::evictPushedConversations() {
   }
   for (auto gone = goneByAccount.cbegin(); gone != goneByAccount.cend(); ++gone) {
     const QSet<QString> &ids = gone.value();
-    const auto inSet = [&ids](const Conversation &c) { return ids.contains(conv::id(c)); };
+    // Out of the account's list in place, its index following (no copy of the list, no maps
+    // built again for the next lookup).
     if (auto list = _state.accountConversations.find(gone.key()); list != _state.accountConversations.end())
-      list->removeIf(inSet);
+      _state.accountListIndex(gone.key()).removeRowsWithIds(*list, ids);
     if (gone.key() == _state.activeAccountId.value_or(QString()).trimmed()) {
-      _state.conversations.removeIf(inSet);
+      _state.conversations.removeIf([&ids](const Conversation &c) { return ids.contains(conv::id(c)); });
       for (const QString &id : ids) {
         _state.records.unset(id, &ConversationRecord::meta, &ConversationRecord::messages,
                              &ConversationRecord::historyLoadedAtMs);
       }
     }
-    refreshVisibleConversationSnapshotForAccount(gone.key());
+    // At a batch's end the account joins the batch's dirty accounts, which are sorted and
+    // shown again right after: the visible list is made once, from the sorted list.
+    if (atBatchEnd)
+      _state.batchDirtyAccounts.insert(gone.key());
+    else
+      refreshVisibleConversationSnapshotForAccount(gone.key());
   }
 }

@@ -70,8 +70,7 @@ void ConversationStore::sortConversationsInPlace(QList<Conversation> &list) {
 }
 
 void ConversationStore::sortConversationsInPlace(QList<Conversation> &list, ConversationListIndex &index) {
-  if (std::is_sorted(list.cbegin(), list.cend(), displayedBefore)) return;
-  index.sortRows(list, displayedBefore);
+  index.sortRows(list, displayedBefore);  // a list in order is left as it is
 }
 
 QList<Conversation> ConversationStore::filterConversationsFromSource(

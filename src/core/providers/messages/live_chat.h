@@ -93,6 +93,7 @@ class LiveChat : public RecordedCalls {
     std::function<void(const json::object &payload)> upsertConversationFromPayload;
     std::function<void(const QString &accountId, const QString &conversationId, bool brandNew)> notePushedConversation;
     std::function<void(const QString &accountId, const QList<Conversation> &rows)> noteListedConversations;
+    // At a batch's end, before its dirty accounts are sorted and shown again.
     std::function<void()> evictPushedConversations;
     std::function<void(const QString &accountId)> syncAccountUnreadCount;
     std::function<void()> recomputeGroupCounts;  // the system counts, then the custom groups'
@@ -379,6 +380,9 @@ class LiveChat : public RecordedCalls {
   // Sees every event of a batch before it is applied; a probe that throws makes that one
   // event fail (tests use it to show that the rest of the batch is still applied).
   void setIncomingEventProbe(std::function<void(const WSMessage &)> probe) { _incomingEventProbe = std::move(probe); }
+  // Sees the state a slice's events left, before the slice's end (the pushed conversations'
+  // bound, the sort, the lists shown again): tests compare what the end makes of it.
+  void setSliceEndProbe(std::function<void()> probe) { _sliceEndProbe = std::move(probe); }
 
  private:
   // Reply of a send: the lower-cased delivery state and the trimmed error.
@@ -496,6 +500,7 @@ class LiveChat : public RecordedCalls {
   QHash<QString, QPointer<Timer>> _listRefreshAfterMessageTimers;
   std::unique_ptr<ChatMessageToasts> _toasts;
   std::function<void(const WSMessage &)> _incomingEventProbe;
+  std::function<void()> _sliceEndProbe;
   std::unique_ptr<Timer> _recoveryTimer;
   QString _recoveryReason;
 };

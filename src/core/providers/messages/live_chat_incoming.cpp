@@ -242,6 +242,7 @@ void LiveChat::flushRealtimeChatEvents() {
     }
   }
   _state.chatEventBatchActive = false;
+  if (_sliceEndProbe) _sliceEndProbe();
   // The summaries serve the slices of one flood; once it has drained they hold no rows.
   if (live.queuedChatEvents.empty()) {
     _sliceRows.clear();

@@ -1,6 +1,7 @@
 #include "core/providers/messages/notification_overview.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "core/models/conversation_mapping.h"
 
@@ -8,7 +9,52 @@ namespace notification_overview {
 
 namespace {
 
-void collectFrom(const QList<Conversation> &list, QHash<QString, int> &index, QList<Conversation> &kept) {
+// One unread conversation per account and id, the latest activity winning (the first seen
+// among equal times), kept in the order first seen.
+struct Collected {
+  QList<Conversation> kept;
+  QList<QString> accountOf;         // the trimmed account of each kept row
+  QHash<QString, int> firstOfId;    // the first kept row of each id
+  QList<int> nextOfId;              // the next kept row of the same id (-1 ends)
+};
+
+// Joins the unread rows of `list` to `into`; false when a row's account holds a bar: the
+// account and id then do not tell the conversation's key ("account|id") apart from another
+// row's, and the caller keys the rows by that text instead.
+bool collectByAccountAndId(const QList<Conversation> &list, Collected &into) {
+  for (const Conversation &c : list) {
+    if (c->unreadCount < 1) continue;
+    if (conversation_mapping::isSyntheticNotificationConversation(c->accountId, c->id)) continue;
+    const QString account = c->accountId.trimmed();
+    if (account.contains(QLatin1Char('|'))) return false;
+    int found = -1;
+    const auto first = into.firstOfId.constFind(c->id);
+    if (first != into.firstOfId.cend())
+      for (int at = *first; at >= 0; at = into.nextOfId.at(at))
+        if (into.accountOf.at(at) == account) {
+          found = at;
+          break;
+        }
+    if (found < 0) {
+      const int at = int(into.kept.size());
+      into.kept.append(c);
+      into.accountOf.append(account);
+      into.nextOfId.append(-1);
+      if (first == into.firstOfId.cend()) {
+        into.firstOfId.insert(c->id, at);
+      } else {
+        int last = *first;
+        while (into.nextOfId.at(last) >= 0) last = into.nextOfId.at(last);
+        into.nextOfId[last] = at;
+      }
+    } else if (c->lastActiveTimeMs > into.kept.at(found)->lastActiveTimeMs) {
+      into.kept[found] = c;
+    }
+  }
+  return true;
+}
+
+void collectByKeyText(const QList<Conversation> &list, QHash<QString, int> &index, QList<Conversation> &kept) {
   for (const Conversation &c : list) {
     if (c->unreadCount < 1) continue;
     if (conversation_mapping::isSyntheticNotificationConversation(c->accountId, c->id)) continue;
@@ -23,12 +69,10 @@ void collectFrom(const QList<Conversation> &list, QHash<QString, int> &index, QL
   }
 }
 
-}  // namespace
-
-QList<Conversation> collectUnreadConversations(const Inputs &in) {
-  QHash<QString, int> index;
-  QList<Conversation> kept;
-  if (in.visible) collectFrom(*in.visible, index, kept);
+// The lists in the order they are walked: the visible list, then the accounts' lists.
+QList<const QList<Conversation> *> listsInOrder(const Inputs &in) {
+  QList<const QList<Conversation> *> lists;
+  if (in.visible) lists.append(in.visible);
   if (in.accountLists) {
     QStringList order;
     QSet<QString> named;
@@ -42,11 +86,36 @@ QList<Conversation> collectUnreadConversations(const Inputs &in) {
       if (!named.contains(it.key())) rest.append(it.key());
     rest.sort();
     order += rest;
-    for (const QString &id : std::as_const(order)) collectFrom(in.accountLists->value(id), index, kept);
+    for (const QString &id : std::as_const(order)) lists.append(&*in.accountLists->constFind(id));
   }
+  return lists;
+}
+
+// The unread conversations, one per account and id, in the order first seen (not sorted).
+QList<Conversation> collectUnseen(const Inputs &in) {
+  const QList<const QList<Conversation> *> lists = listsInOrder(in);
+  Collected collected;
+  bool byPair = true;
+  for (const QList<Conversation> *list : lists)
+    if (!(byPair = collectByAccountAndId(*list, collected))) break;
+  if (byPair) return collected.kept;
+  QHash<QString, int> index;
+  QList<Conversation> kept;
+  for (const QList<Conversation> *list : lists) collectByKeyText(*list, index, kept);
+  return kept;
+}
+
+void sortByActivity(QList<Conversation> &kept) {
   std::stable_sort(kept.begin(), kept.end(), [](const Conversation &a, const Conversation &b) {
     return a->lastActiveTimeMs > b->lastActiveTimeMs;
   });
+}
+
+}  // namespace
+
+QList<Conversation> collectUnreadConversations(const Inputs &in) {
+  QList<Conversation> kept = collectUnseen(in);
+  sortByActivity(kept);
   return kept;
 }
 
@@ -56,10 +125,41 @@ qint64 tiktokUnreadCount(const Inputs &in, const QList<Conversation> &collected)
   return std::max(sum, in.accountStoreUnread) + in.tiktokUnread;
 }
 
+namespace {
+
+// The places of the `count` newest of `n` entries, newest first, the earlier place first
+// among equal times: the order a stable sort by time puts the first `count` of them in.
+template <class TimeOf>
+QList<qsizetype> newestPlaces(qsizetype n, qsizetype count, TimeOf timeOf) {
+  QList<qsizetype> at(n);
+  std::iota(at.begin(), at.end(), qsizetype(0));
+  const qsizetype k = std::min(n, count);
+  std::partial_sort(at.begin(), at.begin() + k, at.end(), [&timeOf](qsizetype a, qsizetype b) {
+    const qint64 ta = timeOf(a), tb = timeOf(b);
+    return ta != tb ? ta > tb : a < b;
+  });
+  at.resize(k);
+  return at;
+}
+
+}  // namespace
+
 QList<NotificationCenterPreviewItem> tiktokPreviewItems(const Inputs &in, const QList<Conversation> &collected) {
+  // The rows shown are the kTikTokPreviewRows newest of the conversations and the notices
+  // together, a conversation before a notice of the same time and each kind in its own order
+  // among equal times. Only that many of the newest of each kind can be among them, so only
+  // those are made into rows (a slice over a thousand unread conversations shows five).
+  const QList<qsizetype> conversations = newestPlaces(collected.size(), kTikTokPreviewRows, [&collected](qsizetype i) {
+    return collected.at(i)->lastActiveTimeMs;
+  });
+  const QList<qsizetype> notices =
+      in.tiktokNotices ? newestPlaces(in.tiktokNotices->size(), kTikTokPreviewRows,
+                                      [&in](qsizetype i) { return in.tiktokNotices->at(i).createdAtMs; })
+                       : QList<qsizetype>();
   QList<NotificationCenterPreviewItem> rows;
-  rows.reserve(collected.size() + (in.tiktokNotices ? in.tiktokNotices->size() : 0));
-  for (const Conversation &c : collected) {
+  rows.reserve(conversations.size() + notices.size());
+  for (const qsizetype at : conversations) {
+    const Conversation &c = collected.at(at);
     NotificationCenterPreviewItem p;
     p.id = QStringLiteral("conversation:") + c->id;
     p.sectionType = NotificationCenterSectionType::tiktok;
@@ -81,22 +181,21 @@ QList<NotificationCenterPreviewItem> tiktokPreviewItems(const Inputs &in, const 
     p.isRead = false;
     rows.append(std::move(p));
   }
-  if (in.tiktokNotices) {
-    for (const TikTokNotice &n : *in.tiktokNotices) {
-      NotificationCenterPreviewItem p;
-      p.id = n.id;
-      p.sectionType = NotificationCenterSectionType::tiktok;
-      p.title = n.title;
-      p.content = n.content;
-      p.accountId = n.accountId;
-      p.accountName = in.accountName ? in.accountName(n.accountId) : QString();
-      p.conversationId = n.conversationId;
-      p.senderName = n.actorNickname.trimmed().isEmpty() ? n.actorUserId : n.actorNickname;
-      p.kind = n.actionType;
-      p.timeMs = n.createdAtMs;
-      p.isRead = n.isRead;
-      rows.append(std::move(p));
-    }
+  for (const qsizetype at : notices) {
+    const TikTokNotice &n = in.tiktokNotices->at(at);
+    NotificationCenterPreviewItem p;
+    p.id = n.id;
+    p.sectionType = NotificationCenterSectionType::tiktok;
+    p.title = n.title;
+    p.content = n.content;
+    p.accountId = n.accountId;
+    p.accountName = in.accountName ? in.accountName(n.accountId) : QString();
+    p.conversationId = n.conversationId;
+    p.senderName = n.actorNickname.trimmed().isEmpty() ? n.actorUserId : n.actorNickname;
+    p.kind = n.actionType;
+    p.timeMs = n.createdAtMs;
+    p.isRead = n.isRead;
+    rows.append(std::move(p));
   }
   std::stable_sort(rows.begin(), rows.end(), [](const NotificationCenterPreviewItem &a,
                                                 const NotificationCenterPreviewItem &b) { return a.timeMs > b.timeMs; });
@@ -128,7 +227,9 @@ QList<NotificationCenterPreviewItem> noticePreviewItems(const QList<WorkstationN
 
 NotificationCenterOverview build(const Inputs &in) {
   NotificationCenterOverview o;
-  const QList<Conversation> collected = collectUnreadConversations(in);
+  // Not sorted: the count is a sum, and the preview rows take the newest as a sort by
+  // activity would give them.
+  const QList<Conversation> collected = collectUnseen(in);
   NotificationCenterSection tiktok;
   tiktok.type = NotificationCenterSectionType::tiktok;
   tiktok.title = QT_TRANSLATE_NOOP("NotificationCenter", "TikTok账号消息");

@@ -46,6 +46,8 @@ struct Inputs {
 QList<Conversation> collectUnreadConversations(const Inputs &in);
 // max(sum of the collected unread counts, the account store's total) + unread TikTok notices.
 qint64 tiktokUnreadCount(const Inputs &in, const QList<Conversation> &collected);
+// The kTikTokPreviewRows newest of the collected conversations and the TikTok notices,
+// newest first; among equal times the conversations first, each in the order given.
 QList<NotificationCenterPreviewItem> tiktokPreviewItems(const Inputs &in, const QList<Conversation> &collected);
 QList<NotificationCenterPreviewItem> noticePreviewItems(const QList<WorkstationNotice> &list,
                                                         NotificationCenterSectionType type,
