@@ -1321,7 +1321,7 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(conv); }));
     IdleCollector &collector = s.w.runtime->service<IdleCollector>();
     constexpr int kDue = 12;
-    collector.fixDueRows(kDue);
+    collector.setDueRows(kDue, false);
     // The thread's CPU clock, moved by hand: 1 ms a frame, a busy frame more.
     double cpu = 0;
     collector.setThreadCpuMs([&] { return cpu; });
@@ -1411,6 +1411,86 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
     QVERIFY2(ahead >= 5 && engineRun, qPrintable(QStringLiteral("%1 collections ahead, %2 rows made").arg(ahead).arg(made)));
     QCOMPARE(collector.aheadCollections() - aheadAtStart, ahead);
+  }
+
+  // What the collector takes from the engine's own collections: one that comes before the
+  // rows due (rows that leave more behind than reckoned with) brings them down to half the rows
+  // it came after, never below kMinDueRows; one that comes after them (no frame had room)
+  // leaves them; each collection ahead takes them an eighth back up.
+  void theRowsDueFollowTheEnginesOwnCollections() {
+    Workspace s({.conversations = 2, .messages = 400});
+    QVERIFY(s.openedAtEnd());
+    const QString conv = s.mp().selectedConversationId();
+    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(conv); }));
+    IdleCollector &collector = s.w.runtime->service<IdleCollector>();
+    // The thread's CPU clock: while `busy`, no frame has room for a collection.
+    double cpu = 0;
+    bool busy = false;
+    collector.setThreadCpuMs([&] { return cpu += busy ? 2 * IdleCollector::kRoomMs : 1; });
+    collector.setCollect([] {});
+    s.clock.advance(IdleCollector::kIdleMs);
+    frame(s);
+    QQuickItem *list = s.list();
+    QQmlEngine *engine = qmlEngine(list);
+    auto engineCollects = [&] {
+      const int seen = collector.engineCollections();
+      engine->collectGarbage();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return collector.engineCollections() == seen + 1 && collector.rowsSinceCollection() == 0;
+    };
+    const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    const QPointF global = list->mapToGlobal(QPointF(list->width() / 2, list->height() / 2));
+    auto wheel = [&](int dy, Qt::ScrollPhase phase) {
+      QWheelEvent event(at, global, QPoint(0, dy), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, phase, false);
+      QCoreApplication::sendEvent(s.quickWindow, &event);
+    };
+    wheel(0, Qt::ScrollBegin);
+    // The touchpad on, until `done` (at most 3,000 frames). The engine may collect by itself
+    // on the way (the frames' garbage): what the rows due are at each step is read as it goes.
+    int dueBefore = collector.dueRows();
+    int aheadSeen = collector.aheadCollections();
+    QStringList wrong;
+    auto scrollUntil = [&](const std::function<bool()> &done) {
+      for (int f = 0; f < 3000; ++f) {
+        if (done()) return true;
+        if (f % 3 == 0) wheel(150, Qt::ScrollUpdate);
+        dueBefore = collector.dueRows();
+        frame(s);
+        if (collector.aheadCollections() != aheadSeen) {
+          aheadSeen = collector.aheadCollections();
+          if (collector.dueRows() != std::min(IdleCollector::kDueRows, dueBefore + dueBefore / 8))
+            wrong << QStringLiteral("after a collection ahead: %1 rows due, %2 before").arg(collector.dueRows()).arg(dueBefore);
+        }
+      }
+      return done();
+    };
+    // The engine collects by itself after the rows made so far: the rows due it should leave.
+    auto dueAfterEngine = [&] {
+      const int rows = collector.rowsSinceCollection(), due = collector.dueRows();
+      return rows < due ? std::max(IdleCollector::kMinDueRows, rows / 2) : due;
+    };
+
+    // Before the rows due: half the rows it came after, at least the floor.
+    collector.setDueRows(IdleCollector::kDueRows, true);
+    QVERIFY(scrollUntil([&] { return collector.rowsSinceCollection() >= 40; }));
+    int expected = dueAfterEngine();
+    QVERIFY(collector.rowsSinceCollection() < collector.dueRows());
+    QVERIFY(engineCollects());
+    QCOMPARE(collector.dueRows(), expected);
+    // After them, with no frame to collect in: as they were.
+    busy = true;
+    const int ahead = collector.aheadCollections();
+    QVERIFY(scrollUntil([&] { return collector.rowsSinceCollection() >= collector.dueRows() + 10; }));
+    QCOMPARE(collector.aheadCollections(), ahead);
+    expected = dueAfterEngine();
+    QCOMPARE(expected, collector.dueRows());
+    QVERIFY(engineCollects());
+    QCOMPARE(collector.dueRows(), expected);
+    // Once a frame has room again, a collection ahead: an eighth more.
+    busy = false;
+    QVERIFY(scrollUntil([&] { return collector.aheadCollections() > ahead; }));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
+    QVERIFY(collector.dueRows() > expected);
   }
 
   // A message that comes in at the end, read there, moves the provider's revision and

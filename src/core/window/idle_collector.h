@@ -61,11 +61,11 @@ class IdleCollector : public QObject {
   void setCollect(std::function<void()> collect) { _collect = std::move(collect); }
   // Replaces the window thread's CPU clock (milliseconds) that measures a frame's room: for tests.
   void setThreadCpuMs(std::function<double()> cpuMs) { _cpuMs = std::move(cpuMs); }
-  // Rows made between collections ahead of the engine's: fixed from here on (nothing learnt
-  // from the engine's own collections): for tests.
-  void fixDueRows(int rows) {
+  // Sets the rows due before a collection ahead of the engine's; without `learn` they stay so
+  // (nothing is taken from the engine's own collections): for tests.
+  void setDueRows(int rows, bool learn) {
     _dueRows = rows;
-    _learn = false;
+    _learn = learn;
   }
 
   // What the collector saw and did: the rows made since the last collection, the rows due
