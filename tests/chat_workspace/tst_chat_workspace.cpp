@@ -1304,10 +1304,11 @@ class ChatWorkspaceTest : public QObject {
   // A long scroll has no still while: the engine collects on its own in whatever frame its
   // heap fills, nearly always one in which the list makes rows. Once the rows due were made
   // since the last collection, the window's collector collects ahead of it, at the end of the
-  // first frame's layout after that in which no row was made and the window's thread had room;
-  // never in a frame that made rows, whether the operator's touchpad moves the list or its own
-  // positioning does. A frame that made no rows but was busy is passed over. The engine's own
-  // collection (one run outside the collector) starts the count again.
+  // first frame's layout after that in which no row was made, the list neither moved nor changed
+  // its extent, and the window's thread had room; never in a frame that made rows, whether the
+  // operator's touchpad moves the list or its own positioning does. A frame that made no rows
+  // but was busy is passed over. The engine's own collection (one run outside the collector)
+  // starts the count again.
   void aLongScrollIsCollectedAheadInFramesThatMakeNoRows_data() {
     QTest::addColumn<bool>("byTouchpad");
     QTest::newRow("moved by the operator's touchpad") << true;
@@ -1348,6 +1349,16 @@ class ChatWorkspaceTest : public QObject {
     double cpuBefore = cpu;
     QStringList wrong;
     QObject guard;
+    // Whether the list moved, changed its extent or was taken by hand in the frame.
+    QSignalSpy moved(list, SIGNAL(contentYChanged())), grew(list, SIGNAL(contentHeightChanged())),
+        held(list, SIGNAL(movingChanged()));
+    auto listChanged = [&] {
+      const bool changed = !moved.isEmpty() || !grew.isEmpty() || !held.isEmpty();
+      moved.clear();
+      grew.clear();
+      held.clear();
+      return changed;
+    };
     connect(s.quickWindow, &QQuickWindow::afterAnimating, &guard, [&] {
       ++frames;
       const auto shown = rowsShown();
@@ -1366,11 +1377,12 @@ class ChatWorkspaceTest : public QObject {
       rowsSince += madeNow;
       // Ahead of the engine exactly when due; any collection (the one after a still while as
       // well) only in a frame that made no rows.
-      const bool due = madeNow == 0 && spent <= IdleCollector::kRoomMs && rowsSince >= kDue;
+      const bool changed = listChanged();
+      const bool due = madeNow == 0 && !changed && spent <= IdleCollector::kRoomMs && rowsSince >= kDue;
       const bool wasAhead = collector.aheadCollections() - aheadAtStart != ahead;
       if (wasAhead != due || (collected != collectedBefore && madeNow > 0))
-        wrong << QStringLiteral("frame %1: %2 rows made, %3 since the last collection, %4 ms spent, collected %5 (ahead %6)")
-                     .arg(frames).arg(madeNow).arg(rowsSince).arg(spent).arg(collected - collectedBefore).arg(wasAhead);
+        wrong << QStringLiteral("frame %1: %2 rows made, %3 since the last collection, %4 ms spent, the list changed %5, collected %6 (ahead %7)")
+                     .arg(frames).arg(madeNow).arg(rowsSince).arg(spent).arg(changed).arg(collected - collectedBefore).arg(wasAhead);
       if (collected != collectedBefore) rowsSince = 0;
       collectedBefore = collected;
       if (due) ++ahead;

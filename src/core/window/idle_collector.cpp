@@ -60,7 +60,7 @@ void IdleCollector::watch(QObject *flickable) {
   // Position, extent and the start and end of a hand-made move: whatever moves the list's
   // rows, whether the operator, the list's own positioning or rows going in.
   const QMetaObject *meta = flickable->metaObject();
-  const QMetaMethod activity = metaObject()->method(metaObject()->indexOfMethod("noteActivity()"));
+  const QMetaMethod activity = metaObject()->method(metaObject()->indexOfMethod("listChanged()"));
   for (const char *name : {"contentY", "contentHeight", "moving"}) {
     const QMetaProperty p = meta->property(meta->indexOfProperty(name));
     if (p.hasNotifySignal()) connect(flickable, p.notifySignal(), this, activity);
@@ -119,7 +119,8 @@ void IdleCollector::frameLaidOut() {
   const double spent = _lastFrameCpu < 0 ? kRoomMs + 1 : now - _lastFrameCpu;
   _lastFrameCpu = now;
   const int made = std::exchange(_rowsThisFrame, 0);
-  if (made > 0 || _rowsSince < _dueRows || spent > kRoomMs) return;
+  const bool changed = std::exchange(_listsChanged, false);
+  if (made > 0 || changed || _rowsSince < _dueRows || spent > kRoomMs) return;
   ++_ahead;
   if (_learn) _dueRows = std::min(kDueRows, _dueRows + _dueRows / 8);
   collectNow();
@@ -170,6 +171,11 @@ bool IdleCollector::eventFilter(QObject *watched, QEvent *event) {
     noteActivity();
   }
   return QObject::eventFilter(watched, event);
+}
+
+void IdleCollector::listChanged() {
+  _listsChanged = true;
+  noteActivity();
 }
 
 void IdleCollector::noteActivity() {

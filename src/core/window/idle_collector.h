@@ -28,8 +28,9 @@ class WindowRuntime;
 // bindings are what fills it). So the collector also collects ahead of the engine: it counts
 // the rows the watched lists make (new or taken from their reuse pool), and once `dueRows` were
 // made since the last collection, it collects at the end of the next frame's layout (the
-// window's afterAnimating) in which no watched list made a row and the window's thread had
-// little else to do (at most kRoomMs of its CPU since the frame before). The engine's own
+// window's afterAnimating) in which no watched list made a row, moved or changed its extent
+// (so the frame has next to nothing to draw either) and the window's thread had little else to
+// do (at most kRoomMs of its CPU since the frame before). The engine's own
 // collections are seen by an object of the engine's that nothing refers to, which each
 // collection takes; they start the count again too. One that comes before `dueRows` rows
 // (rows whose bindings leave more behind) brings `dueRows` down to half the rows it came
@@ -83,6 +84,8 @@ class IdleCollector : public QObject {
   void noteActivity();
 
  private slots:
+  // A watched list moved, grew or shrank, or was taken by hand or let go.
+  void listChanged();
   void rowMade() {
     ++_rowsSince;
     ++_rowsThisFrame;
@@ -117,6 +120,7 @@ class IdleCollector : public QObject {
   QPointer<QObject> _sentinel;
   bool _soon = false;
   bool _closing = false;
+  bool _listsChanged = false;
   bool _learn = true;
   int _rowsSince = 0;
   int _rowsThisFrame = 0;
