@@ -38,6 +38,7 @@
 #include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/local_time_zone.h"
+#include "core/window/idle_collector.h"
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
@@ -149,6 +150,14 @@ int main(int argc, char **argv) {
   const double traceKindMs =
       qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE") ? qEnvironmentVariable("RAVOVOD_BENCH_TRACE").toDouble() : -1;
   auto heldNow = [&] { return rows ? rows->property("heldRows").toInt() : 0; };
+  // The window's collector: the collections it made ahead of the engine (in frames that made no
+  // rows), and the engine's own that it saw (seen when the engine's deletions run: in the frame
+  // of the collection or the next).
+  IdleCollector &collector = s.w.runtime->service<IdleCollector>();
+  const int aheadAtStart = collector.aheadCollections();
+  const int engineAtStart = collector.engineCollections();
+  bench::FrameStats aheadFrames;
+  QList<QByteArray> engineSeenIn;
   wheel(0, Qt::ScrollBegin);
   // Frames by how many times the window rendered in them, and whether it said each render shown.
   qint64 renderedOnce = 0, renderedMore = 0, renderedNone = 0, rendersUnswapped = 0;
@@ -161,6 +170,8 @@ int main(int argc, char **argv) {
   while (scrollTimer.elapsed() < 600'000) {
     const int before = list->property("count").toInt();
     const int modelBefore = model->count();
+    const int aheadBefore = collector.aheadCollections();
+    const int engineBefore = collector.engineCollections();
     const QHash<const QQuickItem *, QString> itemsBefore = rowItems();
     // Up to the top and no further (a touchpad would pull the list past it); at the top, or
     // where a landing left the list above it, the fingers go on by a pixel a frame, as an
@@ -204,10 +215,15 @@ int main(int argc, char **argv) {
     } else {
       if (frames.last.cpu > 16.0) otherFrames.add(ms, frames);
     }
-    if (traceKindMs >= 0 && frames.last.cpu > traceKindMs)
-      std::fprintf(stderr, "  [frame %lld] %s: CPU %.2f ms, %d rows made (%d new), %d held, list %d of %d, %.0f px from the top, %d renders\n",
+    const bool aheadNow = collector.aheadCollections() != aheadBefore;
+    const bool engineNow = collector.engineCollections() != engineBefore;
+    if (aheadNow) aheadFrames.add(ms, frames);
+    if (engineNow) engineSeenIn << QByteArray(kind);
+    if ((traceKindMs >= 0 && frames.last.cpu > traceKindMs) || ((aheadNow || engineNow) && traceKindMs >= 0))
+      std::fprintf(stderr, "  [frame %lld] %s: CPU %.2f ms, %d rows made (%d new), %d held, list %d of %d, %.0f px from the top, %d renders%s%s\n",
                    static_cast<long long>(all.ms.size() - 1), kind, frames.last.cpu, madeNow, newNow, heldNow(), after,
-                   model->count(), list->property("contentY").toDouble() - list->property("originY").toDouble(), frames.last.renders);
+                   model->count(), list->property("contentY").toDouble() - list->property("originY").toDouble(), frames.last.renders,
+                   aheadNow ? ", collected ahead" : "", engineNow ? ", the engine's own collection seen" : "");
     if (model->count() == modelBefore && after == before && all.ms.size() - lastGrowth > 3'000) {
       std::printf("no page came in 3,000 frames: stopped at %d rows\n", after);
       break;
@@ -255,6 +271,15 @@ int main(int argc, char **argv) {
                          : "the window's own update and the read-back",
               static_cast<long long>(renderedOnce), static_cast<long long>(renderedMore),
               static_cast<long long>(renderedNone), static_cast<long long>(rendersUnswapped));
+  {
+    QByteArray where;
+    for (const QByteArray &k : engineSeenIn) where += (where.isEmpty() ? "" : ", ") + k;
+    std::printf("collections in the scroll: %d ahead of the engine (rows due each: %d at the end), the engine's own seen: %d%s%s%s\n",
+                collector.aheadCollections() - aheadAtStart, collector.dueRows(),
+                collector.engineCollections() - engineAtStart, where.isEmpty() ? "" : " (seen in frames: ",
+                where.constData(), where.isEmpty() ? "" : ")");
+    aheadFrames.printPhases("frame with a collection ahead", 3);
+  }
   landingsWithStep.printPhases("landing in a hand-over", 1);
   firstSteps.printPhases("first hand-over", 1);
   otherFrames.printPhases("other frame over 16 ms", 3);

@@ -1301,6 +1301,210 @@ class ChatWorkspaceTest : public QObject {
     QCOMPARE(collected, before + 1);
   }
 
+  // A long scroll has no still while: the engine collects on its own in whatever frame its
+  // heap fills, nearly always one in which the list makes rows. Once the rows due were made
+  // since the last collection, the window's collector collects ahead of it, at the end of the
+  // first frame's layout after that in which no row was made, the list neither moved nor changed
+  // its extent, and the window's thread had room; never in a frame that made rows, whether the
+  // operator's touchpad moves the list or its own positioning does. A frame that made no rows
+  // but was busy is passed over. The engine's own collection (one run outside the collector)
+  // starts the count again.
+  void aLongScrollIsCollectedAheadInFramesThatMakeNoRows_data() {
+    QTest::addColumn<bool>("byTouchpad");
+    QTest::newRow("moved by the operator's touchpad") << true;
+    QTest::newRow("moved by the list's positioning") << false;
+  }
+  void aLongScrollIsCollectedAheadInFramesThatMakeNoRows() {
+    QFETCH(bool, byTouchpad);
+    Workspace s({.conversations = 2, .messages = 400});
+    QVERIFY(s.openedAtEnd());
+    const QString conv = s.mp().selectedConversationId();
+    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(conv); }));
+    IdleCollector &collector = s.w.runtime->service<IdleCollector>();
+    constexpr int kDue = 12;
+    collector.setDueRows(kDue, false);
+    // The thread's CPU clock, moved by hand: 1 ms a frame, a busy frame more.
+    double cpu = 0;
+    collector.setThreadCpuMs([&] { return cpu; });
+    int collected = 0;
+    collector.setCollect([&] { ++collected; });
+    s.clock.advance(IdleCollector::kIdleMs);
+    frame(s);
+    QQuickItem *list = s.list();
+    QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
+    // The message each row item shows: a row made (new, or taken from the list's reuse pool)
+    // shows one its item did not show before.
+    auto rowsShown = [&] {
+      QHash<const QQuickItem *, QString> shown;
+      for (const QQuickItem *child : content->childItems())
+        if (child->objectName().startsWith(QLatin1String("chatMessageRow_"))) shown.insert(child, child->objectName());
+      return shown;
+    };
+    // Every frame the window lays out (the test's steps may render more than once) is checked
+    // as its layout ends, after the collector had its say.
+    const int aheadAtStart = collector.aheadCollections();
+    int engineSeen = collector.engineCollections();
+    QHash<const QQuickItem *, QString> shownBefore = rowsShown();
+    int rowsSince = 0, ahead = 0, made = 0, collectedBefore = collected, frames = 0;
+    double cpuBefore = cpu;
+    QStringList wrong;
+    QObject guard;
+    // Whether the list moved, changed its extent or was taken by hand in the frame.
+    QSignalSpy moved(list, SIGNAL(contentYChanged())), grew(list, SIGNAL(contentHeightChanged())),
+        held(list, SIGNAL(movingChanged()));
+    auto listChanged = [&] {
+      const bool changed = !moved.isEmpty() || !grew.isEmpty() || !held.isEmpty();
+      moved.clear();
+      grew.clear();
+      held.clear();
+      return changed;
+    };
+    connect(s.quickWindow, &QQuickWindow::afterAnimating, &guard, [&] {
+      ++frames;
+      const auto shown = rowsShown();
+      int madeNow = 0;
+      for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        if (shownBefore.value(it.key()) != it.value()) ++madeNow;
+      shownBefore = shown;
+      made += madeNow;
+      const double spent = cpu - std::exchange(cpuBefore, cpu);
+      // The engine's own collections (one may come by itself, from the frames' garbage) start
+      // the count again.
+      if (collector.engineCollections() != engineSeen) {
+        engineSeen = collector.engineCollections();
+        rowsSince = 0;
+      }
+      rowsSince += madeNow;
+      // Ahead of the engine exactly when due; any collection (the one after a still while as
+      // well) only in a frame that made no rows.
+      const bool changed = listChanged();
+      const bool due = madeNow == 0 && !changed && spent <= IdleCollector::kRoomMs && rowsSince >= kDue;
+      const bool wasAhead = collector.aheadCollections() - aheadAtStart != ahead;
+      if (wasAhead != due || (collected != collectedBefore && madeNow > 0))
+        wrong << QStringLiteral("frame %1: %2 rows made, %3 since the last collection, %4 ms spent, the list changed %5, collected %6 (ahead %7)")
+                     .arg(frames).arg(madeNow).arg(rowsSince).arg(spent).arg(changed).arg(collected - collectedBefore).arg(wasAhead);
+      if (collected != collectedBefore) rowsSince = 0;
+      collectedBefore = collected;
+      if (due) ++ahead;
+      if (collector.rowsSinceCollection() != rowsSince)
+        wrong << QStringLiteral("frame %1: the collector counted %2 rows, not %3").arg(frames).arg(collector.rowsSinceCollection()).arg(rowsSince);
+    }, Qt::DirectConnection);
+    const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    const QPointF global = list->mapToGlobal(QPointF(list->width() / 2, list->height() / 2));
+    auto wheel = [&](int dy, Qt::ScrollPhase phase) {
+      QWheelEvent event(at, global, QPoint(0, dy), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, phase, false);
+      QCoreApplication::sendEvent(s.quickWindow, &event);
+    };
+    if (byTouchpad) wheel(0, Qt::ScrollBegin);
+    QQmlEngine *engine = qmlEngine(list);
+    bool engineRun = false;
+    for (int f = 0, still = 0; f < 600 && ahead < 5 && wrong.isEmpty(); ++f) {
+      const bool move = f % 3 == 0;
+      // Every fifth step that moves nothing is a busy one.
+      cpu += !move && ++still % 5 == 0 ? 3 * IdleCollector::kRoomMs : 1;
+      if (move && byTouchpad) {
+        wheel(150, Qt::ScrollUpdate);
+      } else if (move) {
+        const double y = list->property("contentY").toDouble();
+        list->setProperty("contentY", std::max(list->property("originY").toDouble(), y - 150));
+      }
+      frame(s);
+      // Halfway to the next, the engine collects by itself.
+      if (ahead == 2 && !engineRun && rowsSince >= kDue / 2) {
+        engineRun = true;
+        engine->collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(collector.engineCollections() > engineSeen);
+        QCOMPARE(collector.rowsSinceCollection(), 0);
+        engineSeen = collector.engineCollections();
+        rowsSince = 0;
+      }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
+    QVERIFY2(ahead >= 5 && engineRun, qPrintable(QStringLiteral("%1 collections ahead, %2 rows made").arg(ahead).arg(made)));
+    QCOMPARE(collector.aheadCollections() - aheadAtStart, ahead);
+  }
+
+  // What the collector takes from the engine's own collections: one that comes before the
+  // rows due (rows that leave more behind than reckoned with) brings them down to half the rows
+  // it came after, never below kMinDueRows; one that comes after them (no frame had room)
+  // leaves them; each collection ahead takes them an eighth back up.
+  void theRowsDueFollowTheEnginesOwnCollections() {
+    Workspace s({.conversations = 2, .messages = 400});
+    QVERIFY(s.openedAtEnd());
+    const QString conv = s.mp().selectedConversationId();
+    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(conv); }));
+    IdleCollector &collector = s.w.runtime->service<IdleCollector>();
+    // The thread's CPU clock: while `busy`, no frame has room for a collection.
+    double cpu = 0;
+    bool busy = false;
+    collector.setThreadCpuMs([&] { return cpu += busy ? 2 * IdleCollector::kRoomMs : 1; });
+    collector.setCollect([] {});
+    s.clock.advance(IdleCollector::kIdleMs);
+    frame(s);
+    QQuickItem *list = s.list();
+    QQmlEngine *engine = qmlEngine(list);
+    auto engineCollects = [&] {
+      const int seen = collector.engineCollections();
+      engine->collectGarbage();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return collector.engineCollections() == seen + 1 && collector.rowsSinceCollection() == 0;
+    };
+    const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    const QPointF global = list->mapToGlobal(QPointF(list->width() / 2, list->height() / 2));
+    auto wheel = [&](int dy, Qt::ScrollPhase phase) {
+      QWheelEvent event(at, global, QPoint(0, dy), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, phase, false);
+      QCoreApplication::sendEvent(s.quickWindow, &event);
+    };
+    wheel(0, Qt::ScrollBegin);
+    // The touchpad on, until `done` (at most 3,000 frames). The engine may collect by itself
+    // on the way (the frames' garbage): what the rows due are at each step is read as it goes.
+    int dueBefore = collector.dueRows();
+    int aheadSeen = collector.aheadCollections();
+    QStringList wrong;
+    auto scrollUntil = [&](const std::function<bool()> &done) {
+      for (int f = 0; f < 3000; ++f) {
+        if (done()) return true;
+        if (f % 3 == 0) wheel(150, Qt::ScrollUpdate);
+        dueBefore = collector.dueRows();
+        frame(s);
+        if (collector.aheadCollections() != aheadSeen) {
+          aheadSeen = collector.aheadCollections();
+          if (collector.dueRows() != std::min(IdleCollector::kDueRows, dueBefore + dueBefore / 8))
+            wrong << QStringLiteral("after a collection ahead: %1 rows due, %2 before").arg(collector.dueRows()).arg(dueBefore);
+        }
+      }
+      return done();
+    };
+    // The engine collects by itself after the rows made so far: the rows due it should leave.
+    auto dueAfterEngine = [&] {
+      const int rows = collector.rowsSinceCollection(), due = collector.dueRows();
+      return rows < due ? std::max(IdleCollector::kMinDueRows, rows / 2) : due;
+    };
+
+    // Before the rows due: half the rows it came after, at least the floor.
+    collector.setDueRows(IdleCollector::kDueRows, true);
+    QVERIFY(scrollUntil([&] { return collector.rowsSinceCollection() >= 40; }));
+    int expected = dueAfterEngine();
+    QVERIFY(collector.rowsSinceCollection() < collector.dueRows());
+    QVERIFY(engineCollects());
+    QCOMPARE(collector.dueRows(), expected);
+    // After them, with no frame to collect in: as they were.
+    busy = true;
+    const int ahead = collector.aheadCollections();
+    QVERIFY(scrollUntil([&] { return collector.rowsSinceCollection() >= collector.dueRows() + 10; }));
+    QCOMPARE(collector.aheadCollections(), ahead);
+    expected = dueAfterEngine();
+    QCOMPARE(expected, collector.dueRows());
+    QVERIFY(engineCollects());
+    QCOMPARE(collector.dueRows(), expected);
+    // Once a frame has room again, a collection ahead: an eighth more.
+    busy = false;
+    QVERIFY(scrollUntil([&] { return collector.aheadCollections() > ahead; }));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
+    QVERIFY(collector.dueRows() > expected);
+  }
+
   // A message that comes in at the end, read there, moves the provider's revision and
   // nothing that the many bindings of the window read: not the provider's grouped
   // properties, not the rows' day labels or unread marker. After midnight the labels move

@@ -323,23 +323,29 @@ Item {
                 layoutDirection: rs.isMe ? Qt.RightToLeft : Qt.LeftToRight
                 readonly property real naturalWidth: timeText.implicitWidth + (statusLine.visible ? statusLine.naturalWidth + 6 : 0)
 
-                DeliveryStatusLine {
+                // The delivery line is the operator's own messages' alone: a peer's row makes
+                // none of it (its bindings and its icons would be rebound on every reuse).
+                BoundLoader {
                     id: statusLine
-                    visible: rs.isMe
+                    readonly property real naturalWidth: item ? (item as DeliveryStatusLine).naturalWidth : 0
+                    active: rs.isMe
+                    visible: active
                     width: Math.min(naturalWidth, Math.max(16, timeLine.width - timeText.implicitWidth - 6))
-                    status: rs.status
-                    failureReason: rs.failureReason
-                    sendErrorCode: rs.sendErrorCode
-                    appealStatus: rs.appealStatus
-                    canAppeal: rs.canAppeal
-                    hasVerify: rs.hasVerify
-                    hasResend: rs.hasResend
-                    hasDiscard: rs.hasDiscard
-                    hasAppeal: rs.hasAppeal
-                    onVerifyRequested: rs.verify()
-                    onResendRequested: rs.resend()
-                    onDiscardRequested: rs.discard()
-                    onAppealRequested: rs.appeal()
+                    sourceComponent: DeliveryStatusLine {
+                        status: rs.status
+                        failureReason: rs.failureReason
+                        sendErrorCode: rs.sendErrorCode
+                        appealStatus: rs.appealStatus
+                        canAppeal: rs.canAppeal
+                        hasVerify: rs.hasVerify
+                        hasResend: rs.hasResend
+                        hasDiscard: rs.hasDiscard
+                        hasAppeal: rs.hasAppeal
+                        onVerifyRequested: rs.verify()
+                        onResendRequested: rs.resend()
+                        onDiscardRequested: rs.discard()
+                        onAppealRequested: rs.appeal()
+                    }
                 }
                 Text {
                     id: timeText
