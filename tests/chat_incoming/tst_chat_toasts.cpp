@@ -44,6 +44,22 @@ struct AlertStep {
   bool fails = false;
 };
 
+// One removal of `text` (op 0) or one sweep of what was taken by `cutoff` (op 1), done to the
+// fingerprints' storage and to a plain table of texts and times alike: whether the two
+// answered the same.
+bool removeOrSweepAlike(int op, TimedTexts &texts, QHash<QString, qint64> &plain, const QString &text, qint64 cutoff) {
+  if (op == 0) return texts.remove(text) == plain.remove(text);
+  qsizetype gone = 0;
+  for (auto it = plain.begin(); it != plain.end();)
+    if (it.value() <= cutoff) {
+      it = plain.erase(it);
+      ++gone;
+    } else {
+      ++it;
+    }
+  return texts.removeTakenBy(cutoff) == gone;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<AlertStep>)
@@ -384,23 +400,12 @@ class ChatToastsTest : public QObject {
     for (int step = 0; step < 6'000; ++step) {
       now += random.bounded(4);
       const QString text = textOf(int(random.bounded(2'000)));
-      switch (random.bounded(10)) {
+      const int op = int(random.bounded(10));
+      switch (op) {
         case 0:
-          QCOMPARE(texts.remove(text), plain.remove(text));
+        case 1:
+          QVERIFY(removeOrSweepAlike(op, texts, plain, text, op == 1 ? now - random.bounded(200) : 0));
           break;
-        case 1: {
-          const qint64 cutoff = now - random.bounded(200);
-          qsizetype gone = 0;
-          for (auto it = plain.begin(); it != plain.end();)
-            if (it.value() <= cutoff) {
-              it = plain.erase(it);
-              ++gone;
-            } else {
-              ++it;
-            }
-          QCOMPARE(texts.removeTakenBy(cutoff), gone);
-          break;
-        }
         default:
           texts.put(text, now);
           plain.insert(text, now);
@@ -444,23 +449,12 @@ class ChatToastsTest : public QObject {
     for (int step = 0; step < 4'000; ++step) {
       now += random.bounded(3);
       const QString text = textOf(int(random.bounded(1'000)));
-      switch (random.bounded(8)) {
+      const int op = int(random.bounded(8));
+      switch (op) {
         case 0:
-          QCOMPARE(texts.remove(text), plain.remove(text));
+        case 1:
+          QVERIFY(removeOrSweepAlike(op, texts, plain, text, op == 1 ? now - random.bounded(100) : 0));
           break;
-        case 1: {
-          const qint64 cutoff = now - random.bounded(100);
-          qsizetype gone = 0;
-          for (auto it = plain.begin(); it != plain.end();)
-            if (it.value() <= cutoff) {
-              it = plain.erase(it);
-              ++gone;
-            } else {
-              ++it;
-            }
-          QCOMPARE(texts.removeTakenBy(cutoff), gone);
-          break;
-        }
         default: {
           const qsizetype blocks = texts.blockCount();
           const std::optional<qint64> held = texts.putIfAbsent(text, now);

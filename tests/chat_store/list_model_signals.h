@@ -4,6 +4,7 @@
 // without record identities) to compare signals with, and a log of every signal a view acts
 // on with the ids such a view would hold.
 #include <QAbstractItemModel>
+#include <QList>
 #include <QStringList>
 
 #include "core/providers/messages/conversation_list_model.h"
@@ -64,6 +65,30 @@ struct SignalLog {
       shown = idsOf(m);
       lines << QStringLiteral("reset");
     });
+  }
+};
+
+// A model beside the general way's, given the same lists; each apply logs the signals the
+// two send for that list alone.
+struct BesideTheGeneralWay {
+  ConversationListModel model;
+  GeneralWayModel general;
+  SignalLog seen{model};
+  SignalLog expected{general};
+
+  // The logs start from the first list's rows as the models hold them.
+  BesideTheGeneralWay(Clock &clock, const QList<Conversation> &first) : model(clock), general(clock) {
+    apply(first);
+    seen.shown = idsOf(model);
+    expected.shown = idsOf(general);
+  }
+  void apply(const QList<Conversation> &next) {
+    seen.lines.clear();
+    expected.lines.clear();
+    model.schedule(next);
+    general.schedule(next);
+    model.flush();
+    general.flush();
   }
 };
 

@@ -25,6 +25,7 @@ Conversation listRow(int n) {
   return Conversation(std::move(f));
 }
 
+using listsignals::BesideTheGeneralWay;
 using listsignals::GeneralWayModel;
 using listsignals::idsOf;
 using listsignals::SignalLog;
@@ -54,22 +55,14 @@ class ConversationListModelTest : public QObject {
     QFETCH(quint32, seed);
     QRandomGenerator rng(seed);
     TestClock clock;
-    ConversationListModel model(clock);
-    GeneralWayModel general(clock);
     QList<Conversation> list;
     for (int i = 0; i < rows; ++i) list.append(listRow(i));
-    auto apply = [&](const QList<Conversation> &next) {
-      model.schedule(next);
-      general.schedule(next);
-      model.flush();
-      general.flush();
-    };
-    apply(list);
-    SignalLog seen(model), expected(general);
+    BesideTheGeneralWay models(clock, list);
+    const ConversationListModel &model = models.model;
+    const GeneralWayModel &general = models.general;
+    const SignalLog &seen = models.seen, &expected = models.expected;
     int fresh = rows;
     for (int round = 0; round < 6; ++round) {
-      seen.lines.clear();
-      expected.lines.clear();
       QList<Conversation> next = list;
       for (int k = 0; k < moved; ++k) {
         const qsizetype from = rng.bounded(int(next.size()));
@@ -84,7 +77,7 @@ class ConversationListModelTest : public QObject {
         next[at] = next.at((at + 1) % next.size());
       else if (odd == QLatin1String("new key"))
         next[at] = listRow(fresh++);
-      apply(next);
+      models.apply(next);
       QCOMPARE(seen.lines, expected.lines);
       QCOMPARE(idsOf(model), idsOf(general));
       QCOMPARE(seen.shown, idsOf(model));  // the moves lead a view to the rows as they are
@@ -128,22 +121,14 @@ class ConversationListModelTest : public QObject {
     QFETCH(quint32, seed);
     QRandomGenerator rng(seed);
     TestClock clock;
-    ConversationListModel model(clock);
-    GeneralWayModel general(clock);
     QList<Conversation> list;
     for (int i = 0; i < rows; ++i) list.append(listRow(i));
-    auto apply = [&](const QList<Conversation> &next) {
-      model.schedule(next);
-      general.schedule(next);
-      model.flush();
-      general.flush();
-    };
-    apply(list);
-    SignalLog seen(model), expected(general);
+    BesideTheGeneralWay models(clock, list);
+    const ConversationListModel &model = models.model;
+    const GeneralWayModel &general = models.general;
+    const SignalLog &seen = models.seen, &expected = models.expected;
     int fresh = rows;
     for (int round = 0; round < 6; ++round) {
-      seen.lines.clear();
-      expected.lines.clear();
       QList<Conversation> next = list;
       QList<Conversation> left;
       for (int k = 0; k < gone && !next.isEmpty(); ++k) left.append(next.takeAt(rng.bounded(int(next.size()))));
@@ -173,7 +158,7 @@ class ConversationListModelTest : public QObject {
       }
       else if (odd == QLatin1String("record twice") && !next.isEmpty())
         next.insert(at, next.at(at % next.size()));
-      apply(next);
+      models.apply(next);
       QCOMPARE(seen.lines, expected.lines);
       QCOMPARE(idsOf(model), idsOf(general));
       QCOMPARE(seen.shown, idsOf(model));  // a view following the signals holds the rows as they are
