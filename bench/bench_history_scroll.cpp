@@ -225,7 +225,14 @@ int main(int argc, char **argv) {
                    model->count(), list->property("contentY").toDouble() - list->property("originY").toDouble(), frames.last.renders,
                    aheadNow ? ", collected ahead" : "", engineNow ? ", the engine's own collection seen" : "");
     if (model->count() == modelBefore && after == before && all.ms.size() - lastGrowth > 3'000) {
-      std::printf("no page came in 3,000 frames: stopped at %d rows\n", after);
+      // What the history holds for the conversation: a page still on its way, a failure the
+      // history row shows (the list asks again only when the operator moves it near the top).
+      const QString conversation = s.mp().selectedConversationId();
+      std::printf("no page came in 3,000 frames: stopped at %d rows (more: %s, loading: %s, may retry: %s, failure: \"%s\")\n",
+                  after, s.mp().hasMoreOlderMessages(conversation) ? "yes" : "no",
+                  s.mp().isLoadingOlderMessages(conversation) ? "yes" : "no",
+                  s.mp().canRetryOlderMessages(conversation) ? "yes" : "no",
+                  qPrintable(s.mp().getOlderMessagesError(conversation)));
       break;
     }
     const bool done = after >= total && list->property("atYBeginning").toBool();
