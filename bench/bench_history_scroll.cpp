@@ -27,7 +27,6 @@
 #include <QHash>
 #include <QQmlEngine>
 #include <QSet>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -108,12 +107,7 @@ int main(int argc, char **argv) {
 
   // The operator's touchpad: pixel steps of one gesture (only the operator's own moves load
   // older pages).
-  const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
-  const QPointF global = list->mapToGlobal(QPointF(list->width() / 2, list->height() / 2));
-  auto wheel = [&](int step, Qt::ScrollPhase phase) {
-    QWheelEvent event(at, global, QPoint(0, step), QPoint(0, step), Qt::NoButton, Qt::NoModifier, phase, false);
-    QCoreApplication::sendEvent(s.quickWindow, &event);
-  };
+  auto wheel = [&](int step, Qt::ScrollPhase phase) { s.touchpadStep(list, step, phase); };
   // The message shown by each row item the list holds (made or pooled): a landing that
   // changes an item's message, or adds an item, made a row for it.
   QQuickItem *content = list->property("contentItem").value<QQuickItem *>();

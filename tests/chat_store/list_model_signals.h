@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QList>
 #include <QStringList>
+#include <QTest>
 
 #include "core/providers/messages/conversation_list_model.h"
 
@@ -91,5 +92,15 @@ struct BesideTheGeneralWay {
     general.flush();
   }
 };
+
+// After an apply: the model's signals, rows, records and unread total are the general way's,
+// and a view that followed the signals holds the rows as they are.
+inline void expectTheGeneralWay(const BesideTheGeneralWay &m) {
+  QCOMPARE(m.seen.lines, m.expected.lines);
+  QCOMPARE(idsOf(m.model), idsOf(m.general));
+  QCOMPARE(m.seen.shown, idsOf(m.model));
+  QCOMPARE(m.model.unreadTotal(), m.general.unreadTotal());
+  for (int r = 0; r < m.model.count(); ++r) QVERIFY(m.model.at(r).isSameInstance(m.general.at(r)));
+}
 
 }  // namespace listsignals

@@ -26,9 +26,8 @@ Conversation listRow(int n) {
 }
 
 using listsignals::BesideTheGeneralWay;
-using listsignals::GeneralWayModel;
+using listsignals::expectTheGeneralWay;
 using listsignals::idsOf;
-using listsignals::SignalLog;
 
 }  // namespace
 
@@ -58,9 +57,6 @@ class ConversationListModelTest : public QObject {
     QList<Conversation> list;
     for (int i = 0; i < rows; ++i) list.append(listRow(i));
     BesideTheGeneralWay models(clock, list);
-    const ConversationListModel &model = models.model;
-    const GeneralWayModel &general = models.general;
-    const SignalLog &seen = models.seen, &expected = models.expected;
     int fresh = rows;
     for (int round = 0; round < 6; ++round) {
       QList<Conversation> next = list;
@@ -78,13 +74,9 @@ class ConversationListModelTest : public QObject {
       else if (odd == QLatin1String("new key"))
         next[at] = listRow(fresh++);
       models.apply(next);
-      QCOMPARE(seen.lines, expected.lines);
-      QCOMPARE(idsOf(model), idsOf(general));
-      QCOMPARE(seen.shown, idsOf(model));  // the moves lead a view to the rows as they are
-      QCOMPARE(model.unreadTotal(), general.unreadTotal());
-      // The rows shown are those of the list, record by record.
-      for (int r = 0; r < model.count(); ++r) QVERIFY(model.at(r).isSameInstance(general.at(r)));
-      if (odd.isEmpty()) QCOMPARE(idsOf(model).size(), rows);
+      expectTheGeneralWay(models);
+      if (QTest::currentTestFailed()) return;
+      if (odd.isEmpty()) QCOMPARE(idsOf(models.model).size(), rows);
       list = next;
     }
   }
@@ -124,9 +116,6 @@ class ConversationListModelTest : public QObject {
     QList<Conversation> list;
     for (int i = 0; i < rows; ++i) list.append(listRow(i));
     BesideTheGeneralWay models(clock, list);
-    const ConversationListModel &model = models.model;
-    const GeneralWayModel &general = models.general;
-    const SignalLog &seen = models.seen, &expected = models.expected;
     int fresh = rows;
     for (int round = 0; round < 6; ++round) {
       QList<Conversation> next = list;
@@ -159,11 +148,8 @@ class ConversationListModelTest : public QObject {
       else if (odd == QLatin1String("record twice") && !next.isEmpty())
         next.insert(at, next.at(at % next.size()));
       models.apply(next);
-      QCOMPARE(seen.lines, expected.lines);
-      QCOMPARE(idsOf(model), idsOf(general));
-      QCOMPARE(seen.shown, idsOf(model));  // a view following the signals holds the rows as they are
-      QCOMPARE(model.unreadTotal(), general.unreadTotal());
-      for (int r = 0; r < model.count(); ++r) QVERIFY(model.at(r).isSameInstance(general.at(r)));
+      expectTheGeneralWay(models);
+      if (QTest::currentTestFailed()) return;
       list = next;
     }
   }

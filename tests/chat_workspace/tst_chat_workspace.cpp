@@ -1278,12 +1278,7 @@ class ChatWorkspaceTest : public QObject {
     }
     const int before = collected;
     const double y = list->property("contentY").toDouble();
-    const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
-    const QPointF global = list->mapToGlobal(QPointF(list->width() / 2, list->height() / 2));
-    auto wheel = [&](int dy, Qt::ScrollPhase phase) {
-      QWheelEvent event(at, global, QPoint(0, dy), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, phase, false);
-      QCoreApplication::sendEvent(s.quickWindow, &event);
-    };
+    auto wheel = [&](int dy, Qt::ScrollPhase phase) { s.touchpadStep(list, dy, phase); };
     // 40 px a frame past the edge (towards older rows at the top, newer at the end), for
     // twice the full wait.
     wheel(0, Qt::ScrollBegin);
@@ -1389,12 +1384,7 @@ class ChatWorkspaceTest : public QObject {
       if (collector.rowsSinceCollection() != rowsSince)
         wrong << QStringLiteral("frame %1: the collector counted %2 rows, not %3").arg(frames).arg(collector.rowsSinceCollection()).arg(rowsSince);
     }, Qt::DirectConnection);
-    const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
-    const QPointF global = list->mapToGlobal(QPointF(list->width() / 2, list->height() / 2));
-    auto wheel = [&](int dy, Qt::ScrollPhase phase) {
-      QWheelEvent event(at, global, QPoint(0, dy), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, phase, false);
-      QCoreApplication::sendEvent(s.quickWindow, &event);
-    };
+    auto wheel = [&](int dy, Qt::ScrollPhase phase) { s.touchpadStep(list, dy, phase); };
     if (byTouchpad) wheel(0, Qt::ScrollBegin);
     QQmlEngine *engine = qmlEngine(list);
     bool engineRun = false;
@@ -1450,12 +1440,7 @@ class ChatWorkspaceTest : public QObject {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       return collector.engineCollections() == seen + 1 && collector.rowsSinceCollection() == 0;
     };
-    const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
-    const QPointF global = list->mapToGlobal(QPointF(list->width() / 2, list->height() / 2));
-    auto wheel = [&](int dy, Qt::ScrollPhase phase) {
-      QWheelEvent event(at, global, QPoint(0, dy), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, phase, false);
-      QCoreApplication::sendEvent(s.quickWindow, &event);
-    };
+    auto wheel = [&](int dy, Qt::ScrollPhase phase) { s.touchpadStep(list, dy, phase); };
     wheel(0, Qt::ScrollBegin);
     // The touchpad on, until `done` (at most 3,000 frames). The engine may collect by itself
     // on the way (the frames' garbage): what the rows due are at each step is read as it goes.

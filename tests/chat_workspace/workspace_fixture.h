@@ -211,23 +211,25 @@ struct Workspace {
     QTRY_VERIFY(!l->property("moving").toBool());
     flush();
   }
+  // One event of a touchpad gesture over the middle of `l`: `dy` pixels (positive: towards
+  // older rows) in the gesture's `phase`.
+  void touchpadStep(QQuickItem *l, int dy, Qt::ScrollPhase phase) {
+    const QPointF middle(l->width() / 2, l->height() / 2);
+    QWheelEvent wheel(l->mapToScene(middle), l->mapToGlobal(middle), QPoint(0, dy), QPoint(0, dy), Qt::NoButton,
+                      Qt::NoModifier, phase, false);
+    QCoreApplication::sendEvent(quickWindow, &wheel);
+  }
   // Scrolls the list as a touchpad does: pixel steps in one gesture, which move the list
   // without a drag or a flick (dy > 0 scrolls towards older rows).
   void touchpadScrollBy(double dy) {
     QQuickItem *l = list();
-    const QPointF at = l->mapToScene(QPointF(l->width() / 2, l->height() / 2));
-    const QPointF global = l->mapToGlobal(QPointF(l->width() / 2, l->height() / 2));
-    auto send = [&](int step, Qt::ScrollPhase phase) {
-      QWheelEvent wheel(at, global, QPoint(0, step), QPoint(0, step), Qt::NoButton, Qt::NoModifier, phase, false);
-      QCoreApplication::sendEvent(quickWindow, &wheel);
-    };
-    send(0, Qt::ScrollBegin);
+    touchpadStep(l, 0, Qt::ScrollBegin);
     const int steps = std::max(1, int(std::abs(dy) / 30));
     for (int i = 0; i < steps; ++i) {
-      send(int(dy / steps), Qt::ScrollUpdate);
+      touchpadStep(l, int(dy / steps), Qt::ScrollUpdate);
       QTest::qWait(16);
     }
-    send(0, Qt::ScrollEnd);
+    touchpadStep(l, 0, Qt::ScrollEnd);
     QTRY_VERIFY(!l->property("moving").toBool());
     flush();
   }
