@@ -295,6 +295,16 @@ QString dmKey(QStringView prefix, const QString &accountId, const QString &conve
   put(out, content);
   return key;
 }
+
+// Writes the fingerprint of `dedupeId` (its tail under the fingerprint's prefix) into `into`,
+// in the storage `into` already has; false, `into` untouched, when `dedupeId` is no DM key.
+bool writeFingerprint(QString &into, const QString &dedupeId) {
+  if (!dedupeId.startsWith(kDedupePrefix)) return false;
+  const QStringView tail = QStringView(dedupeId).sliced(kDedupePrefix.size());
+  into.resize(kFingerprintPrefix.size() + tail.size());
+  put(put(reinterpret_cast<char16_t *>(into.data()), kFingerprintPrefix), tail);
+  return true;
+}
 }  // namespace
 
 QString DesktopAlerts::buildDedupeId(const QString &accountId, const QString &conversationId, const Message &m) {
@@ -314,19 +324,14 @@ std::pair<QString, QString> DesktopAlerts::buildDedupeIdAndFingerprint(const QSt
 }
 
 QString DesktopAlerts::fingerprintOfDedupeId(const QString &dedupeId) {
-  if (!dedupeId.startsWith(kDedupePrefix)) return {};
-  const QStringView tail = QStringView(dedupeId).sliced(kDedupePrefix.size());
-  QString fingerprint(kFingerprintPrefix.size() + tail.size(), Qt::Uninitialized);
-  put(put(reinterpret_cast<char16_t *>(fingerprint.data()), kFingerprintPrefix), tail);
+  QString fingerprint;
+  writeFingerprint(fingerprint, dedupeId);
   return fingerprint;
 }
 
 QStringView DesktopAlerts::fingerprintInPlace(const QString &dedupeId) {
-  if (!dedupeId.startsWith(kDedupePrefix)) return {};
   // The text's storage is kept from one message to the next: no allocation per message.
-  const QStringView tail = QStringView(dedupeId).sliced(kDedupePrefix.size());
-  _fingerprintText.resize(kFingerprintPrefix.size() + tail.size());
-  put(put(reinterpret_cast<char16_t *>(_fingerprintText.data()), kFingerprintPrefix), tail);
+  if (!writeFingerprint(_fingerprintText, dedupeId)) return {};
   return _fingerprintText;
 }
 
