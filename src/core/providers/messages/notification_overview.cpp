@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "core/models/conversation_mapping.h"
 
@@ -9,59 +10,17 @@ namespace notification_overview {
 
 namespace {
 
-// One unread conversation per account and id, the latest activity winning (the first seen
-// among equal times), kept in the order first seen.
-struct Collected {
-  QList<Conversation> kept;
-  QList<QString> accountOf;         // the trimmed account of each kept row
-  QHash<QString, int> firstOfId;    // the first kept row of each id
-  QList<int> nextOfId;              // the next kept row of the same id (-1 ends)
-};
-
-// Joins the unread rows of `list` to `into`; false when a row's account holds a bar: the
-// account and id then do not tell the conversation's key ("account|id") apart from another
-// row's, and the caller keys the rows by that text instead.
-bool collectByAccountAndId(const QList<Conversation> &list, Collected &into) {
+// Joins the unread rows of `list` to `kept`, one per key (`keyOf` a row), the latest activity
+// winning (the first seen among equal times), in the order first seen.
+template <class Key, class KeyOf>
+void collectBy(const QList<Conversation> &list, QHash<Key, int> &index, QList<Conversation> &kept, KeyOf keyOf) {
   for (const Conversation &c : list) {
     if (c->unreadCount < 1) continue;
     if (conversation_mapping::isSyntheticNotificationConversation(c->accountId, c->id)) continue;
-    const QString account = c->accountId.trimmed();
-    if (account.contains(QLatin1Char('|'))) return false;
-    int found = -1;
-    const auto first = into.firstOfId.constFind(c->id);
-    if (first != into.firstOfId.cend())
-      for (int at = *first; at >= 0; at = into.nextOfId.at(at))
-        if (into.accountOf.at(at) == account) {
-          found = at;
-          break;
-        }
-    if (found < 0) {
-      const int at = int(into.kept.size());
-      into.kept.append(c);
-      into.accountOf.append(account);
-      into.nextOfId.append(-1);
-      if (first == into.firstOfId.cend()) {
-        into.firstOfId.insert(c->id, at);
-      } else {
-        int last = *first;
-        while (into.nextOfId.at(last) >= 0) last = into.nextOfId.at(last);
-        into.nextOfId[last] = at;
-      }
-    } else if (c->lastActiveTimeMs > into.kept.at(found)->lastActiveTimeMs) {
-      into.kept[found] = c;
-    }
-  }
-  return true;
-}
-
-void collectByKeyText(const QList<Conversation> &list, QHash<QString, int> &index, QList<Conversation> &kept) {
-  for (const Conversation &c : list) {
-    if (c->unreadCount < 1) continue;
-    if (conversation_mapping::isSyntheticNotificationConversation(c->accountId, c->id)) continue;
-    const QString key = c->accountId.trimmed() + QLatin1Char('|') + c->id;
+    Key key = keyOf(c);
     const auto found = index.constFind(key);
-    if (found == index.constEnd()) {
-      index.insert(key, int(kept.size()));
+    if (found == index.cend()) {
+      index.insert(std::move(key), int(kept.size()));
       kept.append(c);
     } else if (c->lastActiveTimeMs > kept.at(*found)->lastActiveTimeMs) {
       kept[*found] = c;
@@ -94,14 +53,24 @@ QList<const QList<Conversation> *> listsInOrder(const Inputs &in) {
 // The unread conversations, one per account and id, in the order first seen (not sorted).
 QList<Conversation> collectUnseen(const Inputs &in) {
   const QList<const QList<Conversation> *> lists = listsInOrder(in);
-  Collected collected;
-  bool byPair = true;
-  for (const QList<Conversation> *list : lists)
-    if (!(byPair = collectByAccountAndId(*list, collected))) break;
-  if (byPair) return collected.kept;
-  QHash<QString, int> index;
+  // Keyed by account and id, with no key text made per row. An account holding a bar could
+  // make two rows' "account|id" alike, and the rows are then keyed by that text instead.
+  bool barred = false;
+  QHash<std::pair<QString, QString>, int> byPair;
   QList<Conversation> kept;
-  for (const QList<Conversation> *list : lists) collectByKeyText(*list, index, kept);
+  for (const QList<Conversation> *list : lists) {
+    collectBy(*list, byPair, kept, [&barred](const Conversation &c) {
+      QString account = c->accountId.trimmed();
+      barred = barred || account.contains(QLatin1Char('|'));
+      return std::pair(std::move(account), c->id);
+    });
+    if (barred) break;
+  }
+  if (!barred) return kept;
+  QHash<QString, int> byText;
+  kept.clear();
+  for (const QList<Conversation> *list : lists)
+    collectBy(*list, byText, kept, [](const Conversation &c) { return c->accountId.trimmed() + QLatin1Char('|') + c->id; });
   return kept;
 }
 
