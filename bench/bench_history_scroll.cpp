@@ -159,8 +159,28 @@ int main(int argc, char **argv) {
   bench::FrameStats landed;  // frames in which an older page's rows came in
   QElapsedTimer scrollTimer;
   scrollTimer.start();
+  // The older pages' requests: from the frame that asked for one to the frame after which the
+  // history no longer loads it, in frames, the window clock's time and real time (the request
+  // runs on the network's own thread in real time; its time limits run on the window clock).
+  // RAVOVOD_BENCH_PAGES=1 writes each out.
+  const bool tracePages = qEnvironmentVariableIsSet("RAVOVOD_BENCH_PAGES");
+  struct PageWait {
+    qint64 frames = 0;
+    qint64 clockMs = 0;
+    double realMs = 0;
+  };
+  QList<PageWait> pageWaits;
+  int pagesFailed = 0;
+  bool pageOnItsWay = false;
+  qint64 pageAskedFrame = 0, pageAskedClock = 0;
+  QElapsedTimer pageTimer;
   int still = 0;
-  qsizetype lastGrowth = 0;
+  // The last frame in which the list took rows in or moved. The list follows the touchpad's
+  // steps at Qt's flick speed, at most some 2,500 px a second of real time, however many
+  // frames that is: a run of quick frames (0.8 ms each) takes more than 3,000 of them to
+  // bring the first page's 6,500 px past, so the wait for a page counts the frames in which
+  // the list stands still without rows coming, not the frames since the last rows came.
+  qsizetype lastProgress = 0;
   while (scrollTimer.elapsed() < 600'000) {
     const int before = list->property("count").toInt();
     const int modelBefore = model->count();
@@ -170,13 +190,36 @@ int main(int argc, char **argv) {
     // Up to the top and no further (a touchpad would pull the list past it); at the top, or
     // where a landing left the list above it, the fingers go on by a pixel a frame, as an
     // operator waiting for the next page does.
-    const double room = list->property("contentY").toDouble() - list->property("originY").toDouble();
+    const double contentYBefore = list->property("contentY").toDouble();
+    const double room = contentYBefore - list->property("originY").toDouble();
     const int step = room >= 1 ? int(std::min(240.0, std::floor(room))) : 1;
     const double ms = frames.frame([&] {
       if (step > 0) wheel(step, Qt::ScrollUpdate);
       s.clock.advance(16);
     });
     all.add(ms, frames);
+    {
+      const QString conversation = s.mp().selectedConversationId();
+      const bool loadingNow = s.mp().isLoadingOlderMessages(conversation);
+      if (loadingNow && !pageOnItsWay) {
+        pageOnItsWay = true;
+        pageAskedFrame = all.ms.size() - 1;
+        pageAskedClock = s.clock.nowMs() - 16;
+        pageTimer.start();
+      } else if (!loadingNow && pageOnItsWay) {
+        pageOnItsWay = false;
+        const PageWait wait{all.ms.size() - 1 - pageAskedFrame, s.clock.nowMs() - pageAskedClock,
+                            double(pageTimer.nsecsElapsed()) / 1e6};
+        pageWaits << wait;
+        const QString failure = s.mp().getOlderMessagesError(conversation);
+        if (!failure.isEmpty()) ++pagesFailed;
+        if (tracePages)
+          std::fprintf(stderr, "  [page %lld] asked in frame %lld: %lld frames, %lld ms of the window clock, %.1f ms of real time%s%s\n",
+                       static_cast<long long>(pageWaits.size()), static_cast<long long>(pageAskedFrame),
+                       static_cast<long long>(wait.frames), static_cast<long long>(wait.clockMs), wait.realMs,
+                       failure.isEmpty() ? "" : ", failed: ", qPrintable(failure));
+      }
+    }
     (frames.last.renders == 1 ? renderedOnce : frames.last.renders > 1 ? renderedMore : renderedNone) += 1;
     rendersUnswapped += std::max(0, frames.last.renders - frames.last.swaps);
     const int after = list->property("count").toInt();
@@ -192,7 +235,7 @@ int main(int argc, char **argv) {
       if (after != before) landingsWithStep.add(ms, frames);
       kind = after != before ? "landing+step" : "landing";
       stepAfterLanding = after == before;
-      lastGrowth = all.ms.size();
+      lastProgress = all.ms.size();
     } else if (after != before) {
       handOvers.add(ms, frames);
       madeNow = rowsMade(itemsBefore, rowItems());
@@ -205,7 +248,7 @@ int main(int argc, char **argv) {
       } else {
         kind = "step";
       }
-      lastGrowth = all.ms.size();
+      lastProgress = all.ms.size();
     } else {
       if (frames.last.cpu > 16.0) otherFrames.add(ms, frames);
     }
@@ -218,12 +261,15 @@ int main(int argc, char **argv) {
                    static_cast<long long>(all.ms.size() - 1), kind, frames.last.cpu, madeNow, newNow, heldNow(), after,
                    model->count(), list->property("contentY").toDouble() - list->property("originY").toDouble(), frames.last.renders,
                    aheadNow ? ", collected ahead" : "", engineNow ? ", the engine's own collection seen" : "");
-    if (model->count() == modelBefore && after == before && all.ms.size() - lastGrowth > 3'000) {
+    if (std::abs(list->property("contentY").toDouble() - contentYBefore) > 0.01) lastProgress = all.ms.size();
+    if (model->count() == modelBefore && after == before && all.ms.size() - lastProgress > 3'000) {
       // What the history holds for the conversation: a page still on its way, a failure the
       // history row shows (the list asks again only when the operator moves it near the top).
       const QString conversation = s.mp().selectedConversationId();
-      std::printf("no page came in 3,000 frames: stopped at %d rows (more: %s, loading: %s, may retry: %s, failure: \"%s\")\n",
-                  after, s.mp().hasMoreOlderMessages(conversation) ? "yes" : "no",
+      std::printf("no page came in 3,000 frames of a list standing still: stopped at %d rows, %.0f px from the top "
+                  "(more: %s, loading: %s, may retry: %s, failure: \"%s\")\n",
+                  after, list->property("contentY").toDouble() - list->property("originY").toDouble(),
+                  s.mp().hasMoreOlderMessages(conversation) ? "yes" : "no",
                   s.mp().isLoadingOlderMessages(conversation) ? "yes" : "no",
                   s.mp().canRetryOlderMessages(conversation) ? "yes" : "no",
                   qPrintable(s.mp().getOlderMessagesError(conversation)));
@@ -233,8 +279,9 @@ int main(int argc, char **argv) {
     still = done ? still + 1 : 0;
     if (still >= 3) break;
     if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_PROGRESS") && (all.ms.size() % 200 == 0 || after != before))
-      std::fprintf(stderr, "frame %lld: %d rows, contentY %.0f, originY %.0f\n", static_cast<long long>(all.ms.size()),
-                   after, list->property("contentY").toDouble(), list->property("originY").toDouble());
+      std::fprintf(stderr, "frame %lld (%.0f ms): %d rows, contentY %.0f, originY %.0f\n", static_cast<long long>(all.ms.size()),
+                   double(scrollTimer.nsecsElapsed()) / 1e6, after, list->property("contentY").toDouble(),
+                   list->property("originY").toDouble());
   }
   wheel(0, Qt::ScrollEnd);
   const double scrollMs = double(scrollTimer.nsecsElapsed()) / 1e6;
@@ -244,6 +291,22 @@ int main(int argc, char **argv) {
       "%lld frames, %d rows shown at the end, %lld frames in which a page landed\n",
       total, openMs, firstPage, scrollMs / 1000, static_cast<long long>(all.ms.size()),
       list->property("count").toInt(), static_cast<long long>(landed.ms.size()));
+  {
+    // The pages' waits, the longest and the median of each measure.
+    auto longest = [&](auto field) {
+      QList<double> v;
+      for (const PageWait &w : std::as_const(pageWaits)) v << double(field(w));
+      std::sort(v.begin(), v.end());
+      return v.isEmpty() ? std::pair<double, double>{0, 0} : std::pair<double, double>{v.last(), v.at(v.size() / 2)};
+    };
+    const auto f = longest([](const PageWait &w) { return w.frames; });
+    const auto c = longest([](const PageWait &w) { return w.clockMs; });
+    const auto r = longest([](const PageWait &w) { return w.realMs; });
+    std::printf("older page requests: %lld ended (%d failed%s); on their way: at most %.0f frames, %.0f ms of the window "
+                "clock, %.1f ms of real time (median %.0f frames, %.0f ms, %.1f ms)\n",
+                static_cast<long long>(pageWaits.size()), pagesFailed, pageOnItsWay ? ", one still on its way" : "",
+                f.first, c.first, r.first, f.second, c.second, r.second);
+  }
   std::printf("every frame: slowest %.2f ms, mean %.2f ms\n", all.worst(), all.mean());
   all.printPhases("every frame", 5);
   std::printf("page landings: slowest %.2f ms, mean %.2f ms\n", landed.worst(), landed.mean());
