@@ -570,6 +570,125 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY(!s.mp().hasMoreOlderMessages(conv));
   }
 
+  // An older page that fails while the operator holds the list at its top, where no gesture
+  // moves it: the history row says so, offers its retry once the history's block after a
+  // failure lapses, and the page is asked again by itself while the list stays there, 3 s after
+  // the failure and twice as long after each further one; the page then lands. The list never
+  // asks while it waits (counted on the stand-in), and ends with every message once, in order.
+  // A server error also has the window reload the open history once the backend answers again
+  // (the reconnect's sync), which lifts the failure the row showed: the list asks all the same.
+  void aFailedPageIsAskedAgainWhileTheListStaysAtItsTop_data() {
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("failureKept");
+    QTest::newRow("refused once") << 1 << 429 << true;
+    QTest::newRow("refused three times in a row") << 3 << 429 << true;
+    QTest::newRow("a server error, then the reconnect's reload") << 1 << 500 << false;
+  }
+  void aFailedPageIsAskedAgainWhileTheListStaysAtItsTop() {
+    QFETCH(int, failures);
+    QFETCH(int, status);
+    QFETCH(bool, failureKept);
+    Workspace s({.conversations = 2, .messages = 180});
+    QVERIFY(s.w.until([&] {
+      frame(s);
+      QQuickItem *l = s.list();
+      return l && l->isVisible() && !s.scroll->viewportLocked() && l->property("count").toInt() > 0 &&
+             !s.mp().isConversationHistoryLoading(s.mp().selectedConversationId());
+    }, 20'000));
+    for (int i = 0; i < 15; ++i) frame(s);
+    const QString conv = s.mp().selectedConversationId();
+    MessageListModel *model = s.mp().messageModel();
+    const int firstPage = model->count();
+    QVERIFY(firstPage < 180);
+    // Both ways of asking for the page fail, `failures` times.
+    const QString rest = QStringLiteral("/cs-workstation/chat/conversations/") + conv + QStringLiteral("/messages");
+    const QString compat = QStringLiteral("/cs-workstation/chat/messages");
+    for (const QString &path : {rest, compat})
+      s.w.server.script(QStringLiteral("GET"), s.w.api(path), devbackend::Reply::error(status, QStringLiteral("down")),
+                        failures);
+    // The older pages asked for (the window may load the history's newest page meanwhile).
+    auto asked = [&] {
+      int n = 0;
+      for (const devbackend::Request &r : s.w.server.requestsTo(s.w.api(rest)))
+        n += r.queryValue(QStringLiteral("before_create_time")).isEmpty() ? 0 : 1;
+      return n;
+    };
+    auto row = [&] { return s.ws->historyStatus(); };
+    QSignalSpy finished(s.scroll, &MessageListScrollState::olderPageFinished);
+    // The window clock when each answer ended the ask.
+    QList<qint64> endedAt;
+    QObject::connect(s.scroll, &MessageListScrollState::olderPageFinished, s.scroll,
+                     [&] { endedAt << s.clock.nowMs(); });
+
+    // Near its first rows, then the operator's mouse drags it (the moves themselves, no
+    // waiting between them) up to its top and on against it.
+    QQuickItem *l = s.list();
+    const QPoint p = l->mapToScene(QPointF(l->width() / 2, 40)).toPoint();
+    auto drag = [&](int dy) {
+      QTest::mousePress(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p);
+      for (int moved = 0; moved <= dy; moved += 10) QTest::mouseMove(s.quickWindow, p + QPoint(0, 30 + moved), 0);
+      QTest::mouseRelease(s.quickWindow, Qt::LeftButton, Qt::NoModifier, p + QPoint(0, 30 + dy), 0);
+      QMetaObject::invokeMethod(l, "cancelFlick");
+      frame(s);
+    };
+    QMetaObject::invokeMethod(l, "positionViewAtIndex", Q_ARG(int, 4), Q_ARG(int, 0 /* Beginning */));
+    for (int i = 0; i < 8; ++i) frame(s);
+    auto fromTop = [&] { return l->property("contentY").toDouble() - l->property("originY").toDouble(); };
+    QVERIFY2(fromTop() > MessageListScrollState::kNearTopPx, qPrintable(QString::number(fromTop())));
+    QCOMPARE(asked(), 0);
+    drag(int(fromTop()) + 200);
+    QCOMPARE(fromTop(), 0.0);
+    // (The window clock stands still while the answers come.)
+    QVERIFY(s.w.until([&] { return finished.size() == 1; }, 20'000));
+    qint64 failedAt = endedAt.last();
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(asked(), 1);
+    frame(s);
+    QCOMPARE(row().value("kind").toString(), QStringLiteral("error"));
+    QCOMPARE(row().value("tappable").toBool(), false);
+
+    // Each wait on the window clock, 16 ms a turn, with the list at its top.
+    auto tick = [&] {
+      s.clock.advance(16);
+      QCoreApplication::processEvents();
+    };
+    for (int failure = 1; failure <= failures; ++failure) {
+      const int wait = std::min(MessageListScrollState::kOlderRetryFirstMs << (failure - 1),
+                                MessageListScrollState::kOlderRetryLongestMs);
+      while (s.clock.nowMs() + 16 < failedAt + wait) {
+        tick();
+        QVERIFY2(!s.mp().isLoadingOlderMessages(conv),
+                 qPrintable(QStringLiteral("asked again %1 ms after failure %2").arg(s.clock.nowMs() - failedAt).arg(failure)));
+        // The history's block lapses before the list asks: the row offers the tap.
+        if (failureKept && s.clock.nowMs() > failedAt + 2'600) {
+          QCOMPARE(row().value("kind").toString(), QStringLiteral("retry"));
+          QCOMPARE(row().value("tappable").toBool(), true);
+          QCOMPARE(s.text(QStringLiteral("chatHistoryStatusText")), row().value("text").toString());
+        }
+      }
+      QCOMPARE(asked(), failure);
+      QCOMPARE(fromTop(), 0.0);
+      tick();
+      QVERIFY(s.mp().isLoadingOlderMessages(conv) || finished.size() == failure + 1);
+      QVERIFY(s.w.until([&] { return finished.size() == failure + 1; }, 20'000));
+      failedAt = endedAt.last();
+      QCOMPARE(asked(), failure + 1);
+    }
+    // The last ask was answered with the page.
+    QCOMPARE(finished.last().at(0).toBool(), true);
+    QVERIFY(model->hasPending() || model->count() > firstPage);
+    QVERIFY(s.w.until([&] {
+      frame(s);
+      return l->property("count").toInt() > firstPage && l->property("model").value<QObject *>()->property("heldRows").toInt() == 0;
+    }, 20'000));
+    QVERIFY(model->count() > firstPage);
+    QCOMPARE(row().value("kind").toString(), QStringLiteral("more"));
+    const QStringList ids = listIds(s);
+    QCOMPARE(ids, modelIds(s));
+    QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
+  }
+
   // An older page reaches the list a few rows per frame, each step put in above the row the
   // operator reads: that row stays where it was to the pixel on every frame, every row shows
   // the day separator and avatar its neighbour in the list asks for after each step, and the

@@ -129,7 +129,10 @@ QString HistoryLoader::Pagination::cursorKey() const {
 
 HistoryLoader::HistoryLoader(MessageProvider &facade, MessageState &state) : _facade(facade), _state(state) {}
 
-HistoryLoader::~HistoryLoader() { cancelAutoRetryTimers(); }
+HistoryLoader::~HistoryLoader() {
+  cancelAutoRetryTimers();
+  delete _olderBlockEnd.data();
+}
 
 qint64 HistoryLoader::nowMs() const { return _facade.clock().nowMs(); }
 
@@ -773,6 +776,17 @@ bool HistoryLoader::hasMoreOlderMessages(const QString &conversationId) const {
          (held->historyBeforeCreateTime.value_or(0) > 0 || held->historyBeforeOfficialMs.value_or(0) > 0);
 }
 
+// A failed page blocks the next one for a while; when the block lapses the listeners are told,
+// so that what they show of it (the history row's retry tap) follows without anything else
+// changing. One timer serves every conversation: each block is as long, so the latest ends last.
+void HistoryLoader::noteOlderBlockEnd() {
+  delete _olderBlockEnd.data();
+  _olderBlockEnd = _facade.clock().singleShot(int(kOlderRetryBlockMs) + 1, &_facade, [this] {
+    _olderBlockEnd.clear();
+    notify();
+  });
+}
+
 bool HistoryLoader::isLoadingOlderMessages(const QString &conversationId) const {
   return _olderLoading.contains(conversationId.trimmed());
 }
@@ -832,6 +846,7 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
     if (current) {
       s.record(id).olderError = tr("加载更早消息失败，请稍后重试");
       s.record(id).olderRetryAfterMs = nowMs() + kOlderRetryBlockMs;
+      noteOlderBlockEnd();
       qCDebug(lcMessages).noquote() << "older page of" << id << "failed:" << failure;
     }
   } else if (current) {
@@ -854,6 +869,7 @@ QCoro::Task<bool> HistoryLoader::loadOlderMessages(QString conversationId) {
       if (p.hasMore) {
         held.olderError = tr("加载更早消息失败，请稍后重试");
         held.olderRetryAfterMs = nowMs() + kOlderRetryBlockMs;
+        noteOlderBlockEnd();
       }
       notify();
     } else {

@@ -44,7 +44,8 @@ struct MessageState;
 //
 // Older pages continue from the stored cursors (never create a first page). Paging ends when
 // the server stops offering more or answers with the same cursors and nothing new; a failed
-// request or an empty page while more is announced blocks the next request for 2.5 s.
+// request or an empty page while more is announced blocks the next request for 2.5 s, and the
+// listeners are told when the block lapses.
 //
 // Account recent messages (history_recent.cpp): an account's newest messages from the
 // backend's recent-message endpoint, then the histories of its first conversations, then
@@ -253,6 +254,7 @@ class HistoryLoader : public RecordedCalls {
   QCoro::Task<std::optional<json::object>> requestOverHttp(LoadRun &run);
   int collectRows(const json::object &reply, LoadRun &run, const char *label);
   void scheduleAutoRetry(LoadRun &run);
+  void noteOlderBlockEnd();
   QString stepAccountId(const QString &conversationId, bool consultMeta) const;
   QString failureDetail(const LoadRun &run) const;
   QString nowIso() const;
@@ -296,5 +298,6 @@ class HistoryLoader : public RecordedCalls {
   QHash<QString, HeldKeysEntry> _olderHeldKeys;
   QHash<QString, std::shared_ptr<SharedDone>> _loadsInFlight;
   QHash<QString, QPointer<Timer>> _autoRetryTimers;
+  QPointer<Timer> _olderBlockEnd;  // tells the listeners when the last failed page's block lapses
   QSet<QString> _olderLoading;
 };

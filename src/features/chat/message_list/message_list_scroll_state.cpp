@@ -37,6 +37,7 @@ void MessageListScrollState::setShown(const QString &conversationId, bool hasMes
 
 void MessageListScrollState::conversationOpened(const QString &conversationId, int unreadCount) {
   clearHint();
+  stopOlderRetry();
   _lastExtentConversationId.clear();
   _lastMaxExtent.reset();
   _unreadMarkerConversationId = conversationId;
@@ -263,6 +264,8 @@ void MessageListScrollState::reportScroll(double distanceFromEnd, double distanc
   const QString conv = _conversationId;
   const bool atEnd = distanceFromEnd <= kAtEndPx;
   const bool wasNear = _nearBottom;
+  _topConversationId = conv;
+  _distanceFromTop = distanceFromTop;
   _nearBottom = distanceFromEnd <= kNearEndPx;
   bool changed = false;
   // Scrolls made by the program, the list's own moves while it makes rows at their real
@@ -332,7 +335,44 @@ QCoro::Task<void> MessageListScrollState::loadOlder(QString conversationId) {
   }
   if (!self) co_return;
   self->_olderLoadConversationId.clear();
+  self->olderPageEnded(conversationId, added);
   emit self->olderPageFinished(added && self->_conversationId == conversationId);
+}
+
+// The list asks for a page when the operator brings it near its top; once it stands at the top
+// no gesture moves it, so after a failure nothing would ask again while the operator waits
+// there: the next ask is timed instead, later after each failure in a row.
+void MessageListScrollState::olderPageEnded(const QString &conversationId, bool added) {
+  if (conversationId != _olderFailedConversationId) {
+    stopOlderRetry();
+    _olderFailedConversationId = conversationId;
+  }
+  const bool failed = !added && _mp && conversationId == _conversationId && _mp->hasMoreOlderMessages(conversationId) &&
+                      !_mp->getOlderMessagesError(conversationId).isEmpty();
+  if (!failed) {
+    stopOlderRetry();
+    return;
+  }
+  const int wait = std::min(kOlderRetryFirstMs << std::min(_olderFailures, 4), kOlderRetryLongestMs);
+  ++_olderFailures;
+  if (!_olderRetryTimer) {
+    _olderRetryTimer = makeTimer();
+    connect(_olderRetryTimer.get(), &Timer::timeout, this, &MessageListScrollState::retryOlderWhileNearTop);
+  }
+  _olderRetryTimer->start(wait);
+}
+
+void MessageListScrollState::retryOlderWhileNearTop() {
+  const QString conv = _olderFailedConversationId;
+  if (!_mp || conv.isEmpty() || conv != _conversationId || _topConversationId != conv ||
+      _distanceFromTop > kNearTopPx || _lockConversationId == conv || _rows->heldRows() > 0)
+    return;
+  maybeLoadOlder(conv);
+}
+
+void MessageListScrollState::stopOlderRetry() {
+  if (_olderRetryTimer) _olderRetryTimer->stop();
+  _olderFailures = 0;
 }
 
 void MessageListScrollState::noteMessagesChanged(const QList<Message> &before, const QList<Message> &after) {

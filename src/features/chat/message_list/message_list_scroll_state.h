@@ -25,7 +25,9 @@ class Timer;
 //   new incoming messages count behind the jump-to-latest shortcut and the unread divider,
 //   and both clear when the operator comes back;
 // - older pages load when the list nears its top (one page per approach) or when the whole
-//   history fits in the view;
+//   history fits in the view; a page that failed is asked again by itself while the list
+//   stays near its top (which no move of the operator's can change once it stands there),
+//   3 s after the failure, then twice as long after each further one, up to 30 s;
 // - the list's scroll events and size changes are read straight from the ListView's signals
 //   (watchMessageList); jumps go back to it as scrollToEndRequested;
 // - the list shows `rows` (MessageListPacing): the shown messages, an older page handed to
@@ -59,6 +61,11 @@ class MessageListScrollState : public QObject {
   static constexpr double kAtEndPx = 4;
   static constexpr double kNearEndPx = 120;
   static constexpr double kNearTopPx = 72;
+  // The wait before a failed older page is asked again while the list stays near its top:
+  // past the history's own block after a failure (2.5 s), doubled after each further failure
+  // of the conversation's pages, up to the longest.
+  static constexpr int kOlderRetryFirstMs = 3'000;
+  static constexpr int kOlderRetryLongestMs = 30'000;
 
   explicit MessageListScrollState(QObject *parent = nullptr);
   ~MessageListScrollState() override;
@@ -151,6 +158,10 @@ class MessageListScrollState : public QObject {
   bool shouldKeepPinned(const QString &conversationId) const;
   void maybeLoadOlder(const QString &conversationId);
   QCoro::Task<void> loadOlder(QString conversationId);
+  // An older page of `conversationId` was answered: after a failure the next ask is timed.
+  void olderPageEnded(const QString &conversationId, bool added);
+  void retryOlderWhileNearTop();
+  void stopOlderRetry();
   std::unique_ptr<Timer> makeTimer();
 
   QPointer<MessageProvider> _mp;
@@ -170,6 +181,14 @@ class MessageListScrollState : public QObject {
   QString _lastExtentConversationId;
   std::optional<double> _lastMaxExtent;
   QString _olderLoadConversationId;
+  // Where the list stood from its top (px) when it last reported, and for which conversation.
+  QString _topConversationId;
+  double _distanceFromTop = 0;
+  // The conversation whose older pages failed in a row, how many times, and the timer of the
+  // next ask while the list stays near its top.
+  QString _olderFailedConversationId;
+  int _olderFailures = 0;
+  std::unique_ptr<Timer> _olderRetryTimer;
   QString _latestHintConversationId;
   int _latestHintCount = 0;
   QString _unreadMarkerConversationId;
