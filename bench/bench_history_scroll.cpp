@@ -2,8 +2,9 @@
 // renderer): the chat workspace on the in-process stand-in, one conversation whose history
 // the stand-in holds. The conversation opens at its end with the first page (over the
 // realtime channel); then the list is scrolled towards older rows with a touchpad, 240 px per
-// frame, and the window loads the older pages (over HTTP) as it nears the top, as the
-// operator sees it.
+// frame (the list follows at Qt's flick speed, some 2,500 px a second of real time, so the
+// quicker the frames the fewer pixels each moves), and the window loads the older pages (over
+// HTTP) as it nears the top, as the operator sees it.
 // Each frame's wall time and the CPU time of the window's thread are recorded; frames in
 // which a page landed are counted apart. Printed: frames, pages, the slowest and mean frame,
 // frames over 16 ms (wall and CPU), the page landings, the slowest frames with their phases,
