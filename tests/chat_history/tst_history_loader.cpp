@@ -603,8 +603,12 @@ class HistoryLoaderTest : public QObject {
     QCOMPARE(h.restRequests(id), asked);  // blocked: nothing sent
     h.clock.advance(HistoryLoader::kOlderRetryBlockMs);
     QVERIFY(!h.loader().canRetryOlderMessages(id));
+    QSignalSpy told(h.w.messages.get(), &MessageProvider::changed);
     h.clock.advance(1);
     QVERIFY(h.loader().canRetryOlderMessages(id));
+    // The block's end is told, with nothing else changed: what shows the failure (the
+    // history row's retry tap) follows it.
+    QVERIFY(told.size() >= 1);
     // A completed history load lifts the block and the text.
     h.state().records.record(id).olderRetryAfterMs = h.clock.nowMs() + 10'000;
     QVERIFY(h.forced(id));
