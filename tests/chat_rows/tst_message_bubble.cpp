@@ -374,6 +374,37 @@ class MessageBubbleTest : public QObject {
     QVERIFY(!unsynced.state()->showDoubleTapHeart());
   }
 
+  // The heart of a double tap is made when it shows: it grows in from nothing, stays while
+  // the state shows it, fades out when that ends and is gone after. A row that was never
+  // double-tapped holds no heart at all.
+  void theDoubleTapHeartIsMadeForItsShowingAndGoesAfter() {
+    Row row(make("7301", MessageType::text, "hi"));
+    MessageRowState *state = row.state();
+    QVERIFY(!row.item("messageDoubleTapHeart"));
+    state->doubleTapLike();
+    QPointer<QQuickItem> heart = row.item("messageDoubleTapHeart");
+    QVERIFY(heart);
+    // Made hidden and small: it grows in rather than appearing whole.
+    QVERIFY2(heart->opacity() < 1.0 && heart->scale() < 1.0,
+             qPrintable(QStringLiteral("opacity %1, scale %2").arg(heart->opacity()).arg(heart->scale())));
+    QTRY_VERIFY(heart->opacity() == 1.0 && heart->scale() == 1.0 && heart->isVisible());
+    // Over the bubble's middle (centred on whole pixels), as it always stood.
+    QQuickItem *box = row.item("messageBubbleBox");
+    const QPointF off = heart->mapToItem(box, QPointF(heart->width() / 2, heart->height() / 2)) -
+                        QPointF(box->width() / 2, box->height() / 2);
+    QVERIFY2(std::abs(off.x()) <= 0.5 + 1e-9 && std::abs(off.y()) <= 0.5 + 1e-9, qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
+    QCOMPARE(heart->width(), 54.0);
+    row.clock.advance(MessageRowState::kDoubleTapHeartMs);
+    QVERIFY(!state->showDoubleTapHeart());
+    // Fading out, not cut off.
+    QVERIFY(heart && heart->isVisible());
+    QTRY_VERIFY(!heart || !heart->isVisible());
+    QTRY_VERIFY(!row.item("messageDoubleTapHeart"));
+    // A second double tap makes it again.
+    state->doubleTapLike();
+    QVERIFY(row.item("messageDoubleTapHeart"));
+  }
+
   // The menu and the sheet show the state's entries; a copy choice copies and says so.
   void menuAndSheetCarryOutChoices() {
     Row row(make("7301", MessageType::text, "  copy me  "));
