@@ -94,6 +94,24 @@ int main(int argc, char **argv) {
     }
   QQuickItem *list = s.list();
   const int firstPage = list->property("count").toInt();
+  // The objects each message row item holds: itself, its items and every object they own
+  // (handlers, animations, loaders and what they made, components, the row's state). A row
+  // has no parent object, and a collection of the script engine walks every object under
+  // such a root it holds a wrapper for, so its cost goes with them.
+  auto printRowObjects = [&](const char *when) {
+    int held = 0;
+    qint64 objects = 0, items = 0;
+    const auto *content = list->property("contentItem").value<QQuickItem *>();
+    for (QQuickItem *child : content->childItems()) {
+      if (!child->objectName().startsWith(QLatin1String("chatMessageRow_"))) continue;
+      ++held;
+      objects += 1 + child->findChildren<QObject *>().size();
+      items += bench::countItems(child);
+    }
+    std::printf("row items %s: %d held (made or pooled), %.1f objects each (%.1f of them items)\n", when, held,
+                held ? double(objects) / held : 0.0, held ? double(items) / held : 0.0);
+  };
+  printRowObjects("after the opening");
   // The list's rows (read through properties: the same bench runs on a tree without pacing,
   // whose list shows the message model itself).
   QObject *rows = list->property("model").value<QObject *>();
@@ -363,6 +381,7 @@ int main(int argc, char **argv) {
     std::printf("the list at the top: %d rows, %lld distinct, %d out of the model's order; the model %d rows\n", shown,
                 static_cast<long long>(seen.size()), outOfPlace, model->count());
   }
+  printRowObjects("at the top");
   // What a collection of the script engine costs with the whole history shown: the first
   // sweeps the garbage of the scroll's last frames too, the second finds the live set alone.
   {

@@ -374,6 +374,100 @@ class MessageBubbleTest : public QObject {
     QVERIFY(!unsynced.state()->showDoubleTapHeart());
   }
 
+  // The heart of a double tap is made when it shows: it grows in from nothing, stays while
+  // the state shows it, fades out when that ends and is gone after. A row that was never
+  // double-tapped holds no heart at all.
+  void theDoubleTapHeartIsMadeForItsShowingAndGoesAfter() {
+    Row row(make("7301", MessageType::text, "hi"));
+    MessageRowState *state = row.state();
+    QVERIFY(!row.item("messageDoubleTapHeart"));
+    state->doubleTapLike();
+    QPointer<QQuickItem> heart = row.item("messageDoubleTapHeart");
+    QVERIFY(heart);
+    // Made hidden and small: it grows in rather than appearing whole.
+    QVERIFY2(heart->opacity() < 1.0 && heart->scale() < 1.0,
+             qPrintable(QStringLiteral("opacity %1, scale %2").arg(heart->opacity()).arg(heart->scale())));
+    QTRY_VERIFY(heart->opacity() == 1.0 && heart->scale() == 1.0 && heart->isVisible());
+    // Over the bubble's middle (centred on whole pixels), as it always stood.
+    QQuickItem *box = row.item("messageBubbleBox");
+    const QPointF off = heart->mapToItem(box, QPointF(heart->width() / 2, heart->height() / 2)) -
+                        QPointF(box->width() / 2, box->height() / 2);
+    QVERIFY2(std::abs(off.x()) <= 0.5 + 1e-9 && std::abs(off.y()) <= 0.5 + 1e-9, qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
+    QCOMPARE(heart->width(), 54.0);
+    row.clock.advance(MessageRowState::kDoubleTapHeartMs);
+    QVERIFY(!state->showDoubleTapHeart());
+    // Fading out, not cut off.
+    QVERIFY(heart && heart->isVisible());
+    QTRY_VERIFY(!heart || !heart->isVisible());
+    QTRY_VERIFY(!row.item("messageDoubleTapHeart"));
+    // A second double tap makes it again.
+    state->doubleTapLike();
+    QVERIFY(row.item("messageDoubleTapHeart"));
+  }
+
+  // A bubble's surface is one path made by BubbleOutline: drawn, it is the box the eight
+  // path elements (four lines, four arcs) drew, to the pixel, for radii within the box and
+  // past it, fractional sizes, with and without a border.
+  void theBubbleOutlineDrawsWhatTheLinesAndArcsDrew_data() {
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QList<qreal>>("radii");  // top left, top right, bottom right, bottom left
+    QTest::addColumn<qreal>("border");
+    QTest::newRow("own tail") << QSizeF(200, 48) << QList<qreal>{20, 20, 4, 20} << 1.0;
+    QTest::newRow("peer, no tail, fractional") << QSizeF(187.40625, 61.5) << QList<qreal>{20, 20, 20, 18} << 1.0;
+    QTest::newRow("radii past the box") << QSizeF(30, 20) << QList<qreal>{20, 20, 20, 20} << 1.0;
+    QTest::newRow("a corner of no radius, no border") << QSizeF(120.25, 40) << QList<qreal>{0, 20, 20, 20} << 0.0;
+    QTest::newRow("thick border") << QSizeF(90, 70) << QList<qreal>{12, 30, 4, 18} << 3.0;
+  }
+  void theBubbleOutlineDrawsWhatTheLinesAndArcsDrew() {
+    QFETCH(QSizeF, size);
+    QFETCH(QList<qreal>, radii);
+    QFETCH(qreal, border);
+    TestClock clock;
+    WindowRuntime runtime{AppWindowScope::primary(), &clock};
+    const QByteArray values = QStringLiteral("width: %1; height: %2; property real tl: %3; property real tr: %4; "
+                                             "property real br: %5; property real bl: %6; property real bw: %7")
+                                  .arg(size.width(), 0, 'g', 17).arg(size.height(), 0, 'g', 17)
+                                  .arg(radii[0]).arg(radii[1]).arg(radii[2]).arg(radii[3]).arg(border)
+                                  .toUtf8();
+    auto window = qmltest::createFromText(
+        runtime,
+        "import QtQuick\nimport QtQuick.Window\nimport QtQuick.Shapes\nimport Ravovod\n"
+        "Window { width: 300; height: 120; visible: true; color: \"white\"\n"
+        "  BubbleShape { objectName: \"made\"; x: 10; y: 10; " + values + "\n"
+        "    topLeft: tl; topRight: tr; bottomRight: br; bottomLeft: bl\n"
+        "    fillColor: \"#e7a1b0\"; borderWidth: bw; borderColor: \"#2b59c3\" }\n"
+        "  Shape { id: drawn; objectName: \"drawn\"; visible: false; x: 10; y: 10; antialiasing: true; " + values + "\n"
+        "    function r(v) { return Math.max(0.01, Math.min(v, width / 2, height / 2)); }\n"
+        "    ShapePath { id: o; readonly property real i: drawn.bw / 2\n"
+        "      strokeColor: drawn.bw > 0 ? \"#2b59c3\" : \"transparent\"; strokeWidth: drawn.bw > 0 ? drawn.bw : -1\n"
+        "      fillColor: \"#e7a1b0\"; startX: drawn.r(drawn.tl); startY: o.i\n"
+        "      PathLine { x: drawn.width - drawn.r(drawn.tr); y: o.i }\n"
+        "      PathArc { x: drawn.width - o.i; y: drawn.r(drawn.tr); radiusX: drawn.r(drawn.tr); radiusY: radiusX }\n"
+        "      PathLine { x: drawn.width - o.i; y: drawn.height - drawn.r(drawn.br) }\n"
+        "      PathArc { x: drawn.width - drawn.r(drawn.br); y: drawn.height - o.i; radiusX: drawn.r(drawn.br); radiusY: radiusX }\n"
+        "      PathLine { x: drawn.r(drawn.bl); y: drawn.height - o.i }\n"
+        "      PathArc { x: o.i; y: drawn.height - drawn.r(drawn.bl); radiusX: drawn.r(drawn.bl); radiusY: radiusX }\n"
+        "      PathLine { x: o.i; y: drawn.r(drawn.tl) }\n"
+        "      PathArc { x: drawn.r(drawn.tl); y: o.i; radiusX: drawn.r(drawn.tl); radiusY: radiusX } } } }");
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+    QVERIFY(quickWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(quickWindow));
+    // One after the other in the same place: the rasteriser's antialiasing is not the same
+    // for the same path a whole number of pixels away.
+    auto *made = qmltest::find<QQuickItem>(window.get(), QStringLiteral("made"));
+    auto *drawn = qmltest::find<QQuickItem>(window.get(), QStringLiteral("drawn"));
+    const QImage byOutline = qmltest::settledPicture(quickWindow).convertToFormat(QImage::Format_ARGB32);
+    made->setVisible(false);
+    drawn->setVisible(true);
+    const QImage byElements = qmltest::settledPicture(quickWindow).convertToFormat(QImage::Format_ARGB32);
+    // Something was drawn at all (the box's middle is filled).
+    QCOMPARE(byOutline.pixelColor(10 + int(size.width() / 2), 10 + int(size.height() / 2)), QColor("#e7a1b0"));
+    int differ = 0;
+    for (int y = 0; y < byOutline.height(); ++y)
+      for (int x = 0; x < byOutline.width(); ++x) differ += byOutline.pixel(x, y) != byElements.pixel(x, y);
+    QCOMPARE(differ, 0);
+  }
+
   // The menu and the sheet show the state's entries; a copy choice copies and says so.
   void menuAndSheetCarryOutChoices() {
     Row row(make("7301", MessageType::text, "  copy me  "));

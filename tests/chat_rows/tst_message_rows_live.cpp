@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include "../chat_workspace/workspace_fixture.h"
+#include "core/theme/app_theme_qml.h"
 #include "core/utils/dialog_helper.h"
 #include "features/chat/message_rows/message_row_rules.h"
 #include "features/chat/message_rows/message_row_state.h"
@@ -312,6 +313,73 @@ class MessageRowsLiveTest : public QObject {
     answerLast("confirm");
     QVERIFY(s.w.until([&] { return s.toasts().message() == QStringLiteral("已删除该消息请求"); }, 10'000));
     QCOMPARE(s.w.server.requestsTo(remove, QStringLiteral("POST")).size(), 1);
+  }
+
+  // Pictures of the message list over a history of every row kind, at its end and scrolled
+  // up screen by screen, with a customer row's double-tap heart, light and dark, into
+  // $RAVOVOD_SHOTS_DIR: a change to the rows is compared picture by picture.
+  void rowPictures() {
+    const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
+    if (dir.isEmpty()) QSKIP("RAVOVOD_SHOTS_DIR not set");
+    Workspace s({.conversations = 3, .messages = 6});
+    QVERIFY(openQuietly(s, s.mp().selectedConversationId()));
+    replaceHistory(s, message_rows_sample::build(80, s.clock.nowMs() + 86'400'000));
+    QVERIFY(s.openedAtEnd());
+    auto *theme = s.w.runtime->engine()->singletonInstance<AppThemeQml *>(qmlTypeId("Ravovod", 1, 0, "AppTheme"));
+    QVERIFY(theme);
+    QQuickItem *list = s.list();
+    QTest::mouseMove(s.quickWindow, QPoint(2, 2));
+    // Every row in the list drawn as it rests: no entry animation or heart still on its way.
+    auto rowsAtRest = [&] {
+      for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+        auto *bubble = qmltest::find<QQuickItem>(row, "chatMessageBubble");
+        if (bubble && row->isVisible() && (bubble->opacity() != 1.0 || bubble->scale() != 1.0)) return false;
+        auto *heart = qmltest::find<QQuickItem>(row, "messageDoubleTapHeart");
+        if (heart && heart->isVisible() && (heart->opacity() != 1.0 || heart->scale() != 1.0)) return false;
+      }
+      return true;
+    };
+    auto shot = [&](const QString &name) {
+      s.flush();
+      QTRY_VERIFY_WITH_TIMEOUT(rowsAtRest(), 10'000);
+      s.flush();
+      QVERIFY(s.quickWindow->grabWindow().save(QStringLiteral("%1/%2.png").arg(dir, name)));
+    };
+    for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+      theme->setMode(mode);
+      s.clock.advance(1000);
+      // Each screen starts at a row of its own (the list's own positioning: the same rows in
+      // the same places, whatever the list estimated for the rows it has not made).
+      const int count = list->property("count").toInt();
+      for (int screen = 0; screen <= 8; ++screen) {
+        // Once more when the rows it made have their heights.
+        for (int again = 0; again < 2; ++again) {
+          QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, count - 1 - 8 * screen),
+                                            Q_ARG(int, 1 /* ListView.Beginning */)));
+          s.flush();
+        }
+        shot(QStringLiteral("rows-%1-").arg(screen) + mode);
+      }
+      // The heart of a double tap on the lowest customer row in view.
+      MessageRowState *liked = nullptr;
+      double likedY = -1;
+      for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+        auto *bubble = qmltest::find<QQuickItem>(row, "chatMessageBubble");
+        auto *state = bubble && row->isVisible() ? bubble->property("rowState").value<MessageRowState *>() : nullptr;
+        const double y = row->y() - list->property("contentY").toDouble();
+        if (state && !state->isMe() && !state->isNotice() && y > 0 && y < list->height() - 150 && row->y() > likedY) {
+          liked = state;
+          likedY = row->y();
+        }
+      }
+      QVERIFY(liked);
+      QVERIFY(QMetaObject::invokeMethod(liked, "doubleTapLike"));
+      QVERIFY(liked->showDoubleTapHeart());
+      shot(QStringLiteral("rows-heart-") + mode);
+      s.clock.advance(MessageRowState::kDoubleTapHeartMs);
+      QTRY_VERIFY(!qmltest::find<QQuickItem>(list, "messageDoubleTapHeart") ||
+                  !qmltest::find<QQuickItem>(list, "messageDoubleTapHeart")->isVisible());
+    }
   }
 };
 

@@ -4,7 +4,8 @@ import Ravovod
 
 // A chat bubble's surface: a rounded box whose four corners have their own radii, filled
 // with one colour or with one of the theme's gradient maps (see GradientBox), with an
-// optional outline.
+// optional outline. Its path is one PathSvg made by BubbleOutline: a list row carries one
+// path element, not eight.
 Shape {
     id: box
 
@@ -18,27 +19,26 @@ Shape {
     property real borderWidth: 0
 
     readonly property var _colors: gradient ? gradient.colors : [fillColor, fillColor]
-    function _r(r) { return Math.max(0.01, Math.min(r, width / 2, height / 2)); }
 
     antialiasing: true
 
+    // The outline, traced half the border in from the box's edges.
+    BubbleOutline {
+        id: outlinePath
+        width: box.width
+        height: box.height
+        topLeft: box.topLeft
+        topRight: box.topRight
+        bottomRight: box.bottomRight
+        bottomLeft: box.bottomLeft
+        inset: box.borderWidth / 2
+    }
     ShapePath {
-        id: outline
-        readonly property real i: box.borderWidth / 2
         strokeColor: box.borderWidth > 0 ? box.borderColor : "transparent"
         strokeWidth: box.borderWidth > 0 ? box.borderWidth : -1
         fillColor: box.fillColor
         fillGradient: box.gradient ? linear : null
-
-        startX: box._r(box.topLeft); startY: outline.i
-        PathLine { x: box.width - box._r(box.topRight); y: outline.i }
-        PathArc { x: box.width - outline.i; y: box._r(box.topRight); radiusX: box._r(box.topRight); radiusY: radiusX }
-        PathLine { x: box.width - outline.i; y: box.height - box._r(box.bottomRight) }
-        PathArc { x: box.width - box._r(box.bottomRight); y: box.height - outline.i; radiusX: box._r(box.bottomRight); radiusY: radiusX }
-        PathLine { x: box._r(box.bottomLeft); y: box.height - outline.i }
-        PathArc { x: outline.i; y: box.height - box._r(box.bottomLeft); radiusX: box._r(box.bottomLeft); radiusY: radiusX }
-        PathLine { x: outline.i; y: box._r(box.topLeft) }
-        PathArc { x: box._r(box.topLeft); y: outline.i; radiusX: box._r(box.topLeft); radiusY: radiusX }
+        PathSvg { path: outlinePath.path }
     }
     LinearGradient {
         id: linear

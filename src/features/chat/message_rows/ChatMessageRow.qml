@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -35,46 +36,50 @@ Column {
         label: row.index !== 0 ? row.dayLabel : ""
     }
 
-    Item {
-        objectName: "chatUnreadDivider"
-        visible: row.unreadAbove
+    // The unread divider, made only for the row it stands above (one row of the list).
+    BoundLoader {
+        active: row.unreadAbove
+        visible: active
         width: row.width
-        height: visible ? 24 : 0
-        Rectangle {
-            anchors.left: parent.left
-            anchors.leftMargin: 14
-            anchors.right: dividerPill.left
-            anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
-            height: 1
-            color: AppTheme.withAlpha(AppTheme.colors.primary, 0.5)
-        }
-        Rectangle {
-            id: dividerPill
-            anchors.centerIn: parent
-            width: dividerText.implicitWidth + 18
-            height: 20
-            radius: 10
-            color: AppTheme.withAlpha(AppTheme.colors.primary, 0.12)
-            Text {
-                id: dividerText
-                objectName: "chatUnreadDividerText"
-                anchors.centerIn: parent
-                text: row.scroll ? row.scroll.unreadMarkerText : ""
-                color: AppTheme.colors.primary
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
+        sourceComponent: Item {
+            objectName: "chatUnreadDivider"
+            height: 24
+            Rectangle {
+                anchors.left: parent.left
+                anchors.leftMargin: 14
+                anchors.right: dividerPill.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                height: 1
+                color: AppTheme.withAlpha(AppTheme.colors.primary, 0.5)
             }
-        }
-        Rectangle {
-            anchors.left: dividerPill.right
-            anchors.leftMargin: 8
-            anchors.right: parent.right
-            anchors.rightMargin: 14
-            anchors.verticalCenter: parent.verticalCenter
-            height: 1
-            color: AppTheme.withAlpha(AppTheme.colors.primary, 0.5)
+            Rectangle {
+                id: dividerPill
+                anchors.centerIn: parent
+                width: dividerText.implicitWidth + 18
+                height: 20
+                radius: 10
+                color: AppTheme.withAlpha(AppTheme.colors.primary, 0.12)
+                Text {
+                    id: dividerText
+                    objectName: "chatUnreadDividerText"
+                    anchors.centerIn: parent
+                    text: row.scroll ? row.scroll.unreadMarkerText : ""
+                    color: AppTheme.colors.primary
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                }
+            }
+            Rectangle {
+                anchors.left: dividerPill.right
+                anchors.leftMargin: 8
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                height: 1
+                color: AppTheme.withAlpha(AppTheme.colors.primary, 0.5)
+            }
         }
     }
 

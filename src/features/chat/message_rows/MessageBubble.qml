@@ -157,51 +157,60 @@ Item {
                                                        kindLoader.active ? kindLoader.implicitWidth : 0))
                     spacing: 8
 
-                    MessageReplyQuote {
+                    // The quote, the supervisor's marker and the quick reply's title are made
+                    // only for a message that has them (few have): a row carries no objects
+                    // for them otherwise.
+                    BoundLoader {
                         id: quote
-                        visible: rs.hasReply
-                        text: rs.replyText
-                        own: rs.isMe
+                        active: rs.hasReply
+                        visible: active
                         width: Math.min(implicitWidth, content.maxWidth)
-                    }
-                    Flow {
-                        id: markers
-                        objectName: "messageMarkers"
-                        visible: rs.hasMarker
-                        width: content.maxWidth
-                        spacing: 6
-                        Rectangle {
-                            objectName: "messageSupervisorMarker"
-                            width: markerText.implicitWidth + 16
-                            height: 22
-                            radius: 11
-                            color: rs.isMe ? Qt.rgba(1, 1, 1, 0.18) : AppTheme.colors.tertiaryContainer
-                            Text {
-                                id: markerText
-                                anchors.centerIn: parent
-                                text: rs.markerText
-                                textFormat: Text.PlainText
-                                color: rs.isMe ? "white" : AppTheme.colors.onTertiaryContainer
-                                font.family: AppTheme.fontFamily
-                                font.pixelSize: 11
-                                font.weight: Font.DemiBold
-                            }
+                        sourceComponent: MessageReplyQuote {
+                            text: rs.replyText
+                            own: rs.isMe
                         }
-                        Rectangle {
-                            objectName: "messageAuditTitle"
-                            visible: rs.auditTitle !== ""
-                            width: auditText.implicitWidth + 16
-                            height: 22
-                            radius: 11
-                            color: AppTheme.colors.secondaryContainer
-                            Text {
-                                id: auditText
-                                anchors.centerIn: parent
-                                text: rs.auditTitle
-                                textFormat: Text.PlainText
-                                color: AppTheme.colors.onSecondaryContainer
-                                font.family: AppTheme.fontFamily
-                                font.pixelSize: 11
+                    }
+                    BoundLoader {
+                        id: markers
+                        active: rs.hasMarker
+                        visible: active
+                        width: content.maxWidth
+                        sourceComponent: Flow {
+                            objectName: "messageMarkers"
+                            spacing: 6
+                            Rectangle {
+                                objectName: "messageSupervisorMarker"
+                                width: markerText.implicitWidth + 16
+                                height: 22
+                                radius: 11
+                                color: rs.isMe ? Qt.rgba(1, 1, 1, 0.18) : AppTheme.colors.tertiaryContainer
+                                Text {
+                                    id: markerText
+                                    anchors.centerIn: parent
+                                    text: rs.markerText
+                                    textFormat: Text.PlainText
+                                    color: rs.isMe ? "white" : AppTheme.colors.onTertiaryContainer
+                                    font.family: AppTheme.fontFamily
+                                    font.pixelSize: 11
+                                    font.weight: Font.DemiBold
+                                }
+                            }
+                            Rectangle {
+                                objectName: "messageAuditTitle"
+                                visible: rs.auditTitle !== ""
+                                width: auditText.implicitWidth + 16
+                                height: 22
+                                radius: 11
+                                color: AppTheme.colors.secondaryContainer
+                                Text {
+                                    id: auditText
+                                    anchors.centerIn: parent
+                                    text: rs.auditTitle
+                                    textFormat: Text.PlainText
+                                    color: AppTheme.colors.onSecondaryContainer
+                                    font.family: AppTheme.fontFamily
+                                    font.pixelSize: 11
+                                }
                             }
                         }
                     }
@@ -269,18 +278,30 @@ Item {
                 }
 
                 // The heart of a double tap, over the bubble's middle; it may reach past it.
-                MessageGlyph {
-                    objectName: "messageDoubleTapHeart"
+                // Made when a double tap shows it and let go once it has faded out again.
+                BoundLoader {
+                    id: heart
                     anchors.centerIn: parent
-                    name: "heart_filled"
-                    size: 54
-                    color: AppTheme.withAlpha(AppTheme.colors.primary, 0.96)
-                    readonly property bool shown: rs.showDoubleTapHeart
-                    visible: opacity > 0
-                    opacity: shown ? 1 : 0
-                    scale: shown ? 1 : 0.72
-                    Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
-                    Behavior on scale { NumberAnimation { duration: 220; easing.type: Easing.OutBack } }
+                    // Told by the heart: still drawn while it fades out.
+                    property bool fading: false
+                    active: rs.showDoubleTapHeart || fading
+                    sourceComponent: MessageGlyph {
+                        objectName: "messageDoubleTapHeart"
+                        name: "heart_filled"
+                        size: 54
+                        color: AppTheme.withAlpha(AppTheme.colors.primary, 0.96)
+                        // Made hidden and small, then shown: it grows in as it did when it
+                        // was always there.
+                        property bool made: false
+                        readonly property bool shown: made && rs.showDoubleTapHeart
+                        visible: opacity > 0
+                        opacity: shown ? 1 : 0
+                        scale: shown ? 1 : 0.72
+                        Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+                        Behavior on scale { NumberAnimation { duration: 220; easing.type: Easing.OutBack } }
+                        onOpacityChanged: heart.fading = opacity > 0
+                        Component.onCompleted: made = true
+                    }
                 }
 
                 TapHandler {
