@@ -388,9 +388,14 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
   }
   if (!noticeOnly && message->isMe) applyPendingChatReadReceipt(conversation);
 
-  const QString fingerprint = buildCSChatFallbackFingerprint(conversation, message);
-  const bool matchedNotice = !replayed && !noticeOnly && consumeCSChatNotificationFallbackFingerprint(fingerprint);
-  if (noticeOnly) rememberCSChatNotificationFallbackFingerprint(fingerprint);
+  // A notice-made message remembers its fingerprint and a later message may match one held:
+  // with none held (the common case) no fingerprint is made for the message.
+  bool matchedNotice = false;
+  if (noticeOnly || (!replayed && holdsNoticeFingerprints())) {
+    const QString fingerprint = buildCSChatFallbackFingerprint(conversation, message);
+    matchedNotice = !replayed && !noticeOnly && consumeCSChatNotificationFallbackFingerprint(fingerprint);
+    if (noticeOnly) rememberCSChatNotificationFallbackFingerprint(fingerprint);
+  }
   const bool isNew =
       !replayed && !noticeOnly && !placeholder && !message->isMe && (inserted || matchedNotice || loadedFirst);
   const bool maybeDuplicate = !inserted && !message->isMe && message_merge::looksGeneratedId(message->id);
@@ -657,6 +662,12 @@ void LiveChat::cleanupExpiredCSChatNotificationFallbackFingerprints(qint64 now) 
     for (auto it = prints.cbegin(); it != prints.cend(); ++it) order.emplace_back(it.value(), it.key());
     std::sort(order.begin(), order.end());
   }
+}
+
+bool LiveChat::holdsNoticeFingerprints() {
+  // The expired ones go first, as a match would let them go.
+  if (!_state.live.noticeOnlyFingerprintOrder.empty()) cleanupExpiredCSChatNotificationFallbackFingerprints(nowMs());
+  return !_state.live.noticeOnlyMessageFingerprints.isEmpty();
 }
 
 bool LiveChat::rememberCSChatNotificationFallbackFingerprint(const QString &fingerprint) {
