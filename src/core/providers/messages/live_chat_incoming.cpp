@@ -515,7 +515,7 @@ bool LiveChat::hasCachedConversationForAccount(const QString &accountId, const Q
   if (const std::optional<Conversation> row = _state.findInVisibleList(id)) {
     if (conv::accountId(*row).trimmed() == account) return true;
     // Another account's row under the same id comes first: look at the rest.
-    for (const Conversation &c : _state.conversations)
+    for (const Conversation &c : std::as_const(_state.conversations))
       if (conv::id(c) == id && conv::accountId(c).trimmed() == account) return true;
   }
   return _state.findInAccountList(account, id).has_value();
