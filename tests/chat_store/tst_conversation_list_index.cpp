@@ -231,10 +231,11 @@ class ConversationListIndexTest : public QObject {
     ConversationListIndex visibleIndex;
     QCOMPARE(visibleIndex.shareFrom(fullIndex, full, visible), shared);
     QCOMPARE(visibleIndex.builds(), quint64(0));
-    auto check = [&](const char *after) {
-      for (int q = 0; q < 40; ++q) {
-        const QString id = QStringLiteral("c%1").arg(rng.bounded(420));
-        const QString uid = anyPeer();
+    // Every id and peer the lists can hold, or a random few of them.
+    auto check = [&](const char *after, bool every = false) {
+      for (int q = 0; q < (every ? 600 : 40); ++q) {
+        const QString id = QStringLiteral("c%1").arg(every ? q : int(rng.bounded(560)));
+        const QString uid = every ? QStringLiteral("u%1").arg(q % 300) : anyPeer();
         QVERIFY2(visibleIndex.rowOf(visible, id) == walkRowOf(visible, id), after);
         QVERIFY2(visibleIndex.rowsOfPeer(visible, uid) == walkRowsOfPeer(visible, uid), after);
         QVERIFY2(fullIndex.rowOf(full, id) == walkRowOf(full, id), after);
@@ -245,7 +246,7 @@ class ConversationListIndexTest : public QObject {
         QVERIFY2(fullIndex.rowsOfPeer(full, uid) == walkRowsOfPeer(full, uid), after);
       }
     };
-    check("the lists as made");
+    check("the lists as made", true);
     // Shared maps: the visible list's answers came without a build of its own.
     if (shared) QCOMPARE(visibleIndex.builds(), quint64(0));
     const quint64 fullBuilds = fullIndex.builds();
@@ -272,7 +273,8 @@ class ConversationListIndexTest : public QObject {
         default:
           index.removeRows(list, {at});
       }
-      check(onFull ? "an edit of the full list through its index" : "an edit of the visible list through its index");
+      check(onFull ? "an edit of the full list through its index" : "an edit of the visible list through its index",
+            round % 10 == 9);
       if (QTest::currentTestFailed()) return;
     }
     // Told edits keep each index in step with its own list: none was built again.
