@@ -558,18 +558,24 @@ QList<Conversation> ConversationStore::getAllConversationsByAccount(const QStrin
 
 bool ConversationStore::upsertConversationIntoAccountBaseline(const QString &accountId,
                                                               const Conversation &conversation) {
-  return upsertConversationsIntoAccountBaseline(accountId, {conversation});
+  // One row (every realtime message's): no list made around it.
+  return upsertConversationsIntoAccountBaseline(accountId, &conversation, 1);
 }
 
 bool ConversationStore::upsertConversationsIntoAccountBaseline(const QString &accountId,
                                                                const QList<Conversation> &conversations) {
+  return upsertConversationsIntoAccountBaseline(accountId, conversations.constData(), conversations.size());
+}
+
+bool ConversationStore::upsertConversationsIntoAccountBaseline(const QString &accountId, const Conversation *rows,
+                                                               qsizetype count) {
   const QString account = accountId.trimmed();
-  if (account.isEmpty() || conversations.isEmpty()) return false;
+  if (account.isEmpty() || count == 0) return false;
   QList<Conversation> &list = _state.accountConversations[account];
   ConversationListIndex &index = _state.accountListIndex(account);
   bool added = false;
-  for (const Conversation &conversation : conversations) {
-    const Conversation row = applyLocalConversationPinState(conversation);
+  for (qsizetype i = 0; i < count; ++i) {
+    const Conversation row = applyLocalConversationPinState(rows[i]);
     if (const qsizetype at = index.rowOf(list, conv::id(row)); at >= 0) {
       index.replaceRow(list, at, row);
     } else {
