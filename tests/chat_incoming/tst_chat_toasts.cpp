@@ -478,8 +478,10 @@ class ChatToastsTest : public QObject {
   }
 
   // Within one realtime slice the titles and account lines are made once per sender and
-  // account: the toasts of messages alternating between senders and accounts there are the
-  // toasts of the same messages outside a slice.
+  // account, and the translated title once: the toasts of messages alternating between
+  // senders and accounts there (names that hold the title's own markers among them, and the
+  // language switched between two slices) are the toasts of the same messages outside a
+  // slice.
   void toastsWithinASliceAreTheToastsOutside() {
     QStringList shown[2];
     for (const bool inSlice : {false, true}) {
@@ -490,8 +492,11 @@ class ChatToastsTest : public QObject {
       const struct {
         const char *sender;
         bool otherAccount;
-      } sends[] = {{"Lin", false}, {"Lin", false}, {"Mei", false}, {"Lin", true}, {"未知用户", true},
-                   {"", false},    {"Mei", true},  {"Mei", false}, {" Lin ", false}};
+      } sends[] = {{"Lin", false},      {"Lin", false},    {"Mei", false},   {"Lin", true},
+                   {"未知用户", true},  {"", false},       {"Mei", true},    {"Mei", false},
+                   {" Lin ", false},    {"50% %1 off", false}, {"Lin %2", false}, {"张三", true},
+                   {"Mei", false},      {"%1", false},     {"Lin", false}};
+      std::optional<UiLanguage> english;
       if (inSlice) {
         state.chatEventBatchActive = true;
         ++state.chatEventBatchSerial;
@@ -504,7 +509,8 @@ class ChatToastsTest : public QObject {
         QVERIFY(l.mp().desktopAlerts().notifyCSChatMessageIfNeeded(
             send.otherAccount ? other : l.account, send.otherAccount ? otherConversation : l.conversation, true,
             Message(std::move(f))));
-        if (inSlice && n == 5) ++state.chatEventBatchSerial;  // the next slice
+        if (inSlice && (n == 5 || n == 12)) ++state.chatEventBatchSerial;  // the next slice
+        if (n == 12) english.emplace(QStringLiteral("en"));  // between two slices
       }
       state.chatEventBatchActive = false;
       QTRY_COMPARE(l.toasts->shown.size(), n);
@@ -513,6 +519,8 @@ class ChatToastsTest : public QObject {
     QCOMPARE(shown[1], shown[0]);
     QVERIFY(shown[0].at(2).contains(QStringLiteral("Mei 发来新私信")));
     QVERIFY(shown[0].at(4).contains(QStringLiteral("收到新的 TikTok 私信")));
+    QVERIFY(shown[0].at(9).contains(QStringLiteral("50% %1 off 发来新私信")));
+    QVERIFY(shown[0].at(13).contains(QStringLiteral("%1 sent a new direct message")));
   }
 
   void theSenderNameUnknownGetsTheGenericTitle() {

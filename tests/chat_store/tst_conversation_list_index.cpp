@@ -3,7 +3,8 @@
 // same ids and peers, which the index takes over without building its maps again), lists
 // whose rows moved or changed their id or peer, edits told to the index (a row replaced, one
 // of another peer or none among them, a row appended, the rows reordered in place, rows taken
-// out by place or by id) and edits it was not told of.
+// out by place or by id) and edits it was not told of; and a list of the same records as
+// another list taking that list's maps.
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
@@ -190,6 +191,95 @@ class ConversationListIndexTest : public QObject {
       }
       if (QTest::currentTestFailed()) return;
     }
+  }
+
+  // The visible list made from an account's full list with every row kept holds that list's
+  // records place by place: its index takes the account index's maps instead of building
+  // its own. Any other list is refused (the index left as it was, building its maps when
+  // asked). Once shared, edits told to either index leave the other's answers those of a
+  // walk over its own list, and neither is built again for the other's edits.
+  void aListOfTheSameRowsTakesTheMapsOfAnother_data() {
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("every row kept") << QStringLiteral("same") << true;
+    QTest::newRow("one row filtered out") << QStringLiteral("filtered") << false;
+    QTest::newRow("a row an equal record of its own") << QStringLiteral("copy") << false;
+    QTest::newRow("two rows swapped") << QStringLiteral("swapped") << false;
+    QTest::newRow("a row more") << QStringLiteral("longer") << false;
+    QTest::newRow("the full list edited behind its index") << QStringLiteral("stale") << false;
+    QTest::newRow("the full list indexed after its last edit") << QStringLiteral("stale, then asked") << true;
+  }
+  void aListOfTheSameRowsTakesTheMapsOfAnother() {
+    QFETCH(QString, made);
+    QFETCH(bool, shared);
+    QRandomGenerator rng(11);
+    auto anyPeer = [&] { return QStringLiteral("u%1").arg(rng.bounded(300)); };
+    QList<Conversation> full;
+    for (int i = 0; i < 400; ++i) full.append(row(QStringLiteral("c%1").arg(i), i % 9 == 0 ? QString() : anyPeer()));
+    ConversationListIndex fullIndex;
+    QCOMPARE(fullIndex.rowOf(full, QStringLiteral("c0")), 0);
+    if (made.startsWith(QLatin1String("stale"))) {
+      full[5] = row(QStringLiteral("c5"), QStringLiteral("moved"));  // not told: the index no longer holds for it
+      if (made.endsWith(QLatin1String("asked"))) QCOMPARE(fullIndex.rowOf(full, QStringLiteral("c5")), 5);
+    }
+    QList<Conversation> visible;
+    for (const Conversation &c : std::as_const(full)) visible.append(c);  // other storage, the same records
+    if (made == QLatin1String("filtered")) visible.removeAt(200);
+    if (made == QLatin1String("copy")) visible[17] = row(conv::id(full.at(17)), conv::userId(full.at(17)));
+    if (made == QLatin1String("swapped")) visible.swapItemsAt(3, 4);
+    if (made == QLatin1String("longer")) visible.append(row(QStringLiteral("c-extra"), anyPeer()));
+    ConversationListIndex visibleIndex;
+    QCOMPARE(visibleIndex.shareFrom(fullIndex, full, visible), shared);
+    QCOMPARE(visibleIndex.builds(), quint64(0));
+    // Every id and peer the lists can hold, or a random few of them.
+    auto check = [&](const char *after, bool every = false) {
+      for (int q = 0; q < (every ? 600 : 40); ++q) {
+        const QString id = QStringLiteral("c%1").arg(every ? q : int(rng.bounded(560)));
+        const QString uid = every ? QStringLiteral("u%1").arg(q % 300) : anyPeer();
+        QVERIFY2(visibleIndex.rowOf(visible, id) == walkRowOf(visible, id), after);
+        QVERIFY2(visibleIndex.rowsOfPeer(visible, uid) == walkRowsOfPeer(visible, uid), after);
+        QVERIFY2(fullIndex.rowOf(full, id) == walkRowOf(full, id), after);
+        QVERIFY2(fullIndex.rowsOfPeer(full, uid) == walkRowsOfPeer(full, uid), after);
+      }
+      for (const QString uid : {QStringLiteral("moved"), QStringLiteral("new peer")}) {
+        QVERIFY2(visibleIndex.rowsOfPeer(visible, uid) == walkRowsOfPeer(visible, uid), after);
+        QVERIFY2(fullIndex.rowsOfPeer(full, uid) == walkRowsOfPeer(full, uid), after);
+      }
+    };
+    check("the lists as made", true);
+    // Shared maps: the visible list's answers came without a build of its own.
+    if (shared) QCOMPARE(visibleIndex.builds(), quint64(0));
+    const quint64 fullBuilds = fullIndex.builds();
+    const quint64 visibleBuilds = visibleIndex.builds();
+    for (int round = 0; round < 60; ++round) {
+      const bool onFull = rng.bounded(2);
+      QList<Conversation> &list = onFull ? full : visible;
+      ConversationListIndex &index = onFull ? fullIndex : visibleIndex;
+      const qsizetype at = rng.bounded(int(list.size()));
+      switch (rng.bounded(4)) {
+        case 0:  // another id and peer in place
+          index.replaceRow(list, at, row(QStringLiteral("c%1").arg(400 + round), QStringLiteral("new peer")));
+          break;
+        case 1:
+          index.appendRow(list, row(QStringLiteral("c%1").arg(500 + round), anyPeer()));
+          break;
+        case 2: {
+          QList<qsizetype> order(list.size());
+          std::iota(order.begin(), order.end(), qsizetype(0));
+          order.move(at, 0);
+          index.reorderRows(list, order);
+          break;
+        }
+        default:
+          index.removeRows(list, {at});
+      }
+      check(onFull ? "an edit of the full list through its index" : "an edit of the visible list through its index",
+            round % 10 == 9);
+      if (QTest::currentTestFailed()) return;
+    }
+    // Told edits keep each index in step with its own list: none was built again.
+    QCOMPARE(fullIndex.builds(), fullBuilds);
+    QCOMPARE(visibleIndex.builds(), visibleBuilds);
   }
 };
 

@@ -790,15 +790,18 @@ void RowIndex::describe(const QList<Message> &rows) {
       _front = 0;
     }
   }
-  // Row by row: the summary at each place is that of the list's row there.
+  // Row by row: the summary at each place is that of the list's row there. The runs of rows
+  // still where their summaries are (after an arrival appended, or the oldest rows cut, the
+  // whole list but its last row) are passed in a loop of their own, comparing instances only.
   int edits = 0;
   qsizetype i = 0;
   auto at = [this](qsizetype k) -> Row & { return _rows[size_t(_front + k)]; };
-  while (i < n && i < size()) {
-    if (same(rows.at(i), at(i).row)) {
-      ++i;
-      continue;
-    }
+  const Message *listed = rows.constData();
+  while (true) {
+    const Row *held = _rows.data() + _front;
+    const qsizetype both = std::min(n, size());
+    while (i < both && listed[i].isSameInstance(held[i].row)) ++i;
+    if (i >= both) break;
     if (++edits > kMaxEdits) {
       summariseWhole(rows);
       return;

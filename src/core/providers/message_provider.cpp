@@ -864,7 +864,7 @@ int MessageProvider::allConversationCount(const QString &accountId) const {
 }
 
 void MessageProvider::openListConversation(const QString &conversationId) {
-  for (const Conversation &c : _state.conversations)
+  for (const Conversation &c : std::as_const(_state.conversations))
     if (c->id == conversationId) return openConversation(c, true, true);
 }
 
@@ -939,7 +939,7 @@ void MessageProvider::setFilter(const QString &storageValue) {
 }
 
 void MessageProvider::togglePin(const QString &conversationId) {
-  for (const Conversation &c : _state.conversations) {
+  for (const Conversation &c : std::as_const(_state.conversations)) {
     if (c->id != conversationId) continue;
     runDetached([](QPointer<MessageProvider> self, Conversation row) -> QCoro::Task<void> {
       if (self) co_await self->_store->toggleConversationPin(std::move(row));

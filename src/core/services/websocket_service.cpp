@@ -418,7 +418,8 @@ void WebSocketService::_handleFrame(const QString &data) {
 
   if (message.type == kResponseType && message.id) {
     if (auto pending = _pendingRequests.take(*message.id)) {
-      if (!pending->isDone()) pending->complete(message);
+      // The answer goes to its request as it is (a list page holds its rows): not copied.
+      if (!pending->isDone()) pending->complete(std::move(message));
     }
     return;
   }

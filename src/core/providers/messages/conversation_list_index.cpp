@@ -274,6 +274,20 @@ void ConversationListIndex::removeRowsWithIds(QList<Conversation> &list, const Q
   removeRows(list, positions);
 }
 
+bool ConversationListIndex::shareFrom(const ConversationListIndex &from, const QList<Conversation> &fromList,
+                                      const QList<Conversation> &list) {
+  if (&from == this || !from.isCurrentFor(fromList) || fromList.size() != list.size()) return false;
+  if (isCurrentFor(list)) return true;
+  for (qsizetype i = 0; i < list.size(); ++i)
+    if (!list.at(i).isSameInstance(fromList.at(i))) return false;
+  _firstById = from._firstById;
+  _firstByPeer = from._firstByPeer;
+  _nextOfPeer = from._nextOfPeer;
+  _held = list;
+  _built = true;
+  return true;
+}
+
 void ConversationListIndex::clear() {
   _held = {};
   _built = false;

@@ -67,6 +67,13 @@ class ConversationListIndex {
   // through the maps (the list is walked only when an id is on more than one row).
   void removeRowsWithIds(QList<Conversation> &list, const QSet<QString> &ids);
 
+  // Takes the maps of `from` for `list` when `from` indexes `fromList` as it stands and `list`
+  // holds the same records place by place (the visible list made from an account's full list
+  // with no row filtered out): the maps are shared, not built, until either index edits them.
+  // Returns whether it did; otherwise the index is left as it was.
+  bool shareFrom(const ConversationListIndex &from, const QList<Conversation> &fromList,
+                 const QList<Conversation> &list);
+
   // Drops what the index holds (the list copy and the maps).
   void clear();
   // How often the maps were built from the whole list (tests, benches).

@@ -210,7 +210,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     syncSelectedConversationAfterVisibleSnapshot(false);
     const QString last = s.lastSelectedConversationByAccount.value(accountId);
     std::optional<Conversation> choice;
-    for (const Conversation &c : s.conversations)
+    for (const Conversation &c : std::as_const(s.conversations))
       if (!last.isEmpty() && conv::id(c) == last) choice = c;
     if (!choice) choice = s.selectedConversation;
     if (!choice) choice = pickBestConversationWithCachedMessages(s.conversations);
@@ -283,7 +283,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     if (!hint.isEmpty()) {
       for (const Conversation &c : full)
         if (!hinted && conv::id(c) == hint) hinted = c;
-      for (const Conversation &c : s.conversations)
+      for (const Conversation &c : std::as_const(s.conversations))
         if (!hinted && conv::id(c) == hint) hinted = c;
     }
     if (s.conversations.isEmpty() && !hinted) {
@@ -299,7 +299,7 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
     std::optional<Conversation> chosen = hinted;
     if (!chosen) {
       const QString current = s.selectedConversation ? conv::id(*s.selectedConversation) : QString();
-      for (const Conversation &c : s.conversations)
+      for (const Conversation &c : std::as_const(s.conversations))
         if (!chosen && !current.isEmpty() && conv::id(c) == current) chosen = c;
       if (!chosen && preserveHidden) chosen = getPreservableSelectedConversationForActiveAccount(current);
       if (!chosen) chosen = pickBestConversationWithCachedMessages(s.conversations);
@@ -543,7 +543,7 @@ QList<Conversation> ConversationStore::getAllConversationsByAccount(const QStrin
     return {};
   QList<Conversation> rows;
   rows.reserve(s.conversations.size());
-  for (const Conversation &c : s.conversations) {
+  for (const Conversation &c : std::as_const(s.conversations)) {
     const QString owner = conv::accountId(c).trimmed();
     if (owner.isEmpty()) {
       rows.append(conv::withAccountId(c, account));
@@ -558,18 +558,24 @@ QList<Conversation> ConversationStore::getAllConversationsByAccount(const QStrin
 
 bool ConversationStore::upsertConversationIntoAccountBaseline(const QString &accountId,
                                                               const Conversation &conversation) {
-  return upsertConversationsIntoAccountBaseline(accountId, {conversation});
+  // One row (every realtime message's): no list made around it.
+  return upsertConversationsIntoAccountBaseline(accountId, &conversation, 1);
 }
 
 bool ConversationStore::upsertConversationsIntoAccountBaseline(const QString &accountId,
                                                                const QList<Conversation> &conversations) {
+  return upsertConversationsIntoAccountBaseline(accountId, conversations.constData(), conversations.size());
+}
+
+bool ConversationStore::upsertConversationsIntoAccountBaseline(const QString &accountId, const Conversation *rows,
+                                                               qsizetype count) {
   const QString account = accountId.trimmed();
-  if (account.isEmpty() || conversations.isEmpty()) return false;
+  if (account.isEmpty() || count == 0) return false;
   QList<Conversation> &list = _state.accountConversations[account];
   ConversationListIndex &index = _state.accountListIndex(account);
   bool added = false;
-  for (const Conversation &conversation : conversations) {
-    const Conversation row = applyLocalConversationPinState(conversation);
+  for (qsizetype i = 0; i < count; ++i) {
+    const Conversation row = applyLocalConversationPinState(rows[i]);
     if (const qsizetype at = index.rowOf(list, conv::id(row)); at >= 0) {
       index.replaceRow(list, at, row);
     } else {

@@ -161,6 +161,7 @@ class ConversationStore {
   // True when a row was added (a conversation the account's list did not hold).
   bool upsertConversationIntoAccountBaseline(const QString &accountId, const Conversation &conversation);
   bool upsertConversationsIntoAccountBaseline(const QString &accountId, const QList<Conversation> &conversations);
+  bool upsertConversationsIntoAccountBaseline(const QString &accountId, const Conversation *rows, qsizetype count);
   QCoro::Task<std::optional<json::object>> refreshConversationMetaFromServer(QString accountId,
                                                                              QString conversationId);
   // The keys of a mapped backend row kept as the conversation's meta.

@@ -127,6 +127,13 @@ void ConversationStore::applyVisibleConversationSnapshot(const QString &accountI
   QList<Conversation> copy = rows;
   sortConversationsInPlace(copy);
   _state.conversations = std::move(copy);
+  // Made from the account's full list with every row kept (no filter, no search, as after
+  // every realtime slice), the visible list is that list place by place: its index takes the
+  // account list's maps instead of building its own at the next lookup.
+  const auto list = _state.accountConversations.constFind(_state.visibleListAccountId);
+  const auto index = _state.accountListIndexes.constFind(_state.visibleListAccountId);
+  if (list != _state.accountConversations.cend() && index != _state.accountListIndexes.cend())
+    _state.visibleListIndex.shareFrom(*index, *list, _state.conversations);
 }
 
 void ConversationStore::refreshVisibleConversationSnapshotForActiveAccount() {
@@ -178,7 +185,7 @@ void ConversationStore::syncSelectedConversationAfterVisibleSnapshot(bool preser
   const QString target =
       !preferred.isEmpty() ? preferred : (s.selectedConversation ? conv::id(*s.selectedConversation).trimmed() : QString());
   if (!target.isEmpty()) {
-    for (const Conversation &c : s.conversations) {
+    for (const Conversation &c : std::as_const(s.conversations)) {
       if (conv::id(c) == target) {
         s.selectedConversation = c;
         return;
@@ -192,7 +199,7 @@ void ConversationStore::syncSelectedConversationAfterVisibleSnapshot(bool preser
     }
   }
   s.selectedConversation.reset();
-  for (const Conversation &c : s.conversations) {
+  for (const Conversation &c : std::as_const(s.conversations)) {
     if (!conversation_mapping::isSyntheticNotificationConversation(conv::accountId(c), conv::id(c))) {
       s.selectedConversation = c;
       break;
@@ -322,6 +329,7 @@ QString ConversationStore::pinKey(const QString &accountId, const QString &conve
 }
 
 Conversation ConversationStore::applyLocalConversationPinState(const Conversation &c) const {
+  if (_state.pinOverrides.isEmpty()) return c;  // no pin set here: no key made for every row
   const auto it = _state.pinOverrides.constFind(pinKey(conv::accountId(c), conv::id(c)));
   if (it == _state.pinOverrides.constEnd() || *it == conv::isPinned(c)) return c;
   return conv::withPinned(c, *it);

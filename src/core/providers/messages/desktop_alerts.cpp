@@ -457,8 +457,17 @@ bool DesktopAlerts::sliceTextsCurrent() {
 QString DesktopAlerts::dmTitle(const QString &sender) {
   const bool inSlice = sliceTextsCurrent();
   if (inSlice && !_sliceTexts.title.isNull() && _sliceTexts.sender == sender) return _sliceTexts.title;
-  QString title = !sender.isEmpty() && sender != QStringLiteral("未知用户") ? tr("%1 发来新私信").arg(sender)
-                                                                          : tr("收到新的 TikTok 私信");
+  QString title;
+  if (!sender.isEmpty() && sender != QStringLiteral("未知用户")) {
+    if (!inSlice) {
+      title = tr("%1 发来新私信").arg(sender);
+    } else {
+      if (_sliceTexts.namedTitle.isNull()) _sliceTexts.namedTitle = tr("%1 发来新私信");
+      title = _sliceTexts.namedTitle.arg(sender);
+    }
+  } else {
+    title = tr("收到新的 TikTok 私信");
+  }
   if (inSlice) {
     _sliceTexts.sender = sender;
     _sliceTexts.title = title;

@@ -249,6 +249,10 @@ class DesktopAlerts {
     quint64 serial = 0;  // the slice they were made in; 0 = none
     QString sender;
     QString title;
+    // The translated title of a named sender, before the name goes in: over distinct
+    // conversations every message has a sender of its own, and the text's translation is
+    // looked up once a slice.
+    QString namedTitle;
     bool hasAccount = false;
     QString accountId;
     QString accountName;

@@ -178,7 +178,7 @@ QString HistoryLoader::resolveAccountIdByConversationId(const QString &conversat
 // The account of the warm-up steps: the visible row's, then (when asked) the meta's, then
 // the active account.
 QString HistoryLoader::stepAccountId(const QString &conversationId, bool consultMeta) const {
-  for (const Conversation &c : _state.conversations)
+  for (const Conversation &c : std::as_const(_state.conversations))
     if (conv::id(c) == conversationId && !conv::accountId(c).trimmed().isEmpty())
       return conv::accountId(c).trimmed();
   if (consultMeta) {
@@ -666,7 +666,7 @@ void HistoryLoader::scheduleAutoRetry(LoadRun &run) {
         !isConversationMessageLoadCurrent(account, id, options.loadRevision, options.selectionRevision))
       return;
     bool listed = false;
-    for (const Conversation &c : _state.conversations) listed = listed || conv::id(c).trimmed() == id;
+    for (const Conversation &c : std::as_const(_state.conversations)) listed = listed || conv::id(c).trimmed() == id;
     if (listed) runDetached(loadMessages(id, options), QStringLiteral("messages.historyRetry"));
   });
   _autoRetryTimers.insert(id, timer);

@@ -432,7 +432,7 @@ QCoro::Task<QList<Message>> HistoryLoader::runSiblingProbe(QString accountId, QS
     siblings.append(sibling);
   };
   for (const Conversation &c : _state.accountConversations.value(accountId)) consider(c);
-  for (const Conversation &c : _state.conversations)
+  for (const Conversation &c : std::as_const(_state.conversations))
     if (conv::accountId(c).trimmed() == accountId) consider(c);
 
   QList<Message> collected;

@@ -30,7 +30,7 @@ QCoro::Task<QList<Message>> HistoryLoader::tryLoadMessagesFromTikTokAPI(QString 
   const json::object meta = _state.records.metaOrEmpty(id);
 
   QString account = chat_json::trimmedTextOf(json::find(meta, "account_id"));
-  for (const Conversation &c : _state.conversations)
+  for (const Conversation &c : std::as_const(_state.conversations))
     if (account.isEmpty() && conv::id(c) == id && !conv::accountId(c).trimmed().isEmpty())
       account = conv::accountId(c).trimmed();
   if (account.isEmpty()) account = _state.activeAccountId.value_or(QString()).trimmed();

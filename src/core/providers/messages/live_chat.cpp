@@ -93,8 +93,8 @@ Message LiveChat::optimisticRow(const QString &accountId, const QString &content
 }
 
 void LiveChat::touchConversationByMessage(const QString &conversationId, const Message &message) {
-  if (const QList<Message> *list = cachedList(conversationId); list && !list->isEmpty())
-    _state.records.record(conversationId).historyLoadedAtMs = nowMs();
+  if (ConversationRecord *held = _state.findRecord(conversationId); held && held->messages && !held->messages->isEmpty())
+    held->historyLoadedAtMs = nowMs();
   // The account's full list holds the current row (the visible list is rebuilt from it only
   // at the end of a realtime batch); the visible list and the selection are the fallback.
   QString account = _state.accountOfConversation(conversationId).trimmed();

@@ -453,6 +453,8 @@ class LiveChat : public RecordedCalls {
   const message_merge::RowIndex *sliceRowIndex(const QString &conversationId, const QList<Message> &rows);
   static constexpr qsizetype kRowIndexMinRows = 64;
   void cleanupExpiredCSChatNotificationFallbackFingerprints(qint64 nowMs);
+  // Whether any notice-made message's fingerprint is held (the expired ones let go first).
+  bool holdsNoticeFingerprints();
   void refreshConversationsAfterMessageCreated(const QString &accountId, const QString &conversationId);
   QCoro::Task<void> runListRefreshAfterMessage(QString accountId);
   // Queued events, held placeholders, notice fingerprints and announced toasts dropped.

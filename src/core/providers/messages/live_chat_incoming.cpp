@@ -388,9 +388,14 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
   }
   if (!noticeOnly && message->isMe) applyPendingChatReadReceipt(conversation);
 
-  const QString fingerprint = buildCSChatFallbackFingerprint(conversation, message);
-  const bool matchedNotice = !replayed && !noticeOnly && consumeCSChatNotificationFallbackFingerprint(fingerprint);
-  if (noticeOnly) rememberCSChatNotificationFallbackFingerprint(fingerprint);
+  // A notice-made message remembers its fingerprint and a later message may match one held:
+  // with none held (the common case) no fingerprint is made for the message.
+  bool matchedNotice = false;
+  if (noticeOnly || (!replayed && holdsNoticeFingerprints())) {
+    const QString fingerprint = buildCSChatFallbackFingerprint(conversation, message);
+    matchedNotice = !replayed && !noticeOnly && consumeCSChatNotificationFallbackFingerprint(fingerprint);
+    if (noticeOnly) rememberCSChatNotificationFallbackFingerprint(fingerprint);
+  }
   const bool isNew =
       !replayed && !noticeOnly && !placeholder && !message->isMe && (inserted || matchedNotice || loadedFirst);
   const bool maybeDuplicate = !inserted && !message->isMe && message_merge::looksGeneratedId(message->id);
@@ -510,7 +515,7 @@ bool LiveChat::hasCachedConversationForAccount(const QString &accountId, const Q
   if (const std::optional<Conversation> row = _state.findInVisibleList(id)) {
     if (conv::accountId(*row).trimmed() == account) return true;
     // Another account's row under the same id comes first: look at the rest.
-    for (const Conversation &c : _state.conversations)
+    for (const Conversation &c : std::as_const(_state.conversations))
       if (conv::id(c) == id && conv::accountId(c).trimmed() == account) return true;
   }
   return _state.findInAccountList(account, id).has_value();
@@ -657,6 +662,12 @@ void LiveChat::cleanupExpiredCSChatNotificationFallbackFingerprints(qint64 now) 
     for (auto it = prints.cbegin(); it != prints.cend(); ++it) order.emplace_back(it.value(), it.key());
     std::sort(order.begin(), order.end());
   }
+}
+
+bool LiveChat::holdsNoticeFingerprints() {
+  // The expired ones go first, as a match would let them go.
+  if (!_state.live.noticeOnlyFingerprintOrder.empty()) cleanupExpiredCSChatNotificationFallbackFingerprints(nowMs());
+  return !_state.live.noticeOnlyMessageFingerprints.isEmpty();
 }
 
 bool LiveChat::rememberCSChatNotificationFallbackFingerprint(const QString &fingerprint) {

@@ -379,7 +379,7 @@ bool WorkstationNotices::isKnownNoticeId(const QString &id) const {
 bool WorkstationNotices::isKnownConversationId(const QString &id) const {
   const QString key = id.trimmed();
   if (key.isEmpty()) return false;
-  for (const Conversation &c : _state.conversations)
+  for (const Conversation &c : std::as_const(_state.conversations))
     if (c->id == key) return true;
   for (auto it = _state.accountConversations.cbegin(); it != _state.accountConversations.cend(); ++it)
     for (const Conversation &c : it.value())

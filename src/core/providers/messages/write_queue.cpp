@@ -291,7 +291,7 @@ bool WriteQueue::nothingLoadedYet() const {
 
 bool WriteQueue::isAccountKnown(const QString &accountId) const {
   if (nothingLoadedYet() || _state.accountConversations.contains(accountId)) return true;
-  for (const Conversation &c : _state.conversations)
+  for (const Conversation &c : std::as_const(_state.conversations))
     if (conv::accountId(c).trimmed() == accountId) return true;
   return _state.activeAccountId.value_or(QString()).trimmed() == accountId;
 }
