@@ -237,7 +237,11 @@ void ConversationStore::upsertConversationFromPayload(const json::object &payloa
   // The meta held is taken to merge into (it is replaced below; the normalising step reads no
   // record), not copied.
   ConversationRecord &record = s.records.record(id);
-  json::object merged = record.meta ? std::move(*record.meta) : json::object();
+  const bool metaHeld = record.meta.has_value();
+  json::object merged = metaHeld ? std::move(*record.meta) : json::object();
+  // Room for the payload's keys and, in a meta not held before, the five the normalising step
+  // writes (a held meta holds them already): the table is made once, not grown key by key.
+  merged.reserve(merged.size() + payload.size() + (metaHeld ? 0 : 5));
   // The group counts read these keys of the meta, which only a payload that holds one of them
   // changes (the keys the payload lacks stay as they were).
   bool groupsChanged = false;
