@@ -77,7 +77,10 @@ json::object ConversationStore::keptMetaKeys(json::object meta) {
 }
 
 ConversationStore::ConversationStore(MessageProvider &facade, MessageState &state) : _facade(facade), _state(state) {}
-ConversationStore::~ConversationStore() { releaseProfileRequestTurns(); }
+ConversationStore::~ConversationStore() {
+  releaseProfileRequestTurns();
+  delete _letGoReleaseTimer.data();
+}
 
 void ConversationStore::notify() { _facade.notifyListeners(); }
 
@@ -123,6 +126,8 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   s.batchAddedAccountRows = false;
   s.pushedConversationOrder.clear();
   s.pushedConversations.clear();
+  s.letGoParts.clear();
+  s.letGoWeight = 0;
   s.listLoadsInFlight.clear();
   s.groupRefreshesInFlight.clear();
   cancelConversationOpenLoad();

@@ -480,6 +480,15 @@ void ConversationStore::evictPushedConversations(bool atBatchEnd) {
     if (gone.key() == _state.activeAccountId.value_or(QString()).trimmed()) {
       _state.conversations.removeIf([&ids](const Conversation &c) { return ids.contains(conv::id(c)); });
       for (const QString &id : ids) {
+        // Inside a batch the meta and cached messages are put aside to be freed after the
+        // flood (freeing them here, cold, held the slices that let go).
+        if (ConversationRecord *record = atBatchEnd ? _state.records.find(id) : nullptr;
+            record && (record->meta || record->messages)) {
+          const qsizetype weight = (record->meta ? 1 : 0) + (record->messages ? record->messages->size() : 0);
+          _state.letGoParts.push_back({std::exchange(record->meta, std::nullopt),
+                                       std::exchange(record->messages, std::nullopt)});
+          _state.letGoWeight += weight;
+        }
         _state.records.unset(id, &ConversationRecord::meta, &ConversationRecord::messages,
                              &ConversationRecord::historyLoadedAtMs);
       }
@@ -491,4 +500,30 @@ void ConversationStore::evictPushedConversations(bool atBatchEnd) {
     else
       refreshVisibleConversationSnapshotForAccount(gone.key());
   }
+  if (_state.letGoWeight > kMaxLetGoWeight) freeLetGoParts(kMaxLetGoWeight);
+}
+
+void ConversationStore::freeLetGoParts(qsizetype weightAbove) {
+  auto &parts = _state.letGoParts;
+  const qint64 start = _facade.clock().steadyMs();
+  while (!parts.empty()) {
+    if (weightAbove >= 0 ? _state.letGoWeight <= weightAbove
+                         : _facade.clock().steadyMs() - start >= kLetGoReleaseStepMs)
+      break;
+    const MessageState::LetGoParts &front = parts.front();
+    _state.letGoWeight -= (front.meta ? 1 : 0) + (front.messages ? front.messages->size() : 0);
+    parts.pop_front();
+  }
+  if (parts.empty()) _state.letGoWeight = 0;
+}
+
+void ConversationStore::releaseLetGoConversationsSoon() {
+  if (_state.letGoParts.empty() || _letGoReleaseTimer) return;
+  _letGoReleaseTimer = _facade.clock().singleShot(0, &_facade, [this] { releaseLetGoStep(); });
+}
+
+void ConversationStore::releaseLetGoStep() {
+  _letGoReleaseTimer = nullptr;
+  freeLetGoParts(-1);
+  releaseLetGoConversationsSoon();
 }
