@@ -475,10 +475,13 @@ void ConversationStore::evictPushedConversations(bool atBatchEnd) {
     const QSet<QString> &ids = gone.value();
     // Out of the account's list in place, its index following (no copy of the list, no maps
     // built again for the next lookup).
-    if (auto list = _state.accountConversations.find(gone.key()); list != _state.accountConversations.end())
-      _state.accountListIndex(gone.key()).removeRowsWithIds(*list, ids);
+    const auto list = _state.accountConversations.find(gone.key());
+    if (list != _state.accountConversations.end()) _state.accountListIndex(gone.key()).removeRowsWithIds(*list, ids);
     if (gone.key() == _state.activeAccountId.value_or(QString()).trimmed()) {
-      _state.conversations.removeIf([&ids](const Conversation &c) { return ids.contains(conv::id(c)); });
+      // At a batch's end a visible list that is not the server's answer is made again from the
+      // account's list right after; only one it is merged with needs the rows taken out here.
+      if (!atBatchEnd || _state.visibleListServerScoped || list == _state.accountConversations.end())
+        _state.conversations.removeIf([&ids](const Conversation &c) { return ids.contains(conv::id(c)); });
       for (const QString &id : ids) {
         // Inside a batch the meta and cached messages are put aside to be freed after the
         // flood (freeing them here, cold, held the slices that let go).
