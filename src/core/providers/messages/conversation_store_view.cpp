@@ -322,6 +322,7 @@ QString ConversationStore::pinKey(const QString &accountId, const QString &conve
 }
 
 Conversation ConversationStore::applyLocalConversationPinState(const Conversation &c) const {
+  if (_state.pinOverrides.isEmpty()) return c;  // no key to make
   const auto it = _state.pinOverrides.constFind(pinKey(conv::accountId(c), conv::id(c)));
   if (it == _state.pinOverrides.constEnd() || *it == conv::isPinned(c)) return c;
   return conv::withPinned(c, *it);
