@@ -295,8 +295,8 @@ class RealtimeFloodsTest : public QObject {
       std::list<QString> order;
       QString selected;
       quint64 builds = 0;
-      // Each pushed conversation's meta and cached messages (one each), and what the bound had
-      // let go and not freed yet.
+      // Each pushed conversation's meta and cached messages (one each; its row in the list
+      // another), and what the bound had let go and not freed yet.
       QHash<QString, qsizetype> weightOf;
       qsizetype letGoWeight = 0;
       bool seen = false;
@@ -370,6 +370,7 @@ class RealtimeFloodsTest : public QObject {
         QVERIFY(state.records.messages(id).isEmpty());
         goneWeight += left.weightOf.value(id);
       }
+      for (const Conversation &row : std::as_const(left.list)) goneWeight += gone.contains(conv::id(row)) ? 1 : 0;
       // What went waits to be freed once the window's turns are free again, no more and no less.
       QCOMPARE(l.mp().store().letGoWeight(), left.letGoWeight + goneWeight);
       if (!left.selected.isEmpty() && openPushed) QVERIFY(l.listed(left.selected));

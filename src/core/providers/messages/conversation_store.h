@@ -68,9 +68,9 @@ class ConversationStore {
   // ids no list answer holds) are kept up to this many, the least recently touched going
   // first: their rows, meta and cached messages. The open conversation stays.
   static constexpr int kMaxPushedConversations = 1'000;
-  // What the bound lets go inside a realtime batch (a meta and each cached message weighing
-  // one) waits for the queue to drain up to this weight, the oldest freed at once beyond it,
-  // and is then freed in turns of at most kLetGoReleaseStepMs.
+  // What the bound lets go inside a realtime batch (a row, a meta and each cached message
+  // weighing one) waits for the queue to drain up to this weight, the oldest freed at once
+  // beyond it, and is then freed in turns of at most kLetGoReleaseStepMs.
   static constexpr qsizetype kMaxLetGoWeight = 100'000;
   static constexpr int kLetGoReleaseStepMs = 2;
   static constexpr int kProfileBatch = 6;

@@ -12,6 +12,7 @@
 #include "core/services/api_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
+#include "core/utils/heap_release.h"
 #include "core/utils/logging.h"
 
 namespace {
@@ -476,7 +477,14 @@ void ConversationStore::evictPushedConversations(bool atBatchEnd) {
     // Out of the account's list in place, its index following (no copy of the list, no maps
     // built again for the next lookup).
     const auto list = _state.accountConversations.find(gone.key());
-    if (list != _state.accountConversations.end()) _state.accountListIndex(gone.key()).removeRowsWithIds(*list, ids);
+    if (list != _state.accountConversations.end()) {
+      // Inside a batch the rows go with the rest that is freed after the flood (the list model
+      // lets go of its own references when it is updated).
+      QList<Conversation> taken;
+      _state.accountListIndex(gone.key()).removeRowsWithIds(*list, ids, atBatchEnd ? &taken : nullptr);
+      for (Conversation &row : taken) _state.letGoParts.push_back({std::nullopt, std::nullopt, std::move(row)});
+      _state.letGoWeight += taken.size();
+    }
     if (gone.key() == _state.activeAccountId.value_or(QString()).trimmed()) {
       // At a batch's end a visible list that is not the server's answer is made again from the
       // account's list right after; only one it is merged with needs the rows taken out here.
@@ -489,7 +497,7 @@ void ConversationStore::evictPushedConversations(bool atBatchEnd) {
             record && (record->meta || record->messages)) {
           const qsizetype weight = (record->meta ? 1 : 0) + (record->messages ? record->messages->size() : 0);
           _state.letGoParts.push_back({std::exchange(record->meta, std::nullopt),
-                                       std::exchange(record->messages, std::nullopt)});
+                                       std::exchange(record->messages, std::nullopt), std::nullopt});
           _state.letGoWeight += weight;
         }
         _state.records.unset(id, &ConversationRecord::meta, &ConversationRecord::messages,
@@ -514,10 +522,12 @@ void ConversationStore::freeLetGoParts(qsizetype weightAbove) {
                          : _facade.clock().steadyMs() - start >= kLetGoReleaseStepMs)
       break;
     const MessageState::LetGoParts &front = parts.front();
-    _state.letGoWeight -= (front.meta ? 1 : 0) + (front.messages ? front.messages->size() : 0);
+    _state.letGoWeight -= (front.meta ? 1 : 0) + (front.messages ? front.messages->size() : 0) + (front.row ? 1 : 0);
     parts.pop_front();
   }
   if (parts.empty()) _state.letGoWeight = 0;
+  // The small blocks just freed are merged in this turn, not all at once in a later one.
+  heap_release::mergeFreedBlocks();
 }
 
 void ConversationStore::releaseLetGoConversationsSoon() {
