@@ -295,6 +295,10 @@ class RealtimeFloodsTest : public QObject {
       std::list<QString> order;
       QString selected;
       quint64 builds = 0;
+      // Each pushed conversation's meta and cached messages (one each; its row in the list
+      // another), and what the bound had let go and not freed yet.
+      QHash<QString, qsizetype> weightOf;
+      qsizetype letGoWeight = 0;
       bool seen = false;
     } left;
     l.live().setSliceEndProbe([&] {
@@ -302,6 +306,13 @@ class RealtimeFloodsTest : public QObject {
       left.order = state.pushedConversationOrder;
       left.selected = state.selectedConversation ? conv::id(*state.selectedConversation) : QString();
       left.builds = state.accountListIndex(account).builds();
+      left.weightOf.clear();
+      for (const QString &key : state.pushedConversationOrder) {
+        const QString id = key.mid(key.indexOf(QLatin1Char('|')) + 1);
+        if (const ConversationRecord *r = state.records.find(id))
+          left.weightOf.insert(id, (r->meta ? 1 : 0) + (r->messages ? r->messages->size() : 0));
+      }
+      left.letGoWeight = l.mp().store().letGoWeight();
       left.seen = true;
     });
     int evicted = 0;          // rows let go over the rounds
@@ -353,10 +364,15 @@ class RealtimeFloodsTest : public QObject {
       for (qsizetype i = 0; i < list.size(); ++i) QVERIFY2(list.at(i).isSameInstance(kept.at(i)), what);
       QCOMPARE(state.conversations.size(), kept.size());
       for (qsizetype i = 0; i < kept.size(); ++i) QVERIFY2(state.conversations.at(i).isSameInstance(kept.at(i)), what);
+      qsizetype goneWeight = 0;
       for (const QString &id : std::as_const(gone)) {
         QVERIFY(!state.records.has(id, &ConversationRecord::meta));
         QVERIFY(state.records.messages(id).isEmpty());
+        goneWeight += left.weightOf.value(id);
       }
+      for (const Conversation &row : std::as_const(left.list)) goneWeight += gone.contains(conv::id(row)) ? 1 : 0;
+      // What went waits to be freed once the window's turns are free again, no more and no less.
+      QCOMPARE(l.mp().store().letGoWeight(), left.letGoWeight + goneWeight);
       if (!left.selected.isEmpty() && openPushed) QVERIFY(l.listed(left.selected));
 
       // The index: as a walk over the list, and not built again by the slice's end.
@@ -420,6 +436,10 @@ class RealtimeFloodsTest : public QObject {
     QVERIFY(l.mp().store().pushedConversationCount() <= bound + (openPushed ? 1 : 0));
     QVERIFY(evicted > 0);
     QCOMPARE(passedOpen, openPushed);
+    // The queue drained after every slice: the next turns free all that was let go.
+    QVERIFY(l.mp().store().letGoWeight() > 0);
+    l.clock.advance(0);
+    QCOMPARE(l.mp().store().letGoWeight(), qsizetype(0));
   }
 
   // A deletion pushed right after its message waits behind it in the same batch: the message

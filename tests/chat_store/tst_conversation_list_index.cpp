@@ -150,28 +150,37 @@ class ConversationListIndexTest : public QObject {
           for (const Conversation &c : std::as_const(list)) held.insert(conv::id(c));
           const bool idsOnce = held.size() == list.size();
           const quint64 built = index.builds();
-          QList<Conversation> expected;
+          QList<Conversation> expected, expectedTaken, taken;
+          // Half the time the rows taken out are asked for, in list order.
+          QList<Conversation> *const takenOut = rng.bounded(2) ? &taken : nullptr;
           const int count = 1 + int(rng.bounded(quint32(std::max<qsizetype>(1, list.size() / 20))));
           if (rng.bounded(2)) {
             QList<qsizetype> places;
             for (qsizetype i = 0; i < list.size(); ++i)
-              if (qsizetype(places.size()) < count && rng.bounded(quint32(list.size())) < quint32(2 * count))
+              if (qsizetype(places.size()) < count && rng.bounded(quint32(list.size())) < quint32(2 * count)) {
                 places.append(i);
-              else
+                expectedTaken.append(list.at(i));
+              } else {
                 expected.append(list.at(i));
-            index.removeRows(list, places);
+              }
+            index.removeRows(list, places, takenOut);
           } else {
             // Ids held once or on several rows, and one no row holds.
             QSet<QString> ids{QStringLiteral("none")};
             for (int k = 0; k < count; ++k) ids.insert(conv::id(list.at(rng.bounded(int(list.size())))));
             for (const Conversation &c : std::as_const(list))
-              if (!ids.contains(conv::id(c))) expected.append(c);
+              (ids.contains(conv::id(c)) ? expectedTaken : expected).append(c);
             if (expected.isEmpty()) break;
-            index.removeRowsWithIds(list, ids);
+            index.removeRowsWithIds(list, ids, takenOut);
           }
           QCOMPARE(list.size(), expected.size());
           for (qsizetype i = 0; i < list.size(); ++i)
             QVERIFY2(list.at(i).isSameInstance(expected.at(i)), "the other rows in their order");
+          if (takenOut) {
+            QCOMPARE(taken.size(), expectedTaken.size());
+            for (qsizetype i = 0; i < taken.size(); ++i)
+              QVERIFY2(taken.at(i).isSameInstance(expectedTaken.at(i)), "the rows taken out, in their order");
+          }
           check("rows taken out through the index");
           // With every id on one row the maps followed the removal: not built again.
           if (idsOnce) QCOMPARE(index.builds(), built);

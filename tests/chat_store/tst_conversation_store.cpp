@@ -387,6 +387,42 @@ class ConversationStoreTest : public QObject {
     QVERIFY(w.until([&] { return !w.prefs().getString(QStringLiteral("chat_conversation_pin_override_v1")); }));
   }
 
+  // The meta kept of a mapped row: its kept keys with their values, in the kept keys' order,
+  // nothing else; a meta merged from a held one (kept keys in order) is trimmed in place.
+  void theKeptMetaIsTheKeptKeysInTheirOrder_data() {
+    QTest::addColumn<QString>("meta");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a summary merged into a held meta")
+        << R"({"conversation_id":"c1","account_id":"7","participant_user_id":"u","participant_nickname":"Renamed 3","participant_avatar":"","unread_count":3})"
+        << R"({"conversation_id":"c1","account_id":"7","participant_user_id":"u","participant_nickname":"Renamed 3","participant_avatar":""})";
+    QTest::newRow("a dropped key first, one between, one last")
+        << R"({"unread_count":1,"conversation_id":"c1","is_pinned":true,"account_id":"7","is_muted":false})"
+        << R"({"conversation_id":"c1","account_id":"7"})";
+    QTest::newRow("kept keys out of their order")
+        << R"({"account_id":"7","conversation_id":"c1","unread_count":2})" << R"({"conversation_id":"c1","account_id":"7"})";
+    QTest::newRow("in order but for the last")
+        << R"({"conversation_id":"c1","participant_avatar":"a","user_name":"n","account_id":"7"})"
+        << R"({"conversation_id":"c1","account_id":"7","participant_avatar":"a","user_name":"n"})";
+    QTest::newRow("a backend row, more dropped than kept")
+        << R"({"id":9,"conversation_id":"c1","a":1,"b":[1,2],"c":{"d":3},"user_name":"x","e":null})"
+        << R"({"conversation_id":"c1","user_name":"x"})";
+    QTest::newRow("nested values kept whole")
+        << R"({"conversation_id":"c1","system_groups":["unread","follow"],"extra":1,"custom_group":{"id":"g","name":"G"},"follower_relation":null})"
+        << R"({"conversation_id":"c1","follower_relation":null,"custom_group":{"id":"g","name":"G"},"system_groups":["unread","follow"]})";
+    QTest::newRow("keys that only begin or end like kept ones")
+        << R"({"conversation_id_x":1,"conversation":2,"conversation_id":"c1","xaccount_id":3,"Account_id":4})"
+        << R"({"conversation_id":"c1"})";
+    QTest::newRow("nothing kept") << R"({"unread_count":2,"is_pinned":true})" << R"({})";
+    QTest::newRow("empty") << R"({})" << R"({})";
+  }
+  void theKeptMetaIsTheKeptKeysInTheirOrder() {
+    QFETCH(QString, meta);
+    QFETCH(QString, kept);
+    const json::object out = ConversationStore::keptMetaKeys(boost::json::parse(meta.toStdString()).as_object());
+    // Serialised: the order of the keys is compared too.
+    QCOMPARE(QString::fromStdString(boost::json::serialize(out)), kept);
+  }
+
   void oneRealtimeChangeIsOneRowChange() {
     TestClock clock;
     Window w(clock);

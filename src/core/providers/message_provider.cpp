@@ -264,6 +264,7 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
             _store->noteListedConversations(accountId, rows);
           },
       .evictPushedConversations = [this] { _store->evictPushedConversations(true); },
+      .releaseLetGoConversations = [this] { _store->releaseLetGoConversationsSoon(); },
       .syncAccountUnreadCount = [this](const QString &accountId) { _store->syncAccountUnreadCountForAccount(accountId); },
       .recomputeGroupCounts =
           [this] {

@@ -11,4 +11,11 @@ namespace heap_release {
 // the GUI thread. Without glibc it does nothing.
 void soon();
 
+// Has the allocator merge the small blocks freed since it last did, now. glibc keeps freed
+// small blocks apart (its fast bins) until a larger block is asked for, and then merges them
+// all at once: after a turn that freed many small blocks on purpose, this keeps that merge
+// inside the turn instead of in whatever turn next asks for a larger block. Without glibc it
+// does nothing.
+void mergeFreedBlocks();
+
 }  // namespace heap_release

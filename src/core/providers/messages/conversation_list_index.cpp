@@ -207,7 +207,8 @@ qsizetype ConversationListIndex::appendRow(QList<Conversation> &list, const Conv
   return at;
 }
 
-void ConversationListIndex::removeRows(QList<Conversation> &list, const QList<qsizetype> &positions) {
+void ConversationListIndex::removeRows(QList<Conversation> &list, const QList<qsizetype> &positions,
+                                       QList<Conversation> *taken) {
   if (positions.isEmpty()) return;
   const qsizetype n = list.size();
   const bool current = isCurrentFor(list);
@@ -227,6 +228,7 @@ void ConversationListIndex::removeRows(QList<Conversation> &list, const QList<qs
   for (qsizetype from = 0, k = 0; from < n; ++from) {
     if (k < positions.size() && positions.at(k) == from) {
       ++k;
+      if (taken) taken->append(std::move(list[from]));
       continue;
     }
     placeOf[from] = kept;
@@ -250,7 +252,8 @@ void ConversationListIndex::removeRows(QList<Conversation> &list, const QList<qs
   _held = list;
 }
 
-void ConversationListIndex::removeRowsWithIds(QList<Conversation> &list, const QSet<QString> &ids) {
+void ConversationListIndex::removeRowsWithIds(QList<Conversation> &list, const QSet<QString> &ids,
+                                              QList<Conversation> *taken) {
   if (ids.isEmpty() || list.isEmpty()) return;
   bringUpTo(list);
   QList<qsizetype> positions;
@@ -262,7 +265,7 @@ void ConversationListIndex::removeRowsWithIds(QList<Conversation> &list, const Q
       if (*it >= list.size() || conv::id(list.at(*it)) != id) {
         // Rows moved in place (a sort it was not told of): built again, and asked again.
         rebuild(list);
-        return removeRowsWithIds(list, ids);
+        return removeRowsWithIds(list, ids, taken);
       }
       positions.append(*it);
     }
@@ -271,7 +274,7 @@ void ConversationListIndex::removeRowsWithIds(QList<Conversation> &list, const Q
     for (qsizetype i = 0; i < list.size(); ++i)
       if (ids.contains(conv::id(list.at(i)))) positions.append(i);
   }
-  removeRows(list, positions);
+  removeRows(list, positions, taken);
 }
 
 bool ConversationListIndex::shareFrom(const ConversationListIndex &from, const QList<Conversation> &fromList,

@@ -61,11 +61,11 @@ class ConversationListIndex {
   // Takes the rows at `positions` (ascending, each once) out of the list in place, the
   // others keeping their order. Their ids and peers leave the maps and every other entry is
   // given its row's new place (no key of a kept row is hashed again; a list with repeated ids
-  // is indexed again).
-  void removeRows(QList<Conversation> &list, const QList<qsizetype> &positions);
+  // is indexed again). With `taken`, the rows taken out are moved there, in list order.
+  void removeRows(QList<Conversation> &list, const QList<qsizetype> &positions, QList<Conversation> *taken = nullptr);
   // Takes every row whose id is among `ids` out of the list the same way; the rows are found
   // through the maps (the list is walked only when an id is on more than one row).
-  void removeRowsWithIds(QList<Conversation> &list, const QSet<QString> &ids);
+  void removeRowsWithIds(QList<Conversation> &list, const QSet<QString> &ids, QList<Conversation> *taken = nullptr);
 
   // Takes the maps of `from` for `list` when `from` indexes `fromList` as it stands and `list`
   // holds the same records place by place (the visible list made from an account's full list

@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <string_view>
 
 #include "core/json/chat_readers.h"
 #include "core/models/conversation_mapping.h"
@@ -20,23 +21,66 @@
 #include "core/utils/logging.h"
 
 // The keys of a backend conversation row that the chat core reads later; the rest of the
-// row is dropped once it is mapped.
+// row is dropped once it is mapped. The kept keys come out in this order.
+namespace {
+constexpr std::string_view kKeptMetaKeys[] = {
+    "conversation_id", "account_id", "participant_user_id", "participant_sec_uid", "participant_username",
+    "participant_nickname", "participant_avatar", "conversation_short_id", "conversation_type", "follower_relation",
+    "last_message", "last_message_time", "last_message_direction", "last_message_is_self", "account_nickname",
+    "account_username", "custom_group", "group_meta", "system_groups", "is_request", "is_approved",
+    "conversationShortId", "user_id", "sec_uid", "user_name"};
+constexpr int kKeptMetaKeyCount = int(std::size(kKeptMetaKeys));
+
+// The place of `key` among the kept keys, or -1 for a key that is dropped.
+int keptMetaKeyRank(std::string_view key) {
+  for (int i = 0; i < kKeptMetaKeyCount; ++i)
+    if (kKeptMetaKeys[i] == key) return i;
+  return -1;
+}
+}  // namespace
+
 json::object ConversationStore::keptMetaKeys(json::object meta) {
-  static const char *const kKept[] = {
-      "conversation_id", "account_id", "participant_user_id", "participant_sec_uid", "participant_username",
-      "participant_nickname", "participant_avatar", "conversation_short_id", "conversation_type", "follower_relation",
-      "last_message", "last_message_time", "last_message_direction", "last_message_is_self", "account_nickname", "account_username",
-      "custom_group", "group_meta", "system_groups", "is_request", "is_approved", "conversationShortId", "user_id",
-      "sec_uid", "user_name"};
-  json::object kept;
-  kept.reserve(std::size(kKept));
-  for (const char *key : kKept)
-    if (json::value *v = meta.if_contains(key)) kept.emplace(key, std::move(*v));
-  return kept;
+  // A meta merged from a held one (a summary into the meta it updates) holds its kept keys in
+  // their order already and few others: those are taken out where they are, the object and
+  // its table kept (nothing allocated). Otherwise the kept keys are moved into a new object,
+  // made to the size they need.
+  json::value *found[kKeptMetaKeyCount] = {};
+  int kept = 0, dropped = 0, lastRank = -1;
+  bool inOrder = true;
+  for (auto &entry : meta) {
+    const int rank = keptMetaKeyRank(entry.key());
+    if (rank < 0) {
+      ++dropped;
+      continue;
+    }
+    found[rank] = &entry.value();
+    inOrder = inOrder && rank > lastRank;
+    lastRank = rank;
+    ++kept;
+  }
+  if (inOrder && dropped <= kept) {
+    for (auto it = meta.begin(); dropped > 0 && it != meta.end();) {
+      if (keptMetaKeyRank(it->key()) >= 0) {
+        ++it;
+        continue;
+      }
+      it = meta.stable_erase(it);
+      --dropped;
+    }
+    return meta;
+  }
+  json::object out;
+  out.reserve(std::size_t(kept));
+  for (int i = 0; i < kKeptMetaKeyCount; ++i)
+    if (found[i]) out.emplace(kKeptMetaKeys[i], std::move(*found[i]));
+  return out;
 }
 
 ConversationStore::ConversationStore(MessageProvider &facade, MessageState &state) : _facade(facade), _state(state) {}
-ConversationStore::~ConversationStore() { releaseProfileRequestTurns(); }
+ConversationStore::~ConversationStore() {
+  releaseProfileRequestTurns();
+  delete _letGoReleaseTimer.data();
+}
 
 void ConversationStore::notify() { _facade.notifyListeners(); }
 
@@ -82,6 +126,8 @@ void ConversationStore::clearConversationStateForAuthSwitch() {
   s.batchAddedAccountRows = false;
   s.pushedConversationOrder.clear();
   s.pushedConversations.clear();
+  s.letGoParts.clear();
+  s.letGoWeight = 0;
   s.listLoadsInFlight.clear();
   s.groupRefreshesInFlight.clear();
   cancelConversationOpenLoad();

@@ -68,6 +68,11 @@ class ConversationStore {
   // ids no list answer holds) are kept up to this many, the least recently touched going
   // first: their rows, meta and cached messages. The open conversation stays.
   static constexpr int kMaxPushedConversations = 1'000;
+  // What the bound lets go inside a realtime batch (a row, a meta and each cached message
+  // weighing one) waits for the queue to drain up to this weight, the oldest freed at once
+  // beyond it, and is then freed in turns of at most kLetGoReleaseStepMs.
+  static constexpr qsizetype kMaxLetGoWeight = 100'000;
+  static constexpr int kLetGoReleaseStepMs = 2;
   static constexpr int kProfileBatch = 6;
   // Profile requests on the wire at once; the rest wait their turn here (see runProfileFetch).
   static constexpr int kProfileFetchesAtOnce = 6;
@@ -142,6 +147,10 @@ class ConversationStore {
   // shown again; the accounts that lost rows join them instead of being shown again here.
   void evictPushedConversations(bool atBatchEnd);
   int pushedConversationCount() const;
+  // The realtime queue has drained: what the bound let go is freed over the next turns.
+  void releaseLetGoConversationsSoon();
+  // The metas and cached messages let go and not freed yet, by weight.
+  qsizetype letGoWeight() const { return _state.letGoWeight; }
   std::optional<Conversation> findConversationInAccountBaseline(const QString &accountId,
                                                                 const QString &conversationId) const;
   // The selection, then the visible list, then any account's full list.
@@ -338,6 +347,11 @@ class ConversationStore {
                                      const QString &fallbackUid) const;
 
  private:
+  // Frees the oldest let-go parts (`weightAbove`: down to that weight; otherwise for one turn's
+  // time, then asks for another turn while any are left).
+  void freeLetGoParts(qsizetype weightAbove);
+  void releaseLetGoStep();
+
   QCoro::Task<void> runListLoad(QString accountId, QString key, quint64 revision, bool preserveHidden,
                                 std::shared_ptr<SharedDone> done);
   QCoro::Task<json::object> requestConversationPage(QString accountId, int pageSize,
@@ -405,6 +419,7 @@ class ConversationStore {
   MessageState &_state;
   Links _links;
   QPointer<Timer> _openLoadTimer;
+  QPointer<Timer> _letGoReleaseTimer;
   // Indexes of the full lists by account id and of the visible list: a cache behind const
   // lookups, so mutable.
   // The profile cache as last saved (shares storage with it until it changes); none before

@@ -12,6 +12,7 @@
 #include "core/services/api_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
+#include "core/utils/heap_release.h"
 #include "core/utils/logging.h"
 
 namespace {
@@ -237,7 +238,11 @@ void ConversationStore::upsertConversationFromPayload(const json::object &payloa
   // The meta held is taken to merge into (it is replaced below; the normalising step reads no
   // record), not copied.
   ConversationRecord &record = s.records.record(id);
-  json::object merged = record.meta ? std::move(*record.meta) : json::object();
+  const bool metaHeld = record.meta.has_value();
+  json::object merged = metaHeld ? std::move(*record.meta) : json::object();
+  // Room for the payload's keys and, in a meta not held before, the five the normalising step
+  // writes (a held meta holds them already): the table is made once, not grown key by key.
+  merged.reserve(merged.size() + payload.size() + (metaHeld ? 0 : 5));
   // The group counts read these keys of the meta, which only a payload that holds one of them
   // changes (the keys the payload lacks stay as they were).
   bool groupsChanged = false;
@@ -471,11 +476,30 @@ void ConversationStore::evictPushedConversations(bool atBatchEnd) {
     const QSet<QString> &ids = gone.value();
     // Out of the account's list in place, its index following (no copy of the list, no maps
     // built again for the next lookup).
-    if (auto list = _state.accountConversations.find(gone.key()); list != _state.accountConversations.end())
-      _state.accountListIndex(gone.key()).removeRowsWithIds(*list, ids);
+    const auto list = _state.accountConversations.find(gone.key());
+    if (list != _state.accountConversations.end()) {
+      // Inside a batch the rows go with the rest that is freed after the flood (the list model
+      // lets go of its own references when it is updated).
+      QList<Conversation> taken;
+      _state.accountListIndex(gone.key()).removeRowsWithIds(*list, ids, atBatchEnd ? &taken : nullptr);
+      for (Conversation &row : taken) _state.letGoParts.push_back({std::nullopt, std::nullopt, std::move(row)});
+      _state.letGoWeight += taken.size();
+    }
     if (gone.key() == _state.activeAccountId.value_or(QString()).trimmed()) {
-      _state.conversations.removeIf([&ids](const Conversation &c) { return ids.contains(conv::id(c)); });
+      // At a batch's end a visible list that is not the server's answer is made again from the
+      // account's list right after; only one it is merged with needs the rows taken out here.
+      if (!atBatchEnd || _state.visibleListServerScoped || list == _state.accountConversations.end())
+        _state.conversations.removeIf([&ids](const Conversation &c) { return ids.contains(conv::id(c)); });
       for (const QString &id : ids) {
+        // Inside a batch the meta and cached messages are put aside to be freed after the
+        // flood (freeing them here, cold, held the slices that let go).
+        if (ConversationRecord *record = atBatchEnd ? _state.records.find(id) : nullptr;
+            record && (record->meta || record->messages)) {
+          const qsizetype weight = (record->meta ? 1 : 0) + (record->messages ? record->messages->size() : 0);
+          _state.letGoParts.push_back({std::exchange(record->meta, std::nullopt),
+                                       std::exchange(record->messages, std::nullopt), std::nullopt});
+          _state.letGoWeight += weight;
+        }
         _state.records.unset(id, &ConversationRecord::meta, &ConversationRecord::messages,
                              &ConversationRecord::historyLoadedAtMs);
       }
@@ -487,4 +511,32 @@ void ConversationStore::evictPushedConversations(bool atBatchEnd) {
     else
       refreshVisibleConversationSnapshotForAccount(gone.key());
   }
+  if (_state.letGoWeight > kMaxLetGoWeight) freeLetGoParts(kMaxLetGoWeight);
+}
+
+void ConversationStore::freeLetGoParts(qsizetype weightAbove) {
+  auto &parts = _state.letGoParts;
+  const qint64 start = _facade.clock().steadyMs();
+  while (!parts.empty()) {
+    if (weightAbove >= 0 ? _state.letGoWeight <= weightAbove
+                         : _facade.clock().steadyMs() - start >= kLetGoReleaseStepMs)
+      break;
+    const MessageState::LetGoParts &front = parts.front();
+    _state.letGoWeight -= (front.meta ? 1 : 0) + (front.messages ? front.messages->size() : 0) + (front.row ? 1 : 0);
+    parts.pop_front();
+  }
+  if (parts.empty()) _state.letGoWeight = 0;
+  // The small blocks just freed are merged in this turn, not all at once in a later one.
+  heap_release::mergeFreedBlocks();
+}
+
+void ConversationStore::releaseLetGoConversationsSoon() {
+  if (_state.letGoParts.empty() || _letGoReleaseTimer) return;
+  _letGoReleaseTimer = _facade.clock().singleShot(0, &_facade, [this] { releaseLetGoStep(); });
+}
+
+void ConversationStore::releaseLetGoStep() {
+  _letGoReleaseTimer = nullptr;
+  freeLetGoParts(-1);
+  releaseLetGoConversationsSoon();
 }

@@ -95,6 +95,8 @@ class LiveChat : public RecordedCalls {
     std::function<void(const QString &accountId, const QList<Conversation> &rows)> noteListedConversations;
     // At a batch's end, before its dirty accounts are sorted and shown again.
     std::function<void()> evictPushedConversations;
+    // The queue has drained: what the bound let go may be freed.
+    std::function<void()> releaseLetGoConversations;
     std::function<void(const QString &accountId)> syncAccountUnreadCount;
     std::function<void()> recomputeGroupCounts;  // the system counts, then the custom groups'
     std::function<void(const QString &accountId, const QString &conversationId)> applyConversationDeleted;

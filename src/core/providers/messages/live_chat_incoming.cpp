@@ -257,7 +257,9 @@ void LiveChat::flushRealtimeChatEvents() {
     live.chatEventBatchNeedsNotify = false;
     notifyWithModelsNow(_facade);
   }
-  // A flood that drained leaves what held its events free: the allocator gives it back.
+  // A flood that drained leaves what held its events free: the allocator gives it back; what
+  // the bound let go in its slices is freed over the next turns.
+  if (live.queuedChatEvents.empty() && _links.releaseLetGoConversations) _links.releaseLetGoConversations();
   if (live.queuedChatEvents.empty() && std::exchange(_eventsSinceDrained, 0) >= kFloodEventsForHeapRelease)
     heap_release::soon();
   // The rest in a later turn, after what the window has to do meanwhile (painting, input).

@@ -329,6 +329,18 @@ struct MessageState {
   // recently touched first, as "account|conversation" keys; bounded by the store.
   std::list<QString> pushedConversationOrder;
   QHash<QString, std::list<QString>::iterator> pushedConversations;
+  // What the bound let go at a batch's end: the conversations' rows taken out of the account
+  // list, their meta and cached messages, out of the lists and records (nothing reads them)
+  // and freed once the realtime queue has drained, a few at a time (see
+  // ConversationStore::releaseLetGoConversationsSoon). Oldest first; the weight counts a row,
+  // a meta and each message as one.
+  struct LetGoParts {
+    std::optional<json::object> meta;
+    std::optional<QList<Message>> messages;
+    std::optional<Conversation> row;
+  };
+  std::deque<LetGoParts> letGoParts;
+  qsizetype letGoWeight = 0;
   // Unsent sends kept over the last exit, by account: conversation id and row, waiting for
   // their account's chat to open.
   QHash<QString, QList<QPair<QString, Message>>> unsentSendsByAccount;

@@ -29,6 +29,7 @@ QString StoreMappingContext::tiktokUidForAccount(const QString &accountId) const
 }
 
 std::optional<bool> StoreMappingContext::pinOverride(const QString &accountId, const QString &conversationId) const {
+  if (_state.pinOverrides.isEmpty()) return std::nullopt;  // no key to make
   const auto it = _state.pinOverrides.constFind(ConversationStore::pinKey(accountId, conversationId));
   if (it == _state.pinOverrides.constEnd()) return std::nullopt;
   return *it;
