@@ -6,6 +6,7 @@
 #include "core/models/tiktok_notice.h"
 #include "core/services/http_path.h"
 #include "core/utils/app_exception.h"
+#include "test_language.h"
 
 namespace bj = boost::json;
 
@@ -190,6 +191,58 @@ class TikTokNoticeRulesTest : public QObject {
     const TikTokNotice n = *tiktok_notice::fromRecord(json::parse(record).as_object(), kNow);
     QCOMPARE(n.title, title);
     QCOMPARE(n.content, content);
+  }
+
+  // The kinds' titles and contents are translated once per language and kept: each record
+  // still reads them in the language spoken when it is mapped, after every switch, and under
+  // a language forced for a scope.
+  void titlesAndContentsInEachLanguage_data() {
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QStringList>("chinese");  // title, content
+    QTest::addColumn<QStringList>("english");
+    QTest::newRow("like by user id, target")
+        << QByteArray(R"({"account_id":1,"action_type":"LIKE","actor_user_id":"42","target_id":"v9"})")
+        << QStringList{"用户 42 点赞了你的内容", "收到一条 TikTok 点赞通知，目标：v9"}
+        << QStringList{"User 42 liked your content", "Received a TikTok like notification, target: v9"};
+    QTest::newRow("comment by nickname")
+        << QByteArray(R"({"account_id":1,"action_type":"comment","actor_nickname":"Ann"})")
+        << QStringList{"Ann 评论了你的内容", "收到一条 TikTok 评论通知"}
+        << QStringList{"Ann commented on your content", "Received a TikTok comment notification"};
+    QTest::newRow("reply, own content")
+        << QByteArray(R"({"account_id":1,"action_type":"reply","actor_nickname":"Bo","content":"hi"})")
+        << QStringList{"Bo 回复了你的评论", "hi"} << QStringList{"Bo replied to your comment", "hi"};
+    QTest::newRow("mention by nobody known")
+        << QByteArray(R"({"account_id":1,"action_type":"mention"})")
+        << QStringList{"TikTok 用户 提及了你", "收到一条 TikTok 提及通知"}
+        << QStringList{"TikTok user mentioned you", "Received a TikTok mention notification"};
+    QTest::newRow("follow")
+        << QByteArray(R"({"account_id":1,"action_type":"follow","actor_user_id":"7","target_id":"x"})")
+        << QStringList{"用户 7 关注了你", "收到一条 TikTok 关注通知，目标：x"}
+        << QStringList{"User 7 followed you", "Received a TikTok follow notification, target: x"};
+    QTest::newRow("another kind")
+        << QByteArray(R"({"account_id":1,"action_type":"profile_view","actor_nickname":"Cy"})")
+        << QStringList{"Cy 发来一条通知", "收到一条 TikTok 通知通知"}
+        << QStringList{"Cy sent a new notification", "Received a TikTok notification notification"};
+  }
+  void titlesAndContentsInEachLanguage() {
+    QFETCH(QByteArray, record);
+    QFETCH(QStringList, chinese);
+    QFETCH(QStringList, english);
+    const auto texts = [&] {
+      const TikTokNotice n = *tiktok_notice::fromRecord(json::parse(record).as_object(), kNow);
+      return QStringList{n.title, n.content};
+    };
+    QCOMPARE(texts(), chinese);
+    {
+      const UiLanguage inEnglish(true);
+      QCOMPARE(texts(), english);
+      QCOMPARE(texts(), english);
+      QCOMPARE(l10n::inLanguage(false, texts), chinese);
+      QCOMPARE(texts(), english);
+    }
+    QCOMPARE(texts(), chinese);
+    QCOMPARE(l10n::inLanguage(true, texts), english);
+    QCOMPARE(texts(), chinese);
   }
 
   void filterKey() {

@@ -6,6 +6,7 @@
 #include "core/json/json.h"
 #include "core/providers/tiktok_dm_provider.h"
 #include "core/utils/dm_line_rules.h"
+#include "features/accounts/account_sidebar/sidebar_rules.h"
 #include "test_language.h"
 
 using namespace dm_line;
@@ -540,6 +541,73 @@ class DmLineRulesTest : public QObject {
     QCOMPARE(json::text(json::find(view, "reason")), QStringLiteral("r"));
     QCOMPARE(json::text(json::find(view, "timestamp")), isoLocal(kNow));
     QCOMPARE(json::text(json::find(entry, "status")), QStringLiteral("reconnecting"));
+  }
+
+  // The values read without making the view are the view's, key by key (but its time of
+  // making), through every rule of the view's table and rows with numbers, flags, objects and
+  // line-1 values, at moments on both sides of the time rules; so is the sidebar's piece of it.
+  void fieldsAreTheViewsWithoutMakingIt_data() {
+    view_data();
+    QTest::newRow("numbers, an object and a list kept from the entry")
+        << R"({"account_id":"1","status":"online","reason":7,"message":{"a":1},"need_refresh":1,)"
+           R"("line1_last_error":["x"],"line1_connection_count":2.5,"timestamp":"{AGO:1}","extra":true})"
+        << "null" << -1 << false << "" << "";
+    QTest::newRow("connecting with a numeric reason, snapshot failed")
+        << R"({"account_id":"1","status":"connecting","reason":3,"message":"m","timestamp":"{AGO:5}"})"
+        << R"({"account_id":"1","failure_reason":"","need_refresh":0})" << -1 << false << "" << "";
+    QTest::newRow("empty entry, the snapshot's refresh flag")
+        << R"({"account_id":"1","status":"","reason":"r","need_refresh":true})"
+        << R"({"account_id":"1","need_refresh":false})" << -1 << false << "" << "";
+    QTest::newRow("snapshot only, numeric refresh flag")
+        << "null" << R"({"account_id":"1","need_refresh":1,"reason":"gone"})" << -1 << true << "" << "";
+    QTest::newRow("reconnecting, marker 80 s, entry 11 s")
+        << R"({"account_id":"1","status":"reconnecting","message":"","timestamp":"{AGO:11}"})"
+        << R"({"account_id":"1","connection_status":"pending"})" << 80 << false << "" << "";
+    QTest::newRow("commercial, the entry's line-1 values")
+        << R"({"account_id":"1","status":"managed_by_commercial","line1_runtime_state":"failed",)"
+           R"("line1_last_error":"e","line1_connection_count":4,"timestamp":"{AGO:3}"})"
+        << R"({"account_id":"1","managed_by_commercial":1,"line1_runtime_state":"connected",)"
+           R"("line1_credential_state":"Expired","line1_connection_count":2})"
+        << -1 << false << "" << "";
+  }
+  void fieldsAreTheViewsWithoutMakingIt() {
+    QFETCH(QString, entry);
+    QFETCH(QString, snapshot);
+    QFETCH(int, markerSeconds);
+    QFETCH(bool, refreshing);
+    std::optional<json::object> e, s;
+    if (entry != QLatin1String("null")) e = O(withTimes(entry));
+    if (snapshot != QLatin1String("null")) s = O(withTimes(snapshot));
+    const QStringList cardKeys{"account_id", "status", "reason", "message", "need_refresh", "line1_runtime_state",
+                               "line1_credential_state", "line1_last_error", "line1_connection_count",
+                               "dm_provider", "extra"};
+    for (const qint64 later : {0LL, 11'000LL, 13'000LL, 95'000LL}) {
+      ViewInput in;
+      in.accountId = QStringLiteral(" 1 ");
+      in.entry = e ? &*e : nullptr;
+      in.snapshot = s ? &*s : nullptr;
+      in.marker = markerAgo(markerSeconds);
+      in.refreshing = refreshing;
+      in.nowMs = kNow + later;
+      const std::optional<json::object> view = buildConnectionStatusView(in);
+      const ConnectionStatusFields fields = connectionStatusFields(in);
+      QCOMPARE(fields.known(), view.has_value());
+      QStringList keys = cardKeys;
+      if (view)
+        for (const auto &member : *view) keys.append(QString::fromUtf8(member.key().data(), qsizetype(member.key().size())));
+      for (const QString &key : std::as_const(keys)) {
+        if (key == QLatin1String("timestamp")) continue;
+        const std::string k = key.toStdString();
+        const json::value *inView = view ? json::find(*view, k) : nullptr;
+        const json::value *read = fields.find(k);
+        const QByteArray at = QByteArray::number(later) + " ms later, " + k.c_str();
+        QVERIFY2(bool(inView) == bool(read), at.constData());
+        if (inView)
+          QVERIFY2(*inView == *read, (at + ": " + json::serialize(*inView) + " against " + json::serialize(*read)).constData());
+      }
+      QCOMPARE(sidebar_rules::dmRenderPiece(QStringLiteral("1"), fields, refreshing),
+               sidebar_rules::dmRenderPiece(QStringLiteral("1"), view ? &*view : nullptr, refreshing));
+    }
   }
 
   void line1View() {

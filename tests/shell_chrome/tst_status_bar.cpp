@@ -247,6 +247,76 @@ class StatusBarTest : public QObject {
     QCOMPARE(changed.count(), 2);
   }
 
+  // Each property tells of its own change through its group's signal: after each step, every
+  // property whose value moved had its notify signal emitted (a property on the wrong group
+  // would leave its chip showing the old figure), and a change of the connection leaves the
+  // DM, unread and session chips' bindings alone. A direct recompute tells every group.
+  void everyFigureThatMovesTellsOfItThroughItsOwnSignal() {
+    auto bar = open();
+    QVERIFY(bar);
+    StatusBarState *state = bar->state();
+    QVERIFY(state);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    const QMetaObject *meta = state->metaObject();
+    struct Watched {
+      QMetaProperty property;
+      QVariant value;
+      std::unique_ptr<QSignalSpy> spy;
+    };
+    std::vector<Watched> watched;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+      const QMetaProperty p = meta->property(i);
+      if (!p.hasNotifySignal()) continue;
+      watched.push_back({p, p.read(state), std::make_unique<QSignalSpy>(state, p.notifySignal())});
+    }
+    QVERIFY(watched.size() >= 17);
+    const auto notified = [&](const char *name) {
+      for (const Watched &w : watched)
+        if (qstrcmp(w.property.name(), name) == 0) return w.spy->count() > 0;
+      return false;
+    };
+    const auto checkAndReset = [&](const char *step) {
+      for (Watched &w : watched) {
+        const QVariant now = w.property.read(state);
+        if (now != w.value)
+          QVERIFY2(w.spy->count() > 0, qPrintable(QStringLiteral("%1: %2 moved unannounced").arg(step, w.property.name())));
+        w.value = now;
+      }
+    };
+
+    AppConnectivityEvent offline;
+    offline.state = AppConnectivityState::offline;
+    offline.source = AppConnectivitySource::api;
+    offline.message = QStringLiteral("连接超时");
+    offline.timestamp = QDateTime::currentDateTime();
+    const QString connection = state->connectionLabel();
+    emit bar->rt().service<AppConnectivityService>().event(offline);
+    QTRY_VERIFY(state->connectionLabel() != connection);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    checkAndReset("offline");
+    QVERIFY(notified("connectionLabel"));
+    QVERIFY(notified("detailRows"));
+    QVERIFY(!notified("dmLabel"));
+    QVERIFY(!notified("unreadTotal"));
+    QVERIFY(!notified("accountCount"));
+    for (Watched &w : watched) w.spy->clear();
+
+    AppConnectivityEvent degraded = offline;
+    degraded.state = AppConnectivityState::degraded;
+    degraded.message = QStringLiteral("服务器响应超时");
+    const QString offlineLabel = state->connectionLabel();
+    emit bar->rt().service<AppConnectivityService>().event(degraded);
+    QTRY_VERIFY(state->connectionLabel() != offlineLabel);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    checkAndReset("degraded");
+    for (Watched &w : watched) w.spy->clear();
+
+    state->recompute();
+    for (const Watched &w : watched)
+      if (qstrcmp(w.property.name(), "checkThrottled") != 0)
+        QVERIFY2(w.spy->count() > 0, w.property.name());
+  }
+
   void detailsDialogFollowsTheWindow() {
     auto bar = open();
     QVERIFY(bar);

@@ -1,9 +1,14 @@
 // devbackend: serves the demo data set on 127.0.0.1 for the workstation to talk to.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
+#include <QSet>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "devbackend/demo_data.h"
 #include "devbackend/server.h"
@@ -80,6 +85,44 @@ bool readInt(const QCommandLineParser &parser, const QString &option, const char
   *out = value;
   return true;
 }
+
+// What the requests asked, by kind: the method and the path with its numeric segments as
+// ":n". For each kind the number of requests and of different ones (method, target and body):
+// a kind with fewer different requests than requests was asked the same thing again.
+class RequestCounts {
+ public:
+  void add(const devbackend::Request &request) {
+    QString kind = request.method + u' ';
+    for (const QString &segment : request.path.split(u'/', Qt::SkipEmptyParts)) {
+      const bool numeric = !segment.isEmpty() && std::all_of(segment.cbegin(), segment.cend(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+      });
+      kind += u'/' + (numeric ? QStringLiteral(":n") : segment);
+    }
+    Kind &k = _kinds[kind];
+    ++k.requests;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(request.rawTarget);
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(request.body);
+    k.different.insert(hash.result());
+  }
+  bool write(const QString &path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QTextStream out(&file);
+    out << "requests\tdifferent\tkind\n";
+    for (const auto &[kind, k] : _kinds) out << k.requests << '\t' << k.different.size() << '\t' << kind << '\n';
+    return true;
+  }
+
+ private:
+  struct Kind {
+    qint64 requests = 0;
+    QSet<QByteArray> different;
+  };
+  std::map<QString, Kind> _kinds;
+};
 
 }  // namespace
 
@@ -178,6 +221,13 @@ int main(int argc, char **argv) {
   server.setLogLimit(5000);
   server.installDemoRoutes(demo);
 
+  // DEVBACKEND_REQUEST_COUNTS=<file>: the requests by kind are written there when it stops.
+  const QString countsFile = qEnvironmentVariable("DEVBACKEND_REQUEST_COUNTS");
+  RequestCounts counts;
+  if (!countsFile.isEmpty())
+    QObject::connect(&server, &devbackend::Server::requestReceived, &app,
+                     [&counts](const devbackend::Request &request) { counts.add(request); });
+
   installStopSignals(app);
   out << "devbackend listening on " << server.origin().toString() << Qt::endl;
   err << "  operators: agent01" << (options.agentPassword.isEmpty() ? " (no password: disabled)" : "")
@@ -188,6 +238,7 @@ int main(int argc, char **argv) {
 
   const int code = app.exec();
   server.close();
+  if (!countsFile.isEmpty() && !counts.write(countsFile)) err << "devbackend: cannot write " << countsFile << "\n";
   err << "devbackend stopped" << Qt::endl;
   return code;
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QQmlEngine>
 #include <QTranslator>
+#include <atomic>
 
 #include "core/utils/logging.h"
 #include "core/window/window_host.h"
@@ -14,6 +15,9 @@ constexpr const char *kResourceDir = ":/i18n";
 
 // The language this thread's texts are forced into (l10n::InLanguage), or none.
 thread_local const char *tForced = nullptr;
+
+// How many times a language's translators were installed (l10n::textsRevision).
+std::atomic<quint64> gInstalls = 0;
 
 // The suffix of a language's translation files: core_en.qm, core_zh_CN.qm.
 QString fileSuffixOf(const QString &language) {
@@ -86,6 +90,7 @@ QStringList Translations::filesOf(const QString &code) {
 }
 
 void Translations::install(const QString &language) {
+  gInstalls.fetch_add(1, std::memory_order_relaxed);
   if (!QCoreApplication::instance()) {
     _language = language;
     return;
@@ -128,6 +133,12 @@ InLanguage::~InLanguage() { tForced = _previous; }
 bool isEnglish() {
   if (const char *forced = tForced) return forced == Translations::kEnglish;
   return Translations::current().isEnglish();
+}
+
+quint64 textsRevision() {
+  const char *forced = tForced;
+  const quint64 forcing = !forced ? 0 : forced == Translations::kEnglish ? 1 : 2;
+  return gInstalls.load(std::memory_order_relaxed) << 2 | forcing;
 }
 
 }  // namespace l10n

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QtGlobal>
 #include <map>
 #include <memory>
 #include <utility>
@@ -82,6 +83,12 @@ class InLanguage {
 // process's. For the few rules that differ by language beyond their words (number units,
 // names looked up only in English).
 bool isEnglish();
+
+// Changes whenever the texts QCoreApplication::translate gives this thread may change: another
+// language's translators installed, or a language forced (InLanguage) or let go. A text
+// translated once may be kept while it stays the same (translators are installed only by
+// Translations).
+quint64 textsRevision();
 
 // `f()` with its texts in the given language (see InLanguage).
 template <class F>

@@ -1,11 +1,13 @@
 #include "core/models/tiktok_notice.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 
 #include "core/json/chat_readers.h"
 #include "core/json/json.h"
+#include "core/l10n/translations.h"
 #include "core/utils/stable_hash.h"
 
 namespace bj = boost::json;
@@ -14,7 +16,24 @@ namespace {
 
 const char *const kCtx = "TikTokNotice";
 
-QString translated(const char *text) { return QCoreApplication::translate(kCtx, text); }
+// The kinds' titles and contents, translated once per language: a synchronised page maps
+// each of its records to a title and often a fallback content, and every translation asks
+// each installed translator in turn. Keyed by the source text's address (each text below is
+// one literal).
+const QString &translated(const char *text) {
+  struct Texts {
+    quint64 revision = ~quint64(0);
+    QHash<const char *, QString> byText;
+  };
+  thread_local Texts texts;
+  if (const quint64 revision = l10n::textsRevision(); revision != texts.revision) {
+    texts.byText.clear();
+    texts.revision = revision;
+  }
+  auto it = texts.byText.find(text);
+  if (it == texts.byText.end()) it = texts.byText.insert(text, QCoreApplication::translate(kCtx, text));
+  return *it;
+}
 
 constexpr const char *kPlaceholder = QT_TRANSLATE_NOOP("TikTokNotice", "收到 TikTok 通知");
 constexpr const char *kSomeUser = QT_TRANSLATE_NOOP("TikTokNotice", "TikTok 用户");

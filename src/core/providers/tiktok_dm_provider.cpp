@@ -695,7 +695,7 @@ void ZazIzoVIProvider::_clearServerAuthRefreshGuard(const QString &accountId) {
 // ---------------------------------------------------------------------------------------
 // View
 
-std::optional<json::object> ZazIzoVIProvider::getConnectionStatusByAccountId(const QString &accountId) const {
+dm_line::ViewInput ZazIzoVIProvider::_viewInputOf(const QString &accountId) const {
   const QString id = accountId.trimmed();
   dm_line::ViewInput in;
   in.accountId = id;
@@ -705,7 +705,15 @@ std::optional<json::object> ZazIzoVIProvider::getConnectionStatusByAccountId(con
   in.marker = connectedStableMarker(id);
   in.refreshing = _refreshingSet.contains(id);
   in.nowMs = _nowMs();
-  return dm_line::buildConnectionStatusView(in);
+  return in;
+}
+
+std::optional<json::object> ZazIzoVIProvider::getConnectionStatusByAccountId(const QString &accountId) const {
+  return dm_line::buildConnectionStatusView(_viewInputOf(accountId));
+}
+
+dm_line::ConnectionStatusFields ZazIzoVIProvider::connectionStatusFieldsOf(const QString &accountId) const {
+  return dm_line::connectionStatusFields(_viewInputOf(accountId));
 }
 
 QVariantMap ZazIzoVIProvider::connectionStatus(const QString &accountId) const {

@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json/json.h"
+#include "core/utils/dm_line_rules.h"
 #include "core/models/ws_message.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -96,6 +97,9 @@ class ZazIzoVIProvider : public QObject {
   }
   // The status map of one account, or none.
   std::optional<json::object> getConnectionStatusByAccountId(const QString &accountId) const;
+  // The same view's values read without making it (dm_line::ConnectionStatusFields), for
+  // lists that compare a few of them for every account; good until this holder changes.
+  dm_line::ConnectionStatusFields connectionStatusFieldsOf(const QString &accountId) const;
   // The same for QML (an empty map for none).
   Q_INVOKABLE QVariantMap connectionStatus(const QString &accountId) const;
   QStringList refreshingAccountIds() const;
@@ -217,6 +221,8 @@ class ZazIzoVIProvider : public QObject {
   void _serverAuthGuardTimedOut(const QString &accountId);
   void _line1GuardTimedOut(const QString &accountId);
   const json::object *_findConnectableSnapshot(const QString &accountId) const;
+  // What the view of the account is made of, now.
+  dm_line::ViewInput _viewInputOf(const QString &accountId) const;
   QString _entryStatus(const QString &accountId) const;
 
   // Status view and guard.

@@ -152,10 +152,19 @@ HttpRequest ApiService::buildRequest(const ApiRequest &request) const {
   out.url = url;
   out.timeouts = request.media ? _mediaTimeouts : _standardTimeouts;
   out.replyLimits = _replyLimits;
-  out.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
-  if (request.multipart.isEmpty())
-    out.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-  if (_token) out.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + _token->toUtf8()));
+  // The names and values every request carries are made once and shared.
+  static const QByteArray accept("Accept"), contentType("Content-Type"), authorization("Authorization"),
+      jsonType("application/json");
+  out.headers.reserve(3 + request.headers.size());
+  out.headers.append(qMakePair(accept, jsonType));
+  if (request.multipart.isEmpty()) out.headers.append(qMakePair(contentType, jsonType));
+  if (_token) {
+    if (_authorization.isEmpty() || _authorizationFor != *_token) {
+      _authorizationFor = *_token;
+      _authorization = "Bearer " + _token->toUtf8();
+    }
+    out.headers.append(qMakePair(authorization, _authorization));
+  }
   for (const auto &header : request.headers) out.headers.append(header);
   if (request.json) out.body = json::serialize(*request.json);
   return out;

@@ -513,6 +513,10 @@ class ApiService : public QObject {
   int _playerCommentReceiveMs = 15'000;
 
   std::optional<QString> _token;
+  // The Authorization header's value for `_authorizationFor` (the token it was made of): made
+  // again only when the token changes, not for every request.
+  mutable QString _authorizationFor;
+  mutable QByteArray _authorization;
   bool _tokenLoaded = false;
   bool _tokenLoadFailed = false;
   bool _tokenLoading = false;

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QTimeZone>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace dm_line {
 
@@ -453,44 +455,60 @@ json::object buildLine1View(const QString &accountId, const json::object *entry,
   return map;
 }
 
-std::optional<json::object> buildConnectionStatusView(const ViewInput &in) {
-  const QString id = in.accountId.trimmed();
-  if (id.isEmpty()) return std::nullopt;
+namespace {
+
+// How an account's view is made: the base (nothing, a copy of its entry, or a new map) and the
+// keys set on it in order. The time of making ("timestamp") is put in only when the view is
+// built: reading a few of the view's values (ConnectionStatusFields) needs neither the copy nor
+// the local time text.
+struct ViewPlan {
+  enum class Base { nothing, entry, fresh };
+  Base base = Base::nothing;
+  const json::object *entry = nullptr;
+  std::vector<std::pair<std::string_view, json::value>> sets;
+  qsizetype timestampAt = -1;  // the set that takes the time of making, when one does
+
+  void set(std::string_view key, json::value v) { sets.emplace_back(key, std::move(v)); }
+  void stamp() {
+    timestampAt = qsizetype(sets.size());
+    sets.emplace_back("timestamp", nullptr);
+  }
+};
+
+// The rules of the view (not for a commercial-managed account: buildLine1View).
+ViewPlan planView(const ViewInput &in, const QString &id) {
+  ViewPlan plan;
   const json::object *entry = in.entry;
   const json::object *snapshot = in.snapshot;
-  // The local time text costs a time-zone lookup: made only when a view needs it.
-  std::optional<QString> nowText;
-  const auto now = [&]() -> const QString & {
-    if (!nowText) nowText = isoLocal(in.nowMs);
-    return *nowText;
-  };
   const QString snapshotStatus = snapshot ? resolveConnectableStatus(*snapshot, in.nowMs) : QString();
   const QString snapshotReason = snapshot ? failureReasonOf(*snapshot) : QString();
   const bool snapshotNeedRefresh = snapshot && isFlagSet(*snapshot, "need_refresh");
   const json::value snapshotNeedRefreshRaw = snapshot ? rawOrNull(*snapshot, "need_refresh") : json::value(nullptr);
 
-  if (isCommercialManagedSnapshot(snapshot)) return buildLine1View(id, entry, *snapshot, in.nowMs);
-
   const auto lazyMap = [&](const QString &status, const QString &message) {
-    json::object map;
-    map["account_id"] = json::str(id);
-    map["status"] = json::str(status);
-    map["reason"] = json::str(snapshotReason);
-    map["message"] = json::str(message);
-    map["timestamp"] = json::str(now());
-    map["need_refresh"] = snapshotNeedRefreshRaw;
-    return map;
+    plan.base = ViewPlan::Base::fresh;
+    plan.entry = nullptr;
+    plan.set("account_id", json::str(id));
+    plan.set("status", json::str(status));
+    plan.set("reason", json::str(snapshotReason));
+    plan.set("message", json::str(message));
+    plan.stamp();
+    plan.set("need_refresh", snapshotNeedRefreshRaw);
   };
 
   if (!entry) {
-    if (!snapshot) return std::nullopt;
+    if (!snapshot) return plan;
     if (!snapshotStatus.isEmpty()) {
-      return lazyMap(canonicalizeStatusForUI(QString(), snapshotNeedRefresh, snapshotReason, snapshotStatus),
-                     QStringLiteral("connectable_snapshot_lazy"));
+      lazyMap(canonicalizeStatusForUI(QString(), snapshotNeedRefresh, snapshotReason, snapshotStatus),
+              QStringLiteral("connectable_snapshot_lazy"));
+    } else {
+      lazyMap(snapshotNeedRefresh ? QStringLiteral("need_refresh") : QStringLiteral("pending"),
+              QStringLiteral("connectable_snapshot_empty_fallback"));
     }
-    return lazyMap(snapshotNeedRefresh ? QStringLiteral("need_refresh") : QStringLiteral("pending"),
-                   QStringLiteral("connectable_snapshot_empty_fallback"));
+    return plan;
   }
+  plan.base = ViewPlan::Base::entry;
+  plan.entry = entry;
 
   const QString entryReason = trimmedText(*entry, "reason");
   const QString entryMessage = trimmedText(*entry, "message");
@@ -499,61 +517,106 @@ std::optional<json::object> buildConnectionStatusView(const ViewInput &in) {
   const QString canonical = canonicalizeStatusForUI(entryMessage, entryNeedRefresh, entryReason, raw);
 
   if (isConnectingLikeStatus(canonical) && !snapshotStatus.isEmpty() && !isConnectingLikeStatus(snapshotStatus)) {
-    json::object copy = *entry;
-    copy["status"] = json::str(snapshotStatus);
-    copy["reason"] = json::str(snapshotReason.isEmpty() ? rawText(json::find(*entry, "reason")) : snapshotReason);
-    copy["message"] = "connectable_snapshot_reconciled";
-    copy["timestamp"] = json::str(now());
-    copy["need_refresh"] = snapshotNeedRefreshRaw;
-    return copy;
+    plan.set("status", json::str(snapshotStatus));
+    plan.set("reason", json::str(snapshotReason.isEmpty() ? rawText(json::find(*entry, "reason")) : snapshotReason));
+    plan.set("message", "connectable_snapshot_reconciled");
+    plan.stamp();
+    plan.set("need_refresh", snapshotNeedRefreshRaw);
+    return plan;
   }
 
   const QString sticky = resolveStickyConnectedStatus(in.marker, entryMessage, entryNeedRefresh, entryReason, canonical,
                                                       snapshotStatus, in.nowMs);
   if (sticky != canonical) {
-    json::object copy = *entry;
-    copy["status"] = json::str(sticky);
-    copy["message"] = "connected_sticky_fallback";
-    copy["timestamp"] = json::str(now());
-    return copy;
+    plan.set("status", json::str(sticky));
+    plan.set("message", "connected_sticky_fallback");
+    plan.stamp();
+    return plan;
   }
 
-  if (canonical.isEmpty() && !snapshotStatus.isEmpty())
-    return lazyMap(snapshotStatus, QStringLiteral("connectable_snapshot_lazy"));
+  if (canonical.isEmpty() && !snapshotStatus.isEmpty()) {
+    lazyMap(snapshotStatus, QStringLiteral("connectable_snapshot_lazy"));
+    return plan;
+  }
 
   if (isConnectingLikeStatus(canonical)) {
     const std::optional<qint64> entryTime = parseTime(trimmedText(*entry, "timestamp"));
-    if (in.refreshing && entryTime) return *entry;
+    if (in.refreshing && entryTime) return plan;
     if (entryTime && in.nowMs - *entryTime > 12000) {
-      json::object copy = *entry;
       const bool credentialWord =
           canonical == QLatin1String("credential_updated") || canonical == QLatin1String("connection_mode_updated");
-      copy["status"] = credentialWord ? "ready" : "disconnected";
-      copy["message"] = "transient_status_timeout_reconciled";
-      copy["timestamp"] = json::str(now());
-      return copy;
+      plan.set("status", credentialWord ? "ready" : "disconnected");
+      plan.set("message", "transient_status_timeout_reconciled");
+      plan.stamp();
+      return plan;
     }
   }
 
   if (canonical == raw) {
-    if (!canonical.isEmpty()) return *entry;
-    json::object map;
-    map["account_id"] = json::str(id);
-    map["status"] = (entryNeedRefresh || snapshotNeedRefresh) ? "need_refresh" : "pending";
-    map["reason"] = json::str(snapshotReason.isEmpty() ? entryReason : snapshotReason);
-    map["message"] = "connection_status_empty_fallback";
-    map["timestamp"] = json::str(now());
+    if (!canonical.isEmpty()) return plan;
+    plan.base = ViewPlan::Base::fresh;
+    plan.entry = nullptr;
+    plan.set("account_id", json::str(id));
+    plan.set("status", (entryNeedRefresh || snapshotNeedRefresh) ? "need_refresh" : "pending");
+    plan.set("reason", json::str(snapshotReason.isEmpty() ? entryReason : snapshotReason));
+    plan.set("message", "connection_status_empty_fallback");
+    plan.stamp();
     if (snapshot && hasValue(*snapshot, "need_refresh"))
-      map["need_refresh"] = snapshotNeedRefreshRaw;
+      plan.set("need_refresh", snapshotNeedRefreshRaw);
     else
-      map["need_refresh"] = rawOrNull(*entry, "need_refresh");
-    return map;
+      plan.set("need_refresh", rawOrNull(*entry, "need_refresh"));
+    return plan;
   }
 
-  json::object copy = *entry;
-  copy["status"] = json::str(canonical);
-  copy["timestamp"] = json::str(now());
-  return copy;
+  plan.set("status", json::str(canonical));
+  plan.stamp();
+  return plan;
+}
+
+}  // namespace
+
+std::optional<json::object> buildConnectionStatusView(const ViewInput &in) {
+  const QString id = in.accountId.trimmed();
+  if (id.isEmpty()) return std::nullopt;
+  if (isCommercialManagedSnapshot(in.snapshot)) return buildLine1View(id, in.entry, *in.snapshot, in.nowMs);
+  ViewPlan plan = planView(in, id);
+  if (plan.base == ViewPlan::Base::nothing) return std::nullopt;
+  json::object view = plan.base == ViewPlan::Base::entry ? *plan.entry : json::object();
+  for (qsizetype i = 0; i < qsizetype(plan.sets.size()); ++i) {
+    auto &[key, value] = plan.sets[size_t(i)];
+    view[key] = i == plan.timestampAt ? json::str(isoLocal(in.nowMs)) : std::move(value);
+  }
+  return view;
+}
+
+ConnectionStatusFields connectionStatusFields(const ViewInput &in) {
+  ConnectionStatusFields fields;
+  const QString id = in.accountId.trimmed();
+  if (id.isEmpty()) return fields;
+  if (isCommercialManagedSnapshot(in.snapshot)) {
+    fields._line1 = buildLine1View(id, in.entry, *in.snapshot, in.nowMs);
+    fields._known = true;
+    return fields;
+  }
+  ViewPlan plan = planView(in, id);
+  if (plan.base == ViewPlan::Base::nothing) return fields;
+  fields._known = true;
+  fields._entry = plan.entry;
+  fields._sets.reserve(qsizetype(plan.sets.size()));
+  for (qsizetype i = 0; i < qsizetype(plan.sets.size()); ++i) {
+    if (i == plan.timestampAt) continue;
+    auto &[key, value] = plan.sets[size_t(i)];
+    fields._sets.append({key, std::move(value)});
+  }
+  return fields;
+}
+
+const json::value *ConnectionStatusFields::find(std::string_view key) const {
+  if (_line1) return json::find(*_line1, key);
+  // Each key is set once at most; a key the view sets hides the entry's.
+  for (const auto &[setKey, value] : _sets)
+    if (setKey == key) return &value;
+  return _entry ? json::find(*_entry, key) : nullptr;
 }
 
 // ---- DM operation guard -------------------------------------------------------------

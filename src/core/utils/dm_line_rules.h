@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "core/json/json.h"
 
@@ -110,6 +112,26 @@ struct ViewInput {
 };
 // The status map the screens read for one account; none when nothing is known.
 std::optional<json::object> buildConnectionStatusView(const ViewInput &input);
+// The values of an account's view, read without making it: no copy of the status entry and
+// no local time text, for a list that compares a few of them for every account after each
+// pass. find(key) gives what the view built by buildConnectionStatusView holds under `key`
+// (absent: nullptr), for every key but "timestamp". The entry and snapshot read must outlive
+// the fields.
+class ConnectionStatusFields {
+ public:
+  // False where buildConnectionStatusView gives no view.
+  bool known() const { return _known; }
+  const json::value *find(std::string_view key) const;
+
+ private:
+  friend ConnectionStatusFields connectionStatusFields(const ViewInput &input);
+  bool _known = false;
+  const json::object *_entry = nullptr;  // the view's base when it is a copy of the entry
+  QList<std::pair<std::string_view, json::value>> _sets;
+  std::optional<json::object> _line1;  // a commercial-managed account's view, made whole
+};
+ConnectionStatusFields connectionStatusFields(const ViewInput &input);
+
 // The line-1 map of a commercial-managed account.
 json::object buildLine1View(const QString &accountId, const json::object *entry, const json::object &snapshot,
                             qint64 nowMs);

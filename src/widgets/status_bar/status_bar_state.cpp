@@ -128,10 +128,31 @@ void StatusBarState::recomputeSummary(bool announce) {
   sb::Summary summary = sb::summarize(in);
   // The provider says "--" before the version is known, which the rule keeps.
   QString versionLabel = sb::versionLabel(update.currentVersion());
-  const bool same = summary == _summary && versionLabel == _versionLabel;
+  const sb::Summary &was = _summary;
+  const bool health = announce || summary.healthLabel != was.healthLabel || summary.healthTone != was.healthTone ||
+                      summary.healthIcon != was.healthIcon;
+  const bool accountCount = announce || summary.accountCount != was.accountCount;
+  const bool connection = announce || summary.connectionLabel != was.connectionLabel ||
+                          summary.connectionTone != was.connectionTone ||
+                          summary.connectionTooltip != was.connectionTooltip;
+  const bool dmLine = announce || summary.dmCommercial != was.dmCommercial || summary.dmLabel != was.dmLabel ||
+                  summary.dmTone != was.dmTone || summary.dmSummary != was.dmSummary;
+  const bool unread = announce || summary.unreadMessageCount != was.unreadMessageCount ||
+                      summary.unreadNotificationCount != was.unreadNotificationCount ||
+                      summary.unreadTone != was.unreadTone || summary.unreadTooltip != was.unreadTooltip;
+  const bool version = announce || versionLabel != _versionLabel;
+  // The details dialog's rows and notes read most of the summary.
+  const bool details = announce || !(summary == was);
   _summary = std::move(summary);
   _versionLabel = std::move(versionLabel);
-  if (announce || !same) emit changed();
+  if (health) emit healthChanged();
+  if (accountCount) emit accountCountChanged();
+  if (connection) emit connectionChanged();
+  if (dmLine) emit dmChanged();
+  if (unread) emit unreadChanged();
+  if (version) emit versionLabelChanged();
+  if (details) emit detailsChanged();
+  if (details || version) emit changed();
   announceBlockedReason();
 }
 

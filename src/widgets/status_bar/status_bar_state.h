@@ -26,24 +26,26 @@ class StatusBarState : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  Q_PROPERTY(QString healthLabel READ healthLabel NOTIFY changed)
-  Q_PROPERTY(QString healthTone READ healthTone NOTIFY changed)
-  Q_PROPERTY(QString healthIcon READ healthIcon NOTIFY changed)
-  Q_PROPERTY(int accountCount READ accountCount NOTIFY changed)
-  Q_PROPERTY(QString connectionLabel READ connectionLabel NOTIFY changed)
-  Q_PROPERTY(QString connectionTone READ connectionTone NOTIFY changed)
-  Q_PROPERTY(QString connectionTooltip READ connectionTooltip NOTIFY changed)
-  Q_PROPERTY(bool dmCommercial READ dmCommercial NOTIFY changed)
-  Q_PROPERTY(QString dmLabel READ dmLabel NOTIFY changed)
-  Q_PROPERTY(QString dmTone READ dmTone NOTIFY changed)
-  Q_PROPERTY(QString dmSummary READ dmSummary NOTIFY changed)
-  Q_PROPERTY(double unreadTotal READ unreadTotal NOTIFY changed)
-  Q_PROPERTY(QString unreadTone READ unreadTone NOTIFY changed)
-  Q_PROPERTY(QString unreadTooltip READ unreadTooltip NOTIFY changed)
-  Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY changed)
+  // Each group of figures tells of its own change, so that a moving count (the DM lines
+  // refreshing while thousands of accounts connect) re-reads its chip's bindings only.
+  Q_PROPERTY(QString healthLabel READ healthLabel NOTIFY healthChanged)
+  Q_PROPERTY(QString healthTone READ healthTone NOTIFY healthChanged)
+  Q_PROPERTY(QString healthIcon READ healthIcon NOTIFY healthChanged)
+  Q_PROPERTY(int accountCount READ accountCount NOTIFY accountCountChanged)
+  Q_PROPERTY(QString connectionLabel READ connectionLabel NOTIFY connectionChanged)
+  Q_PROPERTY(QString connectionTone READ connectionTone NOTIFY connectionChanged)
+  Q_PROPERTY(QString connectionTooltip READ connectionTooltip NOTIFY connectionChanged)
+  Q_PROPERTY(bool dmCommercial READ dmCommercial NOTIFY dmChanged)
+  Q_PROPERTY(QString dmLabel READ dmLabel NOTIFY dmChanged)
+  Q_PROPERTY(QString dmTone READ dmTone NOTIFY dmChanged)
+  Q_PROPERTY(QString dmSummary READ dmSummary NOTIFY dmChanged)
+  Q_PROPERTY(double unreadTotal READ unreadTotal NOTIFY unreadChanged)
+  Q_PROPERTY(QString unreadTone READ unreadTone NOTIFY unreadChanged)
+  Q_PROPERTY(QString unreadTooltip READ unreadTooltip NOTIFY unreadChanged)
+  Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY versionLabelChanged)
   // The status details dialog: rows of {label, value, tone} and its footnote lines.
-  Q_PROPERTY(QVariantList detailRows READ detailRows NOTIFY changed)
-  Q_PROPERTY(QStringList detailNotes READ detailNotes NOTIFY changed)
+  Q_PROPERTY(QVariantList detailRows READ detailRows NOTIFY detailsChanged)
+  Q_PROPERTY(QStringList detailNotes READ detailNotes NOTIFY detailsChanged)
   Q_PROPERTY(bool checkThrottled READ checkThrottled NOTIFY throttleChanged)
 
  public:
@@ -97,7 +99,15 @@ class StatusBarState : public QObject, public QQmlParserStatus {
   QCoro::Task<void> handleDownloadedUpdateReady(bool schedule);
 
  signals:
+  // Anything the bar shows changed (or a recompute was asked for directly).
   void changed();
+  void healthChanged();
+  void accountCountChanged();
+  void connectionChanged();
+  void dmChanged();
+  void unreadChanged();
+  void versionLabelChanged();
+  void detailsChanged();
   void throttleChanged();
 
  private:

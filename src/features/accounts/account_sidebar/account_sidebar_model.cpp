@@ -18,8 +18,7 @@
 
 namespace {
 
-QString entryText(const json::object &o, std::string_view key) {
-  const json::value *v = json::find(o, key);
+QString entryText(const json::value *v) {
   if (!v || v->is_null()) return {};
   if (v->is_string()) return json::toQString(v->get_string());
   return json::text(v);
@@ -240,17 +239,19 @@ const QVariantMap &emptyDmEntry() {
 
 AccountSidebarModel::DmRow AccountSidebarModel::_dmRowFor(const QString &id, const QString *unchangedPiece) {
   ++_dmRowComputations;
-  const std::optional<json::object> view = _dm ? _dm->getConnectionStatusByAccountId(id) : std::nullopt;
+  // The card's values are read from the account's view without making it: this runs for every
+  // account after each DM pass, and most compare equal to what the card has.
+  const dm_line::ConnectionStatusFields view = _dm ? _dm->connectionStatusFieldsOf(id) : dm_line::ConnectionStatusFields();
   const bool refreshing = _dm && _dm->isRefreshing(id);
   DmRow row;
-  row.piece = sidebar_rules::dmRenderPiece(id, view ? &*view : nullptr, refreshing);
+  row.piece = sidebar_rules::dmRenderPiece(id, view, refreshing);
   if (unchangedPiece && row.piece == *unchangedPiece) return row;  // the caller keeps its values
-  if (view) {
-    row.entry = {{QStringLiteral("status"), entryText(*view, "status")},
-                 {QStringLiteral("reason"), entryText(*view, "reason")},
-                 {QStringLiteral("message"), entryText(*view, "message")},
-                 {QStringLiteral("line1RuntimeState"), entryText(*view, "line1_runtime_state")},
-                 {QStringLiteral("line1LastError"), entryText(*view, "line1_last_error")},
+  if (view.known()) {
+    row.entry = {{QStringLiteral("status"), entryText(view.find("status"))},
+                 {QStringLiteral("reason"), entryText(view.find("reason"))},
+                 {QStringLiteral("message"), entryText(view.find("message"))},
+                 {QStringLiteral("line1RuntimeState"), entryText(view.find("line1_runtime_state"))},
+                 {QStringLiteral("line1LastError"), entryText(view.find("line1_last_error"))},
                  {QStringLiteral("refreshing"), refreshing}};
   } else {
     row.entry = emptyDmEntry();
@@ -564,7 +565,7 @@ QCoro::Task<void> AccountSidebarModel::refreshDmCredentialTask(QString accountId
   QPointer<WindowRuntime> rt = runtime();
   if (!dm || !rt) co_return;
   const std::optional<json::object> entry = dm->getConnectionStatusByAccountId(account->id);
-  if (entry && entryText(*entry, "status").trimmed().toLower() == QLatin1String("managed_by_commercial")) {
+  if (entry && entryText(json::find(*entry, "status")).trimmed().toLower() == QLatin1String("managed_by_commercial")) {
     ToastHelper::of(*rt).info(tr("当前账号使用线路1，无需刷新"));
     co_return;
   }

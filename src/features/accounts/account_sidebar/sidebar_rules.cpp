@@ -9,39 +9,47 @@ namespace sidebar_rules {
 
 namespace {
 
-QString field(const json::object &o, std::string_view key) { return dm_line::rawText(json::find(o, key)); }
-
-}  // namespace
-
-QString dmRenderPiece(const QString &id, const json::object *entry, bool refreshing) {
-  const json::object empty;
-  const json::object &m = entry ? *entry : empty;
+// `find(key)`: the member of the account's status map, or nullptr.
+template <class Find>
+QString pieceOf(const QString &id, const Find &find, bool refreshing) {
+  const auto field = [&](std::string_view key) { return dm_line::rawText(find(key)); };
   const QLatin1Char bar('|');
-  QString count = field(m, "line1_connection_count");
+  QString count = field("line1_connection_count");
   if (count.isEmpty()) count = QStringLiteral("0");
   QString out;
   out.reserve(id.size() + 48);
   out += id;
   out += bar;
-  out += field(m, "status");
+  out += field("status");
   out += bar;
-  out += field(m, "reason");
+  out += field("reason");
   out += bar;
-  out += field(m, "message");
+  out += field("message");
   out += bar;
-  out += dm_line::isFlagSet(m, "need_refresh") ? QLatin1String("true") : QLatin1String("false");
+  out += dm_line::isFlagSet(find("need_refresh")) ? QLatin1String("true") : QLatin1String("false");
   out += bar;
-  out += field(m, "line1_runtime_state");
+  out += field("line1_runtime_state");
   out += bar;
-  out += field(m, "line1_credential_state");
+  out += field("line1_credential_state");
   out += bar;
-  out += field(m, "line1_last_error");
+  out += field("line1_last_error");
   out += bar;
   out += count;
   out += bar;
   out += refreshing ? QLatin1String("true") : QLatin1String("false");
   out += QLatin1Char(';');
   return out;
+}
+
+}  // namespace
+
+QString dmRenderPiece(const QString &id, const json::object *entry, bool refreshing) {
+  return pieceOf(
+      id, [entry](std::string_view key) { return entry ? json::find(*entry, key) : nullptr; }, refreshing);
+}
+
+QString dmRenderPiece(const QString &id, const dm_line::ConnectionStatusFields &fields, bool refreshing) {
+  return pieceOf(id, [&fields](std::string_view key) { return fields.find(key); }, refreshing);
 }
 
 QString dmRenderSignature(const QList<Account> &accounts, const DmLookup &lookup, const QStringList &refreshingIds) {

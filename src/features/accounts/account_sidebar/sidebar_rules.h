@@ -8,6 +8,7 @@
 
 #include "core/json/json.h"
 #include "core/models/account.h"
+#include "core/utils/dm_line_rules.h"
 
 // Pure rules of the account sidebar that the shared account rules do not cover: the DM
 // render signature and the layout thresholds of the collapsing column.
@@ -24,6 +25,8 @@ using DmLookup = std::function<std::optional<json::object>(const QString &accoun
 QString dmRenderSignature(const QList<Account> &accounts, const DmLookup &lookup, const QStringList &refreshingIds);
 // One account's part of that text, from its status map (none: every field empty).
 QString dmRenderPiece(const QString &trimmedId, const json::object *entry, bool refreshing);
+// The same from the view's values read without making it (none known: every field empty).
+QString dmRenderPiece(const QString &trimmedId, const dm_line::ConnectionStatusFields &fields, bool refreshing);
 
 // The column's width along the collapse progress (0 open, 1 folded) on an ease-in-out
 // cubic curve: 280 px open, 64 px folded.
