@@ -123,10 +123,9 @@ class ChatWorkspaceTest : public QObject {
     for (const Message &m : s.mp().messageModel()->rows()) ids << m->id;
     return ids;
   }
-  // The open conversation of `total` messages on the stand-in, its first page shown at its
-  // end; the older messages' times moved apart (a new day every few rows, the order kept), so
-  // that the pages hold day separators as well as sender runs.
-  static bool openedWithDaysApart(Workspace &s, int total) {
+  // The open conversation's first page shown, its history no longer loading and the list
+  // unlocked, then a few frames more for the list to stand still.
+  static bool openedAndStill(Workspace &s) {
     if (!s.w.until([&] {
           frame(s);
           QQuickItem *l = s.list();
@@ -135,6 +134,13 @@ class ChatWorkspaceTest : public QObject {
         }, 20'000))
       return false;
     for (int i = 0; i < 15; ++i) frame(s);
+    return true;
+  }
+  // The open conversation of `total` messages on the stand-in, its first page shown at its
+  // end; the older messages' times moved apart (a new day every few rows, the order kept), so
+  // that the pages hold day separators as well as sender runs.
+  static bool openedWithDaysApart(Workspace &s, int total) {
+    if (!openedAndStill(s)) return false;
     QList<devbackend::DemoMessage> &served = s.w.demo.messages(s.mp().selectedConversationId());
     const int shown = s.mp().messageModel()->count();
     if (served.size() != total || shown >= total) return false;
@@ -590,13 +596,7 @@ class ChatWorkspaceTest : public QObject {
     QFETCH(int, status);
     QFETCH(bool, failureKept);
     Workspace s({.conversations = 2, .messages = 180});
-    QVERIFY(s.w.until([&] {
-      frame(s);
-      QQuickItem *l = s.list();
-      return l && l->isVisible() && !s.scroll->viewportLocked() && l->property("count").toInt() > 0 &&
-             !s.mp().isConversationHistoryLoading(s.mp().selectedConversationId());
-    }, 20'000));
-    for (int i = 0; i < 15; ++i) frame(s);
+    QVERIFY(openedAndStill(s));
     const QString conv = s.mp().selectedConversationId();
     MessageListModel *model = s.mp().messageModel();
     const int firstPage = model->count();
@@ -755,13 +755,7 @@ class ChatWorkspaceTest : public QObject {
     QFETCH(bool, historyRowShown);
     QFETCH(bool, dragged);
     Workspace s({.conversations = 2, .messages = 180});
-    QVERIFY(s.w.until([&] {
-      frame(s);
-      QQuickItem *l = s.list();
-      return l && l->isVisible() && !s.scroll->viewportLocked() && l->property("count").toInt() > 0 &&
-             !s.mp().isConversationHistoryLoading(s.mp().selectedConversationId());
-    }, 20'000));
-    for (int i = 0; i < 15; ++i) frame(s);
+    QVERIFY(openedAndStill(s));
     // The older messages a second apart, on the day of the first one shown: no row changes
     // its day separator as the rows above it arrive.
     QList<devbackend::DemoMessage> &served = s.w.demo.messages(s.mp().selectedConversationId());

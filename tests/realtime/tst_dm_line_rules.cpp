@@ -33,6 +33,20 @@ std::optional<qint64> markerAgo(int seconds) {
   return kNow - qint64(seconds) * 1000;
 }
 
+// Account " 1 " with this entry and snapshot (either may be absent), the marker that many
+// seconds before kNow (none when negative), at `nowMs`.
+ViewInput viewInput(const std::optional<json::object> &entry, const std::optional<json::object> &snapshot,
+                    int markerSeconds, bool refreshing, qint64 nowMs) {
+  ViewInput in;
+  in.accountId = QStringLiteral(" 1 ");
+  in.entry = entry ? &*entry : nullptr;
+  in.snapshot = snapshot ? &*snapshot : nullptr;
+  in.marker = markerAgo(markerSeconds);
+  in.refreshing = refreshing;
+  in.nowMs = nowMs;
+  return in;
+}
+
 }  // namespace
 
 class DmLineRulesTest : public QObject {
@@ -509,13 +523,7 @@ class DmLineRulesTest : public QObject {
     std::optional<json::object> e, s;
     if (entry != QLatin1String("null")) e = O(withTimes(entry));
     if (snapshot != QLatin1String("null")) s = O(withTimes(snapshot));
-    ViewInput in;
-    in.accountId = QStringLiteral(" 1 ");
-    in.entry = e ? &*e : nullptr;
-    in.snapshot = s ? &*s : nullptr;
-    in.marker = markerAgo(markerSeconds);
-    in.refreshing = refreshing;
-    in.nowMs = kNow;
+    const ViewInput in = viewInput(e, s, markerSeconds, refreshing, kNow);
     const std::optional<json::object> view = buildConnectionStatusView(in);
     if (status == QLatin1String("<none>")) {
       QVERIFY(!view);
@@ -582,13 +590,7 @@ class DmLineRulesTest : public QObject {
                                "line1_credential_state", "line1_last_error", "line1_connection_count",
                                "dm_provider", "extra"};
     for (const qint64 later : {0LL, 11'000LL, 13'000LL, 95'000LL}) {
-      ViewInput in;
-      in.accountId = QStringLiteral(" 1 ");
-      in.entry = e ? &*e : nullptr;
-      in.snapshot = s ? &*s : nullptr;
-      in.marker = markerAgo(markerSeconds);
-      in.refreshing = refreshing;
-      in.nowMs = kNow + later;
+      const ViewInput in = viewInput(e, s, markerSeconds, refreshing, kNow + later);
       const std::optional<json::object> view = buildConnectionStatusView(in);
       const ConnectionStatusFields fields = connectionStatusFields(in);
       QCOMPARE(fields.known(), view.has_value());
