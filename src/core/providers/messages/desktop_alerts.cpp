@@ -198,8 +198,9 @@ void TimedTexts::release(quint32 block) {
 // ---- the id set and fingerprints ----------------------------------------------------------------------
 
 void DesktopAlerts::rememberId(const QString &raw) {
-  const QString id = raw.trimmed();
-  if (id.isEmpty()) return;
+  const QString trimmed = raw.trimmed();
+  if (trimmed.isEmpty()) return;
+  const HashedText id(trimmed);
   // One lookup: the set grows only when the id is new.
   const qsizetype held = _notifiedSet.size();
   _notifiedSet.insert(id);
@@ -249,13 +250,14 @@ bool DesktopAlerts::reserveDispatch(const QString &messageId, const QString &ded
                                     const QStringList &extraIds) {
   const QString id = messageId.trimmed();
   const QString dedupe = dedupeId.trimmed();
-  if ((!id.isEmpty() && _notifiedSet.contains(id)) || (!dedupe.isEmpty() && _notifiedSet.contains(dedupe)))
+  if ((!id.isEmpty() && _notifiedSet.contains(HashedText(id))) ||
+      (!dedupe.isEmpty() && _notifiedSet.contains(HashedText(dedupe))))
     return false;
   QStringList extras;
   for (const QString &e : extraIds)
     if (!e.trimmed().isEmpty()) extras.append(e.trimmed());
   for (const QString &known : std::as_const(extras))
-    if (_notifiedSet.contains(known)) return false;
+    if (_notifiedSet.contains(HashedText(known))) return false;
   if (!fingerprint.isEmpty() && rememberFingerprint(fingerprint)) return false;
   rememberId(id);
   rememberId(dedupe);
@@ -267,34 +269,39 @@ bool DesktopAlerts::reserveDM(const QString &messageId, const QString &dedupeId,
   // reserveDispatch without extra ids for keys that need no trimming (the message id trimmed
   // and not empty, the keys as made), each id looked up once: it is put in, and the set's
   // size tells whether it was there; a later refusal takes out what was put in.
+  const HashedText id(messageId);
   const qsizetype held = _notifiedSet.size();
-  _notifiedSet.insert(messageId);
+  _notifiedSet.insert(id);
   if (_notifiedSet.size() == held) return false;
   bool dedupeNew = false;
+  HashedText dedupe;
   if (!dedupeId.isEmpty()) {
-    _notifiedSet.insert(dedupeId);
+    dedupe = HashedText(dedupeId);
+    _notifiedSet.insert(dedupe);
     dedupeNew = _notifiedSet.size() == held + 2;
     if (!dedupeNew && dedupeId != messageId) {
-      _notifiedSet.remove(messageId);
+      _notifiedSet.remove(id);
       return false;
     }
   }
   if (!fingerprint.isEmpty() && rememberFingerprint(fingerprint)) {
-    _notifiedSet.remove(messageId);
-    if (dedupeNew) _notifiedSet.remove(dedupeId);
+    _notifiedSet.remove(id);
+    if (dedupeNew) _notifiedSet.remove(dedupe);
     return false;
   }
   // In the order rememberId keeps, the oldest let go (neither of the two: they were new).
-  _notifiedOrder.append(messageId);
-  if (dedupeNew) _notifiedOrder.append(dedupeId);
+  _notifiedOrder.append(id);
+  if (dedupeNew) _notifiedOrder.append(std::move(dedupe));
   while (_notifiedOrder.size() > kRememberedIds) _notifiedSet.remove(_notifiedOrder.takeFirst());
   return true;
 }
 
 void DesktopAlerts::releaseDispatch(const QString &messageId, const QString &dedupeId, QStringView fingerprint) {
   for (const QString &raw : {messageId, dedupeId}) {
-    const QString id = raw.trimmed();
-    if (!id.isEmpty() && _notifiedSet.remove(id)) _notifiedOrder.removeOne(id);
+    const QString trimmed = raw.trimmed();
+    if (trimmed.isEmpty()) continue;
+    const HashedText id(trimmed);
+    if (_notifiedSet.remove(id)) _notifiedOrder.removeOne(id);
   }
   _fingerprints.remove(fingerprint.trimmed());
 }
@@ -457,17 +464,17 @@ QCoro::Task<void> DesktopAlerts::notifyNewUnreadMessages(QSet<QString> previousU
   QPointer<MessageProvider> owner(&_facade);
   QList<WorkstationNotice> fresh;
   for (const WorkstationNotice &n : _links.workstationNotices())
-    if (!n.read && !previousUnreadIds.contains(n.id) && !_notifiedSet.contains(n.id)) fresh.append(n);
+    if (!n.read && !previousUnreadIds.contains(n.id) && !_notifiedSet.contains(HashedText(n.id))) fresh.append(n);
   for (const WorkstationNotice &n : std::as_const(fresh)) {
     if (!owner || _state.disposed) co_return;
-    if (_notifiedSet.contains(n.id)) continue;
+    if (_notifiedSet.contains(HashedText(n.id))) continue;
     rememberId(n.id);
     co_await raiseNotice(n, settings);
   }
 }
 
 QCoro::Task<void> DesktopAlerts::notifySingleMessageIfNeeded(WorkstationNotice n, AppSettings settings) {
-  if (!settings.notificationEnabled || n.read || n.id.isEmpty() || _notifiedSet.contains(n.id)) co_return;
+  if (!settings.notificationEnabled || n.read || n.id.isEmpty() || _notifiedSet.contains(HashedText(n.id))) co_return;
   rememberId(n.id);
   co_await raiseNotice(std::move(n), std::move(settings));
 }

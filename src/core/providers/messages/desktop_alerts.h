@@ -20,6 +20,7 @@
 #include "core/models/conversation.h"
 #include "core/models/message.h"
 #include "core/models/workstation_notice.h"
+#include "core/utils/hashed_text.h"
 
 class MessageProvider;
 struct MessageState;
@@ -172,7 +173,7 @@ class DesktopAlerts {
                        const QStringList &extraIds = {});
   void releaseDispatch(const QString &messageId, const QString &dedupeId, QStringView fingerprint);
   void rememberId(const QString &id);
-  bool isRemembered(const QString &id) const { return _notifiedSet.contains(id); }
+  bool isRemembered(const QString &id) const { return _notifiedSet.contains(HashedText(id)); }
   int rememberedCount() const { return int(_notifiedOrder.size()); }
   int heldFingerprintCount() const { return int(_fingerprints.size()); }
   // True when the fingerprint was accepted less than 12 s ago (then left as it is); else
@@ -244,8 +245,9 @@ class DesktopAlerts {
   MessageState &_state;
   Links _links;
   std::optional<AppSettings> _settings;
-  QSet<QString> _notifiedSet;
-  QStringList _notifiedOrder;
+  // Each id with its hash: the oldest leaves the set without its text being hashed again.
+  QSet<HashedText> _notifiedSet;
+  QList<HashedText> _notifiedOrder;
   // Fingerprints alerted within the window, by the time each was taken; older ones count as
   // absent and are swept out once the oldest is two windows old, so that a flood of alerts
   // does not walk them all for each one. When no alert follows, a timer sweeps them then:
