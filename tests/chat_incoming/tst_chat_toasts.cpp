@@ -477,6 +477,71 @@ class ChatToastsTest : public QObject {
     QCOMPARE(texts.blockCount(), 1);
   }
 
+  // A flood's worth of fingerprints (texts alike but for their tails, a few of them equal in
+  // length and start), taken away one by one in random order and by sweeps: after every
+  // removal each text is still found or not as a plain table says, and what a sweep leaves
+  // lies in a table no larger than it needs.
+  void timedTextsOfAFloodAreFoundAfterEveryRemoval() {
+    QRandomGenerator random(20261221);
+    TimedTexts texts;
+    QHash<QString, qint64> plain;
+    QStringList all;
+    constexpr int kTexts = 6'000;
+    for (int i = 0; i < kTexts; ++i) {
+      const QString text = QStringLiteral("cs-chat-fingerprint|10001|conv-%1|other|peer-%1|text|1700000%2|spread %3")
+                               .arg(i % 977)
+                               .arg(i % 1000, 3, 10, QLatin1Char('0'))
+                               .arg(i);
+      all.append(text);
+      const qint64 at = 1'000 + i / 10;
+      QVERIFY(!texts.putIfAbsent(text, at).has_value());
+      plain.insert(text, at);
+    }
+    QCOMPARE(texts.size(), kTexts);
+    QVERIFY(texts.slotCount() >= 2 * kTexts);
+    auto agrees = [&] {
+      for (const QString &text : std::as_const(all))
+        if (texts.timeOf(text).value_or(-1) != plain.value(text, -1)) return false;
+      return texts.size() == plain.size();
+    };
+    // One in three taken out singly, checked every hundred removals and at the end.
+    QStringList order = all;
+    for (qsizetype i = order.size() - 1; i > 0; --i) order.swapItemsAt(i, qsizetype(random.bounded(int(i) + 1)));
+    for (qsizetype i = 0; i < kTexts / 3; ++i) {
+      QVERIFY(texts.remove(order.at(i)));
+      QVERIFY(!texts.remove(order.at(i)));
+      plain.remove(order.at(i));
+      if (i % 100 == 0) QVERIFY(agrees());
+    }
+    QVERIFY(agrees());
+    // Offered again: the removed are taken, the held answer their time.
+    for (qsizetype i = 0; i < kTexts / 3 + 200; ++i) {
+      const QString &text = order.at(i);
+      const std::optional<qint64> held = texts.putIfAbsent(text, 5'000);
+      QCOMPARE(held.value_or(-1), plain.value(text, -1));
+      if (!held) plain.insert(text, 5'000);
+    }
+    QVERIFY(agrees());
+    // A sweep of the older half, then of all but the re-offered texts.
+    for (const qint64 cutoff : {qint64(1'000 + kTexts / 20), qint64(4'999)}) {
+      qsizetype gone = 0;
+      for (auto it = plain.begin(); it != plain.end();)
+        if (it.value() <= cutoff) {
+          it = plain.erase(it);
+          ++gone;
+        } else {
+          ++it;
+        }
+      QCOMPARE(texts.removeTakenBy(cutoff), gone);
+      QVERIFY(agrees());
+      QVERIFY(texts.slotCount() >= 2 * texts.size());
+      QVERIFY(texts.slotCount() <= std::max<qsizetype>(64, 4 * texts.size()));
+    }
+    QCOMPARE(texts.removeTakenBy(5'000), plain.size());
+    QVERIFY(texts.isEmpty());
+    QCOMPARE(texts.slotCount(), 0);
+  }
+
   // Within one realtime slice the titles and account lines are made once per sender and
   // account, and the translated title once: the toasts of messages alternating between
   // senders and accounts there (names that hold the title's own markers among them, and the

@@ -191,6 +191,8 @@ class NotificationOverviewTest : public QObject {
     QTest::newRow("accounts spaced differently") << 200 << 5 << 4 << "spaced" << 45u;
     QTest::newRow("bars in accounts and ids") << 200 << 5 << 4 << "bars" << 46u;
     QTest::newRow("notice rows among them") << 200 << 5 << 4 << "notice rows" << 47u;
+    QTest::newRow("records shared between the lists") << 300 << 6 << 2 << "shared" << 48u;
+    QTest::newRow("records shared, bars in accounts and ids") << 200 << 4 << 2 << "shared bars" << 49u;
   }
   void theTikTokSectionIsThatOfEveryRowMade() {
     QFETCH(int, rows);
@@ -200,21 +202,30 @@ class NotificationOverviewTest : public QObject {
     QFETCH(quint32, seed);
     QRandomGenerator rng(seed);
     Fixture f;
-    const QStringList accounts = odd == QLatin1String("spaced")  ? QStringList{"a1", " a1", "a2 ", "a3"}
-                                 : odd == QLatin1String("bars") ? QStringList{"a1", "a1|b", "a2"}
+    const bool bars = odd.contains(QLatin1String("bars"));
+    const QStringList accounts = odd == QLatin1String("spaced") ? QStringList{"a1", " a1", "a2 ", "a3"}
+                                 : bars                         ? QStringList{"a1", "a1|b", "a2"}
                                                                 : QStringList{"a1", "a2", "a3"};
     auto anyRow = [&](int n) {
       const QString account = accounts.at(rng.bounded(int(accounts.size())));
       QString id = QStringLiteral("c%1").arg(rng.bounded(quint32(rows)));
-      if (odd == QLatin1String("bars") && n % 3 == 0) id = QStringLiteral("b|") + id;
+      if (bars && n % 3 == 0) id = QStringLiteral("b|") + id;
       if (odd == QLatin1String("notice rows") && n % 9 == 0) id = QStringLiteral("supervisor");
       Conversation c = conversation(account, id, qint64(rng.bounded(3u)), 1000 + rng.bounded(quint32(times)),
                                     n % 4 == 0 ? QString() : QStringLiteral("text %1").arg(n));
       return n % 5 == 0 ? c.copyWith({.userName = QString()}) : c;
     };
-    for (int i = 0; i < rows; ++i) f.visible.append(anyRow(i));
+    // With records shared, a row is often a record of an earlier row (of the visible list, or
+    // of its own list), as the visible list holds the account lists' records; the other rows
+    // are records of their own, with keys and times that meet the shared ones'.
+    const bool shared = odd.startsWith(QLatin1String("shared"));
+    auto sharedOr = [&](const QList<Conversation> &from, int n) {
+      return shared && !from.isEmpty() && rng.bounded(3u) != 0 ? from.at(rng.bounded(int(from.size()))) : anyRow(n);
+    };
+    for (int i = 0; i < rows; ++i) f.visible.append(sharedOr(f.visible, i));
     for (const QString &account : {QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("a9")})
-      for (int i = 0; i < rows; ++i) f.lists[account].append(anyRow(i));
+      for (int i = 0; i < rows; ++i)
+        f.lists[account].append(sharedOr(rng.bounded(2u) ? f.visible : f.lists[account], i));
     for (int i = 0; i < notices; ++i)
       f.tiktokNotices.append(tiktok(QStringLiteral("t%1").arg(i), 1000 + rng.bounded(quint32(times)), i % 2 == 0));
     notification_overview::Inputs in = f.in();

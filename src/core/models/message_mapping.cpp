@@ -353,7 +353,6 @@ Message mapToChatMessage(const object &map, const ChatMappingContext &ctx) {
       textOf(find(meta, "participant_user_id")).trimmed());
   const bool isPeer = !f.isMe && (f.senderId.isEmpty() || peerUid.isEmpty() || f.senderId == peerUid);
   const object &peerMeta = isPeer ? meta : kEmpty;
-  const MapRef relation = isPeer ? chat_json::asMap(find(meta, "follower_relation")) : MapRef();
 
   const QString userName =
       r.firstText({Key::senderUniqueId, Key::senderUsername}, *sender, {"unique_id", "username"});
@@ -369,12 +368,20 @@ Message mapToChatMessage(const object &map, const ChatMappingContext &ctx) {
   }
   const MediaUrlContext &media = ctx.mediaUrlContext();
   chat_profile::AvatarAddressMemo *memo = ctx.avatarAddressMemo();
+  // The first candidate that gives an address wins: the record's own first, and the
+  // conversation's meta (the peer's avatar, then the follower relation's) is read only when
+  // none of them gives one.
   QString avatar = chat_profile::resolveAvatarUrlFromCandidates(
       {r[Key::senderAvatar], r[Key::senderAvatarThumb], sender.find("avatar_thumb"), sender.find("avatar_medium"),
-       sender.find("avatar_larger"), sender.find("avatar"), r[Key::avatar], find(peerMeta, "participant_avatar"),
-       relation.find("avatar"), relation.find("avatar_larger"), relation.find("avatar_medium"),
-       relation.find("avatar_thumb")},
+       sender.find("avatar_larger"), sender.find("avatar"), r[Key::avatar]},
       media, memo);
+  if (avatar.isEmpty() && isPeer) {
+    const MapRef relation = chat_json::asMap(find(meta, "follower_relation"));
+    avatar = chat_profile::resolveAvatarUrlFromCandidates(
+        {find(peerMeta, "participant_avatar"), relation.find("avatar"), relation.find("avatar_larger"),
+         relation.find("avatar_medium"), relation.find("avatar_thumb")},
+        media, memo);
+  }
   if (avatar.isEmpty() && profile)
     avatar = chat_profile::resolveAvatarUrlFromCandidates({(*profile)->avatarUrl}, media, memo);
   if (!avatar.isEmpty()) f.avatar = avatar;

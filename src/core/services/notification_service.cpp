@@ -263,7 +263,7 @@ QCoro::Task<void> NotificationService::finishShow(QCoro::Task<void> shown, QStri
 
 std::optional<QCoro::Task<void>> NotificationService::trackGroupNotification(const QString &conversationKey,
                                                                              quint32 toastId, const QString &line) {
-  ConversationToasts &toasts = _toastsByConversation[conversationKey];
+  ConversationToasts &toasts = _toastsByConversation[HashedText(conversationKey)];
   if (!toasts.ids.contains(toastId)) {
     toasts.ids.append(toastId);
     toasts.lines.append(truncateNotificationLine(line));
@@ -274,7 +274,7 @@ std::optional<QCoro::Task<void>> NotificationService::trackGroupNotification(con
 
 std::optional<QCoro::Task<void>> NotificationService::closeGroupOverflow(const QString &conversationKey,
                                                                          ConversationToasts *toasts) {
-  if (!toasts) toasts = &_toastsByConversation[conversationKey];
+  if (!toasts) toasts = &_toastsByConversation[HashedText(conversationKey)];
   while (toasts->ids.size() > kToastsPerConversation) {
     const quint32 oldest = toasts->ids.takeFirst();
     const qsizetype conversations = _toastsByConversation.size();
@@ -293,7 +293,7 @@ std::optional<QCoro::Task<void>> NotificationService::closeGroupOverflow(const Q
     if (cancel) return finishCancel(std::move(*cancel), oldest, conversationKey);
     // The entry moves only when the table grows (nothing takes conversations out of it): it
     // is looked up again when the facility's call led to another conversation's toast.
-    if (_toastsByConversation.size() != conversations) toasts = &_toastsByConversation[conversationKey];
+    if (_toastsByConversation.size() != conversations) toasts = &_toastsByConversation[HashedText(conversationKey)];
   }
   return std::nullopt;
 }
@@ -363,9 +363,9 @@ QCoro::Task<void> NotificationService::deliverTap(NotificationTapPayload payload
 }
 
 QList<quint32> NotificationService::conversationToastIds(const QString &conversationId) const {
-  return _toastsByConversation.value(conversationId.trimmed()).ids;
+  return _toastsByConversation.value(HashedText(conversationId.trimmed())).ids;
 }
 
 QStringList NotificationService::conversationLines(const QString &conversationId) const {
-  return _toastsByConversation.value(conversationId.trimmed()).lines;
+  return _toastsByConversation.value(HashedText(conversationId.trimmed())).lines;
 }

@@ -15,6 +15,7 @@
 #include "core/models/app_settings.h"
 #include "core/models/desktop/notification_tap.h"
 #include "core/services/toast_facility.h"
+#include "core/utils/hashed_text.h"
 
 class Clock;
 class WindowRuntime;
@@ -131,7 +132,7 @@ class NotificationService : public QObject {
   std::shared_ptr<InitRun> _initializing;
   std::optional<NotificationTapPayload> _pendingLaunchPayload;
   int _testNotificationSeq = 0;
-  QHash<QString, ConversationToasts> _toastsByConversation;
+  QHash<HashedText, ConversationToasts> _toastsByConversation;
   TapHandler _onTap;
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

@@ -23,6 +23,7 @@
 #include "core/providers/messages/history_load_options.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/clock.h"
+#include "core/utils/hashed_text.h"
 
 class MessageProvider;
 
@@ -449,7 +450,7 @@ class ConversationStore {
   // Single-peer hydrations waiting for their peer's profile, by "account|uid|conversation":
   // a later message of the same peer in the same conversation joins the one waiting (it
   // applies the profile to the whole conversation when the answer comes).
-  QSet<QString> _profileHydrationsWaiting;
+  QSet<HashedText> _profileHydrationsWaiting;
   // Profile requests on the wire and those waiting for a turn, oldest first. A flood of new
   // peers (a reconnect) would otherwise put hundreds of requests into the network queue at
   // once, each built up front and each one ahead of the operator's own requests to the

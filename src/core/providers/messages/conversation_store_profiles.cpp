@@ -571,7 +571,7 @@ QCoro::Task<void> ConversationStore::hydrateSingleUserProfile(QString accountId,
   } else {
     // The peer's earlier message in this conversation waits for the same answer and applies
     // it to the whole conversation, this message included: one waiter is enough.
-    const QString waiting = key + QLatin1Char('|') + conversationId.trimmed();
+    const HashedText waiting(key + QLatin1Char('|') + conversationId.trimmed());
     if (_profileHydrationsWaiting.contains(waiting)) co_return;
     _profileHydrationsWaiting.insert(waiting);
     std::optional<std::optional<ChatUserProfile>> answer;

@@ -44,10 +44,54 @@ void DesktopAlerts::syncNotificationSettings(const AppSettings &settings) {
 TimedTexts::TimedTexts() = default;
 TimedTexts::~TimedTexts() = default;
 
+size_t TimedTexts::probe(QStringView text, size_t hash) const {
+  for (size_t at = hash & _mask;; at = (at + 1) & _mask) {
+    const Slot &slot = _slots[at];
+    if (!slot.text) return at;
+    if (slot.hash == hash && slot.length == text.size() && QStringView(slot.text, slot.length) == text) return at;
+  }
+}
+
+void TimedTexts::rehash(size_t capacity) {
+  std::unique_ptr<Slot[]> old = std::exchange(_slots, std::make_unique<Slot[]>(capacity));
+  const size_t oldSlots = _mask ? _mask + 1 : 0;
+  _mask = capacity - 1;
+  for (size_t i = 0; i < oldSlots; ++i) {
+    if (!old[i].text) continue;
+    size_t at = old[i].hash & _mask;
+    while (_slots[at].text) at = (at + 1) & _mask;
+    _slots[at] = old[i];
+  }
+}
+
+void TimedTexts::reserveOneMore() {
+  constexpr size_t kFirstSlots = 64;
+  if (!_mask)
+    rehash(kFirstSlots);
+  else if (size_t(_size + 1) * 2 > _mask + 1)
+    rehash((_mask + 1) * 2);
+}
+
+void TimedTexts::eraseSlot(size_t at) {
+  // The slots after the gap, up to the run's end, move back when the gap lies between their
+  // home slot and where they stand (cyclically): a probe from their home then still meets them.
+  size_t gap = at;
+  for (size_t next = (gap + 1) & _mask; _slots[next].text; next = (next + 1) & _mask) {
+    const size_t home = _slots[next].hash & _mask;
+    if (((next - home) & _mask) >= ((next - gap) & _mask)) {
+      _slots[gap] = _slots[next];
+      gap = next;
+    }
+  }
+  _slots[gap] = Slot{};
+  --_size;
+}
+
 std::optional<qint64> TimedTexts::timeOf(QStringView text) const {
-  const auto it = _times.constFind(Key::of(text));
-  if (it == _times.cend()) return std::nullopt;
-  return it->at;
+  if (!_size) return std::nullopt;
+  const Slot &slot = _slots[probe(text, hashOf(text))];
+  if (!slot.text) return std::nullopt;
+  return slot.at;
 }
 
 void TimedTexts::put(QStringView text, qint64 at) {
@@ -64,73 +108,85 @@ bool TimedTexts::makeRoom(qsizetype units) {
   return true;
 }
 
-void TimedTexts::putNew(QStringView text, qint64 at) {
+std::pair<quint32, const char16_t *> TimedTexts::store(QStringView text) {
   makeRoom(text.size());
   Block &block = _blocks.back();
   char16_t *copy = block.units.get() + block.used;
   std::copy_n(text.utf16(), text.size(), copy);
   block.used += text.size();
   ++block.held;
-  _times.insert(Key{QStringView(copy, text.size()), Key::of(text).hash},
-                Taken{at, _frontSerial + quint64(_blocks.size() - 1)});
+  return {quint32(_frontSerial + quint32(_blocks.size() - 1)), copy};
+}
+
+void TimedTexts::putNew(QStringView text, qint64 at) {
+  reserveOneMore();
+  const size_t hash = hashOf(text);
+  Slot &slot = _slots[probe(text, hash)];
+  const auto [block, copy] = store(text);
+  slot = Slot{hash, copy, at, qint32(text.size()), block};
+  ++_size;
 }
 
 std::optional<qint64> TimedTexts::putIfAbsent(QStringView text, qint64 at) {
-  // The text is copied to the newest block first, so that the one lookup that finds it absent
-  // inserts the key viewing the copy; when it is held, the copy is dropped again.
-  const bool addedBlock = makeRoom(text.size());
-  Block &block = _blocks.back();
-  char16_t *copy = block.units.get() + block.used;
-  std::copy_n(text.utf16(), text.size(), copy);
-  const qsizetype before = _times.size();
-  Taken &taken = _times[Key{QStringView(copy, text.size()), Key::of(text).hash}];
-  if (_times.size() == before) {
-    if (addedBlock) _blocks.pop_back();
-    return taken.at;
-  }
-  block.used += text.size();
-  ++block.held;
-  taken = Taken{at, _frontSerial + quint64(_blocks.size() - 1)};
+  reserveOneMore();
+  const size_t hash = hashOf(text);
+  Slot &slot = _slots[probe(text, hash)];
+  if (slot.text) return slot.at;
+  const auto [block, copy] = store(text);
+  slot = Slot{hash, copy, at, qint32(text.size()), block};
+  ++_size;
   return std::nullopt;
 }
 
 bool TimedTexts::remove(QStringView text) {
-  const auto it = _times.find(Key::of(text));
-  if (it == _times.end()) return false;
-  const quint64 block = it->block;
-  _times.erase(it);
+  if (!_size) return false;
+  const size_t at = probe(text, hashOf(text));
+  if (!_slots[at].text) return false;
+  const quint32 block = _slots[at].block;
+  eraseSlot(at);
   release(block);
   return true;
 }
 
 qsizetype TimedTexts::removeTakenBy(qint64 cutoff) {
   qsizetype gone = 0;
-  for (auto it = _times.begin(); it != _times.end();) {
-    if (it->at > cutoff) {
-      ++it;
-      continue;
-    }
-    const quint64 block = it->block;
-    it = _times.erase(it);
-    release(block);
+  for (size_t i = 0; _size && i <= _mask; ++i) {
+    Slot &slot = _slots[i];
+    if (!slot.text || slot.at > cutoff) continue;
+    release(slot.block);
+    slot = Slot{};
     ++gone;
   }
+  if (!gone) return 0;
+  _size -= gone;
+  // The slots left are placed again in a table for what is left.
+  if (!_size) {
+    _slots.reset();
+    _mask = 0;
+    return gone;
+  }
+  size_t capacity = 64;
+  while (size_t(_size) * 2 > capacity) capacity *= 2;
+  rehash(capacity);
   return gone;
 }
 
 qint64 TimedTexts::earliest(qint64 bound) const {
-  for (const Taken &t : _times) bound = std::min(bound, t.at);
+  for (size_t i = 0; _size && i <= _mask; ++i)
+    if (_slots[i].text) bound = std::min(bound, _slots[i].at);
   return bound;
 }
 
 void TimedTexts::clear() {
-  _times = {};
+  _slots.reset();
+  _mask = 0;
+  _size = 0;
   _blocks.clear();
   _frontSerial = 0;
 }
 
-void TimedTexts::release(quint64 block) {
-  --_blocks[size_t(block - _frontSerial)].held;
+void TimedTexts::release(quint32 block) {
+  --_blocks[size_t(quint32(block - _frontSerial))].held;
   // The texts come in time order, so the blocks empty from the front; the newest stays to be
   // filled on.
   while (_blocks.size() > 1 && _blocks.front().held == 0) {
@@ -142,8 +198,9 @@ void TimedTexts::release(quint64 block) {
 // ---- the id set and fingerprints ----------------------------------------------------------------------
 
 void DesktopAlerts::rememberId(const QString &raw) {
-  const QString id = raw.trimmed();
-  if (id.isEmpty()) return;
+  const QString trimmed = raw.trimmed();
+  if (trimmed.isEmpty()) return;
+  const HashedText id(trimmed);
   // One lookup: the set grows only when the id is new.
   const qsizetype held = _notifiedSet.size();
   _notifiedSet.insert(id);
@@ -193,13 +250,14 @@ bool DesktopAlerts::reserveDispatch(const QString &messageId, const QString &ded
                                     const QStringList &extraIds) {
   const QString id = messageId.trimmed();
   const QString dedupe = dedupeId.trimmed();
-  if ((!id.isEmpty() && _notifiedSet.contains(id)) || (!dedupe.isEmpty() && _notifiedSet.contains(dedupe)))
+  if ((!id.isEmpty() && _notifiedSet.contains(HashedText(id))) ||
+      (!dedupe.isEmpty() && _notifiedSet.contains(HashedText(dedupe))))
     return false;
   QStringList extras;
   for (const QString &e : extraIds)
     if (!e.trimmed().isEmpty()) extras.append(e.trimmed());
   for (const QString &known : std::as_const(extras))
-    if (_notifiedSet.contains(known)) return false;
+    if (_notifiedSet.contains(HashedText(known))) return false;
   if (!fingerprint.isEmpty() && rememberFingerprint(fingerprint)) return false;
   rememberId(id);
   rememberId(dedupe);
@@ -211,34 +269,39 @@ bool DesktopAlerts::reserveDM(const QString &messageId, const QString &dedupeId,
   // reserveDispatch without extra ids for keys that need no trimming (the message id trimmed
   // and not empty, the keys as made), each id looked up once: it is put in, and the set's
   // size tells whether it was there; a later refusal takes out what was put in.
+  const HashedText id(messageId);
   const qsizetype held = _notifiedSet.size();
-  _notifiedSet.insert(messageId);
+  _notifiedSet.insert(id);
   if (_notifiedSet.size() == held) return false;
   bool dedupeNew = false;
+  HashedText dedupe;
   if (!dedupeId.isEmpty()) {
-    _notifiedSet.insert(dedupeId);
+    dedupe = HashedText(dedupeId);
+    _notifiedSet.insert(dedupe);
     dedupeNew = _notifiedSet.size() == held + 2;
     if (!dedupeNew && dedupeId != messageId) {
-      _notifiedSet.remove(messageId);
+      _notifiedSet.remove(id);
       return false;
     }
   }
   if (!fingerprint.isEmpty() && rememberFingerprint(fingerprint)) {
-    _notifiedSet.remove(messageId);
-    if (dedupeNew) _notifiedSet.remove(dedupeId);
+    _notifiedSet.remove(id);
+    if (dedupeNew) _notifiedSet.remove(dedupe);
     return false;
   }
   // In the order rememberId keeps, the oldest let go (neither of the two: they were new).
-  _notifiedOrder.append(messageId);
-  if (dedupeNew) _notifiedOrder.append(dedupeId);
+  _notifiedOrder.append(id);
+  if (dedupeNew) _notifiedOrder.append(std::move(dedupe));
   while (_notifiedOrder.size() > kRememberedIds) _notifiedSet.remove(_notifiedOrder.takeFirst());
   return true;
 }
 
 void DesktopAlerts::releaseDispatch(const QString &messageId, const QString &dedupeId, QStringView fingerprint) {
   for (const QString &raw : {messageId, dedupeId}) {
-    const QString id = raw.trimmed();
-    if (!id.isEmpty() && _notifiedSet.remove(id)) _notifiedOrder.removeOne(id);
+    const QString trimmed = raw.trimmed();
+    if (trimmed.isEmpty()) continue;
+    const HashedText id(trimmed);
+    if (_notifiedSet.remove(id)) _notifiedOrder.removeOne(id);
   }
   _fingerprints.remove(fingerprint.trimmed());
 }
@@ -401,17 +464,17 @@ QCoro::Task<void> DesktopAlerts::notifyNewUnreadMessages(QSet<QString> previousU
   QPointer<MessageProvider> owner(&_facade);
   QList<WorkstationNotice> fresh;
   for (const WorkstationNotice &n : _links.workstationNotices())
-    if (!n.read && !previousUnreadIds.contains(n.id) && !_notifiedSet.contains(n.id)) fresh.append(n);
+    if (!n.read && !previousUnreadIds.contains(n.id) && !_notifiedSet.contains(HashedText(n.id))) fresh.append(n);
   for (const WorkstationNotice &n : std::as_const(fresh)) {
     if (!owner || _state.disposed) co_return;
-    if (_notifiedSet.contains(n.id)) continue;
+    if (_notifiedSet.contains(HashedText(n.id))) continue;
     rememberId(n.id);
     co_await raiseNotice(n, settings);
   }
 }
 
 QCoro::Task<void> DesktopAlerts::notifySingleMessageIfNeeded(WorkstationNotice n, AppSettings settings) {
-  if (!settings.notificationEnabled || n.read || n.id.isEmpty() || _notifiedSet.contains(n.id)) co_return;
+  if (!settings.notificationEnabled || n.read || n.id.isEmpty() || _notifiedSet.contains(HashedText(n.id))) co_return;
   rememberId(n.id);
   co_await raiseNotice(std::move(n), std::move(settings));
 }

@@ -20,6 +20,7 @@
 #include "core/models/conversation.h"
 #include "core/models/message.h"
 #include "core/models/workstation_notice.h"
+#include "core/utils/hashed_text.h"
 
 class MessageProvider;
 struct MessageState;
@@ -30,6 +31,13 @@ class Timer;
 // held. A flood of alerts then makes no small allocation per text: the fingerprints live for
 // a window of seconds, one per message among the message's short-lived allocations, and as
 // strings of their own they pinned the heap's pages until long after the flood.
+//
+// The texts are found through one flat table of slots (open addressing, linear probing, at
+// most half full), each slot holding the text's hash, where it lies and its time: a lookup
+// reads one slot and compares a text only when the hashes agree (a flood's fingerprints
+// share a long common start and are mostly of one length), and the table grows by one
+// allocation, moving slots without hashing a text again. A removal closes its gap by moving
+// the later slots of its run back, so no slot stands for a removed text.
 class TimedTexts {
  public:
   static constexpr qsizetype kBlockUnits = 64 * 1024;  // 128 KiB of UTF-16
@@ -49,17 +57,20 @@ class TimedTexts {
   // nothing. One lookup.
   std::optional<qint64> putIfAbsent(QStringView text, qint64 at);
   bool remove(QStringView text);
-  // Removes every text taken at `cutoff` or before; answers how many went.
+  // Removes every text taken at `cutoff` or before; answers how many went. The table is
+  // made again for the texts left (a flood's table shrinks with it).
   qsizetype removeTakenBy(qint64 cutoff);
   // The earliest time held; `fallback` when empty.
   qint64 earliest(qint64 fallback) const;
-  // Forgets every text; the blocks go too.
+  // Forgets every text; the blocks and the table go too.
   void clear();
 
-  qsizetype size() const { return _times.size(); }
-  bool isEmpty() const { return _times.isEmpty(); }
+  qsizetype size() const { return _size; }
+  bool isEmpty() const { return _size == 0; }
   // The blocks held (the storage's extent, for the tests).
   qsizetype blockCount() const { return qsizetype(_blocks.size()); }
+  // The table's slots (0 when it holds none; for the tests).
+  qsizetype slotCount() const { return _mask ? qsizetype(_mask + 1) : 0; }
 
  private:
   struct Block {
@@ -68,27 +79,33 @@ class TimedTexts {
     qsizetype used = 0;
     qsizetype held = 0;  // texts of the table stored here
   };
-  struct Taken {
+  // A slot: empty while `text` is null.
+  struct Slot {
+    size_t hash = 0;
+    const char16_t *text = nullptr;
     qint64 at = 0;
-    quint64 block = 0;  // its serial: the front block's is _frontSerial
+    qint32 length = 0;
+    quint32 block = 0;  // its serial (wrapping): the front block's is _frontSerial
   };
-  void release(quint64 block);
+  static size_t hashOf(QStringView text) { return qHash(text, QHashSeed::globalSeed()); }
+  // The slot holding `text`, or the empty slot where its probe ends (the table has slots).
+  size_t probe(QStringView text, size_t hash) const;
+  // Room for one text more: the table made (or doubled) when it would pass half full.
+  void reserveOneMore();
+  void rehash(size_t capacity);
+  // Empties the slot at `at`, moving the later slots of its run back into the gap.
+  void eraseSlot(size_t at);
+  // Copies `text` to the newest block; its serial and the copy.
+  std::pair<quint32, const char16_t *> store(QStringView text);
+  void release(quint32 block);
   // A newest block with room for `units`; true when one was added for them.
   bool makeRoom(qsizetype units);
 
-  // A held text with its hash, taken once: a probe that meets another text compares the
-  // hashes before the texts (the fingerprints of a flood share a long common start and are
-  // mostly of one length), and the table's growth does not hash the texts again.
-  struct Key {
-    QStringView text;
-    size_t hash = 0;
-    static Key of(QStringView text) { return {text, qHash(text, QHashSeed::globalSeed())}; }
-    friend bool operator==(const Key &a, const Key &b) noexcept { return a.hash == b.hash && a.text == b.text; }
-    friend size_t qHash(const Key &key, size_t) noexcept { return key.hash; }
-  };
-  QHash<Key, Taken> _times;  // the keys view the blocks' text
+  std::unique_ptr<Slot[]> _slots;
+  size_t _mask = 0;  // slots - 1; 0 while there is no table
+  qsizetype _size = 0;
   std::deque<Block> _blocks;
-  quint64 _frontSerial = 0;
+  quint32 _frontSerial = 0;
 };
 
 // When the chat core raises a desktop alert, and what it says. Three kinds: workstation
@@ -156,7 +173,7 @@ class DesktopAlerts {
                        const QStringList &extraIds = {});
   void releaseDispatch(const QString &messageId, const QString &dedupeId, QStringView fingerprint);
   void rememberId(const QString &id);
-  bool isRemembered(const QString &id) const { return _notifiedSet.contains(id); }
+  bool isRemembered(const QString &id) const { return _notifiedSet.contains(HashedText(id)); }
   int rememberedCount() const { return int(_notifiedOrder.size()); }
   int heldFingerprintCount() const { return int(_fingerprints.size()); }
   // True when the fingerprint was accepted less than 12 s ago (then left as it is); else
@@ -228,8 +245,9 @@ class DesktopAlerts {
   MessageState &_state;
   Links _links;
   std::optional<AppSettings> _settings;
-  QSet<QString> _notifiedSet;
-  QStringList _notifiedOrder;
+  // Each id with its hash: the oldest leaves the set without its text being hashed again.
+  QSet<HashedText> _notifiedSet;
+  QList<HashedText> _notifiedOrder;
   // Fingerprints alerted within the window, by the time each was taken; older ones count as
   // absent and are swept out once the oldest is two windows old, so that a flood of alerts
   // does not walk them all for each one. When no alert follows, a timer sweeps them then:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <utility>
+#include <vector>
 
 #include "core/models/conversation_mapping.h"
 
@@ -10,11 +11,42 @@ namespace notification_overview {
 
 namespace {
 
+// The records walked so far, by identity (the lists share records: the visible list is made
+// of the account lists' rows). A record met again has the key and the time it had, so it
+// changes nothing and is passed without reading it. A flat table of the records' addresses,
+// at most half full, made once for the rows of every list.
+class SeenRecords {
+ public:
+  explicit SeenRecords(qsizetype rows) {
+    int bits = 6;
+    while ((size_t(1) << bits) < size_t(rows) * 2) ++bits;
+    _shift = 64 - bits;
+    _slots.assign(size_t(1) << bits, nullptr);
+  }
+  // Whether `record` was met before; from now on it has been.
+  bool metBefore(const void *record) {
+    const size_t mask = _slots.size() - 1;
+    for (size_t at = size_t((quint64(quintptr(record)) * 0x9E3779B97F4A7C15ull) >> _shift);; at = (at + 1) & mask) {
+      if (_slots[at] == record) return true;
+      if (!_slots[at]) {
+        _slots[at] = record;
+        return false;
+      }
+    }
+  }
+
+ private:
+  std::vector<const void *> _slots;
+  int _shift = 58;
+};
+
 // Joins the unread rows of `list` to `kept`, one per key (`keyOf` a row), the latest activity
 // winning (the first seen among equal times), in the order first seen.
 template <class Key, class KeyOf>
-void collectBy(const QList<Conversation> &list, QHash<Key, int> &index, QList<Conversation> &kept, KeyOf keyOf) {
+void collectBy(const QList<Conversation> &list, QHash<Key, int> &index, QList<Conversation> &kept, SeenRecords &seen,
+               KeyOf keyOf) {
   for (const Conversation &c : list) {
+    if (seen.metBefore(c.operator->())) continue;
     if (c->unreadCount < 1) continue;
     if (conversation_mapping::isSyntheticNotificationConversation(c->accountId, c->id)) continue;
     Key key = keyOf(c);
@@ -55,11 +87,14 @@ QList<Conversation> collectUnseen(const Inputs &in) {
   const QList<const QList<Conversation> *> lists = listsInOrder(in);
   // Keyed by account and id, with no key text made per row. An account holding a bar could
   // make two rows' "account|id" alike, and the rows are then keyed by that text instead.
+  qsizetype rows = 0;
+  for (const QList<Conversation> *list : lists) rows += list->size();
   bool barred = false;
   QHash<std::pair<QString, QString>, int> byPair;
   QList<Conversation> kept;
+  SeenRecords seen(rows);
   for (const QList<Conversation> *list : lists) {
-    collectBy(*list, byPair, kept, [&barred](const Conversation &c) {
+    collectBy(*list, byPair, kept, seen, [&barred](const Conversation &c) {
       QString account = c->accountId.trimmed();
       barred = barred || account.contains(QLatin1Char('|'));
       return std::pair(std::move(account), c->id);
@@ -69,8 +104,9 @@ QList<Conversation> collectUnseen(const Inputs &in) {
   if (!barred) return kept;
   QHash<QString, int> byText;
   kept.clear();
+  SeenRecords seenAgain(rows);
   for (const QList<Conversation> *list : lists)
-    collectBy(*list, byText, kept, [](const Conversation &c) { return c->accountId.trimmed() + QLatin1Char('|') + c->id; });
+    collectBy(*list, byText, kept, seenAgain, [](const Conversation &c) { return c->accountId.trimmed() + QLatin1Char('|') + c->id; });
   return kept;
 }
 
