@@ -1,8 +1,10 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Ravovod
 
-// A delivery line icon: a line icon by name, or "spinner", a turning arc.
+// A delivery line icon: a line icon by name, or "spinner", a turning arc (made only while
+// it is the one shown: few lines show it).
 Item {
     id: icon
 
@@ -21,33 +23,35 @@ Item {
         size: icon.size
     }
 
-    Shape {
-        id: spinner
-        visible: icon.name === "spinner"
+    BoundLoader {
         anchors.centerIn: parent
         width: icon.size
         height: icon.size
-        antialiasing: true
-        ShapePath {
-            strokeColor: icon.color
-            strokeWidth: 2
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: icon.size / 2
-                centerY: icon.size / 2
-                radiusX: (icon.size - 2) / 2
-                radiusY: (icon.size - 2) / 2
-                startAngle: 0
-                sweepAngle: 270
+        active: icon.name === "spinner"
+        sourceComponent: Shape {
+            id: spinner
+            antialiasing: true
+            ShapePath {
+                strokeColor: icon.color
+                strokeWidth: 2
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                PathAngleArc {
+                    centerX: icon.size / 2
+                    centerY: icon.size / 2
+                    radiusX: (icon.size - 2) / 2
+                    radiusY: (icon.size - 2) / 2
+                    startAngle: 0
+                    sweepAngle: 270
+                }
             }
-        }
-        RotationAnimator on rotation {
-            from: 0
-            to: 360
-            duration: 900
-            loops: Animation.Infinite
-            running: spinner.visible && icon.visible
+            RotationAnimator on rotation {
+                from: 0
+                to: 360
+                duration: 900
+                loops: Animation.Infinite
+                running: spinner.visible && icon.visible
+            }
         }
     }
 }
