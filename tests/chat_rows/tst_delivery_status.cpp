@@ -1,9 +1,5 @@
 // The delivery line of an own message: reasons, tooltips and labels by status and locale,
 // the failed row's controls, and the line as drawn.
-#include <QAnimationDriver>
-#include <QCoreApplication>
-#include <QPointer>
-#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,31 +13,7 @@ using namespace delivery_status;
 
 namespace {
 const QString kDeactivatedZh = QStringLiteral("该会话用户已被注销，暂不可发送消息");
-
-// Animations advanced by hand: a swap's time is the test's, not the machine's. The engine
-// starts the driver (from the event loop) when an animation starts while none ran, and counts
-// from there.
-class SteppedAnimations : public QAnimationDriver {
- public:
-  SteppedAnimations() { install(); }
-  ~SteppedAnimations() override { uninstall(); }
-  void start() override {
-    _ms = 0;
-    QAnimationDriver::start();
-  }
-  // Lets animations started since the last step begin.
-  void begin() { step(0); }
-  void step(qint64 ms) {
-    QCoreApplication::processEvents();
-    _ms += ms;
-    advance();
-  }
-  qint64 elapsed() const override { return _ms; }
-
- private:
-  qint64 _ms = 0;
-};
-}  // namespace
+}
 
 class DeliveryStatusTest : public QObject {
   Q_OBJECT
@@ -183,82 +155,6 @@ class DeliveryStatusTest : public QObject {
     // A language switch reaches the drawn line.
     const UiLanguage english(true);
     QCOMPARE(line->property("tooltipText").toString(), QStringLiteral("Sent"));
-  }
-
-  // What a line does not show it does not hold: the old icon lives for a status change's
-  // swap only (a change during one starts it again, from the icon it was swapping in), and
-  // the controls for a failed message only; the line's natural size follows what it holds.
-  void theSwapAndTheControlsAreHeldOnlyWhileShown() {
-    SteppedAnimations animations;
-    TestClock clock;
-    WindowRuntime runtime(AppWindowScope::primary(), &clock);
-    std::unique_ptr<QObject> line = qmltest::create(
-        runtime, QStringLiteral("features/chat/message_rows/DeliveryStatusLine.qml"),
-        {{"status", "sent"}, {"canAppeal", true}, {"hasResend", true}, {"hasAppeal", true}, {"hasDiscard", true}});
-    QVERIFY(line);
-    auto *item = qobject_cast<QQuickItem *>(line.get());
-    auto glyph = [&](const char *name) { return qmltest::find<QQuickItem>(line.get(), QString::fromLatin1(name)); };
-    // As drawn: the controls laid out (a Flow lays out when polished).
-    auto size = [&] {
-      if (QQuickItem *controls = glyph("deliveryFailedControls")) controls->ensurePolished();
-      return QSizeF(line->property("naturalWidth").toReal(), item->implicitHeight());
-    };
-    QVERIFY(!glyph("deliveryStatusOldGlyph"));
-    for (const char *name : {"deliveryVerifyButton", "deliveryResendButton", "deliveryDiscardButton",
-                             "deliveryAppealButton", "deliveryAppealPill"})
-      QVERIFY2(!glyph(name), name);
-    QCOMPARE(size(), QSizeF(16, 16));
-
-    // (The line's first change swaps from the status it was made with, as it always did.)
-    line->setProperty("status", QStringLiteral("read"));
-    QVERIFY(glyph("deliveryStatusOldGlyph"));
-    animations.begin();
-    animations.step(200);
-    QTRY_VERIFY(!glyph("deliveryStatusOldGlyph"));
-    line->setProperty("status", QStringLiteral("sending"));
-    QPointer<QQuickItem> old = glyph("deliveryStatusOldGlyph");
-    QVERIFY(old);
-    QCOMPARE(old->property("name").toString(), QStringLiteral("done_all"));
-    QCOMPARE(glyph("deliveryStatusGlyph")->property("name").toString(), QStringLiteral("spinner"));
-    animations.begin();
-    animations.step(90);
-    QVERIFY2(old->opacity() < 0.9 && old->opacity() > 0.8, qPrintable(QString::number(old->opacity())));
-    // Asked again while it runs: the icon being swapped in goes out, from whole again.
-    line->setProperty("status", QStringLiteral("sent"));
-    animations.step(18);
-    QVERIFY(old && old == glyph("deliveryStatusOldGlyph"));
-    QCOMPARE(old->property("name").toString(), QStringLiteral("spinner"));
-    QVERIFY2(old->opacity() > 0.99, qPrintable(QString::number(old->opacity())));
-    QCOMPARE(glyph("deliveryStatusGlyph")->property("name").toString(), QStringLiteral("check"));
-    animations.step(150);
-    QVERIFY(old && old->isVisible());
-    animations.step(20);
-    QVERIFY(!old || !old->isVisible());
-    QTRY_VERIFY(!old);
-    QCOMPARE(glyph("deliveryStatusGlyph")->opacity(), 1.0);
-
-    line->setProperty("status", QStringLiteral("failed"));
-    QQuickItem *resend = glyph("deliveryResendButton");
-    QQuickItem *discard = glyph("deliveryDiscardButton");
-    QQuickItem *appeal = glyph("deliveryAppealButton");
-    QVERIFY(resend && discard && appeal && resend->isVisible() && discard->isVisible() && appeal->isVisible());
-    QVERIFY(!glyph("deliveryVerifyButton")->isVisible());
-    const qreal all = 16 + 6 + resend->width() + 6 + discard->width() + 6 + appeal->width();
-    QVERIFY(resend->width() > 16 && appeal->width() > 16);
-    // Given its width, the line holds everything on one line; given less, it wraps.
-    item->setWidth(all);
-    QCOMPARE(size(), QSizeF(all, 28));
-    item->setWidth(all - 1);
-    QCOMPARE(size().width(), all);
-    QCOMPARE(size().height(), 28 + 6 + 28.0);
-    line->setProperty("appealStatus", QStringLiteral("submitted"));
-    QQuickItem *pill = glyph("deliveryAppealPill");
-    QVERIFY(pill && pill->isVisible() && !appeal->isVisible());
-    QCOMPARE(size().width(), 16 + 6 + resend->width() + 6 + discard->width() + 6 + pill->width());
-
-    line->setProperty("status", QStringLiteral("sent"));
-    QCOMPARE(size(), QSizeF(16, 16));
-    QTRY_VERIFY(!glyph("deliveryResendButton"));
   }
 };
 

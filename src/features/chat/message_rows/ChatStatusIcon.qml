@@ -1,10 +1,8 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Ravovod
 
-// A delivery line icon: a line icon by name, or "spinner", a turning arc (made only while
-// it is the one shown: few lines show it).
+// A delivery line icon: a line icon by name, or "spinner", a turning arc.
 Item {
     id: icon
 
@@ -23,35 +21,33 @@ Item {
         size: icon.size
     }
 
-    BoundLoader {
+    Shape {
+        id: spinner
+        visible: icon.name === "spinner"
         anchors.centerIn: parent
         width: icon.size
         height: icon.size
-        active: icon.name === "spinner"
-        sourceComponent: Shape {
-            id: spinner
-            antialiasing: true
-            ShapePath {
-                strokeColor: icon.color
-                strokeWidth: 2
-                fillColor: "transparent"
-                capStyle: ShapePath.RoundCap
-                PathAngleArc {
-                    centerX: icon.size / 2
-                    centerY: icon.size / 2
-                    radiusX: (icon.size - 2) / 2
-                    radiusY: (icon.size - 2) / 2
-                    startAngle: 0
-                    sweepAngle: 270
-                }
+        antialiasing: true
+        ShapePath {
+            strokeColor: icon.color
+            strokeWidth: 2
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            PathAngleArc {
+                centerX: icon.size / 2
+                centerY: icon.size / 2
+                radiusX: (icon.size - 2) / 2
+                radiusY: (icon.size - 2) / 2
+                startAngle: 0
+                sweepAngle: 270
             }
-            RotationAnimator on rotation {
-                from: 0
-                to: 360
-                duration: 900
-                loops: Animation.Infinite
-                running: spinner.visible && icon.visible
-            }
+        }
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 900
+            loops: Animation.Infinite
+            running: spinner.visible && icon.visible
         }
     }
 }

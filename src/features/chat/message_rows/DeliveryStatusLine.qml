@@ -28,10 +28,12 @@ Item {
 
     readonly property bool failed: status === "failed"
     readonly property string tooltipText: DeliveryStatusRules.tooltip(status, failureReason, sendErrorCode, Qt.uiLanguage)
+    readonly property var controls: DeliveryStatusRules.failedControls(status, appealStatus, canAppeal, hasVerify,
+                                                                      hasResend, hasAppeal)
     readonly property color _secondaryText: AppTheme.colors.onSurfaceVariant
     readonly property color _tertiary: AppTheme.colors.tertiary
 
-    function _iconName(s: string): string {
+    function _iconName(s) {
         switch (s) {
         case "sending":
         case "pending": return "spinner";
@@ -42,7 +44,7 @@ Item {
         default: return "help_outline";
         }
     }
-    function _iconColor(s: string): color {
+    function _iconColor(s) {
         switch (s) {
         case "read": return AppTheme.colors.primary;
         case "failed": return AppTheme.colors.error;
@@ -51,121 +53,119 @@ Item {
         default: return _secondaryText;
         }
     }
-    function _iconSize(s: string): real { return s === "sending" || s === "pending" ? 14 : 16; }
+    function _iconSize(s) { return s === "sending" || s === "pending" ? 14 : 16; }
 
-    // All items on one line; a narrower width given by the row wraps them. Only a failed
-    // message has controls beside the icon.
-    readonly property real naturalWidth: controlsLoader.item ? controlsLoader.naturalWidth : iconBox.width
+    // All items on one line; a narrower width given by the row wraps them.
+    readonly property real naturalWidth: {
+        let w = iconBox.width;
+        for (const item of [verifyButton, resendButton, discardButton, appealPill, appealButton])
+            if (item.visible) w += 6 + item.width;
+        return w;
+    }
     implicitWidth: naturalWidth
-    implicitHeight: controlsLoader.item ? controlsLoader.height : iconBox.height
+    implicitHeight: flow.implicitHeight
 
-    // The icon: on a status change the old one fades and shrinks out while the new one
-    // fades and grows in, stacked on each other. It stands first on the line, where the
-    // controls leave it room.
-    Item {
-        id: iconBox
-        objectName: "deliveryStatusIcon"
-        width: 16
-        height: line.failed ? 28 : 16
-        Accessible.role: Accessible.StaticText
-        Accessible.name: DeliveryStatusRules.accessibleLabel(line.status, line.failureReason, line.sendErrorCode,
-                                                             Qt.uiLanguage)
+    Flow {
+        id: flow
+        width: line.failed ? Math.max(line.width, 1) : implicitWidth
+        spacing: 6
 
-        property string shownStatus: line.status
-        property string previousStatus: ""
-        // The old icon and the swap are made for a swap and let go once it has run; a swap
-        // asked for while one runs starts again from the beginning.
-        property bool swapping: false
-        signal swapAgain()
-        Connections {
-            target: line
-            function onStatusChanged() {
-                iconBox.previousStatus = iconBox.shownStatus;
-                iconBox.shownStatus = line.status;
-                if (iconBox.swapping)
-                    iconBox.swapAgain();
-                else
-                    iconBox.swapping = true;
+        // The icon: on a status change the old one fades and shrinks out while the new one
+        // fades and grows in, stacked on each other.
+        Item {
+            id: iconBox
+            objectName: "deliveryStatusIcon"
+            width: 16
+            height: line.failed ? 28 : 16
+            Accessible.role: Accessible.StaticText
+            Accessible.name: DeliveryStatusRules.accessibleLabel(line.status, line.failureReason, line.sendErrorCode,
+                                                                 Qt.uiLanguage)
+
+            property string shownStatus: line.status
+            property string previousStatus: ""
+            Connections {
+                target: line
+                function onStatusChanged() {
+                    iconBox.previousStatus = iconBox.shownStatus;
+                    iconBox.shownStatus = line.status;
+                    swap.restart();
+                }
             }
-        }
-        BoundLoader {
-            anchors.centerIn: parent
-            active: iconBox.swapping
-            sourceComponent: ChatStatusIcon {
+            ChatStatusIcon {
                 id: outgoing
-                objectName: "deliveryStatusOldGlyph"
+                anchors.centerIn: parent
                 visible: opacity > 0
                 opacity: 0
                 name: line._iconName(iconBox.previousStatus)
                 color: line._iconColor(iconBox.previousStatus)
                 size: line._iconSize(iconBox.previousStatus)
-                Connections {
-                    target: iconBox
-                    function onSwapAgain() { swap.restart(); }
-                }
-                ParallelAnimation {
-                    id: swap
-                    running: true
-                    onFinished: iconBox.swapping = false
-                    NumberAnimation { target: outgoing; property: "opacity"; from: 1; to: 0; duration: 180; easing.type: Easing.InCubic }
-                    NumberAnimation { target: outgoing; property: "scale"; from: 1; to: 0.86; duration: 180; easing.type: Easing.InCubic }
-                    NumberAnimation { target: incoming; property: "opacity"; from: 0; to: 1; duration: 180; easing.type: Easing.OutCubic }
-                    NumberAnimation { target: incoming; property: "scale"; from: 0.86; to: 1; duration: 180; easing.type: Easing.OutCubic }
+            }
+            ChatStatusIcon {
+                id: incoming
+                objectName: "deliveryStatusGlyph"
+                anchors.centerIn: parent
+                name: line._iconName(iconBox.shownStatus)
+                color: line._iconColor(iconBox.shownStatus)
+                size: line._iconSize(iconBox.shownStatus)
+            }
+            ParallelAnimation {
+                id: swap
+                NumberAnimation { target: outgoing; property: "opacity"; from: 1; to: 0; duration: 180; easing.type: Easing.InCubic }
+                NumberAnimation { target: outgoing; property: "scale"; from: 1; to: 0.86; duration: 180; easing.type: Easing.InCubic }
+                NumberAnimation { target: incoming; property: "opacity"; from: 0; to: 1; duration: 180; easing.type: Easing.OutCubic }
+                NumberAnimation { target: incoming; property: "scale"; from: 0.86; to: 1; duration: 180; easing.type: Easing.OutCubic }
+            }
+            HoverTip {
+                objectName: "deliveryStatusTip"
+                text: line.tooltipText
+                delayMs: 250
+                timeoutMs: line.failed ? 6000 : 5000
+            }
+        }
+
+        // A failed message's control. Its button is made only while shown: most lines show
+        // none of them.
+        component LineButton: BoundLoader {
+            id: button
+            property bool shown: false
+            property string icon: ""
+            property string label: ""
+            property color tone: line._secondaryText
+            signal clicked()
+            active: shown
+            visible: active
+            sourceComponent: Component {
+                Item {
+                    width: row.implicitWidth + 16
+                    height: 28
+                    Accessible.role: Accessible.Button
+                    Accessible.name: button.label
+                    Row {
+                        id: row
+                        anchors.centerIn: parent
+                        spacing: 4
+                        AccountViewIcon { anchors.verticalCenter: parent.verticalCenter; name: button.icon; color: button.tone; size: 14 }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: button.label
+                            color: button.tone
+                            font.pixelSize: 12
+                            font.bold: true
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: button.clicked()
+                    }
                 }
             }
         }
-        ChatStatusIcon {
-            id: incoming
-            objectName: "deliveryStatusGlyph"
-            anchors.centerIn: parent
-            name: line._iconName(iconBox.shownStatus)
-            color: line._iconColor(iconBox.shownStatus)
-            size: line._iconSize(iconBox.shownStatus)
-        }
-        HoverTip {
-            objectName: "deliveryStatusTip"
-            text: line.tooltipText
-            delayMs: 250
-            timeoutMs: line.failed ? 6000 : 5000
-        }
-    }
 
-    // A failed message's controls, on the icon's line after a slot the icon stands in; made
-    // for a failed message only (most lines show none of them).
-    BoundLoader {
-        id: controlsLoader
-        // The controls' own natural width, told by them.
-        property real naturalWidth: 0
-        active: line.failed
-        visible: active
-        width: Math.max(line.width, 1)
-        sourceComponent: FailedControls {}
-    }
-
-    component FailedControls: Flow {
-        id: failedLine
-        objectName: "deliveryFailedControls"
-        readonly property var controls: DeliveryStatusRules.failedControls(line.status, line.appealStatus, line.canAppeal,
-                                                                           line.hasVerify, line.hasResend, line.hasAppeal)
-        readonly property real naturalWidth: {
-            let w = iconSlot.width;
-            for (const item of [verifyButton, resendButton, discardButton, appealPill, appealButton])
-                if (item.visible) w += 6 + item.width;
-            return w;
-        }
-        onNaturalWidthChanged: controlsLoader.naturalWidth = naturalWidth
-        Component.onCompleted: controlsLoader.naturalWidth = naturalWidth
-        spacing: 6
-
-        Item {
-            id: iconSlot
-            width: iconBox.width
-            height: iconBox.height
-        }
         LineButton {
             id: verifyButton
             objectName: "deliveryVerifyButton"
-            shown: failedLine.controls.verify
+            shown: line.controls.verify
             icon: "sync"
             label: qsTr("核对")
             tone: line._tertiary
@@ -174,7 +174,7 @@ Item {
         LineButton {
             id: resendButton
             objectName: "deliveryResendButton"
-            shown: failedLine.controls.resend
+            shown: line.controls.resend
             icon: "refresh"
             label: qsTr("重发")
             tone: AppTheme.colors.error
@@ -183,7 +183,7 @@ Item {
         LineButton {
             id: discardButton
             objectName: "deliveryDiscardButton"
-            shown: line.hasDiscard
+            shown: line.failed && line.hasDiscard
             icon: "close"
             label: qsTr("删除")
             tone: line._secondaryText
@@ -192,7 +192,7 @@ Item {
         // The appeal under review, made only while shown.
         BoundLoader {
             id: appealPill
-            active: failedLine.controls.appealPill
+            active: line.controls.appealPill
             visible: active
             sourceComponent: Rectangle {
                 objectName: "deliveryAppealPill"
@@ -223,49 +223,11 @@ Item {
         LineButton {
             id: appealButton
             objectName: "deliveryAppealButton"
-            shown: failedLine.controls.appeal
+            shown: line.controls.appeal
             icon: "policy"
             label: qsTr("申诉")
             tone: AppTheme.colors.secondary
             onClicked: line.appealRequested()
-        }
-    }
-
-    // A failed message's control. Its button is made only while shown.
-    component LineButton: BoundLoader {
-        id: button
-        property bool shown: false
-        property string icon: ""
-        property string label: ""
-        property color tone: line._secondaryText
-        signal clicked()
-        active: shown
-        visible: active
-        sourceComponent: Component {
-            Item {
-                width: row.implicitWidth + 16
-                height: 28
-                Accessible.role: Accessible.Button
-                Accessible.name: button.label
-                Row {
-                    id: row
-                    anchors.centerIn: parent
-                    spacing: 4
-                    AccountViewIcon { anchors.verticalCenter: parent.verticalCenter; name: button.icon; color: button.tone; size: 14 }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: button.label
-                        color: button.tone
-                        font.pixelSize: 12
-                        font.bold: true
-                    }
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: button.clicked()
-                }
-            }
         }
     }
 }

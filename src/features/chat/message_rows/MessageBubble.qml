@@ -26,10 +26,6 @@ Item {
     readonly property MessageRowState rowState: rs
     readonly property alias messageId: rs.messageId
     readonly property color ownTextColor: Qt.rgba(1, 1, 1, 0.98)
-    // The row's side, told again only when it changes: the row's state tells every shape
-    // value at once on each message a list hands the row (of the same side), and the
-    // surface's gradient (a map from the theme) would be read and spread anew each time.
-    readonly property bool own: rs.isMe
 
     // The menus: made when asked for, destroyed when closed.
     function openMenuAt(sceneX, sceneY) {
@@ -143,7 +139,7 @@ Item {
                     topRight: 20
                     bottomRight: rs.isMe ? bubbleBox.sideRadius : 20
                     bottomLeft: rs.isMe ? 20 : bubbleBox.sideRadius
-                    gradient: bubble.own ? AppTheme.workstation.outgoingBubbleGradient : null
+                    gradient: rs.isMe ? AppTheme.workstation.outgoingBubbleGradient : null
                     fillColor: AppTheme.colors.surfaceContainerHighest
                     borderWidth: 1
                     borderColor: rs.isMe ? AppTheme.helpers.outgoingBubbleBorderColor

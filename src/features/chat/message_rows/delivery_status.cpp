@@ -94,13 +94,13 @@ MessageStatus statusOf(const QString &name) {
 }
 }  // namespace
 
-QString DeliveryStatusRules::tooltip(const QString &status, const QString &failureReason, int sendErrorCode,
+QString DeliveryStatusRules::tooltip(const QString &status, const QString &failureReason, qint64 sendErrorCode,
                                      const QString &) const {
   return delivery_status::tooltip(statusOf(status), failureReason, sendErrorCode);
 }
 
 QString DeliveryStatusRules::accessibleLabel(const QString &status, const QString &failureReason,
-                                             int sendErrorCode, const QString &) const {
+                                             qint64 sendErrorCode, const QString &) const {
   return delivery_status::accessibleLabel(statusOf(status), failureReason, sendErrorCode);
 }
 

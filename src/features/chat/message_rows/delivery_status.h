@@ -51,11 +51,9 @@ class DeliveryStatusRules : public QObject {
  public:
   explicit DeliveryStatusRules(QObject *parent = nullptr) : QObject(parent) {}
 
-  // The code as the line holds it (an int: the QML compiler compiles a call with one, and a
-  // line's bindings run on every row the list hands it).
-  Q_INVOKABLE QString tooltip(const QString &status, const QString &failureReason, int sendErrorCode,
+  Q_INVOKABLE QString tooltip(const QString &status, const QString &failureReason, qint64 sendErrorCode,
                               const QString &language) const;
-  Q_INVOKABLE QString accessibleLabel(const QString &status, const QString &failureReason, int sendErrorCode,
+  Q_INVOKABLE QString accessibleLabel(const QString &status, const QString &failureReason, qint64 sendErrorCode,
                                       const QString &language) const;
   // {verify, resend, appealPill, appeal} as booleans.
   Q_INVOKABLE QVariantMap failedControls(const QString &status, const QString &appealStatus, bool canAppeal,
