@@ -47,8 +47,8 @@ struct AlertStep {
 // One removal of `text` (op 0) or one sweep of what was taken by `cutoff` (op 1), done to the
 // fingerprints' storage and to a plain table of texts and times alike: whether the two
 // answered the same.
-bool removeOrSweepAlike(int op, TimedTexts &texts, QHash<QString, qint64> &plain, const QString &text, qint64 cutoff) {
-  if (op == 0) return texts.remove(text) == plain.remove(text);
+// Takes out of the plain table every text taken by `cutoff`; answers how many went.
+qsizetype sweepPlain(QHash<QString, qint64> &plain, qint64 cutoff) {
   qsizetype gone = 0;
   for (auto it = plain.begin(); it != plain.end();)
     if (it.value() <= cutoff) {
@@ -57,6 +57,11 @@ bool removeOrSweepAlike(int op, TimedTexts &texts, QHash<QString, qint64> &plain
     } else {
       ++it;
     }
+  return gone;
+}
+bool removeOrSweepAlike(int op, TimedTexts &texts, QHash<QString, qint64> &plain, const QString &text, qint64 cutoff) {
+  if (op == 0) return texts.remove(text) == plain.remove(text);
+  const qsizetype gone = sweepPlain(plain, cutoff);
   return texts.removeTakenBy(cutoff) == gone;
 }
 
@@ -524,14 +529,7 @@ class ChatToastsTest : public QObject {
     QVERIFY(agrees());
     // A sweep of the older half, then of all but the re-offered texts.
     for (const qint64 cutoff : {qint64(1'000 + kTexts / 20), qint64(4'999)}) {
-      qsizetype gone = 0;
-      for (auto it = plain.begin(); it != plain.end();)
-        if (it.value() <= cutoff) {
-          it = plain.erase(it);
-          ++gone;
-        } else {
-          ++it;
-        }
+      const qsizetype gone = sweepPlain(plain, cutoff);
       QCOMPARE(texts.removeTakenBy(cutoff), gone);
       QVERIFY(agrees());
       QVERIFY(texts.slotCount() >= 2 * texts.size());
