@@ -482,8 +482,10 @@ void ConversationStore::evictPushedConversations(bool atBatchEnd) {
       // lets go of its own references when it is updated).
       QList<Conversation> taken;
       _state.accountListIndex(gone.key()).removeRowsWithIds(*list, ids, atBatchEnd ? &taken : nullptr);
-      for (Conversation &row : taken) _state.letGoParts.push_back({std::nullopt, std::nullopt, std::move(row)});
-      _state.letGoWeight += taken.size();
+      for (Conversation &row : taken) {
+        _state.letGoParts.push_back({std::nullopt, std::nullopt, std::move(row)});
+        _state.letGoWeight += _state.letGoParts.back().weight();
+      }
     }
     if (gone.key() == _state.activeAccountId.value_or(QString()).trimmed()) {
       // At a batch's end a visible list that is not the server's answer is made again from the
@@ -495,10 +497,9 @@ void ConversationStore::evictPushedConversations(bool atBatchEnd) {
         // flood (freeing them here, cold, held the slices that let go).
         if (ConversationRecord *record = atBatchEnd ? _state.records.find(id) : nullptr;
             record && (record->meta || record->messages)) {
-          const qsizetype weight = (record->meta ? 1 : 0) + (record->messages ? record->messages->size() : 0);
           _state.letGoParts.push_back({std::exchange(record->meta, std::nullopt),
                                        std::exchange(record->messages, std::nullopt), std::nullopt});
-          _state.letGoWeight += weight;
+          _state.letGoWeight += _state.letGoParts.back().weight();
         }
         _state.records.unset(id, &ConversationRecord::meta, &ConversationRecord::messages,
                              &ConversationRecord::historyLoadedAtMs);
@@ -521,8 +522,7 @@ void ConversationStore::freeLetGoParts(qsizetype weightAbove) {
     if (weightAbove >= 0 ? _state.letGoWeight <= weightAbove
                          : _facade.clock().steadyMs() - start >= kLetGoReleaseStepMs)
       break;
-    const MessageState::LetGoParts &front = parts.front();
-    _state.letGoWeight -= (front.meta ? 1 : 0) + (front.messages ? front.messages->size() : 0) + (front.row ? 1 : 0);
+    _state.letGoWeight -= parts.front().weight();
     parts.pop_front();
   }
   if (parts.empty()) _state.letGoWeight = 0;

@@ -338,6 +338,7 @@ struct MessageState {
     std::optional<json::object> meta;
     std::optional<QList<Message>> messages;
     std::optional<Conversation> row;
+    qsizetype weight() const { return (meta ? 1 : 0) + (messages ? messages->size() : 0) + (row ? 1 : 0); }
   };
   std::deque<LetGoParts> letGoParts;
   qsizetype letGoWeight = 0;
