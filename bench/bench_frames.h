@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <sys/resource.h>
+
 namespace bench {
 
 // Where one frame's time went, in milliseconds:
@@ -36,6 +38,10 @@ struct FramePhases {
   // those renders it reported as shown (frameSwapped, which the rows' code may wait for).
   int renders = 0;
   int swaps = 0;
+  // The page faults the GUI thread took in the frame (minor: a page mapped anew, counted in
+  // its CPU time as the kernel's), and how often it gave up its core (voluntarily: a wait;
+  // involuntarily: taken off it for another thread, which leaves its caches cold).
+  long minorFaults = 0, majorFaults = 0, waits = 0, preempted = 0;
   double total() const { return change + polish + sync + render; }
 };
 
@@ -140,8 +146,14 @@ struct FrameClock {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
   }
+  static rusage threadUsage() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u;
+  }
   template <class F>
   double frame(F &&change) {
+    const rusage usageStart = threadUsage();
     const double cpuStart = threadCpuMs();
     _t.start();
     _sync = _render = 0;
@@ -162,6 +174,11 @@ struct FrameClock {
     last.render = double(_render) / 1e6;
     last.polish = std::max(0.0, double(end - changed - _sync - _render) / 1e6);
     last.cpu = threadCpuMs() - cpuStart;
+    const rusage usageEnd = threadUsage();
+    last.minorFaults = usageEnd.ru_minflt - usageStart.ru_minflt;
+    last.majorFaults = usageEnd.ru_majflt - usageStart.ru_majflt;
+    last.waits = usageEnd.ru_nvcsw - usageStart.ru_nvcsw;
+    last.preempted = usageEnd.ru_nivcsw - usageStart.ru_nivcsw;
     last.renders = _renders;
     last.swaps = _swaps;
     return double(end) / 1e6;
@@ -230,8 +247,10 @@ struct FrameStats {
       timespec now{};
       clock_gettime(CLOCK_MONOTONIC, &now);
       std::fprintf(stderr,
-                   "[frame %lld] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f) at %lld.%06ld s\n",
+                   "[frame %lld] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f; faults %ld minor, %ld major; "
+                   "%ld waits, %ld times preempted) at %lld.%06ld s\n",
                    static_cast<long long>(ms.size() - 1), frameMs, p.change, p.polish, p.sync, p.render, p.cpu,
+                   p.minorFaults, p.majorFaults, p.waits, p.preempted,
                    static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
     }
   }
@@ -271,8 +290,10 @@ struct FrameStats {
     std::sort(order.begin(), order.end(), [this](int a, int b) { return ms[a] > ms[b]; });
     for (int k = 0; k < std::min<int>(slowest, int(order.size())); ++k) {
       const FramePhases &p = phases[order[k]];
-      std::printf("  %s slowest #%d (frame %d): %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f)\n",
-                  what, k + 1, order[k], ms[order[k]], p.change, p.polish, p.sync, p.render, p.cpu);
+      std::printf("  %s slowest #%d (frame %d): %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f; "
+                  "%ld minor faults, %ld preempted)\n",
+                  what, k + 1, order[k], ms[order[k]], p.change, p.polish, p.sync, p.render, p.cpu, p.minorFaults,
+                  p.preempted);
     }
   }
 };

@@ -26,11 +26,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QJSEngine>
 #include <QQmlEngine>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "../tests/chat_workspace/workspace_fixture.h"
 #include "bench_frames.h"
@@ -110,8 +112,47 @@ int main(int argc, char **argv) {
     }
     std::printf("row items %s: %d held (made or pooled), %.1f objects each (%.1f of them items)\n", when, held,
                 held ? double(objects) / held : 0.0, held ? double(items) / held : 0.0);
+    // Of those, the ones in the list's view, the ones in its cache above and below it, and the
+    // pooled ones (hidden until the list takes them again).
+    int inView = 0, inCache = 0, pooled = 0;
+    const double top = list->property("contentY").toDouble(), bottom = top + list->height();
+    for (QQuickItem *child : content->childItems()) {
+      if (!child->objectName().startsWith(QLatin1String("chatMessageRow_"))) continue;
+      if (!child->isVisible()) ++pooled;
+      else if (child->y() + child->height() > top && child->y() < bottom) ++inView;
+      else ++inCache;
+    }
+    std::printf("  of them in the view %d, in the cache %d, pooled %d (the view %.0f px high)\n", inView, inCache, pooled,
+                list->height());
   };
   printRowObjects("after the opening");
+  // The objects the script engine's collection walks: every object of the window, and those
+  // it holds a wrapper for (each marked in every collection), by the subtrees that hold most.
+  auto printWrappedObjects = [&](const char *when) {
+    struct Count {
+      qint64 objects = 0, wrapped = 0;
+    };
+    std::function<Count(QObject *, int)> walk = [&](QObject *o, int depth) -> Count {
+      Count c{1, qjsEngine(o) ? 1 : 0};
+      QList<QObject *> children = o->children();
+      if (auto *item = qobject_cast<QQuickItem *>(o))
+        for (QQuickItem *child : item->childItems())
+          if (child->parent() != o) children << child;
+      for (QObject *child : children) {
+        const Count cc = walk(child, depth + 1);
+        c.objects += cc.objects;
+        c.wrapped += cc.wrapped;
+      }
+      if (depth <= 14 && c.wrapped >= 300 && qEnvironmentVariableIsSet("RAVOVOD_BENCH_WRAPPED"))
+        std::printf("    %*s%s \"%s\": %lld objects, %lld wrapped\n", depth * 2, "", o->metaObject()->className(),
+                    qPrintable(o->objectName()), static_cast<long long>(c.objects), static_cast<long long>(c.wrapped));
+      return c;
+    };
+    const Count all = walk(s.quickWindow, 0);
+    std::printf("objects of the window %s: %lld, %lld of them with a script wrapper\n", when,
+                static_cast<long long>(all.objects), static_cast<long long>(all.wrapped));
+  };
+  printWrappedObjects("after the opening");
   // The list's rows (read through properties: the same bench runs on a tree without pacing,
   // whose list shows the message model itself).
   QObject *rows = list->property("model").value<QObject *>();
@@ -171,6 +212,20 @@ int main(int argc, char **argv) {
   const int engineAtStart = collector.engineCollections();
   bench::FrameStats aheadFrames;
   QList<QByteArray> engineSeenIn;
+  // To compare with other settings of the list's: RAVOVOD_BENCH_CACHE_BUFFER=<px> sets its
+  // cache of rows made ahead; RAVOVOD_BENCH_CLIP_ROWS=0 or 1 sets whether its row items clip
+  // (each as the list takes it in, before its first measured frame).
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_CACHE_BUFFER"))
+    list->setProperty("cacheBuffer", qEnvironmentVariableIntValue("RAVOVOD_BENCH_CACHE_BUFFER"));
+  const bool setClip = qEnvironmentVariableIsSet("RAVOVOD_BENCH_CLIP_ROWS");
+  const bool clipRows = qEnvironmentVariableIntValue("RAVOVOD_BENCH_CLIP_ROWS") == 1;
+  auto clipTheRows = [&] {
+    if (!setClip) return;
+    for (QQuickItem *child : content->childItems())
+      if (child->clip() != clipRows && child->objectName().startsWith(QLatin1String("chatMessageRow_")))
+        child->setClip(clipRows);
+  };
+  clipTheRows();
   wheel(0, Qt::ScrollBegin);
   // Frames by how many times the window rendered in them, and whether it said each render shown.
   qint64 renderedOnce = 0, renderedMore = 0, renderedNone = 0, rendersUnswapped = 0;
@@ -212,6 +267,7 @@ int main(int argc, char **argv) {
     const double contentYBefore = list->property("contentY").toDouble();
     const double room = contentYBefore - list->property("originY").toDouble();
     const int step = room >= 1 ? int(std::min(240.0, std::floor(room))) : 1;
+    clipTheRows();
     const double ms = frames.frame([&] {
       if (step > 0) wheel(step, Qt::ScrollUpdate);
       s.clock.advance(16);
@@ -276,8 +332,10 @@ int main(int argc, char **argv) {
     if (aheadNow) aheadFrames.add(ms, frames);
     if (engineNow) engineSeenIn << QByteArray(kind);
     if ((traceKindMs >= 0 && frames.last.cpu > traceKindMs) || ((aheadNow || engineNow) && traceKindMs >= 0))
-      std::fprintf(stderr, "  [frame %lld] %s: CPU %.2f ms, %d rows made (%d new), %d held, list %d of %d, %.0f px from the top, %d renders%s%s\n",
-                   static_cast<long long>(all.ms.size() - 1), kind, frames.last.cpu, madeNow, newNow, heldNow(), after,
+      std::fprintf(stderr, "  [frame %lld] %s: CPU %.2f ms (%ld minor faults, %ld preempted), %d rows made (%d new), %d held, list %d of %d, "
+                   "%.0f px from the top, %d renders%s%s\n",
+                   static_cast<long long>(all.ms.size() - 1), kind, frames.last.cpu, frames.last.minorFaults,
+                   frames.last.preempted, madeNow, newNow, heldNow(), after,
                    model->count(), list->property("contentY").toDouble() - list->property("originY").toDouble(), frames.last.renders,
                    aheadNow ? ", collected ahead" : "", engineNow ? ", the engine's own collection seen" : "");
     if (std::abs(list->property("contentY").toDouble() - contentYBefore) > 0.01) lastProgress = all.ms.size();
@@ -382,6 +440,7 @@ int main(int argc, char **argv) {
                 static_cast<long long>(seen.size()), outOfPlace, model->count());
   }
   printRowObjects("at the top");
+  printWrappedObjects("at the top");
   // What a collection of the script engine costs with the whole history shown: the first
   // sweeps the garbage of the scroll's last frames too, the second finds the live set alone.
   {
