@@ -21,6 +21,10 @@ Column {
     readonly property alias messageId: bubble.messageId
 
     objectName: "chatMessageRow_" + messageId
+    // A row draws nothing outside its bounds; clipped, it also ends the search a pointer or
+    // wheel event makes for its targets: every touchpad step of a scroll looks through the
+    // items of the one row under the pointer instead of every item of every row in view.
+    clip: true
     spacing: 6
     bottomPadding: 0
 
