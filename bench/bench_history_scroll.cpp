@@ -126,6 +126,8 @@ int main(int argc, char **argv) {
                 list->height());
   };
   printRowObjects("after the opening");
+  // RAVOVOD_BENCH_SHOT=<file>: the window after the opening, as a picture.
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_SHOT")) s.quickWindow->grabWindow().save(qEnvironmentVariable("RAVOVOD_BENCH_SHOT"));
   // The objects the script engine's collection walks: every object of the window, and those
   // it holds a wrapper for (each marked in every collection), by the subtrees that hold most.
   auto printWrappedObjects = [&](const char *when) {
