@@ -134,7 +134,11 @@ int main(int argc, char **argv) {
     struct Count {
       qint64 objects = 0, wrapped = 0;
     };
+    // (An item whose object parent is not its visual parent is met under both: counted once.)
+    QSet<const QObject *> seen;
     std::function<Count(QObject *, int)> walk = [&](QObject *o, int depth) -> Count {
+      if (seen.contains(o)) return {};
+      seen.insert(o);
       Count c{1, qjsEngine(o) ? 1 : 0};
       QList<QObject *> children = o->children();
       if (auto *item = qobject_cast<QQuickItem *>(o))
