@@ -247,8 +247,8 @@ struct FrameStats {
       timespec now{};
       clock_gettime(CLOCK_MONOTONIC, &now);
       std::fprintf(stderr,
-                   "[frame %lld] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f; faults %ld minor, %ld major; "
-                   "%ld waits, %ld times preempted) at %lld.%06ld s\n",
+                   "[frame %lld] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f; "
+                   "faults %ld minor, %ld major; %ld waits, %ld times preempted) at %lld.%06ld s\n",
                    static_cast<long long>(ms.size() - 1), frameMs, p.change, p.polish, p.sync, p.render, p.cpu,
                    p.minorFaults, p.majorFaults, p.waits, p.preempted,
                    static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);

@@ -100,36 +100,40 @@ int main(int argc, char **argv) {
   // (handlers, animations, loaders and what they made, components, the row's state). A row
   // has no parent object, and a collection of the script engine walks every object under
   // such a root it holds a wrapper for, so its cost goes with them.
+  // The list's content holds its message row items beside its other items.
+  auto isMessageRow = [](const QQuickItem *item) {
+    return item->objectName().startsWith(QLatin1String("chatMessageRow_"));
+  };
+  QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
   auto printRowObjects = [&](const char *when) {
     int held = 0;
     qint64 objects = 0, items = 0;
-    const auto *content = list->property("contentItem").value<QQuickItem *>();
-    for (QQuickItem *child : content->childItems()) {
-      if (!child->objectName().startsWith(QLatin1String("chatMessageRow_"))) continue;
-      ++held;
-      objects += 1 + child->findChildren<QObject *>().size();
-      items += bench::countItems(child);
-    }
-    std::printf("row items %s: %d held (made or pooled), %.1f objects each (%.1f of them items)\n", when, held,
-                held ? double(objects) / held : 0.0, held ? double(items) / held : 0.0);
     // Of those, the ones in the list's view, the ones in its cache above and below it, and the
     // pooled ones (hidden until the list takes them again).
     int inView = 0, inCache = 0, pooled = 0;
     const double top = list->property("contentY").toDouble(), bottom = top + list->height();
     for (QQuickItem *child : content->childItems()) {
-      if (!child->objectName().startsWith(QLatin1String("chatMessageRow_"))) continue;
+      if (!isMessageRow(child)) continue;
+      ++held;
+      objects += 1 + child->findChildren<QObject *>().size();
+      items += bench::countItems(child);
       if (!child->isVisible()) ++pooled;
       else if (child->y() + child->height() > top && child->y() < bottom) ++inView;
       else ++inCache;
     }
-    std::printf("  of them in the view %d, in the cache %d, pooled %d (the view %.0f px high)\n", inView, inCache, pooled,
-                list->height());
+    std::printf("row items %s: %d held (made or pooled), %.1f objects each (%.1f of them items)\n", when, held,
+                held ? double(objects) / held : 0.0, held ? double(items) / held : 0.0);
+    std::printf("  of them in the view %d, in the cache %d, pooled %d (the view %.0f px high)\n", inView, inCache,
+                pooled, list->height());
   };
   printRowObjects("after the opening");
   // RAVOVOD_BENCH_SHOT=<file>: the window after the opening, as a picture.
-  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_SHOT")) s.quickWindow->grabWindow().save(qEnvironmentVariable("RAVOVOD_BENCH_SHOT"));
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_SHOT"))
+    s.quickWindow->grabWindow().save(qEnvironmentVariable("RAVOVOD_BENCH_SHOT"));
   // The objects the script engine's collection walks: every object of the window, and those
-  // it holds a wrapper for (each marked in every collection), by the subtrees that hold most.
+  // it holds a wrapper for (each marked in every collection); with RAVOVOD_BENCH_WRAPPED=1 also
+  // the subtrees that hold most, each after the subtrees within it.
+  const bool printSubtrees = qEnvironmentVariableIsSet("RAVOVOD_BENCH_WRAPPED");
   auto printWrappedObjects = [&](const char *when) {
     struct Count {
       qint64 objects = 0, wrapped = 0;
@@ -149,7 +153,7 @@ int main(int argc, char **argv) {
         c.objects += cc.objects;
         c.wrapped += cc.wrapped;
       }
-      if (depth <= 14 && c.wrapped >= 300 && qEnvironmentVariableIsSet("RAVOVOD_BENCH_WRAPPED"))
+      if (printSubtrees && depth <= 14 && c.wrapped >= 300)
         std::printf("    %*s%s \"%s\": %lld objects, %lld wrapped\n", depth * 2, "", o->metaObject()->className(),
                     qPrintable(o->objectName()), static_cast<long long>(c.objects), static_cast<long long>(c.wrapped));
       return c;
@@ -176,11 +180,10 @@ int main(int argc, char **argv) {
   auto wheel = [&](int step, Qt::ScrollPhase phase) { s.touchpadStep(list, step, phase); };
   // The message shown by each row item the list holds (made or pooled): a landing that
   // changes an item's message, or adds an item, made a row for it.
-  QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
   auto rowItems = [&] {
     QHash<const QQuickItem *, QString> shown;
     for (const QQuickItem *child : content->childItems())
-      if (child->objectName().startsWith(QLatin1String("chatMessageRow_"))) shown.insert(child, child->objectName());
+      if (isMessageRow(child)) shown.insert(child, child->objectName());
     return shown;
   };
   // Of those, the items that are new (made from the delegate, not taken from the reuse pool).
@@ -220,7 +223,7 @@ int main(int argc, char **argv) {
   QList<QByteArray> engineSeenIn;
   // To compare with other settings of the list's: RAVOVOD_BENCH_CACHE_BUFFER=<px> sets its
   // cache of rows made ahead; RAVOVOD_BENCH_CLIP_ROWS=0 or 1 sets whether its row items clip
-  // (each as the list takes it in, before its first measured frame).
+  // (set before each frame: a row the list makes within a frame has the QML's clip in it).
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_CACHE_BUFFER"))
     list->setProperty("cacheBuffer", qEnvironmentVariableIntValue("RAVOVOD_BENCH_CACHE_BUFFER"));
   const bool setClip = qEnvironmentVariableIsSet("RAVOVOD_BENCH_CLIP_ROWS");
@@ -228,7 +231,7 @@ int main(int argc, char **argv) {
   auto clipTheRows = [&] {
     if (!setClip) return;
     for (QQuickItem *child : content->childItems())
-      if (child->clip() != clipRows && child->objectName().startsWith(QLatin1String("chatMessageRow_")))
+      if (child->clip() != clipRows && isMessageRow(child))
         child->setClip(clipRows);
   };
   clipTheRows();
@@ -338,8 +341,9 @@ int main(int argc, char **argv) {
     if (aheadNow) aheadFrames.add(ms, frames);
     if (engineNow) engineSeenIn << QByteArray(kind);
     if ((traceKindMs >= 0 && frames.last.cpu > traceKindMs) || ((aheadNow || engineNow) && traceKindMs >= 0))
-      std::fprintf(stderr, "  [frame %lld] %s: CPU %.2f ms (%ld minor faults, %ld preempted), %d rows made (%d new), %d held, list %d of %d, "
-                   "%.0f px from the top, %d renders%s%s\n",
+      std::fprintf(stderr,
+                   "  [frame %lld] %s: CPU %.2f ms (%ld minor faults, %ld preempted), %d rows made (%d new), %d held, "
+                   "list %d of %d, %.0f px from the top, %d renders%s%s\n",
                    static_cast<long long>(all.ms.size() - 1), kind, frames.last.cpu, frames.last.minorFaults,
                    frames.last.preempted, madeNow, newNow, heldNow(), after,
                    model->count(), list->property("contentY").toDouble() - list->property("originY").toDouble(), frames.last.renders,
