@@ -44,9 +44,6 @@ struct AlertStep {
   bool fails = false;
 };
 
-// One removal of `text` (op 0) or one sweep of what was taken by `cutoff` (op 1), done to the
-// fingerprints' storage and to a plain table of texts and times alike: whether the two
-// answered the same.
 // Takes out of the plain table every text taken by `cutoff`; answers how many went.
 qsizetype sweepPlain(QHash<QString, qint64> &plain, qint64 cutoff) {
   qsizetype gone = 0;
@@ -59,6 +56,9 @@ qsizetype sweepPlain(QHash<QString, qint64> &plain, qint64 cutoff) {
     }
   return gone;
 }
+// One removal of `text` (op 0) or one sweep of what was taken by `cutoff` (op 1), done to the
+// fingerprints' storage and to a plain table of texts and times alike: whether the two
+// answered the same.
 bool removeOrSweepAlike(int op, TimedTexts &texts, QHash<QString, qint64> &plain, const QString &text, qint64 cutoff) {
   if (op == 0) return texts.remove(text) == plain.remove(text);
   const qsizetype gone = sweepPlain(plain, cutoff);
