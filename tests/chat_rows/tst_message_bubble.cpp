@@ -405,23 +405,29 @@ class MessageBubbleTest : public QObject {
     QVERIFY(row.item("messageDoubleTapHeart"));
   }
 
-  // A bubble's surface is one path made by BubbleOutline: drawn, it is the box the eight
-  // path elements (four lines, four arcs) drew, to the pixel, for radii within the box and
-  // past it, fractional sizes, with and without a border.
-  void theBubbleOutlineDrawsWhatTheLinesAndArcsDrew_data() {
+  // A bubble's surface, painted once into a picture and shown as that picture, is the box the
+  // eight path elements of a shape (four lines, four arcs) draw on screen, for radii within
+  // the box and past it, fractional sizes, with and without a border, in one colour and in a
+  // gradient. Painted apart and then laid over the window, a pixel where the fill's and the
+  // border's edges meet is blended twice and rounds a few levels off; a corner of another
+  // radius, an edge moved by half a pixel or a gradient the other way differ by far more.
+  void theBubbleSurfaceDrawsWhatTheLinesAndArcsDrew_data() {
     QTest::addColumn<QSizeF>("size");
     QTest::addColumn<QList<qreal>>("radii");  // top left, top right, bottom right, bottom left
     QTest::addColumn<qreal>("border");
-    QTest::newRow("own tail") << QSizeF(200, 48) << QList<qreal>{20, 20, 4, 20} << 1.0;
-    QTest::newRow("peer, no tail, fractional") << QSizeF(187.40625, 61.5) << QList<qreal>{20, 20, 20, 18} << 1.0;
-    QTest::newRow("radii past the box") << QSizeF(30, 20) << QList<qreal>{20, 20, 20, 20} << 1.0;
-    QTest::newRow("a corner of no radius, no border") << QSizeF(120.25, 40) << QList<qreal>{0, 20, 20, 20} << 0.0;
-    QTest::newRow("thick border") << QSizeF(90, 70) << QList<qreal>{12, 30, 4, 18} << 3.0;
+    QTest::addColumn<bool>("gradient");
+    QTest::newRow("own tail") << QSizeF(200, 48) << QList<qreal>{20, 20, 4, 20} << 1.0 << false;
+    QTest::newRow("own tail, gradient") << QSizeF(200, 48) << QList<qreal>{20, 20, 4, 20} << 1.0 << true;
+    QTest::newRow("peer, no tail, fractional") << QSizeF(187.40625, 61.5) << QList<qreal>{20, 20, 20, 18} << 1.0 << false;
+    QTest::newRow("radii past the box") << QSizeF(30, 20) << QList<qreal>{20, 20, 20, 20} << 1.0 << false;
+    QTest::newRow("a corner of no radius, no border") << QSizeF(120.25, 40) << QList<qreal>{0, 20, 20, 20} << 0.0 << false;
+    QTest::newRow("thick border, gradient") << QSizeF(90, 70) << QList<qreal>{12, 30, 4, 18} << 3.0 << true;
   }
-  void theBubbleOutlineDrawsWhatTheLinesAndArcsDrew() {
+  void theBubbleSurfaceDrawsWhatTheLinesAndArcsDrew() {
     QFETCH(QSizeF, size);
     QFETCH(QList<qreal>, radii);
     QFETCH(qreal, border);
+    QFETCH(bool, gradient);
     TestClock clock;
     WindowRuntime runtime{AppWindowScope::primary(), &clock};
     const QByteArray values = QStringLiteral("width: %1; height: %2; property real tl: %3; property real tr: %4; "
@@ -429,18 +435,26 @@ class MessageBubbleTest : public QObject {
                                   .arg(size.width(), 0, 'g', 17).arg(size.height(), 0, 'g', 17)
                                   .arg(radii[0]).arg(radii[1]).arg(radii[2]).arg(radii[3]).arg(border)
                                   .toUtf8();
+    // The theme's kind of gradient: from the top left corner to the bottom right one.
+    const QByteArray madeFill = gradient ? "gradient: ({ kind: \"linear\", colors: [\"#c75a7d\", \"#b24c6e\"], "
+                                           "stops: [0, 1], x1: -1, y1: -1, x2: 1, y2: 1 })"
+                                         : "fillColor: \"#e7a1b0\"";
+    const QByteArray drawnFill = gradient ? "fillGradient: LinearGradient { x1: 0; y1: 0; x2: drawn.width; "
+                                            "y2: drawn.height; GradientStop { position: 0; color: \"#c75a7d\" } "
+                                            "GradientStop { position: 1; color: \"#b24c6e\" } }"
+                                          : "fillColor: \"#e7a1b0\"";
     auto window = qmltest::createFromText(
         runtime,
         "import QtQuick\nimport QtQuick.Window\nimport QtQuick.Shapes\nimport Ravovod\n"
         "Window { width: 300; height: 120; visible: true; color: \"white\"\n"
         "  BubbleShape { objectName: \"made\"; x: 10; y: 10; " + values + "\n"
         "    topLeft: tl; topRight: tr; bottomRight: br; bottomLeft: bl\n"
-        "    fillColor: \"#e7a1b0\"; borderWidth: bw; borderColor: \"#2b59c3\" }\n"
+        "    " + madeFill + "; borderWidth: bw; borderColor: \"#2b59c3\" }\n"
         "  Shape { id: drawn; objectName: \"drawn\"; visible: false; x: 10; y: 10; antialiasing: true; " + values + "\n"
         "    function r(v) { return Math.max(0.01, Math.min(v, width / 2, height / 2)); }\n"
         "    ShapePath { id: o; readonly property real i: drawn.bw / 2\n"
         "      strokeColor: drawn.bw > 0 ? \"#2b59c3\" : \"transparent\"; strokeWidth: drawn.bw > 0 ? drawn.bw : -1\n"
-        "      fillColor: \"#e7a1b0\"; startX: drawn.r(drawn.tl); startY: o.i\n"
+        "      " + drawnFill + "\n      startX: drawn.r(drawn.tl); startY: o.i\n"
         "      PathLine { x: drawn.width - drawn.r(drawn.tr); y: o.i }\n"
         "      PathArc { x: drawn.width - o.i; y: drawn.r(drawn.tr); radiusX: drawn.r(drawn.tr); radiusY: radiusX }\n"
         "      PathLine { x: drawn.width - o.i; y: drawn.height - drawn.r(drawn.br) }\n"
@@ -456,16 +470,24 @@ class MessageBubbleTest : public QObject {
     // for the same path a whole number of pixels away.
     auto *made = qmltest::find<QQuickItem>(window.get(), QStringLiteral("made"));
     auto *drawn = qmltest::find<QQuickItem>(window.get(), QStringLiteral("drawn"));
-    const QImage byOutline = qmltest::settledPicture(quickWindow).convertToFormat(QImage::Format_ARGB32);
+    const QImage byPicture = qmltest::settledPicture(quickWindow).convertToFormat(QImage::Format_ARGB32);
     made->setVisible(false);
     drawn->setVisible(true);
     const QImage byElements = qmltest::settledPicture(quickWindow).convertToFormat(QImage::Format_ARGB32);
     // Something was drawn at all (the box's middle is filled).
-    QCOMPARE(byOutline.pixelColor(10 + int(size.width() / 2), 10 + int(size.height() / 2)), QColor("#e7a1b0"));
-    int differ = 0;
-    for (int y = 0; y < byOutline.height(); ++y)
-      for (int x = 0; x < byOutline.width(); ++x) differ += byOutline.pixel(x, y) != byElements.pixel(x, y);
-    QCOMPARE(differ, 0);
+    const QPoint middle(10 + int(size.width() / 2), 10 + int(size.height() / 2));
+    QVERIFY(byPicture.pixelColor(middle) != QColor(Qt::white));
+    if (!gradient) QCOMPARE(byPicture.pixelColor(middle), QColor("#e7a1b0"));
+    int farOff = 0, worst = 0;
+    for (int y = 0; y < byPicture.height(); ++y)
+      for (int x = 0; x < byPicture.width(); ++x) {
+        const QRgb a = byPicture.pixel(x, y), b = byElements.pixel(x, y);
+        const int off = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        worst = std::max(worst, off);
+        farOff += off > 16;
+      }
+    QVERIFY2(farOff == 0, qPrintable(QStringLiteral("%1 pixels more than 16 levels off, at most %2").arg(farOff).arg(worst)));
   }
 
   // The menu and the sheet show the state's entries; a copy choice copies and says so.

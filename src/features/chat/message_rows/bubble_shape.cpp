@@ -1,0 +1,178 @@
+#include "features/chat/message_rows/bubble_shape.h"
+
+#include <QJSValue>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QVariantMap>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One arc segment of at most a quarter turn, on the unit circle about (cx, cy) from angle
+// `a0` to `a1`, scaled to `rx` × `ry`, as one cubic curve.
+void arcSegment(QPainterPath &path, qreal cx, qreal cy, qreal a0, qreal a1, qreal rx, qreal ry) {
+  const qreal half = 0.5 * (a1 - a0);
+  const qreal t = (8.0 / 3.0) * std::sin(half * 0.5) * std::sin(half * 0.5) / std::sin(half);
+  const qreal x1 = cx + std::cos(a0) - t * std::sin(a0);
+  const qreal y1 = cy + std::sin(a0) + t * std::cos(a0);
+  const qreal x3 = cx + std::cos(a1);
+  const qreal y3 = cy + std::sin(a1);
+  const qreal x2 = x3 + t * std::sin(a1);
+  const qreal y2 = y3 - t * std::cos(a1);
+  path.cubicTo(rx * x1, ry * y1, rx * x2, ry * y2, rx * x3, ry * y3);
+}
+
+// An SVG elliptical arc (no rotation, the small arc, clockwise on screen) from the path's
+// current point to (x, y), its radii grown to reach when they are too small: the endpoints
+// are mapped onto the unit circle, its centre found there, and the turn drawn in segments of
+// at most a quarter each.
+void arcTo(QPainterPath &path, qreal rx, qreal ry, qreal x, qreal y) {
+  const QPointF from = path.currentPosition();
+  if (from == QPointF(x, y)) return;
+  rx = std::abs(rx);
+  ry = std::abs(ry);
+  const qreal dx = (from.x() - x) / 2.0, dy = (from.y() - y) / 2.0;
+  const qreal reach = (dx * dx) / (rx * rx) + (dy * dy) / (ry * ry);
+  if (reach > 1) {
+    rx *= std::sqrt(reach);
+    ry *= std::sqrt(reach);
+  }
+  const qreal x0 = from.x() / rx, y0 = from.y() / ry;
+  const qreal x1 = x / rx, y1 = y / ry;
+  const qreal d = (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0);
+  // The small arc, turning clockwise: the centre lies to the right of the chord's direction.
+  const qreal along = std::sqrt(std::max<qreal>(0, 1.0 / d - 0.25));
+  const qreal cx = 0.5 * (x0 + x1) - along * (y1 - y0);
+  const qreal cy = 0.5 * (y0 + y1) + along * (x1 - x0);
+  const qreal a0 = std::atan2(y0 - cy, x0 - cx);
+  qreal turn = std::atan2(y1 - cy, x1 - cx) - a0;
+  if (turn < 0) turn += 2 * M_PI;
+  const int segments = int(std::ceil(std::abs(turn / (M_PI * 0.5 + 0.001))));
+  for (int i = 0; i < segments; ++i)
+    arcSegment(path, cx, cy, a0 + i * turn / segments, a0 + (i + 1) * turn / segments, rx, ry);
+}
+
+}  // namespace
+
+BubbleShape::BubbleShape(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
+
+void BubbleShape::setGradient(const QVariant &g) {
+  // A map from C++, or a script object handed on by a binding.
+  const QVariantMap map = g.metaType() == QMetaType::fromType<QJSValue>() ? g.value<QJSValue>().toVariant().toMap()
+                                                                           : g.toMap();
+  const QVariantList colors = map.value(QStringLiteral("colors")).toList();
+  const bool has = !colors.isEmpty();
+  const QColor first = has ? colors.first().value<QColor>() : QColor();
+  const QColor last = has ? colors.last().value<QColor>() : QColor();
+  const QPointF from(map.value(QStringLiteral("x1")).toReal(), map.value(QStringLiteral("y1")).toReal());
+  const QPointF to(map.value(QStringLiteral("x2")).toReal(), map.value(QStringLiteral("y2")).toReal());
+  _gradient = g;
+  // A row handed the same side again hands the same gradient: the picture stays.
+  if (has == _hasGradient && first == _firstColor && last == _lastColor && from == _from && to == _to) return;
+  _hasGradient = has;
+  _firstColor = first;
+  _lastColor = last;
+  _from = from;
+  _to = to;
+  changed();
+}
+
+void BubbleShape::changed() {
+  _pictureChanged = true;
+  update();
+  emit surfaceChanged();
+}
+
+QPainterPath BubbleShape::outline(QSizeF size, qreal tl, qreal tr, qreal br, qreal bl, qreal i) {
+  const qreal w = size.width(), h = size.height();
+  // A corner's radius: at most half the box either way, and never 0 (an arc of no radius is
+  // no arc).
+  const auto r = [w, h](qreal v) { return std::max<qreal>(0.01, std::min({v, w / 2, h / 2})); };
+  const qreal rtl = r(tl), rtr = r(tr), rbr = r(br), rbl = r(bl);
+  QPainterPath path;
+  path.moveTo(rtl, i);
+  path.lineTo(w - rtr, i);
+  arcTo(path, rtr, rtr, w - i, rtr);
+  path.lineTo(w - i, h - rbr);
+  arcTo(path, rbr, rbr, w - rbr, h - i);
+  path.lineTo(rbl, h - i);
+  arcTo(path, rbl, rbl, i, h - rbl);
+  path.lineTo(i, rtl);
+  arcTo(path, rtl, rtl, rtl, i);
+  return path;
+}
+
+QImage BubbleShape::picture(qreal ratio) const {
+  const qreal w = width(), h = height();
+  if (w <= 0 || h <= 0) return {};
+  QImage image(int(std::ceil(w * ratio - 0.01)), int(std::ceil(h * ratio - 0.01)), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (_borderWidth > 0 && _borderColor.alpha() > 0) {
+    QPen pen(_borderColor, _borderWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    pen.setMiterLimit(2);
+    painter.setPen(pen);
+  } else {
+    painter.setPen(Qt::NoPen);
+  }
+  if (_hasGradient) {
+    QLinearGradient fill((_from.x() + 1) / 2 * w, (_from.y() + 1) / 2 * h, (_to.x() + 1) / 2 * w, (_to.y() + 1) / 2 * h);
+    fill.setStops({{0.0, _firstColor}, {1.0, _lastColor}});
+    painter.setBrush(fill);
+  } else if (_fillColor.alpha() > 0) {
+    painter.setBrush(_fillColor);
+  } else {
+    painter.setBrush(Qt::NoBrush);
+  }
+  painter.drawPath(outline(size(), _topLeft, _topRight, _bottomRight, _bottomLeft, _borderWidth / 2));
+  return image;
+}
+
+void BubbleShape::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) {
+  QQuickItem::geometryChange(newGeometry, oldGeometry);
+  if (newGeometry.size() != oldGeometry.size()) {
+    _pictureChanged = true;
+    update();
+  }
+}
+
+void BubbleShape::itemChange(ItemChange change, const ItemChangeData &data) {
+  QQuickItem::itemChange(change, data);
+  // A screen of another pixel ratio needs a picture of another size; a new window makes its
+  // node anew.
+  if (change == ItemDevicePixelRatioHasChanged) {
+    _pictureChanged = true;
+    update();
+  } else if (change == ItemSceneChange) {
+    _pictureChanged = true;
+  }
+}
+
+QSGNode *BubbleShape::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
+  auto *node = static_cast<QSGImageNode *>(old);
+  if (width() <= 0 || height() <= 0) {
+    delete node;
+    _pictureChanged = true;
+    return nullptr;
+  }
+  if (!node) {
+    node = window()->createImageNode();
+    node->setOwnsTexture(true);
+    _pictureChanged = true;
+  }
+  if (_pictureChanged) {
+    // The GUI thread waits while the scene is synchronised: reading the item here is safe.
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QImage image = picture(ratio);
+    node->setTexture(window()->createTextureFromImage(image));
+    // Whole device pixels, one to one: the picture is copied, never scaled.
+    node->setRect(QRectF(0, 0, image.width() / ratio, image.height() / ratio));
+    _pictureChanged = false;
+  }
+  return node;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+#include <QQuickItem>
+#include <QVariant>
+
+// A chat bubble's surface: a rounded box whose four corners have radii of their own (each at
+// most half the box's width and height), filled with one colour or with one of the theme's
+// gradient maps (kind, colors, x1/y1/x2/y2 in alignment coordinates: its first colour at
+// the first point, its last at the second), with an optional border inside the box.
+//
+// The surface is painted once into a picture for its size and values and shown as one
+// textured rectangle. A list moves its rows on every step of a scroll; a path drawn by a
+// shape is filled and stroked again wherever it moves (under the software renderer, every
+// row in view on every step), where a picture is copied. A reused row that keeps its size
+// and side keeps its picture.
+class BubbleShape : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(qreal topLeft READ topLeft WRITE setTopLeft NOTIFY surfaceChanged FINAL)
+  Q_PROPERTY(qreal topRight READ topRight WRITE setTopRight NOTIFY surfaceChanged FINAL)
+  Q_PROPERTY(qreal bottomRight READ bottomRight WRITE setBottomRight NOTIFY surfaceChanged FINAL)
+  Q_PROPERTY(qreal bottomLeft READ bottomLeft WRITE setBottomLeft NOTIFY surfaceChanged FINAL)
+  Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor NOTIFY surfaceChanged FINAL)
+  // A theme gradient map, or null for `fillColor`.
+  Q_PROPERTY(QVariant gradient READ gradient WRITE setGradient NOTIFY surfaceChanged FINAL)
+  Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor NOTIFY surfaceChanged FINAL)
+  Q_PROPERTY(qreal borderWidth READ borderWidth WRITE setBorderWidth NOTIFY surfaceChanged FINAL)
+
+ public:
+  explicit BubbleShape(QQuickItem *parent = nullptr);
+
+  qreal topLeft() const { return _topLeft; }
+  void setTopLeft(qreal v) { set(_topLeft, v); }
+  qreal topRight() const { return _topRight; }
+  void setTopRight(qreal v) { set(_topRight, v); }
+  qreal bottomRight() const { return _bottomRight; }
+  void setBottomRight(qreal v) { set(_bottomRight, v); }
+  qreal bottomLeft() const { return _bottomLeft; }
+  void setBottomLeft(qreal v) { set(_bottomLeft, v); }
+  QColor fillColor() const { return _fillColor; }
+  void setFillColor(const QColor &c) { set(_fillColor, c); }
+  QVariant gradient() const { return _gradient; }
+  void setGradient(const QVariant &g);
+  QColor borderColor() const { return _borderColor; }
+  void setBorderColor(const QColor &c) { set(_borderColor, c); }
+  qreal borderWidth() const { return _borderWidth; }
+  void setBorderWidth(qreal v) { set(_borderWidth, v); }
+
+  // The box's outline for `size` with corner radii `tl`, `tr`, `br`, `bl`, traced `inset` in
+  // from its edges (half the border, so the border lies inside the box). Clockwise from the
+  // end of the top-left corner: the top edge, each corner an elliptical arc of the corner's
+  // radius as SVG draws one between the two edges' ends, the left edge last; left open at
+  // its start, as a path of lines and arcs is.
+  static QPainterPath outline(QSizeF size, qreal tl, qreal tr, qreal br, qreal bl, qreal inset);
+
+  // The picture this item shows now, `ratio` device pixels to a unit (null while it has no
+  // size); what the node shows and what tests read.
+  QImage picture(qreal ratio = 1.0) const;
+
+ signals:
+  void surfaceChanged();
+
+ protected:
+  void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+  void itemChange(ItemChange change, const ItemChangeData &data) override;
+  QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+
+ private:
+  template <class T>
+  void set(T &field, const T &v) {
+    if (field == v) return;
+    field = v;
+    changed();
+  }
+  void changed();
+
+  qreal _topLeft = 20;
+  qreal _topRight = 20;
+  qreal _bottomRight = 20;
+  qreal _bottomLeft = 20;
+  QColor _fillColor = Qt::transparent;
+  QVariant _gradient;
+  // What the gradient map says, read once when it is set.
+  bool _hasGradient = false;
+  QPointF _from, _to;  // alignment coordinates, -1 … 1
+  QColor _firstColor, _lastColor;
+  QColor _borderColor = Qt::transparent;
+  qreal _borderWidth = 0;
+  bool _pictureChanged = true;
+};
