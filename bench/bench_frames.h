@@ -13,9 +13,15 @@
 #include <QQuickWindow>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <memory>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -42,6 +48,9 @@ struct FramePhases {
   // its CPU time as the kernel's), and how often it gave up its core (voluntarily: a wait;
   // involuntarily: taken off it for another thread, which leaves its caches cold).
   long minorFaults = 0, majorFaults = 0, waits = 0, preempted = 0;
+  // The host's steal on the process's cores between the end of the frame before and the end
+  // of this one, in the kernel's ticks of 10 ms (RAVOVOD_BENCH_TRACE runs only; see HostSteal).
+  long stolenTicks = 0;
   double total() const { return change + polish + sync + render; }
 };
 
@@ -114,6 +123,58 @@ inline int countClippingItems(const QQuickItem *item) {
   return n;
 }
 
+// The time the host took from the cores this process may run on: the "steal" column of
+// /proc/stat, in ticks of 10 ms, summed over those cores. In a virtual machine a core the host
+// gives to another guest for a while leaves the thread's CPU clock running, so a frame that
+// holds a tick of it was slow for the host's sake, not for its own work. Read once a frame,
+// after the frame's CPU time is taken; -1 where there is no /proc/stat.
+class HostSteal {
+ public:
+  HostSteal() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+      for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) _cores.append(c);
+    _fd = ::open("/proc/stat", O_RDONLY | O_CLOEXEC);
+  }
+  ~HostSteal() {
+    if (_fd >= 0) ::close(_fd);
+  }
+  HostSteal(const HostSteal &) = delete;
+  HostSteal &operator=(const HostSteal &) = delete;
+
+  long ticks() {
+    if (_fd < 0) return -1;
+    const ssize_t n = ::pread(_fd, _text, sizeof _text - 1, 0);
+    if (n <= 0) return -1;
+    _text[n] = 0;
+    long sum = 0;
+    // Lines "cpuN user nice system idle iowait irq softirq steal ..."; the first, "cpu ", is
+    // the sum of all cores.
+    for (const char *line = _text; *line;) {
+      const char *next = std::strchr(line, '\n');
+      if (std::strncmp(line, "cpu", 3) == 0 && line[3] >= '0' && line[3] <= '9') {
+        char *end = nullptr;
+        const long core = std::strtol(line + 3, &end, 10);
+        if (_cores.contains(int(core))) {
+          long value = 0;
+          for (int field = 0; field < 8; ++field) value = std::strtol(end, &end, 10);
+          sum += value;
+        }
+      }
+      if (!next) break;
+      line = next + 1;
+    }
+    return sum;
+  }
+
+ private:
+  QList<int> _cores;
+  int _fd = -1;
+  char _text[65536];
+};
+
 struct FrameClock {
   QQuickWindow *window;
   FramePhases last;
@@ -181,11 +242,19 @@ struct FrameClock {
     last.preempted = usageEnd.ru_nivcsw - usageStart.ru_nivcsw;
     last.renders = _renders;
     last.swaps = _swaps;
+    if (_steal) {
+      const long ticks = _steal->ticks();
+      last.stolenTicks = _stealBefore >= 0 && ticks >= 0 ? ticks - _stealBefore : 0;
+      _stealBefore = ticks;
+    }
     return double(end) / 1e6;
   }
 
  private:
   QElapsedTimer _t;
+  // Read only in runs that trace their slow frames.
+  std::unique_ptr<HostSteal> _steal{qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE") ? new HostSteal : nullptr};
+  long _stealBefore = -1;
   qint64 _mark = 0;
   qint64 _sync = 0;
   qint64 _render = 0;
@@ -248,9 +317,9 @@ struct FrameStats {
       clock_gettime(CLOCK_MONOTONIC, &now);
       std::fprintf(stderr,
                    "[frame %lld] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f; "
-                   "faults %ld minor, %ld major; %ld waits, %ld times preempted) at %lld.%06ld s\n",
+                   "faults %ld minor, %ld major; %ld waits, %ld times preempted; host steal %ld ticks) at %lld.%06ld s\n",
                    static_cast<long long>(ms.size() - 1), frameMs, p.change, p.polish, p.sync, p.render, p.cpu,
-                   p.minorFaults, p.majorFaults, p.waits, p.preempted,
+                   p.minorFaults, p.majorFaults, p.waits, p.preempted, p.stolenTicks,
                    static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
     }
   }
@@ -285,6 +354,16 @@ struct FrameStats {
                 m.cpu / n, cpus[cpus.size() / 2], cpuWorst, cpuOver);
     if (budgetMs != 16.0) std::printf(", over %g ms: %d", budgetMs, cpuOverBudget);
     std::printf("\n");
+    // Where the host's steal was read: how many frames held some, of all and of those over 16 ms.
+    int stolen = 0, stolenOver = 0;
+    for (const FramePhases &p : phases)
+      if (p.stolenTicks > 0) {
+        ++stolen;
+        stolenOver += p.cpu > 16.0;
+      }
+    if (stolen > 0)
+      std::printf("  %s frames that held host steal: %d of %lld; of the %d over 16 ms of CPU: %d\n", what, stolen,
+                  static_cast<long long>(phases.size()), cpuOver, stolenOver);
     QList<int> order(ms.size());
     for (int i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [this](int a, int b) { return ms[a] > ms[b]; });

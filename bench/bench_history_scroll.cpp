@@ -110,7 +110,8 @@ int main(int argc, char **argv) {
     qint64 objects = 0, items = 0;
     // Of those, the ones in the list's view, the ones in its cache above and below it, and the
     // pooled ones (hidden until the list takes them again).
-    int inView = 0, inCache = 0, pooled = 0;
+    int inView = 0, inCache = 0, pooled = 0, farOff = 0;
+    const double buffer = list->property("cacheBuffer").toDouble();
     const double top = list->property("contentY").toDouble(), bottom = top + list->height();
     for (QQuickItem *child : content->childItems()) {
       if (!isMessageRow(child)) continue;
@@ -120,11 +121,12 @@ int main(int argc, char **argv) {
       if (!child->isVisible()) ++pooled;
       else if (child->y() + child->height() > top && child->y() < bottom) ++inView;
       else ++inCache;
+      if (child->isVisible() && (child->y() + child->height() < top - buffer || child->y() > bottom + buffer)) ++farOff;
     }
     std::printf("row items %s: %d held (made or pooled), %.1f objects each (%.1f of them items)\n", when, held,
                 held ? double(objects) / held : 0.0, held ? double(items) / held : 0.0);
-    std::printf("  of them in the view %d, in the cache %d, pooled %d (the view %.0f px high)\n", inView, inCache,
-                pooled, list->height());
+    std::printf("  of them in the view %d, in the cache %d (%d of those further than the cache's %.0f px: pooled),"
+                " hidden %d (the view %.0f px high)\n", inView, inCache, farOff, buffer, pooled, list->height());
   };
   printRowObjects("after the opening");
   // RAVOVOD_BENCH_SHOT=<file>: the window after the opening, as a picture.
@@ -342,10 +344,10 @@ int main(int argc, char **argv) {
     if (engineNow) engineSeenIn << QByteArray(kind);
     if ((traceKindMs >= 0 && frames.last.cpu > traceKindMs) || ((aheadNow || engineNow) && traceKindMs >= 0))
       std::fprintf(stderr,
-                   "  [frame %lld] %s: CPU %.2f ms (%ld minor faults, %ld preempted), %d rows made (%d new), %d held, "
+                   "  [frame %lld] %s: CPU %.2f ms (%ld minor faults, %ld preempted, host steal %ld ticks), %d rows made (%d new), %d held, "
                    "list %d of %d, %.0f px from the top, %d renders%s%s\n",
                    static_cast<long long>(all.ms.size() - 1), kind, frames.last.cpu, frames.last.minorFaults,
-                   frames.last.preempted, madeNow, newNow, heldNow(), after,
+                   frames.last.preempted, frames.last.stolenTicks, madeNow, newNow, heldNow(), after,
                    model->count(), list->property("contentY").toDouble() - list->property("originY").toDouble(), frames.last.renders,
                    aheadNow ? ", collected ahead" : "", engineNow ? ", the engine's own collection seen" : "");
     if (std::abs(list->property("contentY").toDouble() - contentYBefore) > 0.01) lastProgress = all.ms.size();
