@@ -225,10 +225,14 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
 
-        WorkstationConversationListSkeleton {
+        // Made only while the list loads (the script engine walks every object the window holds).
+        BoundLoader {
             anchors.fill: parent
-            visible: pane.regionState === "loading"
-            compact: pane.collapsed
+            active: pane.regionState === "loading"
+            visible: active
+            sourceComponent: WorkstationConversationListSkeleton {
+                compact: pane.collapsed
+            }
         }
 
         BoundLoader {

@@ -23,11 +23,16 @@ Item {
     readonly property bool hasConversation: ws !== null && ws.conversationId !== ""
 
     // ---- no conversation ----
-    WorkstationChatPanelSkeleton {
-        objectName: "chatPaneLoading"
+    // The placeholders while a conversation or its history loads are made only then: the
+    // window's script engine walks every object it holds in each of its collections.
+    BoundLoader {
         anchors.fill: parent
-        visible: !pane.hasConversation && pane.ws !== null && pane.ws.showLoadingPlaceholder
-        showHeader: true
+        active: !pane.hasConversation && pane.ws !== null && pane.ws.showLoadingPlaceholder
+        visible: active
+        sourceComponent: WorkstationChatPanelSkeleton {
+            objectName: "chatPaneLoading"
+            showHeader: true
+        }
     }
 
     Item {
@@ -113,11 +118,14 @@ Item {
             anchors.top: header.bottom
             anchors.bottom: banners.top
 
-            WorkstationChatPanelSkeleton {
-                objectName: "chatHistoryLoading"
+            BoundLoader {
                 anchors.fill: parent
-                visible: pane.ws !== null && !pane.ws.hasMessages && pane.ws.isHistoryLoading
-                showHeader: false
+                active: pane.ws !== null && !pane.ws.hasMessages && pane.ws.isHistoryLoading
+                visible: active
+                sourceComponent: WorkstationChatPanelSkeleton {
+                    objectName: "chatHistoryLoading"
+                    showHeader: false
+                }
             }
             Column {
                 objectName: "chatNoMessagesState"
