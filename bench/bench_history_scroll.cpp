@@ -134,8 +134,11 @@ int main(int argc, char **argv) {
     s.quickWindow->grabWindow().save(qEnvironmentVariable("RAVOVOD_BENCH_SHOT"));
   // The objects the script engine's collection walks: every object of the window, and those
   // it holds a wrapper for (each marked in every collection); with RAVOVOD_BENCH_WRAPPED=1 also
-  // the subtrees that hold most, each after the subtrees within it.
+  // the subtrees that hold most (300 wrapped or more, or RAVOVOD_BENCH_WRAPPED=<n> of them), each
+  // after the subtrees within it.
   const bool printSubtrees = qEnvironmentVariableIsSet("RAVOVOD_BENCH_WRAPPED");
+  const int subtreeWrapped =
+      qEnvironmentVariableIntValue("RAVOVOD_BENCH_WRAPPED") > 1 ? qEnvironmentVariableIntValue("RAVOVOD_BENCH_WRAPPED") : 300;
   auto printWrappedObjects = [&](const char *when) {
     struct Count {
       qint64 objects = 0, wrapped = 0;
@@ -155,7 +158,7 @@ int main(int argc, char **argv) {
         c.objects += cc.objects;
         c.wrapped += cc.wrapped;
       }
-      if (printSubtrees && depth <= 14 && c.wrapped >= 300)
+      if (printSubtrees && depth <= 14 && c.wrapped >= subtreeWrapped)
         std::printf("    %*s%s \"%s\": %lld objects, %lld wrapped\n", depth * 2, "", o->metaObject()->className(),
                     qPrintable(o->objectName()), static_cast<long long>(c.objects), static_cast<long long>(c.wrapped));
       return c;
