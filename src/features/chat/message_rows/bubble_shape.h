@@ -57,8 +57,8 @@ class BubbleShape : public QQuickItem {
   // its start, as a path of lines and arcs is.
   static QPainterPath outline(QSizeF size, qreal tl, qreal tr, qreal br, qreal bl, qreal inset);
 
-  // The picture this item shows now, `ratio` device pixels to a unit (null while it has no
-  // size); what the node shows and what tests read.
+  // The picture of the surface as it stands, `ratio` device pixels to a unit (null while the
+  // item has no size): what its node shows.
   QImage picture(qreal ratio = 1.0) const;
 
  signals:
