@@ -3,7 +3,6 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGImageNode>
 #include <QSvgRenderer>
 #include <cmath>
 
@@ -149,7 +148,7 @@ int GlyphPictures::size() const {
   return int(_pictures.size());
 }
 
-PathGlyph::PathGlyph(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
+PathGlyph::PathGlyph(QQuickItem *parent) : PictureItem(parent) { setPictureFiltering(QSGTexture::Linear); }
 
 void PathGlyph::setPath(const QString &path) {
   if (path == _path) return;
@@ -197,10 +196,7 @@ bool PathGlyph::hasTile() const {
   return _tileColor.alpha() > 0 || (_tileBorderColor.alpha() > 0 && _tileBorderWidth > 0);
 }
 
-void PathGlyph::changed() {
-  _pictureChanged = true;
-  update();
-}
+void PathGlyph::changed() { pictureChanged(); }
 
 int PathGlyph::pixelSize() const {
   const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
@@ -231,42 +227,10 @@ QImage PathGlyph::picture() const {
 }
 
 void PathGlyph::componentComplete() {
-  QQuickItem::componentComplete();
+  PictureItem::componentComplete();
   if (WindowRuntime *runtime = WindowRuntime::fromObject(this)) _pictures = &runtime->service<GlyphPictures>();
 }
 
-void PathGlyph::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) {
-  QQuickItem::geometryChange(newGeometry, oldGeometry);
-  if (newGeometry.size() != oldGeometry.size()) changed();
-}
+QImage PathGlyph::paintPicture(qreal) const { return picture(); }
 
-void PathGlyph::itemChange(ItemChange change, const ItemChangeData &data) {
-  QQuickItem::itemChange(change, data);
-  // A screen of another pixel ratio needs a picture of another size; a new window makes
-  // its node anew.
-  if (change == ItemDevicePixelRatioHasChanged) changed();
-  else if (change == ItemSceneChange) _pictureChanged = true;
-}
-
-QSGNode *PathGlyph::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
-  auto *node = static_cast<QSGImageNode *>(old);
-  if ((_path.isEmpty() && !hasTile()) || width() <= 0 || height() <= 0) {
-    delete node;
-    _pictureChanged = true;
-    return nullptr;
-  }
-  if (!node) {
-    node = window()->createImageNode();
-    node->setOwnsTexture(true);
-    node->setFiltering(QSGTexture::Linear);
-    _pictureChanged = true;
-  }
-  if (_pictureChanged) {
-    // The GUI thread waits while the scene is synchronised: reading the item here is safe.
-    const QImage image = picture();
-    node->setTexture(window()->createTextureFromImage(image));
-    _pictureChanged = false;
-  }
-  node->setRect(QRectF(0, 0, width(), height()));
-  return node;
-}
+QRectF PathGlyph::pictureRect(const QImage &, qreal) const { return QRectF(0, 0, width(), height()); }

@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QString>
 
+#include "core/qml_primitives/picture_item.h"
+
 class WindowRuntime;
 
 // One line icon drawn from SVG path data on the 24 × 24 grid, scaled to the item's width:
@@ -25,7 +27,7 @@ class WindowRuntime;
 // painted as the software renderer draws a Rectangle: its straight edges and its fill on
 // whole pixels, its corners anti-aliased. So a badge is one piece on screen, not a rectangle
 // and an icon over it, with the same pixels.
-class PathGlyph : public QQuickItem {
+class PathGlyph : public PictureItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
@@ -74,9 +76,9 @@ class PathGlyph : public QQuickItem {
 
  protected:
   void componentComplete() override;
-  void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-  void itemChange(ItemChange change, const ItemChangeData &data) override;
-  QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+  QImage paintPicture(qreal ratio) const override;
+  // The icon's picture spans the item (a size of a fraction of a pixel more is scaled).
+  QRectF pictureRect(const QImage &picture, qreal ratio) const override;
 
  private:
   void changed();
@@ -95,7 +97,6 @@ class PathGlyph : public QQuickItem {
   double _tileBorderWidth = 0;
   double _tileRadius = 0;
   double _glyphSize = 0;
-  bool _pictureChanged = true;
   QPointer<class GlyphPictures> _pictures;
 };
 

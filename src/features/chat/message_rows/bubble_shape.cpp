@@ -3,8 +3,6 @@
 #include <QJSValue>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QQuickWindow>
-#include <QSGImageNode>
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
@@ -57,7 +55,7 @@ void arcTo(QPainterPath &path, qreal rx, qreal ry, qreal x, qreal y) {
 
 }  // namespace
 
-BubbleShape::BubbleShape(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
+BubbleShape::BubbleShape(QQuickItem *parent) : PictureItem(parent) {}
 
 void BubbleShape::setGradient(const QVariant &g) {
   // A map from C++, or a script object handed on by a binding.
@@ -81,8 +79,7 @@ void BubbleShape::setGradient(const QVariant &g) {
 }
 
 void BubbleShape::changed() {
-  _pictureChanged = true;
-  update();
+  pictureChanged();
   emit surfaceChanged();
 }
 
@@ -131,48 +128,4 @@ QImage BubbleShape::picture(qreal ratio) const {
   }
   painter.drawPath(outline(size(), _topLeft, _topRight, _bottomRight, _bottomLeft, _borderWidth / 2));
   return image;
-}
-
-void BubbleShape::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) {
-  QQuickItem::geometryChange(newGeometry, oldGeometry);
-  if (newGeometry.size() != oldGeometry.size()) {
-    _pictureChanged = true;
-    update();
-  }
-}
-
-void BubbleShape::itemChange(ItemChange change, const ItemChangeData &data) {
-  QQuickItem::itemChange(change, data);
-  // A screen of another pixel ratio needs a picture of another size; a new window makes its
-  // node anew.
-  if (change == ItemDevicePixelRatioHasChanged) {
-    _pictureChanged = true;
-    update();
-  } else if (change == ItemSceneChange) {
-    _pictureChanged = true;
-  }
-}
-
-QSGNode *BubbleShape::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
-  auto *node = static_cast<QSGImageNode *>(old);
-  if (width() <= 0 || height() <= 0) {
-    delete node;
-    _pictureChanged = true;
-    return nullptr;
-  }
-  if (!node) {
-    node = window()->createImageNode();
-    node->setOwnsTexture(true);
-    _pictureChanged = true;
-  }
-  if (_pictureChanged) {
-    // The GUI thread waits while the scene is synchronised: reading the item here is safe.
-    const qreal ratio = window()->effectiveDevicePixelRatio();
-    const QImage image = picture(ratio);
-    node->setTexture(window()->createTextureFromImage(image));
-    // Whole device pixels, one to one: the picture is copied, never scaled.
-    node->setRect(QRectF(0, 0, image.width() / ratio, image.height() / ratio));
-    _pictureChanged = false;
-  }
-  return node;
 }

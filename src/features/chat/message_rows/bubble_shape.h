@@ -4,8 +4,9 @@
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
-#include <QQuickItem>
 #include <QVariant>
+
+#include "core/qml_primitives/picture_item.h"
 
 // A chat bubble's surface: a rounded box whose four corners have radii of their own (each at
 // most half the box's width and height), filled with one colour or with one of the theme's
@@ -17,7 +18,7 @@
 // shape is filled and stroked again wherever it moves (under the software renderer, every
 // row in view on every step), where a picture is copied. A reused row that keeps its size
 // and side keeps its picture.
-class BubbleShape : public QQuickItem {
+class BubbleShape : public PictureItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(qreal topLeft READ topLeft WRITE setTopLeft NOTIFY surfaceChanged FINAL)
@@ -65,9 +66,7 @@ class BubbleShape : public QQuickItem {
   void surfaceChanged();
 
  protected:
-  void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-  void itemChange(ItemChange change, const ItemChangeData &data) override;
-  QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+  QImage paintPicture(qreal ratio) const override { return picture(ratio); }
 
  private:
   template <class T>
@@ -90,5 +89,4 @@ class BubbleShape : public QQuickItem {
   QColor _firstColor, _lastColor;
   QColor _borderColor = Qt::transparent;
   qreal _borderWidth = 0;
-  bool _pictureChanged = true;
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QImage>
+#include <QQuickItem>
+#include <QSGTexture>
+
+// An item that shows one picture painted for its state, as one textured rectangle: a list row
+// that shows such an item on every row makes one plain node for it, and a row that moves only
+// moves the picture. The item paints its picture (`paintPicture`) when its state changes
+// (`pictureChanged`), when its size or its screen's pixel ratio changes and in a new window;
+// otherwise every frame shows the picture it has. A null picture shows nothing.
+class PictureItem : public QQuickItem {
+  Q_OBJECT
+  QML_ANONYMOUS
+
+ public:
+  explicit PictureItem(QQuickItem *parent = nullptr);
+
+ protected:
+  // The picture of the item's state, `ratio` device pixels to a unit. Called on the scene's
+  // thread while the window's thread waits: reading the item is safe.
+  virtual QImage paintPicture(qreal ratio) const = 0;
+  // Where the picture goes, in the item's units: by default its own size, one to one.
+  virtual QRectF pictureRect(const QImage &picture, qreal ratio) const;
+  // How the picture is scaled where its place is not its own size (the default: nearest).
+  void setPictureFiltering(QSGTexture::Filtering filtering) { _filtering = filtering; }
+  // The item's state changed: its picture is painted again for the next frame.
+  void pictureChanged();
+
+  void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+  void itemChange(ItemChange change, const ItemChangeData &data) override;
+  QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+
+ private:
+  QSGTexture::Filtering _filtering = QSGTexture::Nearest;
+  bool _changed = true;
+};
