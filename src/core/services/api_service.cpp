@@ -580,6 +580,11 @@ json::object ApiService::asStringDynamicMap(const json::value &v) {
   return {};
 }
 
+json::object ApiService::memberMap(const json::object &map, const char *key) {
+  const json::value *v = json::find(map, key);
+  return v ? asStringDynamicMap(*v) : json::object();
+}
+
 QString ApiService::firstNonEmptyString(const QList<std::optional<QString>> &values) {
   for (const auto &value : values) {
     if (value && !value->trimmed().isEmpty()) return value->trimmed();

@@ -49,6 +49,11 @@ struct ApiRequest {
   bool media = false;                            // media time limits (120 s transfer phases)
 
   void addQuery(const char *key, const QString &value) { query.append({QString::fromLatin1(key), value}); }
+  // A query parameter trimmed; left out when absent or blank.
+  void addTrimmedQuery(const char *key, const std::optional<QString> &value) {
+    if (!value) return;
+    if (const QString t = value->trimmed(); !t.isEmpty()) addQuery(key, t);
+  }
 };
 
 // A failure whose message is already the endpoint method's final text: the
@@ -209,6 +214,8 @@ class ApiService : public QObject {
   static bool toBoolValue(const json::value *v);
   // A map unchanged; anything else an empty map.
   static json::object asStringDynamicMap(const json::value &v);
+  // The member `key` of `map` when it is a map; else an empty map.
+  static json::object memberMap(const json::object &map, const char *key);
   // The first element that is not blank, trimmed; "" when none.
   static QString firstNonEmptyString(const QList<std::optional<QString>> &values);
 

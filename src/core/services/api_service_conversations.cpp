@@ -4,17 +4,6 @@
 
 namespace {
 
-void addTrimmed(ApiRequest &r, const char *key, const std::optional<QString> &value) {
-  if (!value) return;
-  const QString t = value->trimmed();
-  if (!t.isEmpty()) r.addQuery(key, t);
-}
-
-json::object member(const json::object &map, const char *key) {
-  const json::value *v = json::find(map, key);
-  return v ? ApiService::asStringDynamicMap(*v) : json::object();
-}
-
 QString groupsPath(const QStringList &rest = {}) {
   QStringList segments{QStringLiteral("cs-workstation"), QStringLiteral("chat"), QStringLiteral("groups")};
   segments += rest;
@@ -39,11 +28,11 @@ QCoro::Task<json::object> ApiService::getCSChatConversations(QString accountId, 
     r.path = QStringLiteral("/cs-workstation/chat/conversations");
     r.addQuery("page", QString::number(page));
     r.addQuery("page_size", QString::number(pageSize));
-    addTrimmed(r, "account_id", accountId);
-    addTrimmed(r, "search", filter.search);
-    addTrimmed(r, "group_filter_type", filter.groupFilterType);
-    addTrimmed(r, "system_group_key", filter.systemGroupKey);
-    addTrimmed(r, "custom_group_id", filter.customGroupId);
+    r.addTrimmedQuery("account_id", accountId);
+    r.addTrimmedQuery("search", filter.search);
+    r.addTrimmedQuery("group_filter_type", filter.groupFilterType);
+    r.addTrimmedQuery("system_group_key", filter.systemGroupKey);
+    r.addTrimmedQuery("custom_group_id", filter.customGroupId);
     HttpResponse reply = co_await send(std::move(r));
     const json::object *map = reply.map();
     if (!map) throw AppException(QStringLiteral("会话列表响应格式无效"));
@@ -64,7 +53,7 @@ QCoro::Task<void> ApiService::markCSConversationRead(QString conversationId, QSt
     r.method = "PUT";
     r.path = http_path::join({QStringLiteral("cs-workstation"), QStringLiteral("chat"), QStringLiteral("conversations"),
                               http_path::pathSegment(conversationId), QStringLiteral("read")});
-    addTrimmed(r, "account_id", accountId);
+    r.addTrimmedQuery("account_id", accountId);
     co_await send(std::move(r));
   } catch (const std::exception &e) {
     throw AppException(action + QStringLiteral(": ") + failureText(e));
@@ -76,9 +65,9 @@ QCoro::Task<json::object> ApiService::getCSConversationGroups(std::optional<QStr
   try {
     ApiRequest r;
     r.path = groupsPath();
-    addTrimmed(r, "account_id", accountId);
+    r.addTrimmedQuery("account_id", accountId);
     HttpResponse reply = co_await send(std::move(r));
-    co_return member(asStringDynamicMap(reply.body), "data");
+    co_return ApiService::memberMap(asStringDynamicMap(reply.body), "data");
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
   }
@@ -96,7 +85,7 @@ QCoro::Task<json::object> ApiService::createCSConversationGroup(QString color, Q
     r.json = std::move(body);
     HttpResponse reply = co_await send(std::move(r));
     const json::object map = asStringDynamicMap(reply.body);
-    json::object group = member(member(map, "data"), "group");
+    json::object group = ApiService::memberMap(ApiService::memberMap(map, "data"), "group");
     if (!group.empty()) co_return group;
     const std::optional<QString> backend = backendErrorText(map);
     throw AppException(backend ? *backend : QStringLiteral("创建分组失败"));
@@ -185,13 +174,13 @@ QCoro::Task<json::object> ensureConversationRequest(ApiService &api, ApiRequest 
   try {
     HttpResponse reply = co_await api.send(std::move(r));
     const json::object map = ApiService::asStringDynamicMap(reply.body);
-    json::object data = member(map, "data");
+    json::object data = ApiService::memberMap(map, "data");
     if (!data.empty()) co_return data;
     throw AppException(ApiService::backendErrorText(map).value_or(action));
   } catch (const HttpFailure &failure) {
     json::object permission;
     if (failure.status() == 409 && failure.response())
-      permission = member(ApiService::asStringDynamicMap(failure.response()->body), "dm_permission");
+      permission = ApiService::memberMap(ApiService::asStringDynamicMap(failure.response()->body), "dm_permission");
     if (!permission.empty()) throw DMPermissionBlockedException(DMPermissionResult::fromJson(permission));
     throw AppException(ApiService::resolveHttpFailureMessage(failure, action));
   } catch (...) {

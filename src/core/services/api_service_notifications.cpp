@@ -4,11 +4,6 @@
 
 namespace {
 
-void addTrimmed(ApiRequest &r, const char *key, const std::optional<QString> &value) {
-  if (!value) return;
-  if (const QString t = value->trimmed(); !t.isEmpty()) r.addQuery(key, t);
-}
-
 json::object replyMap(HttpResponse &reply) {
   if (json::object *map = reply.body.if_object()) return std::move(*map);
   return {};
@@ -61,8 +56,8 @@ QCoro::Task<json::object> ApiService::getCSTikTokNotificationPage(std::optional<
     r.path = tiktokPath();
     r.addQuery("page", QStringLiteral("1"));
     r.addQuery("page_size", QStringLiteral("200"));
-    addTrimmed(r, "account_id", accountId);
-    addTrimmed(r, "notification_type", notificationType);
+    r.addTrimmedQuery("account_id", accountId);
+    r.addTrimmedQuery("notification_type", notificationType);
     HttpResponse reply = co_await send(std::move(r));
     co_return normalizeTikTokNotificationPage(std::move(reply.body));
   } catch (...) {
@@ -76,7 +71,7 @@ QCoro::Task<json::object> ApiService::syncCSTikTokNotifications(QString accountI
     ApiRequest r;
     r.method = "POST";
     r.path = tiktokPath({QStringLiteral("sync")});
-    addTrimmed(r, "account_id", accountId);
+    r.addTrimmedQuery("account_id", accountId);
     if (force) r.addQuery("force", QStringLiteral("true"));
     HttpResponse reply = co_await send(std::move(r));
     co_return replyMap(reply);
@@ -93,7 +88,7 @@ QCoro::Task<json::object> ApiService::markCSTikTokNotificationRead(QString notif
     ApiRequest r;
     r.method = "PUT";
     r.path = tiktokPath({http_path::pathSegment(id), QStringLiteral("read")});
-    addTrimmed(r, "account_id", accountId);
+    r.addTrimmedQuery("account_id", accountId);
     HttpResponse reply = co_await send(std::move(r));
     co_return replyMap(reply);
   } catch (...) {
@@ -107,7 +102,7 @@ QCoro::Task<json::object> ApiService::markAllCSTikTokNotificationsRead(std::opti
     ApiRequest r;
     r.method = "POST";
     r.path = tiktokPath({QStringLiteral("read-all")});
-    addTrimmed(r, "account_id", accountId);
+    r.addTrimmedQuery("account_id", accountId);
     HttpResponse reply = co_await send(std::move(r));
     co_return replyMap(reply);
   } catch (...) {
@@ -123,7 +118,7 @@ QCoro::Task<json::object> ApiService::deleteCSTikTokNotification(QString notific
     ApiRequest r;
     r.method = "DELETE";
     r.path = tiktokPath({http_path::pathSegment(id)});
-    addTrimmed(r, "account_id", accountId);
+    r.addTrimmedQuery("account_id", accountId);
     HttpResponse reply = co_await send(std::move(r));
     co_return replyMap(reply);
   } catch (...) {
@@ -200,7 +195,7 @@ QCoro::Task<json::object> ApiService::getNotificationFeed(QString category, std:
     r.addQuery("limit", QStringLiteral("20"));
     r.addQuery("category", category);
     r.addQuery("unread_only", QStringLiteral("false"));
-    addTrimmed(r, "cursor", cursor);
+    r.addTrimmedQuery("cursor", cursor);
     HttpResponse reply = co_await send(std::move(r));
     co_return replyMap(reply);
   } catch (...) {

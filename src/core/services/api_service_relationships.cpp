@@ -4,11 +4,6 @@
 
 namespace {
 
-json::object member(const json::object &map, const char *key) {
-  const json::value *v = json::find(map, key);
-  return v ? ApiService::asStringDynamicMap(*v) : json::object();
-}
-
 QString accountPath(const QString &account, const QString &operation) {
   return http_path::join({QStringLiteral("cs-workstation"), QStringLiteral("chat"), QStringLiteral("accounts"),
                           http_path::pathSegment(account), operation});
@@ -18,7 +13,7 @@ QString accountPath(const QString &account, const QString &operation) {
 // the backend error text or the action text.
 json::object dataOrRefuse(const json::value &body, const QString &action) {
   const json::object reply = ApiService::asStringDynamicMap(body);
-  json::object data = member(reply, "data");
+  json::object data = ApiService::memberMap(reply, "data");
   if (!data.empty()) return data;
   throw AppException(ApiService::backendErrorText(reply).value_or(action));
 }
@@ -76,7 +71,7 @@ QCoro::Task<json::object> ApiService::markCSVisitorsRead(QString accountId) {
                               http_path::pathSegment(account), QStringLiteral("visitors"), QStringLiteral("read")});
     HttpResponse reply = co_await send(std::move(r));
     json::object map = asStringDynamicMap(reply.body);
-    json::object data = member(map, "data");
+    json::object data = ApiService::memberMap(map, "data");
     co_return data.empty() ? map : data;
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
@@ -85,7 +80,7 @@ QCoro::Task<json::object> ApiService::markCSVisitorsRead(QString accountId) {
 
 ApiService::CSConversationSearchResult ApiService::readSearchReply(const json::value &body) {
   json::object page = asStringDynamicMap(body);
-  if (json::object data = member(page, "data"); !data.empty()) page = std::move(data);
+  if (json::object data = ApiService::memberMap(page, "data"); !data.empty()) page = std::move(data);
   CSConversationSearchResult out;
   if (const json::array *list = json::asArray(json::find(page, "list"))) {
     for (const json::value &element : *list) {
@@ -150,11 +145,11 @@ QCoro::Task<ApiService::CSConversationCandidateFollowResult> ApiService::followC
     r.json = std::move(body);
     HttpResponse reply = co_await send(std::move(r));
     json::object map = asStringDynamicMap(reply.body);
-    json::object data = member(map, "data");
+    json::object data = ApiService::memberMap(map, "data");
     const json::object &source = data.empty() ? map : data;
     CSConversationCandidateFollowResult out;
     out.alreadyFollowing = toBoolValue(json::find(source, "already_following"));
-    out.followerRelation = member(source, "follower_relation");
+    out.followerRelation = ApiService::memberMap(source, "follower_relation");
     co_return out;
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
@@ -169,5 +164,5 @@ QCoro::Task<json::object> ApiService::checkCSRecipientDMPermission(QString accou
   r.path = accountPath(account, QStringLiteral("dm-permission"));
   r.addQuery("to_user_id", user);
   HttpResponse reply = co_await send(std::move(r));
-  co_return member(asStringDynamicMap(reply.body), "data");
+  co_return ApiService::memberMap(asStringDynamicMap(reply.body), "data");
 }
