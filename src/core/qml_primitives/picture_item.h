@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QSGTexture>
+#include <cmath>
 
 // An item that shows one picture painted for its state, as one textured rectangle: a list row
 // that shows such an item on every row makes one plain node for it, and a row that moves only
@@ -27,6 +28,9 @@ class PictureItem : public QQuickItem {
   void setPictureFiltering(QSGTexture::Filtering filtering) { _filtering = filtering; }
   // The item's state changed: its picture is painted again for the next frame.
   void pictureChanged();
+  // The whole device pixels a picture needs for `units` of the item at `ratio` (a hundredth
+  // of a pixel past a whole one is rounding, not a pixel more).
+  static int devicePixels(qreal units, qreal ratio) { return int(std::ceil(units * ratio - 0.01)); }
 
   void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
   void itemChange(ItemChange change, const ItemChangeData &data) override;

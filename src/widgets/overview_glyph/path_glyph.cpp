@@ -200,7 +200,7 @@ void PathGlyph::changed() { pictureChanged(); }
 
 int PathGlyph::pixelSize() const {
   const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-  return int(std::ceil(width() * ratio - 0.01));
+  return devicePixels(width(), ratio);
 }
 
 namespace {
@@ -220,7 +220,7 @@ QImage PathGlyph::picture() const {
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const double glyph = _glyphSize > 0 ? std::min<double>(_glyphSize, width()) : width();
     key.tile = {_tileColor.rgba(), _tileBorderColor.rgba(), _tileBorderWidth * ratio, _tileRadius * ratio,
-                int(std::ceil(glyph * ratio - 0.01)), (centredHalf(width()) - centredHalf(glyph)) * ratio};
+                devicePixels(glyph, ratio), (centredHalf(width()) - centredHalf(glyph)) * ratio};
   }
   if ((key.path.isEmpty() && !hasTile()) || key.pixels <= 0) return {};
   return _pictures ? _pictures->picture(key) : GlyphPictures::paint(key);

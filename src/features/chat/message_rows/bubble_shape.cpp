@@ -10,8 +10,8 @@
 namespace {
 
 // One arc segment of at most a quarter turn, on the unit circle about (cx, cy) from angle
-// `a0` to `a1`, scaled to `rx` × `ry`, as one cubic curve.
-void arcSegment(QPainterPath &path, qreal cx, qreal cy, qreal a0, qreal a1, qreal rx, qreal ry) {
+// `a0` to `a1`, scaled by `r`, as one cubic curve.
+void arcSegment(QPainterPath &path, qreal cx, qreal cy, qreal a0, qreal a1, qreal r) {
   const qreal half = 0.5 * (a1 - a0);
   const qreal t = (8.0 / 3.0) * std::sin(half * 0.5) * std::sin(half * 0.5) / std::sin(half);
   const qreal x1 = cx + std::cos(a0) - t * std::sin(a0);
@@ -20,26 +20,20 @@ void arcSegment(QPainterPath &path, qreal cx, qreal cy, qreal a0, qreal a1, qrea
   const qreal y3 = cy + std::sin(a1);
   const qreal x2 = x3 + t * std::sin(a1);
   const qreal y2 = y3 - t * std::cos(a1);
-  path.cubicTo(rx * x1, ry * y1, rx * x2, ry * y2, rx * x3, ry * y3);
+  path.cubicTo(r * x1, r * y1, r * x2, r * y2, r * x3, r * y3);
 }
 
-// An SVG elliptical arc (no rotation, the small arc, clockwise on screen) from the path's
-// current point to (x, y), its radii grown to reach when they are too small: the endpoints
-// are mapped onto the unit circle, its centre found there, and the turn drawn in segments of
-// at most a quarter each.
-void arcTo(QPainterPath &path, qreal rx, qreal ry, qreal x, qreal y) {
+// An SVG arc of radius `r` (the small arc, clockwise on screen) from the path's current point
+// to (x, y), its radius grown to reach when it is too small: the endpoints are mapped onto the
+// unit circle, its centre found there, and the turn drawn in segments of at most a quarter.
+void arcTo(QPainterPath &path, qreal r, qreal x, qreal y) {
   const QPointF from = path.currentPosition();
   if (from == QPointF(x, y)) return;
-  rx = std::abs(rx);
-  ry = std::abs(ry);
   const qreal dx = (from.x() - x) / 2.0, dy = (from.y() - y) / 2.0;
-  const qreal reach = (dx * dx) / (rx * rx) + (dy * dy) / (ry * ry);
-  if (reach > 1) {
-    rx *= std::sqrt(reach);
-    ry *= std::sqrt(reach);
-  }
-  const qreal x0 = from.x() / rx, y0 = from.y() / ry;
-  const qreal x1 = x / rx, y1 = y / ry;
+  const qreal reach = (dx * dx) / (r * r) + (dy * dy) / (r * r);
+  if (reach > 1) r *= std::sqrt(reach);
+  const qreal x0 = from.x() / r, y0 = from.y() / r;
+  const qreal x1 = x / r, y1 = y / r;
   const qreal d = (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0);
   // The small arc, turning clockwise: the centre lies to the right of the chord's direction.
   const qreal along = std::sqrt(std::max<qreal>(0, 1.0 / d - 0.25));
@@ -50,7 +44,7 @@ void arcTo(QPainterPath &path, qreal rx, qreal ry, qreal x, qreal y) {
   if (turn < 0) turn += 2 * M_PI;
   const int segments = int(std::ceil(std::abs(turn / (M_PI * 0.5 + 0.001))));
   for (int i = 0; i < segments; ++i)
-    arcSegment(path, cx, cy, a0 + i * turn / segments, a0 + (i + 1) * turn / segments, rx, ry);
+    arcSegment(path, cx, cy, a0 + i * turn / segments, a0 + (i + 1) * turn / segments, r);
 }
 
 }  // namespace
@@ -92,20 +86,20 @@ QPainterPath BubbleShape::outline(QSizeF size, qreal tl, qreal tr, qreal br, qre
   QPainterPath path;
   path.moveTo(rtl, i);
   path.lineTo(w - rtr, i);
-  arcTo(path, rtr, rtr, w - i, rtr);
+  arcTo(path, rtr, w - i, rtr);
   path.lineTo(w - i, h - rbr);
-  arcTo(path, rbr, rbr, w - rbr, h - i);
+  arcTo(path, rbr, w - rbr, h - i);
   path.lineTo(rbl, h - i);
-  arcTo(path, rbl, rbl, i, h - rbl);
+  arcTo(path, rbl, i, h - rbl);
   path.lineTo(i, rtl);
-  arcTo(path, rtl, rtl, rtl, i);
+  arcTo(path, rtl, rtl, i);
   return path;
 }
 
 QImage BubbleShape::picture(qreal ratio) const {
   const qreal w = width(), h = height();
   if (w <= 0 || h <= 0) return {};
-  QImage image(int(std::ceil(w * ratio - 0.01)), int(std::ceil(h * ratio - 0.01)), QImage::Format_ARGB32_Premultiplied);
+  QImage image(devicePixels(w, ratio), devicePixels(h, ratio), QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
   image.fill(Qt::transparent);
   QPainter painter(&image);
