@@ -108,9 +108,10 @@ int main(int argc, char **argv) {
   auto printRowObjects = [&](const char *when) {
     int held = 0;
     qint64 objects = 0, items = 0;
-    // Of those, the ones in the list's view, the ones in its cache above and below it, and the
-    // pooled ones (hidden until the list takes them again).
-    int inView = 0, inCache = 0, pooled = 0, farOff = 0;
+    // Of those, the ones in the list's view, the ones beside it (in its cache above and below,
+    // or further off: the list's reuse pool keeps its rows where they stood, undrawn), and the
+    // hidden ones.
+    int inView = 0, inCache = 0, hidden = 0, farOff = 0;
     const double buffer = list->property("cacheBuffer").toDouble();
     const double top = list->property("contentY").toDouble(), bottom = top + list->height();
     for (QQuickItem *child : content->childItems()) {
@@ -118,7 +119,7 @@ int main(int argc, char **argv) {
       ++held;
       objects += 1 + child->findChildren<QObject *>().size();
       items += bench::countItems(child);
-      if (!child->isVisible()) ++pooled;
+      if (!child->isVisible()) ++hidden;
       else if (child->y() + child->height() > top && child->y() < bottom) ++inView;
       else ++inCache;
       if (child->isVisible() && (child->y() + child->height() < top - buffer || child->y() > bottom + buffer)) ++farOff;
@@ -126,7 +127,7 @@ int main(int argc, char **argv) {
     std::printf("row items %s: %d held (made or pooled), %.1f objects each (%.1f of them items)\n", when, held,
                 held ? double(objects) / held : 0.0, held ? double(items) / held : 0.0);
     std::printf("  of them in the view %d, in the cache %d (%d of those further than the cache's %.0f px: pooled),"
-                " hidden %d (the view %.0f px high)\n", inView, inCache, farOff, buffer, pooled, list->height());
+                " hidden %d (the view %.0f px high)\n", inView, inCache, farOff, buffer, hidden, list->height());
   };
   printRowObjects("after the opening");
   // RAVOVOD_BENCH_SHOT=<file>: the window after the opening, as a picture.
@@ -137,8 +138,8 @@ int main(int argc, char **argv) {
   // the subtrees that hold most (300 wrapped or more, or RAVOVOD_BENCH_WRAPPED=<n> of them), each
   // after the subtrees within it.
   const bool printSubtrees = qEnvironmentVariableIsSet("RAVOVOD_BENCH_WRAPPED");
-  const int subtreeWrapped =
-      qEnvironmentVariableIntValue("RAVOVOD_BENCH_WRAPPED") > 1 ? qEnvironmentVariableIntValue("RAVOVOD_BENCH_WRAPPED") : 300;
+  const int wrappedKnob = qEnvironmentVariableIntValue("RAVOVOD_BENCH_WRAPPED");
+  const int subtreeWrapped = wrappedKnob > 1 ? wrappedKnob : 300;
   auto printWrappedObjects = [&](const char *when) {
     struct Count {
       qint64 objects = 0, wrapped = 0;
