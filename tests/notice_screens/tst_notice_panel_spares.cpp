@@ -5,6 +5,7 @@
 // was opened for is marked read once when the panel opens; every opening starts with fresh
 // filters, selection, scroll position and composer text; a spare made for another account is
 // not shown; an opening before the spare is made makes the panel as before.
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -100,6 +101,9 @@ struct Column {
     return out;
   }
 };
+
+// Incubation that moves only when the test says so.
+class ManualIncubation : public QQmlIncubationController {};
 
 TikTokNoticePanelState *tiktokState(QObject *panel) {
   return panel ? qmltest::find<TikTokNoticePanelState>(panel, QStringLiteral("tiktokNoticePanelState")) : nullptr;
@@ -502,35 +506,32 @@ class NoticePanelSparesTest : public QObject {
 
     auto *tiktok = qobject_cast<BoundLoader *>(c.spare(kTikTok));
     QVERIFY(tiktok);
-    int frames = 0, openedAt = -1, begunAgainAt = -1;
-    bool abandoned = false;
+    int frames = 0, begunAgainAt = -1;
     QList<QMetaObject::Connection> watches;
     auto unwatch = qScopeGuard([&] {
       for (const auto &w : watches) disconnect(w);
     });
     watches << connect(c.quick, &QQuickWindow::beforeSynchronizing, this, [&] { ++frames; }, Qt::DirectConnection);
-    watches << connect(tiktok, &BoundLoader::activeChanged, this, [&] {
-      if (!tiktok->active()) return;
-      if (openedAt < 0) {
-        // Before the controller's first slice: posted events come before its timer.
-        QMetaObject::invokeMethod(
-            this,
-            [&] {
-              QVERIFY(tiktok->active() && !tiktok->item());
-              openedAt = frames;
-              c.state()->switchRightPanel(kWorkstation);
-              abandoned = !tiktok->active();
-            },
-            Qt::QueuedConnection);
-      } else if (begunAgainAt < 0) {
-        begunAgainAt = frames;
-      }
-    });
+    // While the next spare is turned on, its making does not move: the opening below comes
+    // while it is surely in the making, however fast or slow the machine's slices are.
+    QQmlEngine *engine = c.w.runtime->engine();
+    ManualIncubation held;
+    engine->setIncubationController(&held);
+    auto release = qScopeGuard([&] { engine->setIncubationController(c.quick->incubationController()); });
     // Closed: the next TikTok spare is turned on after this frame.
     c.state()->switchRightPanel(kTikTok);
-    QVERIFY(QTest::qWaitFor([&] { return openedAt >= 0; }, 20'000));
+    QVERIFY(QTest::qWaitFor([&] { return tiktok->active(); }, 20'000));
+    QVERIFY(!tiktok->item());
+    const int openedAt = frames;
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(!tiktok->active());
     QVERIFY(c.spareShown(kWorkstation));
-    QVERIFY(abandoned);
+    watches << connect(tiktok, &BoundLoader::activeChanged, this, [&] {
+      if (tiktok->active() && begunAgainAt < 0) begunAgainAt = frames;
+    });
+    // The window's own slices again: the abandoned spare is begun again and made.
+    release.dismiss();
+    engine->setIncubationController(c.quick->incubationController());
     QVERIFY(c.spareReady(kTikTok));
     QVERIFY(QTest::qWaitFor([&] { return !tiktok->property("making").toBool(); }, 20'000));
     QVERIFY2(begunAgainAt >= openedAt + 1, qPrintable(QStringLiteral("opened at frame %1, begun again at %2")
