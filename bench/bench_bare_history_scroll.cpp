@@ -15,6 +15,9 @@
 // Printed: frames, pages, the slowest and mean frame, the frames over 16 ms of the window
 // thread's CPU, the page landings apart, and whether the list ends with every row once.
 //
+// RAVOVOD_BENCH_STEP=<px> moves the list that far a frame instead: with the workstation's own
+// scroll's many small steps, the bare window draws about as many moved frames as it does.
+//
 // Run: bench_bare_history_scroll [rows]   (10,000)
 #include <QAbstractListModel>
 #include <QGuiApplication>
@@ -137,6 +140,9 @@ int main(int argc, char **argv) {
 
   auto room = [&] { return list->property("contentY").toDouble() - list->property("originY").toDouble(); };
 
+  const double step = qEnvironmentVariableIsSet("RAVOVOD_BENCH_STEP")
+                          ? std::max(1.0, qEnvironmentVariable("RAVOVOD_BENCH_STEP").toDouble())
+                          : 240.0;
   bench::FrameStats all, landed;
   int askedAt = -1;  // the frame in which the list asked for the next page
   int still = 0;
@@ -166,7 +172,7 @@ int main(int argc, char **argv) {
         }
       }
       const double r = room();
-      if (r >= 1) list->setProperty("contentY", list->property("contentY").toDouble() - std::min(240.0, std::floor(r)));
+      if (r >= 1) list->setProperty("contentY", list->property("contentY").toDouble() - std::min(step, std::floor(r)));
       // The list asks for the next page when it comes within a screen of its top.
       if (askedAt < 0 && !rows.allIn() && room() < list->height()) askedAt = frame;
     });
@@ -180,8 +186,8 @@ int main(int argc, char **argv) {
     if (still >= 3) break;
   }
 
-  std::printf("bare window, %d rows: %lld frames to the top, %lld page landings; renders: %s\n", total,
-              static_cast<long long>(all.ms.size()), static_cast<long long>(landed.ms.size()),
+  std::printf("bare window, %d rows, %.0f px a frame: %lld frames to the top, %lld page landings; renders: %s\n",
+              total, step, static_cast<long long>(all.ms.size()), static_cast<long long>(landed.ms.size()),
               renderOnce ? "once per frame (RAVOVOD_BENCH_RENDER_ONCE)" : "the window's own update and the read-back");
   std::printf("every frame: slowest %.2f ms, mean %.2f ms\n", all.worst(), all.mean());
   all.printPhases("every frame", 5);

@@ -198,10 +198,10 @@ struct FrameClock {
         Qt::DirectConnection);
     QObject::connect(w, &QQuickWindow::frameSwapped, w, [this] { ++_swaps; }, Qt::DirectConnection);
   }
-  // Applies `change`, then lays out, renders and reads back the window, and returns the
-  // milliseconds that took. grabWindow renders even when the change left nothing to
-  // repaint, so every step is one measured frame (waiting for a swap that never comes
-  // would count a still step as a long frame).
+  // Applies `change`, then lays out and renders the window (and reads it back, but in
+  // render-once runs), and returns the milliseconds that took. Both render even when the
+  // change left nothing to repaint, so every step is one measured frame (waiting for a swap
+  // that never comes would count a still step as a long frame).
   static double threadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -228,7 +228,14 @@ struct FrameClock {
     // frames by hand never returns to: without this, every object a reused row lets go of
     // (a Loader's old item, a Repeater's rows) would stay alive for the whole run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    window->grabWindow();
+    if (_readBack) {
+      window->grabWindow();
+    } else {
+      // What the platform hands the program's window when its update falls due: the window
+      // polishes, syncs and renders what changed, and copies nothing out.
+      QEvent update(QEvent::UpdateRequest);
+      QCoreApplication::sendEvent(window, &update);
+    }
     const qint64 end = _t.nsecsElapsed();
     last.change = double(changed) / 1e6;
     last.sync = double(_sync) / 1e6;
@@ -252,6 +259,12 @@ struct FrameClock {
 
  private:
   QElapsedTimer _t;
+  // Rendering once a frame as the program does (renderOncePerFrameIfAsked), a frame is the
+  // window's own update: grabWindow would also copy the whole window out (4 MB at 1280 x 800)
+  // in every frame, which the program never does. RAVOVOD_BENCH_READ_BACK=1 keeps the copy,
+  // to compare with figures measured with it.
+  const bool _readBack = qEnvironmentVariableIntValue("RAVOVOD_BENCH_RENDER_ONCE") != 1 ||
+                         qEnvironmentVariableIntValue("RAVOVOD_BENCH_READ_BACK") == 1;
   // Read only in runs that trace their slow frames.
   std::unique_ptr<HostSteal> _steal{qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE") ? new HostSteal : nullptr};
   long _stealBefore = -1;
@@ -281,9 +294,10 @@ inline void paceFrame(const QElapsedTimer &frameStart, int intervalMs = 16) {
 // has the window's own update fall due inside the frame, which renders what changed so far,
 // and the read-back renders the rest: two renders (three or four on a busy machine) where the
 // program, whose window renders when that update falls due between its frames, renders once.
-// Held back (an interval longer than any run), the window's own update never falls due and
-// the read-back is the frame's one render: it polishes, syncs and renders everything the
-// frame changed. Call before the application is made (Qt reads the interval once).
+// Held back (an interval longer than any run), the window's own update never falls due on its
+// own: the bench hands it to the window at the end of each frame (FrameClock::frame), which is
+// the frame's one render: it polishes, syncs and renders everything the frame changed, and no
+// read-back follows. Call before the application is made (Qt reads the interval once).
 inline bool renderOncePerFrameIfAsked() {
   if (qEnvironmentVariableIntValue("RAVOVOD_BENCH_RENDER_ONCE") != 1) return false;
   qputenv("QT_QPA_UPDATE_IDLE_TIME", "1000000000");

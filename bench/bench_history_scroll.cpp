@@ -227,6 +227,10 @@ int main(int argc, char **argv) {
   const int engineAtStart = collector.engineCollections();
   bench::FrameStats aheadFrames;
   QList<QByteArray> engineSeenIn;
+  // RAVOVOD_BENCH_DUE_ROWS=<n>: the rows made between two collections ahead, kept so (the
+  // engine's own collections do not change it), to compare with the collector's own count.
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_DUE_ROWS"))
+    collector.setDueRows(qEnvironmentVariableIntValue("RAVOVOD_BENCH_DUE_ROWS"), false);
   // To compare with other settings of the list's: RAVOVOD_BENCH_CACHE_BUFFER=<px> sets its
   // cache of rows made ahead; RAVOVOD_BENCH_CLIP_ROWS=0 or 1 sets whether its row items clip
   // (set before each frame: a row the list makes within a frame has the QML's clip in it).
