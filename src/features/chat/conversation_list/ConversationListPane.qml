@@ -43,12 +43,16 @@ Item {
         id: groupActs
         objectName: "conversationGroupActions"
         messageProvider: pane.messageProvider
-        onEditorRequested: (groupId) => groupEditor.openFor(groupId)
+        onEditorRequested: (groupId) => (groupEditor.get() as ConversationGroupEditor).openFor(groupId)
     }
     onCreateGroupRequested: groupActs.openCreateEditor()
-    ConversationGroupEditor {
+    // The group editor and the search dialog are made the first time they open.
+    MadeOnFirstUse {
         id: groupEditor
-        actions: groupActs
+        owner: pane
+        component: Component {
+            ConversationGroupEditor { actions: groupActs }
+        }
     }
     ConversationGroupMenu {
         id: groupMenu
@@ -81,7 +85,9 @@ Item {
         onCreateGroupRequested: pane.createGroupRequested()
         onConversationOpened: (conversationId) => pane.conversationActivated(conversationId)
     }
-    function openSearchDialog() { searchDialog.openWith(messageProvider ? messageProvider.searchQuery : ""); }
+    function openSearchDialog() {
+        (searchDialog.get() as ConversationSearchDialog).openWith(messageProvider ? messageProvider.searchQuery : "");
+    }
     // A right click (at the pointer) or a long press (no position) on a row.
     function showContextMenu(conversationId, scenePosition, hasPosition) {
         if (!listActions.openContextMenu(conversationId)) return;
@@ -90,10 +96,15 @@ Item {
         if (hasPosition && overlay) p = overlay.mapFromItem(null, scenePosition.x, scenePosition.y);
         contextMenu.showAt(p);
     }
-    ConversationSearchDialog {
+    MadeOnFirstUse {
         id: searchDialog
-        // After the dialog is gone, once the next frame is drawn.
-        onFinished: (result) => { if (result !== null && result !== undefined) Qt.callLater(listActions.submitSearch, result); }
+        owner: pane
+        component: Component {
+            ConversationSearchDialog {
+                // After the dialog is gone, once the next frame is drawn.
+                onFinished: (result) => { if (result !== null && result !== undefined) Qt.callLater(listActions.submitSearch, result); }
+            }
+        }
     }
     ConversationContextMenu {
         id: contextMenu

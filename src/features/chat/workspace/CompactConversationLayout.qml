@@ -37,20 +37,33 @@ Rectangle {
         accountId: layout.accountId
         listedCount: layout.listedCount
         unreadTotal: layout.model ? layout.model.unreadTotal : 0
-        onSearchDialogRequested: searchDialog.openWith(layout.messageProvider ? layout.messageProvider.searchQuery : "")
+        onSearchDialogRequested: layout.openSearchDialog(layout.messageProvider ? layout.messageProvider.searchQuery : "")
         onCreateGroupRequested: groupActs.openCreateEditor()
     }
     ConversationGroupActions {
         id: groupActs
         objectName: "compactGroupActions"
         messageProvider: layout.messageProvider
-        onEditorRequested: (groupId) => groupEditor.openFor(groupId)
+        onEditorRequested: (groupId) => (groupEditor.get() as ConversationGroupEditor).openFor(groupId)
     }
-    ConversationSearchDialog {
+    // The search dialog and the group editor are made the first time they open.
+    MadeOnFirstUse {
         id: searchDialog
-        onFinished: (result) => { if (result !== null && result !== undefined) Qt.callLater(listActs.submitSearch, result); }
+        owner: layout
+        component: Component {
+            ConversationSearchDialog {
+                onFinished: (result) => { if (result !== null && result !== undefined) Qt.callLater(listActs.submitSearch, result); }
+            }
+        }
     }
-    ConversationGroupEditor { id: groupEditor; actions: groupActs }
+    function openSearchDialog(query) { (searchDialog.get() as ConversationSearchDialog).openWith(query); }
+    MadeOnFirstUse {
+        id: groupEditor
+        owner: layout
+        component: Component {
+            ConversationGroupEditor { actions: groupActs }
+        }
+    }
     ConversationContextMenu { id: contextMenu; actions: listActs }
     function showContextMenu(conversationId, scenePosition, hasPosition) {
         if (!listActs.openContextMenu(conversationId)) return;
@@ -136,7 +149,7 @@ Rectangle {
                 objectName: "compactChip_search"
                 text: CompactStripRules.searchChipLabel(layout.searchQuery, Qt.uiLanguage)
                 selected: layout.searchQuery.trim() !== ""
-                onTapped: searchDialog.openWith(layout.searchQuery)
+                onTapped: layout.openSearchDialog(layout.searchQuery)
             }
             ConversationFilterChip {
                 id: groupsChip
