@@ -3,6 +3,7 @@
 // the 260 ms hand-over (a burst reaches the backend once), the folded pane's filter button
 // and menu, and every context menu action with its toast, including failures and a delete
 // right withdrawn while the menu is open.
+#include <QPointer>
 #include <QSignalSpy>
 
 #include "core/providers/messages/conversation_store.h"
@@ -198,6 +199,37 @@ class ConversationListActionsTest : public QObject {
     QCOMPARE(s.shown(QStringLiteral("conversationSearchClearButton")), !expected.isEmpty());
     if (!expected.isEmpty())
       QCOMPARE(s.text(QStringLiteral("conversationSearchBannerText")), QStringLiteral("当前搜索：") + expected);
+  }
+
+  // Neither dialog is made with the workspace; each is made when first opened and kept: the
+  // next opening is the same dialog, with the search of that moment.
+  void theDialogsAreMadeWhenFirstOpenedAndKept() {
+    Workspace s;
+    QVERIFY(!anywhere(s, QStringLiteral("conversationSearchDialog")));
+    QVERIFY(!anywhere(s, QStringLiteral("conversationGroupEditor")));
+
+    QMetaObject::invokeMethod(s.quick(QStringLiteral("conversationListPane")), "openSearchDialog");
+    QPointer<QObject> dialog = anywhere(s, QStringLiteral("conversationSearchDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QVERIFY(!anywhere(s, QStringLiteral("conversationGroupEditor")));
+    QTest::keyClick(s.quickWindow, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+
+    actionsOf(s)->submitSearch(QStringLiteral("amy"));
+    s.clock.advance(ConversationListActions::kSearchDebounceMs);
+    QTRY_COMPARE(s.mp().searchQuery(), QStringLiteral("amy"));
+    QMetaObject::invokeMethod(s.quick(QStringLiteral("conversationListPane")), "openSearchDialog");
+    QCOMPARE(anywhere(s, QStringLiteral("conversationSearchDialog")), dialog.data());
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QCOMPARE(anywhere(s, QStringLiteral("conversationSearchField"))->property("text").toString(), QStringLiteral("amy"));
+    QTest::keyClick(s.quickWindow, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+
+    QMetaObject::invokeMethod(s.find(QStringLiteral("conversationCreateGroupButton")), "clicked");
+    QObject *editor = anywhere(s, QStringLiteral("conversationGroupEditor"));
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->property("opened").toBool());
   }
 
   void aBurstOfSearchesReachesTheBackendOnce() {

@@ -10,10 +10,8 @@ QtObject {
     id: holder
 
     property Component component: null
-    // The made object's parent (a popup shows on the overlay its own `parent` names).
+    // The made object's parent object (a popup still shows where its own `parent` says).
     property QtObject owner: null
-    // The object once made; null before.
-    readonly property QtObject made: _made
 
     property QtObject _made: null
 
