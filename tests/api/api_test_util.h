@@ -99,7 +99,7 @@ struct Window {
         makeTokens ? makeTokens(clock) : std::make_unique<InMemoryAuthTokenSource>();
     tokenSource = tokens.get();
     runtime.provide<AuthTokenSource>(std::move(tokens));
-    events = std::make_unique<QSignalSpy>(&runtime.service<AppConnectivityService>(), &AppConnectivityService::event);
+    events = std::make_unique<QSignalSpy>(&runtime.service<AppConnectivityService>(), &AppConnectivityService::stream);
   }
   ApiService &api() { return runtime.service<ApiService>(); }
   QList<AppConnectivityEvent> takeEvents() {

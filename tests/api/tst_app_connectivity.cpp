@@ -106,7 +106,7 @@ class AppConnectivityTest : public QObject {
 
   void eventsAreDeliveredAfterReportReturns() {
     Fixture f;
-    QSignalSpy events(&f.service, &AppConnectivityService::event);
+    QSignalSpy events(&f.service, &AppConnectivityService::stream);
     f.service.reportState(QStringLiteral("连接超时"), AppConnectivitySource::api, AppConnectivityState::offline);
     QCOMPARE(events.size(), 0);
     settle();

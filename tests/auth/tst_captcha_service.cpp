@@ -68,7 +68,7 @@ class CaptchaServiceTest : public QObject {
     window->runtime->provide<AppConfig>(AppConfig::forOrigin(server->origin()));
     qRegisterMetaType<AppConnectivityEvent>();
     reports = std::make_unique<QSignalSpy>(&window->runtime->service<AppConnectivityService>(),
-                                           &AppConnectivityService::event);
+                                           &AppConnectivityService::stream);
   }
   void cleanup() {
     reports.reset();

@@ -118,7 +118,7 @@ struct QueueWindow {
   // replay it starts is then running, up to its first request).
   bool report(AppConnectivityState state, AppConnectivitySource source = AppConnectivitySource::api) {
     auto &service = runtime->service<AppConnectivityService>();
-    QSignalSpy delivered(&service, &AppConnectivityService::event);
+    QSignalSpy delivered(&service, &AppConnectivityService::stream);
     service.reportState(QStringLiteral("test"), source, state);
     return QTest::qWaitFor([&] { return delivered.count() >= 1; }, 5000);
   }

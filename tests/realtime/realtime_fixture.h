@@ -64,7 +64,7 @@ struct Fixture {
                      [this](AppConnectivityState s, const QString &m, int code) {
                        reports.append({s, m, code});
                      });
-    QObject::connect(&runtime->service<AppConnectivityService>(), &AppConnectivityService::event, ws,
+    QObject::connect(&runtime->service<AppConnectivityService>(), &AppConnectivityService::stream, ws,
                      [this](const AppConnectivityEvent &e) { streamEvents.append(e); });
   }
 

@@ -236,7 +236,7 @@ class StatusBarTest : public QObject {
     offline.source = AppConnectivitySource::api;
     offline.message = QStringLiteral("连接超时");
     offline.timestamp = QDateTime::currentDateTime();
-    emit bar->rt().service<AppConnectivityService>().event(offline);
+    emit bar->rt().service<AppConnectivityService>().stream(offline);
     emit bar->rt().service<ZazIzoVIProvider>().changed();
     QTRY_COMPARE(changed.count(), 1);
     QVERIFY(state->connectionLabel() != connection);
@@ -290,7 +290,7 @@ class StatusBarTest : public QObject {
     offline.message = QStringLiteral("连接超时");
     offline.timestamp = QDateTime::currentDateTime();
     const QString connection = state->connectionLabel();
-    emit bar->rt().service<AppConnectivityService>().event(offline);
+    emit bar->rt().service<AppConnectivityService>().stream(offline);
     QTRY_VERIFY(state->connectionLabel() != connection);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     checkAndReset("offline");
@@ -305,7 +305,7 @@ class StatusBarTest : public QObject {
     degraded.state = AppConnectivityState::degraded;
     degraded.message = QStringLiteral("服务器响应超时");
     const QString offlineLabel = state->connectionLabel();
-    emit bar->rt().service<AppConnectivityService>().event(degraded);
+    emit bar->rt().service<AppConnectivityService>().stream(degraded);
     QTRY_VERIFY(state->connectionLabel() != offlineLabel);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     checkAndReset("degraded");

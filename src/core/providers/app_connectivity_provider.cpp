@@ -9,7 +9,7 @@ AppConnectivityProvider::AppConnectivityProvider(WindowRuntime &runtime, QObject
   _onlineTimer = runtime.clock().createTimer();
   _onlineTimer->setSingleShot(true);
   connect(_onlineTimer.get(), &Timer::timeout, this, [this] { setState(AppConnectivityState::online); });
-  _subscription = connect(&runtime.service<AppConnectivityService>(), &AppConnectivityService::event, this,
+  _subscription = connect(&runtime.service<AppConnectivityService>(), &AppConnectivityService::stream, this,
                           &AppConnectivityProvider::onEvent);
 }
 

@@ -87,7 +87,7 @@ AuthProvider::AuthProvider(WindowRuntime &runtime, QObject *parent) : QObject(pa
   DeviceFingerprintService::registerWith(runtime);
 
   QObject::disconnect(_connectivitySubscription);
-  _connectivitySubscription = connect(&runtime.service<AppConnectivityService>(), &AppConnectivityService::event, this,
+  _connectivitySubscription = connect(&runtime.service<AppConnectivityService>(), &AppConnectivityService::stream, this,
                                       &AuthProvider::_onConnectivityEvent);
   _quietRefreshRun = std::make_unique<CoalescedRun>(QStringLiteral("AuthProvider.quietRefresh"),
                                                     [this] { return _quietRefresh(_quietRefreshLabel); });

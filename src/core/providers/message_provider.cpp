@@ -559,7 +559,7 @@ void MessageProvider::unbindRealtimeListeners() {
 void MessageProvider::bindConnectivityListeners() {
   QObject::disconnect(_connectivitySubscription);
   _connectivitySubscription =
-      connect(&_runtime.service<AppConnectivityService>(), &AppConnectivityService::event, this,
+      connect(&_runtime.service<AppConnectivityService>(), &AppConnectivityService::stream, this,
               [this](const AppConnectivityEvent &event) {
                 _writeQueue->handleConnectivity(event);
                 _liveChat->handleConnectivity(event);

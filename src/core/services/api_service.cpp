@@ -28,7 +28,7 @@ ApiService::ApiService(WindowRuntime &runtime)
       _memoryFingerprint(std::make_unique<InMemoryDeviceFingerprintSource>()) {
   _http = std::make_unique<HttpClient>(runtime.service<NetworkAccess>().manager(), runtime.clock());
   // An event of the realtime channel re-arms the next publication of the REST state.
-  connect(&runtime.service<AppConnectivityService>(), &AppConnectivityService::event, this,
+  connect(&runtime.service<AppConnectivityService>(), &AppConnectivityService::stream, this,
           [this](const AppConnectivityEvent &event) {
             if (event.source != AppConnectivitySource::api) _lastApiConnectivityState.reset();
           });

@@ -25,5 +25,5 @@ void AppConnectivityService::report(const AppConnectivityEvent &e) {
   // Delivered on the next turn of the window's loop: a publisher never runs listeners
   // inside its own stack.
   QMetaObject::invokeMethod(
-      this, [this, e] { emit event(e); }, Qt::QueuedConnection);
+      this, [this, e] { emit stream(e); }, Qt::QueuedConnection);
 }

@@ -8,7 +8,7 @@
 class WindowRuntime;
 
 // The window's connectivity stream. Publishers (the REST client, the realtime channel,
-// the captcha client) report what they observe; listeners connect to `event`. Each event
+// the captcha client) report what they observe; listeners connect to `stream`. Each event
 // is delivered after reportState()/report() returns (queued), in the order reported, to
 // the listeners connected at that time.
 class AppConnectivityService : public QObject {
@@ -23,7 +23,7 @@ class AppConnectivityService : public QObject {
   void report(const AppConnectivityEvent &event);
 
  signals:
-  void event(const AppConnectivityEvent &event);
+  void stream(const AppConnectivityEvent &event);
 
  private:
   WindowRuntime &_runtime;
