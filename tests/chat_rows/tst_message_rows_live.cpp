@@ -318,6 +318,43 @@ class MessageRowsLiveTest : public QObject {
   // Pictures of the message list over a history of every row kind, at its end and scrolled
   // up screen by screen, with a customer row's double-tap heart, light and dark, into
   // $RAVOVOD_SHOTS_DIR: a change to the rows is compared picture by picture.
+  // Rows in the list's cache above its view (a video cover, a picture with its reload button:
+  // pictures and glyphs inside boxes of their own) draw nothing over the conversation header:
+  // the strip of the window just above the list is the same wherever the list stands.
+  void noRowDrawsOverTheHeader() {
+    Workspace s({.conversations = 3, .messages = 6});
+    QVERIFY(openQuietly(s, s.mp().selectedConversationId()));
+    replaceHistory(s, message_rows_sample::build(80, s.clock.nowMs() + 86'400'000));
+    QVERIFY(s.openedAtEnd());
+    QQuickItem *list = s.list();
+    QTest::mouseMove(s.quickWindow, QPoint(2, 2));
+    const QPointF top = list->mapToScene(QPointF(0, 0));
+    const QRect strip(int(top.x()), int(top.y()) - 40, int(list->width()), 40);
+    QVERIFY(strip.top() >= 0);
+    const int count = list->property("count").toInt();
+    QImage first;
+    for (int screen = 0; screen <= 8; ++screen) {
+      for (int again = 0; again < 2; ++again) {
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, count - 1 - 8 * screen),
+                                          Q_ARG(int, 1 /* ListView.Beginning */)));
+        s.flush();
+      }
+      const QImage header = s.quickWindow->grabWindow().copy(strip);
+      if (qEnvironmentVariableIsSet("DBG_STRIP")) s.quickWindow->grabWindow().save(QStringLiteral("/tmp/s11/strip_%1.png").arg(screen));
+      if (first.isNull()) {
+        first = header;
+        continue;
+      }
+      int differ = 0;
+      for (int y = 0; y < header.height(); ++y)
+        for (int x = 0; x < header.width(); ++x)
+          if (header.pixel(x, y) != first.pixel(x, y)) ++differ;
+      QVERIFY2(differ == 0, qPrintable(QStringLiteral("screen %1: %2 pixels of the header strip differ")
+                                           .arg(screen)
+                                           .arg(differ)));
+    }
+  }
+
   void rowPictures() {
     const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
     if (dir.isEmpty()) QSKIP("RAVOVOD_SHOTS_DIR not set");

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
 // Line icons of the account views (popover, menu, editor) and the chat rows' delivery line,
@@ -75,26 +74,15 @@ Item {
         return "";
     }
 
-    Shape {
-        width: 24
-        height: 24
-        scale: icon.size / 24
-        transformOrigin: Item.TopLeft
-        antialiasing: true
-        // Curved strokes need multisampling to look smooth on every backend.
-        layer.enabled: true
-        layer.samples: 4
-        layer.smooth: true
-        layer.textureSize.width: Math.ceil(icon.size * 2)
-        layer.textureSize.height: Math.ceil(icon.size * 2)
-
-        ShapePath {
-            strokeColor: icon.color
-            strokeWidth: icon.strokeWidth
-            fillColor: icon.filled ? icon.color : "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: icon._pathOf(icon.name) }
-        }
+    // A picture of the stroked path (PathGlyph), not a shape: a shape strokes its path again
+    // wherever it moves, and the software renderer does not clip it where its clips meet
+    // nowhere (a row in a list's cache beyond its view drew its icons over what lies there).
+    PathGlyph {
+        width: icon.size
+        height: icon.size
+        path: icon._pathOf(icon.name)
+        color: icon.color
+        filled: icon.filled
+        strokeWidth: icon.strokeWidth
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
 // The media rows' line icons (cards, pictures, voice) on a 24 × 24 grid; every other name
@@ -38,20 +37,14 @@ Item {
         size: glyph.size
         strokeWidth: glyph.strokeWidth
     }
-    Shape {
+    // A picture of the stroked path, as AccountViewIcon's.
+    PathGlyph {
         visible: glyph._own
-        width: 24
-        height: 24
-        scale: glyph.size / 24
-        transformOrigin: Item.TopLeft
-        antialiasing: true
-        ShapePath {
-            strokeColor: glyph.color
-            strokeWidth: glyph.strokeWidth
-            fillColor: glyph.filled ? glyph.color : "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: glyph._own ? glyph._paths[glyph.name] : "" }
-        }
+        width: glyph.size
+        height: glyph.size
+        path: glyph._own ? glyph._paths[glyph.name] : ""
+        color: glyph.color
+        filled: glyph.filled
+        strokeWidth: glyph.strokeWidth
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
 // The message rows' line icons: the few the rows need beyond the account views' set
@@ -41,20 +40,13 @@ Item {
         size: glyph.size
         strokeWidth: glyph.strokeWidth
     }
-    Shape {
+    // A picture of the stroked path, as AccountViewIcon's.
+    PathGlyph {
         visible: glyph._own
-        width: 24
-        height: 24
-        scale: glyph.size / 24
-        transformOrigin: Item.TopLeft
-        antialiasing: true
-        ShapePath {
-            strokeColor: glyph.color
-            strokeWidth: glyph.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: glyph._path }
-        }
+        width: glyph.size
+        height: glyph.size
+        path: glyph._path
+        color: glyph.color
+        strokeWidth: glyph.strokeWidth
     }
 }
