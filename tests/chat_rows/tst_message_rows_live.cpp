@@ -1,7 +1,8 @@
 // The message rows inside the chat workspace against the stand-in: a status or reaction
 // change reaches one row (the model names that row; the delegate is kept, not made again),
-// a double tap likes a customer's message once, and a message-request notice approves or
-// deletes the request, with the confirmation for deleting.
+// a double tap likes a customer's message once, a message-request notice approves or
+// deletes the request, with the confirmation for deleting, and rows beyond the list's view
+// draw nothing over the conversation header.
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -315,12 +316,9 @@ class MessageRowsLiveTest : public QObject {
     QCOMPARE(s.w.server.requestsTo(remove, QStringLiteral("POST")).size(), 1);
   }
 
-  // Pictures of the message list over a history of every row kind, at its end and scrolled
-  // up screen by screen, with a customer row's double-tap heart, light and dark, into
-  // $RAVOVOD_SHOTS_DIR: a change to the rows is compared picture by picture.
-  // Rows in the list's cache above its view (a video cover, a picture with its reload button:
-  // pictures and glyphs inside boxes of their own) draw nothing over the conversation header:
-  // the strip of the window just above the list is the same wherever the list stands.
+  // Rows in the list's cache above its view (a video card's play disc, a picture's reload
+  // button) draw none of their icons over the conversation header: the strip of the window
+  // just above the list is the same wherever the list stands.
   void noRowDrawsOverTheHeader() {
     Workspace s({.conversations = 3, .messages = 6});
     QVERIFY(openQuietly(s, s.mp().selectedConversationId()));
@@ -355,6 +353,9 @@ class MessageRowsLiveTest : public QObject {
     }
   }
 
+  // Pictures of the message list over a history of every row kind, at its end and scrolled
+  // up screen by screen, with a customer row's double-tap heart, light and dark, into
+  // $RAVOVOD_SHOTS_DIR: a change to the rows is compared picture by picture.
   void rowPictures() {
     const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
     if (dir.isEmpty()) QSKIP("RAVOVOD_SHOTS_DIR not set");
