@@ -2,18 +2,20 @@ import QtQuick
 import Ravovod
 
 // Line icons of the account views (popover, menu, editor) and the chat rows' delivery line,
-// drawn on a 24 × 24 grid and scaled to `size`. Names this set lacks fall back to the workstation's AppIcon.
-Item {
+// drawn on a 24 × 24 grid and scaled to `size`, as a picture of the stroked path (PathGlyph):
+// a shape would stroke its path again wherever it moves, and Qt's software renderer does not
+// clip a shape where its clips meet nowhere (a row in a list's cache beyond its view drew its
+// icons over what lies there). The message rows' and media rows' icons build on this one.
+PathGlyph {
     id: icon
 
     property string name: ""
-    property color color: AppTheme.colors.onSurface
     property real size: 18
-    property real strokeWidth: 1.9
-    property bool filled: false
 
+    color: AppTheme.colors.onSurface
     implicitWidth: size
     implicitHeight: size
+    path: icon._pathOf(icon.name)
 
     // The path of an icon by name. A function, not a table: a table would be built anew for
     // every icon made (a chat row makes several); this builds only the one asked for.
@@ -72,17 +74,5 @@ Item {
         case "policy": return "M12 3 L19 6 L19 11.5 C19 16 16 19.2 12 21 C8 19.2 5 16 5 11.5 L5 6 Z M9 12 L11.2 14.2 L15.2 10";
         }
         return "";
-    }
-
-    // A picture of the stroked path (PathGlyph), not a shape: a shape strokes its path again
-    // wherever it moves, and the software renderer does not clip it where its clips meet
-    // nowhere (a row in a list's cache beyond its view drew its icons over what lies there).
-    PathGlyph {
-        width: icon.size
-        height: icon.size
-        path: icon._pathOf(icon.name)
-        color: icon.color
-        filled: icon.filled
-        strokeWidth: icon.strokeWidth
     }
 }

@@ -3,21 +3,16 @@ import Ravovod
 
 // The message rows' line icons: the few the rows need beyond the account views' set
 // (reply, undo, delete, open in full, translate, crossed-out eye), drawn on a 24 × 24 grid;
-// every other name, and "heart_filled", comes from AccountViewIcon.
-Item {
-    id: glyph
+// every other name, and "heart_filled" (the heart, filled), is AccountViewIcon's.
+AccountViewIcon {
+    id: icon
 
-    property string name: ""
-    property color color: AppTheme.colors.onSurface
-    property real size: 18
-    property real strokeWidth: 1.9
-
-    implicitWidth: size
-    implicitHeight: size
+    filled: icon.name === "heart_filled"
+    path: icon._messagePathOf(icon.name === "heart_filled" ? "heart" : icon.name)
 
     // The path of an icon by name. A function, not a table: a table would be built anew for
     // every icon made (a chat row makes several); this builds only the one asked for.
-    function _pathOf(name: string): string {
+    function _messagePathOf(name: string): string {
         switch (name) {
         case "reply": return "M10 5.5 L4 11.5 L10 17.5 M4.5 11.5 L14 11.5 A6 6 0 0 1 20 17.5 L20 19";
         case "undo": return "M8.5 5.5 L4 10 L8.5 14.5 M4.5 10 L14.5 10 A5.5 5.5 0 0 1 14.5 21 L9 21";
@@ -26,27 +21,6 @@ Item {
         case "translate": return "M3.5 5.5 L12.5 5.5 M8 3.5 L8 5.5 M10.8 5.5 C10 9.5 7.5 12.8 4 14.5 M6 8.5 C7.2 11 9.2 13 11.5 14 M12 20.5 L16 10.5 L20 20.5 M13.4 17 L18.6 17";
         case "eye_off": return "M2.5 12 C5 7.5 8.3 5.5 12 5.5 C15.7 5.5 19 7.5 21.5 12 C19 16.5 15.7 18.5 12 18.5 C8.3 18.5 5 16.5 2.5 12 Z M12 9 A3 3 0 1 0 12 15 A3 3 0 1 0 12 9 Z M4 4 L20 20";
         }
-        return "";
-    }
-    readonly property string _path: _pathOf(name)
-    readonly property bool _own: _path !== ""
-
-    AccountViewIcon {
-        visible: !glyph._own
-        anchors.centerIn: parent
-        name: glyph.name === "heart_filled" ? "heart" : glyph.name
-        filled: glyph.name === "heart_filled"
-        color: glyph.color
-        size: glyph.size
-        strokeWidth: glyph.strokeWidth
-    }
-    // A picture of the stroked path, as AccountViewIcon's.
-    PathGlyph {
-        visible: glyph._own
-        width: glyph.size
-        height: glyph.size
-        path: glyph._path
-        color: glyph.color
-        strokeWidth: glyph.strokeWidth
+        return icon._pathOf(name);
     }
 }
