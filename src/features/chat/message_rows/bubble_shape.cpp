@@ -30,7 +30,7 @@ void arcTo(QPainterPath &path, qreal r, qreal x, qreal y) {
   const QPointF from = path.currentPosition();
   if (from == QPointF(x, y)) return;
   const qreal dx = (from.x() - x) / 2.0, dy = (from.y() - y) / 2.0;
-  const qreal reach = (dx * dx) / (r * r) + (dy * dy) / (r * r);
+  const qreal reach = (dx * dx + dy * dy) / (r * r);
   if (reach > 1) r *= std::sqrt(reach);
   const qreal x0 = from.x() / r, y0 = from.y() / r;
   const qreal x1 = x / r, y1 = y / r;
