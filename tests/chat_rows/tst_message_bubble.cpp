@@ -201,6 +201,45 @@ class MessageBubbleTest : public QObject {
     if (!text.isEmpty()) QCOMPARE(row.text(qPrintable(objectName)), text);
   }
 
+  // The delivery icon's swap is for one message's status moving on: a row handed another
+  // message shows that one's icon alone, never the last message's fading out over it.
+  void theStatusSwapPlaysOnlyForOneMessage_data() {
+    QTest::addColumn<QStringList>("steps");  // id:status, one per turn
+    QTest::addColumn<QString>("leaving");     // the icon fading out after the last step, "" none
+    QTest::addColumn<QString>("shownIcon");
+    QTest::newRow("sent, then read") << QStringList{"7401:sent", "7401:read"} << "check" << "done_all";
+    QTest::newRow("a reused row: failed, then another message read")
+        << QStringList{"7401:failed", "7402:read"} << "" << "done_all";
+    QTest::newRow("a reused row handed another message in the swap")
+        << QStringList{"7401:sent", "7401:failed", "7402:read"} << "" << "done_all";
+    QTest::newRow("the reused row's own message then moves on")
+        << QStringList{"7401:failed", "7402:sent", "7402:read"} << "check" << "done_all";
+  }
+  void theStatusSwapPlaysOnlyForOneMessage() {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, leaving);
+    QFETCH(QString, shownIcon);
+    const auto message = [](const QString &step) {
+      const QStringList parts = step.split(u':');
+      const MessageStatus status = parts[1] == u"read"     ? MessageStatus::read
+                                   : parts[1] == u"failed" ? MessageStatus::failed
+                                                           : MessageStatus::sent;
+      return make(parts[0], MessageType::text, "hello", true, status);
+    };
+    Row row(message(steps.first()));
+    for (qsizetype i = 1; i < steps.size(); ++i) {
+      QCoreApplication::processEvents();  // each step in a turn of its own
+      row.set(message(steps[i]));
+    }
+    auto *glyph = row.item("deliveryStatusGlyph");
+    auto *fading = row.item("deliveryStatusGlyphLeaving");
+    QVERIFY(glyph && fading);
+    QCOMPARE(glyph->property("name").toString(), shownIcon);
+    QCOMPARE(fading->isVisible(), !leaving.isEmpty());
+    if (!leaving.isEmpty()) QCOMPARE(fading->property("name").toString(), leaving);
+    else QCOMPARE(glyph->opacity(), 1.0);
+  }
+
   void failedRowsShowTheirReasonAndOnlyGrantedControls_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<int>("code");

@@ -11,6 +11,9 @@ Item {
     objectName: "deliveryStatusLine"
 
     property string status: "sent"
+    // The message the status belongs to. A row handed another message shows that one's
+    // status at once: the swap below is for one message's status moving on.
+    property string subject: ""
     property string failureReason: ""
     property int sendErrorCode: 0
     property string appealStatus: ""
@@ -81,18 +84,31 @@ Item {
             Accessible.name: DeliveryStatusRules.accessibleLabel(line.status, line.failureReason, line.sendErrorCode,
                                                                  Qt.uiLanguage)
 
-            property string shownStatus: line.status
+            // Set here and by the handler below, not bound: a binding to the line's status
+            // would take the new value before the handler could keep the old one.
+            property string shownStatus
             property string previousStatus: ""
+            Component.onCompleted: shownStatus = line.status
+            // Set while a new subject's values arrive (all in the turn that hands it over).
+            property bool handingOver: false
+            function settle() { handingOver = false; }
             Connections {
                 target: line
+                function onSubjectChanged() {
+                    swap.complete();
+                    iconBox.handingOver = true;
+                    Qt.callLater(iconBox.settle); // qmllint disable type
+                }
                 function onStatusChanged() {
                     iconBox.previousStatus = iconBox.shownStatus;
                     iconBox.shownStatus = line.status;
-                    swap.restart();
+                    if (iconBox.handingOver) swap.complete();
+                    else swap.restart();
                 }
             }
             ChatStatusIcon {
                 id: outgoing
+                objectName: "deliveryStatusGlyphLeaving"
                 anchors.centerIn: parent
                 visible: opacity > 0
                 opacity: 0
