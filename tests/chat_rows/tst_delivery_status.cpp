@@ -1,5 +1,6 @@
 // The delivery line of an own message: reasons, tooltips and labels by status and locale,
 // the failed row's controls, and the line as drawn.
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -155,6 +156,40 @@ class DeliveryStatusTest : public QObject {
     // A language switch reaches the drawn line.
     const UiLanguage english(true);
     QCOMPARE(line->property("tooltipText").toString(), QStringLiteral("Sent"));
+  }
+
+  // A message being sent shows the turning arc; the status after it stands upright, whatever
+  // angle the arc had turned to.
+  void theSpinnerTurnsAndTheNextIconStandsUpright() {
+    TestClock clock;
+    WindowRuntime runtime(AppWindowScope::primary(), &clock);
+    std::unique_ptr<QObject> line = qmltest::create(
+        runtime, QStringLiteral("features/chat/message_rows/DeliveryStatusLine.qml"), {{"status", "sending"}});
+    QVERIFY(line);
+    QObject *glyph = qmltest::find<QObject>(line.get(), "deliveryStatusGlyph");
+    QVERIFY(glyph);
+    QVERIFY(glyph->property("spinning").toBool());
+    QImage arc;
+    QVERIFY(QMetaObject::invokeMethod(glyph, "picture", Q_RETURN_ARG(QImage, arc)));
+    QVERIFY(!arc.isNull());
+    // Three quarters of a circle, clockwise from three o'clock: the top right quarter (from
+    // twelve to three) is empty but for the arc's round ends; the others hold the arc.
+    const auto inked = [&arc](int x0, int y0) {
+      int n = 0;
+      for (int y = y0; y < y0 + arc.height() / 2; ++y)
+        for (int x = x0; x < x0 + arc.width() / 2; ++x) n += qAlpha(arc.pixel(x, y)) > 128;
+      return n;
+    };
+    const int half = arc.width() / 2;
+    if (const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR"); !dir.isEmpty())
+      arc.save(dir + QStringLiteral("/delivery-spinner.png"));
+    QVERIFY2(inked(half, 0) * 4 < inked(0, 0), qPrintable(QString::number(inked(half, 0))));
+    QVERIFY(inked(0, half) > 0 && inked(half, half) > 0);
+
+    glyph->setProperty("rotation", 137.0);  // where a turn may have left it
+    line->setProperty("status", QStringLiteral("sent"));
+    QCOMPARE(glyph->property("name").toString(), QStringLiteral("check"));
+    QCOMPARE(glyph->property("rotation").toDouble(), 0.0);
   }
 };
 

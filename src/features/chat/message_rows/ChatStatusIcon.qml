@@ -1,53 +1,31 @@
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
-// A delivery line icon: a line icon by name, or "spinner", a turning arc.
-Item {
+// A delivery line icon: a line icon by name, or "spinner", a turning arc (three quarters of
+// a circle, 2 px wide, 1 px inside the icon's edge). One picture item either way: a delivery
+// line holds two of these in every own message's row.
+AccountViewIcon {
     id: icon
 
-    property string name: ""
-    property color color: AppTheme.colors.onSurface
-    property real size: 16
+    readonly property bool spinning: name === "spinner"
 
-    implicitWidth: size
-    implicitHeight: size
+    path: spinning ? _arcPath(size) : _pathOf(name)
+    strokeWidth: spinning ? 2 * 24 / Math.max(size, 1) : 1.9
 
-    AccountViewIcon {
-        visible: icon.name !== "spinner"
-        anchors.centerIn: parent
-        name: icon.name
-        color: icon.color
-        size: icon.size
+    // The arc on the 24-unit grid the picture is drawn on: from three o'clock, clockwise to
+    // twelve.
+    function _arcPath(side: real): string {
+        const r = (side - 2) / 2 * 24 / Math.max(side, 1);
+        return "M" + (12 + r) + " 12 A" + r + " " + r + " 0 1 1 12 " + (12 - r);
     }
 
-    Shape {
-        id: spinner
-        visible: icon.name === "spinner"
-        anchors.centerIn: parent
-        width: icon.size
-        height: icon.size
-        antialiasing: true
-        ShapePath {
-            strokeColor: icon.color
-            strokeWidth: 2
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: icon.size / 2
-                centerY: icon.size / 2
-                radiusX: (icon.size - 2) / 2
-                radiusY: (icon.size - 2) / 2
-                startAngle: 0
-                sweepAngle: 270
-            }
-        }
-        RotationAnimator on rotation {
-            from: 0
-            to: 360
-            duration: 900
-            loops: Animation.Infinite
-            running: spinner.visible && icon.visible
-        }
+    // The turn is the spinner's alone: any other icon stands upright.
+    onSpinningChanged: if (!spinning) rotation = 0
+    RotationAnimator on rotation {
+        from: 0
+        to: 360
+        duration: 900
+        loops: Animation.Infinite
+        running: icon.spinning && icon.visible
     }
 }
