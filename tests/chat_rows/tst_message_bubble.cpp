@@ -204,7 +204,7 @@ class MessageBubbleTest : public QObject {
   // The delivery icon's swap is for one message's status moving on: a row handed another
   // message shows that one's icon alone, never the last message's fading out over it.
   void theStatusSwapPlaysOnlyForOneMessage_data() {
-    QTest::addColumn<QStringList>("steps");  // id:status, one per turn
+    QTest::addColumn<QStringList>("steps");  // id:status[:client id], one per turn
     QTest::addColumn<QString>("leaving");     // the icon fading out after the last step, "" none
     QTest::addColumn<QString>("shownIcon");
     QTest::newRow("sent, then read") << QStringList{"7401:sent", "7401:read"} << "check" << "done_all";
@@ -214,6 +214,8 @@ class MessageBubbleTest : public QObject {
         << QStringList{"7401:sent", "7401:failed", "7402:read"} << "" << "done_all";
     QTest::newRow("the reused row's own message then moves on")
         << QStringList{"7401:failed", "7402:sent", "7402:read"} << "check" << "done_all";
+    QTest::newRow("sending, then confirmed under the server's id")
+        << QStringList{"c-7401:sending", "7401:sent:c-7401"} << "spinner" << "check";
   }
   void theStatusSwapPlaysOnlyForOneMessage() {
     QFETCH(QStringList, steps);
@@ -221,10 +223,13 @@ class MessageBubbleTest : public QObject {
     QFETCH(QString, shownIcon);
     const auto message = [](const QString &step) {
       const QStringList parts = step.split(u':');
-      const MessageStatus status = parts[1] == u"read"     ? MessageStatus::read
-                                   : parts[1] == u"failed" ? MessageStatus::failed
-                                                           : MessageStatus::sent;
-      return make(parts[0], MessageType::text, "hello", true, status);
+      const MessageStatus status = parts[1] == u"read"      ? MessageStatus::read
+                                   : parts[1] == u"failed"  ? MessageStatus::failed
+                                   : parts[1] == u"sending" ? MessageStatus::sending
+                                                            : MessageStatus::sent;
+      MessageChanges client;
+      if (parts.size() > 2) client.clientMessageId = parts[2];
+      return make(parts[0], MessageType::text, "hello", true, status).copyWith(client);
     };
     Row row(message(steps.first()));
     for (qsizetype i = 1; i < steps.size(); ++i) {

@@ -353,7 +353,7 @@ Item {
                     visible: active
                     width: Math.min(naturalWidth, Math.max(16, timeLine.width - timeText.implicitWidth - 6))
                     sourceComponent: DeliveryStatusLine {
-                        subject: rs.messageId
+                        subject: rs.messageKey
                         status: rs.status
                         failureReason: rs.failureReason
                         sendErrorCode: rs.sendErrorCode

@@ -159,6 +159,9 @@ class MessageRowState : public QObject {
   Q_PROPERTY(int modelRow READ modelRow WRITE setModelRow NOTIFY modelRowChanged FINAL)
   // ---- the bubble ----
   Q_PROPERTY(QString messageId READ messageId NOTIFY messageChanged FINAL)
+  // The message's lasting identity: the client id it was sent under, else its id. An own
+  // message keeps it when the server's id replaces the client's on confirmation.
+  Q_PROPERTY(QString messageKey READ messageKey NOTIFY messageChanged FINAL)
   Q_PROPERTY(QString kind READ kind NOTIFY shapeChanged FINAL)
   Q_PROPERTY(bool isNotice READ isNotice NOTIFY shapeChanged FINAL)
   Q_PROPERTY(bool isMe READ isMe NOTIFY shapeChanged FINAL)
@@ -225,6 +228,7 @@ class MessageRowState : public QObject {
   void setModelRow(int row);
 
   QString messageId() const { return _message->id; }
+  QString messageKey() const { return _message->clientMessageId.isEmpty() ? _message->id : _message->clientMessageId; }
   QString kind() const { return message_row::contentKindName(_kind); }
   bool isNotice() const { return _kind == message_row::ContentKind::notice; }
   bool isMe() const { return _message->isMe; }
