@@ -338,7 +338,6 @@ class MessageRowsLiveTest : public QObject {
         s.flush();
       }
       const QImage header = s.quickWindow->grabWindow().copy(strip);
-      if (qEnvironmentVariableIsSet("DBG_STRIP")) s.quickWindow->grabWindow().save(QStringLiteral("/tmp/s11/strip_%1.png").arg(screen));
       if (first.isNull()) {
         first = header;
         continue;
