@@ -56,12 +56,7 @@ Item {
     opacity: 0
     scale: 0.8
     transformOrigin: rs.isNotice ? Item.Center : (rs.isMe ? Item.Right : Item.Left)
-    Component.onCompleted: entry.start()
-    ParallelAnimation {
-        id: entry
-        NumberAnimation { target: bubble; property: "opacity"; from: 0; to: 1; duration: 300; easing.type: Easing.InQuad }
-        NumberAnimation { target: bubble; property: "scale"; from: 0.8; to: 1; duration: 300; easing.type: Easing.OutBack }
-    }
+    Component.onCompleted: rs.playEntry(bubble)
 
     // A notice's card is made only for a notice; the bubble is part of every row (declared
     // here rather than in a loaded component, its bindings are compiled, and a reused row

@@ -2,6 +2,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QQuickItem>
 
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
@@ -321,6 +324,22 @@ void MessageRowState::showMoreContent() {
   if (!contentCut()) return;
   _shownTextUnits += message_row::kMoreTextUnits;
   emit messageChanged();
+}
+
+void MessageRowState::playEntry(QQuickItem *row) {
+  if (!row) return;
+  auto *entry = new QParallelAnimationGroup(this);
+  auto *fade = new QPropertyAnimation(row, "opacity", entry);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  fade->setDuration(300);
+  fade->setEasingCurve(QEasingCurve::InQuad);
+  auto *grow = new QPropertyAnimation(row, "scale", entry);
+  grow->setStartValue(0.8);
+  grow->setEndValue(1.0);
+  grow->setDuration(300);
+  grow->setEasingCurve(QEasingCurve::OutBack);
+  entry->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void MessageRowState::setActions(MessageRowActions *actions) {

@@ -15,6 +15,7 @@
 #include "features/chat/message_rows/message_row_rules.h"
 #include "features/chat/message_rows/message_translation.h"
 
+class QQuickItem;
 class AuthProvider;
 class MessageListModel;
 class MessageListPacing;
@@ -238,6 +239,11 @@ class MessageRowState : public QObject {
   bool contentCut() const { return _message->content.size() > _shownTextUnits; }
   // Shows kMoreTextUnits more of a cut text.
   Q_INVOKABLE void showMoreContent();
+  // Plays a new row's entry on `row`: its opacity from 0 to 1 and its scale from 0.8 to 1
+  // over 300 ms. The animation is made for the entry and gone after it, so a row the list
+  // keeps holds no animation objects (each would be one more object every collection of the
+  // script engine marks).
+  Q_INVOKABLE void playEntry(QQuickItem *row);
   QString avatarUrl() const { return _actions ? _actions->avatarFor(_message) : QString(); }
   bool bare() const { return _bare; }
   bool sticker() const { return _sticker; }
