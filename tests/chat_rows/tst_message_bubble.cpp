@@ -1,6 +1,7 @@
 // The message row as drawn: content by kind, customer text as plain characters, the failed
 // row's reason and controls, the heart badge, avatar gap and bubble corners, the notice
 // card, the menus and the double-tap heart on the window clock, and the typing row.
+#include <QAbstractAnimation>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
@@ -199,6 +200,17 @@ class MessageBubbleTest : public QObject {
     QCOMPARE(row.text("messageText"), second->content);
     QCOMPARE(row.shown(qPrintable(objectName)), shown);
     if (!text.isEmpty()) QCOMPARE(row.text(qPrintable(objectName)), text);
+  }
+
+  // A new row enters (fades in and grows from 0.8) and keeps nothing of its entry after it.
+  void aNewRowEntersAndKeepsNoAnimation() {
+    Row row(make("7501", MessageType::text, "hello"));
+    QVERIFY(row.bubble->opacity() < 1.0);
+    QVERIFY(row.bubble->scale() < 1.0);
+    QVERIFY(!row.bubble->findChildren<QAbstractAnimation *>().isEmpty());
+    QTRY_COMPARE(row.bubble->opacity(), 1.0);
+    QTRY_COMPARE(row.bubble->scale(), 1.0);
+    QTRY_VERIFY(row.bubble->findChildren<QAbstractAnimation *>().isEmpty());
   }
 
   // The delivery icon's swap is for one message's status moving on: a row handed another
