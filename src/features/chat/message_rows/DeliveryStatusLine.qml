@@ -102,8 +102,8 @@ Item {
                 function onStatusChanged() {
                     iconBox.previousStatus = iconBox.shownStatus;
                     iconBox.shownStatus = line.status;
-                    if (iconBox.handingOver) swap.complete();
-                    else swap.restart();
+                    // A handed-over row's swap was ended with its subject's change.
+                    if (!iconBox.handingOver) swap.restart();
                 }
             }
             ChatStatusIcon {

@@ -22,6 +22,6 @@ MessageGlyph {
         case "broken_image": return "M4 5 L20 5 L20 11 L16 13 L12 10.5 L8 13.5 L4 11.5 Z M4 15 L8 17 L12 14.5 L16 17 L20 15 L20 19 L4 19 Z";
         case "sticker": return "M12 3 A9 9 0 1 0 12 21 A9 9 0 1 0 12 3 Z M8.5 14 A4 4 0 0 0 15.5 14 M9 9.5 L9 10 M15 9.5 L15 10";
         }
-        return media._messagePathOf(name === "heart_filled" ? "heart" : name);
+        return media._messagePathOf(name);
     }
 }

@@ -8,7 +8,7 @@ AccountViewIcon {
     id: icon
 
     filled: icon.name === "heart_filled"
-    path: icon._messagePathOf(icon.name === "heart_filled" ? "heart" : icon.name)
+    path: icon._messagePathOf(icon.name)
 
     // The path of an icon by name. A function, not a table: a table would be built anew for
     // every icon made (a chat row makes several); this builds only the one asked for.
@@ -21,6 +21,7 @@ AccountViewIcon {
         case "translate": return "M3.5 5.5 L12.5 5.5 M8 3.5 L8 5.5 M10.8 5.5 C10 9.5 7.5 12.8 4 14.5 M6 8.5 C7.2 11 9.2 13 11.5 14 M12 20.5 L16 10.5 L20 20.5 M13.4 17 L18.6 17";
         case "eye_off": return "M2.5 12 C5 7.5 8.3 5.5 12 5.5 C15.7 5.5 19 7.5 21.5 12 C19 16.5 15.7 18.5 12 18.5 C8.3 18.5 5 16.5 2.5 12 Z M12 9 A3 3 0 1 0 12 15 A3 3 0 1 0 12 9 Z M4 4 L20 20";
         }
+        if (name === "heart_filled") return icon._pathOf("heart");
         return icon._pathOf(name);
     }
 }
