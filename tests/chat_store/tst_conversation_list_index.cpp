@@ -250,7 +250,7 @@ class ConversationListIndexTest : public QObject {
         QVERIFY2(fullIndex.rowOf(full, id) == walkRowOf(full, id), after);
         QVERIFY2(fullIndex.rowsOfPeer(full, uid) == walkRowsOfPeer(full, uid), after);
       }
-      for (const QString uid : {QStringLiteral("moved"), QStringLiteral("new peer")}) {
+      for (const QString &uid : {QStringLiteral("moved"), QStringLiteral("new peer")}) {
         QVERIFY2(visibleIndex.rowsOfPeer(visible, uid) == walkRowsOfPeer(visible, uid), after);
         QVERIFY2(fullIndex.rowsOfPeer(full, uid) == walkRowsOfPeer(full, uid), after);
       }

@@ -7,7 +7,7 @@
 
 #include "core/window/window_runtime.h"
 #include "qml_test_util.h"
-#include "widgets/overview_glyph/path_glyph.h"
+#include "core/qml_primitives/path_glyph.h"
 
 namespace {
 

@@ -1,18 +1,21 @@
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
-// The workstation's line icons, drawn on a 24 × 24 grid and scaled to `size`.
-Item {
+// The workstation's line icons, drawn on a 24 × 24 grid and scaled to `size`, as a picture of
+// the stroked path kept per window, path, size and colour (PathGlyph). A shape would do under
+// a GPU, but Qt's software renderer paints every shape in view again in every frame it draws,
+// whatever changed: a header's or a composer's icons were repainted, with everything under
+// them, while only a list beside them scrolled.
+PathGlyph {
     id: icon
 
     property string name: ""
-    property color color: AppTheme.colors.onSurface
     property real size: 20
-    property real strokeWidth: 1.9
 
+    color: AppTheme.colors.onSurface
     implicitWidth: size
     implicitHeight: size
+    path: icon._pathOf(icon.name)
 
     // The path of an icon by name. A function, not a table: a table would be built anew for
     // every icon made; this builds only the one asked for.
@@ -82,30 +85,5 @@ Item {
         case "copy": return "M8.5 8.5 L19.5 8.5 L19.5 19.5 L8.5 19.5 Z M15.5 8.5 L15.5 4.5 L4.5 4.5 L4.5 15.5 L8.5 15.5";
         }
         return "";
-    }
-
-    Shape {
-        width: 24
-        height: 24
-        scale: icon.size / 24
-        transformOrigin: Item.TopLeft
-        antialiasing: true
-        // Curved strokes need multisampling to look smooth on a GPU. The software renderer
-        // antialiases shapes itself, and there a layer is redrawn every frame while anything
-        // in the window moves.
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.samples: 4
-        layer.smooth: true
-        layer.textureSize.width: Math.ceil(icon.size * 2)
-        layer.textureSize.height: Math.ceil(icon.size * 2)
-
-        ShapePath {
-            strokeColor: icon.color
-            strokeWidth: icon.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: icon._pathOf(icon.name) }
-        }
     }
 }

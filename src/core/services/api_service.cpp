@@ -580,6 +580,11 @@ json::object ApiService::asStringDynamicMap(const json::value &v) {
   return {};
 }
 
+json::object ApiService::replyMap(HttpResponse &reply) {
+  if (json::object *map = reply.body.if_object()) return std::move(*map);
+  return {};
+}
+
 json::object ApiService::memberMap(const json::object &map, const char *key) {
   const json::value *v = json::find(map, key);
   return v ? asStringDynamicMap(*v) : json::object();

@@ -216,6 +216,8 @@ class ApiService : public QObject {
   static json::object asStringDynamicMap(const json::value &v);
   // The member `key` of `map` when it is a map; else an empty map.
   static json::object memberMap(const json::object &map, const char *key);
+  // The reply's body, moved out, when it is a map; else an empty map.
+  static json::object replyMap(HttpResponse &reply);
   // The first element that is not blank, trimmed; "" when none.
   static QString firstNonEmptyString(const QList<std::optional<QString>> &values);
 

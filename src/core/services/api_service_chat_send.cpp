@@ -21,12 +21,6 @@ QString firstNonBlank(std::initializer_list<const json::value *> values) {
   return {};
 }
 
-// The reply body as a map: the body when it is an object, else an empty map.
-json::object replyMap(HttpResponse &reply) {
-  if (json::object *map = reply.body.if_object()) return std::move(*map);
-  return {};
-}
-
 }  // namespace
 
 qint64 ApiService::parseChatAccountId(const QString &accountId) {
@@ -115,7 +109,7 @@ QCoro::Task<json::object> chatWrite(ApiService &api, QString action, Build build
   try {
     ApiRequest request = build();
     HttpResponse reply = co_await api.send(std::move(request));
-    co_return replyMap(reply);
+    co_return ApiService::replyMap(reply);
   } catch (const HttpFailure &failure) {
     throw ApiService::csChatSendExceptionFromHttpFailure(failure, action);
   } catch (const std::exception &e) {
@@ -163,7 +157,7 @@ QCoro::Task<json::object> ApiService::getSendAttemptStatus(QString accountId, QS
                               http_path::pathSegment(clientId)});
     r.addQuery("account_id", account);
     HttpResponse reply = co_await send(std::move(r));
-    co_return replyMap(reply);
+    co_return ApiService::replyMap(reply);
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
   }

@@ -4,11 +4,6 @@
 
 namespace {
 
-json::object replyMap(HttpResponse &reply) {
-  if (json::object *map = reply.body.if_object()) return std::move(*map);
-  return {};
-}
-
 QString tiktokPath(const QStringList &rest = {}) {
   return http_path::join(QStringList{QStringLiteral("cs-workstation"), QStringLiteral("tiktok-notifications")} + rest);
 }
@@ -74,7 +69,7 @@ QCoro::Task<json::object> ApiService::syncCSTikTokNotifications(QString accountI
     r.addTrimmedQuery("account_id", accountId);
     if (force) r.addQuery("force", QStringLiteral("true"));
     HttpResponse reply = co_await send(std::move(r));
-    co_return replyMap(reply);
+    co_return ApiService::replyMap(reply);
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
   }
@@ -90,7 +85,7 @@ QCoro::Task<json::object> ApiService::markCSTikTokNotificationRead(QString notif
     r.path = tiktokPath({http_path::pathSegment(id), QStringLiteral("read")});
     r.addTrimmedQuery("account_id", accountId);
     HttpResponse reply = co_await send(std::move(r));
-    co_return replyMap(reply);
+    co_return ApiService::replyMap(reply);
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
   }
@@ -104,7 +99,7 @@ QCoro::Task<json::object> ApiService::markAllCSTikTokNotificationsRead(std::opti
     r.path = tiktokPath({QStringLiteral("read-all")});
     r.addTrimmedQuery("account_id", accountId);
     HttpResponse reply = co_await send(std::move(r));
-    co_return replyMap(reply);
+    co_return ApiService::replyMap(reply);
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
   }
@@ -120,7 +115,7 @@ QCoro::Task<json::object> ApiService::deleteCSTikTokNotification(QString notific
     r.path = tiktokPath({http_path::pathSegment(id)});
     r.addTrimmedQuery("account_id", accountId);
     HttpResponse reply = co_await send(std::move(r));
-    co_return replyMap(reply);
+    co_return ApiService::replyMap(reply);
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
   }
@@ -135,7 +130,7 @@ QCoro::Task<json::object> ApiService::getCSWorkstationNotifications() {
     r.addQuery("page_size", QStringLiteral("30"));
     HttpResponse reply = co_await send(std::move(r));
     if (!reply.isMap()) throw AppException(QStringLiteral("响应格式无效"));
-    co_return replyMap(reply);
+    co_return ApiService::replyMap(reply);
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
   }
@@ -197,7 +192,7 @@ QCoro::Task<json::object> ApiService::getNotificationFeed(QString category, std:
     r.addQuery("unread_only", QStringLiteral("false"));
     r.addTrimmedQuery("cursor", cursor);
     HttpResponse reply = co_await send(std::move(r));
-    co_return replyMap(reply);
+    co_return ApiService::replyMap(reply);
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
   }

@@ -1,23 +1,19 @@
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
-// The composer's line icons on a 24 × 24 grid, scaled to `size`; other names come from the
-// chat workspace's set.
-Item {
+// The composer's line icons on a 24 × 24 grid, scaled to `size`, drawn as AppIcon draws its
+// own; other names come from the chat workspace's set.
+ChatGlyph {
     id: glyph
 
-    property string name: ""
-    property color color: AppTheme.colors.onSurface
-    property real size: 20
-    property real strokeWidth: 1.9
-
-    implicitWidth: size
-    implicitHeight: size
+    path: {
+        const own = glyph._composerPathOf(glyph.name);
+        return own !== "" ? own : glyph._chatGlyphPath(glyph.name);
+    }
 
     // The path of an icon by name. A function, not a table: a table would be built anew for
     // every icon made; this builds only the one asked for.
-    function _pathOf(name: string): string {
+    function _composerPathOf(name: string): string {
         switch (name) {
         case "emoji": return "M3 12 A9 9 0 1 0 21 12 A9 9 0 1 0 3 12 M8.5 14.5 A4 4 0 0 0 15.5 14.5 M9 9.5 L9 10 M15 9.5 L15 10";
         case "image": return "M4 5 L20 5 L20 19 L4 19 Z M4 16 L9 11 L13 15 L15.5 12.5 L20 17 M15.5 8.5 A1 1 0 1 1 15.49 8.5";
@@ -37,35 +33,5 @@ Item {
         case "close": return "M6 6 L18 18 M18 6 L6 18";
         }
         return "";
-    }
-    readonly property string _path: _pathOf(name)
-
-    Shape {
-        visible: glyph._path.length > 0
-        width: 24
-        height: 24
-        scale: glyph.size / 24
-        transformOrigin: Item.TopLeft
-        antialiasing: true
-        layer.enabled: true
-        layer.samples: 4
-        layer.smooth: true
-        layer.textureSize.width: Math.ceil(glyph.size * 2)
-        layer.textureSize.height: Math.ceil(glyph.size * 2)
-        ShapePath {
-            strokeColor: glyph.color
-            strokeWidth: glyph.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: glyph._path }
-        }
-    }
-    ChatGlyph {
-        visible: glyph._path.length === 0
-        anchors.fill: parent
-        name: glyph.name
-        color: glyph.color
-        size: glyph.size
     }
 }

@@ -1,4 +1,4 @@
-#include "widgets/overview_glyph/path_glyph.h"
+#include "core/qml_primitives/path_glyph.h"
 
 #include <QMutexLocker>
 #include <QPainter>
