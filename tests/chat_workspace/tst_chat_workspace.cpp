@@ -5,6 +5,7 @@
 // older pages that leave the view still, day separators, the header and permission texts,
 // the desktop/compact switch at 980 px and the chat viewport reports.
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 
 #include "core/providers/messages/live_chat.h"
@@ -1655,6 +1656,49 @@ class ChatWorkspaceTest : public QObject {
     mp.openListConversation(other);
     QTRY_COMPARE(mp.selectedConversationId(), other);
     QVERIFY(view.size() >= 1);
+  }
+
+  // A window that stands still draws nothing: a frame asked for while nothing changed paints
+  // no pixel. (Under Qt's software renderer an item drawn through a layer is drawn again in
+  // every frame the window draws, with whatever lies under it: the header's, the lists' and
+  // the composer's icons, each in a layer of its own, cost every frame of a scroll beside
+  // them.) The software renderer logs the region each frame painted; the window's own frames
+  // are what the platform's updates make.
+  void aStillWorkspacePaintsNothing() {
+    Workspace s({.conversations = 5, .messages = 60});
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    static QStringList painted;
+    painted.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.scenegraph.softwarecontext.renderer.debug=true"));
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+      if (qstrcmp(context.category, "qt.scenegraph.softwarecontext.renderer") == 0) {
+        if (text.startsWith(QLatin1String("render "))) painted << text;
+        return;
+      }
+      previous(type, context, text);
+    });
+    auto drawn = [&] {
+      painted.clear();
+      s.quickWindow->update();
+      QEvent update(QEvent::UpdateRequest);
+      QCoreApplication::sendEvent(s.quickWindow, &update);
+      return painted.isEmpty() ? QStringLiteral("(no frame)") : painted.last();
+    };
+    // The first frame after the test's own pictures of the window may paint what they left.
+    drawn();
+    const QString still = drawn(), again = drawn();
+    // A step of the list paints the list, and only while it moves.
+    s.list()->setProperty("contentY", s.list()->property("contentY").toDouble() - 40);
+    const QString moved = drawn(), after = drawn();
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY2(still.startsWith(QLatin1String("render QRegion(null)")), qPrintable(still));
+    QVERIFY2(again.startsWith(QLatin1String("render QRegion(null)")), qPrintable(again));
+    QVERIFY2(!moved.startsWith(QLatin1String("render QRegion(null)")) && moved != QLatin1String("(no frame)"),
+             qPrintable(moved));
+    QVERIFY2(after.startsWith(QLatin1String("render QRegion(null)")), qPrintable(after));
   }
 
   void rebindingTheSameAccountLoadsNothingAgain() {

@@ -2,10 +2,10 @@ import QtQuick
 import Ravovod
 
 // The workstation's line icons, drawn on a 24 × 24 grid and scaled to `size`, as a picture of
-// the stroked path kept per window, path, size and colour (PathGlyph). A shape would do under
-// a GPU, but Qt's software renderer paints every shape in view again in every frame it draws,
-// whatever changed: a header's or a composer's icons were repainted, with everything under
-// them, while only a list beside them scrolled.
+// the stroked path kept per window, path, size and colour (PathGlyph): one plain item per icon.
+// A shape needs a multisampled layer of its own to look smooth on a GPU, and Qt's software
+// renderer draws a layer again in every frame the window draws, with all that lies under it;
+// without one, a shape strokes its path again wherever it is painted.
 PathGlyph {
     id: icon
 

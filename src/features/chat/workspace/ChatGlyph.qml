@@ -2,7 +2,9 @@ import QtQuick
 import Ravovod
 
 // The chat workspace's line icons on a 24 × 24 grid, scaled to `size`, drawn as AppIcon draws
-// its own (a picture of the stroked path); a name this set lacks shows the "info" icon.
+// its own (a picture of the stroked path, not a shape in a layer: the software renderer drew
+// every such icon of the header, the lists and the composer again in every frame); a name
+// this set lacks shows the "info" icon.
 AppIcon {
     id: glyph
 
