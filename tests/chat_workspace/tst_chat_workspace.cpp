@@ -5,7 +5,6 @@
 // older pages that leave the view still, day separators, the header and permission texts,
 // the desktop/compact switch at 980 px and the chat viewport reports.
 #include <QDateTime>
-#include <QLoggingCategory>
 #include <QSignalSpy>
 
 #include "core/providers/messages/live_chat.h"
@@ -16,6 +15,7 @@
 #include "core/window/idle_collector.h"
 #include "features/chat/dialogs/conversation_report_dialog.h"
 #include "features/chat/workspace/chat_workspace_rules.h"
+#include "painted_region.h"
 #include "workspace_fixture.h"
 
 using namespace workspacetest;
@@ -1668,37 +1668,17 @@ class ChatWorkspaceTest : public QObject {
     Workspace s({.conversations = 5, .messages = 60});
     QVERIFY(s.openedAtEnd());
     settle(s);
-    static QStringList painted;
-    painted.clear();
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.scenegraph.softwarecontext.renderer.debug=true"));
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-      if (qstrcmp(context.category, "qt.scenegraph.softwarecontext.renderer") == 0) {
-        if (text.startsWith(QLatin1String("render "))) painted << text;
-        return;
-      }
-      previous(type, context, text);
-    });
-    auto drawn = [&] {
-      painted.clear();
-      s.quickWindow->update();
-      QEvent update(QEvent::UpdateRequest);
-      QCoreApplication::sendEvent(s.quickWindow, &update);
-      return painted.isEmpty() ? QStringLiteral("(no frame)") : painted.last();
-    };
+    PaintedRegions painted;
     // The first frame after the test's own pictures of the window may paint what they left.
-    drawn();
-    const QString still = drawn(), again = drawn();
+    painted.frame(s.quickWindow);
+    const QString still = painted.frame(s.quickWindow), again = painted.frame(s.quickWindow);
+    QVERIFY2(PaintedRegions::paintedNothing(still), qPrintable(still));
+    QVERIFY2(PaintedRegions::paintedNothing(again), qPrintable(again));
     // A step of the list paints the list, and only while it moves.
     s.list()->setProperty("contentY", s.list()->property("contentY").toDouble() - 40);
-    const QString moved = drawn(), after = drawn();
-    qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QString());
-    QVERIFY2(still.startsWith(QLatin1String("render QRegion(null)")), qPrintable(still));
-    QVERIFY2(again.startsWith(QLatin1String("render QRegion(null)")), qPrintable(again));
-    QVERIFY2(!moved.startsWith(QLatin1String("render QRegion(null)")) && moved != QLatin1String("(no frame)"),
-             qPrintable(moved));
-    QVERIFY2(after.startsWith(QLatin1String("render QRegion(null)")), qPrintable(after));
+    const QString moved = painted.frame(s.quickWindow), after = painted.frame(s.quickWindow);
+    QVERIFY2(PaintedRegions::paintedSome(moved), qPrintable(moved));
+    QVERIFY2(PaintedRegions::paintedNothing(after), qPrintable(after));
   }
 
   void rebindingTheSameAccountLoadsNothingAgain() {
