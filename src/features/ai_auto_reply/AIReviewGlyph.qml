@@ -1,19 +1,22 @@
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
-// The review panel's line icons on a 24 × 24 grid, scaled to `size`.
-Item {
+// The review panel's line icons on a 24 × 24 grid, scaled to `size`, in a bolder stroke (2
+// units) than AppIcon's; drawn as a picture kept per window, path, size and colour
+// (PathGlyph), not as a shape the software renderer paints again in every frame.
+PathGlyph {
     id: glyph
 
     property string name: ""
-    property color color: AppTheme.colors.onSurface
     property real size: 20
-    property real strokeWidth: 2
 
+    color: AppTheme.colors.onSurface
+    strokeWidth: 2
     implicitWidth: size
     implicitHeight: size
+    path: glyph._pathOf(glyph.name)
 
+    // A function, not a table: a table would be built anew for every icon made.
     function _pathOf(name: string): string {
         switch (name) {
         case "review": return "M4 5 L20 5 L20 16 L9 16 L5 19.5 L5 16 L4 16 Z M8.5 10.5 L10.8 12.8 L15.5 8.2";
@@ -45,21 +48,5 @@ Item {
         case "group": return "M9 5 A3 3 0 1 1 8.99 5 M3.5 18.5 A5.5 5 0 0 1 14.5 18.5 M16.5 6 A2.5 2.5 0 1 1 16.49 6 M16 11.8 A4.5 4.2 0 0 1 20.5 17";
         }
         return "";
-    }
-
-    Shape {
-        width: 24
-        height: 24
-        scale: glyph.size / 24
-        transformOrigin: Item.TopLeft
-        antialiasing: true
-        ShapePath {
-            strokeColor: glyph.color
-            strokeWidth: glyph.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: glyph._pathOf(glyph.name) }
-        }
     }
 }

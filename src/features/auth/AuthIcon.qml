@@ -1,18 +1,19 @@
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
-// Line icons of the sign-in screens, drawn on a 24 × 24 grid and scaled to `size`.
-Item {
+// Line icons of the sign-in screens, drawn on a 24 × 24 grid and scaled to `size`, as a
+// picture kept per window, path, size and colour (PathGlyph), as AppIcon draws its own: a
+// shape is painted again in every frame the software renderer draws, whatever changed.
+PathGlyph {
     id: icon
 
     property string name: ""
-    property color color: AppTheme.colors.onSurface
     property real size: 20
-    property real strokeWidth: 1.9
 
+    color: AppTheme.colors.onSurface
     implicitWidth: size
     implicitHeight: size
+    path: icon._pathOf(icon.name)
 
     // The path of an icon by name. A function, not a table: a table would be built anew for
     // every icon made; this builds only the one asked for.
@@ -45,29 +46,5 @@ Item {
         case "hourglass": return "M6.5 3.5 L17.5 3.5 M6.5 20.5 L17.5 20.5 M7.5 3.5 Q7.5 9 12 12 Q16.5 9 16.5 3.5 M7.5 20.5 Q7.5 15 12 12 Q16.5 15 16.5 20.5";
         }
         return "";
-    }
-
-    Shape {
-        width: 24
-        height: 24
-        scale: icon.size / 24
-        transformOrigin: Item.TopLeft
-        antialiasing: true
-        // Multisampled on a GPU; the software renderer antialiases shapes itself, and there a
-        // layer is redrawn every frame while anything in the window moves.
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.samples: 4
-        layer.smooth: true
-        layer.textureSize.width: Math.ceil(icon.size * 2)
-        layer.textureSize.height: Math.ceil(icon.size * 2)
-
-        ShapePath {
-            strokeColor: icon.color
-            strokeWidth: icon.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: icon._pathOf(icon.name) }
-        }
     }
 }

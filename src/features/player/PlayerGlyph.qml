@@ -1,20 +1,20 @@
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
 // The player window's line icons (play, sound, full screen, pin, comments, hearts …), on the
-// same 24 × 24 grid as AppIcon. Names ending in "_filled" (and "play") are drawn filled.
-Item {
+// same 24 × 24 grid as AppIcon, drawn as a picture kept per window, path, size and colour
+// (PathGlyph). Names ending in "_filled" (and "play") are drawn filled.
+PathGlyph {
     id: glyph
 
     property string name: ""
-    property color color: "white"
     property real size: 20
-    property real strokeWidth: 1.9
-    readonly property bool filled: name === "play" || name.endsWith("_filled")
 
+    color: "white"
+    filled: glyph.name === "play" || glyph.name.endsWith("_filled")
     implicitWidth: size
     implicitHeight: size
+    path: glyph._pathOf(glyph.name)
 
     function _pathOf(name: string): string {
         switch (name.replace("_filled", "")) {
@@ -43,25 +43,5 @@ Item {
         case "reply": return "M10 6 L4 12 L10 18 M4 12 L14 12 A6 6 0 0 1 20 18";
         }
         return "";
-    }
-
-    Shape {
-        width: 24
-        height: 24
-        scale: glyph.size / 24
-        transformOrigin: Item.TopLeft
-        antialiasing: true
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.samples: 4
-        layer.smooth: true
-
-        ShapePath {
-            strokeColor: glyph.color
-            strokeWidth: glyph.strokeWidth
-            fillColor: glyph.filled ? glyph.color : "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: glyph._pathOf(glyph.name) }
-        }
     }
 }

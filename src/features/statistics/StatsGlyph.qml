@@ -1,20 +1,17 @@
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
-// The statistics screen's line icons on the 24 × 24 grid of AppIcon; names it does not
-// draw itself go to AppIcon.
-Item {
+// The statistics screen's line icons on the 24 × 24 grid of AppIcon, drawn as AppIcon draws
+// its own (a picture of the stroked path); names it does not draw itself are AppIcon's.
+AppIcon {
     id: glyph
 
-    property string name: ""
-    property color color: AppTheme.colors.onSurface
-    property real size: 20
+    path: {
+        const own = glyph._statsPathOf(glyph.name);
+        return own !== "" ? own : glyph._pathOf(glyph.name);
+    }
 
-    implicitWidth: size
-    implicitHeight: size
-
-    function _pathOf(name: string): string {
+    function _statsPathOf(name: string): string {
         switch (name) {
         case "filter": return "M4 6 L20 6 M7 12 L17 12 M10 18 L14 18"
         case "target": return "M3 12 A9 9 0 1 0 21 12 A9 9 0 1 0 3 12 M7.5 12 A4.5 4.5 0 1 0 16.5 12 A4.5 4.5 0 1 0 7.5 12 M12 11.9 L12 12.1"
@@ -44,32 +41,5 @@ Item {
         case "arrow_outward": return "M7 17 L17 7 M9 7 L17 7 L17 15"
         }
         return ""
-    }
-
-    readonly property string _path: _pathOf(name)
-
-    AppIcon {
-        visible: glyph._path === ""
-        anchors.fill: parent
-        size: glyph.size
-        name: glyph.name
-        color: glyph.color
-    }
-
-    Shape {
-        visible: glyph._path !== ""
-        width: 24
-        height: 24
-        scale: glyph.size / 24
-        transformOrigin: Item.TopLeft
-        antialiasing: true
-        ShapePath {
-            strokeColor: glyph.color
-            strokeWidth: 1.9
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: glyph._path }
-        }
     }
 }

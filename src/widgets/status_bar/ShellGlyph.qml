@@ -1,21 +1,21 @@
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
 // The line icons of the window's chrome (title bar, status bar, update banner and dialog)
-// on a 24 × 24 grid; names the shared AppIcon lacks. `filled` fills the outline (the pin
-// when pinned).
-Item {
+// on a 24 × 24 grid; names the shared AppIcon lacks. Drawn as a picture kept per window,
+// path, size and colour (PathGlyph): the status bar is always in view, and a shape there was
+// painted again in every frame the software renderer drew. `filled` fills the outline (the
+// pin when pinned).
+PathGlyph {
     id: glyph
 
     property string name: ""
-    property color color: AppTheme.colors.onSurface
     property real size: 18
-    property real strokeWidth: 1.9
-    property bool filled: false
 
+    color: AppTheme.colors.onSurface
     implicitWidth: size
     implicitHeight: size
+    path: glyph._pathOf(glyph.name)
 
     function _pathOf(name: string): string {
         const circle = "M3 12 A9 9 0 1 0 21 12 A9 9 0 1 0 3 12 ";
@@ -49,25 +49,5 @@ Item {
         case "spinner": return "M12 4 A8 8 0 1 1 4 12";
         }
         return "";
-    }
-
-    Shape {
-        width: 24
-        height: 24
-        scale: glyph.size / 24
-        transformOrigin: Item.TopLeft
-        antialiasing: true
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.samples: 4
-        layer.smooth: true
-
-        ShapePath {
-            strokeColor: glyph.color
-            strokeWidth: glyph.strokeWidth
-            fillColor: glyph.filled ? glyph.color : "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: glyph._pathOf(glyph.name) }
-        }
     }
 }

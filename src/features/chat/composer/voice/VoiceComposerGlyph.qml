@@ -1,24 +1,22 @@
 import QtQuick
-import QtQuick.Shapes
 import Ravovod
 
-// The voice panel's line icons on a 24 × 24 grid, scaled to `size`; other names come from
-// the composer's set. `filled` paints the inside too (the play and pause symbols).
-Item {
+// The voice panel's line icons on a 24 × 24 grid, scaled to `size`, drawn as AppIcon draws
+// its own; other names come from the composer's set. `filled` paints the inside too (the play
+// and pause symbols); it and `strokeWidth` apply to the composer's names as well.
+ComposerGlyph {
     id: glyph
 
-    property string name: ""
-    property color color: AppTheme.colors.onSurface
-    property real size: 20
-    property real strokeWidth: 1.9
-    property bool filled: false
-
-    implicitWidth: size
-    implicitHeight: size
+    path: {
+        const own = glyph._voicePathOf(glyph.name);
+        if (own !== "") return own;
+        const composer = glyph._composerPathOf(glyph.name);
+        return composer !== "" ? composer : glyph._chatGlyphPath(glyph.name);
+    }
 
     // The path of an icon by name. A function, not a table: a table would be built anew for
     // every icon made; this builds only the one asked for.
-    function _pathOf(name: string): string {
+    function _voicePathOf(name: string): string {
         switch (name) {
         case "pause": return "M8 5.5 L10 5.5 L10 18.5 L8 18.5 Z M14 5.5 L16 5.5 L16 18.5 L14 18.5 Z";
         case "play": return "M8 5 L19 12 L8 19 Z";
@@ -29,35 +27,5 @@ Item {
         case "error": return "M3 12 A9 9 0 1 0 21 12 A9 9 0 1 0 3 12 M12 7.5 L12 13 M12 16.3 L12 16.4";
         }
         return "";
-    }
-    readonly property string _path: _pathOf(name)
-
-    Shape {
-        visible: glyph._path.length > 0
-        width: 24
-        height: 24
-        scale: glyph.size / 24
-        transformOrigin: Item.TopLeft
-        antialiasing: true
-        layer.enabled: true
-        layer.samples: 4
-        layer.smooth: true
-        layer.textureSize.width: Math.ceil(glyph.size * 2)
-        layer.textureSize.height: Math.ceil(glyph.size * 2)
-        ShapePath {
-            strokeColor: glyph.color
-            strokeWidth: glyph.strokeWidth
-            fillColor: glyph.filled ? glyph.color : "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: glyph._path }
-        }
-    }
-    ComposerGlyph {
-        visible: glyph._path.length === 0
-        anchors.fill: parent
-        name: glyph._path.length === 0 ? glyph.name : ""
-        color: glyph.color
-        size: glyph.size
     }
 }

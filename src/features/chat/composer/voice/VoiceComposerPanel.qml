@@ -250,7 +250,8 @@ Rectangle {
                                 anchors.centerIn: parent
                                 name: vs.stage === "ready" ? "check_circle" : "mic_outlined"
                                 size: 14
-                                strokeWidth: 2.2
+                                // The tick bolder; the microphone in the composer's own stroke.
+                                strokeWidth: vs.stage === "ready" ? 2.2 : 1.9
                                 color: panel.stageColor
                             }
                         }
