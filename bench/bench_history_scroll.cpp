@@ -130,6 +130,38 @@ int main(int argc, char **argv) {
                 " hidden %d (the view %.0f px high)\n", inView, inCache, farOff, buffer, hidden, list->height());
   };
   printRowObjects("after the opening");
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_ROW_CLASSES")) {
+    QList<QObject *> everything;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *i) { everything << i; for (QQuickItem *c : i->childItems()) collect(c); };
+    collect(s.quickWindow->contentItem());
+    for (QObject *o : everything) {
+      if (!QByteArray(o->metaObject()->className()).startsWith("QQuickShape") || QByteArray(o->metaObject()->className()).contains("Path")) continue;
+      auto *it = qobject_cast<QQuickItem *>(o);
+      QString chain;
+      for (QObject *p = o; p && chain.size() < 400; p = p->parent())
+        chain += QString::fromLatin1(p->metaObject()->className()) + "(" + p->objectName() + ")<";
+      if (!qEnvironmentVariableIsSet("RAVOVOD_BENCH_HIDE_SHAPES")) std::printf("shape visible=%d %s\n", it ? it->isVisible() : -1, qPrintable(chain));
+      else if (it) it->setVisible(false);
+    }
+  }
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_ROW_CLASSES")) {
+    int shown = 0;
+    for (QQuickItem *child : content->childItems()) {
+      if (!isMessageRow(child) || shown >= 2) continue;
+      ++shown;
+      QMap<QString, QPair<int,int>> byClass;
+      QList<QObject *> all = child->findChildren<QObject *>();
+      all.prepend(child);
+      for (QObject *o : all) {
+        auto &e = byClass[QString::fromLatin1(o->metaObject()->className())];
+        ++e.first;
+        if (qjsEngine(o)) ++e.second;
+      }
+      std::printf("row %s: %lld objects\n", qPrintable(child->objectName()), (long long)all.size());
+      for (auto it = byClass.begin(); it != byClass.end(); ++it)
+        std::printf("  %4d (%d wrapped) %s\n", it.value().first, it.value().second, qPrintable(it.key()));
+    }
+  }
   // RAVOVOD_BENCH_SHOT=<file>: the window after the opening, as a picture.
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_SHOT"))
     s.quickWindow->grabWindow().save(qEnvironmentVariable("RAVOVOD_BENCH_SHOT"));

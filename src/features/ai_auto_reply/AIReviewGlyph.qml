@@ -3,7 +3,7 @@ import Ravovod
 
 // The review panel's line icons on a 24 × 24 grid, scaled to `size`, in a bolder stroke (2
 // units) than AppIcon's; drawn as a picture kept per window, path, size and colour
-// (PathGlyph), not as a shape the software renderer paints again in every frame.
+// (PathGlyph): one plain item, not a shape that strokes its path again wherever it is painted.
 PathGlyph {
     id: glyph
 

@@ -2,8 +2,7 @@ import QtQuick
 import Ravovod
 
 // Line icons of the sign-in screens, drawn on a 24 × 24 grid and scaled to `size`, as a
-// picture kept per window, path, size and colour (PathGlyph), as AppIcon draws its own: a
-// shape is painted again in every frame the software renderer draws, whatever changed.
+// picture kept per window, path, size and colour (PathGlyph), as AppIcon draws its own.
 PathGlyph {
     id: icon
 

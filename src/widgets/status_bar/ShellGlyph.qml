@@ -3,9 +3,8 @@ import Ravovod
 
 // The line icons of the window's chrome (title bar, status bar, update banner and dialog)
 // on a 24 × 24 grid; names the shared AppIcon lacks. Drawn as a picture kept per window,
-// path, size and colour (PathGlyph): the status bar is always in view, and a shape there was
-// painted again in every frame the software renderer drew. `filled` fills the outline (the
-// pin when pinned).
+// path, size and colour (PathGlyph), as AppIcon draws its own. `filled` fills the outline
+// (the pin when pinned).
 PathGlyph {
     id: glyph
 
