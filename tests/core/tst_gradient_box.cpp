@@ -1,11 +1,13 @@
-// The gradient boxes drawn as pictures (GradientBox): the same pixels as the shape that drew
-// them before (kept below as it was), for each kind of gradient the theme and the screens
-// hand a box, and a comparison that a plainly wrong drawing does not pass.
+// The gradient boxes and the spinner's ring drawn as pictures (GradientBox, SpinnerArc): the
+// same pixels as the shapes that drew them before (kept below as they were), for each kind
+// of gradient the theme and the screens hand a box, and a comparison that a plainly wrong
+// drawing does not pass. The spinner's ring turns while it runs, and only then.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include "core/qml_primitives/gradient_box.h"
+#include "core/qml_primitives/spinner_arc.h"
 #include "core/theme/workstation_visual_tokens.h"
 #include "core/window/window_runtime.h"
 #include "qml_test_util.h"
@@ -313,6 +315,108 @@ class GradientBoxTest : public QObject {
     gradient.colors = colors;
     gradient.stops = stops;
     QCOMPARE(GradientBox::stopsOf(gradient), drawn);
+  }
+
+  // The spinner's ring, upright, against the arc the shape stroked.
+  void theRingIsTheArcTheShapeStroked_data() {
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<qreal>("stroke");
+    QTest::newRow("the default, 24 and 3") << QSizeF(24, 24) << 3.0;
+    QTest::newRow("a small one, 14 and 2") << QSizeF(14, 14) << 2.0;
+    QTest::newRow("a large one") << QSizeF(48, 48) << 4.0;
+    QTest::newRow("not square: an ellipse") << QSizeF(40, 24) << 3.0;
+  }
+  void theRingIsTheArcTheShapeStroked() {
+    QFETCH(QSizeF, size);
+    QFETCH(qreal, stroke);
+    TestClock clock;
+    WindowRuntime runtime{AppWindowScope::primary(), &clock};
+    auto window = qmltest::createFromText(runtime, R"(
+import QtQuick
+import QtQuick.Window
+import QtQuick.Shapes
+import Ravovod
+Window {
+    id: win
+    width: 80; height: 80; visible: true; color: "white"
+    property real side: 24
+    property real tall: 24
+    property real stroke: 3
+    Spinner { objectName: "made"; x: 10; y: 10; width: win.side; height: win.tall; strokeWidth: win.stroke; color: "#ff0050"; running: false }
+    Shape {
+        id: drawn
+        objectName: "drawn"
+        visible: false
+        x: 10; y: 10; width: win.side; height: win.tall
+        antialiasing: true
+        ShapePath {
+            strokeColor: "#ff0050"
+            strokeWidth: win.stroke
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            PathAngleArc {
+                centerX: drawn.width / 2
+                centerY: drawn.height / 2
+                radiusX: Math.max(1, drawn.width / 2 - win.stroke / 2)
+                radiusY: Math.max(1, drawn.height / 2 - win.stroke / 2)
+                startAngle: -90
+                sweepAngle: 270
+            }
+        }
+    }
+}
+)",
+                                          {{"side", size.width()}, {"tall", size.height()}, {"stroke", stroke}});
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+    QVERIFY(quickWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(quickWindow));
+    auto *made = qmltest::find<QQuickItem>(window.get(), QStringLiteral("made"));
+    auto *drawn = qmltest::find<QQuickItem>(window.get(), QStringLiteral("drawn"));
+    QVERIFY(made && drawn);
+    const QImage byPicture = qmltest::settledPicture(quickWindow);
+    made->setVisible(false);
+    drawn->setVisible(true);
+    const QImage byShape = qmltest::settledPicture(quickWindow);
+    // The ring is there: its top (where it starts, at twelve o'clock) is inked, the top
+    // left quarter between nine and twelve is not.
+    const QColor top = byPicture.pixelColor(10 + int(size.width() / 2) + 2, 10 + int(stroke / 2));
+    QVERIFY2(top.red() > 200 && top.green() < 128, qPrintable(top.name()));
+    QCOMPARE(byPicture.pixelColor(10 + int(size.width() / 4), 10 + int(size.height() / 4) + 1), QColor(Qt::white));
+    const qmltest::PixelsApart apart = qmltest::pixelsApart(byPicture, byShape, kLevels);
+    QVERIFY2(apart.pixels == 0, qPrintable(QStringLiteral("%1 pixels more than %2 levels off, at most %3")
+                                               .arg(apart.pixels).arg(kLevels).arg(apart.worst)));
+  }
+
+  // The ring turns while the spinner runs and stands where it is when it stops.
+  void theRingTurnsOnlyWhileRunning() {
+    TestClock clock;
+    WindowRuntime runtime{AppWindowScope::primary(), &clock};
+    auto window = qmltest::createFromText(runtime, R"(
+import QtQuick
+import QtQuick.Window
+import Ravovod
+Window {
+    width: 60; height: 60; visible: true
+    Spinner { objectName: "spinner"; running: false }
+}
+)");
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+    QVERIFY(quickWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(quickWindow));
+    auto *spinner = qmltest::find<QQuickItem>(window.get(), QStringLiteral("spinner"));
+    QVERIFY(spinner);
+    const QList<SpinnerArc *> rings = spinner->findChildren<SpinnerArc *>();
+    QCOMPARE(rings.size(), 1);
+    SpinnerArc *ring = rings.first();
+    QCOMPARE(ring->size(), QSizeF(24, 24));  // the spinner's own size
+    const QImage upright = qmltest::settledPicture(quickWindow);
+    QCOMPARE(ring->rotation(), 0.0);
+    spinner->setProperty("running", true);
+    QTRY_VERIFY(quickWindow->grabWindow() != upright);
+    spinner->setProperty("running", false);
+    // Stopped, it stays at the angle it reached: two pictures in a row are the same.
+    const QImage stopped = qmltest::settledPicture(quickWindow);
+    QCOMPARE(quickWindow->grabWindow(), stopped);
   }
 };
 
