@@ -17,8 +17,8 @@ namespace {
 
 // A box drawn by a GradientBox ("made") and by the shape that drew one before ("drawn",
 // hidden until the picture of the other has been taken), at the same place on a tinted
-// backdrop. The drawn box takes a gradient and a border width of its own, so a case can hand
-// it a wrong one.
+// backdrop, in a panel that a case may move. The drawn box takes a gradient and a border
+// width of its own, so a case can hand it a wrong one.
 const QByteArray kBoxes = R"(
 import QtQuick
 import QtQuick.Window
@@ -110,24 +110,29 @@ Window {
         }
     }
 
-    GradientBox {
-        objectName: "made"
-        x: win.at.x; y: win.at.y; width: win.boxSize.width; height: win.boxSize.height
-        gradient: win.madeGradient
-        fallbackColor: win.fallback
-        radius: win.boxRadius
-        borderColor: "#cc2b59c3"
-        borderWidth: win.borderWidth
-    }
-    ShapeBox {
-        objectName: "drawn"
-        visible: false
-        x: win.at.x; y: win.at.y; width: win.boxSize.width; height: win.boxSize.height
-        gradient: win.drawnGradient
-        fallbackColor: win.fallback
-        radius: win.boxRadius
-        borderColor: "#cc2b59c3"
-        borderWidth: win.drawnBorderWidth
+    // What the boxes are in: a case moves it after the box's first picture.
+    Item {
+        objectName: "panel"
+        width: win.width; height: win.height
+        GradientBox {
+            objectName: "made"
+            x: win.at.x; y: win.at.y; width: win.boxSize.width; height: win.boxSize.height
+            gradient: win.madeGradient
+            fallbackColor: win.fallback
+            radius: win.boxRadius
+            borderColor: "#cc2b59c3"
+            borderWidth: win.borderWidth
+        }
+        ShapeBox {
+            objectName: "drawn"
+            visible: false
+            x: win.at.x; y: win.at.y; width: win.boxSize.width; height: win.boxSize.height
+            gradient: win.drawnGradient
+            fallbackColor: win.fallback
+            radius: win.boxRadius
+            borderColor: "#cc2b59c3"
+            borderWidth: win.drawnBorderWidth
+        }
     }
 }
 )";
@@ -151,6 +156,8 @@ struct Box {
   qreal radius = 0;
   qreal borderWidth = 0;
   QColor fallback = Qt::transparent;
+  // How far the panel moves once the box has been shown (as a list scrolls).
+  QPointF shift;
 };
 
 // The window's picture with the box made, and with it drawn by the shape (given
@@ -172,7 +179,12 @@ std::pair<QImage, QImage> madeAndDrawn(const Box &box, const QVariant &drawnGrad
   if (!quickWindow || !QTest::qWaitForWindowExposed(quickWindow)) return {};
   auto *made = qmltest::find<QQuickItem>(window.get(), QStringLiteral("made"));
   auto *drawn = qmltest::find<QQuickItem>(window.get(), QStringLiteral("drawn"));
-  if (!made || !drawn) return {};
+  auto *panel = qmltest::find<QQuickItem>(window.get(), QStringLiteral("panel"));
+  if (!made || !drawn || !panel) return {};
+  if (!box.shift.isNull()) {
+    qmltest::settledPicture(quickWindow);
+    panel->setPosition(panel->position() + box.shift);
+  }
   const QImage byPicture = qmltest::settledPicture(quickWindow);
   made->setVisible(false);
   drawn->setVisible(true);
@@ -196,43 +208,48 @@ class GradientBoxTest : public QObject {
     QTest::addColumn<qreal>("radius");
     QTest::addColumn<qreal>("border");
     QTest::addColumn<QColor>("fallback");
+    QTest::addColumn<QPointF>("shift");
     const QColor none = Qt::transparent;
     const QPointF at(10, 10);
+    const QPointF still;
     QTest::newRow("linear, two stops (a selected card)")
-        << linearMap({-1, -1}, {1, 1}, {0xFFF3D6E0, 0xFFB9E3DF}) << QSizeF(200, 60) << at << 12.0 << 1.05 << none;
+        << linearMap({-1, -1}, {1, 1}, {0xFFF3D6E0, 0xFFB9E3DF}) << QSizeF(200, 60) << at << 12.0 << 1.05 << none << still;
     QTest::newRow("linear, three stops") << linearMap({-1, -1}, {1, 1}, {0xFFFF0050, 0xFF2FA8A4, 0xFF3050FF})
-                                         << QSizeF(220, 90) << at << 0.0 << 0.0 << none;
+                                         << QSizeF(220, 90) << at << 0.0 << 0.0 << none << still;
     QTest::newRow("three colours at stops of their own")
         << QVariant(QVariantMap{{"kind", "linear"},
                                 {"colors", QVariantList{QColor(0xFF0050), QColor(0xFFD000), QColor(0x3050FF)}},
                                 {"stops", QVariantList{0.0, 0.2, 1.0}},
                                 {"x1", -1.0}, {"y1", 0.0}, {"x2", 1.0}, {"y2", 0.0}})
-        << QSizeF(200, 40) << at << 8.0 << 0.0 << none;
+        << QSizeF(200, 40) << at << 8.0 << 0.0 << none << still;
     QTest::newRow("four colours: the first three drawn")
         << linearMap({0, -1}, {0, 1}, {0xFFFF0050, 0xFF2FA8A4, 0xFF3050FF, 0xFF000000}) << QSizeF(90, 120) << at
-        << 10.0 << 0.0 << none;
+        << 10.0 << 0.0 << none << still;
     QTest::newRow("linear, top to bottom, a fractional size")
-        << linearMap({0, -1}, {0, 1}, {0xFFF8FAFD, 0xFF9EB4CA}) << QSizeF(187.40625, 61.5) << at << 18.0 << 1.0 << none;
+        << linearMap({0, -1}, {0, 1}, {0xFFF8FAFD, 0xFF9EB4CA}) << QSizeF(187.40625, 61.5) << at << 18.0 << 1.0 << none << still;
     QTest::newRow("radial, three stops with alpha (a glow)")
         << QVariant(ThemeGradient::radial({0xBBFF0050, 0x66FF0050, 0x00FF0050}).toVariant()) << QSizeF(120, 120) << at << 60.0
-        << 0.0 << none;
+        << 0.0 << none << still;
     // As a screen writes one inline: no radius, no points.
     QTest::newRow("radial written inline, two stops, a radius past the box")
         << QVariant(QVariantMap{{"kind", "radial"},
                                 {"colors", QVariantList{QColor::fromRgbF(1, 1, 1, 0.8), QColor::fromRgbF(1, 1, 1, 0)}},
                                 {"stops", QVariantList{0, 1}}})
-        << QSizeF(160, 100) << at << 380.0 << 0.0 << none;
+        << QSizeF(160, 100) << at << 380.0 << 0.0 << none << still;
     QTest::newRow("a thick border over a gradient")
-        << linearMap({-1, 0}, {1, 0}, {0xFFFF0050, 0xFFFF5B8F}) << QSizeF(150, 44) << at << 14.0 << 3.0 << none;
+        << linearMap({-1, 0}, {1, 0}, {0xFFFF0050, 0xFFFF5B8F}) << QSizeF(150, 44) << at << 14.0 << 3.0 << none << still;
     QTest::newRow("no gradient: the fallback colour")
-        << QVariant() << QSizeF(100, 50) << at << 10.0 << 1.0 << QColor("#e7a1b0");
+        << QVariant() << QSizeF(100, 50) << at << 10.0 << 1.0 << QColor("#e7a1b0") << still;
     QTest::newRow("a radius larger than half the box")
-        << linearMap({-1, -1}, {1, 1}, {0xFFFF0050, 0xFF3050FF}) << QSizeF(60, 30) << at << 40.0 << 1.0 << none;
+        << linearMap({-1, -1}, {1, 1}, {0xFFFF0050, 0xFF3050FF}) << QSizeF(60, 30) << at << 40.0 << 1.0 << none << still;
     QTest::newRow("no radius, a border") << linearMap({-1, -1}, {1, 1}, {0xFFFEFCFD, 0xFFC5D8EC}) << QSizeF(100, 40)
-                                         << at << 0.0 << 2.0 << none;
+                                         << at << 0.0 << 2.0 << none << still;
     QTest::newRow("a corner inside a pixel (a centred card)")
         << linearMap({-1, -1}, {1, 1}, {0xFFFF0050, 0xFF3050FF}) << QSizeF(120, 50) << QPointF(10.5, 10.25) << 16.0
-        << 1.0 << none;
+        << 1.0 << none << still;
+    QTest::newRow("moved with its panel into a pixel (a list scrolled)")
+        << linearMap({-1, -1}, {1, 1}, {0xFFFF0050, 0xFF3050FF}) << QSizeF(120, 50) << at << 16.0 << 1.0 << none
+        << QPointF(0.5, 0.25);
   }
   void theBoxDrawsWhatTheShapeDrew() {
     QFETCH(QVariant, gradient);
@@ -241,11 +258,12 @@ class GradientBoxTest : public QObject {
     QFETCH(qreal, radius);
     QFETCH(qreal, border);
     QFETCH(QColor, fallback);
-    const Box box{gradient, size, at, radius, border, fallback};
+    QFETCH(QPointF, shift);
+    const Box box{gradient, size, at, radius, border, fallback, shift};
     const auto [byPicture, byShape] = madeAndDrawn(box, gradient, border);
     QVERIFY(!byPicture.isNull() && !byShape.isNull());
     // Something was drawn at all: the box's middle is not the backdrop.
-    const QPoint middle = (at + QPointF(size.width() / 2, size.height() / 2)).toPoint();
+    const QPoint middle = (at + shift + QPointF(size.width() / 2, size.height() / 2)).toPoint();
     QVERIFY(byPicture.pixelColor(middle) != QColor("#d8e4f0"));
     if (!gradient.isValid()) QCOMPARE(byPicture.pixelColor(middle), fallback);
     const qmltest::PixelsApart apart = qmltest::pixelsApart(byPicture, byShape, kLevels);

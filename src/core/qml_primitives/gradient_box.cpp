@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QRadialGradient>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -106,13 +107,25 @@ QPointF GradientBox::pixelPhase(qreal ratio) const {
   return {x - std::floor(x), y - std::floor(y)};
 }
 
-void GradientBox::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) {
-  PictureItem::geometryChange(newGeometry, oldGeometry);
-  if (newGeometry.topLeft() == oldGeometry.topLeft() || newGeometry.size() != oldGeometry.size() || !window()) return;
-  // A move by whole pixels keeps the picture.
+void GradientBox::itemChange(ItemChange change, const ItemChangeData &data) {
+  PictureItem::itemChange(change, data);
+  if (change != ItemSceneChange) return;
+  disconnect(_syncWatch);
+  // Direct: the check runs as the frame's scene is synchronised (on the scene's thread while
+  // the window's thread waits), after the frame's layout has placed the box.
+  if (data.window)
+    _syncWatch = connect(data.window, &QQuickWindow::beforeSynchronizing, this, &GradientBox::checkPhase,
+                         Qt::DirectConnection);
+}
+
+void GradientBox::checkPhase() {
+  if (!_painted || !isVisible() || !window()) return;
   const QPointF phase = pixelPhase(window()->effectiveDevicePixelRatio());
-  if (std::abs(phase.x() - _paintedPhase.x()) > 1e-3 || std::abs(phase.y() - _paintedPhase.y()) > 1e-3)
-    pictureChanged();
+  if (std::abs(phase.x() - _paintedPhase.x()) <= 1e-3 && std::abs(phase.y() - _paintedPhase.y()) <= 1e-3) return;
+  // On the window's thread the box is painted again in this frame; from a render thread of
+  // its own, in the next.
+  if (QThread::currentThread() == thread()) pictureChanged();
+  else QMetaObject::invokeMethod(this, &GradientBox::pictureChanged, Qt::QueuedConnection);
 }
 
 int GradientBox::marginPixels(qreal ratio) const {
@@ -121,7 +134,9 @@ int GradientBox::marginPixels(qreal ratio) const {
 
 QImage GradientBox::paintPicture(qreal ratio) const {
   _paintedPhase = pixelPhase(ratio);
-  return picture(ratio, _paintedPhase);
+  QImage image = picture(ratio, _paintedPhase);
+  _painted = !image.isNull();
+  return image;
 }
 
 QRectF GradientBox::pictureRect(const QImage &picture, qreal ratio) const {

@@ -30,8 +30,8 @@
 // picture on whole pixels, where a shape is drawn where it is: a box whose corner falls
 // inside a pixel (a card centred on an odd size) is painted that far into its picture, and
 // the picture placed on the pixel's corner, so its edges are anti-aliased as the shape's
-// were. The box's own moves paint it again when they change that offset; a move of the
-// items around it moves the picture as it is.
+// were. A frame that shows the box on another offset (it moved by a fraction of a pixel, or
+// the list or the panel it is in did) paints it again; a move by whole pixels keeps it.
 class GradientBox : public PictureItem {
   Q_OBJECT
   QML_ELEMENT
@@ -81,12 +81,15 @@ class GradientBox : public PictureItem {
  protected:
   QImage paintPicture(qreal ratio) const override;
   QRectF pictureRect(const QImage &picture, qreal ratio) const override;
-  void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+  void itemChange(ItemChange change, const ItemChangeData &data) override;
 
  private:
   // Where the box's top left corner falls inside a device pixel of its window at `ratio`
   // (each axis 0 … 1); none while the box is turned or scaled.
   QPointF pixelPhase(qreal ratio) const;
+  // Before each frame's scene is synchronised: a box that the frame shows on another phase
+  // than its picture's (it moved, or an item around it did) is painted again.
+  void checkPhase();
   // The room the picture leaves around the box for a border (the corners of a box of no
   // radius reach out past it), in device pixels on each side.
   int marginPixels(qreal ratio) const;
@@ -98,6 +101,9 @@ class GradientBox : public PictureItem {
   qreal _radius = 0;
   QColor _borderColor = Qt::transparent;
   qreal _borderWidth = 0;
-  // The phase the picture shown was painted for (written while the scene is drawn).
+  // The phase the picture shown was painted for, and whether there is one (written while
+  // the scene is synchronised).
   mutable QPointF _paintedPhase;
+  mutable bool _painted = false;
+  QMetaObject::Connection _syncWatch;
 };
