@@ -102,4 +102,18 @@ int largestDifference(const QImage &picture, QPoint a, QPoint b, int side) {
   return worst;
 }
 
+PixelsApart pixelsApart(const QImage &a, const QImage &b, int levels) {
+  const QImage first = a.convertToFormat(QImage::Format_ARGB32), second = b.convertToFormat(QImage::Format_ARGB32);
+  PixelsApart apart;
+  for (int y = 0; y < std::min(first.height(), second.height()); ++y)
+    for (int x = 0; x < std::min(first.width(), second.width()); ++x) {
+      const QRgb p = first.pixel(x, y), q = second.pixel(x, y);
+      const int off = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      apart.worst = std::max(apart.worst, off);
+      apart.pixels += off > levels;
+    }
+  return apart;
+}
+
 }  // namespace qmltest

@@ -48,4 +48,13 @@ QImage settledPicture(QQuickWindow *window, int timeoutMs = 5000);
 // compared with it.
 int largestDifference(const QImage &picture, QPoint a, QPoint b, int side);
 
+// How far apart two pictures of one size are: how many pixels differ by more than `levels`
+// in a colour channel or in alpha, and the largest such difference anywhere. A drawing made
+// two ways in the same place (one picture after the other) is compared with it.
+struct PixelsApart {
+  int pixels = 0;
+  int worst = 0;
+};
+PixelsApart pixelsApart(const QImage &a, const QImage &b, int levels);
+
 }  // namespace qmltest

@@ -585,6 +585,11 @@ json::object ApiService::replyMap(HttpResponse &reply) {
   return {};
 }
 
+QString ApiService::fileNameOfPath(const QString &path) {
+  const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+  return cut >= 0 ? path.mid(cut + 1) : path;
+}
+
 json::object ApiService::memberMap(const json::object &map, const char *key) {
   const json::value *v = json::find(map, key);
   return v ? asStringDynamicMap(*v) : json::object();

@@ -218,6 +218,9 @@ class ApiService : public QObject {
   static json::object memberMap(const json::object &map, const char *key);
   // The reply's body, moved out, when it is a map; else an empty map.
   static json::object replyMap(HttpResponse &reply);
+  // The file name an upload sends for a local path: what follows its last slash or
+  // backslash (the whole path when it has neither).
+  static QString fileNameOfPath(const QString &path);
   // The first element that is not blank, trimmed; "" when none.
   static QString firstNonEmptyString(const QList<std::optional<QString>> &values);
 

@@ -8,11 +8,6 @@
 
 namespace {
 
-QString fileNameOfPath(const QString &path) {
-  const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-  return cut >= 0 ? path.mid(cut + 1) : path;
-}
-
 // An integer read the tolerant way: integers unchanged, reals truncated, texts parsed;
 // anything else 0.
 qint64 looseInt(const json::value *v) {

@@ -13,11 +13,6 @@ namespace {
 
 const QString kInvalidFormat = QStringLiteral("无效的响应格式");
 
-QString fileNameOfPath(const QString &path) {
-  const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-  return cut >= 0 ? path.mid(cut + 1) : path;
-}
-
 }  // namespace
 
 QCoro::Task<json::object> ApiService::csWorkstationLogin(QString username, QString password, QString captchaToken) {

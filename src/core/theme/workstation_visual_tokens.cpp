@@ -1,5 +1,6 @@
 #include "core/theme/workstation_visual_tokens.h"
 
+#include <QJSValue>
 #include <QVariantList>
 #include <cmath>
 
@@ -77,6 +78,21 @@ QVariantMap ThemeGradient::toVariant() const {
           {QStringLiteral("x2"), end.x()},
           {QStringLiteral("y2"), end.y()},
           {QStringLiteral("radius"), radius}};
+}
+
+ThemeGradient ThemeGradient::fromVariant(const QVariant &value) {
+  const QVariantMap map = value.metaType() == QMetaType::fromType<QJSValue>()
+                              ? value.value<QJSValue>().toVariant().toMap()
+                              : value.toMap();
+  ThemeGradient g;
+  g.kind = map.value(QStringLiteral("kind")).toString() == QLatin1String("radial") ? Kind::radial : Kind::linear;
+  for (const QVariant &c : map.value(QStringLiteral("colors")).toList()) g.colors.append(c.value<QColor>());
+  for (const QVariant &s : map.value(QStringLiteral("stops")).toList()) g.stops.append(s.toDouble());
+  g.begin = QPointF(map.value(QStringLiteral("x1")).toReal(), map.value(QStringLiteral("y1")).toReal());
+  g.end = QPointF(map.value(QStringLiteral("x2")).toReal(), map.value(QStringLiteral("y2")).toReal());
+  const QVariant radius = map.value(QStringLiteral("radius"));
+  g.radius = radius.isValid() ? radius.toReal() : 0.5;
+  return g;
 }
 
 WorkstationVisualTokens WorkstationVisualTokens::light() {
