@@ -25,8 +25,9 @@
 // is stroked on the box's edge traced half the border in, so it lies inside the box.
 //
 // The box is painted once into a picture for its size and values and shown as one textured
-// rectangle: under the software renderer a shape is filled and stroked again in every frame
-// the window draws, with everything under it, where a picture is copied. A renderer puts a
+// rectangle: a shape is filled and stroked again wherever it is painted (under the software
+// renderer, in every frame that moves it or changes anything over it), where a picture is
+// copied; and it holds one object where the shape held eight. A renderer puts a
 // picture on whole pixels, where a shape is drawn where it is: a box whose corner falls
 // inside a pixel (a card centred on an odd size) is painted that far into its picture, and
 // the picture placed on the pixel's corner, so its edges are anti-aliased as the shape's
