@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QJSEngine>
+#include <QMap>
 #include <QQmlEngine>
 #include <QSet>
 #include <algorithm>
@@ -130,35 +131,22 @@ int main(int argc, char **argv) {
                 " hidden %d (the view %.0f px high)\n", inView, inCache, farOff, buffer, hidden, list->height());
   };
   printRowObjects("after the opening");
-  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_ROW_CLASSES")) {
-    QList<QObject *> everything;
-    std::function<void(QQuickItem *)> collect = [&](QQuickItem *i) { everything << i; for (QQuickItem *c : i->childItems()) collect(c); };
-    collect(s.quickWindow->contentItem());
-    for (QObject *o : everything) {
-      if (!QByteArray(o->metaObject()->className()).startsWith("QQuickShape") || QByteArray(o->metaObject()->className()).contains("Path")) continue;
-      auto *it = qobject_cast<QQuickItem *>(o);
-      QString chain;
-      for (QObject *p = o; p && chain.size() < 400; p = p->parent())
-        chain += QString::fromLatin1(p->metaObject()->className()) + "(" + p->objectName() + ")<";
-      if (!qEnvironmentVariableIsSet("RAVOVOD_BENCH_HIDE_SHAPES")) std::printf("shape visible=%d %s\n", it ? it->isVisible() : -1, qPrintable(chain));
-      else if (it) it->setVisible(false);
-    }
-  }
+  // RAVOVOD_BENCH_ROW_CLASSES=1: what the first two row items are made of, by class, and how
+  // many of each carry a script wrapper (which every collection marks).
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_ROW_CLASSES")) {
     int shown = 0;
     for (QQuickItem *child : content->childItems()) {
-      if (!isMessageRow(child) || shown >= 2) continue;
-      ++shown;
-      QMap<QString, QPair<int,int>> byClass;
+      if (!isMessageRow(child) || shown++ >= 2) continue;
       QList<QObject *> all = child->findChildren<QObject *>();
       all.prepend(child);
+      QMap<QString, QPair<int, int>> byClass;  // class: objects, wrapped
       for (QObject *o : all) {
-        auto &e = byClass[QString::fromLatin1(o->metaObject()->className())];
-        ++e.first;
-        if (qjsEngine(o)) ++e.second;
+        auto &count = byClass[QString::fromLatin1(o->metaObject()->className())];
+        ++count.first;
+        if (qjsEngine(o)) ++count.second;
       }
-      std::printf("row %s: %lld objects\n", qPrintable(child->objectName()), (long long)all.size());
-      for (auto it = byClass.begin(); it != byClass.end(); ++it)
+      std::printf("row item %s: %lld objects\n", qPrintable(child->objectName()), static_cast<long long>(all.size()));
+      for (auto it = byClass.cbegin(); it != byClass.cend(); ++it)
         std::printf("  %4d (%d wrapped) %s\n", it.value().first, it.value().second, qPrintable(it.key()));
     }
   }
