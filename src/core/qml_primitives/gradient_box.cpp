@@ -51,21 +51,10 @@ void GradientBox::setBorderWidth(qreal width) {
 }
 
 QPainterPath GradientBox::outline(QSizeF size, qreal radius, qreal i) {
-  const qreal w = size.width(), h = size.height();
-  const qreal r = std::max<qreal>(0, std::min({radius, w / 2, h / 2}));
+  const qreal r = std::max<qreal>(0, std::min({radius, size.width() / 2, size.height() / 2}));
   // An arc of no radius is no arc.
   const qreal arc = std::max<qreal>(0.01, r - i);
-  QPainterPath path;
-  path.moveTo(r, i);
-  path.lineTo(w - r, i);
-  appendSvgArc(path, arc, {w - i, r});
-  path.lineTo(w - i, h - r);
-  appendSvgArc(path, arc, {w - r, h - i});
-  path.lineTo(r, h - i);
-  appendSvgArc(path, arc, {i, h - r});
-  path.lineTo(i, r);
-  appendSvgArc(path, arc, {r, i});
-  return path;
+  return svgBoxOutline(size, {r, r, r, r}, {arc, arc, arc, arc}, i);
 }
 
 QGradientStops GradientBox::stopsOf(const ThemeGradient &gradient) {

@@ -44,3 +44,19 @@ void appendSvgArc(QPainterPath &path, qreal r, QPointF to) {
   for (int i = 0; i < segments; ++i)
     arcSegment(path, cx, cy, a0 + i * turn / segments, a0 + (i + 1) * turn / segments, r);
 }
+
+QPainterPath svgBoxOutline(QSizeF size, const std::array<qreal, 4> &ends, const std::array<qreal, 4> &arcs,
+                           qreal inset) {
+  const qreal w = size.width(), h = size.height(), i = inset;
+  QPainterPath path;
+  path.moveTo(ends[0], i);
+  path.lineTo(w - ends[1], i);
+  appendSvgArc(path, arcs[1], {w - i, ends[1]});
+  path.lineTo(w - i, h - ends[2]);
+  appendSvgArc(path, arcs[2], {w - ends[2], h - i});
+  path.lineTo(ends[3], h - i);
+  appendSvgArc(path, arcs[3], {i, h - ends[3]});
+  path.lineTo(i, ends[0]);
+  appendSvgArc(path, arcs[0], {ends[0], i});
+  return path;
+}

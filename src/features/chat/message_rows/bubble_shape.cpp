@@ -36,18 +36,8 @@ QPainterPath BubbleShape::outline(QSizeF size, qreal tl, qreal tr, qreal br, qre
   // A corner's radius: at most half the box either way, and never 0 (an arc of no radius is
   // no arc).
   const auto r = [w, h](qreal v) { return std::max<qreal>(0.01, std::min({v, w / 2, h / 2})); };
-  const qreal rtl = r(tl), rtr = r(tr), rbr = r(br), rbl = r(bl);
-  QPainterPath path;
-  path.moveTo(rtl, i);
-  path.lineTo(w - rtr, i);
-  appendSvgArc(path, rtr, {w - i, rtr});
-  path.lineTo(w - i, h - rbr);
-  appendSvgArc(path, rbr, {w - rbr, h - i});
-  path.lineTo(rbl, h - i);
-  appendSvgArc(path, rbl, {i, h - rbl});
-  path.lineTo(i, rtl);
-  appendSvgArc(path, rtl, {rtl, i});
-  return path;
+  const std::array<qreal, 4> radii{r(tl), r(tr), r(br), r(bl)};
+  return svgBoxOutline(size, radii, radii, i);
 }
 
 QImage BubbleShape::picture(qreal ratio) const {
