@@ -68,11 +68,6 @@ struct WorkstationVisualTokens {
 
   // Every field by name (gradients as ThemeGradient::toVariant, colours as QColor).
   QVariantMap toVariant() const;
-  // That form read back, as C++ hands it or as a binding hands on a script object (an inline
-  // map written in QML): a kind other than "radial" is linear, a point left out is 0, a
-  // radius left out 0.5; colours and stops as listed, however many. Anything that is not a
-  // map (null, undefined) reads as a gradient of no colours.
-  static ThemeGradient fromVariant(const QVariant &value);
 
   bool operator==(const WorkstationVisualTokens &other) const = default;
 };
