@@ -534,16 +534,9 @@ class MessageBubbleTest : public QObject {
     const QPoint middle(10 + int(size.width() / 2), 10 + int(size.height() / 2));
     QVERIFY(byPicture.pixelColor(middle) != QColor(Qt::white));
     if (!gradient) QCOMPARE(byPicture.pixelColor(middle), QColor("#e7a1b0"));
-    int farOff = 0, worst = 0;
-    for (int y = 0; y < byPicture.height(); ++y)
-      for (int x = 0; x < byPicture.width(); ++x) {
-        const QRgb a = byPicture.pixel(x, y), b = byElements.pixel(x, y);
-        const int off = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-        worst = std::max(worst, off);
-        farOff += off > 16;
-      }
-    QVERIFY2(farOff == 0, qPrintable(QStringLiteral("%1 pixels more than 16 levels off, at most %2").arg(farOff).arg(worst)));
+    const qmltest::PixelsApart apart = qmltest::pixelsApart(byPicture, byElements, 16);
+    QVERIFY2(apart.pixels == 0,
+             qPrintable(QStringLiteral("%1 pixels more than 16 levels off, at most %2").arg(apart.pixels).arg(apart.worst)));
   }
 
   // The menu and the sheet show the state's entries; a copy choice copies and says so.
