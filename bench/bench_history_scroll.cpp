@@ -33,6 +33,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <functional>
 
 #include "../tests/chat_workspace/workspace_fixture.h"
@@ -294,6 +296,9 @@ int main(int argc, char **argv) {
   // bring the first page's 6,500 px past, so the wait for a page counts the frames in which
   // the list stands still without rows coming, not the frames since the last rows came.
   qsizetype lastProgress = 0;
+  FILE *frameTimes = qEnvironmentVariableIsSet("RAVOVOD_BENCH_FRAME_TIMES")
+                         ? std::fopen(qPrintable(qEnvironmentVariable("RAVOVOD_BENCH_FRAME_TIMES")), "w")
+                         : nullptr;
   while (scrollTimer.elapsed() < 600'000) {
     const int before = list->property("count").toInt();
     const int modelBefore = model->count();
@@ -307,11 +312,15 @@ int main(int argc, char **argv) {
     const double room = contentYBefore - list->property("originY").toDouble();
     const int step = room >= 1 ? int(std::min(240.0, std::floor(room))) : 1;
     clipTheRows();
+    timespec frameStartedAt{};
+    clock_gettime(CLOCK_MONOTONIC, &frameStartedAt);
     const double ms = frames.frame([&] {
       if (step > 0) wheel(step, Qt::ScrollUpdate);
       s.clock.advance(16);
     });
     all.add(ms, frames);
+    timespec frameEndedAt{};
+    clock_gettime(CLOCK_MONOTONIC, &frameEndedAt);
     {
       const QString conversation = s.mp().selectedConversationId();
       const bool loadingNow = s.mp().isLoadingOlderMessages(conversation);
@@ -369,6 +378,13 @@ int main(int argc, char **argv) {
     const bool aheadNow = collector.aheadCollections() != aheadBefore;
     const bool engineNow = collector.engineCollections() != engineBefore;
     if (aheadNow) aheadFrames.add(ms, frames);
+    // RAVOVOD_BENCH_FRAME_TIMES=<file>: when each first hand-over and each frame with a
+    // collection ahead began and ended, on the monotonic clock (a profiler's samples can be
+    // told apart by them: perf record -k CLOCK_MONOTONIC).
+    if (frameTimes && (aheadNow || std::strcmp(kind, "first step") == 0))
+      std::fprintf(frameTimes, "%s %lld %lld %.3f\n", aheadNow ? "ahead" : "first",
+                   static_cast<long long>(frameStartedAt.tv_sec) * 1'000'000'000LL + frameStartedAt.tv_nsec,
+                   static_cast<long long>(frameEndedAt.tv_sec) * 1'000'000'000LL + frameEndedAt.tv_nsec, frames.last.cpu);
     if (engineNow) engineSeenIn << QByteArray(kind);
     if ((traceKindMs >= 0 && frames.last.cpu > traceKindMs) || ((aheadNow || engineNow) && traceKindMs >= 0))
       std::fprintf(stderr,
@@ -479,6 +495,7 @@ int main(int argc, char **argv) {
     std::printf("the list at the top: %d rows, %lld distinct, %d out of the model's order; the model %d rows\n", shown,
                 static_cast<long long>(seen.size()), outOfPlace, model->count());
   }
+  if (frameTimes) std::fclose(frameTimes);
   printRowObjects("at the top");
   printWrappedObjects("at the top");
   // What a collection of the script engine costs with the whole history shown: the first
@@ -492,6 +509,29 @@ int main(int argc, char **argv) {
       c = bench::FrameClock::threadCpuMs() - start;
     }
     std::printf("a collection at the top: %.2f ms of CPU, again at once %.2f ms\n", cpu[0], cpu[1]);
+    // RAVOVOD_BENCH_TOP_COLLECTIONS=<n>: n more, by their spread (a collection finds the
+    // memory it walks in the processor's caches when it follows another; one in the scroll
+    // does not), and with RAVOVOD_BENCH_DRAIN_POOL=1 after the list let its reuse pool go.
+    if (const int more = qEnvironmentVariableIntValue("RAVOVOD_BENCH_TOP_COLLECTIONS"); more > 0) {
+      if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_DRAIN_POOL")) {
+        list->setProperty("reuseItems", false);
+        list->setProperty("reuseItems", true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        printRowObjects("with the pool drained");
+      }
+      std::vector<double> each;
+      each.reserve(more);
+      for (int i = 0; i < more; ++i) {
+        const double start = bench::FrameClock::threadCpuMs();
+        engine->collectGarbage();
+        each.push_back(bench::FrameClock::threadCpuMs() - start);
+      }
+      std::sort(each.begin(), each.end());
+      const auto at = [&](double q) { return each[std::min(each.size() - 1, size_t(q * each.size()))]; };
+      std::printf("%d more collections at the top: fastest %.2f ms, 10 %% %.2f, quarter %.2f, median %.2f, "
+                  "three quarters %.2f, 90 %% %.2f, slowest %.2f\n",
+                  more, each.front(), at(0.1), at(0.25), at(0.5), at(0.75), at(0.9), each.back());
+    }
   }
   std::printf("memory (RSS): %.1f MB before opening, %.1f MB at the top\n", startKb / 1024.0,
               bench::residentKb() / 1024.0);
