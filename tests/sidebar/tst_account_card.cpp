@@ -1,6 +1,7 @@
 // The account card headless: lines, badges and tags by account and display fields, the
 // chat-blocked look, the TikTok profile button, and the hover popover's timing (window
 // clock) and placement.
+#include <QImage>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -8,6 +9,7 @@
 #include <optional>
 
 #include "core/providers/accounts_list_model.h"
+#include "core/qml_primitives/path_glyph.h"
 #include "core/utils/tiktok_profile_url.h"
 #include "features/accounts/account_card/account_card_presenter.h"
 #include "sidebar_fixture.h"
@@ -429,7 +431,8 @@ class AccountCardTest : public QObject {
     QCOMPARE(c.hover->popoverHeight(), 560.0);
   }
 
-  // A glyph draws the path of its name (shared pieces joined), and nothing for an unknown name.
+  // A glyph draws the path of its name (shared pieces joined) in its colour, and nothing for an
+  // unknown name.
   void glyphDrawsThePathOfItsName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("path");
@@ -459,13 +462,22 @@ class AccountCardTest : public QObject {
         qmltest::createFromText(*w.runtime, "import QtQuick\nimport Ravovod\nSidebarGlyph { name: \"" + name.toUtf8() +
                                                 "\"; color: \"#ff0000\" }");
     QVERIFY(glyph);
-    const QString svg = glyph->property("_svg").toString();
+    QCOMPARE(glyph->property("path").toString(), path);
+    // Drawn in its colour at its size (16 by default), or not drawn at all.
+    auto *drawn = qobject_cast<PathGlyph *>(glyph.get());
+    QVERIFY2(drawn, "not drawn as a picture");
+    const QImage picture = drawn->picture().convertToFormat(QImage::Format_ARGB32);
     if (path.isEmpty()) {
-      QCOMPARE(svg, QString());
+      QVERIFY(picture.isNull());
       return;
     }
-    QVERIFY2(svg.contains(QStringLiteral("d='") + path + QStringLiteral("'")), qPrintable(svg));
-    QVERIFY(svg.contains(QStringLiteral("stroke='#ff0000'")));
+    QCOMPARE(picture.size(), QSize(16, 16));
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (const QRgb px = picture.pixel(x, y); qAlpha(px) > 128 && qRed(px) >= 252 && qGreen(px) <= 3 && qBlue(px) <= 3)
+          ++red;
+    QVERIFY2(red > 0, "no pixel of the glyph's colour");
   }
 };
 

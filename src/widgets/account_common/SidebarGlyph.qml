@@ -1,29 +1,30 @@
 import QtQuick
 import Ravovod
 
-// The account views' line icons on a 24 × 24 grid, rendered once per name, colour and
-// size as an SVG picture (the image cache shares it between all cards, so a long list
-// costs no extra drawing per icon).
-Item {
+// The account views' and the conversation list's line icons on a 24 × 24 grid, as a picture
+// of the stroked path (PathGlyph, 1.9 units wide unless set): one plain item per icon, its
+// picture shared per window, path, size and colour, and no SVG text built for every icon a
+// list row makes.
+PathGlyph {
     id: glyph
 
     property string name: ""
-    property color color: AppTheme.colors.onSurface
     property real size: 16
-    property bool filled: false
-    property real strokeWidth: 1.9
+
+    color: AppTheme.colors.onSurface
 
     implicitWidth: size
     implicitHeight: size
     width: size
     height: size
+    path: glyph._pathOf(glyph.name)
 
     // The path of a glyph by name. A function, not a table: a table would be built anew for
     // every glyph made (a card makes a dozen); this builds only the one asked for.
-    function _pathOf(name) {
-        const _circle = "M3 12 A9 9 0 1 0 21 12 A9 9 0 1 0 3 12 ";
-        const _cloud = "M7.2 18.5 L17.3 18.5 A3.9 3.9 0 0 0 17.6 10.7 A5.6 5.6 0 0 0 6.9 11.6 A3.5 3.5 0 0 0 7.2 18.5 Z ";
-        const _person = "M12 11.5 A3.6 3.6 0 1 0 12 4.3 A3.6 3.6 0 1 0 12 11.5 M5 19.6 A7 7 0 0 1 19 19.6 ";
+    function _pathOf(name: string): string {
+        var _circle = "M3 12 A9 9 0 1 0 21 12 A9 9 0 1 0 3 12 ";
+        var _cloud = "M7.2 18.5 L17.3 18.5 A3.9 3.9 0 0 0 17.6 10.7 A5.6 5.6 0 0 0 6.9 11.6 A3.5 3.5 0 0 0 7.2 18.5 Z ";
+        var _person = "M12 11.5 A3.6 3.6 0 1 0 12 4.3 A3.6 3.6 0 1 0 12 11.5 M5 19.6 A7 7 0 0 1 19 19.6 ";
         switch (name) {
         case "account": return _circle + "M12 12.6 A3 3 0 1 0 12 6.6 A3 3 0 1 0 12 12.6 M6.6 18.3 A6.3 6.3 0 0 1 17.4 18.3";
         case "person": return _person;
@@ -69,34 +70,5 @@ Item {
         case "verified": return _circle + "M8 12.4 L11 15.4 L16.4 9.4";
         }
         return "";
-    }
-
-    function _hex(c) {
-        function part(v) {
-            const s = Math.round(Math.max(0, Math.min(1, v)) * 255).toString(16);
-            return s.length < 2 ? "0" + s : s;
-        }
-        return "#" + part(c.r) + part(c.g) + part(c.b);
-    }
-    readonly property string _svg: {
-        const path = glyph._pathOf(glyph.name);
-        if (!path) return "";
-        const hex = glyph._hex(glyph.color);
-        return "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'><path d='" + path
-                + "' fill='" + (glyph.filled ? hex : "none") + "' stroke='" + hex
-                + "' stroke-width='" + glyph.strokeWidth + "' stroke-linecap='round' stroke-linejoin='round'/></svg>";
-    }
-
-    Image {
-        anchors.fill: parent
-        visible: glyph._svg !== ""
-        opacity: glyph.color.a
-        source: glyph._svg === "" ? "" : "data:image/svg+xml;utf8," + encodeURIComponent(glyph._svg)
-        sourceSize.width: Math.ceil(glyph.size * 2)
-        sourceSize.height: Math.ceil(glyph.size * 2)
-        smooth: true
-        mipmap: true
-        asynchronous: false
-        cache: true
     }
 }
