@@ -31,12 +31,12 @@ Item {
 
     readonly property bool failed: status === "failed"
     readonly property string tooltipText: DeliveryStatusRules.tooltip(status, failureReason, sendErrorCode, Qt.uiLanguage)
-    readonly property var controls: DeliveryStatusRules.failedControls(status, appealStatus, canAppeal, hasVerify,
+    readonly property int controls: DeliveryStatusRules.failedControls(status, appealStatus, canAppeal, hasVerify,
                                                                       hasResend, hasAppeal)
     readonly property color _secondaryText: AppTheme.colors.onSurfaceVariant
     readonly property color _tertiary: AppTheme.colors.tertiary
 
-    function _iconName(s) {
+    function _iconName(s: string): string {
         switch (s) {
         case "sending":
         case "pending": return "spinner";
@@ -47,24 +47,23 @@ Item {
         default: return "help_outline";
         }
     }
-    function _iconColor(s) {
+    function _iconColor(s: string): color {
         switch (s) {
         case "read": return AppTheme.colors.primary;
         case "failed": return AppTheme.colors.error;
         case "pending":
-        case "unknown": return _tertiary;
-        default: return _secondaryText;
+        case "unknown": return line._tertiary;
+        default: return line._secondaryText;
         }
     }
-    function _iconSize(s) { return s === "sending" || s === "pending" ? 14 : 16; }
+    function _iconSize(s: string): int { return s === "sending" || s === "pending" ? 14 : 16; }
 
     // All items on one line; a narrower width given by the row wraps them.
-    readonly property real naturalWidth: {
-        let w = iconBox.width;
-        for (const item of [verifyButton, resendButton, discardButton, appealPill, appealButton])
-            if (item.visible) w += 6 + item.width;
-        return w;
-    }
+    readonly property real naturalWidth: iconBox.width + (verifyButton.visible ? 6 + verifyButton.width : 0)
+                                         + (resendButton.visible ? 6 + resendButton.width : 0)
+                                         + (discardButton.visible ? 6 + discardButton.width : 0)
+                                         + (appealPill.visible ? 6 + appealPill.width : 0)
+                                         + (appealButton.visible ? 6 + appealButton.width : 0)
     implicitWidth: naturalWidth
     implicitHeight: flow.implicitHeight
 
@@ -181,7 +180,7 @@ Item {
         LineButton {
             id: verifyButton
             objectName: "deliveryVerifyButton"
-            shown: line.controls.verify
+            shown: DeliveryStatusRules.shows(line.controls, DeliveryStatusRules.Verify)
             icon: "sync"
             label: qsTr("核对")
             tone: line._tertiary
@@ -190,7 +189,7 @@ Item {
         LineButton {
             id: resendButton
             objectName: "deliveryResendButton"
-            shown: line.controls.resend
+            shown: DeliveryStatusRules.shows(line.controls, DeliveryStatusRules.Resend)
             icon: "refresh"
             label: qsTr("重发")
             tone: AppTheme.colors.error
@@ -208,7 +207,7 @@ Item {
         // The appeal under review, made only while shown.
         BoundLoader {
             id: appealPill
-            active: line.controls.appealPill
+            active: DeliveryStatusRules.shows(line.controls, DeliveryStatusRules.AppealPill)
             visible: active
             sourceComponent: Rectangle {
                 objectName: "deliveryAppealPill"
@@ -239,7 +238,7 @@ Item {
         LineButton {
             id: appealButton
             objectName: "deliveryAppealButton"
-            shown: line.controls.appeal
+            shown: DeliveryStatusRules.shows(line.controls, DeliveryStatusRules.Appeal)
             icon: "policy"
             label: qsTr("申诉")
             tone: AppTheme.colors.secondary

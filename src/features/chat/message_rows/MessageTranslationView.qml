@@ -237,26 +237,27 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
                 Item {
+                    id: iconSlot
                     width: 14
                     height: 14
                     anchors.verticalCenter: parent.verticalCenter
                     readonly property string icon: view.tr ? view.tr.buttonIcon : "translate"
                     Spinner {
                         objectName: "translationSpinner"
-                        visible: parent.icon === "progress"
+                        visible: iconSlot.icon === "progress"
                         anchors.fill: parent
                         strokeWidth: 2
                         color: button.ink
                     }
                     MessageGlyph {
-                        visible: parent.icon === "translate" || parent.icon === "refresh"
+                        visible: iconSlot.icon === "translate" || iconSlot.icon === "refresh"
                         anchors.centerIn: parent
-                        name: parent.icon
+                        name: iconSlot.icon
                         size: 14
                         color: button.ink
                     }
                     ChatGlyph {
-                        visible: parent.icon === "arrow_up"
+                        visible: iconSlot.icon === "arrow_up"
                         anchors.centerIn: parent
                         name: "arrow_down"
                         rotation: 180

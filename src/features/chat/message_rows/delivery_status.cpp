@@ -94,22 +94,20 @@ MessageStatus statusOf(const QString &name) {
 }
 }  // namespace
 
-QString DeliveryStatusRules::tooltip(const QString &status, const QString &failureReason, qint64 sendErrorCode,
+QString DeliveryStatusRules::tooltip(const QString &status, const QString &failureReason, int sendErrorCode,
                                      const QString &) const {
   return delivery_status::tooltip(statusOf(status), failureReason, sendErrorCode);
 }
 
 QString DeliveryStatusRules::accessibleLabel(const QString &status, const QString &failureReason,
-                                             qint64 sendErrorCode, const QString &) const {
+                                             int sendErrorCode, const QString &) const {
   return delivery_status::accessibleLabel(statusOf(status), failureReason, sendErrorCode);
 }
 
-QVariantMap DeliveryStatusRules::failedControls(const QString &status, const QString &appealStatus, bool canAppeal,
-                                                bool hasVerify, bool hasResend, bool hasAppeal) const {
+int DeliveryStatusRules::failedControls(const QString &status, const QString &appealStatus, bool canAppeal,
+                                        bool hasVerify, bool hasResend, bool hasAppeal) const {
   const delivery_status::FailedControls c =
       delivery_status::failedControls(statusOf(status), appealStatus, canAppeal, hasVerify, hasResend, hasAppeal);
-  return {{QStringLiteral("verify"), c.verify},
-          {QStringLiteral("resend"), c.resend},
-          {QStringLiteral("appealPill"), c.appealPill},
-          {QStringLiteral("appeal"), c.appeal}};
+  return (c.verify ? Verify : 0) | (c.resend ? Resend : 0) | (c.appealPill ? AppealPill : 0) |
+         (c.appeal ? Appeal : 0);
 }

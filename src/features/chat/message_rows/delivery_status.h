@@ -3,7 +3,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 
 #include "core/models/message.h"
 
@@ -42,20 +41,27 @@ FailedControls failedControls(MessageStatus status, const QString &appealStatus,
 
 // The rules above for QML, with the status by its name ("sending", "failed", ...). The texts
 // come in the current language; `language` is not read: QML passes Qt.uiLanguage so that its
-// bindings are evaluated again when the language changes.
+// bindings are evaluated again when the language changes. The send error code is the row's
+// (an int in QML), and the controls come as flags, so the line's bindings compile.
 class DeliveryStatusRules : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
 
  public:
+  // The failed row's controls (failedControls), one flag each.
+  enum Control { Verify = 1, Resend = 2, AppealPill = 4, Appeal = 8 };
+  Q_ENUM(Control)
+
   explicit DeliveryStatusRules(QObject *parent = nullptr) : QObject(parent) {}
 
-  Q_INVOKABLE QString tooltip(const QString &status, const QString &failureReason, qint64 sendErrorCode,
+  Q_INVOKABLE QString tooltip(const QString &status, const QString &failureReason, int sendErrorCode,
                               const QString &language) const;
-  Q_INVOKABLE QString accessibleLabel(const QString &status, const QString &failureReason, qint64 sendErrorCode,
+  Q_INVOKABLE QString accessibleLabel(const QString &status, const QString &failureReason, int sendErrorCode,
                                       const QString &language) const;
-  // {verify, resend, appealPill, appeal} as booleans.
-  Q_INVOKABLE QVariantMap failedControls(const QString &status, const QString &appealStatus, bool canAppeal,
-                                         bool hasVerify, bool hasResend, bool hasAppeal) const;
+  // The Control flags of the controls a failed row shows.
+  Q_INVOKABLE int failedControls(const QString &status, const QString &appealStatus, bool canAppeal, bool hasVerify,
+                                 bool hasResend, bool hasAppeal) const;
+  // Whether the flags `controls` hold `control`.
+  Q_INVOKABLE bool shows(int controls, int control) const { return (controls & control) != 0; }
 };

@@ -29,19 +29,19 @@ class MessageImageState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("features/chat/message_rows/message_row_state.h")
-  Q_PROPERTY(QVariant message READ messageValue WRITE setMessageValue NOTIFY changed)
-  Q_PROPERTY(MessageRowActions *actions READ actions WRITE setActions NOTIFY changed)
-  Q_PROPERTY(QString messageId READ messageId NOTIFY changed)
-  Q_PROPERTY(bool sticker READ sticker NOTIFY changed)
-  Q_PROPERTY(bool showable READ showable NOTIFY changed)
-  Q_PROPERTY(bool dataUrl READ dataUrl NOTIFY changed)
-  Q_PROPERTY(QString requestUrl READ requestUrl NOTIFY changed)
-  Q_PROPERTY(QString sourceKey READ sourceKey NOTIFY changed)
-  Q_PROPERTY(QString caption READ caption NOTIFY changed)
-  Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY changed)
-  Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
-  Q_PROPERTY(int reloadNonce READ reloadNonce NOTIFY changed)
-  Q_PROPERTY(int retryCount READ retryCount NOTIFY changed)
+  Q_PROPERTY(QVariant message READ messageValue WRITE setMessageValue NOTIFY changed FINAL)
+  Q_PROPERTY(MessageRowActions *actions READ actions WRITE setActions NOTIFY changed FINAL)
+  Q_PROPERTY(QString messageId READ messageId NOTIFY changed FINAL)
+  Q_PROPERTY(bool sticker READ sticker NOTIFY changed FINAL)
+  Q_PROPERTY(bool showable READ showable NOTIFY changed FINAL)
+  Q_PROPERTY(bool dataUrl READ dataUrl NOTIFY changed FINAL)
+  Q_PROPERTY(QString requestUrl READ requestUrl NOTIFY changed FINAL)
+  Q_PROPERTY(QString sourceKey READ sourceKey NOTIFY changed FINAL)
+  Q_PROPERTY(QString caption READ caption NOTIFY changed FINAL)
+  Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY changed FINAL)
+  Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed FINAL)
+  Q_PROPERTY(int reloadNonce READ reloadNonce NOTIFY changed FINAL)
+  Q_PROPERTY(int retryCount READ retryCount NOTIFY changed FINAL)
 
  public:
   explicit MessageImageState(QObject *parent = nullptr);

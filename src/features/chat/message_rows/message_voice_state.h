@@ -25,18 +25,18 @@ class MessageVoiceState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("features/chat/message_rows/message_row_state.h")
-  Q_PROPERTY(QVariant message READ messageValue WRITE setMessageValue NOTIFY changed)
-  Q_PROPERTY(MessageRowActions *actions READ actions WRITE setActions NOTIFY changed)
-  Q_PROPERTY(QString source READ source NOTIFY changed)
-  Q_PROPERTY(bool playable READ playable NOTIFY changed)
-  Q_PROPERTY(bool hasMedia READ hasMedia NOTIFY changed)
-  Q_PROPERTY(bool playing READ playing NOTIFY playbackChanged)
-  Q_PROPERTY(bool loading READ loading NOTIFY playbackChanged)
+  Q_PROPERTY(QVariant message READ messageValue WRITE setMessageValue NOTIFY changed FINAL)
+  Q_PROPERTY(MessageRowActions *actions READ actions WRITE setActions NOTIFY changed FINAL)
+  Q_PROPERTY(QString source READ source NOTIFY changed FINAL)
+  Q_PROPERTY(bool playable READ playable NOTIFY changed FINAL)
+  Q_PROPERTY(bool hasMedia READ hasMedia NOTIFY changed FINAL)
+  Q_PROPERTY(bool playing READ playing NOTIFY playbackChanged FINAL)
+  Q_PROPERTY(bool loading READ loading NOTIFY playbackChanged FINAL)
   // True once a start failed because voice cannot be played on this machine at all.
-  Q_PROPERTY(bool unavailable READ unavailable NOTIFY playbackChanged)
-  Q_PROPERTY(double progress READ progress NOTIFY playbackChanged)
-  Q_PROPERTY(QString durationText READ durationText NOTIFY playbackChanged)
-  Q_PROPERTY(QList<int> barHeights READ barHeights CONSTANT)
+  Q_PROPERTY(bool unavailable READ unavailable NOTIFY playbackChanged FINAL)
+  Q_PROPERTY(double progress READ progress NOTIFY playbackChanged FINAL)
+  Q_PROPERTY(QString durationText READ durationText NOTIFY playbackChanged FINAL)
+  Q_PROPERTY(QList<int> barHeights READ barHeights CONSTANT FINAL)
 
  public:
   static constexpr int kReceiveTimeoutMs = 60'000;
