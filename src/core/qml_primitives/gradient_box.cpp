@@ -13,41 +13,25 @@
 GradientBox::GradientBox(QQuickItem *parent) : PictureItem(parent) {}
 
 void GradientBox::setGradient(const QVariant &gradient) {
-  ThemeGradient read = ThemeGradient::fromVariant(gradient);
   _gradient = gradient;
   // A binding that hands the same map again (a theme that did not change) keeps the picture.
-  if (read == _read) return;
-  _read = std::move(read);
-  pictureChanged();
-  emit gradientChanged();
+  if (setPictureValue(_read, ThemeGradient::fromVariant(gradient))) emit gradientChanged();
 }
 
 void GradientBox::setFallbackColor(const QColor &color) {
-  if (color == _fallbackColor) return;
-  _fallbackColor = color;
-  pictureChanged();
-  emit fallbackColorChanged();
+  if (setPictureValue(_fallbackColor, color)) emit fallbackColorChanged();
 }
 
 void GradientBox::setRadius(qreal radius) {
-  if (radius == _radius) return;
-  _radius = radius;
-  pictureChanged();
-  emit radiusChanged();
+  if (setPictureValue(_radius, radius)) emit radiusChanged();
 }
 
 void GradientBox::setBorderColor(const QColor &color) {
-  if (color == _borderColor) return;
-  _borderColor = color;
-  pictureChanged();
-  emit borderColorChanged();
+  if (setPictureValue(_borderColor, color)) emit borderColorChanged();
 }
 
 void GradientBox::setBorderWidth(qreal width) {
-  if (width == _borderWidth) return;
-  _borderWidth = width;
-  pictureChanged();
-  emit borderWidthChanged();
+  if (setPictureValue(_borderWidth, width)) emit borderWidthChanged();
 }
 
 QPainterPath GradientBox::outline(QSizeF size, qreal radius, qreal i) {
@@ -141,20 +125,12 @@ QImage GradientBox::picture(qreal ratio, QPointF phase) const {
   if (!border && !filled) return {};
   const int margin = marginPixels(ratio);
   const QPointF offset = phase + QPointF(margin, margin);
-  QImage image(devicePixels(w + (offset.x() + margin) / ratio, ratio),
-               devicePixels(h + (offset.y() + margin) / ratio, ratio), QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::transparent);
+  QImage image = blankPicture(devicePixels(w + (offset.x() + margin) / ratio, ratio),
+                              devicePixels(h + (offset.y() + margin) / ratio, ratio), ratio);
   QPainter painter(&image);
   painter.translate(offset / ratio);
   painter.setRenderHint(QPainter::Antialiasing);
-  if (border) {
-    QPen pen(_borderColor, _borderWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    pen.setMiterLimit(2);
-    painter.setPen(pen);
-  } else {
-    painter.setPen(Qt::NoPen);
-  }
+  painter.setPen(border ? shapeStrokePen(_borderColor, _borderWidth) : QPen(Qt::NoPen));
   if (_read.colors.isEmpty()) {
     painter.setBrush(_fallbackColor.alpha() > 0 ? QBrush(_fallbackColor) : QBrush(Qt::NoBrush));
   } else if (_read.kind == ThemeGradient::Kind::radial) {
@@ -162,8 +138,7 @@ QImage GradientBox::picture(qreal ratio, QPointF phase) const {
     fill.setStops(stopsOf(_read));
     painter.setBrush(fill);
   } else {
-    QLinearGradient fill((_read.begin.x() + 1) / 2 * w, (_read.begin.y() + 1) / 2 * h, (_read.end.x() + 1) / 2 * w,
-                         (_read.end.y() + 1) / 2 * h);
+    QLinearGradient fill = _read.linearOver(size());
     fill.setStops(stopsOf(_read));
     painter.setBrush(fill);
   }

@@ -46,8 +46,7 @@ void paintTile(QPainter &painter, const QRectF &rect, const GlyphPictures::Tile 
     fillIfValid(QRectF(QPointF(width - across, r), QPointF(width, height - r)), border);
   }
   if (radius > 0) {
-    QImage corner(radius * 2, radius * 2, QImage::Format_ARGB32_Premultiplied);
-    corner.fill(Qt::transparent);
+    QImage corner = PictureItem::blankPicture(radius * 2, radius * 2);
     {
       QPainter cp(&corner);
       cp.setRenderHint(QPainter::Antialiasing);
@@ -96,8 +95,7 @@ QImage GlyphPictures::paint(const Key &key) {
   if (key.pixels <= 0) return {};
   const bool tiled = qAlpha(key.tile.fill) > 0 || qAlpha(key.tile.border) > 0;
   if (!tiled) return key.path.isEmpty() ? QImage() : paintIcon(key);
-  QImage image(key.pixels, key.pixels, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
+  QImage image = PictureItem::blankPicture(key.pixels, key.pixels);
   QPainter painter(&image);
   paintTile(painter, QRectF(0, 0, key.pixels, key.pixels), key.tile);
   if (key.path.isEmpty() || key.tile.glyphPixels <= 0) return image;
@@ -123,8 +121,7 @@ QImage GlyphPictures::paintIcon(const Key &key) {
                           "stroke-linecap=\"round\" stroke-linejoin=\"round\"/></svg>")
                           .arg(key.path, fill, rgb, alpha, QString::number(key.strokeWidth, 'g', 6));
   QSvgRenderer renderer(svg.toUtf8());
-  QImage image(key.pixels, key.pixels, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
+  QImage image = PictureItem::blankPicture(key.pixels, key.pixels);
   if (!renderer.isValid()) return image;
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);

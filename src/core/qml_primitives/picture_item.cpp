@@ -9,6 +9,13 @@ QRectF PictureItem::pictureRect(const QImage &picture, qreal ratio) const {
   return QRectF(0, 0, picture.width() / ratio, picture.height() / ratio);
 }
 
+QImage PictureItem::blankPicture(int width, int height, qreal ratio) {
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  return image;
+}
+
 void PictureItem::pictureChanged() {
   _changed = true;
   update();

@@ -28,9 +28,24 @@ class PictureItem : public QQuickItem {
   void setPictureFiltering(QSGTexture::Filtering filtering) { _filtering = filtering; }
   // The item's state changed: its picture is painted again for the next frame.
   void pictureChanged();
+  // Sets one of the values the picture is painted from; true (and the picture painted again)
+  // when it changed.
+  template <class T>
+  bool setPictureValue(T &field, const T &value) {
+    if (field == value) return false;
+    field = value;
+    pictureChanged();
+    return true;
+  }
   // The whole device pixels a picture needs for `units` of the item at `ratio` (a hundredth
   // of a pixel past a whole one is rounding, not a pixel more).
   static int devicePixels(qreal units, qreal ratio) { return int(std::ceil(units * ratio - 0.01)); }
+
+ public:
+  // A transparent picture of `width` × `height` device pixels at `ratio`, to paint on.
+  static QImage blankPicture(int width, int height, qreal ratio = 1.0);
+
+ protected:
 
   void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
   void itemChange(ItemChange change, const ItemChangeData &data) override;

@@ -3,20 +3,16 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "core/utils/svg_arc.h"
+
 SpinnerArc::SpinnerArc(QQuickItem *parent) : PictureItem(parent) { setPictureFiltering(QSGTexture::Linear); }
 
 void SpinnerArc::setColor(const QColor &color) {
-  if (color == _color) return;
-  _color = color;
-  pictureChanged();
-  emit colorChanged();
+  if (setPictureValue(_color, color)) emit colorChanged();
 }
 
 void SpinnerArc::setStrokeWidth(qreal width) {
-  if (width == _strokeWidth) return;
-  _strokeWidth = width;
-  pictureChanged();
-  emit strokeWidthChanged();
+  if (setPictureValue(_strokeWidth, width)) emit strokeWidthChanged();
 }
 
 QPainterPath SpinnerArc::arc(QSizeF size, qreal strokeWidth) {
@@ -34,14 +30,10 @@ QImage SpinnerArc::picture(qreal ratio) const {
   const qreal w = width(), h = height();
   // A width of 0 is a hairline, as a shape strokes it; a transparent ring draws nothing.
   if (w <= 0 || h <= 0 || _color.alpha() == 0 || _strokeWidth < 0) return {};
-  QImage image(devicePixels(w, ratio), devicePixels(h, ratio), QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::transparent);
+  QImage image = blankPicture(devicePixels(w, ratio), devicePixels(h, ratio), ratio);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  QPen pen(_color, _strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin);
-  pen.setMiterLimit(2);
-  painter.setPen(pen);
+  painter.setPen(shapeStrokePen(_color, _strokeWidth, Qt::RoundCap));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(arc(size(), _strokeWidth));
   return image;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QLinearGradient>
 #include <QList>
+#include <QSizeF>
 #include <QPointF>
 #include <QVariantMap>
 
@@ -34,6 +36,14 @@ struct ThemeGradient {
   // radius left out 0.5; colours and stops as listed, however many. Anything that is not a
   // map (null, undefined) reads as a gradient of no colours.
   static ThemeGradient fromVariant(const QVariant &value);
+
+  // A linear gradient's line over a box of `size`: from `begin` to `end`, the box spanning
+  // -1 … 1 on both axes (stops left for the painter to set).
+  QLinearGradient linearOver(QSizeF size) const {
+    const qreal w = size.width(), h = size.height();
+    return QLinearGradient((begin.x() + 1) / 2 * w, (begin.y() + 1) / 2 * h, (end.x() + 1) / 2 * w,
+                           (end.y() + 1) / 2 * h);
+  }
 
   bool operator==(const ThemeGradient &other) const = default;
 };

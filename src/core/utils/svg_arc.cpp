@@ -60,3 +60,9 @@ QPainterPath svgBoxOutline(QSizeF size, const std::array<qreal, 4> &ends, const 
   appendSvgArc(path, arcs[0], {ends[0], i});
   return path;
 }
+
+QPen shapeStrokePen(const QColor &color, qreal width, Qt::PenCapStyle cap) {
+  QPen pen(color, width, Qt::SolidLine, cap, Qt::BevelJoin);
+  pen.setMiterLimit(2);
+  return pen;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QPainterPath>
+#include <QPen>
 #include <QPointF>
 #include <QSizeF>
 #include <array>
@@ -18,3 +20,8 @@ void appendSvgArc(QPainterPath &path, qreal radius, QPointF to);
 // (top left, top right, bottom right, bottom left), `arcs` the radii of the arcs between them.
 QPainterPath svgBoxOutline(QSizeF size, const std::array<qreal, 4> &ends, const std::array<qreal, 4> &arcs,
                            qreal inset);
+
+// The pen a Qt Quick shape strokes its path with: `color`, `width` wide, the shape's joins
+// (bevelled, a miter limit of 2) and `cap` (the shape's default: square). A picture that must
+// show what a shape's stroke showed paints with it.
+QPen shapeStrokePen(const QColor &color, qreal width, Qt::PenCapStyle cap = Qt::SquareCap);

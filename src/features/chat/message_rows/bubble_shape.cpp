@@ -4,31 +4,14 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "core/theme/workstation_visual_tokens.h"
 #include "core/utils/svg_arc.h"
 
 BubbleShape::BubbleShape(QQuickItem *parent) : PictureItem(parent) {}
 
 void BubbleShape::setGradient(const QVariant &g) {
-  const ThemeGradient read = ThemeGradient::fromVariant(g);
-  const bool has = !read.colors.isEmpty();
-  const QColor first = has ? read.colors.first() : QColor();
-  const QColor last = has ? read.colors.last() : QColor();
-  const QPointF from = read.begin, to = read.end;
   _gradient = g;
   // A row handed the same side again hands the same gradient: the picture stays.
-  if (has == _hasGradient && first == _firstColor && last == _lastColor && from == _from && to == _to) return;
-  _hasGradient = has;
-  _firstColor = first;
-  _lastColor = last;
-  _from = from;
-  _to = to;
-  changed();
-}
-
-void BubbleShape::changed() {
-  pictureChanged();
-  emit surfaceChanged();
+  set(_read, ThemeGradient::fromVariant(g));
 }
 
 QPainterPath BubbleShape::outline(QSizeF size, qreal tl, qreal tr, qreal br, qreal bl, qreal i) {
@@ -43,21 +26,15 @@ QPainterPath BubbleShape::outline(QSizeF size, qreal tl, qreal tr, qreal br, qre
 QImage BubbleShape::picture(qreal ratio) const {
   const qreal w = width(), h = height();
   if (w <= 0 || h <= 0) return {};
-  QImage image(devicePixels(w, ratio), devicePixels(h, ratio), QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::transparent);
+  QImage image = blankPicture(devicePixels(w, ratio), devicePixels(h, ratio), ratio);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  if (_borderWidth > 0 && _borderColor.alpha() > 0) {
-    QPen pen(_borderColor, _borderWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    pen.setMiterLimit(2);
-    painter.setPen(pen);
-  } else {
-    painter.setPen(Qt::NoPen);
-  }
-  if (_hasGradient) {
-    QLinearGradient fill((_from.x() + 1) / 2 * w, (_from.y() + 1) / 2 * h, (_to.x() + 1) / 2 * w, (_to.y() + 1) / 2 * h);
-    fill.setStops({{0.0, _firstColor}, {1.0, _lastColor}});
+  painter.setPen(_borderWidth > 0 && _borderColor.alpha() > 0 ? shapeStrokePen(_borderColor, _borderWidth)
+                                                              : QPen(Qt::NoPen));
+  if (!_read.colors.isEmpty()) {
+    // Its first colour at its first point, its last at the second.
+    QLinearGradient fill = _read.linearOver(size());
+    fill.setStops({{0.0, _read.colors.first()}, {1.0, _read.colors.last()}});
     painter.setBrush(fill);
   } else if (_fillColor.alpha() > 0) {
     painter.setBrush(_fillColor);

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "core/qml_primitives/picture_item.h"
+#include "core/theme/workstation_visual_tokens.h"
 
 // A chat bubble's surface: a rounded box whose four corners have radii of their own (each at
 // most half the box's width and height), filled with one colour or with one of the theme's
@@ -71,11 +72,8 @@ class BubbleShape : public PictureItem {
  private:
   template <class T>
   void set(T &field, const T &v) {
-    if (field == v) return;
-    field = v;
-    changed();
+    if (setPictureValue(field, v)) emit surfaceChanged();
   }
-  void changed();
 
   qreal _topLeft = 20;
   qreal _topRight = 20;
@@ -83,10 +81,8 @@ class BubbleShape : public PictureItem {
   qreal _bottomLeft = 20;
   QColor _fillColor = Qt::transparent;
   QVariant _gradient;
-  // What the gradient map says, read once when it is set.
-  bool _hasGradient = false;
-  QPointF _from, _to;  // alignment coordinates, -1 … 1
-  QColor _firstColor, _lastColor;
+  // What the gradient map says, read once when it is set (no colours: none).
+  ThemeGradient _read;
   QColor _borderColor = Qt::transparent;
   qreal _borderWidth = 0;
 };
