@@ -141,13 +141,7 @@ class TestGlyphSets : public QObject {
     glyph->setSize(QSizeF(side, side));
     const QImage picture = glyph->picture().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(picture.size(), QSize(int(side), int(side)));
-    int inked = 0;
-    for (int y = 0; y < picture.height(); ++y)
-      for (int x = 0; x < picture.width(); ++x)
-        if (const QRgb px = picture.pixel(x, y); qAlpha(px) > 128 && std::abs(qRed(px) - expected.red()) <= 3 &&
-                                                    std::abs(qGreen(px) - expected.green()) <= 3 &&
-                                                    std::abs(qBlue(px) - expected.blue()) <= 3)
-          ++inked;
+    const int inked = qmltest::pixelsOfColor(picture, expected, 3);
     QVERIFY2(inked > int(side), qPrintable(QStringLiteral("%1 pixels in the icon's colour").arg(inked)));
   }
 

@@ -466,18 +466,13 @@ class AccountCardTest : public QObject {
     // Drawn in its colour at its size (16 by default), or not drawn at all.
     auto *drawn = qobject_cast<PathGlyph *>(glyph.get());
     QVERIFY2(drawn, "not drawn as a picture");
-    const QImage picture = drawn->picture().convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = drawn->picture();
     if (path.isEmpty()) {
       QVERIFY(picture.isNull());
       return;
     }
     QCOMPARE(picture.size(), QSize(16, 16));
-    int red = 0;
-    for (int y = 0; y < picture.height(); ++y)
-      for (int x = 0; x < picture.width(); ++x)
-        if (const QRgb px = picture.pixel(x, y); qAlpha(px) > 128 && qRed(px) >= 252 && qGreen(px) <= 3 && qBlue(px) <= 3)
-          ++red;
-    QVERIFY2(red > 0, "no pixel of the glyph's colour");
+    QVERIFY2(qmltest::pixelsOfColor(picture, QColor(Qt::red), 3) > 0, "no pixel of the glyph's colour");
   }
 };
 

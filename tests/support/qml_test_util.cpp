@@ -116,4 +116,16 @@ PixelsApart pixelsApart(const QImage &a, const QImage &b, int levels) {
   return apart;
 }
 
+int pixelsOfColor(const QImage &picture, const QColor &color, int levels) {
+  const QImage shown = picture.convertToFormat(QImage::Format_ARGB32);
+  int count = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (const QRgb px = shown.pixel(x, y); qAlpha(px) > 128 && std::abs(qRed(px) - color.red()) <= levels &&
+                                              std::abs(qGreen(px) - color.green()) <= levels &&
+                                              std::abs(qBlue(px) - color.blue()) <= levels)
+        ++count;
+  return count;
+}
+
 }  // namespace qmltest

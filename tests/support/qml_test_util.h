@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -56,5 +58,9 @@ struct PixelsApart {
   int worst = 0;
 };
 PixelsApart pixelsApart(const QImage &a, const QImage &b, int levels);
+
+// How many pixels of `picture` show `color`: mostly opaque (alpha over half), each colour
+// channel within `levels` of the colour's. An icon's ink is counted with it.
+int pixelsOfColor(const QImage &picture, const QColor &color, int levels);
 
 }  // namespace qmltest
