@@ -178,13 +178,30 @@ struct Workspace {
   // Waits until the open conversation's list shows its messages and stands at its end (to
   // the pixel: rows of fractional heights leave the list's own atYEnd a hair off). Generous:
   // on a loaded machine the history, the first frames and the settle window take their time.
+  // A list that never got there says where it stands, so that a failure on a loaded machine
+  // tells which of these it was.
   bool openedAtEnd() {
-    return w.until([&] {
+    const bool done = w.until([&] {
       flush();
       QQuickItem *l = list();
       return l && l->isVisible() && !scroll->viewportLocked() && l->property("count").toInt() > 0 &&
              (l->property("atYEnd").toBool() || std::abs(distanceFromEnd()) <= 1.0);
     }, 20'000);
+    if (!done) {
+      QQuickItem *l = list();
+      if (!l) {
+        qWarning("the message list is not there");
+      } else {
+        qWarning("the message list did not stand at its end: visible %d, locked %d, near its end %d, count %d "
+                 "(the model's %d), atYEnd %d, %.2f px from its end (contentY %.2f, originY %.2f, "
+                 "contentHeight %.2f, height %.2f), moving %d",
+                 l->isVisible(), scroll->viewportLocked(), scroll->nearBottom(), l->property("count").toInt(),
+                 mp().messageModel()->count(), l->property("atYEnd").toBool(), distanceFromEnd(),
+                 l->property("contentY").toDouble(), l->property("originY").toDouble(),
+                 l->property("contentHeight").toDouble(), l->height(), l->property("moving").toBool());
+      }
+    }
+    return done;
   }
   // The distance of the list from its end, in pixels.
   double distanceFromEnd() const {
