@@ -8,12 +8,20 @@
 #include "core/providers/message_provider.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "features/chat/message_list/message_list_anchor.h"
 #include "features/chat/workspace/chat_workspace_rules.h"
 
 MessageListScrollState::MessageListScrollState(QObject *parent)
-    : QObject(parent), _rows(new MessageListPacing(this)) {
+    : QObject(parent), _rows(new MessageListPacing(this)), _anchor(new MessageListAnchor(*this, *_rows)) {
   // The divider's row is a row of the list: it moves as the list is handed rows above it.
   connect(_rows, &MessageListPacing::heldRowsChanged, this, &MessageListScrollState::publish);
+  // The list's first row may be another one.
+  connect(_rows, &QAbstractItemModel::rowsInserted, this, &MessageListScrollState::refreshFirstDayLabel);
+  connect(_rows, &QAbstractItemModel::rowsRemoved, this, &MessageListScrollState::refreshFirstDayLabel);
+  connect(_rows, &QAbstractItemModel::rowsMoved, this, &MessageListScrollState::refreshFirstDayLabel);
+  connect(_rows, &QAbstractItemModel::layoutChanged, this, &MessageListScrollState::refreshFirstDayLabel);
+  connect(_rows, &QAbstractItemModel::modelReset, this, &MessageListScrollState::refreshFirstDayLabel);
+  connect(_rows, &QAbstractItemModel::dataChanged, this, &MessageListScrollState::refreshFirstDayLabel);
 }
 
 MessageListScrollState::~MessageListScrollState() = default;
@@ -165,48 +173,40 @@ void MessageListScrollState::reportLayout(double maxExtent) {
 }
 
 void MessageListScrollState::watchMessageList(QObject *list) {
-  if (list == _list) return;
+  auto *view = qobject_cast<QQuickItem *>(list);
+  if (view == _list.list()) return;
   for (const QMetaObject::Connection &c : std::as_const(_listConnections)) disconnect(c);
   _listConnections.clear();
-  _list = list;
-  if (!list) return;
-  const QMetaObject *meta = list->metaObject();
-  auto property = [meta](const char *name) { return meta->property(meta->indexOfProperty(name)); };
-  _listContentY = property("contentY");
-  _listOriginY = property("originY");
-  _listContentHeight = property("contentHeight");
-  _listHeight = property("height");
-  _listDragging = property("dragging");
-  _listFlicking = property("flicking");
-  _listMoving = property("moving");
+  // The keeper of the list's rows first: a row it puts back on a change of the extent is in
+  // place before that change is reported here.
+  _anchor->attach(view);
+  _list.set(view);
+  if (!view) return;
   const QMetaMethod scrolled = metaObject()->method(metaObject()->indexOfMethod("listScrolled()"));
   const QMetaMethod resized = metaObject()->method(metaObject()->indexOfMethod("listResized()"));
   const QMetaMethod moveEnded = metaObject()->method(metaObject()->indexOfMethod("listMovementEnded()"));
-  auto watch = [&](const QMetaProperty &p, const QMetaMethod &slot) {
-    if (p.hasNotifySignal()) _listConnections << connect(list, p.notifySignal(), this, slot);
+  auto watch = [&](const QMetaMethod &signal, const QMetaMethod &slot) {
+    if (signal.isValid()) _listConnections << connect(view, signal, this, slot);
   };
-  watch(_listContentY, scrolled);
-  watch(_listContentHeight, resized);
-  watch(_listHeight, resized);
-  const int ended = meta->indexOfSignal("movementEnded()");
-  if (ended >= 0) _listConnections << connect(list, meta->method(ended), this, moveEnded);
+  watch(_list.contentYChanged(), scrolled);
+  watch(_list.contentHeightChanged(), resized);
+  watch(_list.heightChanged(), resized);
+  watch(_list.movementEnded(), moveEnded);
   listResized();
 }
 
-// The offset at which the list shows its last row at its lower edge; the paddings are the
-// header's and the footer's, so the end is where the list's own positioning puts it.
-double MessageListScrollState::listEndContentY() const {
-  const double originY = _listOriginY.read(_list).toDouble();
-  return std::max(originY, originY + _listContentHeight.read(_list).toDouble() - _listHeight.read(_list).toDouble());
-}
+int MessageListScrollState::topRowIndex() const { return _anchor->topRowIndex(); }
+
+void MessageListScrollState::listPressEnded() { _anchor->pressEnded(); }
+
+double MessageListScrollState::listEndContentY() const { return _list.endContentY(); }
 
 // Only a list the operator moves (drag, flick, wheel, touchpad) can leave the end; the
 // list's own moves (jumps, rows made at their real height) cannot. A touchpad's pixel steps
 // move the list without a drag or a flick: the list only says it is moving.
 void MessageListScrollState::listScrolled() {
   if (!_list) return;
-  reportListPosition(_listDragging.read(_list).toBool() || _listFlicking.read(_list).toBool() ||
-                     _listMoving.read(_list).toBool());
+  reportListPosition(_list.dragging() || _list.flicking() || _list.moving());
 }
 
 // Where the operator's own movement (drag, flick, wheel) came to rest: the list stops a
@@ -216,8 +216,8 @@ void MessageListScrollState::listMovementEnded() {
 }
 
 void MessageListScrollState::reportListPosition(bool byOperator) {
-  const double contentY = _listContentY.read(_list).toDouble();
-  reportScroll(listEndContentY() - contentY, contentY - _listOriginY.read(_list).toDouble(), byOperator);
+  const double contentY = _list.contentY();
+  reportScroll(listEndContentY() - contentY, contentY - _list.originY(), byOperator);
 }
 
 void MessageListScrollState::listResized() {
@@ -225,7 +225,7 @@ void MessageListScrollState::listResized() {
   const double end = listEndContentY();
   // Rows made at their real height can bring the end into the view without the list
   // moving: the list is near its end again. (Growth below it is left to the pin rules.)
-  if (!_nearBottom && !_conversationId.isEmpty() && end - _listContentY.read(_list).toDouble() <= kNearEndPx) {
+  if (!_nearBottom && !_conversationId.isEmpty() && end - _list.contentY() <= kNearEndPx) {
     _nearBottom = true;
     clearHint();
     clearMarker();
@@ -400,6 +400,21 @@ void MessageListScrollState::publish() {
   if (before.locked != now.locked) emit lockChanged();
   if (before.nearBottom != now.nearBottom) emit nearBottomChanged();
   if (before.dayRevision != now.dayRevision) emit dayRevisionChanged();
+  refreshFirstDayLabel();
+}
+
+void MessageListScrollState::refreshFirstDayLabel() {
+  const qint64 time = _rows->count() > 0 ? _rows->at(0)->timestampMs : -1;
+  if (time == _firstDayLabelTime && _dayRevision == _firstDayLabelRevision &&
+      _conversationId == _firstDayLabelConversation)
+    return;
+  _firstDayLabelTime = time;
+  _firstDayLabelRevision = _dayRevision;
+  _firstDayLabelConversation = _conversationId;
+  const QString label = time >= 0 ? daySeparatorLabel(0) : QString();
+  if (label == _firstDayLabel) return;
+  _firstDayLabel = label;
+  emit firstDayLabelChanged();
 }
 
 int MessageListScrollState::unreadMarkerIndex() const {

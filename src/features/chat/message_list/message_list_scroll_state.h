@@ -10,8 +10,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/models/message.h"
+#include "features/chat/message_list/list_view_handle.h"
 #include "features/chat/message_list/message_list_pacing.h"
 
+class MessageListAnchor;
 class MessageProvider;
 class Timer;
 
@@ -54,6 +56,9 @@ class MessageListScrollState : public QObject {
   Q_PROPERTY(int dayRevision READ dayRevision NOTIFY dayRevisionChanged FINAL)
   // The rows the message list is handed (the shown messages, an older page a few per frame).
   Q_PROPERTY(MessageListPacing *rows READ rows CONSTANT FINAL)
+  // The day label of the list's first row, which the list's header shows for it (see
+  // ChatMessageRow): notified only when it changed.
+  Q_PROPERTY(QString firstDayLabel READ firstDayLabel NOTIFY firstDayLabelChanged FINAL)
 
  public:
   static constexpr int kSettleMs = 180;
@@ -98,6 +103,7 @@ class MessageListScrollState : public QObject {
   bool nearBottom() const { return _nearBottom; }
   int dayRevision() const { return _dayRevision; }
   MessageListPacing *rows() const { return _rows; }
+  QString firstDayLabel() const { return _firstDayLabel; }
 
   // ---- from the message list ----
   // Every change of the list's offset: the distances (px) from its end and from its top, and
@@ -110,6 +116,12 @@ class MessageListScrollState : public QObject {
   // frame; null stops. Made once the list's own handlers are connected, so that its
   // handler of a changed extent (keeping a row in place) runs before the report.
   Q_INVOKABLE void watchMessageList(QObject *list);
+  // The first message row of the watched list in view (below the history row when that
+  // shows), -1 when none.
+  Q_INVOKABLE int topRowIndex() const;
+  // A press on the watched list ended (a drag that ended where a page went in gives the
+  // list back to the operator's next press).
+  Q_INVOKABLE void listPressEnded();
   // The list is about to jump by the program's hand: its scroll events are not the
   // operator's for the next 80 ms.
   Q_INVOKABLE void beginProgrammaticScroll();
@@ -131,6 +143,7 @@ class MessageListScrollState : public QObject {
   void lockChanged();
   void nearBottomChanged();
   void dayRevisionChanged();
+  void firstDayLabelChanged();
   // The list should jump to its end after the next frame, then call jumpedToEnd.
   void scrollToEndRequested(const QString &conversationId, bool settle);
   // An older page was asked for and answered (`added`: rows went in above). The list keeps
@@ -161,17 +174,19 @@ class MessageListScrollState : public QObject {
   // An older page of `conversationId` was answered: after a failure the next ask is timed.
   void olderPageEnded(const QString &conversationId, bool added);
   void retryOlderWhileNearTop();
+  // Asks the first row's day label again when that row or the day revision moved.
+  void refreshFirstDayLabel();
   void stopOlderRetry();
   std::unique_ptr<Timer> makeTimer();
 
   QPointer<MessageProvider> _mp;
   MessageListPacing *_rows = nullptr;
+  MessageListAnchor *_anchor = nullptr;
   QString _conversationId;
   bool _hasMessages = false;
 
-  QPointer<QObject> _list;
+  ListViewHandle _list;
   QList<QMetaObject::Connection> _listConnections;
-  QMetaProperty _listContentY, _listOriginY, _listContentHeight, _listHeight, _listDragging, _listFlicking, _listMoving;
   QString _scrollSyncConversationId;
   QString _scrollSyncSignature;
   QList<Message> _scrollSyncMessages;
@@ -199,6 +214,11 @@ class MessageListScrollState : public QObject {
   int _dayRevision = 0;
   qint64 _dayRevisionDay = 0;  // the local day (Julian) of the last move of _dayRevision
   int _messagesRevision = 0;
+  QString _firstDayLabel;
+  // What the label was last asked for: the first row's time, the day revision, the conversation.
+  qint64 _firstDayLabelTime = -1;
+  int _firstDayLabelRevision = -1;
+  QString _firstDayLabelConversation;
   // What the groups showed at the last publish().
   struct Shown {
     struct Marker {

@@ -1,0 +1,199 @@
+#include "features/chat/message_list/message_list_anchor.h"
+
+#include <QQuickWindow>
+#include <cmath>
+
+#include "features/chat/message_list/message_list_pacing.h"
+#include "features/chat/message_list/message_list_scroll_state.h"
+
+MessageListAnchor::MessageListAnchor(MessageListScrollState &scroll, MessageListPacing &rows)
+    : QObject(&scroll), _scroll(scroll), _rows(rows) {
+  connect(&scroll, &MessageListScrollState::scrollToEndRequested, this, &MessageListAnchor::requestPin);
+  connect(&rows, &QAbstractItemModel::rowsAboutToBeInserted, this,
+          [this](const QModelIndex &, int first, int last) { rowsAboutToBeInserted(first, last); });
+}
+
+MessageListAnchor::~MessageListAnchor() = default;
+
+void MessageListAnchor::attach(QQuickItem *list) {
+  if (list == _list.list()) return;
+  for (const QMetaObject::Connection &c : std::as_const(_listConnections)) disconnect(c);
+  _listConnections.clear();
+  setAnchorItem(nullptr);
+  _anchorId.clear();
+  _lateAnchorId.clear();
+  _list.set(list);
+  if (!list) return;
+  // Followed only while a row waits to be put back.
+  const QMetaMethod restore = metaObject()->method(metaObject()->indexOfMethod("restorePendingAnchor()"));
+  _listConnections << connect(list, _list.originYChanged(), this, restore);
+  _listConnections << connect(list, _list.contentHeightChanged(), this, restore);
+}
+
+int MessageListAnchor::topRowIndex() const {
+  if (!_list) return -1;
+  const double x = _list.width() / 2, contentY = _list.contentY();
+  int i = _list.indexAt(x, contentY + 1);
+  if (i < 0)
+    if (QQuickItem *header = _list.headerItem())
+      i = _list.indexAt(x, std::max(contentY, header->y() + header->height()) + 1);
+  return i;
+}
+
+void MessageListAnchor::pressEnded() {
+  if (!_pressEndedDrag) return;
+  _pressEndedDrag = false;
+  if (_list) _list.setInteractive(true);
+}
+
+void MessageListAnchor::requestPin(const QString &conversationId, bool settle) {
+  _pinConversation = conversationId;
+  _pinSettle = _pinSettle || settle;
+  if (_pinQueued) return;
+  _pinQueued = true;
+  QMetaObject::invokeMethod(this, &MessageListAnchor::pinToEnd, Qt::QueuedConnection);
+}
+
+void MessageListAnchor::pinToEnd() {
+  _pinQueued = false;
+  const QString conv = _pinConversation;
+  const bool settle = std::exchange(_pinSettle, false);
+  if (!_list) return;
+  // A jump to the end wins over a row still waiting to be put back.
+  _lateAnchorId.clear();
+  endStandBelow();
+  _scroll.beginProgrammaticScroll();
+  if (_list.count() > 0) {
+    _list.positionViewAtEnd();
+    // The rows of a page still held go in now, far above the view: the list makes none of
+    // them, and no row is kept in place for them.
+    if (_rows.heldRows() > 0) {
+      _rows.handOverAll();
+      _anchorId.clear();
+      setAnchorItem(nullptr);
+    }
+    // Rows made by the first jump have their real heights now: once more.
+    _list.forceLayout();
+    _list.positionViewAtEnd();
+  }
+  _scroll.jumpedToEnd(conv, settle);
+}
+
+void MessageListAnchor::rowsAboutToBeInserted(int first, int last) {
+  if (!_list) return;
+  endStandBelow();
+  _anchorId.clear();
+  setAnchorItem(nullptr);
+  if (_list.count() == 0 || _scroll.viewportLocked()) return;
+  const int top = topRowIndex();
+  if (top < 0 || first > top) return;
+  const double viewY = _list.contentY();
+  standBelowInsertion(first);
+  rememberAnchor(top, viewY);
+  // The rows go in above the remembered one.
+  if (_anchorIndex >= 0) _anchorIndex += last - first + 1;
+}
+
+void MessageListAnchor::rememberAnchor(int index, double viewY) {
+  QQuickItem *item = _list.itemAtIndex(index);
+  _anchorId = item ? item->property("messageId").toString() : QString();
+  _anchorIndex = item ? index : -1;
+  _anchorBottom = item ? item->y() + item->height() - viewY : 0;
+}
+
+void MessageListAnchor::standBelowInsertion(int first) {
+  QQuickItem *item = _list.itemAtIndex(first);
+  if (!item) return;
+  const double viewY = _list.contentY();
+  const double below = item->y() + item->height() + 1;
+  if (item->y() + item->height() <= viewY || _list.endContentY() - below < _list.height()) return;
+  _scroll.beginProgrammaticScroll();
+  if (_list.moving()) _list.setDisplayMarginEnd(-int(std::floor(below - viewY)));
+  _list.setContentY(below);
+  if (!_list.itemAtIndex(first)) {
+    _list.setDisplayMarginEnd(0);
+    _list.setContentY(viewY);
+    return;
+  }
+  // (The read row's restore gives the margin back; this is for an insert whose restore
+  // never comes, e.g. a jump to the end in between.)
+  if (_list.displayMarginEnd() != 0 && !_standBelowEndQueued) {
+    _standBelowEndQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          _standBelowEndQueued = false;
+          endStandBelow();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void MessageListAnchor::endStandBelow() {
+  if (_list && _list.displayMarginEnd() != 0) _list.setDisplayMarginEnd(0);
+}
+
+// Once the list has taken the new rows in (its count follows the model as it lays them out,
+// before the frame is drawn), the rows that went in above have pushed the remembered row
+// down: the view follows it, and keeps following it while the rows of this frame settle.
+void MessageListAnchor::restorePendingAnchor() {
+  if (_anchorId.isEmpty() || !_list || _list.count() != _rows.count()) return;
+  endStandBelow();
+  const QString id = std::exchange(_anchorId, QString());
+  const int i = _rows.indexOfIdNear(id, _anchorIndex);
+  if (i < 0) return;
+  // A page taller than the rows the list keeps made pushes the row out of them: it is made
+  // again where it now is.
+  if (!_list.itemAtIndex(i)) _list.positionViewAtIndexBeginning(i);
+  setAnchorItem(_list.itemAtIndex(i));
+  // Asked while the list is still taking the rows in, that jump can leave the row unmade and
+  // the view above the list's first row, where it shows nothing and a touchpad moves it no
+  // more: the row is put in place once the list has laid the rows out.
+  if (!_anchorItem) {
+    _lateAnchorId = id;
+    _lateAnchorIndex = i;
+    if (!_lateQueued) {
+      _lateQueued = true;
+      QMetaObject::invokeMethod(this, &MessageListAnchor::placeLateAnchor, Qt::QueuedConnection);
+    }
+    return;
+  }
+  holdAnchor();
+  if (_anchorItem && _list.dragging()) {
+    _pressEndedDrag = true;
+    _list.setInteractive(false);
+  }
+}
+
+void MessageListAnchor::placeLateAnchor() {
+  _lateQueued = false;
+  const int i = !_lateAnchorId.isEmpty() && _list ? _rows.indexOfIdNear(_lateAnchorId, _lateAnchorIndex) : -1;
+  _lateAnchorId.clear();
+  if (i < 0) return;
+  _scroll.beginProgrammaticScroll();
+  _list.positionViewAtIndexBeginning(i);
+  setAnchorItem(_list.itemAtIndex(i));
+  holdAnchor();
+}
+
+void MessageListAnchor::holdAnchor() {
+  if (!_anchorItem || !_list) return;
+  const double y = _anchorItem->y() + _anchorItem->height() - _anchorBottom;
+  if (std::abs(_list.contentY() - y) < 0.01) return;
+  _scroll.beginProgrammaticScroll();
+  _list.setContentY(y);
+}
+
+void MessageListAnchor::setAnchorItem(QQuickItem *item) {
+  if (item == _anchorItem) return;
+  for (const QMetaObject::Connection &c : std::as_const(_anchorConnections)) disconnect(c);
+  _anchorConnections.clear();
+  _anchorItem = item;
+  if (!item) return;
+  _anchorConnections << connect(item, &QQuickItem::yChanged, this, &MessageListAnchor::holdAnchor);
+  _anchorConnections << connect(item, &QQuickItem::heightChanged, this, &MessageListAnchor::holdAnchor);
+  // Held until the frame with the new rows is drawn: rows settle their heights in the same
+  // frame, after the list laid them out.
+  if (QQuickWindow *window = item->window())
+    _anchorConnections << connect(window, &QQuickWindow::frameSwapped, this, [this] { setAnchorItem(nullptr); });
+}
