@@ -16,12 +16,10 @@ Item {
     property color captionColor: AppTheme.colors.onSurface
 
     readonly property MessageImageState imageState: st
-    // Read again when the measured or media ratio changes.
-    readonly property var layout: st.layout(availableWidth, Screen.devicePixelRatio, st.aspectRatio, st.sticker)
-
-    implicitWidth: !st.showable ? plain.implicitWidth : (layout.compact ? compactView.implicitWidth : layout.width)
+    // The picture's box (the state's, sized again when the measured or media ratio changes).
+    implicitWidth: !st.showable ? plain.implicitWidth : (st.compact ? compactView.implicitWidth : st.boxWidth)
     implicitHeight: !st.showable ? plain.implicitHeight
-                    : (layout.compact ? compactView.implicitHeight
+                    : (st.compact ? compactView.implicitHeight
                                       : box.height + (caption.visible ? caption.implicitHeight + 6 : 0))
     width: implicitWidth
     height: implicitHeight
@@ -30,6 +28,8 @@ Item {
         id: st
         message: root.message
         actions: root.actions
+        availableWidth: root.availableWidth
+        devicePixelRatio: Screen.devicePixelRatio
     }
 
     // No picture to show: the icon and the kind's name.
@@ -50,17 +50,17 @@ Item {
 
     MediaCompactFallback {
         id: compactView
-        visible: st.showable && root.layout.compact
+        visible: st.showable && st.compact
         sticker: st.sticker
-        boxWidth: root.layout.width
+        boxWidth: st.boxWidth
     }
 
     Item {
         id: box
         objectName: "chat-media-" + st.messageId
-        visible: st.showable && !root.layout.compact
-        width: root.layout.compact ? 0 : root.layout.width
-        height: root.layout.compact ? 0 : root.layout.height
+        visible: st.showable && !st.compact
+        width: st.compact ? 0 : st.boxWidth
+        height: st.compact ? 0 : st.boxHeight
         clip: true
 
         Rectangle {
@@ -77,8 +77,8 @@ Item {
             // A reload asks for another key (sourceKey), so the cache never answers a retry.
             cache: true
             fillMode: Image.PreserveAspectFit
-            sourceSize.width: root.layout.cacheWidth
-            sourceSize.height: root.layout.cacheHeight
+            sourceSize.width: st.cacheWidth
+            sourceSize.height: st.cacheHeight
             opacity: status === Image.Ready ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 140 } }
             // Told once the source binding has finished: a reused row's new picture can come
@@ -165,7 +165,7 @@ Item {
     Text {
         id: caption
         objectName: "messageImageCaption"
-        visible: st.showable && !root.layout.compact && text !== ""
+        visible: st.showable && !st.compact && text !== ""
         y: box.height + 6
         width: box.width
         text: st.caption

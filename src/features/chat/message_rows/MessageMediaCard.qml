@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Window
 import Ravovod
 
 // The card of a rich or video message: the video card when the video has a cover, else the
@@ -24,6 +25,9 @@ Item {
         id: cs
         message: holder.message
         actions: holder.actions
+        // The video cover's box.
+        availableWidth: holder.availableWidth
+        devicePixelRatio: Screen.devicePixelRatio
     }
 
     BoundLoader {

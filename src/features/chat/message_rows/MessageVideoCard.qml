@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 import Ravovod
 
 // A video with a cover: the cover cropped to the box the media sizing gives, a darkening
@@ -15,18 +14,17 @@ Item {
     property real availableWidth: 280
     property color foreground: AppTheme.colors.onSurface
 
-    // Read again when the media (its aspect ratio) changes.
-    readonly property var layout: cardState ? cardState.videoLayout(availableWidth, Screen.devicePixelRatio, cardState.aspectRatio) : null
-    readonly property bool compact: layout === null || layout.compact
+    // The cover's box (the card state's, sized for the width the bubble offers).
+    readonly property bool compact: cardState === null || cardState.compact
 
-    implicitWidth: compact ? compactView.implicitWidth : layout.width
+    implicitWidth: compact ? compactView.implicitWidth : cardState.boxWidth
     implicitHeight: compact ? compactView.implicitHeight : box.height + (title.visible ? title.implicitHeight + 6 : 0)
     height: implicitHeight
 
     MediaCompactFallback {
         id: compactView
         visible: card.compact
-        boxWidth: card.layout ? card.layout.width : 0
+        boxWidth: card.cardState ? card.cardState.boxWidth : 0
         label: qsTr("视频")
     }
 
@@ -34,8 +32,8 @@ Item {
         id: box
         objectName: "chat-video-" + card.messageId
         visible: !card.compact
-        width: card.compact ? 0 : card.layout.width
-        height: card.compact ? 0 : card.layout.height
+        width: card.compact ? 0 : card.cardState.boxWidth
+        height: card.compact ? 0 : card.cardState.boxHeight
         clip: true
 
         Rectangle {
@@ -50,8 +48,8 @@ Item {
             source: card.cardState ? card.cardState.imageUrl : ""
             asynchronous: true
             fillMode: Image.PreserveAspectCrop
-            sourceSize.width: card.compact ? 0 : card.layout.cacheWidth
-            sourceSize.height: card.compact ? 0 : card.layout.cacheHeight
+            sourceSize.width: card.compact ? 0 : card.cardState.cacheWidth
+            sourceSize.height: card.compact ? 0 : card.cardState.cacheHeight
         }
         Spinner {
             objectName: "messageVideoCoverLoading"

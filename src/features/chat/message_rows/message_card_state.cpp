@@ -17,7 +17,10 @@
 #include "features/chat/message_rows/message_image_state.h"
 #include "features/chat/message_rows/message_row_state.h"
 
-MessageCardState::MessageCardState(QObject *parent) : QObject(parent) {}
+MessageCardState::MessageCardState(QObject *parent) : MediaBoxState(parent) {
+  // The video cover's box follows the media's ratio.
+  connect(this, &MessageCardState::changed, this, &MessageCardState::updateBox);
+}
 MessageCardState::~MessageCardState() = default;
 
 void MessageCardState::setMessageValue(const QVariant &value) {
@@ -42,10 +45,6 @@ void MessageCardState::recompute() {
   followUiLanguage(this, _languageConnection, &MessageCardState::recompute);
   _card = message_media::card(_message, message_row::contentKind(_message), mediaContextOf(this));
   emit changed();
-}
-
-QVariantMap MessageCardState::videoLayout(double availableWidth, double devicePixelRatio, double) const {
-  return message_media::layoutMap(ChatMediaSizing::resolve(false, aspectRatio(), availableWidth, devicePixelRatio));
 }
 
 void MessageCardState::open() {

@@ -10,6 +10,8 @@
 #include "core/models/message.h"
 #include "features/chat/message_rows/message_media_rules.h"
 
+#include "features/chat/message_rows/media_box_state.h"
+
 class MessageRowActions;
 
 // The card of a rich message (comment, product, live, music, shared user, link, file) or a
@@ -19,7 +21,7 @@ class MessageRowActions;
 // player for the video (MultiWindowService::openVideoPlayerWindow) and shows the opening
 // overlay for at least 520 ms on the window clock; when no player opened it, the video's
 // page opens in the browser instead.
-class MessageCardState : public QObject {
+class MessageCardState : public MediaBoxState {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("features/chat/message_rows/message_row_state.h")
@@ -66,10 +68,6 @@ class MessageCardState : public QObject {
   double aspectRatio() const { return message_media::resolveMediaAspectRatio(_message->media, 0.75, 0.75); }
   bool openingVideo() const { return _opening; }
 
-  // The video cover's box for the width the bubble offers ({width, height, cacheWidth,
-  // cacheHeight, compact}).
-  // `aspectRatio` is not read: QML passes it so that its binding depends on it.
-  Q_INVOKABLE QVariantMap videoLayout(double availableWidth, double devicePixelRatio, double aspectRatio = 0) const;
   // A tap on the card frame: its address in the browser (nothing without one).
   Q_INVOKABLE void open();
   // A tap on the video card: the player window, else the browser.
@@ -81,6 +79,9 @@ class MessageCardState : public QObject {
  signals:
   void changed();
   void openingChanged();
+
+ protected:
+  double boxAspectRatio() const override { return aspectRatio(); }
 
  private:
   void recompute();

@@ -45,7 +45,10 @@ MediaUrlContext mediaContextOf(const QObject *object) {
   return runtime ? runtime->service<DesktopResourceProxyService>().mediaUrlContext() : MediaUrlContext{};
 }
 
-MessageImageState::MessageImageState(QObject *parent) : QObject(parent) {}
+MessageImageState::MessageImageState(QObject *parent) : MediaBoxState(parent) {
+  // The box follows the picture: its kind and its (media or measured) ratio.
+  connect(this, &MessageImageState::changed, this, &MessageImageState::updateBox);
+}
 MessageImageState::~MessageImageState() = default;
 
 MessageRowActions *MessageImageState::actions() const { return _actions; }
@@ -136,10 +139,6 @@ double MessageImageState::aspectRatio() const {
   if (_sticker) return mm::resolveMediaAspectRatio(_message->media, 1, 0.6, 1.6);
   if (_measuredRatio) return *_measuredRatio;
   return mm::resolveMediaAspectRatio(_message->media, 0.8, 0.5, 2.6);
-}
-
-QVariantMap MessageImageState::layout(double availableWidth, double devicePixelRatio, double, bool) const {
-  return mm::layoutMap(ChatMediaSizing::resolve(_sticker, aspectRatio(), availableWidth, devicePixelRatio));
 }
 
 void MessageImageState::reportLoaded(int width, int height) {

@@ -14,6 +14,8 @@ struct MediaUrlContext;
 // the default when no window made it.
 MediaUrlContext mediaContextOf(const QObject *object);
 
+#include "features/chat/message_rows/media_box_state.h"
+
 class MessageRowActions;
 class Timer;
 
@@ -25,7 +27,7 @@ class Timer;
 // replaces the spinner. The first failure of a backend media address in a cycle asks the
 // chat core once to reload the conversation. A manual reload starts a new cycle. A
 // data-URL picture is decoded here once and never touches the network.
-class MessageImageState : public QObject {
+class MessageImageState : public MediaBoxState {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("features/chat/message_rows/message_row_state.h")
@@ -67,10 +69,6 @@ class MessageImageState : public QObject {
   int retryCount() const { return _retryCount; }
   bool retryScheduled() const { return _retryScheduled; }
 
-  // `aspectRatio` and `sticker` are not read: QML passes them so that its binding depends on
-  // them (a read left of a comma operator registers no dependency).
-  Q_INVOKABLE QVariantMap layout(double availableWidth, double devicePixelRatio, double aspectRatio = 0,
-                                 bool sticker = false) const;
   // The picture element's outcome: loaded (with its size) or failed.
   Q_INVOKABLE void reportLoaded(int width, int height);
   Q_INVOKABLE void reportFailed(const QString &error);
@@ -81,6 +79,10 @@ class MessageImageState : public QObject {
   void changed();
   // A backend media address failed: the chat core was asked to reload the conversation.
   void mediaUnavailableReported();
+
+ protected:
+  bool boxOfSticker() const override { return _sticker; }
+  double boxAspectRatio() const override { return aspectRatio(); }
 
  private:
   void recompute();

@@ -271,14 +271,6 @@ QVariantMap playerPayload(const Message &message, const QString &accountId, cons
           {QStringLiteral("locale"), locale}};
 }
 
-QVariantMap layoutMap(const ChatMediaLayout &layout) {
-  return {{QStringLiteral("width"), layout.width},
-          {QStringLiteral("height"), layout.height},
-          {QStringLiteral("cacheWidth"), layout.cacheWidth},
-          {QStringLiteral("cacheHeight"), layout.cacheHeight},
-          {QStringLiteral("compact"), layout.compact}};
-}
-
 // ---- pictures -----------------------------------------------------------------------------
 
 QString resolveImageSourceUrl(const Message &message, const QString &backendFallback, bool preferBackend) {

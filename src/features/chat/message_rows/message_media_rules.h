@@ -85,8 +85,6 @@ Card card(const Message &message, message_row::ContentKind kind, const MediaUrlC
 QVariantMap playerPayload(const Message &message, const QString &accountId, const QString &videoId,
                           const QString &themeMode, const QString &locale, const MediaUrlContext &ctx);
 
-// A layout as QML reads it: {width, height, cacheWidth, cacheHeight, compact}.
-QVariantMap layoutMap(const ChatMediaLayout &layout);
 
 // ---- pictures -----------------------------------------------------------------------------
 
