@@ -1531,10 +1531,11 @@ class ChatWorkspaceTest : public QObject {
 
   // What the collector takes from the engine's own collections: one that comes before the
   // rows due (rows that leave more behind than reckoned with) brings them down to half the rows
-  // it came after, never below kMinDueRows; one that comes after them (no frame had room)
-  // leaves them; each collection ahead takes them an eighth back up.
+  // it came after, never below kMinDueRows; one that comes after fewer rows than that (other
+  // garbage) or after them (no frame had room) leaves them; each collection ahead takes them
+  // an eighth back up.
   void theRowsDueFollowTheEnginesOwnCollections() {
-    Workspace s({.conversations = 2, .messages = 400});
+    Workspace s({.conversations = 2, .messages = 900});
     QVERIFY(s.openedAtEnd());
     const QString conv = s.mp().selectedConversationId();
     QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(conv); }));
@@ -1578,14 +1579,21 @@ class ChatWorkspaceTest : public QObject {
     // The engine collects by itself after the rows made so far: the rows due it should leave.
     auto dueAfterEngine = [&] {
       const int rows = collector.rowsSinceCollection(), due = collector.dueRows();
-      return rows < due ? std::max(IdleCollector::kMinDueRows, rows / 2) : due;
+      return rows < due && rows >= IdleCollector::kMinDueRows ? std::max(IdleCollector::kMinDueRows, rows / 2) : due;
     };
 
-    // Before the rows due: half the rows it came after, at least the floor.
+    // After fewer rows than the least ever due: other garbage filled the heap (the window's
+    // start, an opening), and the rows due stay as they were.
     collector.setDueRows(IdleCollector::kDueRows, true);
     QVERIFY(scrollUntil([&] { return collector.rowsSinceCollection() >= 40; }));
+    QVERIFY(collector.rowsSinceCollection() < IdleCollector::kMinDueRows);
+    QVERIFY(engineCollects());
+    QCOMPARE(collector.dueRows(), IdleCollector::kDueRows);
+    // Before the rows due: half the rows it came after, at least the floor.
+    QVERIFY(scrollUntil([&] { return collector.rowsSinceCollection() >= IdleCollector::kMinDueRows + 40; }));
     int expected = dueAfterEngine();
     QVERIFY(collector.rowsSinceCollection() < collector.dueRows());
+    QVERIFY(expected < IdleCollector::kDueRows);
     QVERIFY(engineCollects());
     QCOMPARE(collector.dueRows(), expected);
     // After them, with no frame to collect in: as they were.

@@ -151,7 +151,9 @@ void IdleCollector::armSentinel() {
 void IdleCollector::engineCollected() {
   _sentinel = nullptr;
   ++_engineOwn;
-  if (_learn && _rowsSince < _dueRows) _dueRows = std::max(kMinDueRows, _rowsSince / 2);
+  // Fewer rows than the least ever due cannot be what filled the heap (the window's start, an
+  // opening's own garbage): such a collection starts the count again and teaches nothing.
+  if (_learn && _rowsSince >= kMinDueRows && _rowsSince < _dueRows) _dueRows = std::max(kMinDueRows, _rowsSince / 2);
   _rowsSince = 0;
   armSentinel();
 }

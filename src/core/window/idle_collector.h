@@ -34,16 +34,20 @@ class WindowRuntime;
 // collections are seen by an object of the engine's that nothing refers to, which each
 // collection takes; they start the count again too. One that comes before `dueRows` rows
 // (rows whose bindings leave more behind) brings `dueRows` down to half the rows it came
-// after; each collection ahead takes it an eighth back up, to kDueRows at most.
+// after, unless it came after fewer than kMinDueRows (then it was other garbage: the window's
+// start, an opening); each collection ahead takes it an eighth back up, to kDueRows at most.
 class IdleCollector : public QObject {
   Q_OBJECT
  public:
   static constexpr int kIdleMs = 800;
   static constexpr int kSoonMs = 100;
-  // Rows made between two collections: the engine's heap of a workspace lets 1,100 to 1,500
-  // go between its own (the limit it collects at less what a collection keeps); and the least
-  // it is brought down to.
-  static constexpr int kDueRows = 600;
+  // Rows made between two collections: the engine's heap of a workspace lets some 1,700 go
+  // between its own in a long scroll (the limit it collects at less what a collection keeps;
+  // measured in the history scroll with this collector held back), the most they grow to; the
+  // first stretch after a window opens holds that opening's garbage too (the engine came after
+  // some 860 rows), so the count starts lower; and the least it is brought down to.
+  static constexpr int kDueRows = 1'200;
+  static constexpr int kStartDueRows = 600;
   static constexpr int kMinDueRows = 150;
   // The window thread's CPU time between two frames' layouts that still leaves a frame room for
   // a collection (which takes 6 to 12 ms with the workspace's live set).
@@ -124,7 +128,7 @@ class IdleCollector : public QObject {
   bool _learn = true;
   int _rowsSince = 0;
   int _rowsThisFrame = 0;
-  int _dueRows = kDueRows;
+  int _dueRows = kStartDueRows;
   int _ahead = 0;
   int _engineOwn = 0;
   double _lastFrameCpu = -1;
