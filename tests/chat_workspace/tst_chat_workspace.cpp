@@ -939,9 +939,17 @@ class ChatWorkspaceTest : public QObject {
     QQuickItem *row = itemAtIndex(s.list(), firstToday);
     QVERIFY(row);
     QCOMPARE(qmltest::textOf(row, "chatDaySeparatorText"), QStringLiteral("今天"));
-    // The shown rows follow the language at once.
+    // The list's header shows the first row's day.
+    auto *header = s.list()->property("headerItem").value<QQuickItem *>();
+    QVERIFY(header);
+    const QString firstDay = chat_ws::formatDayLabel(history.first()->timestampMs, s.clock.nowMs());
+    QCOMPARE(qmltest::textOf(header, "chatDaySeparatorText"), firstDay);
+    // The shown rows and the header follow the language at once.
     s.speak(QStringLiteral("en"));
     QTRY_COMPARE(qmltest::textOf(row, "chatDaySeparatorText"), QStringLiteral("Today"));
+    QVERIFY(s.scroll->firstDayLabel() != firstDay);
+    QCOMPARE(qmltest::textOf(header, "chatDaySeparatorText"), s.scroll->firstDayLabel());
+    QCOMPARE(s.scroll->firstDayLabel(), chat_ws::formatDayLabel(history.first()->timestampMs, s.clock.nowMs()));
   }
 
   // Each row's day separator and avatar depend on the row above: rows in view follow a
