@@ -31,7 +31,8 @@ class Timer;
 //   stays near its top (which no move of the operator's can change once it stands there),
 //   3 s after the failure, then twice as long after each further one, up to 30 s;
 // - the list's scroll events and size changes are read straight from the ListView's signals
-//   (watchMessageList); jumps go back to it as scrollToEndRequested;
+//   (watchMessageList); jumps to the end (scrollToEndRequested) and the row kept in place
+//   while rows go in above it are made on the list by the state's MessageListAnchor;
 // - the list shows `rows` (MessageListPacing): the shown messages, an older page handed to
 //   the list a few rows per frame; no older page is asked for while rows are still held.
 //
