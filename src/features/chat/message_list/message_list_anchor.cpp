@@ -6,8 +6,9 @@
 #include "features/chat/message_list/message_list_pacing.h"
 #include "features/chat/message_list/message_list_scroll_state.h"
 
-MessageListAnchor::MessageListAnchor(MessageListScrollState &scroll, MessageListPacing &rows)
-    : QObject(&scroll), _scroll(scroll), _rows(rows) {
+MessageListAnchor::MessageListAnchor(MessageListScrollState &scroll, MessageListPacing &rows,
+                                     const ListViewHandle &list)
+    : QObject(&scroll), _scroll(scroll), _rows(rows), _list(list) {
   connect(&scroll, &MessageListScrollState::scrollToEndRequested, this, &MessageListAnchor::requestPin);
   connect(&rows, &QAbstractItemModel::rowsAboutToBeInserted, this,
           [this](const QModelIndex &, int first, int last) { rowsAboutToBeInserted(first, last); });
@@ -15,14 +16,13 @@ MessageListAnchor::MessageListAnchor(MessageListScrollState &scroll, MessageList
 
 MessageListAnchor::~MessageListAnchor() = default;
 
-void MessageListAnchor::attach(QQuickItem *list) {
-  if (list == _list.list()) return;
+void MessageListAnchor::attach() {
   for (const QMetaObject::Connection &c : std::as_const(_listConnections)) disconnect(c);
   _listConnections.clear();
   setAnchorItem(nullptr);
   _anchorId.clear();
   _lateAnchorId.clear();
-  _list.set(list);
+  QQuickItem *list = _list.list();
   if (!list) return;
   // Followed only while a row waits to be put back.
   const QMetaMethod restore = metaObject()->method(metaObject()->indexOfMethod("restorePendingAnchor()"));

@@ -47,12 +47,14 @@ class QQuickItem;
 class MessageListAnchor : public QObject {
   Q_OBJECT
  public:
-  MessageListAnchor(MessageListScrollState &scroll, MessageListPacing &rows);
+  // `list` is the scroll state's handle of the list it watches.
+  MessageListAnchor(MessageListScrollState &scroll, MessageListPacing &rows, const ListViewHandle &list);
   ~MessageListAnchor() override;
 
-  // The list kept (null: none). Attached before the scroll state follows the same list, so
-  // that a row put back on a change of the list's extent comes before the report of it.
-  void attach(QQuickItem *list);
+  // The handle was set to another list (or none). Called before the scroll state follows the
+  // same list, so that a row put back on a change of the list's extent comes before the
+  // report of it.
+  void attach();
   // The first message row in view (below the history row when that shows), -1 when none.
   int topRowIndex() const;
   // A press on the list ended.
@@ -74,7 +76,7 @@ class MessageListAnchor : public QObject {
 
   MessageListScrollState &_scroll;
   MessageListPacing &_rows;
-  ListViewHandle _list;
+  const ListViewHandle &_list;
   QList<QMetaObject::Connection> _listConnections;
   // A pending jump to the end (one per turn of the event loop).
   bool _pinQueued = false;

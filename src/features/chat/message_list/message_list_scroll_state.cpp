@@ -12,7 +12,7 @@
 #include "features/chat/workspace/chat_workspace_rules.h"
 
 MessageListScrollState::MessageListScrollState(QObject *parent)
-    : QObject(parent), _rows(new MessageListPacing(this)), _anchor(new MessageListAnchor(*this, *_rows)) {
+    : QObject(parent), _rows(new MessageListPacing(this)), _anchor(new MessageListAnchor(*this, *_rows, _list)) {
   // The divider's row is a row of the list: it moves as the list is handed rows above it.
   connect(_rows, &MessageListPacing::heldRowsChanged, this, &MessageListScrollState::publish);
   // The list's first row may be another one.
@@ -177,10 +177,10 @@ void MessageListScrollState::watchMessageList(QObject *list) {
   if (view == _list.list()) return;
   for (const QMetaObject::Connection &c : std::as_const(_listConnections)) disconnect(c);
   _listConnections.clear();
+  _list.set(view);
   // The keeper of the list's rows first: a row it puts back on a change of the extent is in
   // place before that change is reported here.
-  _anchor->attach(view);
-  _list.set(view);
+  _anchor->attach();
   if (!view) return;
   const QMetaMethod scrolled = metaObject()->method(metaObject()->indexOfMethod("listScrolled()"));
   const QMetaMethod resized = metaObject()->method(metaObject()->indexOfMethod("listResized()"));
