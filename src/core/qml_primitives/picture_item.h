@@ -18,6 +18,9 @@ class PictureItem : public QQuickItem {
  public:
   explicit PictureItem(QQuickItem *parent = nullptr);
 
+  // A transparent picture of `width` × `height` device pixels at `ratio`, to paint on.
+  static QImage blankPicture(int width, int height, qreal ratio = 1.0);
+
  protected:
   // The picture of the item's state, `ratio` device pixels to a unit. Called on the scene's
   // thread while the window's thread waits: reading the item is safe.
@@ -40,12 +43,6 @@ class PictureItem : public QQuickItem {
   // The whole device pixels a picture needs for `units` of the item at `ratio` (a hundredth
   // of a pixel past a whole one is rounding, not a pixel more).
   static int devicePixels(qreal units, qreal ratio) { return int(std::ceil(units * ratio - 0.01)); }
-
- public:
-  // A transparent picture of `width` × `height` device pixels at `ratio`, to paint on.
-  static QImage blankPicture(int width, int height, qreal ratio = 1.0);
-
- protected:
 
   void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
   void itemChange(ItemChange change, const ItemChangeData &data) override;

@@ -8,9 +8,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/models/message.h"
-#include "features/chat/message_rows/message_media_rules.h"
-
 #include "features/chat/message_rows/media_box_state.h"
+#include "features/chat/message_rows/message_media_rules.h"
 
 class MessageRowActions;
 
@@ -39,7 +38,6 @@ class MessageCardState : public MediaBoxState {
   Q_PROPERTY(bool shared READ shared NOTIFY changed FINAL)
   Q_PROPERTY(QString durationText READ durationText NOTIFY changed FINAL)
   Q_PROPERTY(QString videoTitle READ videoTitle NOTIFY changed FINAL)
-  Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY changed FINAL)
   Q_PROPERTY(bool openingVideo READ openingVideo NOTIFY openingChanged FINAL)
 
  public:

@@ -5,7 +5,6 @@
 
 #include "core/providers/message_provider.h"
 #include "core/services/desktop_resource_proxy_service.h"
-#include "core/utils/chat_media_sizing.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
 #include "core/window/window_runtime.h"

@@ -7,14 +7,13 @@
 #include <optional>
 
 #include "core/models/message.h"
+#include "features/chat/message_rows/media_box_state.h"
 
 struct MediaUrlContext;
 
 // How the window reaches media (its resource proxy), for the window that made `object`;
 // the default when no window made it.
 MediaUrlContext mediaContextOf(const QObject *object);
-
-#include "features/chat/message_rows/media_box_state.h"
 
 class MessageRowActions;
 class Timer;
@@ -40,7 +39,6 @@ class MessageImageState : public MediaBoxState {
   Q_PROPERTY(QString requestUrl READ requestUrl NOTIFY changed FINAL)
   Q_PROPERTY(QString sourceKey READ sourceKey NOTIFY changed FINAL)
   Q_PROPERTY(QString caption READ caption NOTIFY changed FINAL)
-  Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY changed FINAL)
   Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed FINAL)
   Q_PROPERTY(int reloadNonce READ reloadNonce NOTIFY changed FINAL)
   Q_PROPERTY(int retryCount READ retryCount NOTIFY changed FINAL)

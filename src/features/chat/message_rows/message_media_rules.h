@@ -7,7 +7,6 @@
 
 #include "core/models/message.h"
 #include "core/utils/avatar_utils.h"
-#include "core/utils/chat_media_sizing.h"
 #include "features/chat/message_rows/message_row_rules.h"
 
 // The media rules of a message row, as pure functions: the texts and addresses of the rich
@@ -84,7 +83,6 @@ Card card(const Message &message, message_row::ContentKind kind, const MediaUrlC
 // The player window's payload: exactly the eight keys.
 QVariantMap playerPayload(const Message &message, const QString &accountId, const QString &videoId,
                           const QString &themeMode, const QString &locale, const MediaUrlContext &ctx);
-
 
 // ---- pictures -----------------------------------------------------------------------------
 
