@@ -250,9 +250,9 @@ int main(int argc, char **argv) {
   std::printf("the collector before the scroll: %d collections ahead, %d of the engine's own seen, rows due each: %d\n",
               aheadAtStart, engineAtStart, collector.dueRows());
   bench::FrameStats aheadFrames;
+  // The frames the engine's own collections were seen in, and the rows the collector had
+  // counted when each came.
   QList<QByteArray> engineSeenIn;
-  // The rows the collector had counted when each of the engine's own collections came.
-  QList<int> engineAfterRows;
   // RAVOVOD_BENCH_DUE_ROWS=<n>: the rows made between two collections ahead, kept so (the
   // engine's own collections do not change it), to compare with the collector's own count.
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_DUE_ROWS"))
@@ -390,10 +390,7 @@ int main(int argc, char **argv) {
       std::fprintf(frameTimes, "%s %lld %lld %.3f\n", aheadNow ? "ahead" : "first",
                    static_cast<long long>(frameStartedAt.tv_sec) * 1'000'000'000LL + frameStartedAt.tv_nsec,
                    static_cast<long long>(frameEndedAt.tv_sec) * 1'000'000'000LL + frameEndedAt.tv_nsec, frames.last.cpu);
-    if (engineNow) {
-      engineSeenIn << QByteArray(kind);
-      engineAfterRows << rowsSinceBefore;
-    }
+    if (engineNow) engineSeenIn << QByteArray(kind) + " after " + QByteArray::number(rowsSinceBefore) + " rows";
     if ((traceKindMs >= 0 && frames.last.cpu > traceKindMs) || ((aheadNow || engineNow) && traceKindMs >= 0))
       std::fprintf(stderr,
                    "  [frame %lld] %s: CPU %.2f ms (%ld minor faults, %ld preempted, host steal %ld ticks), %d rows made (%d new), %d held, "
@@ -478,9 +475,7 @@ int main(int argc, char **argv) {
               static_cast<long long>(renderedNone), static_cast<long long>(rendersUnswapped));
   {
     QByteArray where;
-    for (int i = 0; i < engineSeenIn.size(); ++i)
-      where += (where.isEmpty() ? "" : ", ") + engineSeenIn.at(i) + " after " + QByteArray::number(engineAfterRows.at(i)) +
-               " rows";
+    for (const QByteArray &k : engineSeenIn) where += (where.isEmpty() ? "" : ", ") + k;
     std::printf("collections in the scroll: %d ahead of the engine (rows due each: %d at the end), the engine's own seen: %d%s%s%s\n",
                 collector.aheadCollections() - aheadAtStart, collector.dueRows(),
                 collector.engineCollections() - engineAtStart, where.isEmpty() ? "" : " (seen in frames: ",
