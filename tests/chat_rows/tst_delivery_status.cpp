@@ -158,6 +158,42 @@ class DeliveryStatusTest : public QObject {
     QCOMPARE(line->property("tooltipText").toString(), QStringLiteral("Sent"));
   }
 
+  // The icon swap plays out to the new icon alone; a line handed another message ends a swap
+  // still playing and shows the new message's status without one.
+  void theSwapPlaysOutAndEndsWithAHandOver() {
+    DeliveryLineState line;
+    line.setSubject(QStringLiteral("7401"));
+    line.setStatus(QStringLiteral("sent"));
+    QCOMPARE(line.shownIcon(), QStringLiteral("check"));
+    QCOMPARE(line.leavingOpacity(), 0.0);  // the first status shows at once
+
+    QCoreApplication::processEvents();  // the next turn: the status moves on
+    line.setStatus(QStringLiteral("read"));
+    QCOMPARE(line.shownIcon(), QStringLiteral("done_all"));
+    QCOMPARE(line.leavingIcon(), QStringLiteral("check"));
+    QCOMPARE(line.leavingOpacity(), 1.0);
+    QCOMPARE(line.shownOpacity(), 0.0);
+    QTRY_COMPARE(line.leavingOpacity(), 0.0);
+    QCOMPARE(line.shownOpacity(), 1.0);
+    QCOMPARE(line.shownScale(), 1.0);
+
+    QCoreApplication::processEvents();
+    line.setStatus(QStringLiteral("failed"));
+    QVERIFY(line.leavingOpacity() > 0.5);
+    QSignalSpy swap(&line, &DeliveryLineState::swapChanged);
+    line.setSubject(QStringLiteral("7402"));  // reused for another message, in one turn
+    line.setStatus(QStringLiteral("sending"));
+    QCOMPARE(line.leavingOpacity(), 0.0);
+    QCOMPARE(line.shownOpacity(), 1.0);
+    QCOMPARE(line.shownIcon(), QStringLiteral("spinner"));
+    QCOMPARE(line.shownSize(), 14);
+    QCoreApplication::processEvents();
+    QCOMPARE(swap.count(), 1);  // the swap ended, none began
+    line.setStatus(QStringLiteral("sent"));  // its own status moving on swaps again
+    QCOMPARE(line.leavingIcon(), QStringLiteral("spinner"));
+    QCOMPARE(line.leavingOpacity(), 1.0);
+  }
+
   // A message being sent shows the turning arc; the status after it stands upright, whatever
   // angle the arc had turned to.
   void theSpinnerTurnsAndTheNextIconStandsUpright() {

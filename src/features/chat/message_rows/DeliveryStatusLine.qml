@@ -12,7 +12,7 @@ Item {
 
     property string status: "sent"
     // The message the status belongs to. A row handed another message shows that one's
-    // status at once: the swap below is for one message's status moving on.
+    // status at once: the state's swap is for one message's status moving on.
     property string subject: ""
     property string failureReason: ""
     property int sendErrorCode: 0
@@ -30,33 +30,26 @@ Item {
     signal appealRequested()
 
     readonly property bool failed: status === "failed"
-    readonly property string tooltipText: DeliveryStatusRules.tooltip(status, failureReason, sendErrorCode, Qt.uiLanguage)
-    readonly property int controls: DeliveryStatusRules.failedControls(status, appealStatus, canAppeal, hasVerify,
-                                                                      hasResend, hasAppeal)
+    readonly property string tooltipText: lineState.tooltip
     readonly property color _secondaryText: AppTheme.colors.onSurfaceVariant
     readonly property color _tertiary: AppTheme.colors.tertiary
 
-    function _iconName(s: string): string {
-        switch (s) {
-        case "sending":
-        case "pending": return "spinner";
-        case "sent": return "check";
-        case "delivered":
-        case "read": return "done_all";
-        case "failed": return "error_outline";
-        default: return "help_outline";
-        }
+    DeliveryLineState {
+        id: lineState
+        subject: line.subject
+        status: line.status
+        failureReason: line.failureReason
+        sendErrorCode: line.sendErrorCode
+        appealStatus: line.appealStatus
+        canAppeal: line.canAppeal
+        hasVerify: line.hasVerify
+        hasResend: line.hasResend
+        hasAppeal: line.hasAppeal
+        readColor: AppTheme.colors.primary
+        failedColor: AppTheme.colors.error
+        pendingColor: line._tertiary
+        plainColor: line._secondaryText
     }
-    function _iconColor(s: string): color {
-        switch (s) {
-        case "read": return AppTheme.colors.primary;
-        case "failed": return AppTheme.colors.error;
-        case "pending":
-        case "unknown": return line._tertiary;
-        default: return line._secondaryText;
-        }
-    }
-    function _iconSize(s: string): int { return s === "sending" || s === "pending" ? 14 : 16; }
 
     // All items on one line; a narrower width given by the row wraps them.
     readonly property real naturalWidth: iconBox.width + (verifyButton.visible ? 6 + verifyButton.width : 0)
@@ -73,62 +66,33 @@ Item {
         spacing: 6
 
         // The icon: on a status change the old one fades and shrinks out while the new one
-        // fades and grows in, stacked on each other.
+        // fades and grows in, stacked on each other (the state plays the swap).
         Item {
             id: iconBox
             objectName: "deliveryStatusIcon"
             width: 16
             height: line.failed ? 28 : 16
             Accessible.role: Accessible.StaticText
-            Accessible.name: DeliveryStatusRules.accessibleLabel(line.status, line.failureReason, line.sendErrorCode,
-                                                                 Qt.uiLanguage)
+            Accessible.name: lineState.accessibleLabel
 
-            // Set here and by the handler below, not bound: a binding to the line's status
-            // would take the new value before the handler could keep the old one.
-            property string shownStatus
-            property string previousStatus: ""
-            Component.onCompleted: shownStatus = line.status
-            // Set while a new subject's values arrive (all in the turn that hands it over).
-            property bool handingOver: false
-            function settle() { handingOver = false; }
-            Connections {
-                target: line
-                function onSubjectChanged() {
-                    swap.complete();
-                    iconBox.handingOver = true;
-                    Qt.callLater(iconBox.settle); // qmllint disable type
-                }
-                function onStatusChanged() {
-                    iconBox.previousStatus = iconBox.shownStatus;
-                    iconBox.shownStatus = line.status;
-                    // A handed-over row's swap was ended with its subject's change.
-                    if (!iconBox.handingOver) swap.restart();
-                }
-            }
             ChatStatusIcon {
-                id: outgoing
                 objectName: "deliveryStatusGlyphLeaving"
                 anchors.centerIn: parent
                 visible: opacity > 0
-                opacity: 0
-                name: line._iconName(iconBox.previousStatus)
-                color: line._iconColor(iconBox.previousStatus)
-                size: line._iconSize(iconBox.previousStatus)
+                opacity: lineState.leavingOpacity
+                scale: lineState.leavingScale
+                name: lineState.leavingIcon
+                color: lineState.leavingColor
+                size: lineState.leavingSize
             }
             ChatStatusIcon {
-                id: incoming
                 objectName: "deliveryStatusGlyph"
                 anchors.centerIn: parent
-                name: line._iconName(iconBox.shownStatus)
-                color: line._iconColor(iconBox.shownStatus)
-                size: line._iconSize(iconBox.shownStatus)
-            }
-            ParallelAnimation {
-                id: swap
-                NumberAnimation { target: outgoing; property: "opacity"; from: 1; to: 0; duration: 180; easing.type: Easing.InCubic }
-                NumberAnimation { target: outgoing; property: "scale"; from: 1; to: 0.86; duration: 180; easing.type: Easing.InCubic }
-                NumberAnimation { target: incoming; property: "opacity"; from: 0; to: 1; duration: 180; easing.type: Easing.OutCubic }
-                NumberAnimation { target: incoming; property: "scale"; from: 0.86; to: 1; duration: 180; easing.type: Easing.OutCubic }
+                opacity: lineState.shownOpacity
+                scale: lineState.shownScale
+                name: lineState.shownIcon
+                color: lineState.shownColor
+                size: lineState.shownSize
             }
             HoverTip {
                 objectName: "deliveryStatusTip"
@@ -180,7 +144,7 @@ Item {
         LineButton {
             id: verifyButton
             objectName: "deliveryVerifyButton"
-            shown: DeliveryStatusRules.shows(line.controls, DeliveryStatusRules.Verify)
+            shown: lineState.showsVerify
             icon: "sync"
             label: qsTr("核对")
             tone: line._tertiary
@@ -189,7 +153,7 @@ Item {
         LineButton {
             id: resendButton
             objectName: "deliveryResendButton"
-            shown: DeliveryStatusRules.shows(line.controls, DeliveryStatusRules.Resend)
+            shown: lineState.showsResend
             icon: "refresh"
             label: qsTr("重发")
             tone: AppTheme.colors.error
@@ -207,7 +171,7 @@ Item {
         // The appeal under review, made only while shown.
         BoundLoader {
             id: appealPill
-            active: DeliveryStatusRules.shows(line.controls, DeliveryStatusRules.AppealPill)
+            active: lineState.showsAppealPill
             visible: active
             sourceComponent: Rectangle {
                 objectName: "deliveryAppealPill"
@@ -238,7 +202,7 @@ Item {
         LineButton {
             id: appealButton
             objectName: "deliveryAppealButton"
-            shown: DeliveryStatusRules.shows(line.controls, DeliveryStatusRules.Appeal)
+            shown: lineState.showsAppeal
             icon: "policy"
             label: qsTr("申诉")
             tone: AppTheme.colors.secondary

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QVariantAnimation>
+
+#include "features/chat/message_rows/follow_ui_language.h"
 
 namespace delivery_status {
 namespace {
@@ -94,20 +97,95 @@ MessageStatus statusOf(const QString &name) {
 }
 }  // namespace
 
-QString DeliveryStatusRules::tooltip(const QString &status, const QString &failureReason, int sendErrorCode,
-                                     const QString &) const {
-  return delivery_status::tooltip(statusOf(status), failureReason, sendErrorCode);
+DeliveryLineState::DeliveryLineState(QObject *parent) : QObject(parent) {}
+
+void DeliveryLineState::followLanguage() { followUiLanguage(this, _languageConnection, &DeliveryLineState::textsChanged); }
+
+void DeliveryLineState::setSubject(const QString &subject) {
+  if (subject == _subject) return;
+  _subject = subject;
+  endSwap();
+  // The new subject's status arrives in this same turn: it shows at once.
+  _handingOver = true;
+  QMetaObject::invokeMethod(this, [this] { _handingOver = false; }, Qt::QueuedConnection);
+  emit subjectChanged();
 }
 
-QString DeliveryStatusRules::accessibleLabel(const QString &status, const QString &failureReason,
-                                             int sendErrorCode, const QString &) const {
-  return delivery_status::accessibleLabel(statusOf(status), failureReason, sendErrorCode);
+void DeliveryLineState::setStatus(const QString &status) {
+  if (status == _status) return;
+  const bool swaps = !_shownStatus.isEmpty() && !_handingOver;
+  _status = status;
+  _leavingStatus = _shownStatus;
+  _shownStatus = status;
+  followLanguage();
+  emit statusChanged();
+  emit textsChanged();
+  emit controlsChanged();
+  emit iconsChanged();
+  if (swaps) startSwap();
 }
 
-int DeliveryStatusRules::failedControls(const QString &status, const QString &appealStatus, bool canAppeal,
-                                        bool hasVerify, bool hasResend, bool hasAppeal) const {
-  const delivery_status::FailedControls c =
-      delivery_status::failedControls(statusOf(status), appealStatus, canAppeal, hasVerify, hasResend, hasAppeal);
-  return (c.verify ? Verify : 0) | (c.resend ? Resend : 0) | (c.appealPill ? AppealPill : 0) |
-         (c.appeal ? Appeal : 0);
+void DeliveryLineState::startSwap() {
+  if (!_swap) {
+    _swap = new QVariantAnimation(this);
+    _swap->setDuration(kSwapMs);
+    _swap->setStartValue(0.0);
+    _swap->setEndValue(1.0);
+    connect(_swap, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+      _progress = v.toReal();
+      emit swapChanged();
+    });
+  }
+  _swap->stop();
+  _progress = 0.0;
+  emit swapChanged();
+  _swap->start();
+}
+
+void DeliveryLineState::endSwap() {
+  if (_swap) _swap->stop();
+  if (_progress == 1.0) return;
+  _progress = 1.0;
+  emit swapChanged();
+}
+
+qreal DeliveryLineState::shownOpacity() const {
+  const qreal t = 1.0 - _progress;
+  return 1.0 - t * t * t;
+}
+
+qreal DeliveryLineState::shownScale() const { return 0.86 + 0.14 * shownOpacity(); }
+
+qreal DeliveryLineState::leavingOpacity() const { return 1.0 - _progress * _progress * _progress; }
+
+qreal DeliveryLineState::leavingScale() const { return 0.86 + 0.14 * leavingOpacity(); }
+
+QString DeliveryLineState::tooltip() const {
+  return delivery_status::tooltip(statusOf(_status), _failureReason, _sendErrorCode);
+}
+
+QString DeliveryLineState::accessibleLabel() const {
+  return delivery_status::accessibleLabel(statusOf(_status), _failureReason, _sendErrorCode);
+}
+
+delivery_status::FailedControls DeliveryLineState::controls() const {
+  return delivery_status::failedControls(statusOf(_status), _appealStatus, _canAppeal, _hasVerify, _hasResend,
+                                         _hasAppeal);
+}
+
+QString DeliveryLineState::iconName(const QString &status) {
+  if (status == u"sending" || status == u"pending") return QStringLiteral("spinner");
+  if (status == u"sent") return QStringLiteral("check");
+  if (status == u"delivered" || status == u"read") return QStringLiteral("done_all");
+  if (status == u"failed") return QStringLiteral("error_outline");
+  return QStringLiteral("help_outline");
+}
+
+int DeliveryLineState::iconSize(const QString &status) { return status == u"sending" || status == u"pending" ? 14 : 16; }
+
+QColor DeliveryLineState::iconColor(const QString &status) const {
+  if (status == u"read") return _readColor;
+  if (status == u"failed") return _failedColor;
+  if (status == u"pending" || status == u"unknown") return _pendingColor;
+  return _plainColor;
 }
