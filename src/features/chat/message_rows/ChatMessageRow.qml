@@ -11,7 +11,7 @@ Column {
     required property int index
     required property bool isMe
     // From the model: same sender as the row above; may open a new day (the label is asked
-    // for only then, so most rows bind no call at all).
+    // for only then).
     required property bool continuesSender
     required property bool startsDay
     property MessageListScrollState scroll: null
@@ -28,9 +28,15 @@ Column {
     spacing: 6
     bottomPadding: 0
 
-    readonly property string dayLabel: startsDay && scroll ? scroll.daySeparatorLabel(index, scroll.dayRevision) : ""
+    readonly property string dayLabel: day.label
     readonly property bool unreadAbove: scroll ? scroll.unreadMarkerIndex === index : false
 
+    RowDayLabel {
+        id: day
+        scroll: row.scroll
+        listRow: row.index
+        startsDay: row.startsDay
+    }
 
     // The list's first row leaves its day to the list's header, which stands right above it:
     // a row that goes from first to second as older rows go in above it (and loses its day
