@@ -5,10 +5,13 @@ import Ravovod
 // or are all shown; the failed state with a retry tap.
 Item {
     id: row
-    property var status: ({})
+    // What the history holds: loading, retry, error, more or done; its text; whether a tap
+    // asks again.
+    property string kind: "done"
+    property string text: ""
+    property bool tappable: false
     signal tapped()
 
-    readonly property string kind: status.kind || "done"
     readonly property color tint: kind === "loading" ? AppTheme.colors.primary
                                 : (kind === "retry" || kind === "error") ? AppTheme.colors.error
                                 : AppTheme.colors.onSurfaceVariant
@@ -43,7 +46,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, 236)
                 elide: Text.ElideRight
-                text: row.status.text || ""
+                text: row.text
                 textFormat: Text.PlainText
                 color: row.tint
                 font.family: AppTheme.fontFamily
@@ -52,7 +55,7 @@ Item {
         }
         MouseArea {
             anchors.fill: parent
-            enabled: row.status.tappable === true
+            enabled: row.tappable
             cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
             onClicked: row.tapped()
         }

@@ -102,7 +102,9 @@ Item {
                 width: list.width
                 ChatHistoryStatusRow {
                     width: list.width
-                    status: root.ws ? root.ws.historyStatus : ({})
+                    kind: root.ws && root.ws.historyKind !== "" ? root.ws.historyKind : "done"
+                    text: root.ws ? root.ws.historyText : ""
+                    tappable: root.ws ? root.ws.historyTappable : false
                     onTapped: root.scroll.retryOlderPage()
                 }
                 ChatDaySeparator {

@@ -93,6 +93,7 @@ struct HistoryStatus {
   QString kind;  // loading, retry, error, more, done
   QString text;
   bool tappable = false;
+  bool operator==(const HistoryStatus &) const = default;
 };
 HistoryStatus historyStatus(bool isLoadingOlder, const QString &olderError, bool canRetryOlder, bool hasMoreOlder);
 

@@ -220,12 +220,16 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView(const std::optional
     v.noMessageText = chat_ws::noMessageText(in);
     v.noMessageIcon = chat_ws::noMessageIcon(in.lowerStatus);
   }
-  const chat_ws::HistoryStatus h =
-      chat_ws::historyStatus(_mp->isLoadingOlderMessages(c->id), _mp->getOlderMessagesError(c->id),
-                             _mp->canRetryOlderMessages(c->id), _mp->hasMoreOlderMessages(c->id));
-  v.history = {
-      {QStringLiteral("kind"), h.kind}, {QStringLiteral("text"), h.text}, {QStringLiteral("tappable"), h.tappable}};
+  v.history = chat_ws::historyStatus(_mp->isLoadingOlderMessages(c->id), _mp->getOlderMessagesError(c->id),
+                                     _mp->canRetryOlderMessages(c->id), _mp->hasMoreOlderMessages(c->id));
   return v;
+}
+
+QVariantMap ChatWorkspaceState::historyStatus() const {
+  if (_view.history.kind.isEmpty()) return {};
+  return {{QStringLiteral("kind"), _view.history.kind},
+          {QStringLiteral("text"), _view.history.text},
+          {QStringLiteral("tappable"), _view.history.tappable}};
 }
 
 void ChatWorkspaceState::refresh() {

@@ -14,6 +14,7 @@
 #include "core/models/conversation.h"
 #include "core/models/message.h"
 #include "features/chat/workspace/chat_pane_state.h"
+#include "features/chat/workspace/chat_workspace_rules.h"
 
 class AccountProvider;
 class AuthProvider;
@@ -85,6 +86,11 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString noMessageText READ noMessageText NOTIFY paneChanged FINAL)
   Q_PROPERTY(QString noMessageIcon READ noMessageIcon NOTIFY paneChanged FINAL)
   Q_PROPERTY(QVariantMap historyStatus READ historyStatus NOTIFY paneChanged FINAL)
+  // The history row's values one by one (what historyStatus holds), so that its bindings
+  // read them without turning a map into a script object at every change of the pane.
+  Q_PROPERTY(QString historyKind READ historyKind NOTIFY paneChanged FINAL)
+  Q_PROPERTY(QString historyText READ historyText NOTIFY paneChanged FINAL)
+  Q_PROPERTY(bool historyTappable READ historyTappable NOTIFY paneChanged FINAL)
   // ---- the message list's scroll position (one per workspace) ----
   Q_PROPERTY(MessageListScrollState *messageList READ messageList CONSTANT FINAL)
   // ---- feedback ----
@@ -143,7 +149,10 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   bool hasMessages() const { return _view.hasMessages; }
   QString noMessageText() const { return _view.noMessageText; }
   QString noMessageIcon() const { return _view.noMessageIcon; }
-  QVariantMap historyStatus() const { return _view.history; }
+  QVariantMap historyStatus() const;
+  QString historyKind() const { return _view.history.kind; }
+  QString historyText() const { return _view.history.text; }
+  bool historyTappable() const { return _view.history.tappable; }
 
   MessageListScrollState *messageList() const { return _scroll; }
 
@@ -221,7 +230,7 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
     QString selectTitle, selectLine;
     bool historyLoading = false, remoteTyping = false, hasMessages = false;
     QString noMessageText, noMessageIcon;
-    QVariantMap history;
+    chat_ws::HistoryStatus history;
     bool operator==(const PaneView &) const = default;
   };
 
