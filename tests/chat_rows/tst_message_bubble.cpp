@@ -12,6 +12,7 @@
 
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
+#include "features/chat/message_rows/bubble_shape.h"
 #include "features/chat/message_rows/message_row_state.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
@@ -537,6 +538,47 @@ class MessageBubbleTest : public QObject {
     const qmltest::PixelsApart apart = qmltest::pixelsApart(byPicture, byElements, 16);
     QVERIFY2(apart.pixels == 0,
              qPrintable(QStringLiteral("%1 pixels more than 16 levels off, at most %2").arg(apart.pixels).arg(apart.worst)));
+  }
+
+  // Bubbles of one size and look share the picture their window painted; one that changes
+  // its look or its size shows the picture of what it is now.
+  void bubblesOfOneSizeAndLookShareTheirPicture() {
+    TestClock clock;
+    WindowRuntime runtime{AppWindowScope::primary(), &clock};
+    auto window = qmltest::createFromText(
+        runtime,
+        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+        "Window { width: 300; height: 200; visible: true; color: \"white\"\n"
+        "  component B: BubbleShape { width: 80; height: 40; topLeft: 20; topRight: 20; bottomRight: 4; "
+        "bottomLeft: 20; borderWidth: 1; borderColor: \"#2b59c3\"; fillColor: \"#e7a1b0\" }\n"
+        "  B { objectName: \"a\"; x: 10; y: 10 }\n"
+        "  B { objectName: \"b\"; x: 110; y: 10 }\n"
+        "  B { objectName: \"c\"; x: 10; y: 100; fillColor: \"#3a8a4f\" } }");
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+    QVERIFY(quickWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(quickWindow));
+    const auto middleOf = [&](const char *name) {
+      auto *item = qmltest::find<QQuickItem>(window.get(), QString::fromLatin1(name));
+      const QImage shown = qmltest::settledPicture(quickWindow);
+      return shown.pixelColor(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    QCOMPARE(middleOf("a"), QColor("#e7a1b0"));
+    QCOMPARE(middleOf("b"), QColor("#e7a1b0"));
+    QCOMPARE(middleOf("c"), QColor("#3a8a4f"));
+    BubblePictures *pictures = runtime.find<BubblePictures>();
+    QVERIFY(pictures);
+    QCOMPARE(pictures->size(), 2);
+
+    auto *a = qmltest::find<QQuickItem>(window.get(), QStringLiteral("a"));
+    a->setProperty("fillColor", QColor("#3a8a4f"));
+    QCOMPARE(middleOf("a"), QColor("#3a8a4f"));
+    QCOMPARE(pictures->size(), 2);  // c's
+    a->setHeight(80);
+    QCOMPARE(middleOf("a"), QColor("#3a8a4f"));
+    QCOMPARE(pictures->size(), 3);
+    // The taller picture reaches the new edge: a point inside it, below the old height.
+    const QImage shown = qmltest::settledPicture(quickWindow);
+    QCOMPARE(shown.pixelColor(10 + 40, 10 + 70), QColor("#3a8a4f"));
   }
 
   // The menu and the sheet show the state's entries; a copy choice copies and says so.

@@ -5,8 +5,47 @@
 #include <algorithm>
 
 #include "core/utils/svg_arc.h"
+#include "core/window/window_runtime.h"
 
 BubbleShape::BubbleShape(QQuickItem *parent) : PictureItem(parent) {}
+
+void BubbleShape::componentComplete() {
+  PictureItem::componentComplete();
+  if (WindowRuntime *runtime = WindowRuntime::fromObject(this)) _pictures = &runtime->service<BubblePictures>();
+}
+
+QImage BubbleShape::paintPicture(qreal ratio) const {
+  if (!_pictures) return picture(ratio);
+  BubblePictures::Key key;
+  key.width = width();
+  key.height = height();
+  key.ratio = ratio;
+  key.topLeft = _topLeft;
+  key.topRight = _topRight;
+  key.bottomRight = _bottomRight;
+  key.bottomLeft = _bottomLeft;
+  key.fill = _fillColor.rgba();
+  if (!_read.colors.isEmpty()) {
+    key.begin = _read.begin;
+    key.end = _read.end;
+    key.from = _read.colors.first().rgba();
+    key.to = _read.colors.last().rgba();
+  }
+  key.border = _borderColor.rgba();
+  key.borderWidth = _borderWidth;
+  return _pictures->picture(key, [&] { return picture(ratio); });
+}
+
+size_t qHash(const BubblePictures::Key &key, size_t seed) noexcept {
+  return qHashMulti(seed, key.width, key.height, key.ratio, key.topLeft, key.topRight, key.bottomRight,
+                    key.bottomLeft, key.fill, key.begin.x(), key.begin.y(), key.end.x(), key.end.y(), key.from,
+                    key.to, key.border, key.borderWidth);
+}
+
+int BubblePictures::size() const {
+  QMutexLocker lock(&_lock);
+  return int(_pictures.size());
+}
 
 void BubbleShape::setGradient(const QVariant &g) {
   _gradient = g;

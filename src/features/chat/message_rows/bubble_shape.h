@@ -1,13 +1,20 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QCache>
+#include <algorithm>
 #include <QColor>
 #include <QImage>
+#include <QMutex>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVariant>
 
 #include "core/qml_primitives/picture_item.h"
 #include "core/theme/workstation_visual_tokens.h"
+
+class BubblePictures;
+class WindowRuntime;
 
 // A chat bubble's surface: a rounded box whose four corners have radii of their own (each at
 // most half the box's width and height), filled with one colour or with one of the theme's
@@ -18,7 +25,8 @@
 // textured rectangle. A list moves its rows on every step of a scroll; a path drawn by a
 // shape is filled and stroked again wherever it moves (under the software renderer, every
 // row in view on every step), where a picture is copied. A reused row that keeps its size
-// and side keeps its picture.
+// and side keeps its picture; one handed a bubble of a size and look its window drew not
+// long ago takes that picture (`BubblePictures`).
 class BubbleShape : public PictureItem {
   Q_OBJECT
   QML_ELEMENT
@@ -67,7 +75,8 @@ class BubbleShape : public PictureItem {
   void surfaceChanged();
 
  protected:
-  QImage paintPicture(qreal ratio) const override { return picture(ratio); }
+  QImage paintPicture(qreal ratio) const override;
+  void componentComplete() override;
 
  private:
   template <class T>
@@ -85,4 +94,51 @@ class BubbleShape : public PictureItem {
   ThemeGradient _read;
   QColor _borderColor = Qt::transparent;
   qreal _borderWidth = 0;
+  QPointer<BubblePictures> _pictures;
 };
+
+// The bubble pictures one window painted last, by size and look: rows show bubbles of the
+// same few sizes again and again (a quick reply sent once more, the lines of texts as wide as
+// the column), and a row handed one of those takes its picture instead of painting it again.
+// The least recently used go first once the pictures hold 8 MB. Held by the window's runtime.
+class BubblePictures : public QObject {
+  Q_OBJECT
+ public:
+  explicit BubblePictures(WindowRuntime &) {}
+  BubblePictures() = default;
+
+  // Everything a bubble's picture is painted from.
+  struct Key {
+    qreal width = 0, height = 0, ratio = 1;
+    qreal topLeft = 0, topRight = 0, bottomRight = 0, bottomLeft = 0;
+    QRgb fill = 0;
+    // The gradient's line and its first and last colours (all 0 for none).
+    QPointF begin, end;
+    QRgb from = 0, to = 0;
+    QRgb border = 0;
+    qreal borderWidth = 0;
+    bool operator==(const Key &) const = default;
+  };
+  static constexpr qsizetype kMaxBytes = 8 << 20;
+
+  // The picture kept for `key`, else `painted()`, kept.
+  template <class Paint>
+  QImage picture(const Key &key, Paint painted) {
+    // A window's scene may be drawn on a thread of its own: the pictures are read under a lock.
+    QMutexLocker lock(&_lock);
+    if (const QImage *kept = _pictures.object(key)) return *kept;
+    QImage image = painted();
+    if (!image.isNull()) _pictures.insert(key, new QImage(image), costOf(image));
+    return image;
+  }
+  int size() const;
+
+ private:
+  // A picture's cost in KB, as the cache counts it.
+  static qsizetype costOf(const QImage &image) { return std::max<qsizetype>(1, image.sizeInBytes() / 1024); }
+
+  mutable QMutex _lock;
+  QCache<Key, QImage> _pictures{kMaxBytes / 1024};
+};
+
+size_t qHash(const BubblePictures::Key &key, size_t seed = 0) noexcept;
