@@ -8,13 +8,17 @@ Item {
     // What the history holds: loading, retry, error, more or done; its text; whether a tap
     // asks again.
     property string kind: "done"
-    property string text: ""
+    property alias text: statusText.text
     property bool tappable: false
     signal tapped()
 
     readonly property color tint: kind === "loading" ? AppTheme.colors.primary
                                 : (kind === "retry" || kind === "error") ? AppTheme.colors.error
                                 : AppTheme.colors.onSurfaceVariant
+    // The box's fill for each tint, worked out once rather than at every change of the kind.
+    readonly property color _loadingFill: AppTheme.withAlpha(AppTheme.colors.primary, 0.08)
+    readonly property color _errorFill: AppTheme.withAlpha(AppTheme.colors.error, 0.08)
+    readonly property color _plainFill: AppTheme.withAlpha(AppTheme.colors.onSurfaceVariant, 0.08)
     height: box.height + 12 + 14
 
     Rectangle {
@@ -25,7 +29,8 @@ Item {
         width: Math.min(280, boxRow.implicitWidth + 24)
         height: 28
         radius: 14
-        color: AppTheme.withAlpha(row.tint, 0.08)
+        color: row.kind === "loading" ? row._loadingFill
+             : (row.kind === "retry" || row.kind === "error") ? row._errorFill : row._plainFill
         Row {
             id: boxRow
             anchors.centerIn: parent
@@ -42,11 +47,11 @@ Item {
                 }
             }
             Text {
+                id: statusText
                 objectName: "chatHistoryStatusText"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, 236)
                 elide: Text.ElideRight
-                text: row.text
                 textFormat: Text.PlainText
                 color: row.tint
                 font.family: AppTheme.fontFamily
