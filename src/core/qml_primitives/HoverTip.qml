@@ -34,6 +34,7 @@ Item {
     BoundLoader {
         anchors.fill: parent
         active: hover.hovered && !tipHost._dismissed
+        visible: active
         sourceComponent: Item {
             Connections {
                 target: OverlayTracker

@@ -67,6 +67,7 @@ Item {
         width: Math.round(avatar.radius * 0.8)
         height: width
         active: avatar.loading
+        visible: active
         sourceComponent: Spinner { strokeWidth: 2 }
     }
     // The software renderer draws no shader mask: there the picture comes round already, on
@@ -101,6 +102,7 @@ Item {
     BoundLoader {
         anchors.fill: parent
         active: avatar.loaded && !avatar._software
+        visible: active
         sourceComponent: OpacityMask {
             source: picture
             maskSource: mask

@@ -280,6 +280,7 @@ Item {
                     // Told by the heart: still drawn while it fades out.
                     property bool fading: false
                     active: rs.showDoubleTapHeart || fading
+                    visible: active
                     sourceComponent: MessageGlyph {
                         objectName: "messageDoubleTapHeart"
                         name: "heart_filled"
@@ -316,6 +317,8 @@ Item {
             Item {
                 id: badgeSlot
                 readonly property bool shown: rs.heartCount > 0
+                // Out of the scene while it holds nothing (it still collapses in steps).
+                visible: shown || height > 0
                 x: rs.isMe ? column.width - width : 0
                 width: shown ? badgeLoader.width : 0
                 height: shown ? badgeLoader.height + 4 : 0
@@ -324,6 +327,7 @@ Item {
                     id: badgeLoader
                     y: 4
                     active: badgeSlot.shown
+                    visible: active
                     sourceComponent: MessageHeartBadge { rowState: rs }
                 }
             }
