@@ -69,6 +69,28 @@ inline int countItems(const QQuickItem *item) {
   return n;
 }
 
+// The items under `item` (itself too) that are in the window's scene (shown, with every item
+// above them), and of those the ones that draw nothing and hold nothing shown: each is a node
+// the scene graph walks in every frame that moves it, for nothing.
+struct SceneItems {
+  int shown = 0;
+  int empty = 0;
+};
+inline void countSceneItems(const QQuickItem *item, SceneItems &c, QStringList *emptyOnes = nullptr) {
+  if (!item || !item->isVisible()) return;
+  ++c.shown;
+  bool holds = item->flags().testFlag(QQuickItem::ItemHasContents);
+  for (const QQuickItem *child : item->childItems()) {
+    if (child->isVisible()) holds = true;
+    countSceneItems(child, c, emptyOnes);
+  }
+  if (!holds) {
+    ++c.empty;
+    if (emptyOnes)
+      *emptyOnes << QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ') + item->objectName();
+  }
+}
+
 // The cards a list's content item holds that the list shows (some part of them inside its
 // height), against all it made: what the opening made beyond the screenful it shows.
 struct ListCards {

@@ -115,6 +115,9 @@ int main(int argc, char **argv) {
     // or further off: the list's reuse pool keeps its rows where they stood, undrawn), and the
     // hidden ones.
     int inView = 0, inCache = 0, hidden = 0, farOff = 0;
+    // Of the shown ones, the items in the window's scene, and the empty ones among them.
+    int shownRows = 0;
+    bench::SceneItems scene;
     const double buffer = list->property("cacheBuffer").toDouble();
     const double top = list->property("contentY").toDouble(), bottom = top + list->height();
     for (QQuickItem *child : content->childItems()) {
@@ -122,6 +125,10 @@ int main(int argc, char **argv) {
       ++held;
       objects += 1 + child->findChildren<QObject *>().size();
       items += bench::countItems(child);
+      if (child->isVisible()) {
+        ++shownRows;
+        bench::countSceneItems(child, scene);
+      }
       if (!child->isVisible()) ++hidden;
       else if (child->y() + child->height() > top && child->y() < bottom) ++inView;
       else ++inCache;
@@ -131,6 +138,8 @@ int main(int argc, char **argv) {
                 held ? double(objects) / held : 0.0, held ? double(items) / held : 0.0);
     std::printf("  of them in the view %d, in the cache %d (%d of those further than the cache's %.0f px: pooled),"
                 " hidden %d (the view %.0f px high)\n", inView, inCache, farOff, buffer, hidden, list->height());
+    std::printf("  a shown row: %.1f items in the scene, %.1f of them drawing and holding nothing\n",
+                shownRows ? double(scene.shown) / shownRows : 0.0, shownRows ? double(scene.empty) / shownRows : 0.0);
   };
   printRowObjects("after the opening");
   // RAVOVOD_BENCH_ROW_CLASSES=1: what the first two row items are made of, by class, and how
@@ -148,6 +157,11 @@ int main(int argc, char **argv) {
         if (qjsEngine(o)) ++count.second;
       }
       std::printf("row item %s: %lld objects\n", qPrintable(child->objectName()), static_cast<long long>(all.size()));
+      QStringList emptyOnes;
+      bench::SceneItems scene;
+      bench::countSceneItems(child, scene, &emptyOnes);
+      std::printf("  in the scene %d items, %d of them drawing and holding nothing: %s\n", scene.shown, scene.empty,
+                  qPrintable(emptyOnes.join(QStringLiteral(", "))));
       for (auto it = byClass.cbegin(); it != byClass.cend(); ++it)
         std::printf("  %4d (%d wrapped) %s\n", it.value().first, it.value().second, qPrintable(it.key()));
     }
