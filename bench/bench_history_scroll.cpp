@@ -397,11 +397,13 @@ int main(int argc, char **argv) {
     const bool aheadNow = collector.aheadCollections() != aheadBefore;
     const bool engineNow = collector.engineCollections() != engineBefore;
     if (aheadNow) aheadFrames.add(ms, frames);
-    // RAVOVOD_BENCH_FRAME_TIMES=<file>: when each first hand-over and each frame with a
-    // collection ahead began and ended, on the monotonic clock (a profiler's samples can be
-    // told apart by them: perf record -k CLOCK_MONOTONIC).
-    if (frameTimes && (aheadNow || std::strcmp(kind, "first step") == 0))
-      std::fprintf(frameTimes, "%s %lld %lld %.3f\n", aheadNow ? "ahead" : "first",
+    // RAVOVOD_BENCH_FRAME_TIMES=<file>: when each first hand-over, each frame with a collection
+    // ahead and each other frame of more than 5 ms of CPU (neither a landing nor a hand-over)
+    // began and ended, on the monotonic clock (a profiler's samples can be told apart by them:
+    // perf record -k CLOCK_MONOTONIC).
+    const bool heavyOther = std::strcmp(kind, "other") == 0 && frames.last.cpu > 5.0;
+    if (frameTimes && (aheadNow || heavyOther || std::strcmp(kind, "first step") == 0))
+      std::fprintf(frameTimes, "%s %lld %lld %.3f\n", aheadNow ? "ahead" : heavyOther ? "other" : "first",
                    static_cast<long long>(frameStartedAt.tv_sec) * 1'000'000'000LL + frameStartedAt.tv_nsec,
                    static_cast<long long>(frameEndedAt.tv_sec) * 1'000'000'000LL + frameEndedAt.tv_nsec, frames.last.cpu);
     if (engineNow) engineSeenIn << QByteArray(kind) + " after " + QByteArray::number(rowsSinceBefore) + " rows";
