@@ -99,7 +99,9 @@ MessageStatus statusOf(const QString &name) {
 
 DeliveryLineState::DeliveryLineState(QObject *parent) : QObject(parent) {}
 
-void DeliveryLineState::followLanguage() { followUiLanguage(this, _languageConnection, &DeliveryLineState::textsChanged); }
+void DeliveryLineState::followLanguage() {
+  followUiLanguage(this, _languageConnection, &DeliveryLineState::textsChanged);
+}
 
 void DeliveryLineState::setSubject(const QString &subject) {
   if (subject == _subject) return;

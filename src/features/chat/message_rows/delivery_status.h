@@ -186,11 +186,11 @@ class DeliveryLineState : public QObject {
   bool _hasAppeal = false;
   QColor _readColor, _failedColor, _pendingColor, _plainColor;
 
-  QString _shownStatus;    // empty until the line is given its first status
+  QString _shownStatus;  // empty until the line is given its first status
   QString _leavingStatus;
   // Set while a new subject's values arrive (all in the turn that hands it over).
   bool _handingOver = false;
-  qreal _progress = 1.0;   // of the swap: 1 when none plays
+  qreal _progress = 1.0;  // of the swap: 1 when none plays
   QVariantAnimation *_swap = nullptr;  // made for the line's first swap
   QMetaObject::Connection _languageConnection;
 };
