@@ -115,10 +115,10 @@ void DeliveryLineState::setSubject(const QString &subject) {
 
 void DeliveryLineState::setStatus(const QString &status) {
   if (status == _status) return;
-  const bool swaps = !_shownStatus.isEmpty() && !_handingOver;
+  // The first status shows at once, as does a new subject's.
+  const bool swaps = !_status.isEmpty() && !_handingOver;
+  _leavingStatus = _status;
   _status = status;
-  _leavingStatus = _shownStatus;
-  _shownStatus = status;
   followLanguage();
   emit statusChanged();
   emit textsChanged();

@@ -126,9 +126,9 @@ class DeliveryLineState : public QObject {
   bool showsAppealPill() const { return controls().appealPill; }
   bool showsAppeal() const { return controls().appeal; }
 
-  QString shownIcon() const { return iconName(_shownStatus); }
-  QColor shownColor() const { return iconColor(_shownStatus); }
-  int shownSize() const { return iconSize(_shownStatus); }
+  QString shownIcon() const { return iconName(_status); }
+  QColor shownColor() const { return iconColor(_status); }
+  int shownSize() const { return iconSize(_status); }
   QString leavingIcon() const { return iconName(_leavingStatus); }
   QColor leavingColor() const { return iconColor(_leavingStatus); }
   int leavingSize() const { return iconSize(_leavingStatus); }
@@ -186,8 +186,7 @@ class DeliveryLineState : public QObject {
   bool _hasAppeal = false;
   QColor _readColor, _failedColor, _pendingColor, _plainColor;
 
-  QString _shownStatus;  // empty until the line is given its first status
-  QString _leavingStatus;
+  QString _leavingStatus;  // the status shown before `_status` (empty before the first)
   // Set while a new subject's values arrive (all in the turn that hands it over).
   bool _handingOver = false;
   qreal _progress = 1.0;  // of the swap: 1 when none plays
