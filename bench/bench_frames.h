@@ -17,11 +17,14 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include "machine_pass.h"
 
 namespace bench {
 
@@ -51,6 +54,9 @@ struct FramePhases {
   // The host's steal on the process's cores between the end of the frame before and the end
   // of this one, in the kernel's ticks of 10 ms (RAVOVOD_BENCH_TRACE runs only; see HostSteal).
   long stolenTicks = 0;
+  // How fast the machine ran the window's thread right after the frame, against its usual
+  // pace (FrameClock::probeMachineAbove): 1 as usual, 3 three times slower; 0 where not probed.
+  double machinePace = 0;
   double total() const { return change + polish + sync + render; }
 };
 
@@ -276,8 +282,37 @@ struct FrameClock {
       last.stolenTicks = _stealBefore >= 0 && ticks >= 0 ? ticks - _stealBefore : 0;
       _stealBefore = ticks;
     }
+    last.machinePace = 0;
+    if (_probeAboveMs >= 0) {
+      const bool slow = last.cpu > _probeAboveMs;
+      if (slow || ++_framesSinceSample >= 1000) {
+        last.machinePace = machinePace();
+        (slow ? _slowFramePaces : _samplePaces).push_back(last.machinePace);
+        if (!slow) _framesSinceSample = 0;
+      }
+    }
     return double(end) / 1e6;
   }
+
+  // A frame that is slow only because the machine ran the thread slowly just then (a host
+  // that gives the core's time to other guests, a busy sibling of the physical core) cannot
+  // be told from one that did more work by its CPU time alone. From now on, after every frame
+  // of more than `ms` of CPU, and after one frame in 1,000 besides, the machine's pass
+  // (machine_pass.h) runs three times on the window's thread: the fastest of the three,
+  // against the pass's median taken here, is the frame's machinePace. The passes run after
+  // the frame's times are taken, outside every frame (they leave the next frame's caches
+  // cold: keep `ms` above the frames that matter).
+  void probeMachineAbove(double ms) {
+    std::vector<double> passes;
+    for (int i = 0; i < 301; ++i) passes.push_back(timedPass());
+    std::sort(passes.begin(), passes.end());
+    _passMedianMs = passes[passes.size() / 2];
+    _probeAboveMs = ms;
+  }
+  // The paces probed after the slow frames, and after the one frame in 1,000.
+  const std::vector<double> &slowFramePaces() const { return _slowFramePaces; }
+  const std::vector<double> &samplePaces() const { return _samplePaces; }
+  double passMedianMs() const { return _passMedianMs; }
 
  private:
   QElapsedTimer _t;
@@ -290,6 +325,20 @@ struct FrameClock {
   // Read only in runs that trace their slow frames.
   std::unique_ptr<HostSteal> _steal{qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE") ? new HostSteal : nullptr};
   long _stealBefore = -1;
+  double timedPass() {
+    const double start = threadCpuMs();
+    _pass.run();
+    return threadCpuMs() - start;
+  }
+  double machinePace() {
+    const double fastest = std::min({timedPass(), timedPass(), timedPass()});
+    return _passMedianMs > 0 ? fastest / _passMedianMs : 0;
+  }
+  MachinePass _pass;
+  double _probeAboveMs = -1;
+  double _passMedianMs = 0;
+  int _framesSinceSample = 0;
+  std::vector<double> _slowFramePaces, _samplePaces;
   qint64 _mark = 0;
   qint64 _sync = 0;
   qint64 _render = 0;
@@ -353,9 +402,10 @@ struct FrameStats {
       clock_gettime(CLOCK_MONOTONIC, &now);
       std::fprintf(stderr,
                    "[frame %lld] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f; "
-                   "faults %ld minor, %ld major; %ld waits, %ld times preempted; host steal %ld ticks) at %lld.%06ld s\n",
+                   "faults %ld minor, %ld major; %ld waits, %ld times preempted; host steal %ld ticks; machine pace %.2fx) "
+                   "at %lld.%06ld s\n",
                    static_cast<long long>(ms.size() - 1), frameMs, p.change, p.polish, p.sync, p.render, p.cpu,
-                   p.minorFaults, p.majorFaults, p.waits, p.preempted, p.stolenTicks,
+                   p.minorFaults, p.majorFaults, p.waits, p.preempted, p.stolenTicks, p.machinePace,
                    static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
     }
   }
@@ -390,6 +440,13 @@ struct FrameStats {
                 m.cpu / n, cpus[cpus.size() / 2], cpuWorst, cpuOver);
     if (budgetMs != 16.0) std::printf(", over %g ms: %d", budgetMs, cpuOverBudget);
     std::printf("\n");
+    // Where the machine's pace was probed: how fast it ran the thread after each of them.
+    QStringList paces;
+    for (const FramePhases &p : phases)
+      if (p.cpu > 16.0 && p.machinePace > 0) paces << QString::number(p.machinePace, 'f', 2) + QLatin1Char('x');
+    if (!paces.isEmpty())
+      std::printf("  %s the machine's pass right after each frame over 16 ms of CPU: %s its usual time\n", what,
+                  qPrintable(paces.join(QStringLiteral(", "))));
     // Where the host's steal was read: how many frames held some, of all and of those over 16 ms.
     int stolen = 0, stolenOver = 0;
     for (const FramePhases &p : phases)
@@ -406,9 +463,12 @@ struct FrameStats {
     for (int k = 0; k < std::min<int>(slowest, int(order.size())); ++k) {
       const FramePhases &p = phases[order[k]];
       std::printf("  %s slowest #%d (frame %d): %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f; "
-                  "%ld minor faults, %ld preempted)\n",
+                  "%ld minor faults, %ld preempted%s)\n",
                   what, k + 1, order[k], ms[order[k]], p.change, p.polish, p.sync, p.render, p.cpu, p.minorFaults,
-                  p.preempted);
+                  p.preempted,
+                  p.machinePace > 0 ? qPrintable(QStringLiteral("; the machine's pass after it %1x its usual time")
+                                                     .arg(p.machinePace, 0, 'f', 2))
+                                    : "");
     }
   }
 };

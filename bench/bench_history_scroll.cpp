@@ -36,6 +36,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 #include "../tests/chat_workspace/workspace_fixture.h"
 #include "bench_frames.h"
@@ -285,6 +286,11 @@ int main(int argc, char **argv) {
         child->setClip(clipRows);
   };
   clipTheRows();
+  // How fast the machine ran the window's thread right after each frame of more than 10 ms of
+  // CPU, and after one frame in 1,000 (RAVOVOD_BENCH_MACHINE_PACE=<ms> for another threshold).
+  frames.probeMachineAbove(qEnvironmentVariableIsSet("RAVOVOD_BENCH_MACHINE_PACE")
+                               ? qEnvironmentVariable("RAVOVOD_BENCH_MACHINE_PACE").toDouble()
+                               : 10.0);
   wheel(0, Qt::ScrollBegin);
   // Frames by how many times the window rendered in them, and whether it said each render shown.
   qint64 renderedOnce = 0, renderedMore = 0, renderedNone = 0, rendersUnswapped = 0;
@@ -410,11 +416,11 @@ int main(int argc, char **argv) {
     if ((traceKindMs >= 0 && frames.last.cpu > traceKindMs) || ((aheadNow || engineNow) && traceKindMs >= 0))
       std::fprintf(stderr,
                    "  [frame %lld] %s: CPU %.2f ms (%ld minor faults, %ld preempted, host steal %ld ticks), %d rows made (%d new), %d held, "
-                   "list %d of %d, %.0f px from the top, %d renders%s%s\n",
+                   "list %d of %d, %.0f px from the top, %d renders, machine pace %.2fx%s%s\n",
                    static_cast<long long>(all.ms.size() - 1), kind, frames.last.cpu, frames.last.minorFaults,
                    frames.last.preempted, frames.last.stolenTicks, madeNow, newNow, heldNow(), after,
                    model->count(), list->property("contentY").toDouble() - list->property("originY").toDouble(), frames.last.renders,
-                   aheadNow ? ", collected ahead" : "", engineNow ? ", the engine's own collection seen" : "");
+                   frames.last.machinePace, aheadNow ? ", collected ahead" : "", engineNow ? ", the engine's own collection seen" : "");
     if (std::abs(list->property("contentY").toDouble() - contentYBefore) > 0.01) lastProgress = all.ms.size();
     if (model->count() == modelBefore && after == before && all.ms.size() - lastProgress > 3'000) {
       // What the history holds for the conversation: a page still on its way, a failure the
@@ -460,6 +466,24 @@ int main(int argc, char **argv) {
                 "clock, %.1f ms of real time (median %.0f frames, %.0f ms, %.1f ms)\n",
                 static_cast<long long>(pageWaits.size()), pagesFailed, pageOnItsWay ? ", one still on its way" : "",
                 f.first, c.first, r.first, f.second, c.second, r.second);
+  }
+  {
+    // The machine's pace: the pass after the frames of ordinary cost shows how steady the
+    // machine was; after the slow ones, whether it was the machine that was slow then.
+    auto spread = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      if (v.empty()) return QStringLiteral("none");
+      auto at = [&v](double q) { return v[std::min(v.size() - 1, size_t(double(v.size()) * q))]; };
+      return QStringLiteral("%1: median %2x, 90 % %3x, slowest %4x")
+          .arg(v.size())
+          .arg(at(0.5), 0, 'f', 2)
+          .arg(at(0.9), 0, 'f', 2)
+          .arg(v.back(), 0, 'f', 2);
+    };
+    std::printf("the machine's pass (%.3f ms of CPU as usual) right after one frame in 1,000: %s; right after each frame "
+                "of more than its threshold: %s\n",
+                frames.passMedianMs(), qPrintable(spread(frames.samplePaces())),
+                qPrintable(spread(frames.slowFramePaces())));
   }
   std::printf("every frame: slowest %.2f ms, mean %.2f ms\n", all.worst(), all.mean());
   all.printPhases("every frame", 5);

@@ -17,6 +17,8 @@
 #include <ctime>
 #include <vector>
 
+#include "machine_pass.h"
+
 namespace {
 
 double nowSeconds(clockid_t clock) {
@@ -35,21 +37,15 @@ struct Pass {
 int main(int argc, char **argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
   const double factor = argc > 2 ? std::atof(argv[2]) : 4;
-  std::vector<uint8_t> a(1 << 20), b(1 << 20);
-  for (size_t i = 0; i < a.size(); ++i) a[i] = uint8_t(i * 131);
+  bench::MachinePass pass;
   std::vector<Pass> passes;
   passes.reserve(size_t(seconds * 2000));
-  uint64_t sink = 0;
   const double end = nowSeconds(CLOCK_MONOTONIC) + seconds;
   while (true) {
     const double at = nowSeconds(CLOCK_MONOTONIC);
     if (at >= end) break;
     const double cpu = nowSeconds(CLOCK_THREAD_CPUTIME_ID);
-    std::memcpy(b.data(), a.data(), a.size());
-    uint64_t h = sink;
-    for (size_t i = 0; i < b.size(); i += 64) h = h * 1099511628211ULL + b[i];
-    sink = h;
-    a[h % a.size()] ^= 1;
+    pass.run();
     passes.push_back({at, (nowSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu) * 1e3});
   }
   if (passes.empty()) return 1;
@@ -82,6 +78,6 @@ int main(int argc, char **argv) {
                 passes[i].at, last, count, factor, slowest, slowest / median);
     i = j;
   }
-  std::printf("slow stretches: %d (checksum %llu)\n", stretches, static_cast<unsigned long long>(sink % 10));
+  std::printf("slow stretches: %d (checksum %llu)\n", stretches, static_cast<unsigned long long>(pass.checksum() % 10));
   return 0;
 }
