@@ -479,7 +479,6 @@ class GroupSectionTest : public QObject {
     QObject *list = s.find(QStringLiteral("conversationListActions"));
     QMetaObject::invokeMethod(list, "chooseFilter", Q_ARG(QString, QStringLiteral("custom:") + ids.at(1)));
     QTRY_COMPARE(s.mp().filterStorageValue(), QStringLiteral("custom:") + ids.at(1));
-    QObject *editor = anywhere(s, QStringLiteral("conversationGroupEditor"));
     // The pointer rests away from the rows, so no profile popover stands in the picture.
     QTest::mouseMove(s.quickWindow, QPoint(1150, 880));
     auto shot = [&](const QString &name, const QString &mode, bool english) {
@@ -495,6 +494,9 @@ class GroupSectionTest : public QObject {
         s.clock.advance(1000);
         shot(QStringLiteral("home-groups"), mode, english);
         actionsOf(s)->chooseMenu(ids.at(1), QStringLiteral("rename"));
+        // The editor is made when it first opens.
+        QObject *editor = nullptr;
+        QTRY_VERIFY((editor = anywhere(s, QStringLiteral("conversationGroupEditor"))));
         QTRY_VERIFY(editor->property("opened").toBool());
         shot(QStringLiteral("home-groupeditor"), mode, english);
         QMetaObject::invokeMethod(editor, "answer", Q_ARG(QVariant, QVariant()));
