@@ -143,6 +143,9 @@ int main(int argc, char **argv) {
   const double step = qEnvironmentVariableIsSet("RAVOVOD_BENCH_STEP")
                           ? std::max(1.0, qEnvironmentVariable("RAVOVOD_BENCH_STEP").toDouble())
                           : 240.0;
+  // How fast the machine ran the thread right after each frame of more than 2 ms of CPU (the
+  // bare list's heavier frames), and after one frame in 1,000.
+  frames.probeMachineAbove(2.0);
   bench::FrameStats all, landed;
   int askedAt = -1;  // the frame in which the list asked for the next page
   int still = 0;
@@ -192,6 +195,7 @@ int main(int argc, char **argv) {
   std::printf("every frame: slowest %.2f ms, mean %.2f ms\n", all.worst(), all.mean());
   all.printPhases("every frame", 5);
   landed.printPhases("page landing", 3);
+  frames.printMachinePaces(2.0);
   // Every row once, in order.
   int outOfPlace = 0;
   for (int i = 0; i < rows.rowCount(); ++i)

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -287,7 +288,10 @@ struct FrameClock {
       const bool slow = last.cpu > _probeAboveMs;
       if (slow || ++_framesSinceSample >= 1000) {
         last.machinePace = machinePace();
-        (slow ? _slowFramePaces : _samplePaces).push_back(last.machinePace);
+        if (slow)
+          _slowFramePaces.push_back({last.cpu, last.machinePace});
+        else
+          _samplePaces.push_back(last.machinePace);
         if (!slow) _framesSinceSample = 0;
       }
     }
@@ -309,10 +313,36 @@ struct FrameClock {
     _passMedianMs = passes[passes.size() / 2];
     _probeAboveMs = ms;
   }
-  // The paces probed after the slow frames, and after the one frame in 1,000.
-  const std::vector<double> &slowFramePaces() const { return _slowFramePaces; }
-  const std::vector<double> &samplePaces() const { return _samplePaces; }
-  double passMedianMs() const { return _passMedianMs; }
+  // Prints the paces probed after the one frame in 1,000, and after the slow frames by their
+  // CPU time in bands of `bandMs` up to 16 ms (bands without a frame left out): frames of one kind do about the same work, so
+  // where the slower ones come with a slower machine, the machine made them slow.
+  void printMachinePaces(double bandMs) const {
+    if (_probeAboveMs < 0) return;
+    auto spread = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      if (v.empty()) return QStringLiteral("none");
+      auto at = [&v](double q) { return v[std::min(v.size() - 1, size_t(double(v.size()) * q))]; };
+      return QStringLiteral("%1: median %2x, 90 % %3x, slowest %4x")
+          .arg(v.size())
+          .arg(at(0.5), 0, 'f', 2)
+          .arg(at(0.9), 0, 'f', 2)
+          .arg(v.back(), 0, 'f', 2);
+    };
+    std::printf("the machine's pass (%.3f ms of CPU as usual) right after one frame in 1,000: %s\n", _passMedianMs,
+                qPrintable(spread(_samplePaces)));
+    for (double from = _probeAboveMs; from < 16.0; from += bandMs) {
+      const double to = std::min(16.0, from + bandMs);
+      std::vector<double> paces;
+      for (const auto &[cpu, pace] : _slowFramePaces)
+        if (cpu > from && cpu <= to) paces.push_back(pace);
+      if (!paces.empty())
+        std::printf("  right after the frames of %g to %g ms of CPU: %s\n", from, to, qPrintable(spread(paces)));
+    }
+    std::vector<double> over;
+    for (const auto &[cpu, pace] : _slowFramePaces)
+      if (cpu > 16.0) over.push_back(pace);
+    std::printf("  right after the frames of more than 16 ms of CPU: %s\n", qPrintable(spread(over)));
+  }
 
  private:
   QElapsedTimer _t;
@@ -338,7 +368,8 @@ struct FrameClock {
   double _probeAboveMs = -1;
   double _passMedianMs = 0;
   int _framesSinceSample = 0;
-  std::vector<double> _slowFramePaces, _samplePaces;
+  std::vector<std::pair<double, double>> _slowFramePaces;  // CPU, pace
+  std::vector<double> _samplePaces;
   qint64 _mark = 0;
   qint64 _sync = 0;
   qint64 _render = 0;

@@ -286,11 +286,13 @@ int main(int argc, char **argv) {
         child->setClip(clipRows);
   };
   clipTheRows();
-  // How fast the machine ran the window's thread right after each frame of more than 10 ms of
-  // CPU, and after one frame in 1,000 (RAVOVOD_BENCH_MACHINE_PACE=<ms> for another threshold).
+  // How fast the machine ran the window's thread right after each frame of more than 4 ms of
+  // CPU (the heavy frames: hand-overs, landings, collections), and after one frame in 1,000
+  // (RAVOVOD_BENCH_MACHINE_PACE=<ms> for another threshold).
   frames.probeMachineAbove(qEnvironmentVariableIsSet("RAVOVOD_BENCH_MACHINE_PACE")
                                ? qEnvironmentVariable("RAVOVOD_BENCH_MACHINE_PACE").toDouble()
-                               : 10.0);
+                               : 4.0);
+
   wheel(0, Qt::ScrollBegin);
   // Frames by how many times the window rendered in them, and whether it said each render shown.
   qint64 renderedOnce = 0, renderedMore = 0, renderedNone = 0, rendersUnswapped = 0;
@@ -467,24 +469,7 @@ int main(int argc, char **argv) {
                 static_cast<long long>(pageWaits.size()), pagesFailed, pageOnItsWay ? ", one still on its way" : "",
                 f.first, c.first, r.first, f.second, c.second, r.second);
   }
-  {
-    // The machine's pace: the pass after the frames of ordinary cost shows how steady the
-    // machine was; after the slow ones, whether it was the machine that was slow then.
-    auto spread = [](std::vector<double> v) {
-      std::sort(v.begin(), v.end());
-      if (v.empty()) return QStringLiteral("none");
-      auto at = [&v](double q) { return v[std::min(v.size() - 1, size_t(double(v.size()) * q))]; };
-      return QStringLiteral("%1: median %2x, 90 % %3x, slowest %4x")
-          .arg(v.size())
-          .arg(at(0.5), 0, 'f', 2)
-          .arg(at(0.9), 0, 'f', 2)
-          .arg(v.back(), 0, 'f', 2);
-    };
-    std::printf("the machine's pass (%.3f ms of CPU as usual) right after one frame in 1,000: %s; right after each frame "
-                "of more than its threshold: %s\n",
-                frames.passMedianMs(), qPrintable(spread(frames.samplePaces())),
-                qPrintable(spread(frames.slowFramePaces())));
-  }
+  frames.printMachinePaces(4.0);
   std::printf("every frame: slowest %.2f ms, mean %.2f ms\n", all.worst(), all.mean());
   all.printPhases("every frame", 5);
   std::printf("page landings: slowest %.2f ms, mean %.2f ms\n", landed.worst(), landed.mean());
