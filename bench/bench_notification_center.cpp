@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTextStream>
+#include <cstdio>
 
 #include "../tests/notifications/notices_fixture.h"
 #include "bench_frames.h"
@@ -66,7 +67,8 @@ void onScreen(QTextStream &out) {
   w.quiet();
   for (int i = 0; i < 5; ++i) frames.frame([] {});
   frames.frame([&] { centre->toggleDropdown(); });
-  QTest::qWaitFor([&] { return !dropdown->property("visible").toBool(); }, 2'000);
+  if (!QTest::qWaitFor([&] { return !dropdown->property("visible").toBool(); }, 2'000))
+    std::fprintf(stderr, "the dropdown was still open after 2 s: its second opening below is not from closed\n");
   for (int i = 0; i < 3; ++i) frames.frame([] {});
   const double secondMs = frames.frame([&] { centre->toggleDropdown(); });
   const bench::FramePhases second = frames.last;
@@ -76,10 +78,12 @@ void onScreen(QTextStream &out) {
 
   // The activity feed, five pages of it.
   const double feedMs = frames.frame([&] { centre->showFeed(); });
-  QTest::qWaitFor([&] { return !centre->feedLoading(); }, 10'000);
+  if (!QTest::qWaitFor([&] { return !centre->feedLoading(); }, 10'000))
+    std::fprintf(stderr, "the feed's first page was still loading after 10 s\n");
   for (int i = 0; i < 4 && centre->hasMore(); ++i) {
     centre->loadMore();
-    QTest::qWaitFor([&] { return !centre->feedLoading(); }, 10'000);
+    if (!QTest::qWaitFor([&] { return !centre->feedLoading(); }, 10'000))
+      std::fprintf(stderr, "a page of the feed was still loading after 10 s\n");
   }
   for (int i = 0; i < 5; ++i) frames.frame([] {});
   auto *list = qmltest::find<QQuickItem>(window.get(), QStringLiteral("feedList"));

@@ -46,7 +46,7 @@ void run(int width, const QByteArray &list, int accounts) {
   s.state()->toggleOverview();
   bench::FrameClock frames(window);
   // Settle the first account (its conversation load, the overview sliding in).
-  QTest::qWaitFor([&] { return false; }, 1500);
+  QTest::qWait(1500);
   const int revisionBefore = s.state()->revision();
   bench::FrameStats stats;
   for (int i = 1; i <= 200; ++i) {

@@ -63,7 +63,8 @@ void run(int count) {
   // measured rebuild is the one that change would schedule.
   w.messages->blockSignals(true);
   w.messages->markNoticeRead(unread);
-  QTest::qWaitFor([&] { return w.messages->getWorkstationNotificationById(unread)->isRead; }, 10'000);
+  if (!QTest::qWaitFor([&] { return w.messages->getWorkstationNotificationById(unread)->isRead; }, 10'000))
+    std::fprintf(stderr, "the notice was not marked read after 10 s: the rebuild below is not of a marked notice\n");
   w.messages->blockSignals(false);
   const double oneMs = perPassMs(1, [&] { st->rebuild(); });
   const double steadyMs = perPassMs(50, [&] { st->rebuild(); });
