@@ -29,6 +29,11 @@
 
 namespace bench {
 
+// The value a share `q` (0 to 1) of the sorted, non-empty `sorted` stays at or under.
+inline double quantile(const std::vector<double> &sorted, double q) {
+  return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))];
+}
+
 // Where one frame's time went, in milliseconds:
 //   change  - the change itself (a list that moves makes and rebinds its rows here, their
 //             bindings run here);
@@ -288,11 +293,12 @@ struct FrameClock {
       const bool slow = last.cpu > _probeAboveMs;
       if (slow || ++_framesSinceSample >= 1000) {
         last.machinePace = machinePace();
-        if (slow)
+        if (slow) {
           _slowFramePaces.push_back({last.cpu, last.machinePace});
-        else
+        } else {
           _samplePaces.push_back(last.machinePace);
-        if (!slow) _framesSinceSample = 0;
+          _framesSinceSample = 0;
+        }
       }
     }
     return double(end) / 1e6;
@@ -314,18 +320,18 @@ struct FrameClock {
     _probeAboveMs = ms;
   }
   // Prints the paces probed after the one frame in 1,000, and after the slow frames by their
-  // CPU time in bands of `bandMs` up to 16 ms (bands without a frame left out): frames of one kind do about the same work, so
-  // where the slower ones come with a slower machine, the machine made them slow.
+  // CPU time in bands of `bandMs` up to 16 ms (bands without a frame left out): frames of one
+  // kind do about the same work, so where the slower ones come with a slower machine, the
+  // machine made them slow.
   void printMachinePaces(double bandMs) const {
     if (_probeAboveMs < 0) return;
     auto spread = [](std::vector<double> v) {
       std::sort(v.begin(), v.end());
       if (v.empty()) return QStringLiteral("none");
-      auto at = [&v](double q) { return v[std::min(v.size() - 1, size_t(double(v.size()) * q))]; };
       return QStringLiteral("%1: median %2x, 90 % %3x, slowest %4x")
           .arg(v.size())
-          .arg(at(0.5), 0, 'f', 2)
-          .arg(at(0.9), 0, 'f', 2)
+          .arg(quantile(v, 0.5), 0, 'f', 2)
+          .arg(quantile(v, 0.9), 0, 'f', 2)
           .arg(v.back(), 0, 'f', 2);
     };
     std::printf("the machine's pass (%.3f ms of CPU as usual) right after one frame in 1,000: %s\n", _passMedianMs,

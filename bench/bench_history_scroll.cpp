@@ -557,7 +557,7 @@ int main(int argc, char **argv) {
         each.push_back(bench::FrameClock::threadCpuMs() - start);
       }
       std::sort(each.begin(), each.end());
-      const auto at = [&](double q) { return each[std::min(each.size() - 1, size_t(q * each.size()))]; };
+      const auto at = [&](double q) { return bench::quantile(each, q); };
       std::printf("%d more collections at the top: fastest %.2f ms, 10 %% %.2f, quarter %.2f, median %.2f, "
                   "three quarters %.2f, 90 %% %.2f, slowest %.2f\n",
                   more, each.front(), at(0.1), at(0.25), at(0.5), at(0.75), at(0.9), each.back());

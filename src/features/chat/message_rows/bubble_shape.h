@@ -2,13 +2,13 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QCache>
-#include <algorithm>
 #include <QColor>
 #include <QImage>
 #include <QMutex>
 #include <QPainterPath>
 #include <QPointer>
 #include <QVariant>
+#include <algorithm>
 
 #include "core/qml_primitives/picture_item.h"
 #include "core/theme/workstation_visual_tokens.h"
@@ -105,7 +105,6 @@ class BubblePictures : public QObject {
   Q_OBJECT
  public:
   explicit BubblePictures(WindowRuntime &) {}
-  BubblePictures() = default;
 
   // Everything a bubble's picture is painted from.
   struct Key {
