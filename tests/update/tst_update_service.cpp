@@ -222,10 +222,12 @@ class UpdateServiceTest : public QObject {
     auto out = start(w->service->downloadUpdate(info));
     if (kind == 7 || kind == 8) {
       QTRY_VERIFY(!server->requests().isEmpty());
-      // The stall counts from the last data: the first bytes may come in a read after the
-      // headers', so the clock moves only once they are in.
-      if (kind == 8) QTRY_VERIFY(w->service->downloadProgress() > 0);
-      if (kind == 8) QVERIFY(QFile::exists(w->service->packagePathFor(info.version) + QStringLiteral(".part")));
+      if (kind == 8) {
+        // The stall counts from the last data: the first bytes may come in a read after the
+        // headers', so the clock moves only once they are in.
+        QTRY_VERIFY(w->service->downloadProgress() > 0);
+        QVERIFY(QFile::exists(w->service->packagePathFor(info.version) + QStringLiteral(".part")));
+      }
       clock->advance(kind == 7 ? 29999 : 59999);
       QVERIFY(!out->done);
       clock->advance(1);
