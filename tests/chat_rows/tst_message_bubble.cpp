@@ -13,6 +13,7 @@
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/message_rows/bubble_shape.h"
+#include "features/chat/message_rows/message_row_rules.h"
 #include "features/chat/message_rows/message_row_state.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
@@ -212,6 +213,27 @@ class MessageBubbleTest : public QObject {
     QTRY_COMPARE(row.bubble->opacity(), 1.0);
     QTRY_COMPARE(row.bubble->scale(), 1.0);
     QTRY_VERIFY(row.bubble->findChildren<QAbstractAnimation *>().isEmpty());
+  }
+
+  // A long text shows its start and "show more", which shows more of it each time; a row that
+  // is handed a short text loses the control, and only a cut text has one.
+  void aLongTextShowsMoreOnRequest() {
+    const QString longText = QString(message_row::kShownTextUnits + 3 * message_row::kMoreTextUnits, QLatin1Char('x'));
+    Row row(make("7601", MessageType::text, QStringLiteral("short")));
+    QVERIFY(!row.item("messageShowMore"));
+    row.set(make("7602", MessageType::text, longText));
+    QTRY_VERIFY(row.shown("messageShowMore"));
+    QCOMPARE(row.text("messageShowMore"), QStringLiteral("显示更多"));
+    const qsizetype cut = row.text("messageText").size();
+    QVERIFY(cut < longText.size());
+    auto *window = qobject_cast<QQuickWindow *>(row.window.get());
+    window->resize(700, 1200);  // the cut text is some 550 px tall: the control is below the fixture's window
+    QTRY_VERIFY(qmltest::centreInScene(row.item("messageShowMore")).y() < window->height());
+    QTest::mouseClick(window, Qt::LeftButton, {}, qmltest::centreInScene(row.item("messageShowMore")));
+    QTRY_VERIFY(row.text("messageText").size() > cut);
+    row.set(make("7603", MessageType::text, QStringLiteral("short again")));
+    QCOMPARE(row.text("messageText"), QStringLiteral("short again"));
+    QTRY_VERIFY(!row.item("messageShowMore"));
   }
 
   // The delivery icon's swap is for one message's status moving on: a row handed another

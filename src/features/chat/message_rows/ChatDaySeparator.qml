@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -10,20 +11,25 @@ Item {
     objectName: "chatDaySeparator"
     visible: label !== ""
     height: visible ? 26 : 0
-    Rectangle {
+    // The pill, made only over a message that starts a day: most rows start none.
+    BoundLoader {
         anchors.centerIn: parent
-        width: dayText.implicitWidth + 20
-        height: 22
-        radius: 11
-        color: AppTheme.withAlpha(AppTheme.colors.onSurface, AppTheme.isDark ? 0.10 : 0.06)
-        Text {
-            id: dayText
-            objectName: "chatDaySeparatorText"
-            anchors.centerIn: parent
-            text: separator.label
-            color: AppTheme.colors.onSurfaceVariant
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 11
+        active: separator.visible
+        visible: active
+        sourceComponent: Rectangle {
+            width: dayText.implicitWidth + 20
+            height: 22
+            radius: 11
+            color: AppTheme.withAlpha(AppTheme.colors.onSurface, AppTheme.isDark ? 0.10 : 0.06)
+            Text {
+                id: dayText
+                objectName: "chatDaySeparatorText"
+                anchors.centerIn: parent
+                text: separator.label
+                color: AppTheme.colors.onSurfaceVariant
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 11
+            }
         }
     }
 }

@@ -228,19 +228,23 @@ Item {
                             font.pixelSize: 14
                             lineHeight: 1.25
                         }
-                        Text {
-                            objectName: "messageShowMore"
-                            visible: rs.contentCut
-                            text: qsTr("显示更多")
-                            textFormat: Text.PlainText
-                            color: rs.isMe ? bubble.ownTextColor : AppTheme.colors.primary
-                            font.family: AppTheme.fontFamily
-                            font.pixelSize: 13
-                            font.underline: true
-                            MouseArea {
-                                anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: rs.showMoreContent()
+                        // "Show more", made only for a text cut short (few are).
+                        BoundLoader {
+                            active: rs.contentCut
+                            visible: active
+                            sourceComponent: Text {
+                                objectName: "messageShowMore"
+                                text: qsTr("显示更多")
+                                textFormat: Text.PlainText
+                                color: rs.isMe ? bubble.ownTextColor : AppTheme.colors.primary
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 13
+                                font.underline: true
+                                MouseArea {
+                                    anchors.fill: parent
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: rs.showMoreContent()
+                                }
                             }
                         }
                         // The translation's card, button or pill, made only for a message that
