@@ -229,6 +229,14 @@ class MessageBubbleTest : public QObject {
     auto *window = qobject_cast<QQuickWindow *>(row.window.get());
     window->resize(700, 1200);  // the cut text is some 550 px tall: the control is below the fixture's window
     QTRY_VERIFY(qmltest::centreInScene(row.item("messageShowMore")).y() < window->height());
+    // With $RAVOVOD_SHOTS_DIR set (docs/screenshots), the cut text's end and its control.
+    if (const QString dir = qEnvironmentVariable("RAVOVOD_SHOTS_DIR"); !dir.isEmpty()) {
+      QTRY_COMPARE(row.bubble->opacity(), 1.0);
+      QTRY_COMPARE(row.bubble->scale(), 1.0);
+      const QPoint control = qmltest::centreInScene(row.item("messageShowMore"));
+      const QImage picture = qmltest::settledPicture(window).copy(0, control.y() - 62, window->width(), 140);
+      QVERIFY(picture.save(dir + QStringLiteral("/chat-row-show-more.png")));
+    }
     QTest::mouseClick(window, Qt::LeftButton, {}, qmltest::centreInScene(row.item("messageShowMore")));
     QTRY_VERIFY(row.text("messageText").size() > cut);
     row.set(make("7603", MessageType::text, QStringLiteral("short again")));
