@@ -435,6 +435,26 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY(!s.scroll->showJumpToLatest());
   }
 
+  // A list that follows its end stays there while its rows settle a fraction of a pixel at a
+  // time: changes too small to move it one by one add up until they do. (The list's spacing
+  // stands in for rows whose heights settle: each step puts the end some 0.12 px further
+  // down; twelve of them, none followed, would leave the list 1.4 px short of its end.)
+  void theEndIsKeptThroughManySmallChangesOfTheRows() {
+    Workspace s({.conversations = 2, .messages = 10});
+    QVERIFY(openedAtTheEndOfSixtyRows(s));
+    QQuickItem *list = s.list();
+    QVERIFY(s.distanceFromEnd() <= 0.01);
+    QVERIFY(list->property("count").toInt() >= 60);
+    for (int step = 1; step <= 12; ++step) {
+      list->setProperty("spacing", step * 0.03);
+      s.flush();
+      settle(s);
+      QVERIFY2(s.distanceFromEnd() <= 0.5 + 1e-6,
+               qPrintable(QStringLiteral("step %1: %2 px from the end").arg(step).arg(s.distanceFromEnd())));
+    }
+    QVERIFY(!s.scroll->showJumpToLatest());
+  }
+
   void nearTheTopAnOlderPageLoadsWithoutMovingTheView_data() {
     QTest::addColumn<bool>("heldWhileLoading");
     QTest::addColumn<int>("cacheBuffer");  // -1: the list's own

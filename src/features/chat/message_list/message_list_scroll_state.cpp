@@ -163,10 +163,12 @@ void MessageListScrollState::reportLayout(double maxExtent) {
   const std::optional<double> previous = _lastExtentConversationId == conv ? _lastMaxExtent : std::optional<double>();
   const bool initialPhase = _lockConversationId == conv || _settleConversationId == conv;
   // Row heights are estimated until rows are made, so the extent may shrink as well as grow:
-  // either way a list that follows the end is put back there.
+  // either way a list that follows the end is put back there. Changes too small to count
+  // add up: the extent is compared with the last one that counted, so a list that follows
+  // does not creep away from its end a fraction of a pixel at a time.
   const bool grown = previous && std::abs(maxExtent - *previous) > 0.5;
   _lastExtentConversationId = conv;
-  _lastMaxExtent = maxExtent;
+  if (!previous || grown) _lastMaxExtent = maxExtent;
   if (!shouldKeepPinned(conv) || !(initialPhase || grown) || _layoutPinScheduled) return;
   _layoutPinScheduled = true;
   scrollToBottom(conv, _settleConversationId == conv);
