@@ -14,7 +14,7 @@ Item {
     // The pill, made only over a message that starts a day: most rows start none.
     BoundLoader {
         anchors.centerIn: parent
-        active: separator.visible
+        active: separator.label !== ""
         visible: active
         sourceComponent: Rectangle {
             width: dayText.implicitWidth + 20
