@@ -10,10 +10,8 @@
 //
 // Run: host_canary <seconds> [factor]   (pin it: taskset -c <core> host_canary 600)
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <vector>
 
