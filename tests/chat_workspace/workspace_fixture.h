@@ -6,6 +6,8 @@
 // ChatWorkspace for the first account in a real (offscreen) window, a recording desktop
 // port (clipboard) and the window's locale holder (Chinese at first; speak() switches it). Time runs on the TestClock;
 // frames are rendered by the offscreen platform.
+#include <QElapsedTimer>
+#include <QThread>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -229,11 +231,20 @@ struct Workspace {
     flush();
   }
   // One event of a touchpad gesture over the middle of `l`: `dy` pixels (positive: towards
-  // older rows) in the gesture's `phase`.
+  // older rows) in the gesture's `phase`. Qt Quick's list measures a touchpad's speed by the
+  // wall clock between the gesture's events, whatever their time stamps say, and does not
+  // move for steps that come too close together: events a fast machine sends back to back
+  // moved nothing where a slow one's moved the list. So the steps of a gesture are a frame
+  // (16 ms) of real time apart, as a touchpad's are.
+  QElapsedTimer touchpadClock;
   void touchpadStep(QQuickItem *l, int dy, Qt::ScrollPhase phase) {
     const QPointF middle(l->width() / 2, l->height() / 2);
     QWheelEvent wheel(l->mapToScene(middle), l->mapToGlobal(middle), QPoint(0, dy), QPoint(0, dy), Qt::NoButton,
                       Qt::NoModifier, phase, false);
+    constexpr qint64 kTouchpadStepMs = 16;
+    if (touchpadClock.isValid() && touchpadClock.elapsed() < kTouchpadStepMs)
+      QThread::msleep(quint64(kTouchpadStepMs - touchpadClock.elapsed()));
+    touchpadClock.start();
     QCoreApplication::sendEvent(quickWindow, &wheel);
   }
   // Scrolls the list as a touchpad does: pixel steps in one gesture, which move the list

@@ -8,6 +8,7 @@
 #include "../signin/signin_fixture.h"
 #include "core/l10n/translations.h"
 #include "core/providers/app_locale_provider.h"
+#include "core/providers/settings_provider.h"
 #include "core/services/window_control.h"
 #include "widgets/title_bar/title_bar_state.h"
 
@@ -116,6 +117,38 @@ class TitleBarTest : public QObject {
     QCOMPARE(max->property("icon").toString(), QStringLiteral("restore"));
     press(max);
     QCOMPARE(max->property("tooltip").toString(), QStringLiteral("最大化"));
+  }
+
+  // The close button reads the operator's close action through the window root's settings
+  // holder (a read that compiled code once took for a value type's, and crashed on).
+  void closeButtonFollowsTheCloseAction_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("minimize to tray") << QStringLiteral("minimize");
+    QTest::newRow("exit") << QStringLiteral("exit");
+  }
+  void closeButtonFollowsTheCloseAction() {
+    QFETCH(QString, action);
+    TestClock clock;
+    StandIn standIn;
+    SignInWindow w(clock, standIn);
+    RecordingWindowControl *control = recordingControl(w);
+    QVERIFY(control);
+    SettingsProvider *settings = w.root->settingsProvider();
+    QVERIFY(settings);
+    QCoro::waitFor(settings->setCloseActionByName(action));
+    QCOMPARE(settings->closeActionName(), action);
+    Shown s = show(w, "CustomTitleBar");
+    QVERIFY(s.quick);
+    press(s.item("closeButton"));
+    if (action == QLatin1String("exit")) {
+      // The exit asks first and leaves the window as it is.
+      QTRY_VERIFY(!lastDialog(w).isEmpty());
+      QVERIFY(control->visible);
+    } else {
+      // Without a tray (offscreen has none) the window goes to the taskbar, without a question.
+      QTRY_VERIFY(control->calls.contains(QStringLiteral("minimize")) || control->calls.contains(QStringLiteral("hide")));
+      QVERIFY(lastDialog(w).isEmpty());
+    }
   }
 
   // The sign-in title bar: the language and theme buttons take a click made while their

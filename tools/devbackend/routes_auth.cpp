@@ -20,7 +20,9 @@
 //        locks the operator, revokes the sessions and pushes "cs_account_locked"
 //   GET  /__dev/captcha/:sessionId/answer
 //        the piece's correct left edge {"x": ..., "y": ...} (404 for an unknown challenge),
-//        so scripted runs and previews can pass the puzzle
+//        so scripted runs and previews can pass the puzzle; "latest" as the session id
+//        answers for the challenge handed out last (with its "session_id"), for runs that
+//        drive the real sign-in screen from outside and never see the id
 // The same controls are reachable in-process through the QObject child of the server named
 // "devbackend.auth" (queueLoginRefusal, operatorIdForToken, pushSessionEvent,
 // captchaAnswer).
@@ -273,10 +275,13 @@ class AuthFamily : public QObject {
       return Reply::envelope(boost::json::object{{"queued", int(_refusals.size())}});
     });
     _server.route(QStringLiteral("GET"), QStringLiteral("/__dev/captcha/:sessionId/answer"), [this](const Request &r) {
-      auto it = _challenges.find(r.param(QStringLiteral("sessionId")));
+      QString id = r.param(QStringLiteral("sessionId"));
+      if (id == QLatin1String("latest")) id = _latestChallenge;
+      auto it = _challenges.find(id);
       if (it == _challenges.end())
         return Reply::error(404, QStringLiteral("验证码会话不存在"), QStringLiteral("not_found"));
-      return Reply::envelope(boost::json::object{{"x", it->gapX}, {"y", it->sliderY}});
+      return Reply::envelope(boost::json::object{
+          {"x", it->gapX}, {"y", it->sliderY}, {"session_id", boost::json::string(id.toStdString())}});
     });
     _server.route(post, QStringLiteral("/__dev/session-events"), [this](const Request &r) {
       const boost::json::object body = bodyOf(r);
@@ -539,6 +544,7 @@ class AuthFamily : public QObject {
     challenge.expiresAtMs = _server.nowMs() + kCaptchaLifetimeSeconds * 1000LL;
     challenge.fingerprint = fingerprint;
     _challenges.insert(challenge.sessionId, challenge);
+    _latestChallenge = challenge.sessionId;
 
     boost::json::object data;
     data["background_image"] =
@@ -638,6 +644,7 @@ class AuthFamily : public QObject {
   QRandomGenerator _rng;
   QHash<QString, qint64> _sessions;       // token id -> operator id
   QHash<QString, Challenge> _challenges;  // captcha session id -> puzzle
+  QString _latestChallenge;               // the one handed out last
   QHash<QString, qint64> _captchaTokens;  // solved-captcha token -> expiry (ms)
   QHash<QString, Attempts> _attempts;     // lower-cased user name -> failures and lock
   std::deque<Refusal> _refusals;

@@ -716,7 +716,7 @@ dm_line::ConnectionStatusFields ZazIzoVIProvider::connectionStatusFieldsOf(const
   return dm_line::connectionStatusFields(_viewInputOf(accountId));
 }
 
-QVariantMap ZazIzoVIProvider::connectionStatus(const QString &accountId) const {
+QVariantMap ZazIzoVIProvider::connectionStatus(const QString &accountId, int) const {
   const std::optional<json::object> view = getConnectionStatusByAccountId(accountId);
   if (!view) return {};
   return json::toVariant(*view).toMap();

@@ -100,8 +100,9 @@ class ZazIzoVIProvider : public QObject {
   // The same view's values read without making it (dm_line::ConnectionStatusFields), for
   // lists that compare a few of them for every account; good until this holder changes.
   dm_line::ConnectionStatusFields connectionStatusFieldsOf(const QString &accountId) const;
-  // The same for QML (an empty map for none).
-  Q_INVOKABLE QVariantMap connectionStatus(const QString &accountId) const;
+  // The same for QML (an empty map for none). `revision` is the holder's revision the caller
+  // read: a binding passes it so that it is evaluated again at every change.
+  Q_INVOKABLE QVariantMap connectionStatus(const QString &accountId, int revision) const;
   QStringList refreshingAccountIds() const;
   // Whether a credential refresh of the account is in progress (the refreshing set).
   bool isRefreshing(const QString &accountId) const { return _refreshingSet.contains(accountId); }

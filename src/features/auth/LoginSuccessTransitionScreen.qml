@@ -248,7 +248,7 @@ Item {
                                 id: chip
                                 required property var modelData
                                 required property int index
-                                readonly property string state_: { ctl.barValue; ctl.isDismissing; return ctl.stepState(index); }
+                                readonly property string state_: ctl.stepStateFor(index, ctl.activeStep, ctl.isDismissing)
                                 readonly property bool done: state_ === "done"
                                 readonly property bool active: state_ === "active"
                                 objectName: "transitionStep" + index

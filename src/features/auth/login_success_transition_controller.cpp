@@ -113,8 +113,11 @@ int LoginSuccessTransitionController::activeStepFor(double p, bool dismissing) {
 }
 
 QString LoginSuccessTransitionController::stepState(int index) const {
-  const int active = activeStep();
-  if (index < active || _isDismissing) return QStringLiteral("done");
+  return stepStateFor(index, activeStep(), _isDismissing);
+}
+
+QString LoginSuccessTransitionController::stepStateFor(int index, int active, bool dismissing) const {
+  if (index < active || dismissing) return QStringLiteral("done");
   if (index == active) return QStringLiteral("active");
   return QStringLiteral("waiting");
 }

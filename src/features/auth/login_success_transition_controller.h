@@ -45,6 +45,9 @@ class LoginSuccessTransitionController : public QObject {
   Q_INVOKABLE void stop();
   // "done", "active" or "waiting" for step i (0..3).
   Q_INVOKABLE QString stepState(int index) const;
+  // The same over the values it follows, for bindings: a compiled binding depends only on
+  // what it passes on, not on a value it merely reads and drops.
+  Q_INVOKABLE QString stepStateFor(int index, int activeStep, bool dismissing) const;
 
   double cardOpacity() const;
   double cardScale() const;

@@ -176,8 +176,8 @@ Item {
         // the first spare.
         if (headerFonts.text.length === 0) {
             headerFonts.text = Object.keys(panel.titles).map(panelId => panel.titles[panelId][0]).join("");
-            void headerFonts.advanceWidth;  // measured when read
-            panel.askSpares(1);
+            // Measured when read: the read is used, so that compiled code keeps it.
+            if (headerFonts.advanceWidth >= 0) panel.askSpares(1);
             return;
         }
         // The engine's collection, which the making's allocations would otherwise set off in

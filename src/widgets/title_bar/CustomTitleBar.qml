@@ -158,8 +158,13 @@ Item {
     // exit asks first.
     function requestClose() {
         if (!bar.hostWindow) return;
-        const root = WindowContext.root;
-        const settings = root ? root.settingsProvider : null;
-        WindowService.requestClose(bar.hostWindow, settings ? settings.closeAction : "minimize");
+        // No object merged with null here: compiled, such a value is read as if it were a
+        // value type's (scripts/check_qml_compiled.py refuses the shape).
+        let action = "minimize";
+        if (WindowContext.root) {
+            const settings = WindowContext.root.settingsProvider;
+            if (settings) action = settings.closeAction;
+        }
+        WindowService.requestClose(bar.hostWindow, action);
     }
 }

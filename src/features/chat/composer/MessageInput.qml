@@ -130,12 +130,8 @@ Item {
                 id: replyBox
                 objectName: "chatComposerReply"
                 visible: input.replyVisible
-                readonly property var preview: {
-                    input.workspaceState ? input.workspaceState.replyTargetId : "";
-                    Qt.uiLanguage;
-                    const p = cs.replyPreview();
-                    return p;
-                }
+                readonly property var preview: cs.replyPreview(input.workspaceState ? input.workspaceState.replyTargetId : "",
+                                                               Qt.uiLanguage)
                 width: parent.width
                 height: 44
                 radius: 14

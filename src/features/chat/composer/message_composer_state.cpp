@@ -389,7 +389,7 @@ void MessageComposerState::addRecentEmoji(const QString &emoji) {
 
 QVariantMap MessageComposerState::layoutFor(double width) const { return composer::layoutFor(width).toMap(); }
 
-QVariantMap MessageComposerState::replyPreview() const {
+QVariantMap MessageComposerState::replyPreview(const QString &, const QString &) const {
   if (!_ws || !_ws->replyTarget()) return {};
   const Message &m = *_ws->replyTarget();
   return {{QStringLiteral("title"), composer::replyTitle(m->isMe, m->senderName)},

@@ -101,7 +101,9 @@ class MessageComposerState : public QObject {
 
   // ---- rules for the view ----
   Q_INVOKABLE QVariantMap layoutFor(double width) const;
-  Q_INVOKABLE QVariantMap replyPreview() const;
+  // `targetId` and `language` are what the preview follows (the binding passes them so that
+  // it is evaluated again when either changes); the preview itself reads the target held.
+  Q_INVOKABLE QVariantMap replyPreview(const QString &targetId, const QString &language) const;
   Q_INVOKABLE QVariantMap emojiPickerPlacement(double windowWidth, double windowHeight, double buttonTop,
                                                double buttonHeight) const;
   Q_INVOKABLE double shortcutPanelWidth(double windowWidth) const;

@@ -298,8 +298,7 @@ Item {
         const provider = pane.dmLineProvider;
         let status = "";
         if (provider && pane.effectiveAccountId !== "") {
-            provider.revision;
-            const view = provider.connectionStatus(pane.effectiveAccountId);
+            const view = provider.connectionStatus(pane.effectiveAccountId, provider.revision);
             status = view && view.status ? String(view.status) : "";
         }
         return ConversationTexts.emptyStateHint(pane.effectiveAccountId, status, Qt.uiLanguage);

@@ -223,7 +223,7 @@ Item {
                 anchors.fill: parent
                 anchors.topMargin: 44
                 conversation: ws.conversationId !== "" ? { id: ws.conversationId, userName: ws.pane.peerName } : null
-                conversationIds: { ws.conversationId; ws.pane.headerSubtitle; ws.hasMessages; return ws.loadedConversationIds(); }
+                conversationIds: ws.loadedConversationIds(ws.conversationId, ws.pane.headerSubtitle, ws.hasMessages)
             }
         }
     }

@@ -261,8 +261,7 @@ Rectangle {
                         const provider = layout.dmLineProvider;
                         let status = "";
                         if (provider && layout.effectiveAccountId !== "") {
-                            provider.revision;
-                            const view = provider.connectionStatus(layout.effectiveAccountId);
+                            const view = provider.connectionStatus(layout.effectiveAccountId, provider.revision);
                             status = view && view.status ? String(view.status) : "";
                         }
                         return ConversationTexts.emptyStateHint(layout.effectiveAccountId, status, Qt.uiLanguage);

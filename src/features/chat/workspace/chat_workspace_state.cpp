@@ -390,7 +390,7 @@ void ChatWorkspaceState::onMessagesChanged() {
   _scroll->messagesChanged();
 }
 
-QStringList ChatWorkspaceState::loadedConversationIds() const {
+QStringList ChatWorkspaceState::loadedConversationIds(const QString &, const QString &, bool) const {
   QStringList ids;
   if (!_mp) return ids;
   for (const Conversation &c : _mp->getAllConversationsByAccount(_accountId.trimmed()))

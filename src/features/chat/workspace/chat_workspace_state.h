@@ -168,7 +168,10 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
 
   // The ids of the account's loaded conversations (what the translation panel's apply
   // action covers).
-  Q_INVOKABLE QStringList loadedConversationIds() const;
+  // The arguments are what the list follows (the open conversation, its header, whether it
+  // has messages): a binding passes them so that it is evaluated again when they change.
+  Q_INVOKABLE QStringList loadedConversationIds(const QString &openConversationId, const QString &headerSubtitle,
+                                                bool hasMessages) const;
 
   // ---- shell and composer ----
   Q_INVOKABLE void togglePane();
