@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "core/utils/logging.h"
@@ -28,7 +29,9 @@ constexpr int kMaxFrames = 64;
 // What the fault handler reads: set before it is installed, never freed.
 std::atomic<int> g_folderFd{-1};
 std::atomic<long> g_utcOffsetSeconds{0};
-std::atomic<bool> g_faulting{false};
+// The thread writing the entry (0: none yet). A fault of another thread meanwhile waits for
+// the process to end; a fault of the writing thread itself ends it at once.
+std::atomic<long> g_faultingThread{0};
 // The handler runs on a stack of its own: a fault of an overflowing stack has none left.
 alignas(16) char g_signalStack[64 * 1024];
 
@@ -90,7 +93,14 @@ int openLog(int folder) {
 
 void onFaultSignal(int signal, siginfo_t *info, void *) {
   const int savedErrno = errno;
-  if (!g_faulting.exchange(true)) {
+  const long self = ::syscall(SYS_gettid);
+  long none = 0;
+  if (!g_faultingThread.compare_exchange_strong(none, self) && none != self) {
+    // Another thread is writing its entry and ends the process after it.
+    const timespec pause{1, 0};
+    for (;;) ::nanosleep(&pause, nullptr);
+  }
+  if (none == 0) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     char header[96];
@@ -260,7 +270,7 @@ void installCrashTrace(const QString &logFolder) {
   if (::localtime_r(&now, &local)) g_utcOffsetSeconds.store(local.tm_gmtoff);
   void *frames[4];
   ::backtrace(frames, 4);
-  g_faulting.store(false);
+  g_faultingThread.store(0);
 
   static bool stackSet = false;
   if (!stackSet) {
