@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/services/crash_reporter.h"
 #include "core/services/multi_window_service.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/async.h"
+#include "core/utils/fatal_signals.h"
 #include "core/utils/logging.h"
 #include "core/window/window_host.h"
 #include "main/window_bootstrap.h"
+#include "main/window_lifecycle.h"
 
 namespace {
 
@@ -107,6 +110,21 @@ void activatePrimaryWindow() {
   MultiWindowService &windows = primary->service<MultiWindowService>();
   runDetached(windows.executeWindowCommand(windows.scope().windowId, QStringLiteral("show")),
               QStringLiteral("single_instance.activate"));
+}
+
+void requestApplicationExit() {
+  WindowRuntime *primary = WindowHost::instance().primary();
+  WindowLifecycle *lifecycle = primary ? primary->service<WindowBootstrap>().lifecycle() : nullptr;
+  if (!lifecycle) {
+    WindowHost::instance().exitProcess(0);
+    return;
+  }
+  runDetached(lifecycle->onExitRequested(), QStringLiteral("signal.exit"));
+}
+
+void installProcessSignalHandlers() {
+  fatal_signals::installCrashTrace(CrashReporter::instance().logFolder());
+  fatal_signals::installExitRequest([](int) { requestApplicationExit(); });
 }
 
 void shutdownWindows() {

@@ -21,3 +21,12 @@ void paceSoftwareFrames();
 // Brings the primary window forward (restored, shown, raised): a later start of the program
 // asked for it.
 void activatePrimaryWindow();
+
+// The same orderly end as the tray's "退出应用": every window closes in order and what the
+// exit keeps (the account badges, the sends still open) is stored first. Without a primary
+// window ready for it, the process ends at once with exit code 0.
+void requestApplicationExit();
+
+// For the host: a fault signal leaves an entry in the crash log before the process ends,
+// and SIGTERM or SIGINT end it through requestApplicationExit(). Needs the application object.
+void installProcessSignalHandlers();

@@ -11,6 +11,7 @@
 #include "core/providers/account_provider.h"
 #include "core/providers/app_locale_provider.h"
 #include "core/providers/auth_provider.h"
+#include "core/providers/message_provider.h"
 #include "core/services/app_connectivity_service.h"
 #include "core/services/captcha_service.h"
 #include "core/services/device_fingerprint_service.h"
@@ -72,6 +73,8 @@ QCoro::Task<void> signInOnce(QPointer<ZirAdaDAVov> root, QString username, QStri
   if (!verified.token) throw AppException(QStringLiteral("预览：验证码未通过"));
   auto *auth = root->holderAs<AuthProvider>(ZirAdaDAVov::Auth);
   if (!auth) co_return;
+  // The splash is not run here, so the chat core is handed over as its restore would.
+  auth->bindMessageProvider(root->holderAs<MessageProvider>(ZirAdaDAVov::Message));
   co_await auth->login(username, password, *verified.token);
   if (!root) co_return;
   // Signing in applies the operator's cloud language; the preview keeps the one asked for.

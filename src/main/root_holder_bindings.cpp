@@ -40,9 +40,13 @@ void disposeAs(QObject *holder) {
   if (auto *typed = qobject_cast<T *>(holder)) typed->dispose();
 }
 
-// Keeps the chat's open sends for the next start, while the chat is there.
-QCoro::Task<void> keepOpenSends(QPointer<MessageProvider> messages) {
-  if (messages) co_await messages->keepUnsentSendsForRestart();
+// Keeps the chat's open sends for the next start, while the chat is there, for the chat's
+// operator or else the window's signed-in one.
+QCoro::Task<void> keepOpenSends(QPointer<MessageProvider> messages, QPointer<ZirAdaDAVov> root) {
+  QString signedIn;
+  if (auto *auth = root ? root->existingAs<AuthProvider>(ZirAdaDAVov::Auth) : nullptr)
+    if (auth->isSignedIn() && auth->user()) signedIn = QString::number(auth->user()->id());
+  if (messages) co_await messages->keepUnsentSendsForRestart(signedIn);
 }
 
 // The operator session as the update steps see it.
@@ -189,9 +193,10 @@ ZirAdaDAVov::Bindings ZirAdaDAVov::defaultBindings() {
                   messages->bindAccountProvider(root.existingAs<AccountProvider>(Account));
                   // An exit names the sends still open and keeps them for the next start.
                   QPointer<MessageProvider> held(messages);
+                  QPointer<ZirAdaDAVov> owner(&root);
                   root.runtime().service<WindowService>().setOpenSends(
                       {[held] { return held ? held->openSendCount() : 0; },
-                       [held] { return keepOpenSends(held); }});
+                       [held, owner] { return keepOpenSends(held, owner); }});
                 },
                 disposeAs<MessageProvider>,
                 false};

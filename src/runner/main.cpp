@@ -14,6 +14,8 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationName(QStringLiteral("RavovodChat"));
   QApplication::setApplicationVersion(QStringLiteral(RAVOVOD_VERSION));
   QApplication::setQuitOnLastWindowClosed(true);
+  // A crash leaves its trace in the crash log; a logout or Ctrl+C ends as "退出应用" does.
+  installProcessSignalHandlers();
 
   // One workstation per user: a later start brings the running one forward and ends.
   SingleInstance instance;

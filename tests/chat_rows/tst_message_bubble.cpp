@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -142,6 +143,45 @@ class MessageBubbleTest : public QObject {
     QCOMPARE(row.state()->kind(), kind);
     auto *item = qmltest::find<QQuickItem>(row.bubble, objectName);
     QVERIFY2(item && item->isVisible(), qPrintable(objectName));
+  }
+
+  // Rows lay out in one pass: a text that wraps, a card with its title, subtitle and badge,
+  // at the width the row is given and after it changes, print no binding loop.
+  void rowsLayOutWithoutABindingLoop_data() {
+    QTest::addColumn<Message>("message");
+    const QString longLine = QStringLiteral("这是一条很长的消息，").repeated(30);
+    QTest::newRow("short text") << make("1", MessageType::text, "hello");
+    QTest::newRow("own text that wraps") << make("2", MessageType::text, longLine, true);
+    QTest::newRow("lines of their own") << make("3", MessageType::text, "first\n" + longLine + "\nlast");
+    QTest::newRow("link card") << make("4", MessageType::text, "https://shop.example.com/item/9");
+    MessageMedia live;
+    live.type = QStringLiteral("live");
+    live.title = QStringLiteral("A live room with a rather long title that needs two lines to show");
+    MessageChanges liveMedia;
+    liveMedia.media = live;
+    QTest::newRow("live card with badge") << make("5", MessageType::live, "[直播]").copyWith(liveMedia);
+    MessageMedia comment;
+    comment.type = QStringLiteral("comment");
+    comment.title = longLine;
+    MessageChanges commentMedia;
+    commentMedia.media = comment;
+    QTest::newRow("comment card") << make("6", MessageType::comment, "[评论]").copyWith(commentMedia);
+  }
+  void rowsLayOutWithoutABindingLoop() {
+    QFETCH(Message, message);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop detected")));
+    Row row(message);
+    QVERIFY(row.bubble);
+    auto *window = qobject_cast<QQuickWindow *>(row.window.get());
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    for (const qreal width : {300.0, 900.0, 640.0}) {
+      row.bubble->setWidth(width);
+      window->grabWindow();  // polished, laid out and drawn at this width
+    }
+    // The text's box never takes more than the row offers it.
+    if (QQuickItem *text = row.item("messageText"))
+      QVERIFY(text->width() <= row.bubble->width());
   }
 
   // A reused row given another message shows the new one's kind (the loader swaps).

@@ -212,6 +212,41 @@ class TextSendsTest : public QObject {
     }
   }
 
+  // The chat was never told its operator (a sign-in that ended before the chat was handed
+  // over): what the exit dialog promised is kept all the same, for the window's signed-in
+  // operator, or without an owner for the next operator of this window's storage.
+  void aSendOpenAtExitIsKeptWithoutTheChatsOperator_data() {
+    QTest::addColumn<QString>("signedIn");
+    QTest::addColumn<QString>("storedOwner");
+    QTest::addRow("the window's operator") << QStringLiteral("10001") << QStringLiteral("10001");
+    QTest::addRow("nobody named") << QString() << QString();
+  }
+  void aSendOpenAtExitIsKeptWithoutTheChatsOperator() {
+    QFETCH(QString, signedIn);
+    QFETCH(QString, storedOwner);
+    Chat c;
+    ChatWriteAnswer slow;
+    slow.delayMs = 120'000;
+    slow.store = false;
+    c.plan(slow);
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral("promised to be kept"), c.conversation));
+    QVERIFY(c.w.until([&] { return c.requests(kSendPath).size() == 1; }));
+    const QString id = c.lastClientId();
+    c.state().authUserId.clear();  // as if nobody had named the operator to the chat
+    QVERIFY(settled(run(c.mp().keepUnsentSendsForRestart(signedIn))));
+    ScopedPrefs &prefs = c.w.runtime->service<ScopedPrefs>();
+    QVERIFY(prefs.getString(LiveChat::kUnsentKey).value_or(QString()).contains(id));
+    QCOMPARE(prefs.getString(LiveChat::kUnsentOwnerKey).value_or(QString()), storedOwner);
+
+    // The next start, signed in as the operator: the row is back.
+    QVERIFY(settled(run(c.mp().syncAuthContext(QStringLiteral("10001")))));
+    QVERIFY(settled(run(c.mp().loadConversations(c.account))));
+    const std::optional<Message> back = c.row(id);
+    QVERIFY(back);
+    QCOMPARE((*back)->status, MessageStatus::failed);
+    QCOMPARE((*back)->content, QStringLiteral("promised to be kept"));
+  }
+
   // A send still open when the window exits is kept: it turns failed with its reason, and
   // after a restart (nothing of the operator's state left but what was stored) it is back in
   // its conversation as a failed row that Resend sends; another operator never sees it.

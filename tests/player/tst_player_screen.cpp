@@ -130,6 +130,40 @@ class PlayerScreenTest : public QObject {
     QVERIFY(s.w->window->closed);
   }
 
+  // A paste past the composer's 150 code points is cut in one step, wherever the caret is,
+  // never inside a pair of surrogates (a long paste once recursed a level per surplus
+  // character until the stack ran out).
+  void aLongPasteIsCutToTheLimit_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+    const QString thousand = QString(1000, QLatin1Char('x'));
+    QTest::addRow("into an empty field") << QString() << 0 << thousand << QString(150, QLatin1Char('x'));
+    QTest::addRow("between words") << QStringLiteral("ab") << 1 << thousand
+                                   << QStringLiteral("a") + QString(148, QLatin1Char('x')) + QStringLiteral("b");
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    QTest::addRow("pictographs") << QString() << 0 << smile.repeated(1000) << smile.repeated(150);
+    QTest::addRow("caret at the start of a full field")
+        << QString(150, QLatin1Char('y')) << 0 << QString(1, QLatin1Char('z')) << QString(150, QLatin1Char('y'));
+  }
+  void aLongPasteIsCutToTheLimit() {
+    QFETCH(QString, before);
+    QFETCH(int, caret);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+    Screen s(QStringLiteral("light"), 740, 700);
+    QVERIFY(s.ready());
+    QTRY_VERIFY(s.item("playerCommentChip"));
+    s.click("playerCommentChip");
+    QTRY_VERIFY(s.item("commentInput") && s.item("commentInput")->hasActiveFocus());
+    QQuickItem *input = s.item("commentInput");
+    input->setProperty("text", before);
+    input->setProperty("cursorPosition", caret);
+    QVERIFY(QMetaObject::invokeMethod(input, "insert", Q_ARG(int, caret), Q_ARG(QString, pasted)));
+    QCOMPARE(input->property("text").toString(), expected);
+  }
+
   void shots_data() {
     QTest::addColumn<QString>("theme");
     QTest::addColumn<bool>("english");

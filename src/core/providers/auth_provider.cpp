@@ -264,9 +264,16 @@ QString AuthProvider::lockedReason(const json::object &payload) {
 // ---------------------------------------------------------------------------------------
 // Restore
 
+void AuthProvider::bindMessageProvider(MessageProvider *messageProvider) {
+  if (_messageProvider == messageProvider) return;
+  _messageProvider = messageProvider;
+  // A sign-in that ended before the hand-over named nobody to it.
+  if (_token && _user) _syncMessageStore(_user->id());
+}
+
 QCoro::Task<void> AuthProvider::init(MessageProvider *messageProvider) {
   QPointer<AuthProvider> self(this);
-  _messageProvider = messageProvider;
+  bindMessageProvider(messageProvider);
   try {
     TokenStore &tokens = _tokens();
     std::optional<QString> token = co_await tokens.read();

@@ -121,6 +121,9 @@ class AuthProvider : public QObject {
   // --- operations --------------------------------------------------------------------------
   // Restores the session at window start. Never fails.
   QCoro::Task<void> init(MessageProvider *messageProvider);
+  // Hands the chat core over (init does so too); an operator already signed in is named to
+  // it at once, so that what the chat keeps per operator has its owner.
+  void bindMessageProvider(MessageProvider *messageProvider);
   // Signs in; fails with the failing step's error (texts as the login screen reads them).
   QCoro::Task<void> login(QString username, QString password, QString captchaToken);
   // Signs this window out. Never fails; does not navigate.

@@ -306,7 +306,8 @@ class MessageProvider : public QObject {
   // Sends still waiting for their answer, and keeping them (as failed rows with Resend) over
   // an exit: see LiveChat's unsent sends.
   int openSendCount() const;
-  QCoro::Task<void> keepUnsentSendsForRestart();
+  // `signedInOperator`: the window's operator, for a chat that was never told who it is.
+  QCoro::Task<void> keepUnsentSendsForRestart(QString signedInOperator = {});
   // A text send: `failed` only for empty input; otherwise pending, unknown or sent, or the
   // humanised failure thrown.
   QCoro::Task<MessageStatus> sendMessage(QString accountId, QString text, QString conversationId,

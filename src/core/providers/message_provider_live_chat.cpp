@@ -6,7 +6,9 @@
 
 int MessageProvider::openSendCount() const { return _liveChat->openSendCount(); }
 
-QCoro::Task<void> MessageProvider::keepUnsentSendsForRestart() { return _liveChat->keepUnsentSendsForRestart(); }
+QCoro::Task<void> MessageProvider::keepUnsentSendsForRestart(QString signedInOperator) {
+  return _liveChat->keepUnsentSendsForRestart(std::move(signedInOperator));
+}
 
 QCoro::Task<MessageStatus> MessageProvider::sendMessage(QString accountId, QString text, QString conversationId,
                                                         MessageType type, std::optional<Message> replyTo) {

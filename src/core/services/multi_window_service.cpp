@@ -10,6 +10,7 @@
 #include "core/services/scoped_prefs.h"
 #include "core/services/token_store.h"
 #include "core/services/window_control.h"
+#include "core/services/window_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
@@ -468,6 +469,12 @@ QCoro::Task<void> MultiWindowService::requestNativeClosePassThrough(bool leaveRe
   _nativeClosePassThrough = true;
   QPointer<MultiWindowService> self(this);
   try {
+    // Whichever way the window goes (its own exit, the tray's, the end of the session), the
+    // sends still open are kept for the next start first, as the exit dialog promises.
+    if (WindowService *service = _runtime.find<WindowService>()) {
+      co_await service->keepOpenSends();
+      if (!self) co_return;
+    }
     if (leaveRegistry) {
       co_await unregisterCurrentWindow();
       if (!self) co_return;

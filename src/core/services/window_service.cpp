@@ -131,10 +131,9 @@ QCoro::Task<void> WindowService::keepOpenSends() {
   }
 }
 
+// The sends still open are kept by the window's close itself (every way a window goes).
 QCoro::Task<void> WindowService::exitConfirmed(bool child) {
   QPointer<WindowService> self(this);
-  co_await keepOpenSends();
-  if (!self) co_return;
   qCInfo(lcApp).noquote() << "window closed by the operator";
   MultiWindowService &windows = _runtime.service<MultiWindowService>();
   if (child) {

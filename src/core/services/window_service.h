@@ -70,6 +70,9 @@ class WindowService : public QObject {
     std::function<QCoro::Task<void>()> keepForRestart;
   };
   void setOpenSends(OpenSends openSends) { _openSends = std::move(openSends); }
+  // Keeps the sends still open for the next start (every way a window goes runs this, so
+  // that what the dialog promised holds). A failure is logged; it never stops the close.
+  QCoro::Task<void> keepOpenSends();
   Q_INVOKABLE void minimize(QWindow *window);
   Q_INVOKABLE void maximizeOrRestore(QWindow *window);
 
@@ -87,7 +90,6 @@ class WindowService : public QObject {
   QCoro::Task<std::optional<bool>> confirmExit(bool child);
   // What follows a confirmed exit: the child leaves, the primary shuts the application down.
   QCoro::Task<void> exitConfirmed(bool child);
-  QCoro::Task<void> keepOpenSends();
 
   WindowRuntime &_runtime;
   bool _trayAvailable = false;

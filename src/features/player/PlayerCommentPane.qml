@@ -301,8 +301,12 @@ Rectangle {
                             font.pixelSize: 13
                             background: null
                             onActiveFocusChanged: pane.stage.composerFocused = activeFocus
-                            // The field takes at most 150 code points.
-                            onTextChanged: if (comments.codePoints(text) > 150) remove(cursorPosition - 1, cursorPosition)
+                            // The field takes at most 150 code points: what goes past them is
+                            // cut in one step (the cut's own change finds nothing more to cut).
+                            onTextChanged: {
+                                const cut = comments.surplusRange(text, cursorPosition);
+                                if (cut.length === 2) remove(cut[0], cut[1]);
+                            }
                             Keys.onPressed: event => {
                                 if (event.key === Qt.Key_Escape && comments.emojiOpen) {
                                     comments.emojiOpen = false;

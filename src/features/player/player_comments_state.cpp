@@ -1,6 +1,8 @@
 #include "features/player/player_comments_state.h"
 
 #include <QCoreApplication>
+#include <QVariantList>
+#include <algorithm>
 
 #include "core/services/api_service.h"
 #include "core/services/desktop_resource_proxy_service.h"
@@ -346,6 +348,24 @@ void PlayerCommentsState::clearReplyTarget() {
 }
 
 int PlayerCommentsState::codePoints(const QString &text) const { return player_rules::codePoints(text); }
+
+QVariantList PlayerCommentsState::surplusRange(const QString &text, int caret) const {
+  int surplus = player_rules::codePoints(text) - player_rules::kCommentLimit;
+  if (surplus <= 0) return {};
+  const qsizetype end = std::clamp<qsizetype>(caret, 0, text.size());
+  qsizetype from = end;
+  while (surplus > 0 && from > 0) {
+    --from;
+    if (from > 0 && text.at(from).isLowSurrogate() && text.at(from - 1).isHighSurrogate()) --from;
+    --surplus;
+  }
+  if (surplus == 0) return {int(from), int(end)};
+  // Not enough before the caret: the tail past the limit goes instead.
+  qsizetype keep = 0;
+  for (int n = 0; n < player_rules::kCommentLimit && keep < text.size(); ++n)
+    keep += (text.at(keep).isHighSurrogate() && keep + 1 < text.size() && text.at(keep + 1).isLowSurrogate()) ? 2 : 1;
+  return {int(keep), int(text.size())};
+}
 
 QVariantMap PlayerCommentsState::insertEmoji(const QString &text, int selectionStart, int selectionEnd,
                                              const QString &emoji) {

@@ -98,6 +98,11 @@ class PlayerCommentsState : public QObject {
   Q_INVOKABLE QVariantMap insertEmoji(const QString &text, int selectionStart, int selectionEnd,
                                       const QString &emoji);
   Q_INVOKABLE int codePoints(const QString &text) const;
+  // What the composer cuts when its text is past 150 code points, as [from, to] in UTF-16
+  // units: the surplus just before the caret (what was typed or pasted last), or, when the
+  // caret has less than that before it, everything past the first 150 code points. Empty
+  // within the limit. One cut brings the text within the limit; never splits a pair.
+  Q_INVOKABLE QVariantList surplusRange(const QString &text, int caret) const;
   // The pane's Escape hook: closes an open emoji picker (true), else false.
   bool handleEscape();
 

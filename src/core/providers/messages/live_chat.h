@@ -145,12 +145,15 @@ class LiveChat : public RecordedCalls {
   // 请确认后重发") and stores them all, per operator, under kUnsentKey (with kUnsentOwnerKey).
   // After the next start loadUnsentSends() takes them back for the signed-in operator (and
   // removes the stored copy), and each account's rows return into their conversations as
-  // failed rows with Resend when that account's chat opens (restoreUnsentSends).
+  // failed rows with Resend when that account's chat opens (restoreUnsentSends). Rows are
+  // never dropped for want of an owner: without the chat's own operator the window's
+  // `signedInOperator` owns them, and without either they are stored without an owner and
+  // go to the next operator signed in to this window's storage.
   static inline const QString kUnsentKey = QStringLiteral("chat_unsent_sends_v1");
   static inline const QString kUnsentOwnerKey = QStringLiteral("chat_unsent_sends_owner_v1");
   // Sends still waiting for their answer, over every account the window holds.
   int openSendCount() const;
-  QCoro::Task<void> keepUnsentSendsForRestart();
+  QCoro::Task<void> keepUnsentSendsForRestart(QString signedInOperator = {});
   void loadUnsentSends();
   void restoreUnsentSends(const QString &accountId);
 

@@ -45,7 +45,7 @@ int LiveChat::openSendCount() const {
   return n;
 }
 
-QCoro::Task<void> LiveChat::keepUnsentSendsForRestart() {
+QCoro::Task<void> LiveChat::keepUnsentSendsForRestart(QString signedInOperator) {
   if (gone()) co_return;
   const QString reason = tr("应用退出时仍在发送，请确认后重发");
   const QString active = _state.activeAccountId.value_or(QString()).trimmed();
@@ -87,14 +87,20 @@ QCoro::Task<void> LiveChat::keepUnsentSendsForRestart() {
                                      {"timestamp_ms", m->timestampMs},
                                      {"sender_id", json::str(m->senderId)}});
   notify();
-  const QString owner = _state.authUserId.trimmed();
+  QString owner = _state.authUserId.trimmed();
+  if (owner.isEmpty()) owner = signedInOperator.trimmed();
   QPointer<ScopedPrefs> prefs(&_facade.prefs());
   try {
-    if (entries.empty() || owner.isEmpty()) {
+    if (entries.empty()) {
       co_await forgetStored(prefs);
       co_return;
     }
-    if (prefs) co_await prefs->setString(kUnsentOwnerKey, owner);
+    if (owner.isEmpty()) {
+      qCWarning(lcMessages).noquote() << "keeping" << entries.size() << "unsent messages without a known operator";
+      if (prefs) co_await prefs->remove(kUnsentOwnerKey);
+    } else if (prefs) {
+      co_await prefs->setString(kUnsentOwnerKey, owner);
+    }
     if (prefs) co_await prefs->setString(kUnsentKey, QString::fromUtf8(json::serialize(entries)));
   } catch (const std::exception &e) {
     qCWarning(lcMessages).noquote() << "keeping the unsent messages failed:" << exceptionText(e);
@@ -108,8 +114,10 @@ void LiveChat::loadUnsentSends() {
   ScopedPrefs &prefs = _facade.prefs();
   if (!prefs.isInitialized()) return;
   try {
-    // Another operator's rows stay stored for that operator.
-    if (prefs.getString(kUnsentOwnerKey).value_or(QString()).trimmed() != me) return;
+    // Another operator's rows stay stored for that operator; rows kept without a known
+    // operator go to this one.
+    const QString owner = prefs.getString(kUnsentOwnerKey).value_or(QString()).trimmed();
+    if (!owner.isEmpty() && owner != me) return;
     const std::optional<json::value> parsed = json::tryParse(prefs.getString(kUnsentKey).value_or(QString()).toUtf8());
     const json::array *list = parsed ? parsed->if_array() : nullptr;
     if (!list) return;

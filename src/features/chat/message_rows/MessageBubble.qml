@@ -214,10 +214,20 @@ Item {
                         id: textContent
                         visible: rs.kind === "text"
                         spacing: 6
+                        // The text's width on its own lines, unwrapped (never shown): the
+                        // shown text's own implicit width moves as it wraps, so its width
+                        // cannot follow that.
+                        Text {
+                            id: messageNatural
+                            visible: false
+                            text: messageText.text
+                            textFormat: Text.PlainText
+                            font: messageText.font
+                        }
                         Text {
                             id: messageText
                             objectName: "messageText"
-                            width: Math.min(implicitWidth, content.maxWidth)
+                            width: textContent.visible ? Math.min(messageNatural.implicitWidth, content.maxWidth) : content.maxWidth
                             // A bounded part of a long text: laying out all of it would
                             // hold the window (see MessageRowState.shownContent).
                             text: rs.contentCut ? rs.shownContent + "…" : rs.content

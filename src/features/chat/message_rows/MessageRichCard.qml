@@ -15,8 +15,11 @@ Item {
     readonly property bool opens: cardState !== null && cardState.opens
     readonly property real maxWidth: 280
 
-    implicitWidth: Math.min(maxWidth, 12 + 44 + 10 + Math.max(title.implicitWidth, subtitle.visible ? subtitle.implicitWidth : 0,
-                                                               badge.visible ? badge.width : 0, 60)
+    // From the texts' one-line widths, never from the laid-out column: a wrapped text's own
+    // implicit width moves as its width does, and the card's width follows this one.
+    implicitWidth: Math.min(maxWidth, 12 + 44 + 10 + Math.max(titleNatural.implicitWidth,
+                                                               subtitle.visible ? subtitleNatural.implicitWidth : 0,
+                                                               badge.visible ? badgeText.implicitWidth + 14 : 0, 60)
                                          + (openMark.visible ? 26 : 0) + 12)
     implicitHeight: Math.max(44, column.implicitHeight) + 20
     height: implicitHeight
@@ -60,6 +63,22 @@ Item {
             sourceSize.height: 88
             clip: true
         }
+    }
+
+    // The title's and subtitle's widths on one line (never shown).
+    Text {
+        id: titleNatural
+        visible: false
+        text: title.text
+        textFormat: Text.PlainText
+        font: title.font
+    }
+    Text {
+        id: subtitleNatural
+        visible: false
+        text: subtitle.text
+        textFormat: Text.PlainText
+        font: subtitle.font
     }
 
     Column {
