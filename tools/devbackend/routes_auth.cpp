@@ -23,6 +23,8 @@
 //        so scripted runs and previews can pass the puzzle; "latest" as the session id
 //        answers for the challenge handed out last (with its "session_id"), for runs that
 //        drive the real sign-in screen from outside and never see the id
+//   GET  /__dev/auth/sessions
+//        {"active": n}, the operator sessions signed in now (a scripted run waits on it)
 // The same controls are reachable in-process through the QObject child of the server named
 // "devbackend.auth" (queueLoginRefusal, operatorIdForToken, pushSessionEvent,
 // captchaAnswer).
@@ -282,6 +284,9 @@ class AuthFamily : public QObject {
         return Reply::error(404, QStringLiteral("验证码会话不存在"), QStringLiteral("not_found"));
       return Reply::envelope(boost::json::object{
           {"x", it->gapX}, {"y", it->sliderY}, {"session_id", boost::json::string(id.toStdString())}});
+    });
+    _server.route(QStringLiteral("GET"), QStringLiteral("/__dev/auth/sessions"), [this](const Request &) {
+      return Reply::envelope(boost::json::object{{"active", int(_sessions.size())}});
     });
     _server.route(post, QStringLiteral("/__dev/session-events"), [this](const Request &r) {
       const boost::json::object body = bodyOf(r);

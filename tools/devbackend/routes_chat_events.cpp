@@ -8,6 +8,8 @@
 //   POST   /__dev/chat/conversations/:id/summary                    {list-row keys to change}
 //   POST   /__dev/chat/groups                                       {"groups":[...],"system_counts"?}
 //   POST   /__dev/ws/drop                                            drops every connection
+//   GET    /__dev/chat/sent?text=...        {"count": n}: the workstation's own stored messages
+//                                           of that text, in every conversation that was read
 // Each answers the pushed event's payload, or 404 when the conversation or message is unknown.
 #include <memory>
 
@@ -37,6 +39,15 @@ QString bodyText(const Request &r) {
 DEVBACKEND_ROUTES(chat_events) {
   auto events = std::make_shared<devbackend::ChatEvents>(server, demo);
   const QString base = QStringLiteral("/__dev/chat/conversations/:id");
+  server.route(QStringLiteral("GET"), QStringLiteral("/__dev/chat/sent"), [&demo](const Request &r) {
+    const QString text = r.queryValue(QStringLiteral("text"));
+    int count = 0;
+    for (const devbackend::DemoAccount &account : demo.accounts())
+      for (const devbackend::DemoConversation &conversation : demo.conversations(account.id))
+        for (const devbackend::DemoMessage &m : demo.messages(conversation.id))
+          if (m.isSelf && !m.clientMessageId.isEmpty() && m.content == text) ++count;
+    return Reply::envelope(bj::object{{"count", count}});
+  });
   auto id = [](const Request &r) { return r.param(QStringLiteral("id")); };
   auto mid = [](const Request &r) { return r.param(QStringLiteral("mid")); };
   server.route(QStringLiteral("POST"), base + QStringLiteral("/dm-notice"), [=, &server](const Request &r) {

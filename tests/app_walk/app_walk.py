@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""A whole working session with the release program, driven from outside as an operator
+does it, on a real desktop (run inside scripts/desktop-stack: Xvfb, a window manager, a
+tray and a notification service):
+
+  the stand-in with its demo data, the runner as scripts/run builds it, the sign-in screen
+  (name, password, the slide puzzle dragged into place), an account and a conversation, a
+  sent text, every screen and panel of the home shell once, a further workspace opened from
+  the tray and closed with its ×, the primary's × under both close actions, and the tray's
+  "退出应用".
+
+It fails on a crash, on a non-zero exit and on QML warnings printed on the way (binding
+loops, TypeError, ReferenceError, "Cannot read property"). Every step leaves a picture in
+the log folder; a failing run keeps the folder and says where it is.
+
+  app_walk.py --build build/release [--log DIR] [--keep]
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+from desktop import Window, click_screen, http_json, key, screenshot, sh, type_text, wait_until  # noqa: E402
+
+PORT = 8787  # the origin the run build is configured with
+AGENT = ('agent01', 'demo-agent-2026')
+TITLE = 'Ravovod'
+WARNINGS = re.compile(r'Binding loop detected|TypeError|ReferenceError|Cannot read property|'
+                      r'is not a function|Unable to assign|QQmlComponent: Component is not ready')
+
+
+class WalkFailed(Exception):
+    pass
+
+
+class Walk:
+    def __init__(self, build, log):
+        self.build, self.log = build, log
+        self.home = os.path.join(log, 'home')
+        self.runtime = os.path.join(log, 'runtime')
+        os.makedirs(self.home, exist_ok=True)
+        os.makedirs(self.runtime, mode=0o700, exist_ok=True)
+        self.app_log = os.path.join(log, 'workstation.log')
+        self.backend = self.app = None
+        self.shots = 0
+        self.primary = None
+
+    # --- processes ------------------------------------------------------------------------
+    def start_backend(self):
+        with socket.socket() as s:
+            if s.connect_ex(('127.0.0.1', PORT)) == 0:
+                raise WalkFailed(f'port {PORT} is taken: another stand-in or workstation runs')
+        env = dict(os.environ, DEVBACKEND_AGENT_PASSWORD=AGENT[1], DEVBACKEND_SUPERVISOR_PASSWORD='demo-super-2026')
+        self.backend = subprocess.Popen([os.path.join(self.build, 'tools/devbackend/devbackend'), '--port', str(PORT)],
+                                        env=env, stdout=open(os.path.join(self.log, 'devbackend.log'), 'w'),
+                                        stderr=subprocess.STDOUT)
+        wait_until('the stand-in', lambda: socket.socket().connect_ex(('127.0.0.1', PORT)) == 0, 10)
+
+    def start_app(self):
+        env = dict(os.environ, HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
+                   XDG_CONFIG_HOME=os.path.join(self.home, '.config'),
+                   XDG_DATA_HOME=os.path.join(self.home, '.local/share'),
+                   XDG_CACHE_HOME=os.path.join(self.home, '.cache'),
+                   QT_LOGGING_RULES='ravovod.*.debug=false;ravovod.*.info=false')
+        env.pop('QT_QPA_PLATFORM', None)
+        self.app = subprocess.Popen([os.path.join(self.build, 'src/runner')], env=env,
+                                    stdout=open(self.app_log, 'w'), stderr=subprocess.STDOUT)
+
+    def stop(self):
+        for proc in (self.app, self.backend):
+            if proc and proc.poll() is None:
+                proc.send_signal(signal.SIGTERM)
+                try:
+                    proc.wait(10)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+
+    # --- what the run shows ---------------------------------------------------------------
+    def shot(self, name):
+        self.shots += 1
+        screenshot(os.path.join(self.log, f'{self.shots:02d}-{name}.png'))
+
+    def alive(self):
+        if self.app.poll() is not None:
+            raise WalkFailed(f'the workstation ended with {self.app.returncode} during the walk')
+
+    def warnings(self):
+        with open(self.app_log, encoding='utf-8', errors='replace') as f:
+            return [line.rstrip() for line in f if WARNINGS.search(line)]
+
+    def step(self, name, action):
+        print(f'walk: {name}', flush=True)
+        action()
+        time.sleep(0.3)
+        self.alive()
+        self.shot(name.replace(' ', '-'))
+
+    def backend_json(self, path, body=None):
+        return http_json(f'http://127.0.0.1:{PORT}{path}', body)
+
+    # --- the walk -------------------------------------------------------------------------
+    def wait_primary(self):
+        wid = wait_until('the workstation window', lambda: desktop.windows(TITLE), 30)[0]
+        self.primary = Window(wid)
+        desktop.sh('xdotool', 'windowsize', '--sync', wid, 1280, 800)
+        # The splash, then the sign-in card's entrance (under a second).
+        time.sleep(4)
+        self.primary.refresh()
+        self.primary.focus()
+        return self.primary
+
+    def sign_in(self):
+        w = self.primary
+        w.click(640, 427)
+        type_text(AGENT[0])
+        w.click(640, 542)
+        type_text(AGENT[1])
+        key('Return')
+        time.sleep(1.5)
+        self.shot('captcha')
+        answer = wait_until('a puzzle', lambda: self._answer(), 10)
+        # The picture is drawn 310 px wide for the puzzle's 350: the knob moves the piece
+        # by the same distance on screen.
+        w.drag(512, 523, answer['x'] * 310 / 350)
+        wait_until('the operator session', lambda: self.backend_json('/__dev/auth/sessions')['data']['active'] >= 1, 20)
+        # The cover after signing in, then the home screen's first loads.
+        time.sleep(5)
+        sh('dunstctl', 'close-all')
+
+    def _answer(self):
+        try:
+            return self.backend_json('/__dev/captcha/latest/answer')['data']
+        except Exception:  # noqa: BLE001 - not there yet
+            return None
+
+
+    # --- the home shell --------------------------------------------------------------------
+    # Places on a 1280 x 800 window (the window's own coordinates).
+    BELL = (1070, 25)
+    CLOSE = (1251, 25)
+    RAIL = {'home': (31, 88), 'tiktok': (31, 138), 'statistics': (31, 192), 'settings': (31, 727)}
+    STRIP = [('contact card', (1247, 88)), ('translation panel', (1247, 142)), ('quick replies', (1247, 196)),
+             ('ai review', (1247, 249)), ('relationship', (1247, 303)), ('tiktok notices', (1247, 357)),
+             ('workstation notices', (1247, 411))]
+    FIRST_ACCOUNT = (185, 184)
+    SECOND_CONVERSATION = (634, 199)
+    COMPOSER = (867, 713)
+    SESSIONS = (448, 236)
+    SETTINGS_TABS = [('appearance', (213, 181)), ('notifications', (277, 181)), ('proxy', (341, 181)),
+                     ('translation', (405, 181)), ('about', (469, 181))]
+    SETTINGS_CLOSE = (1077, 130)
+    TRAY_ICON = None  # found on the screen: the rightmost icon of the tray at the top
+
+    def chat(self):
+        w = self.primary
+        self.step('account', lambda: w.click(*self.FIRST_ACCOUNT, settle=2))
+        self.step('conversation', lambda: w.click(*self.SECOND_CONVERSATION, settle=1.5))
+        text = f'走查消息 {os.getpid()}'
+
+        def send():
+            w.click(*self.COMPOSER)
+            type_text(text)
+            key('Return')
+            wait_until('the text on the stand-in',
+                       lambda: self.backend_json('/__dev/chat/sent?text=' + urllib.parse.quote(text))['data']['count'] >= 1, 15)
+        self.step('send', send)
+        for name, place in self.STRIP:
+            self.step(name, lambda place=place: w.click(*place, settle=1.2))
+        # The last panel's button again closes it.
+        self.step('panel closed', lambda: w.click(*self.STRIP[-1][1]))
+
+    def shell(self):
+        w = self.primary
+        self.step('bell', lambda: w.click(*self.BELL, settle=1))
+        self.step('bell closed', lambda: w.click(*self.BELL))
+        self.step('statistics', lambda: w.click(*self.RAIL['statistics'], settle=1.5))
+        self.step('dashboard', lambda: w.click(*self.RAIL['home'], settle=1.5))
+        self.step('sessions', lambda: w.click(*self.SESSIONS, settle=1.5))
+        self.step('dashboard again', lambda: w.click(*self.RAIL['home'], settle=1))
+        self.step('settings', lambda: w.click(*self.RAIL['settings'], settle=1))
+        for name, place in self.SETTINGS_TABS:
+            self.step(f'settings {name}', lambda place=place: w.click(*place, settle=0.8))
+        self.step('settings closed', lambda: w.click(*self.SETTINGS_CLOSE, settle=0.8))
+
+    # --- the tray and the windows ------------------------------------------------------------
+    CLOSE_ACTION_EXIT = (1025, 580)  # the appearance tab's close action: "退出应用"
+
+    def tray_icon(self):
+        """The workstation's icon in the tray (the only one there): its middle on the screen."""
+        width, _ = desktop.screen_size()
+        return width - 11, 11
+
+    def tray_menu(self, *keys):
+        """Opens the tray icon's menu and walks it with the keyboard (disabled rows are
+        passed over), as an operator may."""
+        desktop.click_screen(*self.tray_icon(), button=3, settle=0.8)
+        self.shot('tray-menu')
+        key(*keys)
+        time.sleep(0.8)
+
+    def windows_of_app(self):
+        return [w for w in desktop.windows(TITLE)]
+
+    def further_workspace(self):
+        before = set(self.windows_of_app())
+        # 多开客服工作台 ▸ 新建工作台
+        self.step('new workspace', lambda: self.tray_menu('Down', 'Down', 'Down', 'Right', 'Return'))
+        wid = wait_until('the further workspace', lambda: next(iter(set(self.windows_of_app()) - before), None), 20)
+        child = Window(wid)
+        time.sleep(4)
+        child.refresh()
+        self.shot('further-workspace')
+        self.step('further workspace closed', lambda: child.click(child.width - 29, 25, settle=1.5))
+        wait_until('the further workspace to go', lambda: not child.mapped(), 10)
+
+    def close_actions(self):
+        w = self.primary
+        # "最小化到托盘" (the default): the × hides the window; the tray brings it back.
+        self.step('closed to the tray', lambda: w.click(*self.CLOSE, settle=1))
+        wait_until('the window to hide', lambda: not w.mapped(), 10)
+        self.step('back from the tray', lambda: desktop.click_screen(*self.tray_icon(), settle=1.5))
+        wait_until('the window to come back', lambda: w.mapped(), 10)
+        w.refresh()
+        # "退出应用": the × asks first; the answer "取消" keeps everything as it was.
+        self.step('settings for exit', lambda: w.click(*self.RAIL['settings'], settle=1))
+        self.step('close action exit', lambda: w.click(*self.CLOSE_ACTION_EXIT, settle=0.5))
+        self.step('settings done', lambda: w.click(*self.SETTINGS_CLOSE, settle=0.8))
+        self.step('close asks', lambda: w.click(*self.CLOSE, settle=1))
+        self.step('close cancelled', lambda: key('Escape'))
+        if not w.mapped():
+            raise WalkFailed('the window went away although the exit was cancelled')
+
+    def quit_from_tray(self):
+        # 显示主窗口, 隐藏到托盘, 多开客服工作台, 退出应用
+        print('walk: quit from the tray', flush=True)
+        self.tray_menu('Down', 'Down', 'Down', 'Down', 'Return')
+        try:
+            code = self.app.wait(20)
+        except subprocess.TimeoutExpired:
+            raise WalkFailed('the workstation did not end within 20 s of "退出应用"') from None
+        if code != 0:
+            raise WalkFailed(f'the workstation ended with {code} after "退出应用"')
+
+    def warnings_check(self):
+        found = self.warnings()
+        if found:
+            raise WalkFailed('QML warnings on the way:\n  ' + '\n  '.join(found[:20]))
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--build', default='build/release')
+    parser.add_argument('--log')
+    parser.add_argument('--keep', action='store_true', help='keep the log folder of a passing run too')
+    parser.add_argument('--until', help='stop after the step of this name (for looking at a screen)')
+    args = parser.parse_args(argv)
+    log = args.log or tempfile.mkdtemp(prefix='app-walk.')
+    os.makedirs(log, exist_ok=True)
+    walk = Walk(os.path.abspath(args.build), os.path.abspath(log))
+    ok = False
+    try:
+        walk.start_backend()
+        walk.start_app()
+        walk.wait_primary()
+        walk.step('sign in', walk.sign_in)
+        walk.shell()
+        walk.chat()
+        walk.further_workspace()
+        walk.close_actions()
+        walk.quit_from_tray()
+        walk.warnings_check()
+        ok = True
+    except Exception as e:  # noqa: BLE001 - every failure is reported with the log kept
+        print(f'walk: FAILED: {e}', file=sys.stderr)
+        traceback.print_exc()
+        try:
+            walk.shot('failure')
+        except Exception:  # noqa: BLE001
+            pass
+    finally:
+        walk.stop()
+    print(f'walk: log and pictures in {log}')
+    return 0 if ok else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))

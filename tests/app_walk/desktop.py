@@ -1,0 +1,109 @@
+"""Driving a real window on an X display from outside, as an operator's mouse and keyboard
+do: xdotool for input, ImageMagick's import for pictures. Coordinates are the window's own
+(its top left corner is 0, 0)."""
+import json
+import os
+import subprocess
+import time
+import urllib.request
+
+
+def sh(*args, check=False):
+    done = subprocess.run([str(a) for a in args], capture_output=True, text=True)
+    if check and done.returncode != 0:
+        raise RuntimeError(f'{args[0]} failed: {done.stderr.strip()}')
+    return done.stdout.strip()
+
+
+def wait_until(what, condition, timeout=15.0, step=0.1):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    raise TimeoutError(f'timed out waiting for {what}')
+
+
+def windows(name):
+    """The ids of the mapped windows whose title holds `name`, oldest first."""
+    out = sh('xdotool', 'search', '--onlyvisible', '--name', name)
+    return [w for w in out.split() if w]
+
+
+def window_title(wid):
+    return sh('xdotool', 'getwindowname', wid)
+
+
+class Window:
+    def __init__(self, wid):
+        self.wid = wid
+        self.refresh()
+
+    def refresh(self):
+        g = dict(line.split('=', 1) for line in sh('xdotool', 'getwindowgeometry', '--shell', self.wid).split())
+        self.x, self.y = int(g['X']), int(g['Y'])
+        self.width, self.height = int(g['WIDTH']), int(g['HEIGHT'])
+        return self
+
+    def mapped(self):
+        return 'IsViewable' in sh('xwininfo', '-id', self.wid)
+
+    def click(self, x, y, button=1, settle=0.35):
+        sh('xdotool', 'mousemove', self.x + x, self.y + y)
+        time.sleep(0.05)
+        sh('xdotool', 'click', button)
+        time.sleep(settle)
+
+    def move(self, x, y):
+        sh('xdotool', 'mousemove', self.x + x, self.y + y)
+
+    def drag(self, x, y, dx, steps=24):
+        """Presses at (x, y), moves by dx in small steps as a hand does, lets go."""
+        sh('xdotool', 'mousemove', self.x + x, self.y + y)
+        time.sleep(0.1)
+        sh('xdotool', 'mousedown', 1)
+        for i in range(1, steps + 1):
+            sh('xdotool', 'mousemove', round(self.x + x + dx * i / steps), self.y + y + (i % 3) - 1)
+            time.sleep(0.03)
+        sh('xdotool', 'mousemove', round(self.x + x + dx), self.y + y)
+        time.sleep(0.25)
+        sh('xdotool', 'mouseup', 1)
+
+    def focus(self):
+        sh('xdotool', 'windowactivate', '--sync', self.wid)
+
+
+def type_text(text):
+    sh('xdotool', 'type', '--delay', 25, text)
+
+
+def key(*names):
+    for name in names:
+        sh('xdotool', 'key', name)
+        time.sleep(0.08)
+
+
+def click_screen(x, y, button=1, settle=0.35):
+    sh('xdotool', 'mousemove', x, y)
+    time.sleep(0.05)
+    sh('xdotool', 'click', button)
+    time.sleep(settle)
+
+
+def screenshot(path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    sh('import', '-window', 'root', path)
+
+
+def screen_size():
+    out = sh('xdotool', 'getdisplaygeometry').split()
+    return int(out[0]), int(out[1])
+
+
+def http_json(url, body=None, timeout=5):
+    data = None if body is None else json.dumps(body).encode()
+    req = urllib.request.Request(url, data=data, headers={'Content-Type': 'application/json'},
+                                 method='GET' if body is None else 'POST')
+    with urllib.request.urlopen(req, timeout=timeout) as reply:
+        return json.load(reply)
