@@ -26,7 +26,8 @@ class TrayPort : public QObject {
   // Shows the icon; false when the desktop has no tray.
   virtual bool install() = 0;
   virtual void setToolTip(const QString &text) = 0;
-  // Replaces the whole menu.
+  // Shows these rows in the menu (the rows that stay keep their entries; an open menu stays
+  // open).
   virtual void setMenu(const QList<TrayMenuRow> &rows) = 0;
   // Shows a desktop message from the icon (balloon); false when there is no icon.
   virtual bool showMessage(const QString &title, const QString &body) = 0;
@@ -84,10 +85,12 @@ class QtTrayPort final : public TrayPort {
   void setMenu(const QList<TrayMenuRow> &rows) override;
   bool showMessage(const QString &title, const QString &body) override;
   QImage menuPicture() const override;
+  // The one menu of the icon (there before the icon, so a test reads it without a tray).
+  QMenu *menu() const { return _menu.get(); }
 
  private:
-  std::unique_ptr<QSystemTrayIcon> _icon;
   std::unique_ptr<QMenu> _menu;
+  std::unique_ptr<QSystemTrayIcon> _icon;
 };
 
 class LinuxTaskbarPort final : public TaskbarPort {
