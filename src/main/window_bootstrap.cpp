@@ -520,13 +520,18 @@ QCoro::Task<void> WindowBootstrap::initializeDesktopRuntimeAfterFirstFrame() {
                                       kDesktopStepLimitMs);
       if (!self) co_return;
       if (scope.isChild()) {
-        const StartupTaskRunner::Task lookStep = [window, self]() -> QCoro::Task<void> {
+        const int index = scope.index;
+        const StartupTaskRunner::Task lookStep = [window, self, index]() -> QCoro::Task<void> {
           if (!window) throw AppException(QStringLiteral("窗口不存在"));
           window->setFlag(Qt::FramelessWindowHint, true);
           window->setMinimumSize(QSize(kMinWidth, kMinHeight));
           window->resize(1200, 800);
-          centre(window);
-          if (self && self->_root) window->setTitle(self->_root->appTitle());
+          // Further workspaces cascade from the middle instead of covering each other; each
+          // is titled by its own workspace and account (the lifecycle keeps the title).
+          if (QScreen *screen = window->screen())
+            window->setPosition(
+                window_placement::cascadedTopLeft(window->size(), screen->availableGeometry(), index));
+          if (self && self->_lifecycle) window->setTitle(self->_lifecycle->currentTitle());
           co_return;
         };
         co_await StartupTaskRunner::run(clock, QStringLiteral("子窗口外观初始化"), lookStep, kDesktopStepLimitMs);
