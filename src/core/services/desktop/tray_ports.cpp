@@ -2,11 +2,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
 
 #include "core/utils/brand_constants.h"
 #include "core/utils/logging.h"
@@ -169,14 +175,68 @@ QImage QtTrayPort::menuPicture() const {
   return menu->grab().toImage();
 }
 
+LinuxTaskbarPort::~LinuxTaskbarPort() {
+  QObject::disconnect(_activation);
+  QObject::disconnect(_shown);
+}
+
+void LinuxTaskbarPort::setWindow(QWindow *window) {
+  if (_window == window) return;
+  QObject::disconnect(_activation);
+  QObject::disconnect(_shown);
+  setUrgent(false);
+  _window = window;
+  // The hint asks until the operator is back at the window.
+  if (!_window) return;
+  auto back = [this] {
+    if (_window && _window->isVisible() && _window->isActive()) setUrgent(false);
+  };
+  _activation = QObject::connect(_window, &QWindow::activeChanged, _window, back);
+  _shown = QObject::connect(_window, &QWindow::visibleChanged, _window, back);
+}
+
 void LinuxTaskbarPort::setBadge(const TaskbarBadge &badge) {
   // No overlay or progress for a plain program here: kept for the log only.
   qCDebug(lcWindow).noquote() << "taskbar badge:" << (badge.count > 0 ? badge.label : QStringLiteral("none"))
                               << "progress" << badge.progress;
+  if (badge.count <= 0) setUrgent(false);
 }
 
 void LinuxTaskbarPort::flash() {
-  if (_window) _window->alert(0);
+  // Asked for while the window is hidden or minimised (it may still count as active until the
+  // desktop has said otherwise).
+  if (!_window) return;
+  _window->alert(0);  // the desktop's own attention state of a window on screen
+  setUrgent(true);
+}
+
+// The ICCCM urgency flag (XUrgencyHint) in WM_HINTS, the other hints kept as they are.
+void LinuxTaskbarPort::setUrgent(bool urgent) {
+  if (!urgent && !_urgent) return;
+  _urgent = urgent;
+  if (!_window || !_window->handle()) return;
+  auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return;
+  const auto window = xcb_window_t(_window->winId());
+  constexpr uint32_t kUrgencyHint = 1u << 8;
+  constexpr int kFields = 9;  // flags, input, initial state, icon pixmap/window, icon x/y, icon mask, group
+  uint32_t hints[kFields] = {};
+  const xcb_get_property_cookie_t cookie =
+      xcb_get_property(connection, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kFields);
+  if (xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+    if (reply->format == 32) {
+      const int n = std::min(kFields, xcb_get_property_value_length(reply) / 4);
+      std::memcpy(hints, xcb_get_property_value(reply), size_t(n) * 4);
+    }
+    std::free(reply);
+  }
+  const uint32_t flags = urgent ? (hints[0] | kUrgencyHint) : (hints[0] & ~kUrgencyHint);
+  if (flags == hints[0]) return;
+  hints[0] = flags;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, kFields,
+                      hints);
+  xcb_flush(connection);
 }
 
 void QTrayWindowControl::show() {

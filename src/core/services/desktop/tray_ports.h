@@ -51,7 +51,9 @@ class TrayPort : public QObject {
 // The taskbar button of the primary window: the unread badge (overlay icon with its
 // description, and a progress bar) and flashing. Linux desktops offer no overlay or progress
 // to a plain program, so the real port keeps what it was given (and logs it) and flashes
-// through the window manager's urgency hint (QWindow::alert).
+// through the window manager's urgency hint: the ICCCM urgency flag in the window's WM_HINTS,
+// which the window manager reads also on a window that is hidden or minimised (QWindow::alert
+// alone reaches only a window on screen), until the window is active again.
 class TaskbarPort {
  public:
   virtual ~TaskbarPort() = default;
@@ -95,12 +97,18 @@ class QtTrayPort final : public TrayPort {
 
 class LinuxTaskbarPort final : public TaskbarPort {
  public:
-  void setWindow(QWindow *window) override { _window = window; }
+  ~LinuxTaskbarPort() override;
+  void setWindow(QWindow *window) override;
   void setBadge(const TaskbarBadge &badge) override;
   void flash() override;
 
  private:
+  void setUrgent(bool urgent);
+
   QPointer<QWindow> _window;
+  QMetaObject::Connection _activation;
+  QMetaObject::Connection _shown;
+  bool _urgent = false;
 };
 
 // A QWindow driven directly.
