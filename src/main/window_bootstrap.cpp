@@ -29,6 +29,8 @@
 #include "core/utils/crash_hook.h"
 #include "core/utils/logging.h"
 #include "core/utils/window_placement.h"
+#include "core/window/native_window_corners.h"
+#include "core/models/desktop/window_corners.h"
 #include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
 #include "main/window_lifecycle.h"
@@ -558,8 +560,14 @@ QCoro::Task<void> WindowBootstrap::initializeDesktopRuntimeAfterFirstFrame() {
     if (!self) co_return;
   }
 
-  // Rounded native corners are a Windows frame feature; elsewhere the page draws its own.
-  const StartupTaskRunner::Task cornersStep = []() -> QCoro::Task<void> { co_return; };
+  // Rounded corners: the frameless window is cut to a rounded shape (square while maximised
+  // or full screen); the player's corners are rounder.
+  const double radius = scope.isPlayer() ? window_corners::kPlayerRadius : window_corners::kWorkspaceRadius;
+  NativeWindowCorners *corners = &_runtime.service<NativeWindowCorners>();
+  const StartupTaskRunner::Task cornersStep = [window, corners, radius]() -> QCoro::Task<void> {
+    if (window) corners->apply(window, radius);
+    co_return;
+  };
   co_await StartupTaskRunner::run(clock, QStringLiteral("主窗口原生圆角"), cornersStep, kDesktopStepLimitMs);
   if (!self) co_return;
   co_await _runtime.service<AppInitializer>().initialize();
