@@ -99,7 +99,13 @@ void readLayout(const QDBusArgument &arg, QHash<QString, int> &ids, QString pref
 }
 
 TrayWindowEntry workspace(int index, bool focused = false) {
-  return {QStringLiteral("w%1").arg(index), index, QStringLiteral("客服工作台 #%1").arg(index), QString(), true, focused, 0};
+  return {QStringLiteral("w%1").arg(index),
+          index,
+          QStringLiteral("客服工作台 #%1").arg(index),
+          QString(),
+          true,
+          focused,
+          0};
 }
 QList<TrayMenuRow> rowsFor(int unread, const QList<TrayWindowEntry> &windows) {
   const TrayState state{QStringLiteral("Ravovod"), QStringLiteral("minimize"), true, 1, 2, unread, 0, windows};
@@ -114,9 +120,8 @@ class TrayMenuDBusTest : public QObject {
   // The menu's entries as the desktop reads them now.
   QHash<QString, int> layout(const QString &service) {
     QDBusConnection reader = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("menu-reader"));
-    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"),
-                                                       QStringLiteral("com.canonical.dbusmenu"),
-                                                       QStringLiteral("GetLayout"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
     call << 0 << -1 << QStringList{QStringLiteral("label")};
     QDBusPendingCall pending = reader.asyncCall(call);
     // The tray answers on the main thread: the wait keeps its events going.
@@ -168,8 +173,8 @@ class TrayMenuDBusTest : public QObject {
     // A click with the id read before still reaches its entry.
     QSignalSpy chosen(&port, &TrayPort::rowChosen);
     QDBusConnection reader = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("menu-reader"));
-    QDBusMessage click = QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"),
-                                                        QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
+    QDBusMessage click = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
     click << before.value(QStringLiteral("显示主窗口")) << QStringLiteral("clicked")
           << QVariant::fromValue(QDBusVariant(QVariant(0))) << uint(0);
     reader.asyncCall(click);

@@ -18,13 +18,18 @@
 
 namespace {
 TrayWindowEntry workspaceRow(int index, bool focused = false) {
-  return {QStringLiteral("w:%1").arg(index), index, QStringLiteral("客服工作台 #%1 - acc%1").arg(index),
-          QStringLiteral("acc%1").arg(index), true, focused, 1000 + index};
+  return {QStringLiteral("w:%1").arg(index),
+          index,
+          QStringLiteral("客服工作台 #%1 - acc%1").arg(index),
+          QStringLiteral("acc%1").arg(index),
+          true,
+          focused,
+          1000 + index};
 }
 
 QList<TrayMenuRow> rowsFor(int unread, QList<TrayWindowEntry> windows) {
-  const TrayState state{QStringLiteral("Ravovod - 客服工作台"), QStringLiteral("minimize"), true, 2, 5, unread, 0,
-                        windows};
+  const TrayState state{
+      QStringLiteral("Ravovod - 客服工作台"), QStringLiteral("minimize"), true, 2, 5, unread, 0, windows};
   return tray::menu(tray::snapshotOf(state), windows);
 }
 
@@ -195,8 +200,8 @@ class TrayMenuPortTest : public QObject {
     // The icon lies in the tray host's window, the only icon there: its middle is the icon's.
     QRect host;
     QTRY_VERIFY((host = trayHostGeometry(xdotool)).width() > 4);
-    QProcess::execute(xdotool, {"mousemove", QString::number(host.center().x()), QString::number(host.center().y()),
-                                "click", "3"});
+    QProcess::execute(
+        xdotool, {"mousemove", QString::number(host.center().x()), QString::number(host.center().y()), "click", "3"});
     QTRY_VERIFY(menu && menu->isVisible());
     while (unread < 10) {
       ++unread;

@@ -120,8 +120,10 @@ class WorkspaceTrayTest : public QObject {
     WindowRuntime *window = child ? w.openChild() : primary;
     QVERIFY(window);
     DesktopIntegration desktop(*window);
-    if (child) desktop.attach(nullptr, {}, false);
-    else window->service<WindowService>().setTrayAvailable(primary->find<TrayService>()->available());
+    if (child)
+      desktop.attach(nullptr, {}, false);
+    else
+      window->service<WindowService>().setTrayAvailable(primary->find<TrayService>()->available());
     QString name;
     WindowLifecycle lifecycle(*window, accountSources(&name));
     auto started = startVoid(lifecycle.start());
