@@ -1,22 +1,43 @@
 #include "main/single_instance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QRegularExpression>
-#include <QStandardPaths>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
 
 namespace {
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
+
+// An absolute path to a real folder (no link) that this user owns and nobody else may write
+// into. `tighten`: a folder of ours that others may enter is closed to them (the fallback
+// folder, which this program makes); otherwise such a folder is refused.
+bool isPrivateFolder(const QString &path, bool tighten) {
+  if (path.isEmpty() || !QDir::isAbsolutePath(path)) return false;
+  const QByteArray native = QFile::encodeName(path);
+  struct stat st {};
+  if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  if ((st.st_mode & 077) == 0) return true;
+  if (!tighten) return (st.st_mode & 022) == 0;
+  return ::chmod(native.constData(), 0700) == 0;
 }
+}  // namespace
 
 SingleInstance::SingleInstance(QString name, Clock *clock, QObject *parent)
     : QObject(parent), _name(name.isEmpty() ? defaultName() : std::move(name)), _clock(clock ? clock : Clock::system()) {}
 
 SingleInstance::~SingleInstance() {
-  if (_server) _server->close();
+  if (_server) {
+    // The connections still open go with the server; they report nothing back here.
+    for (QLocalSocket *socket : _server->findChildren<QLocalSocket *>()) socket->disconnect(this);
+    _server->close();
+  }
   if (_lock) _lock->unlock();
 }
 
@@ -34,47 +55,116 @@ QString SingleInstance::defaultName() {
   return name;
 }
 
+QString SingleInstance::runtimeFolderFrom(const QString &xdgRuntimeDir, const QString &sessionBase,
+                                          const QString &tempBase) {
+  if (isPrivateFolder(xdgRuntimeDir, false)) return QDir::cleanPath(xdgRuntimeDir);
+  // A start without the variable (another user's shell, some autostart and cron paths) still
+  // finds the session's folder of this user, where a start with it keeps the pair.
+  const QString uid = QString::number(::geteuid());
+  if (!sessionBase.isEmpty()) {
+    const QString session = QDir(sessionBase).filePath(uid);
+    if (isPrivateFolder(session, false)) return QDir::cleanPath(session);
+  }
+  if (tempBase.isEmpty() || !QDir::isAbsolutePath(tempBase)) return {};
+  const QString fallback = QDir(tempBase).filePath(QStringLiteral("ravovod-") + uid);
+  const QByteArray native = QFile::encodeName(fallback);
+  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return {};
+  return isPrivateFolder(fallback, true) ? QDir::cleanPath(fallback) : QString();
+}
+
+QString SingleInstance::runtimeFolder() {
+  return runtimeFolderFrom(qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/run/user"), QDir::tempPath());
+}
+
 QString SingleInstance::lockPath(const QString &name) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  return QDir(folder).filePath(name + QStringLiteral(".lock"));
+  const QString folder = runtimeFolder();
+  return folder.isEmpty() ? QString() : QDir(folder).filePath(name + QStringLiteral(".lock"));
+}
+
+QString SingleInstance::socketPath(const QString &name) {
+  const QString folder = runtimeFolder();
+  return folder.isEmpty() ? QString() : QDir(folder).filePath(name + QStringLiteral(".socket"));
 }
 
 bool SingleInstance::acquire() {
-  if (_server) return true;
-  _lock = std::make_unique<QLockFile>(lockPath(_name));
+  if (_primary) return true;
+  const QString lockFile = lockPath(_name);
+  if (lockFile.isEmpty()) {
+    qCWarning(lcApp) << "no private runtime folder for the single-instance lock, running without it";
+    _primary = true;
+    return true;
+  }
+  _lock = std::make_unique<QLockFile>(lockFile);
   _lock->setStaleLockTime(0);  // a lock is stale only when its process is gone
   if (!_lock->tryLock(0)) {
     if (_lock->error() == QLockFile::LockFailedError) {
       _lock.reset();
       return false;  // another instance runs
     }
-    // No lock can be made at all (a read-only folder): run without one.
+    // No lock can be made at all: run without one, and without a socket a second start
+    // could take over.
     qCWarning(lcApp) << "single-instance lock unavailable, running without it";
+    _lock.reset();
+    _primary = true;
+    return true;
   }
+  _primary = true;
+  const QString path = socketPath(_name);
   _server = std::make_unique<QLocalServer>();
   _server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!_server->listen(_name)) {
-    // A socket left by an instance that died: this process holds the lock, so it is stale.
-    QLocalServer::removeServer(_name);
-    if (!_server->listen(_name)) qCWarning(lcApp) << "single-instance socket unavailable:" << _server->errorString();
+  if (!_server->listen(path)) {
+    // A socket left by an instance that died: this process holds the lock beside it, so it
+    // is stale.
+    QLocalServer::removeServer(path);
+    if (!_server->listen(path)) qCWarning(lcApp) << "single-instance socket unavailable:" << _server->errorString();
   }
   connect(_server.get(), &QLocalServer::newConnection, this, &SingleInstance::onConnection);
   return true;
 }
 
 void SingleInstance::onConnection() {
-  while (QLocalSocket *socket = _server->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      while (socket->canReadLine()) {
-        if (socket->readLine() == kActivate) {
-          qCInfo(lcApp) << "another start asked to bring the window forward";
-          emit activateRequested();
-        }
-      }
-    });
+  while (QLocalSocket *socket = _server->nextPendingConnection()) serve(socket);
+}
+
+// One command per connection, one short line; anything else, or nothing for too long, and
+// the connection is closed.
+void SingleInstance::serve(QLocalSocket *socket) {
+  connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+  if (_connections >= kMaxConnections) {
+    socket->abort();
+    socket->deleteLater();
+    return;
   }
+  ++_connections;
+  connect(socket, &QObject::destroyed, this, [this] { --_connections; });
+  socket->setReadBufferSize(kMaxLineBytes + 1);
+  QPointer<QLocalSocket> guard(socket);
+  auto drop = [guard] {
+    if (!guard) return;
+    guard->abort();
+    guard->deleteLater();
+  };
+  _clock->singleShot(kIdleLimitMs, socket, drop);
+  auto read = [this, guard, drop] {
+    if (!guard) return;
+    if (!guard->canReadLine()) {
+      if (guard->bytesAvailable() > kMaxLineBytes) drop();  // a line too long
+      return;
+    }
+    const QByteArray line = guard->readLine(kMaxLineBytes + 1);
+    if (line == kActivate) requestActivation();
+    drop();
+  };
+  connect(socket, &QLocalSocket::readyRead, this, read);
+  if (socket->bytesAvailable() > 0) read();
+}
+
+void SingleInstance::requestActivation() {
+  const qint64 now = _clock->steadyMs();
+  if (_lastActivationMs && now - *_lastActivationMs < kActivationGapMs) return;
+  _lastActivationMs = now;
+  qCInfo(lcApp) << "another start asked to bring the window forward";
+  emit activateRequested();
 }
 
 void SingleInstance::handOver() {
@@ -103,7 +193,8 @@ void SingleInstance::attempt() {
     socket->deleteLater();
     retryOrGiveUp();
   });
-  socket->connectToServer(_name);
+  const QString path = socketPath(_name);
+  socket->connectToServer(path.isEmpty() ? _name : path);
 }
 
 void SingleInstance::retryOrGiveUp() {

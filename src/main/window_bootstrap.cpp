@@ -29,6 +29,8 @@
 #include "core/utils/crash_hook.h"
 #include "core/utils/logging.h"
 #include "core/utils/window_placement.h"
+#include "core/window/native_window_corners.h"
+#include "core/models/desktop/window_corners.h"
 #include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
 #include "main/window_lifecycle.h"
@@ -520,13 +522,18 @@ QCoro::Task<void> WindowBootstrap::initializeDesktopRuntimeAfterFirstFrame() {
                                       kDesktopStepLimitMs);
       if (!self) co_return;
       if (scope.isChild()) {
-        const StartupTaskRunner::Task lookStep = [window, self]() -> QCoro::Task<void> {
+        const int index = scope.index;
+        const StartupTaskRunner::Task lookStep = [window, self, index]() -> QCoro::Task<void> {
           if (!window) throw AppException(QStringLiteral("窗口不存在"));
           window->setFlag(Qt::FramelessWindowHint, true);
           window->setMinimumSize(QSize(kMinWidth, kMinHeight));
           window->resize(1200, 800);
-          centre(window);
-          if (self && self->_root) window->setTitle(self->_root->appTitle());
+          // Further workspaces cascade from the middle instead of covering each other; each
+          // is titled by its own workspace and account (the lifecycle keeps the title).
+          if (QScreen *screen = window->screen())
+            window->setPosition(
+                window_placement::cascadedTopLeft(window->size(), screen->availableGeometry(), index));
+          if (self && self->_lifecycle) window->setTitle(self->_lifecycle->currentTitle());
           co_return;
         };
         co_await StartupTaskRunner::run(clock, QStringLiteral("子窗口外观初始化"), lookStep, kDesktopStepLimitMs);
@@ -553,8 +560,14 @@ QCoro::Task<void> WindowBootstrap::initializeDesktopRuntimeAfterFirstFrame() {
     if (!self) co_return;
   }
 
-  // Rounded native corners are a Windows frame feature; elsewhere the page draws its own.
-  const StartupTaskRunner::Task cornersStep = []() -> QCoro::Task<void> { co_return; };
+  // Rounded corners: the frameless window is cut to a rounded shape (square while maximised
+  // or full screen); the player's corners are rounder.
+  const double radius = scope.isPlayer() ? window_corners::kPlayerRadius : window_corners::kWorkspaceRadius;
+  NativeWindowCorners *corners = &_runtime.service<NativeWindowCorners>();
+  const StartupTaskRunner::Task cornersStep = [window, corners, radius]() -> QCoro::Task<void> {
+    if (window) corners->apply(window, radius);
+    co_return;
+  };
   co_await StartupTaskRunner::run(clock, QStringLiteral("主窗口原生圆角"), cornersStep, kDesktopStepLimitMs);
   if (!self) co_return;
   co_await _runtime.service<AppInitializer>().initialize();

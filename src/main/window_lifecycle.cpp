@@ -33,11 +33,16 @@ WindowLifecycle::~WindowLifecycle() {
 
 QString WindowLifecycle::productName() const { return MultiWindowService::defaultWindowTitle(); }
 
+QString WindowLifecycle::windowName() const {
+  const AppWindowScope &scope = _runtime.scope();
+  return scope.isChild() ? productName() + QStringLiteral(" #") + QString::number(scope.index) : productName();
+}
+
 QString WindowLifecycle::currentTitle() const {
   const QString id = _sources.currentAccountId ? _sources.currentAccountId().trimmed() : QString();
   const QString name =
       !id.isEmpty() && _sources.accountDisplayName ? _sources.accountDisplayName(id).trimmed() : QString();
-  return name.isEmpty() ? productName() : productName() + QStringLiteral(" - ") + name;
+  return name.isEmpty() ? windowName() : windowName() + QStringLiteral(" - ") + name;
 }
 
 QCoro::Task<void> WindowLifecycle::start() {
@@ -78,7 +83,7 @@ QCoro::Task<void> WindowLifecycle::setup() {
       &windows, &MultiWindowService::localeSynced, this,
       [this](const QString &code) {
         if (_sources.applyLocale) runDetached(_sources.applyLocale(code), QStringLiteral("lifecycle.locale"));
-        applyTitle(productName());
+        applyTitle(currentTitle());
         runDetached(syncWorkspaceRuntimeState(), QStringLiteral("lifecycle.locale"));
       },
       Qt::QueuedConnection);
@@ -125,7 +130,7 @@ QCoro::Task<void> WindowLifecycle::syncRegistryState() {
   const QString accountId = _sources.currentAccountId ? _sources.currentAccountId().trimmed() : QString();
   const QString name =
       !accountId.isEmpty() && _sources.accountDisplayName ? _sources.accountDisplayName(accountId).trimmed() : QString();
-  const QString title = name.isEmpty() ? productName() : productName() + QStringLiteral(" - ") + name;
+  const QString title = name.isEmpty() ? windowName() : windowName() + QStringLiteral(" - ") + name;
   const QString signature = QStringList{title,
                                         accountId,
                                         name,
@@ -264,7 +269,13 @@ void WindowLifecycle::onWindowClose() {
     _visible = false;
     _focused = false;
     setMonitorInterval(kMonitorBackgroundMs, false);
-    _runtime.service<WindowControl>().hide();
+    // To the tray where there is one; without a tray nothing could bring a hidden window
+    // back, so it goes to the taskbar.
+    WindowControl &control = _runtime.service<WindowControl>();
+    if (service.trayAvailable())
+      control.hide();
+    else
+      control.minimize();
     report();
     return;
   }

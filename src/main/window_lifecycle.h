@@ -21,11 +21,13 @@ class WindowRuntime;
 // - Close: close prevention is on for the window's life, so a native close (the desktop's
 //   close, Alt+F4, the task bar, a `close` command to the primary) arrives here. A close the
 //   window started itself (MultiWindowService's pass-through flag) goes through; otherwise
-//   the operator's close action applies: "minimize" hides the window and reports it not
-//   visible and not focused, "exit" asks through WindowService (role's dialog).
+//   the operator's close action applies: "minimize" hides the window to the tray (minimises
+//   it where the desktop has no tray) and reports it not visible and not focused, "exit"
+//   asks through WindowService (role's dialog).
 // - Visibility, focus and activation follow the window's events and reach the registry row
 //   only when one of title, account id, account name, visible, focused or last activation
-//   changed; the title is the product name, " - " and the selected account's display name.
+//   changed; the title is the product name (a further workspace adds " #" and its index),
+//   " - " and the selected account's display name.
 // - The system monitor's pace: 5000 ms while focused or restored, 30000 ms while blurred,
 //   minimised or hidden (reported through visibilityChanged and the monitor hook).
 // - A language chosen in another window is applied without broadcasting it again.
@@ -112,6 +114,9 @@ class WindowLifecycle : public QObject {
   qint64 lastActivatedAtMs() const { return _lastActivatedAtMs; }
   int monitorIntervalMs() const { return _monitorIntervalMs; }
   QString productName() const;
+  // The product name, for a further workspace with " #" and its workspace index.
+  QString windowName() const;
+  // The window name, " - " and the shown account's display name when there is one.
   QString currentTitle() const;
 
  signals:

@@ -263,6 +263,41 @@ class IncomingPipelineTest : public QObject {
     QCOMPARE(l.toasts->shown.first().body, QStringLiteral("elsewhere"));
   }
 
+  // A message to an account whose list this window never loaded raises that account's unread
+  // total (what the tray and the account card count), once per message; the operator's own
+  // messages and replayed ones do not.
+  void anotherAccountsMessageCountsInItsTotal() {
+    Live l;
+    const QString other = QString::number(l.w.demo.accounts().at(1).id);
+    const QString target = l.conversationAt(0, other);
+    QVERIFY(!l.state().accountConversations.contains(other));
+    const qint64 before = l.accountUnread(other);
+    const qint64 total = l.accounts->totalUnreadCount();
+    int seen = l.created();
+    const devbackend::DemoMessage first = l.push(target, QStringLiteral("one"));
+    l.push(target, QStringLiteral("two"));
+    QVERIFY(l.arrived(seen + 2));
+    l.runBatch();
+    QCOMPARE(l.accountUnread(other), before + 2);
+    QCOMPARE(l.accounts->totalUnreadCount(), total + 2);
+    // The same message again, the operator's own and a replayed one: no change.
+    seen = l.created();
+    devbackend::IncomingMessage again;
+    again.serverMessageId = first.serverMessageId;
+    l.push(target, QStringLiteral("one"), again);
+    devbackend::IncomingMessage own;
+    own.isSelf = true;
+    l.push(target, QStringLiteral("mine"), own);
+    devbackend::IncomingMessage replayed;
+    replayed.replayed = true;
+    l.push(target, QStringLiteral("old"), replayed);
+    QVERIFY(l.arrived(seen + 3));
+    l.runBatch();
+    QCOMPARE(l.accountUnread(other), before + 2);
+    // The open account's own count is untouched.
+    QCOMPARE(l.accounts->totalUnreadCount(), total + 2);
+  }
+
   // The fault this mends: a conversation hidden by a search kept its unread count only when
   // it was visible; now its row in the account's full list is the base.
   void aHiddenConversationKeepsCounting() {

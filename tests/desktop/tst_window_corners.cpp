@@ -74,6 +74,76 @@ class WindowCornersTest : public QObject {
     QCOMPARE(window_corners::drawnRadius(-3, false), 0.0);
   }
 
+  // The shape of a frameless window: the corners' pixels outside the quarter circle are cut,
+  // the edges between them are whole.
+  void roundedMask_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<QList<QPoint>>("inside");
+    QTest::addColumn<QList<QPoint>>("outside");
+    QTest::newRow("1200x800, 12") << QSize(1200, 800) << 12.0
+                                  << QList<QPoint>{{12, 0}, {0, 12}, {1187, 0}, {1199, 787}, {600, 0}, {0, 400},
+                                                   {4, 4}, {1195, 795}}
+                                  << QList<QPoint>{{0, 0}, {1, 1}, {1199, 0}, {0, 799}, {1199, 799}, {2, 1}};
+    QTest::newRow("player 380x700, 16") << QSize(380, 700) << 16.0 << QList<QPoint>{{16, 0}, {5, 5}, {379, 350}}
+                                        << QList<QPoint>{{0, 0}, {2, 2}, {379, 699}};
+    QTest::newRow("radius larger than the window") << QSize(20, 10) << 50.0 << QList<QPoint>{{10, 5}, {10, 0}}
+                                                   << QList<QPoint>{{0, 0}, {19, 9}};
+  }
+  void roundedMask() {
+    QFETCH(QSize, size);
+    QFETCH(double, radius);
+    QFETCH(QList<QPoint>, inside);
+    QFETCH(QList<QPoint>, outside);
+    const QRegion mask = window_corners::roundedMask(size, radius);
+    QCOMPARE(mask.boundingRect(), QRect(QPoint(0, 0), size));
+    for (const QPoint &p : inside) QVERIFY2(mask.contains(p), qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+    for (const QPoint &p : outside) QVERIFY2(!mask.contains(p), qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+    // The four corners cut alike.
+    for (int y = 0; y < size.height(); ++y)
+      for (int x : {0, 1, 2, 3, 4, 5}) {
+        const bool cut = !mask.contains(QPoint(x, y));
+        QCOMPARE(!mask.contains(QPoint(size.width() - 1 - x, y)), cut);
+        QCOMPARE(!mask.contains(QPoint(x, size.height() - 1 - y)), cut);
+      }
+  }
+  void noShapeWithoutARadius() {
+    QVERIFY(window_corners::roundedMask(QSize(100, 100), 0).isEmpty());
+    QVERIFY(window_corners::roundedMask(QSize(0, 100), 12).isEmpty());
+  }
+
+  // The service cuts a frameless window and follows its size and state; a framed window is
+  // left alone.
+  void theFramelessWindowIsCutRound() {
+    QWindow window;
+    window.setFlag(Qt::FramelessWindowHint, true);
+    window.setGeometry(100, 100, 640, 480);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    NativeWindowCorners corners;
+    corners.apply(&window, 12);
+    QCOMPARE(window.mask(), window_corners::roundedMask(QSize(640, 480), 12));
+    QVERIFY(!window.mask().contains(QPoint(0, 0)));
+    window.resize(800, 600);
+    QTRY_COMPARE(window.mask().boundingRect(), QRect(0, 0, 800, 600));
+    window.showMaximized();
+    QTRY_VERIFY(window.mask().isEmpty());  // square while maximised
+    window.showNormal();
+    QTRY_VERIFY(!window.mask().isEmpty());
+    QCOMPARE(window.mask(), window_corners::roundedMask(window.size(), 12));
+    QVERIFY(corners.enterFullscreen());
+    QVERIFY(window.mask().isEmpty());
+    corners.exitFullscreen();
+    QTRY_COMPARE(window.mask(), window_corners::roundedMask(window.size(), 12));
+
+    QWindow framed;
+    framed.setGeometry(100, 100, 300, 200);
+    framed.show();
+    corners.apply(&framed, 12);
+    QVERIFY(framed.mask().isEmpty());
+    QVERIFY(window.mask().isEmpty());  // the window it no longer follows is whole again
+  }
+
   void squareWhileMaximisedOrFullScreen() {
     QWindow window;
     window.setGeometry(100, 100, 640, 480);

@@ -135,6 +135,36 @@ class DBusToastsTest : public QObject {
     QCOMPARE(taps.size(), 1);
   }
 
+  // The sound the operator chose is the one the desktop is asked to play, one of its own for
+  // each of the six.
+  void theChosenSoundIsTheDesktopsSoundName_data() {
+    QTest::addColumn<int>("sound");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("default") << int(NotificationSound::defaultSound) << "message-new-instant";
+    QTest::newRow("chime") << int(NotificationSound::chime) << "bell";
+    QTest::newRow("ping") << int(NotificationSound::ping) << "message";
+    QTest::newRow("level") << int(NotificationSound::level) << "complete";
+    QTest::newRow("gentle") << int(NotificationSound::gentle) << "message-new-email";
+    QTest::newRow("crisp") << int(NotificationSound::crisp) << "dialog-information";
+  }
+  void theChosenSoundIsTheDesktopsSoundName() {
+    QFETCH(int, sound);
+    QFETCH(QString, name);
+    TestClock clock;
+    DBusToastFacility facility(_address);
+    NotificationService service(facility, clock, [] { return std::optional<bool>(true); });
+    NotificationService::MessageToast t;
+    t.content = QStringLiteral("hi");
+    t.messageId = QStringLiteral("m-s");
+    t.title = QStringLiteral("t");
+    t.settings.notificationSound = true;
+    t.settings.notificationSoundFile = NotificationSound(sound);
+    QVERIFY(settled(run(service.showMessageNotification(t))));
+    QCOMPARE(_server->notified.size(), 1);
+    QCOMPARE(_server->notified.first().hints.value(QStringLiteral("sound-name")).toString(), name);
+    QVERIFY(!_server->notified.first().hints.contains(QStringLiteral("suppress-sound")));
+  }
+
   void aPlainDesktopGetsThePlainText() {
     _server->capabilities = {QStringLiteral("body")};
     TestClock clock;

@@ -1,13 +1,45 @@
 // One workstation per user session: the first start holds the lock and listens; a second
 // start hands "activate" over and the first brings its window forward; with nobody
 // listening the second start gives up after 20 attempts 100 ms apart (2 s on the clock).
+// The lock and the socket lie side by side in the user's own runtime folder, and the socket
+// (a real local socket here) takes short lines, one command per connection, a few
+// connections at a time and no idle ones.
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "main/single_instance.h"
 #include "test_clock.h"
+
+namespace {
+QString instanceName() { return "ravovod-test-" + QUuid::createUuid().toString(QUuid::Id128); }
+
+int modeOf(const QString &path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+  return int(st.st_mode & 07777);
+}
+
+// A raw client of the running instance's socket.
+std::unique_ptr<QLocalSocket> connectTo(const QString &name) {
+  auto socket = std::make_unique<QLocalSocket>();
+  socket->connectToServer(SingleInstance::socketPath(name));
+  if (!socket->waitForConnected(5000)) return nullptr;
+  return socket;
+}
+
+bool closedByTheServer(QLocalSocket *socket) {
+  return QTest::qWaitFor([socket] { return socket->state() == QLocalSocket::UnconnectedState; }, 5000);
+}
+}  // namespace
 
 class SingleInstanceTest : public QObject {
   Q_OBJECT
@@ -57,6 +89,162 @@ class SingleInstanceTest : public QObject {
     clock.advance(1);  // the wait follows the last attempt too: 2 s in all
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
+  }
+
+  // Where the pair lies: the environment's runtime folder when it is the user's own, else
+  // the session's folder of this user, else a folder of the user's own made in /tmp.
+  void runtimeFolderChoice_data() {
+    QTest::addColumn<QString>("xdg");      // "@" : the prepared private folder, "" : unset
+    QTest::addColumn<bool>("session");     // a session folder for this user exists
+    QTest::addColumn<QString>("fallback"); // the fallback folder before: "", "open", "link"
+    QTest::addColumn<QString>("expected"); // "xdg", "session", "fallback", "none"
+    QTest::newRow("environment") << "@" << true << "" << "xdg";
+    QTest::newRow("no environment: the session's folder") << "" << true << "" << "session";
+    QTest::newRow("relative environment") << "run" << true << "" << "session";
+    QTest::newRow("environment open to others") << "@open" << false << "" << "fallback";
+    QTest::newRow("nothing: a folder of our own") << "" << false << "" << "fallback";
+    QTest::newRow("our fallback left open is closed") << "" << false << "open" << "fallback";
+    QTest::newRow("a link in place of the fallback") << "" << false << "link" << "none";
+  }
+  void runtimeFolderChoice() {
+    QFETCH(QString, xdg);
+    QFETCH(bool, session);
+    QFETCH(QString, fallback);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString uid = QString::number(::geteuid());
+    const QString own = root.filePath("xdg");
+    QVERIFY(QDir().mkpath(own));
+    QVERIFY(::chmod(QFile::encodeName(own).constData(), xdg == "@open" ? 0777 : 0700) == 0);
+    const QString sessions = root.filePath("run-user");
+    if (session) {
+      QVERIFY(QDir().mkpath(sessions + "/" + uid));
+      QVERIFY(::chmod(QFile::encodeName(sessions + "/" + uid).constData(), 0700) == 0);
+    }
+    const QString temp = root.filePath("tmp");
+    QVERIFY(QDir().mkpath(temp));
+    const QString made = temp + "/ravovod-" + uid;
+    if (fallback == "open") {
+      QVERIFY(QDir().mkpath(made));
+      QVERIFY(::chmod(QFile::encodeName(made).constData(), 0755) == 0);
+    } else if (fallback == "link") {
+      QVERIFY(QFile::link(own, made));
+    }
+    const QString given = xdg.startsWith("@") ? own : xdg;
+    const QString chosen = SingleInstance::runtimeFolderFrom(given, sessions, temp);
+    const QString want = expected == "xdg"       ? own
+                         : expected == "session" ? sessions + "/" + uid
+                         : expected == "fallback" ? made
+                                                  : QString();
+    QCOMPARE(chosen, want);
+    if (expected == "fallback") QCOMPARE(modeOf(made), 0700);
+  }
+
+  void lockAndSocketLieSideBySide() {
+    const QString name = instanceName();
+    const QString lock = SingleInstance::lockPath(name);
+    const QString socket = SingleInstance::socketPath(name);
+    QVERIFY(QDir::isAbsolutePath(lock));
+    QVERIFY(QDir::isAbsolutePath(socket));
+    QCOMPARE(QFileInfo(lock).absolutePath(), SingleInstance::runtimeFolder());
+    QCOMPARE(QFileInfo(socket).absolutePath(), SingleInstance::runtimeFolder());
+    TestClock clock;
+    SingleInstance first(name, &clock);
+    QVERIFY(first.acquire());
+    QVERIFY(QFileInfo::exists(socket));
+    // A second start never takes the first one's socket over: it hands over through it.
+    SingleInstance second(name, &clock);
+    QVERIFY(!second.acquire());
+    QSignalSpy activated(&first, &SingleInstance::activateRequested);
+    second.handOver();
+    QTRY_COMPARE(activated.count(), 1);
+  }
+
+  void manyActivationsRaiseTheWindowOnce() {
+    const QString name = instanceName();
+    TestClock clock;
+    SingleInstance first(name, &clock);
+    QVERIFY(first.acquire());
+    QSignalSpy activated(&first, &SingleInstance::activateRequested);
+    // 10,000 lines on one connection: the first counts, then the connection is closed.
+    auto flood = connectTo(name);
+    QVERIFY(flood);
+    QByteArray lines;
+    for (int i = 0; i < 10000; ++i) lines += "activate\n";
+    flood->write(lines);
+    flood->flush();
+    QVERIFY(closedByTheServer(flood.get()));
+    QCOMPARE(activated.count(), 1);
+    // More starts right after it: the window is in front already.
+    for (int i = 0; i < 3; ++i) {
+      auto again = connectTo(name);
+      QVERIFY(again);
+      again->write("activate\n");
+      again->flush();
+      QVERIFY(closedByTheServer(again.get()));
+    }
+    QCOMPARE(activated.count(), 1);
+    clock.advance(SingleInstance::kActivationGapMs);
+    auto later = connectTo(name);
+    QVERIFY(later);
+    later->write("activate\n");
+    later->flush();
+    QVERIFY(closedByTheServer(later.get()));
+    QTRY_COMPARE(activated.count(), 2);
+  }
+
+  void aLineTooLongOrAnUnknownOneIsDropped_data() {
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("1 MB without a line end") << QByteArray(1 << 20, 'a');
+    QTest::newRow("a long line") << QByteArray(SingleInstance::kMaxLineBytes + 1, 'a') + "\n";
+    QTest::newRow("activate within a long line") << QByteArray(100, ' ') + "activate\n";
+    QTest::newRow("another command") << QByteArray("quit\n");
+  }
+  void aLineTooLongOrAnUnknownOneIsDropped() {
+    QFETCH(QByteArray, sent);
+    const QString name = instanceName();
+    TestClock clock;
+    SingleInstance first(name, &clock);
+    QVERIFY(first.acquire());
+    QSignalSpy activated(&first, &SingleInstance::activateRequested);
+    auto socket = connectTo(name);
+    QVERIFY(socket);
+    socket->write(sent);
+    QVERIFY(closedByTheServer(socket.get()));
+    QCOMPARE(activated.count(), 0);
+    QTRY_COMPARE(first.openConnections(), 0);
+    // The next start still gets through.
+    SingleInstance second(name, &clock);
+    second.handOver();
+    QTRY_COMPARE(activated.count(), 1);
+  }
+
+  void idleAndExcessConnectionsAreClosed() {
+    const QString name = instanceName();
+    TestClock clock;
+    SingleInstance first(name, &clock);
+    QVERIFY(first.acquire());
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 3 * SingleInstance::kMaxConnections; ++i) {
+      auto socket = connectTo(name);
+      QVERIFY(socket);
+      idle.push_back(std::move(socket));
+    }
+    QTRY_COMPARE(first.openConnections(), SingleInstance::kMaxConnections);
+    // Those beyond the limit were closed at once.
+    QTRY_COMPARE(int(std::count_if(idle.begin(), idle.end(),
+                                   [](const auto &s) { return s->state() == QLocalSocket::UnconnectedState; })),
+                 2 * SingleInstance::kMaxConnections);
+    clock.advance(SingleInstance::kIdleLimitMs - 1);
+    QCOMPARE(first.openConnections(), SingleInstance::kMaxConnections);
+    clock.advance(1);
+    QTRY_COMPARE(first.openConnections(), 0);
+    for (const auto &s : idle) QVERIFY(closedByTheServer(s.get()));
+    QSignalSpy activated(&first, &SingleInstance::activateRequested);
+    SingleInstance second(name, &clock);
+    second.handOver();
+    QTRY_COMPARE(activated.count(), 1);
   }
 
   void defaultNameIsPerUserAndSession() {

@@ -265,6 +265,31 @@ class WindowRulesTest : public QObject {
     QCOMPARE(window_placement::fitInitialSize(QPoint(10, 10), QSize(1200, 800), workArea, scale), expected);
   }
 
+  void cascade_data() {
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<QPoint>>("places");  // workspace 1, 2, 3, ...
+    // 1600x1000 with 1200x800 windows: the middle at (200, 100); three steps fit below and
+    // right of it, three above and left; the seventh further workspace starts round again.
+    QTest::newRow("room both ways") << QRect(0, 0, 1600, 1000) << QSize(1200, 800)
+                                    << QList<QPoint>{{200, 100}, {232, 132}, {264, 164}, {296, 196}, {168, 68},
+                                                     {136, 36},  {104, 4},   {232, 132}};
+    QTest::newRow("an area that does not start at 0") << QRect(100, 24, 1400, 900) << QSize(1200, 800)
+                                                       << QList<QPoint>{{200, 74}, {232, 106}, {168, 42}, {232, 106}};
+    QTest::newRow("no room: the middle") << QRect(0, 0, 1200, 800) << QSize(1200, 800)
+                                         << QList<QPoint>{{0, 0}, {0, 0}, {0, 0}};
+  }
+  void cascade() {
+    QFETCH(QRect, area);
+    QFETCH(QSize, size);
+    QFETCH(QList<QPoint>, places);
+    for (int i = 0; i < places.size(); ++i) {
+      const QPoint at = window_placement::cascadedTopLeft(size, area, i + 1);
+      QCOMPARE(at, places.at(i));
+      QVERIFY(area.contains(QRect(at, size)) || at == window_placement::centredTopLeft(size, area));
+    }
+  }
+
   void resizeEdges_data() {
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<bool>("maximized");

@@ -10,11 +10,13 @@
 #include "core/providers/window_notification_taps.h"
 #include "core/services/desktop/notification_tap_router.h"
 #include "core/services/desktop/system_monitor_service.h"
+#include "core/services/multi_window_service.h"
 #include "core/services/notification_service.h"
 #include "core/services/window_service.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging.h"
+#include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
 
 DesktopIntegration::DesktopIntegration(WindowRuntime &runtime)
@@ -43,7 +45,10 @@ void DesktopIntegration::attach(QWindow *window, Holders holders, bool primary) 
     _connections << connect(_window, &QWindow::activeChanged, this, &DesktopIntegration::followWindow);
     _connections << connect(_window, &QWindow::visibilityChanged, this, &DesktopIntegration::followWindow);
   }
-  if (!_primary) return;
+  if (!_primary) {
+    followPrimaryTray();
+    return;
+  }
 
   if (!_runtime.find<TrayService>()) _runtime.provide(std::make_unique<TrayService>(_clock));
   TrayService &tray = *_runtime.find<TrayService>();
@@ -62,6 +67,9 @@ void DesktopIntegration::attach(QWindow *window, Holders holders, bool primary) 
   if (const std::optional<NotificationTapPayload> launch = toasts.consumePendingTapPayload()) openNotificationTap(*launch);
   _connections << connect(&tray, &TrayService::availableChanged, this,
                           [this] { _runtime.service<WindowService>().setTrayAvailable(trayAvailable()); });
+  // Every workspace window is listed in the menu: the registry's changes show at once.
+  if (MultiWindowService *registry = _runtime.find<MultiWindowService>())
+    _connections << connect(registry, &MultiWindowService::registryChanged, this, &DesktopIntegration::registryChanged);
   if (_settings) _connections << connect(_settings, &SettingsProvider::changed, this, &DesktopIntegration::scheduleTraySync);
   if (_settings)
     _connections << connect(_settings, &SettingsProvider::loadedChanged, this, &DesktopIntegration::scheduleTraySync);
@@ -69,6 +77,17 @@ void DesktopIntegration::attach(QWindow *window, Holders holders, bool primary) 
   if (_webSocket)
     _connections << connect(_webSocket, &WebSocketProvider::changed, this, &DesktopIntegration::scheduleTraySync);
   scheduleTraySync();
+}
+
+// A further window has no tray of its own: it closes "to the tray" as the primary's tray
+// allows (hidden where there is one, minimised where there is none).
+void DesktopIntegration::followPrimaryTray() {
+  WindowRuntime *primary = WindowHost::instance().primary();
+  TrayService *tray = primary && primary != &_runtime ? primary->find<TrayService>() : nullptr;
+  _runtime.service<WindowService>().setTrayAvailable(tray && tray->available());
+  if (!tray) return;
+  _connections << connect(tray, &TrayService::availableChanged, this,
+                          [this, tray] { _runtime.service<WindowService>().setTrayAvailable(tray->available()); });
 }
 
 TrayService::Callbacks DesktopIntegration::defaultCallbacks() {
@@ -103,7 +122,7 @@ void DesktopIntegration::setTrayCallbacks(TrayService::Callbacks callbacks) {
 }
 
 void DesktopIntegration::followWindow() {
-  if (!_windowsSource) scheduleTraySync();  // this window's own row in the menu
+  scheduleTraySync();  // this window's own row in the menu
   if (!_window || !_monitor) return;
   const QWindow::Visibility now = _window->visibility();
   const QWindow::Visibility before = std::exchange(_lastVisibility, now);
@@ -124,8 +143,9 @@ void DesktopIntegration::windowActivity(WindowActivity activity) {
 }
 
 bool DesktopIntegration::trayAvailable() const {
+  if (!_primary) return _runtime.service<WindowService>().trayAvailable();
   const TrayService *tray = _runtime.find<TrayService>();
-  return _primary && tray && tray->available();
+  return tray && tray->available();
 }
 
 bool DesktopIntegration::closeToTray() {
@@ -153,13 +173,21 @@ TrayState DesktopIntegration::trayState() const {
   }
   if (_windowsSource) {
     state.windows = _windowsSource();
-  } else {
-    // Until the lifecycle hands over the window registry: this window alone.
-    const AppWindowScope &scope = _runtime.scope();
-    const bool visible = _window && _window->isVisible() && _window->visibility() != QWindow::Minimized;
-    state.windows = {{scope.windowId, scope.index, QStringLiteral("客服工作台 #%1").arg(scope.index), QString(), visible,
-                      _window && _window->isActive(), 0}};
+    return state;
   }
+  // The primary's registry: itself and every further workspace window.
+  if (const MultiWindowService *registry = _runtime.find<MultiWindowService>();
+      registry && registry->isInitialized() && registry->isPrimaryWindow() && !registry->registryEntries().isEmpty()) {
+    for (const WindowRegistryEntry &e : registry->registryEntries())
+      state.windows << TrayWindowEntry{e.windowId,  e.workspaceIndex, e.workspaceLabel(),   e.accountName,
+                                       e.visible,   e.focused,        e.lastActivatedAtMs};
+    return state;
+  }
+  // Until the registry is there: this window alone.
+  const AppWindowScope &scope = _runtime.scope();
+  const bool visible = _window && _window->isVisible() && _window->visibility() != QWindow::Minimized;
+  state.windows = {{scope.windowId, scope.index, QStringLiteral("客服工作台 #%1").arg(scope.index), QString(), visible,
+                    _window && _window->isActive(), 0}};
   return state;
 }
 

@@ -28,7 +28,8 @@ enum class WindowActivity;
 //
 // The window's lifecycle connects it (attach, once the root and the window exist) and tells
 // it what only the lifecycle knows:
-// - tray: setWindowsSource (the registry's rows) and registryChanged; setTrayCallbacks for the
+// - tray: the menu lists the rows of the primary's window registry (MultiWindowService; every
+//   change of it shows at once), or what setWindowsSource gives; setTrayCallbacks for the
 //   menu's new window, per-window and batch rows and exit (without them: exit saves the
 //   account badges and quits the application; the window rows do nothing);
 // - visibility changed: windowActivity (the window's own events are followed already: this
@@ -73,6 +74,7 @@ class DesktopIntegration : public QObject {
 
  private:
   void followWindow();
+  void followPrimaryTray();
   TrayService::Callbacks defaultCallbacks();
 
   WindowRuntime &_runtime;

@@ -79,8 +79,11 @@ QCoro::Task<void> DBusToastFacility::show(ToastContent toast) {
   if (!toast.accountLine.trimmed().isEmpty()) body += QLatin1Char('\n') + toast.accountLine.trimmed();
   if (_bodyMarkup) body = body.toHtmlEscaped();
   QVariantMap hints;
-  if (toast.silent) hints.insert(QStringLiteral("suppress-sound"), true);
-  else hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+  if (toast.silent)
+    hints.insert(QStringLiteral("suppress-sound"), true);
+  else
+    hints.insert(QStringLiteral("sound-name"),
+                 toast.soundName.isEmpty() ? QStringLiteral("message-new-instant") : toast.soundName);
   hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
   if (!toast.groupKey.isEmpty()) hints.insert(QStringLiteral("x-ravovod-group"), toast.groupKey);
   if (toast.badgeCount > 0) hints.insert(QStringLiteral("x-ravovod-badge"), toast.badgeCount);

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <exception>
 
+#include "core/services/desktop_sound_names.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -235,6 +236,7 @@ std::optional<QCoro::Task<void>> NotificationService::showInitialized(MessageToa
   content.accountLine = std::move(toast.accountName).value_or(QString());
   if (settings.notificationSound) {
     content.soundEvent = soundEvent(settings.notificationSoundFile);
+    content.soundName = desktopSoundName(settings.notificationSoundFile);
     content.silent = false;
   } else {
     content.soundEvent = soundEvent(NotificationSound::defaultSound);

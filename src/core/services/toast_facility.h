@@ -35,6 +35,7 @@ struct ToastContent {
   QString body;
   QString accountLine;  // the third line; empty: none
   QString soundEvent;   // a Windows sound event name ("ms-winsoundevent:Notification.IM")
+  QString soundName;    // the same sound in the freedesktop sound theme ("message"); empty: the default
   bool silent = false;
   std::optional<QString> payload;  // the launch argument; none: a tap does nothing
   QString groupKey;                // empty: not grouped

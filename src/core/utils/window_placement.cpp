@@ -10,6 +10,20 @@ QPoint centredTopLeft(const QSize &size, const QRect &area) {
   return {x, y};
 }
 
+QPoint cascadedTopLeft(const QSize &size, const QRect &area, int index) {
+  const QPoint middle = centredTopLeft(size, area);
+  if (index <= 1) return middle;
+  const int roomRight = area.x() + area.width() - (middle.x() + size.width());
+  const int roomBelow = area.y() + area.height() - (middle.y() + size.height());
+  const int forward = std::max(0, std::min(roomRight, roomBelow)) / kCascadeStep;
+  const int backward = std::max(0, std::min(middle.x() - area.x(), middle.y() - area.y())) / kCascadeStep;
+  const int places = forward + backward;
+  if (places == 0) return middle;
+  const int k = (index - 2) % places;
+  const int steps = k < forward ? k + 1 : -(k - forward + 1);
+  return middle + QPoint(steps, steps) * kCascadeStep;
+}
+
 }  // namespace window_placement
 
 #include <cmath>

@@ -11,6 +11,14 @@ namespace window_placement {
 // inside it, so its own title bar stays reachable.
 QPoint centredTopLeft(const QSize &size, const QRect &area);
 
+// Where the workspace window of `index` (1 the primary, 2..10 the further ones) goes so the
+// windows cascade instead of covering each other exactly: the primary in the middle, each
+// further one a step of kCascadeStep right and down from it while the area has room, then
+// steps up and left of the middle, and round again. A window too large to move keeps the
+// middle.
+QPoint cascadedTopLeft(const QSize &size, const QRect &area, int index);
+inline constexpr int kCascadeStep = 32;
+
 }  // namespace window_placement
 
 namespace window_placement {

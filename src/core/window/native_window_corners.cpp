@@ -22,13 +22,27 @@ void NativeWindowCorners::apply(QWindow *window, double radius) {
   const double before = this->radius();
   if (window != _window) {
     QObject::disconnect(_stateConnection);
+    QObject::disconnect(_widthConnection);
+    QObject::disconnect(_heightConnection);
+    if (_window) _window->setMask(QRegion());
     _window = window;
-    if (window)
+    if (window) {
       _stateConnection = connect(window, &QWindow::windowStateChanged, this, &NativeWindowCorners::followState);
+      _widthConnection = connect(window, &QWindow::widthChanged, this, &NativeWindowCorners::updateShape);
+      _heightConnection = connect(window, &QWindow::heightChanged, this, &NativeWindowCorners::updateShape);
+    }
   }
   _radius = radius;
   _square = _window && (_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+  updateShape();
   if (this->radius() != before) emit radiusChanged();
+}
+
+// Only a frameless window is cut: a window the desktop frames has its corners from the frame.
+void NativeWindowCorners::updateShape() {
+  if (!_window || !_window->flags().testFlag(Qt::FramelessWindowHint)) return;
+  const QRegion shape = window_corners::roundedMask(_window->size(), radius());
+  if (_window->mask() != shape) _window->setMask(shape);
 }
 
 double NativeWindowCorners::radius() const {
@@ -38,6 +52,7 @@ double NativeWindowCorners::radius() const {
 void NativeWindowCorners::followState() {
   const double before = radius();
   _square = _window && (_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+  updateShape();
   if (radius() != before) emit radiusChanged();
 }
 
@@ -60,6 +75,7 @@ bool NativeWindowCorners::enterFullscreen() {
     exitFullscreen();
     return false;
   }
+  updateShape();
   emit nativeFullscreenChanged();
   if (radius() != before) emit radiusChanged();
   return true;
@@ -75,6 +91,7 @@ void NativeWindowCorners::exitFullscreen() {
   if (_window && !_wasTopmost) _window->setFlag(Qt::WindowStaysOnTopHint, false);
   _wasTopmost = false;
   _square = _window && (_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+  updateShape();
   if (bounds) emit nativeFullscreenChanged();
   if (radius() != before) emit radiusChanged();
 }

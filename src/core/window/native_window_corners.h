@@ -12,10 +12,12 @@ class QWindow;
 class WindowRuntime;
 
 // The rounded corners and the full screen of this window (one instance per window; its QML
-// singleton `WindowCorners` is that instance). The window's QML draws its background with
-// `WindowCorners.radius` on a transparent frameless window: the radius given to apply(), 0
-// while the window is maximised or full screen. It only ever acts on the window its own
-// runtime gave it, never on another window of the process.
+// singleton `WindowCorners` is that instance). A frameless window is cut to a rounded shape
+// (QWindow::setMask, the X11 shape of the window: no compositor needed, nothing drawn through
+// a transparent surface) with `radius`: the radius given to apply(), 0 while the window is
+// maximised or full screen, when the shape is lifted. The shape follows the window's size. It
+// only ever acts on the window its own runtime gave it, never on another window of the
+// process.
 //
 // Full screen (the player): enterFullscreen() keeps the window's place and whether it stayed
 // on top, then covers its whole screen on top of the others; exitFullscreen() puts it back.
@@ -47,9 +49,12 @@ class NativeWindowCorners : public QObject {
 
  private:
   void followState();
+  void updateShape();
 
   QPointer<QWindow> _window;
   QMetaObject::Connection _stateConnection;
+  QMetaObject::Connection _widthConnection;
+  QMetaObject::Connection _heightConnection;
   double _radius = 12;
   bool _square = false;
   std::optional<QRect> _restoreBounds;

@@ -22,4 +22,21 @@ std::optional<Region> roundedRegion(const QRect &windowRect, double radius, doub
   return Region{windowRect.width() + 1, windowRect.height() + 1, 2 * devicePixels(radius, devicePixelRatio)};
 }
 
+QRegion roundedMask(const QSize &size, double radius) {
+  if (size.isEmpty() || !std::isfinite(radius) || radius <= 0) return {};
+  const double r = std::min(radius, std::min(size.width(), size.height()) / 2.0);
+  const int rows = int(std::ceil(r));
+  QRegion mask(QRect(0, rows, size.width(), size.height() - 2 * rows));
+  for (int y = 0; y < rows; ++y) {
+    // The circle's edge at the middle of the row, measured from the corner's centre.
+    const double dy = r - (y + 0.5);
+    const int inset = int(std::lround(r - std::sqrt(std::max(0.0, r * r - dy * dy))));
+    const int width = size.width() - 2 * inset;
+    if (width <= 0) continue;
+    mask += QRect(inset, y, width, 1);
+    mask += QRect(inset, size.height() - 1 - y, width, 1);
+  }
+  return mask;
+}
+
 }  // namespace window_corners

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QRect>
+#include <QRegion>
+#include <QSize>
 #include <QtGlobal>
 #include <optional>
 
@@ -32,5 +34,11 @@ struct Region {
 };
 // nullopt for an empty or inverted window rectangle.
 std::optional<Region> roundedRegion(const QRect &windowRect, double radius, double devicePixelRatio);
+
+// The shape of a frameless window of `size` with corners of `radius` (both logical pixels):
+// the window's rectangle without what lies outside a quarter circle in each corner, as rows
+// of whole pixels. Empty (no shape: the whole window) for a radius of 0 or an empty size; the
+// radius is kept within half the shorter side.
+QRegion roundedMask(const QSize &size, double radius);
 
 }  // namespace window_corners

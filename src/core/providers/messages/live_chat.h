@@ -316,6 +316,10 @@ class LiveChat : public RecordedCalls {
   // An event named another account than the active one: its list and the conversation's
   // history (every history when `conversationId` is empty) count as stale.
   void invalidateInactiveAccountChatCache(const QString &accountId, const QString &conversationId = {});
+  // A new message to an account whose conversation list this window does not hold (another
+  // account than the open one, or none open): the account's unread total counts it, once per
+  // message id, until that account's list or the backend's own total says otherwise.
+  void countInAccountTotal(const QString &accountId, const Message &message);
   void handleCSChatConversationRead(const WSMessage &message);
   void handleCSChatMessageRead(const WSMessage &message);
   // Notifies now, or once at the end of the realtime batch being applied.
@@ -495,6 +499,9 @@ class LiveChat : public RecordedCalls {
   QPointer<Timer> _chatEventFlushTimer;
   // Events applied since the queue was last empty.
   qsizetype _eventsSinceDrained = 0;
+  // The messages countInAccountTotal counted ("account|message id"), oldest first, bounded.
+  QSet<QString> _countedInAccountTotals;
+  QStringList _countedInAccountTotalsOrder;
   // The summaries of the cached rows of the conversation the realtime slices' messages went
   // to last (sliceRowIndex); dropped at the end of a slice that leaves the queue empty, so
   // they hold no rows once a flood has drained.

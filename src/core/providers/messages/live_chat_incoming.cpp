@@ -175,6 +175,20 @@ void LiveChat::noteLoadedBeforeEvent(const QString &accountId, const QString &co
   }
 }
 
+void LiveChat::countInAccountTotal(const QString &accountId, const Message &message) {
+  static constexpr qsizetype kRemembered = 2000;
+  if (message->isMe || message->id.trimmed().isEmpty()) return;
+  AccountProvider *accounts = _facade.boundAccountProvider();
+  if (!accounts) return;
+  const QString key = accountId + QLatin1Char('|') + message->id.trimmed();
+  if (_countedInAccountTotals.contains(key)) return;  // the same message again
+  _countedInAccountTotals.insert(key);
+  _countedInAccountTotalsOrder.append(key);
+  while (_countedInAccountTotalsOrder.size() > kRemembered)
+    _countedInAccountTotals.remove(_countedInAccountTotalsOrder.takeFirst());
+  accounts->adjustUnreadCount(accountId, 1);
+}
+
 int LiveChat::listLoadsOut(const QString &accountId) const {
   const QString prefix = accountId + QLatin1Char('|');
   int out = 0;
@@ -351,12 +365,17 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
   const bool unsupported = isUnsupportedServerPlaceholderChatMessage(message);
   const bool mayNotify = !replayed && !noticeOnly && !placeholder;
 
-  // Another account's message is not stored: that account's cache only turns stale.
+  // Another account's message is not stored: that account's cache only turns stale, and its
+  // unread total (the tray's, the account card's) counts it.
   if (!active.isEmpty() && !account.isEmpty() && active != account) {
     invalidateInactiveAccountChatCache(account, conversation);
+    if (mayNotify) countInAccountTotal(account, message);
     if (mayNotify) _toasts->notifyCSChatMessageIfNeeded(account, conversation, true, message);
     return;
   }
+  // No account open: a list this window never loaded cannot count it either.
+  if (active.isEmpty() && !account.isEmpty() && mayNotify && !_state.accountConversations.contains(account))
+    countInAccountTotal(account, message);
   const QString selected = selectedId(_state);
   if (!active.isEmpty() && account.isEmpty() && !hasCachedConversationForAccount(active, conversation) &&
       selected != conversation) {

@@ -26,7 +26,8 @@ class TrayPort : public QObject {
   // Shows the icon; false when the desktop has no tray.
   virtual bool install() = 0;
   virtual void setToolTip(const QString &text) = 0;
-  // Replaces the whole menu.
+  // Shows these rows in the menu (the rows that stay keep their entries; an open menu stays
+  // open).
   virtual void setMenu(const QList<TrayMenuRow> &rows) = 0;
   // Shows a desktop message from the icon (balloon); false when there is no icon.
   virtual bool showMessage(const QString &title, const QString &body) = 0;
@@ -50,7 +51,9 @@ class TrayPort : public QObject {
 // The taskbar button of the primary window: the unread badge (overlay icon with its
 // description, and a progress bar) and flashing. Linux desktops offer no overlay or progress
 // to a plain program, so the real port keeps what it was given (and logs it) and flashes
-// through the window manager's urgency hint (QWindow::alert).
+// through the window manager's urgency hint: the ICCCM urgency flag in the window's WM_HINTS,
+// which the window manager reads also on a window that is hidden or minimised (QWindow::alert
+// alone reaches only a window on screen), until the window is active again.
 class TaskbarPort {
  public:
   virtual ~TaskbarPort() = default;
@@ -84,20 +87,28 @@ class QtTrayPort final : public TrayPort {
   void setMenu(const QList<TrayMenuRow> &rows) override;
   bool showMessage(const QString &title, const QString &body) override;
   QImage menuPicture() const override;
+  // The one menu of the icon (there before the icon, so a test reads it without a tray).
+  QMenu *menu() const { return _menu.get(); }
 
  private:
-  std::unique_ptr<QSystemTrayIcon> _icon;
   std::unique_ptr<QMenu> _menu;
+  std::unique_ptr<QSystemTrayIcon> _icon;
 };
 
 class LinuxTaskbarPort final : public TaskbarPort {
  public:
-  void setWindow(QWindow *window) override { _window = window; }
+  ~LinuxTaskbarPort() override;
+  void setWindow(QWindow *window) override;
   void setBadge(const TaskbarBadge &badge) override;
   void flash() override;
 
  private:
+  void setUrgent(bool urgent);
+
   QPointer<QWindow> _window;
+  QMetaObject::Connection _activation;
+  QMetaObject::Connection _shown;
+  bool _urgent = false;
 };
 
 // A QWindow driven directly.

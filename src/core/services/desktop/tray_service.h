@@ -21,7 +21,7 @@ class TrayWindowControl;
 // them). The window's lifecycle gives it the window and its callbacks once (initialize)
 // and then the state to show (syncState, 300 ms after the last of a burst of changes, at
 // once when the window registry changes). A state equal to the last one sends nothing to the
-// tray or the taskbar; otherwise the tooltip and the whole menu are replaced and the taskbar
+// tray or the taskbar; otherwise the tooltip and the menu's rows are replaced and the taskbar
 // badge follows the unread total (and flashes when it rose while the window is hidden).
 //
 // The service shows, hides and brings forward the primary window itself; everything else the
