@@ -165,7 +165,8 @@ class Walk:
         w = self.primary
         self.step('account', lambda: w.click(*self.FIRST_ACCOUNT, settle=2))
         self.step('conversation', lambda: w.click(*self.SECOND_CONVERSATION, settle=1.5))
-        text = f'走查消息 {os.getpid()}'
+        # ASCII: xdotool types other characters by remapping a key, which now and then drops one.
+        text = f'walk probe {os.getpid()}'
 
         def send():
             w.click(*self.COMPOSER)
