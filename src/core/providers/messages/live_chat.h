@@ -316,9 +316,10 @@ class LiveChat : public RecordedCalls {
   // An event named another account than the active one: its list and the conversation's
   // history (every history when `conversationId` is empty) count as stale.
   void invalidateInactiveAccountChatCache(const QString &accountId, const QString &conversationId = {});
-  // A new message to an account whose conversation list this window does not hold (another
-  // account than the open one, or none open): the account's unread total counts it, once per
-  // message id, until that account's list or the backend's own total says otherwise.
+  // A new message to an account other than the open one (or, with none open, to one whose
+  // list this window never loaded): no list of this window counts it, so the account's unread
+  // total does, once per message id, until that account's list or the backend's own total
+  // says otherwise.
   void countInAccountTotal(const QString &accountId, const Message &message);
   void handleCSChatConversationRead(const WSMessage &message);
   void handleCSChatMessageRead(const WSMessage &message);
