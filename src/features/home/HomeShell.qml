@@ -224,8 +224,13 @@ Item {
             visible: shown
             clip: true
             property real progress: 1
+            // A panel the screen opens with stands open from its first frame.
+            property bool made: false
+            Component.onCompleted: made = true
             onShownChanged: {
-                if (shown) {
+                if (shown && !made) {
+                    progress = 1;
+                } else if (shown) {
                     slideIn.stop();
                     progress = 0;
                     slideIn.start();
