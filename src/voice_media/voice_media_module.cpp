@@ -60,13 +60,11 @@ class MultimediaVoicePlayer final : public VoicePlayer {
 };
 
 // The floating player window's video: a media player with its own audio output. Its
-// state is read on every change the player announces. On a machine with no audio output
-// (no sound server running) the video plays without sound: an output the system cannot
-// open would fail the whole playback.
+// state is read on every change the player announces.
 class MultimediaVideoPlayer final : public VideoPlayer {
  public:
   MultimediaVideoPlayer() {
-    if (!QMediaDevices::audioOutputs().isEmpty()) _player.setAudioOutput(&_output);
+    _player.setAudioOutput(&_output);
     const auto announce = [this] { emit changed(); };
     connect(&_player, &QMediaPlayer::positionChanged, this, announce);
     connect(&_player, &QMediaPlayer::durationChanged, this, announce);
