@@ -2,7 +2,7 @@
 // (its shell's page stack, the home page the jump makes): a DM toast opens its conversation
 // in the chat view of its account, also from inside another account's chat; a workstation
 // notice's toast opens the notice panel with that notice in focus, and so does the notice in
-// the bell's dropdown.
+// the bell's dropdown; a message card of the bell's feed shows its conversation's chat.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -130,6 +130,31 @@ class NotificationLandingTest : public QObject {
     QVERIFY(!l.shown("dashboardScreen"));
     QCOMPARE(l.shown("chatHeaderName")->property("text").toString(),
              (*l.messages().selectedConversation())->userName);
+  }
+
+  // A message card of the bell's activity feed, pressed on the dashboard: its conversation
+  // opens in its account's chat, on the same home screen.
+  void theBellsMessageCardShowsItsConversation() {
+    Landing l;
+    QVERIFY(l.open());
+    QVERIFY(l.shown("dashboardScreen"));
+    HomeScreenState *home = l.home();
+    auto *bell = qmltest::find<MessageNotificationState>(l.page(), QStringLiteral("messageNotificationState"));
+    QVERIFY(bell);
+    notice_rules::FeedItem item;
+    item.category = QStringLiteral("dm");
+    item.accountId = l.account(0);
+    item.conversationId = l.conversation(0);
+    auto tapped = apitest::start(bell->runFeedItemTap(item));
+    QVERIFY(l.settleOn([&] { return tapped->done; }));
+    QVERIFY(l.settleOn([&] {
+      const auto &selected = l.messages().selectedConversation();
+      return selected && (*selected)->id == item.conversationId && l.shown("chatHeaderName");
+    }));
+    QCOMPARE(l.home(), home);
+    QCOMPARE(home->currentView(), QStringLiteral("tiktok"));
+    QCOMPARE(home->selectedAccountId(), item.accountId);
+    QVERIFY(!l.shown("dashboardScreen"));
   }
 
   // A workstation notice's toast (its category its section) and the same notice pressed in the

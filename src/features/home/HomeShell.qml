@@ -95,6 +95,8 @@ Item {
         anchors.right: parent.right
         anchors.top: updateBanner.bottom
         height: implicitHeight
+        // A message opened from the bell is shown in its account's chat.
+        onConversationOpened: (accountId) => screenState.selectAccount(accountId)
     }
 
     StatusBar {
