@@ -1283,6 +1283,13 @@
         <source>测试通知</source>
         <translation>Test notification</translation>
     </message>
+    <message numerus="yes">
+        <source>%n 条新消息</source>
+        <translation>
+            <numerusform>%n new message</numerusform>
+            <numerusform>%n new messages</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PasswordStrength</name>

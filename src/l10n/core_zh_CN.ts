@@ -1283,6 +1283,10 @@
         <source>测试通知</source>
         <translation>测试通知</translation>
     </message>
+    <message numerus="yes">
+        <source>%n 条新消息</source>
+        <translation><numerusform>%n 条新消息</numerusform></translation>
+    </message>
 </context>
 <context>
     <name>PasswordStrength</name>

@@ -2,34 +2,46 @@
 
 #include <QPointer>
 
+#include "core/models/window_scope_token.h"
 #include "core/services/multi_window_service.h"
 #include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
 #include "features/player/player_session.h"
-#include "main/window_bootstrap.h"
 
 namespace player_window_opener {
 
 namespace {
 
+// The live player window that `openerId` opened: the window whose launch token (its
+// argument text, read on its own) names the player role and that opener as its source.
+QString playerOf(const QString &openerId) {
+  WindowHost &host = WindowHost::instance();
+  for (const QString &id : host.liveWindowIds()) {
+    if (id == openerId) continue;
+    const QString argument = host.argumentText(id);
+    if (argument.isEmpty()) continue;
+    const WindowScopeToken token = WindowScopeToken::fromLaunchArguments({}, id, argument);
+    if (token.rejected || token.role != WindowRole::player) continue;
+    if (token.sourceWindowId.trimmed() == openerId) return id;
+  }
+  return {};
+}
+
 QCoro::Task<bool> open(QPointer<WindowRuntime> workspace, QVariantMap payload) {
   if (!workspace) co_return false;
-  const AppWindowScope &opener = workspace->scope();
-  const QString playerId = opener.windowId + QStringLiteral("-player");
   WindowHost &host = WindowHost::instance();
-  if (host.window(playerId)) {
-    host.post(playerId, QString::fromLatin1(PlayerSession::kOpenMethod), payload);
+  const QString openerId = host.windowIdOf(workspace.data());
+  if (openerId.isEmpty()) co_return false;
+  if (const QString player = playerOf(openerId); !player.isEmpty()) {
+    host.post(player, QString::fromLatin1(PlayerSession::kOpenMethod), payload);
     co_return true;
   }
-  AppWindowScope scope;
-  scope.windowId = playerId;
-  scope.role = WindowRuntimeRole::player;
-  scope.storageNamespace = QStringLiteral("player_") + opener.storageNamespace;
-  scope.index = opener.index;
-  scope.sourceWindowId = opener.windowId;
-  scope.player = std::move(payload);
-  WindowRuntime *runtime = host.createWindow(scope, &workspace->clock());
-  co_return runtime && runtime->service<WindowBootstrap>().start();
+  // A window of its own, opened through the host like every further window: its start reads
+  // its identity (the player role, this window as its source, the payload) from the launch
+  // token it is opened with, and shows itself once its page is there.
+  const WindowScopeToken token = WindowScopeToken::playerOf(QStringLiteral("pending"), openerId, payload);
+  const QString id = host.openWindow(token.encodeArgumentToken(), true, &workspace->clock());
+  co_return !id.isEmpty() && host.window(id);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "devbackend/demo_data.h"
 #include "devbackend/json_util.h"
 #include "devbackend/route_registry.h"
+#include "devbackend/demo_video.h"
 #include "devbackend/server.h"
 
 using devbackend::DemoData;
@@ -751,6 +752,57 @@ class TstDevbackend : public QObject {
     QVERIFY(fetch(*_nam, url(QStringLiteral("/demo-assets/avatars/other.png"))).body != first.body);
     QCOMPARE(fetch(*_nam, url(QStringLiteral("/demo-assets/avatars/x.svg"))).status, 404);
     QCOMPARE(fetch(*_nam, url(QStringLiteral("/demo-assets/avatars/%2E%2E.png"))).status, 404);
+  }
+
+  // A demo video is served with byte ranges, as a player reads it (its index, a seek).
+  void demoVideosAnswerByteRanges_data() {
+    QTest::addColumn<QByteArray>("range");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("first");  // of the body in the whole file; -1: no body
+    QTest::addColumn<qint64>("length");  // -1: to the end
+    // "%1" stands for the file's size, "%2" for its last byte, "%3" for the body's start.
+    QTest::addColumn<QByteArray>("contentRange");
+    QTest::newRow("whole") << QByteArray() << 200 << qint64(0) << qint64(-1) << QByteArray();
+    QTest::newRow("a slice") << QByteArray("bytes=10-19") << 206 << qint64(10) << qint64(10)
+                             << QByteArray("bytes 10-19/%1");
+    QTest::newRow("from an offset") << QByteArray("bytes=100-") << 206 << qint64(100) << qint64(-1)
+                                    << QByteArray("bytes 100-%2/%1");
+    QTest::newRow("the last bytes") << QByteArray("bytes=-16") << 206 << qint64(-16) << qint64(16)
+                                    << QByteArray("bytes %3-%2/%1");
+    QTest::newRow("past the end") << QByteArray("bytes=99999999-") << 416 << qint64(-1) << qint64(0)
+                                  << QByteArray("bytes */%1");
+    QTest::newRow("several ranges: the whole") << QByteArray("bytes=0-1,4-5") << 200 << qint64(0) << qint64(-1)
+                                               << QByteArray();
+  }
+  void demoVideosAnswerByteRanges() {
+    QFETCH(QByteArray, range);
+    QFETCH(int, status);
+    QFETCH(qint64, first);
+    QFETCH(qint64, length);
+    QFETCH(QByteArray, contentRange);
+    DemoOptions options;
+    options.agentPassword = QStringLiteral("pw");
+    DemoData demo(options);
+    _server->installDemoRoutes(demo);
+    const QByteArray whole = devbackend::demoVideoAvi(QStringLiteral("v7"));
+    const qint64 size = whole.size();
+    QNetworkRequest request(url(QStringLiteral("/demo-assets/videos/v7.avi")));
+    if (!range.isEmpty()) request.setRawHeader("Range", range);
+    QNetworkReply *reply = _nam->get(request);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+    QCOMPARE(reply->rawHeader("Accept-Ranges"), QByteArray("bytes"));
+    const qint64 start = first < 0 && status == 206 ? size + first : first;
+    if (!contentRange.isEmpty())
+      QCOMPARE(reply->rawHeader("Content-Range"), QByteArray(contentRange)
+                                                      .replace("%1", QByteArray::number(size))
+                                                      .replace("%2", QByteArray::number(size - 1))
+                                                      .replace("%3", QByteArray::number(start)));
+    const QByteArray body = reply->readAll();
+    if (status == 416) QVERIFY(body.isEmpty());
+    else QCOMPARE(body, whole.mid(start, length));
+    reply->deleteLater();
   }
 
   void demoDataIsDeterministicPerSeed() {

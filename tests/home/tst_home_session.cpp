@@ -225,6 +225,9 @@ class HomeSessionTest : public QObject {
     // Opened with a panel, the sidebar stays expanded.
     QVERIFY(!s->leftCollapsed());
     if (!panel.isEmpty()) QCOMPARE(w.find("rightPanelColumn")->property("progress").toDouble(), 1.0);
+    // What the screen shows: that view and that panel, from the start.
+    QCOMPARE(w.find("homeCentralView")->property("key").toString(), QStringLiteral("view-") + view);
+    QCOMPARE(w.find("rightPanelColumn")->property("visible").toBool(), !panel.isEmpty());
   }
 
   // The guard's retry probes the backend: with the runtime configuration answering, the

@@ -10,6 +10,7 @@
 #include "../auth/auth_test_util.h"
 #include "core/services/dbus_toast_facility.h"
 #include "core/services/notification_service.h"
+#include "core/utils/async.h"
 #include "test_clock.h"
 
 using authtest::run;
@@ -181,16 +182,21 @@ class DBusToastsTest : public QObject {
     QCOMPARE(_server->notified.first().hints.value(QStringLiteral("suppress-sound")).toBool(), true);
   }
 
+  // Without grouping every message has a bubble of its own, six per conversation at most.
   void theCapClosesTheOldestToastOnTheDesktop() {
     TestClock clock;
     DBusToastFacility facility(_address);
     NotificationService service(facility, clock, [] { return std::optional<bool>(true); });
+    AppSettings ungrouped;
+    ungrouped.notificationGroupMessages = false;
     for (int i = 1; i <= 7; ++i) {
+      clock.advance(NotificationService::kBurstWindowMs);
       NotificationService::MessageToast t;
       t.content = QStringLiteral("hi");
       t.conversationId = QStringLiteral("c-1");
       t.messageId = QStringLiteral("m%1").arg(i);
       t.title = QStringLiteral("t");
+      t.settings = ungrouped;
       QVERIFY(settled(run(service.showMessageNotification(t))));
     }
     QTRY_COMPARE(_server->closed, QList<uint>{41});
@@ -200,8 +206,78 @@ class DBusToastsTest : public QObject {
     again.conversationId = QStringLiteral("c-1");
     again.messageId = QStringLiteral("m7");
     again.title = QStringLiteral("t");
+    again.settings = ungrouped;
     QVERIFY(settled(run(service.showMessageNotification(again))));
     QCOMPARE(_server->notified.last().replacesId, uint(47));
+  }
+
+  // A conversation keeps one bubble: each of its toasts replaces the one before in place
+  // (another conversation's toast gets its own), a click gives the newest message, and the
+  // cap's closing of the older toasts closes nothing on screen.
+  void aConversationsToastReplacesItsBubbleInPlace() {
+    TestClock clock;
+    DBusToastFacility facility(_address);
+    NotificationService service(facility, clock, [] { return std::optional<bool>(true); });
+    QList<NotificationTapPayload> taps;
+    service.setOnNotificationTap([&](NotificationTapPayload p) -> QCoro::Task<void> {
+      taps.append(p);
+      co_return;
+    });
+    auto show = [&](const QString &id, const QString &conversation) {
+      clock.advance(NotificationService::kBurstWindowMs);
+      NotificationService::MessageToast t;
+      t.content = QStringLiteral("hi ") + id;
+      t.conversationId = conversation;
+      t.messageId = id;
+      t.title = QStringLiteral("Lin");
+      return settled(run(service.showMessageNotification(t)));
+    };
+    for (int i = 1; i <= 8; ++i) QVERIFY(show(QStringLiteral("m%1").arg(i), QStringLiteral("c-1")));
+    QVERIFY(show(QStringLiteral("x1"), QStringLiteral("c-2")));
+    QVERIFY(show(QStringLiteral("m9"), QStringLiteral("c-1")));
+    QList<uint> replaces;
+    for (const auto &n : std::as_const(_server->notified)) replaces << n.replacesId;
+    QCOMPARE(replaces, (QList<uint>{0, 41, 41, 41, 41, 41, 41, 41, 0, 41}));
+    QCOMPARE(_server->notified.last().body, QStringLiteral("hi m9"));
+    QTest::qWait(50);
+    QVERIFY(_server->closed.isEmpty());
+    emit _server->ActionInvoked(41, QStringLiteral("default"));
+    emit _server->ActionInvoked(42, QStringLiteral("default"));
+    QTRY_COMPARE(taps.size(), 2);
+    QCOMPARE(taps.at(0).messageId, QStringLiteral("m9"));
+    QCOMPARE(taps.at(1).messageId, QStringLiteral("x1"));
+
+    // Closed by the operator: the conversation's next toast makes a new bubble.
+    emit _server->NotificationClosed(41, 2);
+    QTest::qWait(50);
+    QVERIFY(show(QStringLiteral("m10"), QStringLiteral("c-1")));
+    QCOMPARE(_server->notified.last().replacesId, uint(0));
+  }
+
+  // Toasts of one conversation that come while its Notify is under way wait, and only the
+  // newest of them goes out, in place of the first.
+  void aBurstInOneConversationIsOneReplacement() {
+    TestClock clock;
+    DBusToastFacility facility(_address);
+    NotificationService service(facility, clock, [] { return std::optional<bool>(true); });
+    QVERIFY(settled(run(service.initialize())));
+    AppSettings settings;
+    for (int i = 1; i <= 10; ++i) {
+      clock.advance(300);  // no storm: at most four a second
+      NotificationService::MessageToast t;
+      t.content = QStringLiteral("hi %1").arg(i);
+      t.conversationId = QStringLiteral("c-1");
+      t.messageId = QStringLiteral("m%1").arg(i);
+      t.title = QStringLiteral("Lin");
+      std::optional<QCoro::Task<void>> rest = service.startMessageNotification(std::move(t), settings);
+      if (rest) runDetached(std::move(*rest), QStringLiteral("test"));
+    }
+    QTRY_COMPARE(_server->notified.size(), 2);
+    QTest::qWait(50);
+    QCOMPARE(_server->notified.size(), 2);
+    QCOMPARE(_server->notified.at(0).body, QStringLiteral("hi 1"));
+    QCOMPARE(_server->notified.at(1).body, QStringLiteral("hi 10"));
+    QCOMPARE(_server->notified.at(1).replacesId, uint(41));
   }
 
   void withoutANotificationServiceNothingShows() {

@@ -26,6 +26,8 @@ struct Service {
 
   std::shared_ptr<authtest::Outcome<bool>> show(const QString &messageId, const QString &conversation,
                                                 AppSettings settings = {}, const QString &content = QStringLiteral("hi")) {
+    // A second apart, as messages come: no storm (its summary has a test of its own).
+    clock.advance(NotificationService::kBurstWindowMs);
     NotificationService::MessageToast t;
     t.accountName = QStringLiteral("Shop A");
     t.content = content;
@@ -289,6 +291,7 @@ class NotificationServiceTest : public QObject {
       NotificationService service{gated, clock, [] { return std::optional<bool>(true); }};
       Seen seen;
       for (const ToastStep &step : steps) {
+        clock.advance(NotificationService::kBurstWindowMs);  // no storm
         NotificationService::MessageToast toast = toastOf(step);
         std::shared_ptr<authtest::Outcome<bool>> out;
         if (atOnce) {
@@ -388,6 +391,69 @@ class NotificationServiceTest : public QObject {
     QCOMPARE(s.service.conversationToastIds(QStringLiteral("other")).size(), 1);
     QCOMPARE(s.service.conversationLines(QStringLiteral("c1")).size(), 5);
     QCOMPARE(s.service.conversationLines(QStringLiteral("c1")).last(), QStringLiteral("Lin 发来新私信：hi"));
+  }
+
+  // A storm across conversations (100 messages of ten conversations in 1.4 s): five toasts
+  // stand on their own, the rest is one summary toast, replaced in place at most every
+  // 250 ms, counting the burst's messages, with the newest message's line and payload and a
+  // single sound; a quiet second later a message has its own toast again.
+  void aStormBecomesOneSummaryToast_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Chinese") << false << "100 条新消息";
+    QTest::newRow("English") << true << "100 new messages";
+  }
+  void aStormBecomesOneSummaryToast() {
+    QFETCH(bool, english);
+    QFETCH(QString, title);
+    const UiLanguage language(english);
+    Service s;
+    AppSettings settings;
+    settings.notificationSoundFile = NotificationSound::chime;
+    auto message = [&](int i) {
+      NotificationService::MessageToast t;
+      t.accountName = QStringLiteral("Shop A");
+      t.content = QStringLiteral("hi %1").arg(i);
+      t.conversationId = QStringLiteral("c%1").arg(i % 10);
+      t.messageId = QStringLiteral("m%1").arg(i);
+      t.settings = settings;
+      t.title = QStringLiteral("Lin %1").arg(i % 10);
+      t.accountId = QStringLiteral("7");
+      return settled(run(s.service.showMessageNotification(std::move(t))));
+    };
+    for (int i = 0; i < 100; ++i) {
+      s.clock.advance(14);
+      QVERIFY(message(i));
+    }
+    s.clock.advance(NotificationService::kSummaryRefreshMs);  // the last refresh comes due
+    const QList<ToastContent> &shown = s.facility.shown;
+    for (int i = 0; i < NotificationService::kBurstToasts; ++i) {
+      QCOMPARE(shown.at(i).id, NotificationService::stableId(QStringLiteral("m%1").arg(i), 0));
+      QVERIFY(!shown.at(i).silent);
+    }
+    QList<ToastContent> summaries = shown.mid(NotificationService::kBurstToasts);
+    QVERIFY(summaries.size() >= 2);
+    QVERIFY2(summaries.size() <= 1400 / NotificationService::kSummaryRefreshMs + 2, qPrintable(QString::number(summaries.size())));
+    for (const ToastContent &t : std::as_const(summaries)) QCOMPARE(t.id, NotificationService::kSummaryToastId);
+    QVERIFY(!summaries.first().silent);
+    QCOMPARE(summaries.first().soundEvent, NotificationService::soundEvent(NotificationSound::chime));
+    for (qsizetype i = 1; i < summaries.size(); ++i) QVERIFY(summaries.at(i).silent);
+    QCOMPARE(summaries.first().title, english ? QStringLiteral("6 new messages") : QStringLiteral("6 条新消息"));
+    QCOMPARE(summaries.last().title, title);
+    QCOMPARE(summaries.last().body, QStringLiteral("Lin 9：hi 99"));
+    QCOMPARE(NotificationTapPayload::fromRaw(*summaries.last().payload)->messageId, QStringLiteral("m99"));
+    QCOMPARE(NotificationTapPayload::fromRaw(*summaries.last().payload)->conversationId, QStringLiteral("c9"));
+    // Folded messages are not counted as toasts of their conversations.
+    QCOMPARE(s.service.conversationToastIds(QStringLiteral("c9")).size(), 0);
+    QCOMPARE(s.service.conversationToastIds(QStringLiteral("c1")).size(), 1);
+
+    // Over: the next message stands on its own.
+    const qsizetype before = shown.size();
+    s.clock.advance(NotificationService::kBurstWindowMs);
+    QVERIFY(message(100));
+    QCOMPARE(shown.size(), before + 1);
+    QCOMPARE(shown.last().id, NotificationService::stableId(QStringLiteral("m100"), 0));
+    QVERIFY(!shown.last().silent);
   }
 
   void aFailedCancelIsDropped() {

@@ -73,6 +73,43 @@ class OfflineRecoveryTest : public QObject {
     QCOMPARE(w.recoveryToasts(), 5);
   }
 
+  // The "while away" alerts of a start come once: a later start on the same preferences
+  // (the chat core made again, the operator signed in again) raises none of them again; a
+  // conversation with news since is alerted again.
+  void theSameAlertsDoNotComeAgainAtTheNextStart() {
+    TestClock clock;
+    Away w(clock, 3, true);
+    QVERIFY(w.quiet());
+    clock.advance(DesktopAlerts::kRecoveryDelayMs);
+    QTRY_COMPARE(w.recoveryToasts(), 3);
+    auto restart = [&] {
+      w.messages.reset();
+      w.make();
+      w.messages->syncNotificationSettings(AppSettings());
+      w.signIn();
+      return w.quiet();
+    };
+    QVERIFY(restart());
+    clock.advance(DesktopAlerts::kRecoveryDelayMs);
+    QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
+    QTest::qWait(20);
+    QCOMPARE(w.recoveryToasts(), 3);
+
+    // One more unread message in one conversation while the window was closed.
+    devbackend::DemoAccount &account = w.demo.accounts().first();
+    devbackend::DemoConversation *news = nullptr;
+    for (devbackend::DemoConversation &c : w.demo.conversations(account.id))
+      if (c.unreadCount > 0 && (!news || c.lastMessageMs > news->lastMessageMs)) news = &c;
+    QVERIFY(news);
+    news->unreadCount += 1;
+    account.unreadCount += 1;
+    QVERIFY(restart());
+    clock.advance(DesktopAlerts::kRecoveryDelayMs);
+    QTRY_COMPARE(w.recoveryToasts(), 4);
+    QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
+    QCOMPARE(NotificationTapPayload::fromRaw(*w.toasts->shown.last().payload)->accountId, QString::number(account.id));
+  }
+
   void nothingUnreadRetriesThreeTimesThenStops() {
     TestClock clock;
     Away w(clock, 3, false);

@@ -2,7 +2,10 @@
 // round-faced avatar drawn for that name (the same name always gives the same picture:
 // a two-tone background in one of eight hues and a light head-and-shoulders figure).
 // GET /demo-assets/videos/<name>.avi answers a short real video (demo_video.h) and
-// GET /demo-assets/videos/<name>.png its cover, both drawn from the name.
+// GET /demo-assets/videos/<name>.png its cover, both drawn from the name. A video is served
+// as a CDN serves one: "Accept-Ranges: bytes", and one byte range asked with "Range"
+// answered 206 with its "Content-Range" (416 when it lies beyond the end), which a player
+// needs to read the file's index and to seek.
 // Any other name under /demo-assets answers 404.
 //
 // GET <api>/cs-workstation/chat/media?message_id=…&account_id=… answers a stored chat
@@ -60,6 +63,34 @@ QByteArray avatarPng(const QString &name) {
   return canvas.png();
 }
 
+// The whole body, or the one byte range the request's "Range" asks for ("bytes=a-b",
+// "bytes=a-", "bytes=-n"); a header of another form (several ranges, another unit) is
+// ignored, as HTTP allows.
+Reply ranged(const Request &r, const QByteArray &bytes, const QByteArray &contentType) {
+  const QByteArray range = r.header("Range").trimmed();
+  static const QRegularExpression form(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
+  const auto match = form.match(QString::fromLatin1(range));
+  const qint64 size = bytes.size();
+  if (range.isEmpty() || !match.hasMatch() || (match.captured(1).isEmpty() && match.captured(2).isEmpty()))
+    return Reply::raw(200, bytes, contentType).withHeader("Accept-Ranges", "bytes");
+  qint64 first = 0;
+  qint64 last = size - 1;
+  if (match.captured(1).isEmpty()) {
+    first = std::max<qint64>(0, size - match.captured(2).toLongLong());  // the last n bytes
+  } else {
+    first = match.captured(1).toLongLong();
+    if (!match.captured(2).isEmpty()) last = std::min(last, match.captured(2).toLongLong());
+  }
+  if (first >= size || first > last)
+    return Reply::raw(416, QByteArray(), contentType)
+        .withHeader("Content-Range", "bytes */" + QByteArray::number(size))
+        .withHeader("Accept-Ranges", "bytes");
+  return Reply::raw(206, bytes.mid(first, last - first + 1), contentType)
+      .withHeader("Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/' +
+                                       QByteArray::number(size))
+      .withHeader("Accept-Ranges", "bytes");
+}
+
 }  // namespace
 
 DEVBACKEND_ROUTES(demo_assets) {
@@ -76,7 +107,7 @@ DEVBACKEND_ROUTES(demo_assets) {
     if (!match.hasMatch()) return Reply::error(404, QStringLiteral("资源不存在"), QStringLiteral("not_found"));
     if (match.captured(2) == QLatin1String("png"))
       return Reply::raw(200, avatarPng(QStringLiteral("cover-") + match.captured(1)), QByteArrayLiteral("image/png"));
-    return Reply::raw(200, devbackend::demoVideoAvi(match.captured(1)), QByteArrayLiteral("video/x-msvideo"));
+    return ranged(r, devbackend::demoVideoAvi(match.captured(1)), QByteArrayLiteral("video/x-msvideo"));
   });
   server.route(QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/media")), [](const Request &r) {
     if (r.bearerToken().isEmpty())

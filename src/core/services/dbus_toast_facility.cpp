@@ -10,6 +10,7 @@
 #include <qcoro/qcorodbuspendingcall.h>
 
 #include "core/utils/app_exception.h"
+#include "core/utils/async.h"
 #include "core/utils/logging.h"
 
 namespace {
@@ -75,6 +76,7 @@ QCoro::Task<void> DBusToastFacility::initialize(ToastIdentity identity,
 
 QCoro::Task<void> DBusToastFacility::show(ToastContent toast) {
   if (!_available) co_return;
+  const QString group = toast.groupKey;
   QString body = toast.body;
   if (!toast.accountLine.trimmed().isEmpty()) body += QLatin1Char('\n') + toast.accountLine.trimmed();
   if (_bodyMarkup) body = body.toHtmlEscaped();
@@ -85,28 +87,71 @@ QCoro::Task<void> DBusToastFacility::show(ToastContent toast) {
     hints.insert(QStringLiteral("sound-name"),
                  toast.soundName.isEmpty() ? QStringLiteral("message-new-instant") : toast.soundName);
   hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
-  if (!toast.groupKey.isEmpty()) hints.insert(QStringLiteral("x-ravovod-group"), toast.groupKey);
+  if (!group.isEmpty()) hints.insert(QStringLiteral("x-ravovod-group"), group);
   if (toast.badgeCount > 0) hints.insert(QStringLiteral("x-ravovod-badge"), toast.badgeCount);
   QStringList actions;
   if (toast.payload) actions << QStringLiteral("default") << QCoreApplication::translate("NotificationService", "打开消息");
+  uint replaces = _serverIdByToast.value(toast.id, 0u);
+  if (!replaces && !group.isEmpty()) replaces = _groups.value(group).serverId;
+  if (!group.isEmpty()) _groups[group].inFlight = true;
   QDBusMessage m = call("Notify");
-  m << _identity.appName << _serverIdByToast.value(toast.id, 0u) << _identity.iconPath << toast.title << body
-    << actions << hints << qint32(-1);
+  m << _identity.appName << replaces << _identity.iconPath << toast.title << body << actions << hints << qint32(-1);
   QPointer<DBusToastFacility> self(this);
   const QDBusPendingCall pending = _bus.asyncCall(m);
   const QDBusPendingReply<uint> reply = co_await pending;
-  if (reply.isError()) throw AppException(QStringLiteral("桌面通知失败: ") + reply.error().message());
   if (!self) co_return;
-  const uint serverId = reply.value();
-  if (const auto previous = _serverIdByToast.constFind(toast.id);
-      previous != _serverIdByToast.constEnd() && *previous != serverId)
-    _byServerId.remove(*previous);
-  _serverIdByToast.insert(toast.id, serverId);
-  _byServerId.insert(serverId, {toast.id, toast.payload});
+  std::optional<ToastContent> next;
+  if (!group.isEmpty()) {
+    Group &g = _groups[group];
+    g.inFlight = false;
+    next = std::exchange(g.waiting, std::nullopt);
+  }
+  if (!reply.isError()) {
+    const uint serverId = reply.value();
+    if (const auto previous = _serverIdByToast.constFind(toast.id);
+        previous != _serverIdByToast.constEnd() && *previous != serverId)
+      forgetServerId(*previous);
+    // The notification this one replaced belonged to another toast of the group: that toast
+    // is no longer on screen.
+    if (const auto replaced = _byServerId.constFind(serverId);
+        replaced != _byServerId.constEnd() && replaced->toastId != toast.id)
+      _serverIdByToast.remove(replaced->toastId);
+    _serverIdByToast.insert(toast.id, serverId);
+    _byServerId.insert(serverId, {toast.id, toast.payload, group});
+    if (!group.isEmpty()) _groups[group].serverId = serverId;
+  }
+  // The group's newest toast that waited replaces this one (or stands in its place).
+  if (next) runDetached(showWaiting(std::move(*next)), QStringLiteral("toasts.group"));
+  if (reply.isError()) throw AppException(QStringLiteral("桌面通知失败: ") + reply.error().message());
+}
+
+QCoro::Task<void> DBusToastFacility::showWaiting(ToastContent toast) {
+  try {
+    co_await show(std::move(toast));
+  } catch (const std::exception &e) {
+    qCWarning(lcUi).noquote() << "desktop toast failed:" << exceptionText(e);
+  }
+}
+
+void DBusToastFacility::forgetServerId(uint serverId) {
+  const auto found = _byServerId.constFind(serverId);
+  if (found == _byServerId.constEnd()) return;
+  if (!found->groupKey.isEmpty()) {
+    auto group = _groups.find(found->groupKey);
+    if (group != _groups.end() && group->serverId == serverId) group->serverId = 0;
+  }
+  _byServerId.erase(found);
 }
 
 std::optional<QCoro::Task<void>> DBusToastFacility::startShow(ToastContent &&toast) {
   if (!_available) return std::nullopt;
+  if (!toast.groupKey.isEmpty()) {
+    auto group = _groups.find(toast.groupKey);
+    if (group != _groups.end() && group->inFlight) {
+      group->waiting = std::move(toast);
+      return std::nullopt;
+    }
+  }
   return show(std::move(toast));
 }
 
@@ -121,7 +166,7 @@ QCoro::Task<void> DBusToastFacility::cancel(quint32 id) {
   if (found == _serverIdByToast.constEnd()) co_return;
   const uint serverId = *found;
   _serverIdByToast.remove(id);
-  _byServerId.remove(serverId);
+  forgetServerId(serverId);
   QDBusMessage m = call("CloseNotification");
   m << serverId;
   const QDBusPendingCall pending = _bus.asyncCall(m);
@@ -140,5 +185,5 @@ void DBusToastFacility::onNotificationClosed(uint serverId, uint) {
   const auto found = _byServerId.constFind(serverId);
   if (found == _byServerId.constEnd()) return;
   if (_serverIdByToast.value(found->toastId) == serverId) _serverIdByToast.remove(found->toastId);
-  _byServerId.erase(found);
+  forgetServerId(serverId);
 }

@@ -13,6 +13,13 @@
 // (a click on the toast) as the activation with the toast's payload, and NotificationClosed
 // (the toast is forgotten). Every call is asynchronous.
 //
+// A toast with a group key (a conversation's, when grouping is on) replaces the group's
+// notification on screen in place instead of adding one more: the desktop keeps one bubble
+// per conversation. While a group's Notify is under way, a newer toast of that group waits
+// and only the newest one goes out when it returns (a burst is one replacement, not one
+// bubble per message). The replaced toast's own id no longer names anything on screen, so
+// cancelling it closes nothing.
+//
 // The body is escaped when the service announces "body-markup"; the title never is (the
 // specification has it plain). A window without a session bus, or whose bus has no
 // notification service, logs one line at initialisation and shows nothing.
@@ -54,10 +61,20 @@ class DBusToastFacility final : public QObject, public ToastFacility {
   bool _initialized = false;
   bool _available = false;
   bool _bodyMarkup = false;
+  QCoro::Task<void> showWaiting(ToastContent toast);
+  void forgetServerId(uint serverId);
+
   QHash<quint32, uint> _serverIdByToast;
   struct Shown {
     quint32 toastId = 0;
     std::optional<QString> payload;
+    QString groupKey;
   };
   QHash<uint, Shown> _byServerId;
+  struct Group {
+    uint serverId = 0;  // the group's notification on screen; 0: none
+    bool inFlight = false;
+    std::optional<ToastContent> waiting;  // the newest toast that came while one was under way
+  };
+  QHash<QString, Group> _groups;
 };

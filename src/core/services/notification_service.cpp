@@ -214,6 +214,28 @@ std::optional<QCoro::Task<void>> NotificationService::showInitialized(MessageToa
     body = std::move(toast.content).trimmed();
     if (body.isEmpty()) body = tr("你收到了一条新消息");
   }
+  if (toast.includePayload && foldIntoBurst(_clock.nowMs())) {
+    // Part of a storm: counted into the burst's summary, not shown on its own.
+    _summary.line = truncateNotificationLine(title + u'：' + body);
+    _summary.payload = NotificationTapPayload::encode(toast.accountId, toast.accountName.value_or(QString()),
+                                                      toast.category, toast.conversationId.value_or(QString()),
+                                                      toast.messageId);
+    _summary.settings = settings;
+    if (!_summaryTimer || !_summaryTimer->isActive()) {
+      const qint64 wait = _summary.shownOnce ? kSummaryRefreshMs - (_clock.nowMs() - _summary.shownAtMs) : 0;
+      if (wait <= 0) {
+        showSummary();
+      } else {
+        if (!_summaryTimer) {
+          _summaryTimer = _clock.createTimer();
+          _summaryTimer->setSingleShot(true);
+          connect(_summaryTimer.get(), &Timer::timeout, this, [this] { showSummary(); });
+        }
+        _summaryTimer->start(int(wait));
+      }
+    }
+    return std::nullopt;
+  }
   const quint32 id = stableId(toast.messageId, _clock.nowMs());
   const QString conversationId = toast.conversationId.value_or(QString());
   QString conversationKey = conversationId.trimmed();
@@ -310,6 +332,66 @@ QCoro::Task<void> NotificationService::finishCancel(QCoro::Task<void> cancel, qu
   }
   if (alive.expired()) co_return;
   if (std::optional<QCoro::Task<void>> rest = closeGroupOverflow(conversationKey)) co_await std::move(*rest);
+}
+
+bool NotificationService::foldIntoBurst(qint64 nowMs) {
+  if (_summary.active && nowMs - _summary.lastToastMs >= kBurstWindowMs) {
+    // The storm is over; its summary stays on screen as it was last shown.
+    if (_summaryTimer) _summaryTimer->stop();
+    _summary = Summary{};
+  }
+  while (!_recentToastsMs.isEmpty() && nowMs - _recentToastsMs.constFirst() >= kBurstWindowMs)
+    _recentToastsMs.removeFirst();
+  if (!_summary.active && _recentToastsMs.size() < kBurstToasts) {
+    _recentToastsMs.append(nowMs);
+    return false;
+  }
+  if (!_summary.active) {
+    _summary.active = true;
+    _summary.count = int(_recentToastsMs.size());
+    _recentToastsMs.clear();
+  }
+  ++_summary.count;
+  _summary.lastToastMs = nowMs;
+  return true;
+}
+
+void NotificationService::showSummary() {
+  ToastContent content;
+  content.id = kSummaryToastId;
+  content.title = tr("%n 条新消息", nullptr, _summary.count);
+  content.body = _summary.line;
+  content.payload = _summary.payload;
+  // One sound for the storm: its first summary; the replacements are silent.
+  if (_summary.settings.notificationSound && !_summary.shownOnce) {
+    content.soundEvent = soundEvent(_summary.settings.notificationSoundFile);
+  } else {
+    content.soundEvent = soundEvent(NotificationSound::defaultSound);
+    content.silent = true;
+  }
+  content.badgeCount = _summary.count;
+  // One bubble on the desktop, also while an earlier showing is still under way.
+  content.groupKey = QStringLiteral("storm-summary");
+  _summary.shownOnce = true;
+  _summary.shownAtMs = _clock.nowMs();
+  try {
+    if (std::optional<QCoro::Task<void>> shown = _facility.startShow(std::move(content))) {
+      if (!shown->isReady())
+        runDetached(finishSummary(std::move(*shown)), QStringLiteral("notifications.summary"));
+      else
+        takeFinished(*shown);
+    }
+  } catch (const std::exception &e) {
+    qCWarning(lcUi).noquote() << "the summary toast failed:" << exceptionText(e);
+  }
+}
+
+QCoro::Task<void> NotificationService::finishSummary(QCoro::Task<void> shown) {
+  try {
+    co_await std::move(shown);
+  } catch (const std::exception &e) {
+    qCWarning(lcUi).noquote() << "the summary toast failed:" << exceptionText(e);
+  }
 }
 
 QCoro::Task<void> NotificationService::showTestNotification(AppSettings settings,

@@ -18,6 +18,7 @@
 #include "core/utils/hashed_text.h"
 
 class Clock;
+class Timer;
 class WindowRuntime;
 
 enum class NotificationPermissionState { granted, denied, notDetermined, unsupported };
@@ -32,8 +33,18 @@ enum class NotificationPermissionState { granted, denied, notDetermined, unsuppo
 // toasts on screen: the seventh cancels the oldest. A toast that launched the process waits
 // in consumePendingTapPayload() until the primary window takes it.
 //
+// A storm of toasts (more than kBurstToasts message toasts within kBurstWindowMs, across
+// any conversations) does not stand on the desktop one bubble a message: from the next one
+// on, the burst is one summary toast, "N 条新消息" with N the burst's messages so far, that
+// shows the newest message's line, opens the newest message when clicked and is replaced in
+// place (at most every kSummaryRefreshMs, the last count always shown; only its first
+// showing asks for a sound). The burst ends once kBurstWindowMs pass without a message
+// toast; the next toast is shown on its own again, and a new burst's summary takes the place
+// of the last one.
+//
 // Failures: showMessageNotification fails when initialisation or the facility fails (the
-// caller decides); a failing cancel or tap handler is logged and dropped.
+// caller decides); a failing cancel or tap handler is logged and dropped; a failing summary
+// is logged.
 class NotificationService : public QObject {
   Q_OBJECT
 
@@ -43,6 +54,12 @@ class NotificationService : public QObject {
   static constexpr const char *kAppName = "Ravovod客服工作台";
   static constexpr const char *kAppUserModelId = "Ravovod.ZazIzoVI.Workstation.1";
   static constexpr const char *kActivatorGuid = "2f28ad78-53f7-4631-b758-e6d5fb7d2fa7";
+  // As many as the "while away" alerts of a sign-in, which so always come whole.
+  static constexpr int kBurstToasts = 5;
+  static constexpr int kBurstWindowMs = 1000;
+  static constexpr int kSummaryRefreshMs = 250;
+  // The summary toast's id: above every id a message toast can have (below 2^31).
+  static constexpr quint32 kSummaryToastId = 0x80000001u;
 
   // What one message toast carries (the positional and named arguments of the caller).
   struct MessageToast {
@@ -122,6 +139,10 @@ class NotificationService : public QObject {
   std::optional<QCoro::Task<void>> closeGroupOverflow(const QString &conversationKey,
                                                       ConversationToasts *toasts = nullptr);
   QCoro::Task<void> finishCancel(QCoro::Task<void> cancel, quint32 toastId, QString conversationKey);
+  // Whether the toast at `nowMs` belongs to a burst (then it is counted into the summary).
+  bool foldIntoBurst(qint64 nowMs);
+  void showSummary();
+  QCoro::Task<void> finishSummary(QCoro::Task<void> shown);
 
   ToastFacility &_facility;
   Clock &_clock;
@@ -133,6 +154,20 @@ class NotificationService : public QObject {
   std::optional<NotificationTapPayload> _pendingLaunchPayload;
   int _testNotificationSeq = 0;
   QHash<HashedText, ConversationToasts> _toastsByConversation;
+  // The burst: the times of the toasts shown on their own within the last window, and the
+  // summary of the burst under way.
+  QList<qint64> _recentToastsMs;
+  struct Summary {
+    bool active = false;
+    int count = 0;
+    qint64 lastToastMs = 0;
+    qint64 shownAtMs = 0;
+    bool shownOnce = false;
+    QString line;
+    std::optional<QString> payload;
+    AppSettings settings;
+  } _summary;
+  std::unique_ptr<Timer> _summaryTimer;
   TapHandler _onTap;
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

@@ -95,6 +95,8 @@ Item {
         anchors.right: parent.right
         anchors.top: updateBanner.bottom
         height: implicitHeight
+        // A message opened from the bell is shown in its account's chat.
+        onConversationOpened: (accountId) => screenState.selectAccount(accountId)
     }
 
     StatusBar {
@@ -224,8 +226,13 @@ Item {
             visible: shown
             clip: true
             property real progress: 1
+            // A panel the screen opens with stands open from its first frame.
+            property bool made: false
+            Component.onCompleted: made = true
             onShownChanged: {
-                if (shown) {
+                if (shown && !made) {
+                    progress = 1;
+                } else if (shown) {
                     slideIn.stop();
                     progress = 0;
                     slideIn.start();

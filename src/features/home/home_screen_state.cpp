@@ -94,11 +94,17 @@ void HomeScreenState::componentComplete() {
                                                                           : QStringLiteral("notifications");
     _rightCollapsed = false;
   }
+  // The screen's bindings were made before its inputs were read here: they learn the view,
+  // the account and the panel the screen opens with (a jump to a conversation or a notice
+  // would otherwise show the dashboard and no panel).
+  if (!initial.isEmpty()) emit viewChanged();
+  if (_openNotifications) emit layoutChanged();
   WindowRuntime *rt = runtime();
   ZirAdaDAVov *root = rt ? ZirAdaDAVov::of(*rt) : nullptr;
   if (!root) return;  // a screen without a session (previews of single parts)
   _auth = root->authProvider();
   _accounts = root->accountProvider();
+  emit permissionsChanged();
   if (_auth) {
     _connections << connect(_auth, &AuthProvider::changed, this, [this] {
       emit permissionsChanged();

@@ -12,6 +12,8 @@ Item {
 
     required property int totalUnread
     property alias centre: st
+    // A message card opened its conversation in this account.
+    signal conversationOpened(string accountId)
 
     implicitWidth: 36
     implicitHeight: 36
@@ -20,6 +22,7 @@ Item {
         id: st
         objectName: "messageNotificationState"
         totalUnread: bell.totalUnread
+        onConversationOpened: (accountId) => bell.conversationOpened(accountId)
         onDropdownChanged: {
             if (st.dropdownOpen && !dropdown.visible)
                 dropdown.open();

@@ -426,6 +426,7 @@ QCoro::Task<void> MessageNotificationState::runFeedItemTap(notice_rules::FeedIte
         if (!self || !_messages) co_return;
       }
       _messages->openListConversation(item.conversationId);
+      emit conversationOpened(account);
       co_return;
     }
     if (item.category == QLatin1String("tiktok")) {

@@ -152,6 +152,9 @@ class MessageNotificationState : public QObject, public QQmlParserStatus {
   void refreshingChanged();
   void syncChanged();
   void overviewChanged();
+  // A "dm" card opened its conversation in the account: the screen that hosts the centre
+  // shows that account's chat (the conversation is open behind any other view).
+  void conversationOpened(const QString &accountId);
 
  private:
   WindowRuntime *runtime() const;

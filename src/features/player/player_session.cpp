@@ -56,6 +56,10 @@ void PlayerSession::attachWindow(QQuickWindow *window) {
       window->resize(380, 700);
     }
     _window = PlayerWindowPort::forWindow(window);
+    // The window is opened hidden (its start-up page is never shown): it comes up here, at
+    // its own size, in front.
+    window->show();
+    window->requestActivate();
   }
 }
 

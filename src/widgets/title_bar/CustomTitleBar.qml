@@ -12,6 +12,8 @@ Item {
     readonly property var hostWindow: Window.window
     readonly property alias titleState: vm
     implicitHeight: 52
+    // The bell's message card opened its conversation in this account.
+    signal conversationOpened(string accountId)
 
     TitleBarState {
         id: vm
@@ -106,6 +108,7 @@ Item {
                 readonly property var overview: WindowContext.root && WindowContext.root.messageProvider
                                                 ? WindowContext.root.messageProvider.notificationCenterOverview : null
                 totalUnread: overview ? overview.totalUnread : 0
+                onConversationOpened: (accountId) => bar.conversationOpened(accountId)
             }
         }
         TitleBarButton {

@@ -13,6 +13,7 @@
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/notification_service.h"
+#include "core/services/scoped_prefs.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/heap_release.h"
@@ -676,8 +677,13 @@ QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate &a, const Candidate &b) { return a.lastActiveAtMs > b.lastActiveAtMs; });
     if (candidates.size() > kRecoveryAlerts) candidates.resize(kRecoveryAlerts);
+    QStringList shown = shownOfflineAlerts();
+    const QStringList shownBefore = shown;
     for (const Candidate &c : std::as_const(candidates)) {
       const QString alertId = offlineAlertId(c);
+      // Raised at an earlier start or sign-in, and nothing new came since (a new message
+      // changes the conversation's activity time or unread count, and so the id).
+      if (shownBefore.contains(op + u'|' + alertId)) continue;
       const QString dedupe = buildDedupeId(c.accountId, c.conversationId, c.message);
       const QString fingerprint = buildFingerprint(c.accountId, c.conversationId, c.message);
       if (!reserveDispatch(c.message->id, dedupe, fingerprint, {alertId})) continue;
@@ -695,6 +701,9 @@ QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
       toast.badgeCount = c.unreadCount;
       co_await _facade.notificationService().showMessageNotification(std::move(toast));
       if (alive.expired() || _state.disposed) co_return;
+      shown.removeAll(op + u'|' + alertId);
+      shown.append(op + u'|' + alertId);
+      rememberOfflineAlerts(shown);
     }
     _recoveryKey = op;
     _recoveryAttempts = 0;
@@ -706,6 +715,27 @@ QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
   if (!scheduleOfflineUnreadRecovery(reason, true, true)) {
     _recoveryKey = op;
     _recoveryAttempts = 0;
+  }
+}
+
+QStringList DesktopAlerts::shownOfflineAlerts() const {
+  try {
+    return _facade.prefs().getStringList(kShownOfflineAlertsKey).value_or(QStringList());
+  } catch (const std::exception &e) {
+    qCWarning(lcMessages).noquote() << "reading the alerts raised before failed:" << exceptionText(e);
+    return {};
+  }
+}
+
+void DesktopAlerts::rememberOfflineAlerts(QStringList shown) {
+  while (shown.size() > kShownOfflineAlerts) shown.removeFirst();
+  try {
+    runDetached([](QPointer<ScopedPrefs> prefs, QStringList list) -> QCoro::Task<void> {
+      if (prefs) co_await prefs->setStringList(DesktopAlerts::kShownOfflineAlertsKey, list);
+    }(QPointer<ScopedPrefs>(&_facade.prefs()), std::move(shown)),
+                QStringLiteral("alerts.recovery.remember"));
+  } catch (const std::exception &e) {
+    qCWarning(lcMessages).noquote() << "remembering the alerts raised failed:" << exceptionText(e);
   }
 }
 

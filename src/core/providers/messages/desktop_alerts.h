@@ -139,6 +139,11 @@ class DesktopAlerts {
   static constexpr int kRecoveryRetries = 3;
   static constexpr int kRecoveryPageSize = 40;
   static constexpr int kRecoveryAlerts = 5;
+  // The "while away" alerts already raised (operator and alert id), kept in the window's
+  // preferences so that the same alert does not come again at the next start or sign-in;
+  // the newest ones, at most this many.
+  static inline const QString kShownOfflineAlertsKey = QStringLiteral("chat_offline_alerts_shown");
+  static constexpr int kShownOfflineAlerts = 60;
 
   // What the alerts ask of the other parts of the chat core; the facade hands it over and
   // the alerts hold no other part.
@@ -238,6 +243,11 @@ class DesktopAlerts {
   QCoro::Task<void> runRecovery(AppSettings settings);
   std::optional<Conversation> lookUpConversation(const QString &accountId, const QString &conversationId) const;
   QString operatorId() const;
+  // The "while away" alerts raised in earlier runs, as stored; empty when the window's
+  // preferences cannot say.
+  QStringList shownOfflineAlerts() const;
+  // Stores the list ("operator|alert id", oldest first), cut to its newest entries.
+  void rememberOfflineAlerts(QStringList shown);
   qint64 nowMs() const;
   void scheduleFingerprintSweep();
 
