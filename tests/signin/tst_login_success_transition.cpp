@@ -118,6 +118,49 @@ class LoginSuccessTransitionTest : public QObject {
     QTRY_COMPARE(w.navigator().currentScreen(), QStringLiteral("home"));
   }
 
+  // The chips as the card shows them follow the time line: the first active at once, the
+  // active step moving on with the progress (a chip before it done), every chip done from
+  // the dismissal at 900 ms. (Compiled, a binding that read the time line without passing it
+  // on kept the chips as they were first drawn.)
+  void theStepChipsFollowTheTimeLine() {
+    TestClock clock;
+    StandIn standIn;
+    SignInWindow w(clock, standIn);
+    auto screen = qmltest::create(*w.runtime, QStringLiteral("features/auth/LoginSuccessTransitionScreen.qml"));
+    QVERIFY(screen);
+    auto *item = qobject_cast<QQuickItem *>(screen.get());
+    QQuickWindow window;
+    window.resize(1000, 700);
+    item->setParentItem(window.contentItem());
+    item->setSize(QSizeF(1000, 700));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *ctl = qobject_cast<LoginSuccessTransitionController *>(qmltest::find(screen.get(), "transitionController"));
+    QVERIFY(ctl);
+    auto shown = [&] {
+      QStringList states;
+      for (int i = 0; i < 4; ++i)
+        states << qmltest::find(screen.get(), QStringLiteral("transitionStep%1").arg(i))->property("stepState").toString();
+      return states;
+    };
+    auto expected = [&] {
+      QStringList states;
+      for (int i = 0; i < 4; ++i) states << ctl->stepState(i);
+      return states;
+    };
+    QCOMPARE(shown(), (QStringList{"active", "waiting", "waiting", "waiting"}));
+    QSet<int> activeSeen{0};
+    for (int ms = 0; ms < 900; ms += 50) {
+      clock.advance(50);
+      QCOMPARE(shown(), expected());
+      if (!ctl->isDismissing()) activeSeen.insert(ctl->activeStep());
+    }
+    // Before the dismissal the progress reached a later step than the first: a chip showed done.
+    QVERIFY2(activeSeen.size() > 1, "the active step never moved on before the dismissal");
+    QVERIFY(ctl->isDismissing());
+    QCOMPARE(shown(), (QStringList{"done", "done", "done", "done"}));
+  }
+
   void cardMargins_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<double>("cardWidth");
