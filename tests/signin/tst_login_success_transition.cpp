@@ -13,6 +13,19 @@ using namespace signin;
 
 class LoginSuccessTransitionTest : public QObject {
   Q_OBJECT
+
+  // The screen made in `w`'s engine and shown filling `window` (1000 x 700).
+  static std::unique_ptr<QObject> showCover(SignInWindow &w, QQuickWindow &window) {
+    auto screen = qmltest::create(*w.runtime, QStringLiteral("features/auth/LoginSuccessTransitionScreen.qml"));
+    auto *item = qobject_cast<QQuickItem *>(screen.get());
+    if (!item) return nullptr;
+    window.resize(1000, 700);
+    item->setParentItem(window.contentItem());
+    item->setSize(QSizeF(1000, 700));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return nullptr;
+    return screen;
+  }
  private slots:
   void barAndSteps_data() {
     QTest::addColumn<double>("p");
@@ -84,15 +97,9 @@ class LoginSuccessTransitionTest : public QObject {
     TestClock clock;
     StandIn standIn;
     SignInWindow w(clock, standIn, "en");
-    auto screen = qmltest::create(*w.runtime, QStringLiteral("features/auth/LoginSuccessTransitionScreen.qml"));
-    QVERIFY(screen);
-    auto *item = qobject_cast<QQuickItem *>(screen.get());
     QQuickWindow window;
-    window.resize(1000, 700);
-    item->setParentItem(window.contentItem());
-    item->setSize(QSizeF(1000, 700));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto screen = showCover(w, window);
+    QVERIFY(screen);
 
     // The home page exists at once, below the cover.
     QObject *home = qmltest::find(screen.get(), "transitionHome");
@@ -126,15 +133,9 @@ class LoginSuccessTransitionTest : public QObject {
     TestClock clock;
     StandIn standIn;
     SignInWindow w(clock, standIn);
-    auto screen = qmltest::create(*w.runtime, QStringLiteral("features/auth/LoginSuccessTransitionScreen.qml"));
-    QVERIFY(screen);
-    auto *item = qobject_cast<QQuickItem *>(screen.get());
     QQuickWindow window;
-    window.resize(1000, 700);
-    item->setParentItem(window.contentItem());
-    item->setSize(QSizeF(1000, 700));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto screen = showCover(w, window);
+    QVERIFY(screen);
     auto *ctl = qobject_cast<LoginSuccessTransitionController *>(qmltest::find(screen.get(), "transitionController"));
     QVERIFY(ctl);
     auto shown = [&] {
