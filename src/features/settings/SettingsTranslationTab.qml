@@ -244,7 +244,7 @@ SettingsTabScroll {
                     label: credential.modelData.label
                     secret: credential.modelData.secret
                     // A stored secret shows only as its mask in the hint; an identifier as itself.
-                    readonly property string mask: credential.modelData.secret ? vm.secretMask(credential.modelData.key) : ""
+                    readonly property string mask: credential.modelData.secret ? (vm.secretMasks[credential.modelData.key] || "") : ""
                     hint: credential.mask.length > 0 ? qsTr("已保存 %1").arg(credential.mask) : credential.modelData.hint
                     text: credential.modelData.key === "baiduAppId" ? vm.baiduAppId
                         : credential.modelData.key === "youdaoAppKey" ? vm.youdaoAppKey : ""

@@ -116,6 +116,13 @@ QString SettingsTranslationTabModel::secretMask(const QString &key) const {
   return translation_panel::maskSecret(*value);
 }
 
+QVariantMap SettingsTranslationTabModel::secretMasks() const {
+  QVariantMap masks;
+  for (const char *key : {"translatorApiKey", "baiduSecretKey", "youdaoAppSecret", "deeplApiKey"})
+    masks.insert(QLatin1String(key), secretMask(QLatin1String(key)));
+  return masks;
+}
+
 namespace {
 void store(QCoro::Task<void> &&task, const char *what) { runDetached(std::move(task), QLatin1String(what)); }
 }  // namespace

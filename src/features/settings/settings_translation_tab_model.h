@@ -6,6 +6,7 @@
 #include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 class WindowRuntime;
 
@@ -42,6 +43,8 @@ class SettingsTranslationTabModel : public QObject, public QQmlParserStatus {
   // {key, text, ready}: AI, Baidu, Youdao, DeepL.
   Q_PROPERTY(QVariantList credentialChips READ credentialChips NOTIFY changed)
   Q_PROPERTY(QString engineNote READ engineNote NOTIFY changed)
+  // The masks of the stored secrets by key (secretMask of each).
+  Q_PROPERTY(QVariantMap secretMasks READ secretMasks NOTIFY changed)
 
  public:
   explicit SettingsTranslationTabModel(QObject *parent = nullptr);
@@ -68,6 +71,7 @@ class SettingsTranslationTabModel : public QObject, public QQmlParserStatus {
   QVariantList replyLanguages() const;
   QVariantList credentialChips() const;
   QString engineNote() const;
+  QVariantMap secretMasks() const;
 
   // The mask of a stored secret ("translatorApiKey", "baiduSecretKey", "youdaoAppSecret",
   // "deeplApiKey"): empty when none is stored.
