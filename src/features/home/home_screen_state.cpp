@@ -327,18 +327,11 @@ void HomeScreenState::syncWindowState(const QString &accountId) {
   _publishedAccountId = id;
   ++_publications;
   emit windowStateChanged();
-  // The registry row other windows and the tray list; not awaited, a failure leaves the
-  // screen as it is.
+  // The registry row other windows and the tray list has one writer, the window's
+  // lifecycle: it is told which account this screen shows and writes the row from it.
   if (WindowRuntime *r = runtime()) {
     _windows = &r->service<MultiWindowService>();
     _windows->setShownAccount(id);
-    MultiWindowService::RowUpdate update;
-    update.title = title;
-    update.accountId = id;
-    update.accountName = name;
-    update.lastActivatedAtMs = r->clock().nowMs();
-    runDetached(r->service<MultiWindowService>().syncRegistryEntry(std::move(update)),
-                QStringLiteral("home.registryEntry"));
   }
 }
 
