@@ -50,7 +50,7 @@ SettingsTabScroll {
         Text {
             objectName: "themeCaption"
             width: parent.width
-            text: [qsTr("浅色"), qsTr("深色"), qsTr("跟随系统")].join(" / ")
+            text: qsTr("浅色") + " / " + qsTr("深色") + " / " + qsTr("跟随系统")
             wrapMode: Text.Wrap
             color: AppTheme.colors.onSurfaceVariant
             font.family: AppTheme.fontFamily

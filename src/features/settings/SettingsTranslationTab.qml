@@ -11,6 +11,11 @@ SettingsTabScroll {
     objectName: "settingsTranslationTab"
 
     SettingsTranslationTabModel { id: vm; objectName: "settingsTranslationTabModel" }
+    // The screenshot preview of the tab with translation on ("home-settings-translation-on").
+    Component.onCompleted: {
+        if (WindowContext.root && WindowContext.root.previewScreen === "home-settings-translation-on")
+            vm.setTranslationEnabled(true);
+    }
 
     SettingsHintCard {
         title: qsTr("云端优先翻译默认值")

@@ -56,9 +56,9 @@ Rectangle {
         Rectangle {
             id: hero
             objectName: "statsHeroSkeleton"
-            readonly property real inner: Math.max(0, width - 40)
+            readonly property real inner: Math.max(0, hero.width - 40)
             readonly property real sideWidth: support.statsHeroSideCardWidth(hero.inner)
-            readonly property bool stacked: sideWidth <= 0
+            readonly property bool stacked: hero.sideWidth <= 0
             width: parent.width
             height: heroContent.height + 40
             radius: 24
@@ -141,8 +141,8 @@ Rectangle {
         Rectangle {
             id: toolbar
             objectName: "statsToolbarSkeleton"
-            readonly property real inner: Math.max(0, width - 32)
-            readonly property bool narrow: inner < 960
+            readonly property real inner: Math.max(0, toolbar.width - 32)
+            readonly property bool narrow: toolbar.inner < 960
             width: parent.width
             height: toolbarContent.height + 32
             radius: 20
@@ -256,7 +256,7 @@ Rectangle {
                 breakpoint: 560
                 Item {
                     id: statusBody
-                    readonly property bool row: width >= 700
+                    readonly property bool row: statusBody.width >= 700
                     width: status.innerWidth
                     height: row ? Math.max(240, details.height) : 240 + 20 + details.height
                     Item {

@@ -14,10 +14,10 @@ Item {
     property real trailingHeight: 26
     default property alias body: bodyBox.data
     readonly property var frame: support.panelFrame(panel.width, panel.breakpoint, panel.titleWidthFactor)
-    readonly property bool narrow: frame.narrow
-    readonly property real innerWidth: Math.max(0, width - 48)
+    readonly property bool narrow: panel.frame.narrow
+    readonly property real innerWidth: Math.max(0, panel.width - 48)
 
-    implicitHeight: 24 + header.height + frame.bodyGap + bodyBox.childrenRect.height + 24
+    implicitHeight: 24 + header.height + panel.frame.bodyGap + bodyBox.childrenRect.height + 24
 
     SkeletonSupport { id: support }
 
