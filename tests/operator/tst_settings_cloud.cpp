@@ -9,6 +9,7 @@
 #include "core/providers/settings_provider.h"
 #include "core/providers/theme_provider.h"
 #include "core/services/api_service.h"
+#include "features/settings/settings_screen_state.h"
 #include "features/settings/settings_sheet_model.h"
 #include "features/settings/settings_translation_tab_model.h"
 #include "operator_fixture.h"
@@ -78,6 +79,21 @@ class SettingsCloudTest : public QObject {
     QTRY_VERIFY(settings.settings().translationEnabled);
     QCOMPARE(settings.settings().defaultReplyLanguage, QStringLiteral("ja"));
     QVERIFY(!settings.settings().notificationSound);
+  }
+
+  // The settings screen's dark-mode switch takes the same path.
+  void settingsScreenThemeGoesToTheCloud() {
+    TestClock clock;
+    StandIn standIn;
+    OperatorWindow w(clock, AppWindowScope::primary(), standIn);
+    bindPreferences(w);
+    QVERIFY(w.signIn(standIn));
+    SettingsScreenState screen;
+    screen.attach(*w.runtime);
+    screen.toggleDarkMode();
+    QTRY_COMPARE(w.runtime->service<ThemeProvider>().themeMode(), ThemeMode::dark);
+    QTRY_VERIFY(cloudSettingsOf(standIn).contains("theme"));
+    QCOMPARE(json::serialize(cloudSettingsOf(standIn).at("theme")), QByteArray(R"("dark")"));
   }
 
   // Dark chosen on this machine while the cloud says another mode: the sign-in of the next

@@ -134,7 +134,7 @@ SettingsTabScroll {
         icon: "monitor"
         Repeater {
             model: [
-                { value: "minimize", label: qsTr("最小化到托盘"), description: qsTr("点击关闭按钮后保留后台运行，便于快速恢复并接收消息"), icon: "minimize" },
+                { value: "minimize", label: qsTr("最小化到托盘"), description: qsTr("点击关闭按钮后保留后台运行，便于快速恢复并接收消息"), icon: "maximize" },
                 { value: "exit", label: qsTr("退出应用"), description: qsTr("点击关闭按钮后彻底退出应用，释放系统资源"), icon: "close" }
             ]
             delegate: Rectangle {

@@ -7,6 +7,7 @@
 #include "core/utils/toast_helper.h"
 #include "core/utils/dialog_helper.h"
 #include "core/window/window_runtime.h"
+#include "features/settings/settings_cloud.h"
 #include "features/settings/settings_links.h"
 
 namespace {
@@ -65,7 +66,9 @@ QString SettingsScreenState::version() const {
 void SettingsScreenState::toggleDarkMode() {
   if (!_runtime) return;
   // Light becomes dark; dark and "follow the system" become light.
-  _runtime->service<ThemeProvider>().chooseThemeMode(darkMode() ? QStringLiteral("light") : QStringLiteral("dark"));
+  ThemeProvider &theme = _runtime->service<ThemeProvider>();
+  theme.chooseThemeMode(darkMode() ? QStringLiteral("light") : QStringLiteral("dark"));
+  settings_cloud::save(*_runtime, json::object{{"theme", json::str(theme.themeModeName())}});
 }
 
 void SettingsScreenState::setNotificationEnabled(bool on) {
